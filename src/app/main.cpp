@@ -1,0 +1,42 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+#include "app/tray_icon.h"
+#include "base/application_id.h"
+#include "database/orlune_database.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Orlune");
+  QApplication::setDesktopFileName(QString::fromUtf8(orlune::kApplicationId.data(),
+                                                     static_cast<int>(orlune::kApplicationId.size())));
+  // A tray application: closing the last window does not quit.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  std::unique_ptr<orlune::OrluneDatabase> database;
+  try {
+    database = orlune::OrluneDatabase::openDefault();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Orlune could not open its database: %s\n", error.what());
+    return 1;
+  }
+
+  QMenu menu;
+  QAction* quit = menu.addAction(QObject::tr("Quit Orlune"));
+  QObject::connect(quit, &QAction::triggered, &app, &QApplication::quit);
+
+  QSystemTrayIcon tray(orlune::makeTrayIcon());
+  tray.setToolTip("Orlune");
+  tray.setContextMenu(&menu);
+  tray.show();
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    std::fprintf(stderr, "Orlune: no system tray on this display; running without its icon.\n");
+  }
+  return QApplication::exec();
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace orlune {
+
+// One user-facing text: its key, the English default compiled into the
+// program and the note for translators.
+struct LocalizedString {
+  std::string_view key;
+  std::string_view englishDefault;
+  std::string_view comment;
+};
+
+// A value placed into a localised format: "%lld" takes an integer, "%@" text.
+using FormatArgument = std::variant<std::int64_t, std::string>;
+
+// Looks texts up by key in the active catalogue (English defaults unless a
+// translation is loaded). Formatting never treats data as a format: values
+// are placed at the placeholders of the looked-up text ("%lld", "%@",
+// positional "%1$lld", "%2$@", and "%%"); a translation whose placeholders do
+// not fit the arguments falls back to the English default.
+class Localizer {
+ public:
+  Localizer() = default;  // English defaults only
+  // Adds translations: key → text.
+  void addTranslation(std::string key, std::string text);
+
+  std::string text(const LocalizedString& s) const;
+  std::string format(const LocalizedString& s, const std::vector<FormatArgument>& arguments) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> translations_;
+};
+
+// Places arguments into a format as described above; returns nullopt when
+// the placeholders and arguments disagree in count or kind.
+std::optional<std::string> placeFormatArguments(std::string_view format,
+                                                const std::vector<FormatArgument>& arguments);
+
+}  // namespace orlune

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/sql/row.h"
+#include "database/sql/sql_error.h"
+#include "database/sql/sql_value.h"
+
+struct sqlite3;
+
+namespace orlune {
+
+class StatementCache;
+class FaultInjector;
+
+// One open SQLite connection. Not thread-safe on its own: callers reach it
+// through DatabaseQueue, which serialises every use.
+//
+// Every statement that takes data binds it (`?` placeholders); text is never
+// spliced into SQL. Statements are prepared once and cached by their text.
+class Connection {
+ public:
+  struct Options {
+    bool walJournal = true;        // journal_mode=WAL + synchronous=NORMAL
+    bool foreignKeys = true;       // PRAGMA foreign_keys=ON
+    bool readOnly = false;
+    int busyTimeoutMs = 5000;
+  };
+
+  // Opens (creating when missing) the file at path; throws SqlError.
+  static std::unique_ptr<Connection> open(const std::filesystem::path& path, const Options& options);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  // Runs one or more statements that take no arguments (DDL, PRAGMA, BEGIN).
+  void execute(std::string_view sql);
+
+  // Runs one statement with bound arguments, discarding any rows.
+  void run(std::string_view sql, const SqlArguments& arguments = {});
+  template <class... A>
+  void runWith(std::string_view sql, A&&... args) {
+    run(sql, sqlArguments(std::forward<A>(args)...));
+  }
+
+  // Runs one statement and calls onRow for each result row.
+  void forEach(std::string_view sql, const SqlArguments& arguments,
+               const std::function<void(const Row&)>& onRow);
+
+  // Collects the rows of one statement through decode.
+  template <class T>
+  std::vector<T> fetchAll(std::string_view sql, const SqlArguments& arguments,
+                          const std::function<T(const Row&)>& decode) {
+    std::vector<T> out;
+    forEach(sql, arguments, [&](const Row& row) { out.push_back(decode(row)); });
+    return out;
+  }
+  template <class T>
+  std::optional<T> fetchOne(std::string_view sql, const SqlArguments& arguments,
+                            const std::function<T(const Row&)>& decode) {
+    std::optional<T> out;
+    forEach(sql, arguments, [&](const Row& row) {
+      if (!out) out = decode(row);
+    });
+    return out;
+  }
+
+  // The first column of the first row; nullopt when there is no row or the
+  // value is NULL.
+  std::optional<std::int64_t> queryInt64(std::string_view sql, const SqlArguments& arguments = {});
+  std::optional<std::string> queryText(std::string_view sql, const SqlArguments& arguments = {});
+  bool queryExists(std::string_view sql, const SqlArguments& arguments = {});
+
+  std::int64_t lastInsertRowId() const;
+  int changes() const;  // rows changed by the last statement
+  bool inTransaction() const;
+
+  // Schema helpers.
+  bool tableExists(std::string_view table);
+  std::vector<std::string> columnNames(std::string_view table);  // "SELECT name FROM pragma_table_info(?)"
+
+  // Registers a deterministic scalar SQL function on this connection.
+  using ScalarFunction = std::function<SqlValue(std::span<const SqlValue>)>;
+  void registerFunction(const std::string& name, int argumentCount, ScalarFunction function);
+
+  // Tables the statements run inside fn read (for observation of a query).
+  std::set<std::string> tablesReadBy(const std::function<void()>& fn);
+
+  // Tables written since the last call (inserts, updates, deletes, including
+  // those made by triggers), then cleared. Filled by the authorizer.
+  std::set<std::string> takeWrittenTables();
+  void discardWrittenTables();
+
+  // Test hook: the nth statement step from now (1 = the next) fails with the
+  // given SQLite result code, as if SQLite had reported it.
+  void failStatementAfter(int n, int sqliteCode);
+  void clearInjectedFailure();
+
+  sqlite3* handle() const { return db_; }
+
+ private:
+  friend class DatabaseQueue;
+  friend class Migrator;
+  explicit Connection(sqlite3* db);
+  // Transaction control for the queue and the migrator: runs outside the
+  // test hook's step count, so injected failures land on callers' statements.
+  void executeControl(std::string_view sql);
+  struct Impl;
+  sqlite3* db_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orlune

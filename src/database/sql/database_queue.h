@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <type_traits>
+
+#include "database/sql/connection.h"
+
+namespace orlune {
+
+// Serialises every use of one connection: reads and writes run one at a time,
+// in the order they are asked for, on the caller's thread.
+//
+// write(fn) runs fn inside one transaction (BEGIN IMMEDIATE): committed when fn
+// returns, rolled back when it throws, and the exception passed on. After a
+// commit the observers are told which tables the transaction wrote; a rollback
+// tells nobody. read(fn) runs fn inside a read-only deferred transaction.
+// Calling read or write from inside fn on the same thread throws
+// ReentrantAccessError instead of deadlocking.
+class DatabaseQueue {
+ public:
+  static std::unique_ptr<DatabaseQueue> open(const std::filesystem::path& path,
+                                             const Connection::Options& options = {});
+  explicit DatabaseQueue(std::unique_ptr<Connection> connection);
+  ~DatabaseQueue();
+
+  template <class F>
+  auto read(F&& fn) -> std::invoke_result_t<F, Connection&> {
+    using R = std::invoke_result_t<F, Connection&>;
+    if constexpr (std::is_void_v<R>) {
+      runRead([&](Connection& c) { fn(c); });
+    } else {
+      std::optional<R> out;
+      runRead([&](Connection& c) { out.emplace(fn(c)); });
+      return std::move(*out);
+    }
+  }
+
+  template <class F>
+  auto write(F&& fn) -> std::invoke_result_t<F, Connection&> {
+    using R = std::invoke_result_t<F, Connection&>;
+    if constexpr (std::is_void_v<R>) {
+      runWrite([&](Connection& c) { fn(c); }, true);
+    } else {
+      std::optional<R> out;
+      runWrite([&](Connection& c) { out.emplace(fn(c)); }, true);
+      return std::move(*out);
+    }
+  }
+
+  // For statements SQLite refuses inside a transaction (ATTACH, VACUUM,
+  // PRAGMA foreign_keys): fn manages any transaction itself.
+  template <class F>
+  auto writeWithoutTransaction(F&& fn) -> std::invoke_result_t<F, Connection&> {
+    using R = std::invoke_result_t<F, Connection&>;
+    if constexpr (std::is_void_v<R>) {
+      runWrite([&](Connection& c) { fn(c); }, false);
+    } else {
+      std::optional<R> out;
+      runWrite([&](Connection& c) { out.emplace(fn(c)); }, false);
+      return std::move(*out);
+    }
+  }
+
+  // Observation of committed writes. The callback runs on the writing thread
+  // after the commit, outside the queue, with the names of the tables written.
+  using CommitObserver = std::function<void(const std::set<std::string>& tables)>;
+  class Subscription {
+   public:
+    Subscription() = default;
+    Subscription(Subscription&&) noexcept;
+    Subscription& operator=(Subscription&&) noexcept;
+    ~Subscription();
+    void cancel();
+
+   private:
+    friend class DatabaseQueue;
+    Subscription(std::weak_ptr<void> registry, std::uint64_t id);
+    std::weak_ptr<void> registry_;
+    std::uint64_t id_ = 0;
+  };
+  [[nodiscard]] Subscription observeCommits(CommitObserver observer);
+
+  // Test hook, forwarded to the connection.
+  void failStatementAfter(int n, int sqliteCode);
+  void clearInjectedFailure();
+
+ private:
+  void runRead(const std::function<void(Connection&)>& fn);
+  void runWrite(const std::function<void(Connection&)>& fn, bool transaction);
+  void notify(const std::set<std::string>& tables);
+
+  struct Observers;
+  std::unique_ptr<Connection> connection_;
+  std::mutex mutex_;
+  std::thread::id owner_;
+  std::shared_ptr<Observers> observers_;
+};
+
+}  // namespace orlune

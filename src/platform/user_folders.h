@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace orlune {
+
+// Where the user's data lives. The application-support folder is
+// $XDG_DATA_HOME, else ~/.local/share; absent when neither can be found.
+// Tests build the value by hand with temporary folders.
+struct UserFolders {
+  std::optional<std::filesystem::path> applicationSupport;
+  std::optional<std::filesystem::path> home;
+
+  static UserFolders fromEnvironment();
+  bool operator==(const UserFolders&) const = default;
+};
+
+}  // namespace orlune
