@@ -16,7 +16,10 @@ namespace orlune {
 // before), like the calendar arithmetic the day keys rely on.
 class Calendar {
  public:
-  // The host's current zone (TZ, else /etc/localtime), never "Etc/Unknown".
+  // The host's current zone: TZ when it names a zone ICU knows (an empty TZ
+  // is UTC), else the /etc/localtime link, /etc/timezone or ICU's detection,
+  // else UTC. Never "Etc/Unknown" or "localtime". Read afresh on every call,
+  // so a changed zone shows at the next call.
   static Calendar current();
   static Calendar utc();
   // nullopt for an identifier ICU does not know.
@@ -46,8 +49,20 @@ class Calendar {
 
   // Start of the local day that contains the instant, as double milliseconds.
   double startOfDay(double epochMs) const;
-  // Adds whole local days (keeping the wall-clock time where it exists).
+  // Adds whole local days, keeping the wall-clock time where it exists. A
+  // time that falls into a gap moves forward by the gap; one that falls into
+  // a repeated hour keeps the occurrence on the side it came from.
   double addingDays(double epochMs, int days) const;
+
+  // The local day containing the instant: [start, start of the next day).
+  // 23 or 25 hours long across daylight-saving changes, shorter or longer
+  // where a zone moved across the date line.
+  struct DayInterval {
+    double start = 0;
+    double end = 0;
+    bool operator==(const DayInterval&) const = default;
+  };
+  DayInterval dayInterval(double epochMs) const;
   // Offset from UTC (raw + daylight) at the instant, in milliseconds.
   std::int64_t utcOffsetMs(std::int64_t epochMs) const;
 

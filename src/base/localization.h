@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -28,14 +31,26 @@ using FormatArgument = std::variant<std::int64_t, std::string>;
 class Localizer {
  public:
   Localizer() = default;  // English defaults only
-  // Adds translations: key → text.
+  // Adds translations: key → text (a later text for the same key wins).
   void addTranslation(std::string key, std::string text);
+  // Adds every string member of a JSON object {"key": "text", …}; other
+  // members are skipped. Returns how many were added (0 for text that is not
+  // a JSON object).
+  std::size_t addTranslationsFromJson(std::string_view json);
 
   std::string text(const LocalizedString& s) const;
   std::string format(const LocalizedString& s, const std::vector<FormatArgument>& arguments) const;
 
  private:
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  const std::string* translationFor(std::string_view key) const;
+
   std::vector<std::pair<std::string, std::string>> translations_;
+  // Key → index into translations_.
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 // Places arguments into a format as described above; returns nullopt when

@@ -11,7 +11,9 @@ namespace orlune {
 
 // A compiled ICU regular expression over UTF-8 text. Offsets are byte
 // offsets into the UTF-8 input. Compiled once, safe to use from any thread
-// (each call uses its own matcher).
+// (each call uses its own matcher). One match may take about a second at
+// most; a match that runs out of time counts as no match (allMatches then
+// returns the matches found so far).
 class Regex {
  public:
   struct Options {

@@ -25,12 +25,21 @@ std::string graphemePrefix(std::string_view text, std::size_t count);
 bool isWhitespace(char32_t c);
 // "whitespacesAndNewlines": Zs, Zl, Zp, U+0009–U+000D and U+0085 (NBSP included).
 bool isWhitespaceOrNewline(char32_t c);
+// The platform's "letters" set: general categories L* and M* (so combining
+// marks count, letter numbers such as "Ⅻ" do not).
+bool isLetter(char32_t c);
+// The platform's "decimalDigits" set: general category Nd, any script
+// ("٣" counts, "½" and "²" do not).
+bool isDecimalDigit(char32_t c);
 // Trims isWhitespaceOrNewline characters from both ends.
 std::string trimWhitespaceAndNewlines(std::string_view text);
 
 // Case mapping with the root locale (no Turkish dotless-i surprises).
 std::string toLowercase(std::string_view text);
 std::string toUppercase(std::string_view text);
+
+// Length in UTF-16 code units (the platform's NSString length).
+std::size_t utf16Length(std::string_view text);
 
 // Decodes one code point at `offset`, advancing it; invalid bytes give U+FFFD.
 char32_t decodeUtf8(std::string_view text, std::size_t& offset);

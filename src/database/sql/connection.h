@@ -101,7 +101,9 @@ class Connection {
   void discardWrittenTables();
 
   // Test hook: the nth statement step from now (1 = the next) fails with the
-  // given SQLite result code, as if SQLite had reported it.
+  // given SQLite result code, as if SQLite had reported it. Every step of
+  // run/forEach/query*/execute counts; the queue's own BEGIN, COMMIT, ROLLBACK
+  // and query_only switches do not.
   void failStatementAfter(int n, int sqliteCode);
   void clearInjectedFailure();
 

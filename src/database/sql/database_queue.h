@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -96,10 +99,16 @@ class DatabaseQueue {
   void runWrite(const std::function<void(Connection&)>& fn, bool transaction);
   void notify(const std::set<std::string>& tables);
 
+  class Turn;
   struct Observers;
   std::unique_ptr<Connection> connection_;
+  // Turns are handed out first come, first served: mutex_ guards the ticket
+  // counters, and the holder of the current turn runs without the mutex.
   std::mutex mutex_;
-  std::thread::id owner_;
+  std::condition_variable turnChanged_;
+  std::uint64_t nextTicket_ = 0;
+  std::uint64_t serving_ = 0;
+  std::atomic<std::thread::id> owner_{};  // the thread inside read or write
   std::shared_ptr<Observers> observers_;
 };
 

@@ -1,0 +1,248 @@
+#include "database/schema/recorded_activity_schema.h"
+
+#include "database/schema/column_guard.h"
+#include "database/sql/connection.h"
+
+namespace orlune::schema {
+
+void createRecordedActivityTables(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE blocks (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  start_ts INTEGER NOT NULL,
+  end_ts INTEGER NOT NULL,
+  app_name TEXT NOT NULL,
+  bundle_id TEXT NOT NULL,
+  window_title TEXT,
+  url TEXT,
+  app_path TEXT,
+  entity TEXT,
+  category TEXT NOT NULL,
+  activity_type TEXT NOT NULL,
+  day TEXT NOT NULL,
+  thing_id INTEGER,
+  site_domain TEXT,
+  work_type TEXT,
+  CHECK (end_ts >= start_ts)
+);
+CREATE TABLE things (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  identity_key TEXT NOT NULL UNIQUE,
+  label TEXT NOT NULL,
+  kind TEXT NOT NULL
+);
+CREATE TABLE site_identity (
+  domain TEXT PRIMARY KEY,
+  name TEXT,
+  icon_path TEXT,
+  icon_source TEXT,
+  category TEXT,
+  category_source TEXT,
+  category_resolved INTEGER NOT NULL DEFAULT 0,
+  resolved INTEGER NOT NULL DEFAULT 0,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE meeting_spans (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  source TEXT NOT NULL,
+  start_ts INTEGER NOT NULL,
+  end_ts INTEGER NOT NULL,
+  day TEXT NOT NULL
+);
+CREATE TABLE day_events (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  day TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  start_ts INTEGER NOT NULL,
+  end_ts INTEGER NOT NULL
+);
+CREATE TABLE day_summaries (
+  day TEXT PRIMARY KEY,
+  tense TEXT NOT NULL,
+  source TEXT NOT NULL,
+  blocked TEXT,
+  segments TEXT NOT NULL,
+  signature TEXT NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE meta (
+  key TEXT PRIMARY KEY,
+  value TEXT NOT NULL
+);
+CREATE INDEX idx_blocks_day ON blocks(day);
+CREATE INDEX idx_blocks_start ON blocks(start_ts);
+CREATE INDEX idx_blocks_thing ON blocks(thing_id);
+CREATE INDEX idx_blocks_site_domain ON blocks(site_domain);
+CREATE INDEX idx_meeting_spans_day ON meeting_spans(day);
+CREATE INDEX idx_day_events_day ON day_events(day);
+)sql");
+}
+
+void addBlockDocumentPath(Connection& connection) {
+  connection.execute("ALTER TABLE blocks ADD COLUMN document_path TEXT");
+}
+
+void addThingAnchorsAndProjectRoot(Connection& connection) {
+  connection.execute("ALTER TABLE things ADD COLUMN anchors TEXT");
+  connection.execute("ALTER TABLE things ADD COLUMN project_root TEXT");
+}
+
+void createCopyEdges(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE copy_edges (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  ts INTEGER NOT NULL,
+  day TEXT NOT NULL,
+  from_key TEXT NOT NULL,
+  to_key TEXT NOT NULL
+);
+CREATE INDEX idx_copy_edges_day ON copy_edges(day);
+)sql");
+}
+
+void createEgressLog(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE egress_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  ts INTEGER NOT NULL,
+  purpose TEXT NOT NULL,
+  host TEXT NOT NULL,
+  bytes_received INTEGER NOT NULL
+);
+CREATE INDEX idx_egress_log_ts ON egress_log(ts);
+)sql");
+}
+
+void addMeetingSpanEventId(Connection& connection) {
+  connection.execute("ALTER TABLE meeting_spans ADD COLUMN event_id INTEGER");
+}
+
+void createPeople(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE people (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  canonical TEXT NOT NULL UNIQUE,
+  display_name TEXT NOT NULL,
+  email TEXT,
+  avatar_path TEXT,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE person_aliases (
+  person_id INTEGER NOT NULL,
+  alias TEXT NOT NULL,
+  PRIMARY KEY (person_id, alias)
+);
+)sql");
+}
+
+void addBlockEngagementCounters(Connection& connection) {
+  connection.execute("ALTER TABLE blocks ADD COLUMN typing_seconds INTEGER NOT NULL DEFAULT 0");
+  connection.execute("ALTER TABLE blocks ADD COLUMN active_seconds INTEGER NOT NULL DEFAULT 0");
+  connection.execute("ALTER TABLE blocks ADD COLUMN media_seconds INTEGER NOT NULL DEFAULT 0");
+  connection.execute("ALTER TABLE blocks ADD COLUMN video_seconds INTEGER NOT NULL DEFAULT 0");
+}
+
+void createLearnedTitleSuffixes(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE learned_title_suffixes (
+  bundle_id TEXT PRIMARY KEY,
+  suffix TEXT NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+)sql");
+}
+
+void addBlockEndedPulled(Connection& connection) {
+  connection.execute("ALTER TABLE blocks ADD COLUMN ended_pulled INTEGER NOT NULL DEFAULT 0");
+}
+
+void createBlockDurationTriggers(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TRIGGER blocks_nonnegative_duration_insert
+BEFORE INSERT ON blocks
+WHEN NEW.end_ts < NEW.start_ts
+BEGIN SELECT RAISE(ABORT, 'block end precedes start'); END;
+CREATE TRIGGER blocks_nonnegative_duration_update
+BEFORE UPDATE OF start_ts, end_ts ON blocks
+WHEN NEW.end_ts < NEW.start_ts
+BEGIN SELECT RAISE(ABORT, 'block end precedes start'); END;
+)sql");
+}
+
+void ensureDayEventCauseColumn(Connection& connection) {
+  addColumnIfMissing(connection, "day_events", "cause", "ALTER TABLE day_events ADD COLUMN cause TEXT");
+}
+
+void addBlockContentFreeEngagementColumns(Connection& connection) {
+  connection.execute("ALTER TABLE blocks ADD COLUMN engagement_signal_version INTEGER");
+  connection.execute("ALTER TABLE blocks ADD COLUMN first_typing_offset_ms INTEGER");
+  connection.execute("ALTER TABLE blocks ADD COLUMN brief_departure_count INTEGER");
+  connection.execute("ALTER TABLE blocks ADD COLUMN brief_departure_duration_ms INTEGER");
+}
+
+void createNamedEvidenceRangeIndexes(Connection& connection) {
+  connection.execute(R"sql(
+CREATE INDEX idx_meeting_spans_start_end ON meeting_spans(start_ts, end_ts);
+CREATE INDEX idx_day_events_kind_start_end ON day_events(kind, start_ts, end_ts);
+)sql");
+}
+
+void createIntervalLengthIndexes(Connection& connection) {
+  connection.execute(R"sql(
+CREATE INDEX IF NOT EXISTS idx_blocks_length ON blocks((end_ts - start_ts));
+CREATE INDEX IF NOT EXISTS idx_meeting_spans_length ON meeting_spans((end_ts - start_ts));
+)sql");
+}
+
+void createSiteMetadata(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE site_metadata (
+  domain TEXT PRIMARY KEY,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL,
+  keywords TEXT NOT NULL,
+  og_type TEXT NOT NULL,
+  og_site_name TEXT NOT NULL,
+  application_name TEXT NOT NULL,
+  structured_data_types TEXT NOT NULL,
+  fetch_succeeded INTEGER NOT NULL,
+  fetched_at INTEGER NOT NULL
+);
+)sql");
+}
+
+void createPageMetadata(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE page_metadata (
+  domain TEXT NOT NULL,
+  path TEXT NOT NULL,
+  title TEXT NOT NULL,
+  description TEXT NOT NULL,
+  keywords TEXT NOT NULL,
+  og_type TEXT NOT NULL,
+  og_site_name TEXT NOT NULL,
+  application_name TEXT NOT NULL,
+  structured_data_types TEXT NOT NULL,
+  fetch_succeeded INTEGER NOT NULL,
+  category TEXT,
+  category_source TEXT,
+  fetched_at INTEGER NOT NULL,
+  PRIMARY KEY (domain, path)
+);
+)sql");
+}
+
+void addSiteMetadataFetchAttempts(Connection& connection) {
+  connection.execute("ALTER TABLE site_metadata ADD COLUMN fetch_attempts INTEGER NOT NULL DEFAULT 1");
+}
+
+void addBlockTerminalTool(Connection& connection) {
+  connection.execute("ALTER TABLE blocks ADD COLUMN terminal_tool TEXT");
+}
+
+void addBlockTerminalProgram(Connection& connection) {
+  connection.execute("ALTER TABLE blocks ADD COLUMN terminal_program TEXT");
+}
+
+}  // namespace orlune::schema

@@ -1,0 +1,57 @@
+#pragma once
+
+namespace orlune {
+
+class Connection;
+
+// DDL of the recorded-activity tables: blocks, things, copy edges, site and
+// page identity and metadata, meeting spans, day events, day summaries, meta,
+// the egress log, learned title suffixes and people. Each function is one
+// schema step of a migration (named in its comment) and runs inside that
+// migration's transaction.
+namespace schema {
+
+// "v1": blocks, things, site_identity, meeting_spans, day_events,
+// day_summaries and meta, then their first six indexes.
+void createRecordedActivityTables(Connection& connection);
+// "v2": blocks.document_path.
+void addBlockDocumentPath(Connection& connection);
+// "v3": things.anchors, then things.project_root.
+void addThingAnchorsAndProjectRoot(Connection& connection);
+// "v6": copy_edges and idx_copy_edges_day.
+void createCopyEdges(Connection& connection);
+// "v7": egress_log and idx_egress_log_ts.
+void createEgressLog(Connection& connection);
+// "v9" (second half): meeting_spans.event_id.
+void addMeetingSpanEventId(Connection& connection);
+// "v11": people, then person_aliases.
+void createPeople(Connection& connection);
+// "v13": the four engagement counters of blocks.
+void addBlockEngagementCounters(Connection& connection);
+// "v14": learned_title_suffixes.
+void createLearnedTitleSuffixes(Connection& connection);
+// "v15": blocks.ended_pulled.
+void addBlockEndedPulled(Connection& connection);
+// "v19" (last step): the two triggers that refuse a block ending before it starts.
+void createBlockDurationTriggers(Connection& connection);
+// "v22" (first step): day_events.cause, when missing.
+void ensureDayEventCauseColumn(Connection& connection);
+// "v27-content-free-engagement": the four content-free engagement columns of blocks.
+void addBlockContentFreeEngagementColumns(Connection& connection);
+// "v34-named-evidence-range-indexes".
+void createNamedEvidenceRangeIndexes(Connection& connection);
+// "v45-interval-length-indexes": the (end_ts - start_ts) expression indexes.
+void createIntervalLengthIndexes(Connection& connection);
+// "v51-site-metadata".
+void createSiteMetadata(Connection& connection);
+// "v53-page-metadata".
+void createPageMetadata(Connection& connection);
+// "v55-site-metadata-fetch-attempts".
+void addSiteMetadataFetchAttempts(Connection& connection);
+// "v57-block-terminal-tool".
+void addBlockTerminalTool(Connection& connection);
+// "v62-block-terminal-program".
+void addBlockTerminalProgram(Connection& connection);
+
+}  // namespace schema
+}  // namespace orlune

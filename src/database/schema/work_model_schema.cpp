@@ -1,0 +1,274 @@
+#include "database/schema/work_model_schema.h"
+
+#include "database/schema/column_guard.h"
+#include "database/sql/connection.h"
+
+namespace orlune::schema {
+
+namespace {
+
+// Every stream-linker trigger runs this one statement between "BEGIN " and
+// " END": it creates the dirty marker and leaves an existing one as it is.
+// The conflict is handled by an upsert clause rather than "OR IGNORE": SQLite
+// replaces a trigger statement's OR-algorithm with that of the statement that
+// fired it, so an "INSERT … ON CONFLICT DO UPDATE" on blocks, things or
+// site_identity would otherwise fail with a UNIQUE error on meta.key once
+// the marker exists.
+constexpr const char* kBlocksTrigger = R"sql(CREATE TRIGGER stream_linker_blocks_update
+AFTER UPDATE OF start_ts, end_ts, app_name, bundle_id, day, thing_id, site_domain ON blocks
+WHEN OLD.start_ts IS NOT NEW.start_ts OR OLD.end_ts IS NOT NEW.end_ts OR OLD.app_name IS NOT NEW.app_name
+  OR OLD.bundle_id IS NOT NEW.bundle_id OR OLD.day IS NOT NEW.day OR OLD.thing_id IS NOT NEW.thing_id
+  OR OLD.site_domain IS NOT NEW.site_domain
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+constexpr const char* kThingsTrigger = R"sql(CREATE TRIGGER stream_linker_things_update
+AFTER UPDATE OF identity_key, label, kind, anchors, project_root ON things
+WHEN OLD.identity_key IS NOT NEW.identity_key OR OLD.label IS NOT NEW.label OR OLD.kind IS NOT NEW.kind
+  OR OLD.anchors IS NOT NEW.anchors OR OLD.project_root IS NOT NEW.project_root
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+constexpr const char* kCopyEdgesTrigger = R"sql(CREATE TRIGGER stream_linker_copy_edges_update
+AFTER UPDATE OF ts, day, from_key, to_key ON copy_edges
+WHEN OLD.ts IS NOT NEW.ts OR OLD.day IS NOT NEW.day OR OLD.from_key IS NOT NEW.from_key
+  OR OLD.to_key IS NOT NEW.to_key
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+constexpr const char* kTopologyPinsTriggerMergeSplit = R"sql(CREATE TRIGGER stream_linker_topology_pins_update
+AFTER UPDATE OF kind, payload ON pins
+WHEN (OLD.kind IN ('merge', 'split') OR NEW.kind IN ('merge', 'split'))
+  AND (OLD.kind IS NOT NEW.kind OR OLD.payload IS NOT NEW.payload)
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+constexpr const char* kTopologyPinsTriggerWithUnlink = R"sql(CREATE TRIGGER stream_linker_topology_pins_update
+AFTER UPDATE OF kind, payload ON pins
+WHEN (OLD.kind IN ('merge', 'split', 'unlink') OR NEW.kind IN ('merge', 'split', 'unlink'))
+  AND (OLD.kind IS NOT NEW.kind OR OLD.payload IS NOT NEW.payload)
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+constexpr const char* kSiteIdentityInsertTrigger = R"sql(CREATE TRIGGER stream_linker_site_identity_insert
+AFTER INSERT ON site_identity
+WHEN NEW.name IS NOT NULL
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+constexpr const char* kSiteIdentityDeleteTrigger = R"sql(CREATE TRIGGER stream_linker_site_identity_delete
+AFTER DELETE ON site_identity
+WHEN OLD.name IS NOT NULL
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+constexpr const char* kSiteIdentityUpdateTrigger = R"sql(CREATE TRIGGER stream_linker_site_identity_update
+AFTER UPDATE OF domain, name ON site_identity
+WHEN OLD.domain IS NOT NEW.domain OR OLD.name IS NOT NEW.name
+BEGIN INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1') ON CONFLICT(key) DO NOTHING; END)sql";
+
+}  // namespace
+
+void createStreams(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE streams (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  anchor_key TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  named_by TEXT NOT NULL DEFAULT 'auto',
+  designation TEXT,
+  status TEXT NOT NULL DEFAULT 'active',
+  created_ts INTEGER NOT NULL,
+  last_evidence_ts INTEGER NOT NULL
+);
+CREATE TABLE stream_membership (
+  stream_id INTEGER NOT NULL,
+  thing_id INTEGER NOT NULL,
+  weight REAL NOT NULL DEFAULT 1.0,
+  evidence TEXT NOT NULL,
+  last_supported_ts INTEGER NOT NULL,
+  PRIMARY KEY (stream_id, thing_id)
+);
+CREATE INDEX idx_membership_thing ON stream_membership(thing_id);
+)sql");
+}
+
+void createPinsAndStreamProfile(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE pins (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  stream_id INTEGER,
+  payload TEXT NOT NULL,
+  created_ts INTEGER NOT NULL
+);
+CREATE TABLE stream_profile (
+  stream_id INTEGER NOT NULL,
+  hour_of_week INTEGER NOT NULL,
+  weight REAL NOT NULL DEFAULT 0,
+  PRIMARY KEY (stream_id, hour_of_week)
+);
+ALTER TABLE streams ADD COLUMN observation_days INTEGER NOT NULL DEFAULT 0;
+)sql");
+}
+
+void createStreamMembershipEvidence(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE stream_membership_evidence (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  stream_id INTEGER NOT NULL,
+  thing_id INTEGER NOT NULL,
+  method TEXT NOT NULL,
+  interval_start INTEGER,
+  interval_end INTEGER,
+  evidence TEXT NOT NULL,
+  ts INTEGER NOT NULL
+);
+CREATE INDEX idx_membership_evidence_pair ON stream_membership_evidence(stream_id, thing_id);
+CREATE INDEX idx_membership_evidence_thing ON stream_membership_evidence(thing_id);
+)sql");
+}
+
+void ensureStreamNameRungColumn(Connection& connection) {
+  addColumnIfMissing(connection, "streams", "name_rung", "ALTER TABLE streams ADD COLUMN name_rung TEXT");
+}
+
+void createTaskGroupModel(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE task_groups (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  stable_key TEXT NOT NULL UNIQUE,
+  day TEXT NOT NULL,
+  seed_block_id INTEGER NOT NULL,
+  created_ts INTEGER NOT NULL,
+  last_derived_ts INTEGER NOT NULL
+);
+CREATE TABLE task_group_aliases (
+  alias_key TEXT PRIMARY KEY,
+  task_group_id INTEGER NOT NULL
+);
+CREATE TABLE task_group_episodes (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  task_group_id INTEGER NOT NULL,
+  episode_index INTEGER NOT NULL,
+  start_ts INTEGER NOT NULL,
+  end_ts INTEGER NOT NULL,
+  active_ms INTEGER NOT NULL,
+  join_method TEXT NOT NULL,
+  boundary_reason TEXT,
+  UNIQUE(task_group_id, episode_index),
+  CHECK(end_ts >= start_ts),
+  CHECK(active_ms >= 0)
+);
+CREATE TABLE task_group_membership (
+  block_id INTEGER PRIMARY KEY,
+  task_group_id INTEGER NOT NULL,
+  episode_id INTEGER NOT NULL,
+  join_method TEXT NOT NULL,
+  boundary_reason TEXT
+);
+CREATE TABLE task_group_pins (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  kind TEXT NOT NULL,
+  left_alias TEXT NOT NULL,
+  right_alias TEXT NOT NULL,
+  created_ts INTEGER NOT NULL,
+  CHECK(kind IN ('merge', 'split')),
+  CHECK(left_alias != right_alias),
+  UNIQUE(kind, left_alias, right_alias)
+);
+CREATE INDEX idx_task_groups_day ON task_groups(day);
+CREATE INDEX idx_task_group_aliases_group ON task_group_aliases(task_group_id);
+CREATE INDEX idx_task_group_episodes_group ON task_group_episodes(task_group_id);
+CREATE INDEX idx_task_group_membership_group ON task_group_membership(task_group_id);
+CREATE INDEX idx_task_group_membership_episode ON task_group_membership(episode_id);
+)sql");
+}
+
+void addStreamSummaryOverride(Connection& connection) {
+  connection.execute("ALTER TABLE streams ADD COLUMN summary_override TEXT");
+}
+
+void createStreamEdits(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE stream_edits (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  stream_id INTEGER NOT NULL,
+  anchor_key TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  previous_value TEXT,
+  next_value TEXT,
+  counterpart_anchor_key TEXT,
+  created_ts INTEGER NOT NULL
+);
+CREATE INDEX idx_stream_edits_stream ON stream_edits(stream_id);
+CREATE INDEX idx_stream_edits_anchor ON stream_edits(anchor_key);
+)sql");
+}
+
+void createStreamLinkerDirtyTriggers(Connection& connection) {
+  connection.execute(kBlocksTrigger);
+  connection.execute(kThingsTrigger);
+  connection.execute(kCopyEdgesTrigger);
+  connection.execute(kTopologyPinsTriggerMergeSplit);
+  connection.execute(kSiteIdentityInsertTrigger);
+  connection.execute(kSiteIdentityDeleteTrigger);
+  connection.execute(kSiteIdentityUpdateTrigger);
+}
+
+void recreateTopologyPinsDirtyTrigger(Connection& connection) {
+  connection.execute("DROP TRIGGER IF EXISTS stream_linker_topology_pins_update");
+  connection.execute(kTopologyPinsTriggerWithUnlink);
+}
+
+void createDesignationOverrides(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE designation_overrides (
+  kind TEXT NOT NULL CHECK (kind IN ('site', 'app', 'calendar')),
+  key TEXT NOT NULL,
+  designation TEXT NOT NULL CHECK (designation IN ('work', 'personal')),
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (kind, key)
+);
+)sql");
+}
+
+void createPurposeOverrides(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE purpose_overrides (
+  kind TEXT NOT NULL CHECK (kind IN ('site', 'app')),
+  key TEXT NOT NULL,
+  purpose TEXT NOT NULL CHECK (purpose IN ('Work', 'Job search', 'Shopping', 'News', 'Games', 'School', 'Personal admin', 'Health', 'Travel', 'Unclassified')),
+  updated_at INTEGER NOT NULL,
+  PRIMARY KEY (kind, key)
+);
+)sql");
+}
+
+void createPlanLabels(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE plan_labels (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL COLLATE NOCASE UNIQUE,
+  work_type TEXT,
+  category TEXT,
+  stream_anchor TEXT,
+  calendar_id TEXT UNIQUE,
+  created_ts INTEGER NOT NULL
+);
+CREATE TABLE plan_label_assignments (
+  block_key TEXT PRIMARY KEY,
+  label_id INTEGER REFERENCES plan_labels(id) ON DELETE CASCADE,
+  assigned_ts INTEGER NOT NULL
+);
+CREATE INDEX idx_plan_label_assignments_label ON plan_label_assignments(label_id);
+)sql");
+}
+
+void foldPurposeOverrides(Connection& connection) {
+  // The upsert clause ignores only (kind, key) collisions; any other
+  // constraint failure still fails the migration.
+  connection.execute(R"sql(
+INSERT INTO designation_overrides (kind, key, designation, updated_at)
+SELECT kind, key, CASE WHEN purpose = 'Work' THEN 'work' ELSE 'personal' END, updated_at
+FROM purpose_overrides
+WHERE purpose != 'Unclassified'
+ON CONFLICT(kind, key) DO NOTHING;
+DROP TABLE purpose_overrides;
+)sql");
+}
+
+}  // namespace orlune::schema

@@ -1,0 +1,245 @@
+#include "database/sql/database_queue.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace orlune {
+namespace {
+
+void rollbackQuietly(Connection& connection, void (Connection::*execute)(std::string_view)) {
+  if (!connection.inTransaction()) return;  // SQLite may have rolled back already
+  try {
+    (connection.*execute)("ROLLBACK");
+  } catch (...) {
+    // The original failure is what the caller needs to see.
+  }
+}
+
+}  // namespace
+
+// Holds the queue for the calling thread until destroyed. Waits for its turn
+// in arrival order; refuses a thread that already holds the queue, which would
+// otherwise wait for itself forever.
+class DatabaseQueue::Turn {
+ public:
+  explicit Turn(DatabaseQueue& queue) : queue_(queue) {
+    if (queue_.owner_.load() == std::this_thread::get_id()) throw ReentrantAccessError();
+    std::unique_lock lock(queue_.mutex_);
+    const std::uint64_t ticket = queue_.nextTicket_++;
+    queue_.turnChanged_.wait(lock, [&] { return queue_.serving_ == ticket; });
+    queue_.owner_.store(std::this_thread::get_id());
+  }
+  ~Turn() {
+    queue_.owner_.store(std::thread::id{});
+    {
+      std::lock_guard lock(queue_.mutex_);
+      ++queue_.serving_;
+    }
+    queue_.turnChanged_.notify_all();
+  }
+  Turn(const Turn&) = delete;
+  Turn& operator=(const Turn&) = delete;
+
+ private:
+  DatabaseQueue& queue_;
+};
+
+struct DatabaseQueue::Observers {
+  struct Entry {
+    CommitObserver observer;
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::vector<std::thread::id> callers;  // threads inside observer right now
+    bool cancelled = false;
+  };
+  std::mutex mutex;
+  std::uint64_t nextId = 1;
+  std::map<std::uint64_t, std::shared_ptr<Entry>> entries;
+};
+
+std::unique_ptr<DatabaseQueue> DatabaseQueue::open(const std::filesystem::path& path,
+                                                   const Connection::Options& options) {
+  return std::make_unique<DatabaseQueue>(Connection::open(path, options));
+}
+
+DatabaseQueue::DatabaseQueue(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)), observers_(std::make_shared<Observers>()) {
+  if (!connection_) throw std::invalid_argument("DatabaseQueue needs an open connection");
+}
+
+DatabaseQueue::~DatabaseQueue() = default;
+
+void DatabaseQueue::runRead(const std::function<void(Connection&)>& fn) {
+  Turn turn(*this);
+  Connection& c = *connection_;
+  c.executeControl("BEGIN DEFERRED");
+  try {
+    {
+      // Any write attempted by fn fails with SQLite's own read-only error.
+      struct QueryOnly {
+        Connection& c;
+        explicit QueryOnly(Connection& connection) : c(connection) { c.executeControl("PRAGMA query_only=1"); }
+        ~QueryOnly() {
+          try {
+            c.executeControl("PRAGMA query_only=0");
+          } catch (...) {
+          }
+        }
+      } queryOnly(c);
+      fn(c);
+    }
+    c.executeControl("COMMIT");
+  } catch (...) {
+    rollbackQuietly(c, &Connection::executeControl);
+    c.discardWrittenTables();
+    throw;
+  }
+  c.discardWrittenTables();
+}
+
+void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool transaction) {
+  std::set<std::string> written;
+  std::exception_ptr failure;
+  {
+    Turn turn(*this);
+    Connection& c = *connection_;
+    if (!c.inTransaction()) c.discardWrittenTables();
+    if (transaction) {
+      c.executeControl("BEGIN IMMEDIATE");
+      try {
+        fn(c);
+        c.executeControl("COMMIT");
+      } catch (...) {
+        rollbackQuietly(c, &Connection::executeControl);
+        c.discardWrittenTables();
+        throw;
+      }
+      written = c.takeWrittenTables();
+    } else {
+      try {
+        fn(c);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      if (c.inTransaction()) {
+        // A transaction fn opened and did not finish would wedge every later
+        // write; end it here and say so.
+        rollbackQuietly(c, &Connection::executeControl);
+        c.discardWrittenTables();
+        if (!failure) {
+          throw SqlError(SQLITE_MISUSE, SQLITE_MISUSE,
+                         "a write without transaction left a transaction open; it was rolled back", "");
+        }
+        std::rethrow_exception(failure);
+      }
+      // Whatever committed before a failure stays committed: report it.
+      written = c.takeWrittenTables();
+    }
+  }
+  if (!written.empty()) notify(written);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void DatabaseQueue::notify(const std::set<std::string>& tables) {
+  std::vector<std::shared_ptr<Observers::Entry>> entries;
+  {
+    std::lock_guard lock(observers_->mutex);
+    entries.reserve(observers_->entries.size());
+    for (const auto& [id, entry] : observers_->entries) entries.push_back(entry);
+  }
+  const auto self = std::this_thread::get_id();
+  for (const auto& entry : entries) {
+    {
+      std::lock_guard lock(entry->mutex);
+      if (entry->cancelled) continue;
+      entry->callers.push_back(self);
+    }
+    try {
+      entry->observer(tables);
+    } catch (...) {
+      // The transaction has committed; an observer's failure must not make
+      // the write look failed to its caller.
+    }
+    {
+      std::lock_guard lock(entry->mutex);
+      entry->callers.erase(std::find(entry->callers.begin(), entry->callers.end(), self));
+    }
+    entry->idle.notify_all();
+  }
+}
+
+DatabaseQueue::Subscription DatabaseQueue::observeCommits(CommitObserver observer) {
+  auto entry = std::make_shared<Observers::Entry>();
+  entry->observer = std::move(observer);
+  std::lock_guard lock(observers_->mutex);
+  const std::uint64_t id = observers_->nextId++;
+  observers_->entries.emplace(id, std::move(entry));
+  return Subscription(std::weak_ptr<void>(observers_), id);
+}
+
+void DatabaseQueue::failStatementAfter(int n, int sqliteCode) {
+  if (owner_.load() == std::this_thread::get_id()) {
+    connection_->failStatementAfter(n, sqliteCode);
+    return;
+  }
+  Turn turn(*this);
+  connection_->failStatementAfter(n, sqliteCode);
+}
+
+void DatabaseQueue::clearInjectedFailure() {
+  if (owner_.load() == std::this_thread::get_id()) {
+    connection_->clearInjectedFailure();
+    return;
+  }
+  Turn turn(*this);
+  connection_->clearInjectedFailure();
+}
+
+DatabaseQueue::Subscription::Subscription(std::weak_ptr<void> registry, std::uint64_t id)
+    : registry_(std::move(registry)), id_(id) {}
+
+DatabaseQueue::Subscription::Subscription(Subscription&& other) noexcept
+    : registry_(std::move(other.registry_)), id_(std::exchange(other.id_, 0)) {}
+
+DatabaseQueue::Subscription& DatabaseQueue::Subscription::operator=(Subscription&& other) noexcept {
+  if (this != &other) {
+    cancel();
+    registry_ = std::move(other.registry_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+DatabaseQueue::Subscription::~Subscription() { cancel(); }
+
+void DatabaseQueue::Subscription::cancel() {
+  auto registry = std::static_pointer_cast<Observers>(registry_.lock());
+  registry_.reset();
+  const std::uint64_t id = std::exchange(id_, 0);
+  if (!registry || id == 0) return;
+  std::shared_ptr<Observers::Entry> entry;
+  {
+    std::lock_guard lock(registry->mutex);
+    auto it = registry->entries.find(id);
+    if (it == registry->entries.end()) return;
+    entry = std::move(it->second);
+    registry->entries.erase(it);
+  }
+  // Waits for calls running on other threads, so that the observer is never
+  // called after cancel returns; no lock is held while an observer runs, so
+  // an observer may cancel itself, subscribe or use the queue.
+  const auto self = std::this_thread::get_id();
+  std::unique_lock lock(entry->mutex);
+  entry->cancelled = true;
+  entry->idle.wait(lock, [&] {
+    return std::all_of(entry->callers.begin(), entry->callers.end(), [&](std::thread::id t) { return t == self; });
+  });
+}
+
+}  // namespace orlune

@@ -1,0 +1,171 @@
+#include "database/sql/row.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+
+#include "database/sql/sql_error.h"
+
+namespace orlune {
+namespace {
+
+const char* storageClassName(int type) {
+  switch (type) {
+    case SQLITE_INTEGER: return "integer";
+    case SQLITE_FLOAT: return "real";
+    case SQLITE_TEXT: return "text";
+    case SQLITE_BLOB: return "blob";
+    default: return "null";
+  }
+}
+
+[[noreturn]] void throwWrongType(std::string_view column, const char* wanted, int actual) {
+  throw DecodingError(std::string(column),
+                      std::string("expected ") + wanted + ", found " + storageClassName(actual));
+}
+
+std::string columnText(sqlite3_stmt* statement, int index) {
+  const auto* data = sqlite3_column_text(statement, index);
+  const int size = sqlite3_column_bytes(statement, index);
+  if (data == nullptr || size <= 0) return {};
+  return std::string(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
+Blob columnBlob(sqlite3_stmt* statement, int index) {
+  const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement, index));
+  const int size = sqlite3_column_bytes(statement, index);
+  Blob out;
+  if (data != nullptr && size > 0) out.bytes.assign(data, data + size);
+  return out;
+}
+
+}  // namespace
+
+Row::Row(sqlite3_stmt* statement) : statement_(statement) {}
+
+int Row::indexOf(std::string_view column) const {
+  const int count = sqlite3_column_count(statement_);
+  for (int i = 0; i < count; ++i) {
+    const char* name = sqlite3_column_name(statement_, i);
+    if (name != nullptr && column == name) return i;
+  }
+  return -1;
+}
+
+int Row::requireIndex(std::string_view column) const {
+  const int index = indexOf(column);
+  if (index < 0) throw DecodingError(std::string(column), "missing column");
+  return index;
+}
+
+bool Row::hasColumn(std::string_view column) const { return indexOf(column) >= 0; }
+
+bool Row::isNull(std::string_view column) const {
+  const int index = indexOf(column);
+  return index < 0 || sqlite3_column_type(statement_, index) == SQLITE_NULL;
+}
+
+std::int64_t Row::int64(std::string_view column) const {
+  if (auto v = optionalInt64(column)) return *v;
+  throw DecodingError(std::string(column), hasColumn(column) ? "required value is NULL" : "missing column");
+}
+
+double Row::real(std::string_view column) const {
+  if (auto v = optionalReal(column)) return *v;
+  throw DecodingError(std::string(column), hasColumn(column) ? "required value is NULL" : "missing column");
+}
+
+std::string Row::text(std::string_view column) const {
+  if (auto v = optionalText(column)) return std::move(*v);
+  throw DecodingError(std::string(column), hasColumn(column) ? "required value is NULL" : "missing column");
+}
+
+Blob Row::blob(std::string_view column) const {
+  if (auto v = optionalBlob(column)) return std::move(*v);
+  throw DecodingError(std::string(column), hasColumn(column) ? "required value is NULL" : "missing column");
+}
+
+bool Row::boolean(std::string_view column) const {
+  if (auto v = optionalBoolean(column)) return *v;
+  throw DecodingError(std::string(column), hasColumn(column) ? "required value is NULL" : "missing column");
+}
+
+SqlValue Row::value(std::string_view column) const { return value(requireIndex(column)); }
+
+std::optional<std::int64_t> Row::optionalInt64(std::string_view column) const {
+  const int index = indexOf(column);
+  if (index < 0) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_INTEGER) throwWrongType(column, "integer", type);
+  return sqlite3_column_int64(statement_, index);
+}
+
+std::optional<double> Row::optionalReal(std::string_view column) const {
+  const int index = indexOf(column);
+  if (index < 0) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type == SQLITE_INTEGER) return static_cast<double>(sqlite3_column_int64(statement_, index));
+  if (type != SQLITE_FLOAT) throwWrongType(column, "real", type);
+  return sqlite3_column_double(statement_, index);
+}
+
+std::optional<std::string> Row::optionalText(std::string_view column) const {
+  const int index = indexOf(column);
+  if (index < 0) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_TEXT) throwWrongType(column, "text", type);
+  return columnText(statement_, index);
+}
+
+std::optional<Blob> Row::optionalBlob(std::string_view column) const {
+  const int index = indexOf(column);
+  if (index < 0) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_BLOB) throwWrongType(column, "blob", type);
+  return columnBlob(statement_, index);
+}
+
+std::optional<bool> Row::optionalBoolean(std::string_view column) const {
+  const int index = indexOf(column);
+  if (index < 0) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type == SQLITE_NULL) return std::nullopt;
+  if (type != SQLITE_INTEGER) throwWrongType(column, "boolean (0 or 1)", type);
+  const auto v = sqlite3_column_int64(statement_, index);
+  if (v != 0 && v != 1) throw DecodingError(std::string(column), "expected boolean (0 or 1), found another integer");
+  return v == 1;
+}
+
+int Row::columnCount() const { return sqlite3_column_count(statement_); }
+
+std::string Row::columnName(int index) const {
+  if (index < 0 || index >= columnCount()) {
+    throw DecodingError("#" + std::to_string(index), "column index out of range");
+  }
+  const char* name = sqlite3_column_name(statement_, index);
+  return name != nullptr ? std::string(name) : std::string();
+}
+
+SqlValue Row::value(int index) const {
+  if (index < 0 || index >= columnCount()) {
+    throw DecodingError("#" + std::to_string(index), "column index out of range");
+  }
+  switch (sqlite3_column_type(statement_, index)) {
+    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(statement_, index)};
+    case SQLITE_FLOAT: return sqlite3_column_double(statement_, index);
+    case SQLITE_TEXT: return columnText(statement_, index);
+    case SQLITE_BLOB: return columnBlob(statement_, index);
+    default: return nullptr;
+  }
+}
+
+void Row::throwUnknownEnumeration(std::string_view column, const std::string& /*raw*/) {
+  // The stored text is not repeated: error texts end up in logs.
+  throw DecodingError(std::string(column), "unknown stored enumeration value");
+}
+
+}  // namespace orlune

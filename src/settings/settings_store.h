@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "base/main_executor.h"
+#include "database/sql/database_queue.h"
+#include "settings/settings.h"
+#include "settings/store_observation_hooks.h"
+
+namespace orlune {
+
+class Calendar;
+
+// The observable settings the user interface shows and changes. Lives on the
+// main thread: every method but the constructor's load is main-thread only.
+// From startObserving() on it follows every committed change of `meta`,
+// whoever made it; releasing the store ends the observation.
+class SettingsStore {
+ public:
+  // Saves a schedule and returns the saved state; throws on failure. It may
+  // run on any thread; the store waits for it.
+  using SaveSchedule = std::function<WorkingScheduleState(const WorkingSchedule& schedule,
+                                                          std::optional<std::int64_t> expectedRevision)>;
+  using ObserverId = std::uint64_t;
+
+  // The store's own saver: `saveWorkingSchedule` in one database write with
+  // the calendar current at the time of the save.
+  static SaveSchedule defaultSaveSchedule(DatabaseQueue& database, WorkingScheduleSaveContext context,
+                                          std::function<Calendar()> currentCalendar);
+
+  // Loads the settings in one read; a failed read is thrown and no store is
+  // made.
+  SettingsStore(DatabaseQueue& database, StoreObservationHooks hooks, MainExecutor& mainExecutor,
+                SaveSchedule saveSchedule);
+  ~SettingsStore();
+  SettingsStore(const SettingsStore&) = delete;
+  SettingsStore& operator=(const SettingsStore&) = delete;
+
+  const Settings& settings() const;
+  // An equal value is stored without notifying; a different one notifies.
+  void setSettings(Settings value);
+
+  // Observers run on the main thread after each observable change.
+  ObserverId addObserver(std::function<void()> observer);
+  void removeObserver(ObserverId id);
+
+  // Starts the observation once: one fetch now and one after each commit
+  // that wrote a table the fetch reads (`meta`); each fetch reports
+  // StoreQuery::settings to the hooks; a result equal to the previous fetch
+  // is not delivered; results reach setSettings on the main thread while the
+  // store exists. Failures of a fetch are ignored.
+  void startObserving();
+  bool isObserving() const { return observation_.has_value(); }
+
+  // Saves the schedule through the saver; on success replaces
+  // settings().workingSchedule and notifies (even when unchanged) and returns
+  // the state. A failure is thrown and the settings stay as they were.
+  WorkingScheduleState updateSchedule(const WorkingSchedule& schedule,
+                                      std::optional<std::int64_t> expectedRevision);
+
+ private:
+  struct Core;
+  struct Observation;
+  DatabaseQueue& database_;
+  StoreObservationHooks hooks_;
+  MainExecutor& mainExecutor_;
+  SaveSchedule saveSchedule_;
+  std::shared_ptr<Core> core_;
+  std::optional<DatabaseQueue::Subscription> observation_;
+};
+
+}  // namespace orlune

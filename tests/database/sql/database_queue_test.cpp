@@ -1,0 +1,312 @@
+#include "database/sql/database_queue.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <future>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace orlune {
+namespace {
+
+using Tables = std::set<std::string>;
+
+class DatabaseQueueTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    queue_ = DatabaseQueue::open(dir_ / "queue.db");
+    queue_->write([](Connection& c) {
+      c.execute(
+          "CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT NOT NULL);"
+          "CREATE TABLE audit (item_id INTEGER, note TEXT);"
+          "CREATE TABLE tags (name TEXT PRIMARY KEY, n INTEGER) WITHOUT ROWID;"
+          "CREATE TABLE other (x INTEGER);"
+          "CREATE TRIGGER items_audit AFTER INSERT ON items BEGIN "
+          "  INSERT INTO audit (item_id, note) VALUES (NEW.id, 'added'); END;");
+    });
+  }
+
+  std::int64_t count(const char* table) {
+    return queue_->read([&](Connection& c) {
+      return *c.queryInt64(std::string("SELECT COUNT(*) FROM ") + table);
+    });
+  }
+
+  // Subscribes and collects every notification.
+  DatabaseQueue::Subscription record(std::vector<Tables>& into) {
+    return queue_->observeCommits([&into](const Tables& tables) { into.push_back(tables); });
+  }
+
+  testing::TempDir dir_;
+  std::unique_ptr<DatabaseQueue> queue_;
+};
+
+TEST_F(DatabaseQueueTest, WriteCommitsOnReturnAndRollsBackWhenFnThrows) {
+  const auto id = queue_->write([](Connection& c) {
+    c.run("INSERT INTO items (name) VALUES (?)", sqlArguments("kept"));
+    return c.lastInsertRowId();
+  });
+  EXPECT_EQ(id, 1);
+  EXPECT_THROW(queue_->write([](Connection& c) {
+    c.run("INSERT INTO items (name) VALUES (?)", sqlArguments("dropped"));
+    throw std::runtime_error("fail after the insert");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(count("items"), 1);
+  EXPECT_EQ(count("audit"), 1);
+  // The queue is usable after the rollback.
+  queue_->write([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('again')"); });
+  EXPECT_EQ(count("items"), 2);
+}
+
+TEST_F(DatabaseQueueTest, SqlFailureInsideWriteRollsBackEarlierStatements) {
+  EXPECT_THROW(queue_->write([](Connection& c) {
+    c.run("INSERT INTO items (name) VALUES ('a')");
+    c.run("INSERT INTO items (name) VALUES (NULL)");  // NOT NULL
+  }),
+               SqlError);
+  EXPECT_EQ(count("items"), 0);
+}
+
+TEST_F(DatabaseQueueTest, ObserversHearWrittenTablesIncludingTriggersWithoutRowidAndTruncation) {
+  std::vector<Tables> seen;
+  auto subscription = record(seen);
+
+  queue_->write([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('a')"); });
+  queue_->write([](Connection& c) { c.run("INSERT INTO tags (name, n) VALUES ('t', 1)"); });
+  queue_->write([](Connection& c) { c.run("UPDATE tags SET n = 2 WHERE name = 't'"); });
+  queue_->write([](Connection& c) { c.run("DELETE FROM audit"); });  // no WHERE: truncation
+  queue_->write([](Connection& c) { c.run("DELETE FROM items"); });
+  // The cached statement again: tables come from its compile-time record.
+  queue_->write([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('a')"); });
+  // A write that changes no row still names its table.
+  queue_->write([](Connection& c) { c.run("DELETE FROM other WHERE x = 1"); });
+
+  const std::vector<Tables> expected = {{"items", "audit"}, {"tags"},  {"tags"},         {"audit"},
+                                        {"items"},          {"items", "audit"}, {"other"}};
+  EXPECT_EQ(seen, expected);
+}
+
+TEST_F(DatabaseQueueTest, CachedStatementsPickUpTriggersAndCascadesAddedLater) {
+  std::vector<Tables> seen;
+  auto subscription = record(seen);
+  const auto insertOther = [](Connection& c) { c.run("INSERT INTO other (x) VALUES (1)"); };
+  queue_->write(insertOther);
+  // A schema change makes SQLite recompile the cached statement, trigger included.
+  queue_->write([](Connection& c) {
+    c.execute("CREATE TRIGGER other_tags AFTER INSERT ON other BEGIN INSERT OR IGNORE INTO tags VALUES ('o', 0); END");
+  });
+  seen.clear();
+  queue_->write(insertOther);
+  EXPECT_EQ(seen, (std::vector<Tables>{{"other", "tags"}}));
+
+  seen.clear();
+  queue_->write([](Connection& c) {
+    c.execute(
+        "CREATE TABLE owners (id INTEGER PRIMARY KEY);"
+        "CREATE TABLE pets (owner_id INTEGER REFERENCES owners(id) ON DELETE CASCADE);"
+        "INSERT INTO owners VALUES (1); INSERT INTO pets VALUES (1);");
+  });
+  seen.clear();
+  queue_->write([](Connection& c) { c.run("DELETE FROM owners WHERE id = 1"); });
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].count("owners"));
+  EXPECT_TRUE(seen[0].count("pets"));
+  EXPECT_EQ(count("pets"), 0);
+}
+
+TEST_F(DatabaseQueueTest, NothingIsDeliveredForRollbacksOrReadsAndCancelStopsDelivery) {
+  std::vector<Tables> seen;
+  auto subscription = record(seen);
+  EXPECT_THROW(queue_->write([](Connection& c) {
+    c.run("INSERT INTO items (name) VALUES ('a')");
+    throw std::runtime_error("no");
+  }),
+               std::runtime_error);
+  queue_->read([](Connection& c) { c.queryInt64("SELECT COUNT(*) FROM items"); });
+  queue_->write([](Connection& c) { c.queryInt64("SELECT COUNT(*) FROM items"); });
+  EXPECT_TRUE(seen.empty());
+
+  // The rolled-back tables do not leak into the next commit.
+  queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (1)"); });
+  EXPECT_EQ(seen, (std::vector<Tables>{{"other"}}));
+
+  subscription.cancel();
+  queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (2)"); });
+  EXPECT_EQ(seen.size(), 1u);
+
+  {
+    auto scoped = record(seen);
+  }  // cancelled by destruction
+  queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (3)"); });
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(DatabaseQueueTest, ObserverMayCancelItselfSubscribeAndUseTheQueue) {
+  std::vector<Tables> seen;
+  DatabaseQueue::Subscription self;
+  DatabaseQueue::Subscription added;
+  std::int64_t itemsSeenByObserver = -1;
+  self = queue_->observeCommits([&](const Tables& tables) {
+    seen.push_back(tables);
+    self.cancel();
+    added = record(seen);
+    itemsSeenByObserver = *queue_->read([](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM items"); });
+  });
+  queue_->write([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('a')"); });
+  queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (1)"); });
+  EXPECT_EQ(seen, (std::vector<Tables>{{"items", "audit"}, {"other"}}));
+  EXPECT_EQ(itemsSeenByObserver, 1);
+}
+
+TEST_F(DatabaseQueueTest, CancelWaitsForACallRunningOnAnotherThread) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> finished{false};
+  auto subscription = queue_->observeCommits([&](const Tables&) {
+    entered.set_value();
+    released.wait();
+    finished = true;
+  });
+  std::thread writer([&] { queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (1)"); }); });
+  entered.get_future().wait();
+  std::thread releaser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release.set_value();
+  });
+  subscription.cancel();
+  EXPECT_TRUE(finished.load());
+  writer.join();
+  releaser.join();
+}
+
+TEST_F(DatabaseQueueTest, AThrowingObserverDoesNotFailTheCommittedWrite) {
+  auto failing = queue_->observeCommits([](const Tables&) { throw std::runtime_error("observer failed"); });
+  std::vector<Tables> seen;
+  auto recording = record(seen);
+  EXPECT_NO_THROW(queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (1)"); }));
+  EXPECT_EQ(count("other"), 1);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(DatabaseQueueTest, TablesReadByCoversJoinsViewsAndCachedStatements) {
+  queue_->write([](Connection& c) { c.execute("CREATE VIEW item_notes AS SELECT note FROM audit"); });
+  for (int round = 0; round < 2; ++round) {  // the second round reuses cached statements
+    const auto reads = queue_->read([](Connection& c) {
+      return c.tablesReadBy([&] {
+        c.forEach("SELECT i.name, a.note FROM items i JOIN audit a ON a.item_id = i.id", {}, [](const Row&) {});
+        c.queryInt64("SELECT COUNT(*) FROM tags");
+      });
+    });
+    EXPECT_EQ(reads, (Tables{"items", "audit", "tags"})) << round;
+  }
+  const auto viewReads = queue_->read([](Connection& c) {
+    return c.tablesReadBy([&] { c.forEach("SELECT note FROM item_notes", {}, [](const Row&) {}); });
+  });
+  EXPECT_TRUE(viewReads.count("audit"));  // the view's own name is reported as well
+  const auto outside = queue_->read([](Connection& c) { return c.tablesReadBy([] {}); });
+  EXPECT_TRUE(outside.empty());
+}
+
+TEST_F(DatabaseQueueTest, ReadRefusesWrites) {
+  try {
+    queue_->read([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('x')"); });
+    FAIL() << "expected SqlError";
+  } catch (const SqlError& e) {
+    EXPECT_EQ(e.code(), SQLITE_READONLY);
+  }
+  EXPECT_EQ(count("items"), 0);
+  // query_only is lifted again for writes.
+  queue_->write([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('x')"); });
+  EXPECT_EQ(count("items"), 1);
+}
+
+TEST_F(DatabaseQueueTest, ReentrantUseFromTheSameThreadThrows) {
+  EXPECT_THROW(queue_->write([&](Connection&) { queue_->read([](Connection&) {}); }), ReentrantAccessError);
+  EXPECT_THROW(queue_->read([&](Connection&) { queue_->write([](Connection&) {}); }), ReentrantAccessError);
+  EXPECT_THROW(queue_->write([&](Connection&) { queue_->writeWithoutTransaction([](Connection&) {}); }),
+               ReentrantAccessError);
+  // Still usable.
+  EXPECT_EQ(count("items"), 0);
+}
+
+TEST_F(DatabaseQueueTest, InjectedFailureRollsBackAMultiStatementWriteEntirely) {
+  std::vector<Tables> seen;
+  auto subscription = record(seen);
+  for (int failing = 1; failing <= 3; ++failing) {
+    queue_->failStatementAfter(failing, SQLITE_FULL);
+    try {
+      queue_->write([](Connection& c) {
+        c.run("INSERT INTO items (name) VALUES ('a')");
+        c.run("INSERT INTO tags (name, n) VALUES ('t', 1)");
+        c.execute("INSERT INTO other VALUES (1)");
+      });
+      FAIL() << "statement " << failing << " should have failed";
+    } catch (const SqlError& e) {
+      EXPECT_EQ(e.code(), SQLITE_FULL);
+    }
+    EXPECT_EQ(count("items") + count("audit") + count("tags") + count("other"), 0) << failing;
+  }
+  EXPECT_TRUE(seen.empty());
+  queue_->write([](Connection& c) {
+    c.run("INSERT INTO items (name) VALUES ('a')");
+    c.run("INSERT INTO tags (name, n) VALUES ('t', 1)");
+    c.execute("INSERT INTO other VALUES (1)");
+  });
+  EXPECT_EQ(count("items") + count("audit") + count("tags") + count("other"), 4);
+}
+
+TEST_F(DatabaseQueueTest, WriteWithoutTransactionAttachesAndNotifiesCommittedWork) {
+  {
+    auto other = Connection::open(dir_ / "other.db", {});
+    other->execute("CREATE TABLE things (v TEXT); INSERT INTO things VALUES ('from other')");
+  }
+  std::vector<Tables> seen;
+  auto subscription = record(seen);
+  queue_->writeWithoutTransaction([&](Connection& c) {
+    c.run("ATTACH DATABASE ? AS legacy", sqlArguments((dir_ / "other.db").string()));
+    c.execute("BEGIN IMMEDIATE; INSERT INTO items (name) SELECT v FROM legacy.things; COMMIT;");
+    c.execute("DETACH DATABASE legacy");
+  });
+  EXPECT_EQ(count("items"), 1);
+  EXPECT_EQ(seen, (std::vector<Tables>{{"items", "audit"}}));
+
+  // A transaction left open by fn is rolled back and reported.
+  EXPECT_THROW(queue_->writeWithoutTransaction([](Connection& c) {
+    c.execute("BEGIN; INSERT INTO other VALUES (1)");
+  }),
+               SqlError);
+  EXPECT_EQ(count("other"), 0);
+  EXPECT_EQ(seen.size(), 1u);
+}
+
+TEST_F(DatabaseQueueTest, ConcurrentWritersThroughOneQueueLoseNothing) {
+  constexpr int kRows = 200;
+  std::atomic<int> notifications{0};
+  auto subscription = queue_->observeCommits([&](const Tables&) { ++notifications; });
+  auto writer = [&](int thread) {
+    for (int i = 0; i < kRows; ++i) {
+      queue_->write([&](Connection& c) {
+        c.run("INSERT INTO other (x) VALUES (?)", sqlArguments(thread * 1000 + i));
+      });
+    }
+  };
+  std::thread a(writer, 1);
+  std::thread b(writer, 2);
+  for (int i = 0; i < 50; ++i) count("other");  // readers interleave
+  a.join();
+  b.join();
+  EXPECT_EQ(count("other"), 2 * kRows);
+  EXPECT_EQ(queue_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(DISTINCT x) FROM other"); }),
+            2 * kRows);
+  EXPECT_EQ(notifications.load(), 2 * kRows);
+}
+
+}  // namespace
+}  // namespace orlune

@@ -1,0 +1,120 @@
+#include "database/sql/row.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "database/sql/connection.h"
+#include "testing/temp_dir.h"
+
+namespace orlune {
+namespace {
+
+enum class Shade { light, dark };
+
+std::optional<Shade> parseShade(std::string_view raw) {
+  if (raw == "light") return Shade::light;
+  if (raw == "dark") return Shade::dark;
+  return std::nullopt;
+}
+
+class RowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { c_ = Connection::open(dir_ / "rows.db", {}); }
+
+  // Runs fn on the single row of sql.
+  void onRow(const std::string& sql, const std::function<void(const Row&)>& fn) {
+    int rows = 0;
+    c_->forEach(sql, {}, [&](const Row& row) {
+      ++rows;
+      fn(row);
+    });
+    ASSERT_EQ(rows, 1) << sql;
+  }
+
+  testing::TempDir dir_;
+  std::unique_ptr<Connection> c_;
+};
+
+TEST_F(RowTest, RequiredAndOptionalGettersFollowTheDecodingRules) {
+  const char* sql =
+      "SELECT 7 AS i, 2.5 AS r, 'text' AS t, x'0102' AS b, 1 AS yes, 0 AS no, NULL AS n, 2 AS two, "
+      "'12' AS numeric_text, 'light' AS shade, 'purple' AS bad_shade, 'ignored' AS extra";
+  onRow(sql, [](const Row& row) {
+    // Values of the asked kind.
+    EXPECT_EQ(row.int64("i"), 7);
+    EXPECT_EQ(row.real("r"), 2.5);
+    EXPECT_EQ(row.real("i"), 7.0);  // integers widen
+    EXPECT_EQ(row.text("t"), "text");
+    EXPECT_EQ(row.blob("b"), (Blob{{1, 2}}));
+    EXPECT_TRUE(row.boolean("yes"));
+    EXPECT_FALSE(row.boolean("no"));
+    EXPECT_EQ(row.enumeration<Shade>("shade", parseShade), Shade::light);
+    EXPECT_EQ(row.optionalEnumeration<Shade>("shade", parseShade), Shade::light);
+    EXPECT_EQ(row.optionalEnumeration<Shade>("n", parseShade), std::nullopt);
+
+    // NULL and missing: required throws, optional is absent.
+    for (const char* column : {"n", "missing"}) {
+      EXPECT_THROW(row.int64(column), DecodingError) << column;
+      EXPECT_THROW(row.real(column), DecodingError) << column;
+      EXPECT_THROW(row.text(column), DecodingError) << column;
+      EXPECT_THROW(row.blob(column), DecodingError) << column;
+      EXPECT_THROW(row.boolean(column), DecodingError) << column;
+      EXPECT_THROW(row.enumeration<Shade>(column, parseShade), DecodingError) << column;
+      EXPECT_EQ(row.optionalInt64(column), std::nullopt) << column;
+      EXPECT_EQ(row.optionalReal(column), std::nullopt) << column;
+      EXPECT_EQ(row.optionalText(column), std::nullopt) << column;
+      EXPECT_EQ(row.optionalBlob(column), std::nullopt) << column;
+      EXPECT_EQ(row.optionalBoolean(column), std::nullopt) << column;
+      EXPECT_TRUE(row.isNull(column)) << column;
+    }
+    EXPECT_TRUE(row.hasColumn("n"));
+    EXPECT_FALSE(row.hasColumn("missing"));
+    EXPECT_THROW(row.value("missing"), DecodingError);
+    EXPECT_EQ(row.value("n"), SqlValue{nullptr});
+
+    // Wrong storage class: an error for required and optional alike.
+    EXPECT_THROW(row.int64("numeric_text"), DecodingError);
+    EXPECT_THROW(row.optionalInt64("t"), DecodingError);
+    EXPECT_THROW(row.int64("r"), DecodingError);
+    EXPECT_THROW(row.text("i"), DecodingError);
+    EXPECT_THROW(row.real("t"), DecodingError);
+    EXPECT_THROW(row.blob("t"), DecodingError);
+    EXPECT_THROW(row.boolean("two"), DecodingError);
+    EXPECT_THROW(row.optionalBoolean("t"), DecodingError);
+
+    // Unknown stored enumeration text; the message does not repeat the value.
+    try {
+      row.enumeration<Shade>("bad_shade", parseShade);
+      FAIL() << "expected DecodingError";
+    } catch (const DecodingError& e) {
+      EXPECT_EQ(e.column(), "bad_shade");
+      EXPECT_EQ(std::string(e.what()).find("purple"), std::string::npos);
+    }
+    EXPECT_THROW(row.optionalEnumeration<Shade>("bad_shade", parseShade), DecodingError);
+  });
+}
+
+TEST_F(RowTest, PositionalAccessAndColumnNames) {
+  onRow("SELECT 1 AS a, 'x' AS b", [](const Row& row) {
+    EXPECT_EQ(row.columnCount(), 2);
+    EXPECT_EQ(row.columnName(1), "b");
+    EXPECT_EQ(row.value(0), SqlValue{std::int64_t{1}});
+    EXPECT_THROW(row.value(2), DecodingError);
+    EXPECT_THROW(row.columnName(-1), DecodingError);
+  });
+}
+
+TEST_F(RowTest, TableColumnsDecodeByNameWhateverTheirOrder) {
+  c_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, label TEXT NOT NULL, score REAL, flag INTEGER)");
+  c_->run("INSERT INTO t (label, score, flag) VALUES (?, ?, ?)", sqlArguments("a", 3, true));
+  onRow("SELECT flag, score, label, id FROM t", [](const Row& row) {
+    EXPECT_EQ(row.int64("id"), 1);
+    EXPECT_EQ(row.text("label"), "a");
+    EXPECT_EQ(row.real("score"), 3.0);  // REAL affinity stores 3.0
+    EXPECT_TRUE(row.boolean("flag"));
+  });
+}
+
+}  // namespace
+}  // namespace orlune
