@@ -9,7 +9,7 @@
 
 #include "base/calendar.h"
 #include "database/sql/database_queue.h"
-#include "platform/user_folders.h"
+#include "base/user_folders.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "platform/user_folders.h"
+#include "base/user_folders.h"
 
 #include <gtest/gtest.h>
 
