@@ -5,6 +5,11 @@
 # asked. Each area names only the areas and libraries it really uses.
 
 set(ORLUNE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports std::string concatenation as overlapping copies when it
+  # inlines at -O2/-O3 (GCC bug 105329): a false positive in libstdc++.
+  list(APPEND ORLUNE_WARNINGS -Wno-restrict)
+endif()
 
 function(orlune_apply_flags target)
   target_compile_options(${target} PRIVATE ${ORLUNE_WARNINGS})

@@ -1,16 +1,8 @@
 #pragma once
 
-#include <optional>
-#include <string_view>
+#include "database/records/unobserved_cause.h"
 
 namespace orlune {
-
-// Why capture stopped, stored as its raw text.
-enum class UnobservedCause { quit, sleep, lock, pause, crash };
-
-std::string_view unobservedCauseText(UnobservedCause cause);
-// Exact raw text only; any other text gives no cause.
-std::optional<UnobservedCause> unobservedCauseFromText(std::string_view text);
 
 // Whether capture runs, or why it stopped, as `meta` `captureStopCause` says.
 struct CaptureStopState {

@@ -41,7 +41,7 @@ std::optional<CaptureStopState> MetaStore::captureStopState() const {
   const auto text = read(Key::captureStopCause);
   if (!text) return std::nullopt;
   if (*text == "running") return CaptureStopState::runningState();
-  if (auto cause = unobservedCauseFromText(*text)) return CaptureStopState::stopped(*cause);
+  if (auto cause = unobservedCauseFromRaw(*text)) return CaptureStopState::stopped(*cause);
   return std::nullopt;
 }
 
