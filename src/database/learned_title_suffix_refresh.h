@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+
+namespace orlune {
+
+class DatabaseQueue;
+
+// Rebuilds learned_title_suffixes from the titles recorded in the last 21
+// days: one read, then the delete and the inserts in one write, so a failed
+// write leaves the previous rows in place. Throws the database's error.
+void refreshLearnedTitleSuffixes(DatabaseQueue& database, std::int64_t nowMs);
+
+}  // namespace orlune
