@@ -1,0 +1,171 @@
+#include "model/sites/sql_site_category_records.h"
+
+#include <set>
+
+#include "database/records/record_columns.h"
+#include "database/sql/database_queue.h"
+#include "model/things/visited_page.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr std::string_view kMeeting = "Meeting";
+constexpr std::string_view kOther = "Other";
+// Sources of categories found from page metadata.
+constexpr std::string_view kSeo = "seo";
+constexpr std::string_view kSeoStructured = "seo-structured";
+constexpr std::string_view kSeoUnknown = "seo-unknown";
+constexpr std::string_view kSeoError = "seo-error";
+constexpr std::string_view kSeoFallback = "seo-fallback";
+constexpr std::int64_t kRetryAttemptLimit = 2;
+
+}  // namespace
+
+SqlSiteCategoryRecords::SqlSiteCategoryRecords(DatabaseQueue& database, WorkTypeReclassification reclassify)
+    : database_(database), reclassify_(std::move(reclassify)) {}
+
+std::vector<std::string> SqlSiteCategoryRecords::reclassify(Connection& connection, std::string_view domain) const {
+  return reclassify_ ? reclassify_(connection, domain) : std::vector<std::string>{};
+}
+
+std::optional<SiteIdentity> SqlSiteCategoryRecords::siteIdentity(std::string_view domain) {
+  return database_.read([&](Connection& c) {
+    return c.fetchOne<SiteIdentity>("SELECT * FROM site_identity WHERE domain = ?", sqlArguments(domain),
+                                    SiteIdentity::decode);
+  });
+}
+
+std::vector<SiteIdentity> SqlSiteCategoryRecords::resolvedSiteIdentities() {
+  return database_.read([&](Connection& c) {
+    return c.fetchAll<SiteIdentity>("SELECT * FROM site_identity WHERE category_resolved", {}, SiteIdentity::decode);
+  });
+}
+
+void SqlSiteCategoryRecords::applySiteIdentityPatch(std::string_view domain, const SiteIdentityPatch& patch,
+                                                    std::int64_t nowMs) {
+  database_.write([&](Connection& c) {
+    auto stored = c.fetchOne<SiteIdentity>("SELECT * FROM site_identity WHERE domain = ?", sqlArguments(domain),
+                                           SiteIdentity::decode);
+    const SiteIdentity updated = applySiteIdentityPatchTo(stored, domain, patch, nowMs);
+    saveRecord(c, SiteIdentity::databaseTableName, updated.encode(), {"domain"});
+  });
+}
+
+void SqlSiteCategoryRecords::upsertSiteMetadata(const SiteMetadata& metadata) {
+  database_.write([&](Connection& c) {
+    saveRecord(c, SiteMetadata::databaseTableName, metadata.encode(), {"domain"});
+  });
+}
+
+std::vector<std::string> SqlSiteCategoryRecords::recategorizeSiteBlocks(std::string_view domain,
+                                                                        std::string_view category) {
+  return database_.write([&](Connection& c) {
+    std::set<std::string> days;
+    c.forEach(
+        "SELECT DISTINCT day FROM blocks WHERE site_domain = ? AND category != ? "
+        "AND (work_type IS NULL OR work_type != ?)",
+        sqlArguments(domain, category, kMeeting), [&](const Row& row) { days.insert(row.text("day")); });
+    c.run("UPDATE blocks SET category = ? WHERE site_domain = ? AND (work_type IS NULL OR work_type != ?)",
+          sqlArguments(category, domain, kMeeting));
+    for (auto& day : reclassify(c, domain)) days.insert(std::move(day));
+    return std::vector<std::string>(days.begin(), days.end());
+  });
+}
+
+std::vector<std::string> SqlSiteCategoryRecords::recategorizeSitePages(const PageMetadata& page) {
+  return database_.write([&](Connection& c) {
+    saveRecord(c, PageMetadata::databaseTableName, page.encode(), {"domain", "path"});
+    if (!page.category) return std::vector<std::string>{};
+    const auto key = VisitedPage::make(page.domain, page.path);
+    if (!key) return std::vector<std::string>{};
+
+    struct Candidate {
+      std::int64_t id;
+      std::string day;
+      std::string url;
+      std::string siteDomain;
+    };
+    std::vector<Candidate> candidates;
+    c.forEach(
+        "SELECT id, day, url, site_domain FROM blocks WHERE (site_domain = ? OR site_domain = ?) "
+        "AND category = ? AND url IS NOT NULL AND (work_type IS NULL OR work_type != ?)",
+        sqlArguments(key->domain, "www." + key->domain, kOther, kMeeting), [&](const Row& row) {
+          candidates.push_back({row.int64("id"), row.text("day"), row.text("url"), row.text("site_domain")});
+        });
+
+    std::set<std::string> days;
+    std::set<std::string> siteDomains;
+    for (const auto& candidate : candidates) {
+      const auto blockPage = VisitedPage::fromURL(candidate.url, BrowserPrivateMode::Status::regular);
+      if (!blockPage || *blockPage != *key) continue;
+      c.run("UPDATE blocks SET category = ? WHERE id = ?", sqlArguments(*page.category, candidate.id));
+      days.insert(candidate.day);
+      siteDomains.insert(candidate.siteDomain);
+    }
+    for (const auto& siteDomain : siteDomains) {
+      for (auto& day : reclassify(c, siteDomain)) days.insert(std::move(day));
+    }
+    return std::vector<std::string>(days.begin(), days.end());
+  });
+}
+
+std::optional<PageMetadata> SqlSiteCategoryRecords::pageMetadata(std::string_view domain, std::string_view path) {
+  return database_.read([&](Connection& c) {
+    return c.fetchOne<PageMetadata>("SELECT * FROM page_metadata WHERE domain = ? AND path = ?",
+                                    sqlArguments(domain, path), PageMetadata::decode);
+  });
+}
+
+std::vector<PageMetadata> SqlSiteCategoryRecords::categorizedPageMetadata() {
+  return database_.read([&](Connection& c) {
+    return c.fetchAll<PageMetadata>("SELECT * FROM page_metadata WHERE category IS NOT NULL", {},
+                                    PageMetadata::decode);
+  });
+}
+
+std::vector<PageMetadata> SqlSiteCategoryRecords::unclassifiedPageMetadata() {
+  return database_.read([&](Connection& c) {
+    return c.fetchAll<PageMetadata>("SELECT * FROM page_metadata WHERE fetch_succeeded AND category IS NULL", {},
+                                    PageMetadata::decode);
+  });
+}
+
+std::vector<ReclassifiableSiteMetadata> SqlSiteCategoryRecords::reclassifiableSiteMetadata() {
+  return database_.read([&](Connection& c) {
+    return c.fetchAll<ReclassifiableSiteMetadata>(
+        "SELECT site_metadata.*, site_identity.category AS current_category FROM site_metadata "
+        "JOIN site_identity ON site_identity.domain = site_metadata.domain "
+        "WHERE site_identity.category_resolved AND site_identity.category_source IN (?, ?, ?, ?, ?) "
+        "ORDER BY site_metadata.domain",
+        sqlArguments(kSeo, kSeoStructured, kSeoUnknown, kSeoError, kSeoFallback), [](const Row& row) {
+          return ReclassifiableSiteMetadata{SiteMetadata::decode(row), row.optionalText("current_category")};
+        });
+  });
+}
+
+std::vector<SiteIdentity> SqlSiteCategoryRecords::siteMetadataBacklog() {
+  return database_.read([&](Connection& c) {
+    return c.fetchAll<SiteIdentity>(
+        "SELECT * FROM site_identity WHERE category_resolved = 1 AND category_source IN (?, ?, ?, ?) "
+        "AND domain NOT IN (SELECT domain FROM site_metadata) ORDER BY domain",
+        sqlArguments(kSeo, kSeoStructured, kSeoUnknown, kSeoError), SiteIdentity::decode);
+  });
+}
+
+std::vector<SiteMetadata> SqlSiteCategoryRecords::siteMetadataDueForRetry(std::int64_t fetchedAtOrBefore) {
+  return database_.read([&](Connection& c) {
+    return c.fetchAll<SiteMetadata>(
+        "SELECT site_metadata.* FROM site_metadata JOIN site_identity ON site_identity.domain = site_metadata.domain "
+        "WHERE site_metadata.fetch_attempts < ? AND site_metadata.fetched_at <= ? "
+        "AND site_identity.category_resolved = 1 "
+        "AND (site_identity.category IS NULL OR site_identity.category = '' "
+        "OR site_identity.category_source = ?) "
+        "AND site_identity.category_source IN (?, ?, ?, ?, ?) ORDER BY site_metadata.domain",
+        sqlArguments(kRetryAttemptLimit, fetchedAtOrBefore, kSeoFallback, kSeo, kSeoStructured, kSeoUnknown,
+                     kSeoError, kSeoFallback),
+        SiteMetadata::decode);
+  });
+}
+
+}  // namespace orlune

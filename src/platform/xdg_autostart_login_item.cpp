@@ -1,0 +1,137 @@
+#include "platform/xdg_autostart_login_item.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "base/application_id.h"
+#include "base/unicode_text.h"
+#include "platform/desktop_entry.h"
+
+namespace orlune {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An Exec argument: double-quoted with the four characters escaped that the
+// format asks for, "%" doubled, then backslashes escaped once more for the
+// key-file value.
+std::optional<std::string> quotedExecArgument(const std::string& text) {
+  if (text.empty() || sanitizeUtf8(text) != text) return std::nullopt;
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted.push_back('\\');
+    if (c == '%') quoted.push_back('%');
+    quoted.push_back(c);
+  }
+  quoted.push_back('"');
+  std::string value;
+  for (char c : quoted) {
+    if (c == '\\') value.push_back('\\');
+    value.push_back(c);
+  }
+  return value;
+}
+
+void writeAtomically(const fs::path& path, const std::string& text) {
+  std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(pattern.data());
+  if (fd < 0) throw LoginItemError("cannot create the autostart entry");
+  bool ok = ::fchmod(fd, 0644) == 0;
+  std::size_t written = 0;
+  while (ok && written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(pattern.c_str(), path.c_str()) == 0;
+  if (!ok) {
+    ::unlink(pattern.c_str());
+    throw LoginItemError("cannot write the autostart entry");
+  }
+}
+
+}  // namespace
+
+XdgAutostartLoginItem::XdgAutostartLoginItem(fs::path autostartDirectory, std::string applicationID,
+                                             std::optional<fs::path> executable)
+    : directory_(std::move(autostartDirectory)),
+      applicationID_(std::move(applicationID)),
+      executable_(std::move(executable)) {}
+
+XdgAutostartLoginItem XdgAutostartLoginItem::fromEnvironment() {
+  fs::path config;
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  if (xdg != nullptr && fs::path(xdg).is_absolute()) {
+    config = xdg;
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+    config = fs::path(home) / ".config";
+  }
+  std::optional<fs::path> executable;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec && self.is_absolute()) executable = self;
+  return XdgAutostartLoginItem(config.empty() ? fs::path() : config / "autostart", std::string(kApplicationId),
+                               executable);
+}
+
+fs::path XdgAutostartLoginItem::entryPath() const { return directory_ / (applicationID_ + ".desktop"); }
+
+std::optional<std::string> XdgAutostartLoginItem::entryText() const {
+  if (!executable_ || !executable_->is_absolute()) return std::nullopt;
+  const auto exec = quotedExecArgument(executable_->string());
+  if (!exec) return std::nullopt;
+  std::ostringstream text;
+  text << "[Desktop Entry]\n"
+       << "Type=Application\n"
+       << "Name=Orlune\n"
+       << "Exec=" << *exec << "\n"
+       << "X-GNOME-Autostart-enabled=true\n"
+       << "NoDisplay=true\n";
+  return text.str();
+}
+
+LoginItemStatus XdgAutostartLoginItem::status() const {
+  if (directory_.empty() || !entryText()) return LoginItemStatus::notFound;
+  std::ifstream in(entryPath(), std::ios::binary);
+  if (!in) return LoginItemStatus::notRegistered;
+  std::string text(kMaxDesktopEntryBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(in.gcount()));
+  const auto entry = parseDesktopEntry(text);
+  if (!entry || entry->hidden || text.find("X-GNOME-Autostart-enabled=false") != std::string::npos) {
+    return LoginItemStatus::notRegistered;
+  }
+  return LoginItemStatus::enabled;
+}
+
+void XdgAutostartLoginItem::registerLoginItem() {
+  const auto text = entryText();
+  if (directory_.empty() || !text) throw LoginItemError("the program's location is unknown");
+  std::error_code ec;
+  fs::create_directories(directory_, ec);
+  if (ec) throw LoginItemError("cannot create the autostart folder");
+  writeAtomically(entryPath(), *text);
+}
+
+void XdgAutostartLoginItem::unregisterLoginItem() {
+  if (directory_.empty()) return;
+  std::error_code ec;
+  fs::remove(entryPath(), ec);
+  if (ec) throw LoginItemError("cannot remove the autostart entry");
+}
+
+}  // namespace orlune

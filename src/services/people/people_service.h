@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/people/person_names.h"
+
+namespace orlune {
+
+class Connection;
+class ContactsSource;
+class DatabaseQueue;
+class MainExecutor;
+
+// What a row of `people` is. Stored as its raw text.
+enum class PeopleKind { person, channel };
+std::string_view peopleKindText(PeopleKind kind);
+std::optional<PeopleKind> peopleKindFromText(std::string_view text);
+
+// Turns calendar attendees and chat channels into rows of `people` (with
+// aliases) and gives persons an avatar from the user's contacts. Off until
+// the user turns it on (meta `peopleEnabled`).
+//
+// Main thread only. Refreshes and avatar passes continue as tasks on the main
+// executor; releasing the service ends them at their next step. Nothing here
+// is logged or shown: failures are dropped where they happen.
+//
+// Avatar files are named by the service ("person-<id>.png") and live directly
+// inside the avatar folder; paths read back from the database are deleted
+// only when they have exactly that form inside that folder.
+class PeopleService {
+ public:
+  struct Dependencies {
+    DatabaseQueue* database = nullptr;
+    std::shared_ptr<ContactsSource> contacts;
+    MainExecutor* mainExecutor = nullptr;
+    std::optional<std::filesystem::path> avatarDirectory;
+    std::function<std::int64_t()> nowMs;  // wall clock, epoch milliseconds
+  };
+
+  // Thumbnails larger than this are not stored.
+  static constexpr std::size_t kMaxAvatarBytes = 4u << 20;
+
+  explicit PeopleService(Dependencies dependencies);
+  ~PeopleService();
+  PeopleService(const PeopleService&) = delete;
+  PeopleService& operator=(const PeopleService&) = delete;
+
+  // When the feature is on, posts one refresh to the main executor.
+  void refreshOnLaunch();
+  // On: stores "1", asks for contacts access, then refreshes. Off: stores
+  // "0", clears the people data (see erasePeopleData), stops a refresh under
+  // way and deletes the avatar files.
+  void setEnabled(bool on);
+  // Rebuilds the tables and then runs the avatar pass; `done` runs (on the
+  // main thread) when the refresh has ended, however it ended.
+  void refresh(std::function<void()> done = {});
+  // Clears the people data and advances the authority epoch, leaving the
+  // switch alone; throws when the write fails (nothing is removed then).
+  void erase();
+
+  std::uint64_t refreshGeneration() const;
+
+  // ---- The shared rules.
+  static PersonNameAndEmail displayNameAndEmail(std::string_view identity) {
+    return personDisplayNameAndEmail(identity);
+  }
+  static std::string personKey(std::string_view name) { return personMatchingKey(name); }
+  static bool looksLikeChannelName(std::string_view label) { return orlune::looksLikeChannelName(label); }
+
+  // ---- Inside the caller's write transaction.
+  // Upserts every attendee and chat entry when `peopleEnabled` is "1"; SQL
+  // failures are thrown. Never deletes rows.
+  static void rebuildPeople(Connection& db, std::int64_t startMs);
+  // Deletes every alias and person and the attendee data of events; returns
+  // the avatar paths that were stored (files are the caller's to delete).
+  static std::vector<std::string> reset(Connection& db);
+
+  // True for a path "person-<digits>.png" directly inside avatarDirectory.
+  static bool isOwnAvatarPath(const std::filesystem::path& avatarDirectory, std::string_view path);
+  static std::filesystem::path avatarPath(const std::filesystem::path& avatarDirectory, std::int64_t personId);
+
+ private:
+  struct Core;
+  std::shared_ptr<Core> core_;
+};
+
+// The people switch as stored state, inside the caller's write transaction:
+// stores "1" or "0"; switching off also resets the people data and, when
+// the feature was on or anything was there to clear, advances the authority
+// epoch. Returns the avatar paths of the reset (none when switching on).
+std::vector<std::string> erasePeopleData(bool on, Connection& db);
+
+}  // namespace orlune

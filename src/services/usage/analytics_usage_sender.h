@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/egress_purpose.h"
+#include "services/network_gate.h"
+#include "services/usage/usage_counts_sending.h"
+
+namespace orlune {
+
+class SerialExecutor;
+
+// Sends the daily usage event as one JSON POST through the network gate (so
+// it appears in the egress ledger), from a sending thread of its own. Every
+// event passes filterUsageEventProperties first; one that does not pass is
+// dropped without a trace.
+class AnalyticsUsageSender final : public UsageCountsSending {
+ public:
+  static constexpr std::string_view kProjectKeyPrefix = "phc_";
+  static constexpr std::string_view kCapturePath = "/i/v0/e/";
+
+  // The configured key when it has the service's prefix; else nullopt.
+  static std::optional<std::string> projectKey(const std::optional<std::string>& configured);
+  // nullptr for an empty key or a host that is not an https URL.
+  static std::unique_ptr<AnalyticsUsageSender> make(std::string projectKey, std::string host, NetworkGate gate,
+                                                    EgressPurpose purpose = EgressPurpose::support);
+  ~AnalyticsUsageSender() override;
+
+  void start() override;
+  void send(const UsageCountsReport& report) override;
+  void stop() override;
+
+  // The request body for a report, or nullopt when the filter drops it.
+  std::optional<std::string> requestBody(const UsageCountsReport& report) const;
+  std::string endpoint() const;
+
+ private:
+  AnalyticsUsageSender(std::string projectKey, std::string host, NetworkGate gate, EgressPurpose purpose);
+  std::string projectKey_;
+  std::string host_;
+  NetworkGate gate_;
+  EgressPurpose purpose_;
+  std::unique_ptr<SerialExecutor> sdk_;
+};
+
+}  // namespace orlune

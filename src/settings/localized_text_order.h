@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+namespace orlune {
+
+// Ordering of names as the user's locale sorts them, ignoring letter case
+// (a collator of the current locale at secondary strength). Build one per
+// sort: making it is costly, comparing is cheap. Falls back to byte order
+// of the case-folded texts when no collator can be made.
+class LocalizedCaseInsensitiveOrder {
+ public:
+  LocalizedCaseInsensitiveOrder();
+  ~LocalizedCaseInsensitiveOrder();
+  LocalizedCaseInsensitiveOrder(const LocalizedCaseInsensitiveOrder&) = delete;
+  LocalizedCaseInsensitiveOrder& operator=(const LocalizedCaseInsensitiveOrder&) = delete;
+
+  // Negative, zero or positive.
+  int compare(std::string_view a, std::string_view b) const;
+  bool operator()(std::string_view a, std::string_view b) const { return compare(a, b) < 0; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// True when `needle` occurs in `haystack` with letter case ignored (full
+// Unicode case folding).
+bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
+
+}  // namespace orlune

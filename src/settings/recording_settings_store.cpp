@@ -1,0 +1,366 @@
+#include "settings/recording_settings_store.h"
+
+#include <algorithm>
+#include <exception>
+#include <utility>
+
+#include "base/main_executor.h"
+#include "base/unicode_text.h"
+#include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
+#include "settings/localized_text_order.h"
+#include "settings/meta_json.h"
+#include "settings/meta_store.h"
+#include "settings/recording_exclusions.h"
+
+namespace orlune {
+
+using Key = MetaKey;
+
+struct RecordingSettingsStore::State {
+  Dependencies deps;
+  std::optional<std::vector<InstalledApplication>> installed;
+  bool loading = false;
+  std::vector<ExcludedApp> excluded;
+  RetentionPolicy retention = RetentionPolicy::forever;
+  bool unreadable = false;
+  std::vector<std::pair<ObserverId, std::function<void()>>> observers;
+  ObserverId nextObserver = 1;
+
+  void notify() {
+    const auto copy = observers;
+    for (const auto& [id, observer] : copy) observer();
+  }
+
+  template <class T>
+  void assign(T& field, T value) {
+    if (field == value) return;
+    field = std::move(value);
+    notify();
+  }
+
+  const std::vector<InstalledApplication>& installedSoFar() const {
+    static const std::vector<InstalledApplication> none;
+    return installed ? *installed : none;
+  }
+
+  std::set<std::string> excludedSet() const {
+    std::set<std::string> out;
+    for (const auto& app : excluded) out.insert(app.bundleID);
+    return out;
+  }
+
+  std::map<std::string, double> currentAddedAt() const {
+    std::map<std::string, double> out;
+    for (const auto& app : excluded) {
+      if (app.addedAtMs) out[app.bundleID] = *app.addedAtMs;
+    }
+    return out;
+  }
+
+  void setExcluded(const std::set<std::string>& ids, const std::map<std::string, double>& addedAt) {
+    assign(excluded, makeExcludedApps(ids, addedAt, installedSoFar(), deps.runningApplicationName));
+  }
+
+  void reload() {
+  State& s = *this;
+  RecordingExclusions exclusions = RecordingExclusions::unreadableList();
+  std::map<std::string, double> addedAt;
+  try {
+    s.deps.database->read([&](Connection& db) {
+      exclusions = readRecordingExclusions(db);
+      addedAt = readExclusionAddedAt(db);
+    });
+  } catch (const std::exception&) {
+    exclusions = RecordingExclusions::unreadableList();
+  }
+  if (exclusions.readable()) {
+    s.setExcluded(exclusions.bundleIDs, addedAt);
+  } else {
+    // Keep what is known: an unreadable list is never shown as empty.
+    s.setExcluded(s.excludedSet(), s.currentAddedAt());
+  }
+  s.assign(s.unreadable, !exclusions.readable());
+
+  RetentionPolicy policy = RetentionPolicy::forever;
+  try {
+    policy = parseRetentionPolicy(
+        s.deps.database->read([](Connection& db) { return MetaStore::value(Key::retentionDays, db); }));
+  } catch (const std::exception&) {
+    policy = RetentionPolicy::forever;
+  }
+  s.assign(s.retention, policy);
+}
+
+  void tellCapture(const std::set<std::string>& ids) {
+    if (deps.applyExclusions) deps.applyExclusions(ids);
+  }
+};
+
+RecordingSettingsStore::RecordingSettingsStore(Dependencies dependencies) : state_(std::make_shared<State>()) {
+  state_->deps = std::move(dependencies);
+  reload();
+}
+
+RecordingSettingsStore::~RecordingSettingsStore() = default;
+
+const std::optional<std::vector<InstalledApplication>>& RecordingSettingsStore::installedApplications() const {
+  return state_->installed;
+}
+bool RecordingSettingsStore::isLoadingInstalledApplications() const { return state_->loading; }
+const std::vector<ExcludedApp>& RecordingSettingsStore::excludedApps() const { return state_->excluded; }
+RetentionPolicy RecordingSettingsStore::retention() const { return state_->retention; }
+bool RecordingSettingsStore::exclusionsUnreadable() const { return state_->unreadable; }
+
+RecordingSettingsStore::ObserverId RecordingSettingsStore::addObserver(std::function<void()> observer) {
+  const ObserverId id = state_->nextObserver++;
+  state_->observers.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void RecordingSettingsStore::removeObserver(ObserverId id) {
+  std::erase_if(state_->observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+void RecordingSettingsStore::reload() { state_->reload(); }
+
+namespace {
+
+struct StoredChange {
+  bool readable = true;
+  bool alreadySo = false;
+  std::set<std::string> ids;
+  std::map<std::string, double> addedAt;
+};
+
+}  // namespace
+
+RecordingSettingsStore::ExclusionChange RecordingSettingsStore::addExclusion(const std::string& bundleID) {
+  State& s = *state_;
+  const double now = s.deps.nowMs ? s.deps.nowMs() : 0;
+  StoredChange change;
+  bool saved = false;
+  try {
+    change = s.deps.database->write([&](Connection& db) {
+      StoredChange c;
+      const RecordingExclusions stored = readRecordingExclusions(db);
+      if (!stored.readable()) {
+        c.readable = false;
+        return c;
+      }
+      c.ids = stored.bundleIDs;
+      if (!c.ids.insert(bundleID).second) {
+        c.alreadySo = true;
+        return c;
+      }
+      c.addedAt = readExclusionAddedAt(db);
+      for (const auto& [id, at] : s.currentAddedAt()) c.addedAt.emplace(id, at);
+      c.addedAt[bundleID] = now;
+      std::erase_if(c.addedAt, [&](const auto& entry) { return !c.ids.contains(entry.first); });
+      MetaStore::setValue(Key::excludedBundleIDs, encodeMetaStringArray({c.ids.begin(), c.ids.end()}), db);
+      MetaStore::setValue(Key::excludedAppAddedAt, encodeMetaWholeNumberObject(c.addedAt), db);
+      return c;
+    });
+    saved = change.readable && !change.alreadySo;
+  } catch (const std::exception&) {
+    change = StoredChange{};
+    change.readable = false;
+  }
+  if (change.alreadySo) {
+    if (!s.excludedSet().contains(bundleID)) s.reload();
+    return ExclusionChange::unchanged;
+  }
+  if (!saved) {
+    // Exclude it for this session all the same; the stored list stays as it is.
+    std::set<std::string> ids = s.excludedSet();
+    if (!ids.insert(bundleID).second) return ExclusionChange::unchanged;
+    auto addedAt = s.currentAddedAt();
+    addedAt[bundleID] = now;
+    s.setExcluded(ids, addedAt);
+    s.tellCapture(ids);
+    return ExclusionChange::notSaved;
+  }
+  s.assign(s.unreadable, false);
+  s.setExcluded(change.ids, change.addedAt);
+  s.tellCapture(change.ids);
+  return ExclusionChange::changed;
+}
+
+RecordingSettingsStore::ExclusionChange RecordingSettingsStore::removeExclusion(const std::string& bundleID) {
+  State& s = *state_;
+  StoredChange change;
+  try {
+    change = s.deps.database->write([&](Connection& db) {
+      StoredChange c;
+      const RecordingExclusions stored = readRecordingExclusions(db);
+      if (!stored.readable()) {
+        c.readable = false;
+        return c;
+      }
+      c.ids = stored.bundleIDs;
+      if (c.ids.erase(bundleID) == 0) {
+        c.alreadySo = true;
+        return c;
+      }
+      c.addedAt = readExclusionAddedAt(db);
+      for (const auto& [id, at] : s.currentAddedAt()) c.addedAt.emplace(id, at);
+      std::erase_if(c.addedAt, [&](const auto& entry) { return !c.ids.contains(entry.first); });
+      MetaStore::setValue(Key::excludedBundleIDs, encodeMetaStringArray({c.ids.begin(), c.ids.end()}), db);
+      MetaStore::setValue(Key::excludedAppAddedAt, encodeMetaWholeNumberObject(c.addedAt), db);
+      return c;
+    });
+  } catch (const std::exception&) {
+    // The write failed: the stored list still excludes it. End the exclusion
+    // for this session only, as the user asked.
+    std::set<std::string> ids = s.excludedSet();
+    if (ids.erase(bundleID) == 0) return ExclusionChange::unchanged;
+    auto addedAt = s.currentAddedAt();
+    addedAt.erase(bundleID);
+    s.setExcluded(ids, addedAt);
+    s.tellCapture(ids);
+    return ExclusionChange::notSaved;
+  }
+  if (!change.readable) {
+    s.assign(s.unreadable, true);
+    return ExclusionChange::refused;
+  }
+  if (change.alreadySo) {
+    if (s.excludedSet().contains(bundleID)) s.reload();
+    return ExclusionChange::unchanged;
+  }
+  s.assign(s.unreadable, false);
+  s.setExcluded(change.ids, change.addedAt);
+  s.tellCapture(change.ids);
+  return ExclusionChange::changed;
+}
+
+void RecordingSettingsStore::loadInstalledApplicationsIfNeeded(std::function<void()> done) {
+  State& s = *state_;
+  if (s.installed || s.loading || !s.deps.loadInstalledApplications) {
+    if (done) done();
+    return;
+  }
+  s.assign(s.loading, true);
+  std::weak_ptr<State> weak = state_;
+  MainExecutor* main = s.deps.mainExecutor;
+  s.deps.loadInstalledApplications(
+      [weak, main, done = std::move(done)](std::vector<InstalledApplication> applications) mutable {
+        main->post([weak, done = std::move(done), applications = std::move(applications)]() mutable {
+          auto state = weak.lock();
+          if (!state) return;
+          state->assign(state->installed, std::optional<std::vector<InstalledApplication>>(std::move(applications)));
+          state->reload();
+          state->assign(state->loading, false);
+          if (done) done();
+        });
+      });
+}
+
+std::vector<InstalledApplication> RecordingSettingsStore::searchInstalledApps(std::string_view text) const {
+  const State& s = *state_;
+  const std::string query = trimWhitespaceAndNewlines(text);
+  if (query.empty()) return {};
+  const std::set<std::string> excluded = s.excludedSet();
+  std::vector<InstalledApplication> matches;
+  for (const auto& app : s.installedSoFar()) {
+    if (app.bundleID == s.deps.ownBundleID || excluded.contains(app.bundleID)) continue;
+    if (containsIgnoringCase(app.name, query) || containsIgnoringCase(app.bundleID, query)) matches.push_back(app);
+  }
+  const std::string lowerQuery = toLowercase(query);
+  const LocalizedCaseInsensitiveOrder order;
+  auto beginsWithQuery = [&](const InstalledApplication& app) {
+    return toLowercase(app.name).starts_with(lowerQuery);
+  };
+  std::stable_sort(matches.begin(), matches.end(), [&](const auto& a, const auto& b) {
+    const bool pa = beginsWithQuery(a);
+    const bool pb = beginsWithQuery(b);
+    if (pa != pb) return pa;
+    return order(a.name, b.name);
+  });
+  return matches;
+}
+
+std::int64_t RecordingSettingsStore::affectedDayCount(RetentionPolicy policy) const {
+  const State& s = *state_;
+  const auto cutoff = retentionCutoffDay(policy, s.deps.today ? s.deps.today() : std::string());
+  if (!cutoff) return 0;
+  try {
+    return s.deps.database->read([&](Connection& db) {
+      return db.queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day < ?", sqlArguments(*cutoff))
+          .value_or(0);
+    });
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+void RecordingSettingsStore::setRetention(RetentionPolicy policy, std::function<void(std::int64_t)> done) {
+  State& s = *state_;
+  auto finish = [&done](std::int64_t count) {
+    if (done) done(count);
+  };
+  try {
+    s.deps.database->write(
+        [&](Connection& db) { MetaStore::setValue(Key::retentionDays, retentionPolicyText(policy), db); });
+  } catch (const std::exception&) {
+    // Never purge under a policy that is not the stored one.
+    return finish(0);
+  }
+  s.assign(s.retention, policy);
+  const auto cutoff = retentionCutoffDay(policy, s.deps.today ? s.deps.today() : std::string());
+  if (!cutoff || !s.deps.cleanup) return finish(0);
+  s.deps.cleanup(*cutoff, [done = std::move(done)](std::int64_t count) {
+    if (done) done(count);
+  });
+}
+
+std::vector<ExcludedApp> RecordingSettingsStore::makeExcludedApps(const std::set<std::string>& bundleIDs,
+                                                                  const std::map<std::string, double>& addedAt,
+                                                                  const std::vector<InstalledApplication>& installed,
+                                                                  const RunningApplicationName& runningName) {
+  std::map<std::string_view, const InstalledApplication*> index;
+  for (const auto& app : installed) index.emplace(app.bundleID, &app);
+  std::vector<ExcludedApp> out;
+  out.reserve(bundleIDs.size());
+  for (const auto& id : bundleIDs) {
+    ExcludedApp app;
+    app.bundleID = id;
+    const auto found = index.find(id);
+    if (found != index.end()) {
+      app.name = found->second->name;
+      app.url = found->second->url;
+    } else {
+      app.name = fallbackAppName(id, runningName);
+    }
+    if (const auto at = addedAt.find(id); at != addedAt.end()) app.addedAtMs = at->second;
+    out.push_back(std::move(app));
+  }
+  const LocalizedCaseInsensitiveOrder order;
+  std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return order(a.name, b.name); });
+  return out;
+}
+
+std::string RecordingSettingsStore::fallbackAppName(std::string_view bundleID,
+                                                    const RunningApplicationName& runningName) {
+  if (runningName) {
+    if (auto name = runningName(bundleID)) return *name;
+  }
+  std::string_view last;
+  std::size_t start = 0;
+  while (start <= bundleID.size()) {
+    const std::size_t dot = bundleID.find('.', start);
+    const std::size_t end = dot == std::string_view::npos ? bundleID.size() : dot;
+    if (end > start) last = bundleID.substr(start, end - start);
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return std::string(last.empty() ? bundleID : last);
+}
+
+void RecordingSettingsStore::sortByName(std::vector<InstalledApplication>& applications) {
+  const LocalizedCaseInsensitiveOrder order;
+  std::stable_sort(applications.begin(), applications.end(),
+                   [&](const auto& a, const auto& b) { return order(a.name, b.name); });
+}
+
+}  // namespace orlune

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "settings/excluded_app.h"
+#include "settings/installed_application.h"
+#include "settings/retention_policy.h"
+
+namespace orlune {
+
+class DatabaseQueue;
+class MainExecutor;
+
+// The observable store behind the recording and privacy settings: the
+// applications excluded from recording, the installed applications the user
+// can pick from, and the retention policy. Main thread only.
+//
+// Exclusions fail closed. A stored list that cannot be read is never shown
+// as "nothing excluded", never overwritten and never shrunk: reload keeps the
+// list it had and sets exclusionsUnreadable(); adding still excludes the
+// application for this session (and tells capture) but writes nothing;
+// removing is refused.
+class RecordingSettingsStore {
+ public:
+  using ApplyExclusions = std::function<void(const std::set<std::string>& bundleIDs)>;
+  // Produces the installed applications away from the main thread; the
+  // completion may run on any thread.
+  using LoadInstalledApplications =
+      std::function<void(std::function<void(std::vector<InstalledApplication>)> completion)>;
+  // The localised name of a running application with this identifier.
+  using RunningApplicationName = std::function<std::optional<std::string>(std::string_view bundleID)>;
+  // Runs the retention purge of everything before the cut-off day on the
+  // main thread and calls done with its count (0 when it failed).
+  using RetentionCleanup = std::function<void(std::string cutoffDay, std::function<void(std::int64_t)> done)>;
+
+  struct Dependencies {
+    DatabaseQueue* database = nullptr;
+    MainExecutor* mainExecutor = nullptr;
+    ApplyExclusions applyExclusions;
+    LoadInstalledApplications loadInstalledApplications;
+    std::function<double()> nowMs;
+    std::function<std::string()> today;
+    RetentionCleanup cleanup;
+    RunningApplicationName runningApplicationName;
+    std::string ownBundleID;  // never offered for exclusion
+  };
+
+  enum class ExclusionChange {
+    changed,    // stored and capture told
+    unchanged,  // already so: nothing written, capture not told
+    notSaved,   // changed for this session, but the stored list could not be written
+    refused,    // the stored list cannot be read; nothing changed
+  };
+
+  using ObserverId = std::uint64_t;
+
+  // Runs reload() once.
+  explicit RecordingSettingsStore(Dependencies dependencies);
+  ~RecordingSettingsStore();
+  RecordingSettingsStore(const RecordingSettingsStore&) = delete;
+  RecordingSettingsStore& operator=(const RecordingSettingsStore&) = delete;
+
+  // ---- Observable fields; observers run after each change of one of them.
+  const std::optional<std::vector<InstalledApplication>>& installedApplications() const;
+  bool isLoadingInstalledApplications() const;
+  const std::vector<ExcludedApp>& excludedApps() const;
+  RetentionPolicy retention() const;
+  bool exclusionsUnreadable() const;
+  ObserverId addObserver(std::function<void()> observer);
+  void removeObserver(ObserverId id);
+
+  // ---- Operations.
+  void reload();
+  ExclusionChange addExclusion(const std::string& bundleID);
+  ExclusionChange removeExclusion(const std::string& bundleID);
+  // Loads once per store; `done` runs when the list is there (at once when
+  // it already is or a load is running).
+  void loadInstalledApplicationsIfNeeded(std::function<void()> done = {});
+  std::vector<InstalledApplication> searchInstalledApps(std::string_view text) const;
+  // Recorded days the policy would remove today; 0 for forever or a failed read.
+  std::int64_t affectedDayCount(RetentionPolicy policy) const;
+  // Stores the policy and runs the purge it implies; done receives the
+  // purge's count. When the policy cannot be stored nothing is purged (0).
+  void setRetention(RetentionPolicy policy, std::function<void(std::int64_t)> done);
+
+  // ---- Pure parts.
+  static std::vector<ExcludedApp> makeExcludedApps(const std::set<std::string>& bundleIDs,
+                                                   const std::map<std::string, double>& addedAt,
+                                                   const std::vector<InstalledApplication>& installed,
+                                                   const RunningApplicationName& runningName);
+  static std::string fallbackAppName(std::string_view bundleID, const RunningApplicationName& runningName);
+  // By name, the user's locale, letter case ignored.
+  static void sortByName(std::vector<InstalledApplication>& applications);
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace orlune
