@@ -73,6 +73,9 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   std::filesystem::create_directories(path.parent_path());  // throws the file-system error
   prepareDatabaseFile(path);
   auto queue = DatabaseQueue::open(path);
+  for (const auto& setup : context.connectionSetup) {
+    queue->writeWithoutTransaction([&](Connection& c) { setup(c); });
+  }
 
   auto nowMs = context.nowMs ? context.nowMs : std::function<std::int64_t()>(wallClockMs);
   auto calendar = context.currentCalendar ? context.currentCalendar

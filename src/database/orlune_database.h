@@ -43,6 +43,9 @@ class StartupRepairs {
 // working default, so tests name only what they care about.
 struct DatabaseOpenContext {
   UserFolders folders = UserFolders::fromEnvironment();
+  // Run on the connection right after it opens, before the migrations:
+  // the per-connection SQL functions ("orlune_…") are registered here.
+  std::vector<std::function<void(Connection&)>> connectionSetup;
   const MigrationRepairs* migrationRepairs = nullptr;  // nullptr: no repairs
   // The one-time category passes, each run in its own write, in order.
   std::vector<std::function<bool(Connection&)>> oneTimeCategoryPasses;

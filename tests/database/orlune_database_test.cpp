@@ -108,13 +108,21 @@ TEST(OrluneDatabaseTest, PassesAndRepairsRunInOrderAfterTheMigrations) {
   };
   RecordingRepairs repairs(&order);
   context.startupRepairs = &repairs;
+  context.connectionSetup = {[&](Connection& c) {
+    EXPECT_FALSE(c.tableExists("blocks"));  // before the migrations
+    c.registerFunction("orlune_test_twice", 1, [](std::span<const SqlValue> args) -> SqlValue {
+      return std::get<std::int64_t>(args[0]) * 2;
+    });
+    order.push_back("setup");
+  }};
   context.oneTimeCategoryPasses = {
       [&](Connection&) { order.push_back("rename"); return true; },
       [&](Connection&) { order.push_back("subject"); return false; },
       [&](Connection&) { order.push_back("personal"); return false; },
   };
-  OrluneDatabase::openDefault(context);
-  EXPECT_EQ(order, (std::vector<std::string>{"rename", "subject", "personal", "refile", "reclassify", "reseed",
+  auto db = OrluneDatabase::openDefault(context);
+  EXPECT_EQ(db->writer().read([](Connection& c) { return c.queryInt64("SELECT orlune_test_twice(21)"); }), 42);
+  EXPECT_EQ(order, (std::vector<std::string>{"setup", "rename", "subject", "personal", "refile", "reclassify", "reseed",
                                              "icons"}));
 }
 
