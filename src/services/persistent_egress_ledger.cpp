@@ -4,15 +4,6 @@
 
 namespace orlune {
 
-void insertEgressLogRowKeepingNewest(Connection& connection, std::int64_t ts, const std::string& purpose,
-                                     const std::string& host, std::int64_t bytesReceived, int keep) {
-  connection.runWith("INSERT INTO egress_log (ts, purpose, host, bytes_received)\nVALUES (?, ?, ?, ?)", ts,
-                     purpose, host, bytesReceived);
-  connection.runWith(
-      "DELETE FROM egress_log WHERE id NOT IN (\n    SELECT id FROM egress_log ORDER BY id DESC LIMIT ?\n)",
-      keep);
-}
-
 void PersistentEgressLedger::record(const EgressRecord& record) noexcept {
   try {
     const std::int64_t ts =

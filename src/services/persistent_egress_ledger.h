@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "database/writes/egress_log_write.h"
 #include "services/egress_ledger_recording.h"
 
 namespace orlune {
@@ -17,11 +18,6 @@ using EgressLogInsert =
     std::function<void(Connection& connection, std::int64_t ts, const std::string& purpose,
                        const std::string& host, std::int64_t bytesReceived, int keep)>;
 
-// The insert used by default: trims in insertion order (by `id`), so a wall
-// clock set back or forward never makes new rows vanish or old ones linger.
-void insertEgressLogRowKeepingNewest(Connection& connection, std::int64_t ts, const std::string& purpose,
-                                     const std::string& host, std::int64_t bytesReceived, int keep);
-
 // The ledger over the database: each record is one write transaction on the
 // database queue (the caller waits for it). A failed write is dropped.
 class PersistentEgressLedger final : public EgressLedgerRecording {
@@ -29,7 +25,7 @@ class PersistentEgressLedger final : public EgressLedgerRecording {
   static constexpr int kRowsKept = 500;
 
   explicit PersistentEgressLedger(DatabaseQueue& database,
-                                  EgressLogInsert insert = insertEgressLogRowKeepingNewest)
+                                  EgressLogInsert insert = insertEgressLogEntry)
       : database_(database), insert_(std::move(insert)) {}
 
   void record(const EgressRecord& record) noexcept override;

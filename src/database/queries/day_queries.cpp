@@ -1,0 +1,75 @@
+#include "database/queries/day_queries.h"
+
+#include "database/records/block_row.h"
+#include "database/sql/connection.h"
+
+namespace orlune {
+
+std::vector<Block> BlockQueries::fetchDay(Connection& connection, std::string_view day) {
+  std::vector<Block> out;
+  connection.forEach(
+      "SELECT blocks.*, site_identity.name AS orlune_site_name FROM blocks "
+      "LEFT JOIN site_identity ON site_identity.domain = blocks.site_domain "
+      "WHERE blocks.day = ? ORDER BY blocks.start_ts, blocks.end_ts, blocks.id",
+      sqlArguments(day), [&](const Row& row) {
+        if (auto block = Block::fromRow(BlockRow::decode(row), row.optionalText("orlune_site_name"))) {
+          out.push_back(std::move(*block));
+        }
+      });
+  return out;
+}
+
+std::optional<DaySummaryRow> DaySummaryQueries::fetchDay(Connection& connection, std::string_view day) {
+  return connection.fetchOne<DaySummaryRow>("SELECT * FROM day_summaries WHERE day = ?", sqlArguments(day),
+                                            [](const Row& row) { return DaySummaryRow::decode(row); });
+}
+
+std::vector<DayEvent> DayEventQueries::fetchDay(Connection& connection, std::string_view day) {
+  return connection.fetchAll<DayEvent>("SELECT * FROM day_events WHERE day = ? ORDER BY start_ts",
+                                       sqlArguments(day),
+                                       [](const Row& row) { return DayEvent::decode(row); });
+}
+
+bool DayEventQueries::hasLogin(Connection& connection, std::string_view day) {
+  return connection.queryExists("SELECT 1 FROM day_events WHERE day = ? AND kind = ? LIMIT 1",
+                                sqlArguments(day, rawValue(DayEvent::Kind::login)));
+}
+
+std::vector<std::string> pendingSummaryDays(Connection& connection, std::string_view beforeDay) {
+  return connection.fetchAll<std::string>(
+      "SELECT recorded.day AS day FROM ("
+      "  SELECT day, SUM(MAX(end_ts - start_ts, 0)) AS recorded_ms FROM blocks WHERE day < ? GROUP BY day"
+      ") AS recorded "
+      "LEFT JOIN day_rollups ON day_rollups.day = recorded.day "
+      "WHERE NOT EXISTS (SELECT 1 FROM day_summaries "
+      "                  WHERE day_summaries.day = recorded.day AND day_summaries.signature = 'final') "
+      "   OR day_rollups.day IS NULL "
+      "   OR day_rollups.total_active_ms != recorded.recorded_ms "
+      "ORDER BY recorded.day",
+      sqlArguments(beforeDay), [](const Row& row) { return row.text("day"); });
+}
+
+std::optional<std::string> latestRecordedDay(Connection& connection) {
+  return connection.queryText("SELECT MAX(day) FROM blocks");
+}
+
+std::int64_t recordedDayCount(Connection& connection, std::string_view beforeDay) {
+  return connection
+      .queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day < ?", sqlArguments(beforeDay))
+      .value_or(0);
+}
+
+bool meetingSpanOverlaps(Connection& connection, std::int64_t rangeEnd, std::int64_t rangeStart) {
+  return connection.queryExists("SELECT 1 FROM meeting_spans WHERE start_ts < ? AND end_ts > ? LIMIT 1",
+                                sqlArguments(rangeEnd, rangeStart));
+}
+
+std::optional<std::int64_t> eventIDOverlapping(Connection& connection, std::int64_t start, std::int64_t end) {
+  return connection.queryInt64(
+      "SELECT id FROM events "
+      "WHERE start_ts < ? AND end_ts > ? AND is_all_day = 0 AND deletion_state = 'active' "
+      "ORDER BY MIN(end_ts, ?) - MAX(start_ts, ?) DESC, start_ts ASC, id ASC LIMIT 1",
+      sqlArguments(end, start, end, start));
+}
+
+}  // namespace orlune

@@ -1,0 +1,80 @@
+#include "database/writes/you_engagement_event_write.h"
+
+#include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
+
+namespace orlune {
+
+std::string_view rawValue(YouClaimScope scope) {
+  switch (scope) {
+    case YouClaimScope::synthesis:
+      return "synthesis";
+    case YouClaimScope::section:
+      return "section";
+    case YouClaimScope::bullet:
+      return "bullet";
+    case YouClaimScope::variant:
+      return "variant";
+  }
+  return {};
+}
+
+std::string_view rawValue(YouProfileSectionID section) {
+  switch (section) {
+    case YouProfileSectionID::workingTime:
+      return "workingTime";
+    case YouProfileSectionID::focus:
+      return "focus";
+    case YouProfileSectionID::whatYouWorkOn:
+      return "whatYouWorkOn";
+    case YouProfileSectionID::toolsAndFlow:
+      return "toolsAndFlow";
+    case YouProfileSectionID::collaborationAndMeetings:
+      return "collaborationAndMeetings";
+    case YouProfileSectionID::workAndPersonal:
+      return "workAndPersonal";
+    case YouProfileSectionID::plansAndGoals:
+      return "plansAndGoals";
+    case YouProfileSectionID::whatIsChanging:
+      return "whatIsChanging";
+  }
+  return {};
+}
+
+std::string_view rawValue(YouProfileClaimTier tier) {
+  switch (tier) {
+    case YouProfileClaimTier::capability:
+      return "capability";
+    case YouProfileClaimTier::record:
+      return "record";
+    case YouProfileClaimTier::recent:
+      return "recent";
+    case YouProfileClaimTier::recurring:
+      return "recurring";
+  }
+  return {};
+}
+
+YouEngagementWriteResult insertYouEngagementEvent(DatabaseQueue& database, const YouEngagementEvent& event,
+                                                  std::int64_t ts, std::string_view day) {
+  constexpr std::string_view kInsert =
+      "INSERT INTO you_engagement_events "
+      "(ts, day, kind, claim_scope, section, tier, recent_claims, recurring_claims) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?)";
+  SqlArguments arguments;
+  if (const auto* viewed = std::get_if<YouEngagementEvent::PageViewed>(&event.value)) {
+    arguments = sqlArguments(ts, day, "page_viewed", nullptr, nullptr, nullptr, viewed->recentClaims,
+                             viewed->recurring);
+  } else {
+    const auto& expanded = std::get<YouEngagementEvent::EvidenceViewed>(event.value);
+    if (expanded.tier == YouProfileClaimTier::record) return YouEngagementWriteResult::skippedUnstorableTier;
+    std::optional<std::string_view> section;
+    if (expanded.section) section = rawValue(*expanded.section);
+    arguments = sqlArguments(ts, day, "evidence_expanded", rawValue(expanded.scope), section,
+                             rawValue(expanded.tier), nullptr, nullptr);
+  }
+  database.write([&](Connection& c) { c.run(kInsert, arguments); });
+  return YouEngagementWriteResult::recorded;
+}
+
+}  // namespace orlune
