@@ -7,9 +7,12 @@
 #include <exception>
 #include <memory>
 
+#include "app/qt_appearance.h"
 #include "app/tray_icon.h"
 #include "base/application_id.h"
 #include "database/orlune_database.h"
+#include "settings/appearance_store.h"
+#include "settings/meta_store.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -25,6 +28,17 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Orlune could not open its database: %s\n", error.what());
     return 1;
+  }
+
+  // The stored appearance is in force before anything shows.
+  orlune::QtAppearance qtAppearance;
+  std::unique_ptr<orlune::AppearanceStore> appearance;
+  try {
+    appearance = std::make_unique<orlune::AppearanceStore>(
+        orlune::MetaStore(database->writer()),
+        [&](orlune::AppearanceTheme theme) { qtAppearance.apply(theme); });
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "Orlune could not read its appearance; using the desktop's.\n");
   }
 
   QMenu menu;
