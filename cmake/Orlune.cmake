@@ -47,7 +47,9 @@ function(orlune_area_tests name)
   add_executable(${name}_tests ${sources})
   target_include_directories(${name}_tests PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name}_tests PRIVATE ${T_DEPS} orlune_testing GTest::gtest GTest::gmock GTest::gtest_main)
-  target_precompile_headers(${name}_tests REUSE_FROM orlune_testing_pch)
+  # Each binary compiles its own copy: code-generation flags (-fPIE, or
+  # -fPIC where Qt asks for it) must match the header's.
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional>)
   orlune_apply_flags(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")

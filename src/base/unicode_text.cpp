@@ -1,5 +1,8 @@
 #include "base/unicode_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -33,18 +36,6 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-bool isValidUtf8(std::string_view text) {
-  std::size_t offset = 0;
-  while (offset < text.size()) {
-    const std::size_t before = offset;
-    const char32_t c = decodeUtf8(text, offset);
-    if (c == kReplacement) {
-      // A literal U+FFFD is three bytes EF BF BD; anything else was invalid.
-      if (offset - before != 3 || text.compare(before, 3, "\xEF\xBF\xBD") != 0) return false;
-    }
-  }
-  return true;
-}
 
 // The character break iterator of the root locale, one per thread (creating
 // one costs far more than using it).
@@ -278,6 +269,56 @@ std::string toUppercase(std::string_view text) {
   icu::UnicodeString u = toUnicode(text);
   u.toUpper(icu::Locale::getRoot());
   return toUtf8(u);
+}
+
+bool isValidUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = p + text.size();
+  while (p < end) {
+    // Eight ASCII bytes at a time.
+    if (end - p >= 8) {
+      std::uint64_t chunk = 0;
+      std::memcpy(&chunk, p, 8);
+      if ((chunk & 0x8080808080808080ULL) == 0) {
+        p += 8;
+        continue;
+      }
+    }
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (static_cast<std::size_t>(end - p) < length) return false;
+    if (p[1] < low || p[1] > high) return false;
+    for (std::size_t i = 2; i < length; ++i) {
+      if (p[i] < 0x80 || p[i] > 0xBF) return false;
+    }
+    p += length;
+  }
+  return true;
+}
+
+std::string_view checkedUtf8(std::string_view text, std::string& storage) {
+  if (isValidUtf8(text)) return text;
+  storage = sanitizeUtf8(text);
+  return storage;
 }
 
 }  // namespace orlune

@@ -26,7 +26,6 @@ std::optional<std::map<std::string, std::string>> decodeMember(const ordered_jso
   return out;
 }
 
-bool isValidUtf8(std::string_view text) { return sanitizeUtf8(text) == text; }
 
 ordered_json encodeMember(const std::map<std::string, std::string>& map) {
   ordered_json out = ordered_json::object();

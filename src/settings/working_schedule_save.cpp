@@ -1,5 +1,7 @@
 #include "settings/working_schedule_save.h"
 
+#include "base/unicode_text.h"
+
 #include <limits>
 #include <stdexcept>
 
@@ -10,42 +12,6 @@
 #include "settings/working_schedule_record.h"
 
 namespace orlune {
-
-namespace {
-
-bool isValidUtf8(const std::string& text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t min = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      length = 2, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      length = 3, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      length = 4, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (i + length > n) return false;
-    std::uint32_t cp = c & (0xFF >> (length + 1));
-    for (std::size_t k = 1; k < length; ++k) {
-      const auto cc = static_cast<unsigned char>(text[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
-
-}  // namespace
 
 WorkingScheduleState saveWorkingSchedule(const WorkingSchedule& schedule,
                                          std::optional<std::int64_t> expectedRevision,

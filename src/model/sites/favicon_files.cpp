@@ -26,7 +26,6 @@ constexpr std::size_t kMaxSvgBytes = 512 * 1024;
 
 bool startsWith(std::string_view body, std::string_view prefix) { return body.substr(0, prefix.size()) == prefix; }
 
-bool isValidUtf8(std::string_view text) { return sanitizeUtf8(text) == text; }
 
 std::size_t skipXmlSpace(std::string_view text, std::size_t pos) {
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;

@@ -13,7 +13,7 @@
 #include "model/things/slug.h"
 #include "model/things/terminal_bundle_ids.h"
 #include "model/things/text_characters.h"
-#include "model/things/utf8_validity.h"
+#include "base/unicode_text.h"
 #include "model/things/thing_labels.h"
 #include "model/things/title_anchors.h"
 #include "model/things/tracker_things.h"

@@ -6,7 +6,7 @@
 #include "model/things/pattern_characters.h"
 #include "model/things/project_roots.h"
 #include "model/things/text_characters.h"
-#include "model/things/utf8_validity.h"
+#include "base/unicode_text.h"
 #include "model/things/title_labels.h"
 
 namespace orlune::EntityResolver {

@@ -9,7 +9,7 @@
 #include "base/unicode_text.h"
 #include "model/things/pattern_characters.h"
 #include "model/things/text_characters.h"
-#include "model/things/utf8_validity.h"
+#include "base/unicode_text.h"
 #include "model/things/window_title_cleaner.h"
 
 namespace orlune::EntityResolver {

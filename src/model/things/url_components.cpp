@@ -1,5 +1,7 @@
 #include "model/things/url_components.h"
 
+#include "base/unicode_text.h"
+
 
 namespace orlune {
 namespace {
@@ -162,44 +164,6 @@ bool parsePort(std::string_view text, std::optional<int>& port) {
   return true;
 }
 
-bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  const std::size_t n = text.size();
-  while (i < n) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    int length = 0;
-    char32_t minimum = 0;
-    char32_t value = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-      length = 2;
-      minimum = 0x80;
-      value = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      length = 3;
-      minimum = 0x800;
-      value = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      length = 4;
-      minimum = 0x10000;
-      value = b & 0x07;
-    } else {
-      return false;
-    }
-    if (i + length > n) return false;
-    for (int k = 1; k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      value = (value << 6) | (next & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
-    i += length;
-  }
-  return true;
-}
 
 std::string_view upToFirst(std::string_view text, char separator) {
   const std::size_t at = text.find(separator);

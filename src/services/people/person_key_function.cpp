@@ -11,7 +11,6 @@ namespace orlune {
 
 namespace {
 
-bool isValidUtf8(std::string_view bytes) { return sanitizeUtf8(bytes) == bytes; }
 
 std::string keyOfIdentity(std::string_view identity) {
   return personMatchingKey(personDisplayNameAndEmail(identity).displayName);

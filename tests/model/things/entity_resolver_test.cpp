@@ -6,7 +6,7 @@
 #include "model/things/entity_resolver.h"
 #include "model/things/web_identity_keys.h"
 #include "model/things/tracker_things.h"
-#include "model/things/utf8_validity.h"
+#include "base/unicode_text.h"
 #include "base/unicode_text.h"
 
 #include <random>
