@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orlune {
+
+class DatabaseQueue;
+
+// After a write that deleted recorded content has committed: copies the WAL
+// into the file and truncates it (PRAGMA wal_checkpoint(TRUNCATE)), so the
+// deleted rows cannot be read back from the journal. True when the
+// checkpoint completed; a failure or a busy checkpoint gives false and is
+// retried by the next one. Never throws.
+bool checkpointDeletedContent(DatabaseQueue& database);
+
+// Deletes the avatar files of removed people: only paths that name an entry
+// directly inside `avatarDirectory` (after resolving "." and ".."), and never
+// a directory; a symbolic link is removed itself, not what it points to.
+// Missing files and failures are skipped. Returns how many were deleted.
+std::size_t deleteAvatarFiles(const std::filesystem::path& avatarDirectory, const std::vector<std::string>& paths);
+
+// True for a path that deleteAvatarFiles may delete (the file need not exist).
+bool isInsideAvatarDirectory(const std::filesystem::path& avatarDirectory, const std::string& path);
+
+}  // namespace orlune

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/calendar.h"
+#include "database/records/block.h"
+
+namespace orlune {
+
+class Connection;
+class StreamOwnership;
+
+// The day model's rollup writer, as the upkeep of derived days uses it. Every
+// call runs on the connection it is given, inside the caller's write, and
+// throws the database error.
+class DayRollupWriter {
+ public:
+  virtual ~DayRollupWriter() = default;
+  // Recomputes and stores the day's rollup from its blocks (and, for a day
+  // that is complete, rewrites its You-profile day facts); true when no
+  // rollup was stored before or the stored one differed. Without an
+  // ownership the writer loads one itself.
+  virtual bool writeRollup(Connection& connection, const std::string& day, const std::vector<Block>& blocks,
+                           std::int64_t nowMs, const Calendar& calendar, const StreamOwnership* ownership) = 0;
+  // Stores the day's credited and uncredited milliseconds under the ownership.
+  virtual void updateCreditedMs(Connection& connection, const std::string& day,
+                                const StreamOwnership& ownership) = 0;
+};
+
+// The You profile's writer of one day's facts.
+class YouProfileDayFactWriter {
+ public:
+  virtual ~YouProfileDayFactWriter() = default;
+  // Derives and stores the day's facts, attributions and chapter facts.
+  // Without an ownership the writer loads one itself.
+  virtual void deriveAndSave(Connection& connection, const std::string& day, std::int64_t nowMs,
+                             const Calendar& calendar, const StreamOwnership* ownership) = 0;
+};
+
+}  // namespace orlune
