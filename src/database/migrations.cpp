@@ -147,6 +147,7 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v61-plan-labels", [](Connection& c) { schema::createPlanLabels(c); });
   m.add("v62-block-terminal-program", [](Connection& c) { schema::addBlockTerminalProgram(c); });
   m.add("v63-fold-purpose-overrides", [](Connection& c) { schema::foldPurposeOverrides(c); });
+  m.add("v64-blocks-refile-index", [](Connection& c) { schema::createRefileCandidatesIndex(c); });
   return m;
 }
 

@@ -19,8 +19,8 @@ struct MigrationContext {
   std::function<Calendar()> currentCalendar;
 };
 
-// The fixed, ordered list of the 61 schema migrations, from "v1" to
-// "v63-fold-purpose-overrides". Identifiers never change: a file records them.
+// The fixed, ordered list of the schema migrations, from "v1" to
+// "v64-blocks-refile-index". Identifiers never change: a file records them.
 // New migrations are appended at the end.
 //
 // The returned migrator keeps a copy of the context; the repairs it points to

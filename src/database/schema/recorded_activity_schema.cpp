@@ -195,6 +195,12 @@ CREATE INDEX IF NOT EXISTS idx_meeting_spans_length ON meeting_spans((end_ts - s
 )sql");
 }
 
+void createRefileCandidatesIndex(Connection& connection) {
+  connection.execute(
+      "CREATE INDEX IF NOT EXISTS idx_blocks_refile ON blocks(category, app_name, bundle_id) "
+      "WHERE site_domain IS NULL");
+}
+
 void createSiteMetadata(Connection& connection) {
   connection.execute(R"sql(
 CREATE TABLE site_metadata (

@@ -42,6 +42,10 @@ void addBlockContentFreeEngagementColumns(Connection& connection);
 void createNamedEvidenceRangeIndexes(Connection& connection);
 // "v45-interval-length-indexes": the (end_ts - start_ts) expression indexes.
 void createIntervalLengthIndexes(Connection& connection);
+// "v64-blocks-refile-index": the blocks the start-up refile of application
+// categories looks at ("Other", no site), so that a consistent database is
+// not read whole at every open.
+void createRefileCandidatesIndex(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -69,6 +69,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v61-plan-labels",
       "v62-block-terminal-program",
       "v63-fold-purpose-overrides",
+      "v64-blocks-refile-index",
   };
   return identifiers;
 }
