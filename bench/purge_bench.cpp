@@ -165,18 +165,11 @@ fs::path freshCopy(const std::string& name) {
 }
 
 // A copy of the generated file that one open with the real start-up repairs
-// has already repaired; `index` adds an index for the application refile's
-// read of "Other" blocks without a site.
-fs::path repairedCopy(const std::string& name, bool index) {
+// has already repaired (and migrated to the newest schema).
+fs::path repairedCopy(const std::string& name) {
   const fs::path file = kFolder / name;
   if (fs::exists(file)) return file;
   freshCopy(name);
-  if (index) {
-    auto queue = DatabaseQueue::open(file);
-    queue->write([](Connection& c) {
-      c.execute("CREATE INDEX idx_blocks_refile ON blocks(category, app_name, bundle_id) WHERE site_domain IS NULL");
-    });
-  }
   NoDerivedDayWriters writers;
   auto repairs = realStartupRepairs(writers);
   OrluneDatabase::open(file, openContext(repairs.get()));
@@ -193,17 +186,12 @@ void openBench(benchmark::State& state, const fs::path& file, bool withAppRefile
 }
 
 // OrluneDatabase::open with the real start-up repairs, nothing to repair.
-void BM_NoOpOpen(benchmark::State& state) { openBench(state, repairedCopy("open.db", false), true); }
-// The same with an index behind the application refile's selection.
-void BM_NoOpOpenWithRefileIndex(benchmark::State& state) {
-  openBench(state, repairedCopy("open-indexed.db", true), true);
-}
+void BM_NoOpOpen(benchmark::State& state) { openBench(state, repairedCopy("open.db"), true); }
 // The same without the application refile (the repairs of this area alone).
 void BM_NoOpOpenWithoutAppRefile(benchmark::State& state) {
-  openBench(state, repairedCopy("open.db", false), false);
+  openBench(state, repairedCopy("open.db"), false);
 }
 BENCHMARK(BM_NoOpOpen)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_NoOpOpenWithRefileIndex)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_NoOpOpenWithoutAppRefile)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The first open after an upgrade of the classifier rules: the whole history
@@ -211,7 +199,7 @@ BENCHMARK(BM_NoOpOpenWithoutAppRefile)->Unit(benchmark::kMillisecond)->Iteration
 void BM_OpenAfterRulesChange(benchmark::State& state) {
   NoDerivedDayWriters writers;
   auto repairs = realStartupRepairs(writers);
-  const fs::path file = repairedCopy("open.db", false);
+  const fs::path file = repairedCopy("open.db");
   for (auto _ : state) {
     state.PauseTiming();
     {
@@ -228,7 +216,7 @@ BENCHMARK(BM_OpenAfterRulesChange)->Unit(benchmark::kMillisecond)->Iterations(3)
 // The plain reclassification over all blocks with nothing it can change.
 void BM_ReclassifyAllNothingToDo(benchmark::State& state) {
   NoDerivedDayWriters writers;
-  auto queue = DatabaseQueue::open(repairedCopy("open.db", false));
+  auto queue = DatabaseQueue::open(repairedCopy("open.db"));
   for (auto _ : state) {
     queue->write([&](Connection& c) {
       reclassifyBlockWorkTypes(c, ReclassificationScope::all(), kNowMs, Calendar::utc(), writers);
