@@ -64,11 +64,7 @@ void MetaStore::setCalendarEnabled(bool on, Connection& db) {
 }
 
 void MetaStore::incrementAuthorityEpoch(Connection& db) {
-  const std::int64_t epoch = youProfileAuthorityEpoch(db);
-  if (epoch == std::numeric_limits<std::int64_t>::max()) {
-    throw YouProfileMetaFailure(YouProfileMetaError::epochOverflow, "authority epoch overflow");
-  }
-  setValue(Key::youProfileAuthorityEpoch, std::to_string(epoch + 1), db);
+  raiseMetaCounter(db, metaKeyText(Key::youProfileAuthorityEpoch));
 }
 
 }  // namespace orlune

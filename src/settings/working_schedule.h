@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/coded_error.h"
+#include "base/coded_error.h"
 
 namespace orlune {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-#include "settings/coded_error.h"
+#include "base/coded_error.h"
 #include "settings/working_schedule_state.h"
 
 namespace orlune {

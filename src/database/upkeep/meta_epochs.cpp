@@ -5,7 +5,6 @@
 
 #include "base/integer_text.h"
 #include "database/meta_table.h"
-#include "settings/meta_store.h"  // YouProfileMetaFailure (header only)
 
 namespace orlune {
 

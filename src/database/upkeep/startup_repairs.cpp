@@ -1,5 +1,7 @@
 #include "database/upkeep/startup_repairs.h"
 
+#include "model/things/work_type.h"
+
 #include <sqlite3.h>
 
 #include <set>
@@ -16,7 +18,7 @@ namespace orlune {
 namespace {
 
 std::string markText(std::int64_t id) {
-  return std::to_string(OrluneStartupRepairs::kWorkTypeRulesRevision) + ":" + std::to_string(id);
+  return std::to_string(kWorkTypeRulesRevision) + ":" + std::to_string(id);
 }
 
 }  // namespace

@@ -40,8 +40,6 @@ struct StartupRepairServices {
 // reclassify the blocks they touched themselves.
 class OrluneStartupRepairs final : public StartupRepairs {
  public:
-  // Raise it whenever the work-type classifier's rules change.
-  static constexpr int kWorkTypeRulesRevision = 1;
   static constexpr std::string_view kReclassifiedThroughKey = "workTypeReclassifiedThrough";
 
   OrluneStartupRepairs(StartupRepairServices services, DerivedDayWriters& writers);

@@ -55,6 +55,10 @@ struct ClassifyWorkInput {
   WorkType classify() const;
 };
 
+// Raise it whenever the rules of ClassifyWorkInput::classify change: stored
+// blocks are then examined again at the next open.
+inline constexpr int kWorkTypeRulesRevision = 1;
+
 // True for a page of a search engine: two engines on any path, two more only
 // under "/search". `domain` is lower-cased.
 bool isSearchPage(std::string_view domain, const std::optional<std::string>& url);
