@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 
+#include "app/database_opening.h"
 #include "app/qt_appearance.h"
 #include "app/tray_icon.h"
 #include "base/application_id.h"
@@ -22,9 +23,12 @@ int main(int argc, char** argv) {
   // A tray application: closing the last window does not quit.
   QApplication::setQuitOnLastWindowClosed(false);
 
+  // Holds the repairs the open runs; kept for the life of the process.
+  std::unique_ptr<orlune::DatabaseOpening> opening;
   std::unique_ptr<orlune::OrluneDatabase> database;
   try {
-    database = orlune::OrluneDatabase::openDefault();
+    opening = std::make_unique<orlune::DatabaseOpening>(orlune::UserFolders::fromEnvironment());
+    database = opening->openDefault();
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Orlune could not open its database: %s\n", error.what());
     return 1;

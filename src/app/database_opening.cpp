@@ -1,0 +1,81 @@
+#include "app/database_opening.h"
+
+#include <map>
+#include <string_view>
+#include <utility>
+
+#include "database/upkeep/work_type_reclassification.h"
+#include "model/sites/favicon_service.h"
+#include "model/sites/site_category_inference.h"
+#include "model/things/category.h"
+#include "services/people/person_key_function.h"
+#include "settings/category_migrations.h"
+#include "settings/category_overrides.h"
+#include "settings/refile_app_blocks.h"
+
+namespace orlune {
+namespace {
+
+WorkTypeRepairHooks workTypeHooks(DerivedDayWriters& writers) {
+  WorkTypeRepairHooks hooks;
+  hooks.reclassifyBlockWorkTypes = [&writers](Connection& c, std::int64_t nowMs, const Calendar& calendar) {
+    reclassifyBlockWorkTypes(c, ReclassificationScope::all(), nowMs, calendar, writers);
+  };
+  hooks.repairBrowserWritingWorkTypes = [&writers](Connection& c, std::int64_t nowMs, const Calendar& calendar) {
+    repairBrowserWritingWorkTypes(c, nowMs, calendar, writers);
+  };
+  return hooks;
+}
+
+// The user's site overrides as capture reads them (keys cleaned, unknown
+// values dropped); empty when they cannot be read.
+std::map<std::string, std::string> siteOverrides(Connection& connection) {
+  std::map<std::string, std::string> out;
+  for (const auto& [domain, category] : loadCategoryOverrides(connection).sites) {
+    out.emplace(domain, std::string(categoryRawValue(category)));
+  }
+  return out;
+}
+
+std::vector<std::string> knownIconDomains() {
+  std::vector<std::string> out;
+  for (const auto& [domain, path] : FaviconService::knownIconPaths()) out.push_back(domain);
+  return out;
+}
+
+StartupRepairServices startupServices(std::function<std::int64_t()> nowMs,
+                                      std::function<Calendar()> currentCalendar) {
+  StartupRepairServices services;
+  services.refileAppBlocks = [](Connection& c) { refileAppBlocks(c); };
+  services.sites.builtInCategory = [](std::string_view domain) { return builtInSiteCategory(domain); };
+  services.sites.siteOverrides = siteOverrides;
+  services.sites.knownIconDomains = knownIconDomains();
+  services.nowMs = std::move(nowMs);
+  services.currentCalendar = std::move(currentCalendar);
+  return services;
+}
+
+}  // namespace
+
+DatabaseOpening::DatabaseOpening(UserFolders folders, std::function<std::int64_t()> nowMs,
+                                 std::function<Calendar()> currentCalendar)
+    : derivedDays_(rollups_, dayFacts_),
+      migrationRepairs_(derivedDays_, workTypeHooks(derivedDays_)),
+      startupRepairs_(startupServices(nowMs, currentCalendar), derivedDays_) {
+  CategoryMigrationServices categoryServices;
+  categoryServices.builtInSiteCategory = [](std::string_view domain) { return builtInSiteCategory(domain); };
+  // applicationCategoryType left empty: the desktop-entry reader.
+  categoryServices.reclassifyBlockWorkTypes = workTypeHooks(derivedDays_).reclassifyBlockWorkTypes;
+  categoryServices.nowMs = nowMs;
+  categoryServices.currentCalendar = currentCalendar;
+
+  context_.folders = std::move(folders);
+  context_.connectionSetup = {registerPersonKeyFunction};
+  context_.migrationRepairs = &migrationRepairs_;
+  context_.oneTimeCategoryPasses = oneTimeCategoryPasses(std::move(categoryServices));
+  context_.startupRepairs = &startupRepairs_;
+  context_.nowMs = std::move(nowMs);
+  context_.currentCalendar = std::move(currentCalendar);
+}
+
+}  // namespace orlune

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/calendar.h"
+#include "base/user_folders.h"
+#include "database/orlune_database.h"
+#include "database/repairs/orlune_migration_repairs.h"
+#include "database/upkeep/derived_day_refresh.h"
+#include "database/upkeep/derived_day_services.h"
+#include "database/upkeep/startup_repairs.h"
+
+namespace orlune {
+
+// Stands in for the day model's rollup writer until it exists: stores no
+// rollup and reports none changed.
+class NoDayRollupWriter final : public DayRollupWriter {
+ public:
+  bool writeRollup(Connection&, const std::string&, const std::vector<Block>&, std::int64_t, const Calendar&,
+                   const StreamOwnership*) override {
+    return false;
+  }
+  void updateCreditedMs(Connection&, const std::string&, const StreamOwnership&) override {}
+};
+
+// Stands in for the You profile's day-fact writer until it exists: derives
+// nothing.
+class NoYouProfileDayFactWriter final : public YouProfileDayFactWriter {
+ public:
+  void deriveAndSave(Connection&, const std::string&, std::int64_t, const Calendar&,
+                     const StreamOwnership*) override {}
+};
+
+// Everything the application's database open takes from the other areas:
+// the per-connection SQL functions, the migrations' data repairs, the
+// one-time category passes and the start-up repairs. The context points into
+// this object, which therefore must outlive every open that uses it; it can
+// be neither copied nor moved.
+class DatabaseOpening {
+ public:
+  // Empty nowMs / currentCalendar: the wall clock and the host's calendar.
+  explicit DatabaseOpening(UserFolders folders, std::function<std::int64_t()> nowMs = {},
+                           std::function<Calendar()> currentCalendar = {});
+  DatabaseOpening(const DatabaseOpening&) = delete;
+  DatabaseOpening& operator=(const DatabaseOpening&) = delete;
+
+  const DatabaseOpenContext& context() const { return context_; }
+  DerivedDayWriters& derivedDayWriters() { return derivedDays_; }
+
+  // OrluneDatabase::openDefault with this context.
+  std::unique_ptr<OrluneDatabase> openDefault() const { return OrluneDatabase::openDefault(context_); }
+
+ private:
+  NoDayRollupWriter rollups_;
+  NoYouProfileDayFactWriter dayFacts_;
+  DerivedDayRefresh derivedDays_;
+  OrluneMigrationRepairs migrationRepairs_;
+  OrluneStartupRepairs startupRepairs_;
+  DatabaseOpenContext context_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,90 @@
+#include "app/database_opening.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "database/sql/connection.h"
+#include "testing/temp_dir.h"
+
+namespace orlune {
+namespace {
+
+using testing::TempDir;
+
+constexpr std::int64_t kNow = 1'710'100'000'000;
+
+std::unique_ptr<DatabaseOpening> openingIn(const TempDir& dir) {
+  return std::make_unique<DatabaseOpening>(UserFolders{dir / "share", dir / "home"}, [] { return kNow; },
+                                           [] { return *Calendar::inZone("Europe/Berlin"); });
+}
+
+// The rows the open changed on its connection: everything the migrations,
+// passes and repairs wrote, since the connection is fresh.
+std::int64_t changesSinceOpen(OrluneDatabase& db) {
+  return db.writer().read([](Connection& c) { return *c.queryInt64("SELECT total_changes()"); });
+}
+
+std::optional<std::string> metaValue(OrluneDatabase& db, const std::string& key) {
+  return db.writer().read(
+      [&](Connection& c) { return c.queryText("SELECT value FROM meta WHERE key = ?", sqlArguments(key)); });
+}
+
+std::int64_t insertOtherAppBlock(OrluneDatabase& db, const std::string& appName, const std::string& bundleID) {
+  return db.writer().write([&](Connection& c) {
+    c.run(
+        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, work_type) "
+        "VALUES (?, ?, ?, ?, 'Other', 'Other', '2024-03-10', 'Unclassified')",
+        sqlArguments(kNow - 3'600'000, kNow - 3'000'000, appName, bundleID));
+    return c.lastInsertRowId();
+  });
+}
+
+std::string blockColumn(OrluneDatabase& db, std::int64_t id, const std::string& column) {
+  return db.writer().read([&](Connection& c) {
+    return *c.queryText("SELECT " + column + " FROM blocks WHERE id = ?", sqlArguments(id));
+  });
+}
+
+TEST(DatabaseOpeningTest, FirstOpenRunsThePassesAndASecondOpenChangesNothing) {
+  TempDir dir;
+  auto opening = openingIn(dir);
+  {
+    auto db = opening->openDefault();
+    EXPECT_GT(changesSinceOpen(*db), 0);
+    EXPECT_EQ(metaValue(*db, "categoryRenameMigration"), std::optional<std::string>("v6"));
+    EXPECT_EQ(metaValue(*db, "subjectCategoryRefile"), std::optional<std::string>("v1"));
+    EXPECT_EQ(metaValue(*db, "personalCategoryRefile"), std::optional<std::string>("v2"));
+    EXPECT_TRUE(metaValue(*db, std::string(OrluneStartupRepairs::kReclassifiedThroughKey)));
+  }
+  // A fresh opening, as at the next launch.
+  auto db = openingIn(dir)->openDefault();
+  EXPECT_EQ(changesSinceOpen(*db), 0);
+  db->writer().read([](Connection& c) {
+    EXPECT_EQ(c.queryText("SELECT orlune_person_key('Ada')"), std::optional<std::string>("ada"));
+  });
+}
+
+TEST(DatabaseOpeningTest, AnOtherApplicationBlockIsRefiledAtTheNextOpen) {
+  TempDir dir;
+  std::int64_t known = 0;
+  std::int64_t unknown = 0;
+  {
+    auto db = openingIn(dir)->openDefault();
+    known = insertOtherAppBlock(*db, "Visual Studio Code", "com.microsoft.VSCode");
+    unknown = insertOtherAppBlock(*db, "Zeta Scratchpad", "org.example.zeta");
+  }
+  {
+    auto db = openingIn(dir)->openDefault();
+    EXPECT_EQ(blockColumn(*db, known, "category"), "Development");
+    EXPECT_NE(blockColumn(*db, known, "work_type"), "Unclassified");
+    EXPECT_EQ(blockColumn(*db, unknown, "category"), "Other");
+  }
+  auto db = openingIn(dir)->openDefault();
+  EXPECT_EQ(changesSinceOpen(*db), 0);
+}
+
+}  // namespace
+}  // namespace orlune
