@@ -1,9 +1,13 @@
 #include "model/sites/sql_site_category_records.h"
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "database/records/record_columns.h"
 #include "database/sql/database_queue.h"
+#include "database/upkeep/block_recategorization.h"
+#include "database/upkeep/work_type_reclassification.h"
 #include "model/things/visited_page.h"
 
 namespace orlune {
@@ -22,11 +26,16 @@ constexpr std::int64_t kRetryAttemptLimit = 2;
 
 }  // namespace
 
-SqlSiteCategoryRecords::SqlSiteCategoryRecords(DatabaseQueue& database, WorkTypeReclassification reclassify)
-    : database_(database), reclassify_(std::move(reclassify)) {}
-
-std::vector<std::string> SqlSiteCategoryRecords::reclassify(Connection& connection, std::string_view domain) const {
-  return reclassify_ ? reclassify_(connection, domain) : std::vector<std::string>{};
+SqlSiteCategoryRecords::SqlSiteCategoryRecords(DatabaseQueue& database, Rederivation rederivation)
+    : database_(database), rederivation_(std::move(rederivation)) {
+  if (!rederivation_.nowMs) {
+    rederivation_.nowMs = [] {
+      using namespace std::chrono;
+      return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+  }
+  if (!rederivation_.currentCalendar) rederivation_.currentCalendar = [] { return Calendar::current(); };
+  if (!rederivation_.writers) rederivation_.writers = &keepNothing_;
 }
 
 std::optional<SiteIdentity> SqlSiteCategoryRecords::siteIdentity(std::string_view domain) {
@@ -60,20 +69,18 @@ void SqlSiteCategoryRecords::upsertSiteMetadata(const SiteMetadata& metadata) {
 
 std::vector<std::string> SqlSiteCategoryRecords::recategorizeSiteBlocks(std::string_view domain,
                                                                         std::string_view category) {
-  return database_.write([&](Connection& c) {
-    std::set<std::string> days;
-    c.forEach(
-        "SELECT DISTINCT day FROM blocks WHERE site_domain = ? AND category != ? "
-        "AND (work_type IS NULL OR work_type != ?)",
-        sqlArguments(domain, category, kMeeting), [&](const Row& row) { days.insert(row.text("day")); });
-    c.run("UPDATE blocks SET category = ? WHERE site_domain = ? AND (work_type IS NULL OR work_type != ?)",
-          sqlArguments(category, domain, kMeeting));
-    for (auto& day : reclassify(c, domain)) days.insert(std::move(day));
-    return std::vector<std::string>(days.begin(), days.end());
+  const std::int64_t now = rederivation_.nowMs();
+  const Calendar calendar = rederivation_.currentCalendar();
+  auto days = database_.write([&](Connection& c) {
+    return ::orlune::recategorizeSiteBlocks(c, domain, category, now, calendar, *rederivation_.writers);
   });
+  std::sort(days.begin(), days.end());
+  return days;
 }
 
 std::vector<std::string> SqlSiteCategoryRecords::recategorizeSitePages(const PageMetadata& page) {
+  const std::int64_t now = rederivation_.nowMs();
+  const Calendar calendar = rederivation_.currentCalendar();
   return database_.write([&](Connection& c) {
     saveRecord(c, PageMetadata::databaseTableName, page.encode(), {"domain", "path"});
     if (!page.category) return std::vector<std::string>{};
@@ -104,7 +111,10 @@ std::vector<std::string> SqlSiteCategoryRecords::recategorizeSitePages(const Pag
       siteDomains.insert(candidate.siteDomain);
     }
     for (const auto& siteDomain : siteDomains) {
-      for (auto& day : reclassify(c, siteDomain)) days.insert(std::move(day));
+      for (auto& day : reclassifyBlockWorkTypes(c, ReclassificationScope::site(siteDomain), now, calendar,
+                                                *rederivation_.writers)) {
+        days.insert(std::move(day));
+      }
     }
     return std::vector<std::string>(days.begin(), days.end());
   });

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/calendar.h"
+#include "database/derived_day_writers.h"
 #include "model/sites/site_category_records.h"
 
 namespace orlune {
@@ -16,12 +18,17 @@ class DatabaseQueue;
 // no data is spliced into SQL.
 class SqlSiteCategoryRecords final : public SiteCategoryRecords {
  public:
-  // Re-derives the work types of one site's blocks inside the caller's
-  // write after their category changed; returns the day keys it touched.
-  // The application wiring passes the database's work-type reclassification.
-  using WorkTypeReclassification = std::function<std::vector<std::string>(Connection&, std::string_view siteDomain)>;
+  // What re-deriving work types and refreshing touched days needs after
+  // blocks change category. Empty members mean the wall clock, the host's
+  // calendar and writers that keep nothing derived.
+  struct Rederivation {
+    std::function<std::int64_t()> nowMs;
+    std::function<Calendar()> currentCalendar;
+    DerivedDayWriters* writers = nullptr;
+  };
 
-  explicit SqlSiteCategoryRecords(DatabaseQueue& database, WorkTypeReclassification reclassify = {});
+  explicit SqlSiteCategoryRecords(DatabaseQueue& database) : SqlSiteCategoryRecords(database, Rederivation{}) {}
+  SqlSiteCategoryRecords(DatabaseQueue& database, Rederivation rederivation);
 
   std::optional<SiteIdentity> siteIdentity(std::string_view domain) override;
   std::vector<SiteIdentity> resolvedSiteIdentities() override;
@@ -37,10 +44,9 @@ class SqlSiteCategoryRecords final : public SiteCategoryRecords {
   std::vector<SiteMetadata> siteMetadataDueForRetry(std::int64_t fetchedAtOrBefore) override;
 
  private:
-  std::vector<std::string> reclassify(Connection& connection, std::string_view domain) const;
-
   DatabaseQueue& database_;
-  WorkTypeReclassification reclassify_;
+  Rederivation rederivation_;
+  NoDerivedDayWriters keepNothing_;
 };
 
 }  // namespace orlune
