@@ -1,5 +1,7 @@
 #include "base/unicode_text.h"
 
+#include "base/character_breaks.h"
+
 #include <cstdint>
 #include <cstring>
 
@@ -37,18 +39,6 @@ bool isAscii(std::string_view text) {
 }
 
 
-// The character break iterator of the root locale, one per thread (creating
-// one costs far more than using it).
-icu::BreakIterator* characterBreaks() {
-  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) it.reset();
-    return it;
-  }();
-  return iterator.get();
-}
 
 // Byte offset after the first `count` grapheme clusters of valid UTF-8 text;
 // counts the clusters when `count` is SIZE_MAX.
@@ -59,7 +49,7 @@ std::size_t graphemeWalk(std::string_view text, std::size_t count, std::size_t* 
     if (clusters) *clusters = 0;
     return 0;
   }
-  icu::BreakIterator* it = characterBreaks();
+  icu::BreakIterator* it = threadCharacterBreakIterator();
   UErrorCode status = U_ZERO_ERROR;
   UText* ut = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
   if (it == nullptr || U_FAILURE(status)) {
@@ -319,6 +309,17 @@ std::string_view checkedUtf8(std::string_view text, std::string& storage) {
   if (isValidUtf8(text)) return text;
   storage = sanitizeUtf8(text);
   return storage;
+}
+
+icu::BreakIterator* threadCharacterBreakIterator() {
+  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) it.reset();
+    return it;
+  }();
+  return iterator.get();
 }
 
 }  // namespace orlune

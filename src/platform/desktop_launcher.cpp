@@ -1,5 +1,7 @@
 #include "platform/desktop_launcher.h"
 
+#include "base/bounded_file.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -31,15 +33,9 @@ bool hasControlCharacters(std::string_view text) {
 }
 
 std::optional<DesktopEntry> readDesktopEntry(const fs::path& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxDesktopEntryBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return parseDesktopEntry(text);
+  const auto text = readFileAtMost(path, kMaxDesktopEntryBytes);
+  if (!text) return std::nullopt;
+  return parseDesktopEntry(*text);
 }
 
 int waitForChild(pid_t pid) {

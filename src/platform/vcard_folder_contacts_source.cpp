@@ -1,5 +1,7 @@
 #include "platform/vcard_folder_contacts_source.h"
 
+#include "base/bounded_file.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -31,17 +33,6 @@ std::vector<std::string> words(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> readFile(const fs::path& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxVCardFileBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return text;
-}
 
 }  // namespace
 
@@ -71,7 +62,7 @@ struct VCardFolderContactsSource::Index {
     std::sort(files.begin(), files.end());
     contacts.clear();
     for (const auto& file : files) {
-      const auto text = readFile(file);
+      const auto text = readFileAtMost(file, kMaxVCardFileBytes);
       if (!text) continue;  // vanished or too large
       for (auto& contact : parseVCards(*text)) contacts.push_back(std::move(contact));
     }

@@ -1,5 +1,7 @@
 #include "model/things/application_category_type.h"
 
+#include "base/bounded_file.h"
+
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -74,14 +76,9 @@ std::optional<std::string> readApplicationCategoryType(std::string_view appPath)
   const std::filesystem::path path{std::string(appPath)};
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error) || error) return std::nullopt;
-  const auto size = std::filesystem::file_size(path, error);
-  if (error || size > kMaxDesktopEntryBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text(static_cast<std::size_t>(size), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<std::size_t>(in.gcount()));
-  return applicationCategoryTypeOfDesktopEntry(text);
+  const auto text = readFileAtMost(path, kMaxDesktopEntryBytes);
+  if (!text) return std::nullopt;
+  return applicationCategoryTypeOfDesktopEntry(*text);
 }
 
 }  // namespace orlune

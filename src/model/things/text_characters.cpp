@@ -1,5 +1,7 @@
 #include "model/things/text_characters.h"
 
+#include "base/character_breaks.h"
+
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -18,16 +20,6 @@ bool isAscii(std::string_view text) {
   return true;
 }
 
-icu::BreakIterator* threadCharacterIterator() {
-  thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    if (U_FAILURE(status)) it.reset();
-    return it;
-  }();
-  return iterator.get();
-}
 
 // Code-point boundaries, used only if ICU cannot give a break iterator.
 std::vector<std::size_t> codePointEnds(std::string_view text) {
@@ -86,7 +78,7 @@ std::vector<std::size_t> characterEnds(std::string_view text) {
   ends.reserve(text.size());
   if (simpleCharacterEnds(text, ends)) return ends;
   ends.clear();
-  icu::BreakIterator* iterator = threadCharacterIterator();
+  icu::BreakIterator* iterator = threadCharacterBreakIterator();
   if (iterator == nullptr) return codePointEnds(text);
   UErrorCode status = U_ZERO_ERROR;
   UText* utext = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &status);
