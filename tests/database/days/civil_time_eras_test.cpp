@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "database/days/day_key.h"
 #include "database/schema/migration_fixture.h"
 #include "database/sql/connection.h"
@@ -29,6 +31,9 @@ struct WindowCase {
   bool crosses = false;
   bool assumed = false;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
 
 class CivilDayWindowTest : public ::testing::TestWithParam<WindowCase> {};
 

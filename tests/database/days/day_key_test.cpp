@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <climits>
 #include <random>
 
@@ -135,6 +137,9 @@ struct DayLength {
   std::int64_t length;
   const char* key;
 };
+
+// Test names and failure messages show the zone and the day.
+void PrintTo(const DayLength& c, std::ostream* os) { *os << c.zoneID << ' ' << c.key; }
 
 class LocalDayResolverTest : public ::testing::TestWithParam<DayLength> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 
 #include "database/sql/connection.h"
@@ -38,6 +40,9 @@ struct PreexistingColumns {
   const char* migratedUpTo;
   const char* addedByHand;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const PreexistingColumns& c, std::ostream* os) { *os << c.name; }
 
 class GuardedMigration : public ::testing::TestWithParam<PreexistingColumns> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -226,6 +228,9 @@ struct RecordedDataCase {
   bool recordsEra;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const RecordedDataCase& c, std::ostream* os) { *os << c.name; }
+
 class V33CivilTimeEra : public ::testing::TestWithParam<RecordedDataCase> {};
 
 TEST_P(V33CivilTimeEra, RecordedOnlyWhenTheFileHoldsRecordedData) {
@@ -272,6 +277,9 @@ struct DraftCase {
   int isActive;
   bool bumps;
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const DraftCase& c, std::ostream* os) { *os << c.name; }
 
 class V46EvidenceRevision : public ::testing::TestWithParam<DraftCase> {};
 
