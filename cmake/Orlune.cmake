@@ -11,6 +11,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND ORLUNE_WARNINGS -Wno-restrict)
 endif()
 
+# Standard headers nearly every file includes, parsed once per target.
+set(ORLUNE_COMMON_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string>
+    <string_view> <vector>)
+
 function(orlune_apply_flags target)
   target_compile_options(${target} PRIVATE ${ORLUNE_WARNINGS})
   if(ORLUNE_SANITIZE)
@@ -33,6 +37,7 @@ function(orlune_area name)
   add_library(orlune_${name} STATIC ${sources})
   target_include_directories(orlune_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orlune_${name} PUBLIC ${AREA_DEPS})
+  target_precompile_headers(orlune_${name} PRIVATE ${ORLUNE_COMMON_HEADERS})
   orlune_apply_flags(orlune_${name})
 endfunction()
 
@@ -49,7 +54,7 @@ function(orlune_area_tests name)
   target_link_libraries(${name}_tests PRIVATE ${T_DEPS} orlune_testing GTest::gtest GTest::gmock GTest::gtest_main)
   # Each binary compiles its own copy: code-generation flags (-fPIE, or
   # -fPIC where Qt asks for it) must match the header's.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> <string> <vector> <optional>)
+  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
   orlune_apply_flags(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
