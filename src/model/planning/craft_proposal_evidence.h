@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/calendar.h"
+#include "model/planning/craft_history.h"
+#include "model/planning/craft_proposal_drafts.h"
+#include "model/things/work_type.h"
+
+namespace orlune::CraftPlanner {
+
+// Evidence is given only when at least this many weeks are comparable.
+inline constexpr std::int64_t kMinimumComparableWeeks = 3;
+
+// The evidence of a candidate hold [start, end): the samples of the same
+// weekday and time-of-day bucket as start that lasted at least the threshold,
+// taken week by week at their peak, against the peaks of every qualifying
+// sample. None when fewer than three weeks are comparable.
+std::optional<CraftProposalEvidence> proposalEvidence(std::int64_t start, std::int64_t end,
+                                                      std::int64_t thresholdMs,
+                                                      const std::vector<CraftEvidenceSample>& evidenceSamples,
+                                                      const Calendar& calendar);
+
+// The work type with the largest positive total, meetings and unclassified
+// time left out; equal totals go to the lower raw value as text. None when no
+// type has time.
+std::optional<WorkType> dominantFocusType(const std::vector<std::map<WorkType, std::int64_t>>& durations);
+
+// The lower median of the focus of the samples on the instant's weekday and
+// in its time-of-day bucket; 0 when there are none.
+std::int64_t expectedFocusMs(std::int64_t instant, const std::vector<CraftEvidenceSample>& evidenceSamples,
+                             const Calendar& calendar);
+
+}  // namespace orlune::CraftPlanner
+
+namespace orlune {
+
+// The evidence arithmetic of one draft, with the per-slot results kept: the
+// planner asks for the same weekday and bucket many times. Gives exactly what
+// the functions above give. Holds a reference to the samples; use it only
+// while they live.
+class CraftEvidenceIndex {
+ public:
+  CraftEvidenceIndex(const std::vector<CraftEvidenceSample>& samples, std::int64_t thresholdMs,
+                     Calendar calendar);
+
+  std::optional<CraftProposalEvidence> evidence(std::int64_t start, std::int64_t end);
+  std::int64_t expectedFocusMs(std::int64_t instant);
+
+ private:
+  struct SlotKey {
+    int weekday;
+    std::string bucket;
+    auto operator<=>(const SlotKey&) const = default;
+  };
+  SlotKey slotOf(std::int64_t instant) const;
+
+  const std::vector<CraftEvidenceSample>& samples_;
+  std::int64_t thresholdMs_;
+  Calendar calendar_;
+  std::map<SlotKey, std::optional<CraftProposalEvidence>> evidenceBySlot_;
+  std::map<SlotKey, std::int64_t> expectedBySlot_;
+};
+
+}  // namespace orlune
