@@ -8,8 +8,8 @@
 
 namespace {
 
-using orlune::planning_testing::GeneratedWeekShape;
 using orlune::planning_testing::generatedWeek;
+using orlune::planning_testing::GeneratedWeekShape;
 
 void BM_GenerateDraftForAWeek(benchmark::State& state) {
   GeneratedWeekShape shape;

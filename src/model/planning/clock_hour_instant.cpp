@@ -42,7 +42,8 @@ std::optional<std::int64_t> clockHourInstant(const Calendar& calendar, std::int6
     // show the same wall time; take the earliest.
     const std::int64_t local = instant + offset;
     std::int64_t earliest = instant;
-    for (const std::int64_t back : {kClockHourDayMs, kClockHourDayMs / 2, kClockHourDayMs / 8, kClockHourDayMs / 24}) {
+    for (const std::int64_t back :
+         {kClockHourDayMs, kClockHourDayMs / 2, kClockHourDayMs / 8, kClockHourDayMs / 24}) {
       const std::int64_t other = calendar.utcOffsetMs(instant - back);
       if (other == offset) continue;
       const std::int64_t candidate = local - other;

@@ -6,8 +6,8 @@
 
 namespace orlune::CraftPlanner {
 
-std::vector<std::int64_t> anchorStarts(std::int64_t windowStart, std::int64_t windowEnd, std::int64_t lengthMs,
-                                       const Calendar& calendar) {
+std::vector<std::int64_t> anchorStarts(std::int64_t windowStart, std::int64_t windowEnd,
+                                       std::int64_t lengthMs, const Calendar& calendar) {
   if (lengthMs <= 0 || windowEnd - windowStart < 0 || windowEnd - windowStart < lengthMs) return {};
   std::vector<std::int64_t> starts{windowStart, windowEnd - lengthMs};
   for (const int hour : kAnchorHours) {

@@ -15,7 +15,7 @@ inline constexpr int kAnchorHours[] = {2, 6, 10, 14, 18, 22};
 // bucket hours on the calendar day of windowStart that leaves room for the
 // length; ascending, without duplicates. Empty when the length is not
 // positive or does not fit.
-std::vector<std::int64_t> anchorStarts(std::int64_t windowStart, std::int64_t windowEnd, std::int64_t lengthMs,
-                                       const Calendar& calendar);
+std::vector<std::int64_t> anchorStarts(std::int64_t windowStart, std::int64_t windowEnd,
+                                       std::int64_t lengthMs, const Calendar& calendar);
 
 }  // namespace orlune::CraftPlanner

@@ -26,9 +26,9 @@ class BusyOverlapIndex {
   }
 
   bool overlapsAny(const CraftInterval& slot) const {
-    const auto firstNotBefore = std::lower_bound(
-        sorted_.begin(), sorted_.end(), slot.end,
-        [](const CraftInterval& b, std::int64_t end) { return b.start < end; });
+    const auto firstNotBefore =
+        std::lower_bound(sorted_.begin(), sorted_.end(), slot.end,
+                         [](const CraftInterval& b, std::int64_t end) { return b.start < end; });
     const auto count = firstNotBefore - sorted_.begin();
     return count > 0 && maxEnd_[static_cast<std::size_t>(count - 1)] > slot.start;
   }
@@ -115,17 +115,16 @@ std::optional<std::vector<CraftMoveDraft>> placeMoves(const std::vector<CraftPla
                                                       const std::vector<CraftPlanningEvent>& events,
                                                       const std::vector<CraftDayEnvelope>& workdayEnvelopes,
                                                       const std::vector<CraftEvidenceSample>& evidenceSamples,
-                                                      const std::string& targetWeekStart, const Calendar& calendar) {
+                                                      const std::string& targetWeekStart,
+                                                      const Calendar& calendar) {
   CraftEvidenceIndex evidence(evidenceSamples, 0, calendar);
   return placeMoves(movers, hold, events, workdayEnvelopes, evidence, targetWeekStart, calendar);
 }
 
-std::optional<std::vector<CraftMoveDraft>> placeMoves(const std::vector<CraftPlanningEvent>& movers,
-                                                      const CraftInterval& hold,
-                                                      const std::vector<CraftPlanningEvent>& events,
-                                                      const std::vector<CraftDayEnvelope>& workdayEnvelopes,
-                                                      CraftEvidenceIndex& evidence,
-                                                      const std::string& targetWeekStart, const Calendar& calendar) {
+std::optional<std::vector<CraftMoveDraft>> placeMoves(
+    const std::vector<CraftPlanningEvent>& movers, const CraftInterval& hold,
+    const std::vector<CraftPlanningEvent>& events, const std::vector<CraftDayEnvelope>& workdayEnvelopes,
+    CraftEvidenceIndex& evidence, const std::string& targetWeekStart, const Calendar& calendar) {
   std::unordered_set<std::int64_t> moverRows;
   for (const CraftPlanningEvent& mover : movers) moverRows.insert(mover.rowID);
   std::vector<CraftPlanningEvent> others;
@@ -137,8 +136,9 @@ std::optional<std::vector<CraftMoveDraft>> placeMoves(const std::vector<CraftPla
 
   std::vector<const CraftPlanningEvent*> ordered;
   for (const CraftPlanningEvent& mover : movers) ordered.push_back(&mover);
-  std::stable_sort(ordered.begin(), ordered.end(),
-                   [](const CraftPlanningEvent* a, const CraftPlanningEvent* b) { return movableMeetingOrder(*a, *b); });
+  std::stable_sort(
+      ordered.begin(), ordered.end(),
+      [](const CraftPlanningEvent* a, const CraftPlanningEvent* b) { return movableMeetingOrder(*a, *b); });
 
   std::vector<CraftMoveDraft> moves;
   for (const CraftPlanningEvent* mover : ordered) {
@@ -154,9 +154,10 @@ std::optional<std::vector<CraftMoveDraft>> placeMoves(const std::vector<CraftPla
       if (slot != own) scored.push_back({slot, evidence.expectedFocusMs(slot.start)});
     }
     if (scored.empty()) return std::nullopt;
-    const auto best = std::min_element(scored.begin(), scored.end(), [](const ScoredSlot& a, const ScoredSlot& b) {
-      return a.score != b.score ? a.score > b.score : a.slot.start < b.slot.start;
-    });
+    const auto best =
+        std::min_element(scored.begin(), scored.end(), [](const ScoredSlot& a, const ScoredSlot& b) {
+          return a.score != b.score ? a.score > b.score : a.slot.start < b.slot.start;
+        });
     CraftMoveDraft move;
     move.stableKey = targetWeekStart + ":move:" + *mover->occurrenceKey;
     move.eventID = mover->rowID;
@@ -171,12 +172,14 @@ std::optional<std::vector<CraftMoveDraft>> placeMoves(const std::vector<CraftPla
     busy.push_back(best->slot);
     moves.push_back(std::move(move));
   }
-  std::stable_sort(moves.begin(), moves.end(),
-                   [](const CraftMoveDraft& a, const CraftMoveDraft& b) { return a.source.start < b.source.start; });
+  std::stable_sort(moves.begin(), moves.end(), [](const CraftMoveDraft& a, const CraftMoveDraft& b) {
+    return a.source.start < b.source.start;
+  });
   return moves;
 }
 
-std::string consolidationGroupKey(const std::string& targetWeekStart, const std::vector<CraftMoveDraft>& moves) {
+std::string consolidationGroupKey(const std::string& targetWeekStart,
+                                  const std::vector<CraftMoveDraft>& moves) {
   std::vector<std::string> keys;
   for (const CraftMoveDraft& move : moves) keys.push_back(move.occurrenceKey);
   std::sort(keys.begin(), keys.end());
@@ -188,26 +191,26 @@ std::string consolidationGroupKey(const std::string& targetWeekStart, const std:
   return result;
 }
 
-std::vector<CraftConsolidationDraft> consolidationCandidates(const CraftPlannerInput& input,
-                                                             const std::vector<CraftDayEnvelope>& workdayEnvelopes,
-                                                             const std::vector<CraftDayEnvelope>& sortedEnvelopes,
-                                                             const std::vector<CraftPlanningEvent>& blockingEvents,
-                                                             std::int64_t scheduledMs, std::int64_t thresholdMs) {
+std::vector<CraftConsolidationDraft> consolidationCandidates(
+    const CraftPlannerInput& input, const std::vector<CraftDayEnvelope>& workdayEnvelopes,
+    const std::vector<CraftDayEnvelope>& sortedEnvelopes,
+    const std::vector<CraftPlanningEvent>& blockingEvents, std::int64_t scheduledMs,
+    std::int64_t thresholdMs) {
   CraftEvidenceIndex evidence(input.evidenceSamples, thresholdMs, input.calendar);
   return consolidationCandidates(input, workdayEnvelopes, sortedEnvelopes, blockingEvents, scheduledMs,
                                  thresholdMs, evidence);
 }
 
-std::vector<CraftConsolidationDraft> consolidationCandidates(const CraftPlannerInput& input,
-                                                             const std::vector<CraftDayEnvelope>& workdayEnvelopes,
-                                                             const std::vector<CraftDayEnvelope>& sortedEnvelopes,
-                                                             const std::vector<CraftPlanningEvent>& blockingEvents,
-                                                             std::int64_t scheduledMs, std::int64_t thresholdMs,
-                                                             CraftEvidenceIndex& evidence) {
+std::vector<CraftConsolidationDraft> consolidationCandidates(
+    const CraftPlannerInput& input, const std::vector<CraftDayEnvelope>& workdayEnvelopes,
+    const std::vector<CraftDayEnvelope>& sortedEnvelopes,
+    const std::vector<CraftPlanningEvent>& blockingEvents, std::int64_t scheduledMs, std::int64_t thresholdMs,
+    CraftEvidenceIndex& evidence) {
   // Each event's busy intervals over the sorted envelopes, once.
   std::vector<std::vector<CraftInterval>> occupied;
   occupied.reserve(blockingEvents.size());
-  for (const CraftPlanningEvent& event : blockingEvents) occupied.push_back(event.busyIntervals(sortedEnvelopes));
+  for (const CraftPlanningEvent& event : blockingEvents)
+    occupied.push_back(event.busyIntervals(sortedEnvelopes));
 
   std::vector<CraftConsolidationDraft> recorded;
   for (const CraftDayEnvelope& envelope : workdayEnvelopes) {
@@ -232,9 +235,8 @@ std::vector<CraftConsolidationDraft> consolidationCandidates(const CraftPlannerI
 
       std::optional<CraftProposalEvidence> windowEvidence = evidence.evidence(window.start, window.end);
       if (!windowEvidence) continue;
-      std::optional<std::vector<CraftMoveDraft>> moves =
-          placeMoves(movers, window, blockingEvents, workdayEnvelopes, evidence, input.targetWeekStart,
-                     input.calendar);
+      std::optional<std::vector<CraftMoveDraft>> moves = placeMoves(
+          movers, window, blockingEvents, workdayEnvelopes, evidence, input.targetWeekStart, input.calendar);
       if (!moves) continue;
 
       std::unordered_set<std::int64_t> moverRows;
@@ -271,10 +273,10 @@ std::vector<CraftConsolidationDraft> consolidationCandidates(const CraftPlannerI
   for (const std::string& key : keyOrder) {
     std::vector<CraftConsolidationDraft>& group = groups[key];
     const bool weigh = anyPriorMoves(group);
-    std::stable_sort(group.begin(), group.end(), [weigh](const CraftConsolidationDraft& a,
-                                                         const CraftConsolidationDraft& b) {
-      return consolidationRanking(a, b, weigh);
-    });
+    std::stable_sort(group.begin(), group.end(),
+                     [weigh](const CraftConsolidationDraft& a, const CraftConsolidationDraft& b) {
+                       return consolidationRanking(a, b, weigh);
+                     });
     kept.push_back(std::move(group.front()));
   }
   return kept;

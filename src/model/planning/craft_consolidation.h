@@ -39,27 +39,25 @@ std::optional<std::vector<CraftMoveDraft>> placeMoves(const std::vector<CraftPla
                                                       const std::vector<CraftPlanningEvent>& events,
                                                       const std::vector<CraftDayEnvelope>& workdayEnvelopes,
                                                       const std::vector<CraftEvidenceSample>& evidenceSamples,
-                                                      const std::string& targetWeekStart, const Calendar& calendar);
-std::optional<std::vector<CraftMoveDraft>> placeMoves(const std::vector<CraftPlanningEvent>& movers,
-                                                      const CraftInterval& hold,
-                                                      const std::vector<CraftPlanningEvent>& events,
-                                                      const std::vector<CraftDayEnvelope>& workdayEnvelopes,
-                                                      CraftEvidenceIndex& evidence,
-                                                      const std::string& targetWeekStart, const Calendar& calendar);
+                                                      const std::string& targetWeekStart,
+                                                      const Calendar& calendar);
+std::optional<std::vector<CraftMoveDraft>> placeMoves(
+    const std::vector<CraftPlanningEvent>& movers, const CraftInterval& hold,
+    const std::vector<CraftPlanningEvent>& events, const std::vector<CraftDayEnvelope>& workdayEnvelopes,
+    CraftEvidenceIndex& evidence, const std::string& targetWeekStart, const Calendar& calendar);
 
 // Focus holds of exactly the threshold made free by moving one-to-one
 // meetings, at most one per group key, in no particular order.
-std::vector<CraftConsolidationDraft> consolidationCandidates(const CraftPlannerInput& input,
-                                                             const std::vector<CraftDayEnvelope>& workdayEnvelopes,
-                                                             const std::vector<CraftDayEnvelope>& sortedEnvelopes,
-                                                             const std::vector<CraftPlanningEvent>& blockingEvents,
-                                                             std::int64_t scheduledMs, std::int64_t thresholdMs);
-std::vector<CraftConsolidationDraft> consolidationCandidates(const CraftPlannerInput& input,
-                                                             const std::vector<CraftDayEnvelope>& workdayEnvelopes,
-                                                             const std::vector<CraftDayEnvelope>& sortedEnvelopes,
-                                                             const std::vector<CraftPlanningEvent>& blockingEvents,
-                                                             std::int64_t scheduledMs, std::int64_t thresholdMs,
-                                                             CraftEvidenceIndex& evidence);
+std::vector<CraftConsolidationDraft> consolidationCandidates(
+    const CraftPlannerInput& input, const std::vector<CraftDayEnvelope>& workdayEnvelopes,
+    const std::vector<CraftDayEnvelope>& sortedEnvelopes,
+    const std::vector<CraftPlanningEvent>& blockingEvents, std::int64_t scheduledMs,
+    std::int64_t thresholdMs);
+std::vector<CraftConsolidationDraft> consolidationCandidates(
+    const CraftPlannerInput& input, const std::vector<CraftDayEnvelope>& workdayEnvelopes,
+    const std::vector<CraftDayEnvelope>& sortedEnvelopes,
+    const std::vector<CraftPlanningEvent>& blockingEvents, std::int64_t scheduledMs, std::int64_t thresholdMs,
+    CraftEvidenceIndex& evidence);
 
 // Whether a ranks before b: more gained usable time, fewer moves, more
 // self-organised moves, more single (non-recurring) moves, fewer prior moves
@@ -73,6 +71,7 @@ bool anyPriorMoves(const std::vector<CraftConsolidationDraft>& drafts);
 
 // The group key: the week start, ":group:", and the moved occurrence keys
 // sorted as text and joined with ",".
-std::string consolidationGroupKey(const std::string& targetWeekStart, const std::vector<CraftMoveDraft>& moves);
+std::string consolidationGroupKey(const std::string& targetWeekStart,
+                                  const std::vector<CraftMoveDraft>& moves);
 
 }  // namespace orlune::CraftPlanner

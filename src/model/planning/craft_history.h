@@ -16,8 +16,8 @@ struct CraftFocusOutcome {
   std::int64_t start = 0;
   std::int64_t end = 0;
   std::int64_t focusedMs = 0;
-  bool isFinalized = false;  // the day has a final past summary
-  bool isRetained = false;   // the day still has its recorded blocks
+  bool isFinalized = false;                 // the day has a final past summary
+  bool isRetained = false;                  // the day still has its recorded blocks
   std::vector<std::int64_t> meetingStarts;  // meetings recorded that day, ascending
 
   bool operator==(const CraftFocusOutcome&) const = default;

@@ -72,7 +72,8 @@ std::vector<CraftPlanningEvent> blockingEvents(const std::vector<CraftPlanningEv
   return blocking;
 }
 
-bool isCompatible(const CraftConsolidationDraft& candidate, const std::vector<CraftConsolidationDraft>& accepted) {
+bool isCompatible(const CraftConsolidationDraft& candidate,
+                  const std::vector<CraftConsolidationDraft>& accepted) {
   std::unordered_set<std::int64_t> movedEvents;
   std::vector<CraftInterval> taken;
   for (const CraftConsolidationDraft& consolidation : accepted) {
@@ -128,8 +129,8 @@ CraftGeneratedDraft generateDraft(const CraftPlannerInput& input) {
   const std::int64_t acceptedMs = usableMs(sorted, busyAfter, holds, threshold);
 
   draft.thresholdMs = threshold;
-  draft.state = accepted.empty() && standalone.empty() ? CraftDraftState::noSafeDraft()
-                                                       : CraftDraftState::proposed();
+  draft.state =
+      accepted.empty() && standalone.empty() ? CraftDraftState::noSafeDraft() : CraftDraftState::proposed();
   draft.consolidations = std::move(accepted);
   draft.standaloneHolds = std::move(standalone);
   draft.usableTime = {scheduledMs, acceptedMs, scheduledMs};

@@ -21,7 +21,8 @@ CraftGeneratedDraft generateDraft(const CraftPlannerInput& input);
 
 // Whether a candidate moves no meeting that an accepted consolidation moves
 // and none of its hold, sources and destinations overlaps theirs.
-bool isCompatible(const CraftConsolidationDraft& candidate, const std::vector<CraftConsolidationDraft>& accepted);
+bool isCompatible(const CraftConsolidationDraft& candidate,
+                  const std::vector<CraftConsolidationDraft>& accepted);
 
 // Usable time with the current calendar and with the agreed moves and holds;
 // three zeros while learning.

@@ -24,17 +24,20 @@ std::vector<CraftStandaloneHoldDraft> standaloneHolds(const CraftPlannerInput& i
                                                       const std::vector<CraftDayEnvelope>& workdayEnvelopes,
                                                       const std::vector<CraftInterval>& busyAfter,
                                                       const std::vector<CraftInterval>& reserved,
-                                                      std::int64_t thresholdMs, CraftEvidenceIndex& evidence) {
+                                                      std::int64_t thresholdMs,
+                                                      CraftEvidenceIndex& evidence) {
   std::vector<CraftStandaloneHoldDraft> result;
   if (thresholdMs <= 0) return result;
   std::vector<CraftInterval> claimed = reserved;
   for (const CraftDayEnvelope& envelope : workdayEnvelopes) {
-    for (const CraftInterval& gap : freeIntervals(envelope.interval.start, envelope.interval.end, busyAfter)) {
+    for (const CraftInterval& gap :
+         freeIntervals(envelope.interval.start, envelope.interval.end, busyAfter)) {
       if (gap.length() < thresholdMs) continue;
       std::vector<CraftStandaloneHoldDraft> candidates;
       for (const std::int64_t s : anchorStarts(gap.start, gap.end, thresholdMs, input.calendar)) {
         const CraftInterval hold{s, s + thresholdMs};
-        if (std::any_of(claimed.begin(), claimed.end(), [&](const CraftInterval& c) { return c.overlaps(hold); })) {
+        if (std::any_of(claimed.begin(), claimed.end(),
+                        [&](const CraftInterval& c) { return c.overlaps(hold); })) {
           continue;
         }
         std::optional<CraftProposalEvidence> holdEvidence = evidence.evidence(hold.start, hold.end);

@@ -23,7 +23,8 @@ bool isWithinEnvelope(std::int64_t start, std::int64_t end, const std::vector<Cr
 }
 
 bool isSlotFree(std::int64_t start, std::int64_t end, const std::vector<CraftPlanningEvent>& events,
-                const std::vector<CraftDayEnvelope>& envelopes, const std::set<std::string>& excludedOccurrenceKeys) {
+                const std::vector<CraftDayEnvelope>& envelopes,
+                const std::set<std::string>& excludedOccurrenceKeys) {
   const CraftInterval slot{start, end};
   for (const CraftPlanningEvent& event : events) {
     if (!event.blocksTime()) continue;
@@ -52,8 +53,8 @@ CraftMoveObservation observeMove(const CraftMoveDraft& move, const std::vector<C
 CraftMoveObservation observeDependentHold(std::int64_t holdStart, std::int64_t holdEnd,
                                           const std::vector<CraftMoveDraft>& moves,
                                           const std::vector<CraftPlanningEvent>& events,
-                                          const std::vector<CraftDayEnvelope>& envelopes, std::int64_t deadline,
-                                          std::int64_t now) {
+                                          const std::vector<CraftDayEnvelope>& envelopes,
+                                          std::int64_t deadline, std::int64_t now) {
   if (now >= deadline) return CraftMoveObservation::unavailable;
   if (!isWithinEnvelope(holdStart, holdEnd, envelopes)) return CraftMoveObservation::unavailable;
   if (moves.empty()) return CraftMoveObservation::unavailable;
@@ -67,7 +68,7 @@ CraftMoveObservation observeDependentHold(std::int64_t holdStart, std::int64_t h
   std::set<std::string> excluded;
   for (const CraftMoveDraft& move : moves) excluded.insert(move.occurrenceKey);
   return isSlotFree(holdStart, holdEnd, events, envelopes, excluded) ? CraftMoveObservation::atDestination
-                                                                      : CraftMoveObservation::unavailable;
+                                                                     : CraftMoveObservation::unavailable;
 }
 
 }  // namespace orlune::CraftPlanner

@@ -18,7 +18,8 @@ bool isWithinEnvelope(std::int64_t start, std::int64_t end, const std::vector<Cr
 // Whether no event that blocks time, other than those whose occurrence key
 // (an absent key read as the empty text) is excluded, overlaps [start, end).
 bool isSlotFree(std::int64_t start, std::int64_t end, const std::vector<CraftPlanningEvent>& events,
-                const std::vector<CraftDayEnvelope>& envelopes, const std::set<std::string>& excludedOccurrenceKeys);
+                const std::vector<CraftDayEnvelope>& envelopes,
+                const std::set<std::string>& excludedOccurrenceKeys);
 
 // Where a proposed move stands in the current calendar.
 CraftMoveObservation observeMove(const CraftMoveDraft& move, const std::vector<CraftPlanningEvent>& events,
@@ -30,7 +31,7 @@ CraftMoveObservation observeMove(const CraftMoveDraft& move, const std::vector<C
 CraftMoveObservation observeDependentHold(std::int64_t holdStart, std::int64_t holdEnd,
                                           const std::vector<CraftMoveDraft>& moves,
                                           const std::vector<CraftPlanningEvent>& events,
-                                          const std::vector<CraftDayEnvelope>& envelopes, std::int64_t deadline,
-                                          std::int64_t now);
+                                          const std::vector<CraftDayEnvelope>& envelopes,
+                                          std::int64_t deadline, std::int64_t now);
 
 }  // namespace orlune::CraftPlanner

@@ -48,7 +48,8 @@ TEST(CraftAnchorStartsTest, DaylightSavingClockHours) {
       {"Europe/Berlin", 2025, 10, 26, 2, utcMs(2025, 10, 26, 0), "repeated 02:00 is its first occurrence"},
       {"America/New_York", 2025, 11, 2, 2, utcMs(2025, 11, 2, 7), "02:00 after the repeated hour"},
       {"Australia/Lord_Howe", 2025, 10, 5, 2, utcMs(2025, 10, 4, 15, 30), "half-hour gap: 02:30 +11"},
-      {"Australia/Lord_Howe", 2025, 4, 6, 2, utcMs(2025, 4, 5, 15, 30), "02:00 follows the repeated half hour"},
+      {"Australia/Lord_Howe", 2025, 4, 6, 2, utcMs(2025, 4, 5, 15, 30),
+       "02:00 follows the repeated half hour"},
       {"America/Santiago", 2024, 9, 8, 6, utcMs(2024, 9, 8, 9), "after a midnight gap"},
       {"UTC", 2025, 1, 6, 22, utcMs(2025, 1, 6, 22), "no change"},
   };
@@ -61,7 +62,8 @@ TEST(CraftAnchorStartsTest, DaylightSavingClockHours) {
 
 TEST(CraftAnchorStartsTest, SkippedHourResolvesToTheNextExistingTimeOfThatDay) {
   const Calendar calendar = *Calendar::inZone("America/New_York");
-  const std::int64_t dayStart = static_cast<std::int64_t>(calendar.startOfDay(calendar.instantOf(2025, 3, 9, 12)));
+  const std::int64_t dayStart =
+      static_cast<std::int64_t>(calendar.startOfDay(calendar.instantOf(2025, 3, 9, 12)));
   const std::int64_t threeAm = utcMs(2025, 3, 9, 7);
   // A window from midnight to 05:00 with an hour's length: 00:00, 03:00
   // (the skipped 02:00), 04:00 (the end minus the length).

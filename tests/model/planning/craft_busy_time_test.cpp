@@ -39,8 +39,8 @@ TEST(CraftBusyTimeTest, WhichEventsBlockTime) {
       {"alone but inactive", with(alone, [](auto& e) { e.isActive = false; }), false},
       {"alone and declined", with(alone, [](auto& e) { e.responseStatus = "declined"; }), false},
       {"alone and accepted", with(alone, [](auto& e) { e.responseStatus = "accepted"; }), true},
-      {"own hold, busy, with attendees",
-       with(timed(3, "busy"), [](auto& e) { e.isOrluneHold = true; }), false},
+      {"own hold, busy, with attendees", with(timed(3, "busy"), [](auto& e) { e.isOrluneHold = true; }),
+       false},
       {"two others, free", timed(2, "free"), true},
       {"two others, busy", timed(2, "busy"), true},
       {"two others, tentative", timed(2, "tentative"), true},
@@ -48,10 +48,12 @@ TEST(CraftBusyTimeTest, WhichEventsBlockTime) {
       {"two others, unknown", timed(2, "unknown"), false},
       {"two others, other text", timed(2, "Busy"), false},
       {"all-day without location", with(alone, [](auto& e) { e.isAllDay = true; }), false},
-      {"all-day with location", with(alone, [](auto& e) {
-         e.isAllDay = true;
-         e.hasPhysicalLocation = true;
-       }),
+      {"all-day with location",
+       with(alone,
+            [](auto& e) {
+              e.isAllDay = true;
+              e.hasPhysicalLocation = true;
+            }),
        true},
   };
   for (const BlocksCase& c : cases) EXPECT_EQ(c.event.blocksTime(), c.blocks) << c.name;
@@ -86,7 +88,8 @@ TEST(CraftBusyTimeTest, MovingFreesTheSourceAndOccupiesTheDestination) {
   move.eventID = 4;
   move.source = {event.start, event.end};
   move.destination = {jan(7, 9), jan(7, 10)};
-  EXPECT_EQ(CraftPlanner::busyAfterMoves({move}, {event}, {}), (std::vector<CraftInterval>{move.destination}));
+  EXPECT_EQ(CraftPlanner::busyAfterMoves({move}, {event}, {}),
+            (std::vector<CraftInterval>{move.destination}));
   EXPECT_EQ(CraftPlanner::busyAfterMoves({move}, {event, other}, {}),
             (std::vector<CraftInterval>{{other.start, other.end}, move.destination}));
   CraftConsolidationDraft a{.moves = {move}};
@@ -151,13 +154,12 @@ TEST(CraftBusyTimeTest, HoldsNeverChangeUsableTime) {
   const std::vector<CraftInterval> busy = {{60 * m, 90 * m}, {200 * m, 230 * m}, {700 * m, 701 * m}};
   const std::int64_t without = CraftPlanner::usableMs(envelopes, busy, {}, 45 * m);
   const std::vector<std::vector<CraftInterval>> holdSets = {
-      {{0, 60 * m}},
-      {{50 * m, 250 * m}},
-      {{-100 * m, 2000 * m}},
-      {{450 * m, 650 * m}, {90 * m, 135 * m}},
+      {{0, 60 * m}},          {{50 * m, 250 * m}},
+      {{-100 * m, 2000 * m}}, {{450 * m, 650 * m}, {90 * m, 135 * m}},
       {{300 * m, 300 * m}},
   };
-  for (const auto& holds : holdSets) EXPECT_EQ(CraftPlanner::usableMs(envelopes, busy, holds, 45 * m), without);
+  for (const auto& holds : holdSets)
+    EXPECT_EQ(CraftPlanner::usableMs(envelopes, busy, holds, 45 * m), without);
 }
 
 TEST(CraftBusyTimeTest, LowerMedian) {
@@ -172,10 +174,8 @@ TEST(CraftBusyTimeTest, ExpectedFocusAndSlotOrder) {
   const Calendar calendar = berlin();
   // Monday (weekday 2) mornings: 10, 30 and 20 minutes; Monday midday none.
   const std::vector<CraftEvidenceSample> samples = {
-      {"w1", 2, "morning", 10 * kMinute, {}},
-      {"w2", 2, "morning", 30 * kMinute, {}},
-      {"w3", 2, "morning", 20 * kMinute, {}},
-      {"w1", 3, "morning", 90 * kMinute, {}},
+      {"w1", 2, "morning", 10 * kMinute, {}}, {"w2", 2, "morning", 30 * kMinute, {}},
+      {"w3", 2, "morning", 20 * kMinute, {}}, {"w1", 3, "morning", 90 * kMinute, {}},
       {"w1", 2, "Morning", 90 * kMinute, {}},
   };
   EXPECT_EQ(CraftPlanner::expectedFocusMs(jan(6, 8), samples, calendar), 20 * kMinute);

@@ -25,8 +25,8 @@ std::vector<CraftInterval> windowsFrom(const std::vector<int>& halfHours) {
 TEST(CraftConsolidationTest, CandidateWindows) {
   const Calendar calendar = berlin();
   const CraftDayEnvelope monday = envelope(6);
-  EXPECT_TRUE(CraftPlanner::consolidationWindows(monday.day, monday.interval.start, monday.interval.end, {}, 0,
-                                                 calendar)
+  EXPECT_TRUE(CraftPlanner::consolidationWindows(monday.day, monday.interval.start, monday.interval.end, {},
+                                                 0, calendar)
                   .empty());
   EXPECT_EQ(CraftPlanner::consolidationWindows(monday.day, monday.interval.start, monday.interval.end, {},
                                                kTwoHours, calendar),
@@ -44,11 +44,9 @@ TEST(CraftConsolidationTest, OneGroupKeyForAllWindowsOverTheSameMeeting) {
   CraftPlannerInput input = weekInput(kTwoHours);
   input.envelopes = {envelope(6)};
   input.events = {meeting(1, "m", jan(6, 11), jan(6, 11, 30), 6)};
-  const auto candidates =
-      CraftPlanner::consolidationCandidates(input, input.envelopes, input.envelopes, input.events,
-                                            CraftPlanner::usableMs(input.envelopes, {{jan(6, 11), jan(6, 11, 30)}},
-                                                                   {}, kTwoHours),
-                                            kTwoHours);
+  const auto candidates = CraftPlanner::consolidationCandidates(
+      input, input.envelopes, input.envelopes, input.events,
+      CraftPlanner::usableMs(input.envelopes, {{jan(6, 11), jan(6, 11, 30)}}, {}, kTwoHours), kTwoHours);
   EXPECT_LE(candidates.size(), 1u);
 }
 
@@ -59,14 +57,15 @@ class CraftConsolidationScenario : public ::testing::Test {
   CraftPlannerInput input = [] {
     CraftPlannerInput in = weekInput(kTwoHours);
     in.envelopes = {envelope(6)};
-    in.events = {meeting(1, "m", jan(6, 10, 30), jan(6, 11), 6), groupMeeting(2, "g", jan(6, 12), jan(6, 13), 6)};
+    in.events = {meeting(1, "m", jan(6, 10, 30), jan(6, 11), 6),
+                 groupMeeting(2, "g", jan(6, 12), jan(6, 13), 6)};
     return in;
   }();
 
   std::vector<CraftConsolidationDraft> candidates() const {
     const auto blocking = CraftPlanner::blockingEvents(input.events);
-    const auto scheduled =
-        CraftPlanner::usableMs(input.envelopes, CraftPlanner::busyIntervals(blocking, input.envelopes), {}, kTwoHours);
+    const auto scheduled = CraftPlanner::usableMs(
+        input.envelopes, CraftPlanner::busyIntervals(blocking, input.envelopes), {}, kTwoHours);
     return CraftPlanner::consolidationCandidates(input, input.envelopes, input.envelopes, blocking, scheduled,
                                                  kTwoHours);
   }
@@ -108,15 +107,23 @@ TEST_F(CraftConsolidationScenario, AnyUnmovableBlockerStopsTheWindow) {
     change(e);
     cases.push_back({name, e, stops});
   };
-  add("two other attendees", [](auto& e) { e.otherAttendeeCount = 2; }, true);
-  add("a physical location", [](auto& e) { e.hasPhysicalLocation = true; }, true);
-  add("tentative", [](auto& e) { e.availability = "tentative"; }, true);
-  add("all-day with a location", [](auto& e) {
-    e.isAllDay = true;
-    e.hasPhysicalLocation = true;
-  }, true);
-  add("declined", [](auto& e) { e.responseStatus = "declined"; }, false);
-  add("own hold", [](auto& e) { e.isOrluneHold = true; }, false);
+  add(
+      "two other attendees", [](auto& e) { e.otherAttendeeCount = 2; }, true);
+  add(
+      "a physical location", [](auto& e) { e.hasPhysicalLocation = true; }, true);
+  add(
+      "tentative", [](auto& e) { e.availability = "tentative"; }, true);
+  add(
+      "all-day with a location",
+      [](auto& e) {
+        e.isAllDay = true;
+        e.hasPhysicalLocation = true;
+      },
+      true);
+  add(
+      "declined", [](auto& e) { e.responseStatus = "declined"; }, false);
+  add(
+      "own hold", [](auto& e) { e.isOrluneHold = true; }, false);
   for (const Case& c : cases) {
     CraftConsolidationScenario::SetUp();
     const auto saved = input.events;
@@ -161,7 +168,8 @@ TEST(CraftConsolidationTest, PlacingSeveralMovers) {
 
   // No room anywhere: the whole placement fails.
   const std::vector<CraftDayEnvelope> tight = {{janKey(6), hold}};
-  EXPECT_EQ(CraftPlanner::placeMoves({shortA}, hold, {shortA}, tight, samples, "2025-01-06", calendar), std::nullopt);
+  EXPECT_EQ(CraftPlanner::placeMoves({shortA}, hold, {shortA}, tight, samples, "2025-01-06", calendar),
+            std::nullopt);
   CraftPlanningEvent keyless = shortA;
   keyless.occurrenceKey.reset();
   EXPECT_EQ(CraftPlanner::placeMoves({keyless}, hold, {keyless}, workdays, samples, "2025-01-06", calendar),
@@ -175,12 +183,13 @@ TEST(CraftConsolidationTest, MoveSlots) {
   // Anchors 09:00, 11:00 (end − 1 h), 10:00; busy ends 10:30; busy starts
   // minus the length 09:00. 10:00 overlaps the busy interval.
   EXPECT_EQ(CraftPlanner::moveSlots(kHour, envelopes, busy, calendar),
-            (std::vector<CraftInterval>{{jan(6, 9), jan(6, 10)}, {jan(6, 10, 30), jan(6, 11, 30)},
-                                        {jan(6, 11), jan(6, 12)}}));
+            (std::vector<CraftInterval>{
+                {jan(6, 9), jan(6, 10)}, {jan(6, 10, 30), jan(6, 11, 30)}, {jan(6, 11), jan(6, 12)}}));
   EXPECT_TRUE(CraftPlanner::moveSlots(4 * kHour, envelopes, busy, calendar).empty());
 }
 
-CraftConsolidationDraft rankedDraft(std::int64_t gained, std::vector<CraftMoveDraft> moves, std::int64_t holdStart = 0) {
+CraftConsolidationDraft rankedDraft(std::int64_t gained, std::vector<CraftMoveDraft> moves,
+                                    std::int64_t holdStart = 0) {
   CraftConsolidationDraft draft;
   draft.gainedUsableMs = gained;
   draft.moves = std::move(moves);
@@ -210,8 +219,10 @@ TEST(CraftConsolidationTest, Ranking) {
     bool weigh;
   };
   const std::vector<Case> cases = {
-      {"more gain", rankedDraft(20, {rankedMove("a"), rankedMove("b")}), rankedDraft(10, {rankedMove("a")}), false},
-      {"fewer moves", rankedDraft(10, {rankedMove("z")}), rankedDraft(10, {rankedMove("a"), rankedMove("b")}), false},
+      {"more gain", rankedDraft(20, {rankedMove("a"), rankedMove("b")}), rankedDraft(10, {rankedMove("a")}),
+       false},
+      {"fewer moves", rankedDraft(10, {rankedMove("z")}), rankedDraft(10, {rankedMove("a"), rankedMove("b")}),
+       false},
       {"more self-organised", rankedDraft(10, {rankedMove("z", selfOrganized, true)}),
        rankedDraft(10, {rankedMove("a", other)}), false},
       {"more single", rankedDraft(10, {rankedMove("z", other, false, 9)}),

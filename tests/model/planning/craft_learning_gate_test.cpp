@@ -38,7 +38,8 @@ TEST(CraftLearningGateTest, Eligibility) {
       {"meeting 1 ms before the end", outcome("w", 2'000'000, {1'999'999}), true},
       {"one of several meetings close", outcome("w", 2'000'000, {0, 2'100'000, 9'000'000}), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(CraftPlanner::isEligibleFocusOutcome(c.outcome), c.eligible) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(CraftPlanner::isEligibleFocusOutcome(c.outcome), c.eligible) << c.name;
 }
 
 TEST(CraftLearningGateTest, WeeksAndThreshold) {
@@ -64,7 +65,7 @@ TEST(CraftLearningGateTest, WeeksAndThreshold) {
 TEST(CraftLearningGateTest, HoldAttainment) {
   using CraftPlanner::learningGate;
   const std::int64_t t = 2'000'000;
-  const CraftPriorHoldOutcome kept{0, t, t / 2};        // exactly half: kept
+  const CraftPriorHoldOutcome kept{0, t, t / 2};         // exactly half: kept
   const CraftPriorHoldOutcome dropped{0, t, t / 2 - 1};  // under half
   const CraftPriorHoldOutcome oddKept{0, t + 1, t / 2 + 1};
   const CraftPriorHoldOutcome oddDropped{0, t + 1, t / 2};
@@ -77,14 +78,21 @@ TEST(CraftLearningGateTest, HoldAttainment) {
   };
   const std::vector<Case> cases = {
       {"two qualifying holds never block", {dropped, dropped}, CraftGateOutcome::ready(t)},
-      {"two qualifying among short ones", {dropped, dropped, tooShort, tooShort, empty}, CraftGateOutcome::ready(t)},
-      {"one of three held", {kept, dropped, dropped}, CraftGateOutcome::learning(CraftLowHoldAttainment{1, 3})},
-      {"two of five held: 200 ≥ 200", {kept, kept, dropped, dropped, dropped}, CraftGateOutcome::ready(t)},
-      {"one of five held", {kept, dropped, dropped, dropped, dropped},
-       CraftGateOutcome::learning(CraftLowHoldAttainment{1, 5})},
-      {"odd lengths round up", {oddKept, oddDropped, oddDropped},
+      {"two qualifying among short ones",
+       {dropped, dropped, tooShort, tooShort, empty},
+       CraftGateOutcome::ready(t)},
+      {"one of three held",
+       {kept, dropped, dropped},
        CraftGateOutcome::learning(CraftLowHoldAttainment{1, 3})},
-      {"a hold of exactly the threshold qualifies", {kept, dropped, dropped, dropped},
+      {"two of five held: 200 ≥ 200", {kept, kept, dropped, dropped, dropped}, CraftGateOutcome::ready(t)},
+      {"one of five held",
+       {kept, dropped, dropped, dropped, dropped},
+       CraftGateOutcome::learning(CraftLowHoldAttainment{1, 5})},
+      {"odd lengths round up",
+       {oddKept, oddDropped, oddDropped},
+       CraftGateOutcome::learning(CraftLowHoldAttainment{1, 3})},
+      {"a hold of exactly the threshold qualifies",
+       {kept, dropped, dropped, dropped},
        CraftGateOutcome::learning(CraftLowHoldAttainment{1, 4})},
   };
   for (const Case& c : cases) EXPECT_EQ(learningGate(threeWeeksOf(t), c.holds), c.expected) << c.name;
@@ -94,8 +102,10 @@ TEST(CraftLearningGateTest, ReasonsCompareByCaseAndValues) {
   const CraftLearningReason none = CraftNoEligibleFocusOutcomes{};
   EXPECT_EQ(none, CraftLearningReason(CraftNoEligibleFocusOutcomes{}));
   EXPECT_NE(none, CraftLearningReason(CraftInsufficientWeeks{0, 3}));
-  EXPECT_NE(CraftLearningReason(CraftInsufficientWeeks{2, 3}), CraftLearningReason(CraftInsufficientWeeks{1, 3}));
-  EXPECT_NE(CraftLearningReason(CraftInsufficientWeeks{1, 3}), CraftLearningReason(CraftLowHoldAttainment{1, 3}));
+  EXPECT_NE(CraftLearningReason(CraftInsufficientWeeks{2, 3}),
+            CraftLearningReason(CraftInsufficientWeeks{1, 3}));
+  EXPECT_NE(CraftLearningReason(CraftInsufficientWeeks{1, 3}),
+            CraftLearningReason(CraftLowHoldAttainment{1, 3}));
   EXPECT_EQ(CraftDraftState::learning(none), CraftDraftState::learning(CraftNoEligibleFocusOutcomes{}));
   EXPECT_NE(CraftDraftState::noSafeDraft(), CraftDraftState::proposed());
 }

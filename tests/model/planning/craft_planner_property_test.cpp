@@ -53,7 +53,8 @@ void expectSoundDraft(const CraftPlannerInput& input, const CraftGeneratedDraft&
   // No proposal overlaps another.
   for (std::size_t i = 0; i < placed.size(); ++i) {
     for (std::size_t j = i + 1; j < placed.size(); ++j) {
-      EXPECT_FALSE(placed[i].interval.overlaps(placed[j].interval)) << placed[i].what << " / " << placed[j].what;
+      EXPECT_FALSE(placed[i].interval.overlaps(placed[j].interval))
+          << placed[i].what << " / " << placed[j].what;
     }
   }
   // Nothing is placed where another consolidation's meeting still sits.
@@ -69,7 +70,8 @@ void expectSoundDraft(const CraftPlannerInput& input, const CraftGeneratedDraft&
     if (movedRows.contains(event.rowID)) continue;
     for (const auto& busy : event.busyIntervals(sorted)) {
       if (busy.length() < 1) continue;  // the planner drops empty intervals
-      for (const auto& p : placed) EXPECT_FALSE(busy.overlaps(p.interval)) << p.what << " over " << event.title;
+      for (const auto& p : placed)
+        EXPECT_FALSE(busy.overlaps(p.interval)) << p.what << " over " << event.title;
     }
   }
   EXPECT_EQ(draft.usableTime.realizedMs, draft.usableTime.scheduledMs);

@@ -16,7 +16,8 @@ constexpr std::int64_t kTwoHours = 2 * kHour;
 CraftPlannerInput mondayScenario() {
   CraftPlannerInput input = weekInput(kTwoHours);
   input.envelopes = {envelope(6)};
-  input.events = {meeting(1, "m", jan(6, 10, 30), jan(6, 11), 6), groupMeeting(2, "g", jan(6, 12), jan(6, 13), 6)};
+  input.events = {meeting(1, "m", jan(6, 10, 30), jan(6, 11), 6),
+                  groupMeeting(2, "g", jan(6, 12), jan(6, 13), 6)};
   return input;
 }
 
@@ -82,8 +83,8 @@ TEST(CraftPlannerTest, SummaryAndSeedsOfAgreedProposals) {
   const CraftGeneratedDraft draft = CraftPlanner::generateDraft(input);
   ASSERT_FALSE(draft.consolidations.empty());
   const CraftConsolidationDraft& consolidation = draft.consolidations[0];
-  EXPECT_EQ(CraftPlanner::usableTimeSummary(input, {}, {}), (CraftUsableTimeSummary{12 * kHour, 12 * kHour,
-                                                                                  12 * kHour}));
+  EXPECT_EQ(CraftPlanner::usableTimeSummary(input, {}, {}),
+            (CraftUsableTimeSummary{12 * kHour, 12 * kHour, 12 * kHour}));
   EXPECT_EQ(CraftPlanner::usableTimeSummary(input, consolidation.moves, {consolidation.hold}),
             (CraftUsableTimeSummary{12 * kHour, 14 * kHour + 30 * kMinute, 12 * kHour}));
   const auto seeds = CraftPlanner::dayPlanSeeds(input, consolidation.moves, {consolidation.hold});
@@ -101,7 +102,8 @@ TEST(CraftPlannerTest, Compatibility) {
   move.source = {100, 110};
   move.destination = {200, 210};
   const CraftConsolidationDraft accepted{"a", {0, 50}, {move}, 1, {}};
-  auto candidate = [](std::int64_t holdStart, std::int64_t eventID, CraftInterval source, CraftInterval destination) {
+  auto candidate = [](std::int64_t holdStart, std::int64_t eventID, CraftInterval source,
+                      CraftInterval destination) {
     CraftMoveDraft m;
     m.eventID = eventID;
     m.source = source;

@@ -26,8 +26,9 @@ std::optional<CraftProposalEvidence> evidenceAt10(const std::vector<CraftEvidenc
 TEST(CraftProposalEvidenceTest, ComparableWeeks) {
   const std::int64_t m = kMinute;
   // Two weeks give nothing, however many samples.
-  EXPECT_EQ(evidenceAt10({sample("w1", 40 * m), sample("w1", 50 * m), sample("w2", 60 * m), sample("w2", 70 * m)}),
-            std::nullopt);
+  EXPECT_EQ(
+      evidenceAt10({sample("w1", 40 * m), sample("w1", 50 * m), sample("w2", 60 * m), sample("w2", 70 * m)}),
+      std::nullopt);
   const auto three = evidenceAt10({sample("w1", 40 * m), sample("w2", 50 * m), sample("w3", 60 * m)});
   ASSERT_TRUE(three.has_value());
   EXPECT_EQ(three->comparableWeeks, 3);
@@ -51,14 +52,16 @@ TEST(CraftProposalEvidenceTest, TheThresholdBoundsCohortAndBaseline) {
   // One sample one millisecond under the threshold is left out: two weeks.
   EXPECT_EQ(evidenceAt10({sample("w1", threshold), sample("w2", threshold), sample("w3", threshold - 1)}),
             std::nullopt);
-  const auto atThreshold = evidenceAt10({sample("w1", threshold), sample("w2", threshold), sample("w3", threshold)});
+  const auto atThreshold =
+      evidenceAt10({sample("w1", threshold), sample("w2", threshold), sample("w3", threshold)});
   ASSERT_TRUE(atThreshold.has_value());
   EXPECT_EQ(atThreshold->comparableWeeks, 3);
   // Other weekdays, buckets and a bucket text in another case are not in the
   // cohort.
-  EXPECT_EQ(evidenceAt10({sample("w1", threshold), sample("w2", threshold), sample("w3", threshold, 3),
-                          sample("w4", threshold, kMonday, "morning"), sample("w5", threshold, kMonday, "Midday")}),
-            std::nullopt);
+  EXPECT_EQ(
+      evidenceAt10({sample("w1", threshold), sample("w2", threshold), sample("w3", threshold, 3),
+                    sample("w4", threshold, kMonday, "morning"), sample("w5", threshold, kMonday, "Midday")}),
+      std::nullopt);
 }
 
 TEST(CraftProposalEvidenceTest, BaselineTakesEveryWeeksLongestQualifyingSample) {
@@ -67,8 +70,7 @@ TEST(CraftProposalEvidenceTest, BaselineTakesEveryWeeksLongestQualifyingSample) 
       sample("w1", 40 * m), sample("w2", 40 * m), sample("w3", 40 * m),
       sample("w1", 200 * m, 5, "evening"),  // week 1's peak elsewhere
       sample("w4", 100 * m, 6, "morning"),  // a week without a cohort sample
-      sample("w5", 300 * m, 6, "morning"),
-      sample("w6", 20 * m, 6, "morning"),  // under the threshold
+      sample("w5", 300 * m, 6, "morning"), sample("w6", 20 * m, 6, "morning"),  // under the threshold
   });
   ASSERT_TRUE(evidence.has_value());
   // Baseline peaks: 200, 40, 40, 100, 300 → sorted 40, 40, 100, 200, 300.
@@ -78,15 +80,18 @@ TEST(CraftProposalEvidenceTest, BaselineTakesEveryWeeksLongestQualifyingSample) 
 
 TEST(CraftProposalEvidenceTest, OnlyTheStartDecides) {
   const std::vector<CraftEvidenceSample> samples = samplesEverywhere(45 * kMinute);
-  const auto shortHold = CraftPlanner::proposalEvidence(jan(6, 10), jan(6, 11), 30 * kMinute, samples, berlin());
-  const auto longHold = CraftPlanner::proposalEvidence(jan(6, 10, 30), jan(6, 13), 30 * kMinute, samples, berlin());
+  const auto shortHold =
+      CraftPlanner::proposalEvidence(jan(6, 10), jan(6, 11), 30 * kMinute, samples, berlin());
+  const auto longHold =
+      CraftPlanner::proposalEvidence(jan(6, 10, 30), jan(6, 13), 30 * kMinute, samples, berlin());
   ASSERT_TRUE(shortHold && longHold);
   EXPECT_EQ(shortHold->candidateUsableMs, kHour);
   EXPECT_EQ(longHold->candidateUsableMs, 150 * kMinute);
   CraftProposalEvidence a = *shortHold, b = *longHold;
   a.candidateUsableMs = b.candidateUsableMs = 0;
   EXPECT_EQ(a, b);
-  const auto inverted = CraftPlanner::proposalEvidence(jan(6, 10), jan(6, 9), 30 * kMinute, samples, berlin());
+  const auto inverted =
+      CraftPlanner::proposalEvidence(jan(6, 10), jan(6, 9), 30 * kMinute, samples, berlin());
   ASSERT_TRUE(inverted.has_value());
   EXPECT_EQ(inverted->candidateUsableMs, 0);
 }
@@ -100,15 +105,25 @@ TEST(CraftProposalEvidenceTest, DominantFocusType) {
   };
   const std::int64_t h = kHour;
   const std::vector<Case> cases = {
-      {"coding and writing tie", {{{WorkType::writing, 3 * h}}, {{WorkType::coding, 3 * h}}}, WorkType::coding},
-      {"chatting wins a tie with coding", {{{WorkType::coding, h}, {WorkType::chatting, h}}}, WorkType::chatting},
-      {"meeting and unclassified only", {{{WorkType::meeting, 9 * h}, {WorkType::unclassified, 9 * h}}}, std::nullopt},
+      {"coding and writing tie",
+       {{{WorkType::writing, 3 * h}}, {{WorkType::coding, 3 * h}}},
+       WorkType::coding},
+      {"chatting wins a tie with coding",
+       {{{WorkType::coding, h}, {WorkType::chatting, h}}},
+       WorkType::chatting},
+      {"meeting and unclassified only",
+       {{{WorkType::meeting, 9 * h}, {WorkType::unclassified, 9 * h}}},
+       std::nullopt},
       {"sums across dictionaries",
        {{{WorkType::reading, 2 * h}}, {{WorkType::writing, 3 * h}}, {{WorkType::reading, 2 * h}}},
        WorkType::reading},
-      {"non-positive durations do not count", {{{WorkType::coding, 0}, {WorkType::reading, -5}}}, std::nullopt},
+      {"non-positive durations do not count",
+       {{{WorkType::coding, 0}, {WorkType::reading, -5}}},
+       std::nullopt},
       {"nothing", {}, std::nullopt},
-      {"listening over watching on a tie", {{{WorkType::watching, h}, {WorkType::listening, h}}}, WorkType::listening},
+      {"listening over watching on a tie",
+       {{{WorkType::watching, h}, {WorkType::listening, h}}},
+       WorkType::listening},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CraftPlanner::dominantFocusType(c.durations), c.expected) << c.name;
@@ -141,7 +156,8 @@ TEST(CraftProposalEvidenceTest, TheIndexGivesWhatTheFunctionsGive) {
   samples.push_back(sample("w9", 3 * kHour, 4, "evening", {{WorkType::designing, kHour}}));
   CraftEvidenceIndex index(samples, 30 * kMinute, berlin());
   for (std::int64_t t = jan(6, 0); t < jan(13, 0); t += 37 * kMinute) {
-    EXPECT_EQ(index.evidence(t, t + kHour), CraftPlanner::proposalEvidence(t, t + kHour, 30 * kMinute, samples, berlin()));
+    EXPECT_EQ(index.evidence(t, t + kHour),
+              CraftPlanner::proposalEvidence(t, t + kHour, 30 * kMinute, samples, berlin()));
     EXPECT_EQ(index.expectedFocusMs(t), CraftPlanner::expectedFocusMs(t, samples, berlin()));
   }
 }

@@ -64,9 +64,13 @@ TEST_F(CraftMoveObservationTest, SingleMoves) {
       {"still at its source", {at(jan(6, 11), jan(6, 11, 30))}, CraftMoveObservation::atSource},
       {"at its destination", {at(jan(7, 9), jan(7, 9, 30))}, CraftMoveObservation::atDestination},
       {"moved to a third time", {at(jan(6, 14), jan(6, 14, 30))}, CraftMoveObservation::unavailable},
-      {"15 minutes longer at the destination", {at(jan(7, 9), jan(7, 9, 45))}, CraftMoveObservation::unavailable},
+      {"15 minutes longer at the destination",
+       {at(jan(7, 9), jan(7, 9, 45))},
+       CraftMoveObservation::unavailable},
       {"gone", {}, CraftMoveObservation::unavailable},
-      {"another key", {meeting(1, "other", jan(6, 11), jan(6, 11, 30), 6)}, CraftMoveObservation::unavailable},
+      {"another key",
+       {meeting(1, "other", jan(6, 11), jan(6, 11, 30), 6)},
+       CraftMoveObservation::unavailable},
       {"no longer movable",
        {changed(at(jan(6, 11), jan(6, 11, 30)), [](auto& e) { e.otherAttendeeCount = 2; })},
        CraftMoveObservation::unavailable},
@@ -74,7 +78,8 @@ TEST_F(CraftMoveObservationTest, SingleMoves) {
        {at(jan(7, 9), jan(7, 9, 30)), at(jan(6, 11), jan(6, 11, 30))},
        CraftMoveObservation::atDestination},
   };
-  for (const Case& c : cases) EXPECT_EQ(CraftPlanner::observeMove(move, c.events, envelopes), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(CraftPlanner::observeMove(move, c.events, envelopes), c.expected) << c.name;
 
   // A destination outside every current window is unavailable even when the
   // meeting sits exactly there.
@@ -94,7 +99,8 @@ TEST_F(CraftMoveObservationTest, DependentHolds) {
   const CraftPlanningEvent firstAtSource = at(move.source.start, move.source.end);
   const CraftPlanningEvent firstMoved = at(move.destination.start, move.destination.end);
   const CraftPlanningEvent secondAtSource = meeting(2, "k2", second.source.start, second.source.end, 6);
-  const CraftPlanningEvent secondMoved = meeting(2, "k2", second.destination.start, second.destination.end, 7);
+  const CraftPlanningEvent secondMoved =
+      meeting(2, "k2", second.destination.start, second.destination.end, 7);
   CraftPlanningEvent declinedInSlot = meeting(3, "x", jan(6, 12), jan(6, 12, 15), 6);
   declinedInSlot.responseStatus = "declined";
   CraftPlanningEvent ownHoldInSlot = groupMeeting(4, "y", jan(6, 11), jan(6, 13), 6);
@@ -112,31 +118,58 @@ TEST_F(CraftMoveObservationTest, DependentHolds) {
     CraftMoveObservation expected;
   };
   const std::vector<Case> cases = {
-      {"all moved, slot free", {move, second}, {firstMoved, secondMoved}, before, CraftMoveObservation::atDestination},
-      {"now equal to the deadline", {move, second}, {firstMoved, secondMoved}, deadline,
+      {"all moved, slot free",
+       {move, second},
+       {firstMoved, secondMoved},
+       before,
+       CraftMoveObservation::atDestination},
+      {"now equal to the deadline",
+       {move, second},
+       {firstMoved, secondMoved},
+       deadline,
        CraftMoveObservation::unavailable},
-      {"now after the deadline", {move, second}, {firstMoved, secondMoved}, deadline + 1,
+      {"now after the deadline",
+       {move, second},
+       {firstMoved, secondMoved},
+       deadline + 1,
        CraftMoveObservation::unavailable},
-      {"one moved, one at its source", {move, second}, {firstMoved, secondAtSource}, before,
+      {"one moved, one at its source",
+       {move, second},
+       {firstMoved, secondAtSource},
+       before,
        CraftMoveObservation::atSource},
-      {"none moved yet", {move, second}, {firstAtSource, secondAtSource}, before, CraftMoveObservation::atSource},
+      {"none moved yet",
+       {move, second},
+       {firstAtSource, secondAtSource},
+       before,
+       CraftMoveObservation::atSource},
       {"one deleted", {move, second}, {firstMoved}, before, CraftMoveObservation::unavailable},
       {"no moves", {}, {firstMoved}, before, CraftMoveObservation::unavailable},
-      {"another meeting booked into the slot", {move, second}, {firstMoved, secondMoved, bookedIntoSlot}, before,
+      {"another meeting booked into the slot",
+       {move, second},
+       {firstMoved, secondMoved, bookedIntoSlot},
+       before,
        CraftMoveObservation::unavailable},
-      {"a meeting touching the slot", {move, second}, {firstMoved, secondMoved, touchingSlot}, before,
+      {"a meeting touching the slot",
+       {move, second},
+       {firstMoved, secondMoved, touchingSlot},
+       before,
        CraftMoveObservation::atDestination},
-      {"declined meeting and own hold inside the slot", {move, second},
-       {firstMoved, secondMoved, declinedInSlot, ownHoldInSlot}, before, CraftMoveObservation::atDestination},
+      {"declined meeting and own hold inside the slot",
+       {move, second},
+       {firstMoved, secondMoved, declinedInSlot, ownHoldInSlot},
+       before,
+       CraftMoveObservation::atDestination},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CraftPlanner::observeDependentHold(hold.start, hold.end, c.moves, c.events, envelopes, deadline, c.now),
+    EXPECT_EQ(CraftPlanner::observeDependentHold(hold.start, hold.end, c.moves, c.events, envelopes, deadline,
+                                                 c.now),
               c.expected)
         << c.name;
   }
   // A hold outside every window.
-  EXPECT_EQ(CraftPlanner::observeDependentHold(jan(6, 16), jan(6, 18), {move, second}, {firstMoved, secondMoved},
-                                               envelopes, deadline, before),
+  EXPECT_EQ(CraftPlanner::observeDependentHold(jan(6, 16), jan(6, 18), {move, second},
+                                               {firstMoved, secondMoved}, envelopes, deadline, before),
             CraftMoveObservation::unavailable);
 }
 

@@ -120,9 +120,12 @@ inline CraftPlannerInput generatedWeek(std::uint64_t seed, const GeneratedWeekSh
       for (const char* bucket : buckets) {
         if (pick(0, 3) == 0) continue;
         const std::int64_t focus = pick(10, 180) * kMin;
-        input.evidenceSamples.push_back(
-            {weekKey, weekday, bucket, focus,
-             {{static_cast<WorkType>(pick(0, 10)), focus / 2}, {static_cast<WorkType>(pick(0, 10)), focus / 3}}});
+        input.evidenceSamples.push_back({weekKey,
+                                         weekday,
+                                         bucket,
+                                         focus,
+                                         {{static_cast<WorkType>(pick(0, 10)), focus / 2},
+                                          {static_cast<WorkType>(pick(0, 10)), focus / 3}}});
       }
     }
   }

@@ -20,7 +20,9 @@ inline std::int64_t jan(int day, int hour, int minute = 0) {
   return static_cast<std::int64_t>(berlin().instantOf(2025, 1, day, hour, minute));
 }
 
-inline std::string janKey(int day) { return std::string("2025-01-") + (day < 10 ? "0" : "") + std::to_string(day); }
+inline std::string janKey(int day) {
+  return std::string("2025-01-") + (day < 10 ? "0" : "") + std::to_string(day);
+}
 
 // The working window of a January day, 09:00 to 17:00 unless told.
 inline CraftDayEnvelope envelope(int day, int fromHour = 9, int toHour = 17) {
@@ -46,8 +48,8 @@ inline CraftPlanningEvent meeting(std::int64_t rowID, std::string key, std::int6
 }
 
 // A meeting the planner may not move: three people.
-inline CraftPlanningEvent groupMeeting(std::int64_t rowID, std::string key, std::int64_t start, std::int64_t end,
-                                       int day) {
+inline CraftPlanningEvent groupMeeting(std::int64_t rowID, std::string key, std::int64_t start,
+                                       std::int64_t end, int day) {
   CraftPlanningEvent event = meeting(rowID, std::move(key), start, end, day);
   event.otherAttendeeCount = 2;
   return event;
@@ -69,7 +71,10 @@ inline std::vector<CraftEvidenceSample> samplesEverywhere(std::int64_t focusMs, 
   for (int week = 0; week < weeks; ++week) {
     for (int weekday = 1; weekday <= 7; ++weekday) {
       for (const char* bucket : {"wee", "morning", "midday", "afternoon", "evening", "late"}) {
-        samples.push_back({"2024-11-" + std::to_string(10 + week * 7), weekday, bucket, focusMs,
+        samples.push_back({"2024-11-" + std::to_string(10 + week * 7),
+                           weekday,
+                           bucket,
+                           focusMs,
                            {{WorkType::coding, focusMs}}});
       }
     }
