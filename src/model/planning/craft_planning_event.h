@@ -19,7 +19,7 @@ struct CraftPlanningEvent {
   std::int64_t end = 0;
   std::string day;  // day key
   bool isAllDay = false;
-  std::string availability = "busy";  // "busy", "free", "tentative", "unavailable" or "unknown"
+  std::string availability = "unknown";  // "busy", "free", "tentative", "unavailable" or "unknown"
   std::optional<std::string> responseStatus;
   bool hasPhysicalLocation = false;
   std::int64_t otherAttendeeCount = 0;
