@@ -54,11 +54,4 @@ struct Pin {
   static TopologyPairs topologyPairs(Connection& db);
 };
 
-// Two day keys, the first and the last day of a span (both included).
-struct PeriodRange {
-  std::string start;
-  std::string end;
-  bool operator==(const PeriodRange&) const = default;
-};
-
 }  // namespace orlune

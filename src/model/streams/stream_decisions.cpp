@@ -4,6 +4,7 @@
 
 #include "base/unicode_text.h"
 #include "database/sql/connection.h"
+#include "model/streams/non_empty_trimmed.h"
 #include "model/streams/pin.h"
 #include "model/streams/stream_edit.h"
 
@@ -27,20 +28,17 @@ std::optional<DecidedStream> readDecidedStream(Connection& db, std::int64_t stre
   return out;
 }
 
+// The user's text repaired where it is not UTF-8, then trimmed.
+std::optional<std::string> decidedText(std::string_view text) { return nonEmptyTrimmed(sanitizeUtf8(text)); }
+
 void deleteStreamPins(Connection& db, PinKind kind, std::int64_t streamID) {
   db.runWith("DELETE FROM pins WHERE kind = ? AND stream_id = ?", pinKindRawValue(kind), streamID);
 }
 
 }  // namespace
 
-std::optional<std::string> nonEmptyTrimmed(std::string_view text) {
-  std::string trimmed = trimWhitespaceAndNewlines(sanitizeUtf8(text));
-  if (trimmed.empty()) return std::nullopt;
-  return trimmed;
-}
-
 bool rename(Connection& db, std::int64_t streamID, std::string_view name, std::int64_t nowMs) {
-  const auto trimmed = nonEmptyTrimmed(name);
+  const auto trimmed = decidedText(name);
   if (!trimmed) return false;
   const auto stream = readDecidedStream(db, streamID);
   if (!stream) return false;
@@ -54,7 +52,7 @@ bool rename(Connection& db, std::int64_t streamID, std::string_view name, std::i
 bool setSummary(Connection& db, std::int64_t streamID, std::string_view text, std::int64_t nowMs) {
   const auto stream = readDecidedStream(db, streamID);
   if (!stream) return false;
-  const auto trimmed = nonEmptyTrimmed(text);
+  const auto trimmed = decidedText(text);
   deleteStreamPins(db, PinKind::summary, streamID);
   if (trimmed) {
     Pin::insert(PinKind::summary, streamID, {{"text", *trimmed}}, nowMs, db);

@@ -32,10 +32,6 @@ bool setSummary(Connection& db, std::int64_t streamID, std::string_view text, st
 bool setDesignation(Connection& db, std::int64_t streamID, std::optional<Designation> designation,
                     std::int64_t nowMs);
 
-// White space and new lines trimmed from both ends; none when nothing is
-// left.
-std::optional<std::string> nonEmptyTrimmed(std::string_view text);
-
 }  // namespace StreamDecisions
 
 }  // namespace orlune
