@@ -104,9 +104,14 @@ void fillMissingCategories(CandidateCategories& map, const std::vector<Designati
                             sqlArguments(jsonKeyArray(siteKeys)));
   }
   if (!appKeys.empty()) {
+    // Applications have no index of their own: their rows are found in the
+    // index of the site-less blocks (which holds the bundle identifiers),
+    // rather than by visiting every site-less row of the table.
     appRows = categoryRows(db,
                            "SELECT id, start_ts, site_domain, bundle_id, category FROM blocks\n"
-                           "WHERE site_domain IS NULL AND bundle_id IN (SELECT value FROM json_each(?))\n"
+                           "WHERE id IN (SELECT id FROM blocks INDEXED BY idx_blocks_refile\n"
+                           "             WHERE site_domain IS NULL\n"
+                           "               AND bundle_id IN (SELECT value FROM json_each(?)))\n"
                            "ORDER BY start_ts, id",
                            sqlArguments(jsonKeyArray(appKeys)));
   }
@@ -182,11 +187,10 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
   std::map<std::string, AppTotal> apps;
   CandidateCategories categories;
   db.forEach(
-      "SELECT b.site_domain, b.bundle_id, b.app_name, b.category, b.start_ts, b.end_ts, s.name AS site_name\n"
-      "FROM blocks b\n"
-      "LEFT JOIN site_identity s ON s.domain = b.site_domain\n"
-      "WHERE b.start_ts >= ?\n"
-      "ORDER BY b.start_ts, b.id",
+      "SELECT site_domain, bundle_id, app_name, category, start_ts, end_ts\n"
+      "FROM blocks\n"
+      "WHERE start_ts >= ?\n"
+      "ORDER BY start_ts, id",
       sqlArguments(windowStart), [&](const Row& row) {
         const auto siteDomain = row.optionalText("site_domain");
         const auto bundleID = row.optionalText("bundle_id");
@@ -194,9 +198,6 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
         if (siteDomain && !siteDomain->empty()) {
           SiteTotal& site = sites[*siteDomain];
           site.totalMs = saturatingAdd(site.totalMs, spanMs);
-          if (auto name = row.optionalText("site_name"); name && (!site.name || *name > *site.name)) {
-            site.name = std::move(name);
-          }
         }
         if (bundleID && !bundleID->empty()) {
           AppTotal& app = apps[*bundleID];
@@ -205,6 +206,19 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
         }
         applyCategoryRow(categories, siteDomain, bundleID, row.optionalText("category"));
       });
+  // The sites' names, once per site rather than once per block.
+  if (!sites.empty()) {
+    std::vector<std::string> domains;
+    domains.reserve(sites.size());
+    for (const auto& entry : sites) domains.push_back(entry.first);
+    db.forEach("SELECT domain, name FROM site_identity WHERE domain IN (SELECT value FROM json_each(?))",
+               sqlArguments(jsonKeyArray(domains)), [&](const Row& row) {
+                 const auto found = sites.find(row.text("domain"));
+                 auto name = row.optionalText("name");
+                 if (found == sites.end() || !name) return;
+                 if (!found->second.name || *name > *found->second.name) found->second.name = std::move(name);
+               });
+  }
 
   std::vector<DesignationCandidate> candidates;
   candidates.reserve(sites.size() + apps.size());
