@@ -80,7 +80,8 @@ void fillYear(Connection& c) {
         app = "App " + std::to_string(a) + (next(50) == 0 ? " (renamed)" : "");
       }
       c.runWith(
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, thing_id,\n"
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id,\n"
           "                    site_domain) VALUES (?, ?, ?, ?, ?, 'other', ?, ?, ?)",
           t, t + length, app, bundle, kCategories[next(9)], key, 1 + next(kThings), site);
       t += length + next(2'000);
@@ -95,8 +96,8 @@ void fillYear(Connection& c) {
         "event-" + std::to_string(i), "calendar-" + std::to_string(i % 10), start, start + 1'800'000);
   }
   const auto override = [&](const char* kind, const std::string& key, const char* designation) {
-    c.runWith("INSERT INTO designation_overrides (kind, key, designation, updated_at) VALUES (?, ?, ?, 0)", kind,
-              key, designation);
+    c.runWith("INSERT INTO designation_overrides (kind, key, designation, updated_at) VALUES (?, ?, ?, 0)",
+              kind, key, designation);
   };
   for (int i = 0; i < 40; i += 2) override("site", siteName(i), i % 4 ? "work" : "personal");  // old sites
   for (int i = 500; i < 520; ++i) override("site", siteName(i), "work");

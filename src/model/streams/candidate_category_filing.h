@@ -30,8 +30,9 @@ class CandidateCategoryFiling {
 // override store.
 class StoredCategoryFiling final : public CandidateCategoryFiling {
  public:
-  StoredCategoryFiling(DatabaseQueue& database, const CategoryOverrideStore& overrides, DerivedDayWriters& writers,
-                       std::function<std::int64_t()> nowMs, std::function<Calendar()> currentCalendar);
+  StoredCategoryFiling(DatabaseQueue& database, const CategoryOverrideStore& overrides,
+                       DerivedDayWriters& writers, std::function<std::int64_t()> nowMs,
+                       std::function<Calendar()> currentCalendar);
 
   void fileSite(const std::string& domain, const std::string& category) override;
   void fileApplication(const std::string& appName, const std::string& bundleID,

@@ -15,7 +15,7 @@ struct DesignationCandidate {
   DesignationOverrides::Kind kind = DesignationOverrides::Kind::site;
   std::string key;  // site domain, bundle identifier or calendar identifier
   std::optional<std::string> name;
-  std::int64_t durationMs = 0;  // recorded time in the window; 0 for an override alone
+  std::int64_t durationMs = 0;          // recorded time in the window; 0 for an override alone
   std::optional<std::string> category;  // sites and applications only
 
   bool operator==(const DesignationCandidate&) const = default;

@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
 #include "database/sql/connection.h"
@@ -17,7 +16,8 @@ namespace {
 using Kind = DesignationOverrides::Kind;
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-  if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b) return std::numeric_limits<std::int64_t>::max();
+  if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b)
+    return std::numeric_limits<std::int64_t>::max();
   return a + b;
 }
 
@@ -46,7 +46,8 @@ struct CategoryBlockRow {
 // application (never for a web browser); its category replaces the entry,
 // a NULL category removes it.
 void applyCategoryRow(CandidateCategories& map, const std::optional<std::string>& siteDomain,
-                      const std::optional<std::string>& bundleID, const std::optional<std::string>& category) {
+                      const std::optional<std::string>& bundleID,
+                      const std::optional<std::string>& category) {
   std::string identity;
   if (siteDomain && !siteDomain->empty()) {
     identity = designationCandidateID(Kind::site, *siteDomain);
@@ -63,7 +64,8 @@ void applyCategoryRow(CandidateCategories& map, const std::optional<std::string>
   }
 }
 
-std::vector<CategoryBlockRow> categoryRows(Connection& db, std::string_view sql, const SqlArguments& arguments) {
+std::vector<CategoryBlockRow> categoryRows(Connection& db, std::string_view sql,
+                                           const SqlArguments& arguments) {
   return db.fetchAll<CategoryBlockRow>(sql, arguments, [](const Row& row) {
     return CategoryBlockRow{row.int64("start_ts"), row.int64("id"), row.optionalText("site_domain"),
                             row.optionalText("bundle_id"), row.optionalText("category")};
@@ -126,13 +128,14 @@ void fillMissingCategories(CandidateCategories& map, const std::vector<Designati
 }
 
 void sortCandidates(std::vector<DesignationCandidate>& candidates) {
-  std::sort(candidates.begin(), candidates.end(), [](const DesignationCandidate& a, const DesignationCandidate& b) {
-    if (a.durationMs != b.durationMs) return a.durationMs > b.durationMs;
-    const auto kindA = designationKindRawValue(a.kind);
-    const auto kindB = designationKindRawValue(b.kind);
-    if (kindA != kindB) return kindA < kindB;
-    return a.key < b.key;
-  });
+  std::sort(candidates.begin(), candidates.end(),
+            [](const DesignationCandidate& a, const DesignationCandidate& b) {
+              if (a.durationMs != b.durationMs) return a.durationMs > b.durationMs;
+              const auto kindA = designationKindRawValue(a.kind);
+              const auto kindB = designationKindRawValue(b.kind);
+              if (kindA != kindB) return kindA < kindB;
+              return a.key < b.key;
+            });
 }
 
 struct SiteTotal {
@@ -158,8 +161,8 @@ std::string DesignationCandidate::id() const { return designationCandidateID(kin
 
 std::vector<std::string> DesignationStore::appNames(const std::string& bundleID, Connection& db) {
   return db.fetchAll<std::string>(
-      "SELECT DISTINCT app_name FROM blocks\nWHERE bundle_id = ? AND site_domain IS NULL", sqlArguments(bundleID),
-      [](const Row& row) { return row.text("app_name"); });
+      "SELECT DISTINCT app_name FROM blocks\nWHERE bundle_id = ? AND site_domain IS NULL",
+      sqlArguments(bundleID), [](const Row& row) { return row.text("app_name"); });
 }
 
 CandidateCategories DesignationStore::candidateCategories(const std::vector<DesignationCandidate>& candidates,
@@ -236,9 +239,10 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
       sqlArguments(windowStart), [&](const Row& row) {
         std::string key = row.text("key");
         const auto name = calendarNames.find(key);
-        candidates.push_back({Kind::calendar, key,
-                              name == calendarNames.end() ? std::nullopt : std::optional<std::string>(name->second),
-                              row.int64("total"), std::nullopt});
+        candidates.push_back(
+            {Kind::calendar, key,
+             name == calendarNames.end() ? std::nullopt : std::optional<std::string>(name->second),
+             row.int64("total"), std::nullopt});
       });
 
   std::set<std::string> identities;
@@ -255,7 +259,8 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
   fillMissingCategories(categories, candidates, db);
   for (auto& candidate : candidates) {
     if (candidate.kind == Kind::calendar) continue;
-    if (auto found = categories.find(candidate.id()); found != categories.end()) candidate.category = found->second;
+    if (auto found = categories.find(candidate.id()); found != categories.end())
+      candidate.category = found->second;
   }
   sortCandidates(candidates);
   return candidates;

@@ -65,12 +65,15 @@ std::vector<DesignationOverrideRow> DesignationOverrideRow::fetchAll(Connection&
 void DesignationOverrideRow::save(Connection& db) const {
   db.runWith(
       "INSERT INTO designation_overrides (kind, key, designation, updated_at) VALUES (?, ?, ?, ?)\n"
-      "ON CONFLICT(kind, key) DO UPDATE SET designation = excluded.designation, updated_at = excluded.updated_at",
+      "ON CONFLICT(kind, key) DO UPDATE SET designation = excluded.designation, updated_at = "
+      "excluded.updated_at",
       designationKindRawValue(kind), key, designationRawValue(designation), updatedAt);
 }
 
-bool DesignationOverrideRow::deleteRow(DesignationOverrides::Kind kind, std::string_view key, Connection& db) {
-  db.runWith("DELETE FROM designation_overrides WHERE kind = ? AND key = ?", designationKindRawValue(kind), key);
+bool DesignationOverrideRow::deleteRow(DesignationOverrides::Kind kind, std::string_view key,
+                                       Connection& db) {
+  db.runWith("DELETE FROM designation_overrides WHERE kind = ? AND key = ?", designationKindRawValue(kind),
+             key);
   return db.changes() > 0;
 }
 

@@ -84,9 +84,8 @@ class DesignationStore {
   // The candidates of the window starting at windowStart and of every stored
   // override, with categories, sorted: longer time first, then kind ("app",
   // "calendar", "site"), then key.
-  static std::vector<DesignationCandidate> loadCandidates(std::int64_t windowStart,
-                                                          const std::map<std::string, std::string>& calendarNames,
-                                                          Connection& db);
+  static std::vector<DesignationCandidate> loadCandidates(
+      std::int64_t windowStart, const std::map<std::string, std::string>& calendarNames, Connection& db);
   // Candidate identity → category of its latest block (by start, then id):
   // the window's blocks first, then all blocks of the candidates still
   // without one. Blocks of a web browser outside sites give no category.

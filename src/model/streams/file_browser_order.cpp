@@ -30,9 +30,9 @@ FileBrowserOrder::~FileBrowserOrder() = default;
 int FileBrowserOrder::compare(std::string_view a, std::string_view b) const {
   if (impl_->collator) {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = impl_->collator->compareUTF8(
-        icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-        icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+    const UCollationResult result =
+        impl_->collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                     icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
     if (U_SUCCESS(status)) return static_cast<int>(result);
   }
   return a.compare(b);

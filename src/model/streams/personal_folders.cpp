@@ -34,7 +34,9 @@ bool DesignationStore::addPersonalFolder(const std::string& path, Connection& db
     if (toLowercase(folder) == lowerPath) return false;
     if (isInsideFolder(lowerPath, comparableFolder(folder))) return false;  // already covered
   }
-  std::erase_if(folders, [&](const std::string& folder) { return isInsideFolder(comparableFolder(folder), lowerPath); });
+  std::erase_if(folders, [&](const std::string& folder) {
+    return isInsideFolder(comparableFolder(folder), lowerPath);
+  });
   folders.push_back(*normalized);
   const FileBrowserOrder order;
   std::stable_sort(folders.begin(), folders.end(),

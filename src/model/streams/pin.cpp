@@ -40,8 +40,8 @@ std::vector<Pin> Pin::fetchAll(Connection& db) {
 void Pin::insert(PinKind kind, std::optional<std::int64_t> streamID, const PinPayload& payload,
                  std::int64_t createdTs, Connection& db) {
   const std::string json = encodePinPayload(payload);
-  db.runWith("INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES (?, ?, ?, ?)", pinKindRawValue(kind),
-             streamID, json, createdTs);
+  db.runWith("INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES (?, ?, ?, ?)",
+             pinKindRawValue(kind), streamID, json, createdTs);
   if (!streamID) return;
   switch (kind) {
     case PinKind::designation:
@@ -50,12 +50,13 @@ void Pin::insert(PinKind kind, std::optional<std::int64_t> streamID, const PinPa
       }
       break;
     case PinKind::summary:
-      db.runWith("UPDATE streams SET summary_override = ? WHERE id = ?",
-                 [&]() -> std::optional<std::string> {
-                   const std::string* text = payloadValue(payload, "text");
-                   return text ? std::optional<std::string>(*text) : std::nullopt;
-                 }(),
-                 *streamID);
+      db.runWith(
+          "UPDATE streams SET summary_override = ? WHERE id = ?",
+          [&]() -> std::optional<std::string> {
+            const std::string* text = payloadValue(payload, "text");
+            return text ? std::optional<std::string>(*text) : std::nullopt;
+          }(),
+          *streamID);
       break;
     case PinKind::rename:
       if (const std::string* name = payloadValue(payload, "name")) {

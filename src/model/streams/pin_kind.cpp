@@ -7,7 +7,8 @@ namespace orlune {
 namespace {
 
 constexpr std::array<std::string_view, 9> kPinKindRawValues = {
-    "rename", "merge", "split", "summary", "designation", "deepWorkGoal", "meetingCapGoal", "holdOverride", "unlink",
+    "rename",       "merge",          "split",        "summary", "designation",
+    "deepWorkGoal", "meetingCapGoal", "holdOverride", "unlink",
 };
 
 }  // namespace

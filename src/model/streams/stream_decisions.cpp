@@ -20,11 +20,12 @@ struct DecidedStream {
 
 std::optional<DecidedStream> readDecidedStream(Connection& db, std::int64_t streamID) {
   std::optional<DecidedStream> out;
-  db.forEach("SELECT anchor_key, name, summary_override FROM streams WHERE id = ?", sqlArguments(streamID),
-             [&](const Row& row) {
-               if (out || row.isNull("anchor_key") || row.isNull("name")) return;
-               out = DecidedStream{row.text("anchor_key"), row.text("name"), row.optionalText("summary_override")};
-             });
+  db.forEach(
+      "SELECT anchor_key, name, summary_override FROM streams WHERE id = ?", sqlArguments(streamID),
+      [&](const Row& row) {
+        if (out || row.isNull("anchor_key") || row.isNull("name")) return;
+        out = DecidedStream{row.text("anchor_key"), row.text("name"), row.optionalText("summary_override")};
+      });
   return out;
 }
 
@@ -44,8 +45,8 @@ bool rename(Connection& db, std::int64_t streamID, std::string_view name, std::i
   if (!stream) return false;
   deleteStreamPins(db, PinKind::rename, streamID);
   Pin::insert(PinKind::rename, streamID, {{"name", *trimmed}}, nowMs, db);
-  StreamEdit::insert(db, streamID, stream->anchorKey, StreamEditKind::rename, stream->name, *trimmed, std::nullopt,
-                     nowMs);
+  StreamEdit::insert(db, streamID, stream->anchorKey, StreamEditKind::rename, stream->name, *trimmed,
+                     std::nullopt, nowMs);
   return true;
 }
 
@@ -60,8 +61,8 @@ bool setSummary(Connection& db, std::int64_t streamID, std::string_view text, st
     db.runWith("UPDATE streams SET summary_override = NULL WHERE id = ?", streamID);
   }
   if (stream->summaryOverride != trimmed) {
-    StreamEdit::insert(db, streamID, stream->anchorKey, StreamEditKind::summary, stream->summaryOverride, trimmed,
-                       std::nullopt, nowMs);
+    StreamEdit::insert(db, streamID, stream->anchorKey, StreamEditKind::summary, stream->summaryOverride,
+                       trimmed, std::nullopt, nowMs);
   }
   return true;
 }
@@ -71,8 +72,8 @@ bool setDesignation(Connection& db, std::int64_t streamID, std::optional<Designa
   if (!readDecidedStream(db, streamID)) return false;
   deleteStreamPins(db, PinKind::designation, streamID);
   if (designation) {
-    Pin::insert(PinKind::designation, streamID, {{"designation", std::string(designationRawValue(*designation))}},
-                nowMs, db);
+    Pin::insert(PinKind::designation, streamID,
+                {{"designation", std::string(designationRawValue(*designation))}}, nowMs, db);
   } else {
     db.runWith("UPDATE streams SET designation = NULL WHERE id = ?", streamID);
   }

@@ -26,8 +26,8 @@ std::optional<StreamEditKind> streamEditKindFromRawValue(std::string_view raw) {
   return std::nullopt;
 }
 
-void StreamEdit::insert(Connection& db, std::int64_t streamID, std::string_view anchorKey, StreamEditKind kind,
-                        const std::optional<std::string>& previousValue,
+void StreamEdit::insert(Connection& db, std::int64_t streamID, std::string_view anchorKey,
+                        StreamEditKind kind, const std::optional<std::string>& previousValue,
                         const std::optional<std::string>& nextValue,
                         const std::optional<std::string>& counterpartAnchorKey, std::int64_t createdTs) {
   db.runWith(
@@ -35,7 +35,8 @@ void StreamEdit::insert(Connection& db, std::int64_t streamID, std::string_view 
       "    stream_id, anchor_key, kind, previous_value, next_value,\n"
       "    counterpart_anchor_key, created_ts\n"
       ") VALUES (?, ?, ?, ?, ?, ?, ?)",
-      streamID, anchorKey, streamEditKindRawValue(kind), previousValue, nextValue, counterpartAnchorKey, createdTs);
+      streamID, anchorKey, streamEditKindRawValue(kind), previousValue, nextValue, counterpartAnchorKey,
+      createdTs);
 }
 
 std::optional<StreamEdit> StreamEdit::decode(const Row& row) {
@@ -60,7 +61,8 @@ std::optional<StreamEdit> StreamEdit::decode(const Row& row) {
   }
 }
 
-std::vector<StreamEdit> StreamEdit::decodeRows(Connection& db, std::string_view sql, const SqlArguments& arguments) {
+std::vector<StreamEdit> StreamEdit::decodeRows(Connection& db, std::string_view sql,
+                                               const SqlArguments& arguments) {
   std::vector<StreamEdit> out;
   db.forEach(sql, arguments, [&](const Row& row) {
     if (auto edit = decode(row)) out.push_back(std::move(*edit));
@@ -76,7 +78,8 @@ std::optional<std::int64_t> StreamEdit::currentStreamID(std::string_view anchorK
   std::string current(anchorKey);
   std::set<std::string> visited{current};
   while (true) {
-    if (auto id = db.queryInt64("SELECT id FROM streams WHERE anchor_key = ?", sqlArguments(current))) return id;
+    if (auto id = db.queryInt64("SELECT id FROM streams WHERE anchor_key = ?", sqlArguments(current)))
+      return id;
     auto survivor = db.queryText(
         "SELECT anchor_key FROM stream_edits\n"
         "WHERE kind = ? AND counterpart_anchor_key = ?\n"

@@ -47,14 +47,16 @@ struct StreamEdit {
 
   // Appends one row; absent values are stored as NULL.
   static void insert(Connection& db, std::int64_t streamID, std::string_view anchorKey, StreamEditKind kind,
-                     const std::optional<std::string>& previousValue, const std::optional<std::string>& nextValue,
+                     const std::optional<std::string>& previousValue,
+                     const std::optional<std::string>& nextValue,
                      const std::optional<std::string>& counterpartAnchorKey, std::int64_t createdTs);
 
   // One fetched row; none, silently, when id, stream_id, anchor_key, kind or
   // created_ts is missing or NULL or the kind is unknown.
   static std::optional<StreamEdit> decode(const Row& row);
   // Runs a query over `stream_edits` and decodes its rows in order.
-  static std::vector<StreamEdit> decodeRows(Connection& db, std::string_view sql, const SqlArguments& arguments = {});
+  static std::vector<StreamEdit> decodeRows(Connection& db, std::string_view sql,
+                                            const SqlArguments& arguments = {});
 
   // The merge and split rows that name their counterpart, oldest first: the
   // rows a stream's merge history is built from.

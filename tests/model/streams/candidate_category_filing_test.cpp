@@ -1,3 +1,5 @@
+#include "model/streams/candidate_category_filing.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,7 +8,6 @@
 #include "database/derived_day_writers.h"
 #include "database/sql/connection.h"
 #include "database/upkeep/block_recategorization.h"
-#include "model/streams/candidate_category_filing.h"
 #include "settings/category_override_store.h"
 #include "streams_test_database.h"
 
@@ -19,14 +20,16 @@ class StoredCategoryFilingTest : public ::testing::Test {
  protected:
   StreamsTestDatabase db;
   NoDerivedDayWriters writers;
-  CategoryOverrideStore overrides{db.queue(), [this](Connection& c, const std::string& name, const std::string& cat) {
+  CategoryOverrideStore overrides{db.queue(),
+                                  [this](Connection& c, const std::string& name, const std::string& cat) {
                                     return recategorizeAppBlocks(c, name, cat, 1, Calendar::utc(), writers);
                                   }};
   StoredCategoryFiling filing{db.queue(), overrides, writers, [] { return std::int64_t{1'710'000'000'000}; },
                               [] { return Calendar::utc(); }};
 
   std::string categories() {
-    return db.text("SELECT group_concat(category, ',') FROM (SELECT category FROM blocks ORDER BY id)").value_or("");
+    return db.text("SELECT group_concat(category, ',') FROM (SELECT category FROM blocks ORDER BY id)")
+        .value_or("");
   }
 };
 

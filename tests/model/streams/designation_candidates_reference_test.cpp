@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "database/sql/connection.h"
 #include "model/streams/designation_store.h"
@@ -44,7 +43,8 @@ void replayCategoryRow(CandidateCategories& map, const Row& row) {
   }
 }
 
-std::vector<DesignationCandidate> referenceCandidates(std::int64_t w, const std::map<std::string, std::string>& names,
+std::vector<DesignationCandidate> referenceCandidates(std::int64_t w,
+                                                      const std::map<std::string, std::string>& names,
                                                       Connection& db) {
   std::vector<DesignationCandidate> out;
   db.forEach(
@@ -88,8 +88,9 @@ std::vector<DesignationCandidate> referenceCandidates(std::int64_t w, const std:
     out.push_back(c);
   }
   CandidateCategories map;
-  db.forEach("SELECT site_domain, bundle_id, category FROM blocks\nWHERE start_ts >= ?\nORDER BY start_ts, id",
-             sqlArguments(w), [&](const Row& r) { replayCategoryRow(map, r); });
+  db.forEach(
+      "SELECT site_domain, bundle_id, category FROM blocks\nWHERE start_ts >= ?\nORDER BY start_ts, id",
+      sqlArguments(w), [&](const Row& r) { replayCategoryRow(map, r); });
   std::vector<std::string> sites;
   std::vector<std::string> apps;
   for (const auto& c : out) {
@@ -120,10 +121,10 @@ std::vector<DesignationCandidate> referenceCandidates(std::int64_t w, const std:
 }
 
 TEST(DesignationCandidatesReference, TheOnePassLoadMatchesThePlainQueries) {
-  const std::vector<std::optional<std::string>> sites{std::nullopt, std::nullopt, "", "a.example", "b.example",
-                                                      "c.example", "d.example"};
-  const std::vector<std::string> bundles{"", "org.mozilla.firefox", "com.google.Chrome", "app.one", "app.two",
-                                         "app.three"};
+  const std::vector<std::optional<std::string>> sites{std::nullopt, std::nullopt, "",         "a.example",
+                                                      "b.example",  "c.example",  "d.example"};
+  const std::vector<std::string> bundles{
+      "", "org.mozilla.firefox", "com.google.Chrome", "app.one", "app.two", "app.three"};
   const std::vector<std::string> categories{"Development", "News", "Shopping", "Other"};
   const std::vector<std::string> appNames{"One", "Two", "Other name"};
   const std::int64_t w = 1'000'000;

@@ -1,3 +1,5 @@
+#include "model/streams/designation_store.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -5,7 +7,6 @@
 
 #include "base/main_executor.h"
 #include "database/sql/connection.h"
-#include "model/streams/designation_store.h"
 #include "settings/meta_store.h"
 #include "streams_test_database.h"
 
@@ -51,11 +52,13 @@ class DesignationStoreTest : public ::testing::Test {
           ++candidateLoads;
           return calendars;
         },
-        [] { return kNow; }, StoreObservationHooks{[this](StoreQuery q) { queries.push_back(q); }}, main, filing);
+        [] { return kNow; }, StoreObservationHooks{[this](StoreQuery q) { queries.push_back(q); }}, main,
+        filing);
   }
 
   std::vector<DesignationCandidate> load() {
-    return db.queue().read([&](Connection& c) { return DesignationStore::loadCandidates(kWindowStart, calendars, c); });
+    return db.queue().read(
+        [&](Connection& c) { return DesignationStore::loadCandidates(kWindowStart, calendars, c); });
   }
   void designate(Kind kind, const std::string& key, Designation d) {
     db.queue().write([&](Connection& c) { DesignationOverrideRow{kind, key, d, 1}.save(c); });
@@ -74,8 +77,9 @@ TEST_F(DesignationStoreTest, CandidatesComeFromTheWindowWithTotalsNamesAndOrder)
   db.addBlock(t, t + kHour, "Firefox", "org.mozilla.firefox", "github.com", "Development");
   db.addBlock(t + kHour, t + 2 * kHour, "Firefox", "org.mozilla.firefox", "github.com", "Development");
   db.addBlock(t, t + kHour, "Code", "com.microsoft.VSCode", std::nullopt, "Development");
-  db.addBlock(t + kHour, t + kHour + 1000, "Visual Studio Code", "com.microsoft.VSCode", std::nullopt, "Development");
-  db.addBlock(t, t + 1000, "Zed", "dev.zed.Zed", std::nullopt);               // ties with the site below
+  db.addBlock(t + kHour, t + kHour + 1000, "Visual Studio Code", "com.microsoft.VSCode", std::nullopt,
+              "Development");
+  db.addBlock(t, t + 1000, "Zed", "dev.zed.Zed", std::nullopt);              // ties with the site below
   db.addBlock(t, t + 1000, "Firefox", "org.mozilla.firefox", "aa.example");  // no site name
   db.addBlock(t, t, "Nothing", "", "", "Other");                             // neither site nor bundle
   db.addBlock(kWindowStart - 1, kWindowStart + kHour, "Old", "old.app", std::nullopt);  // starts before
@@ -86,14 +90,15 @@ TEST_F(DesignationStoreTest, CandidatesComeFromTheWindowWithTotalsNamesAndOrder)
 
   const auto candidates = load();
   EXPECT_EQ(candidateIDs(candidates),
-            (std::vector<std::string>{"app:org.mozilla.firefox", "site:github.com", "app:com.microsoft.VSCode",
-                                      "app:dev.zed.Zed", "calendar:cal-work", "site:aa.example",
-                                      "calendar:cal-other"}));
+            (std::vector<std::string>{"app:org.mozilla.firefox", "site:github.com",
+                                      "app:com.microsoft.VSCode", "app:dev.zed.Zed", "calendar:cal-work",
+                                      "site:aa.example", "calendar:cal-other"}));
   EXPECT_EQ(candidates[0].durationMs, 2 * kHour + 1000);  // a browser's total holds its sites
   EXPECT_EQ(candidates[0].name, "Firefox");
-  EXPECT_EQ(candidates[0].category, std::nullopt);         // browsers never give one
-  EXPECT_EQ(candidates[1], (DesignationCandidate{Kind::site, "github.com", "GitHub", 2 * kHour, "Development"}));
-  EXPECT_EQ(candidates[2].name, "Visual Studio Code");     // the latest block's name
+  EXPECT_EQ(candidates[0].category, std::nullopt);  // browsers never give one
+  EXPECT_EQ(candidates[1],
+            (DesignationCandidate{Kind::site, "github.com", "GitHub", 2 * kHour, "Development"}));
+  EXPECT_EQ(candidates[2].name, "Visual Studio Code");  // the latest block's name
   EXPECT_EQ(candidates[2].durationMs, kHour + 1000);
   EXPECT_EQ(candidates[4], (DesignationCandidate{Kind::calendar, "cal-work", "Work", 1000, std::nullopt}));
   EXPECT_EQ(candidates[5].name, std::nullopt);
@@ -133,23 +138,24 @@ TEST_F(DesignationStoreTest, TheLatestBlockDecidesTheCategory) {
   for (const auto& c : candidates) {
     if (c.category) categories[c.id()] = *c.category;
   }
-  EXPECT_EQ(categories, (CandidateCategories{{"site:docs.example", "Documentation"}, {"app:notes.app", "Personal"}}));
+  EXPECT_EQ(categories,
+            (CandidateCategories{{"site:docs.example", "Documentation"}, {"app:notes.app", "Personal"}}));
   EXPECT_EQ(db.queue().read([&](Connection& c) {
     return DesignationStore::candidateCategories(candidates, kWindowStart, c);
   }),
             categories);
 }
 
-TEST_F(DesignationStoreTest, CandidateCategoriesDropsAnEntryForALatestBlockWithoutCategory) {
-  // blocks.category cannot be NULL, so the replay is shown on a view of
-  // the rows through the second pass: a site whose stored rows were all
-  // re-filed keeps the category of its latest one.
+TEST_F(DesignationStoreTest, CandidatesWithoutRecentBlocksTakeTheirLatestCategoryOfAllTime) {
+  // A site seen only before the window gets the category of its latest
+  // block; a browser and a calendar never get one.
   const std::int64_t old = kWindowStart - 10 * kHour;
   db.addBlock(old, old + 1, "Firefox", "org.mozilla.firefox", "a.example", "News");
   db.addBlock(old + 1, old + 2, "Firefox", "org.mozilla.firefox", "a.example", "Shopping");
-  const std::vector<DesignationCandidate> candidates{{Kind::site, "a.example", std::nullopt, 0, std::nullopt},
-                                                     {Kind::app, "org.mozilla.firefox", std::nullopt, 0, std::nullopt},
-                                                     {Kind::calendar, "c", std::nullopt, 0, std::nullopt}};
+  const std::vector<DesignationCandidate> candidates{
+      {Kind::site, "a.example", std::nullopt, 0, std::nullopt},
+      {Kind::app, "org.mozilla.firefox", std::nullopt, 0, std::nullopt},
+      {Kind::calendar, "c", std::nullopt, 0, std::nullopt}};
   EXPECT_EQ(db.queue().read([&](Connection& c) {
     return DesignationStore::candidateCategories(candidates, kWindowStart, c);
   }),
@@ -170,14 +176,16 @@ TEST_F(DesignationStoreTest, StartLoadsOnceAndFollowsTheOverrides) {
   EXPECT_EQ(candidateLoads, 1);
   EXPECT_EQ(candidateIDs(store->state().candidates),
             (std::vector<std::string>{"app:com.apple.mail", "site:news.example"}));
-  EXPECT_EQ(store->state().overrides.sites, (std::map<std::string, Designation>{{"news.example", Designation::personal}}));
+  EXPECT_EQ(store->state().overrides.sites,
+            (std::map<std::string, Designation>{{"news.example", Designation::personal}}));
   EXPECT_EQ(queries, (std::vector<StoreQuery>{StoreQuery::designations}));
   const int afterStart = notified;
   EXPECT_GE(afterStart, 1);
 
   store->setDesignation(Designation::work, Kind::app, "com.apple.mail");
   main.runPending();
-  EXPECT_EQ(store->state().overrides.apps, (std::map<std::string, Designation>{{"com.apple.mail", Designation::work}}));
+  EXPECT_EQ(store->state().overrides.apps,
+            (std::map<std::string, Designation>{{"com.apple.mail", Designation::work}}));
   EXPECT_EQ(db.count("SELECT updated_at FROM designation_overrides WHERE kind = 'app'"), kNow);
 
   store->setDesignation(std::nullopt, Kind::site, "news.example");
@@ -224,16 +232,17 @@ TEST_F(DesignationStoreTest, SetOverrideFilesSitesAndAppsAndLeavesCalendarsAlone
   makeStore();
   store->start();
   const auto candidates = store->state().candidates;
-  ASSERT_EQ(candidateIDs(candidates), (std::vector<std::string>{"app:org.mozilla.firefox", "site:news.example",
-                                                                "app:com.apple.mail", "calendar:cal-work",
-                                                                "app:no.name.app"}));
+  ASSERT_EQ(candidateIDs(candidates),
+            (std::vector<std::string>{"app:org.mozilla.firefox", "site:news.example", "app:com.apple.mail",
+                                      "calendar:cal-work", "app:no.name.app"}));
 
   store->setOverride("Finances", candidates[1]);
   store->setOverride("Work", candidates[2]);
   store->setOverride("Work", candidates[4]);
   store->setOverride("Work", candidates[3]);
-  EXPECT_EQ(filing.calls, (std::vector<std::string>{"site news.example Finances", "app Mail com.apple.mail Work",
-                                                    "app no.name.app no.name.app Work"}));
+  EXPECT_EQ(filing.calls,
+            (std::vector<std::string>{"site news.example Finances", "app Mail com.apple.mail Work",
+                                      "app no.name.app no.name.app Work"}));
   EXPECT_EQ(store->state().candidates[1].category, "Finances");
   EXPECT_EQ(store->state().candidates[2].category, "Work");
   EXPECT_EQ(store->state().candidates[3].category, std::nullopt);
@@ -263,8 +272,8 @@ TEST_F(DesignationStoreTest, PersonalFoldersStayMinimalAndSorted) {
   EXPECT_TRUE(add("/home/me/Docs/bank"));
   EXPECT_EQ(folders(), (std::vector<std::string>{"/home/me/Docs/bank", "/home/me/Docs/folder 2",
                                                  "/home/me/Docs/folder 10", "/home/me/Docs/Taxes"}));
-  EXPECT_FALSE(add("/home/me/docs/taxes"));         // the same folder in other letter case
-  EXPECT_FALSE(add("/HOME/me/Docs/Taxes/2024"));     // below a stored folder
+  EXPECT_FALSE(add("/home/me/docs/taxes"));       // the same folder in other letter case
+  EXPECT_FALSE(add("/HOME/me/Docs/Taxes/2024"));  // below a stored folder
   EXPECT_FALSE(add("/home/me/Docs/Taxes/../Taxes"));
 
   EXPECT_TRUE(add("/home/me/Docs/"));  // above them all: replaces them
@@ -282,7 +291,8 @@ TEST_F(DesignationStoreTest, AppNamesAreTheSiteLessNamesOfTheBundle) {
   db.addBlock(3, 4, "Visual Studio Code", "com.microsoft.VSCode", std::nullopt);
   db.addBlock(5, 6, "Code", "com.microsoft.VSCode", std::nullopt);
   db.addBlock(5, 6, "Code (web)", "com.microsoft.VSCode", "vscode.dev");
-  auto names = db.queue().read([](Connection& c) { return DesignationStore::appNames("com.microsoft.VSCode", c); });
+  auto names =
+      db.queue().read([](Connection& c) { return DesignationStore::appNames("com.microsoft.VSCode", c); });
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Code", "Visual Studio Code"}));
 }

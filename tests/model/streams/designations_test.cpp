@@ -50,7 +50,8 @@ TEST(DesignationOverridesLoad, CollectsEveryKindAndThePersonalFolders) {
 
   // An undecodable folder list reads as none.
   db.execute("UPDATE meta SET value = '{\"a\":1}' WHERE key = 'personalFolders'");
-  EXPECT_TRUE(db.queue().read([](Connection& c) { return DesignationOverrides::load(c); }).personalFolders.empty());
+  EXPECT_TRUE(
+      db.queue().read([](Connection& c) { return DesignationOverrides::load(c); }).personalFolders.empty());
 }
 
 TEST(DesignationOverridesLoad, TheTableRefusesUnknownKindsAndDesignations) {
@@ -61,9 +62,13 @@ TEST(DesignationOverridesLoad, TheTableRefusesUnknownKindsAndDesignations) {
 
 TEST(DesignationOverrideRows, DeleteReportsWhetherARowWentAway) {
   StreamsTestDatabase db;
-  db.queue().write([](Connection& c) { DesignationOverrideRow{Kind::app, "a", Designation::work, 1}.save(c); });
-  EXPECT_FALSE(db.queue().write([](Connection& c) { return DesignationOverrideRow::deleteRow(Kind::site, "a", c); }));
-  EXPECT_TRUE(db.queue().write([](Connection& c) { return DesignationOverrideRow::deleteRow(Kind::app, "a", c); }));
+  db.queue().write([](Connection& c) {
+    DesignationOverrideRow{Kind::app, "a", Designation::work, 1}.save(c);
+  });
+  EXPECT_FALSE(
+      db.queue().write([](Connection& c) { return DesignationOverrideRow::deleteRow(Kind::site, "a", c); }));
+  EXPECT_TRUE(
+      db.queue().write([](Connection& c) { return DesignationOverrideRow::deleteRow(Kind::app, "a", c); }));
 }
 
 TEST(DefaultWorkClass, CategoryTextAndFolderDecideInThatOrder) {

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "model/streams/goal_pins.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cmath>
@@ -9,7 +10,6 @@
 #include "base/manual_clock.h"
 #include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
-#include "model/streams/goal_pins.h"
 #include "streams_test_database.h"
 
 namespace orlune {
@@ -24,8 +24,9 @@ class GoalPinsTest : public ::testing::Test {
   GoalPins goals{db.queue(), clock};
 
   std::string storedGoals(std::string_view kind) {
-    return db.text("SELECT group_concat(payload, ';') FROM (SELECT payload FROM pins WHERE kind = '" +
-                   std::string(kind) + "' ORDER BY id)")
+    return db
+        .text("SELECT group_concat(payload, ';') FROM (SELECT payload FROM pins WHERE kind = '" +
+              std::string(kind) + "' ORDER BY id)")
         .value_or("");
   }
 };
@@ -47,10 +48,10 @@ TEST(GoalHoursValue, ReadsWholeCLocaleNumbersAndRefusesTheRest) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"6", 6},          {"6.5", 6.5},        {"-2", -2},         {"+3", 3},      {"1e1", 10},
-      {"0x1.8p1", 3},    {".5", 0.5},         {"200", 200},       {" 6", {}},     {"6 ", {}},
-      {"6h", {}},        {"", {}},            {"6,5", {}},        {"inf", {}},    {"-infinity", {}},
-      {"nan", {}},       {"NAN(123)", {}},    {"1e999", {}},      {"\t6", {}},    {"6\n", {}},
+      {"6", 6},       {"6.5", 6.5},     {"-2", -2},    {"+3", 3},   {"1e1", 10},
+      {"0x1.8p1", 3}, {".5", 0.5},      {"200", 200},  {" 6", {}},  {"6 ", {}},
+      {"6h", {}},     {"", {}},         {"6,5", {}},   {"inf", {}}, {"-infinity", {}},
+      {"nan", {}},    {"NAN(123)", {}}, {"1e999", {}}, {"\t6", {}}, {"6\n", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(goalHoursValue(c.text), c.value) << '"' << c.text << '"';
   EXPECT_EQ(goalHoursValue(std::string_view("6\0x", 3)), std::nullopt);

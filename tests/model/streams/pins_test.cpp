@@ -25,8 +25,9 @@ std::vector<std::int64_t> pinIDs(const std::vector<Pin>& pins) {
 }
 
 TEST(PinKindText, RawValuesRoundTripAndOtherTextIsNoKind) {
-  for (PinKind kind : {PinKind::rename, PinKind::merge, PinKind::split, PinKind::summary, PinKind::designation,
-                       PinKind::deepWorkGoal, PinKind::meetingCapGoal, PinKind::holdOverride, PinKind::unlink}) {
+  for (PinKind kind :
+       {PinKind::rename, PinKind::merge, PinKind::split, PinKind::summary, PinKind::designation,
+        PinKind::deepWorkGoal, PinKind::meetingCapGoal, PinKind::holdOverride, PinKind::unlink}) {
     EXPECT_EQ(pinKindFromRawValue(pinKindRawValue(kind)), kind);
   }
   EXPECT_EQ(pinKindRawValue(PinKind::deepWorkGoal), "deepWorkGoal");
@@ -39,13 +40,15 @@ TEST(PinPayloadText, DecodesObjectsOfStringsAndEverythingElseAsEmpty) {
   EXPECT_EQ(decodePinPayload(R"({"name":"Launch","into":"repo-1"})"),
             (PinPayload{{"name", "Launch"}, {"into", "repo-1"}}));
   EXPECT_EQ(decodePinPayload(R"({"a":"x\/y"})"), (PinPayload{{"a", "x/y"}}));
-  for (const char* text : {"[]", "not json", "", "{", R"({"a":1})", R"({"a":"x","b":null})", R"("text")", "3"}) {
+  for (const char* text :
+       {"[]", "not json", "", "{", R"({"a":1})", R"({"a":"x","b":null})", R"("text")", "3"}) {
     EXPECT_EQ(decodePinPayload(text), PinPayload{}) << text;
   }
 }
 
 TEST(PinPayloadText, EncodesSortedCompactWithEscapedSlashesAndRefusesInvalidUtf8) {
-  EXPECT_EQ(encodePinPayload({{"thing", "file:/a/b"}, {"anchor", "x"}}), R"({"anchor":"x","thing":"file:\/a\/b"})");
+  EXPECT_EQ(encodePinPayload({{"thing", "file:/a/b"}, {"anchor", "x"}}),
+            R"({"anchor":"x","thing":"file:\/a\/b"})");
   EXPECT_EQ(encodePinPayload({}), "{}");
   try {
     encodePinPayload({{"name", std::string("bad\xc3")}});
@@ -58,15 +61,16 @@ TEST(PinPayloadText, EncodesSortedCompactWithEscapedSlashesAndRefusesInvalidUtf8
 TEST(PinFetchAll, OrdersByCreationAndSkipsUnreadableRowsAndUnknownKinds) {
   StreamsTestDatabase db;
   db.relaxPinsTable();
-  db.addPinRow("rename", 7, R"({"name":"B"})", 200);             // 1
-  db.addPinRow("merge", std::nullopt, R"({"into":"a"})", 100);     // 2
-  db.addPinRow("Merge", std::nullopt, R"({"into":"a"})", 50);      // 3: kind differs in case
-  db.addPinRow(std::nullopt, std::nullopt, "{}", 10);              // 4: NULL kind
-  db.addPinRow("summary", 7, std::nullopt, 10);                    // 5: NULL payload
-  db.addPinRow("summary", 7, "{}", std::nullopt);                  // 6: NULL created_ts
-  db.addPinRow("unlink", std::nullopt, "[]", 300);                 // 7: undecodable payload, still returned
-  db.addPinRow("split", std::nullopt, R"({"left":"a"})", 100);     // 8: ties with 2, later id
-  db.execute("INSERT INTO pins (kind, payload, created_ts) VALUES ('summary', '{}', 'soon')");  // 9: text time
+  db.addPinRow("rename", 7, R"({"name":"B"})", 200);            // 1
+  db.addPinRow("merge", std::nullopt, R"({"into":"a"})", 100);  // 2
+  db.addPinRow("Merge", std::nullopt, R"({"into":"a"})", 50);   // 3: kind differs in case
+  db.addPinRow(std::nullopt, std::nullopt, "{}", 10);           // 4: NULL kind
+  db.addPinRow("summary", 7, std::nullopt, 10);                 // 5: NULL payload
+  db.addPinRow("summary", 7, "{}", std::nullopt);               // 6: NULL created_ts
+  db.addPinRow("unlink", std::nullopt, "[]", 300);              // 7: undecodable payload, still returned
+  db.addPinRow("split", std::nullopt, R"({"left":"a"})", 100);  // 8: ties with 2, later id
+  db.execute(
+      "INSERT INTO pins (kind, payload, created_ts) VALUES ('summary', '{}', 'soon')");  // 9: text time
 
   const auto pins = fetchPins(db);
   EXPECT_EQ(pinIDs(pins), (std::vector<std::int64_t>{2, 8, 1, 7}));
@@ -84,8 +88,9 @@ TEST(PinInsert, StoresTheRowAndAppliesStreamDecisionsToTheirStream) {
     Pin::insert(PinKind::designation, stream, {{"designation", "personal"}}, 11, c);
     Pin::insert(PinKind::summary, stream, {{"text", "Ship it"}}, 12, c);
   });
-  EXPECT_EQ(db.text("SELECT name || '|' || named_by || '|' || designation || '|' || summary_override FROM streams"),
-            "Launch|user|personal|Ship it");
+  EXPECT_EQ(
+      db.text("SELECT name || '|' || named_by || '|' || designation || '|' || summary_override FROM streams"),
+      "Launch|user|personal|Ship it");
   EXPECT_EQ(db.text("SELECT payload FROM pins WHERE id = 1"), R"({"name":"Launch"})");
   EXPECT_EQ(db.count("SELECT created_ts FROM pins WHERE id = 3"), 12);
 
@@ -137,17 +142,20 @@ TEST(UnlinkConstraints, ReadUsablePinsWithTheirReopenValues) {
   StreamsTestDatabase db;
   db.addPinRow("unlink", std::nullopt, R"({"anchor":"a","thing":"t1"})", 1);                        // 1 open
   db.addPinRow("unlink", std::nullopt, R"({"anchor":"a","thing":"t2","quarantined":"false"})", 2);  // 2 open
-  db.addPinRow("unlink", std::nullopt, R"({"anchor":"a","thing":"t3","quarantined":"true"})", 3);   // 3 skipped
-  db.addPinRow("unlink", std::nullopt, R"({"anchor":"a","thing":"t4","quarantined":"True"})", 4);   // 4 open
-  db.addPinRow("unlink", std::nullopt, R"({"anchor":"a"})", 5);                                     // 5 skipped
-  db.addPinRow("unlink", std::nullopt, "not json", 6);                                              // 6 skipped
-  db.addPinRow("merge", std::nullopt, R"({"anchor":"a","thing":"t7"})", 7);                         // 7 other kind
-  db.addPinRow("unlink", std::nullopt, R"({"anchor":"b","thing":"t8","reopenedTs":"+1700","reopenedBy":"-4"})",
-               8);
+  db.addPinRow("unlink", std::nullopt, R"({"anchor":"a","thing":"t3","quarantined":"true"})",
+               3);  // 3 skipped
+  db.addPinRow("unlink", std::nullopt, R"({"anchor":"a","thing":"t4","quarantined":"True"})", 4);  // 4 open
+  db.addPinRow("unlink", std::nullopt, R"({"anchor":"a"})", 5);              // 5 skipped
+  db.addPinRow("unlink", std::nullopt, "not json", 6);                       // 6 skipped
+  db.addPinRow("merge", std::nullopt, R"({"anchor":"a","thing":"t7"})", 7);  // 7 other kind
+  db.addPinRow("unlink", std::nullopt,
+               R"({"anchor":"b","thing":"t8","reopenedTs":"+1700","reopenedBy":"-4"})", 8);
   db.addPinRow("unlink", std::nullopt,
                R"({"anchor":"b","thing":"t9","reopenedTs":"1.5","reopenedBy":"99999999999999999999"})", 9);
-  db.addPinRow("unlink", std::nullopt, R"({"anchor":"b","thing":"t10","reopenedTs":"1e3","reopenedBy":""})", 10);
-  db.addPinRow("unlink", std::nullopt, R"({"anchor":"b","thing":"t11","reopenedTs":" 12","reopenedBy":"+"})", 11);
+  db.addPinRow("unlink", std::nullopt, R"({"anchor":"b","thing":"t10","reopenedTs":"1e3","reopenedBy":""})",
+               10);
+  db.addPinRow("unlink", std::nullopt, R"({"anchor":"b","thing":"t11","reopenedTs":" 12","reopenedBy":"+"})",
+               11);
 
   const auto constraints = db.queue().read([](Connection& c) { return UnlinkConstraint::fetchAll(c); });
   ASSERT_EQ(constraints.size(), 7u);

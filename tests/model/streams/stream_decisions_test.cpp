@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "model/streams/stream_decisions.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <string>
 
 #include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
-#include "model/streams/stream_decisions.h"
 #include "streams_test_database.h"
 
 namespace orlune {
@@ -21,18 +21,21 @@ class StreamDecisionsTest : public ::testing::Test {
 
   std::string row() {
     return db
-        .text("SELECT name || '|' || named_by || '|' || COALESCE(designation, '-') || '|' || "
-              "COALESCE(summary_override, '-') FROM streams WHERE id = " +
-              std::to_string(stream))
+        .text(
+            "SELECT name || '|' || named_by || '|' || COALESCE(designation, '-') || '|' || "
+            "COALESCE(summary_override, '-') FROM streams WHERE id = " +
+            std::to_string(stream))
         .value_or("");
   }
   std::string pins() {
-    return db.text("SELECT group_concat(kind || payload, ';') FROM (SELECT * FROM pins ORDER BY id)").value_or("");
+    return db.text("SELECT group_concat(kind || payload, ';') FROM (SELECT * FROM pins ORDER BY id)")
+        .value_or("");
   }
   std::string edits() {
     return db
-        .text("SELECT group_concat(kind || ':' || COALESCE(previous_value, '-') || '>' || "
-              "COALESCE(next_value, '-'), ';') FROM (SELECT * FROM stream_edits ORDER BY id)")
+        .text(
+            "SELECT group_concat(kind || ':' || COALESCE(previous_value, '-') || '>' || "
+            "COALESCE(next_value, '-'), ';') FROM (SELECT * FROM stream_edits ORDER BY id)")
         .value_or("");
   }
   template <class F>
@@ -61,7 +64,8 @@ TEST_F(StreamDecisionsTest, ANameThatIsNotUtf8IsRepairedNotStoredEmpty) {
 }
 
 TEST_F(StreamDecisionsTest, SummaryLogsOnlyChanges) {
-  EXPECT_TRUE(decide([&](Connection& c) { return StreamDecisions::setSummary(c, stream, " ", 10); }));  // never set
+  EXPECT_TRUE(
+      decide([&](Connection& c) { return StreamDecisions::setSummary(c, stream, " ", 10); }));  // never set
   EXPECT_TRUE(decide([&](Connection& c) { return StreamDecisions::setSummary(c, stream, "Ship v1", 11); }));
   EXPECT_TRUE(decide([&](Connection& c) { return StreamDecisions::setSummary(c, stream, "Ship v1 ", 12); }));
   EXPECT_EQ(pins(), R"(summary{"text":"Ship v1"})");
@@ -73,12 +77,14 @@ TEST_F(StreamDecisionsTest, SummaryLogsOnlyChanges) {
 }
 
 TEST_F(StreamDecisionsTest, DesignationReplacesOrClearsWithoutAnEdit) {
-  EXPECT_TRUE(decide([&](Connection& c) { return StreamDecisions::setDesignation(c, stream, Designation::work, 1); }));
-  EXPECT_TRUE(
-      decide([&](Connection& c) { return StreamDecisions::setDesignation(c, stream, Designation::personal, 2); }));
+  EXPECT_TRUE(decide(
+      [&](Connection& c) { return StreamDecisions::setDesignation(c, stream, Designation::work, 1); }));
+  EXPECT_TRUE(decide(
+      [&](Connection& c) { return StreamDecisions::setDesignation(c, stream, Designation::personal, 2); }));
   EXPECT_EQ(row(), "Orlune|auto|personal|-");
   EXPECT_EQ(pins(), R"(designation{"designation":"personal"})");
-  EXPECT_TRUE(decide([&](Connection& c) { return StreamDecisions::setDesignation(c, stream, std::nullopt, 3); }));
+  EXPECT_TRUE(
+      decide([&](Connection& c) { return StreamDecisions::setDesignation(c, stream, std::nullopt, 3); }));
   EXPECT_EQ(row(), "Orlune|auto|-|-");
   EXPECT_EQ(pins(), "");
   EXPECT_EQ(edits(), "");

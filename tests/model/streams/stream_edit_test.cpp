@@ -1,10 +1,11 @@
+#include "model/streams/stream_edit.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "database/sql/connection.h"
-#include "model/streams/stream_edit.h"
 #include "streams_test_database.h"
 
 namespace orlune {
@@ -14,7 +15,8 @@ using testing::StreamsTestDatabase;
 
 void addEdit(StreamsTestDatabase& db, std::int64_t streamID, std::string_view anchor, StreamEditKind kind,
              std::optional<std::string> counterpart, std::int64_t createdTs,
-             std::optional<std::string> previous = std::nullopt, std::optional<std::string> next = std::nullopt) {
+             std::optional<std::string> previous = std::nullopt,
+             std::optional<std::string> next = std::nullopt) {
   db.queue().write([&](Connection& c) {
     StreamEdit::insert(c, streamID, anchor, kind, previous, next, counterpart, createdTs);
   });
@@ -25,9 +27,9 @@ std::optional<std::int64_t> currentStream(StreamsTestDatabase& db, std::string_v
 }
 
 TEST(StreamEditKindText, RawValuesRoundTrip) {
-  for (auto kind : {StreamEditKind::rename, StreamEditKind::summary, StreamEditKind::merge, StreamEditKind::split,
-                    StreamEditKind::dormant, StreamEditKind::revived, StreamEditKind::removeItem,
-                    StreamEditKind::restoreItem}) {
+  for (auto kind : {StreamEditKind::rename, StreamEditKind::summary, StreamEditKind::merge,
+                    StreamEditKind::split, StreamEditKind::dormant, StreamEditKind::revived,
+                    StreamEditKind::removeItem, StreamEditKind::restoreItem}) {
     EXPECT_EQ(streamEditKindFromRawValue(streamEditKindRawValue(kind)), kind);
   }
   EXPECT_EQ(streamEditKindRawValue(StreamEditKind::removeItem), "removeItem");
@@ -40,8 +42,10 @@ TEST(StreamEditRows, InsertThenDecodeKeepsEveryFieldAndSkipsUnknownKinds) {
   addEdit(db, 4, "repo-a", StreamEditKind::rename, std::nullopt, 10, "Old", "New");
   addEdit(db, 4, "repo-a", StreamEditKind::revived, std::nullopt, 11);
   db.execute(
-      "INSERT INTO stream_edits (stream_id, anchor_key, kind, created_ts) VALUES (4, 'repo-a', 'unmerge', 12);"
-      "INSERT INTO stream_edits (stream_id, anchor_key, kind, created_ts) VALUES ('x', 'repo-a', 'dormant', 13);");
+      "INSERT INTO stream_edits (stream_id, anchor_key, kind, created_ts) VALUES (4, 'repo-a', 'unmerge', "
+      "12);"
+      "INSERT INTO stream_edits (stream_id, anchor_key, kind, created_ts) VALUES ('x', 'repo-a', 'dormant', "
+      "13);");
   const auto edits = db.queue().read(
       [](Connection& c) { return StreamEdit::decodeRows(c, "SELECT * FROM stream_edits ORDER BY id"); });
   ASSERT_EQ(edits.size(), 2u);
@@ -67,13 +71,13 @@ TEST(CurrentStreamID, FollowsMergeChainsAndStopsOnCycles) {
   StreamsTestDatabase db;
   const auto c = db.addStream("c", "C");
   const auto own = db.addStream("own", "Own");
-  addEdit(db, 10, "b", StreamEditKind::merge, "a", 1);   // a into b
-  addEdit(db, c, "c", StreamEditKind::merge, "b", 2);    // b into c
+  addEdit(db, 10, "b", StreamEditKind::merge, "a", 1);  // a into b
+  addEdit(db, c, "c", StreamEditKind::merge, "b", 2);   // b into c
   addEdit(db, own, "own", StreamEditKind::merge, "x", 3);
-  addEdit(db, 12, "y", StreamEditKind::merge, "x", 4);   // x into y later: the latest row decides
-  addEdit(db, 13, "q", StreamEditKind::merge, "p", 5);   // p into q, q into p: a cycle
+  addEdit(db, 12, "y", StreamEditKind::merge, "x", 4);  // x into y later: the latest row decides
+  addEdit(db, 13, "q", StreamEditKind::merge, "p", 5);  // p into q, q into p: a cycle
   addEdit(db, 14, "p", StreamEditKind::merge, "q", 6);
-  addEdit(db, 15, "s", StreamEditKind::split, "r", 7);   // splits are never followed
+  addEdit(db, 15, "s", StreamEditKind::split, "r", 7);  // splits are never followed
   addEdit(db, 16, "self", StreamEditKind::merge, "self", 8);
 
   EXPECT_EQ(currentStream(db, "own"), own);

@@ -49,17 +49,18 @@ std::optional<std::string> StreamsTestDatabase::text(std::string_view sql) {
 
 std::int64_t StreamsTestDatabase::addStream(std::string_view anchorKey, std::string_view name) {
   return queue_->write([&](Connection& c) {
-    c.runWith("INSERT INTO streams (anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, 0, 0)", anchorKey,
-              name);
+    c.runWith("INSERT INTO streams (anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, 0, 0)",
+              anchorKey, name);
     return c.lastInsertRowId();
   });
 }
 
 void StreamsTestDatabase::addPinRow(std::optional<std::string> kind, std::optional<std::int64_t> streamID,
-                                    std::optional<std::string> payload, std::optional<std::int64_t> createdTs) {
+                                    std::optional<std::string> payload,
+                                    std::optional<std::int64_t> createdTs) {
   queue_->write([&](Connection& c) {
-    c.runWith("INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES (?, ?, ?, ?)", kind, streamID, payload,
-              createdTs);
+    c.runWith("INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES (?, ?, ?, ?)", kind, streamID,
+              payload, createdTs);
   });
 }
 
@@ -75,7 +76,8 @@ std::int64_t StreamsTestDatabase::addBlock(std::int64_t start, std::int64_t end,
                                            std::string_view category) {
   return queue_->write([&](Connection& c) {
     c.runWith(
-        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, site_domain)\n"
+        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+        "site_domain)\n"
         "VALUES (?, ?, ?, ?, ?, 'other', '2024-03-09', ?)",
         start, end, appName, bundleID, category, siteDomain);
     return c.lastInsertRowId();

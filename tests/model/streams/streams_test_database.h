@@ -30,8 +30,9 @@ class StreamsTestDatabase {
   // Replaces `pins` by a copy without NOT NULL columns, as a damaged file
   // might hold it.
   void relaxPinsTable();
-  std::int64_t addBlock(std::int64_t start, std::int64_t end, std::string_view appName, std::string_view bundleID,
-                        std::optional<std::string> siteDomain, std::string_view category = "Development");
+  std::int64_t addBlock(std::int64_t start, std::int64_t end, std::string_view appName,
+                        std::string_view bundleID, std::optional<std::string> siteDomain,
+                        std::string_view category = "Development");
   void addSite(std::string_view domain, std::optional<std::string> name);
   void addEvent(std::string_view eventKey, std::string_view calendarID, std::int64_t start, std::int64_t end);
 
