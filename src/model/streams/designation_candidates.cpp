@@ -1,0 +1,269 @@
+#include <algorithm>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <unordered_map>
+
+#include "base/json_text.h"
+#include "database/sql/connection.h"
+#include "model/streams/designation_store.h"
+#include "model/things/browser_bundle_ids.h"
+
+namespace orlune {
+
+namespace {
+
+using Kind = DesignationOverrides::Kind;
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+  if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b)
+    return std::numeric_limits<std::int64_t>::max();
+  return a + b;
+}
+
+std::int64_t blockSpanMs(std::int64_t start, std::int64_t end) {
+  if (end <= start) return 0;
+  if (start < 0 && end > std::numeric_limits<std::int64_t>::max() + start) {
+    return std::numeric_limits<std::int64_t>::max();
+  }
+  return end - start;
+}
+
+// The twelve browsers, under their own identifiers or the Linux ones
+// capture maps to them, and the browsers only Linux has.
+bool isBrowserForCategories(std::string_view bundleID) { return isBrowserBundleID(bundleID); }
+
+// One block as the category replay sees it.
+struct CategoryBlockRow {
+  std::int64_t start = 0;
+  std::int64_t id = 0;
+  std::optional<std::string> siteDomain;
+  std::optional<std::string> bundleID;
+  std::optional<std::string> category;
+};
+
+// A block's row stands for its site when it has one, else for its
+// application (never for a web browser); its category replaces the entry,
+// a NULL category removes it.
+void applyCategoryRow(CandidateCategories& map, const std::optional<std::string>& siteDomain,
+                      const std::optional<std::string>& bundleID,
+                      const std::optional<std::string>& category) {
+  std::string identity;
+  if (siteDomain && !siteDomain->empty()) {
+    identity = designationCandidateID(Kind::site, *siteDomain);
+  } else if (bundleID) {
+    if (isBrowserForCategories(*bundleID)) return;
+    identity = designationCandidateID(Kind::app, *bundleID);
+  } else {
+    return;
+  }
+  if (category) {
+    map[identity] = *category;
+  } else {
+    map.erase(identity);
+  }
+}
+
+std::vector<CategoryBlockRow> categoryRows(Connection& db, std::string_view sql,
+                                           const SqlArguments& arguments) {
+  return db.fetchAll<CategoryBlockRow>(sql, arguments, [](const Row& row) {
+    return CategoryBlockRow{row.int64("start_ts"), row.int64("id"), row.optionalText("site_domain"),
+                            row.optionalText("bundle_id"), row.optionalText("category")};
+  });
+}
+
+std::string jsonKeyArray(const std::vector<std::string>& keys) {
+  std::string text = dumpCompact(nlohmann::ordered_json(keys));
+  return text.empty() ? "[]" : text;
+}
+
+// The second pass: every block of the site and application candidates that
+// have no category yet, whatever its time, replayed in (start, id) order.
+// The two lists are read apart (the site list through its index) and merged
+// back into one order. Browser identifiers are left out of the application
+// list: their site-less rows never give a category.
+void fillMissingCategories(CandidateCategories& map, const std::vector<DesignationCandidate>& candidates,
+                           Connection& db) {
+  std::vector<std::string> siteKeys;
+  std::vector<std::string> appKeys;
+  for (const auto& candidate : candidates) {
+    if (candidate.kind == Kind::calendar || map.contains(candidate.id())) continue;
+    if (candidate.kind == Kind::site) {
+      siteKeys.push_back(candidate.key);
+    } else if (!isBrowserForCategories(candidate.key)) {
+      appKeys.push_back(candidate.key);
+    }
+  }
+  if (siteKeys.empty() && appKeys.empty()) return;
+
+  std::vector<CategoryBlockRow> siteRows;
+  std::vector<CategoryBlockRow> appRows;
+  if (!siteKeys.empty()) {
+    siteRows = categoryRows(db,
+                            "SELECT id, start_ts, site_domain, bundle_id, category FROM blocks\n"
+                            "WHERE site_domain IN (SELECT value FROM json_each(?))\n"
+                            "ORDER BY start_ts, id",
+                            sqlArguments(jsonKeyArray(siteKeys)));
+  }
+  if (!appKeys.empty()) {
+    // Applications have no index of their own: their rows are found in the
+    // index of the site-less blocks (which holds the bundle identifiers),
+    // rather than by visiting every site-less row of the table.
+    appRows = categoryRows(db,
+                           "SELECT id, start_ts, site_domain, bundle_id, category FROM blocks\n"
+                           "WHERE id IN (SELECT id FROM blocks INDEXED BY idx_blocks_refile\n"
+                           "             WHERE site_domain IS NULL\n"
+                           "               AND bundle_id IN (SELECT value FROM json_each(?)))\n"
+                           "ORDER BY start_ts, id",
+                           sqlArguments(jsonKeyArray(appKeys)));
+  }
+  std::vector<CategoryBlockRow> rows;
+  rows.reserve(siteRows.size() + appRows.size());
+  std::merge(std::make_move_iterator(siteRows.begin()), std::make_move_iterator(siteRows.end()),
+             std::make_move_iterator(appRows.begin()), std::make_move_iterator(appRows.end()),
+             std::back_inserter(rows), [](const CategoryBlockRow& a, const CategoryBlockRow& b) {
+               return std::pair(a.start, a.id) < std::pair(b.start, b.id);
+             });
+  for (const auto& row : rows) applyCategoryRow(map, row.siteDomain, row.bundleID, row.category);
+}
+
+void sortCandidates(std::vector<DesignationCandidate>& candidates) {
+  std::sort(candidates.begin(), candidates.end(),
+            [](const DesignationCandidate& a, const DesignationCandidate& b) {
+              if (a.durationMs != b.durationMs) return a.durationMs > b.durationMs;
+              const auto kindA = designationKindRawValue(a.kind);
+              const auto kindB = designationKindRawValue(b.kind);
+              if (kindA != kindB) return kindA < kindB;
+              return a.key < b.key;
+            });
+}
+
+struct SiteTotal {
+  std::optional<std::string> name;
+  std::int64_t totalMs = 0;
+};
+
+struct AppTotal {
+  std::string latestName;  // the name of the latest block (by start, then id)
+  std::int64_t totalMs = 0;
+};
+
+}  // namespace
+
+std::string designationCandidateID(DesignationOverrides::Kind kind, std::string_view key) {
+  std::string id(designationKindRawValue(kind));
+  id += ':';
+  id += key;
+  return id;
+}
+
+std::string DesignationCandidate::id() const { return designationCandidateID(kind, key); }
+
+std::vector<std::string> DesignationStore::appNames(const std::string& bundleID, Connection& db) {
+  return db.fetchAll<std::string>(
+      "SELECT DISTINCT app_name FROM blocks\nWHERE bundle_id = ? AND site_domain IS NULL",
+      sqlArguments(bundleID), [](const Row& row) { return row.text("app_name"); });
+}
+
+CandidateCategories DesignationStore::candidateCategories(const std::vector<DesignationCandidate>& candidates,
+                                                          std::int64_t windowStart, Connection& db) {
+  CandidateCategories map;
+  db.forEach(
+      "SELECT site_domain, bundle_id, category FROM blocks\n"
+      "WHERE start_ts >= ?\n"
+      "ORDER BY start_ts, id",
+      sqlArguments(windowStart), [&](const Row& row) {
+        applyCategoryRow(map, row.optionalText("site_domain"), row.optionalText("bundle_id"),
+                         row.optionalText("category"));
+      });
+  fillMissingCategories(map, candidates, db);
+  return map;
+}
+
+std::vector<DesignationCandidate> DesignationStore::loadCandidates(
+    std::int64_t windowStart, const std::map<std::string, std::string>& calendarNames, Connection& db) {
+  // One pass over the window's blocks in (start, id) order gives the site
+  // and application totals, each application's latest name (its latest block
+  // of all time lies in the window, since it has one there) and the window's
+  // categories.
+  std::map<std::string, SiteTotal> sites;
+  std::map<std::string, AppTotal> apps;
+  CandidateCategories categories;
+  db.forEach(
+      "SELECT site_domain, bundle_id, app_name, category, start_ts, end_ts\n"
+      "FROM blocks\n"
+      "WHERE start_ts >= ?\n"
+      "ORDER BY start_ts, id",
+      sqlArguments(windowStart), [&](const Row& row) {
+        const auto siteDomain = row.optionalText("site_domain");
+        const auto bundleID = row.optionalText("bundle_id");
+        const std::int64_t spanMs = blockSpanMs(row.int64("start_ts"), row.int64("end_ts"));
+        if (siteDomain && !siteDomain->empty()) {
+          SiteTotal& site = sites[*siteDomain];
+          site.totalMs = saturatingAdd(site.totalMs, spanMs);
+        }
+        if (bundleID && !bundleID->empty()) {
+          AppTotal& app = apps[*bundleID];
+          app.totalMs = saturatingAdd(app.totalMs, spanMs);
+          app.latestName = row.text("app_name");
+        }
+        applyCategoryRow(categories, siteDomain, bundleID, row.optionalText("category"));
+      });
+  // The sites' names, once per site rather than once per block.
+  if (!sites.empty()) {
+    std::vector<std::string> domains;
+    domains.reserve(sites.size());
+    for (const auto& entry : sites) domains.push_back(entry.first);
+    db.forEach("SELECT domain, name FROM site_identity WHERE domain IN (SELECT value FROM json_each(?))",
+               sqlArguments(jsonKeyArray(domains)), [&](const Row& row) {
+                 const auto found = sites.find(row.text("domain"));
+                 auto name = row.optionalText("name");
+                 if (found == sites.end() || !name) return;
+                 if (!found->second.name || *name > *found->second.name) found->second.name = std::move(name);
+               });
+  }
+
+  std::vector<DesignationCandidate> candidates;
+  candidates.reserve(sites.size() + apps.size());
+  for (auto& [key, site] : sites) {
+    candidates.push_back({Kind::site, key, std::move(site.name), site.totalMs, std::nullopt});
+  }
+  for (auto& [key, app] : apps) {
+    candidates.push_back({Kind::app, key, std::move(app.latestName), app.totalMs, std::nullopt});
+  }
+  db.forEach(
+      "SELECT calendar_id AS key, SUM(MAX(0, end_ts - start_ts)) AS total\n"
+      "FROM events\n"
+      "WHERE start_ts >= ?\n"
+      "GROUP BY calendar_id",
+      sqlArguments(windowStart), [&](const Row& row) {
+        std::string key = row.text("key");
+        const auto name = calendarNames.find(key);
+        candidates.push_back(
+            {Kind::calendar, key,
+             name == calendarNames.end() ? std::nullopt : std::optional<std::string>(name->second),
+             row.int64("total"), std::nullopt});
+      });
+
+  std::set<std::string> identities;
+  for (const auto& candidate : candidates) identities.insert(candidate.id());
+  for (const auto& row : DesignationOverrideRow::fetchAll(db)) {
+    if (!identities.insert(designationCandidateID(row.kind, row.key)).second) continue;
+    std::optional<std::string> name;
+    if (row.kind == Kind::calendar) {
+      if (auto found = calendarNames.find(row.key); found != calendarNames.end()) name = found->second;
+    }
+    candidates.push_back({row.kind, row.key, std::move(name), 0, std::nullopt});
+  }
+
+  fillMissingCategories(categories, candidates, db);
+  for (auto& candidate : candidates) {
+    if (candidate.kind == Kind::calendar) continue;
+    if (auto found = categories.find(candidate.id()); found != categories.end())
+      candidate.category = found->second;
+  }
+  sortCandidates(candidates);
+  return candidates;
+}
+
+}  // namespace orlune
