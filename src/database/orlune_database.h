@@ -59,10 +59,12 @@ struct DatabaseOpenContext {
   DerivedDayWriters* derivedDays = nullptr;
 };
 
-// The one handle to "journal.db". Opening creates the folder (0700) and the
-// file (0600), runs the migrations, the one-time category passes and the
-// start-up repairs, then adopts once a database left at the older sandbox
-// location. The handle is shared and lives until the process ends.
+// The one handle to "journal.db". Opening creates the folder and the file
+// (owner-only), refuses a read-only place and another application's SQLite
+// file (DatabaseFileFailure), runs the migrations, the one-time category
+// passes and the start-up repairs, takes group and other access away from
+// the file, then adopts once a database left at the older sandbox location.
+// The handle is shared and lives until the process ends.
 class OrluneDatabase {
  public:
   static std::unique_ptr<OrluneDatabase> openDefault(const DatabaseOpenContext& context = {});
