@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/clock.h"
 #include "database/upkeep/work_type_reclassification.h"
 #include "model/sites/favicon_service.h"
 #include "model/sites/site_category_inference.h"
@@ -74,8 +75,15 @@ DatabaseOpening::DatabaseOpening(UserFolders folders, std::function<std::int64_t
   context_.migrationRepairs = &migrationRepairs_;
   context_.oneTimeCategoryPasses = oneTimeCategoryPasses(std::move(categoryServices));
   context_.startupRepairs = &startupRepairs_;
+  context_.derivedDays = &derivedDays_;
   context_.nowMs = std::move(nowMs);
   context_.currentCalendar = std::move(currentCalendar);
+}
+
+CapturedBlockContext DatabaseOpening::capturedBlockContext() const {
+  return CapturedBlockContext{links_,
+                              context_.currentCalendar ? context_.currentCalendar() : Calendar::current(),
+                              context_.nowMs ? context_.nowMs() : SystemClock().nowMs()};
 }
 
 }  // namespace orlune

@@ -11,6 +11,8 @@
 #include "database/upkeep/derived_day_refresh.h"
 #include "database/upkeep/derived_day_services.h"
 #include "database/upkeep/startup_repairs.h"
+#include "database/writes/captured_block_writes.h"
+#include "database/writes/sanitizing_link_cleaner.h"
 
 namespace orlune {
 
@@ -49,6 +51,11 @@ class DatabaseOpening {
   const DatabaseOpenContext& context() const { return context_; }
   DerivedDayWriters& derivedDayWriters() { return derivedDays_; }
 
+  // What every captured-block write takes, as the application runs it: the
+  // things area's URL sanitiser for the links, the current calendar and the
+  // clock of this opening. The context refers into this object.
+  CapturedBlockContext capturedBlockContext() const;
+
   // OrluneDatabase::openDefault with this context.
   std::unique_ptr<OrluneDatabase> openDefault() const { return OrluneDatabase::openDefault(context_); }
 
@@ -58,6 +65,7 @@ class DatabaseOpening {
   DerivedDayRefresh derivedDays_;
   OrluneMigrationRepairs migrationRepairs_;
   OrluneStartupRepairs startupRepairs_;
+  SanitizingLinkCleaner links_;
   DatabaseOpenContext context_;
 };
 

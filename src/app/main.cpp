@@ -7,10 +7,13 @@
 #include <exception>
 #include <memory>
 
+#include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/qt_appearance.h"
 #include "app/tray_icon.h"
 #include "base/application_id.h"
+#include "base/journald_log_backend.h"
+#include "base/logger.h"
 #include "database/orlune_database.h"
 #include "settings/appearance_store.h"
 #include "settings/meta_store.h"
@@ -56,5 +59,20 @@ int main(int argc, char** argv) {
   if (!QSystemTrayIcon::isSystemTrayAvailable()) {
     std::fprintf(stderr, "Orlune: no system tray on this display; running without its icon.\n");
   }
+
+  // With the tray up, the file is checked in the background; damage found
+  // there or by any statement stops writing and is shown here.
+  const orlune::Logger logger(std::make_shared<orlune::JournaldLogBackend>());
+  orlune::DatabaseDamageWatch damageWatch(
+      *database, logger, [&tray](const orlune::DatabaseDamageNotice& notice) {
+        QMetaObject::invokeMethod(
+            &tray,
+            [&tray, notice] {
+              tray.showMessage(QString::fromStdString(notice.title), QString::fromStdString(notice.body),
+                               QSystemTrayIcon::Critical, 0);
+            },
+            Qt::QueuedConnection);
+      });
+  damageWatch.start();
   return QApplication::exec();
 }

@@ -1,15 +1,13 @@
 #include "database/orlune_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <system_error>
 
 #include "base/application_id.h"
+#include "database/database_file.h"
+#include "database/derived_day_writers.h"
+#include "database/integrity_check.h"
+#include "database/legacy_block_conformance.h"
 #include "database/meta_table.h"
 #include "database/migration_repairs.h"
 #include "database/migrations.h"
@@ -24,21 +22,6 @@ constexpr const char* kLegacyAdoptedKey = "legacyJournalAdopted";
 std::int64_t wallClockMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-// Creates the file with owner-only permissions before SQLite opens it, so the
-// journal files SQLite derives from it get the same mode, and tightens the
-// mode of files an earlier build left readable.
-void prepareDatabaseFile(const std::filesystem::path& path) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), "cannot create " + path.string());
-  ::fchmod(fd, 0600);
-  ::close(fd);
-  for (const char* suffix : {"-wal", "-shm"}) {
-    auto side = path;
-    side += suffix;
-    ::chmod(side.c_str(), 0600);  // absent files are fine
-  }
 }
 
 }  // namespace
@@ -62,17 +45,26 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::openDefault(const DatabaseOpenCo
   auto folder = directoryURL(context.folders);
   std::error_code ignored;
   std::filesystem::create_directories(folder, ignored);
-  ::chmod(folder.c_str(), 0700);
+  // Group and others lose access; the owner's bits stay as the user set them.
+  tightenFolderMode(folder);
   auto db = open(folder / kFileName, context);
-  adoptLegacyDatabase(*db, legacyDatabaseURL(context.folders));
+  adoptLegacyDatabase(*db, legacyDatabaseURL(context.folders), context);
   return db;
 }
 
-std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path& path,
+std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path& givenPath,
                                                      const DatabaseOpenContext& context) {
+  // A bare file name has an empty parent: it means the working folder.
+  const std::filesystem::path path = std::filesystem::absolute(givenPath);
   std::filesystem::create_directories(path.parent_path());  // throws the file-system error
-  prepareDatabaseFile(path);
+  prepareDatabaseFile(path);  // refuses a read-only place or another application's file
   auto queue = DatabaseQueue::open(path);
+  // Freed pages are overwritten on every delete, so content that erase,
+  // retention or a repair removed cannot be read back from the file. Set
+  // for the connection once, here, and never switched off: deletions of
+  // recorded content happen in many writes, not only erase and purge.
+  queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
+  queue->write([](Connection& c) { stampDatabaseApplicationID(c); });
   for (const auto& setup : context.connectionSetup) {
     queue->writeWithoutTransaction([&](Connection& c) { setup(c); });
   }
@@ -91,7 +83,16 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   if (context.startupRepairs) {
     queue->write([&](Connection& c) { runStartupRepairs(c, *context.startupRepairs, nowMs(), calendar()); });
   }
+  // Only now that it opened as our database: the file and its journals lose
+  // the access of group and others (never gaining any).
+  tightenDatabaseFileModes(path, path.parent_path());
   return std::unique_ptr<OrluneDatabase>(new OrluneDatabase(std::move(queue), path));
+}
+
+IntegrityReport OrluneDatabase::checkIntegrity() {
+  IntegrityReport report = quickCheckDatabaseFile(path_);
+  if (report.verdict == IntegrityVerdict::damaged) writer_->stopWritesBecauseCorrupt();
+  return report;
 }
 
 void OrluneDatabase::runStartupRepairs(Connection& connection, StartupRepairs& repairs,
@@ -102,7 +103,9 @@ void OrluneDatabase::runStartupRepairs(Connection& connection, StartupRepairs& r
   repairs.retryKnownSiteIcons(connection);
 }
 
-void OrluneDatabase::importLegacyDatabase(Connection& connection, const std::filesystem::path& legacyFile) {
+void OrluneDatabase::importLegacyDatabase(Connection& connection, const std::filesystem::path& legacyFile,
+                                          std::int64_t nowMs, const Calendar& calendar,
+                                          DerivedDayWriters& derivedDays) {
   connection.run("ATTACH DATABASE ? AS legacy", sqlArguments(legacyFile.string()));
   std::exception_ptr failure;
   try {
@@ -113,6 +116,8 @@ void OrluneDatabase::importLegacyDatabase(Connection& connection, const std::fil
           "SELECT identity_key, label, kind FROM legacy.things");
       // A block whose end precedes its start would abort the whole import at
       // every launch; such rows are left behind.
+      const std::int64_t firstImportedID =
+          connection.queryInt64("SELECT COALESCE(MAX(id), 0) + 1 FROM blocks").value_or(1);
       connection.execute(
           "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, app_path, entity, "
           "category, activity_type, day, thing_id, site_domain, work_type) "
@@ -142,6 +147,10 @@ void OrluneDatabase::importLegacyDatabase(Connection& connection, const std::fil
       connection.execute(
           "INSERT OR IGNORE INTO day_summaries (day, tense, source, blocked, segments, signature, updated_at) "
           "SELECT day, tense, source, blocked, segments, signature, updated_at FROM legacy.day_summaries");
+      const auto conformed = conformImportedBlocks(connection, firstImportedID, calendar);
+      if (!conformed.touchedDays.empty()) {
+        derivedDays.refreshDerivedDays(connection, conformed.touchedDays, nowMs, calendar);
+      }
       connection.execute("COMMIT");
     } catch (...) {
       failure = std::current_exception();
@@ -162,17 +171,26 @@ void OrluneDatabase::importLegacyDatabase(Connection& connection, const std::fil
   if (failure) std::rethrow_exception(failure);
 }
 
-void adoptLegacyDatabase(OrluneDatabase& db, const std::filesystem::path& legacyFile) {
+LegacyAdoption adoptLegacyDatabase(OrluneDatabase& db, const std::filesystem::path& legacyFile,
+                                   const DatabaseOpenContext& context) {
   std::error_code ec;
-  if (!std::filesystem::exists(legacyFile, ec)) return;
+  if (!std::filesystem::exists(legacyFile, ec)) return LegacyAdoption::noLegacyFile;
+  // Inside a Flatpak sandbox the live folder is the older location itself:
+  // attaching the file to itself would only wait for its own lock.
+  if (std::filesystem::equivalent(legacyFile, db.path(), ec) && !ec) return LegacyAdoption::sameFile;
   try {
     bool adopted = db.writer().read(
         [](Connection& c) { return readMetaValue(c, kLegacyAdoptedKey) == std::optional<std::string>("1"); });
-    if (adopted) return;
-    db.writer().writeWithoutTransaction(
-        [&](Connection& c) { OrluneDatabase::importLegacyDatabase(c, legacyFile); });
+    if (adopted) return LegacyAdoption::alreadyAdopted;
+    const std::int64_t now = context.nowMs ? context.nowMs() : wallClockMs();
+    const Calendar calendar = context.currentCalendar ? context.currentCalendar() : Calendar::current();
+    NoDerivedDayWriters keepNothing;
+    DerivedDayWriters& derivedDays = context.derivedDays ? *context.derivedDays : keepNothing;
+    db.writer().writeWithoutTransaction([&](Connection& c) {
+      OrluneDatabase::importLegacyDatabase(c, legacyFile, now, calendar, derivedDays);
+    });
   } catch (...) {
-    return;  // tried again at the next launch
+    return LegacyAdoption::failed;  // tried again at the next launch
   }
   try {
     db.writer().write([](Connection& c) {
@@ -180,6 +198,7 @@ void adoptLegacyDatabase(OrluneDatabase& db, const std::filesystem::path& legacy
     });
   } catch (...) {
   }
+  return LegacyAdoption::adopted;
 }
 
 }  // namespace orlune

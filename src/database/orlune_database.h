@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "base/calendar.h"
-#include "database/sql/database_queue.h"
 #include "base/user_folders.h"
+#include "database/integrity_check.h"
+#include "database/sql/database_queue.h"
 
 namespace orlune {
 
+class DerivedDayWriters;
 class MigrationRepairs;
 
 enum class DatabaseLocationError { applicationSupportDirectoryUnavailable };
@@ -52,12 +54,17 @@ struct DatabaseOpenContext {
   StartupRepairs* startupRepairs = nullptr;  // nullptr: none
   std::function<std::int64_t()> nowMs;             // default: wall clock
   std::function<Calendar()> currentCalendar;       // default: Calendar::current()
+  // Refreshes the days the legacy import brings blocks to; nullptr keeps
+  // nothing derived.
+  DerivedDayWriters* derivedDays = nullptr;
 };
 
-// The one handle to "journal.db". Opening creates the folder (0700) and the
-// file (0600), runs the migrations, the one-time category passes and the
-// start-up repairs, then adopts once a database left at the older sandbox
-// location. The handle is shared and lives until the process ends.
+// The one handle to "journal.db". Opening creates the folder and the file
+// (owner-only), refuses a read-only place and another application's SQLite
+// file (DatabaseFileFailure), runs the migrations, the one-time category
+// passes and the start-up repairs, takes group and other access away from
+// the file, then adopts once a database left at the older sandbox location.
+// The handle is shared and lives until the process ends.
 class OrluneDatabase {
  public:
   static std::unique_ptr<OrluneDatabase> openDefault(const DatabaseOpenContext& context = {});
@@ -71,12 +78,24 @@ class OrluneDatabase {
   // sandbox. Never fails and does not look at the disk.
   static std::filesystem::path legacyDatabaseURL(const UserFolders& folders);
 
-  // Copies a legacy file's rows that are not here yet. Runs on an open
-  // connection outside any transaction (ATTACH needs that); throws on failure.
-  static void importLegacyDatabase(Connection& connection, const std::filesystem::path& legacyFile);
+  // Copies a legacy file's rows that are not here yet. The imported blocks
+  // then obey the captured-block rules (conformImportedBlocks: links and
+  // titles cleaned, no overlap, at least a second) and their days are
+  // refreshed through `derivedDays`, all in the import's one transaction.
+  // Runs on an open connection outside any transaction (ATTACH needs that);
+  // throws on failure.
+  static void importLegacyDatabase(Connection& connection, const std::filesystem::path& legacyFile,
+                                   std::int64_t nowMs, const Calendar& calendar,
+                                   DerivedDayWriters& derivedDays);
 
   static void runStartupRepairs(Connection& connection, StartupRepairs& repairs, std::int64_t nowMs,
                                 const Calendar& calendar);
+
+  // Runs SQLite's quick check over the file on a connection of its own (so
+  // the queue is not held meanwhile); when the file is damaged, writes stop
+  // (DatabaseQueue::stopWritesBecauseCorrupt) and the file is left as it is.
+  // Meant for a background thread after start-up; never throws.
+  IntegrityReport checkIntegrity();
 
   DatabaseQueue& writer() { return *writer_; }
   const std::filesystem::path& path() const { return path_; }
@@ -87,8 +106,20 @@ class OrluneDatabase {
   std::filesystem::path path_;
 };
 
-// Adopts the legacy file into db when it exists and has not been adopted
-// yet. Never throws: a failure leaves the flag unset for the next launch.
-void adoptLegacyDatabase(OrluneDatabase& db, const std::filesystem::path& legacyFile);
+// What the legacy adoption did.
+enum class LegacyAdoption {
+  noLegacyFile,    // nothing at the older location
+  sameFile,        // the older location is the live file (inside a Flatpak)
+  alreadyAdopted,  // the flag says it was adopted before
+  adopted,         // imported now
+  failed,          // the import failed; tried again at the next launch
+};
+
+// Adopts the legacy file into db when it exists, is not db's own file and
+// has not been adopted yet. Never throws: a failure leaves the flag unset for
+// the next launch.
+// The clock, calendar and day refresh come from `context`.
+LegacyAdoption adoptLegacyDatabase(OrluneDatabase& db, const std::filesystem::path& legacyFile,
+                                   const DatabaseOpenContext& context = {});
 
 }  // namespace orlune

@@ -2,6 +2,7 @@
 
 #include "base/calendar.h"
 #include "database/days/day_key.h"
+#include "database/days/day_labels.h"
 #include "settings/meta_text.h"
 
 namespace orlune {
@@ -33,15 +34,16 @@ std::string retentionPolicyText(RetentionPolicy policy) { return std::to_string(
 std::optional<std::string> retentionCutoffDay(RetentionPolicy policy, std::string_view today) {
   if (policy == RetentionPolicy::forever) return std::nullopt;
   const auto parts = parseDayKeyParts(today);
-  if (!parts || parts->month < 1 || parts->month > 12 || parts->day < 1 || parts->day > 31) {
+  if (!parts) return std::nullopt;
+  // The label date of today's key: 12:00 UTC on that date.
+  const auto date = dayLabelDate(today);
+  if (!date) return std::nullopt;
+  // A key naming no real date ("2024-13-01", "2024-02-31") would roll over
+  // into some other day; a damaged key never leads to a purge.
+  if (dayKeyOfDate(*date, labelCalendar()) != formatDayKey(parts->year, parts->month, parts->day)) {
     return std::nullopt;
   }
-  // The label date of today's key: 12:00 UTC on that date.
-  const Calendar utc = Calendar::utc();
-  const double labelDate =
-      utc.instantOf(parts->year, static_cast<int>(parts->month), static_cast<int>(parts->day), 12);
-  const double cutoff = utc.addingDays(labelDate, -(retentionDays(policy) - 1));
-  return dayKeyOfDate(cutoff, utc);
+  return dayKeyOfDate(dayLabelDateAddingDays(*date, -(retentionDays(policy) - 1)), labelCalendar());
 }
 
 }  // namespace orlune

@@ -34,8 +34,9 @@ std::string retentionPolicyText(RetentionPolicy policy);
 
 // The first day key that remains under the policy when today is `today`
 // (29, 89 or 364 days before it, counted in UTC so the zone never matters);
-// nullopt for forever and for a `today` that is not a day key, so a damaged
-// key never leads to a purge.
+// nullopt for forever and for a `today` that is not the key of a real date
+// ("2024-02-31" included), so a damaged key never leads to a purge. The one
+// computation of the cut-off day.
 std::optional<std::string> retentionCutoffDay(RetentionPolicy policy, std::string_view today);
 
 }  // namespace orlune

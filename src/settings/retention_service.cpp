@@ -1,7 +1,6 @@
 #include "settings/retention_service.h"
 
 #include "database/days/day_key.h"
-#include "database/days/day_labels.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/deletion_scrub.h"
 
@@ -42,10 +41,7 @@ std::optional<std::string> RetentionService::enforce() {
 }
 
 std::optional<std::string> RetentionService::cutoffDay(RetentionPolicy policy, std::string_view today) {
-  if (policy == RetentionPolicy::forever) return std::nullopt;
-  const auto date = dayLabelDate(today);
-  if (!date) return std::nullopt;
-  return dayKeyOfDate(dayLabelDateAddingDays(*date, -(retentionDays(policy) - 1)), labelCalendar());
+  return retentionCutoffDay(policy, today);
 }
 
 std::optional<std::string> RetentionService::enforceOnExecutor() {

@@ -49,9 +49,8 @@ class RetentionService {
   // nothing when it asked for none.
   std::optional<std::string> enforce();
 
-  // The first kept day for a policy when today is `today`: today minus 29, 89
-  // or 364 days in the label calendar; nothing for forever and for a today
-  // that is not a day key.
+  // The first kept day for a policy when today is `today`: retentionCutoffDay,
+  // the one computation the settings page and the You profile use too.
   static std::optional<std::string> cutoffDay(RetentionPolicy policy, std::string_view today);
 
  private:

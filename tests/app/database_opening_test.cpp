@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "database/records/block_row.h"
 #include "database/sql/connection.h"
 #include "testing/temp_dir.h"
 
@@ -84,6 +85,29 @@ TEST(DatabaseOpeningTest, AnOtherApplicationBlockIsRefiledAtTheNextOpen) {
   }
   auto db = openingIn(dir)->openDefault();
   EXPECT_EQ(changesSinceOpen(*db), 0);
+}
+
+// Capture's block write through the application's own wiring: links are
+// cleaned by the real sanitiser, the day comes from the opening's calendar.
+TEST(DatabaseOpeningTest, CapturedBlocksAreCleanedByTheRealURLSanitiser) {
+  TempDir dir;
+  auto opening = openingIn(dir);
+  auto db = opening->openDefault();
+  BlockRow row;
+  row.start = kNow - 60'000;
+  row.end = kNow - 10'000;
+  row.appName = "Browser";
+  row.bundleID = "org.example.browser";
+  row.category = "Work";
+  row.activityType = "app";
+  row.day = "capture-day";
+  row.url = "https://ann:secret@example.com/?next=https://u:p@evil.com/x?y=1";
+  row.windowTitle = "Sign in https://bot:token@ci.example/run — Browser";
+  const auto outcome = recordCapturedBlock(db->writer(), row, std::nullopt, opening->capturedBlockContext());
+  ASSERT_TRUE(outcome.result.inserted);
+  EXPECT_EQ(blockColumn(*db, *outcome.blockID, "url"), "https://example.com?next=https://evil.com/x?y=1");
+  EXPECT_EQ(blockColumn(*db, *outcome.blockID, "window_title"), "Sign in https://ci.example/run — Browser");
+  EXPECT_EQ(blockColumn(*db, *outcome.blockID, "day"), "2024-03-10");
 }
 
 }  // namespace

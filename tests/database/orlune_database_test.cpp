@@ -9,6 +9,7 @@
 #include "database/migration_repairs.h"
 #include "database/migrations.h"
 #include "database/sql/migrator.h"
+#include "database/writes/test_database.h"
 #include "testing/temp_dir.h"
 
 namespace orlune {
@@ -204,6 +205,65 @@ TEST(OrluneDatabaseTest, LegacyImportAdoptsOnceWithoutDuplicates) {
   for (const char* table : {"blocks", "things", "site_identity", "day_events", "meeting_spans", "day_summaries"}) {
     EXPECT_EQ(count(*db, table), std::string(table) == "things" ? 2 : 1) << table;
   }
+}
+
+// Legacy rows obey what every captured block obeys: cleaned links, no
+// overlap (the blocks already here win), at least a second; and the days they
+// land on are refreshed in the same write.
+TEST(OrluneDatabaseTest, LegacyBlocksFollowTheCapturedBlockRulesAndTheirDaysAreRefreshed) {
+  TempDir dir;
+  auto context = contextIn(dir);
+  testing::RecordingDerivedDayWriters derived;
+  context.derivedDays = &derived;
+  const std::int64_t t = testing::utcMs(2024, 6, 10, 8);
+  const auto legacy = OrluneDatabase::legacyDatabaseURL(context.folders);
+  std::filesystem::create_directories(legacy.parent_path());
+  writeLegacyFile(legacy);
+  {
+    auto queue = DatabaseQueue::open(legacy);
+    queue->write([&](Connection& c) {
+      c.execute("DELETE FROM blocks; DELETE FROM day_summaries");
+      const auto add = [&](std::int64_t start, std::int64_t end, const char* url, const char* title) {
+        c.runWith("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, category, "
+                  "activity_type, day, work_type) VALUES (?, ?, 'Browser', 'org.example.browser', ?, ?, 'Work', "
+                  "'app', '2024-06-10', 'Browsing')",
+                  start, end, title ? std::optional<std::string>(title) : std::nullopt,
+                  url ? std::optional<std::string>(url) : std::nullopt);
+      };
+      add(t, t + 50'000, "https://ann:secret@example.com/a", "see https://x:y@host/z now");
+      add(t + 40'000, t + 120'000, nullptr, nullptr);   // overlaps the one before and the one here
+      add(t + 150'000, t + 300'000, "no host", nullptr);  // starts inside the one here
+      add(t + 300'000, t + 300'500, nullptr, nullptr);   // half a second
+      add(t + 310'000, t + 320'000, nullptr, nullptr);
+    });
+  }
+  {
+    // The block already here, in the live file, before the adoption.
+    auto db = OrluneDatabase::open(OrluneDatabase::directoryURL(context.folders) / "journal.db", context);
+    db->writer().write([&](Connection& c) {
+      c.runWith("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+                "VALUES (?, ?, 'Editor', 'org.example.editor', 'Work', 'app', '2024-06-10')",
+                t + 100'000, t + 200'000);
+    });
+  }
+  auto db = OrluneDatabase::openDefault(context);
+  const auto rows = db->writer().read([](Connection& c) {
+    return c.fetchAll<std::string>(
+        "SELECT start_ts || '-' || end_ts || ' ' || bundle_id || ' ' || COALESCE(url, '-') || ' ' || "
+        "COALESCE(window_title, '-') AS line FROM blocks ORDER BY start_ts",
+        {}, [](const Row& r) { return r.text("line"); });
+  });
+  const auto at = [&](std::int64_t offsetMs) { return std::to_string(t + offsetMs); };
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      at(0) + "-" + at(50'000) + " org.example.browser https://example.com/a see https://host/z now",
+                      at(50'000) + "-" + at(100'000) + " org.example.browser - -",
+                      at(100'000) + "-" + at(200'000) + " org.example.editor - -",
+                      at(200'000) + "-" + at(300'000) + " org.example.browser - -",
+                      at(310'000) + "-" + at(320'000) + " org.example.browser - -",
+                  }));
+  EXPECT_EQ(derived.calls, (std::vector<std::string>{"refresh 2024-06-10"}));
+  EXPECT_EQ(db->writer().read([](Connection& c) { return readMetaValue(c, "legacyJournalAdopted"); }),
+            std::optional<std::string>("1"));
 }
 
 TEST(OrluneDatabaseTest, UnreadableLegacyFileLeavesTheFlagUnsetAndTheOpenSucceeds) {

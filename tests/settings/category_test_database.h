@@ -13,7 +13,7 @@ namespace orlune::testing {
 // to read back what the category passes changed.
 class CategoryTestDatabase : public SettingsTestDatabase {
  public:
-  struct BlockSpec {
+  struct NewBlock {
     std::string appName;
     std::string bundleID;
     std::string category;
@@ -23,7 +23,7 @@ class CategoryTestDatabase : public SettingsTestDatabase {
     std::optional<std::string> workType;
   };
 
-  std::int64_t addBlock(const BlockSpec& b) {
+  std::int64_t addBlock(const NewBlock& b) {
     return queue().write([&](Connection& db) {
       const std::int64_t start = 1'710'000'000'000 + 60'000 * nextBlock_++;
       db.run(

@@ -27,6 +27,9 @@ TEST(RetentionServiceTest, CutoffsKeepTodayAndTheDaysBeforeIt) {
       {RetentionPolicy::thirtyDays, "2024-03-01", "2024-02-01"},  // the leap day counts
       {RetentionPolicy::forever, "2024-03-31", std::nullopt},
       {RetentionPolicy::thirtyDays, "not a day", std::nullopt},
+      // Keys that name no date: rolling them over would purge real days.
+      {RetentionPolicy::thirtyDays, "2024-13-45", std::nullopt},
+      {RetentionPolicy::thirtyDays, "2024-02-31", std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RetentionService::cutoffDay(c.policy, c.today), c.cutoff) << c.today;

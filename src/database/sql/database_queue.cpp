@@ -96,6 +96,7 @@ void DatabaseQueue::runRead(const std::function<void(Connection&)>& fn) {
     }
     c.executeControl("COMMIT");
   } catch (...) {
+    noteFailure(std::current_exception());
     rollbackQuietly(c, &Connection::executeControl);
     c.discardWrittenTables();
     throw;
@@ -108,6 +109,7 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
   std::exception_ptr failure;
   {
     Turn turn(*this);
+    if (writesStopped_.load()) throw WritesStoppedError();
     Connection& c = *connection_;
     if (!c.inTransaction()) c.discardWrittenTables();
     if (transaction) {
@@ -116,6 +118,7 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
         fn(c);
         c.executeControl("COMMIT");
       } catch (...) {
+        noteFailure(std::current_exception());
         rollbackQuietly(c, &Connection::executeControl);
         c.discardWrittenTables();
         throw;
@@ -126,6 +129,7 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
         fn(c);
       } catch (...) {
         failure = std::current_exception();
+        noteFailure(failure);
       }
       if (c.inTransaction()) {
         // A transaction fn opened and did not finish would wedge every later
@@ -144,6 +148,44 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
   }
   if (!written.empty()) notify(written);
   if (failure) std::rethrow_exception(failure);
+}
+
+void DatabaseQueue::noteFailure(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const WritesStoppedError&) {
+  } catch (const SqlError& error) {
+    if (error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB) stopWritesBecauseCorrupt();
+  } catch (...) {
+  }
+}
+
+void DatabaseQueue::stopWritesBecauseCorrupt() {
+  if (writesStopped_.exchange(true)) return;
+  std::function<void()> observer;
+  {
+    std::lock_guard lock(stoppedMutex_);
+    observer = writesStoppedObserver_;
+  }
+  if (!observer) return;
+  try {
+    observer();
+  } catch (...) {
+  }
+}
+
+void DatabaseQueue::onWritesStopped(std::function<void()> observer) {
+  {
+    std::lock_guard lock(stoppedMutex_);
+    writesStoppedObserver_ = observer;
+  }
+  // Damage found before anyone listened is still told.
+  if (writesStopped_.load() && observer) {
+    try {
+      observer();
+    } catch (...) {
+    }
+  }
 }
 
 void DatabaseQueue::notify(const std::set<std::string>& tables) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -90,6 +91,17 @@ class DatabaseQueue {
   };
   [[nodiscard]] Subscription observeCommits(CommitObserver observer);
 
+  // Writes stop for good once the file is found damaged: a statement run
+  // through the queue reported SQLITE_CORRUPT or SQLITE_NOTADB, or
+  // stopWritesBecauseCorrupt was called (the integrity check failed). Every
+  // later write, capture's included, throws WritesStoppedError before it
+  // touches the file; reads still run. The observer runs once, on the thread
+  // that found the damage, while that thread still holds the queue: it must
+  // not use the queue (log, or hand the news to another thread).
+  void stopWritesBecauseCorrupt();
+  bool writesStoppedBecauseCorrupt() const { return writesStopped_.load(); }
+  void onWritesStopped(std::function<void()> observer);
+
   // Test hook, forwarded to the connection.
   void failStatementAfter(int n, int sqliteCode);
   void clearInjectedFailure();
@@ -110,6 +122,10 @@ class DatabaseQueue {
   std::uint64_t serving_ = 0;
   std::atomic<std::thread::id> owner_{};  // the thread inside read or write
   std::shared_ptr<Observers> observers_;
+  void noteFailure(const std::exception_ptr& failure);
+  std::atomic<bool> writesStopped_{false};
+  std::mutex stoppedMutex_;
+  std::function<void()> writesStoppedObserver_;
 };
 
 }  // namespace orlune

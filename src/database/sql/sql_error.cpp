@@ -21,6 +21,10 @@ SqlError::SqlError(int code, int extendedCode, std::string message, std::string 
       message_(std::move(message)),
       sql_(std::move(sql)) {}
 
+WritesStoppedError::WritesStoppedError()
+    : SqlError(11 /* SQLITE_CORRUPT */, 11,
+               "writing has stopped because the database file is damaged; the file is left as it is", "") {}
+
 DecodingError::DecodingError(std::string column, std::string reason)
     : std::runtime_error("cannot decode column \"" + column + "\": " + reason), column_(std::move(column)) {}
 

@@ -22,6 +22,14 @@ class SqlError : public std::runtime_error {
   std::string sql_;
 };
 
+// A write refused because the database file was found damaged (SQLite
+// reported it corrupt, or its integrity check failed): from then on nothing
+// is written, so the file stays as it was found. Carries SQLITE_CORRUPT.
+class WritesStoppedError : public SqlError {
+ public:
+  WritesStoppedError();
+};
+
 // A row could not be turned into a record: a required column was NULL or
 // missing, a value had the wrong type, or a stored enumeration text is unknown.
 class DecodingError : public std::runtime_error {

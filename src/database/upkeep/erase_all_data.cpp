@@ -62,9 +62,6 @@ void eraseRecordedContent(Connection& connection) {
 }
 
 EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
-  // Freed pages are overwritten, so deleted content does not linger in the
-  // file once the write is checkpointed.
-  connection.execute("PRAGMA secure_delete = ON");
   EraseOutcome outcome;
   connection.forEach("SELECT avatar_path FROM people WHERE avatar_path IS NOT NULL", {}, [&](const Row& row) {
     outcome.avatarPaths.push_back(row.text("avatar_path"));

@@ -25,9 +25,11 @@ void eraseRecordedContent(Connection& connection);
 // site knowledge and coordination rows, and leaves the You profile and the
 // stream model as after a fresh start at `nowMs`: one civil-time era of the
 // last zone from 0, the adoption and observation instants at now, both You
-// epochs raised by one. Deleted pages are overwritten (secure_delete). Runs
-// inside the caller's write; throws the first database error and
-// YouProfileMetaFailure (epochOverflow). All or nothing with that write.
+// epochs raised by one. Freed pages are overwritten because the database
+// connection keeps secure_delete on (set when it opens); this changes no
+// connection setting. Runs inside the caller's write; throws the first
+// database error and YouProfileMetaFailure (epochOverflow). All or nothing
+// with that write.
 EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection);
 
 }  // namespace orlune

@@ -49,10 +49,6 @@ HistoryPurgeOutcome purgeHistoryBefore(Connection& connection, std::string_view 
   const std::string cutoff(cutoffDay);
   const auto day = sqlArguments(cutoff);
 
-  // Freed pages are overwritten, so purged content does not linger in the
-  // file once the write is checkpointed.
-  connection.execute("PRAGMA secure_delete = ON");
-
   // 1–2. Where the cutoff day begins, and the ownership before the deletions
   // of the things whose interval evidence starts before it.
   const auto cutoffStart = cutoffStartOf(connection, cutoff, calendar);

@@ -34,7 +34,9 @@ struct HistoryPurgeOutcome {
 // day-scoped rows, orphaned things and stream evidence, recomputes stream
 // ownership of the affected days and tells the You profile and the planner
 // that their inputs changed. Day rollups, streams, people, sites and the
-// You-profile tables stay. Deleted pages are overwritten (secure_delete).
+// You-profile tables stay. Freed pages are overwritten because the database
+// connection keeps secure_delete on (set when it opens); this changes no
+// connection setting.
 // Runs inside the caller's write transaction; throws the first database error
 // and YouProfileMetaFailure (epochOverflow), leaving the write to roll back.
 HistoryPurgeOutcome purgeHistoryBefore(Connection& connection, std::string_view cutoffDay,

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <set>
 
+#include "database/queries/site_queries.h"
 #include "database/records/record_columns.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/block_recategorization.h"
@@ -16,13 +17,6 @@ namespace {
 
 constexpr std::string_view kMeeting = "Meeting";
 constexpr std::string_view kOther = "Other";
-// Sources of categories found from page metadata.
-constexpr std::string_view kSeo = "seo";
-constexpr std::string_view kSeoStructured = "seo-structured";
-constexpr std::string_view kSeoUnknown = "seo-unknown";
-constexpr std::string_view kSeoError = "seo-error";
-constexpr std::string_view kSeoFallback = "seo-fallback";
-constexpr std::int64_t kRetryAttemptLimit = 2;
 
 }  // namespace
 
@@ -39,23 +33,17 @@ SqlSiteCategoryRecords::SqlSiteCategoryRecords(DatabaseQueue& database, Rederiva
 }
 
 std::optional<SiteIdentity> SqlSiteCategoryRecords::siteIdentity(std::string_view domain) {
-  return database_.read([&](Connection& c) {
-    return c.fetchOne<SiteIdentity>("SELECT * FROM site_identity WHERE domain = ?", sqlArguments(domain),
-                                    SiteIdentity::decode);
-  });
+  return database_.read([&](Connection& c) { return SiteIdentityQueries::fetchForDomain(c, domain); });
 }
 
 std::vector<SiteIdentity> SqlSiteCategoryRecords::resolvedSiteIdentities() {
-  return database_.read([&](Connection& c) {
-    return c.fetchAll<SiteIdentity>("SELECT * FROM site_identity WHERE category_resolved", {}, SiteIdentity::decode);
-  });
+  return database_.read([&](Connection& c) { return SiteIdentityQueries::fetchResolved(c); });
 }
 
 void SqlSiteCategoryRecords::applySiteIdentityPatch(std::string_view domain, const SiteIdentityPatch& patch,
                                                     std::int64_t nowMs) {
   database_.write([&](Connection& c) {
-    auto stored = c.fetchOne<SiteIdentity>("SELECT * FROM site_identity WHERE domain = ?", sqlArguments(domain),
-                                           SiteIdentity::decode);
+    const auto stored = SiteIdentityQueries::fetchForDomain(c, domain);
     const SiteIdentity updated = applySiteIdentityPatchTo(stored, domain, patch, nowMs);
     saveRecord(c, SiteIdentity::databaseTableName, updated.encode(), {"domain"});
   });
@@ -120,62 +108,33 @@ std::vector<std::string> SqlSiteCategoryRecords::recategorizeSitePages(const Pag
   });
 }
 
-std::optional<PageMetadata> SqlSiteCategoryRecords::pageMetadata(std::string_view domain, std::string_view path) {
-  return database_.read([&](Connection& c) {
-    return c.fetchOne<PageMetadata>("SELECT * FROM page_metadata WHERE domain = ? AND path = ?",
-                                    sqlArguments(domain, path), PageMetadata::decode);
-  });
+std::optional<PageMetadata> SqlSiteCategoryRecords::pageMetadata(std::string_view domain,
+                                                                 std::string_view path) {
+  return database_.read([&](Connection& c) { return PageMetadataQueries::fetchForPage(c, domain, path); });
 }
 
 std::vector<PageMetadata> SqlSiteCategoryRecords::categorizedPageMetadata() {
-  return database_.read([&](Connection& c) {
-    return c.fetchAll<PageMetadata>("SELECT * FROM page_metadata WHERE category IS NOT NULL", {},
-                                    PageMetadata::decode);
-  });
+  return database_.read([&](Connection& c) { return PageMetadataQueries::fetchCategorized(c); });
 }
 
 std::vector<PageMetadata> SqlSiteCategoryRecords::unclassifiedPageMetadata() {
-  return database_.read([&](Connection& c) {
-    return c.fetchAll<PageMetadata>("SELECT * FROM page_metadata WHERE fetch_succeeded AND category IS NULL", {},
-                                    PageMetadata::decode);
-  });
+  return database_.read([&](Connection& c) { return PageMetadataQueries::fetchUncategorized(c); });
 }
 
 std::vector<ReclassifiableSiteMetadata> SqlSiteCategoryRecords::reclassifiableSiteMetadata() {
-  return database_.read([&](Connection& c) {
-    return c.fetchAll<ReclassifiableSiteMetadata>(
-        "SELECT site_metadata.*, site_identity.category AS current_category FROM site_metadata "
-        "JOIN site_identity ON site_identity.domain = site_metadata.domain "
-        "WHERE site_identity.category_resolved AND site_identity.category_source IN (?, ?, ?, ?, ?) "
-        "ORDER BY site_metadata.domain",
-        sqlArguments(kSeo, kSeoStructured, kSeoUnknown, kSeoError, kSeoFallback), [](const Row& row) {
-          return ReclassifiableSiteMetadata{SiteMetadata::decode(row), row.optionalText("current_category")};
-        });
-  });
+  std::vector<ReclassifiableSiteMetadata> out;
+  for (auto& [metadata, current] : metadataCategorizedSites(database_)) {
+    out.push_back(ReclassifiableSiteMetadata{std::move(metadata), std::move(current)});
+  }
+  return out;
 }
 
 std::vector<SiteIdentity> SqlSiteCategoryRecords::siteMetadataBacklog() {
-  return database_.read([&](Connection& c) {
-    return c.fetchAll<SiteIdentity>(
-        "SELECT * FROM site_identity WHERE category_resolved = 1 AND category_source IN (?, ?, ?, ?) "
-        "AND domain NOT IN (SELECT domain FROM site_metadata) ORDER BY domain",
-        sqlArguments(kSeo, kSeoStructured, kSeoUnknown, kSeoError), SiteIdentity::decode);
-  });
+  return database_.read([&](Connection& c) { return SiteIdentityQueries::fetchMissingSiteMetadata(c); });
 }
 
 std::vector<SiteMetadata> SqlSiteCategoryRecords::siteMetadataDueForRetry(std::int64_t fetchedAtOrBefore) {
-  return database_.read([&](Connection& c) {
-    return c.fetchAll<SiteMetadata>(
-        "SELECT site_metadata.* FROM site_metadata JOIN site_identity ON site_identity.domain = site_metadata.domain "
-        "WHERE site_metadata.fetch_attempts < ? AND site_metadata.fetched_at <= ? "
-        "AND site_identity.category_resolved = 1 "
-        "AND (site_identity.category IS NULL OR site_identity.category = '' "
-        "OR site_identity.category_source = ?) "
-        "AND site_identity.category_source IN (?, ?, ?, ?, ?) ORDER BY site_metadata.domain",
-        sqlArguments(kRetryAttemptLimit, fetchedAtOrBefore, kSeoFallback, kSeo, kSeoStructured, kSeoUnknown,
-                     kSeoError, kSeoFallback),
-        SiteMetadata::decode);
-  });
+  return ::orlune::siteMetadataDueForRetry(database_, fetchedAtOrBefore);
 }
 
 }  // namespace orlune

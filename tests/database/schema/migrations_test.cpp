@@ -99,7 +99,7 @@ std::optional<std::string> meta(MigrationFixture& db, const char* key) {
   return db.queue().read([&](Connection& c) { return readMetaValue(c, key); });
 }
 
-TEST(Migrations, ListHoldsTheSixtyOneIdentifiersInOrder) {
+TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
   NoMigrationRepairs none;
   const Migrator migrator =
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});

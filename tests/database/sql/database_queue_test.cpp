@@ -310,3 +310,36 @@ TEST_F(DatabaseQueueTest, ConcurrentWritersThroughOneQueueLoseNothing) {
 
 }  // namespace
 }  // namespace orlune
+
+namespace orlune {
+namespace {
+
+TEST(DatabaseQueueCorruptionTest, ACorruptReportStopsWritesForGoodAndOtherFailuresDoNot) {
+  testing::TempDir dir;
+  auto queue = DatabaseQueue::open(dir / "queue.db");
+  queue->write([](Connection& c) { c.execute("CREATE TABLE items (id INTEGER PRIMARY KEY)"); });
+  int told = 0;
+  queue->onWritesStopped([&] { ++told; });
+
+  queue->failStatementAfter(1, SQLITE_FULL);
+  EXPECT_THROW(queue->write([](Connection& c) { c.execute("INSERT INTO items DEFAULT VALUES"); }), SqlError);
+  EXPECT_FALSE(queue->writesStoppedBecauseCorrupt());
+
+  queue->failStatementAfter(1, SQLITE_CORRUPT);
+  EXPECT_THROW(queue->read([](Connection& c) { (void)c.queryInt64("SELECT COUNT(*) FROM items"); }), SqlError);
+  EXPECT_TRUE(queue->writesStoppedBecauseCorrupt());
+  EXPECT_EQ(told, 1);
+
+  EXPECT_THROW(queue->write([](Connection& c) { c.execute("INSERT INTO items DEFAULT VALUES"); }),
+               WritesStoppedError);
+  EXPECT_EQ(queue->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM items"); }), 0);
+  EXPECT_EQ(told, 1);
+
+  // A listener that comes late still hears of it.
+  bool late = false;
+  queue->onWritesStopped([&] { late = true; });
+  EXPECT_TRUE(late);
+}
+
+}  // namespace
+}  // namespace orlune

@@ -78,6 +78,16 @@ TEST(EraseAllDataTest, RemovesRecordedContentAndKeepsSettingsAndSiteKnowledge) {
   EXPECT_EQ(db.count("PRAGMA secure_delete"), 1);
 }
 
+// Overwriting freed pages is the connection's own setting, chosen once when
+// the database opens; an erase leaves it as it found it.
+TEST(EraseAllDataTest, LeavesTheConnectionsSecureDeleteSettingAlone) {
+  TestDatabase db;
+  seed(db);
+  db.queue().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = OFF"); });
+  db.queue().write([](Connection& c) { eraseAllData(kNow, c); });
+  EXPECT_EQ(db.count("PRAGMA secure_delete"), 0);
+}
+
 TEST(EraseAllDataTest, WithoutErasThereIsNoneAfterwardsAndAnEpochAtTheLimitFailsTheErase) {
   TestDatabase db;
   db.queue().write([](Connection& c) { eraseAllData(kNow, c); });

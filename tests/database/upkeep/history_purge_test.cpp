@@ -108,6 +108,15 @@ TEST_F(HistoryPurgeTest, RemovesHistoryBeforeTheCutoffAndKeepsWhatStays) {
   EXPECT_EQ(column("SELECT revision || '/' || updated_at FROM craft_evidence_state"), "1/" + std::to_string(kNow));
 }
 
+// Overwriting freed pages is the connection's own setting, chosen once when
+// the database opens; a purge leaves it as it found it.
+TEST_F(HistoryPurgeTest, LeavesTheConnectionsSecureDeleteSettingAlone) {
+  seed();
+  db.queue().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = OFF"); });
+  purge();
+  EXPECT_EQ(db.count("PRAGMA secure_delete"), 0);
+}
+
 TEST_F(HistoryPurgeTest, ASecondPurgeWithTheSameCutoffChangesNothing) {
   seed();
   purge();

@@ -65,6 +65,20 @@ TEST_F(SqlSiteCategoryRecordsTest, WorkListsSelectTheRightSites) {
   EXPECT_EQ(reclassifiable[2].currentCategory, std::nullopt);
 }
 
+// site_metadata.domain is a nullable key: one NULL row must not hide the
+// backlog (NOT IN over a list holding NULL is never true).
+TEST_F(SqlSiteCategoryRecordsTest, BacklogIsFoundBesideAMetadataRowWithoutDomain) {
+  site("h-backlog.example", std::nullopt, "seo-error", std::nullopt);
+  database.queue().write([](Connection& c) {
+    c.execute(
+        "INSERT INTO site_metadata (domain, title, description, keywords, og_type, og_site_name, "
+        "application_name, structured_data_types, fetch_succeeded, fetched_at, fetch_attempts) "
+        "VALUES (NULL, 'T', '', '', '', '', '', '[]', 1, 100, 1)");
+  });
+  EXPECT_EQ(domains(database.records->siteMetadataBacklog()),
+            (std::vector<std::string>{"h-backlog.example"}));
+}
+
 TEST_F(SqlSiteCategoryRecordsTest, PatchesKeepWhatTheyDoNotName) {
   SiteIdentityPatch icon;
   icon.iconPath = "/icons/a.png";

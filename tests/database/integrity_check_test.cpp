@@ -1,0 +1,117 @@
+#include "database/integrity_check.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "database/orlune_database.h"
+#include "database/sql/sql_error.h"
+#include "testing/temp_dir.h"
+
+namespace orlune {
+namespace {
+
+using testing::TempDir;
+
+DatabaseOpenContext fixedContext() {
+  DatabaseOpenContext context;
+  context.nowMs = [] { return std::int64_t{1'700'000'000'000}; };
+  context.currentCalendar = [] { return Calendar::utc(); };
+  return context;
+}
+
+std::string bytesOf(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Our database with a things index spread over many pages, whose root page
+// then gets an impossible cell count: the table itself still reads, the
+// index does not.
+std::filesystem::path writeDatabaseWithDamagedIndex(const TempDir& dir) {
+  const auto file = dir / "journal.db";
+  std::int64_t rootPage = 0;
+  std::int64_t pageSize = 0;
+  {
+    auto db = OrluneDatabase::open(file, fixedContext());
+    db->writer().write([](Connection& c) {
+      for (int i = 0; i < 3000; ++i) {
+        c.runWith("INSERT INTO things (identity_key, label, kind) VALUES (?, 'x', 'doc')",
+                  "doc:" + std::string(40, 'k') + std::to_string(i));
+      }
+    });
+    db->writer().read([&](Connection& c) {
+      rootPage = *c.queryInt64(
+          "SELECT rootpage FROM sqlite_master WHERE type = 'index' AND tbl_name = 'things' "
+          "AND sql IS NULL");
+      pageSize = *c.queryInt64("PRAGMA page_size");
+    });
+    db->writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+  }
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp((rootPage - 1) * pageSize + 3);
+  out.write("\x7f\xff", 2);
+  return file;
+}
+
+TEST(IntegrityCheckTest, ASoundFileIsSound) {
+  TempDir dir;
+  auto db = OrluneDatabase::open(dir / "journal.db", fixedContext());
+  EXPECT_EQ(db->checkIntegrity(), (IntegrityReport{IntegrityVerdict::sound, {}}));
+  EXPECT_FALSE(db->writer().writesStoppedBecauseCorrupt());
+  EXPECT_EQ(quickCheckDatabaseFile(dir / "missing.db").verdict, IntegrityVerdict::unchecked);
+}
+
+TEST(IntegrityCheckTest, ADamagedIndexStopsEveryWriteAndLeavesTheFileAsItIs) {
+  TempDir dir;
+  const auto file = writeDatabaseWithDamagedIndex(dir);
+  const std::string damaged = bytesOf(file);
+  {
+    auto db = OrluneDatabase::open(file, fixedContext());
+    std::atomic<int> told = 0;
+    db->writer().onWritesStopped([&] { ++told; });
+
+    const auto report = db->checkIntegrity();
+    EXPECT_EQ(report.verdict, IntegrityVerdict::damaged);
+    EXPECT_FALSE(report.detail.empty());
+    EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
+    EXPECT_EQ(told.load(), 1);
+
+    EXPECT_THROW(db->writer().write([](Connection& c) { c.execute("DELETE FROM things"); }),
+                 WritesStoppedError);
+    EXPECT_THROW(db->writer().writeWithoutTransaction([](Connection& c) { c.execute("VACUUM"); }),
+                 WritesStoppedError);
+    // Reads go on where the damage does not reach.
+    EXPECT_EQ(db->writer().read([](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM blocks"); }),
+              0);
+    EXPECT_EQ(told.load(), 1);
+  }
+  EXPECT_EQ(bytesOf(file), damaged);
+}
+
+TEST(IntegrityCheckTest, AStatementThatMeetsTheDamageStopsWritesToo) {
+  TempDir dir;
+  const auto file = writeDatabaseWithDamagedIndex(dir);
+  auto db = OrluneDatabase::open(file, fixedContext());
+  bool told = false;
+  db->writer().onWritesStopped([&] { told = true; });
+  try {
+    db->writer().read([](Connection& c) {
+      return c.queryInt64("SELECT id FROM things WHERE identity_key = ?", sqlArguments("doc:zzz"));
+    });
+    ADD_FAILURE() << "the damaged index read without error";
+  } catch (const SqlError& error) {
+    EXPECT_EQ(error.code(), SQLITE_CORRUPT);
+  }
+  EXPECT_TRUE(told);
+  EXPECT_THROW(db->writer().write(
+                   [](Connection& c) { c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v"); }),
+               WritesStoppedError);
+}
+
+}  // namespace
+}  // namespace orlune
