@@ -28,7 +28,8 @@ const CalendarCapabilityMatrix& CalendarCapabilityMatrix::builtIn() {
 CalendarWriteQualification CalendarCapabilityMatrix::qualification(const CalendarCapabilityKey& key) const {
   if (version != kCurrentVersion) return CalendarWriteQualification::readOnly();
   for (const auto& entry : entries) {
-    if (entry.osMajorVersion == key.osMajorVersion && entry.eventKitBehaviorVersion == key.eventKitBehaviorVersion &&
+    if (entry.osMajorVersion == key.osMajorVersion &&
+        entry.eventKitBehaviorVersion == key.eventKitBehaviorVersion &&
         entry.sourceClass == key.sourceClass) {
       return CalendarWriteQualification::qualifiedWith(entry.markerField);
     }

@@ -140,7 +140,8 @@ struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
 
   void syncNow(CalendarSnapshotRequest request, StateCallback done) {
     if (!readEnabled()) {
-      done(CalendarTruthState{CalendarTruthStatus::off, std::nullopt, std::nullopt, std::nullopt, deps.nowMs(), {}});
+      done(CalendarTruthState{
+          CalendarTruthStatus::off, std::nullopt, std::nullopt, std::nullopt, deps.nowMs(), {}});
       return;
     }
     enqueue(request, std::move(done));
@@ -191,7 +192,8 @@ struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
   void runSnapshot(RunDone finish) {
     const auto window = takeWindow();
     deps.source->ensureAccess(continueOnMain<bool>([window, finish](Core& core, bool granted) {
-      CalendarTruthState state{CalendarTruthStatus::failed, std::nullopt, window.start, window.end, window.nowMs, {}};
+      CalendarTruthState state{
+          CalendarTruthStatus::failed, std::nullopt, window.start, window.end, window.nowMs, {}};
       if (!granted) {
         state.status = CalendarTruthStatus::revoked;
         try {
@@ -208,7 +210,8 @@ struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
       std::int64_t generation = 0;
       try {
         generation = core.deps.database->write([&](Connection& c) {
-          return insertCheckingGeneration(c, window.start, window.end, window.nowMs, core.deps.matrix->version);
+          return insertCheckingGeneration(c, window.start, window.end, window.nowMs,
+                                          core.deps.matrix->version);
         });
       } catch (const std::exception&) {
         core.log(LogLevel::Error, "calendar: storing a checking generation failed");
@@ -218,15 +221,17 @@ struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
       core.activeRunReading = true;
       core.deps.source->fetchEvents(
           window.start, window.end,
-          core.continueOnMain<CalendarFetchOutcome>([window, finish, generation](Core& core, CalendarFetchOutcome outcome) {
-            finish(core, core.storeOutcome(window, generation, std::move(outcome)));
-          }));
+          core.continueOnMain<CalendarFetchOutcome>(
+              [window, finish, generation](Core& core, CalendarFetchOutcome outcome) {
+                finish(core, core.storeOutcome(window, generation, std::move(outcome)));
+              }));
     }));
   }
 
   CalendarTruthState storeOutcome(const SnapshotWindow& window, std::int64_t generation,
                                   CalendarFetchOutcome outcome) {
-    CalendarTruthState state{CalendarTruthStatus::failed, generation, window.start, window.end, window.nowMs, {}};
+    CalendarTruthState state{
+        CalendarTruthStatus::failed, generation, window.start, window.end, window.nowMs, {}};
     auto markGeneration = [&](CalendarTruthStatus status) {
       try {
         deps.database->write([&](Connection& c) { updateGenerationState(c, generation, status); });
@@ -253,12 +258,13 @@ struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
     if (deps.calendarNames) deps.calendarNames->update(outcome.events);
     NoMeetingSpanLinker noLinker;
     NoDerivedDayWriters noDerived;
-    CalendarSnapshotFollowers followers{deps.meetingSpans ? *deps.meetingSpans : static_cast<MeetingSpanLinker&>(noLinker),
-                                        deps.derivedDays ? *deps.derivedDays : static_cast<DerivedDayWriters&>(noDerived)};
+    CalendarSnapshotFollowers followers{
+        deps.meetingSpans ? *deps.meetingSpans : static_cast<MeetingSpanLinker&>(noLinker),
+        deps.derivedDays ? *deps.derivedDays : static_cast<DerivedDayWriters&>(noDerived)};
     try {
       const Calendar calendar = deps.calendar();
-      const CalendarSnapshotInput input{window.start, window.end, &outcome.events, window.nowMs, generation,
-                                        qualification};
+      const CalendarSnapshotInput input{window.start, window.end, &outcome.events,
+                                        window.nowMs, generation, qualification};
       deps.database->write([&](Connection& c) { writeCalendarSnapshot(c, input, calendar, followers); });
     } catch (const std::exception&) {
       log(LogLevel::Error, "calendar: the snapshot write failed and was rolled back");

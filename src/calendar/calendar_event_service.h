@@ -43,7 +43,7 @@ class CalendarEventService {
     DatabaseQueue* database = nullptr;
     std::shared_ptr<CalendarEventSource> source;
     MainExecutor* mainExecutor = nullptr;
-    std::function<std::int64_t()> nowMs;                // wall clock, epoch ms
+    std::function<std::int64_t()> nowMs;  // wall clock, epoch ms
     std::function<Calendar()> calendar = [] { return Calendar::current(); };
     const CalendarCapabilityMatrix* matrix = &CalendarCapabilityMatrix::builtIn();
     std::shared_ptr<CalendarNameDirectory> calendarNames;  // optional

@@ -26,7 +26,8 @@ constexpr std::string_view kInsertEventSql =
 constexpr std::string_view kUpdateEventSql =
     "UPDATE events SET calendar_id = ?, title = ?, anchors = ?, start_ts = ?, end_ts = ?, day = ?, "
     "recurrence_id = ?, attendee_count = ?, attendee_identities = ?, attendee_identity_signal_version = ?, "
-    "availability = ?, self_organized = ?, response_status = ?, updated_at = ?, trusted_identity_version = ?, "
+    "availability = ?, self_organized = ?, response_status = ?, updated_at = ?, trusted_identity_version = "
+    "?, "
     "trusted_identity = ?, occurrence_anchor = ?, is_all_day = ?, has_physical_location = ?, source_id = ?, "
     "other_attendee_count = ?, organizer_status = ?, has_video_link = ?, last_seen_generation = ?, "
     "missing_generation = NULL, deletion_state = 'active', deleted_at = NULL, "
@@ -67,9 +68,10 @@ struct StoredEventMatch {
 
 std::optional<StoredEventMatch> findStoredEvent(Connection& connection, const CalendarEventData& event) {
   if (event.trustedIdentityVersion && event.trustedIdentity) {
-    if (auto id = connection.queryInt64(
-            "SELECT id FROM events WHERE trusted_identity_version = ? AND trusted_identity = ? ORDER BY id LIMIT 1",
-            sqlArguments(*event.trustedIdentityVersion, *event.trustedIdentity))) {
+    if (auto id =
+            connection.queryInt64("SELECT id FROM events WHERE trusted_identity_version = ? AND "
+                                  "trusted_identity = ? ORDER BY id LIMIT 1",
+                                  sqlArguments(*event.trustedIdentityVersion, *event.trustedIdentity))) {
       return StoredEventMatch{*id, false};
     }
   }
@@ -77,8 +79,9 @@ std::optional<StoredEventMatch> findStoredEvent(Connection& connection, const Ca
   // has no trusted identity, the plain match otherwise.
   return connection.fetchOne<StoredEventMatch>(
       "SELECT id, trusted_identity IS NULL AS legacy FROM events WHERE event_key = ? ORDER BY id LIMIT 1",
-      sqlArguments(event.eventKey),
-      [](const Row& row) { return StoredEventMatch{row.int64("id"), row.int64("legacy") != 0}; });
+      sqlArguments(event.eventKey), [](const Row& row) {
+        return StoredEventMatch{row.int64("id"), row.int64("legacy") != 0};
+      });
 }
 
 void storeCalendarColors(Connection& connection, const std::vector<CalendarEventData>& events,
@@ -86,14 +89,16 @@ void storeCalendarColors(Connection& connection, const std::vector<CalendarEvent
   std::map<std::string, std::optional<std::string>> firstColors;
   std::vector<std::string> order;
   for (const auto& event : events) {
-    if (firstColors.emplace(event.calendarID, event.calendarColorHex).second) order.push_back(event.calendarID);
+    if (firstColors.emplace(event.calendarID, event.calendarColorHex).second)
+      order.push_back(event.calendarID);
   }
   for (const auto& calendarID : order) {
     const auto& color = firstColors[calendarID];
     if (color) {
       connection.runWith(
           "INSERT INTO calendars (calendar_id, color_hex, updated_at) VALUES (?, ?, ?) "
-          "ON CONFLICT(calendar_id) DO UPDATE SET color_hex = excluded.color_hex, updated_at = excluded.updated_at "
+          "ON CONFLICT(calendar_id) DO UPDATE SET color_hex = excluded.color_hex, updated_at = "
+          "excluded.updated_at "
           "WHERE calendars.color_hex != excluded.color_hex",
           calendarID, *color, observedAt);
     } else {
@@ -104,8 +109,9 @@ void storeCalendarColors(Connection& connection, const std::vector<CalendarEvent
 
 }  // namespace
 
-std::int64_t insertCheckingGeneration(Connection& connection, std::int64_t coveredStart, std::int64_t coveredEnd,
-                                      std::int64_t observedAt, std::int64_t matrixVersion) {
+std::int64_t insertCheckingGeneration(Connection& connection, std::int64_t coveredStart,
+                                      std::int64_t coveredEnd, std::int64_t observedAt,
+                                      std::int64_t matrixVersion) {
   return insertGeneration(connection, CalendarTruthStatus::checking, coveredStart, coveredEnd, observedAt,
                           matrixVersion);
 }
@@ -113,7 +119,8 @@ std::int64_t insertCheckingGeneration(Connection& connection, std::int64_t cover
 std::int64_t insertGeneration(Connection& connection, CalendarTruthStatus status, std::int64_t coveredStart,
                               std::int64_t coveredEnd, std::int64_t observedAt, std::int64_t matrixVersion) {
   connection.runWith(
-      "INSERT INTO calendar_snapshot_generations (state, covered_start, covered_end, observed_at, write_qualified, "
+      "INSERT INTO calendar_snapshot_generations (state, covered_start, covered_end, observed_at, "
+      "write_qualified, "
       "capability_matrix_version) VALUES (?, ?, ?, ?, 0, ?)",
       rawValue(status), coveredStart, coveredEnd, observedAt, matrixVersion);
   return connection.lastInsertRowId();
@@ -153,8 +160,8 @@ std::string eventsFingerprint(Connection& connection, std::int64_t windowStart, 
   return fingerprint;
 }
 
-void writeCalendarSnapshot(Connection& connection, const CalendarSnapshotInput& input, const Calendar& calendar,
-                           CalendarSnapshotFollowers followers) {
+void writeCalendarSnapshot(Connection& connection, const CalendarSnapshotInput& input,
+                           const Calendar& calendar, CalendarSnapshotFollowers followers) {
   static const std::vector<CalendarEventData> kNoEvents;
   const auto& events = input.events ? *input.events : kNoEvents;
   const bool peopleOn = readPeopleEnabledForSnapshot(connection);
@@ -180,17 +187,18 @@ void writeCalendarSnapshot(Connection& connection, const CalendarSnapshotInput& 
       connection.runWith(kInsertEventSql, event.eventKey, event.calendarID, event.title, anchors, event.start,
                          event.end, day, event.recurrenceID, event.attendeeCount, identities, signalVersion,
                          event.availability, event.selfOrganized, event.responseStatus, input.observedAt,
-                         event.trustedIdentityVersion, event.trustedIdentity, event.occurrenceAnchor, event.isAllDay,
-                         event.hasPhysicalLocation, event.sourceID, event.otherAttendeeCount, organizer,
-                         event.hasVideoLink, input.generation);
+                         event.trustedIdentityVersion, event.trustedIdentity, event.occurrenceAnchor,
+                         event.isAllDay, event.hasPhysicalLocation, event.sourceID, event.otherAttendeeCount,
+                         organizer, event.hasVideoLink, input.generation);
       continue;
     }
     connection.runWith(kUpdateEventSql, event.calendarID, event.title, anchors, event.start, event.end, day,
                        event.recurrenceID, event.attendeeCount, identities, signalVersion, event.availability,
-                       event.selfOrganized, event.responseStatus, input.observedAt, event.trustedIdentityVersion,
-                       event.trustedIdentity, event.occurrenceAnchor, event.isAllDay, event.hasPhysicalLocation,
-                       event.sourceID, event.otherAttendeeCount, organizer, event.hasVideoLink, input.generation,
-                       event.start, match->legacy, match->id);
+                       event.selfOrganized, event.responseStatus, input.observedAt,
+                       event.trustedIdentityVersion, event.trustedIdentity, event.occurrenceAnchor,
+                       event.isAllDay, event.hasPhysicalLocation, event.sourceID, event.otherAttendeeCount,
+                       organizer, event.hasVideoLink, input.generation, event.start, match->legacy,
+                       match->id);
   }
 
   storeCalendarColors(connection, events, input.observedAt);
@@ -201,12 +209,14 @@ void writeCalendarSnapshot(Connection& connection, const CalendarSnapshotInput& 
       "WHERE start_ts < ? AND end_ts > ? AND (last_seen_generation IS NULL OR last_seen_generation != ?)",
       input.generation, input.windowEnd, input.windowStart, input.generation);
 
-  connection.runWith("UPDATE calendar_snapshot_generations SET state = 'ready', write_qualified = ? WHERE id = ?",
-                     input.qualification.qualified, input.generation);
+  connection.runWith(
+      "UPDATE calendar_snapshot_generations SET state = 'ready', write_qualified = ? WHERE id = ?",
+      input.qualification.qualified, input.generation);
 
   const auto changedLinks = followers.meetingSpans.linkMeetingSpansToEvents(connection);
   if (!changedLinks.empty()) {
-    followers.derivedDays.rederiveOverlappingYouProfileDays(connection, changedLinks, input.observedAt, calendar);
+    followers.derivedDays.rederiveOverlappingYouProfileDays(connection, changedLinks, input.observedAt,
+                                                            calendar);
   }
 
   const std::string after = eventsFingerprint(connection, input.windowStart, input.windowEnd);

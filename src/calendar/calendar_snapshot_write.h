@@ -20,8 +20,9 @@ class MeetingSpanLinker;
 // transaction the caller opened and throws the database's errors.
 
 // A new "checking" row (write_qualified 0); returns its id.
-std::int64_t insertCheckingGeneration(Connection& connection, std::int64_t coveredStart, std::int64_t coveredEnd,
-                                      std::int64_t observedAt, std::int64_t matrixVersion);
+std::int64_t insertCheckingGeneration(Connection& connection, std::int64_t coveredStart,
+                                      std::int64_t coveredEnd, std::int64_t observedAt,
+                                      std::int64_t matrixVersion);
 // A new row in the status's state (write_qualified 0); returns its id.
 std::int64_t insertGeneration(Connection& connection, CalendarTruthStatus status, std::int64_t coveredStart,
                               std::int64_t coveredEnd, std::int64_t observedAt, std::int64_t matrixVersion);
@@ -52,7 +53,7 @@ struct CalendarSnapshotInput {
 // made "ready", meeting spans linked, the You-profile days of changed links
 // re-derived and the authority epoch advanced when the window's events or a
 // link changed. Any error leaves the caller's transaction to roll it all back.
-void writeCalendarSnapshot(Connection& connection, const CalendarSnapshotInput& input, const Calendar& calendar,
-                           CalendarSnapshotFollowers followers);
+void writeCalendarSnapshot(Connection& connection, const CalendarSnapshotInput& input,
+                           const Calendar& calendar, CalendarSnapshotFollowers followers);
 
 }  // namespace orlune

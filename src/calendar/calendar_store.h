@@ -26,7 +26,16 @@ struct StoreCalendar {
   bool operator==(const StoreCalendar&) const = default;
 };
 
-enum class StoreParticipantStatus { unknown, pending, accepted, declined, tentative, delegated, completed, inProcess };
+enum class StoreParticipantStatus {
+  unknown,
+  pending,
+  accepted,
+  declined,
+  tentative,
+  delegated,
+  completed,
+  inProcess
+};
 enum class StoreAvailability { notSupported, busy, free, tentative, unavailable };
 
 struct StoreParticipant {

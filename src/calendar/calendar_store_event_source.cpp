@@ -12,7 +12,7 @@ namespace orlune {
 
 namespace {
 
-std::string availabilityText(StoreAvailability availability) {
+std::string storeAvailabilityText(StoreAvailability availability) {
   switch (availability) {
     case StoreAvailability::busy:
       return "busy";
@@ -28,7 +28,7 @@ std::string availabilityText(StoreAvailability availability) {
   return "unknown";
 }
 
-std::string responseText(StoreParticipantStatus status) {
+std::string storeResponseText(StoreParticipantStatus status) {
   switch (status) {
     case StoreParticipantStatus::pending:
       return "pending";
@@ -43,7 +43,8 @@ std::string responseText(StoreParticipantStatus status) {
   }
 }
 
-CalendarCapabilityKey keyOfCalendar(const StoreCalendar* calendar, std::int64_t osMajorVersion) {
+CalendarCapabilityKey capabilityKeyOfStoreCalendar(const StoreCalendar* calendar,
+                                                   std::int64_t osMajorVersion) {
   return {osMajorVersion, 1, calendar ? calendar->sourceClass : CalendarSourceClass::unknown};
 }
 
@@ -69,8 +70,8 @@ CalendarEventData makeEventData(const StoreEvent& event, const CalendarCapabilit
   if (matrix.qualification(calendarKey).qualified) {
     if (occurrenceMs) {
       data.occurrenceAnchor = sha256Hex("occurrence-v1|" + std::to_string(*occurrenceMs));
-      data.trustedIdentity =
-          sha256Hex("recurring-v1|" + externalID + "|" + *data.occurrenceAnchor + "|" + calendarID + "|" + sourceID);
+      data.trustedIdentity = sha256Hex("recurring-v1|" + externalID + "|" + *data.occurrenceAnchor + "|" +
+                                       calendarID + "|" + sourceID);
     } else {
       data.trustedIdentity = sha256Hex("one-off-v1|" + externalID + "|" + calendarID + "|" + sourceID);
     }
@@ -78,8 +79,8 @@ CalendarEventData makeEventData(const StoreEvent& event, const CalendarCapabilit
   }
 
   if (event.organizer) {
-    data.organizerStatus =
-        event.organizer->isCurrentUser ? CalendarOrganizerStatus::selfOrganized : CalendarOrganizerStatus::other;
+    data.organizerStatus = event.organizer->isCurrentUser ? CalendarOrganizerStatus::selfOrganized
+                                                          : CalendarOrganizerStatus::other;
   }
   data.selfOrganized = data.organizerStatus == CalendarOrganizerStatus::selfOrganized;
   data.eventKey = eventID + "@" + std::to_string(event.startMs);
@@ -101,8 +102,8 @@ CalendarEventData makeEventData(const StoreEvent& event, const CalendarCapabilit
   }
   data.attendeeIdentities = otherAttendeeIdentities(identities);
   data.attendeeCount = static_cast<std::int64_t>(event.attendees.size());
-  data.availability = availabilityText(event.availability);
-  if (self) data.responseStatus = responseText(self->status);
+  data.availability = storeAvailabilityText(event.availability);
+  if (self) data.responseStatus = storeResponseText(self->status);
   data.hasPhysicalLocation = hasPhysicalLocation(event.location);
   data.hasVideoLink = hasVideoLink(event.url, event.location, event.notes);
   if (event.calendar) {
@@ -147,7 +148,7 @@ struct CalendarStoreEventSource::State {
       fallback = store->defaultCalendarForNewEvents();
       calendar = fallback.get();
     }
-    return keyOfCalendar(calendar, dependencies.osMajorVersion);
+    return capabilityKeyOfStoreCalendar(calendar, dependencies.osMajorVersion);
   }
 };
 
@@ -200,7 +201,8 @@ std::int64_t hostOsMajorVersion() {
   const auto text = readFileAtMost("/etc/os-release", 64 * 1024);
   if (!text) return 0;
   std::size_t at = text->find("VERSION_ID=");
-  while (at != std::string::npos && at != 0 && (*text)[at - 1] != '\n') at = text->find("VERSION_ID=", at + 1);
+  while (at != std::string::npos && at != 0 && (*text)[at - 1] != '\n')
+    at = text->find("VERSION_ID=", at + 1);
   if (at == std::string::npos) return 0;
   std::size_t begin = at + 11;
   if (begin < text->size() && ((*text)[begin] == '"' || (*text)[begin] == '\'')) ++begin;

@@ -21,7 +21,12 @@ struct CalendarTruthState {
 };
 
 // Why a snapshot is asked for. Only background requests share runs.
-enum class CalendarSnapshotRequest { background, finishValidation, preWriteValidation, postWriteReconciliation };
+enum class CalendarSnapshotRequest {
+  background,
+  finishValidation,
+  preWriteValidation,
+  postWriteReconciliation
+};
 
 // The snapshot window: 14 days on each side of the run's instant.
 inline constexpr std::int64_t kCalendarSnapshotHalfWindowMs = 1'209'600'000;

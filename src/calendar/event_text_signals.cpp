@@ -25,7 +25,9 @@ bool hostMatchesMeetingHost(std::string_view host, std::string_view listed) {
          host[host.size() - listed.size() - 1] == '.';
 }
 
-bool isPunctuationOrSpace(char32_t c) { return isWhitespaceOrNewline(c) || u_ispunct(static_cast<UChar32>(c)); }
+bool isPunctuationOrSpace(char32_t c) {
+  return isWhitespaceOrNewline(c) || u_ispunct(static_cast<UChar32>(c));
+}
 
 std::string trimLocationText(std::string_view text) {
   std::size_t begin = 0;

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <utility>
-#include <vector>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "calendar/calendar_event_source.h"
 
@@ -16,8 +16,8 @@ namespace orlune {
 // fetches wait until the test completes them, unless `autoOutcome` is set.
 class FakeCalendarEventSource final : public CalendarEventSource {
  public:
-  bool accessHeld = true;      // ensureAccess
-  bool grantsRequest = true;   // requestAccess
+  bool accessHeld = true;     // ensureAccess
+  bool grantsRequest = true;  // requestAccess
   std::optional<CalendarFetchOutcome> autoOutcome;
   int accessRequests = 0;
   int accessChecks = 0;

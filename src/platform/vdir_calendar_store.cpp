@@ -38,8 +38,8 @@ using OwnedIcalRecurIterator = std::unique_ptr<icalrecur_iterator, IcalRecurIter
 // How the local times of one property become instants.
 struct VdirTimeZone {
   bool utc = false;
-  icaltimezone* ical = nullptr;         // from a VTIMEZONE or libical's own zones
-  std::optional<Calendar> named;        // an IANA name libical did not resolve
+  icaltimezone* ical = nullptr;   // from a VTIMEZONE or libical's own zones
+  std::optional<Calendar> named;  // an IANA name libical did not resolve
 };
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
@@ -132,7 +132,9 @@ class VdirEventReader {
     if (time.is_date) {
       return static_cast<std::int64_t>(host_.instantOf(time.year, time.month, time.day));
     }
-    if (zone.utc) return static_cast<std::int64_t>(icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone())) * 1000;
+    if (zone.utc)
+      return static_cast<std::int64_t>(icaltime_as_timet_with_zone(time, icaltimezone_get_utc_timezone())) *
+             1000;
     if (zone.ical) return static_cast<std::int64_t>(icaltime_as_timet_with_zone(time, zone.ical)) * 1000;
     const Calendar& calendar = zone.named ? *zone.named : host_;
     return static_cast<std::int64_t>(
@@ -291,7 +293,8 @@ class VdirEventReader {
       const auto end = icalproperty_get_datetime_with_component(dtend, vevent);
       if (!icaltime_is_null_time(end)) {
         span.endMs = toMs(end, zoneOf(dtend, end));
-        if (span.allDay) span.durationDays = static_cast<int>(vdirCivilDayNumber(end) - vdirCivilDayNumber(span.start));
+        if (span.allDay)
+          span.durationDays = static_cast<int>(vdirCivilDayNumber(end) - vdirCivilDayNumber(span.start));
       } else {
         span.endMs = span.startMs;
       }
@@ -313,7 +316,8 @@ class VdirEventReader {
     return start <= windowEnd_ && end >= windowStart_;
   }
 
-  std::int64_t instanceEnd(const VdirSpan& span, const icaltimetype& instance, std::int64_t instanceStart) const {
+  std::int64_t instanceEnd(const VdirSpan& span, const icaltimetype& instance,
+                           std::int64_t instanceStart) const {
     if (!span.allDay) return instanceStart + span.durationMs;
     icaldurationtype days = icaldurationtype_null_duration();
     days.days = static_cast<unsigned int>(std::max(span.durationDays, 0));
@@ -321,7 +325,8 @@ class VdirEventReader {
   }
 
   void readEvent(icalcomponent* vevent, const std::shared_ptr<const StoreCalendar>& calendar,
-                 const std::string& fallbackIdentifier, const std::map<std::string, std::set<std::int64_t>>& overridden,
+                 const std::string& fallbackIdentifier,
+                 const std::map<std::string, std::set<std::int64_t>>& overridden,
                  std::vector<StoreEvent>& out) {
     const std::string uid = uidOf(vevent, fallbackIdentifier);
     const auto span = spanOf(vevent);
@@ -442,7 +447,7 @@ class VdirEventReader {
   std::chrono::steady_clock::time_point deadline_;
 };
 
-bool isReadableFolder(const fs::path& path) {
+bool isReadableVdirFolder(const fs::path& path) {
   std::error_code ec;
   return fs::is_directory(path, ec) && ::access(path.c_str(), R_OK | X_OK) == 0;
 }
@@ -455,9 +460,7 @@ std::optional<std::string> smallVdirFileText(const fs::path& path) {
   return toNfc(trimmed);
 }
 
-bool hasIcsExtension(const fs::path& path) {
-  return toLowercase(path.extension().string()) == ".ics";
-}
+bool hasIcsExtension(const fs::path& path) { return toLowercase(path.extension().string()) == ".ics"; }
 
 }  // namespace
 
@@ -474,21 +477,26 @@ VdirCalendarStore::VdirCalendarStore(Options options) : options_(std::move(optio
 
 CalendarAuthorization VdirCalendarStore::authorizationStatus() {
   if (!options_.root || options_.root->empty()) return CalendarAuthorization::notDetermined;
-  return isReadableFolder(*options_.root) ? CalendarAuthorization::fullAccess : CalendarAuthorization::denied;
+  return isReadableVdirFolder(*options_.root) ? CalendarAuthorization::fullAccess
+                                              : CalendarAuthorization::denied;
 }
 
-bool VdirCalendarStore::requestFullAccess() { return authorizationStatus() == CalendarAuthorization::fullAccess; }
+bool VdirCalendarStore::requestFullAccess() {
+  return authorizationStatus() == CalendarAuthorization::fullAccess;
+}
 
 namespace {
 
-std::vector<fs::path> sortedEntries(const fs::path& folder, bool folders, std::size_t limit, bool& truncated) {
+std::vector<fs::path> sortedVdirEntries(const fs::path& folder, bool folders, std::size_t limit,
+                                        bool& truncated) {
   std::vector<fs::path> entries;
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const auto name = it->path().filename().string();
     if (name.empty() || name[0] == '.') continue;
     std::error_code typeError;
-    if (folders ? !it->is_directory(typeError) : !(it->is_regular_file(typeError) && hasIcsExtension(it->path()))) {
+    if (folders ? !it->is_directory(typeError)
+                : !(it->is_regular_file(typeError) && hasIcsExtension(it->path()))) {
       continue;
     }
     entries.push_back(it->path());
@@ -521,12 +529,12 @@ std::vector<StoreEvent> VdirCalendarStore::events(std::int64_t startMs, std::int
   const Calendar host = Calendar::current();
   VdirEventReader reader(options_, host, startMs, endMs);
   bool truncated = false;
-  const auto folders = sortedEntries(*options_.root, true, options_.limits.maxCalendars, truncated);
+  const auto folders = sortedVdirEntries(*options_.root, true, options_.limits.maxCalendars, truncated);
   if (truncated) warn("calendar: read only the first calendars of a very large calendar folder");
   std::size_t skipped = 0;
   for (const auto& folder : folders) {
     const auto calendar = vdirCalendarOf(folder, *options_.root);
-    const auto files = sortedEntries(folder, false, options_.limits.maxFilesPerCalendar, truncated);
+    const auto files = sortedVdirEntries(folder, false, options_.limits.maxFilesPerCalendar, truncated);
     if (truncated) warn("calendar: read only the first files of a very large calendar");
     for (const auto& file : files) {
       auto text = readFileAtMost(file, options_.limits.maxFileBytes);
@@ -550,7 +558,8 @@ std::vector<StoreEvent> VdirCalendarStore::events(std::int64_t startMs, std::int
 std::shared_ptr<const StoreCalendar> VdirCalendarStore::defaultCalendarForNewEvents() {
   if (authorizationStatus() != CalendarAuthorization::fullAccess) return nullptr;
   bool truncated = false;
-  for (const auto& folder : sortedEntries(*options_.root, true, options_.limits.maxCalendars, truncated)) {
+  for (const auto& folder :
+       sortedVdirEntries(*options_.root, true, options_.limits.maxCalendars, truncated)) {
     auto calendar = vdirCalendarOf(folder, *options_.root);
     if (calendar->allowsContentModifications) return calendar;
   }

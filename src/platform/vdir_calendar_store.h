@@ -32,9 +32,9 @@ class VdirCalendarStore final : public CalendarStore {
     std::uintmax_t maxFileBytes = 4u << 20;
     std::size_t maxCalendars = 500;
     std::size_t maxFilesPerCalendar = 20000;
-    std::size_t maxRecurrenceSteps = 100000;      // per series
-    std::size_t maxInstancesPerSeries = 5000;     // inside the window
-    std::size_t maxTextBytes = 64u << 10;         // per text field, before link detection
+    std::size_t maxRecurrenceSteps = 100000;   // per series
+    std::size_t maxInstancesPerSeries = 5000;  // inside the window
+    std::size_t maxTextBytes = 64u << 10;      // per text field, before link detection
     std::chrono::milliseconds maxTimePerFile{2000};
   };
   struct Options {

@@ -44,7 +44,8 @@ std::filesystem::path CalendarFolderSettings::defaultRoot(const UserFolders& fol
   return *folders.applicationSupport / "calendars";
 }
 
-CalendarFolderSettings CalendarFolderSettingsStore::load(std::optional<CalendarFolderSettingsError>* error) const {
+CalendarFolderSettings CalendarFolderSettingsStore::load(
+    std::optional<CalendarFolderSettingsError>* error) const {
   CalendarFolderSettings settings{defaultRoot_, {}};
   std::error_code ec;
   if (!std::filesystem::exists(file_, ec)) return settings;

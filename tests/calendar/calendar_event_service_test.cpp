@@ -74,7 +74,8 @@ class CalendarEventServiceTest : public ::testing::Test {
 TEST_F(CalendarEventServiceTest, OffAnswersAtOnceAndWritesNothing) {
   auto results = request(Request::background);
   ASSERT_EQ(results->size(), 1u);
-  EXPECT_EQ((*results)[0], (CalendarTruthState{Status::off, std::nullopt, std::nullopt, std::nullopt, kNow, {}}));
+  EXPECT_EQ((*results)[0],
+            (CalendarTruthState{Status::off, std::nullopt, std::nullopt, std::nullopt, kNow, {}}));
   EXPECT_TRUE(generationStates().empty());
   EXPECT_EQ(source->accessChecks, 0);
 }
@@ -131,7 +132,8 @@ TEST_F(CalendarEventServiceTest, OutcomesWithoutEvents) {
 
 TEST_F(CalendarEventServiceTest, AFailedSnapshotWriteMarksTheGenerationFailed) {
   enable();
-  db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '9223372036854775807')");
+  db.execute(
+      "INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '9223372036854775807')");
   source->autoOutcome = eventsOutcome({sampleEvent("a", kNow, kNow + 1000)});
   auto results = request(Request::background);
   main.runPending();

@@ -31,8 +31,10 @@ class RecordingRederivation final : public DerivedDayWriters {
                    const Calendar&) override {
     return false;
   }
-  void invalidateDerivedDays(Connection&, const std::vector<std::string>&, std::int64_t, const Calendar&) override {}
-  void refreshDerivedDays(Connection&, const std::set<std::string>&, std::int64_t, const Calendar&) override {}
+  void invalidateDerivedDays(Connection&, const std::vector<std::string>&, std::int64_t,
+                             const Calendar&) override {}
+  void refreshDerivedDays(Connection&, const std::set<std::string>&, std::int64_t, const Calendar&) override {
+  }
   void rederiveOverlappingYouProfileDays(Connection&, const std::vector<MillisecondInterval>& intervals,
                                          std::int64_t, const Calendar&) override {
     calls.push_back(intervals);
@@ -48,10 +50,10 @@ class CalendarSnapshotWriteTest : public ::testing::Test {
   std::int64_t snapshot(const std::vector<CalendarEventData>& events, std::int64_t now = kNow,
                         CalendarWriteQualification qualification = {}) {
     return db.queue().write([&](Connection& c) {
-      const auto generation =
-          insertCheckingGeneration(c, now - 1'209'600'000, now + 1'209'600'000, now, 3);
-      writeCalendarSnapshot(c, {now - 1'209'600'000, now + 1'209'600'000, &events, now, generation, qualification},
-                            Calendar::utc(), {linker, rederivation});
+      const auto generation = insertCheckingGeneration(c, now - 1'209'600'000, now + 1'209'600'000, now, 3);
+      writeCalendarSnapshot(
+          c, {now - 1'209'600'000, now + 1'209'600'000, &events, now, generation, qualification},
+          Calendar::utc(), {linker, rederivation});
       return generation;
     });
   }
@@ -94,7 +96,8 @@ TEST_F(CalendarSnapshotWriteTest, AnIdenticalReRunChangesNoEpoch) {
   const auto epoch = db.authorityEpoch();
   const auto second = snapshot(events, kNow + 1000);
   EXPECT_EQ(db.authorityEpoch(), epoch);
-  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events WHERE last_seen_generation = " + std::to_string(second)), 2);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events WHERE last_seen_generation = " + std::to_string(second)),
+            2);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM events WHERE deletion_state != 'active'"), 0);
   // A changed meeting link advances it even with equal events.
   linker.answer = {{kNow, kNow + kHour}};
@@ -105,8 +108,10 @@ TEST_F(CalendarSnapshotWriteTest, AnIdenticalReRunChangesNoEpoch) {
 }
 
 TEST_F(CalendarSnapshotWriteTest, UnseenEventsOfTheWindowAreMarkedMissing) {
-  snapshot({sampleEvent("in", kNow, kNow + kHour), sampleEvent("edge-start", kWindowStart - kHour, kWindowStart),
-            sampleEvent("edge-end", kWindowEnd, kWindowEnd + kHour), sampleEvent("gone", kNow + kHour, kNow + 2 * kHour)});
+  snapshot({sampleEvent("in", kNow, kNow + kHour),
+            sampleEvent("edge-start", kWindowStart - kHour, kWindowStart),
+            sampleEvent("edge-end", kWindowEnd, kWindowEnd + kHour),
+            sampleEvent("gone", kNow + kHour, kNow + 2 * kHour)});
   db.execute("UPDATE events SET deletion_state = 'deleted', deleted_at = 5 WHERE event_key LIKE 'gone@%'");
   const auto before = db.authorityEpoch();
   const auto generation = snapshot({});
@@ -135,7 +140,8 @@ TEST_F(CalendarSnapshotWriteTest, TheFirstColourOfEachCalendarCounts) {
   auto plain = sampleEvent("c", kNow, kNow + kHour);
   plain.calendarID = "plain";
   plain.calendarColorHex = std::nullopt;
-  db.execute("INSERT INTO calendars VALUES ('plain', '#111111', 1), ('other', '#222222', 1), ('cal', '#FF0000', 7)");
+  db.execute(
+      "INSERT INTO calendars VALUES ('plain', '#111111', 1), ('other', '#222222', 1), ('cal', '#FF0000', 7)");
   snapshot({red, blue, plain});
   EXPECT_EQ(db.text("SELECT group_concat(calendar_id || ':' || color_hex || ':' || updated_at, ' ') FROM "
                     "(SELECT * FROM calendars ORDER BY calendar_id)"),
@@ -184,7 +190,8 @@ TEST_F(CalendarSnapshotWriteTest, MatchesByTrustedIdentityThenByKey) {
 TEST_F(CalendarSnapshotWriteTest, AFailureRollsEverythingBack) {
   snapshot({sampleEvent("a", kNow, kNow + kHour)});
   db.execute("UPDATE meta SET value = '9223372036854775807' WHERE key = 'youProfileAuthorityEpoch'");
-  const auto eventsBefore = db.text("SELECT group_concat(event_key || deletion_state || last_seen_generation) FROM events");
+  const auto eventsBefore =
+      db.text("SELECT group_concat(event_key || deletion_state || last_seen_generation) FROM events");
   EXPECT_THROW(snapshot({sampleEvent("b", kNow, kNow + kHour)}), YouProfileMetaFailure);
   EXPECT_EQ(db.text("SELECT group_concat(event_key || deletion_state || last_seen_generation) FROM events"),
             eventsBefore);
@@ -205,8 +212,10 @@ TEST_F(CalendarSnapshotWriteTest, GenerationRows) {
 TEST_F(CalendarSnapshotWriteTest, FingerprintOfTheWindow) {
   EXPECT_EQ(db.queue().read([](Connection& c) { return eventsFingerprint(c, 0, kWindowEnd); }), "");
   db.execute(
-      "INSERT INTO events (id, event_key, calendar_id, title, anchors, start_ts, end_ts, day, attendee_count, "
-      "availability, self_organized, updated_at, attendee_identities, attendee_identity_signal_version) VALUES "
+      "INSERT INTO events (id, event_key, calendar_id, title, anchors, start_ts, end_ts, day, "
+      "attendee_count, "
+      "availability, self_organized, updated_at, attendee_identities, attendee_identity_signal_version) "
+      "VALUES "
       "(7, 'k', 'c', 'It''s', '[]', 10, 20, 'd', 0, 'busy', 0, 0, '[\"b\",\"a\"]', 1), "
       "(9, 'j', 'c', 'T', '[]', 10, 20, 'd', 0, 'busy', 0, 0, 'not json', NULL)");
   EXPECT_EQ(db.queue().read([](Connection& c) { return eventsFingerprint(c, 0, 100); }),

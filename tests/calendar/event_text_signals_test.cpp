@@ -34,8 +34,10 @@ TEST(EventTextSignalsTest, VideoMeetingURLs) {
 TEST(EventTextSignalsTest, VideoLinksInUrlLocationAndNotes) {
   EXPECT_TRUE(hasVideoLink(std::string("https://zoom.us/j/1"), std::nullopt, std::nullopt));
   EXPECT_TRUE(hasVideoLink(std::nullopt, std::string("Join: zoom.us/j/55 please"), std::nullopt));
-  EXPECT_TRUE(hasVideoLink(std::nullopt, std::nullopt, std::string("Agenda\nhttps://meet.google.com/xyz-abcd")));
-  EXPECT_FALSE(hasVideoLink(std::string("https://example.com/x"), std::string("Room 4"), std::string("none")));
+  EXPECT_TRUE(
+      hasVideoLink(std::nullopt, std::nullopt, std::string("Agenda\nhttps://meet.google.com/xyz-abcd")));
+  EXPECT_FALSE(
+      hasVideoLink(std::string("https://example.com/x"), std::string("Room 4"), std::string("none")));
   EXPECT_FALSE(hasVideoLink(std::nullopt, std::nullopt, std::nullopt));
 }
 

@@ -31,7 +31,8 @@ StoreEvent meeting() {
   event.attendees = {{"Ada", "mailto:ada@example.com", false, StoreParticipantStatus::accepted},
                      {std::nullopt, "mailto:me@example.com", true, StoreParticipantStatus::tentative},
                      {std::nullopt, "mailto:bob@example.com", false, StoreParticipantStatus::declined}};
-  event.organizer = StoreParticipant{"Ada", "mailto:ada@example.com", false, StoreParticipantStatus::accepted};
+  event.organizer =
+      StoreParticipant{"Ada", "mailto:ada@example.com", false, StoreParticipantStatus::accepted};
   event.location = "Room 4 https://zoom.us/j/1";
   return event;
 }
@@ -118,9 +119,10 @@ TEST(MakeEventDataTest, ResponsesAndOrganiser) {
     StoreParticipantStatus status;
     const char* text;
   };
-  const Case cases[] = {{StoreParticipantStatus::pending, "pending"},   {StoreParticipantStatus::accepted, "accepted"},
-                        {StoreParticipantStatus::declined, "declined"}, {StoreParticipantStatus::tentative, "tentative"},
-                        {StoreParticipantStatus::delegated, "unknown"}, {StoreParticipantStatus::inProcess, "unknown"}};
+  const Case cases[] = {
+      {StoreParticipantStatus::pending, "pending"},   {StoreParticipantStatus::accepted, "accepted"},
+      {StoreParticipantStatus::declined, "declined"}, {StoreParticipantStatus::tentative, "tentative"},
+      {StoreParticipantStatus::delegated, "unknown"}, {StoreParticipantStatus::inProcess, "unknown"}};
   for (const auto& c : cases) {
     auto event = meeting();
     event.attendees[1].status = c.status;

@@ -53,15 +53,18 @@ const char* const kWeekly =
     "ATTENDEE;PARTSTAT=DECLINED:mailto:bob@example.com\r\n"
     "ATTENDEE;CN=Me;PARTSTAT=TENTATIVE:mailto:me@example.com\r\n"
     "LOCATION:Room 4 https://zoom.us/j/123\r\nEND:VEVENT\r\n"
-    "BEGIN:VEVENT\r\nUID:weekly-1\r\nRECURRENCE-ID;TZID=Europe/Berlin:20240617T100000\r\nSUMMARY:Team sync (moved)\r\n"
+    "BEGIN:VEVENT\r\nUID:weekly-1\r\nRECURRENCE-ID;TZID=Europe/Berlin:20240617T100000\r\nSUMMARY:Team sync "
+    "(moved)\r\n"
     "DTSTART;TZID=Europe/Berlin:20240617T110000\r\nDTEND;TZID=Europe/Berlin:20240617T113000\r\nEND:VEVENT\r\n"
     "BEGIN:VEVENT\r\nUID:weekly-1\r\nRECURRENCE-ID;TZID=Europe/Berlin:20240624T100000\r\nSTATUS:CANCELLED\r\n"
-    "DTSTART;TZID=Europe/Berlin:20240624T100000\r\nDTEND;TZID=Europe/Berlin:20240624T103000\r\nEND:VEVENT\r\n";
+    "DTSTART;TZID=Europe/Berlin:20240624T100000\r\nDTEND;TZID=Europe/"
+    "Berlin:20240624T103000\r\nEND:VEVENT\r\n";
 
 const char* const kCustomZone =
     "BEGIN:VTIMEZONE\r\nTZID:Custom Plus Three\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
     "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n"
-    "BEGIN:VEVENT\r\nUID:custom-1\r\nSUMMARY:Custom zone\r\nDTSTART;TZID=Custom Plus Three:20240605T120000\r\n"
+    "BEGIN:VEVENT\r\nUID:custom-1\r\nSUMMARY:Custom zone\r\nDTSTART;TZID=Custom Plus "
+    "Three:20240605T120000\r\n"
     "DURATION:PT1H\r\nEND:VEVENT\r\n";
 
 class VdirCalendarStoreTest : public ::testing::Test {
@@ -79,18 +82,20 @@ class VdirCalendarStoreTest : public ::testing::Test {
     writeText(root / "work" / "color", "#1a2b3c\n");
     writeText(root / "work" / "weekly.ics", calendarText(kWeekly));
     writeText(root / "work" / "custom.ics", calendarText(kCustomZone));
-    writeText(root / "work" / "allday.ics",
-              calendarText("BEGIN:VEVENT\r\nUID:allday-1\r\nSUMMARY:Offsite\r\nDTSTART;VALUE=DATE:20240612\r\n"
-                           "DTEND;VALUE=DATE:20240614\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\n"));
+    writeText(
+        root / "work" / "allday.ics",
+        calendarText("BEGIN:VEVENT\r\nUID:allday-1\r\nSUMMARY:Offsite\r\nDTSTART;VALUE=DATE:20240612\r\n"
+                     "DTEND;VALUE=DATE:20240614\r\nTRANSP:TRANSPARENT\r\nEND:VEVENT\r\n"));
     writeText(root / "work" / "multizone.ics",
               calendarText("BEGIN:VEVENT\r\nUID:flight-1\r\nSUMMARY:Flight\r\n"
                            "DTSTART;TZID=America/New_York:20240611T090000\r\n"
                            "DTEND;TZID=Europe/Berlin:20240611T170000\r\n"
                            "X-MICROSOFT-CDO-BUSYSTATUS:OOF\r\nEND:VEVENT\r\n"));
     writeText(root / "work" / "broken.ics", "this is not a calendar \x01\x02 at all");
-    writeText(root / "home" / "bad-text.ics",
-              calendarText("BEGIN:VEVENT\r\nUID:bad-1\r\nSUMMARY:Caf\xe9 \xff time\r\nDTSTART:20240615T180000Z\r\n"
-                           "DTEND:20240615T190000Z\r\nURL:https://meet.google.com/abc-defg-hij\r\nEND:VEVENT\r\n"));
+    writeText(
+        root / "home" / "bad-text.ics",
+        calendarText("BEGIN:VEVENT\r\nUID:bad-1\r\nSUMMARY:Caf\xe9 \xff time\r\nDTSTART:20240615T180000Z\r\n"
+                     "DTEND:20240615T190000Z\r\nURL:https://meet.google.com/abc-defg-hij\r\nEND:VEVENT\r\n"));
     writeText(root / "home" / "outside.ics",
               calendarText("BEGIN:VEVENT\r\nUID:old-1\r\nSUMMARY:Long ago\r\nDTSTART:20200101T100000Z\r\n"
                            "DTEND:20200101T110000Z\r\nEND:VEVENT\r\n"));
@@ -202,9 +207,9 @@ TEST_F(VdirCalendarStoreTest, BadDataIsRepairedOrSkippedAndTheRestRead) {
   writeText(root / "work" / "counted.ics",
             calendarText("BEGIN:VEVENT\r\nUID:counted\r\nDTSTART:20000101T000000Z\r\nDURATION:PT1S\r\n"
                          "RRULE:FREQ=MINUTELY;COUNT=900000000\r\nEND:VEVENT\r\n"));
-  writeText(root / "work" / "huge.ics", calendarText("BEGIN:VEVENT\r\nUID:huge\r\nDESCRIPTION:" +
-                                                     std::string(200 * 1024, 'x') +
-                                                     "\r\nDTSTART:20240602T100000Z\r\nEND:VEVENT\r\n"));
+  writeText(root / "work" / "huge.ics",
+            calendarText("BEGIN:VEVENT\r\nUID:huge\r\nDESCRIPTION:" + std::string(200 * 1024, 'x') +
+                         "\r\nDTSTART:20240602T100000Z\r\nEND:VEVENT\r\n"));
   VdirCalendarStore::Limits limits;
   limits.maxFileBytes = 128 * 1024;
   const auto started = std::chrono::steady_clock::now();
@@ -226,9 +231,11 @@ TEST_F(VdirCalendarStoreTest, BadDataIsRepairedOrSkippedAndTheRestRead) {
 }
 
 TEST_F(VdirCalendarStoreTest, TheSourceOverTheFoldersDropsCancelledAndFindsTheUser) {
-  CalendarStoreEventSource source(
-      {[this] { return std::make_unique<VdirCalendarStore>(VdirCalendarStore::Options{root.path(), {"me@example.com"}}); },
-       &CalendarCapabilityMatrix::builtIn(), 12});
+  CalendarStoreEventSource source({[this] {
+                                     return std::make_unique<VdirCalendarStore>(
+                                         VdirCalendarStore::Options{root.path(), {"me@example.com"}});
+                                   },
+                                   &CalendarCapabilityMatrix::builtIn(), 12});
   std::promise<CalendarFetchOutcome> promise;
   source.fetchEvents(kJune1, kJune30, [&](CalendarFetchOutcome o) { promise.set_value(std::move(o)); });
   const auto outcome = promise.get_future().get();
@@ -255,14 +262,15 @@ TEST(InotifyCalendarChangeSignalsTest, ABurstOfWritesGivesOneChange) {
   testing::TempDir root;
   testing::TempDir zoneFolder;
   fs::create_directories(root / "work");
-  InotifyCalendarChangeSignals signals({root.path(), zoneFolder.path(), std::chrono::milliseconds(300),
-                                        std::chrono::milliseconds(10000)});
+  InotifyCalendarChangeSignals signals(
+      {root.path(), zoneFolder.path(), std::chrono::milliseconds(300), std::chrono::milliseconds(10000)});
   std::atomic<int> storeChanges{0};
   std::atomic<int> zoneChanges{0};
   signals.start([&] { ++storeChanges; }, [&] { ++zoneChanges; });
   for (int i = 0; i < 300; ++i) writeText(root / "work" / ("e" + std::to_string(i) + ".ics"), "x");
   auto waitFor = [](std::atomic<int>& counter, int value) {
-    for (int i = 0; i < 100 && counter.load() < value; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int i = 0; i < 100 && counter.load() < value; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   };
   waitFor(storeChanges, 1);
   std::this_thread::sleep_for(std::chrono::milliseconds(700));

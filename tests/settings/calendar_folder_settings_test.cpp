@@ -21,8 +21,9 @@ TEST(CalendarFolderSettingsTest, DefaultsSaveAndLoad) {
   ASSERT_TRUE(store.save(saved));
   EXPECT_EQ(store.load(&error), saved);
   EXPECT_FALSE(error);
-  EXPECT_EQ(std::filesystem::status(dir / "calendar-folders.json").permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(
+      std::filesystem::status(dir / "calendar-folders.json").permissions() & std::filesystem::perms::all,
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(CalendarFolderSettingsTest, ABadFileGivesTheDefaultsAndStaysAsItIs) {
