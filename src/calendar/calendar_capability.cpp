@@ -1,0 +1,40 @@
+#include "calendar/calendar_capability.h"
+
+namespace orlune {
+
+std::string_view rawValue(CalendarSourceClass sourceClass) {
+  switch (sourceClass) {
+    case CalendarSourceClass::local:
+      return "local";
+    case CalendarSourceClass::calDAV:
+      return "caldav";
+    case CalendarSourceClass::exchange:
+      return "exchange";
+    case CalendarSourceClass::subscribed:
+      return "subscribed";
+    case CalendarSourceClass::birthdays:
+      return "birthdays";
+    case CalendarSourceClass::unknown:
+      return "unknown";
+  }
+  return {};
+}
+
+const CalendarCapabilityMatrix& CalendarCapabilityMatrix::builtIn() {
+  static const CalendarCapabilityMatrix matrix{kCurrentVersion, {}};
+  return matrix;
+}
+
+CalendarWriteQualification CalendarCapabilityMatrix::qualification(const CalendarCapabilityKey& key) const {
+  if (version != kCurrentVersion) return CalendarWriteQualification::readOnly();
+  for (const auto& entry : entries) {
+    if (entry.osMajorVersion == key.osMajorVersion &&
+        entry.eventKitBehaviorVersion == key.eventKitBehaviorVersion &&
+        entry.sourceClass == key.sourceClass) {
+      return CalendarWriteQualification::qualifiedWith(entry.markerField);
+    }
+  }
+  return CalendarWriteQualification::readOnly();
+}
+
+}  // namespace orlune

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calendar/calendar_capability.h"
+#include "calendar/calendar_color.h"
+
+namespace orlune {
+
+// Whether the user's calendars may be read.
+enum class CalendarAuthorization { notDetermined, restricted, denied, fullAccess, writeOnly };
+
+// One of the user's calendars as the store holds it.
+struct StoreCalendar {
+  std::string identifier;
+  std::string title;
+  std::string sourceIdentifier;  // the account the calendar belongs to
+  CalendarSourceClass sourceClass = CalendarSourceClass::unknown;
+  std::optional<CalendarColor> color;
+  bool allowsContentModifications = false;
+  bool operator==(const StoreCalendar&) const = default;
+};
+
+enum class StoreParticipantStatus {
+  unknown,
+  pending,
+  accepted,
+  declined,
+  tentative,
+  delegated,
+  completed,
+  inProcess
+};
+enum class StoreAvailability { notSupported, busy, free, tentative, unavailable };
+
+struct StoreParticipant {
+  std::optional<std::string> name;
+  std::string url;  // "mailto:…" as written
+  bool isCurrentUser = false;
+  StoreParticipantStatus status = StoreParticipantStatus::unknown;
+  bool operator==(const StoreParticipant&) const = default;
+};
+
+// One event, or one occurrence of a recurring event, inside a window.
+struct StoreEvent {
+  std::optional<std::string> eventIdentifier;
+  std::string calendarItemIdentifier;
+  std::optional<std::string> externalIdentifier;
+  std::shared_ptr<const StoreCalendar> calendar;  // null when the event has none
+  std::optional<std::string> title;
+  std::int64_t startMs = 0;
+  std::int64_t endMs = 0;
+  bool isAllDay = false;
+  bool hasRecurrenceRules = false;
+  std::optional<std::int64_t> occurrenceDateMs;  // the original start of an occurrence
+  std::vector<StoreParticipant> attendees;
+  std::optional<StoreParticipant> organizer;
+  StoreAvailability availability = StoreAvailability::notSupported;
+  bool cancelled = false;
+  std::optional<std::string> location;
+  std::optional<std::string> url;
+  std::optional<std::string> notes;
+};
+
+// The user's calendar store, touched only from the calendar source's
+// executor. Implementations never throw: what cannot be read is left out.
+class CalendarStore {
+ public:
+  virtual ~CalendarStore() = default;
+
+  virtual CalendarAuthorization authorizationStatus() = 0;
+  // Asks for full access (the user may be asked); false on any error.
+  virtual bool requestFullAccess() = 0;
+  // Forgets everything cached, so the next read sees the calendars afresh.
+  virtual void reset() = 0;
+  // The events of all calendars that overlap [startMs, endMs], recurring
+  // events expanded into their occurrences inside the window.
+  virtual std::vector<StoreEvent> events(std::int64_t startMs, std::int64_t endMs) = 0;
+  virtual std::shared_ptr<const StoreCalendar> defaultCalendarForNewEvents() = 0;
+};
+
+// The triggers that start a background sync: the store changed, or the
+// system's time zone did. Callbacks may run on any thread; stop() ends them
+// (no callback runs after it returns).
+class CalendarChangeSignals {
+ public:
+  virtual ~CalendarChangeSignals() = default;
+  virtual void start(std::function<void()> onStoreChanged, std::function<void()> onTimeZoneChanged) = 0;
+  virtual void stop() = 0;
+};
+
+}  // namespace orlune

@@ -1,0 +1,214 @@
+#include "calendar/calendar_store_event_source.h"
+
+#include <charconv>
+
+#include "base/bounded_file.h"
+#include "base/serial_executor.h"
+#include "calendar/calendar_color.h"
+#include "calendar/event_text_signals.h"
+#include "calendar/sha256_hex.h"
+
+namespace orlune {
+
+namespace {
+
+std::string storeAvailabilityText(StoreAvailability availability) {
+  switch (availability) {
+    case StoreAvailability::busy:
+      return "busy";
+    case StoreAvailability::free:
+      return "free";
+    case StoreAvailability::tentative:
+      return "tentative";
+    case StoreAvailability::unavailable:
+      return "unavailable";
+    case StoreAvailability::notSupported:
+      break;
+  }
+  return "unknown";
+}
+
+std::string storeResponseText(StoreParticipantStatus status) {
+  switch (status) {
+    case StoreParticipantStatus::pending:
+      return "pending";
+    case StoreParticipantStatus::accepted:
+      return "accepted";
+    case StoreParticipantStatus::declined:
+      return "declined";
+    case StoreParticipantStatus::tentative:
+      return "tentative";
+    default:
+      return "unknown";
+  }
+}
+
+CalendarCapabilityKey capabilityKeyOfStoreCalendar(const StoreCalendar* calendar,
+                                                   std::int64_t osMajorVersion) {
+  return {osMajorVersion, 1, calendar ? calendar->sourceClass : CalendarSourceClass::unknown};
+}
+
+}  // namespace
+
+CalendarEventData makeEventData(const StoreEvent& event, const CalendarCapabilityMatrix& matrix,
+                                const CalendarCapabilityKey& calendarKey) {
+  CalendarEventData data;
+  const StoreParticipant* self = nullptr;
+  for (const auto& attendee : event.attendees) {
+    if (attendee.isCurrentUser) {
+      self = &attendee;
+      break;
+    }
+  }
+  const std::string calendarID = event.calendar ? event.calendar->identifier : std::string();
+  const std::string sourceID = event.calendar ? event.calendar->sourceIdentifier : std::string();
+  const std::string eventID = event.eventIdentifier.value_or(event.calendarItemIdentifier);
+  const std::string externalID = event.externalIdentifier.value_or(eventID);
+  std::optional<std::int64_t> occurrenceMs;
+  if (event.hasRecurrenceRules && event.occurrenceDateMs) occurrenceMs = event.occurrenceDateMs;
+
+  if (matrix.qualification(calendarKey).qualified) {
+    if (occurrenceMs) {
+      data.occurrenceAnchor = sha256Hex("occurrence-v1|" + std::to_string(*occurrenceMs));
+      data.trustedIdentity = sha256Hex("recurring-v1|" + externalID + "|" + *data.occurrenceAnchor + "|" +
+                                       calendarID + "|" + sourceID);
+    } else {
+      data.trustedIdentity = sha256Hex("one-off-v1|" + externalID + "|" + calendarID + "|" + sourceID);
+    }
+    data.trustedIdentityVersion = 1;
+  }
+
+  if (event.organizer) {
+    data.organizerStatus = event.organizer->isCurrentUser ? CalendarOrganizerStatus::selfOrganized
+                                                          : CalendarOrganizerStatus::other;
+  }
+  data.selfOrganized = data.organizerStatus == CalendarOrganizerStatus::selfOrganized;
+  data.eventKey = eventID + "@" + std::to_string(event.startMs);
+  data.calendarID = calendarID;
+  data.sourceID = sourceID;
+  data.title = event.title.value_or(std::string());
+  data.start = event.startMs;
+  data.end = event.endMs;
+  data.isAllDay = event.isAllDay;
+  if (event.hasRecurrenceRules) {
+    data.recurrenceID = sha256Hex("series-v1|" + externalID + "|" + calendarID + "|" + sourceID);
+  }
+
+  std::vector<CalendarAttendeeIdentityData> identities;
+  identities.reserve(event.attendees.size());
+  for (const auto& attendee : event.attendees) {
+    identities.push_back({attendee.name.value_or(attendee.url), attendee.isCurrentUser});
+    if (!attendee.isCurrentUser) ++data.otherAttendeeCount;
+  }
+  data.attendeeIdentities = otherAttendeeIdentities(identities);
+  data.attendeeCount = static_cast<std::int64_t>(event.attendees.size());
+  data.availability = storeAvailabilityText(event.availability);
+  if (self) data.responseStatus = storeResponseText(self->status);
+  data.hasPhysicalLocation = hasPhysicalLocation(event.location);
+  data.hasVideoLink = hasVideoLink(event.url, event.location, event.notes);
+  if (event.calendar) {
+    data.calendarColorHex = calendarColorHex(event.calendar->color);
+    data.calendarTitle = event.calendar->title;
+  }
+  return data;
+}
+
+struct CalendarStoreEventSource::State {
+  Dependencies dependencies;
+  std::unique_ptr<CalendarStore> store;
+  bool accessWasGranted = false;
+
+  bool ensureAccess() {
+    switch (store->authorizationStatus()) {
+      case CalendarAuthorization::fullAccess:
+        if (!accessWasGranted) {
+          store->reset();
+          accessWasGranted = true;
+        }
+        return true;
+      case CalendarAuthorization::restricted:
+      case CalendarAuthorization::denied: {
+        store = dependencies.makeStore();
+        const bool granted = store->requestFullAccess();
+        if (granted) store->reset();
+        accessWasGranted = granted;
+        return granted;
+      }
+      case CalendarAuthorization::notDetermined:
+      case CalendarAuthorization::writeOnly:
+        break;
+    }
+    accessWasGranted = false;
+    return false;
+  }
+
+  CalendarCapabilityKey capabilityKey(const StoreCalendar* calendar) {
+    std::shared_ptr<const StoreCalendar> fallback;
+    if (!calendar) {
+      fallback = store->defaultCalendarForNewEvents();
+      calendar = fallback.get();
+    }
+    return capabilityKeyOfStoreCalendar(calendar, dependencies.osMajorVersion);
+  }
+};
+
+CalendarStoreEventSource::CalendarStoreEventSource(Dependencies dependencies)
+    : state_(std::make_shared<State>()), executor_(std::make_unique<SerialExecutor>("calendar-source")) {
+  state_->dependencies = std::move(dependencies);
+  state_->store = state_->dependencies.makeStore();
+}
+
+CalendarStoreEventSource::~CalendarStoreEventSource() { executor_->shutdown(); }
+
+void CalendarStoreEventSource::requestAccess(std::function<void(bool)> done) {
+  auto state = state_;
+  executor_->post([state, done = std::move(done)] {
+    const bool granted = state->store->requestFullAccess();
+    if (granted) state->store->reset();
+    done(granted);
+  });
+}
+
+void CalendarStoreEventSource::ensureAccess(std::function<void(bool)> done) {
+  auto state = state_;
+  executor_->post([state, done = std::move(done)] { done(state->ensureAccess()); });
+}
+
+void CalendarStoreEventSource::fetchEvents(std::int64_t startMs, std::int64_t endMs,
+                                           std::function<void(CalendarFetchOutcome)> done) {
+  auto state = state_;
+  executor_->post([state, startMs, endMs, done = std::move(done)] {
+    if (!state->ensureAccess()) {
+      done(CalendarFetchOutcome::of(CalendarFetchOutcome::Kind::revoked));
+      return;
+    }
+    const auto& matrix = *state->dependencies.matrix;
+    std::vector<CalendarEventData> list;
+    for (const auto& event : state->store->events(startMs, endMs)) {
+      if (event.cancelled) continue;
+      list.push_back(makeEventData(event, matrix, state->capabilityKey(event.calendar.get())));
+    }
+    done(CalendarFetchOutcome::withEvents(std::move(list), state->capabilityKey(nullptr)));
+  });
+}
+
+CalendarCapabilityKey CalendarStoreEventSource::capabilityKey(std::shared_ptr<const StoreCalendar> calendar) {
+  auto state = state_;
+  return executor_->submit([state, calendar] { return state->capabilityKey(calendar.get()); }).get();
+}
+
+std::int64_t hostOsMajorVersion() {
+  const auto text = readFileAtMost("/etc/os-release", 64 * 1024);
+  if (!text) return 0;
+  std::size_t at = text->find("VERSION_ID=");
+  while (at != std::string::npos && at != 0 && (*text)[at - 1] != '\n')
+    at = text->find("VERSION_ID=", at + 1);
+  if (at == std::string::npos) return 0;
+  std::size_t begin = at + 11;
+  if (begin < text->size() && ((*text)[begin] == '"' || (*text)[begin] == '\'')) ++begin;
+  std::int64_t major = 0;
+  const auto result = std::from_chars(text->data() + begin, text->data() + text->size(), major);
+  return result.ec == std::errc() ? major : 0;
+}
+
+}  // namespace orlune

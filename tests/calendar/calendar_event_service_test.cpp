@@ -1,0 +1,313 @@
+#include "calendar/calendar_event_service.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "base/main_executor.h"
+#include "calendar/calendar_name_directory.h"
+#include "calendar/fake_calendar_event_source.h"
+#include "calendar/fake_calendar_store.h"
+#include "calendar/meeting_span_linker.h"
+#include "calendar_test_database.h"
+#include "database/sql/connection.h"
+
+namespace orlune::testing {
+namespace {
+
+constexpr std::int64_t kNow = 1'718'000'000'000;
+constexpr std::int64_t kHalf = 1'209'600'000;
+using Status = CalendarTruthStatus;
+using Request = CalendarSnapshotRequest;
+
+CalendarFetchOutcome eventsOutcome(std::vector<CalendarEventData> events = {}) {
+  return CalendarFetchOutcome::withEvents(std::move(events), {});
+}
+
+class CalendarEventServiceTest : public ::testing::Test {
+ protected:
+  CalendarTestDatabase db;
+  ManualMainExecutor main;
+  std::shared_ptr<FakeCalendarEventSource> source = std::make_shared<FakeCalendarEventSource>();
+  std::shared_ptr<FakeCalendarChangeSignals> signals = std::make_shared<FakeCalendarChangeSignals>();
+  std::shared_ptr<CalendarNameDirectory> names = std::make_shared<CalendarNameDirectory>();
+  std::int64_t now = kNow;
+  std::vector<std::function<void()>> dailyPasses;
+  int dailyStarts = 0;
+  std::unique_ptr<CalendarEventService> service;
+
+  void SetUp() override {
+    CalendarEventService::Dependencies deps;
+    deps.database = &db.queue();
+    deps.source = source;
+    deps.mainExecutor = &main;
+    deps.nowMs = [this] { return now; };
+    deps.calendar = [] { return Calendar::utc(); };
+    deps.calendarNames = names;
+    deps.changeSignals = signals;
+    deps.meetingSpans = std::make_shared<NoMeetingSpanLinker>();
+    deps.dailyScheduler = [this](std::chrono::milliseconds, std::function<void()> pass) {
+      ++dailyStarts;
+      dailyPasses.push_back(pass);
+      return std::make_shared<int>(0);
+    };
+    service = std::make_unique<CalendarEventService>(std::move(deps));
+  }
+
+  void enable() { db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')"); }
+
+  // Queues a request; the returned list fills when its run is done.
+  std::shared_ptr<std::vector<CalendarTruthState>> request(Request kind) {
+    auto results = std::make_shared<std::vector<CalendarTruthState>>();
+    service->syncNow(kind, [results](const CalendarTruthState& s) { results->push_back(s); });
+    return results;
+  }
+  std::vector<std::string> generationStates() {
+    std::vector<std::string> states;
+    db.queue().read([&](Connection& c) {
+      c.forEach("SELECT state FROM calendar_snapshot_generations ORDER BY id", {},
+                [&](const Row& row) { states.push_back(row.text("state")); });
+    });
+    return states;
+  }
+};
+
+TEST_F(CalendarEventServiceTest, OffAnswersAtOnceAndWritesNothing) {
+  auto results = request(Request::background);
+  ASSERT_EQ(results->size(), 1u);
+  EXPECT_EQ((*results)[0],
+            (CalendarTruthState{Status::off, std::nullopt, std::nullopt, std::nullopt, kNow, {}}));
+  EXPECT_TRUE(generationStates().empty());
+  EXPECT_EQ(source->accessChecks, 0);
+}
+
+TEST_F(CalendarEventServiceTest, AReadyRunStoresTheSnapshot) {
+  enable();
+  auto event = sampleEvent("a", kNow, kNow + 1000);
+  source->autoOutcome = eventsOutcome({event});
+  auto results = request(Request::finishValidation);
+  main.runPending();
+  ASSERT_EQ(results->size(), 1u);
+  const auto& state = (*results)[0];
+  EXPECT_EQ(state.status, Status::ready);
+  EXPECT_EQ(state.coveredStart, kNow - kHalf);
+  EXPECT_EQ(state.coveredEnd, kNow + kHalf);
+  EXPECT_EQ(state.observedAt, kNow);
+  EXPECT_FALSE(state.writeQualification.qualified);
+  EXPECT_EQ(state.generation, db.count("SELECT MAX(id) FROM calendar_snapshot_generations"));
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"ready"}));
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 1);
+  EXPECT_EQ(names->names().at("cal"), "Work");
+  EXPECT_EQ(source->fetchWindows.at(0), std::make_pair(kNow - kHalf, kNow + kHalf));
+}
+
+TEST_F(CalendarEventServiceTest, OutcomesWithoutEvents) {
+  enable();
+  struct Case {
+    const char* name;
+    bool access;
+    std::optional<CalendarFetchOutcome::Kind> outcome;
+    Status status;
+    std::vector<std::string> rows;
+  };
+  const Case cases[] = {
+      {"no access", false, std::nullopt, Status::revoked, {"revoked"}},
+      {"stale", true, CalendarFetchOutcome::Kind::stale, Status::stale, {"stale"}},
+      {"revoked", true, CalendarFetchOutcome::Kind::revoked, Status::revoked, {"revoked"}},
+      {"failed", true, CalendarFetchOutcome::Kind::failed, Status::failed, {"failed"}},
+  };
+  for (const auto& c : cases) {
+    db.execute("DELETE FROM calendar_snapshot_generations");
+    source->accessHeld = c.access;
+    source->autoOutcome = c.outcome ? std::optional(CalendarFetchOutcome::of(*c.outcome)) : std::nullopt;
+    auto results = request(Request::background);
+    main.runPending();
+    ASSERT_EQ(results->size(), 1u) << c.name;
+    EXPECT_EQ((*results)[0].status, c.status) << c.name;
+    EXPECT_TRUE((*results)[0].generation.has_value()) << c.name;
+    EXPECT_EQ((*results)[0].coveredEnd, kNow + kHalf) << c.name;
+    EXPECT_FALSE((*results)[0].writeQualification.qualified) << c.name;
+    EXPECT_EQ(generationStates(), c.rows) << c.name;
+  }
+}
+
+TEST_F(CalendarEventServiceTest, AFailedSnapshotWriteMarksTheGenerationFailed) {
+  enable();
+  db.execute(
+      "INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '9223372036854775807')");
+  source->autoOutcome = eventsOutcome({sampleEvent("a", kNow, kNow + 1000)});
+  auto results = request(Request::background);
+  main.runPending();
+  ASSERT_EQ(results->size(), 1u);
+  EXPECT_EQ((*results)[0].status, Status::failed);
+  EXPECT_TRUE((*results)[0].generation.has_value());
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"failed"}));
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 0);
+}
+
+TEST_F(CalendarEventServiceTest, AFailedCheckingRowGivesFailedWithoutGeneration) {
+  enable();
+  source->autoOutcome = eventsOutcome();
+  auto results = request(Request::background);  // reads the switch now
+  db.queue().read([](Connection& c) { c.failStatementAfter(1, SQLITE_IOERR); });
+  main.runPending();
+  ASSERT_EQ(results->size(), 1u);
+  EXPECT_EQ((*results)[0].status, Status::failed);
+  EXPECT_EQ((*results)[0].generation, std::nullopt);
+  EXPECT_TRUE(source->fetchWindows.empty());
+  EXPECT_TRUE(generationStates().empty());
+}
+
+TEST_F(CalendarEventServiceTest, BackgroundRequestsJoinARunThatHasNotStartedReading) {
+  enable();
+  auto first = request(Request::background);
+  auto second = request(Request::background);  // joins the waiting request
+  main.runPending();
+  ASSERT_EQ(source->pendingFetchCount(), 1u);
+  EXPECT_TRUE(source->completeFetch(eventsOutcome()));
+  main.runPending();
+  ASSERT_EQ(first->size(), 1u);
+  ASSERT_EQ(second->size(), 1u);
+  EXPECT_EQ((*first)[0], (*second)[0]);
+  EXPECT_EQ(source->fetchWindows.size(), 1u);
+}
+
+TEST_F(CalendarEventServiceTest, AChangeDuringAReadGetsARunOfItsOwnAfter) {
+  enable();
+  auto first = request(Request::background);
+  main.runPending();
+  ASSERT_EQ(source->pendingFetchCount(), 1u);  // the run is reading the calendars
+  now += 5000;
+  auto second = request(Request::background);
+  auto third = request(Request::background);
+  EXPECT_TRUE(source->completeFetch(eventsOutcome()));
+  main.runPending();
+  ASSERT_EQ(first->size(), 1u);
+  EXPECT_TRUE(second->empty());  // not answered with the older snapshot
+  ASSERT_EQ(source->pendingFetchCount(), 1u);
+  EXPECT_TRUE(source->completeFetch(eventsOutcome({sampleEvent("new", kNow, kNow + 1)})));
+  main.runPending();
+  ASSERT_EQ(second->size(), 1u);
+  ASSERT_EQ(third->size(), 1u);
+  EXPECT_EQ((*second)[0], (*third)[0]);
+  EXPECT_EQ((*second)[0].observedAt, kNow + 5000);
+  EXPECT_NE((*second)[0].generation, (*first)[0].generation);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 1);
+}
+
+TEST_F(CalendarEventServiceTest, ValidationRequestsNeverJoin) {
+  enable();
+  auto a = request(Request::preWriteValidation);
+  auto b = request(Request::preWriteValidation);
+  auto c = request(Request::background);  // waits for its own run after them
+  auto d = request(Request::background);  // joins c
+  auto e = request(Request::postWriteReconciliation);
+  main.runPending();
+  std::vector<std::shared_ptr<std::vector<CalendarTruthState>>> order = {a, b, c, e};
+  for (std::size_t run = 0; run < order.size(); ++run) {
+    ASSERT_EQ(source->pendingFetchCount(), 1u) << run;
+    source->completeFetch(eventsOutcome());
+    main.runPending();
+    EXPECT_EQ(order[run]->size(), 1u) << run;
+  }
+  ASSERT_EQ(d->size(), 1u);
+  EXPECT_EQ((*c)[0], (*d)[0]);
+  EXPECT_EQ(source->fetchWindows.size(), 4u);
+  EXPECT_EQ(generationStates().size(), 4u);
+}
+
+TEST_F(CalendarEventServiceTest, EnablingAsksForAccessInstallsTriggersOnceAndSyncs) {
+  EXPECT_TRUE(service->setEnabled(true));
+  main.runPending();
+  EXPECT_EQ(source->accessRequests, 1);
+  EXPECT_TRUE(service->triggersInstalled());
+  EXPECT_EQ(signals->starts(), 1);
+  EXPECT_EQ(dailyStarts, 1);
+  EXPECT_EQ(source->pendingFetchCount(), 1u);
+  source->completeFetch(eventsOutcome());
+  main.runPending();
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"ready"}));
+
+  EXPECT_TRUE(service->setEnabled(true));
+  main.runPending();
+  EXPECT_EQ(signals->starts(), 1);
+  EXPECT_EQ(dailyStarts, 1);
+  source->completeFetch(eventsOutcome());
+  main.runPending();
+
+  EXPECT_TRUE(service->setEnabled(false));
+  EXPECT_FALSE(signals->running());
+  EXPECT_FALSE(service->triggersInstalled());
+  EXPECT_EQ(db.text("SELECT value FROM meta WHERE key = 'calendarEnabled'"), "0");
+  EXPECT_EQ(db.authorityEpoch(), 1);
+}
+
+TEST_F(CalendarEventServiceTest, ARefusedEnableRecordsRevoked) {
+  source->grantsRequest = false;
+  EXPECT_TRUE(service->setEnabled(true));
+  main.runPending();
+  EXPECT_FALSE(service->triggersInstalled());
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"revoked"}));
+}
+
+TEST_F(CalendarEventServiceTest, AFailedSwitchWriteStopsThere) {
+  // The switch's read of its old value, then its write, which fails.
+  db.queue().read([](Connection& c) { c.failStatementAfter(2, SQLITE_IOERR); });
+  EXPECT_FALSE(service->setEnabled(true));
+  main.runPending();
+  EXPECT_EQ(source->accessRequests, 0);
+  EXPECT_FALSE(service->triggersInstalled());
+  EXPECT_TRUE(generationStates().empty());
+}
+
+TEST_F(CalendarEventServiceTest, StartAtLaunch) {
+  service->startIfEnabled();  // off: nothing
+  main.runPending();
+  EXPECT_EQ(source->accessChecks, 0);
+
+  enable();
+  source->accessHeld = false;
+  service->startIfEnabled();
+  main.runPending();
+  EXPECT_FALSE(service->triggersInstalled());
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"revoked"}));
+  EXPECT_EQ(source->accessRequests, 0);  // never asks at launch
+
+  source->accessHeld = true;
+  service->startIfEnabled();
+  service->startIfEnabled();
+  main.runPending();
+  EXPECT_TRUE(service->triggersInstalled());
+  EXPECT_EQ(signals->starts(), 1);
+  EXPECT_EQ(dailyStarts, 1);
+  EXPECT_TRUE(source->fetchWindows.empty());  // the daily pass runs the launch sync
+}
+
+TEST_F(CalendarEventServiceTest, TriggersSyncAndHandTheStateOver) {
+  enable();
+  std::vector<CalendarTruthState> handed;
+  service->setOnBackgroundSnapshot([&](const CalendarTruthState& s) { handed.push_back(s); });
+  service->startIfEnabled();
+  main.runPending();
+  source->autoOutcome = eventsOutcome();
+  dailyPasses.at(0)();
+  main.runPending();
+  signals->fireStoreChanged();
+  main.runPending();
+  signals->fireTimeZoneChanged();
+  main.runPending();
+  ASSERT_EQ(handed.size(), 3u);
+  for (const auto& s : handed) EXPECT_EQ(s.status, Status::ready);
+  EXPECT_EQ(generationStates().size(), 3u);
+}
+
+TEST_F(CalendarEventServiceTest, AReleasedServiceLeavesItsTasksIdle) {
+  enable();
+  auto results = request(Request::background);
+  service.reset();
+  main.runPending();
+  EXPECT_TRUE(results->empty());
+  EXPECT_EQ(source->accessChecks, 0);
+}
+
+}  // namespace
+}  // namespace orlune::testing
