@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <string>
+
+#include "base/bounded_json_parse.h"
+
 namespace orlune {
 namespace {
 
@@ -57,6 +62,57 @@ TEST(JsonTextTest, KeyOrderIsKeptAndBadInputRefused) {
   EXPECT_FALSE(parseJson(std::string(10'000, '[') + std::string(10'000, ']')).has_value());
   EXPECT_TRUE(parseJson(std::string(200, '[') + std::string(200, ']')).has_value());
   EXPECT_FALSE(parseJson("[1,2,3]", 4).has_value());
+}
+
+TEST(JsonTextTest, DepthLimitAndDuplicateKeys) {
+  // The top value has no container around it: 256 containers may enclose a
+  // value, not 257.
+  const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  EXPECT_TRUE(parseJson(nested(257)).has_value());
+  EXPECT_FALSE(parseJson(nested(258)).has_value());
+  EXPECT_TRUE(parseJson(std::string(256, '[') + "1" + std::string(256, ']')).has_value());
+  EXPECT_FALSE(parseJson(std::string(257, '[') + "1" + std::string(257, ']')).has_value());
+
+  // A repeated key keeps its first place and takes its last value.
+  const auto repeated = parseJson(R"({"a":1,"b":{"x":[true,null]},"a":3})");
+  ASSERT_TRUE(repeated.has_value());
+  EXPECT_EQ(dumpCompact(*repeated), R"({"a":3,"b":{"x":[true,null]}})");
+  EXPECT_EQ(dumpCompact(*parseJson(R"([1.5,-2,18446744073709551615,"s"])")),
+            R"([1.5,-2,18446744073709551615,"s"])");
+
+  // Dropping deeper values keeps the rest of the document.
+  using Json = nlohmann::json;
+  const auto pruned =
+      parseBoundedJson<Json>(R"({"a":{"b":{"c":1},"d":2},"e":[[3],4]})", 2, JsonDepthRule::dropDeeperValues);
+  ASSERT_TRUE(pruned.has_value());
+  EXPECT_EQ(pruned->dump(), R"({"a":{"b":{},"d":2},"e":[[],4]})");
+  EXPECT_FALSE(parseBoundedJson<Json>(R"({"a":{"b":1}})", 1, JsonDepthRule::refuseDocument).has_value());
+  EXPECT_FALSE(parseBoundedJson<Json>(R"({"a":{"b":1}} x)", 1, JsonDepthRule::dropDeeperValues).has_value());
+}
+
+TEST(JsonTextTest, HostileShapesParseInLinearTime) {
+  const auto repeat = [](std::string_view open, std::string_view unit, std::string_view close) {
+    std::string text(open);
+    while (text.size() < (1u << 20)) {
+      text += unit;
+      text += ',';
+    }
+    text.back() = close.front();
+    return text;
+  };
+  std::string manyKeys = "{";
+  for (int i = 0; manyKeys.size() < (1u << 20); ++i) manyKeys += "\"k" + std::to_string(i) + "\":0,";
+  manyKeys.back() = '}';
+  const std::string hostile[] = {repeat("[", "{}", "]"), repeat("[", "[]", "]"), repeat("[", "[[{}]]", "]"),
+                                 manyKeys};
+  for (const auto& text : hostile) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto parsed = parseJson(text);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(parsed.has_value()) << text.substr(0, 20);
+    EXPECT_LT(elapsed, std::chrono::seconds(15))
+        << text.substr(0, 20);  // a backstop: quadratic takes minutes
+  }
 }
 
 }  // namespace
