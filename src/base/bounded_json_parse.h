@@ -54,7 +54,7 @@ class TreeBuilder {
   bool number_unsigned(number_unsigned_t value) { return scalar(Json(value)); }
   bool number_float(number_float_t value, const string_t&) { return scalar(Json(value)); }
   bool string(string_t& value) { return scalar(Json(std::move(value))); }
-  bool binary(binary_t& value) { return scalar(Json::binary(std::move(value))); }
+  bool binary(binary_t& value) { return scalar(Json(std::move(value))); }
 
   bool start_object(std::size_t) { return startContainer(Json::object()); }
   bool start_array(std::size_t) { return startContainer(Json::array()); }
