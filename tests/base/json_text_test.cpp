@@ -91,27 +91,39 @@ TEST(JsonTextTest, DepthLimitAndDuplicateKeys) {
 }
 
 TEST(JsonTextTest, HostileShapesParseInLinearTime) {
-  const auto repeat = [](std::string_view open, std::string_view unit, std::string_view close) {
-    std::string text(open);
-    while (text.size() < (1u << 20)) {
-      text += unit;
-      text += ',';
-    }
-    text.back() = close.front();
-    return text;
+  // Each shape is parsed at two sizes, eight times apart: linear work takes
+  // about eight times as long, quadratic work (the library's parser
+  // callback) sixty-four times. A ratio holds on a loaded machine where a
+  // fixed time would not.
+  using Shape = std::string (*)(std::size_t bytes);
+  const Shape shapes[] = {
+      [](std::size_t bytes) {
+        std::string text = "[";
+        while (text.size() < bytes) text += "{},";
+        return text + "{}]";
+      },
+      [](std::size_t bytes) {
+        std::string text = "[";
+        while (text.size() < bytes) text += "[[{}]],";
+        return text + "[]]";
+      },
+      [](std::size_t bytes) {
+        std::string text = "{";
+        for (int i = 0; text.size() < bytes; ++i) text += "\"k" + std::to_string(i) + "\":{},";
+        return text + "\"z\":0}";
+      },
   };
-  std::string manyKeys = "{";
-  for (int i = 0; manyKeys.size() < (1u << 20); ++i) manyKeys += "\"k" + std::to_string(i) + "\":0,";
-  manyKeys.back() = '}';
-  const std::string hostile[] = {repeat("[", "{}", "]"), repeat("[", "[]", "]"), repeat("[", "[[{}]]", "]"),
-                                 manyKeys};
-  for (const auto& text : hostile) {
+  const auto secondsToParse = [](const std::string& text) {
     const auto start = std::chrono::steady_clock::now();
-    const auto parsed = parseJson(text);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_TRUE(parsed.has_value()) << text.substr(0, 20);
-    EXPECT_LT(elapsed, std::chrono::seconds(15))
-        << text.substr(0, 20);  // a backstop: quadratic takes minutes
+    EXPECT_TRUE(parseJson(text).has_value()) << text.substr(0, 20);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  for (const Shape shape : shapes) {
+    const std::string small = shape(64u << 10);
+    const std::string large = shape(512u << 10);
+    const double smallTime = secondsToParse(small);
+    const double largeTime = secondsToParse(large);
+    EXPECT_LT(largeTime, 24 * smallTime + 0.05) << large.substr(0, 20);
   }
 }
 
