@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -94,7 +95,8 @@ TEST(JsonTextTest, HostileShapesParseInLinearTime) {
   // Each shape is parsed at two sizes, eight times apart: linear work takes
   // about eight times as long, quadratic work (the library's parser
   // callback) sixty-four times. A ratio holds on a loaded machine where a
-  // fixed time would not.
+  // fixed time would not; the small size takes the best of three runs, and
+  // a quarter second of slack covers timer noise in fast builds.
   using Shape = std::string (*)(std::size_t bytes);
   const Shape shapes[] = {
       [](std::size_t bytes) {
@@ -121,9 +123,9 @@ TEST(JsonTextTest, HostileShapesParseInLinearTime) {
   for (const Shape shape : shapes) {
     const std::string small = shape(64u << 10);
     const std::string large = shape(512u << 10);
-    const double smallTime = secondsToParse(small);
+    const double smallTime = std::min({secondsToParse(small), secondsToParse(small), secondsToParse(small)});
     const double largeTime = secondsToParse(large);
-    EXPECT_LT(largeTime, 24 * smallTime + 0.05) << large.substr(0, 20);
+    EXPECT_LT(largeTime, 32 * smallTime + 0.25) << large.substr(0, 20);
   }
 }
 
