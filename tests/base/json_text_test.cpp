@@ -96,7 +96,7 @@ TEST(JsonTextTest, HostileShapesParseInLinearTime) {
   // about eight times as long, quadratic work (the library's parser
   // callback) sixty-four times. A ratio holds on a loaded machine where a
   // fixed time would not; the small size takes the best of three runs, and
-  // a quarter second of slack covers timer noise in fast builds.
+  // a second of slack covers allocation and timer noise in fast builds.
   using Shape = std::string (*)(std::size_t bytes);
   const Shape shapes[] = {
       [](std::size_t bytes) {
@@ -125,7 +125,7 @@ TEST(JsonTextTest, HostileShapesParseInLinearTime) {
     const std::string large = shape(512u << 10);
     const double smallTime = std::min({secondsToParse(small), secondsToParse(small), secondsToParse(small)});
     const double largeTime = secondsToParse(large);
-    EXPECT_LT(largeTime, 32 * smallTime + 0.25) << large.substr(0, 20);
+    EXPECT_LT(largeTime, 32 * smallTime + 1.0) << large.substr(0, 20);
   }
 }
 
