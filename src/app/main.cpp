@@ -10,11 +10,15 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/qt_appearance.h"
+#include "app/qt_favicon_image.h"
+#include "app/qt_main_executor.h"
 #include "app/tray_icon.h"
 #include "base/application_id.h"
 #include "base/journald_log_backend.h"
 #include "base/logger.h"
 #include "database/orlune_database.h"
+#include "model/sites/favicon_service.h"
+#include "model/sites/favicon_store.h"
 #include "settings/appearance_store.h"
 #include "settings/meta_store.h"
 
@@ -46,6 +50,18 @@ int main(int argc, char** argv) {
         [&](orlune::AppearanceTheme theme) { qtAppearance.apply(theme); });
   } catch (const std::exception&) {
     std::fprintf(stderr, "Orlune could not read its appearance; using the desktop's.\n");
+  }
+
+  // Site icons for the views, decoded off the main thread.
+  orlune::QtMainExecutor mainExecutor;
+  std::unique_ptr<orlune::FaviconStore> favicons;
+  try {
+    favicons = std::make_unique<orlune::FaviconStore>(
+        database->writer(), mainExecutor, orlune::makeQtFaviconLoader(),
+        orlune::FaviconService::defaultDirectory(orlune::UserFolders::fromEnvironment()));
+    favicons->start();
+  } catch (const std::exception&) {
+    std::fprintf(stderr, "Orlune could not find its site icons folder; showing sites without icons.\n");
   }
 
   QMenu menu;

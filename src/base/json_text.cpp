@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/bounded_json_parse.h"
+
 namespace orlune {
 
 std::string escapeSlashes(std::string_view json) {
@@ -42,16 +44,7 @@ std::string encodeCompactStringArray(const std::vector<std::string>& values) {
 
 std::optional<nlohmann::ordered_json> parseJson(std::string_view text, std::size_t maxBytes) {
   if (text.size() > maxBytes) return std::nullopt;
-  bool tooDeep = false;
-  const nlohmann::ordered_json::parser_callback_t guard =
-      [&tooDeep](int depth, nlohmann::ordered_json::parse_event_t, nlohmann::ordered_json&) {
-        if (depth > kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;
-      };
-  nlohmann::ordered_json value =
-      nlohmann::ordered_json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/false);
-  if (tooDeep || value.is_discarded()) return std::nullopt;
-  return value;
+  return parseBoundedJson<nlohmann::ordered_json>(text, kMaxJsonDepth, JsonDepthRule::refuseDocument);
 }
 
 std::optional<std::vector<std::string>> decodeStringArray(std::string_view json) {

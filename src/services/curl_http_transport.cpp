@@ -4,6 +4,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -77,6 +79,13 @@ std::optional<IpAddress> addressOf(const curl_sockaddr* address) {
     return IpAddress::v6(bytes);
   }
   return std::nullopt;
+}
+
+// Called by libcurl while the exchange runs (at least about once a second,
+// also while connecting): a non-zero answer aborts it.
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* exchange = static_cast<Exchange*>(user);
+  return exchange->request->stop.stop_requested() ? 1 : 0;
 }
 
 curl_socket_t onOpenSocket(void* user, curlsocktype purpose, curl_sockaddr* address) {
@@ -159,13 +168,22 @@ HttpExchange CurlHttpTransport::perform(const HttpRequest& request) {
   setOption(h, CURLOPT_NOSIGNAL, 1L);
   setOption(h, CURLOPT_PROXY, "");
   setOption(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-  setOption(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  const auto connectTimeout =
+      request.connectTimeout ? std::min(*request.connectTimeout, request.timeout) : request.timeout;
+  setOption(h, CURLOPT_CONNECTTIMEOUT_MS,
+            static_cast<long>(std::max<std::int64_t>(connectTimeout.count(), 1)));
   setOption(h, CURLOPT_HEADERFUNCTION, &onHeader);
   setOption(h, CURLOPT_HEADERDATA, &exchange);
   setOption(h, CURLOPT_WRITEFUNCTION, &onBody);
   setOption(h, CURLOPT_WRITEDATA, &exchange);
   setOption(h, CURLOPT_OPENSOCKETFUNCTION, &onOpenSocket);
   setOption(h, CURLOPT_OPENSOCKETDATA, &exchange);
+  if (request.stop.stop_possible()) {
+    if (request.stop.stop_requested()) throw TransportError(TransportErrorCode::cancelled);
+    setOption(h, CURLOPT_XFERINFOFUNCTION, &onProgress);
+    setOption(h, CURLOPT_XFERINFODATA, &exchange);
+    setOption(h, CURLOPT_NOPROGRESS, 0L);
+  }
   if (request.overflow == BodyOverflow::fail) {
     setOption(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
   }
@@ -223,6 +241,9 @@ HttpExchange CurlHttpTransport::perform(const HttpRequest& request) {
     }
     exchange.result.bodyTruncated = true;
   } else if (code != CURLE_OK) {
+    if (code == CURLE_ABORTED_BY_CALLBACK && request.stop.stop_requested()) {
+      throw TransportError(TransportErrorCode::cancelled, sent, exchange.result.body.size());
+    }
     if (exchange.refusedAddress) throw TransportError(TransportErrorCode::cannotConnect, false, 0);
     throw TransportError(codeOf(code), sent, exchange.result.body.size());
   }

@@ -20,6 +20,8 @@ std::string_view rawText(EgressPurpose purpose) {
       return "crash-report";
     case EgressPurpose::systemProfile:
       return "system-profile";
+    case EgressPurpose::usageCounts:
+      return "usage-counts";
   }
   return "";
 }

@@ -17,14 +17,16 @@ enum class EgressPurpose {
   support,        // "support"
   crashReport,    // "crash-report"
   systemProfile,  // "system-profile"
+  usageCounts,    // "usage-counts": the daily usage event
 };
 
-inline constexpr std::array<EgressPurpose, 7> kAllEgressPurposes = {
-    EgressPurpose::siteIcon, EgressPurpose::siteMetadata, EgressPurpose::pageMetadata, EgressPurpose::update,
-    EgressPurpose::support,  EgressPurpose::crashReport,  EgressPurpose::systemProfile};
+inline constexpr std::array<EgressPurpose, 8> kAllEgressPurposes = {
+    EgressPurpose::siteIcon,      EgressPurpose::siteMetadata, EgressPurpose::pageMetadata,
+    EgressPurpose::update,        EgressPurpose::support,      EgressPurpose::crashReport,
+    EgressPurpose::systemProfile, EgressPurpose::usageCounts};
 
 std::string_view rawText(EgressPurpose purpose);
-// Only the seven exact raw texts; anything else gives nullopt.
+// Only the exact raw texts above; anything else gives nullopt.
 std::optional<EgressPurpose> egressPurposeFromRawText(std::string_view text);
 
 // Without repeats, in case order.

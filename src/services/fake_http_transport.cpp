@@ -1,5 +1,7 @@
 #include "services/fake_http_transport.h"
 
+#include <algorithm>
+
 namespace orlune {
 
 FakeHttpTransport::Reply FakeHttpTransport::ok(std::string body, HttpHeaders headers) {
@@ -46,12 +48,23 @@ void FakeHttpTransport::release(const std::string& url) {
   released_.notify_all();
 }
 
+void FakeHttpTransport::unreachable(const IpAddress& address) {
+  std::lock_guard lock(mutex_);
+  unreachable_.push_back(address);
+}
+
 HttpExchange FakeHttpTransport::perform(const HttpRequest& request) {
   Reply reply;
   {
     std::unique_lock lock(mutex_);
     requests_.push_back(request);
-    released_.wait(lock, [&] { return held_.count(request.url) == 0; });
+    if (request.connectTo &&
+        std::find(unreachable_.begin(), unreachable_.end(), *request.connectTo) != unreachable_.end()) {
+      throw TransportError(TransportErrorCode::cannotConnect, false, 0);
+    }
+    if (!released_.wait(lock, request.stop, [&] { return held_.count(request.url) == 0; })) {
+      throw TransportError(TransportErrorCode::cancelled, true, 0);
+    }
     auto queued = queued_.find(request.url);
     if (queued != queued_.end() && !queued->second.empty()) {
       reply = queued->second.front();

@@ -13,7 +13,9 @@ namespace orlune {
 
 // A scripted HttpTransport for tests: answers by exact URL, keeps every
 // request it was given, applies body limits as a real transport does, and
-// can hold a URL's requests until released (to test requests in flight).
+// can hold a URL's requests until released (to test requests in flight; a
+// held request whose stop is requested ends as cancelled), and can make
+// addresses unreachable.
 class FakeHttpTransport final : public HttpTransport {
  public:
   struct Reply {
@@ -35,6 +37,8 @@ class FakeHttpTransport final : public HttpTransport {
 
   void hold(const std::string& url);
   void release(const std::string& url);
+  // Requests pinned to this address fail to connect, with nothing sent.
+  void unreachable(const IpAddress& address);
 
   HttpExchange perform(const HttpRequest& request) override;
 
@@ -44,10 +48,11 @@ class FakeHttpTransport final : public HttpTransport {
 
  private:
   mutable std::mutex mutex_;
-  std::condition_variable released_;
+  std::condition_variable_any released_;
   std::map<std::string, Reply> replies_;
   std::map<std::string, std::vector<Reply>> queued_;
   std::set<std::string> held_;
+  std::vector<IpAddress> unreachable_;
   std::vector<HttpRequest> requests_;
 };
 

@@ -5,12 +5,62 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 #include "services/gate_url.h"
 #include "services/http_transport.h"
 
 namespace orlune {
+
+namespace {
+
+// What the lookup thread hands back; shared, so whichever side finishes
+// last frees it.
+struct PendingLookup {
+  std::mutex mutex;
+  std::condition_variable_any finishedChanged;
+  bool finished = false;
+  std::vector<IpAddress> addresses;
+  std::exception_ptr error;
+};
+
+}  // namespace
+
+std::vector<IpAddress> resolveBefore(std::shared_ptr<HostResolver> resolver, const std::string& host,
+                                     std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
+  auto lookup = std::make_shared<PendingLookup>();
+  try {
+    std::thread([lookup, resolver = std::move(resolver), host] {
+      std::vector<IpAddress> addresses;
+      std::exception_ptr error;
+      try {
+        addresses = resolver->resolve(host);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard lock(lookup->mutex);
+        lookup->addresses = std::move(addresses);
+        lookup->error = error;
+        lookup->finished = true;
+      }
+      lookup->finishedChanged.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    throw TransportError(TransportErrorCode::failed);
+  }
+  std::unique_lock lock(lookup->mutex);
+  if (!lookup->finishedChanged.wait_until(lock, stop, deadline, [&] { return lookup->finished; })) {
+    throw TransportError(stop.stop_requested() ? TransportErrorCode::cancelled
+                                               : TransportErrorCode::timedOut);
+  }
+  if (lookup->error) std::rethrow_exception(lookup->error);
+  return std::move(lookup->addresses);
+}
 
 std::vector<IpAddress> SystemHostResolver::resolve(const std::string& host) {
   addrinfo hints{};

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -17,6 +20,16 @@ class HostResolver {
   // there is none.
   virtual std::vector<IpAddress> resolve(const std::string& host) = 0;
 };
+
+// Asks the resolver on a thread of its own and waits for its answer until
+// the deadline, so a name server that never answers cannot stretch a
+// request past its time. A lookup still running then is left to finish on
+// its own and its answer is dropped; the thread holds everything it uses.
+// Throws TransportError: timedOut at the deadline, cancelled when stop is
+// requested first, or the resolver's own error.
+std::vector<IpAddress> resolveBefore(std::shared_ptr<HostResolver> resolver, const std::string& host,
+                                     std::chrono::steady_clock::time_point deadline,
+                                     std::stop_token stop = {});
 
 // The system's resolver (getaddrinfo), IPv4 and IPv6.
 class SystemHostResolver final : public HostResolver {

@@ -30,6 +30,8 @@ const char* describe(TransportErrorCode code) {
       return "the server's response could not be read";
     case TransportErrorCode::failed:
       return "the request failed";
+    case TransportErrorCode::cancelled:
+      return "the request was cancelled";
   }
   return "the request failed";
 }

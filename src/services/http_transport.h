@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -31,12 +32,16 @@ struct HttpRequest {
   HttpHeaders headers;
   std::string body;
   std::chrono::milliseconds timeout{5000};  // for the whole exchange
+  // For making the connection, when shorter than `timeout`.
+  std::optional<std::chrono::milliseconds> connectTimeout;
   std::size_t maxBodyBytes = 1 << 20;
   BodyOverflow overflow = BodyOverflow::fail;
   // When set, the connection goes to this address only (the name in the
   // URL is not resolved again), so the address that was checked is the
   // address that is reached.
   std::optional<IpAddress> connectTo;
+  // A stop request ends the exchange early with TransportErrorCode::cancelled.
+  std::stop_token stop;
 };
 
 struct HttpResponse {
@@ -60,6 +65,7 @@ enum class TransportErrorCode {
   bodyTooLarge,
   badServerResponse,
   failed,
+  cancelled,
 };
 
 // A request that got no usable response. `requestSent` tells whether the

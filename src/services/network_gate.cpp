@@ -148,65 +148,92 @@ NetworkGate::NetworkGate(Dependencies dependencies)
 
 // Where a checked URL's request goes.
 struct NetworkGate::Target {
-  GateUrl url;        // as sent (numeric IPv4 forms written as a dotted quad)
-  std::string host;   // as the URL gave it
-  IpAddress address;  // the checked address the connection is pinned to
+  GateUrl url;                       // as sent (numeric IPv4 forms written as a dotted quad)
+  std::string host;                  // as the URL gave it
+  std::vector<IpAddress> addresses;  // every address checked, in the resolver's order
 };
 
-NetworkGate::Target NetworkGate::check(const GateUrl& url) const {
+namespace {
+
+std::chrono::milliseconds timeLeftUntil(std::chrono::steady_clock::time_point deadline) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+}
+
+// An address that could not be reached, with nothing sent: another address
+// of the host may be.
+bool gateAddressUnreachable(const TransportError& error) {
+  return !error.requestSent() &&
+         (error.code() == TransportErrorCode::cannotConnect || error.code() == TransportErrorCode::timedOut);
+}
+
+}  // namespace
+
+NetworkGate::Target NetworkGate::check(const GateUrl& url, std::chrono::steady_clock::time_point deadline,
+                                       std::stop_token stop) const {
   Target target{url, url.host, {}};
-  std::vector<IpAddress> addresses;
   if (auto literal = parseIpAddress(url.host)) {
-    addresses.push_back(*literal);
+    target.addresses.push_back(*literal);
     if (literal->family == IpAddress::Family::v4) target.url.host = literal->text();
   } else {
     // Resolved and sent as one form: lower case, no trailing full stop.
     std::string name = asciiLowercase(url.host);
     while (!name.empty() && name.back() == '.') name.pop_back();
-    addresses = shared_->resolver->resolve(name);
+    target.addresses = resolveBefore(shared_->resolver, name, deadline, std::move(stop));
     target.url.host = name;
   }
   // A name with any private address is refused as a whole: it points inside.
-  for (const auto& address : addresses) {
+  for (const auto& address : target.addresses) {
     if (!shared_->addressPolicy.allows(address)) throw GateError::privateHostRefused(url.host);
   }
-  if (addresses.empty()) throw TransportError(TransportErrorCode::cannotResolveHost);
-  target.address = addresses.front();
+  if (target.addresses.empty()) throw TransportError(TransportErrorCode::cannotResolveHost);
   return target;
+}
+
+// One hop: the checked addresses in turn until one is reached. While more
+// than one address is left, each gets its share of the remaining time to
+// connect, so one that never answers cannot use up the request.
+HttpExchange NetworkGate::exchange(HttpRequest outgoing, const Target& target,
+                                   std::chrono::steady_clock::time_point deadline, const HopSink& sink) const {
+  for (std::size_t index = 0;; ++index) {
+    if (outgoing.stop.stop_requested()) throw TransportError(TransportErrorCode::cancelled);
+    const auto remaining = timeLeftUntil(deadline);
+    if (remaining.count() <= 0) throw TransportError(TransportErrorCode::timedOut);
+    const auto addressesLeft = static_cast<std::int64_t>(target.addresses.size() - index);
+    outgoing.timeout = remaining;
+    outgoing.connectTimeout.reset();
+    if (addressesLeft > 1) outgoing.connectTimeout = remaining / addressesLeft;
+    outgoing.connectTo = target.addresses[index];
+    try {
+      return shared_->transport->perform(outgoing);
+    } catch (const TransportError& error) {
+      if (error.requestSent() && sink) {
+        sink(EgressHop{target.host, static_cast<std::int64_t>(error.bytesReceived())});
+      }
+      if (addressesLeft > 1 && gateAddressUnreachable(error)) continue;
+      throw;
+    }
+  }
 }
 
 CheckedResponse NetworkGate::perform(const GateRequest& request, const HopSink& sink) const {
   GateUrl url = parseForGate(request.url);
   if (!shared_->transport) throw TransportError(TransportErrorCode::failed);
   const auto deadline = std::chrono::steady_clock::now() + request.timeout;
-  Target target = check(url);
+  Target target = check(url, deadline, request.stop);
   std::string method = request.method;
   std::string body = request.body;
 
   for (int redirects = 0;; ++redirects) {
-    const auto remaining =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (remaining.count() <= 0) throw TransportError(TransportErrorCode::timedOut);
-
     HttpRequest outgoing;
     outgoing.method = method;
     outgoing.url = target.url.text();
     outgoing.headers = request.headers;
     outgoing.body = body;
-    outgoing.timeout = remaining;
     outgoing.maxBodyBytes = request.maxBodyBytes;
     outgoing.overflow = request.overflow;
-    outgoing.connectTo = target.address;
+    outgoing.stop = request.stop;
 
-    HttpExchange exchange;
-    try {
-      exchange = shared_->transport->perform(outgoing);
-    } catch (const TransportError& error) {
-      if (error.requestSent() && sink) {
-        sink(EgressHop{target.host, static_cast<std::int64_t>(error.bytesReceived())});
-      }
-      throw;
-    }
+    HttpExchange exchange = this->exchange(std::move(outgoing), target, deadline, sink);
     if (sink) sink(EgressHop{target.host, static_cast<std::int64_t>(exchange.body.size())});
 
     CheckedResponse result{std::move(exchange.body), std::move(exchange.response), target.host};
@@ -228,7 +255,7 @@ CheckedResponse NetworkGate::perform(const GateRequest& request, const HopSink& 
       }
     }
     try {
-      target = check(*next);
+      target = check(*next, deadline, request.stop);
     } catch (const GateError&) {
       return result;  // the redirect is not followed
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,8 @@ struct GateRequest {
   std::chrono::milliseconds timeout{30000};  // for the whole exchange, redirects included
   std::size_t maxBodyBytes = 1 << 20;
   BodyOverflow overflow = BodyOverflow::truncate;
+  // A stop request ends the request early with TransportErrorCode::cancelled.
+  std::stop_token stop;
 };
 
 struct SentResponse {
@@ -60,7 +63,8 @@ struct SentResponse {
 // Every request is checked before it is sent: http or https, a host, not a
 // private or local host by its text (isPrivateHost), and then every address
 // the host resolves to must be public (AddressPolicy); the connection is
-// pinned to the checked address. Redirects are followed by the gate itself,
+// pinned to a checked address, the next one tried when one cannot be
+// reached. The request's timeout covers the name lookup too. Redirects are followed by the gate itself,
 // at most kMaxRedirects, each target checked the same way; a refused target
 // ends the request with the 3xx response. Requests other than GET and HEAD
 // follow only redirects to the same scheme, host and port. Every request
@@ -129,7 +133,10 @@ class NetworkGate {
 
  private:
   struct Target;
-  Target check(const GateUrl& url) const;  // throws GateError or TransportError
+  // Throws GateError or TransportError.
+  Target check(const GateUrl& url, std::chrono::steady_clock::time_point deadline, std::stop_token stop) const;
+  HttpExchange exchange(HttpRequest outgoing, const Target& target, std::chrono::steady_clock::time_point deadline,
+                        const HopSink& sink) const;
   SentResponse sendGet(std::string_view url, EgressPurpose purpose, std::chrono::milliseconds timeout,
                        bool browserHeaders, std::size_t limit, BodyOverflow overflow) const;
 

@@ -14,6 +14,13 @@ namespace {
 
 constexpr std::uintmax_t kMaxListBytes = 16u << 20;
 
+// A name longer than DNS allows (one trailing full stop aside) is no host:
+// it is refused before any rule is looked up, so the label walk stays short.
+bool exceedsHostNameLength(std::string_view host) {
+  if (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  return host.size() > kMaxHostNameBytes;
+}
+
 std::vector<std::string> labelsOf(std::string_view text) {
   std::vector<std::string> labels;
   std::size_t start = 0;
@@ -108,6 +115,7 @@ std::optional<PublicSuffixRules> loadPublicSuffixRules(const std::filesystem::pa
 }
 
 std::optional<std::string> publicSuffix(std::string_view host, const PublicSuffixRules& rules) {
+  if (exceedsHostNameLength(host)) return std::nullopt;
   const auto labels = labelsOf(toLowercase(host));
   if (labels.empty()) return std::nullopt;
   const std::size_t n = labels.size();
@@ -128,6 +136,7 @@ std::optional<std::string> publicSuffix(std::string_view host, const PublicSuffi
 }
 
 std::optional<std::string> registrableDomain(std::string_view host, const PublicSuffixRules& rules) {
+  if (exceedsHostNameLength(host)) return std::nullopt;
   const std::string lowered = toLowercase(host);
   auto suffix = publicSuffix(lowered, rules);
   if (!suffix) return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -31,8 +32,13 @@ PublicSuffixRules parsePublicSuffixRules(std::string_view text);
 // nullopt when the file is missing, unreadable or implausibly large.
 std::optional<PublicSuffixRules> loadPublicSuffixRules(const std::filesystem::path& path);
 
+// The longest host name DNS allows, without a trailing full stop. Longer
+// hosts have no public suffix and no registrable domain.
+inline constexpr std::size_t kMaxHostNameBytes = 253;
+
 std::optional<std::string> publicSuffix(std::string_view host, const PublicSuffixRules& rules);
-// The public suffix plus one label; nullopt when the host is a public suffix.
+// The public suffix plus one label; nullopt when the host is a public suffix
+// or longer than kMaxHostNameBytes.
 std::optional<std::string> registrableDomain(std::string_view host, const PublicSuffixRules& rules);
 
 // Loads its file once, on the first question, from any thread; a file that

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stop_token>
+#include <thread>
+
 #include "loopback_http_server.h"
 #include "services/host_resolver.h"
 #include "services/in_memory_egress_ledger.h"
@@ -183,6 +186,48 @@ TEST_F(GateOverCurlTest, NameResolvingToLoopbackIsRefusedWithoutConnecting) {
   EXPECT_THROW(gate.send(GateRequest{.url = url("/page")}, EgressPurpose::pageMetadata), GateError);
   EXPECT_TRUE(server.requests().empty());
   EXPECT_TRUE(ledger->entries().empty());
+}
+
+TEST_F(GateOverCurlTest, ReachesTheNextCheckedAddressWhenTheFirstRefuses) {
+  // Nothing listens on 127.0.0.2: the connection there is refused.
+  NetworkGate gate = makeGate(AddressPolicy{{*parseIpAddress("127.0.0.1"), *parseIpAddress("127.0.0.2")}});
+  resolver->set("site.orlune-test.com", {*parseIpAddress("127.0.0.2"), *parseIpAddress("127.0.0.1")});
+  EXPECT_EQ(gate.fetchPage(url("/page"), EgressPurpose::pageMetadata), "<html>page</html>");
+  EXPECT_EQ(server.requests().size(), 1u);
+  ASSERT_EQ(ledger->entries().size(), 1u);
+
+  // Each address is still checked: one outside the policy refuses the name.
+  resolver->set("site.orlune-test.com", {*parseIpAddress("127.0.0.2"), *parseIpAddress("127.0.0.3")});
+  EXPECT_THROW(gate.send(GateRequest{.url = url("/page")}, EgressPurpose::pageMetadata), GateError);
+  EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(CurlHttpTransportStopTest, AStopRequestEndsAnExchangeInFlight) {
+  LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
+    Reply reply;
+    reply.body = std::string(400, 's');
+    reply.dripBytes = 1;
+    reply.dripDelay = std::chrono::milliseconds(20);
+    return reply;
+  });
+  CurlHttpTransport transport;
+  std::stop_source stop;
+  auto request = requestFor(server.url("/slow"));
+  request.timeout = std::chrono::seconds(30);
+  request.stop = stop.get_token();
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    stop.request_stop();
+  });
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    transport.perform(request);
+    ADD_FAILURE() << "a stopped exchange ran to its end";
+  } catch (const TransportError& error) {
+    EXPECT_EQ(error.code(), TransportErrorCode::cancelled);
+  }
+  stopper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
 TEST_F(GateOverCurlTest, FollowsCheckedRedirectsAndRecordsEachHop) {

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
 #include "gate_fixture.h"
 
 namespace orlune {
@@ -175,6 +180,110 @@ TEST_F(NetworkGateTest, TransportErrorsAreRecordedOnlyWhenTheRequestLeft) {
   EXPECT_THROW(gate.send(get("https://example.com/timeout"), EgressPurpose::crashReport), TransportError);
   EXPECT_THROW(gate.send(get("https://other.org/refused"), EgressPurpose::crashReport), TransportError);
   EXPECT_EQ(recordedHosts(), (std::vector<std::pair<std::string, std::int64_t>>{{"example.com", 0}}));
+}
+
+// A name server that does not answer until the test lets it.
+class HangingHostResolver final : public HostResolver {
+ public:
+  std::vector<IpAddress> resolve(const std::string&) override {
+    std::unique_lock lock(mutex_);
+    ++started_;
+    answered_.wait(lock, [&] { return released_; });
+    return {*parseIpAddress("93.184.216.34")};
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    answered_.notify_all();
+  }
+  int started() const {
+    std::lock_guard lock(mutex_);
+    return started_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable answered_;
+  bool released_ = false;
+  int started_ = 0;
+};
+
+TEST_F(NetworkGateTest, TheDeadlineCoversANameLookupThatNeverAnswers) {
+  auto hanging = std::make_shared<HangingHostResolver>();
+  NetworkGate::Dependencies deps;
+  deps.ledger = ledger;
+  deps.transport = transport;
+  deps.resolver = hanging;
+  NetworkGate slowNames(std::move(deps));
+  transport->on("https://example.com/", FakeHttpTransport::ok("late"));
+
+  GateRequest request = get("https://example.com/");
+  request.timeout = std::chrono::milliseconds(300);
+  const auto started = std::chrono::steady_clock::now();
+  try {
+    slowNames.send(request, EgressPurpose::pageMetadata);
+    ADD_FAILURE() << "a lookup that never answered was waited for";
+  } catch (const TransportError& error) {
+    EXPECT_EQ(error.code(), TransportErrorCode::timedOut);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));  // not the resolver's time
+
+  // A stop request ends the wait as well.
+  std::stop_source stop;
+  request.timeout = std::chrono::seconds(60);
+  request.stop = stop.get_token();
+  std::thread stopper([&] {
+    while (hanging->started() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    stop.request_stop();
+  });
+  try {
+    slowNames.send(request, EgressPurpose::pageMetadata);
+    ADD_FAILURE() << "a stopped lookup was waited for";
+  } catch (const TransportError& error) {
+    EXPECT_EQ(error.code(), TransportErrorCode::cancelled);
+  }
+  stopper.join();
+
+  // The abandoned lookups finish later and their answers go nowhere.
+  hanging->release();
+  EXPECT_EQ(transport->requestCount(), 0);
+  EXPECT_TRUE(ledger->entries().empty());
+}
+
+TEST_F(NetworkGateTest, TriesTheOtherCheckedAddressesWhenOneCannotBeReached) {
+  resolver->set("two.com", {address("1.1.1.1"), address("8.8.4.4"), address("9.9.9.9")});
+  transport->unreachable(address("1.1.1.1"));
+  transport->on("https://two.com/", FakeHttpTransport::ok("second"));
+  EXPECT_EQ(gate.send(get("https://two.com/"), EgressPurpose::pageMetadata).data, "second");
+  auto requests = transport->requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].connectTo, address("1.1.1.1"));
+  EXPECT_EQ(requests[1].connectTo, address("8.8.4.4"));
+  // While other addresses remain, one that never answers gets only its share
+  // of the time to connect.
+  ASSERT_TRUE(requests[0].connectTimeout.has_value());
+  EXPECT_LE(*requests[0].connectTimeout, std::chrono::milliseconds(30000 / 3));
+  EXPECT_EQ(recordedHosts(), (std::vector<std::pair<std::string, std::int64_t>>{{"two.com", 6}}));
+
+  // Every address unreachable: the last error, nothing recorded.
+  transport->unreachable(address("8.8.4.4"));
+  transport->unreachable(address("9.9.9.9"));
+  try {
+    gate.send(get("https://two.com/"), EgressPurpose::pageMetadata);
+    ADD_FAILURE() << "no address could be reached";
+  } catch (const TransportError& error) {
+    EXPECT_EQ(error.code(), TransportErrorCode::cannotConnect);
+  }
+  EXPECT_EQ(transport->requestCount(), 5);
+  EXPECT_EQ(ledger->entries().size(), 1u);
+
+  // A request that left is never sent again to another address.
+  transport->on("https://cdn.example.net/slow",
+                FakeHttpTransport::failure(TransportErrorCode::timedOut, true));
+  EXPECT_THROW(gate.send(get("https://cdn.example.net/slow"), EgressPurpose::pageMetadata), TransportError);
+  EXPECT_EQ(transport->requestCount("https://cdn.example.net/slow"), 1);
 }
 
 TEST_F(NetworkGateTest, TypedOperationsUseTheirTimeoutsHeadersAndLimits) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include "testing/temp_dir.h"
@@ -30,6 +31,30 @@ TEST(PublicSuffixListTest, WildcardAndExceptionRules) {
   EXPECT_EQ(publicSuffix("x.y.d", rules), "y.d");
   EXPECT_EQ(registrableDomain("x.y.d", rules), "x.y.d");
   EXPECT_EQ(registrableDomain("y.d", rules), std::nullopt);
+}
+
+TEST(PublicSuffixListTest, HostsLongerThanDnsAllowsHaveNoAnswer) {
+  PublicSuffixRules rules;
+  rules.exact = {"com"};
+  // 253 bytes: the longest name DNS allows, with or without a trailing full stop.
+  std::string longest;
+  while (longest.size() < 248) longest += "a.";
+  longest += "b.com";
+  ASSERT_EQ(longest.size(), 253u);
+  EXPECT_EQ(registrableDomain(longest, rules), "b.com");
+  EXPECT_EQ(registrableDomain(longest + ".", rules), "b.com");
+  EXPECT_EQ(publicSuffix(longest, rules), "com");
+  EXPECT_EQ(registrableDomain("a" + longest, rules), std::nullopt);
+  EXPECT_EQ(publicSuffix("a" + longest, rules), std::nullopt);
+
+  // A 64 KiB host of one-letter labels is refused before any label is looked up.
+  std::string huge;
+  while (huge.size() < (64u << 10)) huge += "a.";
+  huge += "com";
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(registrableDomain(huge, rules), std::nullopt);
+  EXPECT_EQ(publicSuffix(huge, rules), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));  // a backstop only
 }
 
 TEST(PublicSuffixListTest, Parsing) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "base/calendar.h"
 #include "base/main_executor.h"
 #include "base/manual_clock.h"
@@ -226,7 +230,16 @@ TEST_F(UsageReporterTest, DaysActiveOnTheFirstDay) {
   EXPECT_EQ(reporter->makeReport(clock.nowMs(), "2024-03-05").daysActiveLast7, 2);
 }
 
-class UsageSenderTest : public testing::GateFixture {};
+class UsageSenderTest : public testing::GateFixture {
+ protected:
+  // Sends run on the sender's own thread.
+  void waitForLedgerEntries(std::size_t count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ledger->entries().size() < count && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+};
 
 TEST_F(UsageSenderTest, PostsTheFilteredEventThroughTheGate) {
   EXPECT_EQ(AnalyticsUsageSender::projectKey(std::string("phc_abc")), "phc_abc");
@@ -251,15 +264,51 @@ TEST_F(UsageSenderTest, PostsTheFilteredEventThroughTheGate) {
   transport->on("https://example.com/i/v0/e/", FakeHttpTransport::ok("{}"));
   sender->send(sampleReport());  // not started: nothing
   sender->start();
-  sender->send(bad);             // dropped by the filter
+  sender->send(bad);  // dropped by the filter
   sender->send(sampleReport());
-  sender->stop();                // finishes what was handed over
+  sender->stop();                // what was handed over still goes out
+  sender->send(sampleReport());  // stopped: nothing
+  waitForLedgerEntries(1);
   const auto requests = transport->requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
   EXPECT_EQ(requests[0].body, *body);
   ASSERT_EQ(ledger->entries().size(), 1u);
   EXPECT_EQ(ledger->entries()[0].host, "example.com");
+  // Recorded as what it is.
+  EXPECT_EQ(ledger->entries()[0].purposes, std::vector<EgressPurpose>{EgressPurpose::usageCounts});
+  EXPECT_EQ(ledger->entries()[0].purposeText(), "usage-counts");
+  EXPECT_EQ(egressPurposeFromRawText("usage-counts"), EgressPurpose::usageCounts);
+}
+
+TEST_F(UsageSenderTest, SwitchingOffNeverWaitsForASendInFlight) {
+  const std::string endpoint = "https://example.com/i/v0/e/";
+  transport->on(endpoint, FakeHttpTransport::ok("{}"));
+  transport->hold(endpoint);
+  auto sender = AnalyticsUsageSender::make("phc_abc", "https://example.com", gate);
+  sender->start();
+  sender->send(sampleReport());
+  while (transport->requestCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+
+  // The request hangs; switching off (on the main thread) returns at once.
+  auto stopping = std::async(std::launch::async, [&] { sender->stop(); });
+  const bool returned = stopping.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+  EXPECT_TRUE(returned) << "stop() waited for the send in flight";
+  transport->release(endpoint);
+  stopping.wait();
+  waitForLedgerEntries(1);
+
+  // Going away stops a send still in flight instead of waiting for it.
+  sender->start();
+  transport->hold(endpoint);
+  sender->send(sampleReport());
+  while (transport->requestCount() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  auto destroying = std::async(std::launch::async, [&] { sender.reset(); });
+  const bool destroyed = destroying.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  EXPECT_TRUE(destroyed) << "the sender waited for a hanging send";
+  transport->release(endpoint);
+  destroying.wait();
+  EXPECT_EQ(ledger->entries().size(), 2u);  // it had left: recorded, with what had arrived
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "database/records/site_identity.h"
 #include "database/sql/database_queue.h"
 
@@ -23,11 +24,14 @@ using FaviconImages = std::map<std::string, std::shared_ptr<const FaviconImage>>
 
 // The site icons the views show, by domain: filled once per domain from the
 // icon files recorded on `site_identity`, never replaced or removed while
-// the store lives. Main thread only; the database observation delivers its
-// results there.
+// the store lives. Used on the main thread. The rows are read and the files
+// decoded on a thread of the store's own, after each commit that touches
+// `site_identity` (never on the writing thread, never on the main thread);
+// the new images are then handed to the main thread.
 class FaviconStore {
  public:
   // Loads an image file; nothing when it is missing or not a readable image.
+  // Called on the store's own thread.
   using ImageLoader = std::function<std::shared_ptr<const FaviconImage>(const std::filesystem::path&)>;
   using Listener = std::function<void()>;
 
@@ -36,6 +40,8 @@ class FaviconStore {
   FaviconStore(DatabaseQueue& database, MainExecutor& mainExecutor, ImageLoader loader,
                std::filesystem::path directory);
   ~FaviconStore();
+  FaviconStore(const FaviconStore&) = delete;
+  FaviconStore& operator=(const FaviconStore&) = delete;
 
   // Starts the observation once; later calls do nothing.
   void start();
@@ -45,18 +51,17 @@ class FaviconStore {
   // Called on the main thread after each change of `images`.
   void onChange(Listener listener) { listeners_.push_back(std::move(listener)); }
 
-  // Applies one observation result (the rows with an icon path, in order).
-  void apply(const std::vector<SiteIdentity>& rows);
+  // Waits until the reloads asked for so far have run; their images are
+  // then waiting on the main executor.
+  void waitForReloads();
 
  private:
-  void refresh();
-  bool isInsideDirectory(const std::filesystem::path& path) const;
+  struct Reloading;
+  // Adds the images of domains that have none yet.
+  void add(const FaviconImages& loaded);
 
-  DatabaseQueue& database_;
-  MainExecutor& mainExecutor_;
-  ImageLoader loader_;
-  std::filesystem::path directory_;
   std::shared_ptr<FaviconStore*> self_;  // cleared on destruction; results then fall on the floor
+  std::shared_ptr<Reloading> reloading_;
   std::optional<DatabaseQueue::Subscription> observation_;
   FaviconImages images_;
   std::vector<Listener> listeners_;

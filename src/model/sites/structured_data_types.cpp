@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "base/bounded_json_parse.h"
 #include "base/unicode_text.h"
 #include "model/sites/html_scanner.h"
 #include "model/sites/site_meta_bag.h"
@@ -14,7 +15,7 @@ using Json = nlohmann::json;
 
 // JSON-LD blocks nested deeper than this are cut while parsing; the type
 // walk stops at kMaxStructuredDataDepth anyway.
-constexpr int kParseDepthLimit = SiteMetaBag::kMaxStructuredDataDepth + 2;
+constexpr std::size_t kParseDepthLimit = SiteMetaBag::kMaxStructuredDataDepth + 2;
 constexpr std::size_t kMaxTypeNameLength = 64;
 
 bool isTypeName(std::string_view text) {
@@ -106,12 +107,9 @@ std::vector<std::string> SiteMetaBag::parseStructuredDataTypes(std::string_view 
     }
     // Values nested too deep are dropped while parsing, so a hostile block
     // costs neither a deep tree nor a deep walk.
-    const Json::parser_callback_t prune = [](int depth, Json::parse_event_t, Json&) {
-      return depth <= kParseDepthLimit;
-    };
-    Json value = Json::parse(text.begin(), text.end(), prune, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return;
-    collector.collect(value, 0);
+    const auto value = parseBoundedJson<Json>(text, kParseDepthLimit, JsonDepthRule::dropDeeperValues);
+    if (!value) return;
+    collector.collect(*value, 0);
   });
   return collector.take();
 }

@@ -7,6 +7,7 @@
 
 #include "base/json_text.h"
 #include "base/serial_executor.h"
+#include "services/egress_purpose.h"
 #include "services/usage/usage_counts_report.h"
 #include "services/usage/usage_event_filter.h"
 
@@ -40,34 +41,33 @@ std::optional<std::string> AnalyticsUsageSender::projectKey(const std::optional<
 }
 
 std::unique_ptr<AnalyticsUsageSender> AnalyticsUsageSender::make(std::string projectKey, std::string host,
-                                                                 NetworkGate gate, EgressPurpose purpose) {
+                                                                 NetworkGate gate) {
   if (projectKey.empty() || !host.starts_with("https://")) return nullptr;
   while (host.ends_with('/')) host.pop_back();
   return std::unique_ptr<AnalyticsUsageSender>(
-      new AnalyticsUsageSender(std::move(projectKey), std::move(host), std::move(gate), purpose));
+      new AnalyticsUsageSender(std::move(projectKey), std::move(host), std::move(gate)));
 }
 
-AnalyticsUsageSender::AnalyticsUsageSender(std::string projectKey, std::string host, NetworkGate gate,
-                                           EgressPurpose purpose)
-    : projectKey_(std::move(projectKey)), host_(std::move(host)), gate_(std::move(gate)), purpose_(purpose) {}
+AnalyticsUsageSender::AnalyticsUsageSender(std::string projectKey, std::string host, NetworkGate gate)
+    : projectKey_(std::move(projectKey)), host_(std::move(host)), gate_(std::move(gate)) {}
 
-AnalyticsUsageSender::~AnalyticsUsageSender() { stop(); }
+AnalyticsUsageSender::~AnalyticsUsageSender() {
+  ending_.request_stop();
+  sending_.reset();  // joins the sending thread, which the stop request frees
+}
 
 std::string AnalyticsUsageSender::endpoint() const { return host_ + std::string(kCapturePath); }
 
 void AnalyticsUsageSender::start() {
-  if (!sdk_) sdk_ = std::make_unique<SerialExecutor>("usage-sender");
+  if (!sending_) sending_ = std::make_unique<SerialExecutor>("usage-sender");
+  started_ = true;
 }
 
-void AnalyticsUsageSender::stop() {
-  if (!sdk_) return;
-  sdk_->shutdown();
-  sdk_.reset();
-}
+void AnalyticsUsageSender::stop() { started_ = false; }
 
 std::optional<std::string> AnalyticsUsageSender::requestBody(const UsageCountsReport& report) const {
-  const auto properties = filterUsageEventProperties(kUsageEventName,
-                                                     propertiesJson(UsageCountsReport::eventProperties(report)));
+  const auto properties =
+      filterUsageEventProperties(kUsageEventName, propertiesJson(UsageCountsReport::eventProperties(report)));
   if (!properties) return std::nullopt;
   nlohmann::ordered_json event = nlohmann::ordered_json::object();
   event["api_key"] = projectKey_;
@@ -79,7 +79,7 @@ std::optional<std::string> AnalyticsUsageSender::requestBody(const UsageCountsRe
 }
 
 void AnalyticsUsageSender::send(const UsageCountsReport& report) {
-  if (!sdk_) return;
+  if (!started_ || !sending_) return;
   auto body = requestBody(report);
   if (!body) return;
   GateRequest request;
@@ -89,9 +89,10 @@ void AnalyticsUsageSender::send(const UsageCountsReport& report) {
   request.body = std::move(*body);
   request.timeout = std::chrono::milliseconds(15000);
   request.maxBodyBytes = 64 * 1024;
-  sdk_->post([gate = gate_, request = std::move(request), purpose = purpose_] {
+  request.stop = ending_.get_token();
+  sending_->post([gate = gate_, request = std::move(request)] {
     try {
-      gate.send(request, purpose);
+      gate.send(request, EgressPurpose::usageCounts);
     } catch (const std::exception&) {
       // The sender reports no outcome; the day counts as reported.
     }

@@ -2,10 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
-#include "services/egress_purpose.h"
 #include "services/network_gate.h"
 #include "services/usage/usage_counts_sending.h"
 
@@ -14,9 +14,13 @@ namespace orlune {
 class SerialExecutor;
 
 // Sends the daily usage event as one JSON POST through the network gate (so
-// it appears in the egress ledger), from a sending thread of its own. Every
-// event passes filterUsageEventProperties first; one that does not pass is
-// dropped without a trace.
+// it appears in the egress ledger as "usage-counts"), from a sending thread
+// of its own. Every event passes filterUsageEventProperties first; one that
+// does not pass is dropped without a trace.
+//
+// stop() never waits: a send already handed over finishes on the sending
+// thread while the caller goes on. Destroying the sender stops a send in
+// flight and waits only for it to end.
 class AnalyticsUsageSender final : public UsageCountsSending {
  public:
   static constexpr std::string_view kProjectKeyPrefix = "phc_";
@@ -25,8 +29,8 @@ class AnalyticsUsageSender final : public UsageCountsSending {
   // The configured key when it has the service's prefix; else nullopt.
   static std::optional<std::string> projectKey(const std::optional<std::string>& configured);
   // nullptr for an empty key or a host that is not an https URL.
-  static std::unique_ptr<AnalyticsUsageSender> make(std::string projectKey, std::string host, NetworkGate gate,
-                                                    EgressPurpose purpose = EgressPurpose::support);
+  static std::unique_ptr<AnalyticsUsageSender> make(std::string projectKey, std::string host,
+                                                    NetworkGate gate);
   ~AnalyticsUsageSender() override;
 
   void start() override;
@@ -38,12 +42,13 @@ class AnalyticsUsageSender final : public UsageCountsSending {
   std::string endpoint() const;
 
  private:
-  AnalyticsUsageSender(std::string projectKey, std::string host, NetworkGate gate, EgressPurpose purpose);
+  AnalyticsUsageSender(std::string projectKey, std::string host, NetworkGate gate);
   std::string projectKey_;
   std::string host_;
   NetworkGate gate_;
-  EgressPurpose purpose_;
-  std::unique_ptr<SerialExecutor> sdk_;
+  bool started_ = false;
+  std::stop_source ending_;  // requested when the sender goes away
+  std::unique_ptr<SerialExecutor> sending_;
 };
 
 }  // namespace orlune

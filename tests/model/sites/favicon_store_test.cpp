@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <thread>
 
 #include "base/main_executor.h"
 #include "site_test_database.h"
@@ -65,6 +68,7 @@ TEST_F(FaviconStoreTest, LoadsEachDomainOnceAndFollowsNewRows) {
   store.onChange([&] { ++changes; });
   store.start();
   store.start();  // one observation only
+  store.waitForReloads();
   main.runPending();
   ASSERT_EQ(store.images().size(), 1u);
   EXPECT_EQ(changes, 1);
@@ -72,6 +76,7 @@ TEST_F(FaviconStoreTest, LoadsEachDomainOnceAndFollowsNewRows) {
   // A newer file for a known domain keeps the old image; a new domain loads.
   recordIcon("a.example", iconFile("a.example.ico", "A2"));
   recordIcon("b.example", iconFile("b.example.png", "B"));
+  store.waitForReloads();
   main.runPending();
   ASSERT_EQ(store.images().size(), 2u);
   EXPECT_EQ(dynamic_cast<const NamedImage&>(*store.images().at("a.example")).bytes(), "A");
@@ -86,15 +91,38 @@ TEST_F(FaviconStoreTest, UnreadableFilesAreRetriedAndOutsideFilesNeverLoaded) {
   recordIcon("linked.example", (folder / "linked.png").string());
   auto store = makeStore();
   store.start();
+  store.waitForReloads();
   main.runPending();
   EXPECT_TRUE(store.images().empty());
   iconFile("late.example.png", "L");
   recordIcon("other.example", iconFile("other.example.png", "O"));
+  store.waitForReloads();
   main.runPending();
   EXPECT_EQ(store.images().size(), 2u);
   EXPECT_TRUE(store.images().contains("late.example"));
   EXPECT_FALSE(store.images().contains("outside.example"));
   EXPECT_FALSE(store.images().contains("linked.example"));
+}
+
+TEST_F(FaviconStoreTest, ReadsAndDecodesOffTheWritingAndMainThreads) {
+  std::mutex mutex;
+  std::set<std::thread::id> loaderThreads;
+  FaviconStore store(
+      database.queue(), main,
+      [&](const std::filesystem::path&) -> std::shared_ptr<const FaviconImage> {
+        std::lock_guard lock(mutex);
+        loaderThreads.insert(std::this_thread::get_id());
+        return std::make_shared<NamedImage>("X");
+      },
+      folder);
+  store.start();
+  recordIcon("a.example", iconFile("a.example.png", "A"));  // this thread writes
+  store.waitForReloads();
+  main.runPending();  // and is the main thread
+  EXPECT_EQ(store.images().size(), 1u);
+  std::lock_guard lock(mutex);
+  ASSERT_EQ(loaderThreads.size(), 1u);
+  EXPECT_NE(*loaderThreads.begin(), std::this_thread::get_id());
 }
 
 TEST_F(FaviconStoreTest, SettingAnEqualMapIsSilent) {

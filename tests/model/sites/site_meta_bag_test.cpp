@@ -115,6 +115,9 @@ TEST(SiteMetaBagTest, HostileInputStaysBoundedAndLinear) {
       [] { std::string s = "<meta "; while (s.size() < 2'000'000) s += "content=\""; return s + ">"; }(),
       [] { std::string s; while (s.size() < 2'000'000) s += "<script type=application/ld+json>"; return s; }(),
       [] { std::string s; for (int i = 0; i < 1'000'000; ++i) s += static_cast<char>((i * 131) % 256); return s; }(),
+      // JSON-LD whose containers each close at once, filling the first 511 KiB.
+      [] { std::string s = "<script type=application/ld+json>["; while (s.size() < 523'000) s += "{},"; return s + "{}]</script>"; }(),
+      [] { std::string s = "<script type=application/ld+json>{"; for (int i = 0; s.size() < 523'000; ++i) s += "\"k" + std::to_string(i) + "\":[],"; return s + "\"z\":0}</script>"; }(),
   };
   for (const auto& page : hostile) {
     const auto start = std::chrono::steady_clock::now();
