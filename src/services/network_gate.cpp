@@ -115,7 +115,7 @@ bool NetworkGate::isPrivateHost(std::string_view host) {
   while (!host.empty() && host.front() == '.') host.remove_prefix(1);
   while (!host.empty() && host.back() == '.') host.remove_suffix(1);
   const std::string h = asciiLowercase(host);
-  if (h.empty() || h == "localhost") return true;
+  if (h.empty() || std::string_view(h) == "localhost") return true;
   return isPrivateHostText(h) || isPrivateNumericHost(h);
 }
 
