@@ -1,10 +1,28 @@
 # Helpers shared by every area.
 #
 # orlune_area(<name> DEPS <targets...>) builds src/<dir>/*.cpp of the calling
-# folder into the library orlune_<name>, with -Werror and the sanitizers when
-# asked. Each area names only the areas and libraries it really uses.
+# folder into the library orlune_<name>, with the warnings (errors when
+# ORLUNE_WERROR is on) and the sanitizers when asked. Each area names only the
+# areas and libraries it really uses.
+#
+# Libraries and test binaries are unity builds: their files are compiled in
+# batches of ORLUNE_UNITY_BATCH_SIZE, concatenated into one translation unit
+# each, so the headers they share are parsed once per batch rather than once
+# per file. File-local helpers therefore need names specific to their file.
+# A file that truly cannot share a translation unit sets the source property
+# SKIP_UNITY_BUILD_INCLUSION.
 
-set(ORLUNE_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# Warnings are errors for developers and CI; ./scripts/run turns this off so a
+# newer or older compiler's new warning never stops a user's build.
+option(ORLUNE_WERROR "Treat compiler warnings as errors" ON)
+option(ORLUNE_UNITY_BUILD "Compile libraries and test binaries as unity batches" ON)
+set(ORLUNE_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity translation unit")
+set(ORLUNE_SANITIZE_OPTIMIZATION -Og -g1 CACHE STRING "Optimisation and debug flags of the sanitizer build")
+
+set(ORLUNE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
+if(ORLUNE_WERROR)
+  list(APPEND ORLUNE_WARNINGS -Werror)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
   # GCC 12 reports std::string concatenation as overlapping copies when it
   # inlines at -O2/-O3 (GCC bug 105329): a false positive in libstdc++.
@@ -18,9 +36,18 @@ set(ORLUNE_COMMON_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <opt
 function(orlune_apply_flags target)
   target_compile_options(${target} PRIVATE ${ORLUNE_WARNINGS})
   if(ORLUNE_SANITIZE)
+    # Under the sanitizers -Og compiles faster than -O0 and its code runs
+    # faster; line tables (-g1) are all their reports need.
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined)
+                                             -fno-sanitize-recover=undefined ${ORLUNE_SANITIZE_OPTIMIZATION})
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+# Compiles target's sources in unity batches when ORLUNE_UNITY_BUILD is on.
+function(orlune_unity target)
+  if(ORLUNE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORLUNE_UNITY_BATCH_SIZE})
   endif()
 endfunction()
 
@@ -39,6 +66,7 @@ function(orlune_area name)
   target_link_libraries(orlune_${name} PUBLIC ${AREA_DEPS})
   target_precompile_headers(orlune_${name} PRIVATE ${ORLUNE_COMMON_HEADERS})
   orlune_apply_flags(orlune_${name})
+  orlune_unity(orlune_${name})
 endfunction()
 
 # orlune_area_tests(<name> DEPS <targets...>) builds tests/<dir>/*.cpp into one
@@ -56,6 +84,7 @@ function(orlune_area_tests name)
   # -fPIC where Qt asks for it) must match the header's.
   target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
   orlune_apply_flags(${name}_tests)
+  orlune_unity(${name}_tests)
   gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
                        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
 endfunction()

@@ -112,10 +112,10 @@ GateUrl parseForGate(std::string_view text) {
 }  // namespace
 
 bool NetworkGate::isPrivateHost(std::string_view host) {
-  std::string h = asciiLowercase(host);
-  while (!h.empty() && h.front() == '.') h.erase(h.begin());
-  while (!h.empty() && h.back() == '.') h.pop_back();
-  if (h.empty() || h == "localhost") return true;
+  while (!host.empty() && host.front() == '.') host.remove_prefix(1);
+  while (!host.empty() && host.back() == '.') host.remove_suffix(1);
+  const std::string h = asciiLowercase(host);
+  if (h.empty() || std::string_view(h) == "localhost") return true;
   return isPrivateHostText(h) || isPrivateNumericHost(h);
 }
 

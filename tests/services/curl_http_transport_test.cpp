@@ -15,11 +15,11 @@ namespace orlune {
 namespace {
 
 using testing::LoopbackHttpServer;
-using Reply = LoopbackHttpServer::Reply;
+using LoopbackReply = LoopbackHttpServer::Reply;
 
 LoopbackHttpServer::Handler routes() {
   return [](const LoopbackHttpServer::Request& request) {
-    Reply reply;
+    LoopbackReply reply;
     if (request.target == "/hello") {
       reply.headers = {{"Content-Type", "text/plain"}, {"X-Test", "1"}};
       reply.body = "hello " + request.method + " " + request.body;
@@ -162,7 +162,7 @@ class GateOverCurlTest : public ::testing::Test {
   }
 
   LoopbackHttpServer server{[this](const LoopbackHttpServer::Request& request) {
-    Reply reply;
+    LoopbackReply reply;
     if (request.target == "/start") {
       reply.status = 302;
       reply.headers = {{"Location", "/page"}};

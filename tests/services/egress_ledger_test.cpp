@@ -12,9 +12,9 @@ namespace orlune {
 namespace {
 
 using std::chrono::milliseconds;
-using Clock = std::chrono::system_clock;
+using SystemClock = std::chrono::system_clock;
 
-Clock::time_point at(std::int64_t ms) { return Clock::time_point(milliseconds(ms)); }
+SystemClock::time_point at(std::int64_t ms) { return SystemClock::time_point(milliseconds(ms)); }
 
 class EgressLedgerTest : public ::testing::Test {
  protected:

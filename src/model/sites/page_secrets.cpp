@@ -45,7 +45,7 @@ bool isTokenPiece(std::string_view piece) {
   return false;
 }
 
-std::string asciiLower(std::string_view text) {
+std::string lowerSecretWord(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -65,7 +65,7 @@ bool segmentLooksSecret(std::string_view segment) {
     if (end > start) {
       const std::string_view piece = segment.substr(start, end - start);
       if (isTokenPiece(piece)) return true;
-      const std::string word = asciiLower(piece);
+      const std::string word = lowerSecretWord(piece);
       for (auto action : kActionWords) {
         if (word == action) return true;
       }

@@ -7,7 +7,7 @@ namespace orlune {
 
 namespace {
 
-std::string asciiLower(std::string_view text) {
+std::string lowerMetaAttribute(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -24,7 +24,7 @@ struct MetaTag {
 MetaTag readMetaTag(std::string_view tag) {
   MetaTag meta;
   html_scanner::forEachMetaAttribute(tag, [&](std::string_view attribute, std::string_view value) {
-    const std::string key = asciiLower(attribute);
+    const std::string key = lowerMetaAttribute(attribute);
     if (key == "name") {
       meta.name = toLowercase(sanitizeUtf8(value));
     } else if (key == "property") {

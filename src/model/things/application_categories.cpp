@@ -7,7 +7,7 @@
 namespace orlune {
 namespace {
 
-constexpr std::array<std::pair<std::string_view, Category>, 195> kCrossPlatformRows = {{
+constexpr std::array<std::pair<std::string_view, Category>, 195> kCrossPlatformCategoryRows = {{
     // development (44)
     {"com.microsoft.VSCode", Category::development},
     {"com.microsoft.VSCodeInsiders", Category::development},
@@ -221,7 +221,7 @@ constexpr std::array<std::pair<std::string_view, Category>, 195> kCrossPlatformR
     {"health", Category::health},
 }};
 
-constexpr std::pair<std::string_view, Category> kLinuxRows[] = {
+constexpr std::pair<std::string_view, Category> kLinuxCategoryRows[] = {
     // Terminals and developer tools.
     {"org.gnome.Terminal", Category::development},
     {"org.gnome.Console", Category::development},
@@ -320,17 +320,19 @@ constexpr std::array<std::pair<std::string_view, Category>, 15> kAppStoreCategor
 
 }  // namespace
 
-std::span<const std::pair<std::string_view, Category>> crossPlatformAppCategoryRows() { return kCrossPlatformRows; }
-std::span<const std::pair<std::string_view, Category>> linuxAppCategoryRows() { return kLinuxRows; }
+std::span<const std::pair<std::string_view, Category>> crossPlatformAppCategoryRows() {
+  return kCrossPlatformCategoryRows;
+}
+std::span<const std::pair<std::string_view, Category>> linuxAppCategoryRows() { return kLinuxCategoryRows; }
 std::span<const std::pair<std::string_view, Category>> appStoreCategories() { return kAppStoreCategories; }
 
 const std::unordered_map<std::string, Category>& builtInAppCategories() {
   static const std::unordered_map<std::string, Category> table = [] {
     std::unordered_map<std::string, Category> out;
-    out.reserve(std::size(kCrossPlatformRows) + std::size(kLinuxRows));
-    for (const auto& [key, category] : kCrossPlatformRows) out.emplace(key, category);
+    out.reserve(std::size(kCrossPlatformCategoryRows) + std::size(kLinuxCategoryRows));
+    for (const auto& [key, category] : kCrossPlatformCategoryRows) out.emplace(key, category);
     // A Linux row never replaces a row of the cross-platform table.
-    for (const auto& [key, category] : kLinuxRows) out.emplace(key, category);
+    for (const auto& [key, category] : kLinuxCategoryRows) out.emplace(key, category);
     return out;
   }();
   return table;

@@ -13,7 +13,7 @@
 namespace orlune {
 namespace {
 
-bool isAscii(std::string_view text) {
+bool isAsciiMappingText(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
@@ -21,8 +21,8 @@ bool isAscii(std::string_view text) {
 }
 
 // Lower-case (root locale); plain ASCII stays on a fast path.
-std::string lowered(std::string_view text) {
-  if (!isAscii(text)) return toLowercase(text);
+std::string lowerMappingText(std::string_view text) {
+  if (!isAsciiMappingText(text)) return toLowercase(text);
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -31,13 +31,13 @@ std::string lowered(std::string_view text) {
 }
 
 std::string trimmedLowered(std::string_view text) {
-  if (isAscii(text)) {
+  if (isAsciiMappingText(text)) {
     std::size_t b = 0;
     std::size_t e = text.size();
     auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
     while (b < e && space(text[b])) ++b;
     while (e > b && space(text[e - 1])) --e;
-    return lowered(text.substr(b, e - b));
+    return lowerMappingText(text.substr(b, e - b));
   }
   return toLowercase(trimWhitespaceAndNewlines(text));
 }
@@ -60,7 +60,7 @@ bool hasSegment(std::string_view path, std::string_view name) {
 }  // namespace
 
 std::string normalizedSiteDomain(std::string_view domain) {
-  std::string out = lowered(domain);
+  std::string out = lowerMappingText(domain);
   if (out.starts_with("www.")) out.erase(0, 4);
   return out;
 }
@@ -143,7 +143,7 @@ Category codeHostPageCategory(const std::optional<std::string>& url) {
   if (!url) return Category::development;
   const std::optional<UrlComponents> parts = parseUrl(*url);
   if (!parts || parts->scheme.empty()) return Category::development;
-  const std::string path = lowered(parts->decodedPath().value_or(parts->percentEncodedPath));
+  const std::string path = lowerMappingText(parts->decodedPath().value_or(parts->percentEncodedPath));
   for (std::string_view segment : {std::string_view("/issues"), std::string_view("/projects"),
                                    std::string_view("/milestones")}) {
     if (hasSegment(path, segment)) return Category::projectManagement;

@@ -70,7 +70,7 @@ DerivedThing appThing(const Input& input) {
   return thing;
 }
 
-std::string lowered(std::string_view text) {
+std::string lowerEntityLabel(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return toLowercase(text);
   }
@@ -240,7 +240,7 @@ DerivedThing applicationThing(const Input& input, const std::optional<std::strin
     thing.projectRoot = projectRoot(std::nullopt, input.windowTitle
                                                       ? std::optional<std::string_view>(*input.windowTitle)
                                                       : std::nullopt);
-    thing.identityKey = "doc:" + input.bundleId + ":" + lowered(*label);
+    thing.identityKey = "doc:" + input.bundleId + ":" + lowerEntityLabel(*label);
     thing.label = *label;
     thing.kind = ThingKind::document;
     thing.anchors = rootAndTitleAnchors(thing.projectRoot, input.windowTitle);

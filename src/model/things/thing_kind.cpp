@@ -6,7 +6,7 @@
 namespace orlune::EntityResolver {
 namespace {
 
-constexpr std::array<std::pair<ThingKind, std::string_view>, 7> kRawValues = {{
+constexpr std::array<std::pair<ThingKind, std::string_view>, 7> kThingKindRawValues = {{
     {ThingKind::document, "document"},
     {ThingKind::pullRequest, "pull_request"},
     {ThingKind::issue, "issue"},
@@ -19,14 +19,14 @@ constexpr std::array<std::pair<ThingKind, std::string_view>, 7> kRawValues = {{
 }  // namespace
 
 std::string_view rawValue(ThingKind kind) {
-  for (const auto& [candidate, raw] : kRawValues) {
+  for (const auto& [candidate, raw] : kThingKindRawValues) {
     if (candidate == kind) return raw;
   }
   return "document";
 }
 
 std::optional<ThingKind> parseThingKind(std::string_view raw) {
-  for (const auto& [kind, candidate] : kRawValues) {
+  for (const auto& [kind, candidate] : kThingKindRawValues) {
     if (candidate == raw) return kind;
   }
   return std::nullopt;

@@ -23,7 +23,7 @@ bool isHex(char c, bool upperToo) {
 
 bool isAlnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
-bool hasLineTerminator(std::string_view text) {
+bool trackerTextHasLineTerminator(std::string_view text) {
   for (std::size_t offset = 0; offset < text.size();) {
     if (isLineTerminator(decodeUtf8(text, offset))) return true;
   }
@@ -82,7 +82,7 @@ std::optional<std::pair<std::string, std::string>> linearProjectParts(std::strin
   if (id.size() < 8 || id.size() > 16) return std::nullopt;
   if (!std::all_of(id.begin(), id.end(), [](char c) { return isHex(c, false); })) return std::nullopt;
   const std::string_view name = segment.substr(0, dash);
-  if (hasLineTerminator(name)) return std::nullopt;  // "." does not cross line ends
+  if (trackerTextHasLineTerminator(name)) return std::nullopt;  // "." does not cross line ends
   return std::pair{std::string(name), std::string(id)};
 }
 
@@ -102,7 +102,7 @@ std::optional<std::string> notionPageID(std::string_view segment) {
     id = segment;
   } else {
     for (std::size_t dash = segment.find('-'); dash != std::string_view::npos; dash = segment.find('-', dash + 1)) {
-      if (hasLineTerminator(segment.substr(0, dash))) break;
+      if (trackerTextHasLineTerminator(segment.substr(0, dash))) break;
       if (isNotionID(segment.substr(dash + 1))) {
         id = segment.substr(dash + 1);
         break;

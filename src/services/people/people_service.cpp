@@ -12,8 +12,8 @@
 #include "base/main_executor.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
-#include "settings/meta_store.h"
 #include "services/people/contacts_source.h"
+#include "settings/meta_store.h"
 
 namespace orlune {
 
@@ -36,19 +36,16 @@ struct PeopleEntry {
   bool channel = false;
 };
 
-struct AvatarCandidate {
-  std::int64_t id = 0;
-  std::string displayName;
-  std::optional<std::string> email;
-};
-
-bool readPeopleFlag(Connection& db) { return MetaStore::value(Key::peopleEnabled, db) == std::optional<std::string>("1"); }
+bool readPeopleFlag(Connection& db) {
+  return MetaStore::value(Key::peopleEnabled, db) == std::optional<std::string>("1");
+}
 
 bool isAvatarFileName(std::string_view name) {
   constexpr std::string_view prefix = "person-";
   constexpr std::string_view suffix = ".png";
   if (name.size() <= prefix.size() + suffix.size()) return false;
-  if (name.substr(0, prefix.size()) != prefix || name.substr(name.size() - suffix.size()) != suffix) return false;
+  if (name.substr(0, prefix.size()) != prefix || name.substr(name.size() - suffix.size()) != suffix)
+    return false;
   const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
   for (char c : digits) {
     if (c < '0' || c > '9') return false;
@@ -188,6 +185,14 @@ fs::path PeopleService::avatarPath(const fs::path& avatarDirectory, std::int64_t
 struct PeopleService::Core : std::enable_shared_from_this<PeopleService::Core> {
   Dependencies deps;
   std::uint64_t generation = 0;
+
+  // Nested rather than file-local: a member of Core, which has linkage, may
+  // not use a type of the anonymous namespace.
+  struct AvatarCandidate {
+    std::int64_t id = 0;
+    std::string displayName;
+    std::optional<std::string> email;
+  };
 
   struct AvatarPass {
     std::uint64_t generation = 0;

@@ -64,8 +64,8 @@ UsageCountsReport::Properties UsageCountsReport::eventProperties(const UsageCoun
   p.emplace_back("calendar_on", report.calendarOn);
   p.emplace_back("notifications_on", report.notificationsOn);
   p.emplace_back("people_on", report.peopleOn);
-  p.emplace_back(std::string(kPersonProfileProperty), false);
-  p.emplace_back(std::string(kLocationProperty), true);
+  p.emplace_back(kPersonProfileProperty, false);
+  p.emplace_back(kLocationProperty, true);
   for (Screen screen : kAllScreens) {
     const auto found = report.screenOpens.find(screen);
     p.emplace_back("opens_" + std::string(usageScreenText(screen)),

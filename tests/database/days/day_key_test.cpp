@@ -13,13 +13,13 @@
 namespace orlune {
 namespace {
 
-Calendar zone(const char* id) {
+Calendar dayKeyZone(const char* id) {
   auto c = Calendar::inZone(id);
   EXPECT_TRUE(c.has_value()) << id;
   return c.value_or(Calendar::utc());
 }
 
-constexpr std::int64_t kHour = 3'600'000;
+constexpr std::int64_t kDayKeyHour = 3'600'000;
 
 TEST(DayKeyTest, FormatsWithSignInsideTheWidth) {
   struct Case {
@@ -41,21 +41,21 @@ TEST(DayKeyTest, KeysInstantsInTheCalendarsZone) {
   EXPECT_EQ(dayKey(0, utc), "1970-01-01");
   EXPECT_EQ(dayKey(-1, utc), "1969-12-31");
   EXPECT_EQ(dayKey(1709596800000, utc), "2024-03-05");
-  EXPECT_EQ(dayKey(1709596800000 - 1, zone("America/New_York")), "2024-03-04");
-  EXPECT_EQ(dayKey(1709596800000, zone("Asia/Tokyo")), "2024-03-05");
+  EXPECT_EQ(dayKey(1709596800000 - 1, dayKeyZone("America/New_York")), "2024-03-04");
+  EXPECT_EQ(dayKey(1709596800000, dayKeyZone("Asia/Tokyo")), "2024-03-05");
   // Midnight skipped: the first instant of the day belongs to it.
-  EXPECT_EQ(dayKey(1725768000000, zone("America/Santiago")), "2024-09-08");
-  EXPECT_EQ(dayKey(1725768000000 - 1, zone("America/Santiago")), "2024-09-07");
+  EXPECT_EQ(dayKey(1725768000000, dayKeyZone("America/Santiago")), "2024-09-08");
+  EXPECT_EQ(dayKey(1725768000000 - 1, dayKeyZone("America/Santiago")), "2024-09-07");
   // Samoa skipped 2011-12-30 entirely.
-  EXPECT_EQ(dayKey(1325239200000 - 1, zone("Pacific/Apia")), "2011-12-29");
-  EXPECT_EQ(dayKey(1325239200000, zone("Pacific/Apia")), "2011-12-31");
+  EXPECT_EQ(dayKey(1325239200000 - 1, dayKeyZone("Pacific/Apia")), "2011-12-29");
+  EXPECT_EQ(dayKey(1325239200000, dayKeyZone("Pacific/Apia")), "2011-12-31");
 }
 
 TEST(DayKeyTest, DayKeyOfDateAgreesWithDayKey) {
   std::mt19937_64 random(7);
   std::uniform_int_distribution<std::int64_t> instants(-5'000'000'000'000, 5'000'000'000'000);
   for (const char* id : {"UTC", "Europe/Berlin", "America/Santiago", "Pacific/Apia"}) {
-    auto cal = zone(id);
+    auto cal = dayKeyZone(id);
     for (int i = 0; i < 200; ++i) {
       std::int64_t ms = instants(random);
       EXPECT_EQ(dayKeyOfDate(static_cast<double>(ms), cal), dayKey(ms, cal)) << id << " " << ms;
@@ -67,7 +67,7 @@ TEST(DayKeyTest, ExtremeInstantsGiveAKeyWithoutFaults) {
   for (std::int64_t ms : {INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1, std::int64_t{253402300800000},
                           std::int64_t{-62135596800001}}) {
     for (const char* id : {"UTC", "Europe/Berlin", "Pacific/Kiritimati"}) {
-      auto cal = zone(id);
+      auto cal = dayKeyZone(id);
       EXPECT_FALSE(dayKey(ms, cal).empty());
       LocalDayResolver resolver(cal);
       EXPECT_EQ(resolver.dayKey(ms), dayKey(ms, cal));
@@ -81,7 +81,7 @@ TEST(DayKeyTest, ExtremeInstantsGiveAKeyWithoutFaults) {
 
 TEST(DayStartTest, ParsesLenientlyAndResolvesInTheZone) {
   auto utc = Calendar::utc();
-  auto newYork = zone("America/New_York");
+  auto newYork = dayKeyZone("America/New_York");
   struct Case {
     const char* key;
     std::optional<std::int64_t> utcStart;
@@ -108,11 +108,11 @@ TEST(DayStartTest, ParsesLenientlyAndResolvesInTheZone) {
 }
 
 TEST(DayStartTest, SkippedMidnightsStartAtTheFirstExistingInstant) {
-  EXPECT_EQ(dayStartMs("2024-09-08", zone("America/Santiago")), 1725768000000);
-  EXPECT_EQ(dayStartMs("2024-03-10", zone("America/Havana")), 1710046800000);
+  EXPECT_EQ(dayStartMs("2024-09-08", dayKeyZone("America/Santiago")), 1725768000000);
+  EXPECT_EQ(dayStartMs("2024-03-10", dayKeyZone("America/Havana")), 1710046800000);
   // The skipped Samoan day resolves forward to the start of 2011-12-31.
-  EXPECT_EQ(dayStartMs("2011-12-30", zone("Pacific/Apia")), 1325239200000);
-  EXPECT_EQ(dayStartMs("2011-12-31", zone("Pacific/Apia")), 1325239200000);
+  EXPECT_EQ(dayStartMs("2011-12-30", dayKeyZone("Pacific/Apia")), 1325239200000);
+  EXPECT_EQ(dayStartMs("2011-12-31", dayKeyZone("Pacific/Apia")), 1325239200000);
 }
 
 TEST(WeekdayTest, NumbersFromSundayInEveryZone) {
@@ -126,7 +126,7 @@ TEST(WeekdayTest, NumbersFromSundayInEveryZone) {
 }
 
 TEST(CurrentDayKeyTest, KeysThePresentMoment) {
-  EXPECT_EQ(currentDayKey(1709596800000, zone("America/New_York")), "2024-03-04");
+  EXPECT_EQ(currentDayKey(1709596800000, dayKeyZone("America/New_York")), "2024-03-04");
   EXPECT_EQ(currentDayKey().size(), 10u);
 }
 
@@ -145,7 +145,7 @@ class LocalDayResolverTest : public ::testing::TestWithParam<DayLength> {};
 
 TEST_P(LocalDayResolverTest, CachesTheCalendarsOwnDay) {
   const auto& p = GetParam();
-  LocalDayResolver resolver(zone(p.zoneID));
+  LocalDayResolver resolver(dayKeyZone(p.zoneID));
   EXPECT_EQ(resolver.dayKey(p.instant), p.key);
   ASSERT_TRUE(resolver.bounds().has_value());
   EXPECT_EQ(resolver.bounds()->start, p.start);
@@ -158,29 +158,34 @@ TEST_P(LocalDayResolverTest, CachesTheCalendarsOwnDay) {
   std::string next = resolver.dayKey(p.start + p.length);
   EXPECT_NE(next, p.key);
   EXPECT_EQ(resolver.bounds()->start, p.start + p.length);
-  EXPECT_EQ(next, dayKey(p.start + p.length, zone(p.zoneID)));
+  EXPECT_EQ(next, dayKey(p.start + p.length, dayKeyZone(p.zoneID)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Days, LocalDayResolverTest,
-    ::testing::Values(
-        DayLength{"Europe/Berlin", 1711839600000 + 5 * kHour, 1711839600000, 23 * kHour, "2024-03-31"},
-        DayLength{"Europe/Berlin", 1729980000000 + 5 * kHour, 1729980000000, 25 * kHour, "2024-10-27"},
-        DayLength{"America/Santiago", 1725768000000 + kHour, 1725768000000, 23 * kHour, "2024-09-08"},
-        DayLength{"America/Santiago", 1725681600000 + kHour, 1725681600000, 24 * kHour, "2024-09-07"},
-        DayLength{"America/Havana", 1710046800000 + kHour, 1710046800000, 23 * kHour, "2024-03-10"},
-        DayLength{"Pacific/Apia", 1325152800000 + kHour, 1325152800000, 24 * kHour, "2011-12-29"},
-        DayLength{"UTC", 0, 0, 24 * kHour, "1970-01-01"},
-        DayLength{"UTC", -1, -24 * kHour, 24 * kHour, "1969-12-31"}));
+INSTANTIATE_TEST_SUITE_P(Days, LocalDayResolverTest,
+                         ::testing::Values(DayLength{"Europe/Berlin", 1711839600000 + 5 * kDayKeyHour,
+                                                     1711839600000, 23 * kDayKeyHour, "2024-03-31"},
+                                           DayLength{"Europe/Berlin", 1729980000000 + 5 * kDayKeyHour,
+                                                     1729980000000, 25 * kDayKeyHour, "2024-10-27"},
+                                           DayLength{"America/Santiago", 1725768000000 + kDayKeyHour,
+                                                     1725768000000, 23 * kDayKeyHour, "2024-09-08"},
+                                           DayLength{"America/Santiago", 1725681600000 + kDayKeyHour,
+                                                     1725681600000, 24 * kDayKeyHour, "2024-09-07"},
+                                           DayLength{"America/Havana", 1710046800000 + kDayKeyHour,
+                                                     1710046800000, 23 * kDayKeyHour, "2024-03-10"},
+                                           DayLength{"Pacific/Apia", 1325152800000 + kDayKeyHour,
+                                                     1325152800000, 24 * kDayKeyHour, "2011-12-29"},
+                                           DayLength{"UTC", 0, 0, 24 * kDayKeyHour, "1970-01-01"},
+                                           DayLength{"UTC", -1, -24 * kDayKeyHour, 24 * kDayKeyHour,
+                                                     "1969-12-31"}));
 
 TEST(LocalDayResolverTest, AgreesWithDayKeyOnRandomRuns) {
   std::mt19937_64 random(11);
   for (const char* id :
        {"Europe/Berlin", "America/Santiago", "America/Havana", "Pacific/Apia", "Australia/Lord_Howe"}) {
-    auto cal = zone(id);
+    auto cal = dayKeyZone(id);
     LocalDayResolver resolver(cal);
     std::int64_t t = 1'293'840'000'000;  // 2011-01-01
-    std::uniform_int_distribution<std::int64_t> step(1, 9 * kHour);
+    std::uniform_int_distribution<std::int64_t> step(1, 9 * kDayKeyHour);
     for (int i = 0; i < 3000; ++i) {
       t += step(random);
       ASSERT_EQ(resolver.dayKey(t), dayKey(t, cal)) << id << " " << t;
@@ -193,14 +198,14 @@ TEST(LocalDayResolverTest, AgreesWithDayKeyOnRandomRuns) {
 }
 
 TEST(NextLocalMidnightTest, StartsTheNextCalendarDay) {
-  auto berlin = zone("Europe/Berlin");
+  auto berlin = dayKeyZone("Europe/Berlin");
   // 23:59:59.999 → one millisecond later; exactly midnight → the next midnight.
   EXPECT_EQ(nextLocalMidnight(1711839600000 - 1, berlin), 1711839600000);
   EXPECT_EQ(nextLocalMidnight(1711839600000, berlin), 1711922400000);  // 23-hour day
   EXPECT_EQ(nextLocalMidnight(1729980000000, berlin), 1730070000000);  // 25-hour day
-  EXPECT_EQ(nextLocalMidnight(1725681600000 + kHour, zone("America/Santiago")), 1725768000000);
-  EXPECT_EQ(nextLocalMidnight(1725768000000, zone("America/Santiago")), 1725850800000);
-  EXPECT_EQ(nextLocalMidnight(1325152800000, zone("Pacific/Apia")), 1325239200000);
+  EXPECT_EQ(nextLocalMidnight(1725681600000 + kDayKeyHour, dayKeyZone("America/Santiago")), 1725768000000);
+  EXPECT_EQ(nextLocalMidnight(1725768000000, dayKeyZone("America/Santiago")), 1725850800000);
+  EXPECT_EQ(nextLocalMidnight(1325152800000, dayKeyZone("Pacific/Apia")), 1325239200000);
   EXPECT_EQ(nextLocalMidnight(-1, Calendar::utc()), 0);
 }
 
@@ -209,7 +214,7 @@ TEST(NextLocalMidnightTest, DayStartAndNextMidnightBracketEveryInstant) {
   std::uniform_int_distribution<std::int64_t> instants(0, 2'000'000'000'000);
   for (const char* id :
        {"UTC", "Europe/Berlin", "America/Santiago", "America/Havana", "Pacific/Apia", "Asia/Beirut"}) {
-    auto cal = zone(id);
+    auto cal = dayKeyZone(id);
     for (int i = 0; i < 300; ++i) {
       std::int64_t t = instants(random);
       auto start = dayStartMs(dayKey(t, cal), cal);

@@ -7,7 +7,7 @@
 namespace orlune {
 namespace {
 
-Calendar zone(const char* id) { return Calendar::inZone(id).value_or(Calendar::utc()); }
+Calendar labelZone(const char* id) { return Calendar::inZone(id).value_or(Calendar::utc()); }
 
 TEST(DayLabelsTest, LabelDateIsNoonUtc) {
   EXPECT_EQ(dayLabelDate("2024-03-05"), 1709640000000.0);
@@ -61,8 +61,8 @@ TEST(DayLabelsTest, RangesAndMonths) {
 
 TEST(DayLabelsTest, ClockTexts) {
   EXPECT_EQ(clockText(0, Calendar::utc()), "00:00");
-  EXPECT_EQ(clockText(1709629500000, zone("Europe/Berlin")), "10:05");  // 09:05Z
-  EXPECT_EQ(clockText(1709629500000, zone("Asia/Kolkata")), "14:35");
+  EXPECT_EQ(clockText(1709629500000, labelZone("Europe/Berlin")), "10:05");  // 09:05Z
+  EXPECT_EQ(clockText(1709629500000, labelZone("Asia/Kolkata")), "14:35");
   EXPECT_EQ(dayAndClockLabel(1709629500000, std::string("2024-03-05"), Calendar::utc()), "Today 09:05");
   EXPECT_EQ(dayAndClockLabel(1709562600000, std::string("2024-03-05"), Calendar::utc()), "Yesterday 14:30");
   EXPECT_EQ(dayAndClockLabel(1709562600000, std::string("2024-03-07"), Calendar::utc()), "Mon, Mar 4 14:30");

@@ -15,7 +15,7 @@ constexpr std::int64_t kJune1 = 1'717'200'000'000;  // 2024-06-01T00:00:00Z
 constexpr std::int64_t kDayMs = 86'400'000;
 constexpr std::int64_t kTen = kJune1 + 10 * 3'600'000;  // 10:00 on June 1
 
-std::string block(int id, std::int64_t start, std::int64_t end, const std::string& day) {
+std::string timelineBlock(int id, std::int64_t start, std::int64_t end, const std::string& day) {
   return "INSERT INTO blocks (id, start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
          "VALUES (" +
          std::to_string(id) + ", " + std::to_string(start) + ", " + std::to_string(end) +
@@ -42,21 +42,21 @@ std::string faultyHistory() {
   const std::int64_t june2Late = kJune1 + kDayMs + kDayMs - 60'000;  // 23:59:00 on June 2
   const std::int64_t june5 = kJune1 + 4 * kDayMs + 3'600'000;
   const std::int64_t june10 = kJune1 + 9 * kDayMs + 3'600'000;
-  return block(1, kTen, kTen + 999, "2024-06-01") +                          // first block, 999 ms: deleted
-         block(2, kTen + 10'000, kTen + 11'000, "2024-06-01") +              // exactly a second: kept
-         block(3, kTen + 20'000, kTen + 30'000, "2024-06-01") +              // same start, smaller id: kept
-         block(4, kTen + 20'000, kTen + 25'000, "2024-06-01") +              // contained in 3: deleted
-         block(5, kTen + 20'000, kTen + 40'000, "2024-06-01") +              // same start: trimmed to 3's end
-         block(6, kTen + 50'000, kTen + 60'000, "2024-06-01") +              //
-         block(7, kTen + 55'000, kTen + 60'500, "2024-06-01") +              // 500 ms left: deleted
-         block(8, kTen + 60'200, kTen + 70'000, "2024-06-01") +              // starts where 7 ended
-         "PRAGMA ignore_check_constraints = ON;" +                           //
-         block(9, kTen + 80'000, kTen + 79'000, "2024-06-01") +              // inverted: deleted
-         "PRAGMA ignore_check_constraints = OFF;" +                          //
-         block(10, june2Late, june2Late + 90'000, "2024-06-02") +            //
-         block(11, june2Late + 50'000, june2Late + 360'000, "2024-06-02") +  // moves into June 3
-         block(12, june5, june5 + 500, "2024-06-05") +                       // the day's only block: deleted
-         block(13, june10, june10 + 60'000, "2024-06-10") +                  // sound
+  return timelineBlock(1, kTen, kTen + 999, "2024-06-01") +                // first block, 999 ms: deleted
+         timelineBlock(2, kTen + 10'000, kTen + 11'000, "2024-06-01") +    // exactly a second: kept
+         timelineBlock(3, kTen + 20'000, kTen + 30'000, "2024-06-01") +    // same start, smaller id: kept
+         timelineBlock(4, kTen + 20'000, kTen + 25'000, "2024-06-01") +    // contained in 3: deleted
+         timelineBlock(5, kTen + 20'000, kTen + 40'000, "2024-06-01") +    // same start: trimmed to 3's end
+         timelineBlock(6, kTen + 50'000, kTen + 60'000, "2024-06-01") +    //
+         timelineBlock(7, kTen + 55'000, kTen + 60'500, "2024-06-01") +    // 500 ms left: deleted
+         timelineBlock(8, kTen + 60'200, kTen + 70'000, "2024-06-01") +    // starts where 7 ended
+         "PRAGMA ignore_check_constraints = ON;" +                         //
+         timelineBlock(9, kTen + 80'000, kTen + 79'000, "2024-06-01") +    // inverted: deleted
+         "PRAGMA ignore_check_constraints = OFF;" +                        //
+         timelineBlock(10, june2Late, june2Late + 90'000, "2024-06-02") +  //
+         timelineBlock(11, june2Late + 50'000, june2Late + 360'000, "2024-06-02") +  // moves into June 3
+         timelineBlock(12, june5, june5 + 500, "2024-06-05") +       // the day's only block: deleted
+         timelineBlock(13, june10, june10 + 60'000, "2024-06-10") +  // sound
          derivedRows("2024-06-01") + derivedRows("2024-06-05") + derivedRows("2024-06-10");
 }
 
@@ -110,8 +110,8 @@ TEST(RepairBlockTimeline, CountsWhatItChangedAndLeavesASoundHistoryAlone) {
   EXPECT_EQ(counts, (BlockTimelineRepairCounts{3, 5}));
 
   RepairFixture sound("v18");
-  sound.execute(block(1, kTen, kTen + 1000, "2024-06-01") + block(2, kTen + 1000, kTen + 5000, "2024-06-01") +
-                derivedRows("2024-06-01"));
+  sound.execute(timelineBlock(1, kTen, kTen + 1000, "2024-06-01") +
+                timelineBlock(2, kTen + 1000, kTen + 5000, "2024-06-01") + derivedRows("2024-06-01"));
   const std::vector<std::string> tables = {"blocks", "day_summaries", "day_events"};
   const auto before = sound.dump(tables);
   sound.migrate("v19");
@@ -160,7 +160,7 @@ TEST(RepairBlockTimeline, StreamingTheHistoryGivesTheWholeHistoryWalk) {
       cursor += static_cast<std::int64_t>(random() % 4000) - 1500;  // overlaps are common
       const std::int64_t length = static_cast<std::int64_t>(random() % 9000) - 1000;
       history.push_back(ModelBlock{id, cursor, cursor + length});
-      sql += block(id, cursor, cursor + length, "2024-06-01");
+      sql += timelineBlock(id, cursor, cursor + length, "2024-06-01");
     }
     db.execute(sql + "PRAGMA ignore_check_constraints = OFF;");
     db.migrate("v19");

@@ -14,8 +14,8 @@ namespace {
 using EntityResolver::DerivedThing;
 using EntityResolver::ThingKind;
 
-std::string block(int id, int thingId, const std::string& day, const std::string& url,
-                  const std::string& title) {
+std::string backfillBlock(int id, int thingId, const std::string& day, const std::string& url,
+                          const std::string& title) {
   return "INSERT INTO blocks (id, start_ts, end_ts, app_name, bundle_id, window_title, url, category, "
          "activity_type, day, thing_id) VALUES (" +
          std::to_string(id) + ", " + std::to_string(id * 100000) + ", " + std::to_string(id * 100000 + 5000) +
@@ -23,7 +23,7 @@ std::string block(int id, int thingId, const std::string& day, const std::string
          "', " + std::to_string(thingId) + ");";
 }
 
-std::string summary(const std::string& day) {
+std::string backfillSummary(const std::string& day) {
   return "INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) VALUES ('" + day +
          "', 'past', 'local', '[]', 'final', 1);";
 }
@@ -70,14 +70,15 @@ INSERT INTO copy_edges (id, ts, day, from_key, to_key) VALUES
 )sql";
 
 std::string blocks() {
-  return block(1, 1, "2024-06-03", "'https://new.com/a'", "A1") +
-         block(2, 1, "2024-06-01", "'https://new.com/a'", "A2") +
-         block(3, 2, "2024-06-02", "'https://x.com/1'", "X") +
-         block(4, 2, "2024-06-04", "'https://y.com/2'", "Y") + block(5, 2, "2024-06-05", "NULL", "none") +
-         block(6, 3, "2024-06-06", "'https://same.com/'", "S") +
-         block(7, 4, "2024-06-07", "'https://held.com/p'", "H") +
-         block(8, 6, "2024-06-08", "'https://q.com/1'", "R") + summary("2024-06-01") + summary("2024-06-05") +
-         summary("2024-06-06") + summary("2024-06-07");
+  return backfillBlock(1, 1, "2024-06-03", "'https://new.com/a'", "A1") +
+         backfillBlock(2, 1, "2024-06-01", "'https://new.com/a'", "A2") +
+         backfillBlock(3, 2, "2024-06-02", "'https://x.com/1'", "X") +
+         backfillBlock(4, 2, "2024-06-04", "'https://y.com/2'", "Y") +
+         backfillBlock(5, 2, "2024-06-05", "NULL", "none") +
+         backfillBlock(6, 3, "2024-06-06", "'https://same.com/'", "S") +
+         backfillBlock(7, 4, "2024-06-07", "'https://held.com/p'", "H") +
+         backfillBlock(8, 6, "2024-06-08", "'https://q.com/1'", "R") + backfillSummary("2024-06-01") +
+         backfillSummary("2024-06-05") + backfillSummary("2024-06-06") + backfillSummary("2024-06-07");
 }
 
 TEST(BackfillBrowserIdentities, ReKeysMergesAndSplitsThingsByTheirBlocks) {
@@ -138,8 +139,8 @@ TEST(BackfillBrowserIdentities, KeepsARowThatStillHoldsUnresolvedBlocks) {
 INSERT INTO things (id, identity_key, label, kind) VALUES (1, 'page:t.com/k', 'T', 'web_page'),
   (2, 'page:u.com/a', 'U', 'web_page');
 INSERT INTO copy_edges (id, ts, day, from_key, to_key) VALUES (1, 1, '2024-06-01', 'page:t.com/k', 'z');
-)sql" + block(1, 1, "2024-06-01", "'https://u.com/a'", "A") +
-             block(2, 1, "2024-06-01", "''", "none"));
+)sql" + backfillBlock(1, 1, "2024-06-01", "'https://u.com/a'", "A") +
+             backfillBlock(2, 1, "2024-06-01", "''", "none"));
   db.resolution.rule = pageRule;
   db.migrate("v26-rederive-browser-identities");
   EXPECT_EQ(db.text("SELECT group_concat(v, ' ') FROM (SELECT id || '=' || identity_key AS v FROM things "

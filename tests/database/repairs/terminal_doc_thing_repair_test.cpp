@@ -13,8 +13,8 @@ namespace {
 using EntityResolver::DerivedThing;
 using EntityResolver::ThingKind;
 
-std::string block(int id, int thingId, const std::string& day, const std::string& app,
-                  const std::string& title) {
+std::string terminalDocBlock(int id, int thingId, const std::string& day, const std::string& app,
+                             const std::string& title) {
   return "INSERT INTO blocks (id, start_ts, end_ts, app_name, bundle_id, window_title, entity, category, "
          "activity_type, day, thing_id) VALUES (" +
          std::to_string(id) + ", " + std::to_string(id * 100000) + ", " + std::to_string(id * 100000 + 5000) +
@@ -22,7 +22,7 @@ std::string block(int id, int thingId, const std::string& day, const std::string
          std::to_string(thingId) + ");";
 }
 
-std::string summary(const std::string& day) {
+std::string terminalDocSummary(const std::string& day) {
   return "INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) VALUES ('" + day +
          "', 'past', 'local', '[]', 'final', 1);";
 }
@@ -56,11 +56,14 @@ INSERT INTO copy_edges (id, ts, day, from_key, to_key) VALUES
   (2, 1, '2024-06-01', 'doc:org.gnome.Terminal:x', 'app:org.gnome.Terminal'),
   (3, 1, '2024-06-01', 'q', 'q'),
   (4, 1, '2024-06-01', 'doc:com.apple.TextEdit:notes', 'doc:nocolon');
-)sql" + block(1, 1, "2024-06-01", "Terminal", "proj — zsh") +
-               block(2, 1, "2024-06-02", "Terminal", "proj — vim") + block(3, 3, "2024-06-03", "kitty", "y") +
-               block(4, 4, "2024-06-04", "TextEdit", "notes") + block(5, 7, "2024-06-05", "Warp", "z") +
-               summary("2024-06-01") + summary("2024-06-02") + summary("2024-06-03") + summary("2024-06-04") +
-               summary("2024-06-05") + summary("2024-06-06"));
+)sql" + terminalDocBlock(1, 1, "2024-06-01", "Terminal", "proj — zsh") +
+               terminalDocBlock(2, 1, "2024-06-02", "Terminal", "proj — vim") +
+               terminalDocBlock(3, 3, "2024-06-03", "kitty", "y") +
+               terminalDocBlock(4, 4, "2024-06-04", "TextEdit", "notes") +
+               terminalDocBlock(5, 7, "2024-06-05", "Warp", "z") + terminalDocSummary("2024-06-01") +
+               terminalDocSummary("2024-06-02") + terminalDocSummary("2024-06-03") +
+               terminalDocSummary("2024-06-04") + terminalDocSummary("2024-06-05") +
+               terminalDocSummary("2024-06-06"));
     resolveByTitle(
         db.resolution,
         {

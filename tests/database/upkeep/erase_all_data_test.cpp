@@ -18,7 +18,7 @@ namespace {
 using testing::insertBlock;
 using testing::TestDatabase;
 
-constexpr std::int64_t kNow = 1'710'000'000'000;
+constexpr std::int64_t kEraseNow = 1'710'000'000'000;
 
 const std::vector<std::string> kAllTables = {
     "blocks", "things", "people", "person_aliases", "events", "craft_draft_generations", "craft_proposals",
@@ -61,7 +61,7 @@ std::string fileBytes(const std::filesystem::path& path) {
 TEST(EraseAllDataTest, RemovesRecordedContentAndKeepsSettingsAndSiteKnowledge) {
   TestDatabase db;
   seed(db);
-  const auto outcome = db.queue().write([](Connection& c) { return eraseAllData(kNow, c); });
+  const auto outcome = db.queue().write([](Connection& c) { return eraseAllData(kEraseNow, c); });
   EXPECT_EQ(outcome.avatarPaths, (std::vector<std::string>{"/avatars/person-1.png"}));
   for (const char* table : {"blocks", "things", "people", "person_aliases", "events", "craft_draft_generations",
                             "craft_proposals", "you_profile_day_facts"}) {
@@ -71,7 +71,7 @@ TEST(EraseAllDataTest, RemovesRecordedContentAndKeepsSettingsAndSiteKnowledge) {
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM plan_labels"), 1);
   EXPECT_EQ(*db.text("SELECT group_concat(zone_id || ':' || from_ts || ':' || assumed) FROM civil_time_eras"),
             "Asia/Tokyo:0:0");
-  const std::string now = std::to_string(kNow);
+  const std::string now = std::to_string(kEraseNow);
   EXPECT_EQ(*db.text("SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM meta ORDER BY key)"),
             "idleMinutes=5,observationRecordSince=" + now + ",retentionDays=30,youProfileAuthorityEpoch=8,"
             "youProfileEraseEpoch=1,youProfileFeatureAdoptedAt=" + now);
@@ -90,12 +90,12 @@ TEST(EraseAllDataTest, LeavesTheConnectionsSecureDeleteSettingAlone) {
 
 TEST(EraseAllDataTest, WithoutErasThereIsNoneAfterwardsAndAnEpochAtTheLimitFailsTheErase) {
   TestDatabase db;
-  db.queue().write([](Connection& c) { eraseAllData(kNow, c); });
+  db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM civil_time_eras"), 0);
 
   seed(db);
   db.execute("UPDATE meta SET value = '9223372036854775807' WHERE key = 'youProfileAuthorityEpoch'");
-  EXPECT_THROW(db.queue().write([](Connection& c) { eraseAllData(kNow, c); }), YouProfileMetaFailure);
+  EXPECT_THROW(db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); }), YouProfileMetaFailure);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM blocks"), 1);
 }
 
@@ -103,7 +103,7 @@ TEST(EraseAllDataTest, IsAllOrNothing) {
   TestDatabase db;
   seed(db);
   const int failures = testing::sweepInjectedFailures(
-      db, kAllTables, [&] { db.queue().write([](Connection& c) { eraseAllData(kNow, c); }); });
+      db, kAllTables, [&] { db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); }); });
   EXPECT_GT(failures, 45);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM blocks"), 0);
 }
@@ -112,7 +112,7 @@ TEST(EraseAllDataTest, AfterTheCheckpointNoErasedTextIsLeftInTheFiles) {
   testing::TempDir dir;
   const auto file = dir / "journal.db";
   DatabaseOpenContext context;
-  context.nowMs = [] { return kNow; };
+  context.nowMs = [] { return kEraseNow; };
   context.currentCalendar = [] { return Calendar::utc(); };
   auto db = OrluneDatabase::open(file, context);
   const std::string secret = "zebra-secret-" + std::string(2000, 'q');
@@ -125,7 +125,7 @@ TEST(EraseAllDataTest, AfterTheCheckpointNoErasedTextIsLeftInTheFiles) {
   db->writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
   EXPECT_NE(fileBytes(file).find("zebra-secret"), std::string::npos);
 
-  db->writer().write([](Connection& c) { eraseAllData(kNow, c); });
+  db->writer().write([](Connection& c) { eraseAllData(kEraseNow, c); });
   EXPECT_TRUE(checkpointDeletedContent(db->writer()));
   auto wal = file;
   wal += "-wal";

@@ -15,7 +15,7 @@ using testing::RecordingRollupWriter;
 using testing::TestDatabase;
 using testing::utcMs;
 
-constexpr std::int64_t kNow = 1'710'000'000'000;
+constexpr std::int64_t kPurgeNow = 1'710'000'000'000;
 constexpr const char* kCutoff = "2024-03-02";
 
 const std::vector<std::string> kTables = {
@@ -42,7 +42,7 @@ class HistoryPurgeTest : public ::testing::Test {
   TestDatabase db;
   RecordingRollupWriter rollups;
   FakeStreamModel streams;
-  HistoryPurgeServices services{&rollups, &streams, [] { return kNow; }};
+  HistoryPurgeServices services{&rollups, &streams, [] { return kPurgeNow; }};
 
   void seed() {
     db.execute("INSERT INTO things (id, identity_key, label, kind) VALUES (1, 'doc:kept', 'Kept', 'document'), "
@@ -105,7 +105,8 @@ TEST_F(HistoryPurgeTest, RemovesHistoryBeforeTheCutoffAndKeepsWhatStays) {
   EXPECT_EQ(rollups.calls, (std::vector<std::string>{"credit 2024-03-01"}));
   EXPECT_EQ(column("SELECT value FROM meta WHERE key = 'youProfileAuthorityEpoch'"), "5");
   EXPECT_EQ(column("SELECT value FROM meta WHERE key = 'youProfileRawDetailSinceDay'"), kCutoff);
-  EXPECT_EQ(column("SELECT revision || '/' || updated_at FROM craft_evidence_state"), "1/" + std::to_string(kNow));
+  EXPECT_EQ(column("SELECT revision || '/' || updated_at FROM craft_evidence_state"),
+            "1/" + std::to_string(kPurgeNow));
 }
 
 // Overwriting freed pages is the connection's own setting, chosen once when

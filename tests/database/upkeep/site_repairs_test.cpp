@@ -13,7 +13,7 @@ using testing::insertBlock;
 using testing::RecordingDerivedDayWriters;
 using testing::TestDatabase;
 
-constexpr std::int64_t kNow = 1'710'000'000'000;
+constexpr std::int64_t kSiteRepairNow = 1'710'000'000'000;
 
 std::string workTypeOf(TestDatabase& db, std::int64_t id) {
   return db.text("SELECT COALESCE(work_type, 'NULL') || '/' || category FROM blocks WHERE id = " +
@@ -39,7 +39,7 @@ TEST(BlockRecategorizationTest, SiteBlocksFollowExceptMeetingsAndGetWorkTypes) {
                                       .siteDomain = std::string("b.com")});
   RecordingDerivedDayWriters writers;
   const auto days = db.queue().write([&](Connection& c) {
-    return recategorizeSiteBlocks(c, "a.com", "Development", kNow, Calendar::utc(), writers);
+    return recategorizeSiteBlocks(c, "a.com", "Development", kSiteRepairNow, Calendar::utc(), writers);
   });
   EXPECT_EQ(sorted(days), (std::vector<std::string>{"2024-03-02", "2024-03-03"}));
   EXPECT_EQ(workTypeOf(db, meeting), "Meeting/Reference");
@@ -55,7 +55,7 @@ TEST(BlockRecategorizationTest, AlreadyCategorisedSiteReturnsOnlyReclassifiedDay
   insertBlock(db, {.day = "2024-03-01", .category = "Development", .siteDomain = std::string("a.com")});
   RecordingDerivedDayWriters writers;
   const auto days = db.queue().write([&](Connection& c) {
-    return recategorizeSiteBlocks(c, "a.com", "Development", kNow, Calendar::utc(), writers);
+    return recategorizeSiteBlocks(c, "a.com", "Development", kSiteRepairNow, Calendar::utc(), writers);
   });
   EXPECT_EQ(days, (std::vector<std::string>{"2024-03-01"}));  // from the reclassification alone
 }
@@ -67,7 +67,7 @@ TEST(BlockRecategorizationTest, ApplicationBlocksWithASiteStayAlone) {
                                          .siteDomain = std::string("figma.com")});
   RecordingDerivedDayWriters writers;
   const auto days = db.queue().write([&](Connection& c) {
-    return recategorizeAppBlocks(c, "Figma", "Design", kNow, Calendar::utc(), writers);
+    return recategorizeAppBlocks(c, "Figma", "Design", kSiteRepairNow, Calendar::utc(), writers);
   });
   EXPECT_EQ(days, (std::vector<std::string>{"2024-03-01"}));
   EXPECT_EQ(workTypeOf(db, plain), "Designing/Design");
@@ -82,7 +82,7 @@ TEST(BlockRecategorizationTest, IsAllOrNothing) {
   RecordingDerivedDayWriters writers;
   const int failures = testing::sweepInjectedFailures(db, {"blocks"}, [&] {
     db.queue().write([&](Connection& c) {
-      recategorizeSiteBlocks(c, "a.com", "Development", kNow, Calendar::utc(), writers);
+      recategorizeSiteBlocks(c, "a.com", "Development", kSiteRepairNow, Calendar::utc(), writers);
     });
   });
   EXPECT_GE(failures, 4);
@@ -118,8 +118,9 @@ class ReseedTest : public ::testing::Test {
     });
   }
   std::vector<std::string> reseed() {
-    return db.queue().write(
-        [&](Connection& c) { return reseedEmptySiteCategories(c, services, kNow, Calendar::utc(), writers); });
+    return db.queue().write([&](Connection& c) {
+      return reseedEmptySiteCategories(c, services, kSiteRepairNow, Calendar::utc(), writers);
+    });
   }
   std::string site(const std::string& domain) {
     return db.text("SELECT COALESCE(category, 'NULL') || '/' || COALESCE(category_source, 'NULL') FROM "

@@ -17,7 +17,7 @@ using testing::RecordingDerivedDayWriters;
 using testing::StatementLog;
 using testing::TestDatabase;
 
-constexpr std::int64_t kNow = 1'710'000'000'000;
+constexpr std::int64_t kStartupNow = 1'710'000'000'000;
 
 class StartupRepairsTest : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ class StartupRepairsTest : public ::testing::Test {
     };
     s.sites.builtInCategory = [](std::string_view) { return std::optional<Category>(Category::reference); };
     s.sites.knownIconDomains = {"known.com"};
-    s.nowMs = [] { return kNow; };
+    s.nowMs = [] { return kStartupNow; };
     s.currentCalendar = [] { return Calendar::utc(); };
     return s;
   }
@@ -43,7 +43,7 @@ class StartupRepairsTest : public ::testing::Test {
     db.queue().write([&](Connection& c) {
       StatementLog log(c);
       const auto before = sqlite3_total_changes64(c.handle());
-      OrluneDatabase::runStartupRepairs(c, repairs, kNow, Calendar::utc());
+      OrluneDatabase::runStartupRepairs(c, repairs, kStartupNow, Calendar::utc());
       changes = sqlite3_total_changes64(c.handle()) - before;
       statements = log.statements();
     });
@@ -118,7 +118,8 @@ TEST_F(StartupRepairsTest, AFailingStepRollsTheWholeRepairWriteBack) {
              "('empty.com', '', 1, 1, 0), ('known.com', NULL, 1, 1, 0)");
   OrluneStartupRepairs repairs(services(), writers);
   const int failures = testing::sweepInjectedFailures(db, {"blocks", "site_identity", "meta"}, [&] {
-    db.queue().write([&](Connection& c) { OrluneDatabase::runStartupRepairs(c, repairs, kNow, Calendar::utc()); });
+    db.queue().write(
+        [&](Connection& c) { OrluneDatabase::runStartupRepairs(c, repairs, kStartupNow, Calendar::utc()); });
   });
   EXPECT_GE(failures, 6);
   EXPECT_EQ(*db.text("SELECT work_type FROM blocks"), "Coding");
@@ -129,12 +130,12 @@ TEST(StartupRepairsOpenTest, ASecondOpenOfAConsistentFileWritesNothing) {
   const auto file = dir / "journal.db";
   RecordingDerivedDayWriters writers;
   StartupRepairServices services;
-  services.nowMs = [] { return kNow; };
+  services.nowMs = [] { return kStartupNow; };
   services.currentCalendar = [] { return Calendar::utc(); };
   OrluneStartupRepairs repairs(services, writers);
   DatabaseOpenContext context;
   context.startupRepairs = &repairs;
-  context.nowMs = [] { return kNow; };
+  context.nowMs = [] { return kStartupNow; };
   context.currentCalendar = [] { return Calendar::utc(); };
   {
     auto db = OrluneDatabase::open(file, context);

@@ -16,13 +16,13 @@ using testing::RecordingDerivedDayWriters;
 using testing::StatementLog;
 using testing::TestDatabase;
 
-constexpr std::int64_t kNow = 1'710'000'000'000;
+constexpr std::int64_t kReclassifyNow = 1'710'000'000'000;
 
 std::vector<std::string> reclassify(TestDatabase& db, const ReclassificationScope& scope,
                                     RecordingDerivedDayWriters& writers, std::vector<std::string>* statements = nullptr) {
   return db.queue().write([&](Connection& c) {
     StatementLog log(c);
-    auto days = reclassifyBlockWorkTypes(c, scope, kNow, Calendar::utc(), writers);
+    auto days = reclassifyBlockWorkTypes(c, scope, kReclassifyNow, Calendar::utc(), writers);
     if (statements) *statements = log.statements();
     return days;
   });
@@ -112,8 +112,9 @@ TEST(WorkTypeReclassificationTest, ResumesAfterAGivenId) {
   const auto first = insertBlock(db, {});
   const auto second = insertBlock(db, {.day = "2024-03-06"});
   RecordingDerivedDayWriters writers;
-  const auto days = db.queue().write(
-      [&](Connection& c) { return reclassifyBlockWorkTypesAfter(c, first, kNow, Calendar::utc(), writers); });
+  const auto days = db.queue().write([&](Connection& c) {
+    return reclassifyBlockWorkTypesAfter(c, first, kReclassifyNow, Calendar::utc(), writers);
+  });
   EXPECT_EQ(days, (std::vector<std::string>{"2024-03-06"}));
   EXPECT_EQ(*db.text("SELECT work_type FROM blocks WHERE id = " + std::to_string(first)), "Unclassified");
   EXPECT_EQ(*db.text("SELECT work_type FROM blocks WHERE id = " + std::to_string(second)), "Coding");
@@ -140,7 +141,7 @@ TEST(WorkTypeReclassificationTest, BrowserWritingRepairMovesOnlyBrowserBlocksThe
   std::vector<std::string> statements;
   const auto days = db.queue().write([&](Connection& c) {
     StatementLog log(c);
-    auto out = repairBrowserWritingWorkTypes(c, kNow, Calendar::utc(), writers);
+    auto out = repairBrowserWritingWorkTypes(c, kReclassifyNow, Calendar::utc(), writers);
     statements = log.statements();
     return out;
   });
@@ -162,8 +163,9 @@ TEST(WorkTypeReclassificationTest, AFailureAnywhereLeavesTheWriteUndone) {
   });
   RecordingDerivedDayWriters writers;
   const int failures = testing::sweepInjectedFailures(db, {"blocks"}, [&] {
-    db.queue().write([&](Connection& c) { reclassifyBlockWorkTypes(c, ReclassificationScope::all(), kNow,
-                                                                    Calendar::utc(), writers); });
+    db.queue().write([&](Connection& c) {
+      reclassifyBlockWorkTypes(c, ReclassificationScope::all(), kReclassifyNow, Calendar::utc(), writers);
+    });
   });
   EXPECT_GE(failures, 3);  // select (one step per row), update, empty select
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM blocks WHERE work_type = 'Coding'"), 6);

@@ -15,7 +15,7 @@ using testing::FakePages;
 using testing::FlakyRecords;
 using testing::SiteTestDatabase;
 
-constexpr const char* kMusicPage =
+constexpr const char* kResolverMusicPage =
     "<title>Tunes</title><meta name=\"description\" content=\"music, albums and playlists\">";
 constexpr const char* kNewsPage = "<title>Daily</title><meta name=\"description\" content=\"breaking news and headlines\">";
 
@@ -58,7 +58,7 @@ TEST_F(SiteCategoryResolverTest, LookupPrefersTheBuiltInTableThenWalksTheCache) 
 }
 
 TEST_F(SiteCategoryResolverTest, ManyVisitsOfANewSiteFetchItsHomePageOnce) {
-  home.serve("tunes.example", kMusicPage);
+  home.serve("tunes.example", kResolverMusicPage);
   auto resolver = makeResolver();
   for (int i = 0; i < 10; ++i) resolver->ensureCategory(i % 2 ? "www.Tunes.example" : "tunes.example");
   resolver->waitUntilIdle();
@@ -120,8 +120,8 @@ TEST_F(SiteCategoryResolverTest, ResolutionOrderOnSavedPages) {
 }
 
 TEST_F(SiteCategoryResolverTest, StoredCategoryRefilesBlocksUnlessTheUserOverrides) {
-  home.serve("tunes.example", kMusicPage);
-  home.serve("mine.example", kMusicPage);
+  home.serve("tunes.example", kResolverMusicPage);
+  home.serve("mine.example", kResolverMusicPage);
   const auto plain = database.insertBlock("tunes.example", "https://tunes.example/a", "Other");
   const auto meeting = database.insertBlock("tunes.example", "https://tunes.example/b", "Other", "Meeting");
   const auto overridden = database.insertBlock("mine.example", "https://mine.example/a", "Other");
@@ -185,7 +185,7 @@ class PageCategoryTest : public SiteCategoryResolverTest {
 };
 
 TEST_F(PageCategoryTest, APageOfASiteWithoutCategoryIsFetchedOnceAndRefilesItsBlocks) {
-  single.serve("host.example/songs", kMusicPage);
+  single.serve("host.example/songs", kResolverMusicPage);
   const auto same = database.insertBlock("host.example", "https://host.example/songs", "Other");
   const auto www = database.insertBlock("www.host.example", "https://www.host.example/songs", "Other");
   const auto otherPage = database.insertBlock("host.example", "https://host.example/news", "Other");
@@ -246,13 +246,13 @@ TEST_F(PageCategoryTest, NoPageFetchForSitesWithACategoryOrWithoutPageFetching) 
 
 TEST_F(PageCategoryTest, APageOfANewSiteWaitsForTheSite) {
   home.serve("fresh.example", kNewsPage);
-  single.serve("fresh.example/a", kMusicPage);
+  single.serve("fresh.example/a", kResolverMusicPage);
   auto resolver = makeResolver();
   resolver->resolvePage(*VisitedPage::make("fresh.example", "/a"));
   EXPECT_EQ(home.count("fresh.example"), 1);
   EXPECT_EQ(single.total(), 0);  // the site got a category: its pages are never fetched
   home.serve("blank.example", "<html></html>");
-  single.serve("blank.example/a", kMusicPage);
+  single.serve("blank.example/a", kResolverMusicPage);
   resolver->resolvePage(*VisitedPage::make("blank.example", "/a"));
   EXPECT_EQ(single.count("blank.example/a"), 1);
   EXPECT_EQ(resolver->lookupPageCategory(*VisitedPage::make("blank.example", "/a")), Category::music);
