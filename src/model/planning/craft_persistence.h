@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/records/craft_draft_records.h"
+#include "database/records/craft_hold_records.h"
+#include "database/writes/craft_evidence_revision.h"
+#include "model/planning/calendar_prepared_hold_write.h"
+#include "model/planning/craft_cleanup_scope.h"
+#include "model/planning/craft_generated_draft.h"
+
+namespace orlune {
+
+class Connection;
+
+// Every statement on the planning tables. Each operation runs inside the
+// transaction its caller opened on the database queue and takes the current
+// instant from the caller; it never reads the clock. A false or empty result
+// is a refusal (the rows moved on, nothing was written); a thrown
+// CraftPersistenceFailure or SqlError rolls the caller's transaction back.
+// Operations marked "guarded" first require the lifecycle to be open and
+// throw cleanupInProgress, writing nothing, while a cleanup holds it.
+struct CraftPersistence {
+  Connection& database;
+
+  // Drafts, proposals and choices (craft_draft_storage.cpp).
+
+  // Guarded. Stores the draft as the week's active generation, deactivating
+  // the one it supersedes.
+  CraftPersistedDraft activateDraft(const CraftGeneratedDraft& draft, std::int64_t now) const;
+  std::int64_t insertProposal(const CraftProposalSeed& seed, std::int64_t generationID,
+                              std::int64_t now) const;
+  CraftPersistedDraft persistedDraft(const CraftDraftGenerationRow& generation) const;
+  std::optional<CraftPersistedDraft> activeDraft(std::string_view targetWeekStart) const;
+  std::optional<CraftPersistedDraft> loadDraft(std::int64_t generationID) const;
+  // Guarded. Skipping a proposal (or marking it unavailable) makes its
+  // dependants unavailable and suppresses a moved occurrence.
+  bool setChoice(CraftProposalChoice choice, std::int64_t now, std::int64_t proposalID,
+                 std::int64_t expectedVersion) const;
+  // Guarded.
+  bool setCursor(std::int64_t cursor, std::int64_t now, std::int64_t generationID) const;
+  bool markStale(std::int64_t now, std::int64_t generationID, std::int64_t expectedVersion) const;
+  std::int64_t evidenceRevision() const;
+};
+
+}  // namespace orlune
