@@ -45,6 +45,33 @@ struct CraftPersistence {
   bool setCursor(std::int64_t cursor, std::int64_t now, std::int64_t generationID) const;
   bool markStale(std::int64_t now, std::int64_t generationID, std::int64_t expectedVersion) const;
   std::int64_t evidenceRevision() const;
+
+  // Commit of a reviewed draft (craft_draft_commit.cpp): every hold write of
+  // the generation, ordered by id, or nothing when the world moved on (no
+  // row written). Throws invalidProposal / invalidDependency on malformed
+  // input after the checks; the caller's transaction then rolls back.
+  std::optional<std::vector<CraftHoldWriteRow>> commitDraft(const CraftFinishCommitRequest& request) const;
+
+  // The hold-write state machine (craft_hold_write_transitions.cpp). Each
+  // transition is one UPDATE guarded by the row's id, version and state; a
+  // false or empty result means nothing changed.
+  std::vector<CraftHoldWriteRow> holdWrites(const std::vector<CraftHoldWriteState>& states) const;
+  // Guarded. "staged"/"pending" -> "writing" at the lifecycle's epoch, while
+  // now is earlier than the deadline.
+  std::optional<CraftHoldWriteRow> beginHoldWrite(std::int64_t holdWriteID, std::int64_t expectedVersion,
+                                                  std::int64_t now,
+                                                  const CalendarPreparedHoldWrite& write) const;
+  bool holdsWriteFence(std::int64_t holdWriteID, std::int64_t version, std::int64_t lifecycleEpoch) const;
+  bool releaseHoldWrite(CraftHoldWriteState state, std::int64_t now, std::int64_t holdWriteID,
+                        std::int64_t version) const;
+  bool recordWriteResult(CraftHoldWriteState state, const std::optional<std::string>& receipt,
+                         std::int64_t now, std::int64_t holdWriteID, std::int64_t version) const;
+  bool resetWritingToPending(std::int64_t now, std::int64_t holdWriteID, std::int64_t version) const;
+  // Guarded.
+  bool retryFailedWrite(std::int64_t now, std::int64_t holdWriteID, std::int64_t version) const;
+  // Guarded. "written" -> the given state, marker and receipt kept.
+  bool markWrittenHold(CraftHoldWriteState state, std::int64_t now, std::int64_t holdWriteID,
+                       std::int64_t version) const;
 };
 
 }  // namespace orlune
