@@ -72,6 +72,23 @@ struct CraftPersistence {
   // Guarded. "written" -> the given state, marker and receipt kept.
   bool markWrittenHold(CraftHoldWriteState state, std::int64_t now, std::int64_t holdWriteID,
                        std::int64_t version) const;
+
+  // Unknown writes, missing holds and observed deletions
+  // (craft_hold_recovery.cpp).
+
+  // Guarded. "writing" -> "unknown", leaving a recovery capsule of the marker.
+  bool markWriteUnknown(std::int64_t holdWriteID, std::int64_t version, std::string_view attemptDay,
+                        std::int64_t now) const;
+  std::vector<CraftUnknownRecoveryCapsuleRow> unknownRecoveryCapsules() const;
+  bool resolveUnknownWrite(CraftHoldWriteState state, const std::optional<std::string>& receipt,
+                           std::int64_t now, std::string_view markerNonce) const;
+  std::vector<CraftMissingHoldCandidate> missingHoldCandidates() const;
+  // Guarded.
+  bool reviveMissingHold(std::int64_t holdWriteID, std::int64_t version, std::int64_t eventID,
+                         std::string_view receipt, std::int64_t now) const;
+  // Guarded. Throws deletionNotProvable unless the event is provably the hold.
+  CraftDeletionSeedResult observeHoldDeletion(std::int64_t eventID, std::int64_t holdWriteID,
+                                              std::int64_t now) const;
 };
 
 }  // namespace orlune
