@@ -89,6 +89,24 @@ struct CraftPersistence {
   // Guarded. Throws deletionNotProvable unless the event is provably the hold.
   CraftDeletionSeedResult observeHoldDeletion(std::int64_t eventID, std::int64_t holdWriteID,
                                               std::int64_t now) const;
+
+  // Day outcomes, lifecycle epoch and cleanup (craft_lifecycle_cleanup.cpp).
+
+  std::vector<CraftDayPlanRow> pastDayPlans(std::string_view day) const;
+  bool settleDayOutcome(const CraftDayPlanRow& plan, std::int64_t realizedUsableMs, std::int64_t now) const;
+  // Throws cleanupInProgress only when the row is missing.
+  CraftLifecycleStateRow lifecycleState() const;
+  bool hasDraftsEnding(std::string_view day) const;
+  std::optional<CraftLifecycleStateRow> beginCleanup(std::int64_t expectedLifecycleVersion) const;
+  std::optional<CraftLifecycleStateRow> finishCleanup(std::int64_t lifecycleEpoch,
+                                                      const CraftCleanupScope& scope, std::int64_t now) const;
+  void abortCleanup(std::int64_t lifecycleEpoch, std::int64_t now) const;
+  void applyCleanupScope(const CraftCleanupScope& scope, std::int64_t now) const;
+  // At launch, before any drain: no cleanup of an earlier process can still
+  // run, so a lifecycle left "quiescing" by a quit or crash is reopened at
+  // the next epoch (as an aborted cleanup). Returns the reopened row, or
+  // nothing when the lifecycle was open.
+  std::optional<CraftLifecycleStateRow> releaseAbandonedCleanup(std::int64_t now) const;
 };
 
 }  // namespace orlune
