@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/records/craft_interval.h"
 #include "database/records/raw_value_table.h"
 #include "database/records/record_columns.h"
 
@@ -61,13 +62,6 @@ constexpr std::string_view rawValue(CraftCleanupState v) { return kCraftCleanupS
 constexpr std::optional<CraftCleanupState> craftCleanupStateFromRaw(std::string_view raw) {
   return kCraftCleanupStateTexts.parse(raw);
 }
-
-// Two instants of the planning subsystem: start, then end.
-struct CraftInterval {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-  bool operator==(const CraftInterval&) const = default;
-};
 
 // One row of craft_hold_writes. Fields markerVersion…end are present together
 // or absent together (the table enforces it).
