@@ -1,5 +1,6 @@
 #include "platform/application_identity.h"
 
+#include <fstream>
 #include <system_error>
 
 #include "base/bounded_file.h"
@@ -23,6 +24,16 @@ std::string withoutDesktopSuffix(std::string_view id) {
   // A path names the file; its id is the base name.
   if (const auto slash = id.rfind('/'); slash != std::string_view::npos) id = id.substr(slash + 1);
   return std::string(id);
+}
+
+// Files under /proc report no size, so they are read as a bounded stream.
+std::optional<std::string> readProcessInfoText(const std::filesystem::path& path, std::size_t maxBytes) {
+  std::ifstream file(path);
+  if (!file) return std::nullopt;
+  std::string text(maxBytes, '\0');
+  file.read(text.data(), static_cast<std::streamsize>(maxBytes));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  return text;
 }
 
 }  // namespace
@@ -93,7 +104,7 @@ std::optional<ApplicationIdentity> ApplicationIdentityResolver::resolve(
   std::optional<std::string> executable;
   if (hints.pid && *hints.pid > 0) {
     const auto processFolder = procRoot / std::to_string(*hints.pid);
-    if (const auto cgroup = readFileAtMost(processFolder / "cgroup", 64 * 1024)) {
+    if (const auto cgroup = readProcessInfoText(processFolder / "cgroup", 64 * 1024)) {
       if (auto flatpak = flatpakApplicationID(*cgroup)) stated.push_back(std::move(*flatpak));
     }
     std::error_code error;
