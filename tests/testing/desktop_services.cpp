@@ -261,4 +261,60 @@ std::map<std::string, std::string> TestAudioServer::clientEnvironment() const {
   return {{"PULSE_SERVER", address_}, {"PULSE_RUNTIME_PATH", (dir_ / "runtime").string()}};
 }
 
+TestBus::TestBus() {
+  const auto daemon = findProgram("dbus-daemon");
+  if (!daemon) {
+    unavailable_ = "dbus-daemon is not installed";
+    return;
+  }
+  char pattern[] = "/tmp/orlune-bus-XXXXXX";
+  if (!::mkdtemp(pattern)) {
+    unavailable_ = "no temporary folder";
+    return;
+  }
+  dir_ = pattern;
+  const auto config = dir_ / "bus.conf";
+  std::ofstream(config)
+      << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+         "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+         "<busconfig><type>session</type><listen>unix:dir="
+      << dir_.string()
+      << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+         "<allow own=\"*\"/></policy></busconfig>\n";
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    unavailable_ = "no pipe for dbus-daemon";
+    return;
+  }
+  daemon_ = ChildProcess::start({*daemon, "--config-file=" + config.string(), "--nofork", "--nopidfile",
+                                 "--print-address=" + std::to_string(fds[1])},
+                                {}, fds[1]);
+  ::close(fds[1]);
+  std::string text;
+  pollfd pfd{fds[0], POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + 15s;
+  while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (::poll(&pfd, 1, 100) > 0) {
+      char buffer[512];
+      const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fds[0]);
+  if (text.find('\n') == std::string::npos) {
+    unavailable_ = "dbus-daemon did not start";
+    daemon_.stop();
+    return;
+  }
+  address_ = text.substr(0, text.find('\n'));
+}
+
+TestBus::~TestBus() {
+  daemon_.stop();
+  std::error_code error;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
+}
+
 }  // namespace orlune::testing

@@ -82,4 +82,23 @@ class TestAudioServer {
   ChildProcess server_;
 };
 
+// A private message bus (dbus-daemon) that anyone may own names on.
+class TestBus {
+ public:
+  TestBus();
+  ~TestBus();
+  TestBus(const TestBus&) = delete;
+  TestBus& operator=(const TestBus&) = delete;
+
+  bool available() const { return unavailable_.empty(); }
+  const std::string& unavailable() const { return unavailable_; }
+  const std::string& address() const { return address_; }
+
+ private:
+  std::filesystem::path dir_;
+  std::string address_;
+  std::string unavailable_;
+  ChildProcess daemon_;
+};
+
 }  // namespace orlune::testing
