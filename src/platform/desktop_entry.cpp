@@ -97,6 +97,8 @@ std::optional<DesktopEntry> parseDesktopEntry(std::string_view text) {
       entry.exec = value;
     } else if (key == "StartupWMClass") {
       entry.startupWMClass = value;
+    } else if (key == "Icon") {
+      entry.icon = value;
     } else if (key == "Hidden") {
       entry.hidden = isTrue(value);
     } else if (key == "NoDisplay") {

@@ -18,6 +18,7 @@ struct DesktopEntry {
   std::map<std::string, std::string> localizedNames;  // "de", "pt_BR", "sr@latin" → name
   std::optional<std::string> exec;
   std::optional<std::string> startupWMClass;
+  std::optional<std::string> icon;  // a theme icon name or an absolute path
   bool hidden = false;
   bool noDisplay = false;
   bool operator==(const DesktopEntry&) const = default;

@@ -8,13 +8,14 @@ namespace orlune {
 namespace {
 
 // Keys in lower case, sorted for binary search.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kAliases = {{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 40> kAliases = {{
     {"brave-browser", "com.brave.Browser"},
     {"brave-browser-beta", "com.brave.Browser"},
     {"code", "com.microsoft.VSCode"},
     {"code-insiders", "com.microsoft.VSCodeInsiders"},
     {"code-oss", "com.microsoft.VSCode"},
     {"com.brave.browser", "com.brave.Browser"},
+    {"com.github.ismaelmartinez.teams_for_linux", "com.microsoft.teams2"},
     {"com.google.chrome", "com.google.Chrome"},
     {"com.google.chromedev", "com.google.Chrome.canary"},
     {"com.microsoft.edge", "com.microsoft.edgemac"},
@@ -39,10 +40,15 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 34> kAliases
     {"org.mozilla.firefox", "org.mozilla.firefox"},
     {"org.mozilla.firefox.nightly", "org.mozilla.nightly"},
     {"slack", "com.tinyspeck.slackmacgap"},
+    {"teams", "com.microsoft.teams"},
+    {"teams-for-linux", "com.microsoft.teams2"},
+    {"us.zoom.zoom", "us.zoom.xos"},
     {"vivaldi", "com.vivaldi.Vivaldi"},
     {"vivaldi-stable", "com.vivaldi.Vivaldi"},
     {"warp-terminal", "dev.warp.Warp-Stable"},
+    {"webex", "Cisco-Systems.Spark"},
     {"zed", "dev.zed.Zed"},
+    {"zoom", "us.zoom.xos"},
 }};
 
 static_assert(std::is_sorted(kAliases.begin(), kAliases.end(),
