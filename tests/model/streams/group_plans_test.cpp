@@ -46,18 +46,17 @@ TEST(GroupPlansTest, UnlinkPinsRemoveTheirThingFromTheCanonicalAnchor) {
 
 TEST(GroupPlansTest, ManyUnlinkedThingsAreLookedUpInOneBoundList) {
   StreamsTestDatabase db;
-  db.queue().write([](Connection& c) {
-    for (int i = 0; i < 40'000; ++i) {
-      const std::string key = "doc:/n" + std::to_string(i) + "'\"";
-      c.runWith("INSERT INTO things (id, identity_key, label, kind) VALUES (?, ?, 'x', 'document')", i + 1,
-                key);
-      c.runWith("INSERT INTO pins (kind, payload, created_ts) VALUES ('unlink', ?, ?)",
-                R"({"anchor":"a","thing":"doc:\/n)" + std::to_string(i) + R"('\""})", i);
-    }
-  });
+  // More keys than SQLite allows bound variables in one statement, with
+  // quotes and slashes in them.
+  db.execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 33000)\n"
+      "INSERT INTO things (id, identity_key, label, kind)\n"
+      "SELECT i, 'doc:/n' || i || '''\"', 'x', 'document' FROM n;\n"
+      "INSERT INTO pins (kind, payload, created_ts)\n"
+      "SELECT 'unlink', json_object('anchor', 'a', 'thing', identity_key), id FROM things;");
   const auto pairs = db.queue().read([](Connection& c) { return linker::unlinkedPairs({}, c); });
-  EXPECT_EQ(pairs.size(), 40'000u);
-  EXPECT_TRUE(pairs.contains(UnlinkedPair{"a", 40'000}));
+  EXPECT_EQ(pairs.size(), 33'000u);
+  EXPECT_TRUE(pairs.contains(UnlinkedPair{"a", 33'000}));
 }
 
 TEST(GroupPlansTest, WordMatchReasonsKeepTheSmallestToken) {
