@@ -76,12 +76,12 @@ std::vector<Run> runs(std::vector<Span> spans, const ContinuityContext& context)
   DaySet days{spans.front().day};
   for (std::size_t i = 1; i < spans.size(); ++i) {
     Span& span = spans[i];
-    DaySet withNew = days;
-    withNew.insert(span.day);
-    if (isBridged(current.end, span.start, withNew, context)) {
+    // The days of the run together with the new span's day; when the span
+    // opens a new run they are reset to its day alone.
+    days.insert(span.day);
+    if (isBridged(current.end, span.start, days, context)) {
       current.end = std::max(current.end, span.end);
       current.spans.push_back(std::move(span));
-      days = std::move(withNew);
     } else {
       out.push_back(std::move(current));
       days = DaySet{span.day};
