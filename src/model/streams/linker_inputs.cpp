@@ -30,8 +30,26 @@ std::vector<AnchoredThing> loadAnchoredThings(Connection& db) {
   return things;
 }
 
+namespace {
+
+// What one scan gathers for one thing, kept together so that a row costs one
+// hash lookup; spread into the index's maps once the scan is done.
+struct BlockIndexThingTotals {
+  std::vector<ContinuityRuns::Span> spans;
+  std::set<std::string> days;
+  std::set<std::string> contextKeys;
+  std::int64_t trackedMs = 0;
+  std::int64_t lastEnd = 0;
+};
+
+}  // namespace
+
 BlockIndex loadBlockIndex(Connection& db) {
   BlockIndex index;
+  if (auto rows = db.queryInt64("SELECT COUNT(*) FROM blocks")) {
+    index.allSpans.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, *rows)));
+  }
+  std::unordered_map<std::int64_t, BlockIndexThingTotals> totals;
   db.forEach(
       "SELECT thing_id, start_ts, end_ts, day, bundle_id, site_domain\n"
       "FROM blocks",
@@ -40,22 +58,33 @@ BlockIndex loadBlockIndex(Connection& db) {
         const auto end = row.optionalInt64("end_ts");
         auto day = row.optionalText("day");
         if (!start || !end || !day) return;
-        ContinuityRuns::Span span{*start, *end, std::move(*day)};
         const auto thingID = row.optionalInt64("thing_id");
         if (!thingID) {
-          index.allSpans.push_back(std::move(span));
+          index.allSpans.push_back(ContinuityRuns::Span{*start, *end, std::move(*day)});
           return;
         }
-        index.allSpans.push_back(span);
-        index.daysByThing[*thingID].insert(span.day);
-        index.trackedMsByThing[*thingID] += std::max<std::int64_t>(0, *end - *start);
-        auto [last, first] = index.lastEndByThing.try_emplace(*thingID, *end);
-        if (!first) last->second = std::max(last->second, *end);
+        index.allSpans.push_back(ContinuityRuns::Span{*start, *end, *day});
+        auto [it, first] = totals.try_emplace(*thingID);
+        BlockIndexThingTotals& thing = it->second;
+        thing.trackedMs += std::max<std::int64_t>(0, *end - *start);
+        thing.lastEnd = first ? *end : std::max(thing.lastEnd, *end);
         if (auto key = contextKey(row.optionalText("bundle_id"), row.optionalText("site_domain"))) {
-          index.contextKeysByThing[*thingID].insert(std::move(*key));
+          thing.contextKeys.insert(std::move(*key));
         }
-        index.spansByThing[*thingID].push_back(std::move(span));
+        if (thing.days.empty() || *thing.days.rbegin() != *day) thing.days.insert(*day);
+        thing.spans.push_back(ContinuityRuns::Span{*start, *end, std::move(*day)});
       });
+  index.spansByThing.reserve(totals.size());
+  index.daysByThing.reserve(totals.size());
+  index.trackedMsByThing.reserve(totals.size());
+  index.lastEndByThing.reserve(totals.size());
+  for (auto& [id, thing] : totals) {
+    index.spansByThing.emplace(id, std::move(thing.spans));
+    index.daysByThing.emplace(id, std::move(thing.days));
+    index.trackedMsByThing.emplace(id, thing.trackedMs);
+    index.lastEndByThing.emplace(id, thing.lastEnd);
+    if (!thing.contextKeys.empty()) index.contextKeysByThing.emplace(id, std::move(thing.contextKeys));
+  }
   return index;
 }
 
