@@ -50,6 +50,7 @@ BlockIndex loadBlockIndex(Connection& db) {
     index.allSpans.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, *rows)));
   }
   std::unordered_map<std::int64_t, BlockIndexThingTotals> totals;
+  std::string keyBuffer;
   db.forEach(
       "SELECT thing_id, start_ts, end_ts, day, bundle_id, site_domain\n"
       "FROM blocks",
@@ -68,9 +69,17 @@ BlockIndex loadBlockIndex(Connection& db) {
         BlockIndexThingTotals& thing = it->second;
         thing.trackedMs += std::max<std::int64_t>(0, *end - *start);
         thing.lastEnd = first ? *end : std::max(thing.lastEnd, *end);
-        if (auto key = contextKey(row.optionalText("bundle_id"), row.optionalText("site_domain"))) {
-          thing.contextKeys.insert(std::move(*key));
+        // Most blocks repeat a key their thing already has: the key is built
+        // in one reused buffer and copied only when it is new.
+        const auto site = row.optionalText("site_domain");
+        if (site && !site->empty()) {
+          keyBuffer.assign("site:").append(*site);
+        } else if (auto bundle = row.optionalText("bundle_id"); bundle && !bundle->empty()) {
+          keyBuffer.assign("app:").append(*bundle);
+        } else {
+          keyBuffer.clear();
         }
+        if (!keyBuffer.empty() && !thing.contextKeys.contains(keyBuffer)) thing.contextKeys.insert(keyBuffer);
         if (thing.days.empty() || *thing.days.rbegin() != *day) thing.days.insert(*day);
         thing.spans.push_back(ContinuityRuns::Span{*start, *end, std::move(*day)});
       });
