@@ -30,7 +30,7 @@ WordMatchProfile wordMatchProfileOf(const std::vector<AnchoredThing>& things) {
   return profile;
 }
 
-std::string withoutDashes(const std::string& text) {
+std::string wordMatchWithoutDashes(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -43,7 +43,7 @@ std::uint64_t wordMatchPairKey(std::size_t i, std::size_t j) {
   return (static_cast<std::uint64_t>(std::min(i, j)) << 32) | static_cast<std::uint64_t>(std::max(i, j));
 }
 
-struct TaggedSpan {
+struct WordMatchTaggedSpan {
   const ContinuityRuns::Span* span;
   bool firstSide;
 };
@@ -53,11 +53,11 @@ struct TaggedSpan {
 bool interleaves(const std::vector<ContinuityRuns::Span>& first,
                  const std::vector<ContinuityRuns::Span>& second, const ContinuityContext& context) {
   if (first.empty() || second.empty()) return false;
-  std::vector<TaggedSpan> all;
+  std::vector<WordMatchTaggedSpan> all;
   all.reserve(first.size() + second.size());
   for (const auto& span : first) all.push_back({&span, true});
   for (const auto& span : second) all.push_back({&span, false});
-  std::stable_sort(all.begin(), all.end(), [](const TaggedSpan& a, const TaggedSpan& b) {
+  std::stable_sort(all.begin(), all.end(), [](const WordMatchTaggedSpan& a, const WordMatchTaggedSpan& b) {
     if (a.span->start != b.span->start) return a.span->start < b.span->start;
     return a.span->end < b.span->end;
   });
@@ -122,7 +122,7 @@ std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified,
   for (std::size_t j = 0; j < profiles.size(); ++j) {
     for (const auto& anchor : profiles[j].significantAnchors) {
       if (anchor.find('-') == std::string::npos) continue;
-      const std::string joined = withoutDashes(anchor);
+      const std::string joined = wordMatchWithoutDashes(anchor);
       auto it = dashlessIndex.find(joined);
       if (it == dashlessIndex.end()) continue;
       for (std::size_t i : it->second) {
