@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace orlune {
+
+// Whether moments of recorded activity belong to one continuous stretch of
+// work, and the grouping of activity spans into such stretches. Two spans
+// are continuous when the hole between them is at most one hour, or when
+// other activity of the days involved fills a longer hole without leaving an
+// uncovered hole of more than one hour. Pure; no state.
+namespace ContinuityRuns {
+
+// A hole of exactly this many milliseconds is still continuous.
+inline constexpr std::int64_t maxBridgeGapMs = 3'600'000;
+
+struct Span {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::string day;  // day key of the block the span comes from
+  bool operator==(const Span&) const = default;
+};
+
+struct Run {
+  std::int64_t start = 0;   // its first span's start
+  std::int64_t end = 0;     // the largest end among its spans
+  std::vector<Span> spans;  // in the order they were added
+  bool operator==(const Run&) const = default;
+};
+
+}  // namespace ContinuityRuns
+
+// The spans that may bridge a hole, prepared once and queried many times:
+// sorted by start then end (stable), with the running maximum of their ends.
+struct ContinuityContext {
+  std::vector<ContinuityRuns::Span> spans;
+  std::vector<std::int64_t> maxEndThrough;
+  bool operator==(const ContinuityContext&) const = default;
+};
+
+namespace ContinuityRuns {
+
+using DaySet = std::set<std::string>;
+
+ContinuityContext makeContext(std::vector<Span> spans);
+
+// Whether activity starting at `to` continues the covered time that ends at
+// `from`, bridged only by context spans of the given days.
+bool isBridged(std::int64_t from, std::int64_t to, const DaySet& days, const ContinuityContext& context);
+
+// The same test over spans already sorted by start, scanned from the first.
+bool isBridgedBySpans(std::int64_t from, std::int64_t to, const DaySet& days, const std::vector<Span>& spans);
+
+// Groups the spans (in any order) into runs, in order of their start.
+std::vector<Run> runs(std::vector<Span> spans, const ContinuityContext& context);
+
+// Sorts by start, then end, keeping the input order of equal spans.
+void sortSpans(std::vector<Span>& spans);
+
+}  // namespace ContinuityRuns
+
+}  // namespace orlune

@@ -1,0 +1,105 @@
+#include "model/streams/continuity_runs.h"
+
+#include <gtest/gtest.h>
+
+namespace orlune {
+namespace {
+
+using RunOfSpans = ContinuityRuns::Run;
+using ContinuityRuns::Span;
+
+constexpr std::int64_t kMinute = 60'000;
+constexpr std::int64_t kNine = 1'710'000'000'000;  // a fixed morning
+
+Span at(std::int64_t fromMinute, std::int64_t toMinute, const std::string& day = "2024-03-09") {
+  return Span{kNine + fromMinute * kMinute, kNine + toMinute * kMinute, day};
+}
+
+std::vector<std::int64_t> runStarts(const std::vector<RunOfSpans>& runs) {
+  std::vector<std::int64_t> out;
+  for (const auto& run : runs) out.push_back(run.start);
+  return out;
+}
+
+TEST(ContinuityRunsTest, OneHourIsTheLongestUnbridgedHole) {
+  const Span first{kNine, kNine + 10, "2024-03-09"};
+  const Span exact{kNine + 10 + 3'600'000, kNine + 20 + 3'600'000, "2024-03-09"};
+  const Span over{kNine + 10 + 3'600'001, kNine + 20 + 3'600'001, "2024-03-09"};
+  const auto empty = ContinuityRuns::makeContext({});
+  EXPECT_EQ(ContinuityRuns::runs({first, exact}, empty).size(), 1u);
+  EXPECT_EQ(ContinuityRuns::runs({first, over}, empty).size(), 2u);
+  EXPECT_TRUE(ContinuityRuns::isBridged(100, 100 + 3'600'000, {}, empty));
+  EXPECT_FALSE(ContinuityRuns::isBridged(100, 100 + 3'600'001, {}, empty));
+  EXPECT_TRUE(ContinuityRuns::isBridged(500, 100, {}, empty));  // overlap
+}
+
+TEST(ContinuityRunsTest, OtherBlocksOfTheDayBridgeALongerHole) {
+  const std::vector<Span> thing{at(0, 30), at(120, 150)};
+  struct Case {
+    const char* name;
+    std::vector<Span> others;
+    std::size_t runs;
+  };
+  const std::vector<Case> cases{
+      {"holes of 0 and 30 minutes", {at(30, 80), at(110, 120)}, 1},
+      {"a 75 minute hole remains", {at(30, 45)}, 2},
+      {"bridging blocks of another day", {at(30, 80, "2024-03-10"), at(110, 120, "2024-03-10")}, 2},
+      {"one block fills the whole hole", {at(10, 130)}, 1},
+      {"a gap just over an hour inside the hole", {at(30, 40), at(101, 120)}, 2},
+      {"a gap of exactly an hour inside the hole", {at(30, 40), at(100, 120)}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<Span> all = thing;
+    all.insert(all.end(), c.others.begin(), c.others.end());
+    const auto context = ContinuityRuns::makeContext(all);
+    EXPECT_EQ(ContinuityRuns::runs(thing, context).size(), c.runs) << c.name;
+    auto sorted = all;
+    ContinuityRuns::sortSpans(sorted);
+    EXPECT_EQ(ContinuityRuns::isBridgedBySpans(thing[0].end, thing[1].start, {"2024-03-09"}, sorted),
+              c.runs == 1)
+        << c.name;
+  }
+}
+
+TEST(ContinuityRunsTest, OnlyTheDaysOfTheRunAndTheNewSpanMayBridge) {
+  // The run is on the 9th, the next span on the 10th: a bridging block of the
+  // 11th in between does not count, one of the 10th does.
+  const std::vector<Span> thing{at(0, 30, "2024-03-09"), at(200, 230, "2024-03-10")};
+  auto context = ContinuityRuns::makeContext({thing[0], thing[1], at(30, 199, "2024-03-11")});
+  EXPECT_EQ(ContinuityRuns::runs(thing, context).size(), 2u);
+  context = ContinuityRuns::makeContext({thing[0], thing[1], at(30, 199, "2024-03-10")});
+  EXPECT_EQ(ContinuityRuns::runs(thing, context).size(), 1u);
+  EXPECT_FALSE(ContinuityRuns::isBridged(thing[0].end, thing[1].start, {}, context));
+}
+
+TEST(ContinuityRunsTest, ASpanEndingBeforeTheHoleIsIgnoredAndOneStraddlingItAdvances) {
+  // A long span starting before `from` and ending inside the hole advances
+  // the cursor; spans ending at or before `from` are skipped by the search.
+  const auto context = ContinuityRuns::makeContext({at(-300, -200), at(-10, 50), at(100, 120)});
+  EXPECT_TRUE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {"2024-03-09"}, context));
+  EXPECT_FALSE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {"2024-03-08"}, context));
+  EXPECT_EQ(context.maxEndThrough.size(), context.spans.size());
+  EXPECT_TRUE(std::is_sorted(context.maxEndThrough.begin(), context.maxEndThrough.end()));
+}
+
+TEST(ContinuityRunsTest, GroupsSpansInAnyOrderAndKeepsTheLargestEnd) {
+  const auto empty = ContinuityRuns::makeContext({});
+  EXPECT_TRUE(ContinuityRuns::runs({}, empty).empty());
+  const Span only = at(0, 10);
+  EXPECT_EQ(ContinuityRuns::runs({only}, empty),
+            (std::vector<RunOfSpans>{RunOfSpans{only.start, only.end, {only}}}));
+
+  // Nested span: the run end never decreases.
+  const Span outer = at(0, 100);
+  const Span nested = at(10, 20);
+  const Span later = at(300, 310);
+  const auto grouped = ContinuityRuns::runs({later, nested, outer}, empty);
+  ASSERT_EQ(grouped.size(), 2u);
+  EXPECT_EQ(grouped[0], (RunOfSpans{outer.start, outer.end, {outer, nested}}));
+  EXPECT_EQ(grouped[1], (RunOfSpans{later.start, later.end, {later}}));
+  EXPECT_EQ(runStarts(ContinuityRuns::runs({at(5, 6), at(5, 5), at(0, 1)}, empty)),
+            (std::vector<std::int64_t>{kNine}));
+}
+
+}  // namespace
+}  // namespace orlune
