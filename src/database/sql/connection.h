@@ -100,6 +100,10 @@ class Connection {
   std::set<std::string> takeWrittenTables();
   void discardWrittenTables();
 
+  // How often a statement's result column names were read from SQLite: once
+  // per prepared statement, again only after SQLite recompiled it.
+  std::uint64_t columnNameResolutions() const;
+
   // Test hook: the nth statement step from now (1 = the next) fails with the
   // given SQLite result code, as if SQLite had reported it. Every step of
   // run/forEach/query*/execute counts; the queue's own BEGIN, COMMIT, ROLLBACK
