@@ -34,6 +34,9 @@ class Connection {
     bool foreignKeys = true;       // PRAGMA foreign_keys=ON
     bool readOnly = false;
     int busyTimeoutMs = 5000;
+    // DatabaseQueue::open only: checkpoint the log on a thread of its own
+    // (WalCheckpointer) instead of on the writing caller.
+    bool backgroundCheckpoints = true;
   };
 
   // Opens (creating when missing) the file at path; throws SqlError.
