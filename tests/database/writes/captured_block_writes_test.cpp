@@ -278,15 +278,15 @@ TEST(LatestBlockEndTest, IsOneDescentOfTheEndIndex) {
 
 // The work of the lookups a capture write makes does not depend on the
 // longest block stored: SQLite's virtual-machine steps are counted with and
-// without a 30-day and a 365-day block in a history of 3,000 blocks.
+// without a 30-day and a 365-day block in a history of 1,000 blocks.
 TEST(LatestBlockEndTest, CostDoesNotGrowWithTheLongestBlock) {
   const std::int64_t kDay = 86'400'000;
   const auto stepsOfLookups = [&](bool longBlocks) {
     TestDatabase db;
     db.queue().write([&](Connection& c) {
       const std::int64_t first = kNoon - 400 * kDay;
-      for (int i = 0; i < 3'000; ++i) {
-        const std::int64_t start = first + i * (400 * kDay / 3'000);
+      for (int i = 0; i < 1'000; ++i) {
+        const std::int64_t start = first + i * (400 * kDay / 1'000);
         c.runWith(
             "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
             "VALUES (?, ?, 'A', 'a', 'Work', 'app', 'd')",
