@@ -61,8 +61,9 @@ StartupRepairServices startupServices(std::function<std::int64_t()> nowMs,
 DatabaseOpening::DatabaseOpening(UserFolders folders, std::function<std::int64_t()> nowMs,
                                  std::function<Calendar()> currentCalendar)
     : derivedDays_(rollups_, dayFacts_),
+      deferredDays_(derivedDays_),
       migrationRepairs_(derivedDays_, workTypeHooks(derivedDays_)),
-      startupRepairs_(startupServices(nowMs, currentCalendar), derivedDays_) {
+      startupRepairs_(startupServices(nowMs, currentCalendar), deferredDays_) {
   CategoryMigrationServices categoryServices;
   categoryServices.builtInSiteCategory = [](std::string_view domain) { return builtInSiteCategory(domain); };
   // applicationCategoryType left empty: the desktop-entry reader.
@@ -84,6 +85,14 @@ CapturedBlockContext DatabaseOpening::capturedBlockContext() const {
   return CapturedBlockContext{links_,
                               context_.currentCalendar ? context_.currentCalendar() : Calendar::current(),
                               context_.nowMs ? context_.nowMs() : SystemClock().nowMs()};
+}
+
+std::size_t DatabaseOpening::refreshQueuedDays(OrluneDatabase& database, const std::function<bool()>& keepGoing) {
+  std::function<std::int64_t()> nowMs = context_.nowMs;
+  if (!nowMs) nowMs = [] { return SystemClock().nowMs(); };
+  std::function<Calendar()> calendar = context_.currentCalendar;
+  if (!calendar) calendar = [] { return Calendar::current(); };
+  return refreshDaysAwaitingRefresh(database.writer(), derivedDays_, nowMs, calendar, keepGoing);
 }
 
 }  // namespace orlune

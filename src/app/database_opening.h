@@ -8,6 +8,7 @@
 #include "base/user_folders.h"
 #include "database/orlune_database.h"
 #include "database/repairs/orlune_migration_repairs.h"
+#include "database/upkeep/deferred_day_refresh.h"
 #include "database/upkeep/derived_day_refresh.h"
 #include "database/upkeep/derived_day_services.h"
 #include "database/upkeep/startup_repairs.h"
@@ -59,10 +60,16 @@ class DatabaseOpening {
   // OrluneDatabase::openDefault with this context.
   std::unique_ptr<OrluneDatabase> openDefault() const { return OrluneDatabase::openDefault(context_); }
 
+  // The rest of opening, run after the tray is up and off the UI thread:
+  // refreshes the days whose rollups the start-up repairs left queued, until
+  // done or keepGoing answers false. Throws the database error.
+  std::size_t refreshQueuedDays(OrluneDatabase& database, const std::function<bool()>& keepGoing);
+
  private:
   NoDayRollupWriter rollups_;
   NoYouProfileDayFactWriter dayFacts_;
   DerivedDayRefresh derivedDays_;
+  DeferredDayRefresh deferredDays_;  // what the start-up repairs refresh through
   OrluneMigrationRepairs migrationRepairs_;
   OrluneStartupRepairs startupRepairs_;
   SanitizingLinkCleaner links_;

@@ -3,9 +3,11 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <thread>
 
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
@@ -90,5 +92,20 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
       });
   damageWatch.start();
-  return QApplication::exec();
+
+  // What opening left for later (rollups of days a rules change re-filed)
+  // runs now that the tray is up, off the UI thread; a quit stops it between
+  // batches and the rest waits for the next start.
+  std::atomic<bool> quitting{false};
+  std::thread queuedDays([&] {
+    try {
+      opening->refreshQueuedDays(*database, [&] { return !quitting.load(); });
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "Orlune could not refresh the days waiting for it: %s\n", error.what());
+    }
+  });
+  const int status = QApplication::exec();
+  quitting = true;
+  queuedDays.join();
+  return status;
 }

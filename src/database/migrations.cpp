@@ -148,6 +148,8 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v62-block-terminal-program", [](Connection& c) { schema::addBlockTerminalProgram(c); });
   m.add("v63-fold-purpose-overrides", [](Connection& c) { schema::foldPurposeOverrides(c); });
   m.add("v64-blocks-refile-index", [](Connection& c) { schema::createRefileCandidatesIndex(c); });
+  m.add("v65-blocks-end-index", [](Connection& c) { schema::createBlockEndIndex(c); });
+  m.add("v66-narrow-refile-index", [](Connection& c) { schema::narrowRefileCandidatesIndex(c); });
   return m;
 }
 

@@ -11,11 +11,6 @@
 #include "settings/category_overrides.h"
 
 namespace orlune {
-namespace {
-
-constexpr std::string_view kOther = "Other";
-
-}  // namespace
 
 std::optional<Category> refiledAppCategory(const CategoryMapping& merged, std::string_view appName,
                                            std::string_view bundleID) {
@@ -37,8 +32,13 @@ std::optional<Category> refiledAppCategory(const CategoryMapping& merged, std::s
 
 void refileAppBlocks(Connection& db) {
   const auto pairs = db.fetchAll<std::pair<std::string, std::string>>(
-      "SELECT DISTINCT app_name, bundle_id FROM blocks WHERE category = ? AND site_domain IS NULL",
-      sqlArguments(kOther), [](const Row& row) { return std::pair{row.text("app_name"), row.text("bundle_id")}; });
+      // 'Other' stands in the text (not bound) so that the partial index
+      // idx_blocks_refile, which holds only these blocks, can answer; named,
+      // since without statistics SQLite would pick idx_blocks_site_domain.
+      "SELECT DISTINCT app_name, bundle_id FROM blocks INDEXED BY idx_blocks_refile "
+      "WHERE category = 'Other' AND site_domain IS NULL",
+      {},
+      [](const Row& row) { return std::pair{row.text("app_name"), row.text("bundle_id")}; });
   if (pairs.empty()) return;
   // A database failure is thrown (the repairs roll back) rather than read as
   // "no overrides", which would file blocks against the user's choices.
@@ -48,9 +48,9 @@ void refileAppBlocks(Connection& db) {
     const std::optional<Category> category = refiledAppCategory(merged, appName, bundleID);
     if (!category) continue;
     db.run(
-        "UPDATE blocks SET category = ? WHERE category = ? AND site_domain IS NULL AND app_name = ? "
+        "UPDATE blocks SET category = ? WHERE category = 'Other' AND site_domain IS NULL AND app_name = ? "
         "AND bundle_id = ?",
-        sqlArguments(categoryRawValue(*category), kOther, appName, bundleID));
+        sqlArguments(categoryRawValue(*category), appName, bundleID));
   }
 }
 

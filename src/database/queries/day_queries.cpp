@@ -7,6 +7,10 @@ namespace orlune {
 
 std::vector<Block> BlockQueries::fetchDay(Connection& connection, std::string_view day) {
   std::vector<Block> out;
+  // Counted first (idx_blocks_day alone) so the records are built in place
+  // rather than moved through every growth of the vector.
+  out.reserve(static_cast<std::size_t>(
+      connection.queryInt64("SELECT COUNT(*) FROM blocks WHERE day = ?", sqlArguments(day)).value_or(0)));
   connection.forEach(
       "SELECT blocks.*, site_identity.name AS orlune_site_name FROM blocks "
       "LEFT JOIN site_identity ON site_identity.domain = blocks.site_domain "

@@ -1,8 +1,14 @@
 #include "database/records/block.h"
 
+#include <utility>
+
 namespace orlune {
 
 std::optional<Block> Block::fromRow(const BlockRow& row, const std::optional<std::string>& siteName) {
+  return fromRow(BlockRow(row), siteName);
+}
+
+std::optional<Block> Block::fromRow(BlockRow&& row, const std::optional<std::string>& siteName) {
   if (!row.id) return std::nullopt;
   Block b;
   b.id = *row.id;
@@ -21,22 +27,22 @@ std::optional<Block> Block::fromRow(const BlockRow& row, const std::optional<std
   } else {
     b.appName = row.appName;
   }
-  b.sourceAppName = row.appName;
-  b.bundleID = row.bundleID;
-  b.windowTitle = row.windowTitle;
-  b.url = row.url;
-  b.appPath = row.appPath;
-  b.documentPath = row.documentPath;
-  b.entity = row.entity;
+  b.sourceAppName = std::move(row.appName);
+  b.bundleID = std::move(row.bundleID);
+  b.windowTitle = std::move(row.windowTitle);
+  b.url = std::move(row.url);
+  b.appPath = std::move(row.appPath);
+  b.documentPath = std::move(row.documentPath);
+  b.entity = std::move(row.entity);
   b.thingID = row.thingID;
-  b.siteDomain = row.siteDomain;
-  b.category = row.category;
-  b.activityType = row.activityType;
-  b.workType = row.workType;
+  b.siteDomain = std::move(row.siteDomain);
+  b.category = std::move(row.category);
+  b.activityType = std::move(row.activityType);
+  b.workType = std::move(row.workType);
   b.endedPulled = row.endedPulled;
   b.engagement = row.engagement();
-  b.day = row.day;
-  b.terminalProgram = row.terminalProgram;
+  b.day = std::move(row.day);
+  b.terminalProgram = std::move(row.terminalProgram);
   return b;
 }
 

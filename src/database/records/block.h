@@ -41,6 +41,8 @@ struct Block {
   // nullopt for a row without an id. siteName is the site_identity name of
   // the row's site domain, when it has one.
   static std::optional<Block> fromRow(const BlockRow& row, const std::optional<std::string>& siteName);
+  // The same, taking the row's texts over instead of copying them.
+  static std::optional<Block> fromRow(BlockRow&& row, const std::optional<std::string>& siteName);
 };
 
 }  // namespace orlune

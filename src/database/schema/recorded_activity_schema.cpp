@@ -201,6 +201,16 @@ void createRefileCandidatesIndex(Connection& connection) {
       "WHERE site_domain IS NULL");
 }
 
+void createBlockEndIndex(Connection& connection) {
+  connection.execute("CREATE INDEX IF NOT EXISTS idx_blocks_end ON blocks(end_ts)");
+}
+
+void narrowRefileCandidatesIndex(Connection& connection) {
+  connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
+  connection.execute(
+      "CREATE INDEX idx_blocks_refile ON blocks(app_name, bundle_id) WHERE category = 'Other' AND site_domain IS NULL");
+}
+
 void createSiteMetadata(Connection& connection) {
   connection.execute(R"sql(
 CREATE TABLE site_metadata (

@@ -46,6 +46,13 @@ void createIntervalLengthIndexes(Connection& connection);
 // categories looks at ("Other", no site), so that a consistent database is
 // not read whole at every open.
 void createRefileCandidatesIndex(Connection& connection);
+// "v65-blocks-end-index": blocks by end, so that the latest stored end and the
+// blocks still running at an instant are found without depending on the
+// longest block ever stored.
+void createBlockEndIndex(Connection& connection);
+// "v66-narrow-refile-index": the refile index again, holding only the "Other"
+// blocks without a site that the refile asks for.
+void narrowRefileCandidatesIndex(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

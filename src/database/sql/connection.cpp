@@ -110,6 +110,7 @@ struct Connection::Impl {
   PreparedStatement* authorizerTarget = nullptr;  // the statement being compiled
   std::set<std::string> written;
   std::set<std::string>* readSink = nullptr;  // set while tablesReadBy runs
+  std::uint64_t columnResolutions = 0;
 
   // SQLite calls this while compiling a statement, trigger bodies included.
   static int authorize(void* user, int action, const char* a1, const char* a2, const char* database,
@@ -277,7 +278,12 @@ struct Connection::Impl {
     std::size_t rows = 0;
     while (step(s, counted)) {
       ++rows;
-      if (onRow != nullptr) (*onRow)(Row(s.statement));
+      if (onRow != nullptr) {
+        const std::uint64_t before = s.columns.resolutions();
+        s.columns.refresh(s.statement);
+        columnResolutions += s.columns.resolutions() - before;
+        (*onRow)(Row(s.statement, s.columns));
+      }
       if (firstRowOnly) break;
     }
     return rows;
@@ -441,6 +447,8 @@ std::set<std::string> Connection::tablesReadBy(const std::function<void()>& fn) 
 std::set<std::string> Connection::takeWrittenTables() { return std::exchange(impl_->written, {}); }
 
 void Connection::discardWrittenTables() { impl_->written.clear(); }
+
+std::uint64_t Connection::columnNameResolutions() const { return impl_->columnResolutions; }
 
 void Connection::failStatementAfter(int n, int sqliteCode) { impl_->faults.arm(n, sqliteCode); }
 

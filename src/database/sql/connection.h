@@ -34,6 +34,9 @@ class Connection {
     bool foreignKeys = true;       // PRAGMA foreign_keys=ON
     bool readOnly = false;
     int busyTimeoutMs = 5000;
+    // DatabaseQueue::open only: checkpoint the log on a thread of its own
+    // (WalCheckpointer) instead of on the writing caller.
+    bool backgroundCheckpoints = true;
   };
 
   // Opens (creating when missing) the file at path; throws SqlError.
@@ -99,6 +102,10 @@ class Connection {
   // those made by triggers), then cleared. Filled by the authorizer.
   std::set<std::string> takeWrittenTables();
   void discardWrittenTables();
+
+  // How often a statement's result column names were read from SQLite: once
+  // per prepared statement, again only after SQLite recompiled it.
+  std::uint64_t columnNameResolutions() const;
 
   // Test hook: the nth statement step from now (1 = the next) fails with the
   // given SQLite result code, as if SQLite had reported it. Every step of

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "database/sql/wal_checkpointer.h"
+
 namespace orlune {
 namespace {
 
@@ -65,7 +67,12 @@ struct DatabaseQueue::Observers {
 
 std::unique_ptr<DatabaseQueue> DatabaseQueue::open(const std::filesystem::path& path,
                                                    const Connection::Options& options) {
-  return std::make_unique<DatabaseQueue>(Connection::open(path, options));
+  auto queue = std::make_unique<DatabaseQueue>(Connection::open(path, options));
+  if (options.walJournal && !options.readOnly && options.backgroundCheckpoints) {
+    queue->checkpointer_ = std::make_unique<WalCheckpointer>(path);
+    queue->checkpointer_->attach(*queue->connection_);
+  }
+  return queue;
 }
 
 DatabaseQueue::DatabaseQueue(std::unique_ptr<Connection> connection)
@@ -73,7 +80,13 @@ DatabaseQueue::DatabaseQueue(std::unique_ptr<Connection> connection)
   if (!connection_) throw std::invalid_argument("DatabaseQueue needs an open connection");
 }
 
-DatabaseQueue::~DatabaseQueue() = default;
+DatabaseQueue::~DatabaseQueue() {
+  // The writer closes last, so SQLite checkpoints and removes the log then.
+  if (checkpointer_) {
+    checkpointer_->detach(*connection_);
+    checkpointer_.reset();
+  }
+}
 
 void DatabaseQueue::runRead(const std::function<void(Connection&)>& fn) {
   Turn turn(*this);

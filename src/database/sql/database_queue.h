@@ -27,6 +27,11 @@ namespace orlune {
 // tells nobody. read(fn) runs fn inside a read-only deferred transaction.
 // Calling read or write from inside fn on the same thread throws
 // ReentrantAccessError instead of deadlocking.
+//
+// A queue made by open() on a WAL file checkpoints the log in the background
+// (see WalCheckpointer), unless the options turn that off.
+class WalCheckpointer;
+
 class DatabaseQueue {
  public:
   static std::unique_ptr<DatabaseQueue> open(const std::filesystem::path& path,
@@ -106,6 +111,9 @@ class DatabaseQueue {
   void failStatementAfter(int n, int sqliteCode);
   void clearInjectedFailure();
 
+  // The background checkpointer, when the queue has one.
+  const WalCheckpointer* checkpointer() const { return checkpointer_.get(); }
+
  private:
   void runRead(const std::function<void(Connection&)>& fn);
   void runWrite(const std::function<void(Connection&)>& fn, bool transaction);
@@ -126,6 +134,7 @@ class DatabaseQueue {
   std::atomic<bool> writesStopped_{false};
   std::mutex stoppedMutex_;
   std::function<void()> writesStoppedObserver_;
+  std::unique_ptr<WalCheckpointer> checkpointer_;  // stops before the connection closes
 };
 
 }  // namespace orlune

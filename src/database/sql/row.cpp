@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "database/sql/column_positions.h"
 #include "database/sql/sql_error.h"
 
 namespace orlune {
@@ -41,16 +42,9 @@ Blob columnBlob(sqlite3_stmt* statement, int index) {
 
 }  // namespace
 
-Row::Row(sqlite3_stmt* statement) : statement_(statement) {}
+Row::Row(sqlite3_stmt* statement, const ColumnPositions& columns) : statement_(statement), columns_(columns) {}
 
-int Row::indexOf(std::string_view column) const {
-  const int count = sqlite3_column_count(statement_);
-  for (int i = 0; i < count; ++i) {
-    const char* name = sqlite3_column_name(statement_, i);
-    if (name != nullptr && column == name) return i;
-  }
-  return -1;
-}
+int Row::indexOf(std::string_view column) const { return columns_.find(column, hint_); }
 
 int Row::requireIndex(std::string_view column) const {
   const int index = indexOf(column);

@@ -11,8 +11,11 @@ struct sqlite3_stmt;
 
 namespace orlune {
 
+class ColumnPositions;
+
 // The current row of a running statement, read by column name. Valid only
-// inside the callback that receives it.
+// inside the callback that receives it. Names are looked up in the
+// statement's column positions, resolved once per prepared statement.
 //
 // Required getters throw DecodingError when the column is missing or NULL or
 // holds a value of another storage class that cannot be read as asked (text
@@ -20,7 +23,7 @@ namespace orlune {
 // column. Columns that nobody asks for are ignored.
 class Row {
  public:
-  explicit Row(sqlite3_stmt* statement);
+  Row(sqlite3_stmt* statement, const ColumnPositions& columns);
 
   bool hasColumn(std::string_view column) const;
   bool isNull(std::string_view column) const;  // true when missing too
@@ -65,6 +68,8 @@ class Row {
   [[noreturn]] static void throwUnknownEnumeration(std::string_view column, const std::string& raw);
 
   sqlite3_stmt* statement_;
+  const ColumnPositions& columns_;
+  mutable int hint_ = 0;  // where the next name is likely to be
 };
 
 }  // namespace orlune

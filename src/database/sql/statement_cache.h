@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "database/sql/column_positions.h"
+
 namespace orlune {
 
 // A prepared statement with the tables SQLite's authorizer reported while
@@ -24,6 +26,7 @@ struct PreparedStatement {
   std::string sql;
   std::set<std::string> reads;
   std::set<std::string> writes;
+  ColumnPositions columns;  // the result columns by name
   bool accessChanged = false;  // the authorizer added to reads/writes since the last merge
   bool inUse = false;          // currently stepping (a callback may run the same text again)
 };

@@ -8,6 +8,11 @@
 #include "database/upkeep/meta_epochs.h"
 
 namespace orlune {
+namespace {
+
+constexpr std::size_t kRefreshChunkDays = 200;
+
+}  // namespace
 
 bool DerivedDayRefresh::writeRollup(Connection& connection, const std::string& day, const std::vector<Block>& blocks,
                                     std::int64_t nowMs, const Calendar& calendar) {
@@ -42,12 +47,28 @@ void DerivedDayRefresh::invalidateDerivedDays(Connection& connection, const std:
 
 void DerivedDayRefresh::refreshDerivedDays(Connection& connection, const std::set<std::string>& days,
                                            std::int64_t nowMs, const Calendar& calendar) {
-  for (const auto& day : days) {  // std::set: ascending
-    connection.run("DELETE FROM day_summaries WHERE day = ?", sqlArguments(day));
-    if (connection.queryExists("SELECT 1 FROM day_rollups WHERE day = ?", sqlArguments(day))) {
-      rollups_.writeRollup(connection, day, BlockQueries::fetchDay(connection, day), nowMs, calendar, nullptr);
-    } else {
-      invalidateDerivedDays(connection, {day}, nowMs, calendar, nullptr);
+  // The summaries are dropped and the stored rollups found with one statement
+  // per chunk of days rather than two per day.
+  auto it = days.begin();  // std::set: ascending
+  while (it != days.end()) {
+    std::vector<std::string> chunk;
+    for (; it != days.end() && chunk.size() < kRefreshChunkDays; ++it) chunk.push_back(*it);
+    std::string placeholders;
+    SqlArguments arguments;
+    for (const auto& day : chunk) {
+      placeholders += placeholders.empty() ? "?" : ",?";
+      arguments.emplace_back(day);
+    }
+    connection.run("DELETE FROM day_summaries WHERE day IN (" + placeholders + ")", arguments);
+    std::set<std::string> withRollup;
+    connection.forEach("SELECT day FROM day_rollups WHERE day IN (" + placeholders + ")", arguments,
+                       [&](const Row& row) { withRollup.insert(row.text("day")); });
+    for (const auto& day : chunk) {
+      if (withRollup.count(day) != 0) {
+        rollups_.writeRollup(connection, day, BlockQueries::fetchDay(connection, day), nowMs, calendar, nullptr);
+      } else {
+        invalidateDerivedDays(connection, {day}, nowMs, calendar, nullptr);
+      }
     }
   }
 }

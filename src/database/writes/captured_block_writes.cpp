@@ -1,7 +1,10 @@
 #include "database/writes/captured_block_writes.h"
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
+#include "base/logger.h"
 #include "database/days/day_key.h"
 #include "database/queries/latest_block_end.h"
 #include "database/records/record_columns.h"
@@ -17,6 +20,8 @@ struct PlannedBlock {
   std::optional<BlockRow> row;  // absent: nothing is written
   bool didTruncate = false;
   bool ignoredFutureEnd = false;
+  std::int64_t ceiling = 0;     // now + tolerance: later stored ends are in the future
+  std::int64_t clampAt = 0;     // where stored future ends are clamped to
 };
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
@@ -46,6 +51,7 @@ PlannedBlock planCapturedBlock(Connection& connection, const BlockRow& captured,
   // against it would drop every block until the clock catches up, so the
   // latest end that is not in the future counts instead.
   const std::int64_t ceiling = saturatingAdd(context.nowMs, kFutureBlockEndToleranceMs);
+  plan.ceiling = ceiling;
   auto latestEnd = latestStoredBlockEnd(connection);
   if (latestEnd && *latestEnd > ceiling) {
     plan.ignoredFutureEnd = true;
@@ -60,6 +66,7 @@ PlannedBlock planCapturedBlock(Connection& connection, const BlockRow& captured,
     row.briefDepartureDurationMs.reset();
     plan.didTruncate = true;
   }
+  plan.clampAt = std::min(row.start, ceiling);
   if (saturatingLength(row.start, row.end) < kMinimumBlockMs) return plan;
 
   row.day = dayKey(row.start, context.calendar);
@@ -68,6 +75,29 @@ PlannedBlock planCapturedBlock(Connection& connection, const BlockRow& captured,
   if (row.entity) row.entity = context.links.sanitizeURLsInText(*row.entity);
   plan.row = std::move(row);
   return plan;
+}
+
+// Clamps the stored blocks that end in the future into the past: a block
+// starting at or before `clampAt` now ends there; one starting after it
+// becomes an empty block at clampAt (its day re-keyed). The captured blocks
+// start at clampAt or later from here on, so none of them overlaps a clamped
+// block, and no stored end is in the future any more. Returns how many
+// blocks were clamped.
+std::int64_t clampFutureBlockEnds(Connection& connection, const PlannedBlock& plan,
+                                  const CapturedBlockContext& context) {
+  connection.run("UPDATE blocks SET end_ts = ? WHERE end_ts > ? AND start_ts <= ?",
+                 sqlArguments(plan.clampAt, plan.ceiling, plan.clampAt));
+  std::int64_t clamped = connection.changes();
+  connection.run("UPDATE blocks SET start_ts = ?, end_ts = ?, day = ? WHERE end_ts > ? AND start_ts > ?",
+                 sqlArguments(plan.clampAt, plan.clampAt, dayKey(plan.clampAt, context.calendar), plan.ceiling,
+                              plan.clampAt));
+  clamped += connection.changes();
+  if (clamped > 0 && context.logger != nullptr) {
+    context.logger->warning(LogCategory::Capture,
+                            "clamped " + std::to_string(clamped) +
+                                " stored block end(s) lying in the future (the clock was set back)");
+  }
+  return clamped;
 }
 
 }  // namespace
@@ -103,6 +133,7 @@ CapturedBlockOutcome recordCapturedBlock(Connection& connection, const BlockRow&
   CapturedBlockOutcome outcome;
   outcome.result.didTruncate = plan.didTruncate;
   outcome.ignoredFutureEnd = plan.ignoredFutureEnd;
+  if (plan.ignoredFutureEnd) outcome.clampedFutureBlocks = clampFutureBlockEnds(connection, plan, context);
   if (!plan.row) return outcome;
 
   // The thing is written only together with a block that points at it, so a

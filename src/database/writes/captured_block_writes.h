@@ -13,6 +13,7 @@ namespace orlune {
 
 class Connection;
 class DatabaseQueue;
+class Logger;
 
 // Cleans credentials out of the links of a captured block. Capture hands in
 // the URL sanitiser of the things area.
@@ -28,7 +29,8 @@ class CapturedLinkCleaner {
 
 // A stored end further ahead of "now" than this is treated as a clock that
 // was wrong when it was written: the truncation ignores it, so one bad block
-// cannot swallow every later one.
+// cannot swallow every later one, and the same write clamps it (see
+// insertCapturedBlock), so no second is counted twice.
 inline constexpr std::int64_t kFutureBlockEndToleranceMs = 60'000;
 
 // What the captured-block write needs besides the row.
@@ -36,6 +38,7 @@ struct CapturedBlockContext {
   const CapturedLinkCleaner& links;
   Calendar calendar;   // gives the day key of the stored start
   std::int64_t nowMs;  // the writer's wall clock
+  const Logger* logger = nullptr;  // told once when stored future ends are clamped
 };
 
 // The longer report of one captured-block write.
@@ -46,6 +49,8 @@ struct CapturedBlockOutcome {
   // A stored end beyond now + tolerance was ignored when truncating: the
   // clock was set back since it was written (worth a log line).
   bool ignoredFutureEnd = false;
+  // The stored blocks whose future end this write clamped.
+  std::int64_t clampedFutureBlocks = 0;
   bool operator==(const CapturedBlockOutcome&) const = default;
 };
 
@@ -64,7 +69,10 @@ struct CapturedThing {
 // the latest stored end (clearing the engagement fields) when it lies before
 // it; a block shorter than 1,000 ms after that is not written; the day key is
 // taken from the stored start and the links are cleaned. Stored ends beyond
-// nowMs + kFutureBlockEndToleranceMs are ignored. Throws the database error.
+// nowMs + kFutureBlockEndToleranceMs are ignored by the truncation and clamped
+// in the same write to the new block's (truncated) start, or to their own
+// start when they begin after it, so they never overlap the blocks recorded
+// from now on; the clamp is logged once. Throws the database error.
 CapturedBlockWriteResult insertCapturedBlock(Connection& connection, const BlockRow& row,
                                              const CapturedBlockContext& context);
 CapturedBlockOutcome insertCapturedBlockReporting(Connection& connection, const BlockRow& row,

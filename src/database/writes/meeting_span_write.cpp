@@ -1,11 +1,8 @@
 #include "database/writes/meeting_span_write.h"
 
-#include <limits>
-
 #include "database/days/day_key.h"
 #include "database/derived_day_writers.h"
 #include "database/queries/day_queries.h"
-#include "database/queries/latest_block_end.h"
 #include "database/records/meeting_span.h"
 #include "database/records/record_columns.h"
 #include "database/sql/connection.h"
@@ -31,20 +28,13 @@ MeetingSpanWriteResult insertMeetingSpan(Connection& connection, std::string_vie
                    sqlArguments(*result.eventID, result.spanID));
   }
 
-  // A block overlapping the span ends after its start, so it starts after
-  // start − (the longest block): that bound keeps both statements on
-  // idx_blocks_start instead of reading all history.
-  const std::int64_t longest = connection.queryInt64(latest_block_end_sql::kLongestBlock).value_or(0);
-  std::int64_t lowestStart = 0;
-  if (__builtin_sub_overflow(start, longest, &lowestStart))
-    lowestStart = std::numeric_limits<std::int64_t>::min();
-  const auto overlap = sqlArguments(end, start, lowestStart);
-  connection.forEach(
-      "SELECT DISTINCT day FROM blocks WHERE start_ts < ? AND end_ts > ? AND start_ts >= ? "
-      "AND work_type IS NOT 'Meeting'",
-      overlap, [&](const Row& row) { result.restampedDays.insert(row.text("day")); });
-  connection.run(
-      "UPDATE blocks SET work_type = 'Meeting' WHERE start_ts < ? AND end_ts > ? AND start_ts >= ?", overlap);
+  // A block overlapping the span ends after its start: idx_blocks_end finds
+  // those (normally only the latest few), whatever the length of the
+  // longest block stored.
+  const auto overlap = sqlArguments(start, end);
+  connection.forEach(meeting_span_write_sql::kRestampedDays, overlap,
+                     [&](const Row& row) { result.restampedDays.insert(row.text("day")); });
+  connection.run(meeting_span_write_sql::kRestampBlocks, overlap);
 
   derived.rederiveOverlappingYouProfileDays(connection, {MillisecondInterval{start, end}}, nowMs, calendar);
   if (!result.restampedDays.empty())

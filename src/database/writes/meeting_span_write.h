@@ -33,4 +33,14 @@ MeetingSpanWriteResult insertMeetingSpan(Connection& connection, std::string_vie
                                          std::int64_t end, const Calendar& calendar, std::int64_t nowMs,
                                          DerivedDayWriters& derived);
 
+namespace meeting_span_write_sql {
+// The blocks a span overlaps, bound with the span's start and end. The unary
+// plus keeps SQLite from reading them through idx_blocks_start (every block
+// that starts before the span's end, the whole history).
+inline constexpr std::string_view kRestampedDays =
+    "SELECT DISTINCT day FROM blocks WHERE end_ts > ? AND +start_ts < ? AND work_type IS NOT 'Meeting'";
+inline constexpr std::string_view kRestampBlocks =
+    "UPDATE blocks SET work_type = 'Meeting' WHERE end_ts > ? AND +start_ts < ?";
+}  // namespace meeting_span_write_sql
+
 }  // namespace orlune

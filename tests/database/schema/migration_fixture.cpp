@@ -70,6 +70,8 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v62-block-terminal-program",
       "v63-fold-purpose-overrides",
       "v64-blocks-refile-index",
+      "v65-blocks-end-index",
+      "v66-narrow-refile-index",
   };
   return identifiers;
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "database/sql/wal_checkpointer.h"
 #include "testing/temp_dir.h"
 
 namespace orlune {
@@ -306,6 +307,32 @@ TEST_F(DatabaseQueueTest, ConcurrentWritersThroughOneQueueLoseNothing) {
   EXPECT_EQ(queue_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(DISTINCT x) FROM other"); }),
             2 * kRows);
   EXPECT_EQ(notifications.load(), 2 * kRows);
+}
+
+// The log is copied back into the file on the checkpointer's own thread: the
+// writer's automatic checkpoint is off, and enough writes get the log
+// checkpointed without the writer doing it.
+TEST_F(DatabaseQueueTest, TheLogIsCheckpointedOffTheWritingThread) {
+  ASSERT_NE(queue_->checkpointer(), nullptr);
+  queue_->read([](Connection& c) { EXPECT_EQ(c.queryInt64("PRAGMA wal_autocheckpoint"), 0); });
+  const std::string payload(3'000, 'x');
+  for (int i = 0; i < 1'500; ++i) {
+    queue_->write([&](Connection& c) { c.runWith("INSERT INTO items (name) VALUES (?)", payload); });
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (queue_->checkpointer()->checkpointsRun() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(queue_->checkpointer()->checkpointsRun(), 0u);
+  EXPECT_FALSE(queue_->checkpointer()->ranOnThread(std::this_thread::get_id()));
+  EXPECT_EQ(count("items"), 1'500);
+
+  // Turned off, the writer keeps SQLite's own checkpoint.
+  Connection::Options options;
+  options.backgroundCheckpoints = false;
+  auto plain = DatabaseQueue::open(dir_ / "plain.db", options);
+  EXPECT_EQ(plain->checkpointer(), nullptr);
+  plain->read([](Connection& c) { EXPECT_EQ(c.queryInt64("PRAGMA wal_autocheckpoint"), 1000); });
 }
 
 }  // namespace

@@ -116,5 +116,36 @@ TEST_F(RowTest, TableColumnsDecodeByNameWhateverTheirOrder) {
   });
 }
 
+// Names are resolved once per prepared statement, not per row or per run,
+// and again after SQLite recompiled the statement for a schema change.
+TEST_F(RowTest, ColumnNamesAreResolvedOncePerPreparedStatement) {
+  c_->execute("CREATE TABLE t (a INTEGER, b TEXT); INSERT INTO t VALUES (1, 'x'), (2, 'y'), (3, 'z')");
+  const auto before = c_->columnNameResolutions();
+  std::int64_t sum = 0;
+  for (int run = 0; run < 3; ++run) {
+    c_->forEach("SELECT * FROM t", {}, [&](const Row& row) {
+      sum += row.int64("a");
+      EXPECT_FALSE(row.text("b").empty());
+      EXPECT_FALSE(row.hasColumn("c"));
+    });
+  }
+  EXPECT_EQ(sum, 18);
+  EXPECT_EQ(c_->columnNameResolutions() - before, 1u);
+
+  c_->execute("ALTER TABLE t ADD COLUMN c INTEGER NOT NULL DEFAULT 9");
+  c_->forEach("SELECT * FROM t", {}, [&](const Row& row) { EXPECT_EQ(row.int64("c"), 9); });
+  EXPECT_EQ(c_->columnNameResolutions() - before, 2u);
+}
+
+// With two columns of one name the first answers, in any reading order.
+TEST_F(RowTest, TheFirstOfTwoColumnsWithOneNameAnswers) {
+  onRow("SELECT 1 AS a, 2 AS a, 3 AS b", [](const Row& row) {
+    EXPECT_EQ(row.int64("a"), 1);
+    EXPECT_EQ(row.int64("a"), 1);
+    EXPECT_EQ(row.int64("b"), 3);
+    EXPECT_EQ(row.int64("a"), 1);
+  });
+}
+
 }  // namespace
 }  // namespace orlune

@@ -5,9 +5,11 @@
 
 #include <random>
 
+#include "base/memory_log_backend.h"
 #include "database/queries/latest_block_end.h"
 #include "database/records/block_row.h"
 #include "database/sql/connection.h"
+#include "database/writes/meeting_span_write.h"
 #include "test_database.h"
 
 namespace orlune::testing {
@@ -256,14 +258,12 @@ TEST(LatestBlockEndTest, MatchesThePlainMaximum) {
   });
 }
 
-TEST(LatestBlockEndTest, NeverScansTheWholeTable) {
+TEST(LatestBlockEndTest, IsOneDescentOfTheEndIndex) {
   TestDatabase db;
   namespace sql = latest_block_end_sql;
   const std::pair<std::string_view, SqlArguments> statements[] = {
       {sql::kLatestEnd, {}},
-      {sql::kLongestBlock, {}},
-      {sql::kLatestStartAtOrBefore, sqlArguments(1)},
-      {sql::kLatestEndInRange, sqlArguments(1, 2, 3)},
+      {sql::kLatestEndAtOrBefore, sqlArguments(1)},
   };
   for (const auto& [statement, arguments] : statements) {
     std::vector<std::string> plan;
@@ -271,13 +271,95 @@ TEST(LatestBlockEndTest, NeverScansTheWholeTable) {
       c.forEach("EXPLAIN QUERY PLAN " + std::string(statement), arguments,
                 [&](const Row& row) { plan.push_back(row.text("detail")); });
     });
-    ASSERT_FALSE(plan.empty());
-    for (const auto& step : plan) {
-      EXPECT_EQ(step.rfind("SCAN", 0), std::string::npos) << statement << ": " << step;
-      if (step.find("blocks") != std::string::npos) {
-        EXPECT_NE(step.find("INDEX idx_blocks_"), std::string::npos) << statement << ": " << step;
+    ASSERT_EQ(plan.size(), 1u) << statement;
+    EXPECT_EQ(plan[0].rfind("SEARCH blocks USING COVERING INDEX idx_blocks_end", 0), 0u) << statement << ": " << plan[0];
+  }
+}
+
+// The work of the lookups a capture write makes does not depend on the
+// longest block stored: SQLite's virtual-machine steps are counted with and
+// without a 30-day and a 365-day block in a history of 1,000 blocks.
+TEST(LatestBlockEndTest, CostDoesNotGrowWithTheLongestBlock) {
+  const std::int64_t kDay = 86'400'000;
+  const auto stepsOfLookups = [&](bool longBlocks) {
+    TestDatabase db;
+    db.queue().write([&](Connection& c) {
+      const std::int64_t first = kNoon - 400 * kDay;
+      for (int i = 0; i < 1'000; ++i) {
+        const std::int64_t start = first + i * (400 * kDay / 1'000);
+        c.runWith(
+            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+            "VALUES (?, ?, 'A', 'a', 'Work', 'app', 'd')",
+            start, start + 60'000);
       }
-    }
+      if (longBlocks) {
+        for (const std::int64_t length : {30 * kDay, 365 * kDay}) {
+          c.runWith(
+              "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+              "VALUES (?, ?, 'A', 'a', 'Work', 'app', 'd')",
+              kNoon - 380 * kDay, kNoon - 380 * kDay + length);
+        }
+      }
+    });
+    long steps = 0;
+    db.queue().read([&](Connection& c) {
+      sqlite3_progress_handler(
+          c.handle(), 1,
+          [](void* counter) {
+            ++*static_cast<long*>(counter);
+            return 0;
+          },
+          &steps);
+      (void)latestStoredBlockEnd(c);
+      (void)latestStoredBlockEndAtOrBefore(c, kNoon);
+      c.forEach(meeting_span_write_sql::kRestampedDays, sqlArguments(kNoon - 60'000, kNoon), [](const Row&) {});
+      sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+    });
+    return steps;
+  };
+  const long plain = stepsOfLookups(false);
+  const long withLongBlocks = stepsOfLookups(true);
+  EXPECT_LE(withLongBlocks, plain + 20) << "without long blocks: " << plain;
+}
+
+// A block written under a clock that ran ahead is clamped by the first write
+// that finds its end in the future, so it never overlaps the blocks recorded
+// after the clock was set back.
+TEST_F(CapturedBlockTest, StoredFutureEndsAreClampedSoNoSecondCountsTwice) {
+  const std::int64_t now = kNoon;
+  record(capturedRow(now - 600'000, now - 300'000), now);
+  // Written while the clock ran 30 minutes and 13 hours ahead.
+  record(capturedRow(now - 120'000, now + 1'800'000), now + 1'800'000);
+  const std::int64_t tomorrow = now + 13 * 3'600'000;
+  record(capturedRow(tomorrow, tomorrow + 100'000), tomorrow + 100'000);
+
+  auto backend = std::make_shared<MemoryLogBackend>();
+  Logger logger(backend);
+  auto clockSetBack = context(now);
+  clockSetBack.logger = &logger;
+  auto outcome = recordCapturedBlock(db_.queue(), capturedRow(now - 60'000, now), std::nullopt, clockSetBack);
+  EXPECT_TRUE(outcome.result.inserted);
+  EXPECT_TRUE(outcome.ignoredFutureEnd);
+  EXPECT_EQ(outcome.clampedFutureBlocks, 2);
+  // The next write finds nothing in the future and logs nothing more.
+  outcome = recordCapturedBlock(db_.queue(), capturedRow(now, now + 30'000), std::nullopt,
+                                CapturedBlockContext{links_, Calendar::utc(), now + 30'000, &logger});
+  EXPECT_FALSE(outcome.ignoredFutureEnd);
+  EXPECT_EQ(outcome.clampedFutureBlocks, 0);
+  ASSERT_EQ(backend->records().size(), 1u);
+  EXPECT_EQ(backend->records()[0].level, LogLevel::Warning);
+
+  auto rows = blocks();
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1].start, now - 120'000);
+  EXPECT_EQ(rows[1].end, now - 60'000);  // ends where the new block starts
+  EXPECT_EQ(rows[2].start, now - 60'000);  // wholly in the future: emptied
+  EXPECT_EQ(rows[2].end, now - 60'000);
+  EXPECT_EQ(rows[2].day, "2024-06-10");
+  // No two blocks share a second.
+  std::sort(rows.begin(), rows.end(), [](const BlockRow& a, const BlockRow& b) { return a.start < b.start; });
+  for (std::size_t i = 1; i < rows.size(); ++i) {
+    EXPECT_LE(rows[i - 1].end, rows[i].start) << i;
   }
 }
 

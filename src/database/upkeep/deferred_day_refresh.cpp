@@ -1,0 +1,103 @@
+#include "database/upkeep/deferred_day_refresh.h"
+
+#include <iterator>
+
+#include "database/meta_table.h"
+#include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
+
+namespace orlune {
+namespace {
+
+constexpr std::size_t kDeleteChunk = 400;
+
+std::string joinedDayKeys(const std::set<std::string>& days) {
+  std::string out;
+  for (const auto& day : days) {
+    if (!out.empty()) out += ',';
+    out += day;
+  }
+  return out;
+}
+
+void storeDaysAwaitingRefresh(Connection& connection, const std::set<std::string>& days) {
+  if (days.empty()) {
+    deleteMetaValue(connection, kDaysAwaitingRefreshKey);
+  } else {
+    upsertMetaValue(connection, kDaysAwaitingRefreshKey, joinedDayKeys(days));
+  }
+}
+
+// "DELETE FROM day_summaries WHERE day IN (?, …)" in chunks.
+void deleteSummariesOf(Connection& connection, const std::set<std::string>& days) {
+  auto it = days.begin();
+  while (it != days.end()) {
+    std::string sql = "DELETE FROM day_summaries WHERE day IN (";
+    SqlArguments arguments;
+    for (std::size_t n = 0; n < kDeleteChunk && it != days.end(); ++n, ++it) {
+      sql += n == 0 ? "?" : ",?";
+      arguments.emplace_back(*it);
+    }
+    sql += ")";
+    connection.run(sql, arguments);
+  }
+}
+
+}  // namespace
+
+std::set<std::string> daysAwaitingRefresh(Connection& connection) {
+  std::set<std::string> days;
+  const auto stored = readMetaValue(connection, kDaysAwaitingRefreshKey);
+  if (!stored) return days;
+  std::string_view rest = *stored;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    const std::string_view day = rest.substr(0, comma);
+    if (!day.empty()) days.emplace(day);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return days;
+}
+
+void addDaysAwaitingRefresh(Connection& connection, const std::set<std::string>& days) {
+  if (days.empty()) return;
+  auto all = daysAwaitingRefresh(connection);
+  const auto before = all.size();
+  all.insert(days.begin(), days.end());
+  if (all.size() != before) storeDaysAwaitingRefresh(connection, all);
+}
+
+void DeferredDayRefresh::refreshDerivedDays(Connection& connection, const std::set<std::string>& days,
+                                            std::int64_t /*nowMs*/, const Calendar& /*calendar*/) {
+  if (days.empty()) return;
+  deleteSummariesOf(connection, days);
+  addDaysAwaitingRefresh(connection, days);
+}
+
+std::size_t refreshDaysAwaitingRefresh(DatabaseQueue& database, DerivedDayWriters& writers,
+                                       const std::function<std::int64_t()>& nowMs,
+                                       const std::function<Calendar()>& currentCalendar,
+                                       const std::function<bool()>& keepGoing, std::size_t batchDays) {
+  if (batchDays == 0) batchDays = 1;
+  std::size_t refreshed = 0;
+  for (;;) {
+    if (keepGoing && !keepGoing()) return refreshed;
+    const std::size_t done = database.write([&](Connection& c) -> std::size_t {
+      auto waiting = daysAwaitingRefresh(c);
+      if (waiting.empty()) return 0;
+      std::set<std::string> batch;
+      auto end = waiting.begin();
+      std::advance(end, static_cast<std::ptrdiff_t>(std::min(batchDays, waiting.size())));
+      batch.insert(waiting.begin(), end);
+      waiting.erase(waiting.begin(), end);
+      writers.refreshDerivedDays(c, batch, nowMs(), currentCalendar());
+      storeDaysAwaitingRefresh(c, waiting);
+      return batch.size();
+    });
+    if (done == 0) return refreshed;
+    refreshed += done;
+  }
+}
+
+}  // namespace orlune
