@@ -21,7 +21,8 @@
 
 namespace orlune {
 
-namespace {
+// Named rather than anonymous: the service's Core holds these types as fields.
+namespace calendar_event_service_detail {
 
 using StateCallback = std::function<void(const CalendarTruthState&)>;
 
@@ -43,7 +44,9 @@ std::shared_ptr<void> startDailyLoop(std::chrono::milliseconds interval, std::fu
   return std::make_shared<RepeatingLoop>(options, [pass = std::move(pass)](std::stop_token) { pass(); });
 }
 
-}  // namespace
+}  // namespace calendar_event_service_detail
+
+using namespace calendar_event_service_detail;
 
 struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
   Dependencies deps;

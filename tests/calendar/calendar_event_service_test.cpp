@@ -14,7 +14,7 @@
 namespace orlune::testing {
 namespace {
 
-constexpr std::int64_t kNow = 1'718'000'000'000;
+constexpr std::int64_t kServiceNow = 1'718'000'000'000;
 constexpr std::int64_t kHalf = 1'209'600'000;
 using Status = CalendarTruthStatus;
 using Request = CalendarSnapshotRequest;
@@ -30,7 +30,7 @@ class CalendarEventServiceTest : public ::testing::Test {
   std::shared_ptr<FakeCalendarEventSource> source = std::make_shared<FakeCalendarEventSource>();
   std::shared_ptr<FakeCalendarChangeSignals> signals = std::make_shared<FakeCalendarChangeSignals>();
   std::shared_ptr<CalendarNameDirectory> names = std::make_shared<CalendarNameDirectory>();
-  std::int64_t now = kNow;
+  std::int64_t now = kServiceNow;
   std::vector<std::function<void()>> dailyPasses;
   int dailyStarts = 0;
   std::unique_ptr<CalendarEventService> service;
@@ -75,29 +75,29 @@ TEST_F(CalendarEventServiceTest, OffAnswersAtOnceAndWritesNothing) {
   auto results = request(Request::background);
   ASSERT_EQ(results->size(), 1u);
   EXPECT_EQ((*results)[0],
-            (CalendarTruthState{Status::off, std::nullopt, std::nullopt, std::nullopt, kNow, {}}));
+            (CalendarTruthState{Status::off, std::nullopt, std::nullopt, std::nullopt, kServiceNow, {}}));
   EXPECT_TRUE(generationStates().empty());
   EXPECT_EQ(source->accessChecks, 0);
 }
 
 TEST_F(CalendarEventServiceTest, AReadyRunStoresTheSnapshot) {
   enable();
-  auto event = sampleEvent("a", kNow, kNow + 1000);
+  auto event = sampleEvent("a", kServiceNow, kServiceNow + 1000);
   source->autoOutcome = eventsOutcome({event});
   auto results = request(Request::finishValidation);
   main.runPending();
   ASSERT_EQ(results->size(), 1u);
   const auto& state = (*results)[0];
   EXPECT_EQ(state.status, Status::ready);
-  EXPECT_EQ(state.coveredStart, kNow - kHalf);
-  EXPECT_EQ(state.coveredEnd, kNow + kHalf);
-  EXPECT_EQ(state.observedAt, kNow);
+  EXPECT_EQ(state.coveredStart, kServiceNow - kHalf);
+  EXPECT_EQ(state.coveredEnd, kServiceNow + kHalf);
+  EXPECT_EQ(state.observedAt, kServiceNow);
   EXPECT_FALSE(state.writeQualification.qualified);
   EXPECT_EQ(state.generation, db.count("SELECT MAX(id) FROM calendar_snapshot_generations"));
   EXPECT_EQ(generationStates(), (std::vector<std::string>{"ready"}));
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 1);
   EXPECT_EQ(names->names().at("cal"), "Work");
-  EXPECT_EQ(source->fetchWindows.at(0), std::make_pair(kNow - kHalf, kNow + kHalf));
+  EXPECT_EQ(source->fetchWindows.at(0), std::make_pair(kServiceNow - kHalf, kServiceNow + kHalf));
 }
 
 TEST_F(CalendarEventServiceTest, OutcomesWithoutEvents) {
@@ -124,7 +124,7 @@ TEST_F(CalendarEventServiceTest, OutcomesWithoutEvents) {
     ASSERT_EQ(results->size(), 1u) << c.name;
     EXPECT_EQ((*results)[0].status, c.status) << c.name;
     EXPECT_TRUE((*results)[0].generation.has_value()) << c.name;
-    EXPECT_EQ((*results)[0].coveredEnd, kNow + kHalf) << c.name;
+    EXPECT_EQ((*results)[0].coveredEnd, kServiceNow + kHalf) << c.name;
     EXPECT_FALSE((*results)[0].writeQualification.qualified) << c.name;
     EXPECT_EQ(generationStates(), c.rows) << c.name;
   }
@@ -134,7 +134,7 @@ TEST_F(CalendarEventServiceTest, AFailedSnapshotWriteMarksTheGenerationFailed) {
   enable();
   db.execute(
       "INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '9223372036854775807')");
-  source->autoOutcome = eventsOutcome({sampleEvent("a", kNow, kNow + 1000)});
+  source->autoOutcome = eventsOutcome({sampleEvent("a", kServiceNow, kServiceNow + 1000)});
   auto results = request(Request::background);
   main.runPending();
   ASSERT_EQ(results->size(), 1u);
@@ -184,12 +184,12 @@ TEST_F(CalendarEventServiceTest, AChangeDuringAReadGetsARunOfItsOwnAfter) {
   ASSERT_EQ(first->size(), 1u);
   EXPECT_TRUE(second->empty());  // not answered with the older snapshot
   ASSERT_EQ(source->pendingFetchCount(), 1u);
-  EXPECT_TRUE(source->completeFetch(eventsOutcome({sampleEvent("new", kNow, kNow + 1)})));
+  EXPECT_TRUE(source->completeFetch(eventsOutcome({sampleEvent("new", kServiceNow, kServiceNow + 1)})));
   main.runPending();
   ASSERT_EQ(second->size(), 1u);
   ASSERT_EQ(third->size(), 1u);
   EXPECT_EQ((*second)[0], (*third)[0]);
-  EXPECT_EQ((*second)[0].observedAt, kNow + 5000);
+  EXPECT_EQ((*second)[0].observedAt, kServiceNow + 5000);
   EXPECT_NE((*second)[0].generation, (*first)[0].generation);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 1);
 }

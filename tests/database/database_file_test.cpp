@@ -19,7 +19,7 @@ namespace {
 
 using testing::TempDir;
 
-DatabaseOpenContext contextIn(const TempDir& dir) {
+DatabaseOpenContext fileTestContextIn(const TempDir& dir) {
   DatabaseOpenContext context;
   context.folders.applicationSupport = dir / "share";
   context.folders.home = dir / "home";
@@ -28,13 +28,13 @@ DatabaseOpenContext contextIn(const TempDir& dir) {
   return context;
 }
 
-int modeOf(const std::filesystem::path& path) {
+int fileModeOf(const std::filesystem::path& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return -1;
   return static_cast<int>(st.st_mode & 0777);
 }
 
-std::string bytesOf(const std::filesystem::path& path) {
+std::string fileBytesOf(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -57,7 +57,7 @@ std::string failureOf(F&& fn, DatabaseFileError expected) {
 
 TEST(DatabaseFileTest, ANewDatabaseCarriesTheApplicationIDAndOverwritesFreedPages) {
   TempDir dir;
-  auto db = OrluneDatabase::open(dir / "journal.db", contextIn(dir));
+  auto db = OrluneDatabase::open(dir / "journal.db", fileTestContextIn(dir));
   db->writer().read([](Connection& c) {
     EXPECT_EQ(c.queryInt64("PRAGMA application_id"), kOrluneDatabaseApplicationID);
     EXPECT_EQ(c.queryInt64("PRAGMA secure_delete"), 1);
@@ -86,26 +86,26 @@ TEST(DatabaseFileTest, ASQLiteFileOfAnotherApplicationIsRefusedAndLeftUntouched)
       sqlite3_close(raw);
     }
     ::chmod(file.c_str(), 0644);
-    const std::string before = bytesOf(file);
+    const std::string before = fileBytesOf(file);
     const auto text =
-        failureOf([&] { OrluneDatabase::open(file, contextIn(dir)); }, DatabaseFileError::notOurDatabase);
+        failureOf([&] { OrluneDatabase::open(file, fileTestContextIn(dir)); }, DatabaseFileError::notOurDatabase);
     EXPECT_NE(text.find("not an Orlune database"), std::string::npos) << text;
-    EXPECT_EQ(bytesOf(file), before);
-    EXPECT_EQ(modeOf(file), 0644);
+    EXPECT_EQ(fileBytesOf(file), before);
+    EXPECT_EQ(fileModeOf(file), 0644);
     EXPECT_FALSE(std::filesystem::exists(dir / "journal.db-wal"));
   }
 }
 
 TEST(DatabaseFileTest, AReadOnlyFolderStaysReadOnlyAndTheOpenSaysSo) {
   TempDir dir;
-  auto context = contextIn(dir);
+  auto context = fileTestContextIn(dir);
   const auto folder = dir / "share" / "Orlune";
   std::filesystem::create_directories(folder);
   ::chmod(folder.c_str(), 0555);
   const auto text =
       failureOf([&] { OrluneDatabase::openDefault(context); }, DatabaseFileError::folderReadOnly);
   EXPECT_NE(text.find("read-only"), std::string::npos) << text;
-  EXPECT_EQ(modeOf(folder), 0500);  // group and others lose access; the owner's bits stay
+  EXPECT_EQ(fileModeOf(folder), 0500);  // group and others lose access; the owner's bits stay
   EXPECT_FALSE(std::filesystem::exists(folder / "journal.db"));
   ::chmod(folder.c_str(), 0700);
 }
@@ -113,13 +113,13 @@ TEST(DatabaseFileTest, AReadOnlyFolderStaysReadOnlyAndTheOpenSaysSo) {
 TEST(DatabaseFileTest, AReadOnlyFileIsReportedAsReadOnlyNotAsUncreatable) {
   TempDir dir;
   const auto file = dir / "journal.db";
-  { OrluneDatabase::open(file, contextIn(dir)); }
+  { OrluneDatabase::open(file, fileTestContextIn(dir)); }
   ::chmod(file.c_str(), 0400);
   const auto text =
-      failureOf([&] { OrluneDatabase::open(file, contextIn(dir)); }, DatabaseFileError::fileReadOnly);
+      failureOf([&] { OrluneDatabase::open(file, fileTestContextIn(dir)); }, DatabaseFileError::fileReadOnly);
   EXPECT_NE(text.find("is read-only"), std::string::npos) << text;
   EXPECT_EQ(text.find("create"), std::string::npos) << text;
-  EXPECT_EQ(modeOf(file), 0400);
+  EXPECT_EQ(fileModeOf(file), 0400);
 }
 
 TEST(DatabaseFileTest, ABareFileNameOpensInTheWorkingFolder) {
@@ -127,7 +127,7 @@ TEST(DatabaseFileTest, ABareFileNameOpensInTheWorkingFolder) {
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
   std::unique_ptr<OrluneDatabase> db;
-  EXPECT_NO_THROW(db = OrluneDatabase::open("journal.db", contextIn(dir)));
+  EXPECT_NO_THROW(db = OrluneDatabase::open("journal.db", fileTestContextIn(dir)));
   std::filesystem::current_path(previous);
   ASSERT_NE(db, nullptr);
   EXPECT_TRUE(db->path().is_absolute());
@@ -139,21 +139,21 @@ TEST(DatabaseFileTest, ModesAreTightenedOnlyInsideTheDataFolder) {
   TempDir dir;
   const auto outside = dir / "elsewhere" / "journal.db";
   std::filesystem::create_directories(outside.parent_path());
-  { OrluneDatabase::open(outside, contextIn(dir)); }
+  { OrluneDatabase::open(outside, fileTestContextIn(dir)); }
   ::chmod(outside.c_str(), 0644);
 
   const auto folder = dir / "data";
   std::filesystem::create_directories(folder);
   std::filesystem::create_symlink(outside, folder / "journal.db");
-  { OrluneDatabase::open(folder / "journal.db", contextIn(dir)); }
-  EXPECT_EQ(modeOf(outside), 0644);  // the link was not followed out of the folder
+  { OrluneDatabase::open(folder / "journal.db", fileTestContextIn(dir)); }
+  EXPECT_EQ(fileModeOf(outside), 0644);  // the link was not followed out of the folder
 
   // A link to a file inside the folder is followed.
   std::filesystem::rename(outside, folder / "real.db");
   std::filesystem::remove(folder / "journal.db");
   std::filesystem::create_symlink(folder / "real.db", folder / "journal.db");
-  { OrluneDatabase::open(folder / "journal.db", contextIn(dir)); }
-  EXPECT_EQ(modeOf(folder / "real.db"), 0600);
+  { OrluneDatabase::open(folder / "journal.db", fileTestContextIn(dir)); }
+  EXPECT_EQ(fileModeOf(folder / "real.db"), 0600);
 }
 
 TEST(DatabaseFileTest, TighteningTakesAccessAwayAndNeverAddsAny) {
@@ -162,13 +162,13 @@ TEST(DatabaseFileTest, TighteningTakesAccessAwayAndNeverAddsAny) {
   { std::ofstream(file) << "x"; }
   ::chmod(file.c_str(), 0464);
   EXPECT_EQ(tightenDatabaseFileModes(file, dir.path()), 1);
-  EXPECT_EQ(modeOf(file), 0400);
+  EXPECT_EQ(fileModeOf(file), 0400);
   EXPECT_EQ(tightenDatabaseFileModes(file, dir.path()), 0);
 }
 
 TEST(DatabaseFileTest, InsideAFlatpakTheOlderLocationIsTheLiveFileAndIsNotAdopted) {
   TempDir dir;
-  auto context = contextIn(dir);
+  auto context = fileTestContextIn(dir);
   // Inside the sandbox the data folder is the application's own.
   context.folders.applicationSupport = dir / "home" / ".var" / "app" / std::string(kApplicationId) / "data";
   auto db = OrluneDatabase::openDefault(context);

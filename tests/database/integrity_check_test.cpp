@@ -24,7 +24,7 @@ DatabaseOpenContext fixedContext() {
   return context;
 }
 
-std::string bytesOf(const std::filesystem::path& path) {
+std::string integrityFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
@@ -69,7 +69,7 @@ TEST(IntegrityCheckTest, ASoundFileIsSound) {
 TEST(IntegrityCheckTest, ADamagedIndexStopsEveryWriteAndLeavesTheFileAsItIs) {
   TempDir dir;
   const auto file = writeDatabaseWithDamagedIndex(dir);
-  const std::string damaged = bytesOf(file);
+  const std::string damaged = integrityFileBytes(file);
   {
     auto db = OrluneDatabase::open(file, fixedContext());
     std::atomic<int> told = 0;
@@ -90,7 +90,7 @@ TEST(IntegrityCheckTest, ADamagedIndexStopsEveryWriteAndLeavesTheFileAsItIs) {
               0);
     EXPECT_EQ(told.load(), 1);
   }
-  EXPECT_EQ(bytesOf(file), damaged);
+  EXPECT_EQ(integrityFileBytes(file), damaged);
 }
 
 TEST(IntegrityCheckTest, AStatementThatMeetsTheDamageStopsWritesToo) {

@@ -204,7 +204,7 @@ TEST_F(GateOverCurlTest, ReachesTheNextCheckedAddressWhenTheFirstRefuses) {
 
 TEST(CurlHttpTransportStopTest, AStopRequestEndsAnExchangeInFlight) {
   LoopbackHttpServer server([](const LoopbackHttpServer::Request&) {
-    Reply reply;
+    LoopbackReply reply;
     reply.body = std::string(400, 's');
     reply.dripBytes = 1;
     reply.dripDelay = std::chrono::milliseconds(20);

@@ -106,12 +106,11 @@ void fillMissingCategories(CandidateCategories& map, const std::vector<Designati
                             sqlArguments(jsonKeyArray(siteKeys)));
   }
   if (!appKeys.empty()) {
-    // Applications have no index of their own: their rows are found in the
-    // index of the site-less blocks (which holds the bundle identifiers),
-    // rather than by visiting every site-less row of the table.
+    // Applications have no index of their own: their rows are the site-less
+    // blocks of the listed bundle identifiers.
     appRows = categoryRows(db,
                            "SELECT id, start_ts, site_domain, bundle_id, category FROM blocks\n"
-                           "WHERE id IN (SELECT id FROM blocks INDEXED BY idx_blocks_refile\n"
+                           "WHERE id IN (SELECT id FROM blocks\n"
                            "             WHERE site_domain IS NULL\n"
                            "               AND bundle_id IN (SELECT value FROM json_each(?)))\n"
                            "ORDER BY start_ts, id",

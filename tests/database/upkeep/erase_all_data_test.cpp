@@ -84,7 +84,7 @@ TEST(EraseAllDataTest, LeavesTheConnectionsSecureDeleteSettingAlone) {
   TestDatabase db;
   seed(db);
   db.queue().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = OFF"); });
-  db.queue().write([](Connection& c) { eraseAllData(kNow, c); });
+  db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
   EXPECT_EQ(db.count("PRAGMA secure_delete"), 0);
 }
 

@@ -11,7 +11,6 @@ namespace {
 
 using namespace planning_testing;
 
-constexpr std::int64_t kTwoHours = 2 * kHour;
 
 std::vector<CraftInterval> windowsFrom(const std::vector<int>& halfHours) {
   std::vector<CraftInterval> windows;

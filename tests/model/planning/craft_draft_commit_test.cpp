@@ -10,7 +10,7 @@ using testing::craftMondayAt;
 using testing::CraftTestDatabase;
 using testing::sweepCraftFailures;
 
-constexpr std::int64_t kNow = craftMondayAt(-60);
+constexpr std::int64_t kCommitNow = craftMondayAt(-60);
 constexpr std::int64_t kCommitAt = craftMondayAt(-50);
 
 // A stored draft: consolidation (move 1 of event 1, hold 2 at 14:00), and a
@@ -24,13 +24,13 @@ class CraftDraftCommitTest : public ::testing::Test {
   void SetUp() override {
     snapshot = db().insertSnapshot();
     db().insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
-    db().write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kNow); });
+    db().write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kCommitNow); });
   }
   void choose(std::int64_t proposalID, CraftProposalChoice choice) {
     db().queue().write([&](Connection& c) {
       const auto version =
           c.queryInt64("SELECT version FROM craft_proposals WHERE id = ?", sqlArguments(proposalID));
-      ASSERT_TRUE(CraftPersistence{c}.setChoice(choice, kNow, proposalID, *version));
+      ASSERT_TRUE(CraftPersistence{c}.setChoice(choice, kCommitNow, proposalID, *version));
     });
   }
   void agreeToAll() {
@@ -99,7 +99,7 @@ TEST_F(CraftDraftCommitTest, SkippedAndUnavailableProposalsGetNoWrite) {
 }
 
 TEST_F(CraftDraftCommitTest, AGenerationWithoutProposalsCommits) {
-  db().write([&](CraftPersistence p) { return p.activateDraft(craftDraft({}, 0, snapshot), kNow); });
+  db().write([&](CraftPersistence p) { return p.activateDraft(craftDraft({}, 0, snapshot), kCommitNow); });
   auto r = request();
   r.draftID = 2;
   const auto writes = commit(r);
@@ -125,7 +125,7 @@ TEST_F(CraftDraftCommitTest, EveryRefusalWritesNothing) {
        {}},
       {"a draft version that moved on", {}, [](auto& r) { r.expectedDraftVersion = 1; }},
       {"a cursor move after the read",
-       [&] { db().write([](CraftPersistence p) { return p.setCursor(1, kNow, 1); }); },
+       [&] { db().write([](CraftPersistence p) { return p.setCursor(1, kCommitNow, 1); }); },
        {}},
       {"another time zone", {}, [](auto& r) { r.timezoneID = "Europe/Berlin"; }},
       {"another evidence revision in the request", {}, [](auto& r) { r.evidenceRevision = 1; }},
@@ -144,7 +144,7 @@ TEST_F(CraftDraftCommitTest, EveryRefusalWritesNothing) {
       {"a lifecycle of a later epoch", [&] { db().setLifecycle(1, "open"); }, {}},
       {"a missing lifecycle row", [&] { db().execute("DELETE FROM craft_lifecycle_state"); }, {}},
       {"a stale generation",
-       [&] { db().write([](CraftPersistence p) { return p.markStale(kNow, 1, 0); }); },
+       [&] { db().write([](CraftPersistence p) { return p.markStale(kCommitNow, 1, 0); }); },
        {}},
       {"an inactive generation",
        [&] { db().execute("UPDATE craft_draft_generations SET is_active = 0"); },
@@ -195,7 +195,7 @@ TEST_F(CraftDraftCommitTest, MalformedInputThrowsAndRollsEverythingBack) {
 TEST_F(CraftDraftCommitTest, ALaterCommitOwnsADayPlannedAgain) {
   agreeToAll();
   ASSERT_TRUE(commit(request()));
-  db().write([&](CraftPersistence p) { return p.activateDraft(craftDraft({}, 0, snapshot), kNow); });
+  db().write([&](CraftPersistence p) { return p.activateDraft(craftDraft({}, 0, snapshot), kCommitNow); });
   auto r = request();
   r.draftID = 2;
   r.committedAt = kCommitAt + 7;

@@ -10,7 +10,7 @@ using testing::craftDraft;
 using testing::CraftTestDatabase;
 using testing::sweepCraftFailures;
 
-constexpr std::int64_t kNow = 1'736'000'000'000;
+constexpr std::int64_t kStorageNow = 1'736'000'000'000;
 
 std::string kinds(const CraftPersistedDraft& draft) {
   std::string out;
@@ -33,11 +33,11 @@ class CraftDraftStorageTest : public ::testing::Test {
                      id == 3 ? std::nullopt : std::optional<std::string>("occ-" + std::to_string(id)));
     }
   }
-  CraftPersistedDraft store(const CraftGeneratedDraft& draft, std::int64_t now = kNow) {
+  CraftPersistedDraft store(const CraftGeneratedDraft& draft, std::int64_t now = kStorageNow) {
     return db.write([&](CraftPersistence p) { return p.activateDraft(draft, now); });
   }
   bool choose(CraftProposalChoice choice, std::int64_t proposalID, std::int64_t version) {
-    return db.write([&](CraftPersistence p) { return p.setChoice(choice, kNow + 1, proposalID, version); });
+    return db.write([&](CraftPersistence p) { return p.setChoice(choice, kStorageNow + 1, proposalID, version); });
   }
   CraftProposalRow proposal(std::int64_t id) {
     return *db.queue().read([&](Connection& c) { return CraftPersistence{c}.loadDraft(1); })->proposal(id);
@@ -56,7 +56,7 @@ TEST_F(CraftDraftStorageTest, StoresProposalsInReviewOrderWithTheirDependencies)
   EXPECT_EQ(g.thresholdMs, 45 * 60'000);
   EXPECT_EQ(g.supersedesID, std::nullopt);
   EXPECT_EQ(g.version, 0);
-  EXPECT_EQ(g.createdAt, kNow);
+  EXPECT_EQ(g.createdAt, kStorageNow);
   const auto& ps = stored.proposals;
   EXPECT_EQ(ps[0].sourceEventID, 1);
   EXPECT_EQ(ps[0].destinationStart, testing::craftMondayAt(10.25));
@@ -83,13 +83,13 @@ TEST_F(CraftDraftStorageTest, AConsolidationWithoutMovesStillYieldsADependentHol
 TEST_F(CraftDraftStorageTest, ASecondDraftSupersedesTheActiveOneWhateverItsPhase) {
   const auto first = store(craftDraft({{1}}, 0, snapshot));
   db.execute("UPDATE craft_draft_generations SET phase = 'committed' WHERE id = 1");
-  const auto second = store(craftDraft({}, 1, snapshot), kNow + 5);
+  const auto second = store(craftDraft({}, 1, snapshot), kStorageNow + 5);
   EXPECT_EQ(second.generation.supersedesID, first.generation.id);
   const auto old = db.queue().read([&](Connection& c) { return CraftPersistence{c}.loadDraft(1); });
   EXPECT_EQ(old->generation.phase, CraftDraftPhase::stale);
   EXPECT_FALSE(old->generation.isActive);
   EXPECT_EQ(old->generation.version, 1);
-  EXPECT_EQ(old->generation.updatedAt, kNow + 5);
+  EXPECT_EQ(old->generation.updatedAt, kStorageNow + 5);
   EXPECT_EQ(db.queue()
                 .read([](Connection& c) { return CraftPersistence{c}.activeDraft("2025-01-06"); })
                 ->generation.id,
@@ -132,12 +132,12 @@ TEST_F(CraftDraftStorageTest, TheLifecycleGuardRefusesWithoutWriting) {
       EXPECT_EQ(e.error(), CraftPersistenceError::cleanupInProgress);
     }
   };
-  refuses([&](CraftPersistence p) { p.activateDraft(craftDraft({}, 1, snapshot), kNow); });
-  refuses([&](CraftPersistence p) { p.setChoice(CraftProposalChoice::skipped, kNow, 1, 0); });
-  refuses([&](CraftPersistence p) { p.setCursor(1, kNow, 1); });
+  refuses([&](CraftPersistence p) { p.activateDraft(craftDraft({}, 1, snapshot), kStorageNow); });
+  refuses([&](CraftPersistence p) { p.setChoice(CraftProposalChoice::skipped, kStorageNow, 1, 0); });
+  refuses([&](CraftPersistence p) { p.setCursor(1, kStorageNow, 1); });
   EXPECT_EQ(db.dump(), before);
   // Marking stale needs no open lifecycle.
-  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.markStale(kNow, 1, 0); }));
+  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.markStale(kStorageNow, 1, 0); }));
 }
 
 TEST_F(CraftDraftStorageTest, SkippingAMoveMakesItsHoldUnavailableAndSuppressesTheOccurrence) {
@@ -153,7 +153,7 @@ TEST_F(CraftDraftStorageTest, SkippingAMoveMakesItsHoldUnavailableAndSuppressesT
   EXPECT_EQ(proposal(3).version, 1);
   EXPECT_EQ(db.text("SELECT generation_id || occurrence_identity_version || occurrence_identity || reason || "
                     "created_at FROM craft_suppressions"),
-            "11occ-1skipped" + std::to_string(kNow + 1));
+            "11occ-1skipped" + std::to_string(kStorageNow + 1));
 
   // The dependant is already unavailable: skipping the other move changes only it.
   EXPECT_TRUE(choose(CraftProposalChoice::skipped, 2, 0));
@@ -179,18 +179,18 @@ TEST_F(CraftDraftStorageTest, HoldsAndMovesWithoutTrustedIdentityAreNotSuppresse
 
 TEST_F(CraftDraftStorageTest, ChoicesAndCursorNeedAnActiveProvisionalGeneration) {
   store(craftDraft({{1}}, 0, snapshot));
-  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.setCursor(2, kNow, 1); }));
+  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.setCursor(2, kStorageNow, 1); }));
   EXPECT_EQ(db.text("SELECT cursor || '/' || version FROM craft_draft_generations WHERE id = 1"), "2/1");
-  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.markStale(kNow, 1, 0); }));  // version moved on
-  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.markStale(kNow, 1, 1); }));
+  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.markStale(kStorageNow, 1, 0); }));  // version moved on
+  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.markStale(kStorageNow, 1, 1); }));
   EXPECT_EQ(db.text("SELECT phase || is_active FROM craft_draft_generations WHERE id = 1"), "stale1");
-  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.setCursor(3, kNow, 1); }));
+  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.setCursor(3, kStorageNow, 1); }));
   EXPECT_FALSE(choose(CraftProposalChoice::agreed, 1, 0));
   db.execute("UPDATE craft_draft_generations SET phase = 'committed' WHERE id = 1");
-  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.setCursor(3, kNow, 1); }));
+  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.setCursor(3, kStorageNow, 1); }));
   // No longer active.
   store(craftDraft({}, 1, snapshot));
-  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.markStale(kNow, 1, 3); }));
+  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.markStale(kStorageNow, 1, 3); }));
 }
 
 TEST_F(CraftDraftStorageTest, ChoosingIsAllOrNothing) {

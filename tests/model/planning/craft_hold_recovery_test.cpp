@@ -10,7 +10,7 @@ using testing::craftMondayAt;
 using testing::CraftTestDatabase;
 using testing::sweepCraftFailures;
 
-constexpr std::int64_t kNow = craftMondayAt(-48);
+constexpr std::int64_t kRecoveryNow = craftMondayAt(-48);
 constexpr const char* kNonce = "0b8e6f3a-54c1-4f1e-9d7e-3a1c2b4d5e6f";
 
 CalendarPreparedHoldWrite holdWriteTarget(std::string nonce = kNonce) {
@@ -25,7 +25,7 @@ class CraftHoldRecoveryTest : public ::testing::Test {
 
   void SetUp() override {
     const auto snapshot = db.insertSnapshot();
-    db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({}, 1, snapshot), kNow); });
+    db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({}, 1, snapshot), kRecoveryNow); });
     db.execute(
         "UPDATE craft_proposals SET choice = 'agreed'; "
         "INSERT INTO craft_hold_writes (generation_id, proposal_id, state, lifecycle_epoch, deadline_ts, "
@@ -38,19 +38,19 @@ class CraftHoldRecoveryTest : public ::testing::Test {
   void claim() {
     const auto version = row().version;
     ASSERT_TRUE(db.write([&](CraftPersistence p) {
-      return p.beginHoldWrite(1, version, kNow, holdWriteTarget()).has_value();
+      return p.beginHoldWrite(1, version, kRecoveryNow, holdWriteTarget()).has_value();
     }));
   }
   bool markUnknown(std::string_view day = "2025-01-04") {
     const auto version = row().version;
-    return db.write([&](CraftPersistence p) { return p.markWriteUnknown(1, version, day, kNow + 5); });
+    return db.write([&](CraftPersistence p) { return p.markWriteUnknown(1, version, day, kRecoveryNow + 5); });
   }
   // The hold written with receipt "evt-9" and its event (id 7) synchronised.
   void writeHold(std::string_view eventState = "active", std::int64_t eventStart = craftMondayAt(33)) {
     claim();
     const auto version = row().version;
     ASSERT_TRUE(db.write([&](CraftPersistence p) {
-      return p.recordWriteResult(CraftHoldWriteState::written, std::string("evt-9"), kNow, 1, version);
+      return p.recordWriteResult(CraftHoldWriteState::written, std::string("evt-9"), kRecoveryNow, 1, version);
     }));
     db.insertEvent(7, eventStart, craftMondayAt(34), "2025-01-07", "occ-7", "cal", "src",
                    "evt-9@" + std::to_string(craftMondayAt(33)));
@@ -59,7 +59,7 @@ class CraftHoldRecoveryTest : public ::testing::Test {
             sqlArguments(eventState));
     });
   }
-  CraftDeletionSeedResult observe(std::int64_t now = kNow + 9) {
+  CraftDeletionSeedResult observe(std::int64_t now = kRecoveryNow + 9) {
     return db.write([&](CraftPersistence p) { return p.observeHoldDeletion(7, 1, now); });
   }
 };
@@ -72,7 +72,7 @@ TEST_F(CraftHoldRecoveryTest, AnUnknownOutcomeLeavesACapsuleOfTheMarker) {
   ASSERT_EQ(capsules.size(), 1u);
   EXPECT_EQ(capsules[0], (CraftUnknownRecoveryCapsuleRow{
                              kNonce, 1, "cal", "src", craftMondayAt(33), craftMondayAt(34), 3'600'000,
-                             "2025-01-04", kNow, 0, CraftHoldWriteState::unknown, std::nullopt, kNow + 5}));
+                             "2025-01-04", kRecoveryNow, 0, CraftHoldWriteState::unknown, std::nullopt, kRecoveryNow + 5}));
   EXPECT_EQ(row().state, CraftHoldWriteState::unknown);
   EXPECT_EQ(row().version, 2);
   // Not "writing" any more: refused.
@@ -101,7 +101,7 @@ TEST_F(CraftHoldRecoveryTest, ResolvingSettlesCapsuleAndWriteOnce) {
   ASSERT_TRUE(markUnknown());
   auto resolve = [&](CraftHoldWriteState state, std::optional<std::string> receipt) {
     return db.write(
-        [&](CraftPersistence p) { return p.resolveUnknownWrite(state, receipt, kNow + 7, kNonce); });
+        [&](CraftPersistence p) { return p.resolveUnknownWrite(state, receipt, kRecoveryNow + 7, kNonce); });
   };
   EXPECT_TRUE(resolve(CraftHoldWriteState::written, "evt-3"));
   EXPECT_EQ(row().state, CraftHoldWriteState::written);
@@ -119,7 +119,7 @@ TEST_F(CraftHoldRecoveryTest, AConflictClearsTheReceiptAndACapsuleOutlivesItsWri
   ASSERT_TRUE(markUnknown());
   db.execute("DELETE FROM craft_draft_generations");
   EXPECT_TRUE(db.write([](CraftPersistence p) {
-    return p.resolveUnknownWrite(CraftHoldWriteState::conflict, std::nullopt, kNow, kNonce);
+    return p.resolveUnknownWrite(CraftHoldWriteState::conflict, std::nullopt, kRecoveryNow, kNonce);
   }));
   EXPECT_EQ(db.text("SELECT state || ifnull(receipt, '-') FROM craft_unknown_recovery_capsules"),
             "conflict-");
@@ -147,16 +147,16 @@ TEST_F(CraftHoldRecoveryTest, ARevivedHoldIsWrittenAgainAndItsEventActive) {
   writeHold("missing");
   const auto version = row().version;
   EXPECT_FALSE(
-      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-10", kNow); }));
+      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-10", kRecoveryNow); }));
   EXPECT_TRUE(
-      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version, 7, "evt-10", kNow); }));
+      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version, 7, "evt-10", kRecoveryNow); }));
   EXPECT_EQ(row().state, CraftHoldWriteState::written);
   EXPECT_EQ(row().receipt, "evt-10");
   EXPECT_EQ(row().version, version + 1);
   EXPECT_EQ(db.text("SELECT deletion_state || ifnull(missing_generation, '-') FROM events"), "active-");
   // The event is no longer missing: refused.
   EXPECT_FALSE(
-      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-11", kNow); }));
+      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-11", kRecoveryNow); }));
 }
 
 TEST_F(CraftHoldRecoveryTest, AnObservedDeletionSeedsScrubsAndSuppresses) {
@@ -184,7 +184,7 @@ TEST_F(CraftHoldRecoveryTest, AnObservedDeletionSeedsScrubsAndSuppresses) {
       "INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) "
       "VALUES ('2025-01-07', 'past', 'x', '[]', 'final', 0)");
   const auto before = db.dump();
-  EXPECT_EQ(observe(kNow + 99), (CraftDeletionSeedResult{"2025-01-07", true, false}));
+  EXPECT_EQ(observe(kRecoveryNow + 99), (CraftDeletionSeedResult{"2025-01-07", true, false}));
   EXPECT_EQ(db.dump(), before);
 }
 
@@ -210,7 +210,7 @@ TEST_F(CraftHoldRecoveryTest, RecoveryWritesAreAllOrNothing) {
   sweepCraftFailures(db, [&] { ASSERT_TRUE(markUnknown()); });
   sweepCraftFailures(db, [&] {
     db.write([](CraftPersistence p) {
-      return p.resolveUnknownWrite(CraftHoldWriteState::written, std::string("evt-9"), kNow, kNonce);
+      return p.resolveUnknownWrite(CraftHoldWriteState::written, std::string("evt-9"), kRecoveryNow, kNonce);
     });
   });
   db.insertEvent(7, craftMondayAt(33), craftMondayAt(34), "2025-01-07", "occ-7", "cal", "src",
@@ -228,9 +228,9 @@ TEST_F(CraftHoldRecoveryTest, GuardedRecoveryThrowsWhileACleanupQuiesces) {
   db.setLifecycle(0, "quiescing");
   const auto before = db.dump();
   EXPECT_THROW(observe(), CraftPersistenceFailure);
-  EXPECT_THROW(db.write([](CraftPersistence p) { return p.reviveMissingHold(1, 2, 7, "x", kNow); }),
+  EXPECT_THROW(db.write([](CraftPersistence p) { return p.reviveMissingHold(1, 2, 7, "x", kRecoveryNow); }),
                CraftPersistenceFailure);
-  EXPECT_THROW(db.write([](CraftPersistence p) { return p.markWriteUnknown(1, 2, "2025-01-04", kNow); }),
+  EXPECT_THROW(db.write([](CraftPersistence p) { return p.markWriteUnknown(1, 2, "2025-01-04", kRecoveryNow); }),
                CraftPersistenceFailure);
   EXPECT_EQ(db.dump(), before);
 }

@@ -13,7 +13,7 @@ using testing::craftDraft;
 using testing::craftMondayAt;
 using testing::CraftTestDatabase;
 
-constexpr std::int64_t kNow = craftMondayAt(-48);
+constexpr std::int64_t kTransitionNow = craftMondayAt(-48);
 const std::int64_t kDeadline = craftMondayAt(10.25);
 
 CalendarPreparedHoldWrite preparedWrite(std::string nonce = "0b8e6f3a-54c1-4f1e-9d7e-3a1c2b4d5e6f") {
@@ -29,7 +29,7 @@ class CraftHoldWriteTest : public ::testing::Test {
   void SetUp() override {
     const auto snapshot = db.insertSnapshot();
     db.insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
-    db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kNow); });
+    db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kTransitionNow); });
     db.execute(
         "INSERT INTO craft_hold_writes (generation_id, proposal_id, state, version, lifecycle_epoch, "
         "deadline_ts, "
@@ -42,7 +42,7 @@ class CraftHoldWriteTest : public ::testing::Test {
   CraftHoldWriteRow row(std::int64_t id) {
     return *db.queue().read([&](Connection& c) { return CraftHoldWriteRow::fetch(c, id); });
   }
-  std::optional<CraftHoldWriteRow> claim(std::int64_t id, std::int64_t version, std::int64_t now = kNow) {
+  std::optional<CraftHoldWriteRow> claim(std::int64_t id, std::int64_t version, std::int64_t now = kTransitionNow) {
     return db.write([&](CraftPersistence p) { return p.beginHoldWrite(id, version, now, preparedWrite()); });
   }
   bool fence(std::int64_t id, std::int64_t version, std::int64_t epoch) {
@@ -59,27 +59,27 @@ struct TransitionOperation {
 
 const std::vector<TransitionOperation>& transitionOperations() {
   static const std::vector<TransitionOperation> ops = {
-      {"begin", [](CraftPersistence p) { return p.beginHoldWrite(1, 0, kNow, preparedWrite()).has_value(); }},
+      {"begin", [](CraftPersistence p) { return p.beginHoldWrite(1, 0, kTransitionNow, preparedWrite()).has_value(); }},
       {"release",
-       [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::staged, kNow, 1, 0); }},
+       [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::staged, kTransitionNow, 1, 0); }},
       {"written",
        [](CraftPersistence p) {
-         return p.recordWriteResult(CraftHoldWriteState::written, std::string("r-9"), kNow, 1, 0);
+         return p.recordWriteResult(CraftHoldWriteState::written, std::string("r-9"), kTransitionNow, 1, 0);
        }},
       {"failed",
        [](CraftPersistence p) {
-         return p.recordWriteResult(CraftHoldWriteState::failed, std::nullopt, kNow, 1, 0);
+         return p.recordWriteResult(CraftHoldWriteState::failed, std::nullopt, kTransitionNow, 1, 0);
        }},
       {"unavailable",
        [](CraftPersistence p) {
-         return p.recordWriteResult(CraftHoldWriteState::unavailable, std::nullopt, kNow, 1, 0);
+         return p.recordWriteResult(CraftHoldWriteState::unavailable, std::nullopt, kTransitionNow, 1, 0);
        }},
-      {"reset", [](CraftPersistence p) { return p.resetWritingToPending(kNow, 1, 0); }},
-      {"retry", [](CraftPersistence p) { return p.retryFailedWrite(kNow, 1, 0); }},
+      {"reset", [](CraftPersistence p) { return p.resetWritingToPending(kTransitionNow, 1, 0); }},
+      {"retry", [](CraftPersistence p) { return p.retryFailedWrite(kTransitionNow, 1, 0); }},
       {"conflict",
-       [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::conflict, kNow, 1, 0); }},
+       [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::conflict, kTransitionNow, 1, 0); }},
       {"unknown",
-       [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::unknown, kNow, 1, 0); }},
+       [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::unknown, kTransitionNow, 1, 0); }},
   };
   return ops;
 }
@@ -149,7 +149,7 @@ TEST_F(CraftHoldWriteTest, EveryOperationFromEveryStateMovesAsTheTableSaysOrWrit
         const auto after = row(1);
         EXPECT_EQ(rawValue(after.state), expected);
         EXPECT_EQ(after.version, 1);
-        EXPECT_EQ(after.updatedAt, kNow);
+        EXPECT_EQ(after.updatedAt, kTransitionNow);
       }
     }
   }
@@ -167,7 +167,7 @@ TEST_F(CraftHoldWriteTest, AClaimBindsTheMarkerAndCountsTheAttempt) {
   EXPECT_EQ(claimed->start, craftMondayAt(14));
   EXPECT_EQ(claimed->end, craftMondayAt(14.5));
   EXPECT_EQ(claimed->attemptCount, 1);
-  EXPECT_EQ(claimed->attemptedAt, kNow);
+  EXPECT_EQ(claimed->attemptedAt, kTransitionNow);
   EXPECT_EQ(claimed->receipt, std::nullopt);
   EXPECT_TRUE(fence(1, 1, 0));
   // The same expected version claims only once.
@@ -201,7 +201,7 @@ TEST_F(CraftHoldWriteTest, ARowOfAnotherEpochCannotBeClaimedNorPassTheFence) {
 TEST_F(CraftHoldWriteTest, AReleaseLeavesNoTraceWhileAResetKeepsTheAttempt) {
   ASSERT_TRUE(claim(1, 0));
   EXPECT_TRUE(db.write(
-      [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::staged, kNow + 1, 1, 1); }));
+      [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::staged, kTransitionNow + 1, 1, 1); }));
   auto released = row(1);
   EXPECT_EQ(released.state, CraftHoldWriteState::staged);
   EXPECT_EQ(released.attemptCount, 0);
@@ -210,18 +210,18 @@ TEST_F(CraftHoldWriteTest, AReleaseLeavesNoTraceWhileAResetKeepsTheAttempt) {
   EXPECT_EQ(released.version, 2);
 
   ASSERT_TRUE(claim(2, 0));
-  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.resetWritingToPending(kNow + 1, 2, 1); }));
+  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.resetWritingToPending(kTransitionNow + 1, 2, 1); }));
   auto reset = row(2);
   EXPECT_EQ(reset.state, CraftHoldWriteState::pending);
   EXPECT_EQ(reset.attemptCount, 1);
-  EXPECT_EQ(reset.attemptedAt, kNow);
+  EXPECT_EQ(reset.attemptedAt, kTransitionNow);
   EXPECT_EQ(reset.markerNonce, std::nullopt);
   // The attempt count never goes below zero on a release.
   db.execute("UPDATE craft_hold_writes SET attempt_count = 0 WHERE id = 2");
   ASSERT_TRUE(claim(2, 2));
   db.execute("UPDATE craft_hold_writes SET attempt_count = 0 WHERE id = 2");
   EXPECT_TRUE(db.write(
-      [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::pending, kNow, 2, 3); }));
+      [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::pending, kTransitionNow, 2, 3); }));
   EXPECT_EQ(row(2).attemptCount, 0);
 }
 
@@ -229,18 +229,18 @@ TEST_F(CraftHoldWriteTest, WrittenWithoutReceiptFailsTheCheckAndWritesNothing) {
   ASSERT_TRUE(claim(1, 0));
   const auto before = db.dump();
   EXPECT_THROW(db.write([](CraftPersistence p) {
-    return p.recordWriteResult(CraftHoldWriteState::written, std::nullopt, kNow, 1, 1);
+    return p.recordWriteResult(CraftHoldWriteState::written, std::nullopt, kTransitionNow, 1, 1);
   }),
                SqlError);
   EXPECT_EQ(db.dump(), before);
   // A release into a state that needs a marker fails the same way.
   EXPECT_THROW(db.write([](CraftPersistence p) {
-    return p.releaseHoldWrite(CraftHoldWriteState::failed, kNow, 1, 1);
+    return p.releaseHoldWrite(CraftHoldWriteState::failed, kTransitionNow, 1, 1);
   }),
                SqlError);
   EXPECT_EQ(db.dump(), before);
   EXPECT_TRUE(db.write([](CraftPersistence p) {
-    return p.recordWriteResult(CraftHoldWriteState::written, std::string("evt-1"), kNow, 1, 1);
+    return p.recordWriteResult(CraftHoldWriteState::written, std::string("evt-1"), kTransitionNow, 1, 1);
   }));
   EXPECT_EQ(row(1).receipt, "evt-1");
   EXPECT_EQ(row(1).markerNonce, preparedWrite().binding.nonce);
@@ -264,7 +264,7 @@ TEST_F(CraftHoldWriteTest, ListsRowsOfTheGivenStatesInIdOrder) {
 TEST_F(CraftHoldWriteTest, GuardedTransitionsThrowWhileACleanupQuiesces) {
   ASSERT_TRUE(claim(1, 0));
   EXPECT_TRUE(db.write([](CraftPersistence p) {
-    return p.recordWriteResult(CraftHoldWriteState::failed, std::nullopt, kNow, 1, 1);
+    return p.recordWriteResult(CraftHoldWriteState::failed, std::nullopt, kTransitionNow, 1, 1);
   }));
   db.setLifecycle(0, "quiescing");
   const auto before = db.dump();
@@ -276,13 +276,13 @@ TEST_F(CraftHoldWriteTest, GuardedTransitionsThrowWhileACleanupQuiesces) {
       EXPECT_EQ(e.error(), CraftPersistenceError::cleanupInProgress);
     }
   };
-  expectCleanup([](CraftPersistence p) { return p.retryFailedWrite(kNow, 1, 2); });
-  expectCleanup([](CraftPersistence p) { return p.beginHoldWrite(2, 0, kNow, preparedWrite()).has_value(); });
+  expectCleanup([](CraftPersistence p) { return p.retryFailedWrite(kTransitionNow, 1, 2); });
+  expectCleanup([](CraftPersistence p) { return p.beginHoldWrite(2, 0, kTransitionNow, preparedWrite()).has_value(); });
   expectCleanup(
-      [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::conflict, kNow, 1, 2); });
+      [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::conflict, kTransitionNow, 1, 2); });
   EXPECT_EQ(db.dump(), before);
   db.setLifecycle(0, "open");
-  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.retryFailedWrite(kNow, 1, 2); }));
+  EXPECT_TRUE(db.write([](CraftPersistence p) { return p.retryFailedWrite(kTransitionNow, 1, 2); }));
   const auto retried = row(1);
   EXPECT_EQ(retried.state, CraftHoldWriteState::pending);
   EXPECT_EQ(retried.markerNonce, std::nullopt);

@@ -14,7 +14,7 @@ using testing::craftMondayAt;
 using testing::CraftTestDatabase;
 using testing::sweepCraftFailures;
 
-constexpr std::int64_t kNow = craftMondayAt(-48);
+constexpr std::int64_t kLifecycleNow = craftMondayAt(-48);
 
 class CraftLifecycleTest : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ class CraftLifecycleTest : public ::testing::Test {
     return db.queue().read([](Connection& c) { return CraftPersistence{c}.lifecycleState(); });
   }
   CraftDayPlanRow plan(const char* day) {
-    return CraftDayPlanRow{day, 1, "2025-01-06", 10, 20, 300, 200, 100, 4, kNow};
+    return CraftDayPlanRow{day, 1, "2025-01-06", 10, 20, 300, 200, 100, 4, kLifecycleNow};
   }
   void insertPlan(const CraftDayPlanRow& p) {
     db.queue().write([&](Connection& c) {
@@ -74,32 +74,32 @@ TEST_F(CraftLifecycleTest, SettlingADayWritesItsOutcomeOnce) {
   const auto past =
       db.queue().read([](Connection& c) { return CraftPersistence{c}.pastDayPlans("2025-01-07"); });
   ASSERT_EQ(past, (std::vector<CraftDayPlanRow>{plan("2025-01-06")}));
-  EXPECT_TRUE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kNow + 1); }));
+  EXPECT_TRUE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kLifecycleNow + 1); }));
   EXPECT_EQ(
       db.text(
           "SELECT day || week_start || scheduled_usable_ms || '/' || accepted_usable_ms || '/' || "
           "realized_usable_ms || '/' || evidence_revision || '/' || finalized_at FROM craft_day_outcomes"),
-      "2025-01-062025-01-06300/200/150/4/" + std::to_string(kNow + 1));
+      "2025-01-062025-01-06300/200/150/4/" + std::to_string(kLifecycleNow + 1));
   EXPECT_EQ(ids("craft_day_plans", "day"), "2025-01-07");
   EXPECT_EQ(db.count("SELECT revision FROM craft_evidence_state"), 1);
   // A second settlement finds no plan.
-  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kNow + 2); }));
+  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kLifecycleNow + 2); }));
   EXPECT_EQ(db.count("SELECT revision FROM craft_evidence_state"), 1);
 }
 
 TEST_F(CraftLifecycleTest, ARecommittedDayIsNotSettledFromTheOldPlan) {
   auto stored = plan("2025-01-06");
-  stored.committedAt = kNow + 5;
+  stored.committedAt = kLifecycleNow + 5;
   insertPlan(stored);
   const auto before = db.dump();
-  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 1, kNow); }));
+  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 1, kLifecycleNow); }));
   EXPECT_EQ(db.dump(), before);
 }
 
 TEST_F(CraftLifecycleTest, AnOutcomeOnceWrittenIsKeptWhileTheReplacedPlanGoes) {
   insertPlan(plan("2025-01-06"));
   db.execute("INSERT INTO craft_day_outcomes VALUES ('2025-01-06', '2025-01-06', 1, 1, 1, 0, 0)");
-  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 9, kNow); }));
+  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 9, kLifecycleNow); }));
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM craft_day_plans"), 0);
   EXPECT_EQ(db.count("SELECT realized_usable_ms FROM craft_day_outcomes"), 1);
   EXPECT_EQ(db.count("SELECT revision FROM craft_evidence_state"), 0);
@@ -134,13 +134,13 @@ TEST_F(CraftLifecycleTest, ACleanupQuiescesOnceAndReopensAtTheNextEpochCarryingW
   // The epoch of a finished cleanup changes nothing.
   const auto before = db.dump();
   EXPECT_EQ(db.write([](CraftPersistence p) {
-    return p.finishCleanup(2, CraftCleanupScope::expireWeek("2025-12-31"), kNow);
+    return p.finishCleanup(2, CraftCleanupScope::expireWeek("2025-12-31"), kLifecycleNow);
   }),
             std::nullopt);
   EXPECT_EQ(db.dump(), before);
 
   const auto reopened = db.write([](CraftPersistence p) {
-    return p.finishCleanup(3, CraftCleanupScope::expireWeek("2025-01-05"), kNow);
+    return p.finishCleanup(3, CraftCleanupScope::expireWeek("2025-01-05"), kLifecycleNow);
   });
   EXPECT_EQ(reopened, (CraftLifecycleStateRow{1, 4, CraftCleanupState::open, 7}));
   EXPECT_EQ(db.text("SELECT group_concat(state || ':' || lifecycle_epoch || ':' || version) FROM "
@@ -153,12 +153,12 @@ TEST_F(CraftLifecycleTest, AnAbortedCleanupStillReopensAtTheNextEpoch) {
   insertWrite(1, "pending", 0);
   db.write([](CraftPersistence p) { return p.beginCleanup(0); });
   db.write([](CraftPersistence p) {
-    p.abortCleanup(5, kNow);  // another epoch: nothing
+    p.abortCleanup(5, kLifecycleNow);  // another epoch: nothing
     return 0;
   });
   EXPECT_EQ(lifecycle().cleanupState, CraftCleanupState::quiescing);
   db.write([](CraftPersistence p) {
-    p.abortCleanup(0, kNow);
+    p.abortCleanup(0, kLifecycleNow);
     return 0;
   });
   EXPECT_EQ(lifecycle(), (CraftLifecycleStateRow{1, 1, CraftCleanupState::open, 2}));
@@ -169,15 +169,15 @@ TEST_F(CraftLifecycleTest, AnAbortedCleanupStillReopensAtTheNextEpoch) {
 // A quit or crash while a cleanup waited left the lifecycle "quiescing":
 // the next launch releases it so that planning is not locked for good.
 TEST_F(CraftLifecycleTest, ALaunchReleasesACleanupAbandonedByAnEarlierProcess) {
-  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kNow); }), std::nullopt);
+  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); }), std::nullopt);
   EXPECT_EQ(lifecycle(), (CraftLifecycleStateRow{1, 0, CraftCleanupState::open, 0}));
 
   insertGeneration(1, "2025-01-06", "2025-01-12");
   insertWrite(1, "pending", 0);
   db.write([](CraftPersistence p) { return p.beginCleanup(0); });
   // The process ends here; a guarded write of the next process would throw.
-  EXPECT_THROW(db.write([](CraftPersistence p) { return p.setCursor(1, kNow, 1); }), CraftPersistenceFailure);
-  const auto released = db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kNow); });
+  EXPECT_THROW(db.write([](CraftPersistence p) { return p.setCursor(1, kLifecycleNow, 1); }), CraftPersistenceFailure);
+  const auto released = db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); });
   EXPECT_EQ(released, (CraftLifecycleStateRow{1, 1, CraftCleanupState::open, 2}));
   // The pending write moved with the epoch and can be claimed again; a new
   // cleanup can begin.
@@ -193,7 +193,7 @@ TEST_F(CraftLifecycleTest, ExpiryRemovesTheWeekEndingOnTheDayAndRetentionKeepsIt
   insertGeneration(3, "2025-01-13", "2025-01-19");
   auto run = [&](const CraftCleanupScope& scope) {
     db.write([&](CraftPersistence p) {
-      p.applyCleanupScope(scope, kNow);
+      p.applyCleanupScope(scope, kLifecycleNow);
       return 0;
     });
   };
@@ -218,7 +218,7 @@ TEST_F(CraftLifecycleTest, RetentionKeepsPendingSeedsAndRowsFromTheCutoffOn) {
   insertPlan(plan("2025-01-07"));
   insertPlan(plan("2025-01-08"));
   db.write([](CraftPersistence p) {
-    p.applyCleanupScope(CraftCleanupScope::retention("2025-01-08"), kNow);
+    p.applyCleanupScope(CraftCleanupScope::retention("2025-01-08"), kLifecycleNow);
     return 0;
   });
   EXPECT_EQ(ids("craft_attainment_seeds", "source_key"), "a,c");
@@ -258,22 +258,22 @@ TEST_F(CraftLifecycleTest, ARetentionCutoffInsideAKeptWeekPurgesWithoutFailing) 
   db.insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
   db.insertEvent(2, craftMondayAt(-80), craftMondayAt(-79.5), "2025-01-02", "occ-2");
   db.insertEvent(3, craftMondayAt(-10), craftMondayAt(-9.5), "2025-01-05", "occ-3");
-  db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 0, snapshot), kNow); });
+  db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 0, snapshot), kLifecycleNow); });
   auto old = craftDraft({{2}}, 0, snapshot);
   old.targetWeekStart = "2024-12-30";
   old.targetWeekEnd = "2025-01-05";
-  db.write([&](CraftPersistence p) { return p.activateDraft(old, kNow); });
+  db.write([&](CraftPersistence p) { return p.activateDraft(old, kLifecycleNow); });
 
   NoRollups rollups;
   NoStreams streams;
-  const HistoryPurgeServices services{&rollups, &streams, [] { return kNow; }};
+  const HistoryPurgeServices services{&rollups, &streams, [] { return kLifecycleNow; }};
   const char* cutoff = "2025-01-08";  // a Wednesday of the kept week
   const auto purged = db.queue().write([&](Connection& c) {
     CraftPersistence p{c};
     const auto row = p.beginCleanup(p.lifecycleState().version);
     EXPECT_TRUE(row);
     auto outcome = purgeHistoryBefore(c, cutoff, Calendar::utc(), services);
-    EXPECT_TRUE(p.finishCleanup(row->epoch, CraftCleanupScope::retention(cutoff), kNow));
+    EXPECT_TRUE(p.finishCleanup(row->epoch, CraftCleanupScope::retention(cutoff), kLifecycleNow));
     return outcome;
   });
   EXPECT_EQ(purged.eventsKept, 1);
@@ -284,12 +284,12 @@ TEST_F(CraftLifecycleTest, ARetentionCutoffInsideAKeptWeekPurgesWithoutFailing) 
 
 TEST_F(CraftLifecycleTest, ClearAllErasesEveryPlanningRowAndBumpsTheRevision) {
   db.insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
-  db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kNow); });
+  db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kLifecycleNow); });
   insertWrite(1, "pending", 0);
   insertPlan(plan("2025-01-07"));
   const auto row = db.write([](CraftPersistence p) { return p.beginCleanup(0); });
   ASSERT_TRUE(db.write(
-      [&](CraftPersistence p) { return p.finishCleanup(row->epoch, CraftCleanupScope::clearAll(), kNow); }));
+      [&](CraftPersistence p) { return p.finishCleanup(row->epoch, CraftCleanupScope::clearAll(), kLifecycleNow); }));
   for (const char* table :
        {"craft_draft_generations", "craft_proposals", "craft_hold_writes", "craft_day_plans", "events"}) {
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM " + std::string(table)), 0) << table;
@@ -306,7 +306,7 @@ TEST_F(CraftLifecycleTest, FinishingACleanupIsAllOrNothing) {
   db.write([](CraftPersistence p) { return p.beginCleanup(0); });
   const int failures = sweepCraftFailures(db, [&] {
     db.write([](CraftPersistence p) {
-      return p.finishCleanup(0, CraftCleanupScope::retention("2025-01-06"), kNow);
+      return p.finishCleanup(0, CraftCleanupScope::retention("2025-01-06"), kLifecycleNow);
     });
   });
   EXPECT_GE(failures, 8);
@@ -315,7 +315,7 @@ TEST_F(CraftLifecycleTest, FinishingACleanupIsAllOrNothing) {
   // Settling a day is all or nothing too.
   insertPlan(plan("2025-01-07"));
   sweepCraftFailures(db, [&] {
-    db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-07"), 3, kNow); });
+    db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-07"), 3, kLifecycleNow); });
   });
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM craft_day_outcomes"), 1);
 }
@@ -330,7 +330,7 @@ TEST_F(CraftLifecycleTest, FinishedWeeksAndAMissingLifecycleRow) {
       db.queue().read([](Connection& c) { return CraftPersistence{c}.hasDraftsEnding("2025-01-12"); }));
   db.execute("DELETE FROM craft_lifecycle_state");
   EXPECT_THROW(lifecycle(), CraftPersistenceFailure);
-  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kNow); }), std::nullopt);
+  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); }), std::nullopt);
 }
 
 }  // namespace

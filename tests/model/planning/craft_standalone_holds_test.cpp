@@ -9,7 +9,6 @@ namespace {
 
 using namespace planning_testing;
 
-constexpr std::int64_t kTwoHours = 2 * kHour;
 
 std::vector<std::int64_t> holdStarts(const std::vector<CraftStandaloneHoldDraft>& holds) {
   std::vector<std::int64_t> starts;

@@ -12,6 +12,7 @@ namespace orlune::planning_testing {
 
 inline constexpr std::int64_t kMinute = 60'000;
 inline constexpr std::int64_t kHour = 3'600'000;
+inline constexpr std::int64_t kTwoHours = 2 * kHour;
 
 inline Calendar berlin() { return *Calendar::inZone("Europe/Berlin"); }
 

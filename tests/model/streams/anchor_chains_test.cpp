@@ -7,7 +7,7 @@ namespace {
 
 using linker::AnchorChains;
 
-constexpr std::int64_t kMinute = 60'000;
+constexpr std::int64_t kChainMinute = 60'000;
 
 TEST(AnchorChainsTest, ChainsAreNamedByTheirSmallestAnchor) {
   EXPECT_TRUE(linker::anchorChains({"a", "b", "c"}, {}, {}).empty());
@@ -43,8 +43,8 @@ TEST(AnchorChainsTest, QualificationNeedsTwoDaysAndHalfAnHour) {
     bool qualified;
   };
   const std::vector<Case> cases{
-      {"40 minutes on one day", {"2024-03-09"}, 40 * kMinute, false},
-      {"10 minutes on each of three days is under half an hour", {"d1", "d2", "d3"}, 30 * kMinute - 1, false},
+      {"40 minutes on one day", {"2024-03-09"}, 40 * kChainMinute, false},
+      {"10 minutes on each of three days is under half an hour", {"d1", "d2", "d3"}, 30 * kChainMinute - 1, false},
       {"exactly half an hour over two days", {"d1", "d2"}, 1'800'000, true},
   };
   for (const auto& c : cases) {
@@ -64,7 +64,7 @@ TEST(AnchorChainsTest, AThingIsFiledOncePerCanonicalAnchorAndSortedById) {
   // Thing 9 alone has one day and 20 minutes; counted once despite two
   // anchors in the chain it would still fall short, so thing 3 carries it.
   const std::unordered_map<std::int64_t, std::set<std::string>> days{{9, {"d1"}}, {3, {"d2"}}};
-  const std::unordered_map<std::int64_t, std::int64_t> tracked{{9, 20 * kMinute}, {3, 10 * kMinute}};
+  const std::unordered_map<std::int64_t, std::int64_t> tracked{{9, 20 * kChainMinute}, {3, 10 * kChainMinute}};
   const auto qualified = linker::qualifyAnchors(things, chains, days, tracked);
   ASSERT_TRUE(qualified.contains("a"));
   ASSERT_EQ(qualified.at("a").size(), 2u);
@@ -73,7 +73,7 @@ TEST(AnchorChainsTest, AThingIsFiledOncePerCanonicalAnchorAndSortedById) {
   EXPECT_FALSE(qualified.contains("other"));  // one day only
   EXPECT_FALSE(qualified.contains("b"));
   // Counting thing 9 twice would have qualified "a" with only its own time.
-  const auto alone = linker::qualifyAnchors({things[0]}, chains, {{9, {"d1", "d2"}}}, {{9, 15 * kMinute}});
+  const auto alone = linker::qualifyAnchors({things[0]}, chains, {{9, {"d1", "d2"}}}, {{9, 15 * kChainMinute}});
   EXPECT_FALSE(alone.contains("a"));
 }
 

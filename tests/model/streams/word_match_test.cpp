@@ -7,11 +7,11 @@ namespace {
 
 using ContinuityRuns::Span;
 
-constexpr std::int64_t kMinute = 60'000;
+constexpr std::int64_t kWordMatchMinute = 60'000;
 constexpr std::int64_t kNoon = 1'710'000'000'000;
 
 Span minutes(std::int64_t from, std::int64_t to, const std::string& day = "2024-03-09") {
-  return Span{kNoon + from * kMinute, kNoon + to * kMinute, day};
+  return Span{kNoon + from * kWordMatchMinute, kNoon + to * kWordMatchMinute, day};
 }
 
 // Qualified anchors of one thing each; thing ids count up from 1 in the
