@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "base/application_id.h"
+#include "base/file_writing.h"
 #include "base/unicode_text.h"
 #include "platform/desktop_entry.h"
 
@@ -41,27 +42,7 @@ std::optional<std::string> quotedExecArgument(const std::string& text) {
 }
 
 void writeAtomically(const fs::path& path, const std::string& text) {
-  std::string pattern = (path.parent_path() / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(pattern.data());
-  if (fd < 0) throw LoginItemError("cannot create the autostart entry");
-  bool ok = ::fchmod(fd, 0644) == 0;
-  std::size_t written = 0;
-  while (ok && written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(pattern.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(pattern.c_str());
-    throw LoginItemError("cannot write the autostart entry");
-  }
+  if (!writeFileAtomically(path, text, 0644)) throw LoginItemError("cannot write the autostart entry");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "base/bounded_file.h"
+#include "base/file_writing.h"
 #include "base/json_text.h"
 #include "base/unicode_text.h"
 
@@ -17,25 +18,6 @@ namespace orlune {
 namespace {
 
 constexpr std::uintmax_t kMaxCalendarSettingsBytes = 64 * 1024;
-
-bool writeCalendarSettingsFile(const std::filesystem::path& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t written = 0;
-  bool ok = true;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
-  return ok;
-}
 
 }  // namespace
 
@@ -78,18 +60,7 @@ bool CalendarFolderSettingsStore::save(const CalendarFolderSettings& settings) c
   json["ownAddresses"] = nlohmann::ordered_json::array();
   for (const auto& address : settings.ownAddresses) json["ownAddresses"].push_back(sanitizeUtf8(address));
   const std::string text = dumpCompact(json);
-  const auto temporary = std::filesystem::path(file_.string() + ".tmp");
-  if (!writeCalendarSettingsFile(temporary, text)) {
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  if (std::rename(temporary.c_str(), file_.c_str()) != 0) {
-    std::error_code ec;
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  return writeFileAtomically(file_, text, 0600);
 }
 
 }  // namespace orlune

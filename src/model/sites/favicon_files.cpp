@@ -15,6 +15,7 @@
 #include <memory>
 #include <system_error>
 
+#include "base/file_writing.h"
 #include "base/unicode_text.h"
 #include "model/sites/html_scanner.h"
 
@@ -163,17 +164,11 @@ std::filesystem::path writeIconFile(const std::filesystem::path& folder, const s
       ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-icon";
   const int file = ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (file < 0) throw systemError("create icon file");
-  std::size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(file, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const auto error = systemError("write icon file");
-      ::close(file);
-      ::unlinkat(directory, temporary.c_str(), 0);
-      throw error;
-    }
-    written += static_cast<std::size_t>(n);
+  if (!writeAllBytes(file, bytes)) {
+    const auto error = systemError("write icon file");
+    ::close(file);
+    ::unlinkat(directory, temporary.c_str(), 0);
+    throw error;
   }
   if (::close(file) != 0) {
     const auto error = systemError("close icon file");

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "base/file_writing.h"
 #include "base/json_text.h"
 #include "base/main_executor.h"
 #include "database/sql/connection.h"
@@ -63,18 +64,8 @@ bool isPlainDirectory(const fs::path& path) {
 bool writeAvatarFile(const fs::path& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
-  std::size_t written = 0;
-  bool ok = true;
-  while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
+  bool ok = writeAllBytes(fd, bytes);
+  ok = (::close(fd) == 0) && ok;
   return ok;
 }
 
