@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -11,28 +10,14 @@
 
 #include "base/calendar.h"
 #include "database/derived_day_writers.h"
-#include "database/sql/database_queue.h"
 #include "database/writes/captured_block_writes.h"
-#include "testing/temp_dir.h"
+#include "testing/database/migrated_test_database.h"
 
 namespace orlune::testing {
 
 // A fully migrated database file of its own, copied from one migrated once
 // per test binary.
-class TestDatabase {
- public:
-  TestDatabase();
-  DatabaseQueue& queue() { return *queue_; }
-  void execute(std::string_view sql);
-  std::int64_t count(std::string_view sql);
-  std::optional<std::string> text(std::string_view sql);
-  // Every row of the tables as text, for before/after comparisons.
-  std::string dump(const std::vector<std::string>& tables);
-
- private:
-  TempDir dir_;
-  std::unique_ptr<DatabaseQueue> queue_;
-};
+class TestDatabase : public MigratedTestDatabase {};
 
 // Writes fn under an injected failure of its 1st, 2nd, … statement until it
 // runs through; after each failure the dumped tables must be as before.

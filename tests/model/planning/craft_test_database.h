@@ -2,16 +2,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "database/sql/database_queue.h"
 #include "model/planning/craft_generated_draft.h"
 #include "model/planning/craft_persistence.h"
-#include "testing/temp_dir.h"
+#include "testing/database/migrated_test_database.h"
 
 namespace orlune::testing {
 
@@ -20,19 +18,13 @@ extern const std::vector<std::string> kCraftWrittenTables;
 
 // A migrated database file of its own (a copy of one migrated once per test
 // binary), with the rows the planning tests need around the craft tables.
-class CraftTestDatabase {
+class CraftTestDatabase : public MigratedTestDatabase {
  public:
-  CraftTestDatabase();
-  DatabaseQueue& queue() { return *queue_; }
-
   // Runs fn with the persistence inside one write transaction.
   template <class F>
   auto write(F&& fn) {
-    return queue_->write([&](Connection& c) { return fn(CraftPersistence{c}); });
+    return queue().write([&](Connection& c) { return fn(CraftPersistence{c}); });
   }
-  void execute(std::string_view sql);
-  std::int64_t count(std::string_view sql);
-  std::optional<std::string> text(std::string_view sql);
   std::string dump(const std::vector<std::string>& tables = kCraftWrittenTables);
 
   // A calendar snapshot generation (its id is returned).
@@ -43,10 +35,6 @@ class CraftTestDatabase {
                    std::string_view calendarID = "cal", std::string_view sourceID = "src",
                    std::optional<std::string> eventKey = std::nullopt);
   void setLifecycle(std::int64_t epoch, std::string_view cleanupState);
-
- private:
-  TempDir dir_;
-  std::unique_ptr<DatabaseQueue> queue_;
 };
 
 // Runs write under an injected failure of its 1st, 2nd, … statement until it

@@ -1,54 +1,11 @@
 #include "streams_test_database.h"
 
-#include <filesystem>
-
-#include "base/calendar.h"
-#include "database/migration_repairs.h"
-#include "database/migrations.h"
 #include "database/sql/connection.h"
 
 namespace orlune::testing {
 
-namespace {
-
-constexpr std::int64_t kMigrationNowMs = 1'718'000'000'000;
-
-const std::filesystem::path& migratedStreamsTemplate() {
-  static TempDir dir;
-  static const std::filesystem::path path = [] {
-    auto file = dir / "template.db";
-    auto queue = DatabaseQueue::open(file);
-    NoMigrationRepairs repairs;
-    const MigrationContext context{&repairs, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }};
-    orluneMigrator(context).migrate(*queue);
-    queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
-    return file;
-  }();
-  return path;
-}
-
-}  // namespace
-
-StreamsTestDatabase::StreamsTestDatabase() {
-  auto file = dir_ / "journal.db";
-  std::filesystem::copy_file(migratedStreamsTemplate(), file);
-  queue_ = DatabaseQueue::open(file);
-}
-
-void StreamsTestDatabase::execute(std::string_view sql) {
-  queue_->write([&](Connection& c) { c.execute(sql); });
-}
-
-std::int64_t StreamsTestDatabase::count(std::string_view sql) {
-  return queue_->read([&](Connection& c) { return c.queryInt64(sql).value_or(0); });
-}
-
-std::optional<std::string> StreamsTestDatabase::text(std::string_view sql) {
-  return queue_->read([&](Connection& c) { return c.queryText(sql); });
-}
-
 std::int64_t StreamsTestDatabase::addStream(std::string_view anchorKey, std::string_view name) {
-  return queue_->write([&](Connection& c) {
+  return queue().write([&](Connection& c) {
     c.runWith("INSERT INTO streams (anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, 0, 0)",
               anchorKey, name);
     return c.lastInsertRowId();
@@ -58,7 +15,7 @@ std::int64_t StreamsTestDatabase::addStream(std::string_view anchorKey, std::str
 void StreamsTestDatabase::addPinRow(std::optional<std::string> kind, std::optional<std::int64_t> streamID,
                                     std::optional<std::string> payload,
                                     std::optional<std::int64_t> createdTs) {
-  queue_->write([&](Connection& c) {
+  queue().write([&](Connection& c) {
     c.runWith("INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES (?, ?, ?, ?)", kind, streamID,
               payload, createdTs);
   });
@@ -74,7 +31,7 @@ void StreamsTestDatabase::relaxPinsTable() {
 std::int64_t StreamsTestDatabase::addBlock(std::int64_t start, std::int64_t end, std::string_view appName,
                                            std::string_view bundleID, std::optional<std::string> siteDomain,
                                            std::string_view category) {
-  return queue_->write([&](Connection& c) {
+  return queue().write([&](Connection& c) {
     c.runWith(
         "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
         "site_domain)\n"
@@ -85,14 +42,14 @@ std::int64_t StreamsTestDatabase::addBlock(std::int64_t start, std::int64_t end,
 }
 
 void StreamsTestDatabase::addSite(std::string_view domain, std::optional<std::string> name) {
-  queue_->write([&](Connection& c) {
+  queue().write([&](Connection& c) {
     c.runWith("INSERT INTO site_identity (domain, name, updated_at) VALUES (?, ?, 0)", domain, name);
   });
 }
 
 void StreamsTestDatabase::addEvent(std::string_view eventKey, std::string_view calendarID, std::int64_t start,
                                    std::int64_t end) {
-  queue_->write([&](Connection& c) {
+  queue().write([&](Connection& c) {
     c.runWith(
         "INSERT INTO events (event_key, calendar_id, title, anchors, start_ts, end_ts, day, attendee_count,\n"
         "                    availability, self_organized, updated_at)\n"

@@ -1,28 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "database/sql/database_queue.h"
-#include "testing/temp_dir.h"
+#include "testing/database/migrated_test_database.h"
 
 namespace orlune::testing {
 
 // A migrated database file of its own (copied from one migrated once per
 // test binary), with helpers that put raw rows in the tables the stream
 // model reads.
-class StreamsTestDatabase {
+class StreamsTestDatabase : public MigratedTestDatabase {
  public:
-  StreamsTestDatabase();
-  DatabaseQueue& queue() { return *queue_; }
-
-  void execute(std::string_view sql);
-  std::int64_t count(std::string_view sql);
-  std::optional<std::string> text(std::string_view sql);
-
   std::int64_t addStream(std::string_view anchorKey, std::string_view name);
   // A raw pins row; every column as given (NULL where none).
   void addPinRow(std::optional<std::string> kind, std::optional<std::int64_t> streamID,
@@ -35,10 +26,6 @@ class StreamsTestDatabase {
                         std::string_view category = "Development");
   void addSite(std::string_view domain, std::optional<std::string> name);
   void addEvent(std::string_view eventKey, std::string_view calendarID, std::int64_t start, std::int64_t end);
-
- private:
-  TempDir dir_;
-  std::unique_ptr<DatabaseQueue> queue_;
 };
 
 }  // namespace orlune::testing
