@@ -8,6 +8,7 @@
 #include "base/logger.h"
 #include "calendar/calendar_event_service.h"
 #include "calendar/calendar_store_event_source.h"
+#include "database/orlune_database.h"
 #include "platform/inotify_calendar_change_signals.h"
 #include "platform/vdir_calendar_store.h"
 #include "settings/calendar_folder_settings.h"
@@ -19,8 +20,9 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
   CalendarFolderSettings settings;
   try {
     if (folders.applicationSupport) {
+      // Kept next to the database.
       const CalendarFolderSettingsStore store(
-          *folders.applicationSupport / CalendarFolderSettingsStore::kFileName,
+          OrluneDatabase::directoryURL(folders) / CalendarFolderSettingsStore::kFileName,
           CalendarFolderSettings::defaultRoot(folders));
       settings = store.load();
     }
