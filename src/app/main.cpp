@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/calendar_wiring.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/qt_appearance.h"
@@ -92,6 +93,12 @@ int main(int argc, char** argv) {
             Qt::QueuedConnection);
       });
   damageWatch.start();
+
+  // Calendars sync in the background from here on; with no calendar folder
+  // they only read as unavailable.
+  orlune::CalendarWiring calendars(database->writer(), mainExecutor, orlune::UserFolders::fromEnvironment(),
+                                   &logger);
+  calendars.start();
 
   // What opening left for later (rollups of days a rules change re-filed)
   // runs now that the tray is up, off the UI thread; a quit stops it between

@@ -3,11 +3,14 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <systemd/sd-bus.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +26,10 @@ constexpr std::uint32_t kCalendarFolderEvents = IN_CREATE | IN_DELETE | IN_MODIF
                                                 IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
                                                 IN_MOVE_SELF;
 constexpr std::uint32_t kZoneFolderEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB;
+
+constexpr std::uint32_t kRootParentEvents = IN_CREATE | IN_MOVED_TO;
+
+constexpr const char* kTimedateService = "org.freedesktop.timedate1";
 
 using CalendarWatchClock = std::chrono::steady_clock;
 
@@ -51,16 +58,61 @@ struct InotifyCalendarChangeSignals::Watcher {
   int inotifyFd = -1;
   int stopFd = -1;
   int zoneWatch = -1;
+  int rootWatch = -1;    // the root itself, once it exists
+  int parentWatch = -1;  // the nearest existing parent while the root does not exist
   std::map<int, fs::path> folderWatches;
+  sd_bus* timedateBus = nullptr;  // on the watcher thread only
+  std::string timedateOwner;      // the unique name owning the time-date service, or empty
+  bool timedateZoneChanged = false;
   std::thread thread;
 
-  void watchFolder(const fs::path& folder) {
+  int watchFolder(const fs::path& folder) {
     const int wd = inotify_add_watch(inotifyFd, folder.c_str(), kCalendarFolderEvents | IN_ONLYDIR);
     if (wd >= 0) folderWatches[wd] = folder;
+    return wd;
+  }
+
+  // Watches the root when it exists, else waits for it through its nearest
+  // existing parent. True when the root is watched.
+  bool armRoot() {
+    for (int attempt = 0; attempt < 8; ++attempt) {
+      std::error_code ec;
+      if (fs::is_directory(options.root, ec)) {
+        dropParentWatch();
+        watchTree();
+        return rootWatch >= 0;
+      }
+      fs::path parent = options.root.parent_path();
+      while (!parent.empty() && !fs::is_directory(parent, ec)) {
+        auto up = parent.parent_path();
+        if (up == parent) break;
+        parent = std::move(up);
+      }
+      if (parent.empty() || !fs::is_directory(parent, ec)) return false;
+      const int wd =
+          inotify_add_watch(inotifyFd, parent.c_str(), kRootParentEvents | IN_ONLYDIR | IN_MASK_ADD);
+      if (wd < 0) return false;
+      if (parentWatch != wd) dropParentWatch();
+      parentWatch = wd;
+      // A folder made between the look and the watch would go unseen.
+      if (!fs::is_directory(options.root, ec)) {
+        auto next = options.root;
+        while (next.has_parent_path() && next.parent_path() != parent && next.parent_path() != next)
+          next = next.parent_path();
+        if (!fs::is_directory(next, ec)) return false;
+      }
+    }
+    return false;
+  }
+
+  void dropParentWatch() {
+    // The zone folder may be that parent too: its watch stays.
+    if (parentWatch >= 0 && parentWatch != zoneWatch) inotify_rm_watch(inotifyFd, parentWatch);
+    parentWatch = -1;
   }
 
   void watchTree() {
-    watchFolder(options.root);
+    rootWatch = watchFolder(options.root);
     std::error_code ec;
     for (fs::directory_iterator it(options.root, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code typeError;
@@ -72,7 +124,13 @@ struct InotifyCalendarChangeSignals::Watcher {
     CalendarDebounce store;
     CalendarDebounce zone;
     alignas(inotify_event) char buffer[16 * 1024];
+    if (options.watchTimedate) openTimedate();
     for (;;) {
+      pumpTimedate();
+      if (timedateZoneChanged) {
+        timedateZoneChanged = false;
+        zone.note(CalendarWatchClock::now());
+      }
       const auto now = CalendarWatchClock::now();
       int timeout = -1;
       for (const auto* pending : {&store, &zone}) {
@@ -82,8 +140,17 @@ struct InotifyCalendarChangeSignals::Watcher {
           timeout = timeout < 0 ? clipped : std::min(timeout, clipped);
         }
       }
-      pollfd fds[2] = {{inotifyFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
-      const int ready = ::poll(fds, 2, timeout);
+      pollfd fds[3] = {{inotifyFd, POLLIN, 0}, {stopFd, POLLIN, 0}, {-1, 0, 0}};
+      nfds_t count = 2;
+      if (timedateBus) {
+        fds[2].fd = sd_bus_get_fd(timedateBus);
+        const int events = sd_bus_get_events(timedateBus);
+        fds[2].events = static_cast<short>(events > 0 ? events : POLLIN);
+        count = 3;
+        const int busTimeout = timedateTimeoutMs();
+        if (busTimeout >= 0) timeout = timeout < 0 ? busTimeout : std::min(timeout, busTimeout);
+      }
+      const int ready = ::poll(fds, count, timeout);
       if (ready < 0 && errno != EINTR) return;
       if (fds[1].revents != 0) return;
       if (ready > 0 && (fds[0].revents & POLLIN)) {
@@ -92,12 +159,18 @@ struct InotifyCalendarChangeSignals::Watcher {
         for (ssize_t offset = 0; length > 0 && offset < length;) {
           const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
           offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-          if (event->wd == zoneWatch) {
-            if (event->len > 0 && std::string_view(event->name) == "localtime") zone.note(at);
+          if (event->mask & IN_Q_OVERFLOW) {  // events were lost: look afresh
+            if (rootWatch < 0) armRoot();
+            store.note(at);
             continue;
           }
-          if (event->mask & IN_Q_OVERFLOW) {
-            store.note(at);
+          if (event->wd == zoneWatch) {
+            if (event->len > 0 && std::string_view(event->name) == "localtime") zone.note(at);
+            if (event->wd != parentWatch) continue;
+          }
+          if (parentWatch >= 0 && event->wd == parentWatch) {
+            if (event->mask & IN_IGNORED) parentWatch = -1;
+            if (armRoot()) store.note(at);  // the root appeared
             continue;
           }
           auto folder = folderWatches.find(event->wd);
@@ -107,7 +180,13 @@ struct InotifyCalendarChangeSignals::Watcher {
             watchFolder(options.root / event->name);  // a new calendar
           }
           if (event->mask & IN_IGNORED) {
+            const bool wasRoot = event->wd == rootWatch;
             folderWatches.erase(folder);
+            if (wasRoot) {
+              rootWatch = -1;
+              armRoot();  // wait for it to come back
+              store.note(at);
+            }
             continue;
           }
           store.note(at);
@@ -125,12 +204,117 @@ struct InotifyCalendarChangeSignals::Watcher {
     }
   }
 
+  void openTimedate() {
+    int r = 0;
+    if (options.timedateBusAddress) {
+      r = sd_bus_new(&timedateBus);
+      if (r >= 0) r = sd_bus_set_address(timedateBus, options.timedateBusAddress->c_str());
+      if (r >= 0) r = sd_bus_set_bus_client(timedateBus, 1);
+      if (r >= 0) r = sd_bus_start(timedateBus);
+    } else {
+      r = sd_bus_open_system(&timedateBus);
+    }
+    if (r >= 0) sd_bus_set_method_call_timeout(timedateBus, 2'000'000);
+    if (r >= 0) {
+      r = sd_bus_add_match(timedateBus, nullptr,
+                           "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+                           "member='NameOwnerChanged',arg0='org.freedesktop.timedate1'",
+                           &Watcher::onTimedateOwnerChanged, this);
+    }
+    // No sender in the rule: the sender is checked here against the owner
+    // of the name, which also covers signals sent straight to us.
+    if (r >= 0) {
+      r = sd_bus_match_signal(timedateBus, nullptr, nullptr, "/org/freedesktop/timedate1",
+                              "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                              &Watcher::onTimedateProperties, this);
+    }
+    if (r < 0) {
+      closeTimedate();
+      return;
+    }
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    if (sd_bus_call_method(timedateBus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s",
+                           kTimedateService) >= 0) {
+      const char* owner = nullptr;
+      if (sd_bus_message_read(reply, "s", &owner) >= 0 && owner) timedateOwner = owner;
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);  // not running: it is started on demand and announces itself
+  }
+
+  void pumpTimedate() {
+    if (!timedateBus) return;
+    int r = 0;
+    while ((r = sd_bus_process(timedateBus, nullptr)) > 0) {
+    }
+    if (r < 0) closeTimedate();  // the bus went away; the zone link is still watched
+  }
+
+  int timedateTimeoutMs() const {
+    std::uint64_t due = 0;
+    if (sd_bus_get_timeout(timedateBus, &due) < 0 || due == UINT64_MAX) return -1;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto nowUs =
+        static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    if (due <= nowUs) return 0;
+    return static_cast<int>(std::min<std::uint64_t>((due - nowUs + 999) / 1000, 60'000));
+  }
+
+  void closeTimedate() {
+    if (timedateBus) sd_bus_flush_close_unref(timedateBus);
+    timedateBus = nullptr;
+  }
+
+  static int onTimedateOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<Watcher*>(userdata);
+    const char* sender = sd_bus_message_get_sender(message);
+    if (!sender || std::strcmp(sender, "org.freedesktop.DBus") != 0) return 0;
+    const char* name = nullptr;
+    const char* oldOwner = nullptr;
+    const char* newOwner = nullptr;
+    if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0) return 0;
+    if (name && std::strcmp(name, kTimedateService) == 0) self->timedateOwner = newOwner ? newOwner : "";
+    return 0;
+  }
+
+  static int onTimedateProperties(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<Watcher*>(userdata);
+    const char* sender = sd_bus_message_get_sender(message);
+    if (!sender || self->timedateOwner.empty() || self->timedateOwner != sender) return 0;
+    const char* interface = nullptr;
+    if (sd_bus_message_read(message, "s", &interface) < 0 || !interface ||
+        std::strcmp(interface, kTimedateService) != 0) {
+      return 0;
+    }
+    bool zoneNamed = false;
+    bool readable = sd_bus_message_enter_container(message, 'a', "{sv}") > 0;
+    while (readable && sd_bus_message_enter_container(message, 'e', "sv") > 0) {
+      const char* property = nullptr;
+      readable = sd_bus_message_read(message, "s", &property) > 0 && sd_bus_message_skip(message, "v") >= 0 &&
+                 sd_bus_message_exit_container(message) >= 0;
+      if (readable && property && std::strcmp(property, "Timezone") == 0) zoneNamed = true;
+    }
+    if (readable && sd_bus_message_exit_container(message) >= 0 &&
+        sd_bus_message_enter_container(message, 'a', "s") > 0) {
+      const char* property = nullptr;
+      while (sd_bus_message_read(message, "s", &property) > 0) {
+        if (property && std::strcmp(property, "Timezone") == 0) zoneNamed = true;
+      }
+    }
+    if (zoneNamed) self->timedateZoneChanged = true;
+    return 0;
+  }
+
   ~Watcher() {
     if (thread.joinable()) {
       const std::uint64_t one = 1;
       [[maybe_unused]] const auto written = ::write(stopFd, &one, sizeof one);
       thread.join();
     }
+    closeTimedate();
     if (inotifyFd >= 0) ::close(inotifyFd);
     if (stopFd >= 0) ::close(stopFd);
   }
@@ -151,9 +335,9 @@ void InotifyCalendarChangeSignals::start(std::function<void()> onStoreChanged,
   watcher->inotifyFd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   watcher->stopFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (watcher->inotifyFd < 0 || watcher->stopFd < 0) return;  // no signals; the daily pass still runs
-  watcher->watchTree();
-  watcher->zoneWatch =
-      inotify_add_watch(watcher->inotifyFd, options_.timeZoneFolder.c_str(), kZoneFolderEvents | IN_ONLYDIR);
+  watcher->zoneWatch = inotify_add_watch(watcher->inotifyFd, options_.timeZoneFolder.c_str(),
+                                         kZoneFolderEvents | IN_ONLYDIR | IN_MASK_ADD);
+  watcher->armRoot();
   auto* raw = watcher.get();
   watcher->thread = std::thread([raw] { raw->run(); });
   watcher_ = std::move(watcher);
