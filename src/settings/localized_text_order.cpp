@@ -26,7 +26,7 @@ struct LocalizedCaseInsensitiveOrder::Impl {
   std::unique_ptr<icu::Collator> collator;
 };
 
-LocalizedCaseInsensitiveOrder::LocalizedCaseInsensitiveOrder() : impl_(std::make_unique<Impl>()) {
+LocalizedCaseInsensitiveOrder::LocalizedCaseInsensitiveOrder(DigitRuns digits) : impl_(std::make_unique<Impl>()) {
   UErrorCode status = U_ZERO_ERROR;
   // The POSIX locale (LANG unset or "C") collates in ASCII order with case
   // as a primary difference; the root order is what a person expects there.
@@ -38,6 +38,10 @@ LocalizedCaseInsensitiveOrder::LocalizedCaseInsensitiveOrder() : impl_(std::make
     return;
   }
   impl_->collator->setStrength(icu::Collator::SECONDARY);
+  if (digits == DigitRuns::byValue) {
+    impl_->collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    if (U_FAILURE(status)) impl_->collator.reset();
+  }
 }
 
 LocalizedCaseInsensitiveOrder::~LocalizedCaseInsensitiveOrder() = default;

@@ -11,7 +11,10 @@ namespace orlune {
 // of the case-folded texts when no collator can be made.
 class LocalizedCaseInsensitiveOrder {
  public:
-  LocalizedCaseInsensitiveOrder();
+  // How runs of digits compare: as text, or by their value ("2" before "10").
+  enum class DigitRuns { asText, byValue };
+
+  explicit LocalizedCaseInsensitiveOrder(DigitRuns digits = DigitRuns::asText);
   ~LocalizedCaseInsensitiveOrder();
   LocalizedCaseInsensitiveOrder(const LocalizedCaseInsensitiveOrder&) = delete;
   LocalizedCaseInsensitiveOrder& operator=(const LocalizedCaseInsensitiveOrder&) = delete;
