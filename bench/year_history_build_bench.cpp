@@ -7,11 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "base/calendar.h"
-#include "database/migration_repairs.h"
-#include "database/migrations.h"
-#include "database/sql/connection.h"
-#include "database/sql/database_queue.h"
 #include "testing/year_history/year_history.h"
 
 namespace {
@@ -31,16 +26,7 @@ void buildYear(benchmark::State& state, const testing::YearHistoryShape& shape) 
     state.PauseTiming();
     removeYearBuild(path);
     state.ResumeTiming();
-    {
-      auto queue = DatabaseQueue::open(path);
-      NoMigrationRepairs repairs;
-      const std::int64_t now = 1'735'776'000'000;  // 2025-01-02
-      orluneMigrator(
-          MigrationContext{&repairs, [now] { return now; }, [] { return testing::yearHistoryCalendar(); }})
-          .migrate(*queue);
-      queue->write([&](Connection& c) { testing::writeYearHistory(c, shape); });
-      queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
-    }
+    testing::buildYearHistoryFile(path, shape);
   }
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1024.0 * 1024.0);
   state.counters["blocks"] = static_cast<double>(testing::yearHistorySummary(shape).blocks);

@@ -83,6 +83,22 @@ YearHistorySummary yearHistorySummary(const YearHistoryShape& shape) {
   return year_history_detail::planYearHistory(shape).summary;
 }
 
+YearHistorySummary buildYearHistoryFile(const std::filesystem::path& path, const YearHistoryShape& shape) {
+  const auto plan = year_history_detail::planYearHistory(shape);
+  auto queue = DatabaseQueue::open(path);
+  NoMigrationRepairs repairs;
+  orluneMigrator(yearHistoryMigrationContext(repairs, plan.days.front().midnightMs)).migrate(*queue);
+  // Statement journals in memory: in one long transaction every insert
+  // otherwise writes its journal to a temporary file page by page.
+  queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA temp_store = MEMORY"); });
+  const auto summary = queue->write([&](Connection& c) { return writeYearHistory(c, shape); });
+  queue->writeWithoutTransaction([](Connection& c) {
+    c.execute("PRAGMA temp_store = DEFAULT");
+    c.execute("PRAGMA wal_checkpoint(TRUNCATE)");
+  });
+  return summary;
+}
+
 std::filesystem::path yearHistoryFixture(const YearHistoryShape& shape) {
   std::filesystem::create_directories(yearHistoryFolder());
   const auto path = yearHistoryFolder() /
@@ -93,14 +109,7 @@ std::filesystem::path yearHistoryFixture(const YearHistoryShape& shape) {
   auto building = path;
   building += ".building-" + std::to_string(::getpid());
   removeDatabaseFiles(building);
-  {
-    const auto plan = year_history_detail::planYearHistory(shape);
-    auto queue = DatabaseQueue::open(building);
-    NoMigrationRepairs repairs;
-    orluneMigrator(yearHistoryMigrationContext(repairs, plan.days.front().midnightMs)).migrate(*queue);
-    queue->write([&](Connection& c) { writeYearHistory(c, shape); });
-    queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
-  }
+  buildYearHistoryFile(building, shape);
   std::filesystem::rename(building, path);
   removeDatabaseFiles(building);
   return path;

@@ -81,6 +81,10 @@ Calendar yearHistoryCalendar();
 // caller's transaction.
 YearHistorySummary writeYearHistory(Connection& c, const YearHistoryShape& shape);
 
+// Creates the database file at path (which must not exist), migrates it and
+// writes the shape in one transaction. What yearHistoryFixture builds.
+YearHistorySummary buildYearHistoryFile(const std::filesystem::path& path, const YearHistoryShape& shape);
+
 // The cached file of the shape, built when missing. Never write to it: copy it.
 std::filesystem::path yearHistoryFixture(const YearHistoryShape& shape = {});
 

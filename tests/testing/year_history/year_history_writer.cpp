@@ -474,6 +474,10 @@ std::string hourlyJson(const std::array<int, 24>& hours) {
 YearHistorySummary writeYearHistory(Connection& c, const YearHistoryShape& shape) {
   using namespace year_history_detail;
   const YearPlan plan = planYearHistory(shape);
+  // A page cache that holds the whole year, so the transaction's pages are
+  // not spilled to the log while it runs; SQLite's default size (which the
+  // connections keep) comes back afterwards.
+  c.execute("PRAGMA cache_size = -524288");
   YearRandom random(shape.seed);
 
   std::vector<std::string> anchors;
