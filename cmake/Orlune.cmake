@@ -16,6 +16,11 @@
 # newer or older compiler's new warning never stops a user's build.
 option(ORLUNE_WERROR "Treat compiler warnings as errors" ON)
 option(ORLUNE_UNITY_BUILD "Compile libraries and test binaries as unity batches" ON)
+# Small batches keep a developer's rebuild after one edit short; the full
+# builds of ./scripts/test and ./scripts/run use 48, which needs less than
+# half the compiler time of 12 from a cold start (template-heavy test code is
+# instantiated once per batch), so the names rule holds per library, not per
+# batch.
 set(ORLUNE_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity translation unit")
 # 0: every test is its own CTest entry (one process per test, handy with
 # ctest -R). N > 0: each test binary runs as shards of about N test files'

@@ -1,4 +1,5 @@
 #include "model/things/activity_kind.h"
+#include "base/ascii_text.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -12,7 +13,7 @@
 namespace orlune {
 namespace {
 
-constexpr std::array<std::string_view, kActivityKindCount> kRawValues = {
+constexpr std::array<std::string_view, kActivityKindCount> kActivityKindRawValues = {
     "Coding", "Terminal",  "Communication", "Design", "Writing", "Productivity",
     "Reading", "Media",    "Utilities",     "Web",    "Social",  "Other",
 };
@@ -326,11 +327,7 @@ std::string asciiLowered(std::string_view text) {
   return out;
 }
 
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string lowered(std::string_view text) { return isAscii(text) ? asciiLowered(text) : toLowercase(text); }
+std::string lowered(std::string_view text) { return isAsciiText(text) ? asciiLowered(text) : toLowercase(text); }
 
 ActivityClassification webPageKind(const std::optional<std::string>& url) {
   constexpr ActivityClassification browsing{ActivityKind::web, ActivityType::browsing};
@@ -458,12 +455,12 @@ const std::array<ActivityKind, kActivityKindCount>& allActivityKinds() {
 
 std::string_view activityKindRawValue(ActivityKind kind) {
   const auto index = static_cast<std::size_t>(kind);
-  return index < kActivityKindCount ? kRawValues[index] : std::string_view("Other");
+  return index < kActivityKindCount ? kActivityKindRawValues[index] : std::string_view("Other");
 }
 
 std::optional<ActivityKind> activityKindFromRawValue(std::string_view rawValue) {
   for (std::size_t i = 0; i < kActivityKindCount; ++i) {
-    if (kRawValues[i] == rawValue) return static_cast<ActivityKind>(i);
+    if (kActivityKindRawValues[i] == rawValue) return static_cast<ActivityKind>(i);
   }
   return std::nullopt;
 }

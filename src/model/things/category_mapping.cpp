@@ -1,4 +1,5 @@
 #include "model/things/category_mapping.h"
+#include "base/ascii_text.h"
 
 #include <array>
 
@@ -13,16 +14,9 @@
 namespace orlune {
 namespace {
 
-bool isAsciiMappingText(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 // Lower-case (root locale); plain ASCII stays on a fast path.
 std::string lowerMappingText(std::string_view text) {
-  if (!isAsciiMappingText(text)) return toLowercase(text);
+  if (!isAsciiText(text)) return toLowercase(text);
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -31,7 +25,7 @@ std::string lowerMappingText(std::string_view text) {
 }
 
 std::string trimmedLowered(std::string_view text) {
-  if (isAsciiMappingText(text)) {
+  if (isAsciiText(text)) {
     std::size_t b = 0;
     std::size_t e = text.size();
     auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };

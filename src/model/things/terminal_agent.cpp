@@ -1,4 +1,5 @@
 #include "model/things/terminal_agent.h"
+#include "base/ascii_text.h"
 
 #include <algorithm>
 
@@ -62,14 +63,6 @@ bool hasContextLeftHint(std::string_view line) {
     }
     from = at + 1;
   }
-}
-
-std::string trimSpacesAndTabs(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-  return std::string(text.substr(begin, end - begin));
 }
 
 std::string cleanCandidate(std::string_view candidate) {

@@ -8,17 +8,11 @@
 
 #include <memory>
 
+#include "base/ascii_text.h"
 #include "base/unicode_text.h"
 
 namespace orlune {
 namespace {
-
-bool isAscii(std::string_view text) {
-  for (unsigned char c : text) {
-    if (c >= 0x80) return false;
-  }
-  return true;
-}
 
 
 // Code-point boundaries, used only if ICU cannot give a break iterator.
@@ -66,7 +60,7 @@ bool simpleCharacterEnds(std::string_view text, std::vector<std::size_t>& ends) 
 std::vector<std::size_t> characterEnds(std::string_view text) {
   std::vector<std::size_t> ends;
   if (text.empty()) return ends;
-  if (isAscii(text)) {
+  if (isAsciiText(text)) {
     ends.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
       // CR LF is a single character.
@@ -139,7 +133,7 @@ std::size_t characterStartBefore(std::string_view text, std::size_t end) {
 }
 
 std::string_view validUtf8(std::string_view text, std::string& storage) {
-  if (isAscii(text)) return text;
+  if (isAsciiText(text)) return text;
   storage = sanitizeUtf8(text);
   return storage;
 }

@@ -1,4 +1,5 @@
 #include "model/things/thing_labels.h"
+#include "base/ascii_text.h"
 
 #include "base/unicode_text.h"
 #include "model/things/web_identity_keys.h"
@@ -95,13 +96,6 @@ std::optional<std::string> chatLabel(std::string_view t) {
            collapseWhitespace(t.substr(open + 1, close - open - 1));
   }
   return std::nullopt;
-}
-
-bool isAsciiText(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {

@@ -1,4 +1,5 @@
 #include "model/things/title_labels.h"
+#include "base/ascii_text.h"
 
 #include <unicode/uchar.h>
 
@@ -55,13 +56,6 @@ bool asciiCaseEqual(std::string_view a, std::string_view b) {
   return true;
 }
 
-bool isAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
 bool hasLineTerminator(std::string_view text) {
   for (std::size_t offset = 0; offset < text.size();) {
     const auto byte = static_cast<unsigned char>(text[offset]);
@@ -78,7 +72,7 @@ bool hasLineTerminator(std::string_view text) {
 // A name the hand matcher compares safely: plain ASCII, not empty, no white
 // space at either end.
 bool isSimpleName(std::string_view name) {
-  if (name.empty() || !isAscii(name)) return false;
+  if (name.empty() || !isAsciiText(name)) return false;
   const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
   return !space(name.front()) && !space(name.back());
 }
@@ -384,7 +378,7 @@ std::string trimTrailingPunctuation(std::string_view text) {
     }
   };
   std::size_t end = text.size();
-  if (isAscii(text)) {
+  if (isAsciiText(text)) {
     while (end > 0) {
       const char c = text[end - 1];
       if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) break;

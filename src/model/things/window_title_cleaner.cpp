@@ -1,5 +1,7 @@
 #include "model/things/window_title_cleaner.h"
 
+#include "base/ascii_text.h"
+
 #include <array>
 #include <vector>
 #include <unicode/uchar.h>
@@ -45,12 +47,6 @@ std::vector<BrowserHit> browserHits(std::string_view title) {
   return hits;
 }
 
-bool isAscii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
 
 // Start of the match of `literal` + digits + ` ` + word + optional "s" that
 // ends at `end`, for the "… \d+ pages?$" style patterns; npos when none.
@@ -131,14 +127,6 @@ bool isClusterBoundary(std::string_view text, std::size_t at) {
   return graphemeCount(text.substr(0, at)) + graphemeCount(text.substr(at)) == graphemeCount(text);
 }
 
-std::string trimSpacesAndTabs(std::string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && (text[begin] == ' ' || text[begin] == '\t')) ++begin;
-  while (end > begin && (text[end - 1] == ' ' || text[end - 1] == '\t')) --end;
-  return std::string(text.substr(begin, end - begin));
-}
-
 // Both texts already composed (NFC).
 std::optional<std::string> droppingComposedSuffix(std::string_view text, std::string_view suffix) {
   if (suffix.empty()) return std::string(text);
@@ -156,7 +144,7 @@ std::optional<std::string> droppingCharacterSuffix(std::string_view text, std::s
     const std::size_t cut = text.size() - suffix.size();
     if (isClusterBoundary(text, cut)) return std::string(text.substr(0, cut));
   }
-  if (isAscii(text) && isAscii(suffix)) return std::nullopt;
+  if (isAsciiText(text) && isAsciiText(suffix)) return std::nullopt;
   // Canonically equivalent spellings (composed and decomposed accents).
   const std::string nfcText = toNfc(text);
   const std::string nfcSuffix = toNfc(suffix);

@@ -11,7 +11,7 @@
 namespace orlune {
 namespace {
 
-constexpr std::array<std::string_view, kWorkTypeCount> kRawValues = {
+constexpr std::array<std::string_view, kWorkTypeCount> kWorkTypeRawValues = {
     "Meeting", "Coding",  "Designing", "Planning",  "Chatting",     "Searching",
     "Writing", "Reading", "Watching",  "Listening", "Unclassified",
 };
@@ -58,12 +58,12 @@ const std::array<WorkType, kWorkTypeCount>& allWorkTypes() {
 
 std::string_view workTypeRawValue(WorkType type) {
   const auto index = static_cast<std::size_t>(type);
-  return index < kWorkTypeCount ? kRawValues[index] : std::string_view("Unclassified");
+  return index < kWorkTypeCount ? kWorkTypeRawValues[index] : std::string_view("Unclassified");
 }
 
 std::optional<WorkType> workTypeFromRawValue(std::string_view rawValue) {
   for (std::size_t i = 0; i < kWorkTypeCount; ++i) {
-    if (kRawValues[i] == rawValue) return static_cast<WorkType>(i);
+    if (kWorkTypeRawValues[i] == rawValue) return static_cast<WorkType>(i);
   }
   return std::nullopt;
 }

@@ -46,7 +46,6 @@ std::string randomText(std::mt19937& random) {
   return text;
 }
 
-bool isValidUtf8(const std::string& text) { return sanitizeUtf8(text) == text; }
 
 std::vector<IdentifierSpan> regexSpans(const std::optional<Regex>& grammar, std::string_view text) {
   std::vector<IdentifierSpan> spans;

@@ -87,7 +87,6 @@ const std::vector<std::string>& titleAlphabet() {
   return alphabet;
 }
 
-bool isValidUtf8(const std::string& text) { return sanitizeUtf8(text) == text; }
 
 // True when some "scheme://" inside a recognised URL of the text is followed
 // by user information before the host ends.
