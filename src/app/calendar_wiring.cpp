@@ -11,6 +11,7 @@
 #include "database/orlune_database.h"
 #include "platform/inotify_calendar_change_signals.h"
 #include "platform/vdir_calendar_store.h"
+#include "platform/vdir_source_signals.h"
 #include "settings/calendar_folder_settings.h"
 
 namespace orlune {
@@ -34,6 +35,7 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
   storeOptions.ownAddresses =
       std::set<std::string>(settings.ownAddresses.begin(), settings.ownAddresses.end());
   storeOptions.logger = logger;
+  storeOptions.syncToolConfigFiles = vdirSyncToolConfigFiles();
 
   CalendarEventService::Dependencies dependencies;
   dependencies.database = &database;

@@ -35,4 +35,45 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
   return ok;
 }
 
+namespace {
+
+// Gives the temporary the target's name unless that name is taken.
+bool renameWithoutReplacing(const char* temporary, const char* target) {
+  if (::renameat2(AT_FDCWD, temporary, AT_FDCWD, target, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without that rename: a hard link fails as well when the
+  // name is taken.
+  if (::link(temporary, target) != 0) return false;
+  ::unlink(temporary);
+  return true;
+}
+
+bool flushFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool writeNewFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fchmod(fd, mode) == 0;
+  ok = ok && writeAllBytes(fd, bytes);
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && renameWithoutReplacing(temporary.c_str(), target.c_str());
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  // The new name is there; a folder that cannot be flushed leaves it in place.
+  flushFolder(target.parent_path());
+  return true;
+}
+
 }  // namespace orlune

@@ -17,4 +17,11 @@ bool writeAllBytes(int fd, std::string_view bytes);
 // never half of one. A link at the target's name is replaced, not followed.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode);
 
+// Creates a new file as one step, never replacing anything already at the
+// target's name (a file, a folder or a link): the bytes go to a temporary
+// file beside it, are flushed, and the temporary takes the target's name
+// only while that name is free; the folder is flushed too. On any failure
+// nothing is left behind and false is returned.
+bool writeNewFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode);
+
 }  // namespace orlune

@@ -20,6 +20,33 @@ std::string_view rawValue(CalendarSourceClass sourceClass) {
   return {};
 }
 
+CalendarSourceClass sourceClassOf(StoreSourceType type) {
+  switch (type) {
+    case StoreSourceType::local:
+      return CalendarSourceClass::local;
+    case StoreSourceType::exchange:
+      return CalendarSourceClass::exchange;
+    case StoreSourceType::calDAV:
+    case StoreSourceType::mobileMe:
+      return CalendarSourceClass::calDAV;
+    case StoreSourceType::subscribed:
+      return CalendarSourceClass::subscribed;
+    case StoreSourceType::birthdays:
+      return CalendarSourceClass::birthdays;
+    case StoreSourceType::other:
+      break;
+  }
+  return CalendarSourceClass::unknown;
+}
+
+CalendarCapabilityMatrix CalendarCapabilityMatrix::withWritableVdirClasses(std::int64_t osMajorVersion) {
+  CalendarCapabilityMatrix matrix{kCurrentVersion, {}};
+  for (const auto sourceClass : kWritableVdirSourceClasses) {
+    matrix.entries.push_back({osMajorVersion, 1, sourceClass, CalendarMarkerField::url});
+  }
+  return matrix;
+}
+
 const CalendarCapabilityMatrix& CalendarCapabilityMatrix::builtIn() {
   static const CalendarCapabilityMatrix matrix{kCurrentVersion, {}};
   return matrix;

@@ -330,6 +330,62 @@ void CalendarEventService::syncNow(CalendarSnapshotRequest request,
   core_->syncNow(request, std::move(done));
 }
 
+void CalendarEventService::prepareHoldWrite(
+    CalendarHoldPreparationRequest request,
+    std::function<void(std::optional<CalendarPreparedHoldWrite>)> done) {
+  if (!core_->readEnabled()) {
+    done(std::nullopt);
+    return;
+  }
+  std::weak_ptr<Core> weak = core_;
+  MainExecutor* main = core_->deps.mainExecutor;
+  core_->syncNow(CalendarSnapshotRequest::preWriteValidation, [weak, main, request,
+                                                               done](const CalendarTruthState& state) {
+    auto core = weak.lock();
+    if (!core || state.status != CalendarTruthStatus::ready || !state.writeQualification.qualified) {
+      done(std::nullopt);
+      return;
+    }
+    core->deps.source->prepareHoldWrite(
+        request, [main, done](std::optional<CalendarPreparedHoldWrite> prepared) {
+          main->post([done, prepared = std::move(prepared)] { done(prepared); });
+        });
+  });
+}
+
+void CalendarEventService::writeHold(CalendarPreparedHoldWrite write,
+                                     std::function<void(CalendarHoldWriteOutcome)> done) {
+  if (!core_->readEnabled()) {
+    done(CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::unavailable));
+    return;
+  }
+  std::weak_ptr<Core> weak = core_;
+  MainExecutor* main = core_->deps.mainExecutor;
+  core_->deps.source->writeHold(std::move(write), [weak, main, done](CalendarHoldWriteOutcome outcome) {
+    main->post([weak, done, outcome = std::move(outcome)] {
+      auto core = weak.lock();
+      if (outcome.kind != CalendarHoldWriteOutcome::Kind::written || !core) {
+        done(outcome);
+        return;
+      }
+      core->syncNow(CalendarSnapshotRequest::postWriteReconciliation,
+                    [done, outcome](const CalendarTruthState&) { done(outcome); });
+    });
+  });
+}
+
+void CalendarEventService::locateHold(CalendarMarkerBinding binding,
+                                      std::function<void(CalendarHoldLocateOutcome)> done) {
+  if (!core_->readEnabled()) {
+    done(CalendarHoldLocateOutcome::of(CalendarHoldLocateOutcome::Kind::unavailable));
+    return;
+  }
+  MainExecutor* main = core_->deps.mainExecutor;
+  core_->deps.source->locateHold(std::move(binding), [main, done](CalendarHoldLocateOutcome outcome) {
+    main->post([done, outcome = std::move(outcome)] { done(outcome); });
+  });
+}
+
 void CalendarEventService::setOnBackgroundSnapshot(std::function<void(const CalendarTruthState&)> callback) {
   core_->onBackgroundSnapshot = std::move(callback);
 }

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "base/calendar.h"
 #include "calendar/calendar_capability.h"
+#include "calendar/calendar_hold.h"
 #include "calendar/calendar_truth_state.h"
 
 namespace orlune {
@@ -72,6 +74,17 @@ class CalendarEventService {
   // Queues a snapshot; `done` runs once, on the main thread, with the state
   // of the run that served the request (`off` at once when sync is off).
   void syncNow(CalendarSnapshotRequest request, std::function<void(const CalendarTruthState&)> done);
+  // Hold brokering; each answer comes once, on the main thread.
+  // Prepares a hold only against a fresh snapshot that is ready and
+  // write-qualified; nothing when sync is off.
+  void prepareHoldWrite(CalendarHoldPreparationRequest request,
+                        std::function<void(std::optional<CalendarPreparedHoldWrite>)> done);
+  // Writes a prepared hold; a written one is followed by one reconciling
+  // snapshot before the answer. `unavailable` when sync is off.
+  void writeHold(CalendarPreparedHoldWrite write, std::function<void(CalendarHoldWriteOutcome)> done);
+  // Finds a hold by its binding; `unavailable` when sync is off.
+  void locateHold(CalendarMarkerBinding binding, std::function<void(CalendarHoldLocateOutcome)> done);
+
   // Called on the main thread with the state of every trigger-started sync.
   void setOnBackgroundSnapshot(std::function<void(const CalendarTruthState&)> callback);
 

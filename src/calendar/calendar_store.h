@@ -20,7 +20,7 @@ struct StoreCalendar {
   std::string identifier;
   std::string title;
   std::string sourceIdentifier;  // the account the calendar belongs to
-  CalendarSourceClass sourceClass = CalendarSourceClass::unknown;
+  StoreSourceType sourceType = StoreSourceType::other;
   std::optional<CalendarColor> color;
   bool allowsContentModifications = false;
   bool operator==(const StoreCalendar&) const = default;
@@ -67,6 +67,16 @@ struct StoreEvent {
   std::optional<std::string> notes;
 };
 
+// A single new event to be saved.
+struct StoreNewEvent {
+  std::shared_ptr<const StoreCalendar> calendar;
+  std::string title;
+  std::int64_t startMs = 0;
+  std::int64_t endMs = 0;
+  StoreAvailability availability = StoreAvailability::busy;
+  std::optional<std::string> url;
+};
+
 // The user's calendar store, touched only from the calendar source's
 // executor. Implementations never throw: what cannot be read is left out.
 class CalendarStore {
@@ -82,6 +92,14 @@ class CalendarStore {
   // events expanded into their occurrences inside the window.
   virtual std::vector<StoreEvent> events(std::int64_t startMs, std::int64_t endMs) = 0;
   virtual std::shared_ptr<const StoreCalendar> defaultCalendarForNewEvents() = 0;
+  // The calendar with this identifier, or null.
+  virtual std::shared_ptr<const StoreCalendar> calendar(const std::string& identifier) = 0;
+  // The event with this identifier (for a recurring series its first
+  // occurrence), or nothing.
+  virtual std::optional<StoreEvent> event(const std::string& identifier) = 0;
+  // Saves a new single event into its calendar; the new event's identifier,
+  // or nothing when the store refused it (and then nothing was saved).
+  virtual std::optional<std::string> saveNewEvent(const StoreNewEvent& event) = 0;
 };
 
 // The triggers that start a background sync: the store changed, or the

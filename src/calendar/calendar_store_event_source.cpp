@@ -1,10 +1,12 @@
 #include "calendar/calendar_store_event_source.h"
 
 #include <charconv>
+#include <limits>
 
 #include "base/bounded_file.h"
 #include "base/serial_executor.h"
 #include "calendar/calendar_color.h"
+#include "calendar/calendar_hold_marker.h"
 #include "calendar/event_text_signals.h"
 #include "calendar/sha256_hex.h"
 
@@ -45,7 +47,29 @@ std::string storeResponseText(StoreParticipantStatus status) {
 
 CalendarCapabilityKey capabilityKeyOfStoreCalendar(const StoreCalendar* calendar,
                                                    std::int64_t osMajorVersion) {
-  return {osMajorVersion, 1, calendar ? calendar->sourceClass : CalendarSourceClass::unknown};
+  return {osMajorVersion, 1, calendar ? sourceClassOf(calendar->sourceType) : CalendarSourceClass::unknown};
+}
+
+// How far around a binding's span a hold is looked for: 14 days each side.
+constexpr std::int64_t kHoldSearchMarginMs = 1'209'600'000;
+
+std::int64_t saturatingAddMs(std::int64_t value, std::int64_t delta) {
+  std::int64_t out = 0;
+  if (__builtin_add_overflow(value, delta, &out)) {
+    return delta > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+  }
+  return out;
+}
+
+std::string storeEventIdentifier(const StoreEvent& event) {
+  return event.eventIdentifier.value_or(event.calendarItemIdentifier);
+}
+
+// Whether the event sits exactly where the binding put it.
+bool holdEventMatchesBinding(const StoreEvent& event, const CalendarMarkerBinding& binding) {
+  return event.calendar && event.calendar->identifier == binding.calendarID &&
+         event.calendar->sourceIdentifier == binding.sourceID && event.startMs == binding.start &&
+         event.endMs == binding.end;
 }
 
 }  // namespace
@@ -150,6 +174,89 @@ struct CalendarStoreEventSource::State {
     }
     return capabilityKeyOfStoreCalendar(calendar, dependencies.osMajorVersion);
   }
+
+  bool isQualified(const StoreCalendar& calendar) {
+    return dependencies.matrix->qualification(capabilityKey(&calendar)).qualified;
+  }
+
+  std::optional<CalendarPreparedHoldWrite> prepareHoldWrite(const CalendarHoldPreparationRequest& request) {
+    if (!ensureAccess()) return std::nullopt;
+    if (request.end <= request.start) return std::nullopt;
+    const auto target = store->defaultCalendarForNewEvents();
+    if (!target || !target->allowsContentModifications) return std::nullopt;
+    if (!isQualified(*target)) return std::nullopt;
+    // The span is already whole milliseconds, so it keeps at least 1 ms.
+    CalendarMarkerBinding binding{request.markerNonce.rawValue, target->identifier, target->sourceIdentifier,
+                                  request.start, request.end};
+    return CalendarPreparedHoldWrite{request.title, std::move(binding)};
+  }
+
+  CalendarHoldWriteOutcome writeHold(const CalendarPreparedHoldWrite& write) {
+    using Kind = CalendarHoldWriteOutcome::Kind;
+    const auto& binding = write.binding;
+    if (!ensureAccess()) return CalendarHoldWriteOutcome::of(Kind::rejected);
+    if (binding.end <= binding.start) return CalendarHoldWriteOutcome::of(Kind::rejected);
+    const auto calendar = store->calendar(binding.calendarID);
+    if (!calendar || !calendar->allowsContentModifications)
+      return CalendarHoldWriteOutcome::of(Kind::rejected);
+    if (calendar->identifier != binding.calendarID || calendar->sourceIdentifier != binding.sourceID) {
+      return CalendarHoldWriteOutcome::of(Kind::rejected);
+    }
+    if (!isQualified(*calendar)) return CalendarHoldWriteOutcome::of(Kind::unavailable);
+    // A marker that would not parse back to the binding's nonce could never
+    // be found again: such a hold is not written at all.
+    auto marker = holdMarkerURL(binding.nonce);
+    if (!marker) return CalendarHoldWriteOutcome::of(Kind::rejected);
+    StoreNewEvent event;
+    event.calendar = calendar;
+    event.title = write.title;
+    event.startMs = binding.start;
+    event.endMs = binding.end;
+    event.availability = StoreAvailability::free;
+    event.url = std::move(marker);
+    auto identifier = store->saveNewEvent(event);
+    if (!identifier) return CalendarHoldWriteOutcome::of(Kind::failed);
+    return CalendarHoldWriteOutcome::written(std::move(*identifier));
+  }
+
+  CalendarHoldLocateOutcome locateHold(const CalendarMarkerBinding& binding) {
+    using Kind = CalendarHoldLocateOutcome::Kind;
+    const auto calendar = store->calendar(binding.calendarID);
+    if (!calendar) return CalendarHoldLocateOutcome::of(Kind::notFound);
+    if (calendar->sourceIdentifier != binding.sourceID) return CalendarHoldLocateOutcome::of(Kind::conflict);
+    if (!isQualified(*calendar)) return CalendarHoldLocateOutcome::of(Kind::unavailable);
+    const auto events = store->events(saturatingAddMs(binding.start, -kHoldSearchMarginMs),
+                                      saturatingAddMs(binding.end, kHoldSearchMarginMs));
+    std::vector<std::string> matches;
+    bool deviation = false;
+    for (const auto& event : events) {
+      if (event.cancelled) continue;
+      const auto nonce = parseHoldMarkerURL(event.url);
+      if (!nonce || *nonce != binding.nonce) continue;
+      if (holdEventMatchesBinding(event, binding)) {
+        matches.push_back(storeEventIdentifier(event));
+      } else {
+        deviation = true;
+      }
+    }
+    if (deviation || matches.size() > 1) return CalendarHoldLocateOutcome::of(Kind::conflict);
+    if (matches.empty()) return CalendarHoldLocateOutcome::of(Kind::notFound);
+    return CalendarHoldLocateOutcome::found(std::move(matches.front()));
+  }
+
+  CalendarHoldVerifyOutcome verifyHold(const std::string& eventIdentifier,
+                                       const CalendarMarkerBinding& binding) {
+    using Kind = CalendarHoldVerifyOutcome::Kind;
+    if (!ensureAccess()) return CalendarHoldVerifyOutcome::of(Kind::unavailable);
+    const auto event = store->event(eventIdentifier);
+    if (!event || event->cancelled) return CalendarHoldVerifyOutcome::of(Kind::missing);
+    if (!event->calendar || !isQualified(*event->calendar))
+      return CalendarHoldVerifyOutcome::of(Kind::unavailable);
+    const auto nonce = parseHoldMarkerURL(event->url);
+    if (!nonce || *nonce != binding.nonce) return CalendarHoldVerifyOutcome::of(Kind::mismatch);
+    if (!holdEventMatchesBinding(*event, binding)) return CalendarHoldVerifyOutcome::of(Kind::mismatch);
+    return CalendarHoldVerifyOutcome::verified(storeEventIdentifier(*event));
+  }
 };
 
 CalendarStoreEventSource::CalendarStoreEventSource(Dependencies dependencies)
@@ -190,6 +297,36 @@ void CalendarStoreEventSource::fetchEvents(std::int64_t startMs, std::int64_t en
     }
     done(CalendarFetchOutcome::withEvents(std::move(list), state->capabilityKey(nullptr)));
   });
+}
+
+void CalendarStoreEventSource::prepareHoldWrite(
+    CalendarHoldPreparationRequest request,
+    std::function<void(std::optional<CalendarPreparedHoldWrite>)> done) {
+  auto state = state_;
+  executor_->post([state, request = std::move(request), done = std::move(done)] {
+    done(state->prepareHoldWrite(request));
+  });
+}
+
+void CalendarStoreEventSource::writeHold(CalendarPreparedHoldWrite write,
+                                         std::function<void(CalendarHoldWriteOutcome)> done) {
+  auto state = state_;
+  executor_->post(
+      [state, write = std::move(write), done = std::move(done)] { done(state->writeHold(write)); });
+}
+
+void CalendarStoreEventSource::locateHold(CalendarMarkerBinding binding,
+                                          std::function<void(CalendarHoldLocateOutcome)> done) {
+  auto state = state_;
+  executor_->post(
+      [state, binding = std::move(binding), done = std::move(done)] { done(state->locateHold(binding)); });
+}
+
+void CalendarStoreEventSource::verifyHold(std::string eventIdentifier, CalendarMarkerBinding binding,
+                                          std::function<void(CalendarHoldVerifyOutcome)> done) {
+  auto state = state_;
+  executor_->post([state, eventIdentifier = std::move(eventIdentifier), binding = std::move(binding),
+                   done = std::move(done)] { done(state->verifyHold(eventIdentifier, binding)); });
 }
 
 CalendarCapabilityKey CalendarStoreEventSource::capabilityKey(std::shared_ptr<const StoreCalendar> calendar) {

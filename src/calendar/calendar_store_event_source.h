@@ -35,6 +35,14 @@ class CalendarStoreEventSource final : public CalendarEventSource {
   void ensureAccess(std::function<void(bool)> done) override;
   void fetchEvents(std::int64_t startMs, std::int64_t endMs,
                    std::function<void(CalendarFetchOutcome)> done) override;
+  void prepareHoldWrite(CalendarHoldPreparationRequest request,
+                        std::function<void(std::optional<CalendarPreparedHoldWrite>)> done) override;
+  void writeHold(CalendarPreparedHoldWrite write,
+                 std::function<void(CalendarHoldWriteOutcome)> done) override;
+  void locateHold(CalendarMarkerBinding binding,
+                  std::function<void(CalendarHoldLocateOutcome)> done) override;
+  void verifyHold(std::string eventIdentifier, CalendarMarkerBinding binding,
+                  std::function<void(CalendarHoldVerifyOutcome)> done) override;
 
   // The key of a calendar, or of the default calendar for new events when
   // there is none; waits for the source's executor.

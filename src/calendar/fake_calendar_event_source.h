@@ -22,6 +22,18 @@ class FakeCalendarEventSource final : public CalendarEventSource {
   int accessRequests = 0;
   int accessChecks = 0;
   std::vector<std::pair<std::int64_t, std::int64_t>> fetchWindows;
+  // The hold operations answer at once with these, and note what they got.
+  std::optional<CalendarPreparedHoldWrite> preparedHold;
+  CalendarHoldWriteOutcome writeOutcome =
+      CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::unavailable);
+  CalendarHoldLocateOutcome locateOutcome =
+      CalendarHoldLocateOutcome::of(CalendarHoldLocateOutcome::Kind::unavailable);
+  CalendarHoldVerifyOutcome verifyOutcome =
+      CalendarHoldVerifyOutcome::of(CalendarHoldVerifyOutcome::Kind::unavailable);
+  std::vector<CalendarHoldPreparationRequest> preparations;
+  std::vector<CalendarPreparedHoldWrite> writes;
+  std::vector<CalendarMarkerBinding> locates;
+  std::vector<std::pair<std::string, CalendarMarkerBinding>> verifications;
 
   void requestAccess(std::function<void(bool)> done) override {
     ++accessRequests;
@@ -39,6 +51,27 @@ class FakeCalendarEventSource final : public CalendarEventSource {
       return;
     }
     pendingFetches_.push_back(std::move(done));
+  }
+
+  void prepareHoldWrite(CalendarHoldPreparationRequest request,
+                        std::function<void(std::optional<CalendarPreparedHoldWrite>)> done) override {
+    preparations.push_back(std::move(request));
+    done(preparedHold);
+  }
+  void writeHold(CalendarPreparedHoldWrite write,
+                 std::function<void(CalendarHoldWriteOutcome)> done) override {
+    writes.push_back(std::move(write));
+    done(writeOutcome);
+  }
+  void locateHold(CalendarMarkerBinding binding,
+                  std::function<void(CalendarHoldLocateOutcome)> done) override {
+    locates.push_back(std::move(binding));
+    done(locateOutcome);
+  }
+  void verifyHold(std::string eventIdentifier, CalendarMarkerBinding binding,
+                  std::function<void(CalendarHoldVerifyOutcome)> done) override {
+    verifications.emplace_back(std::move(eventIdentifier), std::move(binding));
+    done(verifyOutcome);
   }
 
   std::size_t pendingFetchCount() const { return pendingFetches_.size(); }

@@ -34,6 +34,39 @@ std::shared_ptr<const StoreCalendar> FakeCalendarStore::defaultCalendarForNewEve
   return state_->defaultCalendar;
 }
 
+std::shared_ptr<const StoreCalendar> FakeCalendarStore::calendar(const std::string& identifier) {
+  std::lock_guard lock(*mutex_);
+  for (const auto& calendar : state_->calendars) {
+    if (calendar && calendar->identifier == identifier) return calendar;
+  }
+  return nullptr;
+}
+
+std::optional<StoreEvent> FakeCalendarStore::event(const std::string& identifier) {
+  std::lock_guard lock(*mutex_);
+  for (const auto& event : state_->events) {
+    if (event.eventIdentifier.value_or(event.calendarItemIdentifier) == identifier) return event;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> FakeCalendarStore::saveNewEvent(const StoreNewEvent& event) {
+  std::lock_guard lock(*mutex_);
+  state_->saved.push_back(event);
+  if (state_->refusesSaves) return std::nullopt;
+  StoreEvent stored;
+  stored.eventIdentifier = "saved-" + std::to_string(state_->saved.size());
+  stored.calendarItemIdentifier = *stored.eventIdentifier;
+  stored.calendar = event.calendar;
+  stored.title = event.title;
+  stored.startMs = event.startMs;
+  stored.endMs = event.endMs;
+  stored.availability = event.availability;
+  stored.url = event.url;
+  state_->events.push_back(stored);
+  return stored.eventIdentifier;
+}
+
 void FakeCalendarChangeSignals::start(std::function<void()> onStoreChanged,
                                       std::function<void()> onTimeZoneChanged) {
   std::lock_guard lock(mutex_);

@@ -16,6 +16,9 @@ class FakeCalendarStore final : public CalendarStore {
     bool grantsRequest = true;  // what requestFullAccess answers (and then the status)
     std::vector<StoreEvent> events;
     std::shared_ptr<const StoreCalendar> defaultCalendar;
+    std::vector<std::shared_ptr<const StoreCalendar>> calendars;  // found by identifier
+    bool refusesSaves = false;
+    std::vector<StoreNewEvent> saved;  // every save asked for, refused ones too
     int resets = 0;
     int requests = 0;
     int fetches = 0;
@@ -34,6 +37,10 @@ class FakeCalendarStore final : public CalendarStore {
   void reset() override;
   std::vector<StoreEvent> events(std::int64_t startMs, std::int64_t endMs) override;
   std::shared_ptr<const StoreCalendar> defaultCalendarForNewEvents() override;
+  std::shared_ptr<const StoreCalendar> calendar(const std::string& identifier) override;
+  std::optional<StoreEvent> event(const std::string& identifier) override;
+  // A saved event joins `events` with the identifier "saved-" and a number.
+  std::optional<std::string> saveNewEvent(const StoreNewEvent& event) override;
 
  private:
   std::shared_ptr<std::mutex> mutex_;

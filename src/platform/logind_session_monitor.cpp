@@ -3,11 +3,13 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
 
 #include "base/repeating_loop.h"
+#include "platform/session_bus_watch.h"
 
 namespace orlune {
 namespace {
@@ -28,6 +30,8 @@ struct LogindSessionMonitor::State {
   std::vector<std::int32_t> inhibitors;
   std::atomic<std::uint64_t> refreshes{0};
   std::unique_ptr<RepeatingLoop> loop;
+  std::unique_ptr<SessionBusWatch> sessionBus;
+  std::function<std::optional<std::int32_t>(std::uint32_t)> processOfWindow;
 
   ~State() {
     if (bus) sd_bus_flush_close_unref(bus);
@@ -117,6 +121,12 @@ std::unique_ptr<LogindSessionMonitor> LogindSessionMonitor::start(Options option
   }
   if (r < 0) return nullptr;
   sd_bus_set_method_call_timeout(state->bus, static_cast<std::uint64_t>(options.callTimeout.count()) * 1000);
+  if (options.watchSessionBus) {
+    state->sessionBus = SessionBusWatch::start({.busAddress = options.sessionBusAddress,
+                                                .refreshInterval = options.refreshInterval,
+                                                .callTimeout = options.callTimeout});
+    state->processOfWindow = std::move(options.processOfWindow);
+  }
   auto monitor = std::unique_ptr<LogindSessionMonitor>(new LogindSessionMonitor(state));
   // The loop owns a reference: the bus lives until the loop has ended.
   std::weak_ptr<State> weak = state;
@@ -129,16 +139,36 @@ std::unique_ptr<LogindSessionMonitor> LogindSessionMonitor::start(Options option
 
 LogindSessionMonitor::LogindSessionMonitor(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-LogindSessionMonitor::~LogindSessionMonitor() { state_->loop.reset(); }
+LogindSessionMonitor::~LogindSessionMonitor() {
+  state_->loop.reset();
+  state_->sessionBus.reset();
+}
 
 bool LogindSessionMonitor::sessionLocked() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->locked;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->locked) return true;
+  }
+  return screenSaverActive();
+}
+
+bool LogindSessionMonitor::screenSaverActive() const {
+  return state_->sessionBus && state_->sessionBus->screenSaverActive();
 }
 
 std::vector<std::int32_t> LogindSessionMonitor::idleInhibitorProcessIDs() const {
-  std::lock_guard lock(state_->mutex);
-  return state_->inhibitors;
+  std::vector<std::int32_t> pids;
+  {
+    std::lock_guard lock(state_->mutex);
+    pids = state_->inhibitors;
+  }
+  if (state_->sessionBus && state_->processOfWindow) {
+    for (const auto window : state_->sessionBus->gnomeIdleInhibitorWindows()) {
+      const auto pid = state_->processOfWindow(window);
+      if (pid && *pid > 0 && std::find(pids.begin(), pids.end(), *pid) == pids.end()) pids.push_back(*pid);
+    }
+  }
+  return pids;
 }
 
 std::uint64_t LogindSessionMonitor::refreshes() const { return state_->refreshes.load(); }

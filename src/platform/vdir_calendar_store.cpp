@@ -10,9 +10,12 @@
 
 #include "base/bounded_file.h"
 #include "base/calendar.h"
+#include "base/file_writing.h"
 #include "base/logger.h"
 #include "base/unicode_text.h"
 #include "calendar/calendar_color.h"
+#include "calendar/calendar_hold_marker.h"
+#include "platform/vdir_source_signals.h"
 
 namespace orlune {
 
@@ -70,15 +73,7 @@ class VdirEventReader {
     deadline_ = std::chrono::steady_clock::now() + options_.limits.maxTimePerFile;
     OwnedIcalComponent root(icalparser_parse_string(text.c_str()));
     if (!root) return false;
-    std::vector<icalcomponent*> vevents;
-    if (icalcomponent_isa(root.get()) == ICAL_VEVENT_COMPONENT) {
-      vevents.push_back(root.get());
-    } else {
-      for (auto* c = icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT); c;
-           c = icalcomponent_get_next_component(root.get(), ICAL_VEVENT_COMPONENT)) {
-        vevents.push_back(c);
-      }
-    }
+    const auto vevents = veventsOf(root.get());
     if (vevents.empty()) return false;
     std::vector<StoreEvent> fileEvents;
     try {
@@ -98,7 +93,56 @@ class VdirEventReader {
     return true;
   }
 
+  // The event of one file whose identifier is `identifier`, at its own times
+  // (a series at its first occurrence).
+  std::optional<StoreEvent> findEvent(const std::string& text,
+                                      const std::shared_ptr<const StoreCalendar>& calendar,
+                                      const std::string& fallbackIdentifier, const std::string& identifier) {
+    OwnedIcalComponent root(icalparser_parse_string(text.c_str()));
+    if (!root) return std::nullopt;
+    for (auto* vevent : veventsOf(root.get())) {
+      const std::string uid = uidOf(vevent, fallbackIdentifier);
+      auto* recurrenceId = icalcomponent_get_first_property(vevent, ICAL_RECURRENCEID_PROPERTY);
+      std::string eventIdentifier = uid;
+      if (recurrenceId) {
+        eventIdentifier += "#" + std::string(icaltime_as_ical_string(
+                                     icalproperty_get_datetime_with_component(recurrenceId, vevent)));
+      }
+      if (eventIdentifier != identifier) continue;
+      const auto span = spanOf(vevent);
+      if (!span) continue;
+      auto event = templateOf(vevent, calendar, uid);
+      event.eventIdentifier = eventIdentifier;
+      event.startMs = span->startMs;
+      event.endMs = span->endMs;
+      event.isAllDay = span->allDay;
+      if (recurrenceId) {
+        event.hasRecurrenceRules = true;
+        event.occurrenceDateMs = recurrenceIdMs(vevent);
+      } else if (icalcomponent_get_first_property(vevent, ICAL_RRULE_PROPERTY) ||
+                 icalcomponent_get_first_property(vevent, ICAL_RDATE_PROPERTY)) {
+        event.hasRecurrenceRules = true;
+        event.occurrenceDateMs = span->startMs;
+      }
+      return event;
+    }
+    return std::nullopt;
+  }
+
  private:
+  static std::vector<icalcomponent*> veventsOf(icalcomponent* root) {
+    std::vector<icalcomponent*> vevents;
+    if (icalcomponent_isa(root) == ICAL_VEVENT_COMPONENT) {
+      vevents.push_back(root);
+    } else {
+      for (auto* c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
+           c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        vevents.push_back(c);
+      }
+    }
+    return vevents;
+  }
+
   void log(std::string_view message) const {
     if (options_.logger) options_.logger->warning(LogCategory::Model, message);
   }
@@ -507,15 +551,64 @@ std::vector<fs::path> sortedVdirEntries(const fs::path& folder, bool folders, st
   return entries;
 }
 
-std::shared_ptr<const StoreCalendar> vdirCalendarOf(const fs::path& folder, const fs::path& root) {
+std::shared_ptr<const StoreCalendar> vdirCalendarOf(const fs::path& folder, const fs::path& root,
+                                                    const std::vector<VdirSyncedFolder>& synced) {
   auto calendar = std::make_shared<StoreCalendar>();
   calendar->identifier = sanitizeUtf8(folder.filename().string());
   calendar->title = smallVdirFileText(folder / "displayname").value_or(calendar->identifier);
   calendar->sourceIdentifier = "vdir:" + sanitizeUtf8(root.string());
-  calendar->sourceClass = CalendarSourceClass::local;
+  calendar->sourceType = vdirSourceType(folder, synced);
   if (auto color = smallVdirFileText(folder / "color")) calendar->color = parseCalendarColor(*color);
-  calendar->allowsContentModifications = ::access(folder.c_str(), W_OK) == 0;
+  calendar->allowsContentModifications = isWritableVdirFolder(folder);
   return calendar;
+}
+
+// A calendar identifier that names a folder directly inside the root: one
+// visible path component, valid UTF-8 as it stands.
+bool isVdirCalendarName(const std::string& name) {
+  if (name.empty() || name[0] == '.' || name.find('/') != std::string::npos ||
+      name.find('\0') != std::string::npos) {
+    return false;
+  }
+  return sanitizeUtf8(name) == name;
+}
+
+// Whether a file of this name may hold the event with this identifier
+// without reading it: the name the event's UID gives.
+bool isVdirEventFileName(const std::string& identifier) {
+  return isVdirCalendarName(identifier) && identifier.size() < 200;
+}
+
+// The latest instant a new event may take: 9999-12-31T23:59:59Z.
+constexpr std::int64_t kLatestVdirEventMs = 253'402'300'799'000;
+
+struct IcalTextFree {
+  void operator()(char* text) const { icalmemory_free_buffer(text); }
+};
+
+// The iCalendar text of a new single event, its times in UTC.
+std::string newVdirEventText(const StoreNewEvent& event, const std::string& uid) {
+  auto* utc = icaltimezone_get_utc_timezone();
+  OwnedIcalComponent calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+  icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+  icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Orlune//Orlune//EN"));
+  icalcomponent* vevent = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+  icalcomponent_add_property(vevent, icalproperty_new_uid(uid.c_str()));
+  icalcomponent_add_property(
+      vevent, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(::time(nullptr), 0, utc)));
+  icalcomponent_add_property(vevent, icalproperty_new_dtstart(icaltime_from_timet_with_zone(
+                                         static_cast<time_t>(event.startMs / 1000), 0, utc)));
+  icalcomponent_add_property(vevent, icalproperty_new_dtend(icaltime_from_timet_with_zone(
+                                         static_cast<time_t>(event.endMs / 1000), 0, utc)));
+  const std::string title = sanitizeUtf8(event.title);
+  icalcomponent_add_property(vevent, icalproperty_new_summary(title.c_str()));
+  icalcomponent_add_property(
+      vevent, icalproperty_new_transp(event.availability == StoreAvailability::free ? ICAL_TRANSP_TRANSPARENT
+                                                                                    : ICAL_TRANSP_OPAQUE));
+  if (event.url) icalcomponent_add_property(vevent, icalproperty_new_url(event.url->c_str()));
+  icalcomponent_add_component(calendar.get(), vevent);
+  std::unique_ptr<char, IcalTextFree> text(icalcomponent_as_ical_string_r(calendar.get()));
+  return text ? std::string(text.get()) : std::string();
 }
 
 }  // namespace
@@ -531,9 +624,10 @@ std::vector<StoreEvent> VdirCalendarStore::events(std::int64_t startMs, std::int
   bool truncated = false;
   const auto folders = sortedVdirEntries(*options_.root, true, options_.limits.maxCalendars, truncated);
   if (truncated) warn("calendar: read only the first calendars of a very large calendar folder");
+  const auto synced = readVdirSyncedFolders(options_.syncToolConfigFiles);
   std::size_t skipped = 0;
   for (const auto& folder : folders) {
-    const auto calendar = vdirCalendarOf(folder, *options_.root);
+    const auto calendar = vdirCalendarOf(folder, *options_.root, synced);
     const auto files = sortedVdirEntries(folder, false, options_.limits.maxFilesPerCalendar, truncated);
     if (truncated) warn("calendar: read only the first files of a very large calendar");
     for (const auto& file : files) {
@@ -558,12 +652,85 @@ std::vector<StoreEvent> VdirCalendarStore::events(std::int64_t startMs, std::int
 std::shared_ptr<const StoreCalendar> VdirCalendarStore::defaultCalendarForNewEvents() {
   if (authorizationStatus() != CalendarAuthorization::fullAccess) return nullptr;
   bool truncated = false;
+  const auto synced = readVdirSyncedFolders(options_.syncToolConfigFiles);
   for (const auto& folder :
        sortedVdirEntries(*options_.root, true, options_.limits.maxCalendars, truncated)) {
-    auto calendar = vdirCalendarOf(folder, *options_.root);
+    auto calendar = vdirCalendarOf(folder, *options_.root, synced);
     if (calendar->allowsContentModifications) return calendar;
   }
   return nullptr;
+}
+
+std::shared_ptr<const StoreCalendar> VdirCalendarStore::calendar(const std::string& identifier) {
+  if (authorizationStatus() != CalendarAuthorization::fullAccess) return nullptr;
+  if (!isVdirCalendarName(identifier)) return nullptr;
+  const fs::path folder = *options_.root / identifier;
+  if (!isReadableVdirFolder(folder)) return nullptr;
+  return vdirCalendarOf(folder, *options_.root, readVdirSyncedFolders(options_.syncToolConfigFiles));
+}
+
+std::optional<StoreEvent> VdirCalendarStore::event(const std::string& identifier) {
+  if (identifier.empty() || authorizationStatus() != CalendarAuthorization::fullAccess) return std::nullopt;
+  const Calendar host = Calendar::current();
+  VdirEventReader reader(options_, host, 0, 0);
+  bool truncated = false;
+  const auto folders = sortedVdirEntries(*options_.root, true, options_.limits.maxCalendars, truncated);
+  const auto synced = readVdirSyncedFolders(options_.syncToolConfigFiles);
+  std::vector<std::shared_ptr<const StoreCalendar>> calendars;
+  calendars.reserve(folders.size());
+  for (const auto& folder : folders) calendars.push_back(vdirCalendarOf(folder, *options_.root, synced));
+
+  auto search = [&](std::size_t index, const fs::path& file) -> std::optional<StoreEvent> {
+    auto text = readFileAtMost(file, options_.limits.maxFileBytes);
+    if (!text) return std::nullopt;
+    const auto& calendar = calendars[index];
+    const std::string fallback = calendar->identifier + "/" + sanitizeUtf8(file.filename().string());
+    return reader.findEvent(sanitizeUtf8(*text), calendar, fallback, identifier);
+  };
+  // Files named after the identifier first (every event this store writes),
+  // then every file.
+  if (isVdirEventFileName(identifier)) {
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+      const fs::path named = folders[i] / (identifier + ".ics");
+      std::error_code ec;
+      if (!fs::is_regular_file(named, ec)) continue;
+      if (auto found = search(i, named)) return found;
+    }
+  }
+  for (std::size_t i = 0; i < folders.size(); ++i) {
+    for (const auto& file :
+         sortedVdirEntries(folders[i], false, options_.limits.maxFilesPerCalendar, truncated)) {
+      if (auto found = search(i, file)) return found;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> VdirCalendarStore::saveNewEvent(const StoreNewEvent& event) {
+  auto refuse = [this](std::string_view message) -> std::optional<std::string> {
+    if (options_.logger) options_.logger->warning(LogCategory::Model, message);
+    return std::nullopt;
+  };
+  if (authorizationStatus() != CalendarAuthorization::fullAccess)
+    return refuse("calendar: no calendar folder to write to");
+  if (!event.calendar || !isVdirCalendarName(event.calendar->identifier)) {
+    return refuse("calendar: refused to write an event outside the calendar folders");
+  }
+  if (event.startMs % 1000 != 0 || event.endMs % 1000 != 0 || event.startMs < 0 ||
+      event.endMs > kLatestVdirEventMs || event.endMs <= event.startMs) {
+    return refuse("calendar: refused to write an event whose times a calendar file cannot hold exactly");
+  }
+  const fs::path folder = *options_.root / event.calendar->identifier;
+  if (!isReadableVdirFolder(folder) || !isWritableVdirFolder(folder)) {
+    return refuse("calendar: refused to write into a calendar that is not writable");
+  }
+  const std::string uid = randomLowercaseUuid();
+  const std::string text = newVdirEventText(event, uid);
+  if (text.empty()) return refuse("calendar: could not build a new calendar event");
+  if (!writeNewFileAtomically(folder / (uid + ".ics"), text, 0600)) {
+    return refuse("calendar: could not write a new calendar event file");
+  }
+  return uid;
 }
 
 }  // namespace orlune

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "calendar/calendar_store.h"
 
@@ -25,7 +26,14 @@ class Logger;
 // UTF-8 is repaired before it is parsed.
 //
 // Event identifiers are the UID (for an overridden occurrence, the UID, "#"
-// and its RECURRENCE-ID); calendar identifiers are the folder names.
+// and its RECURRENCE-ID); calendar identifiers are the folder names. A
+// calendar's source type comes from the signals of vdir_source_signals.h; it
+// takes new events when its folder is writable.
+//
+// A new event is written as a new file "<its own UID>.ics" inside its
+// calendar's folder, atomically (temporary file, flush, rename that never
+// replaces), or not at all. Its times are written in UTC, so only whole
+// seconds can be saved.
 class VdirCalendarStore final : public CalendarStore {
  public:
   struct Limits {
@@ -42,6 +50,8 @@ class VdirCalendarStore final : public CalendarStore {
     std::set<std::string> ownAddresses;         // the user's e-mail addresses, any case
     Limits limits;
     const Logger* logger = nullptr;
+    // vdirsyncer configurations to read for the calendars' source types.
+    std::vector<std::filesystem::path> syncToolConfigFiles;
   };
 
   explicit VdirCalendarStore(Options options);
@@ -51,6 +61,9 @@ class VdirCalendarStore final : public CalendarStore {
   void reset() override {}
   std::vector<StoreEvent> events(std::int64_t startMs, std::int64_t endMs) override;
   std::shared_ptr<const StoreCalendar> defaultCalendarForNewEvents() override;
+  std::shared_ptr<const StoreCalendar> calendar(const std::string& identifier) override;
+  std::optional<StoreEvent> event(const std::string& identifier) override;
+  std::optional<std::string> saveNewEvent(const StoreNewEvent& event) override;
 
  private:
   Options options_;

@@ -35,8 +35,12 @@ class CalendarEventServiceTest : public ::testing::Test {
   int dailyStarts = 0;
   std::unique_ptr<CalendarEventService> service;
 
-  void SetUp() override {
+  void SetUp() override { makeService(&CalendarCapabilityMatrix::builtIn()); }
+
+  void makeService(const CalendarCapabilityMatrix* matrix) {
+    service.reset();
     CalendarEventService::Dependencies deps;
+    deps.matrix = matrix;
     deps.database = &db.queue();
     deps.source = source;
     deps.mainExecutor = &main;
@@ -307,6 +311,88 @@ TEST_F(CalendarEventServiceTest, AReleasedServiceLeavesItsTasksIdle) {
   main.runPending();
   EXPECT_TRUE(results->empty());
   EXPECT_EQ(source->accessChecks, 0);
+}
+
+// Brokering holds.
+class CalendarHoldBrokeringTest : public CalendarEventServiceTest {
+ protected:
+  // Qualifies the key the fake source's snapshots report.
+  CalendarCapabilityMatrix unknownQualified{3,
+                                            {{0, 1, CalendarSourceClass::unknown, CalendarMarkerField::url}}};
+  const CalendarPreparedHoldWrite prepared{"Focus",
+                                           {"0b8e6f3a-54c1-4f1e-9d7e-3a1c2b4d5e6f", "cal", "src", 1, 2}};
+  const CalendarHoldPreparationRequest holdRequest{"Focus", 1, 2, {"0b8e6f3a-54c1-4f1e-9d7e-3a1c2b4d5e6f"}};
+
+  // An answer of "nothing", as opposed to no answer at all.
+  static std::optional<std::optional<CalendarPreparedHoldWrite>> answeredNothing() {
+    return std::optional<std::optional<CalendarPreparedHoldWrite>>(std::in_place);
+  }
+
+  std::optional<std::optional<CalendarPreparedHoldWrite>> prepare() {
+    std::optional<std::optional<CalendarPreparedHoldWrite>> answer;
+    service->prepareHoldWrite(holdRequest, [&](std::optional<CalendarPreparedHoldWrite> p) { answer = p; });
+    main.runPending();
+    return answer;
+  }
+  std::optional<CalendarHoldWriteOutcome> write() {
+    std::optional<CalendarHoldWriteOutcome> answer;
+    service->writeHold(prepared, [&](CalendarHoldWriteOutcome o) { answer = o; });
+    main.runPending();
+    return answer;
+  }
+};
+
+TEST_F(CalendarHoldBrokeringTest, SyncOffAnswersAtOnceWithoutTheSource) {
+  EXPECT_EQ(prepare(), answeredNothing());
+  EXPECT_EQ(write(), CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::unavailable));
+  std::optional<CalendarHoldLocateOutcome> located;
+  service->locateHold(prepared.binding, [&](CalendarHoldLocateOutcome o) { located = o; });
+  EXPECT_EQ(located, CalendarHoldLocateOutcome::of(CalendarHoldLocateOutcome::Kind::unavailable));
+  EXPECT_TRUE(source->preparations.empty());
+  EXPECT_TRUE(source->writes.empty());
+  EXPECT_TRUE(source->locates.empty());
+  EXPECT_TRUE(generationStates().empty());
+}
+
+TEST_F(CalendarHoldBrokeringTest, PrepareNeedsAFreshReadyAndQualifiedSnapshot) {
+  enable();
+  source->autoOutcome = eventsOutcome();
+  source->preparedHold = prepared;
+  // The built-in matrix: ready but read-only, so the source is never asked.
+  EXPECT_EQ(prepare(), answeredNothing());
+  EXPECT_TRUE(source->preparations.empty());
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"ready"}));
+
+  makeService(&unknownQualified);
+  EXPECT_EQ(prepare(), std::optional<std::optional<CalendarPreparedHoldWrite>>(prepared));
+  EXPECT_EQ(source->preparations, std::vector<CalendarHoldPreparationRequest>{holdRequest});
+  EXPECT_EQ(generationStates().size(), 2u);
+
+  source->autoOutcome = CalendarFetchOutcome::of(CalendarFetchOutcome::Kind::stale);
+  EXPECT_EQ(prepare(), answeredNothing());
+  EXPECT_EQ(source->preparations.size(), 1u);
+}
+
+TEST_F(CalendarHoldBrokeringTest, OnlyAWrittenHoldIsFollowedByOneReconcilingRun) {
+  enable();
+  source->autoOutcome = eventsOutcome();
+  for (auto kind : {CalendarHoldWriteOutcome::Kind::rejected, CalendarHoldWriteOutcome::Kind::failed,
+                    CalendarHoldWriteOutcome::Kind::unavailable}) {
+    source->writeOutcome = CalendarHoldWriteOutcome::of(kind);
+    EXPECT_EQ(write(), CalendarHoldWriteOutcome::of(kind));
+  }
+  EXPECT_TRUE(generationStates().empty());
+  source->writeOutcome = CalendarHoldWriteOutcome::written("hold-1");
+  EXPECT_EQ(write(), CalendarHoldWriteOutcome::written("hold-1"));
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"ready"}));
+  EXPECT_EQ(source->writes.size(), 4u);
+
+  source->locateOutcome = CalendarHoldLocateOutcome::found("hold-1");
+  std::optional<CalendarHoldLocateOutcome> located;
+  service->locateHold(prepared.binding, [&](CalendarHoldLocateOutcome o) { located = o; });
+  main.runPending();
+  EXPECT_EQ(located, CalendarHoldLocateOutcome::found("hold-1"));
+  EXPECT_EQ(source->locates, std::vector<CalendarMarkerBinding>{prepared.binding});
 }
 
 }  // namespace

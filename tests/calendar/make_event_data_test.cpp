@@ -14,7 +14,7 @@ std::shared_ptr<const StoreCalendar> workCalendar() {
   calendar->identifier = "cal-1";
   calendar->title = "Work";
   calendar->sourceIdentifier = "src-1";
-  calendar->sourceClass = CalendarSourceClass::calDAV;
+  calendar->sourceType = StoreSourceType::calDAV;
   calendar->color = CalendarColor{1, 0, 0};
   return calendar;
 }
