@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/bounded_file.h"
+#include "base/unicode_text.h"
 #include "model/things/browser_private_mode.h"
 
 namespace orlune {
@@ -139,6 +140,18 @@ class SessionSaxReader {
     return fail();
   }
 
+  // Whether the text of the next scalar matters: only the URL and title of
+  // a history entry and the members of the session's own objects do.
+  bool wantsText() const {
+    if (frames_.empty()) return true;
+    const Frame& top = frames_.back();
+    if (top.kind == Kind::skip) return false;
+    if (top.kind == Kind::entry) return top.key == "url" || top.key == "title";
+    return true;
+  }
+  // A scalar whose text was not wanted.
+  bool skippedScalar() { return scalar(Scalar{}); }
+
   bool valid() const { return !failed_ && rootIsObject_ && windowsValid_; }
   std::vector<SessionWindow>& windows() { return windows_; }
   std::optional<std::int64_t> selectedWindow() const { return selectedWindow_; }
@@ -242,6 +255,253 @@ class SessionSaxReader {
   SessionEntry entry_;
 };
 
+// A strict JSON scanner (RFC 8259: one value, no comments, valid UTF-8)
+// that feeds the session reader. It decodes only the strings the reader
+// wants, so the long opaque members of history entries are checked but
+// never copied; the parser of the JSON library would copy every one.
+class SessionJsonScanner {
+ public:
+  SessionJsonScanner(std::string_view text, SessionSaxReader& reader) : text_(text), reader_(reader) {}
+
+  bool scan() {
+    // Containers still open: true for an object, false for an array.
+    std::vector<bool> open;
+    skipSpace();
+    if (!value(open)) return false;
+    while (!open.empty()) {
+      skipSpace();
+      if (at_ >= text_.size()) return false;
+      const char c = text_[at_];
+      const bool inObject = open.back();
+      if (c == (inObject ? '}' : ']')) {
+        ++at_;
+        open.pop_back();
+        if (!(inObject ? reader_.end_object() : reader_.end_array())) return false;
+        continue;
+      }
+      if (c != ',') return false;
+      ++at_;
+      skipSpace();
+      if (inObject && !member()) return false;
+      if (!value(open)) return false;
+    }
+    skipSpace();
+    return at_ == text_.size();
+  }
+
+ private:
+  void skipSpace() {
+    while (at_ < text_.size()) {
+      const char c = text_[at_];
+      if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return;
+      ++at_;
+    }
+  }
+
+  // A key and its colon.
+  bool member() {
+    std::string name;
+    if (at_ >= text_.size() || text_[at_] != '"' || !stringToken(&name)) return false;
+    skipSpace();
+    if (at_ >= text_.size() || text_[at_] != ':') return false;
+    ++at_;
+    skipSpace();
+    return reader_.key(name);
+  }
+
+  // One value; a container is opened (its first member or element read
+  // when it is not empty) and left on `open`.
+  bool value(std::vector<bool>& open) {
+    if (at_ >= text_.size()) return false;
+    const char c = text_[at_];
+    if (c == '{' || c == '[') {
+      ++at_;
+      const bool object = c == '{';
+      if (!(object ? reader_.start_object(0) : reader_.start_array(0))) return false;
+      skipSpace();
+      if (at_ < text_.size() && text_[at_] == (object ? '}' : ']')) {
+        ++at_;
+        return object ? reader_.end_object() : reader_.end_array();
+      }
+      open.push_back(object);
+      if (object && !member()) return false;
+      return value(open);  // a scalar, or one more level opened
+    }
+    if (c == '"') {
+      if (!reader_.wantsText()) return stringToken(nullptr) && reader_.skippedScalar();
+      std::string text;
+      return stringToken(&text) && reader_.string(text);
+    }
+    if (literal("true")) return reader_.boolean(true);
+    if (literal("false")) return reader_.boolean(false);
+    if (literal("null")) return reader_.null();
+    return number();
+  }
+
+  bool literal(std::string_view word) {
+    if (text_.substr(at_, word.size()) != word) return false;
+    at_ += word.size();
+    return true;
+  }
+
+  bool number() {
+    const std::size_t start = at_;
+    if (at_ < text_.size() && text_[at_] == '-') ++at_;
+    auto digits = [&] {
+      const std::size_t from = at_;
+      while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+      return at_ - from;
+    };
+    const std::size_t intStart = at_;
+    const std::size_t intDigits = digits();
+    if (intDigits == 0 || (intDigits > 1 && text_[intStart] == '0')) return false;
+    bool integer = true;
+    if (at_ < text_.size() && text_[at_] == '.') {
+      ++at_;
+      if (digits() == 0) return false;
+      integer = false;
+    }
+    if (at_ < text_.size() && (text_[at_] == 'e' || text_[at_] == 'E')) {
+      ++at_;
+      if (at_ < text_.size() && (text_[at_] == '+' || text_[at_] == '-')) ++at_;
+      if (digits() == 0) return false;
+      integer = false;
+    }
+    if (!reader_.wantsText() || !integer) return reader_.skippedScalar();
+    const std::string_view token = text_.substr(start, at_ - start);
+    const bool negative = token.front() == '-';
+    std::uint64_t magnitude = 0;
+    for (char d : token.substr(negative ? 1 : 0)) {
+      const auto digit = static_cast<std::uint64_t>(d - '0');
+      if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10)
+        return reader_.skippedScalar();
+      magnitude = magnitude * 10 + digit;
+    }
+    if (!negative) return reader_.number_unsigned(magnitude);
+    if (magnitude > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1) {
+      return reader_.skippedScalar();
+    }
+    return reader_.number_integer(static_cast<std::int64_t>(0 - magnitude));
+  }
+
+  static int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  }
+
+  std::optional<std::uint32_t> hex4() {
+    if (at_ + 4 > text_.size()) return std::nullopt;
+    std::uint32_t code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int digit = hexValue(text_[at_++]);
+      if (digit < 0) return std::nullopt;
+      code = code * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return code;
+  }
+
+  static void appendCodePoint(std::string& out, std::uint32_t code) {
+    if (code < 0x80) {
+      out += static_cast<char>(code);
+    } else if (code < 0x800) {
+      out += static_cast<char>(0xC0 | (code >> 6));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+      out += static_cast<char>(0xE0 | (code >> 12));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (code >> 18));
+      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+  }
+
+  // A string token from its opening quote; its decoded text into `out`
+  // when given.
+  bool stringToken(std::string* out) {
+    ++at_;  // the opening quote
+    std::size_t runStart = at_;
+    auto flushRun = [&](std::size_t end) {
+      const std::string_view run = text_.substr(runStart, end - runStart);
+      if (!isValidUtf8(run)) return false;
+      if (out) out->append(run);
+      return true;
+    };
+    while (at_ < text_.size()) {
+      const auto c = static_cast<unsigned char>(text_[at_]);
+      if (c == '"') {
+        if (!flushRun(at_)) return false;
+        ++at_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c != '\\') {
+        ++at_;
+        continue;
+      }
+      if (!flushRun(at_)) return false;
+      ++at_;
+      if (at_ >= text_.size()) return false;
+      const char escape = text_[at_++];
+      char plain = 0;
+      switch (escape) {
+        case '"':
+          plain = '"';
+          break;
+        case '\\':
+          plain = '\\';
+          break;
+        case '/':
+          plain = '/';
+          break;
+        case 'b':
+          plain = '\b';
+          break;
+        case 'f':
+          plain = '\f';
+          break;
+        case 'n':
+          plain = '\n';
+          break;
+        case 'r':
+          plain = '\r';
+          break;
+        case 't':
+          plain = '\t';
+          break;
+        case 'u': {
+          auto code = hex4();
+          if (!code) return false;
+          if (*code >= 0xD800 && *code <= 0xDBFF) {
+            if (at_ + 2 > text_.size() || text_[at_] != '\\' || text_[at_ + 1] != 'u') return false;
+            at_ += 2;
+            auto low = hex4();
+            if (!low || *low < 0xDC00 || *low > 0xDFFF) return false;
+            *code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
+          } else if (*code >= 0xDC00 && *code <= 0xDFFF) {
+            return false;
+          }
+          if (out) appendCodePoint(*out, *code);
+          break;
+        }
+        default:
+          return false;
+      }
+      if (plain && out) *out += plain;
+      runStart = at_;
+    }
+    return false;
+  }
+
+  std::string_view text_;
+  std::size_t at_ = 0;
+  SessionSaxReader& reader_;
+};
+
 template <class List>
 const auto* positionOrFirst(const List& list, std::optional<std::int64_t> position) {
   const std::int64_t wanted = position.value_or(1);
@@ -320,7 +580,7 @@ std::optional<std::string> FirefoxSessionStore::decompress(std::string_view data
 
 FirefoxSessionStore::Snapshot FirefoxSessionStore::parseSession(std::string_view json) {
   SessionSaxReader reader;
-  const bool parsed = nlohmann::json::sax_parse(json.begin(), json.end(), &reader);
+  const bool parsed = SessionJsonScanner(json, reader).scan();
   if (!parsed || !reader.valid()) return {};
   auto& windows = reader.windows();
   Snapshot snapshot;
