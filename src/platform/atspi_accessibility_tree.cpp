@@ -25,6 +25,9 @@ constexpr const char* kPidPrefix = "pid:";
 constexpr auto kReconnectDelay = std::chrono::seconds(5);
 constexpr auto kUnresponsivePause = std::chrono::seconds(2);
 constexpr std::uint32_t kScreenCoordinates = 0;
+// The caches of bus names follow the processes the readers ask about; past
+// this many entries they start again (each name is looked up anew).
+constexpr std::size_t kAtspiCacheLimit = 128;
 
 struct MessageRef {
   sd_bus_message* message = nullptr;
@@ -161,6 +164,7 @@ struct AtspiAccessibilityTree::Connection {
     if (children(AXElement{kAtspiRegistry, kAtspiRootPath}, apps)) return std::nullopt;
     for (const auto& app : apps) {
       if (pidOfService(app.service) == pid) {
+        if (services.size() >= kAtspiCacheLimit) services.clear();
         services[pid] = app.service;
         return app.service;
       }
@@ -315,7 +319,10 @@ struct AtspiAccessibilityTree::Connection {
     const AXRead read =
         textProperty(AXElement{service, kAtspiRootPath}, kApplicationInterface, "ToolkitName");
     std::string name = read.text() ? *read.text() : std::string();
-    if (read.succeeded()) toolkits[service] = name;
+    if (read.succeeded()) {
+      if (toolkits.size() >= kAtspiCacheLimit) toolkits.clear();
+      toolkits[service] = name;
+    }
     return name;
   }
 

@@ -213,6 +213,14 @@ class AtspiBrowserTest : public ::testing::Test {
     return out;
   }
 
+  // The title of the window the readers judge: the application's focused one.
+  std::string focusedTitle(std::int32_t pid) {
+    const AXRead window = tree->copyAttribute(tree->applicationElement(pid, 1.0), "AXFocusedWindow");
+    if (!window.element()) return {};
+    const AXRead title = tree->copyAttribute(*window.element(), "AXTitle");
+    return title.text() ? *title.text() : std::string();
+  }
+
   static testing::TestDesktop* desktop;
   static testing::TestBus* bus;
   static AccessibilityBus* accessibility;
@@ -251,7 +259,8 @@ TEST_F(AtspiBrowserTest, FirefoxPageURLTitleSessionAndPrivateWindow) {
   const bool read = waitForBrowser(
       [&] {
         sample = urlReader.readBrowserTab("org.mozilla.firefox", pid);
-        return sample && sample->url == pages.url("/");
+        return sample && sample->url == pages.url("/") &&
+               sample->title == "Orlune Test Page \u2014 Mozilla Firefox";
       },
       25s);
   if (!read && !browser.running()) GTEST_SKIP() << "Firefox ESR exited before showing its window";
@@ -280,10 +289,11 @@ TEST_F(AtspiBrowserTest, FirefoxPageURLTitleSessionAndPrivateWindow) {
         context = ax->readBrowserWindowContext(
             pid, "org.mozilla.firefox", AXReader::BrowserURLStrategy::webArea,
             [&] { return store.currentSnapshot().tabTitles; }, [&] { return store.sessionAge(); });
-        return context.privateMode != Status::regular;
+        return context.privateMode != Status::regular &&
+               focusedTitle(pid).find("Hidden Errand Page") != std::string::npos;
       },
       20s);
-  ASSERT_TRUE(privateRead) << "the private window was not read as private";
+  ASSERT_TRUE(privateRead) << "the private window was not read as private; its title " << focusedTitle(pid);
   EXPECT_TRUE(context.privateMode == Status::privateMode || context.privateMode == Status::indeterminate);
   EXPECT_EQ(context.title, std::nullopt);
   EXPECT_EQ(context.url, std::nullopt);
@@ -321,7 +331,8 @@ TEST_F(AtspiBrowserTest, ChromiumPageURLTitleAndIncognitoWindow) {
   const bool read = waitForBrowser(
       [&] {
         sample = urlReader.readBrowserTab("chromium", pid);
-        return sample && sample->url == pages.url("/");
+        // The address arrives before the title while the page loads.
+        return sample && sample->url == pages.url("/") && sample->title == "Orlune Test Page - Chromium";
       },
       25s);
   if (!read && !browser.running()) GTEST_SKIP() << "Chromium exited before showing its window";
@@ -336,17 +347,19 @@ TEST_F(AtspiBrowserTest, ChromiumPageURLTitleAndIncognitoWindow) {
   const auto incognitoPID = static_cast<std::int32_t>(incognito.pid());
   auto privateReader = reader(incognitoPID, "chromium", "Chromium");
   AXReader::BrowserWindowContext context;
-  std::string seen;
   const bool privateRead = waitForBrowser(
       [&] {
         context = privateReader->readBrowserWindowContext(
             incognitoPID, "chromium", AXReader::BrowserURLStrategy::documentThenWebArea, {}, {});
-        return context.privateMode == Status::privateMode || context.privateMode == Status::indeterminate;
+        return (context.privateMode == Status::privateMode || context.privateMode == Status::indeterminate) &&
+               focusedTitle(incognitoPID).find("Hidden Errand Page") != std::string::npos;
       },
       25s);
   if (!privateRead && !incognito.running())
     GTEST_SKIP() << "Chromium (incognito) exited before showing its window";
-  ASSERT_TRUE(privateRead) << "the incognito window was not read as private";
+  ASSERT_TRUE(privateRead) << "the incognito window was not read as private; its title "
+                           << focusedTitle(incognitoPID);
+  EXPECT_EQ(context.privateMode, Status::privateMode);  // "… - Chromium (Incognito)"
   EXPECT_EQ(context.title, std::nullopt);
   EXPECT_EQ(context.url, std::nullopt);
 }
