@@ -217,3 +217,34 @@ TEST(ActivityWatcherTick, LiveBlockSettlesAtTheCandidate) {
 
 }  // namespace
 }  // namespace orlune::testing
+
+namespace orlune::testing {
+namespace {
+
+TEST(ActivityWatcherLoop, TimedReadingsRunWhileStartedAndEndWithStop) {
+  EngineHarness h(kEngineMorning, "UTC", [](ActivityWatcherDependencies& deps) {
+    deps.runPollLoop = true;
+    deps.pollInterval = std::chrono::milliseconds(5);
+  });
+  h.watcher->start();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (h.watcher->readingsTaken() < 3 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_GE(h.watcher->readingsTaken(), 3);
+  h.watcher->stop(UnobservedCause::quit);
+  const std::int64_t afterStop = h.watcher->readingsTaken();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(h.watcher->readingsTaken(), afterStop);
+
+  // Started again, the loop comes back.
+  h.watcher->start();
+  const auto again = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (h.watcher->readingsTaken() < afterStop + 2 && std::chrono::steady_clock::now() < again) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_GE(h.watcher->readingsTaken(), afterStop + 2);
+}
+
+}  // namespace
+}  // namespace orlune::testing
