@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "capture/engine/engine_harness.h"
 
 namespace orlune::testing {
@@ -22,14 +24,22 @@ TEST(ActivityWatcherTick, RequestsDuringAReadingFoldIntoExactlyOneMore) {
   h.tick();
   EXPECT_EQ(h.watcher->readingsTaken(), 3);
 
-  // Requests while no reading runs wait as one.
-  h.watcher->drain();
+  // The same from another thread while a reading waits on a reader.
+  std::promise<void> inRead;
+  std::promise<void> asked;
+  h.reader.duringRead = [&] {
+    inRead.set_value();
+    asked.get_future().wait();
+  };
   h.clock.advance(1'000);
   h.watcher->pollNow();
+  inRead.get_future().wait();
   h.watcher->pollNow();
   h.watcher->pollNow();
+  h.watcher->pollNow();
+  asked.set_value();
   h.watcher->drain();
-  EXPECT_EQ(h.watcher->readingsTaken(), 4);
+  EXPECT_EQ(h.watcher->readingsTaken(), 5);
 }
 
 TEST(ActivityWatcherTick, NoReadingWhileStopped) {
