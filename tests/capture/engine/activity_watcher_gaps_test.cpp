@@ -273,6 +273,13 @@ TEST(ActivityWatcherGaps, TimeZoneChangeMovesTheDayKeys) {
   EXPECT_EQ(h.lines("SELECT window_title || ' ' || day AS t FROM blocks ORDER BY start_ts"),
             "a.cpp 2024-03-05\nb.cpp 2024-03-06\n");
   EXPECT_EQ(h.count("SELECT COUNT(*) FROM day_events WHERE kind = 'login' AND day = '2024-03-06'"), 1);
+
+  // Without the notice, the new zone is found within a minute.
+  h.zoneName = "America/Los_Angeles";
+  h.hold(61);
+  h.window("d.cpp");
+  h.hold(3);
+  EXPECT_EQ(h.text("SELECT day FROM blocks WHERE window_title = 'c.cpp'"), "2024-03-05");
 }
 
 TEST(ActivityWatcherGaps, NoTitleOrAddressReachesTheLog) {
