@@ -34,7 +34,7 @@ bool isBlockPrivacyHidden(BrowserPrivateMode::Status privacy) {
          privacy == BrowserPrivateMode::Status::indeterminate;
 }
 
-void noteBlockMedia(MediaActivity& since, MediaActivity media) {
+void noteWatcherMedia(MediaActivity& since, MediaActivity media) {
   if (media == MediaActivity::video) {
     since = MediaActivity::video;
   } else if (media == MediaActivity::audio && since == MediaActivity::none) {
@@ -210,7 +210,7 @@ void ActivityWatcher::extendBlock(OpenBlockState block, const ActivitySample& sa
       block.firstTypingOffsetMs = std::max<std::int64_t>(0, now - block.start);
     }
   }
-  noteBlockMedia(block.mediaSinceCountedTick, media);
+  noteWatcherMedia(block.mediaSinceCountedTick, media);
   if (now - block.lastCountedTick >= kCountedTickMs && isEngagementEligible(block.privacy)) {
     block.activeSeconds += 1;
     if (block.typedSinceCountedTick) block.typingSeconds += 1;
@@ -235,7 +235,7 @@ void ActivityWatcher::recordCandidateTick(Candidate& candidate, const ActivitySa
       candidate.firstTypingOffsetMs = std::max<std::int64_t>(0, now - candidate.since);
     }
   }
-  noteBlockMedia(candidate.mediaSinceCountedTick, media);
+  noteWatcherMedia(candidate.mediaSinceCountedTick, media);
   if (now - candidate.lastCountedTick >= kCountedTickMs) {
     candidate.activeSeconds += 1;
     if (candidate.typedSinceCountedTick) candidate.typingSeconds += 1;
@@ -303,7 +303,7 @@ ActivityWatcher::Labels ActivityWatcher::labelSample(const ActivitySample& sampl
 
 namespace {
 
-std::vector<std::string> sortedUniqueAnchors(std::vector<std::string> anchors,
+std::vector<std::string> watcherSortedAnchors(std::vector<std::string> anchors,
                                              const std::vector<std::string>& extra) {
   anchors.insert(anchors.end(), extra.begin(), extra.end());
   std::sort(anchors.begin(), anchors.end());
@@ -330,7 +330,7 @@ OpenBlockState ActivityWatcher::newBlock(const ActivitySample& sample, std::int6
   block.thingIdentityKey = std::move(labels.thing.identityKey);
   block.thingLabel = std::move(labels.thing.label);
   block.thingKind = labels.thing.kind;
-  block.thingAnchors = sortedUniqueAnchors(std::move(labels.thing.anchors), extraAnchors);
+  block.thingAnchors = watcherSortedAnchors(std::move(labels.thing.anchors), extraAnchors);
   block.thingProjectRoot = std::move(labels.thing.projectRoot);
   block.siteDomain = std::move(labels.siteDomain);
   block.category = labels.category;
@@ -375,7 +375,7 @@ OpenBlockState ActivityWatcher::refreshBlock(const OpenBlockState& block, const 
   refreshed.thingIdentityKey = std::move(labels.thing.identityKey);
   refreshed.thingLabel = std::move(labels.thing.label);
   refreshed.thingKind = labels.thing.kind;
-  refreshed.thingAnchors = sortedUniqueAnchors(std::move(labels.thing.anchors), {});
+  refreshed.thingAnchors = watcherSortedAnchors(std::move(labels.thing.anchors), {});
   refreshed.thingProjectRoot = std::move(labels.thing.projectRoot);
   refreshed.siteDomain = std::move(labels.siteDomain);
   refreshed.category = labels.category;

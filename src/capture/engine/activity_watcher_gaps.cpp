@@ -170,7 +170,7 @@ std::int64_t ActivityWatcher::retryDelayMs(std::int64_t attempts) const {
 
 namespace {
 
-bool isPowerOfTwoAttempt(std::int64_t attempts) { return attempts > 0 && (attempts & (attempts - 1)) == 0; }
+bool isWatcherLoggedAttempt(std::int64_t attempts) { return attempts > 0 && (attempts & (attempts - 1)) == 0; }
 
 }  // namespace
 
@@ -213,7 +213,7 @@ void ActivityWatcher::flushUnobserved() {
   }
   unobservedRetry_.attempts += 1;
   unobservedRetry_.nextElapsedAt = elapsedNow() + retryDelayMs(unobservedRetry_.attempts);
-  if (isPowerOfTwoAttempt(unobservedRetry_.attempts)) {
+  if (isWatcherLoggedAttempt(unobservedRetry_.attempts)) {
     std::string causes;
     for (const auto& gap : pendingUnobserved_) {
       if (!causes.empty()) causes += ',';
@@ -257,7 +257,7 @@ void ActivityWatcher::flushBlocks() {
   }
   blockRetry_.attempts += 1;
   blockRetry_.nextElapsedAt = elapsedNow() + retryDelayMs(blockRetry_.attempts);
-  if (isPowerOfTwoAttempt(blockRetry_.attempts)) {
+  if (isWatcherLoggedAttempt(blockRetry_.attempts)) {
     logError("Block write failed, attempt " + std::to_string(blockRetry_.attempts) + ": " +
              std::to_string(pendingBlocks_.size()) + " blocks pending, " + describeError(lastError));
   }
