@@ -1,0 +1,266 @@
+// Start, stop, heartbeat, gaps in observation and the retried writes.
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+#include "base/clock.h"
+#include "capture/engine/activity_watcher.h"
+#include "capture/engine/observation_day_slices.h"
+#include "database/sql/sql_error.h"
+
+namespace orlune {
+
+std::pair<std::optional<std::int64_t>, bool> ActivityWatcher::startOnEngine() {
+  if (running_) return {std::nullopt, false};
+  running_ = true;
+  return {recordGapSinceLastHeartbeat(), true};
+}
+
+std::int64_t ActivityWatcher::raisedNow() {
+  std::int64_t now = clock_.nowMs();
+  if (lastMutationAt_ && *lastMutationAt_ > now) now = *lastMutationAt_;
+  lastMutationAt_ = now;
+  return now;
+}
+
+std::optional<std::int64_t> ActivityWatcher::recordGapSinceLastHeartbeat() {
+  const std::int64_t now = raisedNow();
+  std::optional<std::int64_t> result;
+  std::optional<std::int64_t> heartbeat;
+  try {
+    heartbeat = store_.captureHeartbeat();
+  } catch (const std::exception&) {
+    heartbeat.reset();
+  }
+  if (heartbeat) {
+    std::optional<UnobservedCause> cause;
+    try {
+      if (auto state = store_.captureStopState()) {
+        cause = state->running ? UnobservedCause::crash : state->cause;
+      }
+    } catch (const std::exception&) {
+      cause.reset();
+    }
+    result = recordUnobserved(*heartbeat, now, cause);
+  }
+  persistHeartbeat(now);
+  lastTickAt_ = now;
+  lastTickElapsedAt_ = elapsedNow();
+  return result;
+}
+
+void ActivityWatcher::persistHeartbeat(std::int64_t now) {
+  // Taken as written only once the write went through, so a failed write is
+  // tried again at the next tick rather than trusted.
+  try {
+    store_.writeCaptureHeartbeat(now);
+    lastPersistedHeartbeatAt_ = now;
+  } catch (const std::exception&) {
+    lastPersistedHeartbeatAt_.reset();
+  }
+  if (!lastPersistedStopState_ || !lastPersistedStopState_->running) {
+    persistStopState(CaptureStopState::runningState());
+  }
+}
+
+void ActivityWatcher::persistStopState(const CaptureStopState& state) {
+  try {
+    store_.writeCaptureStopState(state);
+    lastPersistedStopState_ = state;
+  } catch (const std::exception&) {
+    // Unknown now: the next heartbeat or stop writes it again.
+    lastPersistedStopState_.reset();
+  }
+}
+
+void ActivityWatcher::stopOnEngine(UnobservedCause cause, bool wasRunning) {
+  const std::int64_t now = raisedNow();
+  const std::int64_t elapsed = elapsedNow();
+  clockJump(now, elapsed);
+  const bool slept = lastTickElapsedAt_ && elapsed - *lastTickElapsedAt_ > 60'000;
+  if (current_) {
+    std::int64_t end = now;
+    if (slept && lastTickAt_) end = lastPresenceAt_.value_or(*lastTickAt_);
+    const OpenBlockState block = *current_;
+    current_.reset();
+    finishBlock(block, end);
+  }
+  if (wasRunning && lastTickAt_) {
+    if (slept) {
+      recordUnobserved(*lastTickAt_, now, UnobservedCause::sleep);
+    } else {
+      flushUnobserved();
+    }
+    persistHeartbeat(now);
+    const CaptureStopState stopped = CaptureStopState::stopped(cause);
+    if (lastPersistedStopState_ != stopped) persistStopState(stopped);
+  }
+  if (!pendingBlocks_.empty() && (!blockRetry_.nextElapsedAt || *blockRetry_.nextElapsedAt <= elapsed)) {
+    flushBlocks();
+  }
+  if (degradedSince_) {
+    const std::int64_t end = slept ? lastTickAt_.value_or(now) : now;
+    writeDegradedSpan(*degradedSince_, end);
+    degradedSince_.reset();
+  }
+  candidate_.reset();
+}
+
+void ActivityWatcher::sleepGap(std::int64_t now, std::int64_t elapsed) {
+  if (!lastTickAt_) return;
+  if (!lastTickElapsedAt_ || elapsed - *lastTickElapsedAt_ < kGapMinimumMs) {
+    clockJump(now, elapsed);
+    return;
+  }
+  const std::int64_t elapsedGap = elapsed - *lastTickElapsedAt_;
+  const std::int64_t wallGap = now - *lastTickAt_;
+  const std::int64_t gapStart = elapsedGap < wallGap ? now - elapsedGap : *lastTickAt_;
+  recordUnobserved(gapStart, now, UnobservedCause::sleep);
+  closeForGap(*lastTickAt_, lastPresenceAt_.value_or(*lastTickAt_));
+}
+
+void ActivityWatcher::clockJump(std::int64_t now, std::int64_t elapsed) {
+  if (!lastTickAt_ || now - *lastTickAt_ < kGapMinimumMs) return;
+  if (lastTickElapsedAt_ && elapsed - *lastTickElapsedAt_ > 60'000) return;
+  closeForGap(*lastTickAt_, *lastTickAt_);
+  resetAfterClockJump();
+}
+
+void ActivityWatcher::resetAfterClockJump() {
+  awaySince_.reset();
+  awayConfirmed_ = false;
+  lastPresenceAt_.reset();
+  pendingCopy_.reset();
+  rapidSwitchWindow_ = RapidSwitchWindow{};
+  rapidSwitchWindow_.clock = [this] { return clock_.nowMs(); };
+}
+
+void ActivityWatcher::closeForGap(std::int64_t degradedEnd, std::int64_t blockEnd) {
+  if (degradedSince_) {
+    writeDegradedSpan(*degradedSince_, degradedEnd);
+    degradedSince_.reset();
+  }
+  if (current_) {
+    const OpenBlockState block = *current_;
+    current_.reset();
+    finishBlock(block, blockEnd);
+  }
+  candidate_.reset();
+}
+
+std::optional<std::int64_t> ActivityWatcher::recordUnobserved(std::int64_t start, std::int64_t end,
+                                                              std::optional<UnobservedCause> cause) {
+  if (end - start < kGapMinimumMs) return std::nullopt;
+  auto slices = observationDaySlices(start, end, calendar_, cause);
+  if (slices.empty()) return std::nullopt;
+  const std::int64_t last = slices.back().end;
+  pendingUnobserved_.push_back(std::move(slices));
+  flushUnobserved();
+  return last;
+}
+
+std::int64_t ActivityWatcher::retryDelayMs(std::int64_t attempts) const {
+  if (attempts >= 7) return kRetryCeilingMs;
+  return std::min<std::int64_t>(1'000LL << (attempts - 1), kRetryCeilingMs);
+}
+
+namespace {
+
+bool isWatcherLoggedAttempt(std::int64_t attempts) { return attempts > 0 && (attempts & (attempts - 1)) == 0; }
+
+}  // namespace
+
+std::string ActivityWatcher::describeError(const std::exception_ptr& error) const {
+  try {
+    std::rethrow_exception(error);
+  } catch (const SqlError& sql) {
+    return "sqlite " + std::to_string(sql.extendedCode());
+  } catch (const std::exception& other) {
+    const char* mangled = typeid(other).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+  } catch (...) {
+    return "unknown";
+  }
+}
+
+void ActivityWatcher::flushUnobserved() {
+  if (pendingUnobserved_.empty()) return;
+  std::vector<std::vector<ObservationSlice>> stayed;
+  std::exception_ptr lastError;
+  for (auto& gap : pendingUnobserved_) {
+    try {
+      store_.recordUnobservedIntervals(gap, calendar_);
+    } catch (const std::exception&) {
+      lastError = std::current_exception();
+      stayed.push_back(std::move(gap));
+    }
+  }
+  pendingUnobserved_ = std::move(stayed);
+  if (!lastError) {
+    if (unobservedRetry_.attempts >= 1) {
+      logInfo("Unobserved write recovered after " + std::to_string(unobservedRetry_.attempts) +
+              " failed attempts");
+    }
+    unobservedRetry_ = RetryState{};
+    return;
+  }
+  unobservedRetry_.attempts += 1;
+  unobservedRetry_.nextElapsedAt = elapsedNow() + retryDelayMs(unobservedRetry_.attempts);
+  if (isWatcherLoggedAttempt(unobservedRetry_.attempts)) {
+    std::string causes;
+    for (const auto& gap : pendingUnobserved_) {
+      if (!causes.empty()) causes += ',';
+      if (gap.empty() || !gap.front().cause) {
+        causes += "unlabelled";
+      } else {
+        causes += rawValue(*gap.front().cause);
+      }
+    }
+    logError("Unobserved write failed, attempt " + std::to_string(unobservedRetry_.attempts) + ": " +
+             std::to_string(pendingUnobserved_.size()) + " gaps pending (" + causes + "), " +
+             describeError(lastError));
+  }
+}
+
+void ActivityWatcher::flushBlocks() {
+  // In order: a later block is never stored before an earlier one, which the
+  // write would otherwise cut back to nothing.
+  std::exception_ptr lastError;
+  while (!pendingBlocks_.empty()) {
+    const PendingBlock& next = pendingBlocks_.front();
+    try {
+      // A block closed just before the wall clock was set back carries the
+      // old time: it is written as of its own end, not as a future block.
+      const std::int64_t writtenAt = std::max(next.row.end, clock_.nowMs());
+      const CapturedBlockOutcome outcome =
+          store_.recordCapturedBlock(next.row, next.thing, next.calendar, writtenAt);
+      if (outcome.result.didTruncate) ++boundaryTruncationCount_;
+    } catch (const std::exception&) {
+      lastError = std::current_exception();
+      break;
+    }
+    pendingBlocks_.pop_front();
+  }
+  if (!lastError) {
+    if (blockRetry_.attempts >= 1) {
+      logInfo("Block write recovered after " + std::to_string(blockRetry_.attempts) + " failed attempts");
+    }
+    blockRetry_ = RetryState{};
+    return;
+  }
+  blockRetry_.attempts += 1;
+  blockRetry_.nextElapsedAt = elapsedNow() + retryDelayMs(blockRetry_.attempts);
+  if (isWatcherLoggedAttempt(blockRetry_.attempts)) {
+    logError("Block write failed, attempt " + std::to_string(blockRetry_.attempts) + ": " +
+             std::to_string(pendingBlocks_.size()) + " blocks pending, " + describeError(lastError));
+  }
+}
+
+}  // namespace orlune
