@@ -80,6 +80,7 @@ std::vector<WorkingEpisode> atomicEpisodes(const DerivationDay& day, const TaskG
   std::vector<WorkingEpisode> episodes;
   const std::size_t count = day.observations.size();
   if (count == 0) return episodes;
+  episodes.reserve(count);
   std::string previousKey = contentKey(day.observations[0]);
   std::size_t runStart = 0;
   TaskGroupBoundaryReason runReason = TaskGroupBoundaryReason::startOfDay;
@@ -152,11 +153,14 @@ class EpisodeCoalescer {
       }
       merge(candidate, target);
     }
-    std::vector<WorkingEpisode> result;
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < episodes_.size(); ++i) {
-      if (alive_[i]) result.push_back(std::move(episodes_[i]));
+      if (!alive_[i]) continue;
+      if (kept != i) episodes_[kept] = std::move(episodes_[i]);
+      ++kept;
     }
-    return result;
+    episodes_.resize(kept);
+    return std::move(episodes_);
   }
 
  private:
@@ -215,7 +219,6 @@ class EpisodeCoalescer {
     }
     mergeEvidenceInto(kept.evidence, gone.evidence);
     mergeProfileInto(kept.profile, gone.profile);
-    gone = WorkingEpisode{};
     alive_[later] = false;
     const std::size_t after = next_[later];
     next_[earlier] = after;
@@ -249,21 +252,29 @@ std::vector<WorkingEpisode> coalesceShortEpisodes(std::vector<WorkingEpisode> ep
   return EpisodeCoalescer(std::move(episodes), day, configuration).run();
 }
 
-std::vector<WorkingEpisode> splitEpisodes(const std::vector<WorkingEpisode>& episodes, const DerivationDay& day,
+std::vector<WorkingEpisode> splitEpisodes(std::vector<WorkingEpisode> episodes, const DerivationDay& day,
                                           const TaskGroupConfiguration& configuration) {
-  std::vector<WorkingEpisode> result;
-  result.reserve(episodes.size());
-  for (const WorkingEpisode& episode : episodes) {
+  // Most days cut nothing: the input is returned as it is unless a cut is found.
+  std::optional<std::vector<WorkingEpisode>> result;
+  for (std::size_t e = 0; e < episodes.size(); ++e) {
+    WorkingEpisode& episode = episodes[e];
     std::size_t pieceFirst = episode.first;
     TaskGroupBoundaryReason pieceReason = episode.boundaryBefore;
     CompatibilityScopes pieceScopes = day.features[episode.first].evidence.scopes;
+    const auto startCutting = [&] {
+      if (result) return;
+      result.emplace();
+      result->reserve(episodes.size() + 8);
+      for (std::size_t k = 0; k < e; ++k) result->push_back(std::move(episodes[k]));
+    };
     bool cut = false;
     for (std::size_t i = episode.first + 1; i <= episode.last; ++i) {
       const CompatibilityScopes& scopes = day.features[i].evidence.scopes;
       const bool conflict = scopesConflict(pieceScopes, scopes) == std::optional<bool>(true);
       const bool tooLong = day.observations[i].end - day.observations[pieceFirst].start > configuration.spanCapMs;
       if (conflict || tooLong) {
-        result.push_back(makeEpisode(day, pieceFirst, i - 1, pieceReason));
+        startCutting();
+        result->push_back(makeEpisode(day, pieceFirst, i - 1, pieceReason));
         cut = true;
         pieceFirst = i;
         pieceReason = conflict ? TaskGroupBoundaryReason::scopeConflict : TaskGroupBoundaryReason::spanCap;
@@ -272,12 +283,13 @@ std::vector<WorkingEpisode> splitEpisodes(const std::vector<WorkingEpisode>& epi
       mergeScopesInto(pieceScopes, scopes);
     }
     if (cut) {
-      result.push_back(makeEpisode(day, pieceFirst, episode.last, pieceReason));
-    } else {
-      result.push_back(episode);
+      result->push_back(makeEpisode(day, pieceFirst, episode.last, pieceReason));
+    } else if (result) {
+      result->push_back(std::move(episode));
     }
   }
-  return result;
+  if (result) return std::move(*result);
+  return episodes;
 }
 
 }  // namespace orlune::TaskGroups

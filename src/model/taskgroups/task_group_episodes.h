@@ -69,7 +69,7 @@ std::vector<WorkingEpisode> coalesceShortEpisodes(std::vector<WorkingEpisode> ep
 
 // Cuts episodes where an observation's scopes conflict with the piece so far
 // or where the piece would span more than the cap.
-std::vector<WorkingEpisode> splitEpisodes(const std::vector<WorkingEpisode>& episodes, const DerivationDay& day,
+std::vector<WorkingEpisode> splitEpisodes(std::vector<WorkingEpisode> episodes, const DerivationDay& day,
                                           const TaskGroupConfiguration& configuration);
 
 // Whether a split constraint joins an observation of one range with one of

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include <unicode/uchar.h>
+
 #include "base/unicode_text.h"
 #include "model/things/anchors.h"
 #include "model/things/slug.h"
@@ -30,19 +32,45 @@ bool isTermPunctuation(std::string_view character) {
 
 bool isEndTrimmedTermByte(char c) { return c == '.' || c == '-' || c == '_'; }
 
+// How a finished term's length is counted.
+enum class TermLength { bytes, codePoints, characters };
+
+std::size_t codePointCount(std::string_view text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
 // Trims ". - _" from both ends and keeps the term when it is at least two
 // characters long and no stop word.
-void finishTitleTerm(std::string& term, bool asciiOnly, std::set<std::string>& terms) {
+void finishTitleTerm(std::string& term, TermLength counting, std::set<std::string>& terms) {
   std::size_t first = 0;
   std::size_t last = term.size();
   while (first < last && isEndTrimmedTermByte(term[first])) ++first;
   while (last > first && isEndTrimmedTermByte(term[last - 1])) --last;
   if (last - first >= 2) {
     std::string_view trimmed(term.data() + first, last - first);
-    const std::size_t length = asciiOnly ? trimmed.size() : graphemeCount(trimmed);
+    const std::size_t length = counting == TermLength::bytes        ? trimmed.size()
+                               : counting == TermLength::codePoints ? codePointCount(trimmed)
+                                                                    : graphemeCount(trimmed);
     if (length >= 2 && !isTitleStopWord(trimmed)) terms.emplace(trimmed);
   }
   term.clear();
+}
+
+// True when every character of the text is a single code point: no code
+// point outside ASCII can join its neighbour into one character (combining
+// marks, joiners, Hangul jamo, regional indicators and the like).
+bool hasOnlySingleCodePointCharacters(std::string_view text) {
+  std::size_t offset = 0;
+  while (offset < text.size()) {
+    if (static_cast<unsigned char>(text[offset]) < 0x80) {
+      ++offset;
+      continue;
+    }
+    const char32_t c = decodeUtf8(text, offset);
+    if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER) return false;
+  }
+  return true;
 }
 
 bool isAsciiText(std::string_view text) {
@@ -61,14 +89,31 @@ void addTitleTerms(std::string_view rawText, std::set<std::string>& terms) {
       if (keep) {
         term.push_back(lower);
       } else {
-        finishTitleTerm(term, true, terms);
+        finishTitleTerm(term, TermLength::bytes, terms);
       }
     }
-    finishTitleTerm(term, true, terms);
+    finishTitleTerm(term, TermLength::bytes, terms);
     return;
   }
   std::string storage;
   const std::string lower = toLowercase(validUtf8(trimmed, storage));
+  if (hasOnlySingleCodePointCharacters(lower)) {
+    std::size_t offset = 0;
+    while (offset < lower.size()) {
+      const std::size_t begin = offset;
+      const char32_t c = decodeUtf8(lower, offset);
+      const bool keep = c < 0x80 ? ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '+' ||
+                                    c == '#' || c == '.' || c == '-')
+                                 : (isLetterCodePoint(c) || isNumberCodePoint(c));
+      if (keep) {
+        term.append(lower, begin, offset - begin);
+      } else {
+        finishTitleTerm(term, TermLength::codePoints, terms);
+      }
+    }
+    finishTitleTerm(term, TermLength::codePoints, terms);
+    return;
+  }
   std::size_t start = 0;
   for (std::size_t end : characterEnds(lower)) {
     const std::string_view character(lower.data() + start, end - start);
@@ -76,10 +121,10 @@ void addTitleTerms(std::string_view rawText, std::set<std::string>& terms) {
     if (isLetterOrNumberCharacter(character) || isTermPunctuation(character)) {
       term.append(character);
     } else {
-      finishTitleTerm(term, false, terms);
+      finishTitleTerm(term, TermLength::characters, terms);
     }
   }
-  finishTitleTerm(term, false, terms);
+  finishTitleTerm(term, TermLength::characters, terms);
 }
 
 std::vector<std::string_view> splitNonEmpty(std::string_view text, std::string_view separators) {

@@ -44,7 +44,7 @@ std::vector<TaskGroupDraft> derivePhases(std::string_view day, std::vector<TaskG
   DerivationDay derivation = DerivationDay::make(std::string(day), std::move(sorted), splits);
   std::vector<WorkingEpisode> episodes = atomicEpisodes(derivation, configuration);
   episodes = coalesceShortEpisodes(std::move(episodes), derivation, configuration);
-  episodes = splitEpisodes(episodes, derivation, configuration);
+  episodes = splitEpisodes(std::move(episodes), derivation, configuration);
   return assembleGroups(derivation, episodes, merges, configuration);
 }
 

@@ -27,6 +27,10 @@ TEST(TaskGroupTitleTerms, CutsTrimsAndDropsShortAndStopWords) {
       {std::nullopt, {}},
       {"__init__.py — Éditeur", {"init__.py", "éditeur"}},
       {"...--hello--...", {"hello"}},
+      {"Design notes 12 — Code", {"design", "notes", "12", "code"}},
+      {"Été 2024 · 日本 語", {"été", "2024", "日本"}},
+      {"Cafe\xCC\x81 x\xCC\x81", {"cafe\xCC\x81"}},  // x and its accent are one character
+      {"İstanbul", {"i\xCC\x87stanbul"}},
   };
   for (const Case& c : cases) EXPECT_EQ(titleTerms(c.title), c.terms) << c.title.value_or("<none>");
 }
