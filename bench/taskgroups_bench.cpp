@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "database/meta_table.h"
-#include "history_fixture.h"
+#include "database/sql/database_queue.h"
 #include "model/taskgroups/task_group_rederivation.h"
 #include "model/taskgroups/task_groups.h"
+#include "testing/year_history/year_history.h"
 
 namespace orlune::bench {
+
 namespace {
 
 constexpr const char* kBenchDay = "2025-03-04";
@@ -138,23 +140,23 @@ void resetPeakResident() {
   clear << "5";
 }
 
-// Every day of a 300,000-block history (250 days of 1,200 blocks, 40,000
-// things) re-derived in one transaction, as at the first launch after the
-// stream model was rebuilt.
+// Every day of a heavy user's year (300,000 blocks over 250 days, 40,000
+// things, the peak day 3,000 blocks) re-derived in one transaction, as at the
+// first launch after the stream model was rebuilt. No stream owns a thing
+// here: the ownership is the stream model's.
 void BM_FullRebuild250Days(benchmark::State& state) {
-  HistoryShape shape;
-  shape.blocks = 300'000;
-  shape.blocksPerDay = 1'200;
-  shape.dayRollups = false;
-  const auto fixture = historyFixture("taskgroups-year", shape);
+  testing::yearHistoryFixture();  // built once, outside the timing
   std::size_t days = 0;
   double peakMb = 0;
   for (auto _ : state) {
     state.PauseTiming();
     {
-      WorkingCopy copy(fixture, "taskgroups-rebuild");
+      testing::YearHistoryCopy copy;
       auto queue = DatabaseQueue::open(copy.path());
-      queue->write([](Connection& c) { upsertMetaValue(c, "streamModelRederived", "8"); });
+      queue->write([](Connection& c) {
+        upsertMetaValue(c, "streamModelRederived", "8");
+        deleteMetaValue(c, "taskGroupsRederived");
+      });
       TaskGroupRederivation rederivation(
           *queue, [] { return kBenchDayStart; },
           [](Connection&) { return std::make_shared<NoTaskGroupStreamOwners>(); });
