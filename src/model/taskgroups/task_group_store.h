@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/taskgroups/task_group_values.h"
+
+namespace orlune {
+
+class Connection;
+
+namespace TaskGroupStore {
+
+// Replaces the day's groups, aliases, episodes and memberships with the
+// drafts, inside the caller's write. A stored group continues as the draft
+// that holds its stable key (else the one sharing most of its aliases, then
+// the lesser proposed key, then the earlier draft); of several groups
+// continuing as one draft the earliest created keeps its id, stable key and
+// creation time, and the others' aliases join it. A draft without
+// assignments is not written. Throws the database's error.
+void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts, Connection& connection,
+              std::int64_t nowMs);
+
+}  // namespace TaskGroupStore
+}  // namespace orlune
