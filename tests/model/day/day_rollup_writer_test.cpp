@@ -157,6 +157,24 @@ TEST_F(DayRollupWriterTest, OwnershipIsAskedOverEachBlocksOwnSpan) {
   EXPECT_EQ(stored().creditedMs, kDayTestHour);
 }
 
+TEST_F(DayRollupWriterTest, ADayOfZeroLengthBlocksStoresZeros) {
+  db.queue().write([](Connection& c) { testing::insertDayTestThing(c, 1); });
+  streams.stored->own(1, 3);
+  add({dayTestAt(0, 9), dayTestAt(0, 9), "com.editor", "Editor", 1});
+  add({dayTestAt(0, 10), dayTestAt(0, 10), "com.terminal", "Terminal", 1});
+  EXPECT_TRUE(write(dayTestAt(1, 8)));
+  const auto row = stored();
+  EXPECT_EQ(row.totalActiveMs, 0);
+  EXPECT_EQ(row.deepWorkMs, 0);
+  EXPECT_EQ(row.focusRunCount, 0);
+  EXPECT_EQ(row.deepBuckets, "{}");
+  EXPECT_EQ(row.mixOutputMs, 0);
+  EXPECT_EQ(row.creditedMs, 0);
+  EXPECT_EQ(row.uncreditedMs, 0);
+  EXPECT_EQ(row.topStreams, R"([{"id":3,"ms":0}])");
+  EXPECT_EQ(row.longestClearGapMs, kDayTestHour);
+}
+
 TEST(DayRollupMeetings, IntervalsMergeWhenTouchingAndClearGapsSkipThem) {
   const auto span = [](double from, double to) {
     return MeetingSpan{std::nullopt, "zoom", dayTestAt(0, from), dayTestAt(0, to), kRollupMonday};
