@@ -1,5 +1,8 @@
 #include "model/day/day_rollup_row.h"
 
+#include <nlohmann/json.hpp>
+
+#include "base/json_text.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
 
@@ -13,6 +16,22 @@ bool DayRollupRow::sameCore(DayRollupRow a, DayRollupRow b) {
     row->finalizedTs = 0;
   }
   return a == b;
+}
+
+std::optional<std::vector<DayRollupRow::TopStream>> DayRollupRow::decodeTopStreams(std::string_view json) {
+  const auto parsed = parseJson(json);
+  if (!parsed || !parsed->is_array()) return std::nullopt;
+  std::vector<TopStream> out;
+  for (const auto& element : *parsed) {
+    if (!element.is_object()) return std::nullopt;
+    const auto id = element.find("id");
+    const auto ms = element.find("ms");
+    if (id == element.end() || ms == element.end() || !id->is_number_integer() || !ms->is_number_integer()) {
+      return std::nullopt;
+    }
+    out.push_back({id->get<std::int64_t>(), ms->get<std::int64_t>()});
+  }
+  return out;
 }
 
 DayRollupRow DayRollupRow::decode(const Row& row) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orlune {
 
@@ -47,6 +48,10 @@ struct DayRollupRow {
     std::int64_t ms = 0;
     bool operator==(const TopStream&) const = default;
   };
+
+  // The streams of a `top_streams` text; nullopt unless it is an array of
+  // objects whose "id" and "ms" are both integers.
+  static std::optional<std::vector<TopStream>> decodeTopStreams(std::string_view json);
 
   // Equal once both have observedMs, creditedMs and uncreditedMs absent and
   // finalizedTs 0: the content that tells whether a day's rollup changed.

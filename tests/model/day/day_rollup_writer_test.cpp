@@ -262,6 +262,17 @@ TEST(DayRollupRowCore, SameCoreIgnoresObservedCreditAndFinalisationOnly) {
   EXPECT_FALSE(DayRollupRow::sameCore(a, c));
 }
 
+TEST(DayRollupRowTopStreams, ReadBackOnlyWithIntegerIdsAndTimes) {
+  using TopStreams = std::vector<DayRollupRow::TopStream>;
+  EXPECT_EQ(DayRollupRow::decodeTopStreams(R"([{"id":3,"ms":10},{"ms":5,"id":4}])"),
+            (TopStreams{{3, 10}, {4, 5}}));
+  EXPECT_EQ(DayRollupRow::decodeTopStreams("[]"), TopStreams{});
+  for (const char* bad : {R"([{"id":3}])", R"([{"id":3,"ms":1.5}])", R"([{"id":"3","ms":1}])", "{}", "[1]",
+                          "[", R"([{"id":3,"ms":null}])"}) {
+    EXPECT_FALSE(DayRollupRow::decodeTopStreams(bad)) << bad;
+  }
+}
+
 TEST_F(DayRollupWriterTest, YouProfileFactsOnlyForAnEndedDayInsideTheRecord) {
   add({dayTestAt(0, 9), dayTestAt(0, 10)});
   write(dayTestAt(1, 8));
