@@ -1,5 +1,7 @@
 #include "model/day/day_block_reads.h"
 
+#include <algorithm>
+
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "model/things/site_brands.h"
@@ -20,11 +22,24 @@ EntityResolver::SiteNames loadDayBlockSiteNames(Connection& connection) {
   return names;
 }
 
-std::vector<BlockRow> fetchDayBlockRows(Connection& connection, std::string_view sql,
-                                        const SqlArguments& arguments) {
-  std::vector<BlockRow> rows;
-  connection.forEach(sql, arguments, [&](const Row& row) { rows.push_back(BlockRow::decode(row)); });
-  return rows;
+std::optional<std::string> dayBlockSiteName(const BlockRow& row, const EntityResolver::SiteNames& siteNames) {
+  if (!row.siteDomain) return std::nullopt;
+  return EntityResolver::siteDisplayName(*row.siteDomain, siteNames);
+}
+
+// fetchAll over the rows of a statement as they are stepped, without
+// collecting the rows first; `expected` sizes the result once.
+std::vector<Block> fetchDayBlocksOf(Connection& connection, std::string_view sql,
+                                    const SqlArguments& arguments, std::int64_t expected) {
+  const auto siteNames = loadDayBlockSiteNames(connection);
+  std::vector<Block> out;
+  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, expected)));
+  connection.forEach(sql, arguments, [&](const Row& row) {
+    BlockRow decoded = BlockRow::decode(row);
+    const auto siteName = dayBlockSiteName(decoded, siteNames);
+    if (auto block = Block::fromRow(std::move(decoded), siteName)) out.push_back(std::move(*block));
+  });
+  return out;
 }
 
 }  // namespace
@@ -36,19 +51,21 @@ std::vector<Block> fetchAll(std::vector<BlockRow> rows, Connection& connection) 
   std::vector<Block> out;
   out.reserve(rows.size());
   for (auto& row : rows) {
-    std::optional<std::string> siteName;
-    if (row.siteDomain) siteName = EntityResolver::siteDisplayName(*row.siteDomain, siteNames);
+    const auto siteName = dayBlockSiteName(row, siteNames);
     if (auto block = Block::fromRow(std::move(row), siteName)) out.push_back(std::move(*block));
   }
   return out;
 }
 
 std::vector<Block> fetchDay(Connection& connection, std::string_view day) {
-  return fetchAll(fetchDayBlockRows(connection, kFetchDaySql, sqlArguments(day)), connection);
+  const auto expected = connection.queryInt64("SELECT COUNT(*) FROM blocks WHERE day = ?", sqlArguments(day));
+  return fetchDayBlocksOf(connection, kFetchDaySql, sqlArguments(day), expected.value_or(0));
 }
 
 std::vector<Block> fetchDays(Connection& connection, std::string_view firstDay, std::string_view lastDay) {
-  return fetchAll(fetchDayBlockRows(connection, kFetchDaysSql, sqlArguments(firstDay, lastDay)), connection);
+  const auto expected = connection.queryInt64("SELECT COUNT(*) FROM blocks WHERE day >= ? AND day <= ?",
+                                              sqlArguments(firstDay, lastDay));
+  return fetchDayBlocksOf(connection, kFetchDaysSql, sqlArguments(firstDay, lastDay), expected.value_or(0));
 }
 
 bool existsOnDay(Connection& connection, std::string_view day) {
