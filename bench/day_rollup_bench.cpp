@@ -1,8 +1,9 @@
-// The day model on a heavy user's history: one day's rollup written, the
-// missing-rollup backfill of 365 days (with the longest single write), the
-// pending-summary query, and one 2,000-block day read with its totals in a
+// The day model on a heavy user's year (the shared year-sized fixture): one
+// day's rollup written (a usual day and the 3,000-block peak day), the
+// missing-rollup backfill of 365 days (with the longest single write) and the
+// pending-summary query; and one 2,000-block day read with its totals in a
 // database of a million blocks. Stream ownership comes from an in-memory
-// stand-in that gives every thing one of 400 streams.
+// stand-in that gives two things in three one of 400 streams.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +17,7 @@
 #include "model/day/day_rollup_backfills.h"
 #include "model/day/day_rollup_writer.h"
 #include "model/day/day_summary.h"
+#include "testing/year_history/year_history.h"
 
 namespace {
 
@@ -81,16 +83,11 @@ std::string benchDay(int dayIndex) {
   return dayKeyOf(kHistoryFirstStart - kHistoryFirstStart % kDayMs + dayIndex * kDayMs + 8 * 3'600'000);
 }
 
-// A heavy user's year: 1,200 blocks on each of 250 days, with rollups.
-const std::filesystem::path& yearFixture() {
-  static const auto path = historyFixture("day-model-year", HistoryShape{300'000, 1'200});
-  return path;
-}
-
-// 365 days of 1,200 blocks and no rollups yet.
-const std::filesystem::path& unrolledYearFixture() {
-  static const auto path = historyFixture("day-model-unrolled-year", HistoryShape{365 * 1'200, 1'200, 0.0, false});
-  return path;
+// The year stretched to 365 active days, for the backfill.
+testing::YearHistoryShape everyDayOfAYear() {
+  auto shape = testing::YearHistoryShape::scaled(365.0 / 250.0);
+  shape.activeDays = 365;
+  return shape;
 }
 
 // A million blocks, 2,000 a day.
@@ -99,45 +96,53 @@ const std::filesystem::path& millionFixture() {
   return path;
 }
 
+// Arg 0: a day in the middle of the year; 1: the peak day.
 void BM_WriteRollup(benchmark::State& state) {
-  WorkingCopy copy(yearFixture(), "day-model-write-rollup");
+  testing::YearHistoryCopy copy;
   auto queue = DatabaseQueue::open(copy.path());
   BenchStreams streams;
   NoBenchDayFacts facts;
   OrluneDayRollupWriter writer(streams, facts);
+  const Calendar calendar = testing::yearHistoryCalendar();
   const auto ownership = queue->read([&](Connection& c) { return streams.load(c); });
-  const std::string day = benchDay(120);
+  const auto& days = copy.summary().days;
+  const std::string day = state.range(0) == 0 ? days[days.size() / 2] : copy.summary().peakDay;
   const auto blocks = queue->read([&](Connection& c) { return DayBlockReads::fetchDay(c, day); });
-  const std::int64_t nowMs = kHistoryFirstStart + 400 * kDayMs;
+  const std::int64_t nowMs = *dayStartMs(copy.summary().lastDay, calendar) + 10 * kDayMs;
   for (auto _ : state) {
     queue->write([&](Connection& c) {
-      benchmark::DoNotOptimize(writer.writeRollup(c, day, blocks, nowMs, Calendar::utc(), ownership.get()));
+      benchmark::DoNotOptimize(writer.writeRollup(c, day, blocks, nowMs, calendar, ownership.get()));
     });
   }
   state.counters["blocks"] = static_cast<double>(blocks.size());
 }
 
-// The ownership is loaded by the writer, as the launch's backfill does it.
+// Every rollup removed first; the writer loads the ownership for each day,
+// as the launch's backfill does it.
 void BM_BackfillMissingDays365(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    WorkingCopy copy(unrolledYearFixture(), "day-model-backfill");
+    testing::YearHistoryCopy copy(everyDayOfAYear());
     auto queue = DatabaseQueue::open(copy.path());
+    queue->write([](Connection& c) {
+      c.execute("DELETE FROM day_rollups; DELETE FROM meta WHERE key = 'dayRollupBackfill'");
+    });
     BenchStreams streams;
     NoBenchDayFacts facts;
     OrluneDayRollupWriter writer(streams, facts);
+    const Calendar calendar = testing::yearHistoryCalendar();
     double longestWriteMs = 0;
     auto began = std::chrono::steady_clock::now();
     DayRollupBackfills backfills(
-        *queue, Calendar::utc(), writer,
-        [&](const std::string&) { began = std::chrono::steady_clock::now(); },
+        *queue, calendar, writer, [&](const std::string&) { began = std::chrono::steady_clock::now(); },
         [&](std::size_t, std::size_t) {
           const double ms =
               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
           longestWriteMs = std::max(longestWriteMs, ms);
         });
+    const std::int64_t nowMs = *dayStartMs(copy.summary().lastDay, calendar) + 10 * kDayMs;
     state.ResumeTiming();
-    const auto days = backfills.backfillMissingDays("9999-12-31", kHistoryFirstStart + 400 * kDayMs);
+    const auto days = backfills.backfillMissingDays("9999-12-31", nowMs);
     state.PauseTiming();
     state.counters["days"] = static_cast<double>(days);
     state.counters["longest_write_ms"] = longestWriteMs;
@@ -147,7 +152,8 @@ void BM_BackfillMissingDays365(benchmark::State& state) {
 }
 
 void BM_PendingSummaryDays(benchmark::State& state) {
-  auto queue = DatabaseQueue::open(yearFixture());
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
   std::size_t days = 0;
   for (auto _ : state) {
     days = queue->read([](Connection& c) { return pendingSummaryDays(c, "9999-12-31").size(); });
@@ -167,7 +173,7 @@ void BM_ReadDayWithTotals(benchmark::State& state) {
   state.counters["blocks"] = static_cast<double>(blocks);
 }
 
-BENCHMARK(BM_WriteRollup)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteRollup)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackfillMissingDays365)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_PendingSummaryDays)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDayWithTotals)->Unit(benchmark::kMillisecond);
