@@ -205,6 +205,10 @@ void createBlockEndIndex(Connection& connection) {
   connection.execute("CREATE INDEX IF NOT EXISTS idx_blocks_end ON blocks(end_ts)");
 }
 
+void createBlockDaySpanIndex(Connection& connection) {
+  connection.execute("CREATE INDEX IF NOT EXISTS idx_blocks_day_span ON blocks(day, start_ts, end_ts)");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

@@ -53,6 +53,10 @@ void createBlockEndIndex(Connection& connection);
 // "v66-narrow-refile-index": the refile index again, holding only the "Other"
 // blocks without a site that the refile asks for.
 void narrowRefileCandidatesIndex(Connection& connection);
+// "v67-blocks-day-span-index": blocks by day with their start and end, so
+// that the time recorded per day (the pending-summary check of every past
+// day) is summed from the index alone.
+void createBlockDaySpanIndex(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "model/planning/craft_busy_time.h"
-#include "model/planning/focus_bucket.h"
+#include "model/day/focus_bucket.h"
 
 namespace orlune {
 

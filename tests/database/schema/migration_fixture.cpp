@@ -72,6 +72,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v64-blocks-refile-index",
       "v65-blocks-end-index",
       "v66-narrow-refile-index",
+      "v67-blocks-day-span-index",
   };
   return identifiers;
 }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/planning/focus_bucket.h"
+#include "model/day/focus_bucket.h"
 #include "planner_fixtures.h"
 
 namespace orlune {

@@ -6,7 +6,7 @@
 
 #include "base/calendar.h"
 #include "model/planning/craft_planner_input.h"
-#include "model/planning/focus_bucket.h"
+#include "model/day/focus_bucket.h"
 
 namespace orlune::planning_testing {
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "database/records/block.h"
+#include "database/records/block_row.h"
+
+namespace orlune {
+
+class Connection;
+class DatabaseQueue;
+
+// The shared reads that turn stored `blocks` rows into Block values, each
+// block on a site named after the site (a built-in brand, else the learned
+// site name, else the domain). All but readDay run on the caller's
+// connection; every database error reaches the caller unchanged.
+namespace DayBlockReads {
+
+// One Block per row that has an id, in the rows' order. Reads the whole
+// site_identity table once per call.
+std::vector<Block> fetchAll(std::vector<BlockRow> rows, Connection& connection);
+// The day's blocks ordered by start, end and id.
+std::vector<Block> fetchDay(Connection& connection, std::string_view day);
+// The blocks of the days from first to last, both included, ordered by start
+// only.
+std::vector<Block> fetchDays(Connection& connection, std::string_view firstDay, std::string_view lastDay);
+// True when at least one block has the day key.
+bool existsOnDay(Connection& connection, std::string_view day);
+// fetchDay in a read of its own.
+std::vector<Block> readDay(std::string_view day, DatabaseQueue& database);
+
+}  // namespace DayBlockReads
+
+}  // namespace orlune

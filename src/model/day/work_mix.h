@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/day/day_summary.h"
+
+namespace orlune {
+
+// A day's work-type time in four bands: meetings, messaging, output and
+// intake, always in that order.
+struct WorkMix {
+  enum class Kind { meetings, messaging, output, intake };
+  struct Band {
+    Kind kind = Kind::meetings;
+    std::int64_t durationMs = 0;
+    double share = 0;  // of the four bands' sum; 0 when that sum is 0
+    bool operator==(const Band&) const = default;
+  };
+  std::vector<Band> bands;
+  bool operator==(const WorkMix&) const = default;
+
+  // From per-work-type totals: "Meeting" → meetings, "Chatting" → messaging,
+  // "Coding", "Writing" and "Designing" → output, every other key → intake;
+  // totals below 1 ms are skipped.
+  static WorkMix init(const std::vector<Total>& byWorkType);
+
+  std::int64_t durationMs(Kind kind) const;
+};
+
+}  // namespace orlune
