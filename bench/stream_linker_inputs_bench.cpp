@@ -117,12 +117,9 @@ void BM_LinkerInputsLoadYear(benchmark::State& state) {
   std::size_t things = 0;
   for (auto _ : state) {
     database.read([&](Connection& c) {
-      auto anchored = linker::loadAnchoredThings(c);
-      auto index = linker::loadBlockIndex(c);
-      auto edges = linker::loadCopyEdges(c);
-      things = anchored.size();
-      benchmark::DoNotOptimize(index);
-      benchmark::DoNotOptimize(edges);
+      auto inputs = linker::loadLinkerInputs(c);
+      things = inputs.anchoredThings.size();
+      benchmark::DoNotOptimize(inputs);
     });
   }
   state.counters["anchored_things"] = static_cast<double>(things);
@@ -139,13 +136,16 @@ void BM_LinkerInputYear(benchmark::State& state) {
     });
   }
 }
-BENCHMARK(BM_LinkerInputYear<&linker::loadAnchoredThings>)
+std::vector<AnchoredThing> loadAnchoredThingsOnly(Connection& c) { return linker::loadAnchoredThings(c); }
+std::vector<CopyEdge> loadCopyEdgesOnly(Connection& c) { return linker::loadCopyEdges(c); }
+
+BENCHMARK(BM_LinkerInputYear<&loadAnchoredThingsOnly>)
     ->Name("BM_LoadAnchoredThingsYear")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LinkerInputYear<&linker::loadBlockIndex>)
     ->Name("BM_LoadBlockIndexYear")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinkerInputYear<&linker::loadCopyEdges>)
+BENCHMARK(BM_LinkerInputYear<&loadCopyEdgesOnly>)
     ->Name("BM_LoadCopyEdgesYear")
     ->Unit(benchmark::kMillisecond);
 
@@ -159,11 +159,11 @@ void BM_WordMatchYear(benchmark::State& state) {
     index = linker::loadBlockIndex(c);
     edges = linker::loadCopyEdges(c);
   });
-  const auto qualified = linker::qualifyAnchors(anchored, {}, index.daysByThing, index.trackedMsByThing);
+  const auto qualified = linker::qualifyAnchors(anchored, {}, index);
   const auto context = ContinuityRuns::makeContext(index.allSpans);
   std::size_t pairs = 0;
   for (auto _ : state) {
-    pairs = linker::confirmWordMatches(qualified, index.spansByThing, context, edges).size();
+    pairs = linker::confirmWordMatches(qualified, index, context, edges).size();
     benchmark::DoNotOptimize(pairs);
   }
   state.counters["qualified_anchors"] = static_cast<double>(qualified.size());
