@@ -1,175 +1,170 @@
-// The stream linker's first passes over a year of recorded history: 300,000
-// blocks over 365 days, 40,000 things of which 30,000 carry anchors naming
-// 400 projects (every one of them qualifies), 20,000 copy edges. Measured:
-// loading the three inputs, and word match over every pair of qualified
-// anchors. Generated once into a temporary folder.
+// The stream linker over a heavy user's year (the shared year-sized fixture:
+// 300,000 blocks over 250 days, 40,000 things, 400 qualified anchors,
+// 20,000 copy edges). Measured: loading the three inputs, word match over
+// every pair of qualified anchors, co-occurrence widening of every unplanned
+// thing against every plan, and rewriting 30,000 evidence rows.
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 
-#include "base/calendar.h"
-#include "database/days/day_key.h"
-#include "database/migration_repairs.h"
-#include "database/migrations.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "model/streams/anchor_chains.h"
 #include "model/streams/linker_inputs.h"
+#include "model/streams/membership_evidence_writes.h"
+#include "model/streams/widened_links.h"
 #include "model/streams/word_match.h"
+#include "testing/year_history/year_history.h"
 
 namespace orlune {
 namespace {
 
-namespace fs = std::filesystem;
+// One working copy of the year for the whole run.
+struct LinkerYear {
+  testing::YearHistoryCopy copy;
+  std::unique_ptr<DatabaseQueue> queue = DatabaseQueue::open(copy.path());
+};
 
-constexpr int kDays = 365;
-constexpr int kBlocks = 300'000;
-constexpr int kThings = 40'000;
-constexpr int kAnchoredThings = 30'000;
-constexpr int kProjects = 400;
-constexpr int kCopyEdges = 20'000;
-constexpr std::int64_t kFirstDayMs = 1'704'067'200'000;  // 2024-01-01T00:00:00Z
-constexpr std::int64_t kDayMs = 86'400'000;
-constexpr std::int64_t kNowMs = kFirstDayMs + kDays * kDayMs;
-
-// Project words: some shared by many projects, some by exactly two.
-const char* const kWords[] = {"billing", "search", "ingest",  "mobile", "portal", "infra",  "payments",
-                              "reports", "auth",   "gateway", "sync",   "export", "import", "ledger"};
-
-std::string projectAnchor(int p) {
-  return std::string(kWords[p % 14]) + "-" + "part" + std::to_string(p / 2) + "-" + kWords[(p / 14) % 14];
-}
-
-void fillLinkerYear(Connection& c) {
-  std::uint64_t seed = 7;
-  auto next = [&seed](std::uint64_t bound) {
-    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-    return static_cast<int>((seed >> 33) % bound);
-  };
-  for (int i = 0; i < kThings; ++i) {
-    std::optional<std::string> anchors;
-    std::optional<std::string> root;
-    if (i < kAnchoredThings) {
-      const int p = i % kProjects;
-      anchors = "[\"" + projectAnchor(p) + "\"" +
-                (i % 5 == 0 ? ",\"" + projectAnchor((p + 1) % kProjects) + "\"" : "") + "]";
-      if (i % 3 == 0) root = "Project " + std::to_string(p);
-    }
-    c.runWith(
-        "INSERT INTO things (identity_key, label, kind, anchors, project_root) VALUES (?, ?, 'document', ?, "
-        "?)",
-        "doc:" + std::to_string(i), "Doc " + std::to_string(i), anchors, root);
-  }
-  const int perDay = kBlocks / kDays + 1;
-  int written = 0;
-  for (int day = 0; day < kDays && written < kBlocks; ++day) {
-    const std::string key = dayKey(kFirstDayMs + day * kDayMs, Calendar::utc());
-    std::int64_t t = kFirstDayMs + day * kDayMs + 8 * 3'600'000;
-    for (int b = 0; b < perDay && written < kBlocks; ++b, ++written) {
-      const std::int64_t length = 5'000 + next(60'000);
-      const bool web = next(10) < 5;
-      std::optional<std::string> site;
-      if (web) site = "site" + std::to_string(next(2'000)) + ".example";
-      std::optional<std::int64_t> thing;
-      if (next(10) < 8) thing = 1 + next(kThings);
-      c.runWith(
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
-          "thing_id,\n"
-          "                    site_domain) VALUES (?, ?, 'App', ?, 'Development', 'other', ?, ?, ?)",
-          t, t + length, "org.example.app" + std::to_string(next(60)), key, thing, site);
-      t += length + next(120'000);
-    }
-  }
-  for (int i = 0; i < kCopyEdges; ++i) {
-    c.runWith("INSERT INTO copy_edges (ts, day, from_key, to_key) VALUES (?, '2024-06-01', ?, ?)",
-              kFirstDayMs + i * 1000, "doc:" + std::to_string(next(kThings)),
-              "doc:" + std::to_string(next(kThings)));
-  }
-}
-
-DatabaseQueue& linkerYearDatabase() {
-  static const fs::path folder = fs::temp_directory_path() / "orlune-linker-inputs-bench";
-  static std::unique_ptr<DatabaseQueue> queue = [] {
-    const fs::path file = folder / "journal.db";
-    fs::create_directories(folder);
-    if (!fs::exists(file)) {
-      const fs::path partial = folder / "partial.db";
-      fs::remove(partial);
-      auto q = DatabaseQueue::open(partial);
-      NoMigrationRepairs repairs;
-      const MigrationContext context{&repairs, [] { return kNowMs; }, [] { return Calendar::utc(); }};
-      orluneMigrator(context).migrate(*q);
-      q->write([](Connection& c) { fillLinkerYear(c); });
-      q->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
-      q.reset();
-      fs::rename(partial, file);
-    }
-    return DatabaseQueue::open(file);
-  }();
-  return *queue;
+LinkerYear& linkerYear() {
+  static LinkerYear year;
+  return year;
 }
 
 void BM_LinkerInputsLoadYear(benchmark::State& state) {
-  DatabaseQueue& database = linkerYearDatabase();
+  DatabaseQueue& database = *linkerYear().queue;
   std::size_t things = 0;
   for (auto _ : state) {
     database.read([&](Connection& c) {
-      auto anchored = linker::loadAnchoredThings(c);
-      auto index = linker::loadBlockIndex(c);
-      auto edges = linker::loadCopyEdges(c);
-      things = anchored.size();
-      benchmark::DoNotOptimize(index);
-      benchmark::DoNotOptimize(edges);
+      auto inputs = linker::loadLinkerInputs(c);
+      things = inputs.anchoredThings.size();
+      benchmark::DoNotOptimize(inputs);
     });
   }
   state.counters["anchored_things"] = static_cast<double>(things);
 }
 BENCHMARK(BM_LinkerInputsLoadYear)->Unit(benchmark::kMillisecond);
 
-template <auto Load>
-void BM_LinkerInputYear(benchmark::State& state) {
-  DatabaseQueue& database = linkerYearDatabase();
+void BM_LoadBlockIndexYear(benchmark::State& state) {
+  DatabaseQueue& database = *linkerYear().queue;
   for (auto _ : state) {
     database.read([&](Connection& c) {
-      auto loaded = Load(c);
-      benchmark::DoNotOptimize(loaded);
+      auto index = linker::loadBlockIndex(c);
+      benchmark::DoNotOptimize(index);
     });
   }
 }
-BENCHMARK(BM_LinkerInputYear<&linker::loadAnchoredThings>)
-    ->Name("BM_LoadAnchoredThingsYear")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinkerInputYear<&linker::loadBlockIndex>)
-    ->Name("BM_LoadBlockIndexYear")
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LinkerInputYear<&linker::loadCopyEdges>)
-    ->Name("BM_LoadCopyEdgesYear")
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBlockIndexYear)->Unit(benchmark::kMillisecond);
+
+// The inputs and the plans' runs, as a relink prepares them for widening.
+struct LinkerYearPlans {
+  linker::LinkerInputs inputs;
+  linker::QualifiedAnchors qualified;
+  ContinuityContext context;
+  linker::RunsByAnchor runsByAnchor;
+  linker::RunsByThing runsByUnlinkedThing;
+  linker::ContextKeysByAnchor contextKeysByAnchor;
+  linker::AnchorStreamIDs anchorStreamIDs;
+};
+
+const LinkerYearPlans& linkerYearPlans() {
+  static const LinkerYearPlans plans = [] {
+    LinkerYearPlans out;
+    linkerYear().queue->read([&](Connection& c) { out.inputs = linker::loadLinkerInputs(c); });
+    const auto& blocks = out.inputs.blocks;
+    out.qualified = linker::qualifyAnchors(out.inputs.anchoredThings, {}, blocks);
+    out.context = ContinuityRuns::makeContext(blocks.allSpans);
+    std::set<std::int64_t> planned;
+    std::int64_t nextID = 1;
+    for (const auto& [anchor, things] : out.qualified) {
+      std::vector<ContinuityRuns::Span> spans;
+      std::vector<linker::ContextKeyID> keys;
+      for (const auto& thing : things) {
+        planned.insert(thing.id);
+        const auto own = blocks.spansOf(thing.id);
+        spans.insert(spans.end(), own.begin(), own.end());
+        const auto ownKeys = blocks.contextKeysOf(thing.id);
+        keys.insert(keys.end(), ownKeys.begin(), ownKeys.end());
+      }
+      std::sort(keys.begin(), keys.end());
+      keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+      out.runsByAnchor[anchor] = ContinuityRuns::runs(std::move(spans), out.context);
+      out.contextKeysByAnchor[anchor] = std::move(keys);
+      out.anchorStreamIDs[anchor] = nextID++;
+    }
+    for (const auto& thing : blocks.things) {
+      if (planned.contains(thing.id)) continue;
+      const auto own = blocks.spansOf(thing.id);
+      out.runsByUnlinkedThing[thing.id] =
+          ContinuityRuns::runs(std::vector<ContinuityRuns::Span>(own.begin(), own.end()), out.context);
+    }
+    return out;
+  }();
+  return plans;
+}
 
 void BM_WordMatchYear(benchmark::State& state) {
-  DatabaseQueue& database = linkerYearDatabase();
-  std::vector<AnchoredThing> anchored;
-  linker::BlockIndex index;
-  std::vector<CopyEdge> edges;
-  database.read([&](Connection& c) {
-    anchored = linker::loadAnchoredThings(c);
-    index = linker::loadBlockIndex(c);
-    edges = linker::loadCopyEdges(c);
-  });
-  const auto qualified = linker::qualifyAnchors(anchored, {}, index.daysByThing, index.trackedMsByThing);
-  const auto context = ContinuityRuns::makeContext(index.allSpans);
+  const auto& plans = linkerYearPlans();
   std::size_t pairs = 0;
   for (auto _ : state) {
-    pairs = linker::confirmWordMatches(qualified, index.spansByThing, context, edges).size();
+    pairs = linker::confirmWordMatches(plans.qualified, plans.inputs.blocks, plans.context, plans.inputs.copyEdges)
+                .size();
     benchmark::DoNotOptimize(pairs);
   }
-  state.counters["qualified_anchors"] = static_cast<double>(qualified.size());
+  state.counters["qualified_anchors"] = static_cast<double>(plans.qualified.size());
   state.counters["confirmed_pairs"] = static_cast<double>(pairs);
 }
 BENCHMARK(BM_WordMatchYear)->Unit(benchmark::kMillisecond);
+
+void BM_CoOccurrenceWideningYear(benchmark::State& state) {
+  const auto& plans = linkerYearPlans();
+  std::size_t links = 0;
+  for (auto _ : state) {
+    links = linker::widenByCoOccurrence(plans.runsByAnchor, plans.runsByUnlinkedThing, plans.inputs.blocks,
+                                        plans.contextKeysByAnchor, plans.anchorStreamIDs, {})
+                .size();
+    benchmark::DoNotOptimize(links);
+  }
+  state.counters["anchors"] = static_cast<double>(plans.runsByAnchor.size());
+  state.counters["unlinked_things"] = static_cast<double>(plans.runsByUnlinkedThing.size());
+  state.counters["links"] = static_cast<double>(links);
+}
+BENCHMARK(BM_CoOccurrenceWideningYear)->Unit(benchmark::kMillisecond);
+
+// Deletes every evidence row and writes 30,000 again, in one write.
+void BM_EvidenceRewriteYear(benchmark::State& state) {
+  DatabaseQueue& database = *linkerYear().queue;
+  constexpr int kRows = 30'000;
+  linker::AnchorStreamIDs ids;
+  database.write([&](Connection& c) {
+    for (int s = 0; s < 400; ++s) {
+      const std::string anchor = "bench-evidence-" + std::to_string(s);
+      c.runWith("INSERT OR IGNORE INTO streams (anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, 0, 0)",
+                anchor, anchor);
+      ids[anchor] = *c.queryInt64("SELECT id FROM streams WHERE anchor_key = ?", sqlArguments(anchor));
+    }
+  });
+  std::vector<WidenedLink> links;
+  links.reserve(kRows);
+  for (int i = 0; i < kRows; ++i) {
+    const std::int64_t start = 1'700'000'000'000 + i * 60'000LL;
+    links.push_back(WidenedLink{"bench-evidence-" + std::to_string(i % 400), 1 + i % 40'000,
+                                i % 3 == 0 ? MembershipEvidenceMethod::copyEdge : MembershipEvidenceMethod::coOccurrence,
+                                start, start + 30'000, "2024-03-09", "runs:" + std::to_string(i % 7) + " days:3",
+                                start + 30'000});
+  }
+  for (auto _ : state) {
+    database.write([&](Connection& c) {
+      c.execute("DELETE FROM stream_membership_evidence");
+      linker::MembershipKeepSet keep;
+      linker::writeEvidence({}, links, ids, linker::BlockIndex{}, keep, c);
+    });
+  }
+  state.counters["rows"] = kRows;
+}
+BENCHMARK(BM_EvidenceRewriteYear)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orlune

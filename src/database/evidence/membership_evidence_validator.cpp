@@ -86,7 +86,9 @@ void validateMembershipEvidence(std::string_view evidence) {
       if (!candidate.empty() && candidate.front() == '/') refuse(MembershipEvidenceError::pathInEvidence);
       if (hasDomainShape(candidate)) refuse(MembershipEvidenceError::domainInEvidence);
     }
-    if (IdentifierGrammars::isCommitHash(token)) refuse(MembershipEvidenceError::commitHashInEvidence);
+    for (auto candidate : candidates) {
+      if (IdentifierGrammars::isCommitHash(candidate)) refuse(MembershipEvidenceError::commitHashInEvidence);
+    }
   }
 }
 

@@ -30,7 +30,8 @@ class MembershipEvidenceFailure : public std::exception {
 // the first failing check: "://" anywhere; then token by token (tokens split
 // at white space, line breaks, ",", ";", "(" and ")"): "?" or "=", then for
 // the token and its part after the first ":" a leading "/" or a domain shape,
-// then the whole token as a commit hash. Pure; any Unicode input is safe.
+// then the same two texts as a commit hash ("rev:abc1234" is refused). Pure;
+// any Unicode input is safe.
 void validateMembershipEvidence(std::string_view evidence);
 
 }  // namespace orlune

@@ -134,6 +134,39 @@ std::optional<bool> Row::optionalBoolean(std::string_view column) const {
   return v == 1;
 }
 
+std::optional<std::int64_t> Row::int64IfInteger(std::string_view column, bool& wrongType) const {
+  const int index = indexOf(column);
+  if (index < 0) return std::nullopt;
+  return int64IfInteger(index, wrongType);
+}
+
+std::optional<std::string_view> Row::textViewIfText(std::string_view column, bool& wrongType) const {
+  const int index = indexOf(column);
+  if (index < 0) return std::nullopt;
+  return textViewIfText(index, wrongType);
+}
+
+std::optional<std::int64_t> Row::int64IfInteger(int index, bool& wrongType) const {
+  if (index < 0 || index >= columnCount()) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type == SQLITE_INTEGER) return sqlite3_column_int64(statement_, index);
+  if (type != SQLITE_NULL) wrongType = true;
+  return std::nullopt;
+}
+
+std::optional<std::string_view> Row::textViewIfText(int index, bool& wrongType) const {
+  if (index < 0 || index >= columnCount()) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type != SQLITE_TEXT) {
+    if (type != SQLITE_NULL) wrongType = true;
+    return std::nullopt;
+  }
+  const auto* data = sqlite3_column_text(statement_, index);
+  const int size = sqlite3_column_bytes(statement_, index);
+  if (data == nullptr || size <= 0) return std::string_view();
+  return std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
+}
+
 int Row::columnCount() const { return sqlite3_column_count(statement_); }
 
 std::string Row::columnName(int index) const {

@@ -41,6 +41,17 @@ class Row {
   std::optional<Blob> optionalBlob(std::string_view column) const;
   std::optional<bool> optionalBoolean(std::string_view column) const;
 
+  // For scans that skip what they cannot use instead of failing: the value
+  // when the column holds exactly that storage class; nullopt for NULL or a
+  // missing column, and also for a value of another storage class, which
+  // then sets `wrongType` (left alone otherwise). A text view is valid only
+  // while the row is.
+  std::optional<std::int64_t> int64IfInteger(std::string_view column, bool& wrongType) const;
+  std::optional<std::string_view> textViewIfText(std::string_view column, bool& wrongType) const;
+  // The same by position (column 0 is the first), for scans over many rows.
+  std::optional<std::int64_t> int64IfInteger(int index, bool& wrongType) const;
+  std::optional<std::string_view> textViewIfText(int index, bool& wrongType) const;
+
   // Positional access for ad-hoc queries (column 0 is the first).
   int columnCount() const;
   std::string columnName(int index) const;

@@ -73,8 +73,7 @@ AnchorChains anchorChains(const std::set<std::string>& anchorSet, const std::vec
 }
 
 QualifiedAnchors qualifyAnchors(const std::vector<AnchoredThing>& things, const AnchorChains& chains,
-                                const std::unordered_map<std::int64_t, std::set<std::string>>& daysByThing,
-                                const std::unordered_map<std::int64_t, std::int64_t>& trackedMsByThing) {
+                                const BlockIndex& blocks) {
   std::map<std::string, std::vector<const AnchoredThing*>> filed;
   std::map<std::string, std::unordered_set<std::int64_t>> filedIDs;
   for (const auto& thing : things) {
@@ -84,16 +83,20 @@ QualifiedAnchors qualifyAnchors(const std::vector<AnchoredThing>& things, const 
     }
   }
   QualifiedAnchors qualified;
+  std::vector<DayNumber> seen;  // reused for every anchor
   for (auto& [canonical, members] : filed) {
-    std::set<std::string> days;
     std::int64_t total = 0;
+    seen.clear();
     for (const AnchoredThing* thing : members) {
-      if (auto it = daysByThing.find(thing->id); it != daysByThing.end()) {
-        days.insert(it->second.begin(), it->second.end());
-      }
-      if (auto it = trackedMsByThing.find(thing->id); it != trackedMsByThing.end()) total += it->second;
+      const BlockIndex::Thing* entry = blocks.find(thing->id);
+      if (!entry) continue;
+      total += entry->trackedMs;
+      const auto days = blocks.daysOf(thing->id);
+      seen.insert(seen.end(), days.begin(), days.end());
     }
-    if (days.size() < kQualifyingDays || total < kQualifyingTrackedMs) continue;
+    std::sort(seen.begin(), seen.end());
+    const auto dayCount = static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
+    if (dayCount < kQualifyingDays || total < kQualifyingTrackedMs) continue;
     std::vector<AnchoredThing> sorted;
     sorted.reserve(members.size());
     for (const AnchoredThing* thing : members) sorted.push_back(*thing);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/streams/anchored_thing.h"
+#include "model/streams/linker_inputs.h"
 
 namespace orlune::linker {
 
@@ -43,8 +44,8 @@ AnchorChains anchorChains(const std::set<std::string>& anchorSet, const std::vec
 
 // Files each thing under the canonical anchors of its anchors and keeps
 // those canonical anchors whose things show enough work.
+// The days and tracked time come from the block index.
 QualifiedAnchors qualifyAnchors(const std::vector<AnchoredThing>& things, const AnchorChains& chains,
-                                const std::unordered_map<std::int64_t, std::set<std::string>>& daysByThing,
-                                const std::unordered_map<std::int64_t, std::int64_t>& trackedMsByThing);
+                                const BlockIndex& blocks);
 
 }  // namespace orlune::linker

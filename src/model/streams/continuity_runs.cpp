@@ -27,6 +27,21 @@ bool walkBridgingSpans(std::int64_t from, std::int64_t to, const DaySet& days, c
 
 }  // namespace
 
+DaySet::DaySet(std::initializer_list<DayNumber> days) {
+  for (const DayNumber day : days) insert(day);
+}
+
+bool DaySet::contains(DayNumber day) const { return std::binary_search(days_.begin(), days_.end(), day); }
+
+bool DaySet::insert(DayNumber day) {
+  const auto at = std::lower_bound(days_.begin(), days_.end(), day);
+  if (at != days_.end() && *at == day) return false;
+  days_.insert(at, day);
+  return true;
+}
+
+void DaySet::reset(DayNumber day) { days_.assign(1, day); }
+
 void sortSpans(std::vector<Span>& spans) {
   std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
     if (a.start != b.start) return a.start < b.start;
@@ -75,17 +90,17 @@ std::vector<Run> runs(std::vector<Span> spans, const ContinuityContext& context)
   Run current{spans.front().start, spans.front().end, {spans.front()}};
   DaySet days{spans.front().day};
   for (std::size_t i = 1; i < spans.size(); ++i) {
-    Span& span = spans[i];
+    const Span& span = spans[i];
     // The days of the run together with the new span's day; when the span
     // opens a new run they are reset to its day alone.
     days.insert(span.day);
     if (isBridged(current.end, span.start, days, context)) {
       current.end = std::max(current.end, span.end);
-      current.spans.push_back(std::move(span));
+      current.spans.push_back(span);
     } else {
       out.push_back(std::move(current));
-      days = DaySet{span.day};
-      current = Run{span.start, span.end, {std::move(span)}};
+      days.reset(span.day);
+      current = Run{span.start, span.end, {span}};
     }
   }
   out.push_back(std::move(current));

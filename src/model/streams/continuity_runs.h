@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <set>
-#include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace orlune {
@@ -17,11 +17,33 @@ namespace ContinuityRuns {
 // A hole of exactly this many milliseconds is still continuous.
 inline constexpr std::int64_t maxBridgeGapMs = 3'600'000;
 
+// A day by number: equal numbers name the same day key. The block index
+// numbers its days in key order (`linker::BlockIndex::dayKeys`).
+using DayNumber = std::int32_t;
+
 struct Span {
   std::int64_t start = 0;
   std::int64_t end = 0;
-  std::string day;  // day key of the block the span comes from
+  DayNumber day = 0;  // the day of the block the span comes from
   bool operator==(const Span&) const = default;
+};
+
+// A small set of days, kept sorted.
+class DaySet {
+ public:
+  DaySet() = default;
+  DaySet(std::initializer_list<DayNumber> days);
+
+  bool contains(DayNumber day) const;
+  // False when the day was already there.
+  bool insert(DayNumber day);
+  // Leaves the one day.
+  void reset(DayNumber day);
+  std::size_t size() const { return days_.size(); }
+  bool operator==(const DaySet&) const = default;
+
+ private:
+  std::vector<DayNumber> days_;
 };
 
 struct Run {
@@ -42,8 +64,6 @@ struct ContinuityContext {
 };
 
 namespace ContinuityRuns {
-
-using DaySet = std::set<std::string>;
 
 ContinuityContext makeContext(std::vector<Span> spans);
 

@@ -1,8 +1,8 @@
 #include "model/streams/linker_inputs.h"
 
 #include <algorithm>
-#include <deque>
 #include <limits>
+#include <numeric>
 
 #include "base/json_text.h"
 #include "database/sql/connection.h"
@@ -11,18 +11,19 @@ namespace orlune::linker {
 
 namespace {
 
-// Writes the context key of a block with this site into `out` (a reused
-// buffer): "site:<domain>", else "app:<bundle id>" (the bundle id is read only
-// when there is no site); false, with `out` empty, when the block has neither.
-template <class ReadBundleID>
-bool writeContextKey(std::string& out, std::string_view siteDomain, ReadBundleID readBundleID) {
+constexpr std::uint32_t kNoThing = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t kNoContextKey = std::numeric_limits<std::uint32_t>::max();
+
+// Writes the context key of a block into `out` (a reused buffer):
+// "site:<domain>", else "app:<bundle id>"; false, with `out` empty, when the
+// block has neither.
+bool writeContextKey(std::string& out, std::string_view siteDomain, std::string_view bundleID) {
   if (!siteDomain.empty()) {
     out.assign("site:").append(siteDomain);
     return true;
   }
-  const auto& bundleID = readBundleID();
-  if (bundleID && !bundleID->empty()) {
-    out.assign("app:").append(*bundleID);
+  if (!bundleID.empty()) {
+    out.assign("app:").append(bundleID);
     return true;
   }
   out.clear();
@@ -33,166 +34,267 @@ std::string_view viewOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
 }
 
+template <class T>
+std::span<const T> blockIndexSlice(const std::vector<T>& all, std::uint32_t first, std::uint32_t count) {
+  return std::span<const T>(all.data() + first, count);
+}
+
+// Sorts and deduplicates `values[from, end)` and moves what is left to
+// `values[to, ...)`; returns how many are left. `to` is never after `from`.
+template <class T>
+std::uint32_t compactDistinct(std::vector<T>& values, std::size_t from, std::size_t to) {
+  const auto begin = values.begin() + static_cast<std::ptrdiff_t>(from);
+  std::sort(begin, values.end());
+  const auto last = std::unique(begin, values.end());
+  const auto count = static_cast<std::size_t>(last - begin);
+  std::move(begin, last, values.begin() + static_cast<std::ptrdiff_t>(to));
+  values.resize(to + count);
+  return static_cast<std::uint32_t>(count);
+}
+
 }  // namespace
+
+const BlockIndex::Thing* BlockIndex::find(std::int64_t thingID) const {
+  const auto it = std::lower_bound(things.begin(), things.end(), thingID,
+                                   [](const Thing& thing, std::int64_t id) { return thing.id < id; });
+  return it != things.end() && it->id == thingID ? &*it : nullptr;
+}
+
+std::span<const ContinuityRuns::Span> BlockIndex::spansOf(std::int64_t thingID) const {
+  const Thing* thing = find(thingID);
+  if (!thing) return {};
+  return blockIndexSlice(allSpans, thing->firstSpan, thing->spanCount);
+}
+
+std::span<const DayNumber> BlockIndex::daysOf(std::int64_t thingID) const {
+  const Thing* thing = find(thingID);
+  if (!thing) return {};
+  return blockIndexSlice(thingDays, thing->firstDay, thing->dayCount);
+}
+
+std::span<const ContextKeyID> BlockIndex::contextKeysOf(std::int64_t thingID) const {
+  const Thing* thing = find(thingID);
+  if (!thing) return {};
+  return blockIndexSlice(thingContextKeys, thing->firstContextKey, thing->contextKeyCount);
+}
+
+std::int64_t BlockIndex::trackedMsOf(std::int64_t thingID) const {
+  const Thing* thing = find(thingID);
+  return thing ? thing->trackedMs : 0;
+}
+
+std::optional<std::int64_t> BlockIndex::lastEndOf(std::int64_t thingID) const {
+  const Thing* thing = find(thingID);
+  if (!thing) return std::nullopt;
+  return thing->lastEnd;
+}
+
+std::optional<DayNumber> BlockIndex::dayNumberOf(std::string_view dayKey) const {
+  const auto it = std::lower_bound(dayKeys.begin(), dayKeys.end(), dayKey);
+  if (it == dayKeys.end() || *it != dayKey) return std::nullopt;
+  return static_cast<DayNumber>(it - dayKeys.begin());
+}
+
+std::optional<ContextKeyID> BlockIndex::contextKeyIDOf(std::string_view key) const {
+  const auto it = std::lower_bound(contextKeys.begin(), contextKeys.end(), key);
+  if (it == contextKeys.end() || *it != key) return std::nullopt;
+  return static_cast<ContextKeyID>(it - contextKeys.begin());
+}
+
+namespace detail {
+
+std::uint32_t BlockIndexStringPool::intern(std::string_view text) {
+  if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
+  const auto id = static_cast<std::uint32_t>(strings_.size());
+  ids_.emplace(strings_.emplace_back(text), id);
+  return id;
+}
+
+std::vector<std::string> BlockIndexStringPool::sorted(std::vector<std::uint32_t>& rankOfID) const {
+  std::vector<std::uint32_t> byRank(strings_.size());
+  std::iota(byRank.begin(), byRank.end(), 0U);
+  std::sort(byRank.begin(), byRank.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return strings_[a] < strings_[b]; });
+  rankOfID.assign(strings_.size(), 0);
+  std::vector<std::string> out;
+  out.reserve(strings_.size());
+  for (std::uint32_t rank = 0; rank < byRank.size(); ++rank) {
+    rankOfID[byRank[rank]] = rank;
+    out.push_back(strings_[byRank[rank]]);
+  }
+  return out;
+}
+
+}  // namespace detail
+
+void BlockIndexBuilder::reserve(std::size_t blocks) {
+  spans_.reserve(blocks);
+  slotOfRow_.reserve(blocks);
+  keyOfRow_.reserve(blocks);
+}
+
+void BlockIndexBuilder::add(std::int64_t start, std::int64_t end, std::string_view day,
+                            std::optional<std::int64_t> thingID, std::string_view siteDomain,
+                            std::string_view bundleID) {
+  // Blocks come mostly day by day: the last day's id is reused.
+  if (!anyDay_ || day != lastDay_) {
+    lastDayID_ = days_.intern(day);
+    lastDay_.assign(day);
+    anyDay_ = true;
+  }
+  std::uint32_t slotID = kNoThing;
+  std::uint32_t keyID = kNoContextKey;
+  if (thingID) {
+    const auto [slot, first] = slots_.try_emplace(*thingID, static_cast<std::uint32_t>(things_.size()));
+    if (first) things_.push_back(detail::BlockIndexThingTotals{*thingID, 0, 0, end});
+    detail::BlockIndexThingTotals& thing = things_[slot->second];
+    ++thing.spanCount;
+    thing.trackedMs += std::max<std::int64_t>(0, end - start);
+    thing.lastEnd = std::max(thing.lastEnd, end);
+    slotID = slot->second;
+    if (writeContextKey(keyBuffer_, siteDomain, bundleID)) keyID = contextKeys_.intern(keyBuffer_);
+  }
+  spans_.push_back(ContinuityRuns::Span{start, end, static_cast<DayNumber>(lastDayID_)});
+  slotOfRow_.push_back(slotID);
+  keyOfRow_.push_back(keyID);
+}
+
+BlockIndex BlockIndexBuilder::build() && {
+  BlockIndex index;
+  index.wrongTypedValues = wrongTypedValues_;
+  std::vector<std::uint32_t> dayRank;
+  std::vector<std::uint32_t> keyRank;
+  index.dayKeys = days_.sorted(dayRank);
+  index.contextKeys = contextKeys_.sorted(keyRank);
+
+  // Things in ascending id; each slot learns where its spans begin.
+  std::vector<std::uint32_t> order(things_.size());
+  std::iota(order.begin(), order.end(), 0U);
+  std::sort(order.begin(), order.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return things_[a].id < things_[b].id; });
+  std::vector<std::uint32_t> cursor(things_.size());
+  index.things.reserve(things_.size());
+  std::uint32_t nextSpan = 0;
+  for (const std::uint32_t slot : order) {
+    const auto& totals = things_[slot];
+    BlockIndex::Thing thing;
+    thing.id = totals.id;
+    thing.firstSpan = nextSpan;
+    thing.spanCount = totals.spanCount;
+    thing.trackedMs = totals.trackedMs;
+    thing.lastEnd = totals.lastEnd;
+    cursor[slot] = nextSpan;
+    nextSpan += totals.spanCount;
+    index.things.push_back(thing);
+  }
+
+  // Each row's place in the grouped order (kept in `slotOfRow_`, which is
+  // no longer needed), then the rows moved there in place, cycle by cycle,
+  // their context keys along with them.
+  std::uint32_t nextLoose = nextSpan;
+  for (auto& place : slotOfRow_) place = place == kNoThing ? nextLoose++ : cursor[place]++;
+  for (std::uint32_t i = 0; i < spans_.size(); ++i) {
+    while (slotOfRow_[i] != i) {
+      const std::uint32_t to = slotOfRow_[i];
+      std::swap(spans_[i], spans_[to]);
+      std::swap(keyOfRow_[i], keyOfRow_[to]);
+      std::swap(slotOfRow_[i], slotOfRow_[to]);
+    }
+  }
+  for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
+  for (auto& key : keyOfRow_) {
+    if (key != kNoContextKey) key = keyRank[key];
+  }
+
+  // Each thing's distinct days and keys, gathered at the end of the shared
+  // array, then sorted and compacted in place.
+  index.thingDays.reserve(nextSpan);
+  index.thingContextKeys.reserve(nextSpan);
+  for (auto& thing : index.things) {
+    const std::size_t dayStart = index.thingDays.size();
+    const std::size_t keyStart = index.thingContextKeys.size();
+    for (std::uint32_t i = thing.firstSpan; i < thing.firstSpan + thing.spanCount; ++i) {
+      index.thingDays.push_back(spans_[i].day);
+      if (keyOfRow_[i] != kNoContextKey) index.thingContextKeys.push_back(keyOfRow_[i]);
+    }
+    thing.firstDay = static_cast<std::uint32_t>(dayStart);
+    thing.dayCount = compactDistinct(index.thingDays, dayStart, dayStart);
+    thing.firstContextKey = static_cast<std::uint32_t>(keyStart);
+    thing.contextKeyCount = compactDistinct(index.thingContextKeys, keyStart, keyStart);
+  }
+  index.allSpans = std::move(spans_);
+  return index;
+}
 
 std::optional<std::string> contextKey(const std::optional<std::string>& bundleID,
                                       const std::optional<std::string>& siteDomain) {
   std::string key;
-  const auto readBundleID = [&]() -> const std::optional<std::string>& { return bundleID; };
-  if (!writeContextKey(key, viewOrEmpty(siteDomain), readBundleID)) return std::nullopt;
+  if (!writeContextKey(key, viewOrEmpty(siteDomain), viewOrEmpty(bundleID))) return std::nullopt;
   return key;
 }
 
-std::vector<AnchoredThing> loadAnchoredThings(Connection& db) {
+std::vector<AnchoredThing> loadAnchoredThings(Connection& db, std::size_t* wrongTypedValues) {
   std::vector<AnchoredThing> things;
+  std::size_t wrong = 0;
   db.forEach(
       "SELECT id, kind, anchors, project_root FROM things\n"
       "WHERE anchors IS NOT NULL AND anchors != '[]'",
       {}, [&](const Row& row) {
-        const auto id = row.optionalInt64("id");
-        const auto kind = row.optionalText("kind");
+        bool wrongType = false;
+        const auto id = row.int64IfInteger("id", wrongType);
+        const auto kind = row.textViewIfText("kind", wrongType);
+        const auto anchorsText = row.textViewIfText("anchors", wrongType);
+        const auto root = row.textViewIfText("project_root", wrongType);
+        if (wrongType) ++wrong;
         if (!id || !kind) return;
-        auto anchors = decodeStringArray(row.optionalText("anchors").value_or("[]"));
+        auto anchors = decodeStringArray(anchorsText ? std::string(*anchorsText) : std::string("[]"));
         if (!anchors || anchors->empty()) return;
-        things.push_back(AnchoredThing{*id, *kind, row.optionalText("project_root"), std::move(*anchors)});
+        things.push_back(AnchoredThing{*id, std::string(*kind),
+                                       root ? std::optional<std::string>(*root) : std::nullopt,
+                                       std::move(*anchors)});
       });
+  if (wrongTypedValues) *wrongTypedValues += wrong;
   return things;
 }
 
-namespace {
-
-// The distinct strings one scan meets (days, context keys), numbered in the
-// order they are first seen, so that a row costs a lookup instead of a copy.
-class BlockIndexStringPool {
- public:
-  std::uint32_t intern(std::string_view text) {
-    if (const auto it = ids_.find(text); it != ids_.end()) return it->second;
-    const auto id = static_cast<std::uint32_t>(strings_.size());
-    ids_.emplace(strings_.emplace_back(text), id);
-    return id;
-  }
-
-  // The strings with these ids as an ordered set; `ids` is reordered.
-  std::set<std::string> setOf(std::vector<std::uint32_t>& ids) {
-    rankInOrder();
-    for (auto& id : ids) id = ranks_[id];
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    std::set<std::string> out;
-    for (const auto rank : ids) out.emplace_hint(out.end(), strings_[byRank_[rank]]);
-    return out;
-  }
-
- private:
-  void rankInOrder() {
-    if (byRank_.size() == strings_.size()) return;
-    byRank_.resize(strings_.size());
-    for (std::uint32_t id = 0; id < byRank_.size(); ++id) byRank_[id] = id;
-    std::sort(byRank_.begin(), byRank_.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return strings_[a] < strings_[b]; });
-    ranks_.resize(byRank_.size());
-    for (std::uint32_t rank = 0; rank < byRank_.size(); ++rank) ranks_[byRank_[rank]] = rank;
-  }
-
-  std::deque<std::string> strings_;  // stable: the map's keys view them
-  std::unordered_map<std::string_view, std::uint32_t> ids_;
-  std::vector<std::uint32_t> byRank_;  // ids in string order
-  std::vector<std::uint32_t> ranks_;   // by id
-};
-
-// What one scan gathers for one thing, kept together so that a row costs one
-// hash lookup; spread into the index's maps once the scan is done.
-struct BlockIndexThingTotals {
-  std::int64_t id = 0;
-  std::size_t spanCount = 0;
-  std::vector<std::uint32_t> dayIDs;         // pooled; a day repeated in a row is kept once
-  std::vector<std::uint32_t> contextKeyIDs;  // pooled
-  std::int64_t trackedMs = 0;
-  std::int64_t lastEnd = 0;
-};
-
-}  // namespace
-
 BlockIndex loadBlockIndex(Connection& db) {
-  BlockIndex index;
-  if (auto rows = db.queryInt64("SELECT COUNT(*) FROM blocks")) {
-    index.allSpans.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, *rows)));
+  BlockIndexBuilder builder;
+  // The largest id bounds the number of rows without a second scan; room
+  // reserved but never filled costs no memory.
+  constexpr std::int64_t kMostReserved = 1 << 24;
+  if (auto largest = db.queryInt64("SELECT MAX(id) FROM blocks")) {
+    builder.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(*largest, 0, kMostReserved)));
   }
-  // Things get dense slots in order of first sight; each block remembers its
-  // thing's slot so that the spans are copied out once, into vectors of the
-  // right size, after the scan.
-  constexpr std::uint32_t kNoThing = std::numeric_limits<std::uint32_t>::max();
-  std::unordered_map<std::int64_t, std::uint32_t> slots;
-  std::vector<BlockIndexThingTotals> things;
-  std::vector<std::uint32_t> slotOfSpan;
-  slotOfSpan.reserve(index.allSpans.capacity());
-  BlockIndexStringPool days;
-  BlockIndexStringPool contextKeys;
-  std::string lastDay;
-  std::uint32_t lastDayID = 0;
-  bool anyDay = false;
-  std::string keyBuffer;
-  // Columns are read in the order they are selected.
+  // Read by position, in the order selected.
+  enum : int { kStart, kEnd, kDay, kThing, kSite, kBundle };
   db.forEach(
       "SELECT start_ts, end_ts, day, thing_id, site_domain, bundle_id\n"
       "FROM blocks",
       {}, [&](const Row& row) {
-        const auto start = row.optionalInt64("start_ts");
-        const auto end = row.optionalInt64("end_ts");
-        auto day = row.optionalText("day");
-        if (!start || !end || !day) return;
-        const auto thingID = row.optionalInt64("thing_id");
-        if (!thingID) {
-          index.allSpans.push_back(ContinuityRuns::Span{*start, *end, std::move(*day)});
-          slotOfSpan.push_back(kNoThing);
+        bool wrongType = false;
+        const auto start = row.int64IfInteger(kStart, wrongType);
+        const auto end = row.int64IfInteger(kEnd, wrongType);
+        const auto day = row.textViewIfText(kDay, wrongType);
+        if (!start || !end || !day) {
+          if (wrongType) builder.countWrongTypedValue();
           return;
         }
-        const auto [slot, first] = slots.try_emplace(*thingID, static_cast<std::uint32_t>(things.size()));
-        if (first) things.push_back(BlockIndexThingTotals{*thingID, 0, {}, {}, 0, *end});
-        BlockIndexThingTotals& thing = things[slot->second];
-        ++thing.spanCount;
-        thing.trackedMs += std::max<std::int64_t>(0, *end - *start);
-        thing.lastEnd = std::max(thing.lastEnd, *end);
-        // Blocks come mostly day by day: the last day's id is reused.
-        if (!anyDay || *day != lastDay) {
-          lastDayID = days.intern(*day);
-          lastDay = *day;
-          anyDay = true;
+        const auto thingID = row.int64IfInteger(kThing, wrongType);
+        std::string_view site;
+        std::string_view bundleID;
+        if (thingID) {
+          site = row.textViewIfText(kSite, wrongType).value_or(std::string_view());
+          if (site.empty()) bundleID = row.textViewIfText(kBundle, wrongType).value_or(std::string_view());
         }
-        if (thing.dayIDs.empty() || thing.dayIDs.back() != lastDayID) thing.dayIDs.push_back(lastDayID);
-        const auto site = row.optionalText("site_domain");
-        const auto readBundleID = [&row] { return row.optionalText("bundle_id"); };
-        if (writeContextKey(keyBuffer, viewOrEmpty(site), readBundleID)) {
-          thing.contextKeyIDs.push_back(contextKeys.intern(keyBuffer));
-        }
-        index.allSpans.push_back(ContinuityRuns::Span{*start, *end, std::move(*day)});
-        slotOfSpan.push_back(slot->second);
+        if (wrongType) builder.countWrongTypedValue();
+        builder.add(*start, *end, *day, thingID, site, bundleID);
       });
-  std::vector<std::vector<ContinuityRuns::Span>> spans(things.size());
-  for (std::size_t slot = 0; slot < things.size(); ++slot) spans[slot].reserve(things[slot].spanCount);
-  for (std::size_t row = 0; row < slotOfSpan.size(); ++row) {
-    if (slotOfSpan[row] != kNoThing) spans[slotOfSpan[row]].push_back(index.allSpans[row]);
-  }
-  index.spansByThing.reserve(things.size());
-  index.daysByThing.reserve(things.size());
-  index.trackedMsByThing.reserve(things.size());
-  index.lastEndByThing.reserve(things.size());
-  index.contextKeysByThing.reserve(things.size());
-  for (std::size_t slot = 0; slot < things.size(); ++slot) {
-    BlockIndexThingTotals& thing = things[slot];
-    index.spansByThing.emplace(thing.id, std::move(spans[slot]));
-    index.daysByThing.emplace(thing.id, days.setOf(thing.dayIDs));
-    index.trackedMsByThing.emplace(thing.id, thing.trackedMs);
-    index.lastEndByThing.emplace(thing.id, thing.lastEnd);
-    if (!thing.contextKeyIDs.empty()) {
-      index.contextKeysByThing.emplace(thing.id, contextKeys.setOf(thing.contextKeyIDs));
-    }
-  }
-  return index;
+  return std::move(builder).build();
 }
 
-std::vector<CopyEdge> loadCopyEdges(Connection& db) {
+std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValues) {
   std::vector<CopyEdge> edges;
+  std::size_t wrong = 0;
   db.forEach(
       "SELECT ce.id AS id, ce.ts AS ts, ce.day AS day,\n"
       "       tf.id AS from_thing, tt.id AS to_thing\n"
@@ -201,15 +303,27 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db) {
       "JOIN things tt ON tt.identity_key = ce.to_key\n"
       "ORDER BY ce.id",
       {}, [&](const Row& row) {
-        const auto id = row.optionalInt64("id");
-        const auto ts = row.optionalInt64("ts");
-        auto day = row.optionalText("day");
-        const auto from = row.optionalInt64("from_thing");
-        const auto to = row.optionalInt64("to_thing");
+        bool wrongType = false;
+        const auto id = row.int64IfInteger("id", wrongType);
+        const auto ts = row.int64IfInteger("ts", wrongType);
+        const auto day = row.textViewIfText("day", wrongType);
+        const auto from = row.int64IfInteger("from_thing", wrongType);
+        const auto to = row.int64IfInteger("to_thing", wrongType);
+        if (wrongType) ++wrong;
         if (!id || !ts || !day || !from || !to) return;
-        edges.push_back(CopyEdge{*id, *ts, std::move(*day), *from, *to});
+        edges.push_back(CopyEdge{*id, *ts, std::string(*day), *from, *to});
       });
+  if (wrongTypedValues) *wrongTypedValues += wrong;
   return edges;
+}
+
+LinkerInputs loadLinkerInputs(Connection& db) {
+  LinkerInputs inputs;
+  inputs.anchoredThings = loadAnchoredThings(db, &inputs.wrongTypedValues);
+  inputs.blocks = loadBlockIndex(db);
+  inputs.wrongTypedValues += inputs.blocks.wrongTypedValues;
+  inputs.copyEdges = loadCopyEdges(db, &inputs.wrongTypedValues);
+  return inputs;
 }
 
 }  // namespace orlune::linker

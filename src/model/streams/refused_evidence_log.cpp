@@ -43,4 +43,12 @@ void RefusedEvidenceLog::report(const std::vector<MembershipEvidenceError>& refu
   logger_.warning(LogCategory::Model, message);
 }
 
+void RefusedEvidenceLog::reportWrongTypedInputs(std::size_t count) {
+  if (count == lastWrongTypedInputs_) return;
+  lastWrongTypedInputs_ = count;
+  if (count == 0) return;
+  logger_.warning(LogCategory::Model, "stream linker skipped " + std::to_string(count) +
+                                          " stored values of an unexpected type while loading its inputs");
+}
+
 }  // namespace orlune

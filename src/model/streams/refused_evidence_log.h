@@ -21,9 +21,14 @@ class RefusedEvidenceLog {
   // resets, so a later refusal is reported again).
   void report(const std::vector<MembershipEvidenceError>& refused);
 
+  // Logs the number of stored values of an unexpected type the linker's
+  // loaders skipped, when it differs from the number last reported.
+  void reportWrongTypedInputs(std::size_t count);
+
  private:
   Logger logger_;
   std::map<MembershipEvidenceError, std::size_t> lastReported_;
+  std::size_t lastWrongTypedInputs_ = 0;
 };
 
 }  // namespace orlune

@@ -66,14 +66,13 @@ bool interleaves(const std::vector<ContinuityRuns::Span>& first,
   bool chainSide = all.front().firstSide;
   for (std::size_t i = 1; i < all.size(); ++i) {
     const auto& s = all[i];
-    const bool newDay = !days.contains(s.span->day);
-    if (newDay) days.insert(s.span->day);
+    days.insert(s.span->day);
     if (ContinuityRuns::isBridged(chainEnd, s.span->start, days, context)) {
       if (s.firstSide != chainSide) return true;
       chainEnd = std::max(chainEnd, s.span->end);
     } else {
       chainEnd = s.span->end;
-      days = ContinuityRuns::DaySet{s.span->day};
+      days.reset(s.span->day);
       chainSide = s.firstSide;
     }
   }
@@ -81,7 +80,7 @@ bool interleaves(const std::vector<ContinuityRuns::Span>& first,
 }
 
 std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified,
-                                              const SpansByThing& spansByThing,
+                                              const BlockIndex& blocks,
                                               const ContinuityContext& context,
                                               const std::vector<CopyEdge>& copyEdges) {
   std::vector<ConfirmedPair> confirmed;
@@ -152,9 +151,8 @@ std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified,
   auto spansOf = [&](std::size_t i) {
     std::vector<ContinuityRuns::Span> spans;
     for (const auto& thing : *thingsOf[i]) {
-      if (auto it = spansByThing.find(thing.id); it != spansByThing.end()) {
-        spans.insert(spans.end(), it->second.begin(), it->second.end());
-      }
+      const auto own = blocks.spansOf(thing.id);
+      spans.insert(spans.end(), own.begin(), own.end());
     }
     return spans;
   };

@@ -8,6 +8,7 @@
 #include "model/streams/anchor_chains.h"
 #include "model/streams/continuity_runs.h"
 #include "model/streams/copy_edge.h"
+#include "model/streams/linker_inputs.h"
 
 namespace orlune {
 
@@ -22,14 +23,12 @@ struct ConfirmedPair {
 
 namespace linker {
 
-using SpansByThing = std::unordered_map<std::int64_t, std::vector<ContinuityRuns::Span>>;
-
 // The pairs of qualified anchors that share a distinctive word (one no third
 // qualified anchor has) or a joined form ("myproject" against "my-project"),
 // confirmed by a copy edge between their things in either direction or else
 // by interleaved work. In scan order: by first anchor, then second.
 std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified,
-                                              const SpansByThing& spansByThing,
+                                              const BlockIndex& blocks,
                                               const ContinuityContext& context,
                                               const std::vector<CopyEdge>& copyEdges);
 

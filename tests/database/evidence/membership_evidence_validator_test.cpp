@@ -27,7 +27,13 @@ TEST(MembershipEvidenceValidatorTest, RefusesIdentifyingText) {
       {"abc123", std::nullopt},       // six characters
       {"abcdefab", std::nullopt},     // no digit
       {"1234567", std::nullopt},      // no letter
-      {"rev:abc1234", std::nullopt},  // the hash test takes the whole token
+      // The hash test takes the token and its part after the first ":".
+      {"rev:abc1234", E::commitHashInEvidence},
+      {"token:ABC1234 anchors:a,b", E::commitHashInEvidence},
+      {"a:b:abc1234", std::nullopt},  // only the first ":" splits
+      {"rev:abc123", std::nullopt},
+      {"edge:1234567 ts:1710000000000", std::nullopt},
+      {"runs:12 days:3", std::nullopt},
       {"see /etc/hosts", E::pathInEvidence},
       {"file:/tmp/x", E::pathInEvidence},
       {"work:notes", std::nullopt},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "block_index_fixture.h"
+
 namespace orlune {
 namespace {
 
@@ -36,25 +38,30 @@ TEST(AnchorChainsTest, AMergedAnchorNoThingCarriesEntersTheChain) {
 }
 
 TEST(AnchorChainsTest, QualificationNeedsTwoDaysAndHalfAnHour) {
+  using ContinuityRuns::Span;
   struct Case {
     const char* name;
-    std::set<std::string> days;
-    std::int64_t trackedMs;
+    std::vector<Span> spans;  // of thing 7
     bool qualified;
   };
   const std::vector<Case> cases{
-      {"40 minutes on one day", {"2024-03-09"}, 40 * kChainMinute, false},
-      {"10 minutes on each of three days is under half an hour", {"d1", "d2", "d3"}, 30 * kChainMinute - 1, false},
-      {"exactly half an hour over two days", {"d1", "d2"}, 1'800'000, true},
+      {"40 minutes on one day", {{0, 40 * kChainMinute, 1}}, false},
+      {"10 minutes on each of three days, less a millisecond",
+       {{0, 10 * kChainMinute, 1}, {0, 10 * kChainMinute, 2}, {1, 10 * kChainMinute, 3}},
+       false},
+      {"exactly half an hour over two days", {{0, 1'000'000, 1}, {0, 800'000, 2}}, true},
+      {"no blocks", {}, false},
   };
   for (const auto& c : cases) {
     const std::vector<AnchoredThing> things{{7, "document", std::nullopt, {"proj"}}};
-    const auto qualified = linker::qualifyAnchors(things, {}, {{7, c.days}}, {{7, c.trackedMs}});
+    const auto index = testing::blockIndexOfSpans({{7, c.spans}});
+    const auto qualified = linker::qualifyAnchors(things, {}, index);
     EXPECT_EQ(qualified.contains("proj"), c.qualified) << c.name;
   }
 }
 
 TEST(AnchorChainsTest, AThingIsFiledOncePerCanonicalAnchorAndSortedById) {
+  using ContinuityRuns::Span;
   const std::vector<AnchoredThing> things{
       {9, "document", std::nullopt, {"b", "a", "other"}},
       {3, "issue", std::nullopt, {"a"}},
@@ -63,9 +70,9 @@ TEST(AnchorChainsTest, AThingIsFiledOncePerCanonicalAnchorAndSortedById) {
   const AnchorChains chains{{"b", "a"}};
   // Thing 9 alone has one day and 20 minutes; counted once despite two
   // anchors in the chain it would still fall short, so thing 3 carries it.
-  const std::unordered_map<std::int64_t, std::set<std::string>> days{{9, {"d1"}}, {3, {"d2"}}};
-  const std::unordered_map<std::int64_t, std::int64_t> tracked{{9, 20 * kChainMinute}, {3, 10 * kChainMinute}};
-  const auto qualified = linker::qualifyAnchors(things, chains, days, tracked);
+  const auto index =
+      testing::blockIndexOfSpans({{9, {Span{0, 20 * kChainMinute, 1}}}, {3, {Span{0, 10 * kChainMinute, 2}}}});
+  const auto qualified = linker::qualifyAnchors(things, chains, index);
   ASSERT_TRUE(qualified.contains("a"));
   ASSERT_EQ(qualified.at("a").size(), 2u);
   EXPECT_EQ(qualified.at("a")[0].id, 3);
@@ -73,7 +80,8 @@ TEST(AnchorChainsTest, AThingIsFiledOncePerCanonicalAnchorAndSortedById) {
   EXPECT_FALSE(qualified.contains("other"));  // one day only
   EXPECT_FALSE(qualified.contains("b"));
   // Counting thing 9 twice would have qualified "a" with only its own time.
-  const auto alone = linker::qualifyAnchors({things[0]}, chains, {{9, {"d1", "d2"}}}, {{9, 15 * kChainMinute}});
+  const auto alone = linker::qualifyAnchors(
+      {things[0]}, chains, testing::blockIndexOfSpans({{9, {Span{0, 5 * kChainMinute, 1}, Span{0, 10 * kChainMinute, 2}}}}));
   EXPECT_FALSE(alone.contains("a"));
 }
 

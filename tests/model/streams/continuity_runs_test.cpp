@@ -11,7 +11,7 @@ using ContinuityRuns::Span;
 constexpr std::int64_t kMinute = 60'000;
 constexpr std::int64_t kNine = 1'710'000'000'000;  // a fixed morning
 
-Span at(std::int64_t fromMinute, std::int64_t toMinute, const std::string& day = "2024-03-09") {
+Span at(std::int64_t fromMinute, std::int64_t toMinute, ContinuityRuns::DayNumber day = 9) {
   return Span{kNine + fromMinute * kMinute, kNine + toMinute * kMinute, day};
 }
 
@@ -22,9 +22,9 @@ std::vector<std::int64_t> runStarts(const std::vector<RunOfSpans>& runs) {
 }
 
 TEST(ContinuityRunsTest, OneHourIsTheLongestUnbridgedHole) {
-  const Span first{kNine, kNine + 10, "2024-03-09"};
-  const Span exact{kNine + 10 + 3'600'000, kNine + 20 + 3'600'000, "2024-03-09"};
-  const Span over{kNine + 10 + 3'600'001, kNine + 20 + 3'600'001, "2024-03-09"};
+  const Span first{kNine, kNine + 10, 9};
+  const Span exact{kNine + 10 + 3'600'000, kNine + 20 + 3'600'000, 9};
+  const Span over{kNine + 10 + 3'600'001, kNine + 20 + 3'600'001, 9};
   const auto empty = ContinuityRuns::makeContext({});
   EXPECT_EQ(ContinuityRuns::runs({first, exact}, empty).size(), 1u);
   EXPECT_EQ(ContinuityRuns::runs({first, over}, empty).size(), 2u);
@@ -43,7 +43,7 @@ TEST(ContinuityRunsTest, OtherBlocksOfTheDayBridgeALongerHole) {
   const std::vector<Case> cases{
       {"holes of 0 and 30 minutes", {at(30, 80), at(110, 120)}, 1},
       {"a 75 minute hole remains", {at(30, 45)}, 2},
-      {"bridging blocks of another day", {at(30, 80, "2024-03-10"), at(110, 120, "2024-03-10")}, 2},
+      {"bridging blocks of another day", {at(30, 80, 10), at(110, 120, 10)}, 2},
       {"one block fills the whole hole", {at(10, 130)}, 1},
       {"a gap just over an hour inside the hole", {at(30, 40), at(101, 120)}, 2},
       {"a gap of exactly an hour inside the hole", {at(30, 40), at(100, 120)}, 1},
@@ -55,7 +55,7 @@ TEST(ContinuityRunsTest, OtherBlocksOfTheDayBridgeALongerHole) {
     EXPECT_EQ(ContinuityRuns::runs(thing, context).size(), c.runs) << c.name;
     auto sorted = all;
     ContinuityRuns::sortSpans(sorted);
-    EXPECT_EQ(ContinuityRuns::isBridgedBySpans(thing[0].end, thing[1].start, {"2024-03-09"}, sorted),
+    EXPECT_EQ(ContinuityRuns::isBridgedBySpans(thing[0].end, thing[1].start, {9}, sorted),
               c.runs == 1)
         << c.name;
   }
@@ -64,10 +64,10 @@ TEST(ContinuityRunsTest, OtherBlocksOfTheDayBridgeALongerHole) {
 TEST(ContinuityRunsTest, OnlyTheDaysOfTheRunAndTheNewSpanMayBridge) {
   // The run is on the 9th, the next span on the 10th: a bridging block of the
   // 11th in between does not count, one of the 10th does.
-  const std::vector<Span> thing{at(0, 30, "2024-03-09"), at(200, 230, "2024-03-10")};
-  auto context = ContinuityRuns::makeContext({thing[0], thing[1], at(30, 199, "2024-03-11")});
+  const std::vector<Span> thing{at(0, 30, 9), at(200, 230, 10)};
+  auto context = ContinuityRuns::makeContext({thing[0], thing[1], at(30, 199, 11)});
   EXPECT_EQ(ContinuityRuns::runs(thing, context).size(), 2u);
-  context = ContinuityRuns::makeContext({thing[0], thing[1], at(30, 199, "2024-03-10")});
+  context = ContinuityRuns::makeContext({thing[0], thing[1], at(30, 199, 10)});
   EXPECT_EQ(ContinuityRuns::runs(thing, context).size(), 1u);
   EXPECT_FALSE(ContinuityRuns::isBridged(thing[0].end, thing[1].start, {}, context));
 }
@@ -76,8 +76,8 @@ TEST(ContinuityRunsTest, ASpanEndingBeforeTheHoleIsIgnoredAndOneStraddlingItAdva
   // A long span starting before `from` and ending inside the hole advances
   // the cursor; spans ending at or before `from` are skipped by the search.
   const auto context = ContinuityRuns::makeContext({at(-300, -200), at(-10, 50), at(100, 120)});
-  EXPECT_TRUE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {"2024-03-09"}, context));
-  EXPECT_FALSE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {"2024-03-08"}, context));
+  EXPECT_TRUE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {9}, context));
+  EXPECT_FALSE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {8}, context));
   EXPECT_EQ(context.maxEndThrough.size(), context.spans.size());
   EXPECT_TRUE(std::is_sorted(context.maxEndThrough.begin(), context.maxEndThrough.end()));
 }

@@ -133,6 +133,14 @@ TEST(GroupPlansTest, ARefusedEvidenceTextDropsOnlyItsGradeAndIsLoggedOnce) {
   log.report({});
   log.report(plans.refusedGrades);
   EXPECT_EQ(backend->records().size(), 2u);
+
+  // Wrong-typed input values: one line per change of their number.
+  log.reportWrongTypedInputs(0);
+  log.reportWrongTypedInputs(3);
+  log.reportWrongTypedInputs(3);
+  ASSERT_EQ(backend->records().size(), 3u);
+  EXPECT_EQ(backend->records()[2].message,
+            "stream linker skipped 3 stored values of an unexpected type while loading its inputs");
 }
 
 }  // namespace

@@ -59,20 +59,65 @@ TEST_F(LinkerInputsTest, ContextKeyPrefersTheSite) {
 
 TEST_F(LinkerInputsTest, TheBlockIndexHoldsEveryBlockAndPerThingTotals) {
   addThing(1, "doc:a", R"(["proj"])");
+  addThing(2, "doc:b", R"(["other"])");
   addBlock(1, 1000, 5000, "2024-03-09", "com.editor", std::nullopt);
   addBlock(1, 9000, 9500, "2024-03-10", "com.browser", "example.com");
   addBlock(1, 7000, 8000, "2024-03-10", "", "");
-  addBlock(std::nullopt, 6000, 6500, "2024-03-09", "com.other", std::nullopt);
+  addBlock(std::nullopt, 6000, 6500, "2024-03-08", "com.other", std::nullopt);
+  addBlock(2, 100, 100, "2024-03-10", "com.editor", std::nullopt);
   const auto index = db.queue().read([](Connection& c) { return linker::loadBlockIndex(c); });
-  EXPECT_EQ(index.allSpans.size(), 4u);
-  EXPECT_TRUE(std::count(index.allSpans.begin(), index.allSpans.end(),
-                         ContinuityRuns::Span{6000, 6500, "2024-03-09"}) == 1);
-  ASSERT_EQ(index.spansByThing.size(), 1u);
-  EXPECT_EQ(index.spansByThing.at(1).size(), 3u);
-  EXPECT_EQ(index.daysByThing.at(1), (std::set<std::string>{"2024-03-09", "2024-03-10"}));
-  EXPECT_EQ(index.trackedMsByThing.at(1), 4000 + 500 + 1000);
-  EXPECT_EQ(index.lastEndByThing.at(1), 9500);
-  EXPECT_EQ(index.contextKeysByThing.at(1), (std::set<std::string>{"app:com.editor", "site:example.com"}));
+  // Days and keys are numbered in text order.
+  EXPECT_EQ(index.dayKeys, (std::vector<std::string>{"2024-03-08", "2024-03-09", "2024-03-10"}));
+  EXPECT_EQ(index.contextKeys, (std::vector<std::string>{"app:com.editor", "site:example.com"}));
+  EXPECT_EQ(index.dayNumberOf("2024-03-10"), 2);
+  EXPECT_EQ(index.dayNumberOf("2024-03-11"), std::nullopt);
+  EXPECT_EQ(index.contextKeyIDOf("site:example.com"), 1u);
+  // Each thing's spans in turn, then the blocks without a thing.
+  EXPECT_EQ(index.allSpans.size(), 5u);
+  EXPECT_EQ(index.allSpans.back(), (ContinuityRuns::Span{6000, 6500, 0}));
+  EXPECT_TRUE(std::count(index.allSpans.begin(), index.allSpans.end(), ContinuityRuns::Span{6000, 6500, 0}) == 1);
+  ASSERT_EQ(index.things.size(), 2u);
+  EXPECT_EQ(index.things[0].id, 1);
+  using Spans = std::vector<ContinuityRuns::Span>;
+  const auto spans = index.spansOf(1);
+  EXPECT_EQ(Spans(spans.begin(), spans.end()), (Spans{{1000, 5000, 1}, {9000, 9500, 2}, {7000, 8000, 2}}));
+  const auto days = index.daysOf(1);
+  EXPECT_EQ(std::vector<linker::DayNumber>(days.begin(), days.end()), (std::vector<linker::DayNumber>{1, 2}));
+  EXPECT_EQ(index.trackedMsOf(1), 4000 + 500 + 1000);
+  EXPECT_EQ(index.lastEndOf(1), 9500);
+  const auto keys = index.contextKeysOf(1);
+  EXPECT_EQ(std::vector<linker::ContextKeyID>(keys.begin(), keys.end()), (std::vector<linker::ContextKeyID>{0, 1}));
+  EXPECT_EQ(index.trackedMsOf(2), 0);
+  EXPECT_EQ(index.lastEndOf(2), 100);
+  EXPECT_TRUE(index.spansOf(3).empty());
+  EXPECT_EQ(index.lastEndOf(3), std::nullopt);
+  EXPECT_EQ(index.trackedMsOf(3), 0);
+  EXPECT_EQ(index.wrongTypedValues, 0u);
+}
+
+TEST_F(LinkerInputsTest, AValueStoredAsAnotherTypeSkipsItsRowInsteadOfFailingTheLoad) {
+  addThing(1, "doc:a", R"(["proj"])");
+  addThing(2, "doc:b", R"(["proj"])", "/src/proj");
+  addBlock(1, 1000, 5000, "2024-03-09", "com.editor", std::nullopt);
+  db.execute(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, thing_id)\n"
+      "VALUES (1000, 'later', 'App', 'x', 'Development', 'other', '2024-03-09', 1),\n"
+      "       (2000, 3000, 'App', 'x', 'Development', 'other', '2024-03-09', 'one'),\n"
+      "       (2500, 2600, 'App', 'x', 'Development', 'other', '2024-03-09', 1.5)");
+  db.execute("UPDATE things SET project_root = x'00' WHERE id = 2");
+  db.execute(
+      "INSERT INTO copy_edges (id, ts, day, from_key, to_key) VALUES\n"
+      "  (1, 'noon', '2024-03-09', 'doc:a', 'doc:b'), (2, 100, '2024-03-09', 'doc:a', 'doc:b')");
+  const auto inputs = db.queue().read([](Connection& c) { return linker::loadLinkerInputs(c); });
+  // The block with a text end is skipped; the ones with a text or real
+  // thing id are kept as blocks without a thing.
+  EXPECT_EQ(inputs.blocks.allSpans.size(), 3u);
+  EXPECT_EQ(inputs.blocks.spansOf(1).size(), 1u);
+  ASSERT_EQ(inputs.anchoredThings.size(), 2u);
+  EXPECT_EQ(inputs.anchoredThings[1].projectRoot, std::nullopt);
+  EXPECT_EQ(inputs.copyEdges, (std::vector<CopyEdge>{{2, 100, "2024-03-09", 1, 2}}));
+  EXPECT_EQ(inputs.blocks.wrongTypedValues, 3u);
+  EXPECT_EQ(inputs.wrongTypedValues, 5u);
 }
 
 TEST_F(LinkerInputsTest, CopyEdgesNeedThingsAtBothEnds) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
+#include "block_index_fixture.h"
+
 namespace orlune {
 namespace {
 
@@ -10,7 +14,7 @@ using ContinuityRuns::Span;
 constexpr std::int64_t kWordMatchMinute = 60'000;
 constexpr std::int64_t kNoon = 1'710'000'000'000;
 
-Span minutes(std::int64_t from, std::int64_t to, const std::string& day = "2024-03-09") {
+Span minutes(std::int64_t from, std::int64_t to, ContinuityRuns::DayNumber day = 9) {
   return Span{kNoon + from * kWordMatchMinute, kNoon + to * kWordMatchMinute, day};
 }
 
@@ -18,7 +22,7 @@ Span minutes(std::int64_t from, std::int64_t to, const std::string& day = "2024-
 // order given.
 struct WordMatchFixture {
   linker::QualifiedAnchors qualified;
-  linker::SpansByThing spans;
+  std::map<std::int64_t, std::vector<Span>> spans;
   std::vector<CopyEdge> edges;
   std::vector<Span> others;
 
@@ -32,7 +36,8 @@ struct WordMatchFixture {
   std::vector<ConfirmedPair> run() const {
     std::vector<Span> all = others;
     for (const auto& [id, list] : spans) all.insert(all.end(), list.begin(), list.end());
-    return linker::confirmWordMatches(qualified, spans, ContinuityRuns::makeContext(all), edges);
+    return linker::confirmWordMatches(qualified, testing::blockIndexOfSpans(spans), ContinuityRuns::makeContext(all),
+                                      edges);
   }
 };
 
@@ -85,9 +90,9 @@ TEST(WordMatchTest, AJoinedAnchorIsACandidateAndTheSmallestCandidateIsTheToken) 
 TEST(WordMatchTest, ACopyEdgeInEitherDirectionConfirmsWithoutLookingAtTime) {
   for (bool reversed : {false, true}) {
     WordMatchFixture f;
-    const auto a = f.add("billing-api", {"billing-api"}, {minutes(0, 10, "2024-03-01")});
+    const auto a = f.add("billing-api", {"billing-api"}, {minutes(0, 10, 1)});
     const auto b =
-        f.add("billing-web", {"billing-web"}, {minutes(19 * 24 * 60, 19 * 24 * 60 + 10, "2024-03-20")});
+        f.add("billing-web", {"billing-web"}, {minutes(19 * 24 * 60, 19 * 24 * 60 + 10, 20)});
     EXPECT_TRUE(f.run().empty());
     f.edges.push_back(CopyEdge{1, kNoon, "2024-03-20", reversed ? b : a, reversed ? a : b});
     EXPECT_EQ(f.run().size(), 1u) << reversed;
@@ -105,11 +110,11 @@ TEST(WordMatchTest, InterleavingNeedsOneBridgedStretch) {
   const std::vector<Case> cases{
       {"a 70 minute break with nothing between", {minutes(0, 30)}, {minutes(100, 130)}, {}, false},
       {"a third thing fills the break", {minutes(0, 30)}, {minutes(100, 130)}, {minutes(30, 60)}, true},
-      {"a third thing of another day", {minutes(0, 30)}, {minutes(100, 130)}, {minutes(30, 60, "x")}, false},
+      {"a third thing of another day", {minutes(0, 30)}, {minutes(100, 130)}, {minutes(30, 60, 99)}, false},
       {"two of one side then the other", {minutes(0, 5), minutes(10, 15)}, {minutes(20, 25)}, {}, true},
       {"different days, nothing between",
-       {minutes(0, 5, "2024-03-09")},
-       {minutes(24 * 60, 24 * 60 + 5, "2024-03-10")},
+       {minutes(0, 5, 9)},
+       {minutes(24 * 60, 24 * 60 + 5, 10)},
        {},
        false},
       {"one side empty", {minutes(0, 5)}, {}, {}, false},

@@ -181,7 +181,7 @@ TEST(YearHistory, TheLinkerInputsFindTheQualifiedAnchors) {
     for (const auto& thing : things) anchorSet.insert(thing.anchors.begin(), thing.anchors.end());
     EXPECT_EQ(static_cast<std::int64_t>(anchorSet.size()), s.anchors);
     const auto chains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
-    const auto qualified = linker::qualifyAnchors(things, chains, index.daysByThing, index.trackedMsByThing);
+    const auto qualified = linker::qualifyAnchors(things, chains, index);
     EXPECT_EQ(static_cast<std::int64_t>(qualified.size()), s.qualifiedAnchors);
   });
 }
