@@ -19,11 +19,11 @@ using testing::StreamsTestDatabase;
 
 constexpr std::int64_t kOwnMinute = 60'000;
 
-Candidate unlimited(std::int64_t stream, Method method, std::int64_t ts = 0) {
+Candidate unlimitedCandidate(std::int64_t stream, Method method, std::int64_t ts = 0) {
   return Candidate{stream, method, std::nullopt, std::nullopt, ts};
 }
-Candidate limited(std::int64_t stream, Method method, std::int64_t from, std::int64_t to,
-                  std::int64_t ts = 0) {
+Candidate limitedCandidate(std::int64_t stream, Method method, std::int64_t from, std::int64_t to,
+                           std::int64_t ts = 0) {
   return Candidate{stream, method, from, to, ts};
 }
 
@@ -35,8 +35,9 @@ StreamOwnershipSnapshot ownershipOf(StreamOwnershipSnapshot::CandidatesByThing c
 }
 
 TEST(StreamOwnershipOwner, UnlimitedAnchorBeatsIntervalEvidenceEverywhere) {
-  auto ownership =
-      ownershipOf({{1, {limited(20, Method::coOccurrence, 100, 200, 150), unlimited(10, Method::anchor)}}});
+  auto ownership = ownershipOf({{1,
+                                 {limitedCandidate(20, Method::coOccurrence, 100, 200, 150),
+                                  unlimitedCandidate(10, Method::anchor)}}});
   EXPECT_EQ(ownership.owner(1, 120, 180), 10);
   EXPECT_EQ(ownership.owner(1, 500, 600), 10);
   EXPECT_EQ(ownership.fallbackByThing().count(1), 0u);
@@ -58,8 +59,9 @@ TEST(StreamOwnershipOwner, IntervalLinksToTwoStreamsFallBackByDaysThenRankThenId
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    auto ownership =
-        ownershipOf({{1, {limited(20, c.methodB, 1000, 2000), limited(10, c.methodA, 100, 200)}}}, c.days);
+    auto ownership = ownershipOf(
+        {{1, {limitedCandidate(20, c.methodB, 1000, 2000), limitedCandidate(10, c.methodA, 100, 200)}}},
+        c.days);
     EXPECT_EQ(ownership.owner(1, 100, 200), 10);    // inside A's interval
     EXPECT_EQ(ownership.owner(1, 1500, 1600), 20);  // inside B's interval
     EXPECT_EQ(ownership.owner(1, 5000, 6000), c.outside);
@@ -68,23 +70,27 @@ TEST(StreamOwnershipOwner, IntervalLinksToTwoStreamsFallBackByDaysThenRankThenId
 
 TEST(StreamOwnershipOwner, CoveringCandidatesCompareRankThenDistanceThenId) {
   // Same rank: the evidence time inside the span beats one 5 minutes before.
-  auto inside = ownershipOf({{1,
-                              {limited(10, Method::copyEdge, 0, 100 * kOwnMinute, 5 * kOwnMinute),
-                               limited(20, Method::copyEdge, 0, 100 * kOwnMinute, 10 * kOwnMinute)}}});
+  auto inside =
+      ownershipOf({{1,
+                    {limitedCandidate(10, Method::copyEdge, 0, 100 * kOwnMinute, 5 * kOwnMinute),
+                     limitedCandidate(20, Method::copyEdge, 0, 100 * kOwnMinute, 10 * kOwnMinute)}}});
   EXPECT_EQ(inside.owner(1, 10 * kOwnMinute, 11 * kOwnMinute), 20);  // 0 against 5 minutes
   EXPECT_EQ(inside.owner(1, 0, kOwnMinute), 10);                     // 4 against 9 minutes
   // A stronger method wins over a nearer one; equal rank and distance: smaller id.
-  auto ranked =
-      ownershipOf({{1, {unlimited(30, Method::coOccurrence, 50), unlimited(40, Method::wordMatch, 0)}}});
+  auto ranked = ownershipOf(
+      {{1,
+        {unlimitedCandidate(30, Method::coOccurrence, 50), unlimitedCandidate(40, Method::wordMatch, 0)}}});
   EXPECT_EQ(ranked.owner(1, 50, 50), 40);
-  auto tied = ownershipOf({{1, {unlimited(30, Method::anchor, 7), unlimited(20, Method::anchor, 7)}}});
+  auto tied = ownershipOf(
+      {{1, {unlimitedCandidate(30, Method::anchor, 7), unlimitedCandidate(20, Method::anchor, 7)}}});
   EXPECT_EQ(tied.owner(1, 0, 100), 20);
 }
 
 TEST(StreamOwnershipOwner, IntervalBoundsAreInclusiveAndAOneMsEarlierStartIsNotCovered) {
-  auto ownership =
-      ownershipOf({{1, {limited(10, Method::copyEdge, 1000, 2000), limited(20, Method::copyEdge, 0, 3000)}}},
-                  {{1, {{20, 5}}}});
+  auto ownership = ownershipOf({{1,
+                                 {limitedCandidate(10, Method::copyEdge, 1000, 2000),
+                                  limitedCandidate(20, Method::copyEdge, 0, 3000)}}},
+                               {{1, {{20, 5}}}});
   EXPECT_EQ(ownership.owner(1, 1000, 2000), 10);
   EXPECT_EQ(ownership.owner(1, 999, 2000), 20);  // only B covers it
   EXPECT_EQ(ownership.owner(1, 1000, 2001), 20);
@@ -93,9 +99,9 @@ TEST(StreamOwnershipOwner, IntervalBoundsAreInclusiveAndAOneMsEarlierStartIsNotC
 
 TEST(StreamOwnershipOwner, UnlinkAndReopenDecideWhetherTheFallbackApplies) {
   StreamOwnershipSnapshot::CandidatesByThing candidates = {
-      {1, {limited(10, Method::copyEdge, 100, 200)}},
-      {2, {limited(10, Method::copyEdge, 100, 200)}},
-      {3, {limited(10, Method::copyEdge, 100, 200)}},
+      {1, {limitedCandidate(10, Method::copyEdge, 100, 200)}},
+      {2, {limitedCandidate(10, Method::copyEdge, 100, 200)}},
+      {3, {limitedCandidate(10, Method::copyEdge, 100, 200)}},
   };
   auto ownership = ownershipOf(candidates, {}, {2}, {{3, 5000}, {4, 10}});
   EXPECT_EQ(ownership.owner(1, 1000, 1100), 10);            // one stream only: owned outside its interval too
@@ -114,7 +120,7 @@ TEST(StreamOwnershipOwner, EmptyValuesOwnNothingAndCompareEqual) {
   StreamOwnershipSnapshot empty;
   EXPECT_EQ(empty.owner(1, 0, 10), std::nullopt);
   EXPECT_EQ(empty, ownershipOf({}));
-  EXPECT_NE(empty, ownershipOf({{1, {unlimited(1, Method::anchor)}}}));
+  EXPECT_NE(empty, ownershipOf({{1, {unlimitedCandidate(1, Method::anchor)}}}));
   EXPECT_TRUE(empty.soleStreamByThing().empty());
 }
 
@@ -141,11 +147,11 @@ TEST(StreamOwnershipOwner, SoleStreamShortcutEqualsTheFullWalkOnRandomHistories)
         const std::int64_t from = static_cast<std::int64_t>(random() % 9'000);
         const std::int64_t to = from + static_cast<std::int64_t>(random() % 1'000);
         if (shape == 0) {
-          candidates[thing].push_back(unlimited(stream, method, ts));
+          candidates[thing].push_back(unlimitedCandidate(stream, method, ts));
         } else if (shape == 1) {
           candidates[thing].push_back(Candidate{stream, method, from, std::nullopt, ts});
         } else {
-          candidates[thing].push_back(limited(stream, method, from, to, ts));
+          candidates[thing].push_back(limitedCandidate(stream, method, from, to, ts));
         }
         if (random() % 2 == 0) days[thing][stream] = static_cast<std::int64_t>(random() % 4);
       }
@@ -168,14 +174,14 @@ TEST(StreamOwnershipOwner, SoleStreamShortcutEqualsTheFullWalkOnRandomHistories)
 
 // Loading from the tables.
 
-void addThing(StreamsTestDatabase& db, std::int64_t id, const std::string& key) {
+void addOwnedThing(StreamsTestDatabase& db, std::int64_t id, const std::string& key) {
   db.queue().write([&](Connection& c) {
     c.runWith("INSERT INTO things (id, identity_key, label, kind) VALUES (?, ?, ?, 'file')", id, key, key);
   });
 }
 
-void addMembership(StreamsTestDatabase& db, std::int64_t stream, std::int64_t thing,
-                   const std::string& evidence, std::int64_t supported) {
+void addOwnershipMembership(StreamsTestDatabase& db, std::int64_t stream, std::int64_t thing,
+                            const std::string& evidence, std::int64_t supported) {
   db.queue().write([&](Connection& c) {
     c.runWith(
         "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (?, ?, ?, "
@@ -184,8 +190,9 @@ void addMembership(StreamsTestDatabase& db, std::int64_t stream, std::int64_t th
   });
 }
 
-void addEvidence(StreamsTestDatabase& db, std::int64_t stream, std::int64_t thing, const std::string& method,
-                 std::optional<std::int64_t> from, std::optional<std::int64_t> to, std::int64_t ts) {
+void addOwnershipEvidence(StreamsTestDatabase& db, std::int64_t stream, std::int64_t thing,
+                          const std::string& method, std::optional<std::int64_t> from,
+                          std::optional<std::int64_t> to, std::int64_t ts) {
   db.queue().write([&](Connection& c) {
     c.runWith(
         "INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, interval_end, "
@@ -194,7 +201,7 @@ void addEvidence(StreamsTestDatabase& db, std::int64_t stream, std::int64_t thin
   });
 }
 
-void addThingBlock(StreamsTestDatabase& db, std::int64_t thing, std::int64_t start, std::int64_t end,
+void addOwnedBlock(StreamsTestDatabase& db, std::int64_t thing, std::int64_t start, std::int64_t end,
                    const std::string& day) {
   db.queue().write([&](Connection& c) {
     c.runWith(
@@ -204,50 +211,50 @@ void addThingBlock(StreamsTestDatabase& db, std::int64_t thing, std::int64_t sta
   });
 }
 
-StreamOwnershipSnapshot loadOwnership(StreamsTestDatabase& db) {
+StreamOwnershipSnapshot loadOwnershipOf(StreamsTestDatabase& db) {
   return db.queue().read([](Connection& c) { return StreamOwnershipSnapshot::load(c); });
 }
 
 TEST(StreamOwnershipLoad, ReadsEvidenceMembershipsAndUnlinkPins) {
   StreamsTestDatabase db;
-  for (std::int64_t id = 1; id <= 5; ++id) addThing(db, id, "thing-" + std::to_string(id));
-  addMembership(db, 10, 1, "anchor", 500);
-  addMembership(db, 10, 2, "copy-edge", 900);  // stands for by its evidence row
-  addEvidence(db, 10, 2, "copy-edge", 100, 200, 150);
-  addEvidence(db, 20, 2, "bogus", 100, 200, 150);  // unknown method: skipped
-  addMembership(db, 30, 3, "mystery", 7);          // unknown text reads as anchor
-  addEvidence(db, 10, 4, "co-occurrence", 100, 200, 150);
-  addEvidence(db, 10, 5, "co-occurrence", 100, 200, 150);
+  for (std::int64_t id = 1; id <= 5; ++id) addOwnedThing(db, id, "thing-" + std::to_string(id));
+  addOwnershipMembership(db, 10, 1, "anchor", 500);
+  addOwnershipMembership(db, 10, 2, "copy-edge", 900);  // stands for by its evidence row
+  addOwnershipEvidence(db, 10, 2, "copy-edge", 100, 200, 150);
+  addOwnershipEvidence(db, 20, 2, "bogus", 100, 200, 150);  // unknown method: skipped
+  addOwnershipMembership(db, 30, 3, "mystery", 7);          // unknown text reads as anchor
+  addOwnershipEvidence(db, 10, 4, "co-occurrence", 100, 200, 150);
+  addOwnershipEvidence(db, 10, 5, "co-occurrence", 100, 200, 150);
   db.addPinRow("unlink", 10, R"({"anchor":"a","thing":"thing-4"})", 1);
   db.addPinRow("unlink", 10, R"({"anchor":"a","thing":"thing-5","reopenedTs":"3000","reopenedBy":"9"})", 2);
   db.addPinRow("unlink", 10, R"({"anchor":"a","thing":"thing-5","reopenedTs":"2000","reopenedBy":"8"})", 3);
   db.addPinRow("unlink", 10, R"({"anchor":"a","thing":"not-a-thing"})", 4);
 
-  const auto ownership = loadOwnership(db);
+  const auto ownership = loadOwnershipOf(db);
   const auto& byThing = ownership.candidatesByThing();
-  EXPECT_EQ(byThing.at(1), (std::vector<Candidate>{unlimited(10, Method::anchor, 500)}));
-  EXPECT_EQ(byThing.at(2), (std::vector<Candidate>{limited(10, Method::copyEdge, 100, 200, 150)}));
-  EXPECT_EQ(byThing.at(3), (std::vector<Candidate>{unlimited(30, Method::anchor, 7)}));
+  EXPECT_EQ(byThing.at(1), (std::vector<Candidate>{unlimitedCandidate(10, Method::anchor, 500)}));
+  EXPECT_EQ(byThing.at(2), (std::vector<Candidate>{limitedCandidate(10, Method::copyEdge, 100, 200, 150)}));
+  EXPECT_EQ(byThing.at(3), (std::vector<Candidate>{unlimitedCandidate(30, Method::anchor, 7)}));
   EXPECT_EQ(ownership.unguessedBeforeByThing(), (StreamOwnershipSnapshot::TimeByThing{{5, 3000}}));
   EXPECT_EQ(ownership.owner(2, 1000, 2000), 10);
   EXPECT_EQ(ownership.owner(4, 1000, 2000), std::nullopt);  // open unlink
   EXPECT_EQ(ownership.owner(5, 2999, 3100), std::nullopt);
   EXPECT_EQ(ownership.owner(5, 3000, 3100), 10);
-  EXPECT_EQ(ownership, loadOwnership(db));
+  EXPECT_EQ(ownership, loadOwnershipOf(db));
 }
 
 TEST(StreamOwnershipLoad, EvidenceDaysCountDistinctDaysOfBlocksStartingTheIntervals) {
   StreamsTestDatabase db;
-  addThing(db, 1, "doc");
+  addOwnedThing(db, 1, "doc");
   // Stream 20 (co-occurrence) has three days of runs, stream 10 (copy-edge) one.
   for (int day = 1; day <= 3; ++day) {
     const std::int64_t start = day * 100'000;
-    addThingBlock(db, 1, start, start + 50, "2024-03-0" + std::to_string(day));
-    addEvidence(db, 20, 1, "co-occurrence", start, start + 50, start + 50);
+    addOwnedBlock(db, 1, start, start + 50, "2024-03-0" + std::to_string(day));
+    addOwnershipEvidence(db, 20, 1, "co-occurrence", start, start + 50, start + 50);
   }
-  addThingBlock(db, 1, 900'000, 900'050, "2024-03-09");
-  addEvidence(db, 10, 1, "copy-edge", 900'000, 900'050, 900'000);
-  const auto ownership = loadOwnership(db);
+  addOwnedBlock(db, 1, 900'000, 900'050, "2024-03-09");
+  addOwnershipEvidence(db, 10, 1, "copy-edge", 900'000, 900'050, 900'000);
+  const auto ownership = loadOwnershipOf(db);
   EXPECT_EQ(ownership.owner(1, 900'000, 900'050), 10);
   EXPECT_EQ(ownership.owner(1, 2'000'000, 2'000'100), 20);  // more days beats the lower rank
   EXPECT_EQ(ownership.fallbackByThing().at(1), 20);
@@ -263,7 +270,7 @@ TEST(StreamOwnershipLoad, ManyUnlinkPinsResolveInOneStatement) {
       "SELECT 'unlink', 1, json_object('anchor', 'a', 'thing', identity_key), id FROM things;\n"
       "INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, interval_end,\n"
       "  evidence, ts) VALUES (1, 39999, 'copy-edge', 0, 10, 'edge:1 ts:1', 5);");
-  const auto ownership = loadOwnership(db);
+  const auto ownership = loadOwnershipOf(db);
   EXPECT_EQ(ownership.owner(39'999, 0, 10), 1);
   EXPECT_EQ(ownership.owner(39'999, 20, 30), std::nullopt);  // unlinked: no fallback
 }

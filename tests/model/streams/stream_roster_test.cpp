@@ -17,14 +17,16 @@ StreamEdit rosterEdit(std::int64_t id, StreamEditKind kind, const std::string& a
                       const std::string& counterpart, std::int64_t createdTs) {
   return StreamEdit{id, 1, anchor, kind, std::nullopt, std::nullopt, counterpart, createdTs};
 }
-StreamEdit merge(std::int64_t id, const std::string& survivor, const std::string& absorbed, std::int64_t ts) {
+StreamEdit rosterMerge(std::int64_t id, const std::string& survivor, const std::string& absorbed,
+                       std::int64_t ts) {
   return rosterEdit(id, StreamEditKind::merge, survivor, absorbed, ts);
 }
-StreamEdit split(std::int64_t id, const std::string& survivor, const std::string& restored, std::int64_t ts) {
+StreamEdit rosterSplit(std::int64_t id, const std::string& survivor, const std::string& restored,
+                       std::int64_t ts) {
   return rosterEdit(id, StreamEditKind::split, survivor, restored, ts);
 }
-StreamMergeHistoryEntry entry(std::int64_t id, const std::string& survivor, const std::string& absorbed,
-                              std::int64_t ts, bool active, bool canUndo) {
+StreamMergeHistoryEntry rosterEntry(std::int64_t id, const std::string& survivor, const std::string& absorbed,
+                                    std::int64_t ts, bool active, bool canUndo) {
   return StreamMergeHistoryEntry{id, survivor, absorbed, ts, active, canUndo};
 }
 
@@ -39,37 +41,37 @@ TEST(StreamRosterMergeHistory, ReplayMarksUndoneMergesAndTheOneUndoableMerge) {
   };
   const std::vector<Case> cases = {
       {"merged and split off again: inactive, not undoable",
-       {merge(1, "a", "b", 10), split(2, "a", "b", 20)},
+       {rosterMerge(1, "a", "b", 10), rosterSplit(2, "a", "b", 20)},
        {"a", "b"},
-       {{"a", {entry(1, "a", "b", 10, false, false)}}}},
+       {{"a", {rosterEntry(1, "a", "b", 10, false, false)}}}},
       {"two merges into one stream: only the later is undoable",
-       {merge(1, "a", "b", 10), merge(2, "a", "c", 20)},
+       {rosterMerge(1, "a", "b", 10), rosterMerge(2, "a", "c", 20)},
        {"a"},
-       {{"a", {entry(2, "a", "c", 20, true, true), entry(1, "a", "b", 10, true, false)}}}},
+       {{"a", {rosterEntry(2, "a", "c", 20, true, true), rosterEntry(1, "a", "b", 10, true, false)}}}},
       {"after the later is split off, the earlier becomes undoable",
-       {merge(1, "a", "b", 10), merge(2, "a", "c", 20), split(3, "a", "c", 30)},
+       {rosterMerge(1, "a", "b", 10), rosterMerge(2, "a", "c", 20), rosterSplit(3, "a", "c", 30)},
        {"a", "c"},
-       {{"a", {entry(2, "a", "c", 20, false, false), entry(1, "a", "b", 10, true, true)}}}},
+       {{"a", {rosterEntry(2, "a", "c", 20, false, false), rosterEntry(1, "a", "b", 10, true, true)}}}},
       {"B into A, then A into D: both filed under D",
-       {merge(1, "a", "b", 10), merge(2, "d", "a", 20)},
+       {rosterMerge(1, "a", "b", 10), rosterMerge(2, "d", "a", 20)},
        {"d"},
-       {{"d", {entry(2, "d", "a", 20, true, true), entry(1, "a", "b", 10, true, false)}}}},
+       {{"d", {rosterEntry(2, "d", "a", 20, true, true), rosterEntry(1, "a", "b", 10, true, false)}}}},
       {"no current anchor: filed under the survivor of the latest active merge",
-       {merge(1, "a", "b", 10), merge(2, "d", "a", 20)},
+       {rosterMerge(1, "a", "b", 10), rosterMerge(2, "d", "a", 20)},
        {},
-       {{"d", {entry(2, "d", "a", 20, true, true), entry(1, "a", "b", 10, true, false)}}}},
+       {{"d", {rosterEntry(2, "d", "a", 20, true, true), rosterEntry(1, "a", "b", 10, true, false)}}}},
       {"merged, split, merged again: the split undoes the earlier, the second is undoable",
-       {merge(1, "a", "b", 10), split(2, "a", "b", 20), merge(3, "a", "b", 30)},
+       {rosterMerge(1, "a", "b", 10), rosterSplit(2, "a", "b", 20), rosterMerge(3, "a", "b", 30)},
        {"a"},
-       {{"a", {entry(3, "a", "b", 30, true, true), entry(1, "a", "b", 10, false, false)}}}},
+       {{"a", {rosterEntry(3, "a", "b", 30, true, true), rosterEntry(1, "a", "b", 10, false, false)}}}},
       {"the smallest current anchor of the component takes it",
-       {merge(1, "m", "x", 10), merge(2, "k", "m", 20)},
+       {rosterMerge(1, "m", "x", 10), rosterMerge(2, "k", "m", 20)},
        {"m", "k"},
-       {{"k", {entry(2, "k", "m", 20, true, true), entry(1, "m", "x", 10, true, false)}}}},
+       {{"k", {rosterEntry(2, "k", "m", 20, true, true), rosterEntry(1, "m", "x", 10, true, false)}}}},
       {"a split without an active merge changes nothing; equal times order by id",
-       {split(1, "a", "q", 5), merge(2, "a", "b", 10), merge(3, "a", "c", 10)},
+       {rosterSplit(1, "a", "q", 5), rosterMerge(2, "a", "b", 10), rosterMerge(3, "a", "c", 10)},
        {"a"},
-       {{"a", {entry(3, "a", "c", 10, true, true), entry(2, "a", "b", 10, true, false)}}}},
+       {{"a", {rosterEntry(3, "a", "c", 10, true, true), rosterEntry(2, "a", "b", 10, true, false)}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,9 +80,10 @@ TEST(StreamRosterMergeHistory, ReplayMarksUndoneMergesAndTheOneUndoableMerge) {
 }
 
 TEST(StreamRosterMergeHistory, AbsorbedListsTheActiveEntriesSorted) {
-  const History history = StreamRoster::mergeHistoryFromEdits(
-      {merge(1, "a", "b", 10), merge(2, "d", "a", 20), merge(3, "e", "f", 30), split(4, "e", "f", 40)},
-      {"d", "e"});
+  const History history =
+      StreamRoster::mergeHistoryFromEdits({rosterMerge(1, "a", "b", 10), rosterMerge(2, "d", "a", 20),
+                                           rosterMerge(3, "e", "f", 30), rosterSplit(4, "e", "f", 40)},
+                                          {"d", "e"});
   EXPECT_EQ(StreamRoster::absorbedByAnchor(history),
             (std::map<std::string, std::vector<std::string>>{{"d", {"a", "b"}}}));
 }
@@ -97,8 +100,8 @@ TEST(StreamRosterMergeHistory, LoadsFromTheEditLogAndTheStreams) {
   const History history = db.queue().read([](Connection& c) { return StreamRoster::loadMergeHistory(c); });
   ASSERT_EQ(history.size(), 1u);
   ASSERT_EQ(history.at("d").size(), 2u);
-  EXPECT_EQ(history.at("d")[0], entry(2, "d", "a", 20, true, true));
-  EXPECT_EQ(history.at("d")[1], entry(1, "a", "b", 10, true, false));
+  EXPECT_EQ(history.at("d")[0], rosterEntry(2, "d", "a", 20, true, true));
+  EXPECT_EQ(history.at("d")[1], rosterEntry(1, "a", "b", 10, true, false));
 }
 
 TEST(StreamRosterPeriods, RawValuesAndStartDays) {

@@ -18,7 +18,7 @@ using OwnershipCandidates = StreamOwnershipSnapshot::CandidatesByThing;
 constexpr std::int64_t kStretchMinute = 60'000;
 constexpr std::int64_t kNine = 9 * 60 * kStretchMinute;  // 09:00 on day 0
 
-std::int64_t at(int hour, int minute) { return (hour * 60 + minute) * kStretchMinute; }
+std::int64_t stretchAt(int hour, int minute) { return (hour * 60 + minute) * kStretchMinute; }
 
 Block stretchBlock(std::int64_t id, std::optional<std::int64_t> thing, std::int64_t start, std::int64_t end,
                    const std::string& bundle = "org.editor") {
@@ -43,7 +43,7 @@ StreamOwnershipSnapshot stretchOwnership() {
   return StreamOwnershipSnapshot(candidates, {}, {}, {});
 }
 
-std::vector<StreamSummary> shown(std::vector<std::int64_t> ids) {
+std::vector<StreamSummary> shownStreams(std::vector<std::int64_t> ids) {
   std::vector<StreamSummary> out;
   for (std::int64_t id : ids) {
     StreamSummary summary;
@@ -54,20 +54,21 @@ std::vector<StreamSummary> shown(std::vector<std::int64_t> ids) {
 }
 
 TEST(StreamStretchesBuild, OtherStreamsInBetweenDoNotBreakAStretch) {
-  const std::vector<Block> blocks = {stretchBlock(1, 1, at(9, 0), at(9, 40)),
-                                     stretchBlock(2, 2, at(9, 40), at(11, 0)),
-                                     stretchBlock(3, 1, at(11, 0), at(11, 20))};
-  const auto stretches = StreamStretches::build("2024-03-01", blocks, shown({10, 20}), stretchOwnership());
+  const std::vector<Block> blocks = {stretchBlock(1, 1, stretchAt(9, 0), stretchAt(9, 40)),
+                                     stretchBlock(2, 2, stretchAt(9, 40), stretchAt(11, 0)),
+                                     stretchBlock(3, 1, stretchAt(11, 0), stretchAt(11, 20))};
+  const auto stretches =
+      StreamStretches::build("2024-03-01", blocks, shownStreams({10, 20}), stretchOwnership());
   ASSERT_EQ(stretches.size(), 2u);
   EXPECT_EQ(stretches[0].streamID, 10);
-  EXPECT_EQ(stretches[0].start, at(9, 0));
-  EXPECT_EQ(stretches[0].end, at(11, 20));
+  EXPECT_EQ(stretches[0].start, stretchAt(9, 0));
+  EXPECT_EQ(stretches[0].end, stretchAt(11, 20));
   EXPECT_EQ(stretches[0].trackedMs, 60 * kStretchMinute);
   EXPECT_EQ(stretches[0].blocks, (std::vector<Block>{blocks[0], blocks[2]}));
-  EXPECT_EQ(stretches[0].id(), "10:" + std::to_string(at(9, 0)));
+  EXPECT_EQ(stretches[0].id(), "10:" + std::to_string(stretchAt(9, 0)));
   EXPECT_EQ(stretches[1].streamID, 20);
-  EXPECT_EQ(stretches[1].start, at(9, 40));
-  EXPECT_EQ(stretches[1].end, at(11, 0));
+  EXPECT_EQ(stretches[1].start, stretchAt(9, 40));
+  EXPECT_EQ(stretches[1].end, stretchAt(11, 0));
 }
 
 TEST(StreamStretchesBuild, AHoleOfMoreThanAnHourBreaksUnlessTheDayBridgesIt) {
@@ -79,27 +80,32 @@ TEST(StreamStretchesBuild, AHoleOfMoreThanAnHourBreaksUnlessTheDayBridgesIt) {
   };
   const std::vector<Case> cases = {
       {"61 minutes",
-       {stretchBlock(1, 1, at(9, 0), at(9, 30)), stretchBlock(2, 1, at(10, 31), at(10, 45))},
+       {stretchBlock(1, 1, stretchAt(9, 0), stretchAt(9, 30)),
+        stretchBlock(2, 1, stretchAt(10, 31), stretchAt(10, 45))},
        {10},
        2},
       {"exactly 60 minutes",
-       {stretchBlock(1, 1, at(9, 0), at(9, 30)), stretchBlock(2, 1, at(10, 30), at(10, 45))},
+       {stretchBlock(1, 1, stretchAt(9, 0), stretchAt(9, 30)),
+        stretchBlock(2, 1, stretchAt(10, 30), stretchAt(10, 45))},
        {10},
        1},
       {"bridged by a block of a stream not shown",
-       {stretchBlock(1, 1, at(9, 0), at(9, 30)), stretchBlock(2, 3, at(10, 0), at(10, 10)),
-        stretchBlock(3, 1, at(10, 31), at(10, 45))},
+       {stretchBlock(1, 1, stretchAt(9, 0), stretchAt(9, 30)),
+        stretchBlock(2, 3, stretchAt(10, 0), stretchAt(10, 10)),
+        stretchBlock(3, 1, stretchAt(10, 31), stretchAt(10, 45))},
        {10},
        1},
       {"bridged by a block without a thing",
-       {stretchBlock(1, 1, at(9, 0), at(9, 30)), stretchBlock(2, std::nullopt, at(10, 0), at(10, 10)),
-        stretchBlock(3, 1, at(10, 31), at(10, 45))},
+       {stretchBlock(1, 1, stretchAt(9, 0), stretchAt(9, 30)),
+        stretchBlock(2, std::nullopt, stretchAt(10, 0), stretchAt(10, 10)),
+        stretchBlock(3, 1, stretchAt(10, 31), stretchAt(10, 45))},
        {10, 20},
        1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto stretches = StreamStretches::build("2024-03-01", c.blocks, shown(c.ids), stretchOwnership());
+    const auto stretches =
+        StreamStretches::build("2024-03-01", c.blocks, shownStreams(c.ids), stretchOwnership());
     std::size_t ofA = 0;
     for (const auto& stretch : stretches) ofA += stretch.streamID == 10 ? 1 : 0;
     EXPECT_EQ(ofA, c.stretches);
@@ -108,18 +114,18 @@ TEST(StreamStretchesBuild, AHoleOfMoreThanAnHourBreaksUnlessTheDayBridgesIt) {
 }
 
 TEST(StreamStretchesBuild, OpenBlockOrderAndEmptyInputs) {
-  const std::vector<Block> stored = {stretchBlock(1, 1, at(9, 0), at(9, 10)),
-                                     stretchBlock(2, 2, at(9, 0), at(9, 5))};
-  auto stretches = StreamStretches::build("d", stored, shown({20, 10}), stretchOwnership());
+  const std::vector<Block> stored = {stretchBlock(1, 1, stretchAt(9, 0), stretchAt(9, 10)),
+                                     stretchBlock(2, 2, stretchAt(9, 0), stretchAt(9, 5))};
+  auto stretches = StreamStretches::build("d", stored, shownStreams({20, 10}), stretchOwnership());
   ASSERT_EQ(stretches.size(), 2u);
   EXPECT_EQ(stretches[0].streamID, 10);  // same start: by stream id
   EXPECT_FALSE(stretches[0].isOpen);
   std::vector<Block> withOpen = stored;
-  withOpen.push_back(stretchBlock(0, 1, at(9, 10), at(9, 12)));
-  stretches = StreamStretches::build("d", withOpen, shown({10}), stretchOwnership());
+  withOpen.push_back(stretchBlock(0, 1, stretchAt(9, 10), stretchAt(9, 12)));
+  stretches = StreamStretches::build("d", withOpen, shownStreams({10}), stretchOwnership());
   ASSERT_EQ(stretches.size(), 1u);
   EXPECT_TRUE(stretches[0].isOpen);
-  EXPECT_TRUE(StreamStretches::build("d", {}, shown({10}), stretchOwnership()).empty());
+  EXPECT_TRUE(StreamStretches::build("d", {}, shownStreams({10}), stretchOwnership()).empty());
   EXPECT_TRUE(StreamStretches::build("d", stored, {}, stretchOwnership()).empty());
 }
 
@@ -156,8 +162,8 @@ TEST(StreamStretchesBuild, OneStreamPathEqualsTheWalkOnRandomDays) {
     }
     std::stable_sort(blocks.begin(), blocks.end(),
                      [](const Block& a, const Block& b) { return a.start < b.start; });
-    const auto fast = StreamStretches::build("d", blocks, shown({10}), ownership);
-    const auto walked = StreamStretches::build("d", blocks, shown({10, 999}), ownership);
+    const auto fast = StreamStretches::build("d", blocks, shownStreams({10}), ownership);
+    const auto walked = StreamStretches::build("d", blocks, shownStreams({10, 999}), ownership);
     ASSERT_EQ(fast, walked) << "round " << round;
     if (fast.size() == 1 && fast[0].blocks.size() == blocks.size()) ++wholeDays;
   }
