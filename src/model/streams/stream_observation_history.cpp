@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -19,19 +18,20 @@ std::optional<std::int64_t> historyInteger(const Row& row, int index) {
   return std::nullopt;
 }
 
+// One stream's days (ascending, each once) and the things attributed to it
+// (with repeats, made unique at the end).
 struct HistoryAccumulator {
   std::vector<std::string> days;
-  std::unordered_set<std::int64_t> things;
+  std::vector<std::int64_t> things;
 };
 
 }  // namespace
 
 std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHistory::fetchAll(
     Connection& db, std::string_view upToDay, const StreamOwnershipSnapshot& ownership) {
-  const StreamOwnershipSnapshot::StreamByThing sole = ownership.soleStreamByThing();
-  std::unordered_map<std::int64_t, HistoryAccumulator> byStream;
-  // The stream and accumulator of the last row, reused while rows of one
-  // thing follow each other.
+  std::vector<std::int64_t> streams;
+  std::vector<HistoryAccumulator> accumulators;
+  std::unordered_map<std::int64_t, std::size_t> accumulatorOf;
   db.forEach(
       "SELECT thing_id, start_ts, end_ts, day\n"
       "FROM blocks\n"
@@ -48,27 +48,36 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
         SqlValue dayValue = row.value(3);
         auto* day = std::get_if<std::string>(&dayValue);
         if (day == nullptr) return;
-        std::optional<std::int64_t> owner;
-        if (auto found = sole.find(*thing); found != sole.end()) {
-          owner = found->second;
-        } else {
+        // A thing one stream owns outright is attributed without its span.
+        std::optional<std::int64_t> owner = ownership.soleStream(*thing);
+        if (!owner) {
           auto start = historyInteger(row, 1);
           auto end = historyInteger(row, 2);
           if (!start || !end) return;
           owner = ownership.owner(*thing, *start, *end);
+          if (!owner) return;
         }
-        if (!owner) return;
-        HistoryAccumulator& accumulator = byStream[*owner];
+        auto [entry, inserted] = accumulatorOf.try_emplace(*owner, accumulators.size());
+        if (inserted) {
+          streams.push_back(*owner);
+          accumulators.emplace_back();
+        }
+        HistoryAccumulator& accumulator = accumulators[entry->second];
         if (accumulator.days.empty() || accumulator.days.back() != *day)
           accumulator.days.push_back(std::move(*day));
-        accumulator.things.insert(*thing);
+        if (accumulator.things.empty() || accumulator.things.back() != *thing)
+          accumulator.things.push_back(*thing);
       });
   std::unordered_map<std::int64_t, StreamObservationHistory> out;
-  out.reserve(byStream.size());
-  for (auto& [stream, accumulator] : byStream) {
+  out.reserve(accumulators.size());
+  for (std::size_t i = 0; i < accumulators.size(); ++i) {
+    HistoryAccumulator& accumulator = accumulators[i];
     std::reverse(accumulator.days.begin(), accumulator.days.end());
-    out.emplace(stream, StreamObservationHistory{std::move(accumulator.days),
-                                                 static_cast<std::int64_t>(accumulator.things.size())});
+    std::sort(accumulator.things.begin(), accumulator.things.end());
+    const auto distinct = std::unique(accumulator.things.begin(), accumulator.things.end());
+    out.emplace(streams[i],
+                StreamObservationHistory{std::move(accumulator.days),
+                                         static_cast<std::int64_t>(distinct - accumulator.things.begin())});
   }
   return out;
 }

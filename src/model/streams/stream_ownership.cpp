@@ -40,6 +40,28 @@ std::uint64_t ownershipDistance(std::int64_t ts, std::int64_t start, std::int64_
   return 0;
 }
 
+// Slot of a thing id in a table of mask + 1 slots (Fibonacci hashing).
+std::size_t ownerSlotHash(std::int64_t thingID, std::size_t mask) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(thingID) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+// The stream that owns a thing outright: all candidates name it, the thing
+// has no unguessed-before time, and a candidate is unlimited or the
+// fallback is that stream.
+std::optional<std::int64_t> soleStreamOfThing(
+    const std::vector<StreamOwnershipSnapshot::Candidate>& candidates, bool hasUnguessedBefore,
+    std::optional<std::int64_t> fallback) {
+  if (candidates.empty() || hasUnguessedBefore) return std::nullopt;
+  const std::int64_t stream = candidates.front().streamID;
+  bool someUnlimited = false;
+  for (const auto& candidate : candidates) {
+    if (candidate.streamID != stream) return std::nullopt;
+    someUnlimited = someUnlimited || !candidate.isIntervalLimited();
+  }
+  if (someUnlimited || fallback == stream) return stream;
+  return std::nullopt;
+}
+
 struct OwnershipPairHash {
   std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& pair) const {
     return std::hash<std::int64_t>{}(pair.first * 1'000'003 + pair.second);
@@ -135,6 +157,7 @@ StreamOwnershipSnapshot::StreamOwnershipSnapshot(CandidatesByThing candidatesByT
       fallbackByThing_.emplace(thing, *fallback);
     }
   }
+  buildOwnerIndex();
 }
 
 std::optional<std::int64_t> StreamOwnershipSnapshot::fallbackStream(
@@ -168,59 +191,92 @@ std::optional<std::int64_t> StreamOwnershipSnapshot::fallbackStream(
   return best->streamID;
 }
 
+void StreamOwnershipSnapshot::buildOwnerIndex() {
+  if (candidatesByThing_.empty()) return;
+  std::size_t capacity = 16;
+  while (capacity < candidatesByThing_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, OwnerSlot{});
+  const std::size_t mask = capacity - 1;
+  for (const auto& [thing, candidates] : candidatesByThing_) {
+    std::size_t i = ownerSlotHash(thing, mask);
+    while (slots_[i].used) i = (i + 1) & mask;
+    OwnerSlot& slot = slots_[i];
+    slot.used = true;
+    slot.thingID = thing;
+    slot.first = static_cast<std::uint32_t>(ownerCandidates_.size());
+    slot.count = static_cast<std::uint32_t>(candidates.size());
+    if (auto fallback = fallbackByThing_.find(thing); fallback != fallbackByThing_.end()) {
+      slot.hasFallback = true;
+      slot.fallback = fallback->second;
+    }
+    if (auto unguessed = unguessedBeforeByThing_.find(thing); unguessed != unguessedBeforeByThing_.end()) {
+      slot.hasUnguessedBefore = true;
+      slot.unguessedBefore = unguessed->second;
+    }
+    if (auto sole =
+            soleStreamOfThing(candidates, slot.hasUnguessedBefore,
+                              slot.hasFallback ? std::optional<std::int64_t>(slot.fallback) : std::nullopt)) {
+      slot.hasSole = true;
+      slot.sole = *sole;
+    }
+    for (const Candidate& candidate : candidates) {
+      ownerCandidates_.push_back(OwnerCandidate{
+          candidate.streamID, candidate.intervalStart.value_or(0), candidate.intervalEnd.value_or(0),
+          candidate.ts, ownershipRank(candidate.method), candidate.isIntervalLimited()});
+    }
+  }
+}
+
+const StreamOwnershipSnapshot::OwnerSlot* StreamOwnershipSnapshot::slotOf(std::int64_t thingID) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = ownerSlotHash(thingID, mask);; i = (i + 1) & mask) {
+    const OwnerSlot& slot = slots_[i];
+    if (!slot.used) return nullptr;
+    if (slot.thingID == thingID) return &slot;
+  }
+}
+
 std::optional<std::int64_t> StreamOwnershipSnapshot::owner(std::int64_t thingID, std::int64_t start,
                                                            std::int64_t end) const {
-  auto entry = candidatesByThing_.find(thingID);
-  if (entry == candidatesByThing_.end()) return std::nullopt;
-  const Candidate* best = nullptr;
+  const OwnerSlot* slot = slotOf(thingID);
+  if (slot == nullptr) return std::nullopt;
+  // A thing one stream owns outright needs no walk over its candidates.
+  if (slot->hasSole) return slot->sole;
+  const OwnerCandidate* best = nullptr;
   std::uint64_t bestDistance = 0;
-  for (const Candidate& candidate : entry->second) {
-    if (candidate.isIntervalLimited() && (*candidate.intervalStart > start || end > *candidate.intervalEnd)) {
-      continue;
-    }
-    const std::uint64_t distance = ownershipDistance(candidate.ts, start, end);
+  const OwnerCandidate* candidate = ownerCandidates_.data() + slot->first;
+  for (const OwnerCandidate* last = candidate + slot->count; candidate != last; ++candidate) {
+    if (candidate->limited && (candidate->intervalStart > start || end > candidate->intervalEnd)) continue;
+    const std::uint64_t distance = ownershipDistance(candidate->ts, start, end);
     if (best != nullptr) {
-      const int rank = ownershipRank(candidate.method);
-      const int bestRank = ownershipRank(best->method);
-      if (rank > bestRank) continue;
-      if (rank == bestRank) {
+      if (candidate->rank > best->rank) continue;
+      if (candidate->rank == best->rank) {
         if (distance > bestDistance) continue;
-        if (distance == bestDistance && candidate.streamID >= best->streamID) continue;
+        if (distance == bestDistance && candidate->streamID >= best->streamID) continue;
       }
     }
-    best = &candidate;
+    best = candidate;
     bestDistance = distance;
   }
   if (best != nullptr) return best->streamID;
-  if (auto unguessed = unguessedBeforeByThing_.find(thingID);
-      unguessed != unguessedBeforeByThing_.end() && start < unguessed->second) {
-    return std::nullopt;
-  }
-  if (auto fallback = fallbackByThing_.find(thingID); fallback != fallbackByThing_.end())
-    return fallback->second;
+  if (slot->hasUnguessedBefore && start < slot->unguessedBefore) return std::nullopt;
+  if (slot->hasFallback) return slot->fallback;
   return std::nullopt;
 }
 
 StreamOwnershipSnapshot::StreamByThing StreamOwnershipSnapshot::soleStreamByThing() const {
   StreamByThing out;
-  for (const auto& [thing, candidates] : candidatesByThing_) {
-    if (candidates.empty() || unguessedBeforeByThing_.contains(thing)) continue;
-    const std::int64_t stream = candidates.front().streamID;
-    bool oneStream = true;
-    bool someUnlimited = false;
-    for (const Candidate& candidate : candidates) {
-      oneStream = oneStream && candidate.streamID == stream;
-      someUnlimited = someUnlimited || !candidate.isIntervalLimited();
-    }
-    if (!oneStream) continue;
-    if (someUnlimited) {
-      out.emplace(thing, stream);
-    } else if (auto fallback = fallbackByThing_.find(thing);
-               fallback != fallbackByThing_.end() && fallback->second == stream) {
-      out.emplace(thing, stream);
-    }
+  for (const OwnerSlot& slot : slots_) {
+    if (slot.used && slot.hasSole) out.emplace(slot.thingID, slot.sole);
   }
   return out;
+}
+
+std::optional<std::int64_t> StreamOwnershipSnapshot::soleStream(std::int64_t thingID) const {
+  const OwnerSlot* slot = slotOf(thingID);
+  if (slot == nullptr || !slot->hasSole) return std::nullopt;
+  return slot->sole;
 }
 
 StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {

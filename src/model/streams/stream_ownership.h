@@ -63,6 +63,8 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   // name that stream, the thing has no unguessed-before time, and either a
   // candidate is unlimited or the fallback is that stream.
   StreamByThing soleStreamByThing() const;
+  // The same for one thing: its sole stream, or none.
+  std::optional<std::int64_t> soleStream(std::int64_t thingID) const;
 
   // The fallback of one thing's candidates: none without candidates or when
   // one is unlimited; otherwise the most evidence days, then the strongest
@@ -80,9 +82,37 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   }
 
  private:
+  // The same facts laid out for `owner`, which runs once per block of
+  // history: an open-addressing table of the things with candidates, each
+  // naming its run of candidates in one contiguous array.
+  struct OwnerSlot {
+    std::int64_t thingID = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::int64_t fallback = 0;
+    std::int64_t unguessedBefore = 0;
+    std::int64_t sole = 0;
+    bool used = false;
+    bool hasSole = false;
+    bool hasFallback = false;
+    bool hasUnguessedBefore = false;
+  };
+  struct OwnerCandidate {
+    std::int64_t streamID = 0;
+    std::int64_t intervalStart = 0;
+    std::int64_t intervalEnd = 0;
+    std::int64_t ts = 0;
+    int rank = 0;
+    bool limited = false;
+  };
+  void buildOwnerIndex();
+  const OwnerSlot* slotOf(std::int64_t thingID) const;
+
   CandidatesByThing candidatesByThing_;
   StreamByThing fallbackByThing_;
   TimeByThing unguessedBeforeByThing_;
+  std::vector<OwnerSlot> slots_;  // a power of two in size, at most half full
+  std::vector<OwnerCandidate> ownerCandidates_;
 };
 
 }  // namespace orlune

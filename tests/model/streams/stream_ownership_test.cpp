@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "database/sql/connection.h"
+#include "ownership_oracle.h"
 #include "streams_test_database.h"
 
 namespace orlune {
@@ -124,8 +125,10 @@ TEST(StreamOwnershipOwner, EmptyValuesOwnNothingAndCompareEqual) {
   EXPECT_TRUE(empty.soleStreamByThing().empty());
 }
 
-// The shortcut the observation history takes: for every thing it lists, any
-// span gets exactly that stream from the full walk.
+// `owner` answers from an index and takes a shortcut for things one stream
+// owns outright; on random histories it must answer what the walk over the
+// candidates answers, for every thing and span, and the things listed as
+// owned outright must get their stream for every span.
 TEST(StreamOwnershipOwner, SoleStreamShortcutEqualsTheFullWalkOnRandomHistories) {
   std::mt19937_64 random(20240301);
   const Method methods[] = {Method::anchor, Method::wordMatch, Method::copyEdge, Method::sieve,
@@ -160,12 +163,19 @@ TEST(StreamOwnershipOwner, SoleStreamShortcutEqualsTheFullWalkOnRandomHistories)
     }
     const auto ownership = ownershipOf(candidates, days, unlinked, unguessed);
     const auto sole = ownership.soleStreamByThing();
-    for (const auto& [thing, stream] : sole) {
-      ++soleThings;
+    for (std::int64_t thing = 0; thing <= 41; ++thing) {
+      auto soleStream = sole.find(thing);
+      ASSERT_EQ(ownership.soleStream(thing),
+                soleStream == sole.end() ? std::nullopt : std::optional<std::int64_t>(soleStream->second));
+      soleThings += soleStream == sole.end() ? 0 : 1;
       for (int span = 0; span < 50; ++span) {
         const std::int64_t start = static_cast<std::int64_t>(random() % 11'000) - 500;
         const std::int64_t end = start + static_cast<std::int64_t>(random() % 2'000);
-        ASSERT_EQ(ownership.owner(thing, start, end), stream) << "thing " << thing << " round " << round;
+        const auto walked = testing::ownerByFullWalk(ownership, thing, start, end);
+        ASSERT_EQ(ownership.owner(thing, start, end), walked) << "thing " << thing << " round " << round;
+        if (soleStream != sole.end()) {
+          ASSERT_EQ(walked, soleStream->second) << "thing " << thing;
+        }
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_summary.h"
+#include "ownership_oracle.h"
 #include "streams_test_database.h"
 
 namespace orlune {
@@ -180,8 +181,8 @@ TEST(StreamObservationHistoryFetch, DaysNewestFirstUpToTheDay) {
   EXPECT_EQ(history.at(1), (StreamObservationHistory{{"2024-03-02", "2024-03-01"}, 2}));
 }
 
-// The history takes the sole-stream shortcut; asking the owner of every
-// block must give the same history.
+// The history takes the sole-stream shortcut; working out the owner of
+// every block the long way must give the same history.
 TEST(StreamObservationHistoryFetch, ShortcutEqualsAskingEveryBlockOnRandomHistories) {
   std::mt19937_64 random(77);
   for (int round = 0; round < 6; ++round) {
