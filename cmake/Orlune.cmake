@@ -17,6 +17,10 @@
 option(ORLUNE_WERROR "Treat compiler warnings as errors" ON)
 option(ORLUNE_UNITY_BUILD "Compile libraries and test binaries as unity batches" ON)
 set(ORLUNE_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity translation unit")
+# 0: every test is its own CTest entry (one process per test, handy with
+# ctest -R). N > 0: each test binary runs as shards of about N test files'
+# worth of tests, so a full run starts a few dozen processes, not a thousand.
+set(ORLUNE_TEST_SHARD_FILES 0 CACHE STRING "Test files per CTest shard (0: one CTest entry per test)")
 set(ORLUNE_SANITIZE_OPTIMIZATION -Og -g1 CACHE STRING "Optimisation and debug flags of the sanitizer build")
 
 set(ORLUNE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
@@ -85,6 +89,17 @@ function(orlune_area_tests name)
   target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
   orlune_apply_flags(${name}_tests)
   orlune_unity(${name}_tests)
-  gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST
-                       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+  set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1")
+  if(ORLUNE_TEST_SHARD_FILES GREATER 0)
+    list(LENGTH sources file_count)
+    math(EXPR shards "(${file_count} + ${ORLUNE_TEST_SHARD_FILES} - 1) / ${ORLUNE_TEST_SHARD_FILES}")
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}_tests/shard-${index} COMMAND ${name}_tests)
+      set_tests_properties(${name}_tests/shard-${index} PROPERTIES TIMEOUT 900
+        ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()

@@ -81,6 +81,8 @@ class Connection {
   // value is NULL.
   std::optional<std::int64_t> queryInt64(std::string_view sql, const SqlArguments& arguments = {});
   std::optional<std::string> queryText(std::string_view sql, const SqlArguments& arguments = {});
+  // Whether the statement yields at least one row (whatever it holds: a
+  // "SELECT EXISTS (…)" always yields one, so ask "SELECT 1 … LIMIT 1").
   bool queryExists(std::string_view sql, const SqlArguments& arguments = {});
 
   std::int64_t lastInsertRowId() const;
