@@ -21,8 +21,8 @@ struct StreamObservationHistory {
 
   // Stream id to its history over every day up to upToDay (day keys compared
   // as text); a stream that owned no block is absent. Walks the blocks with
-  // a cursor and attributes a thing that one stream owns outright without
-  // asking for each of its blocks. Throws the database error.
+  // a cursor; a thing that one stream owns outright is attributed without
+  // looking at its blocks' spans. Throws the database error.
   static std::unordered_map<std::int64_t, StreamObservationHistory> fetchAll(
       Connection& db, std::string_view upToDay, const StreamOwnershipSnapshot& ownership);
 };
