@@ -1,0 +1,316 @@
+#include "model/streams/stream_ownership.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "base/json_text.h"
+#include "database/sql/connection.h"
+#include "model/streams/unlink_constraint.h"
+
+namespace orlune {
+
+namespace {
+
+using OwnershipCandidate = StreamOwnershipSnapshot::Candidate;
+
+// An integer column read positionally; none for NULL or a value of another
+// storage class (such a row is skipped or read with its default).
+std::optional<std::int64_t> ownershipInteger(const Row& row, int index) {
+  SqlValue value = row.value(index);
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
+  return std::nullopt;
+}
+
+std::optional<std::string> ownershipText(const Row& row, int index) {
+  SqlValue value = row.value(index);
+  if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);
+  return std::nullopt;
+}
+
+int ownershipRank(MembershipEvidenceMethod method) { return static_cast<int>(method); }
+
+// How far the evidence time lies from the span; 0 inside it. Unsigned, so
+// that no pair of 64-bit times overflows.
+std::uint64_t ownershipDistance(std::int64_t ts, std::int64_t start, std::int64_t end) {
+  if (ts < start) return static_cast<std::uint64_t>(start) - static_cast<std::uint64_t>(ts);
+  if (ts > end) return static_cast<std::uint64_t>(ts) - static_cast<std::uint64_t>(end);
+  return 0;
+}
+
+// Slot of a thing id in a table of mask + 1 slots (Fibonacci hashing).
+std::size_t ownerSlotHash(std::int64_t thingID, std::size_t mask) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(thingID) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
+}
+
+// The stream that owns a thing outright: all candidates name it, the thing
+// has no unguessed-before time, and a candidate is unlimited or the
+// fallback is that stream.
+std::optional<std::int64_t> soleStreamOfThing(
+    const std::vector<StreamOwnershipSnapshot::Candidate>& candidates, bool hasUnguessedBefore,
+    std::optional<std::int64_t> fallback) {
+  if (candidates.empty() || hasUnguessedBefore) return std::nullopt;
+  const std::int64_t stream = candidates.front().streamID;
+  bool someUnlimited = false;
+  for (const auto& candidate : candidates) {
+    if (candidate.streamID != stream) return std::nullopt;
+    someUnlimited = someUnlimited || !candidate.isIntervalLimited();
+  }
+  if (someUnlimited || fallback == stream) return stream;
+  return std::nullopt;
+}
+
+struct OwnershipPairHash {
+  std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& pair) const {
+    return std::hash<std::int64_t>{}(pair.first * 1'000'003 + pair.second);
+  }
+};
+
+struct UnlinkState {
+  std::unordered_set<std::int64_t> unlinkedThings;
+  StreamOwnershipSnapshot::TimeByThing unguessedBeforeByThing;
+};
+
+// Open constraints unlink their thing; reopened ones make it unguessed
+// before the latest reopening. Thing keys are resolved in one statement
+// that takes them as one JSON array, however many there are.
+UnlinkState loadUnlinkState(Connection& db) {
+  UnlinkState state;
+  const std::vector<UnlinkConstraint> constraints = UnlinkConstraint::fetchAll(db);
+  if (constraints.empty()) return state;
+  std::unordered_set<std::string> seen;
+  nlohmann::ordered_json keys = nlohmann::ordered_json::array();
+  for (const UnlinkConstraint& constraint : constraints) {
+    if (seen.insert(constraint.thingKey).second) keys.push_back(constraint.thingKey);
+  }
+  std::unordered_map<std::string, std::int64_t> thingByKey;
+  db.forEach("SELECT id, identity_key FROM things\nWHERE identity_key IN (SELECT value FROM json_each(?))",
+             sqlArguments(dumpCompact(keys)), [&](const Row& row) {
+               auto id = ownershipInteger(row, 0);
+               auto key = ownershipText(row, 1);
+               if (id && key) thingByKey.emplace(std::move(*key), *id);
+             });
+  for (const UnlinkConstraint& constraint : constraints) {
+    auto found = thingByKey.find(constraint.thingKey);
+    if (found == thingByKey.end()) continue;
+    if (!constraint.reopenedTs) {
+      state.unlinkedThings.insert(found->second);
+    } else {
+      auto [entry, inserted] = state.unguessedBeforeByThing.try_emplace(found->second, 0);
+      entry->second = std::max(entry->second, *constraint.reopenedTs);
+    }
+  }
+  return state;
+}
+
+// Day counts of the things that are ambiguous outside their intervals: all
+// candidates interval-limited and at least two distinct streams.
+StreamOwnershipSnapshot::EvidenceDays loadEvidenceDays(
+    Connection& db, const StreamOwnershipSnapshot::CandidatesByThing& byThing) {
+  StreamOwnershipSnapshot::EvidenceDays days;
+  nlohmann::ordered_json things = nlohmann::ordered_json::array();
+  for (const auto& [thing, candidates] : byThing) {
+    bool allLimited = !candidates.empty();
+    bool severalStreams = false;
+    for (const OwnershipCandidate& candidate : candidates) {
+      allLimited = allLimited && candidate.isIntervalLimited();
+      severalStreams = severalStreams || candidate.streamID != candidates.front().streamID;
+    }
+    if (allLimited && severalStreams) things.push_back(thing);
+  }
+  if (things.empty()) return days;
+  db.forEach(
+      "SELECT e.thing_id, e.stream_id, COUNT(DISTINCT b.day) AS days\n"
+      "FROM stream_membership_evidence e\n"
+      "JOIN blocks b ON b.start_ts = e.interval_start AND +b.thing_id = e.thing_id\n"
+      "WHERE e.thing_id IN (SELECT value FROM json_each(?))\n"
+      "GROUP BY e.thing_id, e.stream_id",
+      sqlArguments(dumpCompact(things)), [&](const Row& row) {
+        auto thing = ownershipInteger(row, 0);
+        auto stream = ownershipInteger(row, 1);
+        if (!thing || !stream) return;
+        auto count = ownershipInteger(row, 2);
+        if (count) {
+          days[*thing][*stream] = *count;
+        } else if (auto found = days.find(*thing); found != days.end()) {
+          found->second.erase(*stream);
+        }
+      });
+  return days;
+}
+
+}  // namespace
+
+StreamOwnershipSnapshot::StreamOwnershipSnapshot(CandidatesByThing candidatesByThing,
+                                                 const EvidenceDays& evidenceDays,
+                                                 const std::unordered_set<std::int64_t>& unlinkedThings,
+                                                 TimeByThing unguessedBeforeByThing)
+    : candidatesByThing_(std::move(candidatesByThing)),
+      unguessedBeforeByThing_(std::move(unguessedBeforeByThing)) {
+  static const std::unordered_map<std::int64_t, std::int64_t> noDays;
+  for (const auto& [thing, candidates] : candidatesByThing_) {
+    if (unlinkedThings.contains(thing)) continue;
+    auto days = evidenceDays.find(thing);
+    if (auto fallback = fallbackStream(candidates, days == evidenceDays.end() ? noDays : days->second)) {
+      fallbackByThing_.emplace(thing, *fallback);
+    }
+  }
+  buildOwnerIndex();
+}
+
+std::optional<std::int64_t> StreamOwnershipSnapshot::fallbackStream(
+    const std::vector<Candidate>& candidates, const std::unordered_map<std::int64_t, std::int64_t>& days) {
+  if (candidates.empty()) return std::nullopt;
+  for (const Candidate& candidate : candidates) {
+    if (!candidate.isIntervalLimited()) return std::nullopt;
+  }
+  auto daysOf = [&](std::int64_t stream) {
+    auto found = days.find(stream);
+    return found == days.end() ? std::int64_t{0} : found->second;
+  };
+  const Candidate* best = &candidates.front();
+  std::int64_t bestDays = daysOf(best->streamID);
+  for (std::size_t i = 1; i < candidates.size(); ++i) {
+    const Candidate& candidate = candidates[i];
+    const std::int64_t candidateDays = daysOf(candidate.streamID);
+    bool better = false;
+    if (candidateDays != bestDays) {
+      better = candidateDays > bestDays;
+    } else if (candidate.method != best->method) {
+      better = ownershipRank(candidate.method) < ownershipRank(best->method);
+    } else {
+      better = candidate.streamID < best->streamID;
+    }
+    if (better) {
+      best = &candidate;
+      bestDays = candidateDays;
+    }
+  }
+  return best->streamID;
+}
+
+void StreamOwnershipSnapshot::buildOwnerIndex() {
+  if (candidatesByThing_.empty()) return;
+  std::size_t capacity = 16;
+  while (capacity < candidatesByThing_.size() * 2) capacity *= 2;
+  slots_.assign(capacity, OwnerSlot{});
+  const std::size_t mask = capacity - 1;
+  for (const auto& [thing, candidates] : candidatesByThing_) {
+    std::size_t i = ownerSlotHash(thing, mask);
+    while (slots_[i].used) i = (i + 1) & mask;
+    OwnerSlot& slot = slots_[i];
+    slot.used = true;
+    slot.thingID = thing;
+    slot.first = static_cast<std::uint32_t>(ownerCandidates_.size());
+    slot.count = static_cast<std::uint32_t>(candidates.size());
+    if (auto fallback = fallbackByThing_.find(thing); fallback != fallbackByThing_.end()) {
+      slot.hasFallback = true;
+      slot.fallback = fallback->second;
+    }
+    if (auto unguessed = unguessedBeforeByThing_.find(thing); unguessed != unguessedBeforeByThing_.end()) {
+      slot.hasUnguessedBefore = true;
+      slot.unguessedBefore = unguessed->second;
+    }
+    if (auto sole =
+            soleStreamOfThing(candidates, slot.hasUnguessedBefore,
+                              slot.hasFallback ? std::optional<std::int64_t>(slot.fallback) : std::nullopt)) {
+      slot.hasSole = true;
+      slot.sole = *sole;
+    }
+    for (const Candidate& candidate : candidates) {
+      ownerCandidates_.push_back(OwnerCandidate{
+          candidate.streamID, candidate.intervalStart.value_or(0), candidate.intervalEnd.value_or(0),
+          candidate.ts, ownershipRank(candidate.method), candidate.isIntervalLimited()});
+    }
+  }
+}
+
+const StreamOwnershipSnapshot::OwnerSlot* StreamOwnershipSnapshot::slotOf(std::int64_t thingID) const {
+  if (slots_.empty()) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = ownerSlotHash(thingID, mask);; i = (i + 1) & mask) {
+    const OwnerSlot& slot = slots_[i];
+    if (!slot.used) return nullptr;
+    if (slot.thingID == thingID) return &slot;
+  }
+}
+
+std::optional<std::int64_t> StreamOwnershipSnapshot::owner(std::int64_t thingID, std::int64_t start,
+                                                           std::int64_t end) const {
+  const OwnerSlot* slot = slotOf(thingID);
+  if (slot == nullptr) return std::nullopt;
+  // A thing one stream owns outright needs no walk over its candidates.
+  if (slot->hasSole) return slot->sole;
+  const OwnerCandidate* best = nullptr;
+  std::uint64_t bestDistance = 0;
+  const OwnerCandidate* candidate = ownerCandidates_.data() + slot->first;
+  for (const OwnerCandidate* last = candidate + slot->count; candidate != last; ++candidate) {
+    if (candidate->limited && (candidate->intervalStart > start || end > candidate->intervalEnd)) continue;
+    const std::uint64_t distance = ownershipDistance(candidate->ts, start, end);
+    if (best != nullptr) {
+      if (candidate->rank > best->rank) continue;
+      if (candidate->rank == best->rank) {
+        if (distance > bestDistance) continue;
+        if (distance == bestDistance && candidate->streamID >= best->streamID) continue;
+      }
+    }
+    best = candidate;
+    bestDistance = distance;
+  }
+  if (best != nullptr) return best->streamID;
+  if (slot->hasUnguessedBefore && start < slot->unguessedBefore) return std::nullopt;
+  if (slot->hasFallback) return slot->fallback;
+  return std::nullopt;
+}
+
+StreamOwnershipSnapshot::StreamByThing StreamOwnershipSnapshot::soleStreamByThing() const {
+  StreamByThing out;
+  for (const OwnerSlot& slot : slots_) {
+    if (slot.used && slot.hasSole) out.emplace(slot.thingID, slot.sole);
+  }
+  return out;
+}
+
+std::optional<std::int64_t> StreamOwnershipSnapshot::soleStream(std::int64_t thingID) const {
+  const OwnerSlot* slot = slotOf(thingID);
+  if (slot == nullptr || !slot->hasSole) return std::nullopt;
+  return slot->sole;
+}
+
+StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {
+  CandidatesByThing byThing;
+  std::unordered_set<std::pair<std::int64_t, std::int64_t>, OwnershipPairHash> evidenced;
+  db.forEach(
+      "SELECT stream_id, thing_id, method, interval_start, interval_end, ts\n"
+      "FROM stream_membership_evidence",
+      {}, [&](const Row& row) {
+        auto stream = ownershipInteger(row, 0);
+        auto thing = ownershipInteger(row, 1);
+        if (!stream || !thing) return;
+        auto methodText = ownershipText(row, 2);
+        auto method = methodText ? membershipEvidenceMethodFromRaw(*methodText) : std::nullopt;
+        if (!method) return;
+        evidenced.emplace(*stream, *thing);
+        byThing[*thing].push_back(Candidate{*stream, *method, ownershipInteger(row, 3),
+                                            ownershipInteger(row, 4), ownershipInteger(row, 5).value_or(0)});
+      });
+  db.forEach("SELECT stream_id, thing_id, evidence, last_supported_ts\nFROM stream_membership", {},
+             [&](const Row& row) {
+               auto stream = ownershipInteger(row, 0);
+               auto thing = ownershipInteger(row, 1);
+               if (!stream || !thing || evidenced.contains({*stream, *thing})) return;
+               auto methodText = ownershipText(row, 2);
+               auto method = methodText ? membershipEvidenceMethodFromRaw(*methodText) : std::nullopt;
+               byThing[*thing].push_back(Candidate{*stream, method.value_or(MembershipEvidenceMethod::anchor),
+                                                   std::nullopt, std::nullopt,
+                                                   ownershipInteger(row, 3).value_or(0)});
+             });
+  UnlinkState unlink = loadUnlinkState(db);
+  EvidenceDays days = loadEvidenceDays(db, byThing);
+  return StreamOwnershipSnapshot(std::move(byThing), days, unlink.unlinkedThings,
+                                 std::move(unlink.unguessedBeforeByThing));
+}
+
+}  // namespace orlune

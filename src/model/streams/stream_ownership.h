@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "database/records/membership_evidence_method.h"
+#include "database/upkeep/stream_ownership.h"
+
+namespace orlune {
+
+class Connection;
+
+// Which stream owned a thing during a span of time: every read model
+// attributes a block to a stream only through `owner`, and a block without an
+// owner counts for no stream.
+//
+// Loaded once from the membership and evidence tables and the unlink
+// constraints, then an immutable value: it may be copied, compared with an
+// earlier load and read from any thread. The empty value owns nothing.
+class StreamOwnershipSnapshot final : public StreamOwnership {
+ public:
+  // One way a thing may belong to a stream. Limited to [intervalStart,
+  // intervalEnd] (epoch ms, both inclusive) when both bounds are present;
+  // a candidate that lacks a bound covers every span.
+  struct Candidate {
+    std::int64_t streamID = 0;
+    MembershipEvidenceMethod method = MembershipEvidenceMethod::anchor;  // lower case = stronger
+    std::optional<std::int64_t> intervalStart;
+    std::optional<std::int64_t> intervalEnd;
+    std::int64_t ts = 0;  // epoch ms of the evidence or of the latest support
+
+    bool operator==(const Candidate&) const = default;
+    bool isIntervalLimited() const { return intervalStart.has_value() && intervalEnd.has_value(); }
+  };
+
+  using CandidatesByThing = std::unordered_map<std::int64_t, std::vector<Candidate>>;
+  using StreamByThing = std::unordered_map<std::int64_t, std::int64_t>;
+  using TimeByThing = std::unordered_map<std::int64_t, std::int64_t>;
+  // Thing id to stream id to the number of distinct days of its evidence.
+  using EvidenceDays = std::unordered_map<std::int64_t, std::unordered_map<std::int64_t, std::int64_t>>;
+
+  StreamOwnershipSnapshot() = default;
+  // Works out each thing's fallback stream (none for an unlinked thing).
+  StreamOwnershipSnapshot(CandidatesByThing candidatesByThing, const EvidenceDays& evidenceDays,
+                          const std::unordered_set<std::int64_t>& unlinkedThings,
+                          TimeByThing unguessedBeforeByThing);
+
+  // Reads the membership tables, their evidence and the unlink constraints
+  // on the caller's connection (inside the caller's read or write); throws
+  // the database error. Malformed rows are skipped.
+  static StreamOwnershipSnapshot load(Connection& db);
+
+  // The stream that owned the thing over [start, end] (both inclusive):
+  // among the candidates that cover the span the strongest method, then the
+  // evidence time nearest the span, then the smallest stream id; where none
+  // covers it the fallback, except before the thing's unguessed-before time.
+  std::optional<std::int64_t> owner(std::int64_t thingID, std::int64_t start, std::int64_t end) const;
+
+  // The things one stream owns outright, whatever the time: all candidates
+  // name that stream, the thing has no unguessed-before time, and either a
+  // candidate is unlimited or the fallback is that stream.
+  StreamByThing soleStreamByThing() const;
+  // The same for one thing: its sole stream, or none.
+  std::optional<std::int64_t> soleStream(std::int64_t thingID) const;
+
+  // The fallback of one thing's candidates: none without candidates or when
+  // one is unlimited; otherwise the most evidence days, then the strongest
+  // method, then the smallest stream id.
+  static std::optional<std::int64_t> fallbackStream(
+      const std::vector<Candidate>& candidates, const std::unordered_map<std::int64_t, std::int64_t>& days);
+
+  const CandidatesByThing& candidatesByThing() const { return candidatesByThing_; }
+  const StreamByThing& fallbackByThing() const { return fallbackByThing_; }
+  const TimeByThing& unguessedBeforeByThing() const { return unguessedBeforeByThing_; }
+
+  bool operator==(const StreamOwnershipSnapshot& other) const {
+    return candidatesByThing_ == other.candidatesByThing_ && fallbackByThing_ == other.fallbackByThing_ &&
+           unguessedBeforeByThing_ == other.unguessedBeforeByThing_;
+  }
+
+ private:
+  // The same facts laid out for `owner`, which runs once per block of
+  // history: an open-addressing table of the things with candidates, each
+  // naming its run of candidates in one contiguous array.
+  struct OwnerSlot {
+    std::int64_t thingID = 0;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::int64_t fallback = 0;
+    std::int64_t unguessedBefore = 0;
+    std::int64_t sole = 0;
+    bool used = false;
+    bool hasSole = false;
+    bool hasFallback = false;
+    bool hasUnguessedBefore = false;
+  };
+  struct OwnerCandidate {
+    std::int64_t streamID = 0;
+    std::int64_t intervalStart = 0;
+    std::int64_t intervalEnd = 0;
+    std::int64_t ts = 0;
+    int rank = 0;
+    bool limited = false;
+  };
+  void buildOwnerIndex();
+  const OwnerSlot* slotOf(std::int64_t thingID) const;
+
+  CandidatesByThing candidatesByThing_;
+  StreamByThing fallbackByThing_;
+  TimeByThing unguessedBeforeByThing_;
+  std::vector<OwnerSlot> slots_;  // a power of two in size, at most half full
+  std::vector<OwnerCandidate> ownerCandidates_;
+};
+
+}  // namespace orlune

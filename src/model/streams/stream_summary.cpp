@@ -1,0 +1,120 @@
+#include "model/streams/stream_summary.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+
+#include "database/sql/connection.h"
+#include "model/streams/stream_ownership.h"
+
+namespace orlune {
+
+namespace {
+
+std::optional<std::int64_t> summaryInteger(const Row& row, int index) {
+  SqlValue value = row.value(index);
+  if (const auto* integer = std::get_if<std::int64_t>(&value)) return *integer;
+  return std::nullopt;
+}
+
+std::optional<std::string> summaryText(const Row& row, int index) {
+  SqlValue value = row.value(index);
+  if (auto* text = std::get_if<std::string>(&value)) return std::move(*text);
+  return std::nullopt;
+}
+
+// a + b, held at the largest value instead of wrapping.
+std::int64_t summarySaturatingAdd(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? INT64_MAX : INT64_MIN;
+  return sum;
+}
+
+// The columns both summary queries select first, in this order: id,
+// anchor_key, name, named_by, designation, status, observation_days,
+// summary_override. None for a row without id, anchor key or name.
+std::optional<StreamSummary> summaryFromRow(const Row& row) {
+  auto id = summaryInteger(row, 0);
+  auto anchorKey = summaryText(row, 1);
+  auto name = summaryText(row, 2);
+  if (!id || !anchorKey || !name) return std::nullopt;
+  StreamSummary summary;
+  summary.id = *id;
+  summary.anchorKey = std::move(*anchorKey);
+  summary.name = std::move(*name);
+  summary.namedByUser = summaryText(row, 3) == "user";
+  summary.designation = summaryText(row, 4);
+  summary.status = summaryText(row, 5).value_or("active");
+  summary.observationDays = summaryInteger(row, 6).value_or(0);
+  summary.summaryOverride = summaryText(row, 7);
+  return summary;
+}
+
+}  // namespace
+
+std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::string_view fromDay,
+                                                          std::string_view toDay,
+                                                          const StreamOwnershipSnapshot& ownership) {
+  std::unordered_map<std::int64_t, std::int64_t> totals;
+  db.forEach(
+      "SELECT thing_id, start_ts, end_ts FROM blocks\nWHERE thing_id IS NOT NULL AND day >= ? AND day <= ?",
+      sqlArguments(fromDay, toDay), [&](const Row& row) {
+        auto thing = summaryInteger(row, 0);
+        auto start = summaryInteger(row, 1);
+        auto end = summaryInteger(row, 2);
+        if (!thing || !start || !end) return;
+        auto owner = ownership.owner(*thing, *start, *end);
+        if (!owner) return;
+        std::int64_t length = 0;
+        if (__builtin_sub_overflow(*end, *start, &length)) length = *end > *start ? INT64_MAX : INT64_MIN;
+        std::int64_t& total = totals[*owner];
+        total = summarySaturatingAdd(total, length);
+      });
+  std::vector<StreamSummary> out;
+  db.forEach(
+      "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
+      "       s.status, s.observation_days, s.summary_override, s.name_rung,\n"
+      "       COUNT(DISTINCT m.thing_id) AS item_count\n"
+      "FROM streams s\n"
+      "JOIN stream_membership m ON m.stream_id = s.id\n"
+      "GROUP BY s.id",
+      {}, [&](const Row& row) {
+        auto summary = summaryFromRow(row);
+        if (!summary) return;
+        auto total = totals.find(summary->id);
+        if (total == totals.end() || total->second <= 0) return;
+        summary->totalMs = total->second;
+        auto rung = summaryText(row, 8);
+        summary->nameRung = rung ? streamNameRungFromRawValue(*rung) : std::nullopt;
+        summary->itemCount = summaryInteger(row, 9).value_or(0);
+        out.push_back(std::move(*summary));
+      });
+  std::sort(out.begin(), out.end(), [](const StreamSummary& a, const StreamSummary& b) {
+    if (a.totalMs != b.totalMs) return a.totalMs > b.totalMs;
+    return a.id < b.id;
+  });
+  return out;
+}
+
+std::map<std::string, StreamSummary> StreamSummary::fetchAll(Connection& db) {
+  std::map<std::string, StreamSummary> out;
+  db.forEach(
+      "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
+      "       s.status, s.observation_days, s.summary_override,\n"
+      "       COUNT(DISTINCT m.thing_id) AS item_count\n"
+      "FROM streams s\n"
+      "LEFT JOIN stream_membership m ON m.stream_id = s.id\n"
+      "GROUP BY s.id",
+      {}, [&](const Row& row) {
+        auto summary = summaryFromRow(row);
+        if (!summary) return;
+        summary->itemCount = summaryInteger(row, 8).value_or(0);
+        std::string key = summary->anchorKey;
+        out.insert_or_assign(std::move(key), std::move(*summary));
+      });
+  return out;
+}
+
+}  // namespace orlune

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/streams/stream_name_rung.h"
+
+namespace orlune {
+
+class Connection;
+class StreamOwnershipSnapshot;
+
+// One stream as the pages list it, with the tracked time attributed to it
+// over a range of days. Every operation runs on the caller's connection,
+// inside its read or write, and throws the database error.
+struct StreamSummary {
+  std::int64_t id = 0;
+  std::string anchorKey;
+  std::string name;
+  bool namedByUser = false;  // `named_by` is "user"
+  std::optional<std::string> designation;
+  std::string status = "active";  // a NULL status reads "active"
+  std::int64_t observationDays = 0;
+  std::int64_t totalMs = 0;    // 0 where no totals are computed
+  std::int64_t itemCount = 0;  // distinct member things
+  std::optional<std::string> summaryOverride;
+  std::optional<StreamNameRung> nameRung;
+
+  bool operator==(const StreamSummary&) const = default;
+
+  // The streams with members and more than 0 ms of tracked time in the
+  // days [fromDay, toDay] (day keys compared as text), every block counted
+  // for the stream that owned its thing over its span; by total, largest
+  // first, then by id.
+  static std::vector<StreamSummary> fetchWithTotals(Connection& db, std::string_view fromDay,
+                                                    std::string_view toDay,
+                                                    const StreamOwnershipSnapshot& ownership);
+  // Every stream, with or without members, by anchor key; no totals and no
+  // name rung.
+  static std::map<std::string, StreamSummary> fetchAll(Connection& db);
+};
+
+}  // namespace orlune
