@@ -46,7 +46,8 @@ void closeStretch(std::int64_t stream, const std::string& day, StretchBuilder&& 
 // that the day's other activity does not bridge.
 class StretchHoles {
  public:
-  StretchHoles(const std::string& day, const std::vector<Block>& blocks) : day_(day), blocks_(blocks) {}
+  // Every block here is of one day, so the spans all carry day number 0.
+  explicit StretchHoles(const std::vector<Block>& blocks) : blocks_(blocks) {}
 
   bool breaks(std::int64_t from, std::int64_t to) {
     if (to <= from || static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from) <=
@@ -57,14 +58,14 @@ class StretchHoles {
       spans_.emplace();
       spans_->reserve(blocks_.size());
       for (const Block& block : blocks_)
-        spans_->push_back(ContinuityRuns::Span{block.start, block.end, day_});
-      days_ = ContinuityRuns::DaySet{day_};
+        spans_->push_back(ContinuityRuns::Span{block.start, block.end, kStretchDay});
+      days_ = ContinuityRuns::DaySet{kStretchDay};
     }
     return !ContinuityRuns::isBridgedBySpans(from, to, days_, *spans_);
   }
 
  private:
-  const std::string& day_;
+  static constexpr ContinuityRuns::DayNumber kStretchDay = 0;
   const std::vector<Block>& blocks_;
   std::optional<std::vector<ContinuityRuns::Span>> spans_;
   ContinuityRuns::DaySet days_;
@@ -97,7 +98,7 @@ std::vector<StreamStretch> StreamStretches::build(const std::string& day, const 
                                                   const StreamOwnershipSnapshot& ownership) {
   std::unordered_set<std::int64_t> ids;
   for (const StreamSummary& summary : summaries) ids.insert(summary.id);
-  StretchHoles holes(day, blocks);
+  StretchHoles holes(blocks);
   std::vector<StreamStretch> out;
   if (ids.size() == 1) {
     if (auto whole = oneStreamStretch(*ids.begin(), day, blocks, ownership, holes)) {

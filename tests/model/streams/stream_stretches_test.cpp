@@ -16,7 +16,7 @@ namespace {
 using OwnershipCandidates = StreamOwnershipSnapshot::CandidatesByThing;
 
 constexpr std::int64_t kStretchMinute = 60'000;
-constexpr std::int64_t kNine = 9 * 60 * kStretchMinute;  // 09:00 on day 0
+constexpr std::int64_t kStretchNine = 9 * 60 * kStretchMinute;  // 09:00 on day 0
 
 std::int64_t stretchAt(int hour, int minute) { return (hour * 60 + minute) * kStretchMinute; }
 
@@ -146,7 +146,7 @@ TEST(StreamStretchesBuild, OneStreamPathEqualsTheWalkOnRandomDays) {
   int wholeDays = 0;
   for (int round = 0; round < 2000; ++round) {
     std::vector<Block> blocks;
-    std::int64_t cursor = kNine;
+    std::int64_t cursor = kStretchNine;
     const int count = static_cast<int>(random() % 12);
     const int others = static_cast<int>(random() % 3);  // how often other things appear
     for (int i = 0; i < count; ++i) {
