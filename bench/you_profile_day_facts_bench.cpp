@@ -56,10 +56,15 @@ PeakDay& peakDay() {
       const auto eras = CivilTimeEras::load(c);
       out->window = CivilTimeEras::window(out->day, eras, testing::yearHistoryCalendar());
       const auto overlap = sqlArguments(out->window->end, out->window->start);
-      c.forEach("SELECT start_ts, end_ts FROM day_events WHERE kind = 'unobserved' AND start_ts < ? AND end_ts > ?",
-                overlap, [&](const Row& r) { out->unobserved.push_back({r.int64("start_ts"), r.int64("end_ts")}); });
+      c.forEach(
+          "SELECT start_ts, end_ts FROM day_events WHERE kind = 'unobserved' AND start_ts < ? AND end_ts > ?",
+          overlap, [&](const Row& r) {
+            out->unobserved.push_back({r.int64("start_ts"), r.int64("end_ts")});
+          });
       c.forEach("SELECT start_ts, end_ts FROM meeting_spans WHERE start_ts < ? AND end_ts > ?", overlap,
-                [&](const Row& r) { out->meetings.push_back({r.int64("start_ts"), r.int64("end_ts")}); });
+                [&](const Row& r) {
+                  out->meetings.push_back({r.int64("start_ts"), r.int64("end_ts")});
+                });
     });
     for (const auto& i : WorkingSchedule::defaultSchedule().intervals(out->day, out->window->calendar)) {
       out->schedule.push_back({i.startMs, i.endMs});

@@ -22,11 +22,14 @@ FlowKind flowKindOf(const std::optional<std::string>& workTypeName) {
     case WorkType::reading:
     case WorkType::searching:
     case WorkType::watching:
-    case WorkType::listening: return FlowKind::consuming;
+    case WorkType::listening:
+      return FlowKind::consuming;
     case WorkType::coding:
     case WorkType::writing:
-    case WorkType::designing: return FlowKind::creating;
-    default: return FlowKind::other;
+    case WorkType::designing:
+      return FlowKind::creating;
+    default:
+      return FlowKind::other;
   }
 }
 

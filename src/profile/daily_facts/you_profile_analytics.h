@@ -149,11 +149,11 @@ struct Result {
 
 // What analyzeDay takes, in the order the day-fact writer gathers it.
 struct DayInput {
-  Intervals schedule;          // the day's working-schedule intervals
-  bool available = true;       // false: the day cannot be assessed
-  Intervals unobserved;        // spans when recording was not observing
-  Intervals meetings;          // detected meetings overlapping the window
-  Activities activities;       // one per block overlapping the window, in start order
+  Intervals schedule;     // the day's working-schedule intervals
+  bool available = true;  // false: the day cannot be assessed
+  Intervals unobserved;   // spans when recording was not observing
+  Intervals meetings;     // detected meetings overlapping the window
+  Activities activities;  // one per block overlapping the window, in start order
   std::int64_t windowStart = 0;
   std::int64_t windowEnd = 0;
   std::optional<Calendar> calendar;  // carries the day's time zone
@@ -197,7 +197,8 @@ BrowserFragmentationArmSummary browserArmSummary(const Segments& segments);
 // A free stretch lies between meetings when some recorded meeting ends at or
 // before its start and some recorded meeting starts at or after its end.
 bool isMeetingBounded(const Interval& stretch, const Intervals& recordedMeetings);
-BrowserFragmentationSummary browserFragmentationSummary(const Segments& segments, const Intervals& freeStretches,
+BrowserFragmentationSummary browserFragmentationSummary(const Segments& segments,
+                                                        const Intervals& freeStretches,
                                                         const Intervals& recordedMeetings);
 std::vector<Activities> sustainedSessions(const Segments& segments);
 std::vector<FlowCase> flowCases(const Segments& segments);

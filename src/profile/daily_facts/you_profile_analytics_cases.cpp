@@ -24,7 +24,8 @@ bool startsThenEndsBefore(const Activity& a, const Activity& b) {
 
 RecoverySummary recoverySummary(const std::vector<std::int64_t>& caseInstants, Intervals runs,
                                 const Intervals& interruptions, const Intervals& observed) {
-  std::stable_sort(runs.begin(), runs.end(), [](const Interval& a, const Interval& b) { return a.start < b.start; });
+  std::stable_sort(runs.begin(), runs.end(),
+                   [](const Interval& a, const Interval& b) { return a.start < b.start; });
   RecoverySummary summary;
   summary.eligibleCount = static_cast<std::int64_t>(caseInstants.size());
   for (const std::int64_t e : caseInstants) {
@@ -92,7 +93,8 @@ bool isMeetingBounded(const Interval& stretch, const Intervals& recordedMeetings
   return before && after;
 }
 
-BrowserFragmentationSummary browserFragmentationSummary(const Segments& segments, const Intervals& freeStretches,
+BrowserFragmentationSummary browserFragmentationSummary(const Segments& segments,
+                                                        const Intervals& freeStretches,
                                                         const Intervals& recordedMeetings) {
   Segments bounded;
   Segments other;
@@ -112,7 +114,8 @@ std::vector<Activities> sustainedSessions(const Segments& segments) {
     std::int64_t sessionStart = 0;
     std::int64_t sessionEnd = 0;
     auto close = [&] {
-      if (!session.empty() && sessionEnd - sessionStart >= kSessionMinimumMs) sessions.push_back(std::move(session));
+      if (!session.empty() && sessionEnd - sessionStart >= kSessionMinimumMs)
+        sessions.push_back(std::move(session));
       session.clear();
     };
     for (auto& a : ordered) {

@@ -24,21 +24,30 @@ std::int64_t Interval::length() const {
 
 std::string_view rawValue(ActivityMode mode) {
   switch (mode) {
-    case ActivityMode::meetings: return "meetings";
-    case ActivityMode::messaging: return "messaging";
-    case ActivityMode::output: return "output";
-    case ActivityMode::intake: return "intake";
+    case ActivityMode::meetings:
+      return "meetings";
+    case ActivityMode::messaging:
+      return "messaging";
+    case ActivityMode::output:
+      return "output";
+    case ActivityMode::intake:
+      return "intake";
   }
   return "intake";
 }
 
 std::string_view rawValue(CoverageState state) {
   switch (state) {
-    case CoverageState::covered: return "covered";
-    case CoverageState::partial: return "partial";
-    case CoverageState::noCoverage: return "no_coverage";
-    case CoverageState::unavailable: return "unavailable";
-    case CoverageState::civilTimeDiscontinuity: return "civil_time_discontinuity";
+    case CoverageState::covered:
+      return "covered";
+    case CoverageState::partial:
+      return "partial";
+    case CoverageState::noCoverage:
+      return "no_coverage";
+    case CoverageState::unavailable:
+      return "unavailable";
+    case CoverageState::civilTimeDiscontinuity:
+      return "civil_time_discontinuity";
   }
   return "unavailable";
 }
@@ -188,10 +197,18 @@ ModeSummary modeSummary(const Activities& activities) {
   for (const auto& a : activities) {
     std::int64_t* slot = nullptr;
     switch (a.mode) {
-      case ActivityMode::meetings: slot = &summary.meetingsMs; break;
-      case ActivityMode::messaging: slot = &summary.messagingMs; break;
-      case ActivityMode::output: slot = &summary.outputMs; break;
-      case ActivityMode::intake: slot = &summary.intakeMs; break;
+      case ActivityMode::meetings:
+        slot = &summary.meetingsMs;
+        break;
+      case ActivityMode::messaging:
+        slot = &summary.messagingMs;
+        break;
+      case ActivityMode::output:
+        slot = &summary.outputMs;
+        break;
+      case ActivityMode::intake:
+        slot = &summary.intakeMs;
+        break;
     }
     *slot = saturatedSumOfLengths(*slot, a.interval.length());
   }
@@ -208,7 +225,8 @@ StreamSummary streamSummary(const Segments& segments, const Intervals& runs) {
   StreamSummary summary;
   summary.distinctCount = static_cast<std::int64_t>(streams.size());
   summary.sustainedCount = static_cast<std::int64_t>(runs.size());
-  for (const auto& run : runs) summary.longestSustainedMs = std::max(summary.longestSustainedMs, run.length());
+  for (const auto& run : runs)
+    summary.longestSustainedMs = std::max(summary.longestSustainedMs, run.length());
   return summary;
 }
 

@@ -23,7 +23,8 @@ MeetingPlacementSummary placementOf(const Intervals& mergedMeetings, const DayIn
 
 // The parts of a result that need no recorded time: every meeting of the
 // day, and browsing and reading-to-making over all activities unclipped.
-Result resultWithoutRecordedTime(CoverageState state, const Intervals& mergedMeetings, const DayInput& input) {
+Result resultWithoutRecordedTime(CoverageState state, const Intervals& mergedMeetings,
+                                 const DayInput& input) {
   Result result;
   result.coverageState = state;
   result.meetingPlacement = placementOf(mergedMeetings, input);
@@ -98,7 +99,8 @@ Result analyzeDay(const DayInput& input) {
   }
   Intervals interruptions = meetings;
   interruptions.insert(interruptions.end(), unobserved.begin(), unobserved.end());
-  result.meetingRecovery = recoverySummary(meetingEnds, runs, mergedIntervals(std::move(interruptions)), recorded);
+  result.meetingRecovery =
+      recoverySummary(meetingEnds, runs, mergedIntervals(std::move(interruptions)), recorded);
   result.ordinaryRecovery = ordinaryRecoverySummary(segments, runs, unobserved, free);
 
   result.browserFragmentation = browserFragmentationSummary(segments, free, recordedMeetings);

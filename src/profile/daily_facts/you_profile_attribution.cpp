@@ -50,14 +50,15 @@ void appendFlowSide(std::vector<YouProfileAttribution>& rows, std::string_view d
   }
   for (const auto& identity : order) {
     const auto& [count, ms] = totals.at(identity);
-    rows.push_back({std::string(day), std::string(kResearchFamily), std::string(arm), std::string(role), caseKey,
-                    identity, YouProfileAttribution::displayNameFor(identity, appNames), count, ms});
+    rows.push_back({std::string(day), std::string(kResearchFamily), std::string(arm), std::string(role),
+                    caseKey, identity, YouProfileAttribution::displayNameFor(identity, appNames), count, ms});
   }
 }
 
 void upsertAttributionDay(const YouProfileAttributionDay& attributionDay, Connection& connection) {
   connection.run(
-      "INSERT INTO you_profile_attribution_days (day, projection_version, derivation_version, schedule_revision, "
+      "INSERT INTO you_profile_attribution_days (day, projection_version, derivation_version, "
+      "schedule_revision, "
       "availability) VALUES (?, ?, ?, ?, ?) ON CONFLICT(day) DO UPDATE SET projection_version = "
       "excluded.projection_version, derivation_version = excluded.derivation_version, schedule_revision = "
       "excluded.schedule_revision, availability = excluded.availability",
@@ -70,12 +71,19 @@ void upsertAttributionDay(const YouProfileAttributionDay& attributionDay, Connec
 std::string_view YouProfileAttribution::chapterFamilyCondition() { return kChapterFamilyCondition; }
 
 YouProfileAttribution YouProfileAttribution::decode(const Row& row) {
-  return {row.text("day"),          row.text("family"),       row.text("arm"),
-          row.text("case_role"),    row.int64("case_key"),    row.text("identity_key"),
-          row.text("display_name"), row.int64("contribution_count"), row.int64("contribution_ms")};
+  return {row.text("day"),
+          row.text("family"),
+          row.text("arm"),
+          row.text("case_role"),
+          row.int64("case_key"),
+          row.text("identity_key"),
+          row.text("display_name"),
+          row.int64("contribution_count"),
+          row.int64("contribution_ms")};
 }
 
-std::vector<YouProfileAttribution> YouProfileAttribution::fetchDay(std::string_view day, Connection& connection) {
+std::vector<YouProfileAttribution> YouProfileAttribution::fetchDay(std::string_view day,
+                                                                   Connection& connection) {
   return connection.fetchAll<YouProfileAttribution>(
       "SELECT * FROM you_profile_attributions WHERE day = ? ORDER BY day, family, arm, case_role, case_key, "
       "identity_key",
@@ -95,7 +103,8 @@ std::vector<YouProfileAttribution> YouProfileAttribution::dayFactFamilies(
   std::int64_t visit = 0;
   for (std::size_t i = 0; i < free.size() && i < segments.size(); ++i) {
     if (segments[i].empty()) continue;
-    const std::string arm = YPA::isMeetingBounded(free[i], recordedMeetings) ? "meeting_bounded" : "other_free";
+    const std::string arm =
+        YPA::isMeetingBounded(free[i], recordedMeetings) ? "meeting_bounded" : "other_free";
     for (const auto& a : segments[i]) {
       if (!a.browserSiteKey) continue;
       if (const auto identity = researchIdentityOf(*a.browserSiteKey)) {
@@ -116,21 +125,23 @@ std::vector<YouProfileAttribution> YouProfileAttribution::dayFactFamilies(
   return rows;
 }
 
-void YouProfileAttribution::saveDayFactFamilies(const YouProfileDayFactRow& row, const YPA::Activities& activities,
-                                                const YPA::Intervals& unobserved, const YPA::Intervals& meetings,
-                                                std::int64_t windowStart, std::int64_t windowEnd,
-                                                const std::map<std::string, std::string>& appNames,
-                                                Connection& connection, const Logger* logger) {
-  const auto rows = dayFactFamilies(row.day, activities, unobserved, meetings, windowStart, windowEnd, appNames);
+void YouProfileAttribution::saveDayFactFamilies(
+    const YouProfileDayFactRow& row, const YPA::Activities& activities, const YPA::Intervals& unobserved,
+    const YPA::Intervals& meetings, std::int64_t windowStart, std::int64_t windowEnd,
+    const std::map<std::string, std::string>& appNames, Connection& connection, const Logger* logger) {
+  const auto rows =
+      dayFactFamilies(row.day, activities, unobserved, meetings, windowStart, windowEnd, appNames);
   deleteDayFactFamilies(row.day, connection);
   connection.run("DELETE FROM you_profile_attribution_days WHERE day = ?", sqlArguments(row.day));
   connection.run(
-      "INSERT INTO you_profile_attribution_days (day, projection_version, derivation_version, schedule_revision, "
+      "INSERT INTO you_profile_attribution_days (day, projection_version, derivation_version, "
+      "schedule_revision, "
       "availability) VALUES (?, ?, ?, ?, 'available')",
       sqlArguments(row.day, kProjectionVersion, row.derivationVersion, row.scheduleRevision));
   for (const auto& r : rows) {
     connection.run(
-        "INSERT INTO you_profile_attributions (day, family, arm, case_role, case_key, identity_key, display_name, "
+        "INSERT INTO you_profile_attributions (day, family, arm, case_role, case_key, identity_key, "
+        "display_name, "
         "contribution_count, contribution_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
         sqlArguments(r.day, r.family, r.arm, r.caseRole, r.caseKey, r.identityKey, r.displayName,
                      r.contributionCount, r.contributionMs));
@@ -142,8 +153,8 @@ void YouProfileAttribution::saveDayFactFamilies(const YouProfileDayFactRow& row,
 void YouProfileAttribution::saveUnavailableDay(const YouProfileDayFactRow& row, Connection& connection,
                                                const Logger* logger) {
   deleteDayFactFamilies(row.day, connection);
-  upsertAttributionDay({row.day, kProjectionVersion, row.derivationVersion, row.scheduleRevision, "unavailable"},
-                       connection);
+  upsertAttributionDay(
+      {row.day, kProjectionVersion, row.derivationVersion, row.scheduleRevision, "unavailable"}, connection);
   MetaStore::incrementAuthorityEpoch(connection);
   prune(connection, logger);
 }
@@ -174,9 +185,10 @@ void YouProfileAttribution::prune(Connection& connection, const Logger* logger) 
       "ORDER BY day DESC LIMIT ?";
   static const std::string pruneAttributions = "DELETE FROM you_profile_attributions WHERE day NOT IN (" +
                                                currentDays + ") AND " + std::string(kChapterFamilyCondition);
-  static const std::string pruneDays = "DELETE FROM you_profile_attribution_days WHERE day NOT IN (" + currentDays + ")";
-  const auto arguments =
-      sqlArguments(YouProfileDayFactRow::kDerivationVersion, *state.evidenceCompatibleRevision, kRetainedDays);
+  static const std::string pruneDays =
+      "DELETE FROM you_profile_attribution_days WHERE day NOT IN (" + currentDays + ")";
+  const auto arguments = sqlArguments(YouProfileDayFactRow::kDerivationVersion,
+                                      *state.evidenceCompatibleRevision, kRetainedDays);
   connection.run(pruneAttributions, arguments);
   connection.run(pruneDays, arguments);
 }
@@ -203,9 +215,11 @@ YouProfileAttributionDay YouProfileAttributionDay::decode(const Row& row) {
           row.optionalInt64("schedule_revision"), row.text("availability")};
 }
 
-std::optional<YouProfileAttributionDay> YouProfileAttributionDay::fetch(std::string_view day, Connection& connection) {
-  return connection.fetchOne<YouProfileAttributionDay>("SELECT * FROM you_profile_attribution_days WHERE day = ?",
-                                                       sqlArguments(day), &YouProfileAttributionDay::decode);
+std::optional<YouProfileAttributionDay> YouProfileAttributionDay::fetch(std::string_view day,
+                                                                        Connection& connection) {
+  return connection.fetchOne<YouProfileAttributionDay>(
+      "SELECT * FROM you_profile_attribution_days WHERE day = ?", sqlArguments(day),
+      &YouProfileAttributionDay::decode);
 }
 
 }  // namespace orlune

@@ -56,7 +56,8 @@ struct YouProfileAttribution {
   // Replaces the day's day-fact family rows and its attribution day
   // ("available"), raises the authority epoch once and prunes. appNames maps
   // lower-cased application identifiers to their names.
-  static void saveDayFactFamilies(const YouProfileDayFactRow& row, const YouProfileAnalytics::Activities& activities,
+  static void saveDayFactFamilies(const YouProfileDayFactRow& row,
+                                  const YouProfileAnalytics::Activities& activities,
                                   const YouProfileAnalytics::Intervals& unobserved,
                                   const YouProfileAnalytics::Intervals& meetings, std::int64_t windowStart,
                                   std::int64_t windowEnd, const std::map<std::string, std::string>& appNames,
@@ -77,7 +78,8 @@ struct YouProfileAttribution {
   static void prune(Connection& connection, const Logger* logger = nullptr);
 
   // The name shown for an identity key.
-  static std::string displayNameFor(std::string_view identityKey, const std::map<std::string, std::string>& appNames);
+  static std::string displayNameFor(std::string_view identityKey,
+                                    const std::map<std::string, std::string>& appNames);
 };
 
 // One row of you_profile_attribution_days.

@@ -13,8 +13,9 @@ enum class YouProfileDayFactError {
 class YouProfileDayFactFailure : public CodedError<YouProfileDayFactError> {
  public:
   explicit YouProfileDayFactFailure(YouProfileDayFactError error)
-      : CodedError(error, error == YouProfileDayFactError::invalidDay ? "you profile day has no civil window"
-                                                                      : "you profile summary is not UTF-8 text") {}
+      : CodedError(error, error == YouProfileDayFactError::invalidDay
+                              ? "you profile day has no civil window"
+                              : "you profile summary is not UTF-8 text") {}
 };
 
 }  // namespace orlune

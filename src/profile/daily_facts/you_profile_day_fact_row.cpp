@@ -6,7 +6,8 @@
 
 namespace orlune {
 
-YouProfileDayFactRow YouProfileDayFactRow::fromResult(std::string day, const YouProfileAnalytics::Result& result,
+YouProfileDayFactRow YouProfileDayFactRow::fromResult(std::string day,
+                                                      const YouProfileAnalytics::Result& result,
                                                       std::int64_t finalizedTs,
                                                       std::optional<std::int64_t> scheduleRevision,
                                                       bool civilTimeDiscontinuity, bool zoneAssumed) {
@@ -64,24 +65,26 @@ YouProfileDayFactRow YouProfileDayFactRow::decode(const Row& row) {
   return out;
 }
 
-std::optional<YouProfileDayFactRow> YouProfileDayFactRow::fetch(std::string_view day, Connection& connection) {
+std::optional<YouProfileDayFactRow> YouProfileDayFactRow::fetch(std::string_view day,
+                                                                Connection& connection) {
   return connection.fetchOne<YouProfileDayFactRow>("SELECT * FROM you_profile_day_facts WHERE day = ?",
                                                    sqlArguments(day), &YouProfileDayFactRow::decode);
 }
 
 void YouProfileDayFactRow::save(Connection& connection) const {
   connection.run(
-      "INSERT OR REPLACE INTO you_profile_day_facts (day, derivation_version, finalized_ts, schedule_revision, "
+      "INSERT OR REPLACE INTO you_profile_day_facts (day, derivation_version, finalized_ts, "
+      "schedule_revision, "
       "coverage_state, expected_ms, covered_ms, meeting_free_ms, active_meeting_free_ms, work_modes_json, "
       "stream_support_json, focus_support_json, meeting_placement_json, meeting_recovery_json, "
       "ordinary_recovery_json, browser_fragmentation_json, research_creation_json, off_schedule_json, "
       "civil_time_discontinuity, zone_assumed, recorded_ms, active_recorded_ms) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      sqlArguments(day, derivationVersion, finalizedTs, scheduleRevision, coverageState, expectedMs, coveredMs,
-                   meetingFreeMs, activeMeetingFreeMs, workModesJSON, streamSupportJSON, focusSupportJSON,
-                   meetingPlacementJSON, meetingRecoveryJSON, ordinaryRecoveryJSON, browserFragmentationJSON,
-                   researchCreationJSON, offScheduleJSON, civilTimeDiscontinuity, zoneAssumed, recordedMs,
-                   activeRecordedMs));
+      sqlArguments(day, derivationVersion, finalizedTs, scheduleRevision, coverageState, expectedMs,
+                   coveredMs, meetingFreeMs, activeMeetingFreeMs, workModesJSON, streamSupportJSON,
+                   focusSupportJSON, meetingPlacementJSON, meetingRecoveryJSON, ordinaryRecoveryJSON,
+                   browserFragmentationJSON, researchCreationJSON, offScheduleJSON, civilTimeDiscontinuity,
+                   zoneAssumed, recordedMs, activeRecordedMs));
 }
 
 }  // namespace orlune

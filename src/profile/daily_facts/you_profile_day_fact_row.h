@@ -47,7 +47,8 @@ struct YouProfileDayFactRow {
   // The row of an analysed day (derivation version 7). The result's
   // meetingMs has no column. Throws YouProfileDayFactFailure(encodingFailed).
   static YouProfileDayFactRow fromResult(std::string day, const YouProfileAnalytics::Result& result,
-                                         std::int64_t finalizedTs, std::optional<std::int64_t> scheduleRevision,
+                                         std::int64_t finalizedTs,
+                                         std::optional<std::int64_t> scheduleRevision,
                                          bool civilTimeDiscontinuity, bool zoneAssumed);
 
   // Decodes a row by column name; throws DecodingError.

@@ -1,8 +1,7 @@
 #include "profile/daily_facts/you_profile_summary_json.h"
 
-#include <nlohmann/json.hpp>
-
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "base/unicode_text.h"
 #include "profile/daily_facts/you_profile_day_fact_error.h"
@@ -52,7 +51,8 @@ std::int64_t integerOf(const SummaryJson& value, const char* key) {
     }
     return static_cast<std::int64_t>(value.get<std::uint64_t>());
   }
-  if (!value.is_number_integer()) throw SummaryDecodingError(std::string("summary value not an integer: ") + key);
+  if (!value.is_number_integer())
+    throw SummaryDecodingError(std::string("summary value not an integer: ") + key);
   return value.get<std::int64_t>();
 }
 
@@ -115,8 +115,9 @@ std::string encodeSummary(const RecoverySummary& s) {
 }
 
 std::string encodeSummary(const BrowserFragmentationSummary& s) {
-  return dumpSummaryJson(
-      {{"overall", armJson(s.overall)}, {"meetingBounded", armJson(s.meetingBounded)}, {"otherFree", armJson(s.otherFree)}});
+  return dumpSummaryJson({{"overall", armJson(s.overall)},
+                          {"meetingBounded", armJson(s.meetingBounded)},
+                          {"otherFree", armJson(s.otherFree)}});
 }
 
 std::string encodeSummary(const ResearchCreationSummary& s) {
@@ -150,13 +151,14 @@ FocusSummary decodeFocusSummary(std::string_view json) {
 
 MeetingPlacementSummary decodeMeetingPlacementSummary(std::string_view json) {
   const auto o = parseSummaryObject(json);
-  return {requiredInteger(o, "count"), requiredInteger(o, "durationMs"), requiredHalfHours(o, "millisecondsByHalfHour")};
+  return {requiredInteger(o, "count"), requiredInteger(o, "durationMs"),
+          requiredHalfHours(o, "millisecondsByHalfHour")};
 }
 
 RecoverySummary decodeRecoverySummary(std::string_view json) {
   const auto o = parseSummaryObject(json);
-  return {requiredInteger(o, "eligibleCount"), requiredInteger(o, "recoveredCount"), requiredInteger(o, "censoredCount"),
-          requiredInteger(o, "totalRecoveryMs")};
+  return {requiredInteger(o, "eligibleCount"), requiredInteger(o, "recoveredCount"),
+          requiredInteger(o, "censoredCount"), requiredInteger(o, "totalRecoveryMs")};
 }
 
 BrowserFragmentationSummary decodeBrowserFragmentationSummary(std::string_view json) {

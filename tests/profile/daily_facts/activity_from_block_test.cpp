@@ -32,13 +32,20 @@ TEST(YouProfileActivityFromBlock, ModesAndFlowKindsByWorkType) {
     FlowKind flow;
   };
   const std::vector<Case> cases{
-      {"Meeting", ActivityMode::meetings, FlowKind::other},   {"Chatting", ActivityMode::messaging, FlowKind::other},
-      {"Coding", ActivityMode::output, FlowKind::creating},   {"Writing", ActivityMode::output, FlowKind::creating},
-      {"Designing", ActivityMode::output, FlowKind::creating}, {"Reading", ActivityMode::intake, FlowKind::consuming},
-      {"Searching", ActivityMode::intake, FlowKind::consuming}, {"Watching", ActivityMode::intake, FlowKind::consuming},
-      {"Listening", ActivityMode::intake, FlowKind::consuming}, {"Planning", ActivityMode::intake, FlowKind::other},
-      {"Unclassified", ActivityMode::intake, FlowKind::other}, {"coding", ActivityMode::intake, FlowKind::other},
-      {"", ActivityMode::intake, FlowKind::other},             {std::nullopt, ActivityMode::intake, FlowKind::other},
+      {"Meeting", ActivityMode::meetings, FlowKind::other},
+      {"Chatting", ActivityMode::messaging, FlowKind::other},
+      {"Coding", ActivityMode::output, FlowKind::creating},
+      {"Writing", ActivityMode::output, FlowKind::creating},
+      {"Designing", ActivityMode::output, FlowKind::creating},
+      {"Reading", ActivityMode::intake, FlowKind::consuming},
+      {"Searching", ActivityMode::intake, FlowKind::consuming},
+      {"Watching", ActivityMode::intake, FlowKind::consuming},
+      {"Listening", ActivityMode::intake, FlowKind::consuming},
+      {"Planning", ActivityMode::intake, FlowKind::other},
+      {"Unclassified", ActivityMode::intake, FlowKind::other},
+      {"coding", ActivityMode::intake, FlowKind::other},
+      {"", ActivityMode::intake, FlowKind::other},
+      {std::nullopt, ActivityMode::intake, FlowKind::other},
   };
   const FakeStreamOwners owners;
   for (const auto& c : cases) {

@@ -67,7 +67,8 @@ TEST(YouProfileRecovery, MeetingCasesRecoverOrAreCensored) {
        {1, 0, 1, 0}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(analyzedAroundMeetings(c.activities, c.meetings, c.unobserved).meetingRecovery, c.expected) << c.name;
+    EXPECT_EQ(analyzedAroundMeetings(c.activities, c.meetings, c.unobserved).meetingRecovery, c.expected)
+        << c.name;
   }
 }
 
@@ -111,15 +112,18 @@ TEST(YouProfileBrowser, UpperMedianSwitchesAndDwellsPerSegment) {
 TEST(YouProfileBrowser, StretchesBetweenMeetingsAreMeetingBounded) {
   const Intervals meetings{{clock(10, 0), clock(11, 0)}, {clock(14, 0), clock(15, 0)}};
   EXPECT_TRUE(isMeetingBounded({clock(11, 0), clock(12, 0)}, meetings));
-  EXPECT_TRUE(isMeetingBounded({clock(12, 0), clock(13, 0)}, meetings));  // far from both, still between
+  EXPECT_TRUE(isMeetingBounded({clock(12, 0), clock(13, 0)}, meetings));   // far from both, still between
   EXPECT_FALSE(isMeetingBounded({clock(15, 0), clock(16, 0)}, meetings));  // after the last meeting
   EXPECT_FALSE(isMeetingBounded({clock(8, 0), clock(10, 0)}, meetings));
   EXPECT_FALSE(isMeetingBounded({clock(11, 0), clock(12, 0)}, {}));
 
   const auto result = analyzedAroundMeetings({visitOf("a", 11 * 60, 10), visitOf("b", 16 * 60, 5)}, meetings);
-  EXPECT_EQ(result.browserFragmentation.meetingBounded, (BrowserFragmentationArmSummary{10 * kCaseMinute, 0, 10 * kCaseMinute}));
-  EXPECT_EQ(result.browserFragmentation.otherFree, (BrowserFragmentationArmSummary{5 * kCaseMinute, 0, 5 * kCaseMinute}));
-  EXPECT_EQ(result.browserFragmentation.overall, (BrowserFragmentationArmSummary{15 * kCaseMinute, 0, 10 * kCaseMinute}));
+  EXPECT_EQ(result.browserFragmentation.meetingBounded,
+            (BrowserFragmentationArmSummary{10 * kCaseMinute, 0, 10 * kCaseMinute}));
+  EXPECT_EQ(result.browserFragmentation.otherFree,
+            (BrowserFragmentationArmSummary{5 * kCaseMinute, 0, 5 * kCaseMinute}));
+  EXPECT_EQ(result.browserFragmentation.overall,
+            (BrowserFragmentationArmSummary{15 * kCaseMinute, 0, 10 * kCaseMinute}));
 }
 
 TEST(YouProfileFlow, SessionsNeedThirtyMinutesAndShortOrSitelessActivitiesAreSkipped) {
@@ -139,8 +143,8 @@ TEST(YouProfileFlow, SessionsNeedThirtyMinutesAndShortOrSitelessActivitiesAreSki
       {"the 30th minute makes one", {read(0, 15), make(15, 30)}, {1, 0}},
       {"reading, making, reading: forward then reverse", {read(0, 10), make(10, 20), read(20, 30)}, {1, 1}},
       {"a 59-second edit does not split the reading run",
-       {read(0, 10), caseActivity(10 * kCaseMinute, 10 * kCaseMinute + 59'000, FlowKind::creating), read(11, 20),
-        make(20, 30)},
+       {read(0, 10), caseActivity(10 * kCaseMinute, 10 * kCaseMinute + 59'000, FlowKind::creating),
+        read(11, 20), make(20, 30)},
        {1, 0}},
       {"consuming without a site is no reading",
        {caseActivity(0, 15 * kCaseMinute, FlowKind::consuming), make(15, 30)},

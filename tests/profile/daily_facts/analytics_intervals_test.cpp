@@ -37,8 +37,8 @@ TEST(YouProfileIntervals, HalfHourTotalsWithACalendarFollowLocalWallClock) {
   };
   // 09:20–10:10 local: 10 minutes in slot 18, 30 in 19, 10 in 20.
   {
-    const auto totals = halfHourTotals({{at(2025, 6, 2, 9, 20), at(2025, 6, 2, 10, 10)}},
-                                       at(2025, 6, 2, 0, 0), berlin);
+    const auto totals =
+        halfHourTotals({{at(2025, 6, 2, 9, 20), at(2025, 6, 2, 10, 10)}}, at(2025, 6, 2, 0, 0), berlin);
     EXPECT_EQ(totals[18], 10 * kIvMinute);
     EXPECT_EQ(totals[19], 30 * kIvMinute);
     EXPECT_EQ(totals[20], 10 * kIvMinute);
@@ -78,10 +78,11 @@ TEST(YouProfileIntervals, HalfHourTotalsWithACalendarFollowLocalWallClock) {
 
 TEST(YouProfileIntervals, HalfHourTotalsWithoutACalendarClampToTheFirstAndLastSlot) {
   const std::int64_t w = 1'000 * kIvHour;
-  const auto totals =
-      halfHourTotals({{w - 2 * kIvHour, w + 10 * kIvMinute}, {w + 47 * kIvHour / 2, w + 26 * kIvHour},
-                      {w + 45 * kIvMinute, w + 75 * kIvMinute}, {w + 5, w + 5}},
-                     w, std::nullopt);
+  const auto totals = halfHourTotals({{w - 2 * kIvHour, w + 10 * kIvMinute},
+                                      {w + 47 * kIvHour / 2, w + 26 * kIvHour},
+                                      {w + 45 * kIvMinute, w + 75 * kIvMinute},
+                                      {w + 5, w + 5}},
+                                     w, std::nullopt);
   EXPECT_EQ(totals[0], 2 * kIvHour + 10 * kIvMinute);
   EXPECT_EQ(totals[1], 15 * kIvMinute);
   EXPECT_EQ(totals[2], 15 * kIvMinute);
@@ -121,7 +122,8 @@ TEST(YouProfileIntervals, FocusRunsChainGapsOfThreeMinutesAndNeedFifteen) {
     EXPECT_EQ(focusRuns({c.activities}), c.runs) << c.name;
   }
   // Runs never join across segments (a meeting splits them).
-  EXPECT_TRUE(focusRuns({{ivActivity(0, 10 * kIvMinute)}, {ivActivity(10 * kIvMinute, 20 * kIvMinute)}}).empty());
+  EXPECT_TRUE(
+      focusRuns({{ivActivity(0, 10 * kIvMinute)}, {ivActivity(10 * kIvMinute, 20 * kIvMinute)}}).empty());
 }
 
 TEST(YouProfileIntervals, ModesCountOverlapsFullyAndStreamsCountOnce) {
@@ -129,8 +131,10 @@ TEST(YouProfileIntervals, ModesCountOverlapsFullyAndStreamsCountOnce) {
   activities[1].mode = ActivityMode::intake;
   activities[2].mode = ActivityMode::messaging;
   EXPECT_EQ(modeSummary(activities), (ModeSummary{0, 10, 0, 200}));
-  const Segments segments{{ivActivity(0, 1, 7), ivActivity(1, 2)}, {ivActivity(5, 6, 7), ivActivity(6, 7, 8)}};
-  EXPECT_EQ(streamSummary(segments, {{0, 900'000}, {1'000'000, 3'000'000}}), (StreamSummary{2, 2, 2'000'000}));
+  const Segments segments{{ivActivity(0, 1, 7), ivActivity(1, 2)},
+                          {ivActivity(5, 6, 7), ivActivity(6, 7, 8)}};
+  EXPECT_EQ(streamSummary(segments, {{0, 900'000}, {1'000'000, 3'000'000}}),
+            (StreamSummary{2, 2, 2'000'000}));
   EXPECT_EQ(streamSummary({}, {}), (StreamSummary{0, 0, 0}));
 }
 

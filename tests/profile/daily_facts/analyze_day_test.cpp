@@ -24,8 +24,8 @@ DayInput workday() {
   DayInput input;
   input.schedule = {{dayAt(9), dayAt(12)}, {dayAt(13), dayAt(17)}};
   input.meetings = {{dayAt(10), dayAt(11)}};
-  input.activities = {dayActivity(dayAt(9), dayAt(10), "a.example"), dayActivity(dayAt(11), dayAt(12), "b.example"),
-                      dayActivity(dayAt(18), dayAt(19))};
+  input.activities = {dayActivity(dayAt(9), dayAt(10), "a.example"),
+                      dayActivity(dayAt(11), dayAt(12), "b.example"), dayActivity(dayAt(18), dayAt(19))};
   input.windowStart = dayAt(0);
   input.windowEnd = dayAt(24);
   return input;
@@ -159,7 +159,8 @@ TEST(YouProfileAnalyzeDay, CoveredFiguresHoldTheirInvariantsOnVariedDays) {
     input.schedule = someIntervals(3);
     input.unobserved = someIntervals(3);
     input.meetings = someIntervals(4);
-    for (const auto& i : someIntervals(12)) input.activities.push_back(dayActivity(i.start, i.end, "x.example"));
+    for (const auto& i : someIntervals(12))
+      input.activities.push_back(dayActivity(i.start, i.end, "x.example"));
     input.windowStart = dayAt(0);
     input.windowEnd = dayAt(24);
     const auto r = analyzeDay(input);
@@ -175,7 +176,8 @@ TEST(YouProfileAnalyzeDay, CoveredFiguresHoldTheirInvariantsOnVariedDays) {
     EXPECT_LE(*r.coveredMs, *r.expectedMs);
     EXPECT_EQ(*r.meetingFreeMs + *r.meetingMs, *r.coveredMs);
     EXPECT_LE(*r.activeRecordedMs, *r.recordedMs);
-    EXPECT_EQ(r.meetingRecovery.censoredCount, r.meetingRecovery.eligibleCount - r.meetingRecovery.recoveredCount);
+    EXPECT_EQ(r.meetingRecovery.censoredCount,
+              r.meetingRecovery.eligibleCount - r.meetingRecovery.recoveredCount);
   }
   EXPECT_GT(checked, 50);
 }

@@ -17,7 +17,8 @@ constexpr std::int64_t kAttrMinute = 60'000;
 constexpr std::int64_t kAttrHour = 3'600'000;
 
 YPA::Activity attrActivity(std::int64_t start, std::int64_t end, std::optional<std::string> site,
-                           std::optional<std::string> app = std::nullopt, YPA::FlowKind flow = YPA::FlowKind::other) {
+                           std::optional<std::string> app = std::nullopt,
+                           YPA::FlowKind flow = YPA::FlowKind::other) {
   YPA::Activity a;
   a.interval = {start, end};
   a.browserSiteKey = std::move(site);
@@ -46,13 +47,15 @@ class YouProfileAttributionTest : public ::testing::Test {
   std::shared_ptr<MemoryLogBackend> logs = std::make_shared<MemoryLogBackend>();
   Logger logger{logs, LogLevel::Debug};
 
-  std::int64_t epoch() { return db.count("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'youProfileAuthorityEpoch'"); }
-  void save(const YouProfileDayFactRow& row, const YPA::Activities& activities, const YPA::Intervals& meetings = {},
-            const std::map<std::string, std::string>& appNames = {}) {
+  std::int64_t epoch() {
+    return db.count("SELECT CAST(value AS INTEGER) FROM meta WHERE key = 'youProfileAuthorityEpoch'");
+  }
+  void save(const YouProfileDayFactRow& row, const YPA::Activities& activities,
+            const YPA::Intervals& meetings = {}, const std::map<std::string, std::string>& appNames = {}) {
     db.queue().write([&](Connection& c) {
       row.save(c);
-      YouProfileAttribution::saveDayFactFamilies(row, activities, {}, meetings, 0, 24 * kAttrHour, appNames, c,
-                                                 &logger);
+      YouProfileAttribution::saveDayFactFamilies(row, activities, {}, meetings, 0, 24 * kAttrHour, appNames,
+                                                 c, &logger);
     });
   }
   std::vector<YouProfileAttribution> rowsOf(const std::string& day) {
@@ -67,7 +70,8 @@ TEST_F(YouProfileAttributionTest, VisitsAndFlowCasesBecomeRowsWithTheirArmsAndKe
                         YPA::FlowKind::consuming);
   };
   const auto make = [](std::int64_t from, std::int64_t to, std::string app) {
-    return attrActivity(from * kAttrMinute, to * kAttrMinute, std::nullopt, std::move(app), YPA::FlowKind::creating);
+    return attrActivity(from * kAttrMinute, to * kAttrMinute, std::nullopt, std::move(app),
+                        YPA::FlowKind::creating);
   };
   const YPA::Activities activities{
       // Between the meetings: two visits, one whose site does not normalise.
@@ -86,14 +90,14 @@ TEST_F(YouProfileAttributionTest, VisitsAndFlowCasesBecomeRowsWithTheirArmsAndKe
   const std::vector<YouProfileAttribution> expected{
       {"2025-06-02", "browser_fragmentation", "meeting_bounded", "visit", 0, "site:docs.example.com",
        "docs.example.com", 1, 20 * kAttrMinute},
-      {"2025-06-02", "browser_fragmentation", "other_free", "visit", 2, "site:news.example", "news.example", 1,
-       5 * kAttrMinute},
+      {"2025-06-02", "browser_fragmentation", "other_free", "visit", 2, "site:news.example", "news.example",
+       1, 5 * kAttrMinute},
       {"2025-06-02", "research_to_creation", "forward", "creation", 0, "agent:claude_code", "Claude Code", 1,
        20 * kAttrMinute},
-      {"2025-06-02", "research_to_creation", "forward", "creation", 0, "app:com.example.editor", "Example Editor", 1,
-       5 * kAttrMinute},
-      {"2025-06-02", "research_to_creation", "forward", "research", 0, "site:docs.example.com", "docs.example.com", 1,
-       20 * kAttrMinute},
+      {"2025-06-02", "research_to_creation", "forward", "creation", 0, "app:com.example.editor",
+       "Example Editor", 1, 5 * kAttrMinute},
+      {"2025-06-02", "research_to_creation", "forward", "research", 0, "site:docs.example.com",
+       "docs.example.com", 1, 20 * kAttrMinute},
   };
   EXPECT_EQ(rows, expected);
   EXPECT_EQ(db.queue().read([](Connection& c) { return YouProfileAttributionDay::fetch("2025-06-02", c); }),
@@ -103,17 +107,21 @@ TEST_F(YouProfileAttributionTest, VisitsAndFlowCasesBecomeRowsWithTheirArmsAndKe
 
 TEST_F(YouProfileAttributionTest, EverySaveMovesTheEpochOnceAndReplacesOnlyDayFactFamilies) {
   db.execute(
-      "INSERT INTO you_profile_attributions VALUES ('2025-06-02', 'tool_hours', 'all', 'tool', 0, 'app:x', 'X', 1, 5)");
+      "INSERT INTO you_profile_attributions VALUES ('2025-06-02', 'tool_hours', 'all', 'tool', 0, 'app:x', "
+      "'X', 1, 5)");
   const auto row = currentRow("2025-06-02");
   save(row, {});  // no activity: still available, no rows
   EXPECT_EQ(epoch(), 1);
-  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days WHERE availability = 'available'"), 1);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days WHERE availability = 'available'"),
+            1);
   save(row, {attrActivity(0, kAttrMinute, "a.example")});
   save(row, {attrActivity(0, kAttrMinute, "b.example")});
   EXPECT_EQ(epoch(), 3);
-  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attributions WHERE family = 'browser_fragmentation'"), 1);
-  EXPECT_EQ(db.text("SELECT identity_key FROM you_profile_attributions WHERE family = 'browser_fragmentation'"),
-            "site:b.example");
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attributions WHERE family = 'browser_fragmentation'"),
+            1);
+  EXPECT_EQ(
+      db.text("SELECT identity_key FROM you_profile_attributions WHERE family = 'browser_fragmentation'"),
+      "site:b.example");
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attributions WHERE family = 'tool_hours'"), 1);
 
   db.queue().write([&](Connection& c) { YouProfileAttribution::saveUnavailableDay(row, c, &logger); });
@@ -159,8 +167,7 @@ TEST_F(YouProfileAttributionTest, PruneKeepsTheNewest371CurrentDays) {
   EXPECT_EQ(db.count("SELECT COUNT(DISTINCT day) FROM you_profile_attributions"), 371);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days WHERE day LIKE '2099%'"), 0);
   // The two oldest days went.
-  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days WHERE day IN ('D0000', 'D0001')"),
-            0);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days WHERE day IN ('D0000', 'D0001')"), 0);
   EXPECT_EQ(epoch(), 375);
 }
 
@@ -183,11 +190,33 @@ TEST_F(YouProfileAttributionTest, AnUndecodableScheduleNeverPrunesHistory) {
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days"), 0);
 }
 
+TEST_F(YouProfileAttributionTest, AFailingStatementLeavesTheDayAsItWas) {
+  const auto first = currentRow("2025-06-02");
+  save(first, {attrActivity(0, kAttrMinute, "a.example")});
+  auto second = first;
+  second.finalizedTs = 2;
+  const YPA::Activities activities{attrActivity(0, kAttrMinute, "b.example"),
+                                   attrActivity(kAttrMinute, 2 * kAttrMinute, "c.example")};
+  const auto snapshot = [&] {
+    return db.dump({"you_profile_day_facts", "you_profile_attribution_days", "you_profile_attributions"}) +
+           db.text("SELECT value FROM meta WHERE key = 'youProfileAuthorityEpoch'").value_or("-");
+  };
+  const int failures = testing::sweepMigratedFailures(db.queue(), snapshot, [&] { save(second, activities); });
+  EXPECT_GE(failures, 6);
+  EXPECT_EQ(epoch(), 2);
+  EXPECT_EQ(rowsOf("2025-06-02").size(), 2u);
+}
+
 TEST(YouProfileAttributionNames, DisplayNamesFallBackToTheKey) {
   const std::map<std::string, std::string> names{
-      {"com.example.ok", " Example App \n"}, {"com.example.slash", "A/B"},     {"com.example.colon", "A:B"},
-      {"com.example.back", "A\\B"},          {"com.example.tab", "A\tB"},     {"com.example.zwj", "A\u200DB"},
-      {"com.example.long", std::string(81, 'x')}, {"com.example.eighty", std::string(80, 'y')},
+      {"com.example.ok", " Example App \n"},
+      {"com.example.slash", "A/B"},
+      {"com.example.colon", "A:B"},
+      {"com.example.back", "A\\B"},
+      {"com.example.tab", "A\tB"},
+      {"com.example.zwj", "A\u200DB"},
+      {"com.example.long", std::string(81, 'x')},
+      {"com.example.eighty", std::string(80, 'y')},
       {"com.example.blank", " \n "},
   };
   const std::vector<std::pair<std::string, std::string>> cases{

@@ -42,16 +42,19 @@ TEST_F(YouProfileDayFactRowTest, SummariesAreStoredWithSortedKeysAndNoWhiteSpace
   const auto row = YouProfileDayFactRow::fromResult("2025-06-02", coveredResult(), 1'000, 3, false, false);
   EXPECT_EQ(row.workModesJSON, R"({"intakeMs":3600000,"meetingsMs":0,"messagingMs":0,"outputMs":0})");
   EXPECT_EQ(row.streamSupportJSON, R"({"distinctCount":0,"longestSustainedMs":3600000,"sustainedCount":1})");
-  EXPECT_EQ(row.meetingRecoveryJSON, R"({"censoredCount":1,"eligibleCount":1,"recoveredCount":0,"totalRecoveryMs":0})");
+  EXPECT_EQ(row.meetingRecoveryJSON,
+            R"({"censoredCount":1,"eligibleCount":1,"recoveredCount":0,"totalRecoveryMs":0})");
   EXPECT_EQ(row.browserFragmentationJSON,
             R"({"meetingBounded":{"activeMs":0,"siteSwitchCount":0},)"
             R"("otherFree":{"activeMs":3600000,"medianDwellMs":3600000,"siteSwitchCount":0},)"
             R"("overall":{"activeMs":3600000,"medianDwellMs":3600000,"siteSwitchCount":0}})");
   EXPECT_EQ(row.researchCreationJSON, R"({"creationToResearchCount":0,"researchToCreationCount":0})");
-  EXPECT_EQ(row.offScheduleJSON,
-            R"({"afterOccurrenceCount":0,"afterScheduleMs":0,"beforeOccurrenceCount":0,"beforeScheduleMs":0})");
+  EXPECT_EQ(
+      row.offScheduleJSON,
+      R"({"afterOccurrenceCount":0,"afterScheduleMs":0,"beforeOccurrenceCount":0,"beforeScheduleMs":0})");
   EXPECT_EQ(row.meetingPlacementJSON.find(' '), std::string::npos);
-  EXPECT_TRUE(row.meetingPlacementJSON.starts_with(R"({"count":1,"durationMs":3600000,"millisecondsByHalfHour":[0,)"));
+  EXPECT_TRUE(row.meetingPlacementJSON.starts_with(
+      R"({"count":1,"durationMs":3600000,"millisecondsByHalfHour":[0,)"));
   EXPECT_EQ(row.coverageState, "covered");
 
   // Each summary decodes back to itself.
@@ -61,7 +64,8 @@ TEST_F(YouProfileDayFactRowTest, SummariesAreStoredWithSortedKeysAndNoWhiteSpace
   EXPECT_EQ(YPA::decodeFocusSummary(*row.focusSupportJSON), *result.focusSupport);
   EXPECT_EQ(YPA::decodeMeetingPlacementSummary(row.meetingPlacementJSON), result.meetingPlacement);
   EXPECT_EQ(YPA::decodeRecoverySummary(row.ordinaryRecoveryJSON), result.ordinaryRecovery);
-  EXPECT_EQ(YPA::decodeBrowserFragmentationSummary(row.browserFragmentationJSON), result.browserFragmentation);
+  EXPECT_EQ(YPA::decodeBrowserFragmentationSummary(row.browserFragmentationJSON),
+            result.browserFragmentation);
   EXPECT_EQ(YPA::decodeResearchCreationSummary(row.researchCreationJSON), result.researchCreation);
   EXPECT_EQ(YPA::decodeOffScheduleSummary(*row.offScheduleJSON), *result.offSchedule);
 }
@@ -86,27 +90,30 @@ TEST(YouProfileSummaryJson, DecodingIsStrict) {
                                                    R"(,"otherFree":)" + arm + "}")
                 .overall,
             (YPA::BrowserFragmentationArmSummary{1, 0, std::nullopt}));
-  EXPECT_THROW(YPA::decodeBrowserFragmentationSummary(R"({"overall":)" + arm + R"(,"otherFree":)" + arm + "}"),
-               YPA::SummaryDecodingError);
+  EXPECT_THROW(
+      YPA::decodeBrowserFragmentationSummary(R"({"overall":)" + arm + R"(,"otherFree":)" + arm + "}"),
+      YPA::SummaryDecodingError);
 }
 
 TEST_F(YouProfileDayFactRowTest, OptionalSummariesAreNullAndTheRestNeverAre) {
   YPA::DayInput unavailable;
   unavailable.available = false;
-  const auto row = YouProfileDayFactRow::fromResult("2025-06-03", YPA::analyzeDay(unavailable), 5, std::nullopt,
-                                                    true, true);
+  const auto row = YouProfileDayFactRow::fromResult("2025-06-03", YPA::analyzeDay(unavailable), 5,
+                                                    std::nullopt, true, true);
   EXPECT_EQ(roundTrip(row), row);
   const auto nullColumns = db.count(
-      "SELECT (schedule_revision IS NULL) + (expected_ms IS NULL) + (covered_ms IS NULL) + (meeting_free_ms IS NULL) "
+      "SELECT (schedule_revision IS NULL) + (expected_ms IS NULL) + (covered_ms IS NULL) + (meeting_free_ms "
+      "IS NULL) "
       "+ (active_meeting_free_ms IS NULL) + (recorded_ms IS NULL) + (active_recorded_ms IS NULL) + "
       "(work_modes_json IS NULL) + (stream_support_json IS NULL) + (focus_support_json IS NULL) + "
       "(off_schedule_json IS NULL) FROM you_profile_day_facts WHERE day = '2025-06-03'");
   EXPECT_EQ(nullColumns, 11);
-  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_day_facts WHERE day = '2025-06-03' AND "
-                     "meeting_placement_json <> '{}' AND meeting_recovery_json <> '{}' AND ordinary_recovery_json "
-                     "<> '{}' AND browser_fragmentation_json <> '{}' AND research_creation_json <> '{}' AND "
-                     "civil_time_discontinuity = 1 AND zone_assumed = 1"),
-            1);
+  EXPECT_EQ(
+      db.count("SELECT COUNT(*) FROM you_profile_day_facts WHERE day = '2025-06-03' AND "
+               "meeting_placement_json <> '{}' AND meeting_recovery_json <> '{}' AND ordinary_recovery_json "
+               "<> '{}' AND browser_fragmentation_json <> '{}' AND research_creation_json <> '{}' AND "
+               "civil_time_discontinuity = 1 AND zone_assumed = 1"),
+      1);
 
   // A row reset to '{}' keeps the text, not NULL, and reads back equal.
   YouProfileDayFactRow reset = row;
@@ -114,7 +121,8 @@ TEST_F(YouProfileDayFactRowTest, OptionalSummariesAreNullAndTheRestNeverAre) {
   reset.meetingPlacementJSON = reset.meetingRecoveryJSON = reset.ordinaryRecoveryJSON =
       reset.browserFragmentationJSON = reset.researchCreationJSON = "{}";
   EXPECT_EQ(roundTrip(reset), reset);
-  EXPECT_EQ(db.text("SELECT meeting_placement_json FROM you_profile_day_facts WHERE day = '2025-06-04'"), "{}");
+  EXPECT_EQ(db.text("SELECT meeting_placement_json FROM you_profile_day_facts WHERE day = '2025-06-04'"),
+            "{}");
 
   // Saving again replaces the row; finalizedTs alone makes rows differ.
   YouProfileDayFactRow later = row;

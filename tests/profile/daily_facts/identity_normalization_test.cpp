@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "profile/daily_facts/identity_normalization.h"
+
+#include <gtest/gtest.h>
 
 namespace orlune::YouProfileChapterFactBuilder {
 namespace {
