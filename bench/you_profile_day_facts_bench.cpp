@@ -120,4 +120,55 @@ void BM_YouProfileAnalyzeAndStoreDay(benchmark::State& state) {
 }
 BENCHMARK(BM_YouProfileAnalyzeAndStoreDay)->Arg(2'000)->Arg(3'000)->Unit(benchmark::kMillisecond);
 
+// The same with a year of stored days: 370 older current days, each with
+// the attributions of the 2,000-block day, so the prune that every save runs
+// walks a year-sized table.
+void BM_YouProfileStoreDayOverAYear(benchmark::State& state) {
+  auto& d = peakDay();
+  const auto input = dayInput(d, 2'000);
+  const auto result = YPA::analyzeDay(input);
+  std::int64_t now = d.window->end + 3'600'000;
+  const auto row = YouProfileDayFactRow::fromResult(d.day, result, now, 0, false, d.window->zoneAssumed);
+  const auto store = [&](Connection& c) {
+    row.save(c);
+    YouProfileAttribution::saveDayFactFamilies(row, input.activities, input.unobserved, input.meetings,
+                                               input.windowStart, input.windowEnd, {}, c);
+  };
+  d.queue->write([&](Connection& c) {
+    store(c);
+    for (int i = 0; i < 370; ++i) {
+      char key[16];
+      std::snprintf(key, sizeof key, "1990-%03d", i);
+      c.run(
+          "INSERT OR REPLACE INTO you_profile_day_facts SELECT ?, derivation_version, finalized_ts, "
+          "schedule_revision, "
+          "coverage_state, expected_ms, covered_ms, meeting_free_ms, active_meeting_free_ms, "
+          "work_modes_json, "
+          "stream_support_json, focus_support_json, meeting_placement_json, meeting_recovery_json, "
+          "ordinary_recovery_json, browser_fragmentation_json, research_creation_json, off_schedule_json, "
+          "civil_time_discontinuity, zone_assumed, recorded_ms, active_recorded_ms FROM "
+          "you_profile_day_facts "
+          "WHERE day = ?",
+          sqlArguments(std::string(key), d.day));
+      c.run(
+          "INSERT OR REPLACE INTO you_profile_attribution_days SELECT ?, projection_version, "
+          "derivation_version, "
+          "schedule_revision, availability FROM you_profile_attribution_days WHERE day = ?",
+          sqlArguments(std::string(key), d.day));
+      c.run(
+          "INSERT OR REPLACE INTO you_profile_attributions SELECT ?, family, arm, case_role, case_key, "
+          "identity_key, display_name, contribution_count, contribution_ms FROM you_profile_attributions "
+          "WHERE day = ?",
+          sqlArguments(std::string(key), d.day));
+    }
+  });
+  for (auto _ : state) d.queue->write(store);
+  std::int64_t stored = 0;
+  d.queue->read([&](Connection& c) {
+    stored = c.queryInt64("SELECT COUNT(*) FROM you_profile_attributions").value_or(0);
+  });
+  state.counters["storedAttributionRows"] = static_cast<double>(stored);
+}
+BENCHMARK(BM_YouProfileStoreDayOverAYear)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -183,8 +183,16 @@ void YouProfileAttribution::prune(Connection& connection, const Logger* logger) 
   static const std::string currentDays =
       "SELECT day FROM you_profile_day_facts WHERE derivation_version = ? AND schedule_revision = ? "
       "ORDER BY day DESC LIMIT ?";
-  static const std::string pruneAttributions = "DELETE FROM you_profile_attributions WHERE day NOT IN (" +
-                                               currentDays + ") AND " + std::string(kChapterFamilyCondition);
+  // The stored days are found by one index seek each (the primary key
+  // begins with day), so the delete visits only the rows of the days it
+  // removes rather than every row of a year of attributions.
+  static const std::string pruneAttributions =
+      "WITH RECURSIVE stored(day) AS (SELECT MIN(day) FROM you_profile_attributions UNION ALL "
+      "SELECT (SELECT MIN(day) FROM you_profile_attributions WHERE day > stored.day) FROM stored "
+      "WHERE stored.day IS NOT NULL) "
+      "DELETE FROM you_profile_attributions WHERE day IN (SELECT day FROM stored WHERE day IS NOT NULL AND "
+      "day NOT IN (" +
+      currentDays + ")) AND " + std::string(kChapterFamilyCondition);
   static const std::string pruneDays =
       "DELETE FROM you_profile_attribution_days WHERE day NOT IN (" + currentDays + ")";
   const auto arguments = sqlArguments(YouProfileDayFactRow::kDerivationVersion,

@@ -145,6 +145,14 @@ TEST_F(YouProfileAttributionTest, AnEpochAtTheLargestValueRefusesTheSave) {
 
 TEST_F(YouProfileAttributionTest, PruneKeepsTheNewest371CurrentDays) {
   db.execute("INSERT INTO meta (key, value) VALUES ('workingSchedule', '" + scheduleRecord(2) + "')");
+  // Rows of days without any day-fact row: the day-fact family one goes,
+  // the chapter family one stays.
+  db.execute(
+      "INSERT INTO you_profile_attributions VALUES ('0000-01-01', 'browser_fragmentation', 'other_free', "
+      "'visit', 0, "
+      "'site:a', 'a', 1, 5), ('ZZZZ', 'research_to_creation', 'forward', 'research', 0, 'site:a', 'a', 1, "
+      "5), "
+      "('0000-01-01', 'stream_hours', 'all', 'stream', 0, 'stream:1', 'S', 1, 5)");
   db.queue().write([&](Connection& c) {
     for (int i = 0; i < 373; ++i) {
       char day[16];
@@ -164,11 +172,15 @@ TEST_F(YouProfileAttributionTest, PruneKeepsTheNewest371CurrentDays) {
     YouProfileAttribution::saveDayFactFamilies(otherRevision, {}, {}, {}, 0, 1, {}, c, &logger);
   });
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days"), 371);
-  EXPECT_EQ(db.count("SELECT COUNT(DISTINCT day) FROM you_profile_attributions"), 371);
+  EXPECT_EQ(
+      db.count("SELECT COUNT(DISTINCT day) FROM you_profile_attributions WHERE family <> 'stream_hours'"),
+      371);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days WHERE day LIKE '2099%'"), 0);
   // The two oldest days went.
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attribution_days WHERE day IN ('D0000', 'D0001')"), 0);
   EXPECT_EQ(epoch(), 375);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_attributions WHERE day IN ('0000-01-01', 'ZZZZ')"), 1);
+  EXPECT_EQ(db.text("SELECT family FROM you_profile_attributions WHERE day = '0000-01-01'"), "stream_hours");
 }
 
 TEST_F(YouProfileAttributionTest, AnUndecodableScheduleNeverPrunesHistory) {
@@ -201,7 +213,8 @@ TEST_F(YouProfileAttributionTest, AFailingStatementLeavesTheDayAsItWas) {
     return db.dump({"you_profile_day_facts", "you_profile_attribution_days", "you_profile_attributions"}) +
            db.text("SELECT value FROM meta WHERE key = 'youProfileAuthorityEpoch'").value_or("-");
   };
-  const int failures = testing::sweepMigratedFailures(db.queue(), snapshot, [&] { save(second, activities); });
+  const int failures =
+      testing::sweepMigratedFailures(db.queue(), snapshot, [&] { save(second, activities); });
   EXPECT_GE(failures, 6);
   EXPECT_EQ(epoch(), 2);
   EXPECT_EQ(rowsOf("2025-06-02").size(), 2u);
