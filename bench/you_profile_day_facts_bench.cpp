@@ -137,7 +137,7 @@ void BM_YouProfileStoreDayOverAYear(benchmark::State& state) {
   d.queue->write([&](Connection& c) {
     store(c);
     for (int i = 0; i < 370; ++i) {
-      char key[16];
+      char key[32];
       std::snprintf(key, sizeof key, "1990-%03d", i);
       c.run(
           "INSERT OR REPLACE INTO you_profile_day_facts SELECT ?, derivation_version, finalized_ts, "

@@ -155,7 +155,7 @@ TEST_F(YouProfileAttributionTest, PruneKeepsTheNewest371CurrentDays) {
       "('0000-01-01', 'stream_hours', 'all', 'stream', 0, 'stream:1', 'S', 1, 5)");
   db.queue().write([&](Connection& c) {
     for (int i = 0; i < 373; ++i) {
-      char day[16];
+      char day[32];
       std::snprintf(day, sizeof day, "D%04d", i);
       auto row = currentRow(day, 2);
       row.save(c);
