@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 
 #include "database/queries/day_queries.h"
 #include "history_fixture.h"
@@ -17,61 +16,25 @@
 #include "model/day/day_rollup_backfills.h"
 #include "model/day/day_rollup_writer.h"
 #include "model/day/day_summary.h"
+#include "model/day/fake_stream_ownership.h"
 #include "testing/year_history/year_history.h"
 
 namespace {
 
 using namespace orlune;
 using namespace orlune::bench;
+using orlune::testing::FakeStreamOwnershipReader;
 
 constexpr int kBenchStreams = 400;
 
-struct BenchOwnership final : StreamOwnership {
-  std::unordered_map<std::int64_t, std::int64_t> streamOfThing;
-};
-
-class BenchStreams final : public StreamOwnershipReader {
- public:
-  std::shared_ptr<const StreamOwnership> load(Connection&) const override {
-    auto ownership = std::make_shared<BenchOwnership>();
-    ownership->streamOfThing.reserve(kHistoryThings);
-    // Two things in three belong to a stream.
-    for (std::int64_t thing = 1; thing <= kHistoryThings; ++thing) {
-      if (thing % 3 != 0) ownership->streamOfThing.emplace(thing, 1 + thing % kBenchStreams);
-    }
-    return ownership;
+// Two things in three belong to one of the streams.
+FakeStreamOwnershipReader benchStreams() {
+  FakeStreamOwnershipReader streams;
+  for (std::int64_t thing = 1; thing <= kHistoryThings; ++thing) {
+    if (thing % 3 != 0) streams.stored->own(thing, 1 + thing % kBenchStreams);
   }
-  std::optional<std::int64_t> owner(const StreamOwnership& ownership, std::int64_t thingID, std::int64_t,
-                                    std::int64_t) const override {
-    const auto& map = static_cast<const BenchOwnership&>(ownership).streamOfThing;
-    const auto found = map.find(thingID);
-    if (found == map.end()) return std::nullopt;
-    return found->second;
-  }
-  std::vector<StreamTransition> transitions(const std::vector<Block>& blocks,
-                                            const StreamOwnership& ownership) const override {
-    std::vector<const Block*> sorted;
-    for (const auto& block : blocks) sorted.push_back(&block);
-    std::sort(sorted.begin(), sorted.end(), [](const Block* a, const Block* b) {
-      return a->start != b->start ? a->start < b->start : a->id < b->id;
-    });
-    std::vector<StreamTransition> out;
-    for (std::size_t i = 1; i < sorted.size(); ++i) {
-      const Block& a = *sorted[i - 1];
-      const Block& b = *sorted[i];
-      if (!a.thingID || !b.thingID) continue;
-      const auto ownerA = owner(ownership, *a.thingID, a.start, a.end);
-      const auto ownerB = owner(ownership, *b.thingID, b.start, b.end);
-      if (!ownerA || !ownerB) continue;
-      if (*ownerA != *ownerB) {
-        out.push_back({StreamTransition::Kind::streamSwitch, b.start});
-      } else if (a.bundleID != b.bundleID) {
-        out.push_back({StreamTransition::Kind::withinStreamMove, b.start});
-      }
-    }
-    return out;
-  }
-};
+  return streams;
+}
 
 class NoBenchDayFacts final : public YouProfileDayFactWriter {
  public:
@@ -100,7 +63,7 @@ const std::filesystem::path& millionFixture() {
 void BM_WriteRollup(benchmark::State& state) {
   testing::YearHistoryCopy copy;
   auto queue = DatabaseQueue::open(copy.path());
-  BenchStreams streams;
+  FakeStreamOwnershipReader streams = benchStreams();
   NoBenchDayFacts facts;
   OrluneDayRollupWriter writer(streams, facts);
   const Calendar calendar = testing::yearHistoryCalendar();
@@ -127,7 +90,7 @@ void BM_BackfillMissingDays365(benchmark::State& state) {
     queue->write([](Connection& c) {
       c.execute("DELETE FROM day_rollups; DELETE FROM meta WHERE key = 'dayRollupBackfill'");
     });
-    BenchStreams streams;
+    FakeStreamOwnershipReader streams = benchStreams();
     NoBenchDayFacts facts;
     OrluneDayRollupWriter writer(streams, facts);
     const Calendar calendar = testing::yearHistoryCalendar();

@@ -194,16 +194,11 @@ std::vector<MeetingInterval> OrluneDayRollupWriter::meetingIntervals(const std::
 
 std::vector<MeetingInterval> OrluneDayRollupWriter::mergeMeetingIntervals(
     std::vector<MeetingInterval> intervals) {
-  std::stable_sort(intervals.begin(), intervals.end(),
-                   [](const MeetingInterval& a, const MeetingInterval& b) { return a.start < b.start; });
+  std::vector<DayCoverage::Interval> spans;
+  spans.reserve(intervals.size());
+  for (const auto& interval : intervals) spans.push_back({interval.start, interval.end});
   std::vector<MeetingInterval> out;
-  for (const auto& next : intervals) {
-    if (!out.empty() && out.back().end >= next.start) {
-      out.back().end = std::max(out.back().end, next.end);
-    } else {
-      out.push_back(next);
-    }
-  }
+  for (const auto& merged : DayCoverage::merge(std::move(spans))) out.push_back({merged.start, merged.end});
   return out;
 }
 

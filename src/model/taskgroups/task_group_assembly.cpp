@@ -94,21 +94,7 @@ void uniteSorted(V& into, const V& from) {
 }
 
 std::optional<bool> internedScopesConflict(const InternedScopes& a, const InternedScopes& b) {
-  bool comparable = false;
-  if (!a.streams.empty() && !b.streams.empty()) {
-    if (!sortedVectorsIntersect(a.streams, b.streams)) return true;
-    comparable = true;
-  }
-  if (!a.repositories.empty() && !b.repositories.empty()) {
-    if (!sortedVectorsIntersect(a.repositories, b.repositories)) return true;
-    comparable = true;
-  }
-  if (!a.paths.empty() && !b.paths.empty()) {
-    if (!sortedVectorsIntersect(a.paths, b.paths)) return true;
-    comparable = true;
-  }
-  if (!comparable) return std::nullopt;
-  return false;
+  return scopesConflictUsing(a, b, [](const auto& x, const auto& y) { return sortedVectorsIntersect(x, y); });
 }
 
 double internedTitleOverlap(const InternedEvidence& a, const InternedEvidence& b) {

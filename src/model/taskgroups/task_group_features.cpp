@@ -323,21 +323,7 @@ bool setsIntersect(const Set& a, const Set& b) {
 }  // namespace
 
 std::optional<bool> scopesConflict(const CompatibilityScopes& a, const CompatibilityScopes& b) {
-  bool comparable = false;
-  if (!a.streams.empty() && !b.streams.empty()) {
-    if (!setsIntersect(a.streams, b.streams)) return true;
-    comparable = true;
-  }
-  if (!a.repositories.empty() && !b.repositories.empty()) {
-    if (!setsIntersect(a.repositories, b.repositories)) return true;
-    comparable = true;
-  }
-  if (!a.paths.empty() && !b.paths.empty()) {
-    if (!setsIntersect(a.paths, b.paths)) return true;
-    comparable = true;
-  }
-  if (!comparable) return std::nullopt;
-  return false;
+  return scopesConflictUsing(a, b, [](const auto& x, const auto& y) { return setsIntersect(x, y); });
 }
 
 bool isSplitPinned(const std::set<std::string>& a, const std::set<std::string>& b,

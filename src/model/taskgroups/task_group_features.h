@@ -95,6 +95,27 @@ void mergeProfileInto(ContentProfile& into, const ContentProfile& from);
 // some dimension is comparable and every comparable one shares an element;
 // none when no dimension is comparable.
 std::optional<bool> scopesConflict(const CompatibilityScopes& a, const CompatibilityScopes& b);
+
+// The conflict rule over any scopes with `streams`, `repositories` and
+// `paths` members, given how two of those collections intersect: a kind both
+// sides name and share nothing of is a conflict; no kind named on both sides
+// gives no answer.
+template <class Scopes, class Intersect>
+std::optional<bool> scopesConflictUsing(const Scopes& a, const Scopes& b, Intersect intersect) {
+  bool comparable = false;
+  bool conflict = false;
+  const auto compare = [&](const auto& x, const auto& y) {
+    if (conflict || x.empty() || y.empty()) return;
+    comparable = true;
+    conflict = !intersect(x, y);
+  };
+  compare(a.streams, b.streams);
+  compare(a.repositories, b.repositories);
+  compare(a.paths, b.paths);
+  if (conflict) return true;
+  if (!comparable) return std::nullopt;
+  return false;
+}
 inline std::optional<bool> scopesConflict(const Evidence& a, const Evidence& b) {
   return scopesConflict(a.scopes, b.scopes);
 }
