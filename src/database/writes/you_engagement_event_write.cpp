@@ -19,42 +19,6 @@ std::string_view rawValue(YouClaimScope scope) {
   return {};
 }
 
-std::string_view rawValue(YouProfileSectionID section) {
-  switch (section) {
-    case YouProfileSectionID::workingTime:
-      return "workingTime";
-    case YouProfileSectionID::focus:
-      return "focus";
-    case YouProfileSectionID::whatYouWorkOn:
-      return "whatYouWorkOn";
-    case YouProfileSectionID::toolsAndFlow:
-      return "toolsAndFlow";
-    case YouProfileSectionID::collaborationAndMeetings:
-      return "collaborationAndMeetings";
-    case YouProfileSectionID::workAndPersonal:
-      return "workAndPersonal";
-    case YouProfileSectionID::plansAndGoals:
-      return "plansAndGoals";
-    case YouProfileSectionID::whatIsChanging:
-      return "whatIsChanging";
-  }
-  return {};
-}
-
-std::string_view rawValue(YouProfileClaimTier tier) {
-  switch (tier) {
-    case YouProfileClaimTier::capability:
-      return "capability";
-    case YouProfileClaimTier::record:
-      return "record";
-    case YouProfileClaimTier::recent:
-      return "recent";
-    case YouProfileClaimTier::recurring:
-      return "recurring";
-  }
-  return {};
-}
-
 YouEngagementWriteResult insertYouEngagementEvent(DatabaseQueue& database, const YouEngagementEvent& event,
                                                   std::int64_t ts, std::string_view day) {
   constexpr std::string_view kInsert =
@@ -69,9 +33,9 @@ YouEngagementWriteResult insertYouEngagementEvent(DatabaseQueue& database, const
     const auto& expanded = std::get<YouEngagementEvent::EvidenceViewed>(event.value);
     if (expanded.tier == YouProfileClaimTier::record) return YouEngagementWriteResult::skippedUnstorableTier;
     std::optional<std::string_view> section;
-    if (expanded.section) section = rawValue(*expanded.section);
+    if (expanded.section) section = youProfileSectionIDText(*expanded.section);
     arguments = sqlArguments(ts, day, "evidence_expanded", rawValue(expanded.scope), section,
-                             rawValue(expanded.tier), nullptr, nullptr);
+                             youProfileClaimTierText(expanded.tier), nullptr, nullptr);
   }
   database.write([&](Connection& c) { c.run(kInsert, arguments); });
   return YouEngagementWriteResult::recorded;

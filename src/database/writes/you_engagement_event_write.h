@@ -5,29 +5,17 @@
 #include <string_view>
 #include <variant>
 
+#include "database/records/you_profile_claim_tier.h"
+#include "database/records/you_profile_section_id.h"
+
 namespace orlune {
 
 class DatabaseQueue;
 
 // The scope of a You-page claim.
 enum class YouClaimScope { synthesis, section, bullet, variant };
-// The sections of the You page.
-enum class YouProfileSectionID {
-  workingTime,
-  focus,
-  whatYouWorkOn,
-  toolsAndFlow,
-  collaborationAndMeetings,
-  workAndPersonal,
-  plansAndGoals,
-  whatIsChanging,
-};
-// How firmly a claim is held.
-enum class YouProfileClaimTier { capability, record, recent, recurring };
 
 std::string_view rawValue(YouClaimScope scope);
-std::string_view rawValue(YouProfileSectionID section);
-std::string_view rawValue(YouProfileClaimTier tier);
 
 // How the user used the You page.
 struct YouEngagementEvent {

@@ -69,22 +69,6 @@ std::string anchorTableKey(const ExtractedIdentifier& anchor) {
 }
 
 template <class V>
-bool sortedVectorsIntersect(const V& a, const V& b) {
-  auto i = a.begin();
-  auto j = b.begin();
-  while (i != a.end() && j != b.end()) {
-    if (*i < *j) {
-      ++i;
-    } else if (*j < *i) {
-      ++j;
-    } else {
-      return true;
-    }
-  }
-  return false;
-}
-
-template <class V>
 void uniteSorted(V& into, const V& from) {
   if (from.empty()) return;
   V united;
@@ -94,7 +78,7 @@ void uniteSorted(V& into, const V& from) {
 }
 
 std::optional<bool> internedScopesConflict(const InternedScopes& a, const InternedScopes& b) {
-  return scopesConflictUsing(a, b, [](const auto& x, const auto& y) { return sortedVectorsIntersect(x, y); });
+  return scopesConflictUsing(a, b, [](const auto& x, const auto& y) { return sortedRangesIntersect(x, y); });
 }
 
 double internedTitleOverlap(const InternedEvidence& a, const InternedEvidence& b) {
@@ -243,7 +227,7 @@ class GroupForest {
 // or enough title overlap.
 bool internedRelated(const InternedEvidence& k, const InternedEvidence& x, double relatedOverlap) {
   if (internedScopesConflict(k.scopes, x.scopes) == std::optional<bool>(true)) return false;
-  return sortedVectorsIntersect(k.identities, x.identities) || sortedVectorsIntersect(k.anchors, x.anchors) ||
+  return sortedRangesIntersect(k.identities, x.identities) || sortedRangesIntersect(k.anchors, x.anchors) ||
          internedTitleOverlap(k, x) >= relatedOverlap;
 }
 
@@ -266,13 +250,13 @@ void joinByContent(GroupForest& forest, const std::vector<WorkingEpisode>& episo
       if (forest.find(i) == forest.find(j)) continue;
       const std::optional<bool> conflict = internedScopesConflict(evidence[i].scopes, evidence[j].scopes);
       if (conflict == std::optional<bool>(true)) continue;
-      if (sortedVectorsIntersect(evidence[i].identities, evidence[j].identities)) {
+      if (sortedRangesIntersect(evidence[i].identities, evidence[j].identities)) {
         forest.join(i, j, TaskGroupJoinMethod::exactIdentity, false);
         continue;
       }
       if (conflict != std::optional<bool>(false)) continue;
       TaskGroupJoinMethod method = TaskGroupJoinMethod::taskAnchor;
-      if (!sortedVectorsIntersect(evidence[i].anchors, evidence[j].anchors)) {
+      if (!sortedRangesIntersect(evidence[i].anchors, evidence[j].anchors)) {
         if (evidence[i].titles.empty() || evidence[j].titles.empty() || gap > configuration.titleJoinMaxGapMs ||
             internedTitleOverlap(evidence[i], evidence[j]) < configuration.titleOverlapThreshold) {
           continue;

@@ -302,28 +302,8 @@ ContentProfile mergeProfiles(const ContentProfile& a, const ContentProfile& b) {
   return merged;
 }
 
-namespace {
-
-template <class Set>
-bool setsIntersect(const Set& a, const Set& b) {
-  auto i = a.begin();
-  auto j = b.begin();
-  while (i != a.end() && j != b.end()) {
-    if (*i < *j) {
-      ++i;
-    } else if (*j < *i) {
-      ++j;
-    } else {
-      return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
-
 std::optional<bool> scopesConflict(const CompatibilityScopes& a, const CompatibilityScopes& b) {
-  return scopesConflictUsing(a, b, [](const auto& x, const auto& y) { return setsIntersect(x, y); });
+  return scopesConflictUsing(a, b, [](const auto& x, const auto& y) { return sortedRangesIntersect(x, y); });
 }
 
 bool isSplitPinned(const std::set<std::string>& a, const std::set<std::string>& b,

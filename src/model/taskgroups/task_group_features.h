@@ -100,6 +100,23 @@ std::optional<bool> scopesConflict(const CompatibilityScopes& a, const Compatibi
 // `paths` members, given how two of those collections intersect: a kind both
 // sides name and share nothing of is a conflict; no kind named on both sides
 // gives no answer.
+// Whether two ascending ranges (sorted vectors, sets) share an element.
+template <class Sorted>
+bool sortedRangesIntersect(const Sorted& a, const Sorted& b) {
+  auto i = a.begin();
+  auto j = b.begin();
+  while (i != a.end() && j != b.end()) {
+    if (*i < *j) {
+      ++i;
+    } else if (*j < *i) {
+      ++j;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
 template <class Scopes, class Intersect>
 std::optional<bool> scopesConflictUsing(const Scopes& a, const Scopes& b, Intersect intersect) {
   bool comparable = false;

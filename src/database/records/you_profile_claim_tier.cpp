@@ -1,4 +1,4 @@
-#include "profile/engine/you_profile_claim_tier.h"
+#include "database/records/you_profile_claim_tier.h"
 
 namespace orlune {
 namespace {

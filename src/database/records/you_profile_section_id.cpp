@@ -1,4 +1,4 @@
-#include "profile/engine/you_profile_section_id.h"
+#include "database/records/you_profile_section_id.h"
 
 namespace orlune {
 namespace {
