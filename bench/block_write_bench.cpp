@@ -29,8 +29,12 @@ using namespace orlune::bench;
 // The things area's URL sanitiser, as the production wiring hands it in.
 class SanitiserLinks final : public CapturedLinkCleaner {
  public:
-  std::optional<std::string> sanitizedURL(std::string_view url) const override { return orlune::sanitizedURL(url); }
-  std::string sanitizeURLsInText(std::string_view text) const override { return orlune::sanitizeURLsInText(text); }
+  std::optional<std::string> sanitizedURL(std::string_view url) const override {
+    return orlune::sanitizedURL(url);
+  }
+  std::string sanitizeURLsInText(std::string_view text) const override {
+    return orlune::sanitizeURLsInText(text);
+  }
 };
 
 struct CaptureProfile {
@@ -98,8 +102,8 @@ void BM_RecordCapturedBlock(benchmark::State& state) {
     if (p.site != nullptr) {
       row.siteDomain = std::string(p.site);
       // One link in ten carries credentials for the sanitiser to remove.
-      row.url = (i % 10 == 0 ? "https://bot:token@" : "https://") + std::string(p.site) + "/org/repo/pull/" + page +
-                "?tab=files#diff-" + page;
+      row.url = (i % 10 == 0 ? "https://bot:token@" : "https://") + std::string(p.site) + "/org/repo/pull/" +
+                page + "?tab=files#diff-" + page;
       row.windowTitle = "Pull request " + page + " · org/repo — Firefox";
     } else {
       row.siteDomain.reset();
@@ -107,7 +111,8 @@ void BM_RecordCapturedBlock(benchmark::State& state) {
       row.windowTitle = "main.cpp — project " + std::to_string(i % 50);
     }
     // One thing in four is new; the others come back.
-    const std::string key = (i % 4 == 0) ? "doc:new/" + std::to_string(i) : "doc:bench/" + std::to_string(next(kHistoryThings));
+    const std::string key =
+        (i % 4 == 0) ? "doc:new/" + std::to_string(i) : "doc:bench/" + std::to_string(next(kHistoryThings));
     CapturedThing thing{key, "Document " + page, "doc", std::string(R"(["a"])"), std::nullopt};
     const CapturedBlockContext context{links, Calendar::utc(), row.end};
     const auto began = std::chrono::steady_clock::now();

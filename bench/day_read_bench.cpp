@@ -41,7 +41,9 @@ const DayFixture& dayFixture() {
   return fixture;
 }
 
-std::size_t readRecords(Connection& c, const std::string& day) { return BlockQueries::fetchDay(c, day).size(); }
+std::size_t readRecords(Connection& c, const std::string& day) {
+  return BlockQueries::fetchDay(c, day).size();
+}
 
 // Steps the rows and reads each column as its stored type, copying nothing.
 std::size_t readBare(sqlite3_stmt* statement, const std::string& day, std::uint64_t& checksum) {
@@ -52,12 +54,15 @@ std::size_t readBare(sqlite3_stmt* statement, const std::string& day, std::uint6
     const int columns = sqlite3_column_count(statement);
     for (int i = 0; i < columns; ++i) {
       switch (sqlite3_column_type(statement, i)) {
-        case SQLITE_INTEGER: checksum += static_cast<std::uint64_t>(sqlite3_column_int64(statement, i)); break;
+        case SQLITE_INTEGER:
+          checksum += static_cast<std::uint64_t>(sqlite3_column_int64(statement, i));
+          break;
         case SQLITE_TEXT:
           checksum += reinterpret_cast<std::uintptr_t>(sqlite3_column_text(statement, i)) != 0;
           checksum += static_cast<std::uint64_t>(sqlite3_column_bytes(statement, i));
           break;
-        default: break;
+        default:
+          break;
       }
     }
   }

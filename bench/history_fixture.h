@@ -7,13 +7,12 @@
 // migration list and of this generator's revision, so a schema change builds
 // a new one instead of benchmarking an outdated file.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <system_error>
-
-#include <cstdio>
-#include <optional>
 
 #include "base/calendar.h"
 #include "database/days/day_key.h"
@@ -29,9 +28,7 @@ inline constexpr std::int64_t kHistoryFirstStart = 1'600'000'000'000;  // 2020-0
 inline constexpr std::int64_t kDayMs = 86'400'000;
 inline constexpr int kHistoryThings = 40'000;
 
-inline std::filesystem::path benchFolder() {
-  return std::filesystem::temp_directory_path() / "orlune-bench";
-}
+inline std::filesystem::path benchFolder() { return std::filesystem::temp_directory_path() / "orlune-bench"; }
 
 inline MigrationContext benchMigrationContext(const MigrationRepairs& repairs) {
   return MigrationContext{&repairs, [] { return kHistoryFirstStart; }, [] { return Calendar::utc(); }};
@@ -73,7 +70,9 @@ struct Random {
     seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
     return seed >> 33;
   }
-  std::int64_t below(std::int64_t n) { return static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(n)); }
+  std::int64_t below(std::int64_t n) {
+    return static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(n));
+  }
 };
 
 struct AppProfile {
@@ -107,7 +106,8 @@ inline void fillHistory(Connection& c, const HistoryShape& shape) {
   int written = 0;
   for (int d = 0; d < days && written < shape.blocks; ++d) {
     // Nine working hours a day, blocks of 5 s to 2 min with small gaps.
-    const std::int64_t dayStart = kHistoryFirstStart - kHistoryFirstStart % kDayMs + d * kDayMs + 8 * 3'600'000;
+    const std::int64_t dayStart =
+        kHistoryFirstStart - kHistoryFirstStart % kDayMs + d * kDayMs + 8 * 3'600'000;
     const std::string day = dayKeyOf(dayStart);
     std::int64_t start = dayStart;
     for (int b = 0; b < shape.blocksPerDay && written < shape.blocks; ++b, ++written) {
@@ -115,10 +115,12 @@ inline void fillHistory(Connection& c, const HistoryShape& shape) {
       const std::int64_t length = 5'000 + random.below(115'000);
       const std::int64_t end = start + length;
       const bool unclassified =
-          shape.unclassifiedShare > 0 && random.below(10'000) < static_cast<std::int64_t>(shape.unclassifiedShare * 10'000);
+          shape.unclassifiedShare > 0 &&
+          random.below(10'000) < static_cast<std::int64_t>(shape.unclassifiedShare * 10'000);
       const std::string page = std::to_string(random.below(3'001));
       c.runWith(
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, category, activity_type, "
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, category, "
+          "activity_type, "
           "day, thing_id, site_domain, work_type, typing_seconds, active_seconds) "
           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
           start, end, p.appName, p.bundleID, std::string("Design notes ") + page + " — " + p.appName,
@@ -126,7 +128,8 @@ inline void fillHistory(Connection& c, const HistoryShape& shape) {
                  : std::optional<std::string>(),
           p.category, p.activityType, day, std::int64_t{1 + random.below(kHistoryThings)},
           p.site ? std::optional<std::string>(p.site) : std::optional<std::string>(),
-          unclassified && std::string_view(p.category) != "Other" ? std::string("Unclassified") : std::string(p.workType),
+          unclassified && std::string_view(p.category) != "Other" ? std::string("Unclassified")
+                                                                  : std::string(p.workType),
           random.below(length / 1000 + 1), length / 1000);
       start = end + random.below(20'000);
     }
@@ -151,7 +154,8 @@ inline void fillHistory(Connection& c, const HistoryShape& shape) {
 // apart in the file name.
 inline std::filesystem::path historyFixture(const std::string& name, const HistoryShape& shape) {
   std::filesystem::create_directories(benchFolder());
-  const auto path = benchFolder() / (name + "-" + std::to_string(shape.blocks) + "-" + schemaDigest() + ".db");
+  const auto path =
+      benchFolder() / (name + "-" + std::to_string(shape.blocks) + "-" + schemaDigest() + ".db");
   if (std::filesystem::exists(path)) return path;
   auto building = path;
   building += ".building";

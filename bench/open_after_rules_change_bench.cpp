@@ -26,8 +26,8 @@ using namespace orlune::bench;
 // Reads the day's blocks like the day model does, stores nothing.
 class ReadingRollupWriter final : public DayRollupWriter {
  public:
-  bool writeRollup(Connection&, const std::string&, const std::vector<Block>& blocks, std::int64_t, const Calendar&,
-                   const StreamOwnership*) override {
+  bool writeRollup(Connection&, const std::string&, const std::vector<Block>& blocks, std::int64_t,
+                   const Calendar&, const StreamOwnership*) override {
     blocksSeen += blocks.size();
     return false;
   }
@@ -37,7 +37,8 @@ class ReadingRollupWriter final : public DayRollupWriter {
 
 class NoDayFacts final : public YouProfileDayFactWriter {
  public:
-  void deriveAndSave(Connection&, const std::string&, std::int64_t, const Calendar&, const StreamOwnership*) override {}
+  void deriveAndSave(Connection&, const std::string&, std::int64_t, const Calendar&,
+                     const StreamOwnership*) override {}
 };
 
 void BM_OpenAfterRulesChange(benchmark::State& state) {
@@ -81,6 +82,11 @@ void BM_OpenAfterRulesChange(benchmark::State& state) {
   state.counters["queued_days"] = static_cast<double>(queuedDays);
 }
 
-BENCHMARK(BM_OpenAfterRulesChange)->ArgName("deferred")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAfterRulesChange)
+    ->ArgName("deferred")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -21,16 +21,20 @@ std::string largePage(std::size_t targetBytes) {
       "<meta property=\"og:type\" content=\"website\"><meta property=\"og:site_name\" content=\"Acme\">"
       "<link rel=\"manifest\" href=\"/site.webmanifest\"><link rel=\"apple-touch-icon\" href=\"/touch.png\">"
       "<script type=\"application/ld+json\">{\"@context\":\"https://schema.org\",\"@graph\":["
-      "{\"@type\":\"WebSite\",\"name\":\"Acme\"},{\"@type\":\"Organization\",\"logo\":{\"@type\":\"ImageObject\"}}]}"
+      "{\"@type\":\"WebSite\",\"name\":\"Acme\"},{\"@type\":\"Organization\",\"logo\":{\"@type\":"
+      "\"ImageObject\"}}]}"
       "</script><script>window.__state = {\"a\": [1, 2, 3]};</script></head><body>";
   int row = 0;
   while (page.size() < targetBytes) {
     page += "<div class=\"row r" + std::to_string(row) + "\"><a href=\"/items/" + std::to_string(row) +
             "\" title=\"Item\">Item " + std::to_string(row) +
             "</a><span data-meta=\"x\">Status: open &middot; assigned to someone &lt;team&gt;</span>"
-            "<img src=\"/img/" + std::to_string(row) + ".png\" alt=\"\"></div>\n";
+            "<img src=\"/img/" +
+            std::to_string(row) + ".png\" alt=\"\"></div>\n";
     if (row % 500 == 0) {
-      page += "<script type=\"application/ld+json\">{\"@type\":\"Product\",\"offers\":{\"@type\":\"Offer\"}}</script>";
+      page +=
+          "<script "
+          "type=\"application/ld+json\">{\"@type\":\"Product\",\"offers\":{\"@type\":\"Offer\"}}</script>";
     }
     ++row;
   }

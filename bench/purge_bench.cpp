@@ -65,23 +65,26 @@ struct QuietStreamModel final : StreamModelMaintenance {
   }
   std::set<std::int64_t> thingsWithEvidenceBefore(std::int64_t instantMs, Connection& connection) override {
     std::set<std::int64_t> things;
-    connection.forEach("SELECT DISTINCT thing_id FROM stream_membership_evidence WHERE interval_start IS NOT NULL "
-                       "AND interval_start < ?",
-                       sqlArguments(instantMs), [&](const Row& row) { things.insert(row.int64("thing_id")); });
+    connection.forEach(
+        "SELECT DISTINCT thing_id FROM stream_membership_evidence WHERE interval_start IS NOT NULL "
+        "AND interval_start < ?",
+        sqlArguments(instantMs), [&](const Row& row) { things.insert(row.int64("thing_id")); });
     return things;
   }
   std::vector<std::string> daysWithChangedOwnership(const std::set<std::int64_t>&, const StreamOwnership&,
                                                     const StreamOwnership&, Connection&) override {
     return {};
   }
-  void recomputeDays(const std::vector<std::string>&, const StreamOwnership&, std::int64_t, const Calendar&, bool,
-                     Connection&) override {}
+  void recomputeDays(const std::vector<std::string>&, const StreamOwnership&, std::int64_t, const Calendar&,
+                     bool, Connection&) override {}
 };
 
 std::unique_ptr<StartupRepairs> realStartupRepairs(DerivedDayWriters& writers, bool withAppRefile = true) {
   StartupRepairServices services;
   if (withAppRefile) services.refileAppBlocks = [](Connection& c) { refileAppBlocks(c); };
-  services.sites.builtInCategory = [](std::string_view) { return std::optional<Category>(Category::reference); };
+  services.sites.builtInCategory = [](std::string_view) {
+    return std::optional<Category>(Category::reference);
+  };
   services.sites.knownIconDomains = {"known.example"};
   services.nowMs = [] { return kNowMs; };
   services.currentCalendar = [] { return Calendar::utc(); };
@@ -107,24 +110,27 @@ void generate(const fs::path& file) {
         const int kind = static_cast<int>(n % 5);
         const bool unknown = n % 20 == 7;  // permanently "Unclassified"
         const std::int64_t start = base + b * 50'000;
-        c.run("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, category, "
-              "activity_type, day, thing_id, site_domain, work_type, typing_seconds, active_seconds) "
-              "VALUES (?, ?, ?, ?, ?, ?, ?, 'app', ?, ?, ?, ?, ?, ?)",
-              sqlArguments(start, start + 45'000, kind == 1 ? "Firefox" : "Editor",
-                           kind == 1 ? "org.mozilla.firefox" : "org.example.editor",
-                           "Document " + std::to_string(n % 9973) + " - Editor",
-                           kind == 1 ? std::optional<std::string>("https://chat.example.com/c/" + std::to_string(n % 97))
-                                     : std::nullopt,
-                           unknown ? "Productivity" : kCategories[kind], day,
-                           n % 3 == 0 ? std::optional<std::int64_t>() : std::optional<std::int64_t>(n % kThings + 1),
-                           kind == 1 ? std::optional<std::string>("chat.example.com") : std::nullopt,
-                           unknown ? "Unclassified" : kWorkTypes[kind], n % 30, 40));
+        c.run(
+            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, category, "
+            "activity_type, day, thing_id, site_domain, work_type, typing_seconds, active_seconds) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, 'app', ?, ?, ?, ?, ?, ?)",
+            sqlArguments(
+                start, start + 45'000, kind == 1 ? "Firefox" : "Editor",
+                kind == 1 ? "org.mozilla.firefox" : "org.example.editor",
+                "Document " + std::to_string(n % 9973) + " - Editor",
+                kind == 1 ? std::optional<std::string>("https://chat.example.com/c/" + std::to_string(n % 97))
+                          : std::nullopt,
+                unknown ? "Productivity" : kCategories[kind], day,
+                n % 3 == 0 ? std::optional<std::int64_t>() : std::optional<std::int64_t>(n % kThings + 1),
+                kind == 1 ? std::optional<std::string>("chat.example.com") : std::nullopt,
+                unknown ? "Unclassified" : kWorkTypes[kind], n % 30, 40));
       }
-      c.run("INSERT INTO day_rollups (day, total_active_ms, deep_work_ms, deep_buckets, focus_run_count, "
-            "context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, mix_messaging_ms, "
-            "mix_output_ms, mix_intake_ms, break_count, break_ms, finalized_ts, credited_ms, uncredited_ms) "
-            "VALUES (?, 0, 0, '[]', 0, 0, '[]', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-            sqlArguments(day));
+      c.run(
+          "INSERT INTO day_rollups (day, total_active_ms, deep_work_ms, deep_buckets, focus_run_count, "
+          "context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, mix_messaging_ms, "
+          "mix_output_ms, mix_intake_ms, break_count, break_ms, finalized_ts, credited_ms, uncredited_ms) "
+          "VALUES (?, 0, 0, '[]', 0, 0, '[]', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+          sqlArguments(day));
       c.run("INSERT INTO meeting_spans (source, start_ts, end_ts, day) VALUES ('zoom', ?, ?, ?)",
             sqlArguments(base, base + 1'800'000, day));
       c.run("INSERT INTO copy_edges (ts, day, from_key, to_key) VALUES (?, ?, 'doc:a', 'doc:b')",
@@ -132,9 +138,11 @@ void generate(const fs::path& file) {
     }
     for (int e = 0; e < 100'000; ++e) {
       const std::int64_t start = kFirstDayMs + (e % kDays) * kDayMs;
-      c.run("INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, interval_end, "
-            "evidence, ts) VALUES (?, ?, 'anchor', ?, ?, 'x', 0)",
-            sqlArguments(e % 50 + 1, e % kThings + 1, start, start + 3'600'000));
+      c.run(
+          "INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, "
+          "interval_end, "
+          "evidence, ts) VALUES (?, ?, 'anchor', ?, ?, 'x', 0)",
+          sqlArguments(e % 50 + 1, e % kThings + 1, start, start + 3'600'000));
     }
   });
   db->writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });

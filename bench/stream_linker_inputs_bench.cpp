@@ -109,7 +109,8 @@ void BM_WordMatchYear(benchmark::State& state) {
   const auto& plans = linkerYearPlans();
   std::size_t pairs = 0;
   for (auto _ : state) {
-    pairs = linker::confirmWordMatches(plans.qualified, plans.inputs.blocks, plans.context, plans.inputs.copyEdges)
+    pairs = linker::confirmWordMatches(plans.qualified, plans.inputs.blocks, plans.context,
+                                       plans.inputs.copyEdges)
                 .size();
     benchmark::DoNotOptimize(pairs);
   }
@@ -141,8 +142,10 @@ void BM_EvidenceRewriteYear(benchmark::State& state) {
   database.write([&](Connection& c) {
     for (int s = 0; s < 400; ++s) {
       const std::string anchor = "bench-evidence-" + std::to_string(s);
-      c.runWith("INSERT OR IGNORE INTO streams (anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, 0, 0)",
-                anchor, anchor);
+      c.runWith(
+          "INSERT OR IGNORE INTO streams (anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, 0, "
+          "0)",
+          anchor, anchor);
       ids[anchor] = *c.queryInt64("SELECT id FROM streams WHERE anchor_key = ?", sqlArguments(anchor));
     }
   });
@@ -150,10 +153,10 @@ void BM_EvidenceRewriteYear(benchmark::State& state) {
   links.reserve(kRows);
   for (int i = 0; i < kRows; ++i) {
     const std::int64_t start = 1'700'000'000'000 + i * 60'000LL;
-    links.push_back(WidenedLink{"bench-evidence-" + std::to_string(i % 400), 1 + i % 40'000,
-                                i % 3 == 0 ? MembershipEvidenceMethod::copyEdge : MembershipEvidenceMethod::coOccurrence,
-                                start, start + 30'000, "2024-03-09", "runs:" + std::to_string(i % 7) + " days:3",
-                                start + 30'000});
+    links.push_back(WidenedLink{
+        "bench-evidence-" + std::to_string(i % 400), 1 + i % 40'000,
+        i % 3 == 0 ? MembershipEvidenceMethod::copyEdge : MembershipEvidenceMethod::coOccurrence, start,
+        start + 30'000, "2024-03-09", "runs:" + std::to_string(i % 7) + " days:3", start + 30'000});
   }
   for (auto _ : state) {
     database.write([&](Connection& c) {

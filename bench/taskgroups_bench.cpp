@@ -25,8 +25,8 @@ constexpr std::int64_t kBenchDayStart = 1'741'046'400'000;
 // repositories, with titles drawn from a working vocabulary.
 std::vector<TaskGroupObservation> heavyDay() {
   static const std::vector<std::string> words = {
-      "payment", "retries", "design",  "review", "invoice", "parser", "cache",   "deploy", "budget",
-      "notes",   "release", "planning", "bug",   "login",   "search", "metrics", "draft",  "sync"};
+      "payment", "retries", "design",   "review", "invoice", "parser", "cache",   "deploy", "budget",
+      "notes",   "release", "planning", "bug",    "login",   "search", "metrics", "draft",  "sync"};
   std::mt19937 random(42);
   std::vector<TaskGroupObservation> day;
   std::int64_t cursor = kBenchDayStart + 8 * 3'600'000;

@@ -23,10 +23,12 @@ constexpr std::array<Sample, 6> kTitles = {{
     {"ENG-142 Fix flaky login redirect on Safari \u00B7 Pull Request #8812 \u00B7 acme/web - Google Chrome",
      "Google Chrome", nullptr},
     {"(3) Inbox - jordan@example.com - Example Mail \u2014 Mozilla Firefox", "Firefox", " - Example Mail"},
-    {"quarterly-plan-2026-draft-v4.docx \u2014 Edited \u2014 budget notes for the platform team", "Word", nullptr},
+    {"quarterly-plan-2026-draft-v4.docx \u2014 Edited \u2014 budget notes for the platform team", "Word",
+     nullptr},
     {"orlune \u2014 src/model/things/window_title_cleaner.cpp \u2014 Visual Studio Code", "Code",
      " \u2014 Visual Studio Code"},
-    {"#eng-platform | Acme Corp - Slack (12) \u2013 review a1b2c3d4e5 before the release cut", "Slack", nullptr},
+    {"#eng-platform | Acme Corp - Slack (12) \u2013 review a1b2c3d4e5 before the release cut", "Slack",
+     nullptr},
     {"Paper on streaming joins and window semantics, final revision.pdf \u2013 12 pages", "Preview", nullptr},
 }};
 

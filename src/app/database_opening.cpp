@@ -22,7 +22,8 @@ WorkTypeRepairHooks workTypeHooks(DerivedDayWriters& writers) {
   hooks.reclassifyBlockWorkTypes = [&writers](Connection& c, std::int64_t nowMs, const Calendar& calendar) {
     reclassifyBlockWorkTypes(c, ReclassificationScope::all(), nowMs, calendar, writers);
   };
-  hooks.repairBrowserWritingWorkTypes = [&writers](Connection& c, std::int64_t nowMs, const Calendar& calendar) {
+  hooks.repairBrowserWritingWorkTypes = [&writers](Connection& c, std::int64_t nowMs,
+                                                   const Calendar& calendar) {
     repairBrowserWritingWorkTypes(c, nowMs, calendar, writers);
   };
   return hooks;
@@ -87,7 +88,8 @@ CapturedBlockContext DatabaseOpening::capturedBlockContext() const {
                               context_.nowMs ? context_.nowMs() : SystemClock().nowMs()};
 }
 
-std::size_t DatabaseOpening::refreshQueuedDays(OrluneDatabase& database, const std::function<bool()>& keepGoing) {
+std::size_t DatabaseOpening::refreshQueuedDays(OrluneDatabase& database,
+                                               const std::function<bool()>& keepGoing) {
   std::function<std::int64_t()> nowMs = context_.nowMs;
   if (!nowMs) nowMs = [] { return SystemClock().nowMs(); };
   std::function<Calendar()> calendar = context_.currentCalendar;

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
-
 #include <atomic>
 #include <cstdio>
 #include <exception>
@@ -28,8 +27,8 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
-  QApplication::setDesktopFileName(QString::fromUtf8(orlune::kApplicationId.data(),
-                                                     static_cast<int>(orlune::kApplicationId.size())));
+  QApplication::setDesktopFileName(
+      QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size())));
   // A tray application: closing the last window does not quit.
   QApplication::setQuitOnLastWindowClosed(false);
 

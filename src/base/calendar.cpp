@@ -89,8 +89,8 @@ bool isKnownZoneIdentifier(const icu::TimeZone& zone) {
 
 struct Calendar::Zone {
   std::string identifier;
-  std::unique_ptr<icu::TimeZone> timeZone;     // never modified after construction
-  const icu::BasicTimeZone* basic = nullptr;   // timeZone, when it is a BasicTimeZone
+  std::unique_ptr<icu::TimeZone> timeZone;            // never modified after construction
+  const icu::BasicTimeZone* basic = nullptr;          // timeZone, when it is a BasicTimeZone
   std::unique_ptr<icu::GregorianCalendar> prototype;  // cloned for the slow path
 
   // The zone's offset changes between 1900 and 2200, read from ICU once, on
@@ -160,8 +160,8 @@ struct Calendar::Zone {
     UErrorCode status = U_ZERO_ERROR;
     if (basic != nullptr) {
       basic->getOffsetFromLocal(static_cast<double>(localMs), UCAL_TZ_LOCAL_FORMER,
-                                earlierOfRepeated ? UCAL_TZ_LOCAL_FORMER : UCAL_TZ_LOCAL_LATTER,
-                                raw, dst, status);
+                                earlierOfRepeated ? UCAL_TZ_LOCAL_FORMER : UCAL_TZ_LOCAL_LATTER, raw, dst,
+                                status);
     } else {
       timeZone->getOffset(static_cast<double>(localMs), true, raw, dst, status);
     }
@@ -178,8 +178,7 @@ Calendar::Calendar(std::shared_ptr<const Zone> zone) : zone_(std::move(zone)) {}
 
 // Takes a copy of the icu::TimeZone behind `icuTimeZone` (kept opaque so the
 // header stays free of ICU).
-std::shared_ptr<const Calendar::Zone> Calendar::makeZone(const void* icuTimeZone,
-                                                         std::string identifier) {
+std::shared_ptr<const Calendar::Zone> Calendar::makeZone(const void* icuTimeZone, std::string identifier) {
   std::unique_ptr<icu::TimeZone> timeZone(static_cast<const icu::TimeZone*>(icuTimeZone)->clone());
   auto zone = std::make_shared<Calendar::Zone>();
   zone->identifier = std::move(identifier);
@@ -340,8 +339,7 @@ Calendar::Components Calendar::components(std::int64_t epochMs) const {
   return c;
 }
 
-double Calendar::instantOf(std::int64_t year, int month, int day, int hour, int minute,
-                           int second) const {
+double Calendar::instantOf(std::int64_t year, int month, int day, int hour, int minute, int second) const {
   const std::int64_t m0 = static_cast<std::int64_t>(month) - 1;
   constexpr std::int64_t kYearLimit = 5'000'000;
   std::int64_t y = year;

@@ -29,9 +29,9 @@ class Calendar {
 
   struct Components {
     std::int64_t year = 0;
-    int month = 1;    // 1–12
-    int day = 1;      // 1–31
-    int hour = 0;     // 0–23
+    int month = 1;  // 1–12
+    int day = 1;    // 1–31
+    int hour = 0;   // 0–23
     int minute = 0;
     int second = 0;
     int millisecond = 0;
@@ -44,8 +44,7 @@ class Calendar {
   // The instant (as double milliseconds, not yet truncated or rounded) of the
   // given local date and time, resolved leniently. A local time inside a
   // daylight-saving gap moves forward by the gap.
-  double instantOf(std::int64_t year, int month, int day, int hour = 0, int minute = 0,
-                   int second = 0) const;
+  double instantOf(std::int64_t year, int month, int day, int hour = 0, int minute = 0, int second = 0) const;
 
   // Start of the local day that contains the instant, as double milliseconds.
   double startOfDay(double epochMs) const;

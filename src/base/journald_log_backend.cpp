@@ -18,9 +18,7 @@ void JournaldLogBackend::write(const LogRecord& record) {
   const std::string priority = "PRIORITY=" + std::to_string(syslogPriority(record.level));
   const std::string identifier = "SYSLOG_IDENTIFIER=" + identifier_;
   const std::string category = "CATEGORY=" + std::string(logCategoryName(record.category));
-  const auto field = [](const std::string& s) {
-    return iovec{const_cast<char*>(s.data()), s.size()};
-  };
+  const auto field = [](const std::string& s) { return iovec{const_cast<char*>(s.data()), s.size()}; };
   std::array<iovec, 4> fields{field(message), field(priority), field(identifier), field(category)};
   if (sd_journal_sendv(fields.data(), static_cast<int>(fields.size())) >= 0 || !standardErrorFallback_) {
     return;

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstddef>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,7 +35,6 @@ std::string dumpCompact(const nlohmann::ordered_json& value, bool escapeSlash = 
 // Parses JSON text; nullopt when it is not valid JSON (including invalid
 // UTF-8), longer than maxBytes or nested deeper than kMaxJsonDepth.
 inline constexpr int kMaxJsonDepth = 256;
-std::optional<nlohmann::ordered_json> parseJson(std::string_view text,
-                                                std::size_t maxBytes = 16u << 20);
+std::optional<nlohmann::ordered_json> parseJson(std::string_view text, std::size_t maxBytes = 16u << 20);
 
 }  // namespace orlune

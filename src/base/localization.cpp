@@ -1,7 +1,6 @@
 #include "base/localization.h"
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
@@ -21,9 +20,8 @@ struct Placeholder {
 };
 
 std::optional<PlaceholderKind> conversionAt(std::string_view rest, std::size_t& length) {
-  for (std::string_view integer : {std::string_view("lld"), std::string_view("lli"),
-                                   std::string_view("ld"), std::string_view("li"),
-                                   std::string_view("d"), std::string_view("i")}) {
+  for (std::string_view integer : {std::string_view("lld"), std::string_view("lli"), std::string_view("ld"),
+                                   std::string_view("li"), std::string_view("d"), std::string_view("i")}) {
     if (rest.substr(0, integer.size()) == integer) {
       length = integer.size();
       return PlaceholderKind::Integer;
@@ -45,7 +43,8 @@ std::optional<Placeholder> placeholderAt(std::string_view format, std::size_t pe
   while (digits < rest.size() && digits < 3 && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
   if (digits > 0 && digits < rest.size() && rest[digits] == '$') {
     std::size_t position = 0;
-    for (std::size_t k = 0; k < digits; ++k) position = position * 10 + static_cast<std::size_t>(rest[k] - '0');
+    for (std::size_t k = 0; k < digits; ++k)
+      position = position * 10 + static_cast<std::size_t>(rest[k] - '0');
     if (position == 0) return std::nullopt;
     p.position = position;
     rest.remove_prefix(digits + 1);
@@ -132,8 +131,7 @@ std::string Localizer::text(const LocalizedString& s) const {
   return std::string(s.englishDefault);
 }
 
-std::string Localizer::format(const LocalizedString& s,
-                              const std::vector<FormatArgument>& arguments) const {
+std::string Localizer::format(const LocalizedString& s, const std::vector<FormatArgument>& arguments) const {
   if (const std::string* translated = translationFor(s.key)) {
     if (auto placed = placeFormatArguments(*translated, arguments)) return *placed;
   }

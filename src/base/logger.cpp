@@ -6,24 +6,36 @@ namespace orlune {
 
 std::string_view logCategoryName(LogCategory category) {
   switch (category) {
-    case LogCategory::Capture: return "capture";
-    case LogCategory::Model: return "model";
-    case LogCategory::Summary: return "summary";
-    case LogCategory::History: return "history";
-    case LogCategory::Craft: return "craft";
-    case LogCategory::You: return "you";
+    case LogCategory::Capture:
+      return "capture";
+    case LogCategory::Model:
+      return "model";
+    case LogCategory::Summary:
+      return "summary";
+    case LogCategory::History:
+      return "history";
+    case LogCategory::Craft:
+      return "craft";
+    case LogCategory::You:
+      return "you";
   }
   return "model";
 }
 
 int syslogPriority(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return 7;
-    case LogLevel::Info: return 6;
-    case LogLevel::Notice: return 5;
-    case LogLevel::Warning: return 4;
-    case LogLevel::Error: return 3;
-    case LogLevel::Fault: return 2;
+    case LogLevel::Debug:
+      return 7;
+    case LogLevel::Info:
+      return 6;
+    case LogLevel::Notice:
+      return 5;
+    case LogLevel::Warning:
+      return 4;
+    case LogLevel::Error:
+      return 3;
+    case LogLevel::Fault:
+      return 2;
   }
   return 6;
 }

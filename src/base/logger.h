@@ -45,12 +45,22 @@ class Logger {
   explicit Logger(std::shared_ptr<LogBackend> backend, LogLevel minimumLevel = LogLevel::Info);
 
   void log(LogCategory category, LogLevel level, std::string_view message) const;
-  void debug(LogCategory category, std::string_view message) const { log(category, LogLevel::Debug, message); }
+  void debug(LogCategory category, std::string_view message) const {
+    log(category, LogLevel::Debug, message);
+  }
   void info(LogCategory category, std::string_view message) const { log(category, LogLevel::Info, message); }
-  void notice(LogCategory category, std::string_view message) const { log(category, LogLevel::Notice, message); }
-  void warning(LogCategory category, std::string_view message) const { log(category, LogLevel::Warning, message); }
-  void error(LogCategory category, std::string_view message) const { log(category, LogLevel::Error, message); }
-  void fault(LogCategory category, std::string_view message) const { log(category, LogLevel::Fault, message); }
+  void notice(LogCategory category, std::string_view message) const {
+    log(category, LogLevel::Notice, message);
+  }
+  void warning(LogCategory category, std::string_view message) const {
+    log(category, LogLevel::Warning, message);
+  }
+  void error(LogCategory category, std::string_view message) const {
+    log(category, LogLevel::Error, message);
+  }
+  void fault(LogCategory category, std::string_view message) const {
+    log(category, LogLevel::Fault, message);
+  }
 
   LogLevel minimumLevel() const { return minimumLevel_; }
 

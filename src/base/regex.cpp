@@ -120,8 +120,8 @@ std::optional<Regex> Regex::compile(std::string_view pattern, Options options) {
   const std::string clean = sanitizeUtf8(pattern);
   UParseError parseError{};
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexPattern> compiled(icu::RegexPattern::compile(
-      icu::UnicodeString::fromUTF8(clean), flags, parseError, status));
+  std::unique_ptr<icu::RegexPattern> compiled(
+      icu::RegexPattern::compile(icu::UnicodeString::fromUTF8(clean), flags, parseError, status));
   if (U_FAILURE(status) || !compiled) return std::nullopt;
   auto holder = std::make_shared<Compiled>();
   holder->pattern = std::move(compiled);

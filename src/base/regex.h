@@ -18,8 +18,8 @@ class Regex {
  public:
   struct Options {
     bool caseInsensitive = false;
-    bool multiline = false;   // ^ and $ at line ends
-    bool dotAll = false;      // . matches line ends
+    bool multiline = false;  // ^ and $ at line ends
+    bool dotAll = false;     // . matches line ends
   };
   struct Span {
     std::size_t begin = 0;

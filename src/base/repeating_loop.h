@@ -12,8 +12,8 @@ namespace orlune {
 // interval, runs the body again, until cancelled. The sleep is measured from
 // the end of one run to the start of the next. Cancelling wakes a sleeping
 // loop at once; a running body is not interrupted but gets the stop token to
-// check. An exception escaping the body ends that run only. wake() ends the current sleep early (a request that arrives while
-// the body runs makes the next sleep end at once).
+// check. An exception escaping the body ends that run only. wake() ends the current sleep early (a request
+// that arrives while the body runs makes the next sleep end at once).
 //
 // The destructor cancels and joins; it may also run on the loop's own thread
 // (from the body), in which case the loop ends after the body returns.

@@ -28,8 +28,7 @@ struct SerialExecutor::State {
       {
         std::unique_lock lock(self->mutex);
         self->wake.wait(lock, [&] { return self->stopping || !self->tasks.empty(); });
-        if (self->tasks.empty() ||
-            (self->stopping && self->policy == ShutdownPolicy::DropPending)) {
+        if (self->tasks.empty() || (self->stopping && self->policy == ShutdownPolicy::DropPending)) {
           dropped.swap(self->tasks);
           return;
         }
@@ -45,8 +44,7 @@ struct SerialExecutor::State {
   }
 };
 
-SerialExecutor::SerialExecutor(std::string name, ShutdownPolicy policy)
-    : state_(std::make_shared<State>()) {
+SerialExecutor::SerialExecutor(std::string name, ShutdownPolicy policy) : state_(std::make_shared<State>()) {
   state_->policy = policy;
   state_->worker = std::thread(&State::run, state_);
   state_->workerId = state_->worker.get_id();
@@ -86,8 +84,6 @@ void SerialExecutor::shutdown() {
   if (state_->worker.joinable()) state_->worker.join();
 }
 
-bool SerialExecutor::isCurrentThread() const {
-  return std::this_thread::get_id() == state_->workerId;
-}
+bool SerialExecutor::isCurrentThread() const { return std::this_thread::get_id() == state_->workerId; }
 
 }  // namespace orlune

@@ -26,8 +26,7 @@ class SerialExecutor {
  public:
   enum class ShutdownPolicy { FinishPending, DropPending };
 
-  explicit SerialExecutor(std::string name = "serial",
-                          ShutdownPolicy policy = ShutdownPolicy::FinishPending);
+  explicit SerialExecutor(std::string name = "serial", ShutdownPolicy policy = ShutdownPolicy::FinishPending);
   ~SerialExecutor();
   SerialExecutor(const SerialExecutor&) = delete;
   SerialExecutor& operator=(const SerialExecutor&) = delete;

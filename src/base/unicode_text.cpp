@@ -1,10 +1,5 @@
 #include "base/unicode_text.h"
 
-#include "base/character_breaks.h"
-
-#include <cstdint>
-#include <cstring>
-
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -12,7 +7,11 @@
 #include <unicode/unistr.h>
 #include <unicode/utext.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
+
+#include "base/character_breaks.h"
 
 namespace orlune {
 
@@ -21,8 +20,7 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 
 icu::UnicodeString toUnicode(std::string_view text) {
-  return icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 std::string toUtf8(const icu::UnicodeString& text) {
@@ -37,8 +35,6 @@ bool isAscii(std::string_view text) {
   }
   return true;
 }
-
-
 
 // Byte offset after the first `count` grapheme clusters of valid UTF-8 text;
 // counts the clusters when `count` is SIZE_MAX.
@@ -102,13 +98,13 @@ char32_t decodeUtf8(std::string_view text, std::size_t& offset) {
   } else if (b0 >= 0xE0 && b0 <= 0xEF) {
     length = 3;
     value = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;        // no overlong forms
-    if (b0 == 0xED) hi = 0x9F;        // no surrogates
+    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
+    if (b0 == 0xED) hi = 0x9F;  // no surrogates
   } else if (b0 >= 0xF0 && b0 <= 0xF4) {
     length = 4;
     value = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;        // no overlong forms
-    if (b0 == 0xF4) hi = 0x8F;        // nothing above U+10FFFF
+    if (b0 == 0xF0) lo = 0x90;  // no overlong forms
+    if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
   } else {
     ++offset;  // stray continuation byte, C0, C1 or F5–FF
     return kReplacement;

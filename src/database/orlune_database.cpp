@@ -95,8 +95,8 @@ IntegrityReport OrluneDatabase::checkIntegrity() {
   return report;
 }
 
-void OrluneDatabase::runStartupRepairs(Connection& connection, StartupRepairs& repairs,
-                                       std::int64_t nowMs, const Calendar& calendar) {
+void OrluneDatabase::runStartupRepairs(Connection& connection, StartupRepairs& repairs, std::int64_t nowMs,
+                                       const Calendar& calendar) {
   repairs.refileAppBlocks(connection);
   repairs.reclassifyBlockWorkTypes(connection, nowMs, calendar);
   repairs.reseedEmptySiteCategories(connection);
@@ -145,7 +145,8 @@ void OrluneDatabase::importLegacyDatabase(Connection& connection, const std::fil
           "WHERE NOT EXISTS (SELECT 1 FROM meeting_spans m WHERE m.source = lm.source "
           "AND m.start_ts = lm.start_ts)");
       connection.execute(
-          "INSERT OR IGNORE INTO day_summaries (day, tense, source, blocked, segments, signature, updated_at) "
+          "INSERT OR IGNORE INTO day_summaries (day, tense, source, blocked, segments, signature, "
+          "updated_at) "
           "SELECT day, tense, source, blocked, segments, signature, updated_at FROM legacy.day_summaries");
       const auto conformed = conformImportedBlocks(connection, firstImportedID, calendar);
       if (!conformed.touchedDays.empty()) {

@@ -51,9 +51,9 @@ struct DatabaseOpenContext {
   const MigrationRepairs* migrationRepairs = nullptr;  // nullptr: no repairs
   // The one-time category passes, each run in its own write, in order.
   std::vector<std::function<bool(Connection&)>> oneTimeCategoryPasses;
-  StartupRepairs* startupRepairs = nullptr;  // nullptr: none
-  std::function<std::int64_t()> nowMs;             // default: wall clock
-  std::function<Calendar()> currentCalendar;       // default: Calendar::current()
+  StartupRepairs* startupRepairs = nullptr;   // nullptr: none
+  std::function<std::int64_t()> nowMs;        // default: wall clock
+  std::function<Calendar()> currentCalendar;  // default: Calendar::current()
   // Refreshes the days the legacy import brings blocks to; nullptr keeps
   // nothing derived.
   DerivedDayWriters* derivedDays = nullptr;

@@ -1,7 +1,5 @@
 #include "platform/desktop_launcher.h"
 
-#include "base/bounded_file.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "base/bounded_file.h"
 #include "base/unicode_text.h"
 #include "platform/desktop_entry.h"
 #include "platform/installed_applications.h"
@@ -136,8 +135,8 @@ std::optional<std::vector<std::string>> DesktopLauncher::argumentsFor(
   return std::vector<std::string>{options_.openerProgram, target.text};
 }
 
-void DesktopLauncher::open(const WorkItemOpener::Target& target, const std::optional<std::string>& application,
-                           std::function<void(bool)> done) {
+void DesktopLauncher::open(const WorkItemOpener::Target& target,
+                           const std::optional<std::string>& application, std::function<void(bool)> done) {
   const auto arguments = argumentsFor(target, application);
   if (!arguments) return done(false);
   if (arguments->front() == options_.openerProgram) {
@@ -151,7 +150,8 @@ void DesktopLauncher::open(const WorkItemOpener::Target& target, const std::opti
 void DesktopLauncher::launch(const std::string& application, std::function<void()> done) {
   if (const auto entry = readDesktopEntry(application); entry && entry->exec) {
     if (const auto split = splitExecArguments(*entry->exec)) {
-      if (const auto arguments = expandExecArguments(*split, ExecTarget{}, entry->name.value_or(""), application)) {
+      if (const auto arguments =
+              expandExecArguments(*split, ExecTarget{}, entry->name.value_or(""), application)) {
         spawnProgram(*arguments);
       }
     }

@@ -6,13 +6,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <algorithm>
 
 #include "base/application_id.h"
 #include "base/main_executor.h"
@@ -68,7 +68,8 @@ struct FreedesktopNotificationCenter::Bus {
 
   void wake() const {
     const std::uint64_t one = 1;
-    if (wakeFd >= 0) [[maybe_unused]] auto n = ::write(wakeFd, &one, sizeof one);
+    if (wakeFd >= 0) [[maybe_unused]]
+      auto n = ::write(wakeFd, &one, sizeof one);
   }
 
   void post(Task task) {
@@ -86,7 +87,9 @@ struct FreedesktopNotificationCenter::Bus {
     wake();
   }
 
-  std::uint64_t timeoutUsec() const { return static_cast<std::uint64_t>(options.callTimeout.count()) * 1000u; }
+  std::uint64_t timeoutUsec() const {
+    return static_cast<std::uint64_t>(options.callTimeout.count()) * 1000u;
+  }
 
   static int onActionInvoked(sd_bus_message* message, void* userdata, sd_bus_error*) {
     auto* self = static_cast<Bus*>(userdata);
@@ -129,8 +132,9 @@ struct FreedesktopNotificationCenter::Bus {
           std::uint64_t until = 0;
           if (sd_bus_get_timeout(bus, &until) >= 0 && until != UINT64_MAX) {
             const std::uint64_t now = monotonicUsec();
-            timeoutMs =
-                until <= now ? 0 : static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 60000));
+            timeoutMs = until <= now
+                            ? 0
+                            : static_cast<int>(std::min<std::uint64_t>((until - now + 999) / 1000, 60000));
           }
         }
       }
@@ -175,7 +179,8 @@ struct FreedesktopNotificationCenter::Bus {
     sd_bus_message* reply = nullptr;
     sd_bus_error error = SD_BUS_ERROR_NULL;
     std::optional<std::uint32_t> id;
-    const std::string entry = options.desktopEntry.empty() ? std::string(kApplicationId) : options.desktopEntry;
+    const std::string entry =
+        options.desktopEntry.empty() ? std::string(kApplicationId) : options.desktopEntry;
     int r = sd_bus_message_new_method_call(b, &call, kService, kPath, kInterface, "Notify");
     if (r >= 0) {
       r = sd_bus_message_append(call, "susss", options.appName.c_str(), std::uint32_t{0}, entry.c_str(),
@@ -202,8 +207,8 @@ struct FreedesktopNotificationCenter::Bus {
   }
 };
 
-std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::connect(MainExecutor& mainExecutor,
-                                                                                      Options options) {
+std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::connect(
+    MainExecutor& mainExecutor, Options options) {
   auto bus = std::make_unique<Bus>();
   bus->main = &mainExecutor;
   bus->options = std::move(options);
@@ -227,7 +232,8 @@ std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::co
   return std::unique_ptr<FreedesktopNotificationCenter>(new FreedesktopNotificationCenter(std::move(bus)));
 }
 
-FreedesktopNotificationCenter::FreedesktopNotificationCenter(std::unique_ptr<Bus> bus) : bus_(std::move(bus)) {}
+FreedesktopNotificationCenter::FreedesktopNotificationCenter(std::unique_ptr<Bus> bus)
+    : bus_(std::move(bus)) {}
 
 FreedesktopNotificationCenter::~FreedesktopNotificationCenter() = default;
 
@@ -235,16 +241,24 @@ std::string FreedesktopNotificationCenter::escapeBodyMarkup(std::string_view tex
   std::string out;
   for (char c : sanitizeUtf8(text)) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out.push_back(c);
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      default:
+        out.push_back(c);
     }
   }
   return out;
 }
 
-void FreedesktopNotificationCenter::authorizationStatus(std::function<void(NotificationPermissionState)> done) {
+void FreedesktopNotificationCenter::authorizationStatus(
+    std::function<void(NotificationPermissionState)> done) {
   Bus* bus = bus_.get();
   bus_->post([bus, done = std::move(done)](sd_bus* b) {
     const bool available = b != nullptr && bus->serverAvailable(b);
@@ -252,11 +266,13 @@ void FreedesktopNotificationCenter::authorizationStatus(std::function<void(Notif
   });
 }
 
-void FreedesktopNotificationCenter::requestAuthorization(std::function<void(NotificationAuthorizationAnswer)> done) {
+void FreedesktopNotificationCenter::requestAuthorization(
+    std::function<void(NotificationAuthorizationAnswer)> done) {
   Bus* bus = bus_.get();
   bus_->post([bus, done = std::move(done)](sd_bus* b) {
     if (b == nullptr) return done(NotificationAuthorizationAnswer::failed);
-    done(bus->serverAvailable(b) ? NotificationAuthorizationAnswer::granted : NotificationAuthorizationAnswer::refused);
+    done(bus->serverAvailable(b) ? NotificationAuthorizationAnswer::granted
+                                 : NotificationAuthorizationAnswer::refused);
   });
 }
 

@@ -36,7 +36,8 @@ class FreedesktopNotificationCenter final : public LocalNotificationCenter {
 
   void authorizationStatus(std::function<void(NotificationPermissionState)> done) override;
   void requestAuthorization(std::function<void(NotificationAuthorizationAnswer)> done) override;
-  void add(std::string title, std::string body, std::function<void()> onClick, std::function<void()> done) override;
+  void add(std::string title, std::string body, std::function<void()> onClick,
+           std::function<void()> done) override;
   void requestFocusStatusAuthorization(std::function<void()> done) override;
 
   // Notification body text with the markup characters a server may

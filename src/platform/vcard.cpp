@@ -106,7 +106,8 @@ std::optional<ContentLine> splitLine(std::string_view line) {
 std::optional<std::string> photoOf(const ContentLine& line) {
   bool base64 = false;
   for (const auto& param : line.params) {
-    if (param == "ENCODING=B" || param == "ENCODING=BASE64" || param == "BASE64" || param == "B") base64 = true;
+    if (param == "ENCODING=B" || param == "ENCODING=BASE64" || param == "BASE64" || param == "B")
+      base64 = true;
   }
   if (base64) return decodeBase64(line.value, kMaxVCardPhotoBytes);
   const std::string_view value = trim(line.value);

@@ -10,10 +10,10 @@ namespace orlune {
 
 // One contact of a vCard (3.0 or 4.0) as the people feature needs it.
 struct VCardContact {
-  std::string formattedName;            // FN
-  std::vector<std::string> nameParts;   // N: family, given, additional, prefixes, suffixes (non-empty ones)
-  std::vector<std::string> emails;      // EMAIL values, trimmed
-  std::optional<std::string> photo;     // PHOTO bytes as stored (base64 inline or a data: URI)
+  std::string formattedName;           // FN
+  std::vector<std::string> nameParts;  // N: family, given, additional, prefixes, suffixes (non-empty ones)
+  std::vector<std::string> emails;     // EMAIL values, trimmed
+  std::optional<std::string> photo;    // PHOTO bytes as stored (base64 inline or a data: URI)
   bool operator==(const VCardContact&) const = default;
 };
 

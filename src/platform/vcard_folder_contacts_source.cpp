@@ -1,11 +1,10 @@
 #include "platform/vcard_folder_contacts_source.h"
 
-#include "base/bounded_file.h"
-
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
+#include "base/bounded_file.h"
 #include "base/serial_executor.h"
 #include "base/unicode_text.h"
 #include "platform/vcard.h"
@@ -33,7 +32,6 @@ std::vector<std::string> words(std::string_view text) {
   return out;
 }
 
-
 }  // namespace
 
 struct VCardFolderContactsSource::Index {
@@ -50,7 +48,8 @@ struct VCardFolderContactsSource::Index {
     }
     if (loadedAt == modified) return;
     std::vector<fs::path> files;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && files.size() < kMaxFiles; it.increment(ec)) {
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end && files.size() < kMaxFiles;
+         it.increment(ec)) {
       const std::string name = it->path().filename().string();
       if (name.starts_with('.')) continue;
       std::string extension = it->path().extension().string();

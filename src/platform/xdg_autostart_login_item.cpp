@@ -65,8 +65,8 @@ XdgAutostartLoginItem XdgAutostartLoginItem::fromEnvironment() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec && self.is_absolute()) executable = self;
-  return XdgAutostartLoginItem(config.empty() ? fs::path() : config / "autostart", std::string(kApplicationId),
-                               executable);
+  return XdgAutostartLoginItem(config.empty() ? fs::path() : config / "autostart",
+                               std::string(kApplicationId), executable);
 }
 
 fs::path XdgAutostartLoginItem::entryPath() const { return directory_ / (applicationID_ + ".desktop"); }

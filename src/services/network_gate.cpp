@@ -193,7 +193,8 @@ NetworkGate::Target NetworkGate::check(const GateUrl& url, std::chrono::steady_c
 // than one address is left, each gets its share of the remaining time to
 // connect, so one that never answers cannot use up the request.
 HttpExchange NetworkGate::exchange(HttpRequest outgoing, const Target& target,
-                                   std::chrono::steady_clock::time_point deadline, const HopSink& sink) const {
+                                   std::chrono::steady_clock::time_point deadline,
+                                   const HopSink& sink) const {
   for (std::size_t index = 0;; ++index) {
     if (outgoing.stop.stop_requested()) throw TransportError(TransportErrorCode::cancelled);
     const auto remaining = timeLeftUntil(deadline);

@@ -134,9 +134,10 @@ class NetworkGate {
  private:
   struct Target;
   // Throws GateError or TransportError.
-  Target check(const GateUrl& url, std::chrono::steady_clock::time_point deadline, std::stop_token stop) const;
-  HttpExchange exchange(HttpRequest outgoing, const Target& target, std::chrono::steady_clock::time_point deadline,
-                        const HopSink& sink) const;
+  Target check(const GateUrl& url, std::chrono::steady_clock::time_point deadline,
+               std::stop_token stop) const;
+  HttpExchange exchange(HttpRequest outgoing, const Target& target,
+                        std::chrono::steady_clock::time_point deadline, const HopSink& sink) const;
   SentResponse sendGet(std::string_view url, EgressPurpose purpose, std::chrono::milliseconds timeout,
                        bool browserHeaders, std::size_t limit, BodyOverflow overflow) const;
 

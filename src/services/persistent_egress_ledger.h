@@ -24,8 +24,7 @@ class PersistentEgressLedger final : public EgressLedgerRecording {
  public:
   static constexpr int kRowsKept = 500;
 
-  explicit PersistentEgressLedger(DatabaseQueue& database,
-                                  EgressLogInsert insert = insertEgressLogEntry)
+  explicit PersistentEgressLedger(DatabaseQueue& database, EgressLogInsert insert = insertEgressLogEntry)
       : database_(database), insert_(std::move(insert)) {}
 
   void record(const EgressRecord& record) noexcept override;

@@ -23,12 +23,13 @@ namespace orlune {
 namespace {
 
 constexpr std::array<std::string_view, 3> kMediaReferenceNames = {"Audio", "Video", "Reference"};
-constexpr std::array<std::string_view, 6> kAppOnlyNames = {"Reference", "Development",        "Work",
-                                                           "Design",    "Project Management", "Communication"};
-constexpr std::array<std::string_view, 5> kSubjectSources = {"News", "Audio", "Video", "Reference", "Communities"};
-constexpr std::array<Category, 7> kSubjectTargets = {Category::technology, Category::sports,  Category::music,
-                                                     Category::entertainment, Category::science, Category::arts,
-                                                     Category::culture};
+constexpr std::array<std::string_view, 6> kAppOnlyNames = {
+    "Reference", "Development", "Work", "Design", "Project Management", "Communication"};
+constexpr std::array<std::string_view, 5> kSubjectSources = {"News", "Audio", "Video", "Reference",
+                                                             "Communities"};
+constexpr std::array<Category, 7> kSubjectTargets = {
+    Category::technology, Category::sports, Category::music,  Category::entertainment,
+    Category::science,    Category::arts,   Category::culture};
 constexpr std::array<std::string_view, 1> kPersonalSources = {"Personal"};
 constexpr std::array<Category, 3> kPersonalTargets = {Category::finances, Category::health, Category::travel};
 
@@ -68,8 +69,8 @@ std::optional<Category> applicationType(std::string_view appPath, const Category
   return categoryOfApplicationType(*type);
 }
 
-std::optional<Category> rederive(const RederiveRow& row, const CategoryMapping& merged, const RederiveRules& rules,
-                                 const CategoryMigrationServices& services) {
+std::optional<Category> rederive(const RederiveRow& row, const CategoryMapping& merged,
+                                 const RederiveRules& rules, const CategoryMigrationServices& services) {
   const bool browser = isBrowserBundleID(row.bundleID);
   if (!browser) {
     const auto find = [&](const std::string& key) -> std::optional<Category> {
@@ -119,7 +120,8 @@ std::vector<std::string> domainsInCategories(Connection& db, std::span<const std
 }
 
 void setSiteCategory(Connection& db, const std::string& domain, Category category) {
-  db.run("UPDATE site_identity SET category = ? WHERE domain = ?", sqlArguments(categoryRawValue(category), domain));
+  db.run("UPDATE site_identity SET category = ? WHERE domain = ?",
+         sqlArguments(categoryRawValue(category), domain));
 }
 
 // The built-in table with the stored overrides laid over it. A missing or
@@ -161,7 +163,8 @@ void renameLegacyOverrideValues(Connection& db) {
     *it = std::move(copy);
   }
   if (!replaced) return;
-  db.run("UPDATE meta SET value = ? WHERE key = 'categoryOverrides'", sqlArguments(escapeSlashes(object.dump())));
+  db.run("UPDATE meta SET value = ? WHERE key = 'categoryOverrides'",
+         sqlArguments(escapeSlashes(object.dump())));
 }
 
 void rederiveMediaReferenceBlocks(Connection& db, const CategoryMigrationServices& services) {
@@ -211,8 +214,8 @@ void rederiveAppOnlyBlocks(Connection& db, const CategoryMigrationServices& serv
       "SELECT DISTINCT app_name, bundle_id, app_path, category FROM blocks WHERE category IN (" +
           placeholders(kAppOnlyNames.size()) + ") AND site_domain IS NULL",
       selection, [](const Row& row) {
-        return Combination{RederiveRow{row.text("app_name"), row.text("bundle_id"), std::nullopt, std::nullopt,
-                                       row.optionalText("app_path")},
+        return Combination{RederiveRow{row.text("app_name"), row.text("bundle_id"), std::nullopt,
+                                       std::nullopt, row.optionalText("app_path")},
                            row.text("category")};
       });
   if (combinations.empty()) return;

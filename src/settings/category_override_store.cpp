@@ -19,7 +19,8 @@ std::map<std::string, std::string> displayNames(const CategoryMap& map) {
 
 }  // namespace
 
-CategoryOverrideStore::CategoryOverrideStore(DatabaseQueue& database, RecategorizeAppBlocks recategorizeAppBlocks)
+CategoryOverrideStore::CategoryOverrideStore(DatabaseQueue& database,
+                                             RecategorizeAppBlocks recategorizeAppBlocks)
     : database_(&database), recategorizeAppBlocks_(std::move(recategorizeAppBlocks)) {}
 
 CategoryMapping CategoryOverrideStore::saveOverrides(const std::map<std::string, std::string>& apps,
@@ -28,7 +29,8 @@ CategoryMapping CategoryOverrideStore::saveOverrides(const std::map<std::string,
   const CategoryMapping stored = normalizedCategoryOverrides(readCategoryOverrides(db));
   CategoryMapping merged = stored;
   for (const auto& [key, category] : CategoryMapping::normalizedOverrides(apps)) merged.apps[key] = category;
-  for (const auto& [key, category] : CategoryMapping::normalizedOverrides(sites)) merged.sites[key] = category;
+  for (const auto& [key, category] : CategoryMapping::normalizedOverrides(sites))
+    merged.sites[key] = category;
   writeCategoryOverrides(db, CategoryOverrides{displayNames(merged.apps), displayNames(merged.sites)});
   return merged;
 }
@@ -39,11 +41,13 @@ CategoryMapping CategoryOverrideStore::saveOverrides(const std::map<std::string,
 }
 
 std::vector<std::string> CategoryOverrideStore::appNames(const std::string& bundleID, Connection& db) {
-  return db.fetchAll<std::string>("SELECT DISTINCT app_name FROM blocks WHERE bundle_id = ? AND site_domain IS NULL",
-                                  sqlArguments(bundleID), [](const Row& row) { return row.text("app_name"); });
+  return db.fetchAll<std::string>(
+      "SELECT DISTINCT app_name FROM blocks WHERE bundle_id = ? AND site_domain IS NULL",
+      sqlArguments(bundleID), [](const Row& row) { return row.text("app_name"); });
 }
 
-void CategoryOverrideStore::applyOverride(const std::string& appName, const std::optional<std::string>& bundleID,
+void CategoryOverrideStore::applyOverride(const std::string& appName,
+                                          const std::optional<std::string>& bundleID,
                                           const std::string& categoryName) const {
   const bool hasBundle = bundleID && !bundleID->empty();
   std::map<std::string, std::string> raw;

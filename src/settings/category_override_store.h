@@ -20,8 +20,8 @@ class CategoryOverrideStore {
   // Sets the category of every block of one application (by name) without a
   // site, except "Meeting" blocks, and re-derives their work types; inside
   // the caller's write. Returns the touched day keys.
-  using RecategorizeAppBlocks =
-      std::function<std::vector<std::string>(Connection&, const std::string& appName, const std::string& category)>;
+  using RecategorizeAppBlocks = std::function<std::vector<std::string>(
+      Connection&, const std::string& appName, const std::string& category)>;
 
   CategoryOverrideStore(DatabaseQueue& database, RecategorizeAppBlocks recategorizeAppBlocks);
 

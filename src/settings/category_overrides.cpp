@@ -26,7 +26,6 @@ std::optional<std::map<std::string, std::string>> decodeMember(const ordered_jso
   return out;
 }
 
-
 ordered_json encodeMember(const std::map<std::string, std::string>& map) {
   ordered_json out = ordered_json::object();
   for (const auto& [key, value] : map) {
@@ -73,7 +72,8 @@ void writeCategoryOverrides(Connection& db, const CategoryOverrides& overrides) 
 
 void writeCategoryOverrides(const MetaStore& meta, const CategoryOverrides& overrides) {
   const std::string encoded = encodeCategoryOverrides(overrides);
-  meta.database().write([&](Connection& db) { MetaStore::setValue(MetaKey::categoryOverrides, encoded, db); });
+  meta.database().write(
+      [&](Connection& db) { MetaStore::setValue(MetaKey::categoryOverrides, encoded, db); });
 }
 
 CategoryMapping normalizedCategoryOverrides(const CategoryOverrides& overrides) {

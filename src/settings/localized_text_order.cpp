@@ -26,7 +26,8 @@ struct LocalizedCaseInsensitiveOrder::Impl {
   std::unique_ptr<icu::Collator> collator;
 };
 
-LocalizedCaseInsensitiveOrder::LocalizedCaseInsensitiveOrder(DigitRuns digits) : impl_(std::make_unique<Impl>()) {
+LocalizedCaseInsensitiveOrder::LocalizedCaseInsensitiveOrder(DigitRuns digits)
+    : impl_(std::make_unique<Impl>()) {
   UErrorCode status = U_ZERO_ERROR;
   // The POSIX locale (LANG unset or "C") collates in ASCII order with case
   // as a primary difference; the root order is what a person expects there.
@@ -49,9 +50,9 @@ LocalizedCaseInsensitiveOrder::~LocalizedCaseInsensitiveOrder() = default;
 int LocalizedCaseInsensitiveOrder::compare(std::string_view a, std::string_view b) const {
   if (impl_->collator) {
     UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = impl_->collator->compareUTF8(
-        icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
-        icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
+    const UCollationResult result =
+        impl_->collator->compareUTF8(icu::StringPiece(a.data(), static_cast<std::int32_t>(a.size())),
+                                     icu::StringPiece(b.data(), static_cast<std::int32_t>(b.size())), status);
     if (U_SUCCESS(status)) return static_cast<int>(result);
   }
   return folded(a).compareCodePointOrder(folded(b));

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/coded_error.h"
 #include "database/upkeep/meta_epochs.h"
 #include "settings/appearance.h"
 #include "settings/capture_stop_state.h"
-#include "base/coded_error.h"
 #include "settings/meta_key.h"
 #include "settings/stored_crash.h"
 
@@ -24,7 +24,6 @@ class DatabaseQueue;
 
 enum class MetaStoreError { categoryOverridesEncodingFailed };
 using MetaStoreFailure = CodedError<MetaStoreError>;
-
 
 // A value could not be written as JSON (text that is not UTF-8, an instant
 // that is not a finite number); nothing was written.

@@ -63,48 +63,50 @@ struct RecordingSettingsStore::State {
   }
 
   void reload() {
-  State& s = *this;
-  RecordingExclusions exclusions = RecordingExclusions::unreadableList();
-  std::map<std::string, double> addedAt;
-  try {
-    s.deps.database->read([&](Connection& db) {
-      exclusions = readRecordingExclusions(db);
-      addedAt = readExclusionAddedAt(db);
-    });
-  } catch (const std::exception&) {
-    exclusions = RecordingExclusions::unreadableList();
-  }
-  if (exclusions.readable()) {
-    s.setExcluded(exclusions.bundleIDs, addedAt);
-  } else {
-    // Keep what is known: an unreadable list is never shown as empty.
-    s.setExcluded(s.excludedSet(), s.currentAddedAt());
-  }
-  s.assign(s.unreadable, !exclusions.readable());
+    State& s = *this;
+    RecordingExclusions exclusions = RecordingExclusions::unreadableList();
+    std::map<std::string, double> addedAt;
+    try {
+      s.deps.database->read([&](Connection& db) {
+        exclusions = readRecordingExclusions(db);
+        addedAt = readExclusionAddedAt(db);
+      });
+    } catch (const std::exception&) {
+      exclusions = RecordingExclusions::unreadableList();
+    }
+    if (exclusions.readable()) {
+      s.setExcluded(exclusions.bundleIDs, addedAt);
+    } else {
+      // Keep what is known: an unreadable list is never shown as empty.
+      s.setExcluded(s.excludedSet(), s.currentAddedAt());
+    }
+    s.assign(s.unreadable, !exclusions.readable());
 
-  RetentionPolicy policy = RetentionPolicy::forever;
-  try {
-    policy = parseRetentionPolicy(
-        s.deps.database->read([](Connection& db) { return MetaStore::value(Key::retentionDays, db); }));
-  } catch (const std::exception&) {
-    policy = RetentionPolicy::forever;
+    RetentionPolicy policy = RetentionPolicy::forever;
+    try {
+      policy = parseRetentionPolicy(
+          s.deps.database->read([](Connection& db) { return MetaStore::value(Key::retentionDays, db); }));
+    } catch (const std::exception&) {
+      policy = RetentionPolicy::forever;
+    }
+    s.assign(s.retention, policy);
   }
-  s.assign(s.retention, policy);
-}
 
   void tellCapture(const std::set<std::string>& ids) {
     if (deps.applyExclusions) deps.applyExclusions(ids);
   }
 };
 
-RecordingSettingsStore::RecordingSettingsStore(Dependencies dependencies) : state_(std::make_shared<State>()) {
+RecordingSettingsStore::RecordingSettingsStore(Dependencies dependencies)
+    : state_(std::make_shared<State>()) {
   state_->deps = std::move(dependencies);
   reload();
 }
 
 RecordingSettingsStore::~RecordingSettingsStore() = default;
 
-const std::optional<std::vector<InstalledApplication>>& RecordingSettingsStore::installedApplications() const {
+const std::optional<std::vector<InstalledApplication>>& RecordingSettingsStore::installedApplications()
+    const {
   return state_->installed;
 }
 bool RecordingSettingsStore::isLoadingInstalledApplications() const { return state_->loading; }
@@ -248,7 +250,8 @@ void RecordingSettingsStore::loadInstalledApplicationsIfNeeded(std::function<voi
         main->post([weak, done = std::move(done), applications = std::move(applications)]() mutable {
           auto state = weak.lock();
           if (!state) return;
-          state->assign(state->installed, std::optional<std::vector<InstalledApplication>>(std::move(applications)));
+          state->assign(state->installed,
+                        std::optional<std::vector<InstalledApplication>>(std::move(applications)));
           state->reload();
           state->assign(state->loading, false);
           if (done) done();
@@ -264,7 +267,8 @@ std::vector<InstalledApplication> RecordingSettingsStore::searchInstalledApps(st
   std::vector<InstalledApplication> matches;
   for (const auto& app : s.installedSoFar()) {
     if (app.bundleID == s.deps.ownBundleID || excluded.contains(app.bundleID)) continue;
-    if (containsIgnoringCase(app.name, query) || containsIgnoringCase(app.bundleID, query)) matches.push_back(app);
+    if (containsIgnoringCase(app.name, query) || containsIgnoringCase(app.bundleID, query))
+      matches.push_back(app);
   }
   const std::string lowerQuery = toLowercase(query);
   const LocalizedCaseInsensitiveOrder order;
@@ -314,10 +318,9 @@ void RecordingSettingsStore::setRetention(RetentionPolicy policy, std::function<
   });
 }
 
-std::vector<ExcludedApp> RecordingSettingsStore::makeExcludedApps(const std::set<std::string>& bundleIDs,
-                                                                  const std::map<std::string, double>& addedAt,
-                                                                  const std::vector<InstalledApplication>& installed,
-                                                                  const RunningApplicationName& runningName) {
+std::vector<ExcludedApp> RecordingSettingsStore::makeExcludedApps(
+    const std::set<std::string>& bundleIDs, const std::map<std::string, double>& addedAt,
+    const std::vector<InstalledApplication>& installed, const RunningApplicationName& runningName) {
   std::map<std::string_view, const InstalledApplication*> index;
   for (const auto& app : installed) index.emplace(app.bundleID, &app);
   std::vector<ExcludedApp> out;
@@ -336,7 +339,8 @@ std::vector<ExcludedApp> RecordingSettingsStore::makeExcludedApps(const std::set
     out.push_back(std::move(app));
   }
   const LocalizedCaseInsensitiveOrder order;
-  std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) { return order(a.name, b.name); });
+  std::stable_sort(out.begin(), out.end(),
+                   [&](const auto& a, const auto& b) { return order(a.name, b.name); });
   return out;
 }
 

@@ -37,8 +37,9 @@ void refileAppBlocks(Connection& db) {
       // since without statistics SQLite would pick idx_blocks_site_domain.
       "SELECT DISTINCT app_name, bundle_id FROM blocks INDEXED BY idx_blocks_refile "
       "WHERE category = 'Other' AND site_domain IS NULL",
-      {},
-      [](const Row& row) { return std::pair{row.text("app_name"), row.text("bundle_id")}; });
+      {}, [](const Row& row) {
+        return std::pair{row.text("app_name"), row.text("bundle_id")};
+      });
   if (pairs.empty()) return;
   // A database failure is thrown (the repairs roll back) rather than read as
   // "no overrides", which would file blocks against the user's choices.

@@ -6,8 +6,8 @@
 
 namespace orlune {
 
-RetentionService::RetentionService(DatabaseQueue& database, MetaStore metaStore, std::function<std::string()> today,
-                                   RetentionCleanup cleanup)
+RetentionService::RetentionService(DatabaseQueue& database, MetaStore metaStore,
+                                   std::function<std::string()> today, RetentionCleanup cleanup)
     : database_(database), metaStore_(metaStore), today_(std::move(today)), cleanup_(std::move(cleanup)) {}
 
 RetentionService::~RetentionService() {

@@ -1,12 +1,11 @@
 #include "settings/working_schedule_save.h"
 
-#include "base/unicode_text.h"
-
 #include <limits>
 #include <stdexcept>
 
 #include "base/calendar.h"
 #include "base/clock.h"
+#include "base/unicode_text.h"
 #include "database/sql/connection.h"
 #include "settings/meta_store.h"
 #include "settings/working_schedule_record.h"

@@ -18,8 +18,9 @@ using testing::TempDir;
 constexpr std::int64_t kNow = 1'710'100'000'000;
 
 std::unique_ptr<DatabaseOpening> openingIn(const TempDir& dir) {
-  return std::make_unique<DatabaseOpening>(UserFolders{dir / "share", dir / "home"}, [] { return kNow; },
-                                           [] { return *Calendar::inZone("Europe/Berlin"); });
+  return std::make_unique<DatabaseOpening>(
+      UserFolders{dir / "share", dir / "home"}, [] { return kNow; },
+      [] { return *Calendar::inZone("Europe/Berlin"); });
 }
 
 // The rows the open changed on its connection: everything the migrations,
@@ -33,7 +34,8 @@ std::optional<std::string> metaValue(OrluneDatabase& db, const std::string& key)
       [&](Connection& c) { return c.queryText("SELECT value FROM meta WHERE key = ?", sqlArguments(key)); });
 }
 
-std::int64_t insertOtherAppBlock(OrluneDatabase& db, const std::string& appName, const std::string& bundleID) {
+std::int64_t insertOtherAppBlock(OrluneDatabase& db, const std::string& appName,
+                                 const std::string& bundleID) {
   return db.writer().write([&](Connection& c) {
     c.run(
         "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, work_type) "

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QImageReader>
-
 #include <cstdint>
 #include <fstream>
 #include <string>

@@ -1,18 +1,18 @@
 #include "base/calendar.h"
 
 #include <gtest/gtest.h>
-#include <unicode/gregocal.h>
 #include <unicode/basictz.h>
+#include <unicode/gregocal.h>
 #include <unicode/timezone.h>
 #include <unicode/tztrans.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <memory>
 #include <thread>
 #include <vector>
-#include <atomic>
 
 namespace orlune {
 namespace {
@@ -57,8 +57,8 @@ double icuInstantOf(icu::Calendar& cal, int y, int m, int d, int h, int min) {
   return cal.getTime(status);
 }
 
-const char* const kZones[] = {"America/New_York", "Europe/Berlin",     "America/Santiago",
-                              "America/Havana",   "Pacific/Apia",      "Asia/Kolkata",
+const char* const kZones[] = {"America/New_York",    "Europe/Berlin",      "America/Santiago",
+                              "America/Havana",      "Pacific/Apia",       "Asia/Kolkata",
                               "Australia/Lord_Howe", "Pacific/Kiritimati", "UTC"};
 
 // The arithmetic fast path must agree with ICU's own GregorianCalendar.
@@ -88,11 +88,10 @@ TEST(CalendarTest, ComponentsAndInstantsAgreeWithIcu) {
 // Every offset change of 1900–2200, one millisecond either side, in zones
 // with unusual histories.
 TEST(CalendarTest, EveryTransitionAgreesWithIcu) {
-  const char* const zones[] = {"America/New_York",  "Europe/Berlin",  "America/Santiago",
-                               "America/Havana",    "Pacific/Apia",   "Australia/Lord_Howe",
-                               "Pacific/Kiritimati", "Europe/Dublin", "Africa/Casablanca",
-                               "Asia/Tehran",       "Europe/Moscow",  "America/St_Johns",
-                               "Asia/Kathmandu",    "America/Sao_Paulo", "Asia/Beirut"};
+  const char* const zones[] = {
+      "America/New_York",    "Europe/Berlin",      "America/Santiago", "America/Havana",    "Pacific/Apia",
+      "Australia/Lord_Howe", "Pacific/Kiritimati", "Europe/Dublin",    "Africa/Casablanca", "Asia/Tehran",
+      "Europe/Moscow",       "America/St_Johns",   "Asia/Kathmandu",   "America/Sao_Paulo", "Asia/Beirut"};
   for (const char* id : zones) {
     SCOPED_TRACE(id);
     const Calendar cal = zone(id);
@@ -192,7 +191,7 @@ TEST(CalendarTest, NewYorkComponentsAndOffsets) {
   EXPECT_EQ(cal.addingDays(cal.instantOf(2024, 3, 9, 2, 30), 1), ms + half);
   EXPECT_EQ(cal.addingDays(cal.instantOf(2024, 3, 11, 2, 30), -1), ms + half);
   // Into the repeated hour: the occurrence on the side it came from.
-  EXPECT_EQ(cal.addingDays(cal.instantOf(2024, 11, 2, 1, 30), 1), 1'730'611'800'000.0);  // EDT
+  EXPECT_EQ(cal.addingDays(cal.instantOf(2024, 11, 2, 1, 30), 1), 1'730'611'800'000.0);   // EDT
   EXPECT_EQ(cal.addingDays(cal.instantOf(2024, 11, 4, 1, 30), -1), 1'730'615'400'000.0);  // EST
 }
 

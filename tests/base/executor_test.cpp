@@ -47,8 +47,8 @@ TEST(SerialExecutorTest, ExceptionsReachTheFutureAndTheWorkerGoesOn) {
 }
 
 TEST(SerialExecutorTest, ShutdownFinishesOrDropsPendingTasks) {
-  for (const auto policy : {SerialExecutor::ShutdownPolicy::FinishPending,
-                            SerialExecutor::ShutdownPolicy::DropPending}) {
+  for (const auto policy :
+       {SerialExecutor::ShutdownPolicy::FinishPending, SerialExecutor::ShutdownPolicy::DropPending}) {
     std::atomic<int> ran{0};
     std::future<void> last;
     {

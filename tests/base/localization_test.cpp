@@ -19,15 +19,14 @@ TEST(LocalizationTest, PlacesArgumentsSequentiallyAndByPosition) {
       {"%lld of %@", {std::int64_t{3}, std::string("x")}, "3 of x"},
       {"%2$@ then %1$lld, again %2$@", {std::int64_t{-5}, std::string("y")}, "y then -5, again y"},
       {"100%% %@", {std::string("done")}, "100% done"},
-      {"%d and %ld", {std::int64_t{1}, std::int64_t{9'223'372'036'854'775'807}},
-       "1 and 9223372036854775807"},
+      {"%d and %ld", {std::int64_t{1}, std::int64_t{9'223'372'036'854'775'807}}, "1 and 9223372036854775807"},
       {"no placeholders", {}, "no placeholders"},
       {"%@", {}, std::nullopt},                                    // too few
       {"%@", {std::string("a"), std::string("b")}, std::nullopt},  // one unused
       {"%lld", {std::string("7")}, std::nullopt},                  // wrong kind
       {"%@", {std::int64_t{7}}, std::nullopt},
       {"%3$@", {std::string("a")}, std::nullopt},
-      {"%s", {std::string("a")}, std::nullopt},                    // not ours
+      {"%s", {std::string("a")}, std::nullopt},  // not ours
       {"50%", {}, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -47,8 +46,7 @@ TEST(LocalizationTest, TranslationsAndFallback) {
   localizer.addTranslation("today.title", "Heute");
   localizer.addTranslation("today.worked", "Zu %2$@: %1$lld Minuten.");
   EXPECT_EQ(localizer.text(kPlain), "Heute");
-  EXPECT_EQ(localizer.format(kWorked, {std::int64_t{12}, std::string("Plan")}),
-            "Zu Plan: 12 Minuten.");
+  EXPECT_EQ(localizer.format(kWorked, {std::int64_t{12}, std::string("Plan")}), "Zu Plan: 12 Minuten.");
   // A translation whose placeholders do not fit falls back to the English default.
   localizer.addTranslation("today.worked", "%@ %@ Minuten");
   EXPECT_EQ(localizer.format(kWorked, {std::int64_t{12}, std::string("Plan")}),

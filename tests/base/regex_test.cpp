@@ -27,8 +27,7 @@ TEST(RegexTest, OffsetsAreUtf8Bytes) {
   ASSERT_EQ(matches.size(), 2u);
   EXPECT_EQ(text.substr(matches[0].whole.begin, matches[0].whole.end - matches[0].whole.begin),
             "https://\u00e9.example/\u6f22");
-  EXPECT_EQ(text.substr(matches[1].whole.begin, matches[1].whole.end - matches[1].whole.begin),
-            "ftp://x");
+  EXPECT_EQ(text.substr(matches[1].whole.begin, matches[1].whole.end - matches[1].whole.begin), "ftp://x");
   EXPECT_EQ(matches[0].whole.begin, 9u);  // emoji (4 bytes) + " see "
 
   const auto groups = Regex::literal("(\U0001F600)(x)?(\u00e9+)").firstMatch("ab\U0001F600\u00e9\u00e9!");
@@ -61,7 +60,9 @@ TEST(RegexTest, CompileOptionsAndErrors) {
   EXPECT_TRUE(Regex::literal("a.b", {.dotAll = true}).contains("a\nb"));
   EXPECT_FALSE(Regex::literal("a.b").contains("a\nb"));
   // Invalid input bytes read as U+FFFD but keep their byte positions.
-  const auto match = Regex::literal("b").firstMatch("a\xff" "b");
+  const auto match = Regex::literal("b").firstMatch(
+      "a\xff"
+      "b");
   ASSERT_TRUE(match.has_value());
   EXPECT_EQ(match->whole, (Regex::Span{2, 3}));
 }

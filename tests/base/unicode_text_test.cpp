@@ -6,8 +6,8 @@ namespace orlune {
 namespace {
 
 TEST(UnicodeTextTest, NfcEqualityAndOrder) {
-  const std::string composed = "caf\u00e9";        // é as one code point
-  const std::string decomposed = "cafe\u0301";     // e + combining acute
+  const std::string composed = "caf\u00e9";     // é as one code point
+  const std::string decomposed = "cafe\u0301";  // e + combining acute
   EXPECT_NE(composed, decomposed);
   EXPECT_TRUE(nfcEqual(composed, decomposed));
   EXPECT_EQ(nfcCompare(composed, decomposed), 0);
@@ -24,7 +24,7 @@ TEST(UnicodeTextTest, NfcEqualityAndOrder) {
 TEST(UnicodeTextTest, GraphemeClusters) {
   const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one cluster
   const std::string flag = "\U0001F1E9\U0001F1EA";                          // one cluster
-  const std::string accented = "e\u0301\u0323";                               // one cluster
+  const std::string accented = "e\u0301\u0323";                             // one cluster
   const std::string text = "a" + family + accented + flag + "\r\nz";
   EXPECT_EQ(graphemeCount(text), 6u);  // a, family, é̩, flag, CRLF, z
   EXPECT_EQ(graphemePrefix(text, 0), "");
@@ -35,7 +35,10 @@ TEST(UnicodeTextTest, GraphemeClusters) {
   EXPECT_EQ(graphemePrefix(text, 100), text);
   EXPECT_EQ(graphemeCount(""), 0u);
   // Invalid bytes count as replacement characters rather than being cut apart.
-  EXPECT_EQ(graphemePrefix("a\xff" "b", 2), "a\uFFFD");
+  EXPECT_EQ(graphemePrefix("a\xff"
+                           "b",
+                           2),
+            "a\uFFFD");
 }
 
 TEST(UnicodeTextTest, WhitespaceSets) {
@@ -45,17 +48,15 @@ TEST(UnicodeTextTest, WhitespaceSets) {
     bool whitespaceOrNewline;
   };
   const Case cases[] = {
-      {U' ', true, true},       {U'\t', true, true},     {U'\n', false, true},
-      {U'\r', false, true},     {0x0B, false, true},     {0x0C, false, true},
-      {0x85, false, true},      {0xA0, true, true},      {0x2007, true, true},
-      {0x202F, true, true},     {0x3000, true, true},    {0x2028, false, true},
-      {0x2029, false, true},    {0x200B, false, false},  {0xFEFF, false, false},
-      {0x1C, false, false},     {U'a', false, false},    {0x110000, false, false},
+      {U' ', true, true},    {U'\t', true, true},      {U'\n', false, true},   {U'\r', false, true},
+      {0x0B, false, true},   {0x0C, false, true},      {0x85, false, true},    {0xA0, true, true},
+      {0x2007, true, true},  {0x202F, true, true},     {0x3000, true, true},   {0x2028, false, true},
+      {0x2029, false, true}, {0x200B, false, false},   {0xFEFF, false, false}, {0x1C, false, false},
+      {U'a', false, false},  {0x110000, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isWhitespace(c.c), c.whitespace) << std::hex << static_cast<unsigned>(c.c);
-    EXPECT_EQ(isWhitespaceOrNewline(c.c), c.whitespaceOrNewline)
-        << std::hex << static_cast<unsigned>(c.c);
+    EXPECT_EQ(isWhitespaceOrNewline(c.c), c.whitespaceOrNewline) << std::hex << static_cast<unsigned>(c.c);
   }
   EXPECT_EQ(trimWhitespaceAndNewlines("\u00a0\t Hello world \n\u2028\u0085"), "Hello world");
   EXPECT_EQ(trimWhitespaceAndNewlines(" \n "), "");
@@ -69,11 +70,11 @@ TEST(UnicodeTextTest, LetterAndDigitClasses) {
     bool digit;
   };
   const Case cases[] = {
-      {U'a', true, false},      {0x00E9, true, false},   {0x0301, true, false},  // combining acute
-      {0x6F22, true, false},    {0x216B, false, false},  // Roman numeral twelve (Nl)
-      {U'7', false, true},      {0x0663, false, true},   // Arabic-Indic three
-      {0x00BD, false, false},   {0x00B2, false, false},  // one half, superscript two
-      {U'_', false, false},     {U' ', false, false},    {0x1F600, false, false},
+      {U'a', true, false},    {0x00E9, true, false},  {0x0301, true, false},  // combining acute
+      {0x6F22, true, false},  {0x216B, false, false},                         // Roman numeral twelve (Nl)
+      {U'7', false, true},    {0x0663, false, true},                          // Arabic-Indic three
+      {0x00BD, false, false}, {0x00B2, false, false},                         // one half, superscript two
+      {U'_', false, false},   {U' ', false, false},   {0x1F600, false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(isLetter(c.c), c.letter) << std::hex << static_cast<unsigned>(c.c);
@@ -91,15 +92,18 @@ TEST(UnicodeTextTest, SanitizeReplacesInvalidSequences) {
   const Case cases[] = {
       {"plain", "plain"},
       {"caf\u00e9 \U0001F600 \uFFFD", "caf\u00e9 \U0001F600 \uFFFD"},  // valid text unchanged
-      {"a\xff" "b", "a\uFFFD" "b"},
-      {"\xc0\xaf", "\uFFFD\uFFFD"},                  // overlong "/"
-      {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},        // overlong 3-byte
-      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},        // UTF-16 surrogate
+      {"a\xff"
+       "b",
+       "a\uFFFD"
+       "b"},
+      {"\xc0\xaf", "\uFFFD\uFFFD"},                      // overlong "/"
+      {"\xe0\x80\xaf", "\uFFFD\uFFFD\uFFFD"},            // overlong 3-byte
+      {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},            // UTF-16 surrogate
       {"\xf4\x90\x80\x80", "\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
-      {"\xe2\x82", "\uFFFD"},                        // truncated: one replacement
+      {"\xe2\x82", "\uFFFD"},                            // truncated: one replacement
       {"\xe2\x82x", "\uFFFDx"},
       {"\xf0\x9f\x98", "\uFFFD"},
-      {"\x80\x80", "\uFFFD\uFFFD"},                  // stray continuation bytes
+      {"\x80\x80", "\uFFFD\uFFFD"},  // stray continuation bytes
   };
   for (const Case& c : cases) EXPECT_EQ(sanitizeUtf8(c.input), c.expected);
 

@@ -87,8 +87,8 @@ TEST(DatabaseFileTest, ASQLiteFileOfAnotherApplicationIsRefusedAndLeftUntouched)
     }
     ::chmod(file.c_str(), 0644);
     const std::string before = fileBytesOf(file);
-    const auto text =
-        failureOf([&] { OrluneDatabase::open(file, fileTestContextIn(dir)); }, DatabaseFileError::notOurDatabase);
+    const auto text = failureOf([&] { OrluneDatabase::open(file, fileTestContextIn(dir)); },
+                                DatabaseFileError::notOurDatabase);
     EXPECT_NE(text.find("not an Orlune database"), std::string::npos) << text;
     EXPECT_EQ(fileBytesOf(file), before);
     EXPECT_EQ(fileModeOf(file), 0644);

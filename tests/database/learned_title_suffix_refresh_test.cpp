@@ -21,12 +21,14 @@ class LearnedTitleSuffixRefreshTest : public ::testing::Test {
   void SetUp() override {
     queue = DatabaseQueue::open(dir / "journal.db");
     NoMigrationRepairs none;
-    orluneMigrator(MigrationContext{&none, [] { return kNow; }, [] { return Calendar::utc(); }}).migrate(*queue);
+    orluneMigrator(MigrationContext{&none, [] { return kNow; }, [] { return Calendar::utc(); }})
+        .migrate(*queue);
   }
   void addBlock(std::int64_t start, const std::string& bundle, const std::string& title) {
     queue->write([&](Connection& c) {
       c.runWith(
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, activity_type, day)"
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, activity_type, "
+          "day)"
           " VALUES (?, ?, 'App', ?, ?, 'Other', 'app', '2025-06-15')",
           start, start + 60'000, bundle, title);
     });
@@ -34,8 +36,9 @@ class LearnedTitleSuffixRefreshTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::string>> stored() {
     return queue->read([](Connection& c) {
       return c.fetchAll<std::pair<std::string, std::string>>(
-          "SELECT bundle_id, suffix FROM learned_title_suffixes ORDER BY bundle_id", {},
-          [](const Row& r) { return std::pair{r.text("bundle_id"), r.text("suffix")}; });
+          "SELECT bundle_id, suffix FROM learned_title_suffixes ORDER BY bundle_id", {}, [](const Row& r) {
+            return std::pair{r.text("bundle_id"), r.text("suffix")};
+          });
     });
   }
 
@@ -44,23 +47,28 @@ class LearnedTitleSuffixRefreshTest : public ::testing::Test {
 };
 
 TEST_F(LearnedTitleSuffixRefreshTest, LearnsFromTheLastThreeWeeksAndRebuildsTheTable) {
-  for (int i = 0; i < 6; ++i) addBlock(kNow - kDay * i, "org.example.wiki", "Page " + std::to_string(i) + " - Wiki");
+  for (int i = 0; i < 6; ++i)
+    addBlock(kNow - kDay * i, "org.example.wiki", "Page " + std::to_string(i) + " - Wiki");
   // Older than 21 days: these would teach another suffix.
-  for (int i = 0; i < 6; ++i) addBlock(kNow - 30 * kDay - i, "org.example.old", "Old " + std::to_string(i) + " | Old");
+  for (int i = 0; i < 6; ++i)
+    addBlock(kNow - 30 * kDay - i, "org.example.old", "Old " + std::to_string(i) + " | Old");
   queue->write([](Connection& c) {
-    c.execute("INSERT INTO learned_title_suffixes (bundle_id, suffix, updated_at) VALUES ('gone', ' - Gone', 1)");
+    c.execute(
+        "INSERT INTO learned_title_suffixes (bundle_id, suffix, updated_at) VALUES ('gone', ' - Gone', 1)");
   });
 
   refreshLearnedTitleSuffixes(*queue, kNow);
   EXPECT_EQ(stored(), (std::vector<std::pair<std::string, std::string>>{{"org.example.wiki", " - Wiki"}}));
-  EXPECT_EQ(queue->read([](Connection& c) { return c.queryInt64("SELECT updated_at FROM learned_title_suffixes"); }),
+  EXPECT_EQ(queue->read(
+                [](Connection& c) { return c.queryInt64("SELECT updated_at FROM learned_title_suffixes"); }),
             kNow);
 }
 
 TEST_F(LearnedTitleSuffixRefreshTest, AFailedWriteKeepsThePreviousRows) {
   for (int i = 0; i < 6; ++i) addBlock(kNow - i, "org.example.wiki", "Page " + std::to_string(i) + " - Wiki");
   queue->write([](Connection& c) {
-    c.execute("INSERT INTO learned_title_suffixes (bundle_id, suffix, updated_at) VALUES ('kept', ' - Kept', 1)");
+    c.execute(
+        "INSERT INTO learned_title_suffixes (bundle_id, suffix, updated_at) VALUES ('kept', ' - Kept', 1)");
   });
   // The delete succeeds, then the first insert fails.
   queue->write([](Connection& c) {

@@ -117,14 +117,24 @@ TEST(OrluneDatabaseTest, PassesAndRepairsRunInOrderAfterTheMigrations) {
     order.push_back("setup");
   }};
   context.oneTimeCategoryPasses = {
-      [&](Connection&) { order.push_back("rename"); return true; },
-      [&](Connection&) { order.push_back("subject"); return false; },
-      [&](Connection&) { order.push_back("personal"); return false; },
+      [&](Connection&) {
+        order.push_back("rename");
+        return true;
+      },
+      [&](Connection&) {
+        order.push_back("subject");
+        return false;
+      },
+      [&](Connection&) {
+        order.push_back("personal");
+        return false;
+      },
   };
   auto db = OrluneDatabase::openDefault(context);
-  EXPECT_EQ(db->writer().read([](Connection& c) { return c.queryInt64("SELECT orlune_test_twice(21)"); }), 42);
-  EXPECT_EQ(order, (std::vector<std::string>{"setup", "rename", "subject", "personal", "refile", "reclassify", "reseed",
-                                             "icons"}));
+  EXPECT_EQ(db->writer().read([](Connection& c) { return c.queryInt64("SELECT orlune_test_twice(21)"); }),
+            42);
+  EXPECT_EQ(order, (std::vector<std::string>{"setup", "rename", "subject", "personal", "refile", "reclassify",
+                                             "reseed", "icons"}));
 }
 
 TEST(OrluneDatabaseTest, FailingMigrationKeepsEarlierOnesAndTheNextOpenResumes) {
@@ -158,8 +168,10 @@ void writeLegacyFile(const std::filesystem::path& path) {
         " bundle_id TEXT, window_title TEXT, url TEXT, app_path TEXT, entity TEXT, category TEXT,"
         " activity_type TEXT, day TEXT, thing_id INTEGER, site_domain TEXT, work_type TEXT);"
         "CREATE TABLE site_identity (domain TEXT PRIMARY KEY, name TEXT, icon_path TEXT, icon_source TEXT,"
-        " category TEXT, category_source TEXT, category_resolved INTEGER, resolved INTEGER, updated_at INTEGER);"
-        "CREATE TABLE day_events (id INTEGER PRIMARY KEY, day TEXT, kind TEXT, start_ts INTEGER, end_ts INTEGER);"
+        " category TEXT, category_source TEXT, category_resolved INTEGER, resolved INTEGER, updated_at "
+        "INTEGER);"
+        "CREATE TABLE day_events (id INTEGER PRIMARY KEY, day TEXT, kind TEXT, start_ts INTEGER, end_ts "
+        "INTEGER);"
         "CREATE TABLE meeting_spans (id INTEGER PRIMARY KEY, source TEXT, start_ts INTEGER, end_ts INTEGER,"
         " day TEXT);"
         "CREATE TABLE day_summaries (day TEXT PRIMARY KEY, tense TEXT, source TEXT, blocked INTEGER,"
@@ -168,7 +180,8 @@ void writeLegacyFile(const std::filesystem::path& path) {
         "INSERT INTO things VALUES (8, 'doc:legacy-only', 'Old', 'doc');"
         "INSERT INTO blocks VALUES (1, 1000, 61000, 'Text Editor', 'org.gnome.gedit', 'notes', NULL, NULL,"
         " NULL, 'Other', 'app', '1970-01-01', 7, NULL, 'Unclassified');"
-        "INSERT INTO blocks VALUES (2, 90000, 80000, 'Broken', 'x.broken', 't', NULL, NULL, NULL, 'Other', 'app',"
+        "INSERT INTO blocks VALUES (2, 90000, 80000, 'Broken', 'x.broken', 't', NULL, NULL, NULL, 'Other', "
+        "'app',"
         " '1970-01-01', NULL, NULL, 'Unclassified');"
         "INSERT INTO site_identity VALUES ('example.com', 'Example', NULL, NULL, 'Other', NULL, 0, 0, 1);"
         "INSERT INTO day_events VALUES (1, '1970-01-01', 'unobserved', 100000, 200000);"
@@ -202,7 +215,8 @@ TEST(OrluneDatabaseTest, LegacyImportAdoptsOnceWithoutDuplicates) {
   // The flag lost: a second import of the same file adds nothing.
   db->writer().write([](Connection& c) { deleteMetaValue(c, "legacyJournalAdopted"); });
   adoptLegacyDatabase(*db, legacy);
-  for (const char* table : {"blocks", "things", "site_identity", "day_events", "meeting_spans", "day_summaries"}) {
+  for (const char* table :
+       {"blocks", "things", "site_identity", "day_events", "meeting_spans", "day_summaries"}) {
     EXPECT_EQ(count(*db, table), std::string(table) == "things" ? 2 : 1) << table;
   }
 }
@@ -224,16 +238,17 @@ TEST(OrluneDatabaseTest, LegacyBlocksFollowTheCapturedBlockRulesAndTheirDaysAreR
     queue->write([&](Connection& c) {
       c.execute("DELETE FROM blocks; DELETE FROM day_summaries");
       const auto add = [&](std::int64_t start, std::int64_t end, const char* url, const char* title) {
-        c.runWith("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, category, "
-                  "activity_type, day, work_type) VALUES (?, ?, 'Browser', 'org.example.browser', ?, ?, 'Work', "
-                  "'app', '2024-06-10', 'Browsing')",
-                  start, end, title ? std::optional<std::string>(title) : std::nullopt,
-                  url ? std::optional<std::string>(url) : std::nullopt);
+        c.runWith(
+            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, category, "
+            "activity_type, day, work_type) VALUES (?, ?, 'Browser', 'org.example.browser', ?, ?, 'Work', "
+            "'app', '2024-06-10', 'Browsing')",
+            start, end, title ? std::optional<std::string>(title) : std::nullopt,
+            url ? std::optional<std::string>(url) : std::nullopt);
       };
       add(t, t + 50'000, "https://ann:secret@example.com/a", "see https://x:y@host/z now");
-      add(t + 40'000, t + 120'000, nullptr, nullptr);   // overlaps the one before and the one here
+      add(t + 40'000, t + 120'000, nullptr, nullptr);     // overlaps the one before and the one here
       add(t + 150'000, t + 300'000, "no host", nullptr);  // starts inside the one here
-      add(t + 300'000, t + 300'500, nullptr, nullptr);   // half a second
+      add(t + 300'000, t + 300'500, nullptr, nullptr);    // half a second
       add(t + 310'000, t + 320'000, nullptr, nullptr);
     });
   }
@@ -241,9 +256,10 @@ TEST(OrluneDatabaseTest, LegacyBlocksFollowTheCapturedBlockRulesAndTheirDaysAreR
     // The block already here, in the live file, before the adoption.
     auto db = OrluneDatabase::open(OrluneDatabase::directoryURL(context.folders) / "journal.db", context);
     db->writer().write([&](Connection& c) {
-      c.runWith("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
-                "VALUES (?, ?, 'Editor', 'org.example.editor', 'Work', 'app', '2024-06-10')",
-                t + 100'000, t + 200'000);
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+          "VALUES (?, ?, 'Editor', 'org.example.editor', 'Work', 'app', '2024-06-10')",
+          t + 100'000, t + 200'000);
     });
   }
   auto db = OrluneDatabase::openDefault(context);
@@ -255,7 +271,8 @@ TEST(OrluneDatabaseTest, LegacyBlocksFollowTheCapturedBlockRulesAndTheirDaysAreR
   });
   const auto at = [&](std::int64_t offsetMs) { return std::to_string(t + offsetMs); };
   EXPECT_EQ(rows, (std::vector<std::string>{
-                      at(0) + "-" + at(50'000) + " org.example.browser https://example.com/a see https://host/z now",
+                      at(0) + "-" + at(50'000) +
+                          " org.example.browser https://example.com/a see https://host/z now",
                       at(50'000) + "-" + at(100'000) + " org.example.browser - -",
                       at(100'000) + "-" + at(200'000) + " org.example.editor - -",
                       at(200'000) + "-" + at(300'000) + " org.example.browser - -",
@@ -271,7 +288,11 @@ TEST(OrluneDatabaseTest, UnreadableLegacyFileLeavesTheFlagUnsetAndTheOpenSucceed
   auto context = contextIn(dir);
   auto legacy = OrluneDatabase::legacyDatabaseURL(context.folders);
   std::filesystem::create_directories(legacy.parent_path());
-  { std::FILE* f = std::fopen(legacy.c_str(), "w"); std::fputs("not a database at all, just text", f); std::fclose(f); }
+  {
+    std::FILE* f = std::fopen(legacy.c_str(), "w");
+    std::fputs("not a database at all, just text", f);
+    std::fclose(f);
+  }
   auto db = OrluneDatabase::openDefault(context);
   EXPECT_EQ(db->writer().read([](Connection& c) { return readMetaValue(c, "legacyJournalAdopted"); }),
             std::nullopt);

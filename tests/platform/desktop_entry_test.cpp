@@ -59,7 +59,8 @@ TEST(InstalledApplicationsTest, FirstIdWinsAcrossFoldersAndHiddenHides) {
   const fs::path user = dir / "user/applications";
   const fs::path system = dir / "system/applications";
   write(user / "org.gnome.gedit.desktop", "[Desktop Entry]\nType=Application\nName=My Editor\nExec=gedit\n");
-  write(system / "org.gnome.gedit.desktop", "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=gedit\n");
+  write(system / "org.gnome.gedit.desktop",
+        "[Desktop Entry]\nType=Application\nName=Text Editor\nExec=gedit\n");
   write(user / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone\nHidden=true\n");
   write(system / "gone.desktop", "[Desktop Entry]\nType=Application\nName=Gone Again\n");
   write(system / "kde/konsole.desktop", "[Desktop Entry]\nType=Application\nName=Konsole\n");

@@ -23,11 +23,13 @@ class DesktopLauncherTest : public ::testing::Test {
     // one per line, and fails when asked to.
     makeScript(opener, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/" +
                            std::string("opener.log") + "\"\n[ \"$1\" != https://fail.example/ ]\n");
-    makeScript(appProgram,
-               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/app.log\"\n");
+    makeScript(
+        appProgram,
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/app.log\"\n");
     fs::create_directories(dir / "applications");
     std::ofstream(dir / "applications" / "my-app.desktop")
-        << "[Desktop Entry]\nType=Application\nName=My App\nExec=\"" << appProgram.string() << "\" --open %U\n";
+        << "[Desktop Entry]\nType=Application\nName=My App\nExec=\"" << appProgram.string()
+        << "\" --open %U\n";
     DesktopLauncher::Options options;
     options.openerProgram = opener.string();
     options.applicationDirectories = {dir / "applications"};
@@ -48,7 +50,8 @@ class DesktopLauncherTest : public ::testing::Test {
   // Lines of a log the child writes; waits for it to appear.
   std::vector<std::string> log(const char* name) {
     const fs::path path = dir / name;
-    for (int i = 0; i < 200 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 200 && !fs::exists(path); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -80,12 +83,11 @@ TEST_F(DesktopLauncherTest, RefusesWhatWouldRunAProgram) {
   std::ofstream(entry) << "[Desktop Entry]\nExec=rm -rf ~\n";
   const fs::path disguised = dir / "notes.txt";
   fs::create_symlink(entry, disguised);
-  for (const auto& target : {Target{Target::Kind::file, script.string()}, Target{Target::Kind::file, entry.string()},
-                             Target{Target::Kind::file, disguised.string()},
-                             Target{Target::Kind::file, "relative.txt"}, Target{Target::Kind::file, dir.path().string()},
-                             Target{Target::Kind::link, "file:///etc/passwd"},
-                             Target{Target::Kind::link, "-https://x"},
-                             Target{Target::Kind::link, "javascript:alert(1)"}}) {
+  for (const auto& target :
+       {Target{Target::Kind::file, script.string()}, Target{Target::Kind::file, entry.string()},
+        Target{Target::Kind::file, disguised.string()}, Target{Target::Kind::file, "relative.txt"},
+        Target{Target::Kind::file, dir.path().string()}, Target{Target::Kind::link, "file:///etc/passwd"},
+        Target{Target::Kind::link, "-https://x"}, Target{Target::Kind::link, "javascript:alert(1)"}}) {
     EXPECT_FALSE(open(target)) << target.text;
   }
   EXPECT_FALSE(fs::exists(dir / "opener.log"));

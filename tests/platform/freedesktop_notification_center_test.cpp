@@ -34,10 +34,11 @@ class PrivateBus {
     const char* daemon = "/usr/bin/dbus-daemon";
     if (::access(daemon, X_OK) != 0) return;
     const fs::path config = dir / "bus.conf";
-    std::ofstream(config) << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+    std::ofstream(config)
+        << R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
 <busconfig><type>session</type><listen>unix:dir=)"
-                          << dir.string() << R"(</listen><auth>EXTERNAL</auth>
+        << dir.string() << R"(</listen><auth>EXTERNAL</auth>
 <policy context="default"><allow send_destination="*" eavesdrop="true"/><allow eavesdrop="true"/><allow own="*"/></policy>
 </busconfig>)";
     int fds[2];
@@ -47,9 +48,12 @@ class PrivateBus {
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const std::string configArg = "--config-file=" + config.string();
-    std::vector<char*> argv = {const_cast<char*>(daemon), const_cast<char*>(configArg.c_str()),
-                               const_cast<char*>("--nofork"), const_cast<char*>("--nopidfile"),
-                               const_cast<char*>("--print-address=3"), nullptr};
+    std::vector<char*> argv = {const_cast<char*>(daemon),
+                               const_cast<char*>(configArg.c_str()),
+                               const_cast<char*>("--nofork"),
+                               const_cast<char*>("--nopidfile"),
+                               const_cast<char*>("--print-address=3"),
+                               nullptr};
     const int r = posix_spawn(&pid_, daemon, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
@@ -65,7 +69,8 @@ class PrivateBus {
       text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fds[0]);
-    if (const auto newline = text.find('\n'); newline != std::string::npos) address_ = text.substr(0, newline);
+    if (const auto newline = text.find('\n'); newline != std::string::npos)
+      address_ = text.substr(0, newline);
   }
   ~PrivateBus() {
     if (pid_ > 0) {
@@ -98,7 +103,8 @@ class FakeNotificationServer {
     if (sd_bus_start(bus_) < 0) return;
     static const sd_bus_vtable vtable[] = {
         SD_BUS_VTABLE_START(0),
-        SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &FakeNotificationServer::onNotify, SD_BUS_VTABLE_UNPRIVILEGED),
+        SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &FakeNotificationServer::onNotify,
+                      SD_BUS_VTABLE_UNPRIVILEGED),
         SD_BUS_VTABLE_END};
     sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
                              vtable, this);
@@ -123,8 +129,8 @@ class FakeNotificationServer {
 
   void emitAction(std::uint32_t id, const char* action) {
     std::lock_guard lock(mutex_);
-    sd_bus_emit_signal(bus_, "/org/freedesktop/Notifications", "org.freedesktop.Notifications", "ActionInvoked",
-                       "us", id, action);
+    sd_bus_emit_signal(bus_, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                       "ActionInvoked", "us", id, action);
     sd_bus_flush(bus_);
   }
 
@@ -198,7 +204,8 @@ T await(Call call) {
 TEST(FreedesktopNotificationCenterTest, PostsAndRoutesClicksOverTheBus) {
   testing::TempDir dir;
   PrivateBus bus(dir.path());
-  if (bus.address().empty()) GTEST_SKIP() << "dbus-daemon is not available; the D-Bus notification test needs it";
+  if (bus.address().empty())
+    GTEST_SKIP() << "dbus-daemon is not available; the D-Bus notification test needs it";
 
   ManualMainExecutor main;
   FreedesktopNotificationCenter::Options options;
@@ -210,7 +217,8 @@ TEST(FreedesktopNotificationCenterTest, PostsAndRoutesClicksOverTheBus) {
   EXPECT_EQ(await<NotificationPermissionState>([&](auto done) { center->authorizationStatus(done); }),
             NotificationPermissionState::denied);
   std::promise<void> posted;
-  center->add("t", "b", [] {}, [&] { posted.set_value(); });
+  center->add(
+      "t", "b", [] {}, [&] { posted.set_value(); });
   EXPECT_EQ(posted.get_future().wait_for(10s), std::future_status::ready);
 
   FakeNotificationServer server(bus.address());
@@ -222,8 +230,9 @@ TEST(FreedesktopNotificationCenterTest, PostsAndRoutesClicksOverTheBus) {
 
   int clicks = 0;
   std::promise<void> added;
-  center->add("Yesterday, recapped", "6h tracked \u00B7 mostly <b>R&D</b>", [&] { ++clicks; },
-              [&] { added.set_value(); });
+  center->add(
+      "Yesterday, recapped", "6h tracked \u00B7 mostly <b>R&D</b>", [&] { ++clicks; },
+      [&] { added.set_value(); });
   ASSERT_EQ(added.get_future().wait_for(10s), std::future_status::ready);
   const auto calls = server.calls();
   ASSERT_EQ(calls.size(), 1u);

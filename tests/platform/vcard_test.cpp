@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <future>
 #include <fstream>
+#include <future>
 #include <mutex>
 
 #include "platform/vcard_folder_contacts_source.h"
@@ -80,10 +80,10 @@ TEST_F(VCardFolderTest, EmailFirstThenNameOnlyFirstContactCounts) {
   card("c.vcf", "FN:Someone Else\nEMAIL:other@example.com\nPHOTO;ENCODING=b:b3RoZXI=\n");
   card("d.txt", "FN:Ignored\nPHOTO;ENCODING=b:eA==\n");
   EXPECT_TRUE(access(source));
-  EXPECT_EQ(thumbnail("jane@example.com", "Jane Doe"), "name");   // e-mail match has no photo → by name
+  EXPECT_EQ(thumbnail("jane@example.com", "Jane Doe"), "name");  // e-mail match has no photo → by name
   EXPECT_EQ(thumbnail("other@example.com", "Nobody"), "other");
-  EXPECT_EQ(thumbnail(std::nullopt, "doe"), std::nullopt);       // first name match (a.vcf) has no photo
-  EXPECT_EQ(thumbnail(std::nullopt, "Some"), "other");            // words are prefixes
+  EXPECT_EQ(thumbnail(std::nullopt, "doe"), std::nullopt);  // first name match (a.vcf) has no photo
+  EXPECT_EQ(thumbnail(std::nullopt, "Some"), "other");      // words are prefixes
   EXPECT_EQ(thumbnail(std::nullopt, "Ignored"), std::nullopt);
   EXPECT_EQ(thumbnail(std::nullopt, "  "), std::nullopt);
 

@@ -28,7 +28,8 @@ class FakeCenter final : public LocalNotificationCenter {
     ++requests;
     pendingRequests.push_back(std::move(done));
   }
-  void add(std::string title, std::string body, std::function<void()> onClick, std::function<void()> done) override {
+  void add(std::string title, std::string body, std::function<void()> onClick,
+           std::function<void()> done) override {
     posted.push_back({std::move(title), std::move(body)});
     clicks.push_back(std::move(onClick));
     done();
@@ -175,8 +176,10 @@ TEST_F(NotificationServiceTest, RefusedOrFailedRequestIsFalse) {
 TEST(YesterdayDayKeyTest, CalendarDateBeforeNowAcrossDaylightSaving) {
   const Calendar berlin = *Calendar::inZone("Europe/Berlin");
   // 2024-03-31 is 23 hours long in Berlin; 00:30 on the next day.
-  EXPECT_EQ(yesterdayDayKey(static_cast<std::int64_t>(berlin.instantOf(2024, 4, 1, 0, 30)), berlin), "2024-03-31");
-  EXPECT_EQ(yesterdayDayKey(static_cast<std::int64_t>(berlin.instantOf(2024, 3, 31, 23, 59)), berlin), "2024-03-30");
+  EXPECT_EQ(yesterdayDayKey(static_cast<std::int64_t>(berlin.instantOf(2024, 4, 1, 0, 30)), berlin),
+            "2024-03-31");
+  EXPECT_EQ(yesterdayDayKey(static_cast<std::int64_t>(berlin.instantOf(2024, 3, 31, 23, 59)), berlin),
+            "2024-03-30");
   const Calendar samoa = *Calendar::inZone("Pacific/Apia");
   EXPECT_EQ(yesterdayDayKey(static_cast<std::int64_t>(samoa.instantOf(2012, 1, 1, 10)), samoa), "2011-12-31");
 }

@@ -1,5 +1,3 @@
-#include "services/people/people_service.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include "base/main_executor.h"
 #include "database/sql/connection.h"
 #include "services/people/contacts_source.h"
+#include "services/people/people_service.h"
 #include "services/people/person_key_function.h"
 #include "settings/meta_store.h"
 #include "settings/settings_test_database.h"
@@ -53,8 +52,8 @@ TEST(PersonNamesTest, MatchingKeyIsTheFirstWordsLettersAndNumbers) {
       {"  Jane\tSmith ", "jane"},
       {"O'Brien Pat", "obrien"},
       {"Jane2 Doe", "jane2"},
-      {"\xC3\x89lodie", "\xC3\xA9lodie"},           // NFC É
-      {"E\xCC\x81lodie", "\xC3\xA9lodie"},          // NFD É: same key
+      {"\xC3\x89lodie", "\xC3\xA9lodie"},          // NFC É
+      {"E\xCC\x81lodie", "\xC3\xA9lodie"},         // NFD É: same key
       {"\xD9\xA4\xD9\xA2 x", "\xD9\xA4\xD9\xA2"},  // Arabic-Indic digits are numbers
       {"\xE2\x85\xAB", "\xE2\x85\xBB"},            // Ⅻ lower-cases to ⅻ, a number
       {"\xC2\xBD", "\xC2\xBD"},                    // ½
@@ -83,11 +82,27 @@ TEST(PersonNamesTest, ChannelTest) {
 // and the function gives NULL where it should.
 TEST(PersonKeyFunctionTest, SqlEqualsTheRuleOnAUnicodeTable) {
   SettingsTestDatabase db;
-  const std::vector<std::string> identities = {
-      "jane.doe@example.com", "Jane Doe", "  jane  ", "J\xC3\xBCrgen M\xC3\xBCller", "Ju\xCC\x88rgen",
-      "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1", "\xE5\xBC\xA0\xE4\xBC\x9F", "\xD8\xB9\xD9\x84\xD9\x8A \xD8\xA3",
-      "\xF0\x9D\x90\x80" "bc", "x\xE2\x80\x8Dy", "\xD9\xA4\xD9\xA2", "\xC4\xB0stanbul", "ma\xC3\x9F@x.de",
-      "@@@", "", "\t\n", "O'Brien", "#general", "\xEF\xBC\xA1\xEF\xBC\xA2", "a\xCC\x8A\xCC\x81"};
+  const std::vector<std::string> identities = {"jane.doe@example.com",
+                                               "Jane Doe",
+                                               "  jane  ",
+                                               "J\xC3\xBCrgen M\xC3\xBCller",
+                                               "Ju\xCC\x88rgen",
+                                               "\xCE\xA3\xCE\xBF\xCF\x86\xCE\xAF\xCE\xB1",
+                                               "\xE5\xBC\xA0\xE4\xBC\x9F",
+                                               "\xD8\xB9\xD9\x84\xD9\x8A \xD8\xA3",
+                                               "\xF0\x9D\x90\x80"
+                                               "bc",
+                                               "x\xE2\x80\x8Dy",
+                                               "\xD9\xA4\xD9\xA2",
+                                               "\xC4\xB0stanbul",
+                                               "ma\xC3\x9F@x.de",
+                                               "@@@",
+                                               "",
+                                               "\t\n",
+                                               "O'Brien",
+                                               "#general",
+                                               "\xEF\xBC\xA1\xEF\xBC\xA2",
+                                               "a\xCC\x8A\xCC\x81"};
   db.queue().write([&](Connection& c) {
     registerPersonKeyFunction(c);
     for (const auto& identity : identities) {
@@ -152,7 +167,8 @@ class PeopleServiceTest : public ::testing::Test {
     static int n = 0;
     db.queue().write([&](Connection& c) {
       c.runWith(
-          "INSERT INTO events (event_key, calendar_id, title, anchors, start_ts, end_ts, day, attendee_count, "
+          "INSERT INTO events (event_key, calendar_id, title, anchors, start_ts, end_ts, day, "
+          "attendee_count, "
           "attendee_identities, availability, self_organized, updated_at, attendee_identity_signal_version, "
           "is_all_day) VALUES (?, 'cal', 't', '[]', 0, 1, '2024-03-01', 2, ?, 'busy', 0, 0, ?, ?)",
           "e" + std::to_string(++n), identitiesJson, version, allDay);
@@ -173,17 +189,17 @@ class PeopleServiceTest : public ::testing::Test {
   };
   std::vector<PersonRow> people() {
     return db.queue().read([](Connection& c) {
-      return c.fetchAll<PersonRow>(
-          "SELECT * FROM people ORDER BY id", {}, [](const Row& r) {
-            return PersonRow{r.text("kind"), r.text("canonical"), r.text("display_name"), r.optionalText("email"),
-                             r.optionalText("avatar_path"), r.int64("updated_at")};
-          });
+      return c.fetchAll<PersonRow>("SELECT * FROM people ORDER BY id", {}, [](const Row& r) {
+        return PersonRow{r.text("kind"),          r.text("canonical"),           r.text("display_name"),
+                         r.optionalText("email"), r.optionalText("avatar_path"), r.int64("updated_at")};
+      });
     });
   }
   std::vector<std::string> aliases(const std::string& canonical) {
     return db.queue().read([&](Connection& c) {
       return c.fetchAll<std::string>(
-          "SELECT alias FROM person_aliases JOIN people ON people.id = person_id WHERE canonical = ? ORDER BY alias",
+          "SELECT alias FROM person_aliases JOIN people ON people.id = person_id WHERE canonical = ? ORDER "
+          "BY alias",
           sqlArguments(canonical), [](const Row& r) { return r.text("alias"); });
     });
   }
@@ -285,8 +301,9 @@ TEST_F(PeopleServiceTest, EraseClearsTablesAndEventIdentitiesAndAlwaysAdvancesTh
   EXPECT_EQ(epoch(), 1);
   EXPECT_EQ(db.raw(MetaKey::peopleEnabled), "1");
   EXPECT_FALSE(db.queue().read([](Connection& c) {
-    return c.queryExists("SELECT 1 FROM events WHERE attendee_identities IS NOT NULL "
-                         "OR attendee_identity_signal_version IS NOT NULL");
+    return c.queryExists(
+        "SELECT 1 FROM events WHERE attendee_identities IS NOT NULL "
+        "OR attendee_identity_signal_version IS NOT NULL");
   }));
   service->erase();
   EXPECT_EQ(epoch(), 2);
@@ -343,9 +360,10 @@ TEST_F(PeopleServiceTest, SwitchingOffDeletesOnlyOwnAvatarFiles) {
   std::ofstream(avatars / "person-9.png") << "stray";
   std::ofstream(avatars / "notes.txt") << "not ours";
   db.queue().write([&](Connection& c) {
-    c.runWith("INSERT INTO people (kind, canonical, display_name, avatar_path, updated_at) VALUES "
-              "('person', 'a', 'A', ?, 0), ('person', 'b', 'B', ?, 0), ('person', 'c', 'C', ?, 0)",
-              outside.string(), (avatars / ".." / "person-1.png").string(), "relative/person-2.png");
+    c.runWith(
+        "INSERT INTO people (kind, canonical, display_name, avatar_path, updated_at) VALUES "
+        "('person', 'a', 'A', ?, 0), ('person', 'b', 'B', ?, 0), ('person', 'c', 'C', ?, 0)",
+        outside.string(), (avatars / ".." / "person-1.png").string(), "relative/person-2.png");
   });
   std::ofstream(dir / "Orlune" / "person-1.png") << "outside the folder";
   service->setEnabled(false);
@@ -358,7 +376,8 @@ TEST_F(PeopleServiceTest, SwitchingOffDeletesOnlyOwnAvatarFiles) {
   EXPECT_FALSE(PeopleService::isOwnAvatarPath(avatars, (avatars / "person-.png").string()));
   EXPECT_FALSE(PeopleService::isOwnAvatarPath(avatars, (avatars / "person-1.png.sh").string()));
   EXPECT_FALSE(PeopleService::isOwnAvatarPath(avatars, (avatars / "sub" / "person-1.png").string()));
-  EXPECT_FALSE(PeopleService::isOwnAvatarPath(avatars, (avatars / "sub" / ".." / ".." / "person-1.png").string()));
+  EXPECT_FALSE(
+      PeopleService::isOwnAvatarPath(avatars, (avatars / "sub" / ".." / ".." / "person-1.png").string()));
 }
 
 TEST_F(PeopleServiceTest, EmptyAvatarFolderIsRemovedWhenSwitchingOff) {

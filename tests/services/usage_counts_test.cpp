@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <future>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 #include "base/calendar.h"
@@ -31,7 +31,8 @@ TEST(UsageVersionTest, ParsesOnlyShortDigitPieces) {
   EXPECT_EQ(Version::parse("3.010")->text(), "3.10");
   EXPECT_EQ(Version::parse("1.2.3.4")->text(), "1.2.3.4");
   EXPECT_EQ(Version::parse("999999")->text(), "999999");
-  for (const char* bad : {"2.1 beta", "2..1", "1.2.3.4.5", "1234567", "", ".1", "1.", "\xEF\xBC\x91.2", "-1", "+1"}) {
+  for (const char* bad :
+       {"2.1 beta", "2..1", "1.2.3.4.5", "1234567", "", ".1", "1.", "\xEF\xBC\x91.2", "-1", "+1"}) {
     EXPECT_FALSE(Version::parse(std::string(bad))) << bad;
   }
   EXPECT_FALSE(Version::parse(std::nullopt));
@@ -82,10 +83,10 @@ TEST(UsageEventTest, FilterDropsMalformedEvents) {
     Json value;  // null removes the property
   };
   const Case cases[] = {
-      {"opens_today", Json()},       {"opens_today", -1},          {"opens_today", 1.5},
-      {"opens_today", 10001},        {"opens_today", true},        {"opens_today", "3"},
-      {"channel", "stable"},         {"install_id", "not-a-uuid"}, {"install_id", 7},
-      {"calendar_on", 1},            {"app_version", "2.1 beta"},  {"app_build", 21},
+      {"opens_today", Json()},    {"opens_today", -1},          {"opens_today", 1.5},
+      {"opens_today", 10001},     {"opens_today", true},        {"opens_today", "3"},
+      {"channel", "stable"},      {"install_id", "not-a-uuid"}, {"install_id", 7},
+      {"calendar_on", 1},         {"app_version", "2.1 beta"},  {"app_build", 21},
       {"$geoip_disable", Json()},
   };
   for (const auto& c : cases) {
@@ -124,8 +125,8 @@ TEST_F(ScreenOpensTest, ReadsCapsAndWritesSortedKeys) {
 }
 
 TEST_F(ScreenOpensTest, CountsOnlyAfterTheUserOptedIn) {
-  for (std::optional<std::string> value : {std::optional<std::string>(), std::optional<std::string>("0"),
-                                           std::optional<std::string>("yes")}) {
+  for (std::optional<std::string> value :
+       {std::optional<std::string>(), std::optional<std::string>("0"), std::optional<std::string>("yes")}) {
     db.put(MetaKey::analyticsEnabled, value);
     db.queue().write([](Connection& c) { recordScreenOpen(UsageScreen::today, c); });
     EXPECT_EQ(db.raw(MetaKey::usageScreenOpens), std::nullopt);
@@ -169,9 +170,10 @@ class UsageReporterTest : public ::testing::Test {
   }
   void addBlock(const std::string& day) {
     db.queue().write([&](Connection& c) {
-      c.runWith("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
-                "VALUES (0, 1, 'A', 'a', 'Other', 'app', ?)",
-                day);
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+          "VALUES (0, 1, 'A', 'a', 'Other', 'app', ?)",
+          day);
     });
   }
 

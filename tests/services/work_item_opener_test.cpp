@@ -19,9 +19,10 @@ TEST(WorkItemOpenActionTest, LinksAreHttpOrHttpsWithAHost) {
   EXPECT_EQ(Action::webLinkURL("https://example.com/a?b=c#d"), "https://example.com/a?b=c#d");
   EXPECT_EQ(Action::webLinkURL("HTTPS://example.com"), "HTTPS://example.com");
   EXPECT_EQ(Action::webLinkURL("http://[::1]:8080/x"), "http://[::1]:8080/x");
-  for (const char* bad : {"ftp://example.com", "file:///etc/passwd", "mailto:a@b.c", "https:///path", "https://",
-                          "https://exa mple.com", "https://example.com/a b", "javascript:alert(1)", "example.com",
-                          "https://example.com/%zz", "https://ex\xC3\xA4mple.com", "-https://x.y"}) {
+  for (const char* bad :
+       {"ftp://example.com", "file:///etc/passwd", "mailto:a@b.c", "https:///path", "https://",
+        "https://exa mple.com", "https://example.com/a b", "javascript:alert(1)", "example.com",
+        "https://example.com/%zz", "https://ex\xC3\xA4mple.com", "-https://x.y"}) {
     EXPECT_FALSE(Action::webLinkURL(bad)) << bad;
   }
 }
@@ -55,14 +56,17 @@ TEST(WorkItemOpenActionTest, Chooser) {
             (Action{Action::OpenLink{"https://example.com", "org.mozilla.firefox", "org.mozilla.firefox"}}));
   EXPECT_EQ(Action::forResource(Kind::url, "https://example.com", "com.slack", isBrowser),
             (Action{Action::OpenLink{"https://example.com", std::nullopt, "com.slack"}}));
-  EXPECT_EQ(Action::forResource(Kind::url, "ftp://example.com", "com.slack", isBrowser), Action::bringToFront("com.slack"));
+  EXPECT_EQ(Action::forResource(Kind::url, "ftp://example.com", "com.slack", isBrowser),
+            Action::bringToFront("com.slack"));
   EXPECT_EQ(Action::forResource(Kind::document, "/home/u/a.txt", "gedit", isBrowser),
             (Action{Action::OpenDocument{"/home/u/a.txt", "gedit"}}));
   EXPECT_EQ(Action::forResource(Kind::document, "a.txt", "gedit", isBrowser), Action::bringToFront("gedit"));
   EXPECT_EQ(Action::forResource(Kind::pullRequest, "pr:github.com/a/b/1", "code", isBrowser),
             (Action{Action::OpenLink{"https://github.com/a/b/pull/1", std::nullopt, "code"}}));
-  EXPECT_EQ(Action::forResource(Kind::repository, "repo:example.com/a/b", "code", isBrowser), Action::bringToFront("code"));
-  EXPECT_EQ(Action::forResource(Kind::app, "https://example.com", "code", isBrowser), Action::bringToFront("code"));
+  EXPECT_EQ(Action::forResource(Kind::repository, "repo:example.com/a/b", "code", isBrowser),
+            Action::bringToFront("code"));
+  EXPECT_EQ(Action::forResource(Kind::app, "https://example.com", "code", isBrowser),
+            Action::bringToFront("code"));
 }
 
 class WorkItemOpenerTest : public ::testing::Test {

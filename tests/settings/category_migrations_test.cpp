@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "settings/category_migrations.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <map>
@@ -8,7 +9,6 @@
 
 #include "category_test_database.h"
 #include "database/sql/sql_error.h"
-#include "settings/category_migrations.h"
 #include "settings/meta_store.h"
 
 namespace orlune {
@@ -19,8 +19,9 @@ using testing::CategoryTestDatabase;
 // A small stand-in for the built-in domain table.
 std::optional<Category> builtInSite(std::string_view domain) {
   static const std::map<std::string, Category, std::less<>> table = {
-      {"espn.com", Category::sports}, {"bbc.co.uk", Category::news},  {"nature.com", Category::science},
-      {"spotify.com", Category::music}, {"mayoclinic.org", Category::health}, {"bank.com", Category::finances},
+      {"espn.com", Category::sports},       {"bbc.co.uk", Category::news},
+      {"nature.com", Category::science},    {"spotify.com", Category::music},
+      {"mayoclinic.org", Category::health}, {"bank.com", Category::finances},
   };
   std::string_view current = domain;
   while (true) {
@@ -96,7 +97,7 @@ TEST(CategoryMigrations, RenameRewritesLegacyOverrideValuesWithSortedKeys) {
 
 TEST(CategoryMigrations, RenameLeavesCurrentOrForeignOverrideTextByteForByte) {
   for (const std::string& text : {std::string(R"({ "sites": {"b.com":"News"}, "apps": {} })"),
-                                 std::string("not json at all"), std::string(R"(["Writing"])")}) {
+                                  std::string("not json at all"), std::string(R"(["Writing"])")}) {
     Fixture f;
     f.db.put(MetaKey::categoryOverrides, text);
     f.runAll();
@@ -159,7 +160,8 @@ TEST(CategoryMigrations, SubjectAndPersonalRefiles) {
   f.declaredTypes["/a/fit.desktop"] = "public.app-category.healthcare-fitness";
   f.declaredTypes["/a/game.desktop"] = "public.app-category.games";
   const auto sportsSite = f.db.addBlock({"Firefox", "org.mozilla.firefox", "News", "www.espn.com"});
-  const auto overriddenSite = f.db.addBlock({"Firefox", "org.mozilla.firefox", "Communities", "club.example"});
+  const auto overriddenSite =
+      f.db.addBlock({"Firefox", "org.mozilla.firefox", "Communities", "club.example"});
   const auto newsSite = f.db.addBlock({"Firefox", "org.mozilla.firefox", "News", "bbc.co.uk"});
   const auto codeHost = f.db.addBlock({"Firefox", "org.mozilla.firefox", "Reference", "github.com"});
   const auto game = f.db.addBlock({"Arcade", "org.example.arcade", "Video", {}, {}, "/a/game.desktop"});
@@ -177,7 +179,7 @@ TEST(CategoryMigrations, SubjectAndPersonalRefiles) {
   EXPECT_EQ(f.db.blockCategory(overriddenSite), "Sports");
   EXPECT_EQ(f.db.blockCategory(newsSite), "News");
   EXPECT_EQ(f.db.blockCategory(codeHost), "Reference");  // Development is no subject target
-  EXPECT_EQ(f.db.blockCategory(game), "Video");           // Gaming is no subject target
+  EXPECT_EQ(f.db.blockCategory(game), "Video");          // Gaming is no subject target
   EXPECT_EQ(f.db.blockCategory(fitness), "Health");
   EXPECT_EQ(f.db.blockCategory(bank), "Finances");
   EXPECT_EQ(f.db.blockCategory(personal), "Personal");

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "settings/category_overrides.h"
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <string>
@@ -8,7 +9,6 @@
 #include "category_test_database.h"
 #include "database/sql/sql_error.h"
 #include "settings/category_override_store.h"
-#include "settings/category_overrides.h"
 #include "settings/meta_store.h"
 #include "settings/refile_app_blocks.h"
 
@@ -44,7 +44,8 @@ TEST(CategoryOverridesStore, ReadsFallBackToEmptyAndWritesRoundTrip) {
   EXPECT_EQ(readCategoryOverrides(db.meta()), CategoryOverrides{});
   db.put(MetaKey::categoryOverrides, "{{broken");
   EXPECT_EQ(readCategoryOverrides(db.meta()), CategoryOverrides{});
-  EXPECT_EQ(db.queue().read([](Connection& c) { return loadCategoryOverrides(c); }), CategoryMapping::empty());
+  EXPECT_EQ(db.queue().read([](Connection& c) { return loadCategoryOverrides(c); }),
+            CategoryMapping::empty());
 
   db.put(MetaKey::categoryOverrides, R"({"apps":{" Figma ":"Writing","x":"Nonsense"}})");
   EXPECT_EQ(db.queue().read([](Connection& c) { return loadCategoryOverrides(c); }),
@@ -65,8 +66,9 @@ TEST(CategoryOverridesStore, SaveMergesNormalisesAndRewritesLegacyValues) {
   const CategoryMapping merged = store.saveOverrides({}, {{"  B.com ", "Sports"}, {" ", "Arts"}});
   EXPECT_EQ(merged, (CategoryMapping{{{"zed", Category::work}},
                                      {{"a.com", Category::news}, {"b.com", Category::sports}}}));
-  EXPECT_EQ(db.raw(MetaKey::categoryOverrides),
-            std::optional<std::string>(R"({"apps":{"zed":"Work"},"sites":{"a.com":"News","b.com":"Sports"}})"));
+  EXPECT_EQ(
+      db.raw(MetaKey::categoryOverrides),
+      std::optional<std::string>(R"({"apps":{"zed":"Work"},"sites":{"a.com":"News","b.com":"Sports"}})"));
   // A given key replaces the stored value.
   store.saveOverrides({{"ZED", "Development"}}, {});
   EXPECT_EQ(readCategoryOverrides(db.meta()).apps.at("zed"), "Development");
@@ -79,7 +81,8 @@ TEST(CategoryOverridesStore, FailedSaveLeavesStoredOverridesUnchanged) {
   db.queue().failStatementAfter(2, SQLITE_IOERR);  // the read passes, the write fails
   EXPECT_THROW(store.saveOverrides({{"slack", "Design"}}, {}), SqlError);
   db.queue().clearInjectedFailure();
-  EXPECT_EQ(db.raw(MetaKey::categoryOverrides), std::optional<std::string>(R"({"apps":{"zed":"Work"},"sites":{}})"));
+  EXPECT_EQ(db.raw(MetaKey::categoryOverrides),
+            std::optional<std::string>(R"({"apps":{"zed":"Work"},"sites":{}})"));
 }
 
 // Stands in for the database's application re-filing: sets the category of
@@ -102,9 +105,10 @@ TEST(CategoryOverridesStore, ApplyOverrideRefilesEveryNameOfTheBundle) {
   const auto site = db.addBlock({"Zoom", "us.zoom.xos", "Communication", "zoom.us"});
   const auto otherApp = db.addBlock({"Slack", "com.tinyspeck.slackmacgap", "Communication"});
   std::vector<std::string> calls;
-  CategoryOverrideStore store(db.queue(), [&](Connection& c, const std::string& name, const std::string& category) {
-    return refileByName(c, name, category, calls);
-  });
+  CategoryOverrideStore store(db.queue(),
+                              [&](Connection& c, const std::string& name, const std::string& category) {
+                                return refileByName(c, name, category, calls);
+                              });
   store.applyOverride("Zoom", std::string("us.zoom.xos"), "Meetings");
   EXPECT_EQ(calls, (std::vector<std::string>{"Zoom", "zoom.us"}));
   EXPECT_EQ(readCategoryOverrides(db.meta()).apps,
@@ -126,10 +130,12 @@ TEST(CategoryOverridesStore, ApplyOverrideFailureKeepsWhatWasDone) {
   db.addBlock({"Alpha", "org.example.app", "Other"});
   db.addBlock({"Beta", "org.example.app", "Other"});
   std::vector<std::string> calls;
-  CategoryOverrideStore store(db.queue(), [&](Connection& c, const std::string& name, const std::string& category) {
-    if (name == "Beta") throw SqlError(SQLITE_FULL, SQLITE_FULL, "disk full", "UPDATE");
-    return refileByName(c, name, category, calls);
-  });
+  CategoryOverrideStore store(db.queue(),
+                              [&](Connection& c, const std::string& name, const std::string& category) {
+                                if (name == "Beta")
+                                  throw SqlError(SQLITE_FULL, SQLITE_FULL, "disk full", "UPDATE");
+                                return refileByName(c, name, category, calls);
+                              });
   EXPECT_THROW(store.applyOverride("Alpha", std::string("org.example.app"), "Design"), SqlError);
   EXPECT_EQ(calls, (std::vector<std::string>{"Alpha"}));
   EXPECT_EQ(readCategoryOverrides(db.meta()).apps.at("alpha"), "Design");  // the override stays saved
@@ -137,8 +143,9 @@ TEST(CategoryOverridesStore, ApplyOverrideFailureKeepsWhatWasDone) {
 
 TEST(RefileAppBlocks, MovesOtherBlocksOfKnownApplications) {
   CategoryTestDatabase db;
-  db.put(MetaKey::categoryOverrides,
-         R"({"apps":{"com.figma.desktop":"Work","my tool":"Design","tool other":"Other","com.apple.safari":"News"}})");
+  db.put(
+      MetaKey::categoryOverrides,
+      R"({"apps":{"com.figma.desktop":"Work","my tool":"Design","tool other":"Other","com.apple.safari":"News"}})");
   const auto figma = db.addBlock({"Figma", "com.figma.Desktop", "Other"});
   const auto figmaSite = db.addBlock({"Figma", "com.figma.Desktop", "Other", "figma.com"});
   const auto tool = db.addBlock({" My Tool ", "org.example.tool", "Other"});

@@ -27,10 +27,11 @@ class CategoryTestDatabase : public SettingsTestDatabase {
     return queue().write([&](Connection& db) {
       const std::int64_t start = 1'710'000'000'000 + 60'000 * nextBlock_++;
       db.run(
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, url, app_path, category, activity_type, day, "
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, url, app_path, category, "
+          "activity_type, day, "
           "site_domain, work_type) VALUES (?, ?, ?, ?, ?, ?, ?, 'Other', '2024-03-09', ?, ?)",
-          sqlArguments(start, start + 30'000, b.appName, b.bundleID, b.url, b.appPath, b.category, b.siteDomain,
-                       b.workType));
+          sqlArguments(start, start + 30'000, b.appName, b.bundleID, b.url, b.appPath, b.category,
+                       b.siteDomain, b.workType));
       return db.lastInsertRowId();
     });
   }

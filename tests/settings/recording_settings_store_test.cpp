@@ -95,7 +95,8 @@ TEST_F(RecordingSettingsStoreTest, NamesComeFromInstalledRunningOrTheIdentifier)
   finishLoad({{"org.y.Inst", "Alpha Tool", "/usr/share/applications/org.y.Inst.desktop"}});
   EXPECT_FALSE(store->isLoadingInstalledApplications());
   EXPECT_EQ(store->excludedApps()[1].name, "Alpha Tool");
-  EXPECT_EQ(store->excludedApps()[1].url, std::filesystem::path("/usr/share/applications/org.y.Inst.desktop"));
+  EXPECT_EQ(store->excludedApps()[1].url,
+            std::filesystem::path("/usr/share/applications/org.y.Inst.desktop"));
 }
 
 TEST_F(RecordingSettingsStoreTest, SearchRanksPrefixMatchesFirstAndHidesOwnAndExcluded) {
@@ -150,9 +151,10 @@ TEST_F(RecordingSettingsStoreTest, UnreadableExclusionsFailClosed) {
 TEST_F(RecordingSettingsStoreTest, RetentionCountsAndPurges) {
   db.queue().write([](Connection& c) {
     for (const char* day : {"2024-03-01", "2024-03-01", "2024-02-10", "2024-03-02", "2024-03-30"}) {
-      c.runWith("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
-                "VALUES (0, 1, 'A', 'a', 'Other', 'app', ?)",
-                day);
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+          "VALUES (0, 1, 'A', 'a', 'Other', 'app', ?)",
+          day);
     }
   });
   auto store = makeStore();

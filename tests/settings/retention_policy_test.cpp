@@ -44,7 +44,8 @@ TEST(RetentionPolicyTest, CutoffDayKeepsTodayAndTheDaysBefore) {
 }
 
 TEST(RetentionPolicyTest, DamagedTodayNeverGivesACutoff) {
-  for (const char* today : {"", "2024-03", "2024-13-01", "2024-03-00", "garbage", "2024-02-31", "2023-02-29"}) {
+  for (const char* today :
+       {"", "2024-03", "2024-13-01", "2024-03-00", "garbage", "2024-02-31", "2023-02-29"}) {
     EXPECT_EQ(retentionCutoffDay(RetentionPolicy::thirtyDays, today), std::nullopt) << today;
   }
 }

@@ -45,7 +45,8 @@ class RetentionServicePassTest : public ::testing::Test {
 
   std::unique_ptr<RetentionService> service() {
     return std::make_unique<RetentionService>(
-        db.queue(), db.meta(), [] { return std::string("2024-03-31"); }, [this](const std::string& cutoff) {
+        db.queue(), db.meta(), [] { return std::string("2024-03-31"); },
+        [this](const std::string& cutoff) {
           std::lock_guard lock(mutex);
           cutoffs.push_back(cutoff);
           called.notify_all();

@@ -304,7 +304,7 @@ ActivityWatcher::Labels ActivityWatcher::labelSample(const ActivitySample& sampl
 namespace {
 
 std::vector<std::string> watcherSortedAnchors(std::vector<std::string> anchors,
-                                             const std::vector<std::string>& extra) {
+                                              const std::vector<std::string>& extra) {
   anchors.insert(anchors.end(), extra.begin(), extra.end());
   std::sort(anchors.begin(), anchors.end());
   anchors.erase(std::unique(anchors.begin(), anchors.end()), anchors.end());

@@ -170,7 +170,9 @@ std::int64_t ActivityWatcher::retryDelayMs(std::int64_t attempts) const {
 
 namespace {
 
-bool isWatcherLoggedAttempt(std::int64_t attempts) { return attempts > 0 && (attempts & (attempts - 1)) == 0; }
+bool isWatcherLoggedAttempt(std::int64_t attempts) {
+  return attempts > 0 && (attempts & (attempts - 1)) == 0;
+}
 
 }  // namespace
 

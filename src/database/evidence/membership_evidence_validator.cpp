@@ -1,11 +1,10 @@
 #include "database/evidence/membership_evidence_validator.h"
 
-#include "model/things/identifier_grammars.h"
-
 #include <string>
 #include <vector>
 
 #include "base/unicode_text.h"
+#include "model/things/identifier_grammars.h"
 
 namespace orlune {
 namespace {

@@ -212,7 +212,8 @@ void createBlockDaySpanIndex(Connection& connection) {
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(
-      "CREATE INDEX idx_blocks_refile ON blocks(app_name, bundle_id) WHERE category = 'Other' AND site_domain IS NULL");
+      "CREATE INDEX idx_blocks_refile ON blocks(app_name, bundle_id) WHERE category = 'Other' AND "
+      "site_domain IS NULL");
 }
 
 void createSiteMetadata(Connection& connection) {

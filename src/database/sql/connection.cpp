@@ -21,7 +21,8 @@ bool isUntrackedTable(const char* table) {
 
 bool onlyBlankText(const char* begin, const char* end) {
   for (const char* p = begin; p < end; ++p) {
-    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '\f' && *p != '\v' && *p != ';') return false;
+    if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '\f' && *p != '\v' && *p != ';')
+      return false;
   }
   return true;
 }
@@ -34,8 +35,10 @@ void checkLength(std::string_view sql) {
 
 SqlValue readValue(sqlite3_value* value) {
   switch (sqlite3_value_type(value)) {
-    case SQLITE_INTEGER: return std::int64_t{sqlite3_value_int64(value)};
-    case SQLITE_FLOAT: return sqlite3_value_double(value);
+    case SQLITE_INTEGER:
+      return std::int64_t{sqlite3_value_int64(value)};
+    case SQLITE_FLOAT:
+      return sqlite3_value_double(value);
     case SQLITE_TEXT: {
       const auto* data = sqlite3_value_text(value);
       const int size = sqlite3_value_bytes(value);
@@ -49,7 +52,8 @@ SqlValue readValue(sqlite3_value* value) {
       if (data != nullptr && size > 0) out.bytes.assign(data, data + size);
       return out;
     }
-    default: return nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -119,13 +123,22 @@ struct Connection::Impl {
     const char* table = nullptr;
     bool write = false;
     switch (action) {
-      case SQLITE_READ: table = a1; break;
+      case SQLITE_READ:
+        table = a1;
+        break;
       case SQLITE_INSERT:
       case SQLITE_UPDATE:
       case SQLITE_DELETE:
-      case SQLITE_DROP_TABLE: table = a1; write = true; break;
-      case SQLITE_ALTER_TABLE: table = a2; write = true; break;
-      default: return SQLITE_OK;
+      case SQLITE_DROP_TABLE:
+        table = a1;
+        write = true;
+        break;
+      case SQLITE_ALTER_TABLE:
+        table = a2;
+        write = true;
+        break;
+      default:
+        return SQLITE_OK;
     }
     if (table == nullptr || *table == '\0' || isUntrackedTable(table)) return SQLITE_OK;
     if (database != nullptr && std::strcmp(database, "temp") == 0) return SQLITE_OK;
@@ -172,7 +185,8 @@ struct Connection::Impl {
     if (tail != nullptr && tail < end && !onlyBlankText(tail, end)) {
       auto rest = prepare(std::string_view(tail, static_cast<std::size_t>(end - tail)), 0, nullptr);
       if (rest->statement != nullptr) {
-        throw SqlError(SQLITE_MISUSE, SQLITE_MISUSE, "more than one statement given; use execute()", prepared->sql);
+        throw SqlError(SQLITE_MISUSE, SQLITE_MISUSE, "more than one statement given; use execute()",
+                       prepared->sql);
       }
     }
     return prepared;
@@ -188,8 +202,8 @@ struct Connection::Impl {
   bool step(PreparedStatement& s, bool counted) {
     if (counted) {
       if (auto injected = faults.nextStep()) {
-        throw SqlError(*injected & 0xff, *injected, std::string("injected failure: ") + sqlite3_errstr(*injected),
-                       s.sql);
+        throw SqlError(*injected & 0xff, *injected,
+                       std::string("injected failure: ") + sqlite3_errstr(*injected), s.sql);
       }
     }
     // A schema change makes SQLite recompile inside step; the authorizer then
@@ -223,10 +237,12 @@ struct Connection::Impl {
             } else if constexpr (std::is_same_v<T, double>) {
               return sqlite3_bind_double(s.statement, index, v);
             } else if constexpr (std::is_same_v<T, std::string>) {
-              return sqlite3_bind_text64(s.statement, index, v.data(), v.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+              return sqlite3_bind_text64(s.statement, index, v.data(), v.size(), SQLITE_TRANSIENT,
+                                         SQLITE_UTF8);
             } else {
               if (v.bytes.empty()) return sqlite3_bind_zeroblob(s.statement, index, 0);
-              return sqlite3_bind_blob64(s.statement, index, v.bytes.data(), v.bytes.size(), SQLITE_TRANSIENT);
+              return sqlite3_bind_blob64(s.statement, index, v.bytes.data(), v.bytes.size(),
+                                         SQLITE_TRANSIENT);
             }
           },
           arguments[static_cast<std::size_t>(i)]);
@@ -265,12 +281,13 @@ struct Connection::Impl {
     std::unique_ptr<PreparedStatement> owned_;
   };
 
-  std::size_t run(std::string_view sql, const SqlArguments& arguments, const std::function<void(const Row&)>* onRow,
-                  bool firstRowOnly, bool counted) {
+  std::size_t run(std::string_view sql, const SqlArguments& arguments,
+                  const std::function<void(const Row&)>* onRow, bool firstRowOnly, bool counted) {
     Active active(*this, sql);
     PreparedStatement& s = active.get();
     if (s.statement == nullptr) {
-      if (!arguments.empty()) throw SqlError(SQLITE_RANGE, SQLITE_RANGE, "empty statement takes no arguments", s.sql);
+      if (!arguments.empty())
+        throw SqlError(SQLITE_RANGE, SQLITE_RANGE, "empty statement takes no arguments", s.sql);
       return 0;
     }
     bind(s, arguments);
@@ -423,8 +440,9 @@ void Connection::registerFunction(const std::string& name, int argumentCount, Sc
   auto* box = new FunctionBox{name, std::move(function)};
   // SQLite calls FunctionBox::destroy when the function is replaced, when the
   // connection closes, and also when this call fails.
-  const int rc = sqlite3_create_function_v2(db_, name.c_str(), argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC, box,
-                                            &FunctionBox::call, nullptr, nullptr, &FunctionBox::destroy);
+  const int rc =
+      sqlite3_create_function_v2(db_, name.c_str(), argumentCount, SQLITE_UTF8 | SQLITE_DETERMINISTIC, box,
+                                 &FunctionBox::call, nullptr, nullptr, &FunctionBox::destroy);
   if (rc != SQLITE_OK) throwSqlFailure(db_, rc, "");
 }
 

@@ -30,8 +30,8 @@ class FaultInjector;
 class Connection {
  public:
   struct Options {
-    bool walJournal = true;        // journal_mode=WAL + synchronous=NORMAL
-    bool foreignKeys = true;       // PRAGMA foreign_keys=ON
+    bool walJournal = true;   // journal_mode=WAL + synchronous=NORMAL
+    bool foreignKeys = true;  // PRAGMA foreign_keys=ON
     bool readOnly = false;
     int busyTimeoutMs = 5000;
     // DatabaseQueue::open only: checkpoint the log on a thread of its own

@@ -97,7 +97,9 @@ void DatabaseQueue::runRead(const std::function<void(Connection&)>& fn) {
       // Any write attempted by fn fails with SQLite's own read-only error.
       struct QueryOnly {
         Connection& c;
-        explicit QueryOnly(Connection& connection) : c(connection) { c.executeControl("PRAGMA query_only=1"); }
+        explicit QueryOnly(Connection& connection) : c(connection) {
+          c.executeControl("PRAGMA query_only=1");
+        }
         ~QueryOnly() {
           try {
             c.executeControl("PRAGMA query_only=0");
@@ -293,7 +295,8 @@ void DatabaseQueue::Subscription::cancel() {
   std::unique_lock lock(entry->mutex);
   entry->cancelled = true;
   entry->idle.wait(lock, [&] {
-    return std::all_of(entry->callers.begin(), entry->callers.end(), [&](std::thread::id t) { return t == self; });
+    return std::all_of(entry->callers.begin(), entry->callers.end(),
+                       [&](std::thread::id t) { return t == self; });
   });
 }
 

@@ -26,7 +26,8 @@ std::vector<std::string> readApplied(Connection& connection) {
 
 void Migrator::add(std::string identifier, Body body) {
   for (const auto& m : migrations_) {
-    if (m.identifier == identifier) throw std::invalid_argument("duplicate migration identifier \"" + identifier + "\"");
+    if (m.identifier == identifier)
+      throw std::invalid_argument("duplicate migration identifier \"" + identifier + "\"");
   }
   migrations_.push_back(Migration{std::move(identifier), std::move(body)});
 }
@@ -86,8 +87,9 @@ void Migrator::migrate(DatabaseQueue& queue, const std::optional<std::string>& u
           const auto table = row.optionalText("table").value_or("?");
           const auto parent = row.optionalText("parent").value_or("?");
           throw SqlError(SQLITE_CONSTRAINT, SQLITE_CONSTRAINT_FOREIGNKEY,
-                         "migration \"" + migration.identifier + "\" left a foreign key violation in table \"" +
-                             table + "\" (referencing \"" + parent + "\")",
+                         "migration \"" + migration.identifier +
+                             "\" left a foreign key violation in table \"" + table + "\" (referencing \"" +
+                             parent + "\")",
                          "PRAGMA foreign_key_check");
         });
         c.run(kRecordApplied, sqlArguments(migration.identifier));

@@ -12,11 +12,16 @@ namespace {
 
 const char* storageClassName(int type) {
   switch (type) {
-    case SQLITE_INTEGER: return "integer";
-    case SQLITE_FLOAT: return "real";
-    case SQLITE_TEXT: return "text";
-    case SQLITE_BLOB: return "blob";
-    default: return "null";
+    case SQLITE_INTEGER:
+      return "integer";
+    case SQLITE_FLOAT:
+      return "real";
+    case SQLITE_TEXT:
+      return "text";
+    case SQLITE_BLOB:
+      return "blob";
+    default:
+      return "null";
   }
 }
 
@@ -42,7 +47,8 @@ Blob columnBlob(sqlite3_stmt* statement, int index) {
 
 }  // namespace
 
-Row::Row(sqlite3_stmt* statement, const ColumnPositions& columns) : statement_(statement), columns_(columns) {}
+Row::Row(sqlite3_stmt* statement, const ColumnPositions& columns)
+    : statement_(statement), columns_(columns) {}
 
 int Row::indexOf(std::string_view column) const { return columns_.find(column, hint_); }
 
@@ -130,7 +136,8 @@ std::optional<bool> Row::optionalBoolean(std::string_view column) const {
   if (type == SQLITE_NULL) return std::nullopt;
   if (type != SQLITE_INTEGER) throwWrongType(column, "boolean (0 or 1)", type);
   const auto v = sqlite3_column_int64(statement_, index);
-  if (v != 0 && v != 1) throw DecodingError(std::string(column), "expected boolean (0 or 1), found another integer");
+  if (v != 0 && v != 1)
+    throw DecodingError(std::string(column), "expected boolean (0 or 1), found another integer");
   return v == 1;
 }
 
@@ -182,11 +189,16 @@ SqlValue Row::value(int index) const {
     throw DecodingError("#" + std::to_string(index), "column index out of range");
   }
   switch (sqlite3_column_type(statement_, index)) {
-    case SQLITE_INTEGER: return std::int64_t{sqlite3_column_int64(statement_, index)};
-    case SQLITE_FLOAT: return sqlite3_column_double(statement_, index);
-    case SQLITE_TEXT: return columnText(statement_, index);
-    case SQLITE_BLOB: return columnBlob(statement_, index);
-    default: return nullptr;
+    case SQLITE_INTEGER:
+      return std::int64_t{sqlite3_column_int64(statement_, index)};
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(statement_, index);
+    case SQLITE_TEXT:
+      return columnText(statement_, index);
+    case SQLITE_BLOB:
+      return columnBlob(statement_, index);
+    default:
+      return nullptr;
   }
 }
 

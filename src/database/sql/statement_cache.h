@@ -26,7 +26,7 @@ struct PreparedStatement {
   std::string sql;
   std::set<std::string> reads;
   std::set<std::string> writes;
-  ColumnPositions columns;  // the result columns by name
+  ColumnPositions columns;     // the result columns by name
   bool accessChanged = false;  // the authorizer added to reads/writes since the last merge
   bool inUse = false;          // currently stepping (a callback may run the same text again)
 };

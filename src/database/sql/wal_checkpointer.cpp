@@ -51,8 +51,8 @@ void WalCheckpointer::run() {
     lock.unlock();
     // Busy (another checkpoint running) or failed: the next commit past the
     // threshold asks again.
-    const int rc = sqlite3_wal_checkpoint_v2(connection_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
-                                             nullptr);
+    const int rc = sqlite3_wal_checkpoint_v2(connection_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                             nullptr, nullptr);
     lock.lock();
     if (rc == SQLITE_OK) ++checkpoints_;
   }

@@ -44,8 +44,8 @@ class DeferredDayRefresh final : public DerivedDayWriters {
   void refreshDerivedDays(Connection& connection, const std::set<std::string>& days, std::int64_t nowMs,
                           const Calendar& calendar) override;
   void rederiveOverlappingYouProfileDays(Connection& connection,
-                                         const std::vector<MillisecondInterval>& intervals, std::int64_t nowMs,
-                                         const Calendar& calendar) override {
+                                         const std::vector<MillisecondInterval>& intervals,
+                                         std::int64_t nowMs, const Calendar& calendar) override {
     inner_.rederiveOverlappingYouProfileDays(connection, intervals, nowMs, calendar);
   }
 
@@ -61,6 +61,7 @@ class DeferredDayRefresh final : public DerivedDayWriters {
 std::size_t refreshDaysAwaitingRefresh(DatabaseQueue& database, DerivedDayWriters& writers,
                                        const std::function<std::int64_t()>& nowMs,
                                        const std::function<Calendar()>& currentCalendar,
-                                       const std::function<bool()>& keepGoing = {}, std::size_t batchDays = 16);
+                                       const std::function<bool()>& keepGoing = {},
+                                       std::size_t batchDays = 16);
 
 }  // namespace orlune

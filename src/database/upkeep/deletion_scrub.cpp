@@ -38,7 +38,8 @@ std::size_t deleteAvatarFiles(const fs::path& avatarDirectory, const std::vector
     const fs::path file = fs::path(path).lexically_normal();
     std::error_code ec;
     const auto status = fs::symlink_status(file, ec);
-    if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory) continue;
+    if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory)
+      continue;
     if (fs::remove(file, ec) && !ec) ++deleted;
   }
   return deleted;

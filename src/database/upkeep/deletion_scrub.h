@@ -20,7 +20,8 @@ bool checkpointDeletedContent(DatabaseQueue& database);
 // directly inside `avatarDirectory` (after resolving "." and ".."), and never
 // a directory; a symbolic link is removed itself, not what it points to.
 // Missing files and failures are skipped. Returns how many were deleted.
-std::size_t deleteAvatarFiles(const std::filesystem::path& avatarDirectory, const std::vector<std::string>& paths);
+std::size_t deleteAvatarFiles(const std::filesystem::path& avatarDirectory,
+                              const std::vector<std::string>& paths);
 
 // True for a path that deleteAvatarFiles may delete (the file need not exist).
 bool isInsideAvatarDirectory(const std::filesystem::path& avatarDirectory, const std::string& path);

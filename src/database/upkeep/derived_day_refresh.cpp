@@ -14,8 +14,9 @@ constexpr std::size_t kRefreshChunkDays = 200;
 
 }  // namespace
 
-bool DerivedDayRefresh::writeRollup(Connection& connection, const std::string& day, const std::vector<Block>& blocks,
-                                    std::int64_t nowMs, const Calendar& calendar) {
+bool DerivedDayRefresh::writeRollup(Connection& connection, const std::string& day,
+                                    const std::vector<Block>& blocks, std::int64_t nowMs,
+                                    const Calendar& calendar) {
   return rollups_.writeRollup(connection, day, blocks, nowMs, calendar, nullptr);
 }
 
@@ -30,14 +31,16 @@ void DerivedDayRefresh::invalidateDerivedDays(Connection& connection, const std:
   if (!connection.tableExists("you_profile_day_facts")) return;
 
   for (const auto& day : sorted) {
-    if (!connection.queryExists("SELECT 1 FROM you_profile_day_facts WHERE day = ?", sqlArguments(day))) continue;
+    if (!connection.queryExists("SELECT 1 FROM you_profile_day_facts WHERE day = ?", sqlArguments(day)))
+      continue;
     const auto window = CivilTimeEras::window(day, CivilTimeEras::load(connection), calendar);
     if (window && (!window->crossesZoneChange || nowMs >= window->end)) {
       dayFacts_.deriveAndSave(connection, day, nowMs, calendar, ownership);
       continue;
     }
     connection.run("DELETE FROM you_profile_day_facts WHERE day = ?", sqlArguments(day));
-    if (connection.tableExists("you_profile_attribution_days")) deleteYouProfileAttributionDay(connection, day);
+    if (connection.tableExists("you_profile_attribution_days"))
+      deleteYouProfileAttributionDay(connection, day);
     if (connection.tableExists("you_profile_chapter_facts")) {
       connection.run("DELETE FROM you_profile_chapter_facts WHERE day = ?", sqlArguments(day));
       deleteYouProfileChapterFamilies(connection, day);
@@ -65,7 +68,8 @@ void DerivedDayRefresh::refreshDerivedDays(Connection& connection, const std::se
                        [&](const Row& row) { withRollup.insert(row.text("day")); });
     for (const auto& day : chunk) {
       if (withRollup.count(day) != 0) {
-        rollups_.writeRollup(connection, day, BlockQueries::fetchDay(connection, day), nowMs, calendar, nullptr);
+        rollups_.writeRollup(connection, day, BlockQueries::fetchDay(connection, day), nowMs, calendar,
+                             nullptr);
       } else {
         invalidateDerivedDays(connection, {day}, nowMs, calendar, nullptr);
       }

@@ -43,8 +43,8 @@ class DerivedDayRefresh final : public DerivedDayWriters {
   // Hands every stored You-profile day whose civil window overlaps one of the
   // intervals, or cannot be placed, to the invalidation.
   void rederiveOverlappingYouProfileDays(Connection& connection,
-                                         const std::vector<MillisecondInterval>& intervals, std::int64_t nowMs,
-                                         const Calendar& calendar) override;
+                                         const std::vector<MillisecondInterval>& intervals,
+                                         std::int64_t nowMs, const Calendar& calendar) override;
 
  private:
   DayRollupWriter& rollups_;

@@ -23,7 +23,8 @@ class DayRollupWriter {
   // rollup was stored before or the stored one differed. Without an
   // ownership the writer loads one itself.
   virtual bool writeRollup(Connection& connection, const std::string& day, const std::vector<Block>& blocks,
-                           std::int64_t nowMs, const Calendar& calendar, const StreamOwnership* ownership) = 0;
+                           std::int64_t nowMs, const Calendar& calendar,
+                           const StreamOwnership* ownership) = 0;
   // Stores the day's credited and uncredited milliseconds under the ownership.
   virtual void updateCreditedMs(Connection& connection, const std::string& day,
                                 const StreamOwnership& ownership) = 0;

@@ -47,7 +47,7 @@ constexpr std::array<std::string_view, 31> kRecordedContentTables = {
 };
 
 constexpr std::array<std::string_view, 5> kYouProfileTables = {
-    "you_profile_attributions", "you_profile_attribution_days", "you_profile_day_facts",
+    "you_profile_attributions",  "you_profile_attribution_days", "you_profile_day_facts",
     "you_profile_claim_history", "you_profile_chapter_facts",
 };
 
@@ -63,9 +63,8 @@ void eraseRecordedContent(Connection& connection) {
 
 EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
   EraseOutcome outcome;
-  connection.forEach("SELECT avatar_path FROM people WHERE avatar_path IS NOT NULL", {}, [&](const Row& row) {
-    outcome.avatarPaths.push_back(row.text("avatar_path"));
-  });
+  connection.forEach("SELECT avatar_path FROM people WHERE avatar_path IS NOT NULL", {},
+                     [&](const Row& row) { outcome.avatarPaths.push_back(row.text("avatar_path")); });
 
   eraseRecordedContent(connection);
   for (auto table : kYouProfileTables) deleteAll(connection, table);

@@ -59,17 +59,20 @@ HistoryPurgeOutcome purgeHistoryBefore(Connection& connection, std::string_view 
 
   // 3. Rollups that still lack credited times get them while their blocks exist.
   const auto uncredited = connection.fetchAll<std::string>(
-      "SELECT r.day FROM day_rollups r WHERE r.day < ? AND (r.credited_ms IS NULL OR r.uncredited_ms IS NULL) "
+      "SELECT r.day FROM day_rollups r WHERE r.day < ? AND (r.credited_ms IS NULL OR r.uncredited_ms IS "
+      "NULL) "
       "AND EXISTS (SELECT 1 FROM blocks b WHERE b.day = r.day) ORDER BY r.day",
       day, [](const Row& row) { return row.text("day"); });
   if (!uncredited.empty()) {
     auto ownership = ownershipBefore ? ownershipBefore : services.streams->loadOwnership(connection);
-    for (const auto& rollupDay : uncredited) services.rollups->updateCreditedMs(connection, rollupDay, *ownership);
+    for (const auto& rollupDay : uncredited)
+      services.rollups->updateCreditedMs(connection, rollupDay, *ownership);
   }
 
   // 4. What is about to go.
   HistoryPurgeOutcome outcome;
-  outcome.purgedDays = connection.queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day < ?", day).value_or(0);
+  outcome.purgedDays =
+      connection.queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day < ?", day).value_or(0);
   const std::int64_t meetingSpans =
       connection.queryInt64("SELECT COUNT(*) FROM meeting_spans WHERE day < ?", day).value_or(0);
 
@@ -81,14 +84,16 @@ HistoryPurgeOutcome purgeHistoryBefore(Connection& connection, std::string_view 
 
   // 6. Whether planning inputs will be removed (events that must wait do not
   // count: nothing of them changes).
-  const bool planningHistory =
-      connection
-          .queryInt64("SELECT EXISTS (SELECT 1 FROM blocks WHERE day < ? UNION ALL "
-                      "SELECT 1 FROM events WHERE " + std::string(kDeletableEvent) + " UNION ALL "
-                      "SELECT 1 FROM hold_attainment WHERE day < ? UNION ALL "
-                      "SELECT 1 FROM craft_day_outcomes WHERE day < ?)",
-                      sqlArguments(cutoff, cutoff, cutoff, cutoff))
-          .value_or(0) == 1;
+  const bool planningHistory = connection
+                                   .queryInt64(
+                                       "SELECT EXISTS (SELECT 1 FROM blocks WHERE day < ? UNION ALL "
+                                       "SELECT 1 FROM events WHERE " +
+                                           std::string(kDeletableEvent) +
+                                           " UNION ALL "
+                                           "SELECT 1 FROM hold_attainment WHERE day < ? UNION ALL "
+                                           "SELECT 1 FROM craft_day_outcomes WHERE day < ?)",
+                                       sqlArguments(cutoff, cutoff, cutoff, cutoff))
+                                   .value_or(0) == 1;
 
   // 7. The deletions; old drafts (and with them their proposals) first.
   connection.run("DELETE FROM craft_draft_generations WHERE target_week_end < ?", day);
@@ -131,8 +136,8 @@ HistoryPurgeOutcome purgeHistoryBefore(Connection& connection, std::string_view 
   bool ownershipChanged = false;
   if (ownershipBefore) {
     const auto ownershipAfter = services.streams->loadOwnership(connection);
-    const auto changedDays =
-        services.streams->daysWithChangedOwnership(affectedThings, *ownershipBefore, *ownershipAfter, connection);
+    const auto changedDays = services.streams->daysWithChangedOwnership(affectedThings, *ownershipBefore,
+                                                                        *ownershipAfter, connection);
     services.streams->recomputeDays(changedDays, *ownershipAfter, nowMs(), calendar, true, connection);
     ownershipChanged = !changedDays.empty();
   }

@@ -14,9 +14,9 @@ class StreamModelMaintenance;
 
 // What the purge calls in the day model and the stream model.
 struct HistoryPurgeServices {
-  DayRollupWriter* rollups = nullptr;          // required
-  StreamModelMaintenance* streams = nullptr;   // required
-  std::function<std::int64_t()> nowMs;         // empty: the wall clock
+  DayRollupWriter* rollups = nullptr;         // required
+  StreamModelMaintenance* streams = nullptr;  // required
+  std::function<std::int64_t()> nowMs;        // empty: the wall clock
 };
 
 struct HistoryPurgeOutcome {

@@ -43,8 +43,8 @@ std::vector<std::string> reseedEmptySiteCategories(Connection& connection, const
       "SELECT domain FROM site_identity WHERE category_resolved = 1 AND COALESCE(category, '') = ''", {},
       [](const Row& row) { return row.text("domain"); });
   if (domains.empty()) return {};
-  const auto overrides = services.siteOverrides ? services.siteOverrides(connection)
-                                                : std::map<std::string, std::string>{};
+  const auto overrides =
+      services.siteOverrides ? services.siteOverrides(connection) : std::map<std::string, std::string>{};
 
   std::set<std::string> touched;
   for (const auto& domain : domains) {
@@ -64,7 +64,8 @@ std::vector<std::string> reseedEmptySiteCategories(Connection& connection, const
 
 void retryKnownSiteIcons(Connection& connection, const std::vector<std::string>& knownIconDomains) {
   if (knownIconDomains.empty()) return;
-  std::string sql = "UPDATE site_identity SET resolved = 0 WHERE resolved = 1 AND icon_path IS NULL AND domain IN (";
+  std::string sql =
+      "UPDATE site_identity SET resolved = 0 WHERE resolved = 1 AND icon_path IS NULL AND domain IN (";
   SqlArguments arguments;
   for (std::size_t i = 0; i < knownIconDomains.size(); ++i) {
     sql += i == 0 ? "?" : ",?";

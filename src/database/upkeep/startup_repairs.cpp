@@ -1,7 +1,5 @@
 #include "database/upkeep/startup_repairs.h"
 
-#include "model/things/work_type.h"
-
 #include <sqlite3.h>
 
 #include <set>
@@ -9,10 +7,11 @@
 
 #include "base/clock.h"
 #include "base/integer_text.h"
-#include "database/meta_table.h"
 #include "database/derived_day_writers.h"
+#include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/upkeep/work_type_reclassification.h"
+#include "model/things/work_type.h"
 
 namespace orlune {
 namespace {

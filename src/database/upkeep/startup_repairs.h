@@ -45,7 +45,8 @@ class OrluneStartupRepairs final : public StartupRepairs {
   OrluneStartupRepairs(StartupRepairServices services, DerivedDayWriters& writers);
 
   void refileAppBlocks(Connection& connection) override;
-  void reclassifyBlockWorkTypes(Connection& connection, std::int64_t nowMs, const Calendar& calendar) override;
+  void reclassifyBlockWorkTypes(Connection& connection, std::int64_t nowMs,
+                                const Calendar& calendar) override;
   void reseedEmptySiteCategories(Connection& connection) override;
   void retryKnownSiteIcons(Connection& connection) override;
 

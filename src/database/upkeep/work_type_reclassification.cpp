@@ -60,7 +60,8 @@ void collect(const Row& row, WorkType keep, Changes& changes) {
 
 // "UPDATE blocks SET work_type = ? WHERE id IN (?,…)" per work type, in
 // chunks of at most 400 ids.
-void writeChanges(Connection& connection, const std::map<std::string, std::vector<std::int64_t>>& idsByWorkType) {
+void writeChanges(Connection& connection,
+                  const std::map<std::string, std::vector<std::int64_t>>& idsByWorkType) {
   for (const auto& [rawValue, ids] : idsByWorkType) {
     for (std::size_t from = 0; from < ids.size(); from += kUpdateChunk) {
       const std::size_t count = std::min(kUpdateChunk, ids.size() - from);

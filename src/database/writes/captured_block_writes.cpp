@@ -20,8 +20,8 @@ struct PlannedBlock {
   std::optional<BlockRow> row;  // absent: nothing is written
   bool didTruncate = false;
   bool ignoredFutureEnd = false;
-  std::int64_t ceiling = 0;     // now + tolerance: later stored ends are in the future
-  std::int64_t clampAt = 0;     // where stored future ends are clamped to
+  std::int64_t ceiling = 0;  // now + tolerance: later stored ends are in the future
+  std::int64_t clampAt = 0;  // where stored future ends are clamped to
 };
 
 std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
@@ -89,8 +89,8 @@ std::int64_t clampFutureBlockEnds(Connection& connection, const PlannedBlock& pl
                  sqlArguments(plan.clampAt, plan.ceiling, plan.clampAt));
   std::int64_t clamped = connection.changes();
   connection.run("UPDATE blocks SET start_ts = ?, end_ts = ?, day = ? WHERE end_ts > ? AND start_ts > ?",
-                 sqlArguments(plan.clampAt, plan.clampAt, dayKey(plan.clampAt, context.calendar), plan.ceiling,
-                              plan.clampAt));
+                 sqlArguments(plan.clampAt, plan.clampAt, dayKey(plan.clampAt, context.calendar),
+                              plan.ceiling, plan.clampAt));
   clamped += connection.changes();
   if (clamped > 0 && context.logger != nullptr) {
     context.logger->warning(LogCategory::Capture,

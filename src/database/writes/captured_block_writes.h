@@ -36,8 +36,8 @@ inline constexpr std::int64_t kFutureBlockEndToleranceMs = 60'000;
 // What the captured-block write needs besides the row.
 struct CapturedBlockContext {
   const CapturedLinkCleaner& links;
-  Calendar calendar;   // gives the day key of the stored start
-  std::int64_t nowMs;  // the writer's wall clock
+  Calendar calendar;               // gives the day key of the stored start
+  std::int64_t nowMs;              // the writer's wall clock
   const Logger* logger = nullptr;  // told once when stored future ends are clamped
 };
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "model/planning/craft_busy_time.h"
 #include "model/day/focus_bucket.h"
+#include "model/planning/craft_busy_time.h"
 
 namespace orlune {
 

@@ -2,10 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
+#include <unistd.h>
 
 #include <array>
 #include <atomic>
@@ -25,11 +24,14 @@ namespace {
 
 constexpr std::size_t kMaxSvgBytes = 512 * 1024;
 
-bool startsWith(std::string_view body, std::string_view prefix) { return body.substr(0, prefix.size()) == prefix; }
-
+bool startsWith(std::string_view body, std::string_view prefix) {
+  return body.substr(0, prefix.size()) == prefix;
+}
 
 std::size_t skipXmlSpace(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r')) ++pos;
+  while (pos < text.size() &&
+         (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n' || text[pos] == '\r'))
+    ++pos;
   return pos;
 }
 
@@ -39,12 +41,13 @@ bool hasEventAttribute(std::string_view text) {
        at = html_scanner::findIgnoringCase(text, "on", at + 1)) {
     if (at == 0) continue;
     const char before = text[at - 1];
-    if (!(before == ' ' || before == '\t' || before == '\n' || before == '\r' || before == '"' || before == '\'' ||
-          before == '/')) {
+    if (!(before == ' ' || before == '\t' || before == '\n' || before == '\r' || before == '"' ||
+          before == '\'' || before == '/')) {
       continue;
     }
     std::size_t end = at + 2;
-    while (end < text.size() && ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z'))) {
+    while (end < text.size() &&
+           ((text[end] >= 'a' && text[end] <= 'z') || (text[end] >= 'A' && text[end] <= 'Z'))) {
       ++end;
     }
     if (end == at + 2) continue;
@@ -80,8 +83,8 @@ bool isSafeSvg(std::string_view body) {
     }
   }
   if (html_scanner::findIgnoringCase(text.substr(pos, 4), "<svg") != 0) return false;
-  for (std::string_view forbidden : {"<script", "<foreignobject", "javascript:", "<!entity", "<iframe", "<embed",
-                                     "<object", "<handler", "data:text/html"}) {
+  for (std::string_view forbidden : {"<script", "<foreignobject", "javascript:", "<!entity", "<iframe",
+                                     "<embed", "<object", "<handler", "data:text/html"}) {
     if (html_scanner::findIgnoringCase(text, forbidden) != std::string_view::npos) return false;
   }
   return !hasEventAttribute(text);
@@ -96,7 +99,9 @@ std::uint64_t fnv1a(std::string_view text) {
   return hash;
 }
 
-std::system_error systemError(const char* what) { return std::system_error(errno, std::generic_category(), what); }
+std::system_error systemError(const char* what) {
+  return std::system_error(errno, std::generic_category(), what);
+}
 
 }  // namespace
 
@@ -116,17 +121,21 @@ std::optional<IconFormat> sniffIconFormat(std::string_view body) {
 std::string iconFileStem(std::string_view domain) {
   std::string stem;
   UErrorCode status = U_ZERO_ERROR;
-  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(domain.data(), static_cast<int32_t>(domain.size())));
-  std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  const icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(domain.data(), static_cast<int32_t>(domain.size())));
+  std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status)) {
     for (char c : domain) {
-      const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+      const bool keep =
+          (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
       stem += keep ? c : '_';
     }
   } else {
     characters->setText(text);
     int32_t start = characters->first();
-    for (int32_t end = characters->next(); end != icu::BreakIterator::DONE; start = end, end = characters->next()) {
+    for (int32_t end = characters->next(); end != icu::BreakIterator::DONE;
+         start = end, end = characters->next()) {
       if (end - start == 1) {
         const char16_t c = text.charAt(start);
         const bool keep = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -162,7 +171,8 @@ std::filesystem::path writeIconFile(const std::filesystem::path& folder, const s
   static std::atomic<unsigned> counter{0};
   const std::string temporary =
       ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1)) + "-icon";
-  const int file = ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int file =
+      ::openat(directory, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (file < 0) throw systemError("create icon file");
   if (!writeAllBytes(file, bytes)) {
     const auto error = systemError("write icon file");

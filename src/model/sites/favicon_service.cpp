@@ -53,14 +53,16 @@ bool hasRel(std::string_view tag, FaviconService::LinkRel rel) {
     const std::size_t value = quotedValueStart(tag, at, 3);
     if (value == std::string_view::npos) continue;
     if (rel == FaviconService::LinkRel::manifest) {
-      if (startsWithFolded(tag, value, "manifest") && value + 8 < tag.size() && isQuote(tag[value + 8])) return true;
+      if (startsWithFolded(tag, value, "manifest") && value + 8 < tag.size() && isQuote(tag[value + 8]))
+        return true;
       continue;
     }
     constexpr std::string_view kWord = "apple-touch-icon";
     constexpr std::string_view kSuffix = "-precomposed";
     if (!startsWithFolded(tag, value, kWord)) continue;
     std::size_t end = value + kWord.size();
-    if (startsWithFolded(tag, end, kSuffix) && end + kSuffix.size() < tag.size() && isQuote(tag[end + kSuffix.size()])) {
+    if (startsWithFolded(tag, end, kSuffix) && end + kSuffix.size() < tag.size() &&
+        isQuote(tag[end + kSuffix.size()])) {
       return true;
     }
     if (end < tag.size() && isQuote(tag[end])) return true;
@@ -117,7 +119,8 @@ void FaviconService::ensureFavicon(std::string_view rawDomain, std::string_view 
   const std::string domain(rawDomain);
   {
     std::lock_guard lock(mutex_);
-    if (settledDomains_.contains(domain) || queuedDomains_.contains(domain) || inFlightDomains_.contains(domain)) {
+    if (settledDomains_.contains(domain) || queuedDomains_.contains(domain) ||
+        inFlightDomains_.contains(domain)) {
       return;
     }
   }
@@ -197,8 +200,8 @@ void FaviconService::resolveFavicon(const std::string& domain, const std::option
   writeNegativeResult(domain);
 }
 
-bool FaviconService::tryIconPath(std::string_view path, const std::string& domain, const std::string& homeBase,
-                                 std::string_view source) {
+bool FaviconService::tryIconPath(std::string_view path, const std::string& domain,
+                                 const std::string& homeBase, std::string_view source) {
   const std::string url = homeBase + std::string(path);
   if (!parseUrl(url) || !deps_.downloadBytes) return false;
   const auto download = deps_.downloadBytes(url);
@@ -253,10 +256,18 @@ bool FaviconService::storeBody(const std::string& domain, const Download& downlo
     extension = ".svg";
   } else if (extension == ".svg") {
     switch (*format) {
-      case IconFormat::ico: extension = ".ico"; break;
-      case IconFormat::jpeg: extension = ".jpg"; break;
-      case IconFormat::gif: extension = ".gif"; break;
-      default: extension = ".png"; break;
+      case IconFormat::ico:
+        extension = ".ico";
+        break;
+      case IconFormat::jpeg:
+        extension = ".jpg";
+        break;
+      case IconFormat::gif:
+        extension = ".gif";
+        break;
+      default:
+        extension = ".png";
+        break;
     }
   }
   const auto path = writeIconFile(deps_.directory, fileStem(domain) + extension, download.data);
@@ -275,7 +286,8 @@ bool FaviconService::isHTTPURL(std::string_view text) {
   return scheme == "http" || scheme == "https";
 }
 
-std::string FaviconService::fileExtension(const std::optional<std::string>& contentType, std::string_view url) {
+std::string FaviconService::fileExtension(const std::optional<std::string>& contentType,
+                                          std::string_view url) {
   const std::string type = asciiLower(contentType.value_or(""));
   static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
       {"icon", ".ico"}, {"svg", ".svg"}, {"png", ".png"}, {"jpeg", ".jpg"}, {"jpg", ".jpg"}, {"gif", ".gif"}};
@@ -283,18 +295,22 @@ std::string FaviconService::fileExtension(const std::optional<std::string>& cont
     if (type.find(word) != std::string::npos) return std::string(extension);
   }
   // \.([a-zA-Z0-9]{2,5})(?:[?#]|$): the first such run in the URL text.
-  auto alnum = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+  auto alnum = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
   for (std::size_t dot = url.find('.'); dot != std::string_view::npos; dot = url.find('.', dot + 1)) {
     std::size_t end = dot + 1;
     while (end < url.size() && alnum(url[end])) ++end;
     const std::size_t length = end - dot - 1;
     if (length < 2) continue;
-    // A longer run still matches with 2 to 5 of its characters only when they are followed by [?#] or the end.
+    // A longer run still matches with 2 to 5 of its characters only when they are followed by [?#] or the
+    // end.
     if (length > 5) continue;
     if (end != url.size() && url[end] != '?' && url[end] != '#') continue;
     const std::string extension = asciiLower(url.substr(dot + 1, length));
     if (extension == "jpeg") return ".jpg";
-    if (extension == "ico" || extension == "png" || extension == "jpg" || extension == "svg" || extension == "gif") {
+    if (extension == "ico" || extension == "png" || extension == "jpg" || extension == "svg" ||
+        extension == "gif") {
       return "." + extension;
     }
     return ".png";

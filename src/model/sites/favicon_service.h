@@ -94,7 +94,8 @@ class FaviconService {
   void shutdown();
 
  private:
-  bool storeBody(const std::string& domain, const Download& download, std::string_view url, std::string_view source);
+  bool storeBody(const std::string& domain, const Download& download, std::string_view url,
+                 std::string_view source);
   void writeNegativeResult(const std::string& domain);
 
   Dependencies deps_;

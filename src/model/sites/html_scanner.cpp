@@ -157,8 +157,9 @@ void forEachLinkTag(std::string_view html, const std::function<void(std::string_
   forEachTag(html, "<link", onTag);
 }
 
-void forEachMetaAttribute(std::string_view tag,
-                          const std::function<void(std::string_view name, std::string_view value)>& onAttribute) {
+void forEachMetaAttribute(
+    std::string_view tag,
+    const std::function<void(std::string_view name, std::string_view value)>& onAttribute) {
   static constexpr std::string_view kNames[] = {"name", "property", "http-equiv", "content"};
   NextFinder doubleQuote(tag, "\"", findByte);
   NextFinder singleQuote(tag, "'", findByte);

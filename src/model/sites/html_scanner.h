@@ -39,8 +39,9 @@ void forEachMetaTag(std::string_view html, const std::function<void(std::string_
 // Calls onAttribute(name as written, value) for every attribute match inside
 // one tag's text, in order. The value is the double-quoted, single-quoted or
 // bare group, whichever matched.
-void forEachMetaAttribute(std::string_view tag,
-                          const std::function<void(std::string_view name, std::string_view value)>& onAttribute);
+void forEachMetaAttribute(
+    std::string_view tag,
+    const std::function<void(std::string_view name, std::string_view value)>& onAttribute);
 
 // Calls onTag with the text of every link tag, in document order.
 void forEachLinkTag(std::string_view html, const std::function<void(std::string_view tag)>& onTag);

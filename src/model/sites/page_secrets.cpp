@@ -12,12 +12,14 @@ namespace {
 
 // Words of link paths that perform an action or prove who the visitor is.
 constexpr std::array<std::string_view, 30> kActionWords = {
-    "reset",  "verify",   "verification", "confirm",  "confirmation", "unsubscribe", "login",    "signin",
-    "logon",  "auth",     "oauth",        "oauth2",   "callback",     "magic",       "token",    "tokens",
-    "invite", "invitation", "activate",   "activation", "password",   "passwd",      "sso",      "saml",
-    "otp",    "session",  "approve",      "claim",    "redeem",       "passwordless"};
+    "reset",  "verify",     "verification", "confirm",    "confirmation", "unsubscribe", "login", "signin",
+    "logon",  "auth",       "oauth",        "oauth2",     "callback",     "magic",       "token", "tokens",
+    "invite", "invitation", "activate",     "activation", "password",     "passwd",      "sso",   "saml",
+    "otp",    "session",    "approve",      "claim",      "redeem",       "passwordless"};
 
-bool isAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+bool isAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool isUuid(std::string_view text) {

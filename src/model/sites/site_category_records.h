@@ -35,7 +35,8 @@ class SiteCategoryRecords {
 
   // Files the site's blocks under the category (meeting blocks keep theirs);
   // returns the touched day keys.
-  virtual std::vector<std::string> recategorizeSiteBlocks(std::string_view domain, std::string_view category) = 0;
+  virtual std::vector<std::string> recategorizeSiteBlocks(std::string_view domain,
+                                                          std::string_view category) = 0;
   // Stores the page row and, when it has a category, files the earlier
   // blocks of that same page that were filed as "Other"; returns the
   // touched day keys.

@@ -31,7 +31,7 @@ std::optional<std::pair<Category, std::string_view>> siteCandidate(const std::op
 }
 
 SiteMetaBag bagOf(const PageMetadata& page) {
-  return SiteMetaBag{page.title,      page.description,     page.keywords,          page.ogType,
+  return SiteMetaBag{page.title,      page.description,     page.keywords,           page.ogType,
                      page.ogSiteName, page.applicationName, page.structuredDataTypes};
 }
 
@@ -58,7 +58,8 @@ std::optional<Category> SiteCategoryResolver::builtInCategory(std::string_view d
 
 std::int64_t SiteCategoryResolver::monotonicNow() const {
   if (deps_.monotonicNow) return deps_.monotonicNow();
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -160,9 +161,11 @@ std::optional<SiteMetaBag> SiteCategoryResolver::fetchSiteMetadata(const std::st
   return bag;
 }
 
-void SiteCategoryResolver::writeSourcePatch(const std::string& domain, std::string_view source, bool clearCategory) {
+void SiteCategoryResolver::writeSourcePatch(const std::string& domain, std::string_view source,
+                                            bool clearCategory) {
   SiteIdentityPatch patch;
-  patch.category = clearCategory ? SiteIdentityCategoryPatch::set(std::nullopt) : SiteIdentityCategoryPatch::unchanged();
+  patch.category =
+      clearCategory ? SiteIdentityCategoryPatch::set(std::nullopt) : SiteIdentityCategoryPatch::unchanged();
   patch.categorySource = std::string(source);
   patch.categoryResolved = true;
   deps_.records->applySiteIdentityPatch(domain, patch, deps_.now());
@@ -289,11 +292,10 @@ void SiteCategoryResolver::resolvePage(const VisitedPage& page) {
   std::optional<FetchedPageFields> fields;
   if (bag) fields = bag->fields();
   const SiteMetadata site = SiteMetadata::make(page.domain, fields, deps_.now(), 1);
-  PageMetadata record{site.domain,     page.path,          site.title,
-                      site.description, site.keywords,     site.ogType,
-                      site.ogSiteName, site.applicationName, site.structuredDataTypes,
-                      site.fetchSucceeded, std::nullopt,    std::nullopt,
-                      site.fetchedAt};
+  PageMetadata record{
+      site.domain,  page.path,       site.title,           site.description,         site.keywords,
+      site.ogType,  site.ogSiteName, site.applicationName, site.structuredDataTypes, site.fetchSucceeded,
+      std::nullopt, std::nullopt,    site.fetchedAt};
   if (candidate) {
     record.category = std::string(categoryDisplayName(candidate->first));
     record.categorySource = std::string(candidate->second);
@@ -357,7 +359,8 @@ void SiteCategoryResolver::reclassifyStoredMetadata() {
     std::optional<std::pair<Category, std::string_view>> candidate;
     if (row.metadata.fetchSucceeded) candidate = pageCandidate(SiteMetaBag::fromStored(row.metadata));
     if (!candidate && !row.currentCategory) {
-      if (auto category = fallbackCategory(domain)) candidate = std::pair{*category, category_source::seoFallback};
+      if (auto category = fallbackCategory(domain))
+        candidate = std::pair{*category, category_source::seoFallback};
     }
     if (!candidate) continue;
     if (row.currentCategory && *row.currentCategory == categoryDisplayName(candidate->first)) continue;

@@ -52,8 +52,8 @@ class SiteCategoryResolver {
     std::shared_ptr<SiteCategoryCache> cache;
     std::shared_ptr<PageCategoryCache> pageCache;
     FetchHtml fetchHTML;
-    FetchPageHtml fetchPageHTML;           // empty: page-level resolution is off
-    std::function<std::int64_t()> now;     // wall clock, epoch ms
+    FetchPageHtml fetchPageHTML;                 // empty: page-level resolution is off
+    std::function<std::int64_t()> now;           // wall clock, epoch ms
     std::function<std::int64_t()> monotonicNow;  // for the retry pauses; default: steady clock
     SiteOverrideMatches siteOverrideMatches;     // default: no overrides
   };

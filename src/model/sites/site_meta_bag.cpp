@@ -66,13 +66,14 @@ SiteMetaBag SiteMetaBag::parse(std::string_view html) {
 }
 
 SiteMetaBag SiteMetaBag::fromStored(const SiteMetadata& metadata) {
-  return SiteMetaBag{metadata.title,      metadata.description,     metadata.keywords,
-                     metadata.ogType,     metadata.ogSiteName,      metadata.applicationName,
-                     metadata.structuredDataTypes};
+  return SiteMetaBag{
+      metadata.title,      metadata.description,     metadata.keywords,           metadata.ogType,
+      metadata.ogSiteName, metadata.applicationName, metadata.structuredDataTypes};
 }
 
 FetchedPageFields SiteMetaBag::fields() const {
-  return FetchedPageFields{title, description, keywords, ogType, ogSiteName, applicationName, structuredDataTypes};
+  return FetchedPageFields{title,      description,     keywords,           ogType,
+                           ogSiteName, applicationName, structuredDataTypes};
 }
 
 }  // namespace orlune

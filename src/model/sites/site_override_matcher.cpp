@@ -8,7 +8,8 @@ namespace orlune {
 SiteCategoryResolver::SiteOverrideMatches storedSiteOverrideMatcher(MetaStore meta) {
   return [meta](std::string_view domain) {
     const CategoryOverrides overrides = readCategoryOverrides(meta);
-    return CategoryMapping::siteOverride(domain, CategoryMapping::normalizedOverrides(overrides.sites)).has_value();
+    return CategoryMapping::siteOverride(domain, CategoryMapping::normalizedOverrides(overrides.sites))
+        .has_value();
   };
 }
 

@@ -50,9 +50,8 @@ void SqlSiteCategoryRecords::applySiteIdentityPatch(std::string_view domain, con
 }
 
 void SqlSiteCategoryRecords::upsertSiteMetadata(const SiteMetadata& metadata) {
-  database_.write([&](Connection& c) {
-    saveRecord(c, SiteMetadata::databaseTableName, metadata.encode(), {"domain"});
-  });
+  database_.write(
+      [&](Connection& c) { saveRecord(c, SiteMetadata::databaseTableName, metadata.encode(), {"domain"}); });
 }
 
 std::vector<std::string> SqlSiteCategoryRecords::recategorizeSiteBlocks(std::string_view domain,

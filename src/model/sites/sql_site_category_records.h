@@ -27,14 +27,17 @@ class SqlSiteCategoryRecords final : public SiteCategoryRecords {
     DerivedDayWriters* writers = nullptr;
   };
 
-  explicit SqlSiteCategoryRecords(DatabaseQueue& database) : SqlSiteCategoryRecords(database, Rederivation{}) {}
+  explicit SqlSiteCategoryRecords(DatabaseQueue& database)
+      : SqlSiteCategoryRecords(database, Rederivation{}) {}
   SqlSiteCategoryRecords(DatabaseQueue& database, Rederivation rederivation);
 
   std::optional<SiteIdentity> siteIdentity(std::string_view domain) override;
   std::vector<SiteIdentity> resolvedSiteIdentities() override;
-  void applySiteIdentityPatch(std::string_view domain, const SiteIdentityPatch& patch, std::int64_t nowMs) override;
+  void applySiteIdentityPatch(std::string_view domain, const SiteIdentityPatch& patch,
+                              std::int64_t nowMs) override;
   void upsertSiteMetadata(const SiteMetadata& metadata) override;
-  std::vector<std::string> recategorizeSiteBlocks(std::string_view domain, std::string_view category) override;
+  std::vector<std::string> recategorizeSiteBlocks(std::string_view domain,
+                                                  std::string_view category) override;
   std::vector<std::string> recategorizeSitePages(const PageMetadata& page) override;
   std::optional<PageMetadata> pageMetadata(std::string_view domain, std::string_view path) override;
   std::vector<PageMetadata> categorizedPageMetadata() override;

@@ -62,8 +62,8 @@ std::optional<std::string> resolveUrlReference(std::string_view baseText, std::s
     } else {
       if (reference->percentEncodedPath.empty()) {
         target.percentEncodedPath = base->percentEncodedPath;
-        target.percentEncodedQuery = reference->percentEncodedQuery ? reference->percentEncodedQuery
-                                                                    : base->percentEncodedQuery;
+        target.percentEncodedQuery =
+            reference->percentEncodedQuery ? reference->percentEncodedQuery : base->percentEncodedQuery;
       } else {
         const std::string merged = reference->percentEncodedPath.front() == '/'
                                        ? reference->percentEncodedPath

@@ -1,9 +1,8 @@
 #include "model/sites/web_manifest.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdlib>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
 
@@ -15,7 +14,8 @@ constexpr std::size_t kMaxManifestBytes = 512 * 1024;
 constexpr long kPreferredWidth = 128;
 
 // A text member, absent when missing or null; nullopt-of-nullopt on a wrong type.
-bool readOptionalText(const nlohmann::ordered_json& object, const char* key, std::optional<std::string>& out) {
+bool readOptionalText(const nlohmann::ordered_json& object, const char* key,
+                      std::optional<std::string>& out) {
   auto it = object.find(key);
   if (it == object.end() || it->is_null()) return true;
   if (!it->is_string()) return false;
@@ -31,8 +31,8 @@ std::optional<long> firstTokenWidth(const std::optional<std::string>& sizes) {
     ++start;
   }
   std::size_t end = start;
-  while (end < text.size() && !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n' || text[end] == '\r' ||
-                                text[end] == '\f' || text[end] == '\v')) {
+  while (end < text.size() && !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n' ||
+                                text[end] == '\r' || text[end] == '\f' || text[end] == '\v')) {
     ++end;
   }
   const std::string token = text.substr(start, end - start);

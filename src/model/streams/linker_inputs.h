@@ -61,7 +61,7 @@ struct BlockIndex {
   std::span<const ContinuityRuns::Span> spansOf(std::int64_t thingID) const;
   std::span<const DayNumber> daysOf(std::int64_t thingID) const;
   std::span<const ContextKeyID> contextKeysOf(std::int64_t thingID) const;
-  std::int64_t trackedMsOf(std::int64_t thingID) const;            // 0 for a thing without blocks
+  std::int64_t trackedMsOf(std::int64_t thingID) const;               // 0 for a thing without blocks
   std::optional<std::int64_t> lastEndOf(std::int64_t thingID) const;  // none without blocks
   std::optional<DayNumber> dayNumberOf(std::string_view dayKey) const;
   std::optional<ContextKeyID> contextKeyIDOf(std::string_view contextKey) const;

@@ -46,8 +46,9 @@ void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<
     if (stream == anchorStreamIDs.end()) continue;
     keep.insert(MembershipKey{stream->second, grade.thingID});
     validateMembershipEvidence(grade.evidence);
-    db.runWith(kInsertEvidenceSql, stream->second, grade.thingID, rawValue(MembershipEvidenceMethod::wordMatch),
-               nullptr, nullptr, grade.evidence, blocks.lastEndOf(grade.thingID).value_or(0));
+    db.runWith(kInsertEvidenceSql, stream->second, grade.thingID,
+               rawValue(MembershipEvidenceMethod::wordMatch), nullptr, nullptr, grade.evidence,
+               blocks.lastEndOf(grade.thingID).value_or(0));
   }
   std::vector<const WidenedLink*> sorted;
   sorted.reserve(links.size());
@@ -85,7 +86,8 @@ void upsertWidenedMemberships(const std::vector<WidenedLink>& links, const Ancho
     const MembershipKey key{stream->second, link.thingID};
     const auto [it, first] = memberships.try_emplace(key, WidenedMembership{link.method, link.ts});
     if (first) continue;
-    if (link.method == MembershipEvidenceMethod::copyEdge) it->second.method = MembershipEvidenceMethod::copyEdge;
+    if (link.method == MembershipEvidenceMethod::copyEdge)
+      it->second.method = MembershipEvidenceMethod::copyEdge;
     it->second.supportedTs = std::max(it->second.supportedTs, link.ts);
   }
   if (memberships.empty()) return;
@@ -111,17 +113,19 @@ void upsertWidenedMemberships(const std::vector<WidenedLink>& links, const Ancho
 
 void pruneMemberships(const MembershipKeepSet& keep, Connection& db) {
   std::vector<MembershipKey> gone;
-  db.forEach("SELECT stream_id, thing_id FROM stream_membership\nWHERE evidence IN (" + prunableMethodsSql() + ")",
-             {}, [&](const Row& row) {
-               bool wrongType = false;
-               const auto stream = row.int64IfInteger("stream_id", wrongType);
-               const auto thing = row.int64IfInteger("thing_id", wrongType);
-               if (!stream || !thing) return;
-               const MembershipKey key{*stream, *thing};
-               if (!keep.contains(key)) gone.push_back(key);
-             });
-  const std::string sql = "DELETE FROM stream_membership\nWHERE stream_id = ? AND thing_id = ? AND evidence IN (" +
-                          prunableMethodsSql() + ")";
+  db.forEach(
+      "SELECT stream_id, thing_id FROM stream_membership\nWHERE evidence IN (" + prunableMethodsSql() + ")",
+      {}, [&](const Row& row) {
+        bool wrongType = false;
+        const auto stream = row.int64IfInteger("stream_id", wrongType);
+        const auto thing = row.int64IfInteger("thing_id", wrongType);
+        if (!stream || !thing) return;
+        const MembershipKey key{*stream, *thing};
+        if (!keep.contains(key)) gone.push_back(key);
+      });
+  const std::string sql =
+      "DELETE FROM stream_membership\nWHERE stream_id = ? AND thing_id = ? AND evidence IN (" +
+      prunableMethodsSql() + ")";
   for (const auto& key : gone) db.runWith(sql, key.streamID, key.thingID);
 }
 

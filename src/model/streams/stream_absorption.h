@@ -26,7 +26,8 @@ namespace linker {
 // absorbed stream's memberships, evidence, profile and row are deleted.
 // Writes no stream edit. Runs inside the caller's write, so a failure rolls
 // all of it back. Throws the database error.
-void absorbMergedStreams(const AnchorChains& finalChains, StreamAttributionMerger& attributions, Connection& db);
+void absorbMergedStreams(const AnchorChains& finalChains, StreamAttributionMerger& attributions,
+                         Connection& db);
 
 }  // namespace linker
 }  // namespace orlune

@@ -13,7 +13,8 @@ AnchorStreamIDs upsertStreams(const std::vector<GroupPlan>& plans, const BlockIn
   const std::int64_t activeSince = now - kDormancyAgeMs;
   for (const auto& plan : plans) {
     std::int64_t lastEvidence = 0;
-    for (const auto& member : plan.members) lastEvidence = std::max(lastEvidence, blocks.lastEndOf(member.id).value_or(0));
+    for (const auto& member : plan.members)
+      lastEvidence = std::max(lastEvidence, blocks.lastEndOf(member.id).value_or(0));
     db.runWith(
         "INSERT INTO streams (anchor_key, name, created_ts, last_evidence_ts, status)\n"
         "VALUES (?, ?, ?, ?, CASE WHEN ?4 >= ?5 THEN 'active' ELSE 'dormant' END)\n"

@@ -14,7 +14,8 @@ std::int64_t widenedDistance(const ContinuityRuns::Run& run, std::int64_t t) {
   return 0;
 }
 
-std::string widenedRunDay(const ContinuityRuns::Run& run, const BlockIndex& blocks, const std::string& fallback) {
+std::string widenedRunDay(const ContinuityRuns::Run& run, const BlockIndex& blocks,
+                          const std::string& fallback) {
   if (run.spans.empty()) return fallback;
   const auto day = static_cast<std::size_t>(run.spans.front().day);
   return day < blocks.dayKeys.size() ? blocks.dayKeys[day] : fallback;
@@ -88,7 +89,8 @@ struct WideningTouch {
 
 }  // namespace
 
-std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges, const AnchorsByThing& anchorsByThing,
+std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges,
+                                          const AnchorsByThing& anchorsByThing,
                                           const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks) {
   std::vector<WidenedLink> links;
   static const std::set<std::string> kNoAnchors;
@@ -116,9 +118,8 @@ std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges, co
       const auto edgeDay = blocks.dayNumberOf(edge.day);
       std::int64_t best = std::numeric_limits<std::int64_t>::max();
       for (const auto& run : runs->second) {
-        const bool onEdgeDay = edgeDay && std::any_of(run.spans.begin(), run.spans.end(), [&](const auto& span) {
-                                 return span.day == *edgeDay;
-                               });
+        const bool onEdgeDay = edgeDay && std::any_of(run.spans.begin(), run.spans.end(),
+                                                      [&](const auto& span) { return span.day == *edgeDay; });
         if (!onEdgeDay) continue;
         const auto distance = widenedDistance(run, edge.ts);
         if (distance < best) {
@@ -138,9 +139,11 @@ std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges, co
   return links;
 }
 
-std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor, const RunsByThing& runsByUnlinkedThing,
-                                             const BlockIndex& blocks, const ContextKeysByAnchor& contextKeysByAnchor,
-                                             const AnchorStreamIDs& anchorStreamIDs, const UnlinkedPairs& unlinked) {
+std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
+                                             const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks,
+                                             const ContextKeysByAnchor& contextKeysByAnchor,
+                                             const AnchorStreamIDs& anchorStreamIDs,
+                                             const UnlinkedPairs& unlinked) {
   std::vector<WidenedLink> links;
   std::vector<const std::string*> anchors;
   std::vector<const std::vector<ContinuityRuns::Run>*> runsOfAnchor;
@@ -255,15 +258,17 @@ std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor, c
     const std::string evidence = "runs:" + std::to_string(kept.size()) + " days:" + std::to_string(bestDays);
     for (const auto r : kept) {
       const auto& run = runs[r];
-      links.push_back(WidenedLink{*anchors[best->anchor], thing, MembershipEvidenceMethod::coOccurrence, run.start,
-                                  run.end, widenedRunDay(run, blocks, ""), evidence, run.end});
+      links.push_back(WidenedLink{*anchors[best->anchor], thing, MembershipEvidenceMethod::coOccurrence,
+                                  run.start, run.end, widenedRunDay(run, blocks, ""), evidence, run.end});
     }
   }
   return links;
 }
 
 void dropUnlinkedLinks(std::vector<WidenedLink>& links, const UnlinkedPairs& unlinked) {
-  std::erase_if(links, [&](const WidenedLink& link) { return unlinked.contains(UnlinkedPair{link.anchor, link.thingID}); });
+  std::erase_if(links, [&](const WidenedLink& link) {
+    return unlinked.contains(UnlinkedPair{link.anchor, link.thingID});
+  });
 }
 
 std::vector<WidenedLink> keepOneStreamPerThing(const std::vector<WidenedLink>& links,
@@ -287,10 +292,10 @@ std::vector<WidenedLink> keepOneStreamPerThing(const std::vector<WidenedLink>& l
     const std::string* winner = nullptr;
     const WideningChoice* won = nullptr;
     for (const auto& [anchor, choice] : byAnchor) {
-      const bool wins = !winner || choice.days.size() > won->days.size() ||
-                        (choice.days.size() == won->days.size() &&
-                         (choice.rank < won->rank ||
-                          (choice.rank == won->rank && streamID(anchor) < streamID(*winner))));
+      const bool wins =
+          !winner || choice.days.size() > won->days.size() ||
+          (choice.days.size() == won->days.size() &&
+           (choice.rank < won->rank || (choice.rank == won->rank && streamID(anchor) < streamID(*winner))));
       // Anchors come in key order, so an equal one never replaces the winner.
       if (wins) {
         winner = &anchor;

@@ -36,7 +36,8 @@ inline constexpr std::size_t kCoOccurrenceDays = 3;
 // Links the unlinked end of each copy edge between a planned and an
 // unplanned thing to every anchor of the planned end, for the unplanned
 // thing's run around the edge. `blocks` names the days.
-std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges, const AnchorsByThing& anchorsByThing,
+std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges,
+                                          const AnchorsByThing& anchorsByThing,
                                           const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks);
 
 // Links each unplanned thing to the one anchor whose runs it shares the most
@@ -45,9 +46,11 @@ std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges, co
 // it, then spans within an hour of an anchor's runs qualify too when the
 // two share one. Runs are found through one start-sorted array of every
 // anchor's runs, searched by time, not by comparing every pair.
-std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor, const RunsByThing& runsByUnlinkedThing,
-                                             const BlockIndex& blocks, const ContextKeysByAnchor& contextKeysByAnchor,
-                                             const AnchorStreamIDs& anchorStreamIDs, const UnlinkedPairs& unlinked);
+std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
+                                             const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks,
+                                             const ContextKeysByAnchor& contextKeysByAnchor,
+                                             const AnchorStreamIDs& anchorStreamIDs,
+                                             const UnlinkedPairs& unlinked);
 
 // Removes the links of unlinked pairs, keeping the order of the rest.
 void dropUnlinkedLinks(std::vector<WidenedLink>& links, const UnlinkedPairs& unlinked);

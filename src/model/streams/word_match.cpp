@@ -79,8 +79,7 @@ bool interleaves(const std::vector<ContinuityRuns::Span>& first,
   return false;
 }
 
-std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified,
-                                              const BlockIndex& blocks,
+std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified, const BlockIndex& blocks,
                                               const ContinuityContext& context,
                                               const std::vector<CopyEdge>& copyEdges) {
   std::vector<ConfirmedPair> confirmed;

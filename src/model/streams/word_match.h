@@ -27,8 +27,7 @@ namespace linker {
 // qualified anchor has) or a joined form ("myproject" against "my-project"),
 // confirmed by a copy edge between their things in either direction or else
 // by interleaved work. In scan order: by first anchor, then second.
-std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified,
-                                              const BlockIndex& blocks,
+std::vector<ConfirmedPair> confirmWordMatches(const QualifiedAnchors& qualified, const BlockIndex& blocks,
                                               const ContinuityContext& context,
                                               const std::vector<CopyEdge>& copyEdges);
 

@@ -8,17 +8,20 @@
 
 namespace orlune::TaskGroups {
 
-bool interrupts(const Evidence& k, const Evidence& i, const Evidence& j, const TaskGroupConfiguration& configuration) {
+bool interrupts(const Evidence& k, const Evidence& i, const Evidence& j,
+                const TaskGroupConfiguration& configuration) {
   if (k.activeMs < configuration.interruptionMinActiveMs || !k.hasContent()) return false;
   const double related = configuration.titleOverlapThreshold - configuration.relatedTitleMargin;
   for (const Evidence* other : {&i, &j}) {
     if (scopesConflict(k, *other) == std::optional<bool>(true)) continue;
-    const bool sharesIdentity = std::any_of(k.exactIdentities.begin(), k.exactIdentities.end(),
-                                            [&](const std::string& id) { return other->exactIdentities.contains(id); });
-    const bool sharesAnchor = std::any_of(k.taskAnchors.begin(), k.taskAnchors.end(), [&](const auto& anchor) {
-      return other->taskAnchors.contains(anchor);
-    });
-    if (sharesIdentity || sharesAnchor || weightedOverlap(k.titleDwell, other->titleDwell) >= related) return false;
+    const bool sharesIdentity =
+        std::any_of(k.exactIdentities.begin(), k.exactIdentities.end(),
+                    [&](const std::string& id) { return other->exactIdentities.contains(id); });
+    const bool sharesAnchor =
+        std::any_of(k.taskAnchors.begin(), k.taskAnchors.end(),
+                    [&](const auto& anchor) { return other->taskAnchors.contains(anchor); });
+    if (sharesIdentity || sharesAnchor || weightedOverlap(k.titleDwell, other->titleDwell) >= related)
+      return false;
   }
   return true;
 }
@@ -104,7 +107,8 @@ std::vector<InternedEvidence> internEvidence(const std::vector<WorkingEpisode>& 
   TextTable paths;
   for (const WorkingEpisode& episode : episodes) {
     for (const std::string& id : episode.evidence.exactIdentities) identities.add(id);
-    for (const ExtractedIdentifier& anchor : episode.evidence.taskAnchors) anchors.add(anchorTableKey(anchor));
+    for (const ExtractedIdentifier& anchor : episode.evidence.taskAnchors)
+      anchors.add(anchorTableKey(anchor));
     for (const auto& [term, weight] : episode.evidence.titleDwell) titles.add(term);
     for (const std::string& repository : episode.evidence.scopes.repositories) repositories.add(repository);
     for (const std::string& path : episode.evidence.scopes.paths) paths.add(path);
@@ -173,7 +177,9 @@ class GroupForest {
     return i;
   }
 
-  std::size_t episodeOfObservation(std::size_t observation) const { return episodeOfObservation_[observation]; }
+  std::size_t episodeOfObservation(std::size_t observation) const {
+    return episodeOfObservation_[observation];
+  }
   TaskGroupJoinMethod method(std::size_t episode) const { return methods_[episode]; }
 
   void join(std::size_t i, std::size_t j, TaskGroupJoinMethod method, bool fromMergePin) {
@@ -232,7 +238,8 @@ bool internedRelated(const InternedEvidence& k, const InternedEvidence& x, doubl
 }
 
 void joinByContent(GroupForest& forest, const std::vector<WorkingEpisode>& episodes,
-                   const std::vector<InternedEvidence>& evidence, const TaskGroupConfiguration& configuration) {
+                   const std::vector<InternedEvidence>& evidence,
+                   const TaskGroupConfiguration& configuration) {
   const std::size_t count = episodes.size();
   const std::int64_t scanLimit = std::max(configuration.titleJoinMaxGapMs, configuration.spanCapMs);
   const double relatedOverlap = configuration.titleOverlapThreshold - configuration.relatedTitleMargin;
@@ -257,7 +264,8 @@ void joinByContent(GroupForest& forest, const std::vector<WorkingEpisode>& episo
       if (conflict != std::optional<bool>(false)) continue;
       TaskGroupJoinMethod method = TaskGroupJoinMethod::taskAnchor;
       if (!sortedRangesIntersect(evidence[i].anchors, evidence[j].anchors)) {
-        if (evidence[i].titles.empty() || evidence[j].titles.empty() || gap > configuration.titleJoinMaxGapMs ||
+        if (evidence[i].titles.empty() || evidence[j].titles.empty() ||
+            gap > configuration.titleJoinMaxGapMs ||
             internedTitleOverlap(evidence[i], evidence[j]) < configuration.titleOverlapThreshold) {
           continue;
         }
@@ -268,9 +276,9 @@ void joinByContent(GroupForest& forest, const std::vector<WorkingEpisode>& episo
           unrelatedToFirst.push_back(judgedUpTo);
         }
       }
-      const bool interrupted = std::any_of(unrelatedToFirst.begin(), unrelatedToFirst.end(), [&](std::size_t k) {
-        return !internedRelated(evidence[k], evidence[j], relatedOverlap);
-      });
+      const bool interrupted = std::any_of(
+          unrelatedToFirst.begin(), unrelatedToFirst.end(),
+          [&](std::size_t k) { return !internedRelated(evidence[k], evidence[j], relatedOverlap); });
       if (!interrupted) forest.join(i, j, method, false);
     }
   }
@@ -280,7 +288,8 @@ bool isRepositoryOrProjectKey(const std::optional<std::string>& key) {
   return key && (key->starts_with("repo:") || key->starts_with("project:"));
 }
 
-void joinProjectFeeders(GroupForest& forest, const DerivationDay& day, const std::vector<WorkingEpisode>& episodes,
+void joinProjectFeeders(GroupForest& forest, const DerivationDay& day,
+                        const std::vector<WorkingEpisode>& episodes,
                         const std::vector<InternedEvidence>& evidence) {
   for (std::size_t k = 1; k + 1 < episodes.size(); ++k) {
     if (evidence[k].hasContent || !evidence[k].hasScope) continue;
@@ -295,7 +304,8 @@ void joinProjectFeeders(GroupForest& forest, const DerivationDay& day, const std
   }
 }
 
-void joinMergePins(GroupForest& forest, const DerivationDay& day, const std::set<TaskGroupConstraint>& merges) {
+void joinMergePins(GroupForest& forest, const DerivationDay& day,
+                   const std::set<TaskGroupConstraint>& merges) {
   if (merges.empty()) return;
   std::unordered_map<std::string_view, std::size_t> observationByAlias;
   observationByAlias.reserve(day.aliases.size());
@@ -311,7 +321,8 @@ void joinMergePins(GroupForest& forest, const DerivationDay& day, const std::set
 
 }  // namespace
 
-std::vector<TaskGroupDraft> assembleGroups(const DerivationDay& day, const std::vector<WorkingEpisode>& episodes,
+std::vector<TaskGroupDraft> assembleGroups(const DerivationDay& day,
+                                           const std::vector<WorkingEpisode>& episodes,
                                            const std::set<TaskGroupConstraint>& merges,
                                            const TaskGroupConfiguration& configuration) {
   const std::size_t count = episodes.size();
@@ -335,7 +346,8 @@ std::vector<TaskGroupDraft> assembleGroups(const DerivationDay& day, const std::
     const std::size_t r = roots[k];
     const WorkingEpisode& episode = episodes[k];
     TaskGroupDraft& draft = draftsByRoot[r];
-    const bool continues = k > 0 && r == previousRoot && episode.start - previousEnd <= configuration.hardGapMs;
+    const bool continues =
+        k > 0 && r == previousRoot && episode.start - previousEnd <= configuration.hardGapMs;
     std::optional<TaskGroupBoundaryReason> reason;
     if (!continues) {
       episodeCount[r] = met[r] ? episodeCount[r] + 1 : 0;

@@ -76,7 +76,8 @@ WorkingEpisode makeEpisode(const DerivationDay& day, std::size_t first, std::siz
   return episode;
 }
 
-std::vector<WorkingEpisode> atomicEpisodes(const DerivationDay& day, const TaskGroupConfiguration& configuration) {
+std::vector<WorkingEpisode> atomicEpisodes(const DerivationDay& day,
+                                           const TaskGroupConfiguration& configuration) {
   std::vector<WorkingEpisode> episodes;
   const std::size_t count = day.observations.size();
   if (count == 0) return episodes;
@@ -147,7 +148,8 @@ class EpisodeCoalescer {
       const bool intoAfter = after != kNone && canAbsorb(candidate, after);
       std::size_t target = intoBefore ? before : after;
       if (intoBefore && intoAfter) {
-        const double towardBefore = profileSimilarity(episodes_[before].profile, episodes_[candidate].profile);
+        const double towardBefore =
+            profileSimilarity(episodes_[before].profile, episodes_[candidate].profile);
         const double towardAfter = profileSimilarity(episodes_[after].profile, episodes_[candidate].profile);
         target = towardAfter > towardBefore ? after : before;
       }
@@ -181,7 +183,8 @@ class EpisodeCoalescer {
   bool isCandidate(std::size_t i) const {
     const WorkingEpisode& episode = episodes_[i];
     if (episode.span() >= configuration_.minEpisodeSpanMs || !episode.evidence.hasContent()) return false;
-    return (previous_[i] != kNone && canAbsorb(i, previous_[i])) || (next_[i] != kNone && canAbsorb(i, next_[i]));
+    return (previous_[i] != kNone && canAbsorb(i, previous_[i])) ||
+           (next_[i] != kNone && canAbsorb(i, next_[i]));
   }
 
   void forget(std::size_t i) {
@@ -202,7 +205,8 @@ class EpisodeCoalescer {
   }
 
   void merge(std::size_t candidate, std::size_t target) {
-    for (std::size_t k = episodes_[candidate].first; k <= episodes_[candidate].last; ++k) day_.coalesced[k] = true;
+    for (std::size_t k = episodes_[candidate].first; k <= episodes_[candidate].last; ++k)
+      day_.coalesced[k] = true;
     const std::size_t earlier = episodes_[candidate].first < episodes_[target].first ? candidate : target;
     const std::size_t later = earlier == candidate ? target : candidate;
     WorkingEpisode& kept = episodes_[earlier];
@@ -271,7 +275,8 @@ std::vector<WorkingEpisode> splitEpisodes(std::vector<WorkingEpisode> episodes, 
     for (std::size_t i = episode.first + 1; i <= episode.last; ++i) {
       const CompatibilityScopes& scopes = day.features[i].evidence.scopes;
       const bool conflict = scopesConflict(pieceScopes, scopes) == std::optional<bool>(true);
-      const bool tooLong = day.observations[i].end - day.observations[pieceFirst].start > configuration.spanCapMs;
+      const bool tooLong =
+          day.observations[i].end - day.observations[pieceFirst].start > configuration.spanCapMs;
       if (conflict || tooLong) {
         startCutting();
         result->push_back(makeEpisode(day, pieceFirst, i - 1, pieceReason));

@@ -57,7 +57,8 @@ WorkingEpisode makeEpisode(const DerivationDay& day, std::size_t first, std::siz
 
 // Runs cut at split-pinned blocks, silences longer than the hard gap and
 // content changes.
-std::vector<WorkingEpisode> atomicEpisodes(const DerivationDay& day, const TaskGroupConfiguration& configuration);
+std::vector<WorkingEpisode> atomicEpisodes(const DerivationDay& day,
+                                           const TaskGroupConfiguration& configuration);
 
 // Merges short episodes with content into the neighbour that can take them,
 // the shortest first, until none is left. Marks the merged blocks in

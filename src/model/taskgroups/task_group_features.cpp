@@ -1,10 +1,10 @@
 #include "model/taskgroups/task_group_features.h"
 
+#include <unicode/uchar.h>
+
 #include <algorithm>
 #include <array>
 #include <vector>
-
-#include <unicode/uchar.h>
 
 #include "base/unicode_text.h"
 #include "model/things/anchors.h"
@@ -16,14 +16,14 @@ namespace orlune::TaskGroups {
 namespace {
 
 constexpr std::array<std::string_view, 48> kTitleStopWords{
-    "the",     "a",         "an",    "and",    "or",    "of",        "to",      "in",    "on",     "for",
-    "with",    "at",        "by",    "from",   "is",    "are",       "be",      "new",   "open",   "untitled",
-    "home",    "page",      "my",    "your",   "it",    "as",        "that",    "this",  "mozilla", "firefox",
-    "safari",  "chrome",    "google", "microsoft", "apple", "edge",   "arc",     "window", "tab",   "tabs",
-    "app",     "application", "com", "www",    "http",  "https",     "html",    "index"};
+    "the",    "a",           "an",     "and",       "or",    "of",    "to",   "in",     "on",      "for",
+    "with",   "at",          "by",     "from",      "is",    "are",   "be",   "new",    "open",    "untitled",
+    "home",   "page",        "my",     "your",      "it",    "as",    "that", "this",   "mozilla", "firefox",
+    "safari", "chrome",      "google", "microsoft", "apple", "edge",  "arc",  "window", "tab",     "tabs",
+    "app",    "application", "com",    "www",       "http",  "https", "html", "index"};
 
-constexpr std::array<std::string_view, 6> kGenericIdentityPrefixes{"app:", "private-app:", "repo:",
-                                                                   "project:", "site:", "agent:"};
+constexpr std::array<std::string_view, 6> kGenericIdentityPrefixes{
+    "app:", "private-app:", "repo:", "project:", "site:", "agent:"};
 
 bool isTermPunctuation(std::string_view character) {
   return character.size() == 1 && (character[0] == '_' || character[0] == '+' || character[0] == '#' ||
@@ -36,8 +36,8 @@ bool isEndTrimmedTermByte(char c) { return c == '.' || c == '-' || c == '_'; }
 enum class TermLength { bytes, codePoints, characters };
 
 std::size_t codePointCount(std::string_view text) {
-  return static_cast<std::size_t>(
-      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(std::count_if(
+      text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 // Trims ". - _" from both ends and keeps the term when it is at least two
@@ -68,7 +68,8 @@ bool hasOnlySingleCodePointCharacters(std::string_view text) {
       continue;
     }
     const char32_t c = decodeUtf8(text, offset);
-    if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER) return false;
+    if (u_getIntPropertyValue(static_cast<UChar32>(c), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_OTHER)
+      return false;
   }
   return true;
 }
@@ -102,8 +103,8 @@ void addTitleTerms(std::string_view rawText, std::set<std::string>& terms) {
     while (offset < lower.size()) {
       const std::size_t begin = offset;
       const char32_t c = decodeUtf8(lower, offset);
-      const bool keep = c < 0x80 ? ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '+' ||
-                                    c == '#' || c == '.' || c == '-')
+      const bool keep = c < 0x80 ? ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                                    c == '+' || c == '#' || c == '.' || c == '-')
                                  : (isLetterCodePoint(c) || isNumberCodePoint(c));
       if (keep) {
         term.append(lower, begin, offset - begin);
@@ -257,7 +258,8 @@ RowFeatures rowFeatures(const TaskGroupObservation& observation) {
   }
   if (observation.identityKey) {
     for (ExtractedIdentifier& identifier : IdentifierGrammars::extract(*observation.identityKey)) {
-      if (identifier.kind == ExtractedIdentifier::Kind::ticketKey) evidence.taskAnchors.insert(std::move(identifier));
+      if (identifier.kind == ExtractedIdentifier::Kind::ticketKey)
+        evidence.taskAnchors.insert(std::move(identifier));
     }
   }
 
@@ -310,14 +312,16 @@ bool isSplitPinned(const std::set<std::string>& a, const std::set<std::string>& 
                    const std::set<TaskGroupConstraint>& splits) {
   if (a.empty() || b.empty() || splits.empty()) return false;
   for (const TaskGroupConstraint& split : splits) {
-    if ((a.contains(split.left) && b.contains(split.right)) || (b.contains(split.left) && a.contains(split.right))) {
+    if ((a.contains(split.left) && b.contains(split.right)) ||
+        (b.contains(split.left) && a.contains(split.right))) {
       return true;
     }
   }
   return false;
 }
 
-double weightedOverlap(const std::map<std::string, std::int64_t>& a, const std::map<std::string, std::int64_t>& b) {
+double weightedOverlap(const std::map<std::string, std::int64_t>& a,
+                       const std::map<std::string, std::int64_t>& b) {
   std::int64_t sumA = 0;
   std::int64_t sumB = 0;
   for (const auto& [key, weight] : a) sumA += weight;
@@ -337,8 +341,8 @@ double weightedOverlap(const std::map<std::string, std::int64_t>& a, const std::
 double profileSimilarity(const ContentProfile& a, const ContentProfile& b) {
   double weighted = 0.0;
   double weights = 0.0;
-  const auto take = [&](const std::map<std::string, std::int64_t>& x, const std::map<std::string, std::int64_t>& y,
-                        double weight) {
+  const auto take = [&](const std::map<std::string, std::int64_t>& x,
+                        const std::map<std::string, std::int64_t>& y, double weight) {
     if (x.empty() || y.empty()) return;
     weighted += weight * weightedOverlap(x, y);
     weights += weight;

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "model/things/identifier_grammars.h"
 #include "model/taskgroups/task_group_values.h"
+#include "model/things/identifier_grammars.h"
 
 namespace orlune {
 
@@ -143,7 +143,8 @@ bool isSplitPinned(const std::set<std::string>& a, const std::set<std::string>& 
 
 // The shared proportion of two weight maps, 0 to 1; 0 when either sums
 // below 1. Summed over a's keys in ascending order.
-double weightedOverlap(const std::map<std::string, std::int64_t>& a, const std::map<std::string, std::int64_t>& b);
+double weightedOverlap(const std::map<std::string, std::int64_t>& a,
+                       const std::map<std::string, std::int64_t>& b);
 // Weighted mean of the overlaps of the dimensions present on both sides.
 double profileSimilarity(const ContentProfile& a, const ContentProfile& b);
 

@@ -4,7 +4,9 @@
 
 namespace orlune {
 
-std::string_view rawValue(TaskGroupPinKind kind) { return kind == TaskGroupPinKind::merge ? "merge" : "split"; }
+std::string_view rawValue(TaskGroupPinKind kind) {
+  return kind == TaskGroupPinKind::merge ? "merge" : "split";
+}
 
 std::optional<TaskGroupPinKind> taskGroupPinKindFromRaw(std::string_view raw) {
   if (raw == "merge") return TaskGroupPinKind::merge;
@@ -16,8 +18,8 @@ namespace TaskGroupPins {
 
 std::vector<TaskGroupPin> load(Connection& connection) {
   std::vector<TaskGroupPin> pins;
-  connection.forEach("SELECT id, kind, left_alias, right_alias, created_ts\nFROM task_group_pins ORDER BY id", {},
-                     [&](const Row& row) {
+  connection.forEach("SELECT id, kind, left_alias, right_alias, created_ts\nFROM task_group_pins ORDER BY id",
+                     {}, [&](const Row& row) {
                        const auto id = row.optionalInt64("id");
                        const auto kindText = row.optionalText("kind");
                        const auto left = row.optionalText("left_alias");

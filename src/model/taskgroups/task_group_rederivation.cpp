@@ -21,7 +21,8 @@ constexpr std::string_view kTaskGroupsRederivedValue = "3";
 constexpr std::string_view kStreamModelRederivedKey = "streamModelRederived";
 constexpr std::string_view kStreamModelRederivedValue = "8";
 
-std::vector<std::string> readDayList(Connection& connection, std::string_view sql, const SqlArguments& arguments) {
+std::vector<std::string> readDayList(Connection& connection, std::string_view sql,
+                                     const SqlArguments& arguments) {
   std::vector<std::string> days;
   connection.forEach(sql, arguments, [&](const Row& row) {
     if (auto day = row.optionalText("day")) days.push_back(std::move(*day));
@@ -37,14 +38,14 @@ std::string rederivationErrorTypeName(const std::exception& error) {
 
 }  // namespace
 
-std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(const std::string& day,
-                                                                          Connection& connection,
-                                                                          const TaskGroupStreamOwners& owners) {
+std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
+    const std::string& day, Connection& connection, const TaskGroupStreamOwners& owners) {
   std::vector<TaskGroupObservation> observations;
   std::unordered_map<std::int64_t, std::vector<std::string>> anchorsByThing;
   connection.forEach(
       "SELECT b.id, b.start_ts, b.end_ts, b.bundle_id, b.window_title,\n       b.url, b.document_path, "
-      "b.site_domain, b.thing_id,\n       t.identity_key, t.anchors, t.project_root\nFROM blocks AS b\nLEFT JOIN "
+      "b.site_domain, b.thing_id,\n       t.identity_key, t.anchors, t.project_root\nFROM blocks AS b\nLEFT "
+      "JOIN "
       "things AS t ON t.id = b.thing_id\nWHERE b.day = ?\nORDER BY b.start_ts, b.end_ts, b.id",
       sqlArguments(day), [&](const Row& row) {
         const auto id = row.optionalInt64("id");
@@ -83,23 +84,26 @@ std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(const 
 }
 
 void TaskGroupRederivation::rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
-                                        const TaskGroupStreamOwners& owners, const TaskGroupPinConstraints& pins,
-                                        LongBlockNotice* notice) {
+                                        const TaskGroupStreamOwners& owners,
+                                        const TaskGroupPinConstraints& pins, LongBlockNotice* notice) {
   std::vector<TaskGroupObservation> observations = readObservations(day, connection, owners);
   TaskGroups::TaskGroupDerivation derivation = TaskGroups::deriveKeepingLongBlocksApart(
       day, std::move(observations), pins.merges, pins.splits, TaskGroupConfiguration::standard());
-  if (notice != nullptr && !derivation.standaloneBlockIDs.empty()) notice->report(derivation.standaloneBlockIDs);
+  if (notice != nullptr && !derivation.standaloneBlockIDs.empty())
+    notice->report(derivation.standaloneBlockIDs);
   TaskGroupStore::storeDay(day, derivation.drafts, connection, nowMs);
 }
 
 void TaskGroupRederivation::rederiveAllDays(Connection& connection, std::int64_t nowMs,
-                                            const TaskGroupStreamOwnersLoader& loadOwners, LongBlockNotice* notice,
-                                            const Progress& progress) {
-  const std::vector<std::string> days = readDayList(connection, "SELECT DISTINCT day FROM blocks ORDER BY day", {});
+                                            const TaskGroupStreamOwnersLoader& loadOwners,
+                                            LongBlockNotice* notice, const Progress& progress) {
+  const std::vector<std::string> days =
+      readDayList(connection, "SELECT DISTINCT day FROM blocks ORDER BY day", {});
   const std::shared_ptr<const TaskGroupStreamOwners> owners = loadOwners(connection);
   const TaskGroupPinConstraints pins = TaskGroupPins::constraints(TaskGroupPins::load(connection));
   const std::set<std::string> daysWithBlocks(days.begin(), days.end());
-  for (const std::string& stale : readDayList(connection, "SELECT DISTINCT day FROM task_groups ORDER BY day", {})) {
+  for (const std::string& stale :
+       readDayList(connection, "SELECT DISTINCT day FROM task_groups ORDER BY day", {})) {
     if (!daysWithBlocks.contains(stale)) TaskGroupStore::storeDay(stale, {}, connection, nowMs);
   }
   for (std::size_t i = 0; i < days.size(); ++i) {
@@ -111,7 +115,8 @@ void TaskGroupRederivation::rederiveAllDays(Connection& connection, std::int64_t
 void TaskGroupRederivation::rederiveIfNeeded(const Progress& progress) {
   const auto marker = database_.read([](Connection& c) { return readMetaValue(c, kTaskGroupsRederivedKey); });
   if (marker == std::optional<std::string>(kTaskGroupsRederivedValue)) return;
-  const auto streams = database_.read([](Connection& c) { return readMetaValue(c, kStreamModelRederivedKey); });
+  const auto streams =
+      database_.read([](Connection& c) { return readMetaValue(c, kStreamModelRederivedKey); });
   if (streams != std::optional<std::string>(kStreamModelRederivedValue)) return;
   const std::int64_t nowMs = clock_();
   database_.write([&](Connection& connection) {
@@ -125,8 +130,8 @@ bool TaskGroupRederivation::rederiveAtLaunch(const Logger& logger, const Progres
     rederiveIfNeeded(progress);
     return true;
   } catch (const std::exception& error) {
-    logger.error(LogCategory::Model,
-                 "Task-group re-derivation failed (" + rederivationErrorTypeName(error) + "); retrying next launch");
+    logger.error(LogCategory::Model, "Task-group re-derivation failed (" + rederivationErrorTypeName(error) +
+                                         "); retrying next launch");
     return false;
   }
 }
@@ -139,7 +144,8 @@ void TaskGroupRederivation::rederiveRecentDays(int count) {
   if (days.empty()) return;
   std::sort(days.begin(), days.end());
   const std::int64_t nowMs = clock_();
-  database_.write([&](Connection& connection) { rederiveDays(days, connection, nowMs, loadOwners_, notice_); });
+  database_.write(
+      [&](Connection& connection) { rederiveDays(days, connection, nowMs, loadOwners_, notice_); });
 }
 
 void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, Connection& connection,

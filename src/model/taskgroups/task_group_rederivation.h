@@ -53,8 +53,9 @@ class TaskGroupRederivation {
                                                             const TaskGroupStreamOwners& owners);
 
  private:
-  static void rederiveAllDays(Connection& connection, std::int64_t nowMs, const TaskGroupStreamOwnersLoader& loadOwners,
-                              LongBlockNotice* notice, const Progress& progress);
+  static void rederiveAllDays(Connection& connection, std::int64_t nowMs,
+                              const TaskGroupStreamOwnersLoader& loadOwners, LongBlockNotice* notice,
+                              const Progress& progress);
   static void rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
                           const TaskGroupStreamOwners& owners, const TaskGroupPinConstraints& pins,
                           LongBlockNotice* notice);

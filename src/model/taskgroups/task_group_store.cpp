@@ -28,7 +28,8 @@ struct StoredBlockBounds {
 std::vector<ExistingGroup> readExistingGroups(Connection& connection, const std::string& day) {
   std::vector<ExistingGroup> groups;
   connection.forEach(
-      "SELECT g.id, g.stable_key, g.created_ts, a.alias_key\nFROM task_groups AS g\nLEFT JOIN task_group_aliases AS "
+      "SELECT g.id, g.stable_key, g.created_ts, a.alias_key\nFROM task_groups AS g\nLEFT JOIN "
+      "task_group_aliases AS "
       "a ON a.task_group_id = g.id\nWHERE g.day = ? ORDER BY g.id, a.alias_key",
       sqlArguments(day), [&](const Row& row) {
         const auto id = row.optionalInt64("id");
@@ -41,21 +42,24 @@ std::vector<ExistingGroup> readExistingGroups(Connection& connection, const std:
   return groups;
 }
 
-std::unordered_map<std::int64_t, StoredBlockBounds> readBlockBounds(Connection& connection, const std::string& day) {
+std::unordered_map<std::int64_t, StoredBlockBounds> readBlockBounds(Connection& connection,
+                                                                    const std::string& day) {
   std::unordered_map<std::int64_t, StoredBlockBounds> bounds;
-  connection.forEach("SELECT id, start_ts, end_ts FROM blocks WHERE day = ?", sqlArguments(day), [&](const Row& row) {
-    const auto id = row.optionalInt64("id");
-    const auto start = row.optionalInt64("start_ts");
-    const auto end = row.optionalInt64("end_ts");
-    if (id && start && end) bounds[*id] = {*start, *end};
-  });
+  connection.forEach("SELECT id, start_ts, end_ts FROM blocks WHERE day = ?", sqlArguments(day),
+                     [&](const Row& row) {
+                       const auto id = row.optionalInt64("id");
+                       const auto start = row.optionalInt64("start_ts");
+                       const auto end = row.optionalInt64("end_ts");
+                       if (id && start && end) bounds[*id] = {*start, *end};
+                     });
   return bounds;
 }
 
 // The draft each existing group continues as, or none.
-std::optional<std::size_t> successorOf(const ExistingGroup& group, const std::vector<TaskGroupDraft>& drafts,
-                                       const std::vector<std::set<std::string>>& draftAliases,
-                                       const std::unordered_map<std::string, std::vector<std::size_t>>& draftsByAlias) {
+std::optional<std::size_t> successorOf(
+    const ExistingGroup& group, const std::vector<TaskGroupDraft>& drafts,
+    const std::vector<std::set<std::string>>& draftAliases,
+    const std::unordered_map<std::string, std::vector<std::size_t>>& draftsByAlias) {
   std::map<std::size_t, std::int64_t> shared;  // draft index → shared keys
   for (const std::string& alias : group.aliases) {
     const auto found = draftsByAlias.find(alias);
@@ -90,10 +94,12 @@ void clearDay(Connection& connection, const std::string& day) {
   connection.run(
       "DELETE FROM task_group_membership\nWHERE task_group_id IN (SELECT id FROM task_groups WHERE day = ?)",
       sqlArguments(day));
-  connection.run("DELETE FROM task_group_episodes\nWHERE task_group_id IN (SELECT id FROM task_groups WHERE day = ?)",
-                 sqlArguments(day));
-  connection.run("DELETE FROM task_group_aliases\nWHERE task_group_id IN (SELECT id FROM task_groups WHERE day = ?)",
-                 sqlArguments(day));
+  connection.run(
+      "DELETE FROM task_group_episodes\nWHERE task_group_id IN (SELECT id FROM task_groups WHERE day = ?)",
+      sqlArguments(day));
+  connection.run(
+      "DELETE FROM task_group_aliases\nWHERE task_group_id IN (SELECT id FROM task_groups WHERE day = ?)",
+      sqlArguments(day));
   connection.run("DELETE FROM task_groups WHERE day = ?", sqlArguments(day));
 }
 
@@ -104,8 +110,9 @@ void writeEpisodes(Connection& connection, const TaskGroupDraft& draft, std::int
     byEpisode[assignment.episodeIndex].push_back(&assignment);
   }
   for (auto& [index, assignments] : byEpisode) {
-    std::stable_sort(assignments.begin(), assignments.end(),
-                     [](const TaskGroupAssignment* a, const TaskGroupAssignment* b) { return a->blockID < b->blockID; });
+    std::stable_sort(
+        assignments.begin(), assignments.end(),
+        [](const TaskGroupAssignment* a, const TaskGroupAssignment* b) { return a->blockID < b->blockID; });
     std::optional<std::int64_t> start;
     std::optional<std::int64_t> end;
     std::int64_t activeMs = 0;
@@ -120,7 +127,8 @@ void writeEpisodes(Connection& connection, const TaskGroupDraft& draft, std::int
     std::optional<std::string> reason;
     if (first.boundaryReason) reason = std::string(rawValue(*first.boundaryReason));
     connection.run(
-        "INSERT INTO task_group_episodes (\n    task_group_id, episode_index, start_ts, end_ts, active_ms,\n    "
+        "INSERT INTO task_group_episodes (\n    task_group_id, episode_index, start_ts, end_ts, active_ms,\n "
+        "   "
         "join_method, boundary_reason\n) VALUES (?, ?, ?, ?, ?, ?, ?)",
         sqlArguments(groupID, index, start.value_or(draft.start), end.value_or(draft.end), activeMs,
                      rawValue(first.joinMethod), reason));
@@ -177,7 +185,8 @@ void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
     std::int64_t seed = draft.assignments.front().blockID;
     for (const TaskGroupAssignment& assignment : draft.assignments) seed = std::min(seed, assignment.blockID);
     connection.run(
-        "INSERT INTO task_groups (\n    id, stable_key, day, seed_block_id, created_ts, last_derived_ts\n) VALUES "
+        "INSERT INTO task_groups (\n    id, stable_key, day, seed_block_id, created_ts, last_derived_ts\n) "
+        "VALUES "
         "(?, ?, ?, ?, ?, ?)",
         sqlArguments(id, stableKey, day, seed, createdTs, nowMs));
     const std::int64_t groupID = id ? *id : connection.lastInsertRowId();
@@ -188,8 +197,8 @@ void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
       for (const std::string& alias : claimant->aliases) {
         const auto holders = draftsByAlias.find(alias);
         const bool heldElsewhere =
-            holders != draftsByAlias.end() &&
-            std::any_of(holders->second.begin(), holders->second.end(), [&](std::size_t other) { return other != i; });
+            holders != draftsByAlias.end() && std::any_of(holders->second.begin(), holders->second.end(),
+                                                          [&](std::size_t other) { return other != i; });
         if (!heldElsewhere) aliases.insert(alias);
       }
     }

@@ -14,7 +14,8 @@ class Connection;
 class TaskGroupStreamOwners {
  public:
   virtual ~TaskGroupStreamOwners() = default;
-  virtual std::optional<std::int64_t> owner(std::int64_t thingID, std::int64_t start, std::int64_t end) const = 0;
+  virtual std::optional<std::int64_t> owner(std::int64_t thingID, std::int64_t start,
+                                            std::int64_t end) const = 0;
 };
 
 // Loads the current ownership on the connection, inside the caller's read or
@@ -24,7 +25,9 @@ using TaskGroupStreamOwnersLoader = std::function<std::shared_ptr<const TaskGrou
 // No stream owns anything: for a model without streams yet.
 class NoTaskGroupStreamOwners final : public TaskGroupStreamOwners {
  public:
-  std::optional<std::int64_t> owner(std::int64_t, std::int64_t, std::int64_t) const override { return std::nullopt; }
+  std::optional<std::int64_t> owner(std::int64_t, std::int64_t, std::int64_t) const override {
+    return std::nullopt;
+  }
 };
 
 }  // namespace orlune

@@ -148,6 +148,7 @@ template <>
 struct std::hash<orlune::TaskGroupConstraint> {
   std::size_t operator()(const orlune::TaskGroupConstraint& constraint) const noexcept {
     const std::size_t left = std::hash<std::string>{}(constraint.left);
-    return left ^ (std::hash<std::string>{}(constraint.right) + 0x9e3779b97f4a7c15ULL + (left << 6) + (left >> 2));
+    return left ^
+           (std::hash<std::string>{}(constraint.right) + 0x9e3779b97f4a7c15ULL + (left << 6) + (left >> 2));
   }
 };

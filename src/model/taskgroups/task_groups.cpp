@@ -60,7 +60,8 @@ std::vector<TaskGroupDraft> derive(std::string_view day, std::vector<TaskGroupOb
   return derivePhases(day, std::move(observations), merges, splits, configuration);
 }
 
-TaskGroupDerivation deriveKeepingLongBlocksApart(std::string_view day, std::vector<TaskGroupObservation> observations,
+TaskGroupDerivation deriveKeepingLongBlocksApart(std::string_view day,
+                                                 std::vector<TaskGroupObservation> observations,
                                                  const std::set<TaskGroupConstraint>& merges,
                                                  const std::set<TaskGroupConstraint>& splits,
                                                  const TaskGroupConfiguration& configuration) {

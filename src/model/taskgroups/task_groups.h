@@ -35,7 +35,8 @@ struct TaskGroupDerivation {
 // "start-of-day" when it is the day's first block, otherwise "span-cap").
 // A recording of four hours in one window is ordinary and must not stop the
 // whole day's grouping. The other failures are thrown as by derive.
-TaskGroupDerivation deriveKeepingLongBlocksApart(std::string_view day, std::vector<TaskGroupObservation> observations,
+TaskGroupDerivation deriveKeepingLongBlocksApart(std::string_view day,
+                                                 std::vector<TaskGroupObservation> observations,
                                                  const std::set<TaskGroupConstraint>& merges,
                                                  const std::set<TaskGroupConstraint>& splits,
                                                  const TaskGroupConfiguration& configuration);

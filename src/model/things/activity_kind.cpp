@@ -1,9 +1,9 @@
 #include "model/things/activity_kind.h"
-#include "base/ascii_text.h"
 
 #include <algorithm>
 #include <unordered_map>
 
+#include "base/ascii_text.h"
 #include "base/unicode_text.h"
 #include "model/things/application_aliases.h"
 #include "model/things/browser_bundle_ids.h"
@@ -14,7 +14,7 @@ namespace orlune {
 namespace {
 
 constexpr std::array<std::string_view, kActivityKindCount> kActivityKindRawValues = {
-    "Coding", "Terminal",  "Communication", "Design", "Writing", "Productivity",
+    "Coding",  "Terminal", "Communication", "Design", "Writing", "Productivity",
     "Reading", "Media",    "Utilities",     "Web",    "Social",  "Other",
 };
 
@@ -273,10 +273,15 @@ constexpr std::array<WebRuleRow, 54> kWebRules = {{
 }};
 
 constexpr std::array<std::string_view, 8> kMailClients = {
-    "com.apple.mail", "com.microsoft.Outlook", "com.readdle.smartemail-Mac", "com.superhuman.electron",
+    "com.apple.mail",
+    "com.microsoft.Outlook",
+    "com.readdle.smartemail-Mac",
+    "com.superhuman.electron",
     "com.missiveapp.mac",
     // Linux mail applications.
-    "thunderbird", "org.mozilla.Thunderbird", "org.gnome.Evolution",
+    "thunderbird",
+    "org.mozilla.Thunderbird",
+    "org.gnome.Evolution",
 };
 
 constexpr std::array<std::string_view, 5> kCallWords = {"huddle", " call", "meeting", "is calling", "video"};
@@ -327,7 +332,9 @@ std::string asciiLowered(std::string_view text) {
   return out;
 }
 
-std::string lowered(std::string_view text) { return isAsciiText(text) ? asciiLowered(text) : toLowercase(text); }
+std::string lowered(std::string_view text) {
+  return isAsciiText(text) ? asciiLowered(text) : toLowercase(text);
+}
 
 ActivityClassification webPageKind(const std::optional<std::string>& url) {
   constexpr ActivityClassification browsing{ActivityKind::web, ActivityType::browsing};
@@ -350,9 +357,12 @@ ActivityClassification webPageKind(const std::optional<std::string>& url) {
   if (group == 0) return browsing;
   const std::string path = lowered(parts->decodedPath().value_or(parts->percentEncodedPath));
   switch (group) {
-    case 1: return {ActivityKind::communication, ActivityType::videoMeeting};
-    case 2: return {ActivityKind::communication, ActivityType::email};
-    case 3: return {ActivityKind::communication, ActivityType::messaging};
+    case 1:
+      return {ActivityKind::communication, ActivityType::videoMeeting};
+    case 2:
+      return {ActivityKind::communication, ActivityType::email};
+    case 3:
+      return {ActivityKind::communication, ActivityType::messaging};
     case 4:
       if (path.starts_with("/document")) return {ActivityKind::writing, ActivityType::document};
       if (path.starts_with("/spreadsheets")) return {ActivityKind::productivity, ActivityType::spreadsheet};
@@ -360,22 +370,31 @@ ActivityClassification webPageKind(const std::optional<std::string>& url) {
       if (path.starts_with("/forms")) return {ActivityKind::productivity, ActivityType::document};
       return {ActivityKind::writing, ActivityType::document};
     case 5:
-      return host == "drive.google.com" ? ActivityClassification{ActivityKind::productivity, ActivityType::files}
-                                        : ActivityClassification{ActivityKind::productivity, ActivityType::calendar};
-    case 6: return {ActivityKind::writing, ActivityType::document};
+      return host == "drive.google.com"
+                 ? ActivityClassification{ActivityKind::productivity, ActivityType::files}
+                 : ActivityClassification{ActivityKind::productivity, ActivityType::calendar};
+    case 6:
+      return {ActivityKind::writing, ActivityType::document};
     case 7:
       if (path.find("/pull/") != std::string::npos || path.find("/-/merge_requests") != std::string::npos ||
           path.find("/commit/") != std::string::npos) {
         return {ActivityKind::coding, ActivityType::codeReview};
       }
       return {ActivityKind::coding, ActivityType::coding};
-    case 8: return {ActivityKind::coding, ActivityType::reading};
-    case 9: return {ActivityKind::productivity, ActivityType::planning};
-    case 10: return {ActivityKind::design, ActivityType::design};
-    case 11: return {ActivityKind::media, ActivityType::media};
-    case 12: return {ActivityKind::social, ActivityType::social};
-    case 13: return {ActivityKind::reading, ActivityType::reading};
-    default: return browsing;
+    case 8:
+      return {ActivityKind::coding, ActivityType::reading};
+    case 9:
+      return {ActivityKind::productivity, ActivityType::planning};
+    case 10:
+      return {ActivityKind::design, ActivityType::design};
+    case 11:
+      return {ActivityKind::media, ActivityType::media};
+    case 12:
+      return {ActivityKind::social, ActivityType::social};
+    case 13:
+      return {ActivityKind::reading, ActivityType::reading};
+    default:
+      return browsing;
   }
 }
 
@@ -413,31 +432,41 @@ ActivityType communicationType(const ApplicationIDs& ids, const std::string& tit
 
 ActivityType applicationType(ActivityKind kind, const ApplicationIDs& ids, const std::string& title) {
   switch (kind) {
-    case ActivityKind::coding: return ActivityType::coding;
-    case ActivityKind::terminal: return ActivityType::terminal;
-    case ActivityKind::design: return ActivityType::design;
-    case ActivityKind::reading: return ActivityType::reading;
-    case ActivityKind::media: return ActivityType::media;
-    case ActivityKind::utilities: return ActivityType::utilities;
+    case ActivityKind::coding:
+      return ActivityType::coding;
+    case ActivityKind::terminal:
+      return ActivityType::terminal;
+    case ActivityKind::design:
+      return ActivityType::design;
+    case ActivityKind::reading:
+      return ActivityType::reading;
+    case ActivityKind::media:
+      return ActivityType::media;
+    case ActivityKind::utilities:
+      return ActivityType::utilities;
     case ActivityKind::web:
     case ActivityKind::social:
-    case ActivityKind::other: return ActivityType::other;
+    case ActivityKind::other:
+      return ActivityType::other;
     case ActivityKind::writing:
-      return ids.is("com.apple.Notes") || ids.is("net.shinyfrog.bear") ? ActivityType::notes : ActivityType::document;
+      return ids.is("com.apple.Notes") || ids.is("net.shinyfrog.bear") ? ActivityType::notes
+                                                                       : ActivityType::document;
     case ActivityKind::productivity:
       if (ids.is("com.microsoft.Excel") || ids.is("com.apple.iWork.Numbers") || ids.is("libreoffice-calc")) {
         return ActivityType::spreadsheet;
       }
-      if (ids.is("com.microsoft.Powerpoint") || ids.is("com.apple.iWork.Keynote") || ids.is("libreoffice-impress")) {
+      if (ids.is("com.microsoft.Powerpoint") || ids.is("com.apple.iWork.Keynote") ||
+          ids.is("libreoffice-impress")) {
         return ActivityType::presentation;
       }
-      if (ids.is("com.apple.iCal") || ids.is("com.flexibits.fantastical2.mac") || ids.is("org.gnome.Calendar") ||
-          ids.is("org.kde.korganizer")) {
+      if (ids.is("com.apple.iCal") || ids.is("com.flexibits.fantastical2.mac") ||
+          ids.is("org.gnome.Calendar") || ids.is("org.kde.korganizer")) {
         return ActivityType::calendar;
       }
       if (ids.is("com.linear") || ids.is("com.electron.asana")) return ActivityType::planning;
       return ActivityType::productivity;
-    case ActivityKind::communication: return communicationType(ids, title);
+    case ActivityKind::communication:
+      return communicationType(ids, title);
   }
   return ActivityType::other;
 }
@@ -465,7 +494,9 @@ std::optional<ActivityKind> activityKindFromRawValue(std::string_view rawValue) 
   return std::nullopt;
 }
 
-std::span<const std::pair<std::string_view, ActivityKind>> crossPlatformAppKindRows() { return kCrossPlatformRows; }
+std::span<const std::pair<std::string_view, ActivityKind>> crossPlatformAppKindRows() {
+  return kCrossPlatformRows;
+}
 std::span<const std::pair<std::string_view, ActivityKind>> linuxAppKindRows() { return kLinuxRows; }
 std::span<const WebRuleRow> activityWebRuleRows() { return kWebRules; }
 

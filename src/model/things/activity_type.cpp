@@ -4,9 +4,9 @@ namespace orlune {
 namespace {
 
 constexpr std::array<std::string_view, kActivityTypeCount> kLabels = {
-    "Video meeting", "Email",    "Messaging",  "Document",   "Spreadsheet", "Presentation",
-    "Files",         "Calendar", "Code review", "Coding",    "Reading",     "Planning",
-    "Design",        "Media",    "Social",     "Browsing",   "Terminal",    "1:1 chat",
+    "Video meeting", "Email",    "Messaging",    "Document",  "Spreadsheet", "Presentation",
+    "Files",         "Calendar", "Code review",  "Coding",    "Reading",     "Planning",
+    "Design",        "Media",    "Social",       "Browsing",  "Terminal",    "1:1 chat",
     "Group chat",    "Notes",    "Productivity", "Utilities", "Other",
 };
 

@@ -10,12 +10,10 @@ namespace orlune {
 namespace {
 
 constexpr std::array<std::string_view, 23> kStopWords = {
-    "the",  "a",    "an",   "and",   "or",   "of",   "in",    "on",
-    "for",  "to",   "with", "new",   "untitled", "index", "readme", "main",
-    "home", "page", "doc",  "docs",  "notes", "file", "files"};
+    "the",      "a",     "an",     "and",  "or",   "of",   "in",  "on",   "for",   "to",   "with", "new",
+    "untitled", "index", "readme", "main", "home", "page", "doc", "docs", "notes", "file", "files"};
 
-constexpr std::array<AnchorKind, 3> kAllKinds = {AnchorKind::repo, AnchorKind::tracker,
-                                                 AnchorKind::slack};
+constexpr std::array<AnchorKind, 3> kAllKinds = {AnchorKind::repo, AnchorKind::tracker, AnchorKind::slack};
 
 std::vector<std::string_view> splitAtDash(std::string_view text) {
   std::vector<std::string_view> pieces;
@@ -30,8 +28,8 @@ std::vector<std::string_view> splitAtDash(std::string_view text) {
   return pieces;
 }
 
-std::optional<std::string> composeAnchor(AnchorKind kind, std::string_view scope,
-                                         std::string_view value, bool testHexValue) {
+std::optional<std::string> composeAnchor(AnchorKind kind, std::string_view scope, std::string_view value,
+                                         bool testHexValue) {
   const std::string scopeSlug = slug(scope);
   const std::string valueSlug = slug(value);
   if (scopeSlug.empty() || valueSlug.empty()) return std::nullopt;

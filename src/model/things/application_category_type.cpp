@@ -1,12 +1,12 @@
 #include "model/things/application_category_type.h"
 
-#include "base/bounded_file.h"
-
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 #include <utility>
+
+#include "base/bounded_file.h"
 
 namespace orlune {
 namespace {

@@ -10,18 +10,24 @@ namespace orlune {
 namespace {
 
 constexpr std::array<std::string_view, 12> kBrowserBundleIDs = {
-    "com.apple.Safari",           "com.apple.SafariTechnologyPreview",
-    "com.google.Chrome",          "com.google.Chrome.canary",
-    "com.brave.Browser",          "com.microsoft.edgemac",
-    "company.thebrowser.Browser", "com.vivaldi.Vivaldi",
-    "com.operasoftware.Opera",    "org.mozilla.firefox",
-    "org.mozilla.firefoxdeveloperedition", "org.mozilla.nightly",
+    "com.apple.Safari",
+    "com.apple.SafariTechnologyPreview",
+    "com.google.Chrome",
+    "com.google.Chrome.canary",
+    "com.brave.Browser",
+    "com.microsoft.edgemac",
+    "company.thebrowser.Browser",
+    "com.vivaldi.Vivaldi",
+    "com.operasoftware.Opera",
+    "org.mozilla.firefox",
+    "org.mozilla.firefoxdeveloperedition",
+    "org.mozilla.nightly",
 };
 
 constexpr std::array<std::string_view, 9> kLinuxBrowsers = {
-    "chromium",         "chromium-browser", "org.chromium.Chromium",
-    "org.gnome.Epiphany", "org.kde.falkon", "librewolf",
-    "io.gitlab.librewolf-community", "org.qutebrowser.qutebrowser", "waterfox",
+    "chromium",       "chromium-browser", "org.chromium.Chromium",         "org.gnome.Epiphany",
+    "org.kde.falkon", "librewolf",        "io.gitlab.librewolf-community", "org.qutebrowser.qutebrowser",
+    "waterfox",
 };
 
 bool contains(std::span<const std::string_view> set, std::string_view id) {

@@ -1,8 +1,8 @@
 #include "model/things/category_mapping.h"
-#include "base/ascii_text.h"
 
 #include <array>
 
+#include "base/ascii_text.h"
 #include "base/unicode_text.h"
 #include "model/things/application_aliases.h"
 #include "model/things/application_categories.h"
@@ -138,8 +138,8 @@ Category codeHostPageCategory(const std::optional<std::string>& url) {
   const std::optional<UrlComponents> parts = parseUrl(*url);
   if (!parts || parts->scheme.empty()) return Category::development;
   const std::string path = lowerMappingText(parts->decodedPath().value_or(parts->percentEncodedPath));
-  for (std::string_view segment : {std::string_view("/issues"), std::string_view("/projects"),
-                                   std::string_view("/milestones")}) {
+  for (std::string_view segment :
+       {std::string_view("/issues"), std::string_view("/projects"), std::string_view("/milestones")}) {
     if (hasSegment(path, segment)) return Category::projectManagement;
   }
   return Category::development;

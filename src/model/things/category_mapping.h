@@ -45,7 +45,8 @@ struct CategoryMapping {
   // only for a site no override covers.
   Category category(std::string_view appName, std::string_view bundleID,
                     const std::optional<std::string>& siteDomain, const std::optional<std::string>& url,
-                    const std::optional<std::string>& appPath, const SiteCategoryFunction& siteCategory) const;
+                    const std::optional<std::string>& appPath,
+                    const SiteCategoryFunction& siteCategory) const;
 
   // The application rules alone (steps before any site rule): the map by
   // lower-cased then exact bundle identifier (and the identifier the alias

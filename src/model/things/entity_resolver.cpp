@@ -6,18 +6,17 @@
 #include "model/things/anchors.h"
 #include "model/things/application_aliases.h"
 #include "model/things/browser_bundle_ids.h"
-#include "model/things/web_identity_keys.h"
 #include "model/things/outside_sites.h"
 #include "model/things/pattern_characters.h"
 #include "model/things/project_roots.h"
 #include "model/things/slug.h"
 #include "model/things/terminal_bundle_ids.h"
 #include "model/things/text_characters.h"
-#include "base/unicode_text.h"
 #include "model/things/thing_labels.h"
 #include "model/things/title_anchors.h"
 #include "model/things/tracker_things.h"
 #include "model/things/url_sanitizer.h"
+#include "model/things/web_identity_keys.h"
 
 namespace orlune::EntityResolver {
 namespace {
@@ -40,7 +39,8 @@ bool mayHoldTicketKey(const std::optional<std::string>& text) {
     if (dash == 0 || dash + 1 >= t.size()) continue;
     const char before = t[dash - 1];
     const char after = t[dash + 1];
-    if (((before >= 'A' && before <= 'Z') || (before >= '0' && before <= '9')) && after >= '0' && after <= '9') {
+    if (((before >= 'A' && before <= 'Z') || (before >= '0' && before <= '9')) && after >= '0' &&
+        after <= '9') {
       return true;
     }
   }
@@ -83,7 +83,8 @@ std::string lowerEntityLabel(std::string_view text) {
 
 // The digits of the first "\/(?:<words>)\/(\d+)" in the path.
 std::optional<std::string> numberAfter(std::string_view path, std::initializer_list<std::string_view> words) {
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+       slash = path.find('/', slash + 1)) {
     const std::string_view rest = path.substr(slash + 1);
     for (std::string_view word : words) {
       if (!rest.starts_with(word) || rest.size() <= word.size() || rest[word.size()] != '/') continue;
@@ -103,7 +104,8 @@ std::optional<std::string> numberAfter(std::string_view path, std::initializer_l
 // "\/(?:document|spreadsheets|presentation|forms)\/d\/(?!e\/)([^/]+)"
 std::optional<std::string> documentID(std::string_view path) {
   static constexpr std::string_view kWords[] = {"document", "spreadsheets", "presentation", "forms"};
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+       slash = path.find('/', slash + 1)) {
     const std::string_view rest = path.substr(slash + 1);
     for (std::string_view word : kWords) {
       if (!rest.starts_with(word) || rest.substr(word.size(), 3) != "/d/") continue;
@@ -118,7 +120,8 @@ std::optional<std::string> documentID(std::string_view path) {
 
 // "\/client\/([^/]+)\/([^/]+)"
 std::optional<std::pair<std::string, std::string>> chatChannel(std::string_view path) {
-  for (std::size_t at = path.find("/client/"); at != std::string_view::npos; at = path.find("/client/", at + 1)) {
+  for (std::size_t at = path.find("/client/"); at != std::string_view::npos;
+       at = path.find("/client/", at + 1)) {
     const std::string_view rest = path.substr(at + 8);
     const std::size_t slash = rest.find('/');
     if (slash == 0 || slash == std::string_view::npos) continue;
@@ -146,8 +149,8 @@ bool isTerminal(std::string_view bundleId) {
   return tableID != bundleId && isTerminalBundleID(tableID);
 }
 
-DerivedThing codeHostThing(const std::string& host, const std::string& path,
-                           const std::string& repo, const std::optional<std::string>& label) {
+DerivedThing codeHostThing(const std::string& host, const std::string& path, const std::string& repo,
+                           const std::optional<std::string>& label) {
   DerivedThing thing;
   thing.anchors = repoAnchors(repo);
   thing.projectRoot = repo;
@@ -177,7 +180,8 @@ DerivedThing webPageThing(const Input& input, const std::string& host, const std
                           const std::optional<std::string>& label, const SiteNames& siteNames) {
   const std::string& url = *input.url;
   if (OutsideSites::isCodeHost(host)) {
-    if (const std::optional<std::string> repo = repoSlug(path)) return codeHostThing(host, path, *repo, label);
+    if (const std::optional<std::string> repo = repoSlug(path))
+      return codeHostThing(host, path, *repo, label);
   }
   if (OutsideSites::isDocumentsHost(host)) {
     if (const std::optional<std::string> id = documentID(path)) {
@@ -195,8 +199,10 @@ DerivedThing webPageThing(const Input& input, const std::string& host, const std
       thing.identityKey = "slack:" + channel->first + "/" + channel->second;
       thing.kind = ThingKind::slackChannel;
       thing.label = label ? *label : "Slack channel";
-      if (auto anchor = makeSlackAnchor(channel->first, channel->second)) thing.anchors.push_back(std::move(*anchor));
-      for (std::string& anchor : titleTicketAnchors(input.windowTitle)) thing.anchors.push_back(std::move(anchor));
+      if (auto anchor = makeSlackAnchor(channel->first, channel->second))
+        thing.anchors.push_back(std::move(*anchor));
+      for (std::string& anchor : titleTicketAnchors(input.windowTitle))
+        thing.anchors.push_back(std::move(anchor));
       return thing;
     }
   }
@@ -204,8 +210,9 @@ DerivedThing webPageThing(const Input& input, const std::string& host, const std
 
   const std::string normalized = normalizedURLPath(path);
   DerivedThing thing;
-  thing.identityKey = normalized.empty() ? "site:" + host
-                                         : "page:" + host + normalized + identityQuerySuffix(host, normalized, url);
+  thing.identityKey = normalized.empty()
+                          ? "site:" + host
+                          : "page:" + host + normalized + identityQuerySuffix(host, normalized, url);
   std::string candidate = label ? *label : siteDisplayName(host, siteNames);
   if (const std::optional<std::string> siteDomain = canonicalIdentityKey(thing.identityKey)) {
     thing.label = siteDisplayName(*siteDomain, siteNames);
@@ -215,7 +222,8 @@ DerivedThing webPageThing(const Input& input, const std::string& host, const std
   }
   // Anchors come only from ticket keys, so the address is checked only when
   // the title may hold one.
-  if (mayHoldTicketKey(input.windowTitle) && sanitizedURL(url)) thing.anchors = anchorsFromText(input.windowTitle);
+  if (mayHoldTicketKey(input.windowTitle) && sanitizedURL(url))
+    thing.anchors = anchorsFromText(input.windowTitle);
   thing.kind = ThingKind::webPage;
   return thing;
 }
@@ -227,8 +235,8 @@ DerivedThing applicationThing(const Input& input, const std::optional<std::strin
     std::string storage;
     const std::string_view shownPath = checkedUtf8(path, storage);
     DerivedThing thing;
-    thing.projectRoot = projectRoot(shownPath, input.windowTitle ? std::optional<std::string_view>(*input.windowTitle)
-                                                                 : std::nullopt);
+    thing.projectRoot = projectRoot(
+        shownPath, input.windowTitle ? std::optional<std::string_view>(*input.windowTitle) : std::nullopt);
     thing.identityKey = "file:" + path;
     thing.label = label ? *label : lastPathComponent(shownPath);
     thing.kind = ThingKind::document;
@@ -237,9 +245,8 @@ DerivedThing applicationThing(const Input& input, const std::optional<std::strin
   }
   if (label) {
     DerivedThing thing;
-    thing.projectRoot = projectRoot(std::nullopt, input.windowTitle
-                                                      ? std::optional<std::string_view>(*input.windowTitle)
-                                                      : std::nullopt);
+    thing.projectRoot = projectRoot(
+        std::nullopt, input.windowTitle ? std::optional<std::string_view>(*input.windowTitle) : std::nullopt);
     thing.identityKey = "doc:" + input.bundleId + ":" + lowerEntityLabel(*label);
     thing.label = *label;
     thing.kind = ThingKind::document;

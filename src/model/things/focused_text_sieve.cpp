@@ -7,8 +7,8 @@
 
 #include "base/unicode_text.h"
 #include "model/things/anchors.h"
-#include "model/things/slug.h"
 #include "model/things/pattern_characters.h"
+#include "model/things/slug.h"
 #include "model/things/text_characters.h"
 
 namespace orlune {
@@ -72,7 +72,8 @@ std::map<std::string, int> countAnchors(std::string_view text, const std::set<st
 }  // namespace
 
 bool isSieveApplication(std::string_view bundleID) {
-  return std::find(kSieveApplications.begin(), kSieveApplications.end(), bundleID) != kSieveApplications.end();
+  return std::find(kSieveApplications.begin(), kSieveApplications.end(), bundleID) !=
+         kSieveApplications.end();
 }
 
 bool isPasswordManager(std::string_view bundleID) {

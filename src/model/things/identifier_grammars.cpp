@@ -36,9 +36,7 @@ bool containsIgnoringAsciiCase(std::string_view text, std::string_view lowerNeed
   return false;
 }
 
-bool isHexDigit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 bool hasHexRun(std::string_view text, std::size_t length) {
   std::size_t run = 0;
@@ -160,10 +158,14 @@ std::vector<ExtractedIdentifier> extract(std::string_view rawText) {
   const bool hasHex = hasHexRun(working, 7);
   if (!hasDash && !hasSlash && !hasHex) return list.take();
 
-  const std::vector<IdentifierSpan> tickets = hasDash ? scanTicketKeys(working) : std::vector<IdentifierSpan>{};
-  const std::vector<IdentifierSpan> paths = hasSlash ? scanAbsolutePaths(working) : std::vector<IdentifierSpan>{};
-  const std::vector<IdentifierSpan> repos = hasSlash ? scanRepoReferences(working) : std::vector<IdentifierSpan>{};
-  const std::vector<IdentifierSpan> hashes = hasHex ? scanCommitHashes(working) : std::vector<IdentifierSpan>{};
+  const std::vector<IdentifierSpan> tickets =
+      hasDash ? scanTicketKeys(working) : std::vector<IdentifierSpan>{};
+  const std::vector<IdentifierSpan> paths =
+      hasSlash ? scanAbsolutePaths(working) : std::vector<IdentifierSpan>{};
+  const std::vector<IdentifierSpan> repos =
+      hasSlash ? scanRepoReferences(working) : std::vector<IdentifierSpan>{};
+  const std::vector<IdentifierSpan> hashes =
+      hasHex ? scanCommitHashes(working) : std::vector<IdentifierSpan>{};
 
   // Every grammar matches ASCII only, so bytes count characters here.
   for (const IdentifierSpan& match : tickets) {

@@ -15,14 +15,12 @@ namespace {
 // that are also common file extensions (py, md, sh, rs, pl, so, cc, in, …)
 // are left out so that file names in prose are not taken for links.
 constexpr std::array<std::string_view, 74> kKnownTopLevelLabels = {
-    "ai",     "app",   "at",     "au",    "aws",   "be",     "biz",   "blog",  "br",    "ca",
-    "ch",     "cloud", "cn",     "co",    "com",   "cz",     "de",    "design", "dev",  "dk",
-    "edu",    "es",    "eu",     "fi",    "fm",    "fr",     "gg",    "gov",   "gr",    "hk",
-    "hu",     "ie",    "il",     "info",  "int",   "io",     "is",    "it",    "jp",    "kr",
-    "ly",     "me",    "mil",    "mx",    "net",   "news",   "nl",    "no",    "nz",    "online",
-    "org",    "pt",    "ro",     "ru",    "se",    "sg",     "shop",  "si",    "site",  "sk",
-    "store",  "tech",  "to",     "tv",    "tw",    "ua",     "uk",    "us",    "vc",    "website",
-    "ws",     "xyz",   "za",     "zone"};
+    "ai", "app", "at", "au",  "aws",     "be",  "biz",  "blog", "br",    "ca",   "ch",     "cloud", "cn",
+    "co", "com", "cz", "de",  "design",  "dev", "dk",   "edu",  "es",    "eu",   "fi",     "fm",    "fr",
+    "gg", "gov", "gr", "hk",  "hu",      "ie",  "il",   "info", "int",   "io",   "is",     "it",    "jp",
+    "kr", "ly",  "me", "mil", "mx",      "net", "news", "nl",   "no",    "nz",   "online", "org",   "pt",
+    "ro", "ru",  "se", "sg",  "shop",    "si",  "site", "sk",   "store", "tech", "to",     "tv",    "tw",
+    "ua", "uk",  "us", "vc",  "website", "ws",  "xyz",  "za",   "zone"};
 
 // Characters a URL may hold as they are; every other byte is percent-encoded.
 constexpr std::string_view kUrlCharacters =
@@ -152,8 +150,8 @@ bool isPlausibleBareHost(std::string_view host) {
   std::size_t start = 0;
   while (true) {
     const std::size_t dot = host.find('.', start);
-    const std::string_view label = host.substr(start, dot == std::string_view::npos ? std::string_view::npos
-                                                                                     : dot - start);
+    const std::string_view label =
+        host.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
     labels.push_back(label);
     if (dot == std::string_view::npos) break;
@@ -161,7 +159,8 @@ bool isPlausibleBareHost(std::string_view host) {
   }
   if (labels.size() < 2) return false;
   const std::string_view top = labels.back();
-  if (!std::all_of(top.begin(), top.end(), [](char c) { return isAsciiAlpha(static_cast<unsigned char>(c)); })) {
+  if (!std::all_of(top.begin(), top.end(),
+                   [](char c) { return isAsciiAlpha(static_cast<unsigned char>(c)); })) {
     return false;
   }
   if (isKnownTopLevel(top)) return true;
@@ -182,8 +181,8 @@ bool blocksBareHostBefore(std::string_view text, std::size_t position) {
     return u_isalnum(static_cast<UChar32>(c)) != 0;
   }
   return isAsciiAlnum(byte) || byte == '.' || byte == '-' || byte == '_' || byte == '@' || byte == '/' ||
-         byte == '\\' || byte == '%' || byte == '+' || byte == '=' || byte == '&' ||
-         byte == '#' || byte == '~' || byte == '$';
+         byte == '\\' || byte == '%' || byte == '+' || byte == '=' || byte == '&' || byte == '#' ||
+         byte == '~' || byte == '$';
 }
 
 bool blocksBareHostAfter(std::string_view text, std::size_t position) {

@@ -6,7 +6,8 @@ namespace orlune {
 
 bool hostIsDomainOrSubdomain(std::string_view host, std::string_view domain) {
   if (host.size() == domain.size()) return host == domain;
-  return host.size() > domain.size() && host.ends_with(domain) && host[host.size() - domain.size() - 1] == '.';
+  return host.size() > domain.size() && host.ends_with(domain) &&
+         host[host.size() - domain.size() - 1] == '.';
 }
 
 namespace OutsideSites {
@@ -31,7 +32,9 @@ bool isCodeHost(std::string_view host) {
 
 bool isDocumentsHost(std::string_view host) { return host == kDocumentsHost; }
 bool isChatHost(std::string_view host) { return hostIsDomainOrSubdomain(host, kChatHost); }
-bool isWorkspaceTracker(std::string_view host) { return hostIsDomainOrSubdomain(host, kWorkspaceTrackerDomain); }
+bool isWorkspaceTracker(std::string_view host) {
+  return hostIsDomainOrSubdomain(host, kWorkspaceTrackerDomain);
+}
 bool isHostedTracker(std::string_view host) { return hostIsDomainOrSubdomain(host, kHostedTrackerDomain); }
 
 bool isNotesHost(std::string_view host) {

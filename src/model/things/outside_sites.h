@@ -29,14 +29,14 @@ inline constexpr std::string_view kWebMailHost = "mail.google.com";
 // YouTube's main, mobile and music hosts.
 std::span<const std::string_view> videoHosts();
 
-bool isCodeHost(std::string_view host);         // domain or subdomain
-bool isDocumentsHost(std::string_view host);    // exact
-bool isChatHost(std::string_view host);         // domain or subdomain
-bool isWorkspaceTracker(std::string_view host); // domain or subdomain
-bool isHostedTracker(std::string_view host);    // domain or subdomain
-bool isNotesHost(std::string_view host);        // domain or subdomain of any
-bool isDesignTool(std::string_view host);       // domain or subdomain
-bool isFileStorageHost(std::string_view host);  // exact
+bool isCodeHost(std::string_view host);          // domain or subdomain
+bool isDocumentsHost(std::string_view host);     // exact
+bool isChatHost(std::string_view host);          // domain or subdomain
+bool isWorkspaceTracker(std::string_view host);  // domain or subdomain
+bool isHostedTracker(std::string_view host);     // domain or subdomain
+bool isNotesHost(std::string_view host);         // domain or subdomain of any
+bool isDesignTool(std::string_view host);        // domain or subdomain
+bool isFileStorageHost(std::string_view host);   // exact
 // GitHub's domain or a subdomain of it.
 bool isCodeHostDomain(std::string_view domain);
 

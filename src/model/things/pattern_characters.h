@@ -11,10 +11,10 @@ namespace orlune {
 // classes, for the few fixed patterns that are matched by hand (linear time,
 // no matcher set-up on hot paths).
 
-bool isPatternDigit(char32_t c);       // \d: decimal numbers (Nd)
-bool isPatternWhitespace(char32_t c);  // \s: the White_Space property
+bool isPatternDigit(char32_t c);          // \d: decimal numbers (Nd)
+bool isPatternWhitespace(char32_t c);     // \s: the White_Space property
 bool isPatternWordCharacter(char32_t c);  // \w
-bool isLineTerminator(char32_t c);     // \n \v \f \r U+0085 U+2028 U+2029
+bool isLineTerminator(char32_t c);        // \n \v \f \r U+0085 U+2028 U+2029
 
 // The positions where "$" matches in text without the multi-line option:
 // the end, and the start of a line terminator that ends the text ("\r\n"

@@ -23,8 +23,7 @@ constexpr std::array<std::string_view, 65> kPersonalPhrases = {
     "tax", "taxes", "tax return", "tax refund", "irs", "payroll", "pay stub", "paystub", "payslip", "w-2",
     "1099",
     // Banking and bills.
-    "bank", "banking", "online banking", "credit union", "mortgage", "insurance", "bill pay",
-    "pay your bill",
+    "bank", "banking", "online banking", "credit union", "mortgage", "insurance", "bill pay", "pay your bill",
     // School.
     "course", "courses", "coursework", "syllabus", "homework", "assignment", "assignments", "lecture",
     "lectures", "classroom", "student", "students", "school", "university", "college",

@@ -16,13 +16,13 @@ namespace {
 constexpr std::size_t kMaxInputBytes = 16 * 1024;
 
 constexpr std::array<std::string_view, 12> kContainerFolders = {
-    "projects", "code", "src", "repos", "repositories", "dev", "developer", "work",
-    "workspace", "workspaces", "sites", "go"};
+    "projects",  "code", "src",       "repos",      "repositories", "dev",
+    "developer", "work", "workspace", "workspaces", "sites",        "go"};
 constexpr std::array<std::string_view, 2> kAgentFolders = {".claude", "worktrees"};
 constexpr std::array<std::string_view, 5> kBuildFolders = {"deriveddata", "sourcepackages", "checkouts",
                                                            "node_modules", ".build"};
 constexpr std::array<std::string_view, 7> kExcludedParents = {"documents", "desktop", "downloads", "users",
-                                                              "tmp", "private", "volumes"};
+                                                              "tmp",       "private", "volumes"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& set, std::string_view word) {
@@ -120,9 +120,8 @@ std::optional<std::string> projectRoot(std::optional<std::string_view> documentP
                                        std::optional<std::string_view> windowTitle) {
   if (!documentPath) return accept(editorTitleProject(windowTitle));
   std::vector<Component> components = componentsOf(*documentPath);
-  const bool inBuildFolder = std::any_of(components.begin(), components.end(), [](const Component& c) {
-    return contains(kBuildFolders, c.lower);
-  });
+  const bool inBuildFolder = std::any_of(components.begin(), components.end(),
+                                         [](const Component& c) { return contains(kBuildFolders, c.lower); });
   if (inBuildFolder) return accept(editorTitleProject(windowTitle));
   if (std::optional<std::string> worktree = codexWorktreeProject(components)) return accept(worktree);
   if (std::optional<std::size_t> agent = firstAgentFolder(components)) {

@@ -1,8 +1,8 @@
 #include "model/things/terminal_agent.h"
-#include "base/ascii_text.h"
 
 #include <algorithm>
 
+#include "base/ascii_text.h"
 #include "base/regex.h"
 #include "base/unicode_text.h"
 #include "model/things/pattern_characters.h"
@@ -14,8 +14,8 @@ namespace {
 constexpr std::array<std::string_view, 2> kClaudeCodeNames = {"claude", "claude code"};
 constexpr std::array<std::string_view, 1> kCodexNames = {"codex"};
 
-constexpr std::array<std::string_view, 10> kShellNames = {"sh",  "bash", "zsh", "fish", "dash",
-                                                          "ksh", "csh",  "tcsh", "nu",  "login"};
+constexpr std::array<std::string_view, 10> kShellNames = {"sh",  "bash", "zsh",  "fish", "dash",
+                                                          "ksh", "csh",  "tcsh", "nu",   "login"};
 
 const Regex& segmentSeparator() {
   static const Regex regex = Regex::literal("\\s+[-\u2013\u2014|]\\s+");
@@ -166,7 +166,8 @@ std::vector<std::string> titleCandidates(const std::optional<std::string>& rawTi
   std::vector<std::string_view> pieces;
   std::size_t copied = 0;
   for (const Regex::Match& match : segmentSeparator().allMatches(title)) {
-    if (match.whole.begin > copied) pieces.push_back(std::string_view(title).substr(copied, match.whole.begin - copied));
+    if (match.whole.begin > copied)
+      pieces.push_back(std::string_view(title).substr(copied, match.whole.begin - copied));
     copied = match.whole.end;
   }
   if (copied < title.size()) pieces.push_back(std::string_view(title).substr(copied));

@@ -35,7 +35,8 @@ constexpr std::array<std::string_view, 20> kTerminalBundleIDs = {
 std::span<const std::string_view> terminalBundleIDs() { return kTerminalBundleIDs; }
 
 bool isTerminalBundleID(std::string_view bundleID) {
-  return std::find(kTerminalBundleIDs.begin(), kTerminalBundleIDs.end(), bundleID) != kTerminalBundleIDs.end();
+  return std::find(kTerminalBundleIDs.begin(), kTerminalBundleIDs.end(), bundleID) !=
+         kTerminalBundleIDs.end();
 }
 
 }  // namespace orlune::EntityResolver

@@ -1,7 +1,5 @@
 #include "model/things/text_characters.h"
 
-#include "base/character_breaks.h"
-
 #include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/utext.h>
@@ -9,11 +7,11 @@
 #include <memory>
 
 #include "base/ascii_text.h"
+#include "base/character_breaks.h"
 #include "base/unicode_text.h"
 
 namespace orlune {
 namespace {
-
 
 // Code-point boundaries, used only if ICU cannot give a break iterator.
 std::vector<std::size_t> codePointEnds(std::string_view text) {

@@ -1,19 +1,20 @@
 #include "model/things/thing_labels.h"
-#include "base/ascii_text.h"
 
+#include "base/ascii_text.h"
 #include "base/unicode_text.h"
-#include "model/things/web_identity_keys.h"
 #include "model/things/outside_sites.h"
 #include "model/things/pattern_characters.h"
 #include "model/things/project_roots.h"
 #include "model/things/text_characters.h"
-#include "base/unicode_text.h"
 #include "model/things/title_labels.h"
+#include "model/things/web_identity_keys.h"
 
 namespace orlune::EntityResolver {
 namespace {
 
-bool containsWord(std::string_view path, std::string_view word) { return path.find(word) != std::string_view::npos; }
+bool containsWord(std::string_view path, std::string_view word) {
+  return path.find(word) != std::string_view::npos;
+}
 
 bool hasPullSegment(std::string_view path) {
   return containsWord(path, "/pull/") || containsWord(path, "/pull-requests/") ||
@@ -23,7 +24,8 @@ bool hasPullSegment(std::string_view path) {
 // The digits of the first "/(?:pull|pull-requests|merge_requests|issues)/(\d+)".
 std::optional<std::string> codeHostNumber(std::string_view path, bool withIssues) {
   static constexpr std::string_view kPull[] = {"pull/", "pull-requests/", "merge_requests/", "issues/"};
-  for (std::size_t slash = path.find('/'); slash != std::string_view::npos; slash = path.find('/', slash + 1)) {
+  for (std::size_t slash = path.find('/'); slash != std::string_view::npos;
+       slash = path.find('/', slash + 1)) {
     for (std::size_t i = 0; i < (withIssues ? 4u : 3u); ++i) {
       const std::string_view word = kPull[i];
       if (path.substr(slash + 1, word.size()) != word) continue;

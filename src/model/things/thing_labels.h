@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include <string_view>
-
 #include "model/things/derived_thing.h"
 #include "model/things/site_brands.h"
 

@@ -24,7 +24,8 @@ std::vector<std::string> titleAnchors(std::optional<std::string_view> root,
   std::vector<std::string> anchors;
   if (root) anchors.push_back(slug(*root));
   for (std::string& anchor : anchorsFromText(title)) {
-    if (std::find(anchors.begin(), anchors.end(), anchor) == anchors.end()) anchors.push_back(std::move(anchor));
+    if (std::find(anchors.begin(), anchors.end(), anchor) == anchors.end())
+      anchors.push_back(std::move(anchor));
   }
   return anchors;
 }

@@ -1,26 +1,38 @@
 #include "model/things/title_labels.h"
-#include "base/ascii_text.h"
 
 #include <unicode/uchar.h>
 
 #include <array>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/regex.h"
 #include "base/unicode_text.h"
 #include "model/things/pattern_characters.h"
 #include "model/things/text_characters.h"
-#include "base/unicode_text.h"
 #include "model/things/window_title_cleaner.h"
 
 namespace orlune::EntityResolver {
 namespace {
 
 constexpr std::array<std::string_view, 17> kProductNames = {
-    "Google Chrome", "Google Chrome Canary", "Chromium",      "Safari",         "Safari Technology Preview",
-    "Brave",         "Microsoft Edge",       "Arc",           "Vivaldi",        "Opera",
-    "Mozilla Firefox", "Firefox",            "Google Docs",   "Google Sheets",  "Google Slides",
-    "Google Forms",  "Slack",
+    "Google Chrome",
+    "Google Chrome Canary",
+    "Chromium",
+    "Safari",
+    "Safari Technology Preview",
+    "Brave",
+    "Microsoft Edge",
+    "Arc",
+    "Vivaldi",
+    "Opera",
+    "Mozilla Firefox",
+    "Firefox",
+    "Google Docs",
+    "Google Sheets",
+    "Google Slides",
+    "Google Forms",
+    "Slack",
 };
 
 bool isDash(char32_t c) { return c == U'-' || c == U'\u2013' || c == U'\u2014' || c == U'|'; }
@@ -248,7 +260,8 @@ std::optional<std::size_t> clockTimeAt(std::string_view text, std::size_t offset
             if (m == s + 2 && !(s + 1 < text.size() && text[s + 1] == '.')) continue;
             if (m < text.size() && (text[m] == 'M' || text[m] == 'm')) {
               const std::size_t afterM = m + 1;
-              if (afterM < text.size() && text[afterM] == '.' && isBoundary(text, afterM + 1)) return afterM + 1;
+              if (afterM < text.size() && text[afterM] == '.' && isBoundary(text, afterM + 1))
+                return afterM + 1;
               if (isBoundary(text, afterM)) return afterM;
             }
           }
@@ -297,12 +310,14 @@ std::string removeProductSuffix(std::string_view text) {
   // trailing white space before an end anchor begins.
   const EndAnchors anchors = endAnchors(text);
   std::size_t nameEnds[2] = {0, 0};
-  for (std::size_t i = 0; i < anchors.count; ++i) nameEnds[i] = skipWhitespaceBackward(text, anchors.positions[i]);
+  for (std::size_t i = 0; i < anchors.count; ++i)
+    nameEnds[i] = skipWhitespaceBackward(text, anchors.positions[i]);
   for (std::string_view product : kProductNames) {
     bool candidate = false;
     for (std::size_t i = 0; i < anchors.count && !candidate; ++i) {
       const std::size_t p = nameEnds[i];
-      candidate = p >= product.size() && asciiCaseEqual(text.substr(p - product.size(), product.size()), product);
+      candidate =
+          p >= product.size() && asciiCaseEqual(text.substr(p - product.size(), product.size()), product);
     }
     if (!candidate) continue;
     const TrailingMatch match = findTrailingName(text, product, /*spaced=*/true, /*withDot=*/false);
@@ -371,10 +386,14 @@ std::string collapseWhitespace(std::string_view input) {
 std::string trimTrailingPunctuation(std::string_view text) {
   const auto opening = [](char32_t closing) -> char32_t {
     switch (closing) {
-      case U')': return U'(';
-      case U']': return U'[';
-      case U'}': return U'{';
-      default: return 0;
+      case U')':
+        return U'(';
+      case U']':
+        return U'[';
+      case U'}':
+        return U'{';
+      default:
+        return 0;
     }
   };
   std::size_t end = text.size();
@@ -420,7 +439,8 @@ std::string normalizeTitle(std::string_view title) {
 std::optional<std::string> stripByline(std::string_view title) {
   std::string storage;
   std::string_view text = checkedUtf8(title, storage);
-  if (const std::size_t dot = text.find(" \u00B7 "); dot != std::string_view::npos) text = text.substr(0, dot);
+  if (const std::size_t dot = text.find(" \u00B7 "); dot != std::string_view::npos)
+    text = text.substr(0, dot);
   if (text.empty()) return std::nullopt;
   // "(?i)\s+by\s+\S+$"
   std::string cut(text);
@@ -453,8 +473,9 @@ std::string removeTrailingName(std::string_view input, std::string_view name, Tr
     const TrailingMatch match = findTrailingName(text, name, spaced, !spaced);
     return match.start == std::string_view::npos ? std::string(text) : withoutRange(text, match);
   }
-  const std::string pattern = (spaced ? std::string("\\s+[-\u2013\u2014|]\\s+") : std::string("\\s*[-\u2013\u2014\u00B7|]\\s*")) +
-                              escapedLiteral(name) + "\\s*$";
+  const std::string pattern =
+      (spaced ? std::string("\\s+[-\u2013\u2014|]\\s+") : std::string("\\s*[-\u2013\u2014\u00B7|]\\s*")) +
+      escapedLiteral(name) + "\\s*$";
   Regex::Options options;
   options.caseInsensitive = true;
   const std::optional<Regex> regex = Regex::compile(pattern, options);
@@ -474,10 +495,13 @@ std::string titleHead(std::string_view title) {
   std::string storage;
   const std::string_view text = checkedUtf8(title, storage);
   if (hasLineTerminator(text)) {
-    static const Regex pattern = Regex::literal("^(.+)\\s*[-\u2013\u2014\u00B7|]\\s*([^-\u2013\u2014\u00B7|]+)$");
+    static const Regex pattern =
+        Regex::literal("^(.+)\\s*[-\u2013\u2014\u00B7|]\\s*([^-\u2013\u2014\u00B7|]+)$");
     const auto match = pattern.firstMatch(text);
     if (!match || !match->groups[0] || !match->groups[1]) return std::string(title);
-    const auto group = [&](const Regex::Span& span) { return text.substr(span.begin, span.end - span.begin); };
+    const auto group = [&](const Regex::Span& span) {
+      return text.substr(span.begin, span.end - span.begin);
+    };
     std::string head = collapseWhitespace(group(*match->groups[0]));
     if (head.empty() || collapseWhitespace(group(*match->groups[1])).empty()) return std::string(title);
     return head;
@@ -501,7 +525,8 @@ std::string titleHead(std::string_view title) {
       separatorEnd = offset;
     }
   }
-  if (separator == std::string_view::npos || separator == 0 || separatorEnd == text.size()) return std::string(title);
+  if (separator == std::string_view::npos || separator == 0 || separatorEnd == text.size())
+    return std::string(title);
   std::string head = collapseWhitespace(text.substr(0, separator));
   if (head.empty() || collapseWhitespace(text.substr(separatorEnd)).empty()) return std::string(title);
   return head;

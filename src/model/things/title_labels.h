@@ -37,8 +37,8 @@ std::string titleHead(std::string_view title);
 
 // How a trailing name is set off from the text before it.
 enum class TrailingNameForm {
-  spacedDash,     // "\s+[-–—|]\s+" name "\s*$"
-  looseDashOrDot, // "\s*[-–—·|]\s*" name "\s*$"
+  spacedDash,      // "\s+[-–—|]\s+" name "\s*$"
+  looseDashOrDot,  // "\s*[-–—·|]\s*" name "\s*$"
 };
 // The text without that trailing name (case-insensitive); unchanged when it
 // does not end so.

@@ -34,7 +34,8 @@ std::optional<std::string> learnTitleSuffix(const std::vector<std::string>& titl
   std::unordered_map<std::string_view, int> counts;
   for (const std::string& title : distinct) {
     const std::string_view text = title;
-    const std::size_t earliest = text.size() > kMaxLearnedSuffixBytes ? text.size() - kMaxLearnedSuffixBytes : 0;
+    const std::size_t earliest =
+        text.size() > kMaxLearnedSuffixBytes ? text.size() - kMaxLearnedSuffixBytes : 0;
     for (std::string_view separator : kTitleSeparators) {
       std::size_t from = 0;
       while (true) {
@@ -48,7 +49,7 @@ std::optional<std::string> learnTitleSuffix(const std::vector<std::string>& titl
 
   const double rawThreshold = minimumShare * static_cast<double>(distinct.size());
   if (rawThreshold != rawThreshold) return std::nullopt;  // a NaN share admits nothing
-  const long long threshold = rawThreshold >= 9.0e18 ? static_cast<long long>(9.0e18)
+  const long long threshold = rawThreshold >= 9.0e18    ? static_cast<long long>(9.0e18)
                               : rawThreshold <= -9.0e18 ? static_cast<long long>(-9.0e18)
                                                         : static_cast<long long>(rawThreshold);
 

@@ -14,8 +14,8 @@ namespace orlune {
 //
 // Titles are compared in NFC and bounded in length; only the last
 // kMaxLearnedSuffixBytes bytes of a title can form a tail.
-std::optional<std::string> learnTitleSuffix(const std::vector<std::string>& titles,
-                                            int minimumTitles, double minimumShare);
+std::optional<std::string> learnTitleSuffix(const std::vector<std::string>& titles, int minimumTitles,
+                                            double minimumShare);
 
 inline constexpr std::size_t kMaxLearnedSuffixBytes = 512;
 inline constexpr int kLearnedSuffixMinimumTitles = 5;

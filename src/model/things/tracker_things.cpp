@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <array>
 
+#include "base/unicode_text.h"
 #include "model/things/anchors.h"
 #include "model/things/identifier_grammars.h"
 #include "model/things/outside_sites.h"
 #include "model/things/pattern_characters.h"
 #include "model/things/slug.h"
 #include "model/things/title_anchors.h"
-#include "base/unicode_text.h"
 
 namespace orlune::EntityResolver {
 namespace {
 
 constexpr std::array<std::string_view, 9> kFigmaFileKinds = {"file", "design", "board", "proto", "slides",
-                                                              "deck", "site",   "buzz",  "make"};
+                                                             "deck", "site",   "buzz",  "make"};
 
 bool isHex(char c, bool upperToo) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (upperToo && c >= 'A' && c <= 'F');
@@ -101,7 +101,8 @@ std::optional<std::string> notionPageID(std::string_view segment) {
   if (isNotionID(segment)) {
     id = segment;
   } else {
-    for (std::size_t dash = segment.find('-'); dash != std::string_view::npos; dash = segment.find('-', dash + 1)) {
+    for (std::size_t dash = segment.find('-'); dash != std::string_view::npos;
+         dash = segment.find('-', dash + 1)) {
       if (trackerTextHasLineTerminator(segment.substr(0, dash))) break;
       if (isNotionID(segment.substr(dash + 1))) {
         id = segment.substr(dash + 1);
@@ -152,7 +153,8 @@ std::optional<DerivedThing> jiraThing(Segments segments, std::string_view host,
     candidate = segments[1];
   } else {
     const auto issues = std::find(segments.begin(), segments.end(), std::string_view("issues"));
-    const bool hasProjects = std::find(segments.begin(), segments.end(), std::string_view("projects")) != segments.end();
+    const bool hasProjects =
+        std::find(segments.begin(), segments.end(), std::string_view("projects")) != segments.end();
     if (segments[0] != "jira" || issues == segments.end() || issues + 1 == segments.end() || !hasProjects) {
       return std::nullopt;
     }
@@ -218,7 +220,8 @@ std::optional<DerivedThing> driveThing(Segments segments, const std::optional<st
     candidate = segments[2];
   } else {
     const auto folders = std::find(segments.begin(), segments.end(), std::string_view("folders"));
-    if (segments.empty() || segments[0] != "drive" || folders == segments.end() || folders + 1 == segments.end()) {
+    if (segments.empty() || segments[0] != "drive" || folders == segments.end() ||
+        folders + 1 == segments.end()) {
       return std::nullopt;
     }
     candidate = *(folders + 1);

@@ -2,20 +2,16 @@
 
 #include "base/unicode_text.h"
 
-
 namespace orlune {
 namespace {
 
-constexpr std::string_view kAlphanumerics =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view kAlphanumerics = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::string_view kUnreservedMarks = "-._~";
 constexpr std::string_view kSubDelimiters = "!$&'()*+,;=";
 
 bool isAsciiAlpha(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-bool isHexDigit(char c) {
-  return isAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+bool isHexDigit(char c) { return isAsciiDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 int hexValue(char c) {
   if (isAsciiDigit(c)) return c - '0';
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -164,7 +160,6 @@ bool parsePort(std::string_view text, std::optional<int>& port) {
   return true;
 }
 
-
 std::string_view upToFirst(std::string_view text, char separator) {
   const std::size_t at = text.find(separator);
   return at == std::string_view::npos ? text : text.substr(0, at);
@@ -203,18 +198,10 @@ UrlCharacterSet UrlCharacterSet::urlQueryAllowed() {
 UrlCharacterSet UrlCharacterSet::urlFragmentAllowed() {
   return of(kAlphanumerics).adding("-._~!$&'()*+,;=:@/?");
 }
-UrlCharacterSet UrlCharacterSet::urlPathAllowed() {
-  return of(kAlphanumerics).adding("-._~!$&'()*+,=:@/");
-}
-UrlCharacterSet UrlCharacterSet::urlHostAllowed() {
-  return of(kAlphanumerics).adding("-._~!$&'()*+,;=:[]");
-}
-UrlCharacterSet UrlCharacterSet::urlUserAllowed() {
-  return of(kAlphanumerics).adding("-._~!$&'()*+,;=");
-}
-UrlCharacterSet UrlCharacterSet::urlPasswordAllowed() {
-  return of(kAlphanumerics).adding("-._~!$&'()*+,;=");
-}
+UrlCharacterSet UrlCharacterSet::urlPathAllowed() { return of(kAlphanumerics).adding("-._~!$&'()*+,=:@/"); }
+UrlCharacterSet UrlCharacterSet::urlHostAllowed() { return of(kAlphanumerics).adding("-._~!$&'()*+,;=:[]"); }
+UrlCharacterSet UrlCharacterSet::urlUserAllowed() { return of(kAlphanumerics).adding("-._~!$&'()*+,;="); }
+UrlCharacterSet UrlCharacterSet::urlPasswordAllowed() { return of(kAlphanumerics).adding("-._~!$&'()*+,;="); }
 
 // ---------------------------------------------------------------------------
 // Percent-encoding
@@ -343,8 +330,7 @@ std::optional<std::string> composeUrl(const UrlComponents& url) {
   if (url.percentEncodedQuery && !isValidComponent(*url.percentEncodedQuery, queryCharacters())) {
     return std::nullopt;
   }
-  if (url.percentEncodedFragment &&
-      !isValidComponent(*url.percentEncodedFragment, queryCharacters())) {
+  if (url.percentEncodedFragment && !isValidComponent(*url.percentEncodedFragment, queryCharacters())) {
     return std::nullopt;
   }
 

@@ -228,7 +228,6 @@ std::optional<std::string> sanitizedURL(std::string_view url, int depth) {
   return composeUrl(components);
 }
 
-
 std::vector<UrlTextMatch> findURLsInText(std::string_view text) {
   std::vector<UrlTextMatch> matches;
   constexpr std::size_t kNone = std::string_view::npos;
@@ -276,6 +275,5 @@ std::string sanitizeURLsInText(std::string_view input, int depth) {
   out.append(text, copied, std::string::npos);
   return out;
 }
-
 
 }  // namespace orlune

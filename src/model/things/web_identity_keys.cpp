@@ -11,7 +11,8 @@ namespace {
 bool isIdentityValue(std::string_view value) {
   if (value.size() < 6 || value.size() > 32) return false;
   for (char c : value) {
-    const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool ok =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
     if (!ok) return false;
   }
   return true;
@@ -88,7 +89,8 @@ std::vector<std::string> repoAnchors(std::string_view repository) {
   return {};
 }
 
-std::optional<std::string_view> identityQueryParameter(std::string_view host, std::string_view normalizedPath) {
+std::optional<std::string_view> identityQueryParameter(std::string_view host,
+                                                       std::string_view normalizedPath) {
   for (std::string_view videoHost : OutsideSites::videoHosts()) {
     if (host == videoHost) {
       if (normalizedPath == "/watch") return std::string_view("v");
@@ -98,7 +100,8 @@ std::optional<std::string_view> identityQueryParameter(std::string_view host, st
   return std::nullopt;
 }
 
-std::string identityQuerySuffix(std::string_view host, std::string_view normalizedPath, std::string_view address) {
+std::string identityQuerySuffix(std::string_view host, std::string_view normalizedPath,
+                                std::string_view address) {
   const std::optional<std::string_view> parameter = identityQueryParameter(host, normalizedPath);
   if (!parameter) return {};
   const std::optional<UrlComponents> parts = parseUrl(address);

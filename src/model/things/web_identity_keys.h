@@ -30,10 +30,12 @@ std::vector<std::string> repoAnchors(std::string_view repository);
 
 // The query parameter that carries a page's identity on the video hosts:
 // host → (normalised path → parameter name).
-std::optional<std::string_view> identityQueryParameter(std::string_view host, std::string_view normalizedPath);
+std::optional<std::string_view> identityQueryParameter(std::string_view host,
+                                                       std::string_view normalizedPath);
 
 // "?v=<id>" for a video page with a well-formed id, else empty.
-std::string identityQuerySuffix(std::string_view host, std::string_view normalizedPath, std::string_view address);
+std::string identityQuerySuffix(std::string_view host, std::string_view normalizedPath,
+                                std::string_view address);
 
 // The site a site-level identity key stands for: the rest of a "site:" key,
 // or the web-mail host for its inbox page ("page:" host "/mail", optionally

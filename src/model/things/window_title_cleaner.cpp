@@ -1,11 +1,11 @@
 #include "model/things/window_title_cleaner.h"
 
-#include "base/ascii_text.h"
+#include <unicode/uchar.h>
 
 #include <array>
 #include <vector>
-#include <unicode/uchar.h>
 
+#include "base/ascii_text.h"
 #include "base/unicode_text.h"
 #include "model/things/pattern_characters.h"
 
@@ -14,9 +14,9 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kDecorationSeparators = {" - ", " \u2014 ", " \u2013 "};
 
-constexpr std::array<std::string_view, 9> kBrowserNames = {
-    "Google Chrome", "Chromium", "Brave",   "Microsoft Edge", "Vivaldi",
-    "Opera",         "Mozilla Firefox",     "Firefox",        "Safari"};
+constexpr std::array<std::string_view, 9> kBrowserNames = {"Google Chrome",   "Chromium", "Brave",
+                                                           "Microsoft Edge",  "Vivaldi",  "Opera",
+                                                           "Mozilla Firefox", "Firefox",  "Safari"};
 
 // Where a decoration separator followed by a browser name starts and ends in
 // the title, and its place in the search order (browser, then separator).
@@ -46,7 +46,6 @@ std::vector<BrowserHit> browserHits(std::string_view title) {
   }
   return hits;
 }
-
 
 // Start of the match of `literal` + digits + ` ` + word + optional "s" that
 // ends at `end`, for the "… \d+ pages?$" style patterns; npos when none.
@@ -121,8 +120,7 @@ bool isClusterBoundary(std::string_view text, std::size_t at) {
     std::size_t start = 0;
     const char32_t before = decodeUtf8Before(text, at, start);
     if (before < 0x80) return true;
-    return u_getIntPropertyValue(static_cast<UChar32>(before), UCHAR_GRAPHEME_CLUSTER_BREAK) !=
-           U_GCB_PREPEND;
+    return u_getIntPropertyValue(static_cast<UChar32>(before), UCHAR_GRAPHEME_CLUSTER_BREAK) != U_GCB_PREPEND;
   }
   return graphemeCount(text.substr(0, at)) + graphemeCount(text.substr(at)) == graphemeCount(text);
 }

@@ -19,9 +19,9 @@ constexpr std::array<std::string_view, kWorkTypeCount> kWorkTypeRawValues = {
 // Online document editors, wikis, note apps, a LaTeX editor and online word
 // processors; a domain matches itself or any of its subdomains.
 constexpr std::array<std::string_view, 14> kWritingSites = {
-    "docs.google.com", "notion.so",     "notion.site",  "coda.io",    "quip.com",
-    "paper.dropbox.com", "overleaf.com", "evernote.com", "onenote.com", "hackmd.io",
-    "workflowy.com",   "craft.do",      "atlassian.net", "office.com",
+    "docs.google.com",   "notion.so",    "notion.site",   "coda.io",     "quip.com",
+    "paper.dropbox.com", "overleaf.com", "evernote.com",  "onenote.com", "hackmd.io",
+    "workflowy.com",     "craft.do",     "atlassian.net", "office.com",
 };
 
 // Search engines whose every page is a search page.
@@ -132,12 +132,12 @@ WorkType ClassifyWorkInput::classify() const {
 }
 
 void RapidSwitchWindow::prune(std::int64_t now) {
-  const std::int64_t bound =
-      now < std::numeric_limits<std::int64_t>::min() + kWindowMs ? std::numeric_limits<std::int64_t>::min()
-                                                                 : now - kWindowMs;
-  timestamps.erase(std::remove_if(timestamps.begin(), timestamps.end(),
-                                  [bound](std::int64_t t) { return t < bound; }),
-                   timestamps.end());
+  const std::int64_t bound = now < std::numeric_limits<std::int64_t>::min() + kWindowMs
+                                 ? std::numeric_limits<std::int64_t>::min()
+                                 : now - kWindowMs;
+  timestamps.erase(
+      std::remove_if(timestamps.begin(), timestamps.end(), [bound](std::int64_t t) { return t < bound; }),
+      timestamps.end());
 }
 
 void RapidSwitchWindow::recordSwitch() {

@@ -23,7 +23,9 @@ std::string yesterdayDayKey(std::int64_t nowMs, const Calendar& calendar) {
 
 std::string NotificationService::recapBody(const RecapFigures& figures,
                                            const std::function<std::string(std::int64_t)>& compactDuration) {
-  auto duration = [&](std::int64_t ms) { return compactDuration ? compactDuration(ms) : orlune::compactDuration(ms); };
+  auto duration = [&](std::int64_t ms) {
+    return compactDuration ? compactDuration(ms) : orlune::compactDuration(ms);
+  };
   std::vector<std::string> parts;
   parts.push_back(duration(figures.totalActiveMs) + " tracked");
   if (figures.topCategory) parts.push_back("mostly " + *figures.topCategory);
@@ -75,8 +77,8 @@ struct NotificationService::Core : std::enable_shared_from_this<NotificationServ
       case NotificationPermissionState::authorized:
         return authorized();
       case NotificationPermissionState::notDetermined:
-        deps.notificationCenter->requestAuthorization(onMain<NotificationAuthorizationAnswer>(
-            [](Core& core, NotificationAuthorizationAnswer answer) {
+        deps.notificationCenter->requestAuthorization(
+            onMain<NotificationAuthorizationAnswer>([](Core& core, NotificationAuthorizationAnswer answer) {
               if (answer == NotificationAuthorizationAnswer::granted) {
                 core.authorized();
               } else {
@@ -158,8 +160,8 @@ void NotificationService::requestAuthorization(std::function<void(bool)> done) {
       [](Core& c, NotificationPermissionState state) { c.afterStatus(state); }));
 }
 
-void NotificationService::postDailyRecapIfNeeded(std::string day, std::int64_t nowMs, const Calendar& calendar,
-                                                  std::function<void()> done) {
+void NotificationService::postDailyRecapIfNeeded(std::string day, std::int64_t nowMs,
+                                                 const Calendar& calendar, std::function<void()> done) {
   Core& core = *core_;
   auto recap = std::make_shared<Core::Recap>(Core::Recap{std::move(day), std::move(done)});
   if (core.recapSwitch() != std::optional<bool>(true)) return recap->finish();

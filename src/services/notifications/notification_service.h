@@ -19,7 +19,7 @@ class MainExecutor;
 
 // What the daily recap says about a day.
 struct RecapFigures {
-  std::int64_t totalActiveMs = 0;         // the day summary's recorded time
+  std::int64_t totalActiveMs = 0;          // the day summary's recorded time
   std::optional<std::string> topCategory;  // key of the largest category total, if any
   std::int64_t focusMs = 0;                // the day's focus-run total
   bool operator==(const RecapFigures&) const = default;

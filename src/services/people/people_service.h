@@ -84,7 +84,8 @@ class PeopleService {
 
   // True for a path "person-<digits>.png" directly inside avatarDirectory.
   static bool isOwnAvatarPath(const std::filesystem::path& avatarDirectory, std::string_view path);
-  static std::filesystem::path avatarPath(const std::filesystem::path& avatarDirectory, std::int64_t personId);
+  static std::filesystem::path avatarPath(const std::filesystem::path& avatarDirectory,
+                                          std::int64_t personId);
 
  private:
   struct Core;

@@ -11,7 +11,6 @@ namespace orlune {
 
 namespace {
 
-
 std::string keyOfIdentity(std::string_view identity) {
   return personMatchingKey(personDisplayNameAndEmail(identity).displayName);
 }
@@ -29,8 +28,9 @@ SqlValue personKeySqlValue(const SqlValue& argument) {
 }
 
 void registerPersonKeyFunction(Connection& connection) {
-  connection.registerFunction(kPersonKeyFunctionName, 1,
-                              [](std::span<const SqlValue> arguments) { return personKeySqlValue(arguments[0]); });
+  connection.registerFunction(kPersonKeyFunctionName, 1, [](std::span<const SqlValue> arguments) {
+    return personKeySqlValue(arguments[0]);
+  });
 }
 
 }  // namespace orlune

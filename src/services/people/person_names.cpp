@@ -29,7 +29,8 @@ std::string toUtf8(const icu::UnicodeString& text) {
 std::vector<icu::UnicodeString> graphemes(const icu::UnicodeString& text) {
   std::vector<icu::UnicodeString> out;
   UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  std::unique_ptr<icu::BreakIterator> it(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status) || !it) {
     // Without break data every code point stands alone.
     for (std::int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
@@ -113,7 +114,8 @@ std::string replaceAll(std::string text, char from, char to) {
 }  // namespace
 
 PersonNameAndEmail personDisplayNameAndEmail(std::string_view identity) {
-  const bool isEmail = identity.find('@') != std::string_view::npos && identity.find(' ') == std::string_view::npos;
+  const bool isEmail =
+      identity.find('@') != std::string_view::npos && identity.find(' ') == std::string_view::npos;
   if (!isEmail) return {std::string(identity), std::nullopt};
   std::string_view local = identity;
   std::size_t start = 0;

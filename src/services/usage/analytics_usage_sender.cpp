@@ -1,9 +1,8 @@
 #include "services/usage/analytics_usage_sender.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <ctime>
+#include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
 #include "base/serial_executor.h"

@@ -4,11 +4,14 @@ namespace orlune {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kScreenTexts = {"today", "streams", "insights", "plan", "you", "settings"};
+constexpr std::array<std::string_view, 6> kScreenTexts = {"today", "streams", "insights",
+                                                          "plan",  "you",     "settings"};
 
 }  // namespace
 
-std::string_view usageScreenText(UsageScreen screen) { return kScreenTexts[static_cast<std::size_t>(screen)]; }
+std::string_view usageScreenText(UsageScreen screen) {
+  return kScreenTexts[static_cast<std::size_t>(screen)];
+}
 
 std::optional<UsageScreen> usageScreenFromText(std::string_view text) {
   for (std::size_t i = 0; i < kScreenTexts.size(); ++i) {
@@ -26,7 +29,8 @@ std::string UsageCountsReport::Version::text() const {
   return out;
 }
 
-std::optional<UsageCountsReport::Version> UsageCountsReport::Version::parse(const std::optional<std::string>& text) {
+std::optional<UsageCountsReport::Version> UsageCountsReport::Version::parse(
+    const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::vector<std::string_view> pieces;
   std::string_view rest = *text;

@@ -34,8 +34,8 @@ struct UsageCountsReport {
   std::optional<Version> appVersion;
   std::optional<Version> appBuild;
   Channel channel = Channel::beta;
-  std::int64_t osMajor = 0;           // 0–999
-  std::int64_t daysActiveLast7 = 0;   // 0–7
+  std::int64_t osMajor = 0;          // 0–999
+  std::int64_t daysActiveLast7 = 0;  // 0–7
   bool onboardingFinished = false;
   std::map<Screen, std::int64_t> screenOpens;  // each 0–10000
   bool calendarOn = false;

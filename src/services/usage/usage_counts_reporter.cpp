@@ -14,11 +14,11 @@
 #include "database/days/day_labels.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
-#include "settings/meta_store.h"
-#include "settings/settings.h"
 #include "services/usage/usage_counts_sending.h"
 #include "services/usage/usage_screen_opens.h"
 #include "services/usage/usage_sharing.h"
+#include "settings/meta_store.h"
+#include "settings/settings.h"
 
 namespace orlune {
 
@@ -34,8 +34,11 @@ std::int64_t runningSystemMajorVersion() {
   return any ? major : 0;
 }
 
-std::int64_t UsageCountsReporter::daysActive(Connection& db, const std::string& first, const std::string& last) {
-  return db.queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day BETWEEN ? AND ?", sqlArguments(first, last))
+std::int64_t UsageCountsReporter::daysActive(Connection& db, const std::string& first,
+                                             const std::string& last) {
+  return db
+      .queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day BETWEEN ? AND ?",
+                  sqlArguments(first, last))
       .value_or(0);
 }
 
@@ -130,11 +133,13 @@ struct UsageCountsReporter::Core : std::enable_shared_from_this<UsageCountsRepor
   UsageCountsReport makeReport(std::int64_t now, const std::string& today) {
     const Settings settings = db().read([](Connection& c) { return Settings::load(c); });
     std::string first = today;
-    if (const auto label = dayLabelDate(today)) first = dayKeyOfDate(dayLabelDateAddingDays(*label, -6), labelCalendar());
+    if (const auto label = dayLabelDate(today))
+      first = dayKeyOfDate(dayLabelDateAddingDays(*label, -6), labelCalendar());
     const std::int64_t active = db().read([&](Connection& c) { return daysActive(c, first, today); });
     const std::string installID = db().write([](Connection& c) { return MetaStore::usageInstallID(c); });
     auto flag = [&](MetaKey key) {
-      return db().read([&](Connection& c) { return MetaStore::value(key, c) == std::optional<std::string>("1"); });
+      return db().read(
+          [&](Connection& c) { return MetaStore::value(key, c) == std::optional<std::string>("1"); });
     };
     UsageCountsReport report;
     report.installID = installID;
@@ -150,7 +155,8 @@ struct UsageCountsReporter::Core : std::enable_shared_from_this<UsageCountsRepor
     report.daysActiveLast7 = std::clamp<std::int64_t>(active, 0, 7);
     for (UsageScreen screen : UsageCountsReport::kAllScreens) {
       const auto found = opens.find(screen);
-      report.screenOpens[screen] = std::clamp<std::int64_t>(found == opens.end() ? 0 : found->second, 0, kMaxScreenOpens);
+      report.screenOpens[screen] =
+          std::clamp<std::int64_t>(found == opens.end() ? 0 : found->second, 0, kMaxScreenOpens);
     }
     report.notificationsOn = settings.notifyRecap || settings.notifyNudges;
     return report;

@@ -1,8 +1,7 @@
 #include "services/usage/usage_event_filter.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,12 @@ struct Expected {
 
 std::vector<Expected> expectedProperties() {
   std::vector<Expected> out = {
-      {"install_id", Rule::uuid},          {"app_version", Rule::version},      {"app_build", Rule::version},
-      {"channel", Rule::channel},          {"macos_major", Rule::count},        {"days_active_last_7", Rule::count},
+      {"install_id", Rule::uuid},
+      {"app_version", Rule::version},
+      {"app_build", Rule::version},
+      {"channel", Rule::channel},
+      {"macos_major", Rule::count},
+      {"days_active_last_7", Rule::count},
       {"onboarding_finished", Rule::boolean},
   };
   for (UsageScreen screen : UsageCountsReport::kAllScreens) {

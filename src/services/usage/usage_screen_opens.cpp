@@ -1,18 +1,19 @@
 #include "services/usage/usage_screen_opens.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
-#include "settings/meta_store.h"
 #include "services/usage/usage_sharing.h"
+#include "settings/meta_store.h"
 
 namespace orlune {
 
-bool readUsageSharing(Connection& db) { return usageSharingOn(MetaStore::value(MetaKey::analyticsEnabled, db)); }
+bool readUsageSharing(Connection& db) {
+  return usageSharingOn(MetaStore::value(MetaKey::analyticsEnabled, db));
+}
 
 namespace {
 

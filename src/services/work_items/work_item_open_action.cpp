@@ -13,7 +13,9 @@ namespace {
 bool isAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHex(char c) { return isAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
-bool isUnreserved(char c) { return isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
+bool isUnreserved(char c) {
+  return isAsciiAlpha(c) || isAsciiDigit(c) || c == '-' || c == '.' || c == '_' || c == '~';
+}
 bool isSubDelim(char c) { return std::string_view("!$&'()*+,;=").find(c) != std::string_view::npos; }
 
 // Characters of one URL part (RFC 3986), with "%" followed by two hex digits.
@@ -92,7 +94,8 @@ std::optional<std::string> WorkItemOpenAction::webLinkURL(std::string_view text)
   rest.remove_prefix(2);
   const std::size_t authorityEnd = rest.find_first_of("/?#");
   std::string_view authority = rest.substr(0, authorityEnd);
-  const std::string_view tail = authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
+  const std::string_view tail =
+      authorityEnd == std::string_view::npos ? std::string_view() : rest.substr(authorityEnd);
   if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
     if (!validPart(authority.substr(0, at), ":")) return std::nullopt;
     authority.remove_prefix(at + 1);
@@ -134,7 +137,8 @@ std::optional<std::string> WorkItemOpenAction::webLinkURL(std::string_view text)
     query = path.substr(question + 1);
     path = path.substr(0, question);
   }
-  if (!validPart(path, ":@/") || !validPart(query, ":@/?") || !validPart(fragment, ":@/?")) return std::nullopt;
+  if (!validPart(path, ":@/") || !validPart(query, ":@/?") || !validPart(fragment, ":@/?"))
+    return std::nullopt;
   return std::string(text);
 }
 
@@ -160,13 +164,15 @@ std::optional<std::string> WorkItemOpenAction::webURL(std::string_view identityK
     if (pieces.size() != 4 || !isUnicodeNumber(pieces[3])) return std::nullopt;
     const auto tail = codeHostTail(pieces[0], prefix == "pr", pieces[3]);
     if (!tail) return std::nullopt;
-    text = "https://" + std::string(pieces[0]) + "/" + std::string(pieces[1]) + "/" + std::string(pieces[2]) + *tail;
+    text = "https://" + std::string(pieces[0]) + "/" + std::string(pieces[1]) + "/" + std::string(pieces[2]) +
+           *tail;
   } else if (prefix == "repo") {
     if (pieces.size() != 3 || !codeHostTail(pieces[0], false, "1")) return std::nullopt;
     text = "https://" + std::string(pieces[0]) + "/" + std::string(pieces[1]) + "/" + std::string(pieces[2]);
   } else if (prefix == "linear") {
     if (pieces.size() != 2) return std::nullopt;
-    text = "https://" + std::string(kLinearHost) + "/" + std::string(pieces[0]) + "/issue/" + std::string(pieces[1]);
+    text = "https://" + std::string(kLinearHost) + "/" + std::string(pieces[0]) + "/issue/" +
+           std::string(pieces[1]);
   } else if (prefix == "jira") {
     if (pieces.size() != 2) return std::nullopt;
     text = "https://" + std::string(pieces[0]) + "/browse/" + std::string(pieces[1]);

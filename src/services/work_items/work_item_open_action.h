@@ -39,8 +39,8 @@ struct WorkItemOpenAction {
   using IsBrowser = std::function<bool(std::string_view bundleID)>;
   // The chooser: value is a URL, an absolute path or an identity key by kind;
   // bundleID is the application the item was recorded in.
-  static WorkItemOpenAction forResource(WorkItemResourceKind kind, std::string_view value, std::string_view bundleID,
-                                        const IsBrowser& isBrowser);
+  static WorkItemOpenAction forResource(WorkItemResourceKind kind, std::string_view value,
+                                        std::string_view bundleID, const IsBrowser& isBrowser);
 
   // The web page of a "pr", "issue", "repo", "linear" or "jira" identity key.
   static std::optional<std::string> webURL(std::string_view identityKey);
@@ -48,7 +48,8 @@ struct WorkItemOpenAction {
   // (the scheme in any letter case); else nullopt.
   static std::optional<std::string> webLinkURL(std::string_view text);
   // The path tail of a numbered pull request or issue on a known code host.
-  static std::optional<std::string> codeHostTail(std::string_view host, bool pullRequest, std::string_view number);
+  static std::optional<std::string> codeHostTail(std::string_view host, bool pullRequest,
+                                                 std::string_view number);
 };
 
 // Configuration: the public hosts of the code hosting services and of the

@@ -29,8 +29,8 @@ struct WorkItemOpener::Core : std::enable_shared_from_this<WorkItemOpener::Core>
   }
 
   // Opens the target; on failure brings `fallback` to the front.
-  void openOrFallBack(const Target& target, const std::optional<std::string>& app, const std::string& fallback,
-                      std::function<void()> done) {
+  void openOrFallBack(const Target& target, const std::optional<std::string>& app,
+                      const std::string& fallback, std::function<void()> done) {
     if (!system.open) return bringToFront(fallback, std::move(done));
     std::weak_ptr<Core> weak = weak_from_this();
     MainExecutor* executor = main;
@@ -60,7 +60,8 @@ void WorkItemOpener::open(const WorkItemOpenAction& action, std::function<void()
   if (const auto* link = std::get_if<WorkItemOpenAction::OpenLink>(&action.action)) {
     std::optional<std::string> app;
     if (link->preferredBrowser) app = core.applicationURL(*link->preferredBrowser);
-    return core.openOrFallBack(Target{Target::Kind::link, link->url}, app, link->fallbackApp, std::move(done));
+    return core.openOrFallBack(Target{Target::Kind::link, link->url}, app, link->fallbackApp,
+                               std::move(done));
   }
   if (const auto* document = std::get_if<WorkItemOpenAction::OpenDocument>(&action.action)) {
     if (!core.system.fileExists || !core.system.fileExists(document->path)) {

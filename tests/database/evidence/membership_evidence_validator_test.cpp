@@ -24,9 +24,9 @@ TEST(MembershipEvidenceValidatorTest, RefusesIdentifyingText) {
       {"/usr/bin https://a", E::linkInEvidence},
       {"fixed (abc1234)", E::commitHashInEvidence},
       {"fixed ABC1234", E::commitHashInEvidence},
-      {"abc123", std::nullopt},       // six characters
-      {"abcdefab", std::nullopt},     // no digit
-      {"1234567", std::nullopt},      // no letter
+      {"abc123", std::nullopt},    // six characters
+      {"abcdefab", std::nullopt},  // no digit
+      {"1234567", std::nullopt},   // no letter
       // The hash test takes the token and its part after the first ":".
       {"rev:abc1234", E::commitHashInEvidence},
       {"token:ABC1234 anchors:a,b", E::commitHashInEvidence},

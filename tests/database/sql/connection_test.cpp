@@ -192,10 +192,12 @@ TEST_F(ConnectionTest, RegisteredFunctionComputesAndReportsExceptionsAsSqlErrors
     EXPECT_NE(std::string(e.what()).find("takes an integer"), std::string::npos);
   }
   // Replacing the function releases the old one; the new one is used.
-  c->registerFunction("orlune_double", 1, [](std::span<const SqlValue>) -> SqlValue { return std::string("r"); });
+  c->registerFunction("orlune_double", 1,
+                      [](std::span<const SqlValue>) -> SqlValue { return std::string("r"); });
   EXPECT_EQ(c->queryText("SELECT orlune_double(1)"), "r");
-  EXPECT_THROW(c->registerFunction("orlune_bad", 1000, [](std::span<const SqlValue>) -> SqlValue { return nullptr; }),
-               SqlError);
+  EXPECT_THROW(
+      c->registerFunction("orlune_bad", 1000, [](std::span<const SqlValue>) -> SqlValue { return nullptr; }),
+      SqlError);
 }
 
 TEST_F(ConnectionTest, InjectedFailureHitsTheNthStepOnly) {

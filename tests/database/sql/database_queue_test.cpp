@@ -33,9 +33,8 @@ class DatabaseQueueTest : public ::testing::Test {
   }
 
   std::int64_t count(const char* table) {
-    return queue_->read([&](Connection& c) {
-      return *c.queryInt64(std::string("SELECT COUNT(*) FROM ") + table);
-    });
+    return queue_->read(
+        [&](Connection& c) { return *c.queryInt64(std::string("SELECT COUNT(*) FROM ") + table); });
   }
 
   // Subscribes and collects every notification.
@@ -88,7 +87,7 @@ TEST_F(DatabaseQueueTest, ObserversHearWrittenTablesIncludingTriggersWithoutRowi
   // A write that changes no row still names its table.
   queue_->write([](Connection& c) { c.run("DELETE FROM other WHERE x = 1"); });
 
-  const std::vector<Tables> expected = {{"items", "audit"}, {"tags"},  {"tags"},         {"audit"},
+  const std::vector<Tables> expected = {{"items", "audit"}, {"tags"},           {"tags"}, {"audit"},
                                         {"items"},          {"items", "audit"}, {"other"}};
   EXPECT_EQ(seen, expected);
 }
@@ -100,7 +99,9 @@ TEST_F(DatabaseQueueTest, CachedStatementsPickUpTriggersAndCascadesAddedLater) {
   queue_->write(insertOther);
   // A schema change makes SQLite recompile the cached statement, trigger included.
   queue_->write([](Connection& c) {
-    c.execute("CREATE TRIGGER other_tags AFTER INSERT ON other BEGIN INSERT OR IGNORE INTO tags VALUES ('o', 0); END");
+    c.execute(
+        "CREATE TRIGGER other_tags AFTER INSERT ON other BEGIN INSERT OR IGNORE INTO tags VALUES ('o', 0); "
+        "END");
   });
   seen.clear();
   queue_->write(insertOther);
@@ -141,9 +142,7 @@ TEST_F(DatabaseQueueTest, NothingIsDeliveredForRollbacksOrReadsAndCancelStopsDel
   queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (2)"); });
   EXPECT_EQ(seen.size(), 1u);
 
-  {
-    auto scoped = record(seen);
-  }  // cancelled by destruction
+  { auto scoped = record(seen); }  // cancelled by destruction
   queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (3)"); });
   EXPECT_EQ(seen.size(), 1u);
 }
@@ -157,7 +156,8 @@ TEST_F(DatabaseQueueTest, ObserverMayCancelItselfSubscribeAndUseTheQueue) {
     seen.push_back(tables);
     self.cancel();
     added = record(seen);
-    itemsSeenByObserver = *queue_->read([](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM items"); });
+    itemsSeenByObserver =
+        *queue_->read([](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM items"); });
   });
   queue_->write([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('a')"); });
   queue_->write([](Connection& c) { c.run("INSERT INTO other VALUES (1)"); });
@@ -201,7 +201,8 @@ TEST_F(DatabaseQueueTest, TablesReadByCoversJoinsViewsAndCachedStatements) {
   for (int round = 0; round < 2; ++round) {  // the second round reuses cached statements
     const auto reads = queue_->read([](Connection& c) {
       return c.tablesReadBy([&] {
-        c.forEach("SELECT i.name, a.note FROM items i JOIN audit a ON a.item_id = i.id", {}, [](const Row&) {});
+        c.forEach("SELECT i.name, a.note FROM items i JOIN audit a ON a.item_id = i.id", {},
+                  [](const Row&) {});
         c.queryInt64("SELECT COUNT(*) FROM tags");
       });
     });
@@ -279,9 +280,8 @@ TEST_F(DatabaseQueueTest, WriteWithoutTransactionAttachesAndNotifiesCommittedWor
   EXPECT_EQ(seen, (std::vector<Tables>{{"items", "audit"}}));
 
   // A transaction left open by fn is rolled back and reported.
-  EXPECT_THROW(queue_->writeWithoutTransaction([](Connection& c) {
-    c.execute("BEGIN; INSERT INTO other VALUES (1)");
-  }),
+  EXPECT_THROW(queue_->writeWithoutTransaction(
+                   [](Connection& c) { c.execute("BEGIN; INSERT INTO other VALUES (1)"); }),
                SqlError);
   EXPECT_EQ(count("other"), 0);
   EXPECT_EQ(seen.size(), 1u);
@@ -293,9 +293,8 @@ TEST_F(DatabaseQueueTest, ConcurrentWritersThroughOneQueueLoseNothing) {
   auto subscription = queue_->observeCommits([&](const Tables&) { ++notifications; });
   auto writer = [&](int thread) {
     for (int i = 0; i < kRows; ++i) {
-      queue_->write([&](Connection& c) {
-        c.run("INSERT INTO other (x) VALUES (?)", sqlArguments(thread * 1000 + i));
-      });
+      queue_->write(
+          [&](Connection& c) { c.run("INSERT INTO other (x) VALUES (?)", sqlArguments(thread * 1000 + i)); });
     }
   };
   std::thread a(writer, 1);
@@ -353,7 +352,8 @@ TEST(DatabaseQueueCorruptionTest, ACorruptReportStopsWritesForGoodAndOtherFailur
   EXPECT_FALSE(queue->writesStoppedBecauseCorrupt());
 
   queue->failStatementAfter(1, SQLITE_CORRUPT);
-  EXPECT_THROW(queue->read([](Connection& c) { (void)c.queryInt64("SELECT COUNT(*) FROM items"); }), SqlError);
+  EXPECT_THROW(queue->read([](Connection& c) { (void)c.queryInt64("SELECT COUNT(*) FROM items"); }),
+               SqlError);
   EXPECT_TRUE(queue->writesStoppedBecauseCorrupt());
   EXPECT_EQ(told, 1);
 

@@ -28,7 +28,9 @@ class MigratorTest : public ::testing::Test {
       };
     };
     m.add("v1", step("v1", "CREATE TABLE parents (id INTEGER PRIMARY KEY)"));
-    m.add("v2", step("v2", "CREATE TABLE children (id INTEGER PRIMARY KEY, parent_id INTEGER REFERENCES parents(id))"));
+    m.add("v2",
+          step("v2",
+               "CREATE TABLE children (id INTEGER PRIMARY KEY, parent_id INTEGER REFERENCES parents(id))"));
     m.add("v3", step("v3", "ALTER TABLE parents ADD COLUMN name TEXT"));
     m.add("v4-seed", step("v4-seed", "INSERT INTO parents (id, name) VALUES (1, 'one')"));
     return m;
@@ -57,7 +59,8 @@ TEST_F(MigratorTest, AppliesInListOrderOnceAndRecordsIdentifiers) {
 
   // Enforcement is back on after the run.
   EXPECT_EQ(queue_->read([](Connection& c) { return c.queryInt64("PRAGMA foreign_keys"); }), 1);
-  EXPECT_THROW(queue_->write([](Connection& c) { c.run("INSERT INTO children (parent_id) VALUES (99)"); }), SqlError);
+  EXPECT_THROW(queue_->write([](Connection& c) { c.run("INSERT INTO children (parent_id) VALUES (99)"); }),
+               SqlError);
 }
 
 TEST_F(MigratorTest, FailureKeepsEarlierMigrationsAndTheNextRunResumesThere) {
@@ -124,7 +127,9 @@ TEST_F(MigratorTest, ForeignKeysAreSuspendedInsideButAViolationLeftAtTheEndFails
 
 TEST_F(MigratorTest, UnknownRecordedIdentifierRefusesAndChangesNothing) {
   makeMigrator().migrate(*queue_, "v2");
-  queue_->write([](Connection& c) { c.run("INSERT INTO orlune_migrations (identifier) VALUES ('v9-from-newer-build')"); });
+  queue_->write([](Connection& c) {
+    c.run("INSERT INTO orlune_migrations (identifier) VALUES ('v9-from-newer-build')");
+  });
   runs_.clear();
   try {
     makeMigrator().migrate(*queue_);

@@ -24,22 +24,34 @@ class DerivedDayRefreshTest : public ::testing::Test {
   const Calendar berlin = *Calendar::inZone("Europe/Berlin");
 
   void addDayFacts(const std::string& day) {
-    db.execute("INSERT INTO you_profile_day_facts (day, derivation_version, finalized_ts, coverage_state) "
-               "VALUES ('" + day + "', 1, 0, 'covered')");
-    db.execute("INSERT INTO you_profile_attribution_days (day, projection_version, derivation_version, "
-               "availability) VALUES ('" + day + "', 1, 1, 'available')");
+    db.execute(
+        "INSERT INTO you_profile_day_facts (day, derivation_version, finalized_ts, coverage_state) "
+        "VALUES ('" +
+        day + "', 1, 0, 'covered')");
+    db.execute(
+        "INSERT INTO you_profile_attribution_days (day, projection_version, derivation_version, "
+        "availability) VALUES ('" +
+        day + "', 1, 1, 'available')");
     for (const char* family : {"tool_hours", "app_hours"}) {
-      db.execute("INSERT INTO you_profile_attributions (day, family, arm, case_role, case_key, identity_key, "
-                 "display_name, contribution_count, contribution_ms) VALUES ('" + day + "', '" + family +
-                 "', 'a', 'r', 1, 'k', 'n', 1, 1)");
+      db.execute(
+          "INSERT INTO you_profile_attributions (day, family, arm, case_role, case_key, identity_key, "
+          "display_name, contribution_count, contribution_ms) VALUES ('" +
+          day + "', '" + family + "', 'a', 'r', 1, 'k', 'n', 1, 1)");
     }
-    db.execute("INSERT INTO you_profile_chapter_facts (day, version, facts_json) VALUES ('" + day + "', 1, '{}')");
+    db.execute("INSERT INTO you_profile_chapter_facts (day, version, facts_json) VALUES ('" + day +
+               "', 1, '{}')");
   }
   std::int64_t rowsOf(const std::string& day) {
-    return db.count("SELECT (SELECT COUNT(*) FROM you_profile_day_facts WHERE day = '" + day + "') + "
-                    "(SELECT COUNT(*) FROM you_profile_attribution_days WHERE day = '" + day + "') + "
-                    "(SELECT COUNT(*) FROM you_profile_attributions WHERE day = '" + day + "') + "
-                    "(SELECT COUNT(*) FROM you_profile_chapter_facts WHERE day = '" + day + "')");
+    return db.count("SELECT (SELECT COUNT(*) FROM you_profile_day_facts WHERE day = '" + day +
+                    "') + "
+                    "(SELECT COUNT(*) FROM you_profile_attribution_days WHERE day = '" +
+                    day +
+                    "') + "
+                    "(SELECT COUNT(*) FROM you_profile_attributions WHERE day = '" +
+                    day +
+                    "') + "
+                    "(SELECT COUNT(*) FROM you_profile_chapter_facts WHERE day = '" +
+                    day + "')");
   }
   void invalidate(const std::vector<std::string>& days, std::int64_t nowMs) {
     db.queue().write([&](Connection& c) { refresh.invalidateDerivedDays(c, days, nowMs, berlin); });
@@ -60,9 +72,8 @@ TEST_F(DerivedDayRefreshTest, ADayCrossingAZoneChangeLosesItsFactsUntilItHasEnde
   db.execute("INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('Europe/Berlin', 0, 0)");
   db.execute("INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('America/New_York', " +
              std::to_string(utcMs(2024, 3, 5, 12)) + ", 0)");
-  const auto window = db.queue().read([&](Connection& c) {
-    return CivilTimeEras::window("2024-03-05", CivilTimeEras::load(c), berlin);
-  });
+  const auto window = db.queue().read(
+      [&](Connection& c) { return CivilTimeEras::window("2024-03-05", CivilTimeEras::load(c), berlin); });
   ASSERT_TRUE(window && window->crossesZoneChange);
   addDayFacts("2024-03-05");
   db.execute("INSERT INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '7')");
@@ -91,13 +102,15 @@ TEST_F(DerivedDayRefreshTest, ADayThatCannotBePlacedLosesItsFacts) {
 TEST_F(DerivedDayRefreshTest, RefreshDropsSummariesAndRewritesRollupsOrInvalidates) {
   insertBlock(db, {.day = "2024-03-04"});
   insertBlock(db, {.day = "2024-03-04"});
-  db.execute("INSERT INTO day_rollups (day, total_active_ms, deep_work_ms, deep_buckets, focus_run_count, "
-             "context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, mix_messaging_ms, "
-             "mix_output_ms, mix_intake_ms, break_count, break_ms, finalized_ts) "
-             "VALUES ('2024-03-04', 0, 0, '[]', 0, 0, '[]', 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+  db.execute(
+      "INSERT INTO day_rollups (day, total_active_ms, deep_work_ms, deep_buckets, focus_run_count, "
+      "context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, mix_messaging_ms, "
+      "mix_output_ms, mix_intake_ms, break_count, break_ms, finalized_ts) "
+      "VALUES ('2024-03-04', 0, 0, '[]', 0, 0, '[]', 0, 0, 0, 0, 0, 0, 0, 0, 0)");
   for (const char* day : {"2024-03-04", "2024-03-05"}) {
     db.execute(std::string("INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) "
-                           "VALUES ('") + day + "', 'past', 'template', '[]', 's', 0)");
+                           "VALUES ('") +
+               day + "', 'past', 'template', '[]', 's', 0)");
   }
   addDayFacts("2024-03-05");
   db.queue().write([&](Connection& c) {

@@ -20,37 +20,56 @@ using testing::TestDatabase;
 
 constexpr std::int64_t kEraseNow = 1'710'000'000'000;
 
-const std::vector<std::string> kAllTables = {
-    "blocks", "things", "people", "person_aliases", "events", "craft_draft_generations", "craft_proposals",
-    "civil_time_eras", "meta", "site_identity", "egress_log", "plan_labels", "you_profile_day_facts",
-    "stream_membership_evidence", "day_rollups"};
+const std::vector<std::string> kAllTables = {"blocks",
+                                             "things",
+                                             "people",
+                                             "person_aliases",
+                                             "events",
+                                             "craft_draft_generations",
+                                             "craft_proposals",
+                                             "civil_time_eras",
+                                             "meta",
+                                             "site_identity",
+                                             "egress_log",
+                                             "plan_labels",
+                                             "you_profile_day_facts",
+                                             "stream_membership_evidence",
+                                             "day_rollups"};
 
 // A database holding a little of everything an erase touches or keeps.
 void seed(TestDatabase& db) {
-  db.execute("INSERT INTO things (id, identity_key, label, kind) VALUES (1, 'doc:a', 'A secret title', 'document')");
+  db.execute(
+      "INSERT INTO things (id, identity_key, label, kind) VALUES (1, 'doc:a', 'A secret title', 'document')");
   insertBlock(db, {.thingID = 1});
-  db.execute("INSERT INTO people (id, kind, canonical, display_name, avatar_path, updated_at) VALUES "
-             "(1, 'person', 'ann', 'Ann', '/avatars/person-1.png', 0), (2, 'person', 'bob', 'Bob', NULL, 0)");
+  db.execute(
+      "INSERT INTO people (id, kind, canonical, display_name, avatar_path, updated_at) VALUES "
+      "(1, 'person', 'ann', 'Ann', '/avatars/person-1.png', 0), (2, 'person', 'bob', 'Bob', NULL, 0)");
   db.execute("INSERT INTO person_aliases (person_id, alias) VALUES (1, 'annie')");
-  db.execute("INSERT INTO events (id, event_key, calendar_id, title, anchors, start_ts, end_ts, day, "
-             "attendee_count, availability, self_organized, updated_at) "
-             "VALUES (1, 'e1', 'c', 'Review', '[]', 0, 1, '2024-03-05', 0, 'busy', 1, 0)");
-  db.execute("INSERT INTO craft_draft_generations (id, target_week_start, target_week_end, timezone_id, "
-             "generator_version, evidence_revision, phase, created_at, updated_at) "
-             "VALUES (1, '2024-03-04', '2024-03-10', 'UTC', 1, 0, 'provisional', 0, 0)");
-  db.execute("INSERT INTO craft_proposals (generation_id, stable_key, kind, sort_index, source_event_id, "
-             "source_start, source_end, destination_start, destination_end, created_at, updated_at) "
-             "VALUES (1, 'k', 'move', 0, 1, 0, 1, 2, 3, 0, 0)");
-  db.execute("INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('Europe/Berlin', 0, 1), "
-             "('Asia/Tokyo', 1000, 0)");
-  db.execute("INSERT INTO you_profile_day_facts (day, derivation_version, finalized_ts, coverage_state) "
-             "VALUES ('2024-03-05', 1, 0, 'covered')");
+  db.execute(
+      "INSERT INTO events (id, event_key, calendar_id, title, anchors, start_ts, end_ts, day, "
+      "attendee_count, availability, self_organized, updated_at) "
+      "VALUES (1, 'e1', 'c', 'Review', '[]', 0, 1, '2024-03-05', 0, 'busy', 1, 0)");
+  db.execute(
+      "INSERT INTO craft_draft_generations (id, target_week_start, target_week_end, timezone_id, "
+      "generator_version, evidence_revision, phase, created_at, updated_at) "
+      "VALUES (1, '2024-03-04', '2024-03-10', 'UTC', 1, 0, 'provisional', 0, 0)");
+  db.execute(
+      "INSERT INTO craft_proposals (generation_id, stable_key, kind, sort_index, source_event_id, "
+      "source_start, source_end, destination_start, destination_end, created_at, updated_at) "
+      "VALUES (1, 'k', 'move', 0, 1, 0, 1, 2, 3, 0, 0)");
+  db.execute(
+      "INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('Europe/Berlin', 0, 1), "
+      "('Asia/Tokyo', 1000, 0)");
+  db.execute(
+      "INSERT INTO you_profile_day_facts (day, derivation_version, finalized_ts, coverage_state) "
+      "VALUES ('2024-03-05', 1, 0, 'covered')");
   db.execute("INSERT INTO site_identity (domain, name, updated_at) VALUES ('a.com', 'A', 0)");
   db.execute("INSERT INTO plan_labels (id, name, created_ts) VALUES (1, 'Deep', 0)");
-  db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '7'), "
-             "('youProfileRawDetailSinceDay', '2024-01-01'), ('youProfileItemKeySalt', 'x'), "
-             "('streamLinkerInputsDirty', '1'), ('modelUpdatedWeek', 'w'), ('modelAbsorbedThrough', '5'), "
-             "('retentionDays', '30'), ('idleMinutes', '5')");
+  db.execute(
+      "INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '7'), "
+      "('youProfileRawDetailSinceDay', '2024-01-01'), ('youProfileItemKeySalt', 'x'), "
+      "('streamLinkerInputsDirty', '1'), ('modelUpdatedWeek', 'w'), ('modelAbsorbedThrough', '5'), "
+      "('retentionDays', '30'), ('idleMinutes', '5')");
 }
 
 std::string fileBytes(const std::filesystem::path& path) {
@@ -63,8 +82,8 @@ TEST(EraseAllDataTest, RemovesRecordedContentAndKeepsSettingsAndSiteKnowledge) {
   seed(db);
   const auto outcome = db.queue().write([](Connection& c) { return eraseAllData(kEraseNow, c); });
   EXPECT_EQ(outcome.avatarPaths, (std::vector<std::string>{"/avatars/person-1.png"}));
-  for (const char* table : {"blocks", "things", "people", "person_aliases", "events", "craft_draft_generations",
-                            "craft_proposals", "you_profile_day_facts"}) {
+  for (const char* table : {"blocks", "things", "people", "person_aliases", "events",
+                            "craft_draft_generations", "craft_proposals", "you_profile_day_facts"}) {
     EXPECT_EQ(db.count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
   }
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM site_identity"), 1);
@@ -73,8 +92,10 @@ TEST(EraseAllDataTest, RemovesRecordedContentAndKeepsSettingsAndSiteKnowledge) {
             "Asia/Tokyo:0:0");
   const std::string now = std::to_string(kEraseNow);
   EXPECT_EQ(*db.text("SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM meta ORDER BY key)"),
-            "idleMinutes=5,observationRecordSince=" + now + ",retentionDays=30,youProfileAuthorityEpoch=8,"
-            "youProfileEraseEpoch=1,youProfileFeatureAdoptedAt=" + now);
+            "idleMinutes=5,observationRecordSince=" + now +
+                ",retentionDays=30,youProfileAuthorityEpoch=8,"
+                "youProfileEraseEpoch=1,youProfileFeatureAdoptedAt=" +
+                now);
   EXPECT_EQ(db.count("PRAGMA secure_delete"), 1);
 }
 
@@ -142,9 +163,9 @@ TEST(DeletionScrubTest, DeletesOnlyEntriesDirectlyInsideTheAvatarFolder) {
   }
   std::filesystem::create_symlink(dir / "outside.png", avatars / "link.png");
   const std::vector<std::string> paths = {
-      (avatars / "person-1.png").string(),      (avatars / "sub" / "person-2.png").string(),
+      (avatars / "person-1.png").string(),       (avatars / "sub" / "person-2.png").string(),
       (avatars / ".." / "outside.png").string(), (avatars / "sub").string(),
-      (avatars / "link.png").string(),          "person-1.png",
+      (avatars / "link.png").string(),           "person-1.png",
       (avatars / "missing.png").string()};
   EXPECT_EQ(deleteAvatarFiles(avatars.string() + "/", paths), 2u);
   EXPECT_FALSE(std::filesystem::exists(avatars / "person-1.png"));

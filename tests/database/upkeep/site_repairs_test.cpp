@@ -16,8 +16,10 @@ using testing::TestDatabase;
 constexpr std::int64_t kSiteRepairNow = 1'710'000'000'000;
 
 std::string workTypeOf(TestDatabase& db, std::int64_t id) {
-  return db.text("SELECT COALESCE(work_type, 'NULL') || '/' || category FROM blocks WHERE id = " +
-                 std::to_string(id)).value_or("");
+  return db
+      .text("SELECT COALESCE(work_type, 'NULL') || '/' || category FROM blocks WHERE id = " +
+            std::to_string(id))
+      .value_or("");
 }
 
 std::vector<std::string> sorted(std::vector<std::string> days) {
@@ -27,15 +29,23 @@ std::vector<std::string> sorted(std::vector<std::string> days) {
 
 TEST(BlockRecategorizationTest, SiteBlocksFollowExceptMeetingsAndGetWorkTypes) {
   TestDatabase db;
-  const auto meeting = insertBlock(db, {.day = "2024-03-01", .category = "Reference",
-                                        .workType = std::string("Meeting"), .siteDomain = std::string("a.com")});
-  const auto untyped = insertBlock(db, {.day = "2024-03-02", .category = "Reference", .workType = std::nullopt,
+  const auto meeting = insertBlock(db, {.day = "2024-03-01",
+                                        .category = "Reference",
+                                        .workType = std::string("Meeting"),
+                                        .siteDomain = std::string("a.com")});
+  const auto untyped = insertBlock(db, {.day = "2024-03-02",
+                                        .category = "Reference",
+                                        .workType = std::nullopt,
                                         .siteDomain = std::string("a.com")});
   const auto unclassified =
       insertBlock(db, {.day = "2024-03-03", .category = "Other", .siteDomain = std::string("a.com")});
-  const auto same = insertBlock(db, {.day = "2024-03-04", .category = "Development",
-                                     .workType = std::string("Coding"), .siteDomain = std::string("a.com")});
-  const auto other = insertBlock(db, {.day = "2024-03-05", .category = "Reference", .workType = std::nullopt,
+  const auto same = insertBlock(db, {.day = "2024-03-04",
+                                     .category = "Development",
+                                     .workType = std::string("Coding"),
+                                     .siteDomain = std::string("a.com")});
+  const auto other = insertBlock(db, {.day = "2024-03-05",
+                                      .category = "Reference",
+                                      .workType = std::nullopt,
                                       .siteDomain = std::string("b.com")});
   RecordingDerivedDayWriters writers;
   const auto days = db.queue().write([&](Connection& c) {
@@ -63,8 +73,9 @@ TEST(BlockRecategorizationTest, AlreadyCategorisedSiteReturnsOnlyReclassifiedDay
 TEST(BlockRecategorizationTest, ApplicationBlocksWithASiteStayAlone) {
   TestDatabase db;
   const auto plain = insertBlock(db, {.day = "2024-03-01", .category = "Other", .appName = "Figma"});
-  const auto withSite = insertBlock(db, {.day = "2024-03-02", .category = "Other", .appName = "Figma",
-                                         .siteDomain = std::string("figma.com")});
+  const auto withSite = insertBlock(
+      db,
+      {.day = "2024-03-02", .category = "Other", .appName = "Figma", .siteDomain = std::string("figma.com")});
   RecordingDerivedDayWriters writers;
   const auto days = db.queue().write([&](Connection& c) {
     return recategorizeAppBlocks(c, "Figma", "Design", kSiteRepairNow, Calendar::utc(), writers);
@@ -77,7 +88,9 @@ TEST(BlockRecategorizationTest, ApplicationBlocksWithASiteStayAlone) {
 TEST(BlockRecategorizationTest, IsAllOrNothing) {
   TestDatabase db;
   insertBlock(db, {.day = "2024-03-01", .category = "Other", .siteDomain = std::string("a.com")});
-  insertBlock(db, {.day = "2024-03-02", .category = "Reference", .workType = std::string("Reading"),
+  insertBlock(db, {.day = "2024-03-02",
+                   .category = "Reference",
+                   .workType = std::string("Reading"),
                    .siteDomain = std::string("a.com")});
   RecordingDerivedDayWriters writers;
   const int failures = testing::sweepInjectedFailures(db, {"blocks"}, [&] {
@@ -112,9 +125,11 @@ class ReseedTest : public ::testing::Test {
   }
   void addSite(const std::string& domain, const std::string& category, int categoryResolved) {
     db.queue().write([&](Connection& c) {
-      c.run("INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) "
-            "VALUES (?, ?, ?, 1, 0)",
-            sqlArguments(domain, category == "NULL" ? std::optional<std::string>() : category, categoryResolved));
+      c.run(
+          "INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) "
+          "VALUES (?, ?, ?, 1, 0)",
+          sqlArguments(domain, category == "NULL" ? std::optional<std::string>() : category,
+                       categoryResolved));
     });
   }
   std::vector<std::string> reseed() {
@@ -123,19 +138,23 @@ class ReseedTest : public ::testing::Test {
     });
   }
   std::string site(const std::string& domain) {
-    return db.text("SELECT COALESCE(category, 'NULL') || '/' || COALESCE(category_source, 'NULL') FROM "
-                   "site_identity WHERE domain = '" + domain + "'").value_or("");
+    return db
+        .text(
+            "SELECT COALESCE(category, 'NULL') || '/' || COALESCE(category_source, 'NULL') FROM "
+            "site_identity WHERE domain = '" +
+            domain + "'")
+        .value_or("");
   }
 };
 
 TEST_F(ReseedTest, RepairsResolvedSitesWithNullOrEmptyCategoryAndTheirBlocks) {
   addSite("github.com", "NULL", 1);
   addSite("www.figma.com", "", 1);
-  addSite("gitlab.github.com", "", 0);    // not marked categorised
+  addSite("gitlab.github.com", "", 0);  // not marked categorised
   addSite("api.github.com", "Reference", 1);
-  addSite("unknown.org", "", 1);          // no built-in category
-  const auto block = insertBlock(db, {.day = "2024-03-02", .category = "Other",
-                                      .siteDomain = std::string("github.com")});
+  addSite("unknown.org", "", 1);  // no built-in category
+  const auto block =
+      insertBlock(db, {.day = "2024-03-02", .category = "Other", .siteDomain = std::string("github.com")});
   EXPECT_EQ(reseed(), (std::vector<std::string>{"2024-03-02"}));
   EXPECT_EQ(site("github.com"), "Development/seed-repair");
   EXPECT_EQ(site("www.figma.com"), "Design/seed-repair");
@@ -161,9 +180,10 @@ TEST_F(ReseedTest, AnOverrideOfTheSiteOrAParentKeepsItUntouched) {
 }
 
 TEST_F(ReseedTest, KnownIconSitesResolvedWithoutIconAreRetried) {
-  db.execute("INSERT INTO site_identity (domain, icon_path, resolved, updated_at) VALUES "
-             "('known.com', NULL, 1, 0), ('known2.com', '/icons/k.png', 1, 0), ('known3.com', NULL, 0, 0), "
-             "('other.com', NULL, 1, 0)");
+  db.execute(
+      "INSERT INTO site_identity (domain, icon_path, resolved, updated_at) VALUES "
+      "('known.com', NULL, 1, 0), ('known2.com', '/icons/k.png', 1, 0), ('known3.com', NULL, 0, 0), "
+      "('other.com', NULL, 1, 0)");
   db.queue().write([](Connection& c) { retryKnownSiteIcons(c, {"known.com", "known2.com", "known3.com"}); });
   EXPECT_EQ(*db.text("SELECT group_concat(domain || '=' || resolved, ',') FROM (SELECT * FROM site_identity "
                      "ORDER BY domain)"),

@@ -70,7 +70,8 @@ TEST_F(StartupRepairsTest, ASecondRunExaminesOnlyNewBlocksAndChangesNothingWhenC
   run();  // nothing to do: changes nothing, one (empty) batch above the mark
   EXPECT_EQ(changes, 0);
   EXPECT_EQ(reclassificationSelects(), 1u);
-  EXPECT_EQ(db.queue().read([](Connection& c) { return OrluneStartupRepairs::reclassificationStart(c); }), unknown);
+  EXPECT_EQ(db.queue().read([](Connection& c) { return OrluneStartupRepairs::reclassificationStart(c); }),
+            unknown);
 
   const auto added = insertBlock(db, {.day = "2024-03-07", .category = "Design"});
   run();
@@ -99,9 +100,12 @@ TEST_F(StartupRepairsTest, ARefileThatChangedBlocksOrANewRulesRevisionExaminesTh
 }
 
 TEST_F(StartupRepairsTest, SiteRepairsRunInTheSameWrite) {
-  db.execute("INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) VALUES "
-             "('empty.com', '', 1, 1, 0), ('known.com', 'Reference', 1, 1, 0)");
-  insertBlock(db, {.day = "2024-03-09", .category = "Other", .workType = std::string("Reading"),
+  db.execute(
+      "INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) VALUES "
+      "('empty.com', '', 1, 1, 0), ('known.com', 'Reference', 1, 1, 0)");
+  insertBlock(db, {.day = "2024-03-09",
+                   .category = "Other",
+                   .workType = std::string("Reading"),
                    .siteDomain = std::string("empty.com")});
   run();
   EXPECT_EQ(*db.text("SELECT category FROM site_identity WHERE domain = 'empty.com'"), "Reference");
@@ -114,8 +118,9 @@ TEST_F(StartupRepairsTest, SiteRepairsRunInTheSameWrite) {
 
 TEST_F(StartupRepairsTest, AFailingStepRollsTheWholeRepairWriteBack) {
   insertBlock(db, {});
-  db.execute("INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) VALUES "
-             "('empty.com', '', 1, 1, 0), ('known.com', NULL, 1, 1, 0)");
+  db.execute(
+      "INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) VALUES "
+      "('empty.com', '', 1, 1, 0), ('known.com', NULL, 1, 1, 0)");
   OrluneStartupRepairs repairs(services(), writers);
   const int failures = testing::sweepInjectedFailures(db, {"blocks", "site_identity", "meta"}, [&] {
     db.queue().write(
@@ -151,7 +156,8 @@ TEST(StartupRepairsOpenTest, ASecondOpenOfAConsistentFileWritesNothing) {
   EXPECT_EQ(std::filesystem::file_size(wal, ec), 0u);
   EXPECT_EQ(db->writer().read([](Connection& c) {
     return c.queryInt64("SELECT COUNT(*) FROM blocks WHERE work_type = 'Coding'").value_or(0);
-  }), 10);
+  }),
+            10);
 }
 
 }  // namespace

@@ -8,10 +8,12 @@ void RecordingRollupWriter::updateCreditedMs(Connection& connection, const std::
                                              const StreamOwnership&) {
   calls.push_back("credit " + day);
   // A write of its own, so that the test sees it survive or roll back.
-  connection.run("UPDATE day_rollups SET credited_ms = 1, uncredited_ms = 2 WHERE day = ?", sqlArguments(day));
+  connection.run("UPDATE day_rollups SET credited_ms = 1, uncredited_ms = 2 WHERE day = ?",
+                 sqlArguments(day));
 }
 
-std::set<std::int64_t> FakeStreamModel::thingsWithEvidenceBefore(std::int64_t instantMs, Connection& connection) {
+std::set<std::int64_t> FakeStreamModel::thingsWithEvidenceBefore(std::int64_t instantMs,
+                                                                 Connection& connection) {
   calls.push_back("evidence before " + std::to_string(instantMs));
   std::set<std::int64_t> things;
   connection.forEach(

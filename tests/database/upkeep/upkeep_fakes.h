@@ -17,8 +17,8 @@ class RecordingRollupWriter final : public DayRollupWriter {
   std::vector<std::string> calls;
   bool writeRollup(Connection&, const std::string& day, const std::vector<Block>& blocks, std::int64_t nowMs,
                    const Calendar&, const StreamOwnership* ownership) override {
-    calls.push_back("rollup " + day + " blocks=" + std::to_string(blocks.size()) + " now=" + std::to_string(nowMs) +
-                    (ownership ? " owned" : ""));
+    calls.push_back("rollup " + day + " blocks=" + std::to_string(blocks.size()) +
+                    " now=" + std::to_string(nowMs) + (ownership ? " owned" : ""));
     return true;
   }
   void updateCreditedMs(Connection& connection, const std::string& day, const StreamOwnership&) override;
@@ -50,13 +50,14 @@ class FakeStreamModel final : public StreamModelMaintenance {
     return std::make_shared<FakeOwnership>(++loads);
   }
   std::set<std::int64_t> thingsWithEvidenceBefore(std::int64_t instantMs, Connection& connection) override;
-  std::vector<std::string> daysWithChangedOwnership(const std::set<std::int64_t>& things, const StreamOwnership&,
-                                                    const StreamOwnership&, Connection&) override {
+  std::vector<std::string> daysWithChangedOwnership(const std::set<std::int64_t>& things,
+                                                    const StreamOwnership&, const StreamOwnership&,
+                                                    Connection&) override {
     calls.push_back("changed things=" + std::to_string(things.size()));
     return changedDays;
   }
-  void recomputeDays(const std::vector<std::string>& days, const StreamOwnership&, std::int64_t, const Calendar&,
-                     bool rebuildProfiles, Connection&) override {
+  void recomputeDays(const std::vector<std::string>& days, const StreamOwnership&, std::int64_t,
+                     const Calendar&, bool rebuildProfiles, Connection&) override {
     std::string call = "recompute";
     for (const auto& d : days) call += " " + d;
     calls.push_back(call + (rebuildProfiles ? " profiles" : ""));

@@ -13,8 +13,10 @@ std::int64_t insertBlock(Connection& connection, const BlockSeed& seed) {
                                   std::stoi(seed.day.substr(8, 2)), 8);
   const std::int64_t start = base + previous * 60'000;
   connection.run(
-      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, url, category, activity_type, day, thing_id, "
-      "site_domain, work_type, typing_seconds, active_seconds) VALUES (?, ?, ?, ?, ?, ?, 'app', ?, ?, ?, ?, ?, ?)",
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, url, category, activity_type, day, "
+      "thing_id, "
+      "site_domain, work_type, typing_seconds, active_seconds) VALUES (?, ?, ?, ?, ?, ?, 'app', ?, ?, ?, ?, "
+      "?, ?)",
       sqlArguments(start, start + 60'000, seed.appName, seed.bundleID, seed.url, seed.category, seed.day,
                    seed.thingID, seed.siteDomain, seed.workType, seed.typingSeconds, seed.activeSeconds));
   return connection.lastInsertRowId();
@@ -33,7 +35,8 @@ StatementLog::~StatementLog() { sqlite3_trace_v2(connection_.handle(), 0, nullpt
 
 int StatementLog::onTrace(unsigned, void* context, void* statement, void*) {
   auto* log = static_cast<StatementLog*>(context);
-  if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement))) log->statements_.emplace_back(sql);
+  if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
+    log->statements_.emplace_back(sql);
   return 0;
 }
 

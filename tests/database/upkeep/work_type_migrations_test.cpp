@@ -23,9 +23,11 @@ class WorkTypeMigrationRepairs final : public MigrationRepairs {
   void backfillBrowserIdentities(Connection&, const std::vector<std::string>&) const override {}
   void recordCurrentCivilTimeZone(Connection&, const Calendar&, std::int64_t) const override {}
   void reclassifyBlockWorkTypes(Connection& c, std::int64_t nowMs, const Calendar& calendar) const override {
-    touched.push_back(orlune::reclassifyBlockWorkTypes(c, ReclassificationScope::all(), nowMs, calendar, writers));
+    touched.push_back(
+        orlune::reclassifyBlockWorkTypes(c, ReclassificationScope::all(), nowMs, calendar, writers));
   }
-  void repairBrowserWritingWorkTypes(Connection& c, std::int64_t nowMs, const Calendar& calendar) const override {
+  void repairBrowserWritingWorkTypes(Connection& c, std::int64_t nowMs,
+                                     const Calendar& calendar) const override {
     touched.push_back(orlune::repairBrowserWritingWorkTypes(c, nowMs, calendar, writers));
   }
   void nameWholeSiteItems(Connection&) const override {}
@@ -44,7 +46,8 @@ TEST(WorkTypeMigrationsTest, RowsOfTheOldShapeAreRepairedByTheirMigrations) {
   fixture.migrate("v32-attendee-identity-signal-version");
   // Blocks as a build of that time stored them.
   fixture.execute(
-      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, work_type) VALUES "
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, work_type) "
+      "VALUES "
       "(0, 60000, 'Code', 'com.microsoft.VSCode', 'Development', 'app', '1970-01-01', 'Unclassified'), "
       "(60000, 120000, 'Firefox', 'org.mozilla.firefox', 'Reference', 'app', '1970-01-01', 'Writing'), "
       "(120000, 180000, 'Notes', 'com.example.notes', 'Reference', 'app', '1970-01-01', 'Writing')");

@@ -19,7 +19,8 @@ using testing::TestDatabase;
 constexpr std::int64_t kReclassifyNow = 1'710'000'000'000;
 
 std::vector<std::string> reclassify(TestDatabase& db, const ReclassificationScope& scope,
-                                    RecordingDerivedDayWriters& writers, std::vector<std::string>* statements = nullptr) {
+                                    RecordingDerivedDayWriters& writers,
+                                    std::vector<std::string>* statements = nullptr) {
   return db.queue().write([&](Connection& c) {
     StatementLog log(c);
     auto days = reclassifyBlockWorkTypes(c, scope, kReclassifyNow, Calendar::utc(), writers);
@@ -39,8 +40,8 @@ std::vector<std::string> only(const std::vector<std::string>& statements, const 
 TEST(WorkTypeReclassificationTest, NothingToDoRunsOneSelectAndRefreshesNothing) {
   TestDatabase db;
   insertBlock(db, {.workType = std::string("Coding")});
-  insertBlock(db, {.category = "Other"});                  // "Other" is never selected
-  insertBlock(db, {.workType = std::nullopt});              // neither is NULL
+  insertBlock(db, {.category = "Other"});       // "Other" is never selected
+  insertBlock(db, {.workType = std::nullopt});  // neither is NULL
   RecordingDerivedDayWriters writers;
   std::vector<std::string> statements;
   EXPECT_TRUE(reclassify(db, ReclassificationScope::all(), writers, &statements).empty());
@@ -94,7 +95,8 @@ TEST(WorkTypeReclassificationTest, ScopesMatchOneSiteExactlyOrOneApplicationWith
   const auto site = insertBlock(db, {.siteDomain = std::string("example.com")});
   const auto subdomain = insertBlock(db, {.siteDomain = std::string("docs.example.com")});
   const auto appOnly = insertBlock(db, {.appName = "Mail"});
-  const auto appWithSite = insertBlock(db, {.appName = "Mail", .siteDomain = std::string("mail.example.org")});
+  const auto appWithSite =
+      insertBlock(db, {.appName = "Mail", .siteDomain = std::string("mail.example.org")});
   RecordingDerivedDayWriters writers;
 
   reclassify(db, ReclassificationScope::site("example.com"), writers);
@@ -103,7 +105,8 @@ TEST(WorkTypeReclassificationTest, ScopesMatchOneSiteExactlyOrOneApplicationWith
 
   reclassify(db, ReclassificationScope::app("Mail"), writers);
   EXPECT_EQ(*db.text("SELECT work_type FROM blocks WHERE id = " + std::to_string(appOnly)), "Coding");
-  EXPECT_EQ(*db.text("SELECT work_type FROM blocks WHERE id = " + std::to_string(appWithSite)), "Unclassified");
+  EXPECT_EQ(*db.text("SELECT work_type FROM blocks WHERE id = " + std::to_string(appWithSite)),
+            "Unclassified");
   EXPECT_EQ(*db.text("SELECT work_type FROM blocks WHERE id = " + std::to_string(subdomain)), "Unclassified");
 }
 
@@ -120,23 +123,34 @@ TEST(WorkTypeReclassificationTest, ResumesAfterAGivenId) {
   EXPECT_EQ(*db.text("SELECT work_type FROM blocks WHERE id = " + std::to_string(second)), "Coding");
 }
 
-TEST(WorkTypeReclassificationTest, BrowserWritingRepairMovesOnlyBrowserBlocksTheClassifierNoLongerCallsWriting) {
+TEST(WorkTypeReclassificationTest,
+     BrowserWritingRepairMovesOnlyBrowserBlocksTheClassifierNoLongerCallsWriting) {
   TestDatabase db;
-  ClassifyWorkInput stillWriting{.bundleID = "com.google.Chrome", .siteDomain = std::string("docs.google.com"),
-                                 .category = Category::documentation, .typingSeconds = 50, .activeSeconds = 60};
+  ClassifyWorkInput stillWriting{.bundleID = "com.google.Chrome",
+                                 .siteDomain = std::string("docs.google.com"),
+                                 .category = Category::documentation,
+                                 .typingSeconds = 50,
+                                 .activeSeconds = 60};
   ASSERT_EQ(stillWriting.classify(), WorkType::writing);
   db.queue().write([](Connection& c) {
     for (int i = 0; i < 900; ++i) {
-      insertBlock(c, {.day = i % 2 ? "2024-03-05" : "2024-03-04", .category = "Reference",
-                      .workType = std::string("Writing"), .bundleID = "org.mozilla.firefox"});
+      insertBlock(c, {.day = i % 2 ? "2024-03-05" : "2024-03-04",
+                      .category = "Reference",
+                      .workType = std::string("Writing"),
+                      .bundleID = "org.mozilla.firefox"});
     }
   });
-  const auto kept = insertBlock(db, {.day = "2024-03-08", .category = "Documentation",
-                                     .workType = std::string("Writing"), .bundleID = "com.google.Chrome",
-                                     .siteDomain = std::string("docs.google.com"), .typingSeconds = 50,
+  const auto kept = insertBlock(db, {.day = "2024-03-08",
+                                     .category = "Documentation",
+                                     .workType = std::string("Writing"),
+                                     .bundleID = "com.google.Chrome",
+                                     .siteDomain = std::string("docs.google.com"),
+                                     .typingSeconds = 50,
                                      .activeSeconds = 60});
-  const auto native = insertBlock(db, {.day = "2024-03-09", .category = "Reference",
-                                       .workType = std::string("Writing"), .bundleID = "com.example.notes"});
+  const auto native = insertBlock(db, {.day = "2024-03-09",
+                                       .category = "Reference",
+                                       .workType = std::string("Writing"),
+                                       .bundleID = "com.example.notes"});
   RecordingDerivedDayWriters writers;
   std::vector<std::string> statements;
   const auto days = db.queue().write([&](Connection& c) {

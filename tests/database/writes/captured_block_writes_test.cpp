@@ -272,7 +272,8 @@ TEST(LatestBlockEndTest, IsOneDescentOfTheEndIndex) {
                 [&](const Row& row) { plan.push_back(row.text("detail")); });
     });
     ASSERT_EQ(plan.size(), 1u) << statement;
-    EXPECT_EQ(plan[0].rfind("SEARCH blocks USING COVERING INDEX idx_blocks_end", 0), 0u) << statement << ": " << plan[0];
+    EXPECT_EQ(plan[0].rfind("SEARCH blocks USING COVERING INDEX idx_blocks_end", 0), 0u)
+        << statement << ": " << plan[0];
   }
 }
 
@@ -312,7 +313,8 @@ TEST(LatestBlockEndTest, CostDoesNotGrowWithTheLongestBlock) {
           &steps);
       (void)latestStoredBlockEnd(c);
       (void)latestStoredBlockEndAtOrBefore(c, kNoon);
-      c.forEach(meeting_span_write_sql::kRestampedDays, sqlArguments(kNoon - 60'000, kNoon), [](const Row&) {});
+      c.forEach(meeting_span_write_sql::kRestampedDays, sqlArguments(kNoon - 60'000, kNoon),
+                [](const Row&) {});
       sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
     });
     return steps;
@@ -352,7 +354,7 @@ TEST_F(CapturedBlockTest, StoredFutureEndsAreClampedSoNoSecondCountsTwice) {
   auto rows = blocks();
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[1].start, now - 120'000);
-  EXPECT_EQ(rows[1].end, now - 60'000);  // ends where the new block starts
+  EXPECT_EQ(rows[1].end, now - 60'000);    // ends where the new block starts
   EXPECT_EQ(rows[2].start, now - 60'000);  // wholly in the future: emptied
   EXPECT_EQ(rows[2].end, now - 60'000);
   EXPECT_EQ(rows[2].day, "2024-06-10");

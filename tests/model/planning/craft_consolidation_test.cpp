@@ -11,7 +11,6 @@ namespace {
 
 using namespace planning_testing;
 
-
 std::vector<CraftInterval> windowsFrom(const std::vector<int>& halfHours) {
   std::vector<CraftInterval> windows;
   for (int h : halfHours) {

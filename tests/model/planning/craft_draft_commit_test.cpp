@@ -24,7 +24,8 @@ class CraftDraftCommitTest : public ::testing::Test {
   void SetUp() override {
     snapshot = db().insertSnapshot();
     db().insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
-    db().write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kCommitNow); });
+    db().write(
+        [&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kCommitNow); });
   }
   void choose(std::int64_t proposalID, CraftProposalChoice choice) {
     db().queue().write([&](Connection& c) {

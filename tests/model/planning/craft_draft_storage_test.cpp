@@ -37,7 +37,8 @@ class CraftDraftStorageTest : public ::testing::Test {
     return db.write([&](CraftPersistence p) { return p.activateDraft(draft, now); });
   }
   bool choose(CraftProposalChoice choice, std::int64_t proposalID, std::int64_t version) {
-    return db.write([&](CraftPersistence p) { return p.setChoice(choice, kStorageNow + 1, proposalID, version); });
+    return db.write(
+        [&](CraftPersistence p) { return p.setChoice(choice, kStorageNow + 1, proposalID, version); });
   }
   CraftProposalRow proposal(std::int64_t id) {
     return *db.queue().read([&](Connection& c) { return CraftPersistence{c}.loadDraft(1); })->proposal(id);
@@ -181,7 +182,8 @@ TEST_F(CraftDraftStorageTest, ChoicesAndCursorNeedAnActiveProvisionalGeneration)
   store(craftDraft({{1}}, 0, snapshot));
   EXPECT_TRUE(db.write([](CraftPersistence p) { return p.setCursor(2, kStorageNow, 1); }));
   EXPECT_EQ(db.text("SELECT cursor || '/' || version FROM craft_draft_generations WHERE id = 1"), "2/1");
-  EXPECT_FALSE(db.write([](CraftPersistence p) { return p.markStale(kStorageNow, 1, 0); }));  // version moved on
+  EXPECT_FALSE(
+      db.write([](CraftPersistence p) { return p.markStale(kStorageNow, 1, 0); }));  // version moved on
   EXPECT_TRUE(db.write([](CraftPersistence p) { return p.markStale(kStorageNow, 1, 1); }));
   EXPECT_EQ(db.text("SELECT phase || is_active FROM craft_draft_generations WHERE id = 1"), "stale1");
   EXPECT_FALSE(db.write([](CraftPersistence p) { return p.setCursor(3, kStorageNow, 1); }));

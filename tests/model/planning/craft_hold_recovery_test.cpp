@@ -43,14 +43,16 @@ class CraftHoldRecoveryTest : public ::testing::Test {
   }
   bool markUnknown(std::string_view day = "2025-01-04") {
     const auto version = row().version;
-    return db.write([&](CraftPersistence p) { return p.markWriteUnknown(1, version, day, kRecoveryNow + 5); });
+    return db.write(
+        [&](CraftPersistence p) { return p.markWriteUnknown(1, version, day, kRecoveryNow + 5); });
   }
   // The hold written with receipt "evt-9" and its event (id 7) synchronised.
   void writeHold(std::string_view eventState = "active", std::int64_t eventStart = craftMondayAt(33)) {
     claim();
     const auto version = row().version;
     ASSERT_TRUE(db.write([&](CraftPersistence p) {
-      return p.recordWriteResult(CraftHoldWriteState::written, std::string("evt-9"), kRecoveryNow, 1, version);
+      return p.recordWriteResult(CraftHoldWriteState::written, std::string("evt-9"), kRecoveryNow, 1,
+                                 version);
     }));
     db.insertEvent(7, eventStart, craftMondayAt(34), "2025-01-07", "occ-7", "cal", "src",
                    "evt-9@" + std::to_string(craftMondayAt(33)));
@@ -70,9 +72,10 @@ TEST_F(CraftHoldRecoveryTest, AnUnknownOutcomeLeavesACapsuleOfTheMarker) {
   const auto capsules =
       db.queue().read([](Connection& c) { return CraftPersistence{c}.unknownRecoveryCapsules(); });
   ASSERT_EQ(capsules.size(), 1u);
-  EXPECT_EQ(capsules[0], (CraftUnknownRecoveryCapsuleRow{
-                             kNonce, 1, "cal", "src", craftMondayAt(33), craftMondayAt(34), 3'600'000,
-                             "2025-01-04", kRecoveryNow, 0, CraftHoldWriteState::unknown, std::nullopt, kRecoveryNow + 5}));
+  EXPECT_EQ(capsules[0],
+            (CraftUnknownRecoveryCapsuleRow{kNonce, 1, "cal", "src", craftMondayAt(33), craftMondayAt(34),
+                                            3'600'000, "2025-01-04", kRecoveryNow, 0,
+                                            CraftHoldWriteState::unknown, std::nullopt, kRecoveryNow + 5}));
   EXPECT_EQ(row().state, CraftHoldWriteState::unknown);
   EXPECT_EQ(row().version, 2);
   // Not "writing" any more: refused.
@@ -146,17 +149,17 @@ TEST_F(CraftHoldRecoveryTest, MissingCandidatesNeedTheExactEventMarkedMissing) {
 TEST_F(CraftHoldRecoveryTest, ARevivedHoldIsWrittenAgainAndItsEventActive) {
   writeHold("missing");
   const auto version = row().version;
-  EXPECT_FALSE(
-      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-10", kRecoveryNow); }));
-  EXPECT_TRUE(
-      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version, 7, "evt-10", kRecoveryNow); }));
+  EXPECT_FALSE(db.write(
+      [&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-10", kRecoveryNow); }));
+  EXPECT_TRUE(db.write(
+      [&](CraftPersistence p) { return p.reviveMissingHold(1, version, 7, "evt-10", kRecoveryNow); }));
   EXPECT_EQ(row().state, CraftHoldWriteState::written);
   EXPECT_EQ(row().receipt, "evt-10");
   EXPECT_EQ(row().version, version + 1);
   EXPECT_EQ(db.text("SELECT deletion_state || ifnull(missing_generation, '-') FROM events"), "active-");
   // The event is no longer missing: refused.
-  EXPECT_FALSE(
-      db.write([&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-11", kRecoveryNow); }));
+  EXPECT_FALSE(db.write(
+      [&](CraftPersistence p) { return p.reviveMissingHold(1, version + 1, 7, "evt-11", kRecoveryNow); }));
 }
 
 TEST_F(CraftHoldRecoveryTest, AnObservedDeletionSeedsScrubsAndSuppresses) {
@@ -230,8 +233,9 @@ TEST_F(CraftHoldRecoveryTest, GuardedRecoveryThrowsWhileACleanupQuiesces) {
   EXPECT_THROW(observe(), CraftPersistenceFailure);
   EXPECT_THROW(db.write([](CraftPersistence p) { return p.reviveMissingHold(1, 2, 7, "x", kRecoveryNow); }),
                CraftPersistenceFailure);
-  EXPECT_THROW(db.write([](CraftPersistence p) { return p.markWriteUnknown(1, 2, "2025-01-04", kRecoveryNow); }),
-               CraftPersistenceFailure);
+  EXPECT_THROW(
+      db.write([](CraftPersistence p) { return p.markWriteUnknown(1, 2, "2025-01-04", kRecoveryNow); }),
+      CraftPersistenceFailure);
   EXPECT_EQ(db.dump(), before);
 }
 

@@ -29,7 +29,8 @@ class CraftHoldWriteTest : public ::testing::Test {
   void SetUp() override {
     const auto snapshot = db.insertSnapshot();
     db.insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
-    db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kTransitionNow); });
+    db.write(
+        [&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kTransitionNow); });
     db.execute(
         "INSERT INTO craft_hold_writes (generation_id, proposal_id, state, version, lifecycle_epoch, "
         "deadline_ts, "
@@ -42,7 +43,8 @@ class CraftHoldWriteTest : public ::testing::Test {
   CraftHoldWriteRow row(std::int64_t id) {
     return *db.queue().read([&](Connection& c) { return CraftHoldWriteRow::fetch(c, id); });
   }
-  std::optional<CraftHoldWriteRow> claim(std::int64_t id, std::int64_t version, std::int64_t now = kTransitionNow) {
+  std::optional<CraftHoldWriteRow> claim(std::int64_t id, std::int64_t version,
+                                         std::int64_t now = kTransitionNow) {
     return db.write([&](CraftPersistence p) { return p.beginHoldWrite(id, version, now, preparedWrite()); });
   }
   bool fence(std::int64_t id, std::int64_t version, std::int64_t epoch) {
@@ -59,9 +61,14 @@ struct TransitionOperation {
 
 const std::vector<TransitionOperation>& transitionOperations() {
   static const std::vector<TransitionOperation> ops = {
-      {"begin", [](CraftPersistence p) { return p.beginHoldWrite(1, 0, kTransitionNow, preparedWrite()).has_value(); }},
+      {"begin",
+       [](CraftPersistence p) {
+         return p.beginHoldWrite(1, 0, kTransitionNow, preparedWrite()).has_value();
+       }},
       {"release",
-       [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::staged, kTransitionNow, 1, 0); }},
+       [](CraftPersistence p) {
+         return p.releaseHoldWrite(CraftHoldWriteState::staged, kTransitionNow, 1, 0);
+       }},
       {"written",
        [](CraftPersistence p) {
          return p.recordWriteResult(CraftHoldWriteState::written, std::string("r-9"), kTransitionNow, 1, 0);
@@ -77,9 +84,13 @@ const std::vector<TransitionOperation>& transitionOperations() {
       {"reset", [](CraftPersistence p) { return p.resetWritingToPending(kTransitionNow, 1, 0); }},
       {"retry", [](CraftPersistence p) { return p.retryFailedWrite(kTransitionNow, 1, 0); }},
       {"conflict",
-       [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::conflict, kTransitionNow, 1, 0); }},
+       [](CraftPersistence p) {
+         return p.markWrittenHold(CraftHoldWriteState::conflict, kTransitionNow, 1, 0);
+       }},
       {"unknown",
-       [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::unknown, kTransitionNow, 1, 0); }},
+       [](CraftPersistence p) {
+         return p.markWrittenHold(CraftHoldWriteState::unknown, kTransitionNow, 1, 0);
+       }},
   };
   return ops;
 }
@@ -200,8 +211,9 @@ TEST_F(CraftHoldWriteTest, ARowOfAnotherEpochCannotBeClaimedNorPassTheFence) {
 
 TEST_F(CraftHoldWriteTest, AReleaseLeavesNoTraceWhileAResetKeepsTheAttempt) {
   ASSERT_TRUE(claim(1, 0));
-  EXPECT_TRUE(db.write(
-      [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::staged, kTransitionNow + 1, 1, 1); }));
+  EXPECT_TRUE(db.write([](CraftPersistence p) {
+    return p.releaseHoldWrite(CraftHoldWriteState::staged, kTransitionNow + 1, 1, 1);
+  }));
   auto released = row(1);
   EXPECT_EQ(released.state, CraftHoldWriteState::staged);
   EXPECT_EQ(released.attemptCount, 0);
@@ -220,8 +232,9 @@ TEST_F(CraftHoldWriteTest, AReleaseLeavesNoTraceWhileAResetKeepsTheAttempt) {
   db.execute("UPDATE craft_hold_writes SET attempt_count = 0 WHERE id = 2");
   ASSERT_TRUE(claim(2, 2));
   db.execute("UPDATE craft_hold_writes SET attempt_count = 0 WHERE id = 2");
-  EXPECT_TRUE(db.write(
-      [](CraftPersistence p) { return p.releaseHoldWrite(CraftHoldWriteState::pending, kTransitionNow, 2, 3); }));
+  EXPECT_TRUE(db.write([](CraftPersistence p) {
+    return p.releaseHoldWrite(CraftHoldWriteState::pending, kTransitionNow, 2, 3);
+  }));
   EXPECT_EQ(row(2).attemptCount, 0);
 }
 
@@ -277,9 +290,11 @@ TEST_F(CraftHoldWriteTest, GuardedTransitionsThrowWhileACleanupQuiesces) {
     }
   };
   expectCleanup([](CraftPersistence p) { return p.retryFailedWrite(kTransitionNow, 1, 2); });
-  expectCleanup([](CraftPersistence p) { return p.beginHoldWrite(2, 0, kTransitionNow, preparedWrite()).has_value(); });
   expectCleanup(
-      [](CraftPersistence p) { return p.markWrittenHold(CraftHoldWriteState::conflict, kTransitionNow, 1, 2); });
+      [](CraftPersistence p) { return p.beginHoldWrite(2, 0, kTransitionNow, preparedWrite()).has_value(); });
+  expectCleanup([](CraftPersistence p) {
+    return p.markWrittenHold(CraftHoldWriteState::conflict, kTransitionNow, 1, 2);
+  });
   EXPECT_EQ(db.dump(), before);
   db.setLifecycle(0, "open");
   EXPECT_TRUE(db.write([](CraftPersistence p) { return p.retryFailedWrite(kTransitionNow, 1, 2); }));

@@ -74,7 +74,8 @@ TEST_F(CraftLifecycleTest, SettlingADayWritesItsOutcomeOnce) {
   const auto past =
       db.queue().read([](Connection& c) { return CraftPersistence{c}.pastDayPlans("2025-01-07"); });
   ASSERT_EQ(past, (std::vector<CraftDayPlanRow>{plan("2025-01-06")}));
-  EXPECT_TRUE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kLifecycleNow + 1); }));
+  EXPECT_TRUE(
+      db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kLifecycleNow + 1); }));
   EXPECT_EQ(
       db.text(
           "SELECT day || week_start || scheduled_usable_ms || '/' || accepted_usable_ms || '/' || "
@@ -83,7 +84,8 @@ TEST_F(CraftLifecycleTest, SettlingADayWritesItsOutcomeOnce) {
   EXPECT_EQ(ids("craft_day_plans", "day"), "2025-01-07");
   EXPECT_EQ(db.count("SELECT revision FROM craft_evidence_state"), 1);
   // A second settlement finds no plan.
-  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kLifecycleNow + 2); }));
+  EXPECT_FALSE(
+      db.write([&](CraftPersistence p) { return p.settleDayOutcome(past[0], 150, kLifecycleNow + 2); }));
   EXPECT_EQ(db.count("SELECT revision FROM craft_evidence_state"), 1);
 }
 
@@ -92,14 +94,16 @@ TEST_F(CraftLifecycleTest, ARecommittedDayIsNotSettledFromTheOldPlan) {
   stored.committedAt = kLifecycleNow + 5;
   insertPlan(stored);
   const auto before = db.dump();
-  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 1, kLifecycleNow); }));
+  EXPECT_FALSE(
+      db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 1, kLifecycleNow); }));
   EXPECT_EQ(db.dump(), before);
 }
 
 TEST_F(CraftLifecycleTest, AnOutcomeOnceWrittenIsKeptWhileTheReplacedPlanGoes) {
   insertPlan(plan("2025-01-06"));
   db.execute("INSERT INTO craft_day_outcomes VALUES ('2025-01-06', '2025-01-06', 1, 1, 1, 0, 0)");
-  EXPECT_FALSE(db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 9, kLifecycleNow); }));
+  EXPECT_FALSE(
+      db.write([&](CraftPersistence p) { return p.settleDayOutcome(plan("2025-01-06"), 9, kLifecycleNow); }));
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM craft_day_plans"), 0);
   EXPECT_EQ(db.count("SELECT realized_usable_ms FROM craft_day_outcomes"), 1);
   EXPECT_EQ(db.count("SELECT revision FROM craft_evidence_state"), 0);
@@ -169,14 +173,16 @@ TEST_F(CraftLifecycleTest, AnAbortedCleanupStillReopensAtTheNextEpoch) {
 // A quit or crash while a cleanup waited left the lifecycle "quiescing":
 // the next launch releases it so that planning is not locked for good.
 TEST_F(CraftLifecycleTest, ALaunchReleasesACleanupAbandonedByAnEarlierProcess) {
-  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); }), std::nullopt);
+  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); }),
+            std::nullopt);
   EXPECT_EQ(lifecycle(), (CraftLifecycleStateRow{1, 0, CraftCleanupState::open, 0}));
 
   insertGeneration(1, "2025-01-06", "2025-01-12");
   insertWrite(1, "pending", 0);
   db.write([](CraftPersistence p) { return p.beginCleanup(0); });
   // The process ends here; a guarded write of the next process would throw.
-  EXPECT_THROW(db.write([](CraftPersistence p) { return p.setCursor(1, kLifecycleNow, 1); }), CraftPersistenceFailure);
+  EXPECT_THROW(db.write([](CraftPersistence p) { return p.setCursor(1, kLifecycleNow, 1); }),
+               CraftPersistenceFailure);
   const auto released = db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); });
   EXPECT_EQ(released, (CraftLifecycleStateRow{1, 1, CraftCleanupState::open, 2}));
   // The pending write moved with the epoch and can be claimed again; a new
@@ -258,7 +264,8 @@ TEST_F(CraftLifecycleTest, ARetentionCutoffInsideAKeptWeekPurgesWithoutFailing) 
   db.insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
   db.insertEvent(2, craftMondayAt(-80), craftMondayAt(-79.5), "2025-01-02", "occ-2");
   db.insertEvent(3, craftMondayAt(-10), craftMondayAt(-9.5), "2025-01-05", "occ-3");
-  db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 0, snapshot), kLifecycleNow); });
+  db.write(
+      [&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 0, snapshot), kLifecycleNow); });
   auto old = craftDraft({{2}}, 0, snapshot);
   old.targetWeekStart = "2024-12-30";
   old.targetWeekEnd = "2025-01-05";
@@ -284,12 +291,14 @@ TEST_F(CraftLifecycleTest, ARetentionCutoffInsideAKeptWeekPurgesWithoutFailing) 
 
 TEST_F(CraftLifecycleTest, ClearAllErasesEveryPlanningRowAndBumpsTheRevision) {
   db.insertEvent(1, craftMondayAt(14), craftMondayAt(14.5), "2025-01-06", "occ-1");
-  db.write([&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kLifecycleNow); });
+  db.write(
+      [&](CraftPersistence p) { return p.activateDraft(craftDraft({{1}}, 1, snapshot), kLifecycleNow); });
   insertWrite(1, "pending", 0);
   insertPlan(plan("2025-01-07"));
   const auto row = db.write([](CraftPersistence p) { return p.beginCleanup(0); });
-  ASSERT_TRUE(db.write(
-      [&](CraftPersistence p) { return p.finishCleanup(row->epoch, CraftCleanupScope::clearAll(), kLifecycleNow); }));
+  ASSERT_TRUE(db.write([&](CraftPersistence p) {
+    return p.finishCleanup(row->epoch, CraftCleanupScope::clearAll(), kLifecycleNow);
+  }));
   for (const char* table :
        {"craft_draft_generations", "craft_proposals", "craft_hold_writes", "craft_day_plans", "events"}) {
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM " + std::string(table)), 0) << table;
@@ -330,7 +339,8 @@ TEST_F(CraftLifecycleTest, FinishedWeeksAndAMissingLifecycleRow) {
       db.queue().read([](Connection& c) { return CraftPersistence{c}.hasDraftsEnding("2025-01-12"); }));
   db.execute("DELETE FROM craft_lifecycle_state");
   EXPECT_THROW(lifecycle(), CraftPersistenceFailure);
-  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); }), std::nullopt);
+  EXPECT_EQ(db.write([](CraftPersistence p) { return p.releaseAbandonedCleanup(kLifecycleNow); }),
+            std::nullopt);
 }
 
 }  // namespace

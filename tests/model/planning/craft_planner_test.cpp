@@ -9,7 +9,6 @@ namespace {
 
 using namespace planning_testing;
 
-
 // Monday 09:00–17:00 with a movable meeting 10:30–11:00 and a group meeting
 // 12:00–13:00; the threshold is two hours.
 CraftPlannerInput mondayScenario() {

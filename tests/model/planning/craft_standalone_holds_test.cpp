@@ -9,7 +9,6 @@ namespace {
 
 using namespace planning_testing;
 
-
 std::vector<std::int64_t> holdStarts(const std::vector<CraftStandaloneHoldDraft>& holds) {
   std::vector<std::int64_t> starts;
   for (const auto& hold : holds) starts.push_back(hold.hold.start);

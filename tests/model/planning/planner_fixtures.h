@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/calendar.h"
-#include "model/planning/craft_planner_input.h"
 #include "model/day/focus_bucket.h"
+#include "model/planning/craft_planner_input.h"
 
 namespace orlune::planning_testing {
 

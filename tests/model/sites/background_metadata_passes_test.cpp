@@ -27,7 +27,9 @@ class BackgroundPassesTest : public ::testing::Test {
       return home.fetch(std::string(domain));
     };
     deps.now = [this] { return nowMs; };
-    deps.siteOverrideMatches = [this](std::string_view domain) { return overrides.contains(std::string(domain)); };
+    deps.siteOverrideMatches = [this](std::string_view domain) {
+      return overrides.contains(std::string(domain));
+    };
     resolver = std::make_unique<SiteCategoryResolver>(std::move(deps));
   }
 
@@ -40,7 +42,8 @@ class BackgroundPassesTest : public ::testing::Test {
     database.putIdentity(row);
   }
 
-  void metadata(const std::string& domain, std::string keywords, bool succeeded, std::int64_t fetchedAt, int attempts) {
+  void metadata(const std::string& domain, std::string keywords, bool succeeded, std::int64_t fetchedAt,
+                int attempts) {
     SiteMetadata row;
     row.domain = domain;
     row.keywords = std::move(keywords);

@@ -43,16 +43,17 @@ class FaviconStoreTest : public ::testing::Test {
   }
 
   FaviconStore makeStore() {
-    return FaviconStore(database.queue(), main,
-                        [this](const std::filesystem::path& path) -> std::shared_ptr<const FaviconImage> {
-                          ++loads;
-                          std::ifstream in(path, std::ios::binary);
-                          if (!in) return nullptr;
-                          std::string bytes((std::istreambuf_iterator<char>(in)), {});
-                          if (bytes.empty()) return nullptr;
-                          return std::make_shared<NamedImage>(bytes);
-                        },
-                        folder);
+    return FaviconStore(
+        database.queue(), main,
+        [this](const std::filesystem::path& path) -> std::shared_ptr<const FaviconImage> {
+          ++loads;
+          std::ifstream in(path, std::ios::binary);
+          if (!in) return nullptr;
+          std::string bytes((std::istreambuf_iterator<char>(in)), {});
+          if (bytes.empty()) return nullptr;
+          return std::make_shared<NamedImage>(bytes);
+        },
+        folder);
   }
 
   testing::SiteTestDatabase database;

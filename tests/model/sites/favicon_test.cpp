@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -43,7 +42,9 @@ TEST(FaviconFilesTest, OnlyImagesAndHarmlessDrawingsAreAccepted) {
 
 TEST(FaviconFilesTest, StemsKeepSafeCharactersOnly) {
   EXPECT_EQ(iconFileStem("xn--bcher-kva.example"), "xn--bcher-kva.example");
-  EXPECT_EQ(iconFileStem("b\xC3\xBC" "cher.example"), "b_cher.example");
+  EXPECT_EQ(iconFileStem("b\xC3\xBC"
+                         "cher.example"),
+            "b_cher.example");
   EXPECT_EQ(iconFileStem("e\xCC\x81t\xC3\xA9.fr"), "_t_.fr");  // a decomposed é counts once
   EXPECT_EQ(iconFileStem("a/../b\r\nc"), "a_.._b_c");
   const std::string stem = iconFileStem(std::string(400, 'a'));
@@ -82,7 +83,8 @@ TEST(WebManifestTest, DecodesAndPicksTheIconNearest128) {
   ASSERT_TRUE(manifest);
   EXPECT_EQ(manifest->name, "Acme");
   EXPECT_EQ(bestManifestIcon(*manifest->icons)->src, "c.png");
-  EXPECT_EQ(bestManifestIcon({{"", "128x128"}, {"first.png", "any"}, {"second.png", std::nullopt}})->src, "first.png");
+  EXPECT_EQ(bestManifestIcon({{"", "128x128"}, {"first.png", "any"}, {"second.png", std::nullopt}})->src,
+            "first.png");
   EXPECT_EQ(bestManifestIcon({{"", "128x128"}}), std::nullopt);
   EXPECT_FALSE(WebManifest::decode(R"({"icons":[{"sizes":"48x48"}]})"));  // an icon without src
   EXPECT_FALSE(WebManifest::decode(R"({"name":5})"));
@@ -107,7 +109,8 @@ TEST(FaviconServiceHelpersTest, ExtensionsAndLinks) {
   EXPECT_EQ(FaviconService::fileExtension(std::nullopt, "https://x/icon.JPEG"), ".jpg");
   EXPECT_EQ(FaviconService::fileExtension(std::nullopt, "https://x/icon"), ".png");
   using Rel = FaviconService::LinkRel;
-  const std::string page = R"(<link rel="icon" href="/plain.ico"><LINK REL='Manifest' HREF="/site.webmanifest">
+  const std::string page =
+      R"(<link rel="icon" href="/plain.ico"><LINK REL='Manifest' HREF="/site.webmanifest">
       <link rel="apple-touch-icon-precomposed" href='/touch.png'><link rel="manifest">)";
   EXPECT_EQ(FaviconService::linkHref(page, Rel::manifest), "/site.webmanifest");
   EXPECT_EQ(FaviconService::linkHref(page, Rel::appleTouchIcon), "/touch.png");

@@ -2,12 +2,12 @@
 // and a plain HTTP server on the loopback interface.
 #include <gtest/gtest.h>
 
-#include "services/loopback_http_server.h"
 #include "model/sites/site_category_resolver.h"
 #include "model/sites/site_fetchers.h"
 #include "services/curl_http_transport.h"
 #include "services/host_resolver.h"
 #include "services/in_memory_egress_ledger.h"
+#include "services/loopback_http_server.h"
 #include "services/network_gate.h"
 #include "services/shared_fetches.h"
 #include "site_test_database.h"
@@ -90,13 +90,14 @@ TEST_F(LoopbackPassesTest, BacklogPassFetchesThroughTheGateAndRecordsEachRequest
     EXPECT_EQ(record.purposes, std::vector<EgressPurpose>{EgressPurpose::siteMetadata});
   }
   EXPECT_EQ(hosts, (std::multiset<std::string>{"music.orlune-test.com", "quiet.orlune-test.com",
-                                                "visit.orlune-test.com"}));
+                                               "visit.orlune-test.com"}));
 }
 
 TEST_F(LoopbackPassesTest, PageFetcherNeverRequestsSecretPaths) {
   auto fetch = gatePageFetcher(*gate);
-  EXPECT_EQ(fetch(*VisitedPage::make("visit.orlune-test.com", "/password/reset/8f14e45fceea167a5a36dedd4bea2543")),
-            std::nullopt);
+  EXPECT_EQ(
+      fetch(*VisitedPage::make("visit.orlune-test.com", "/password/reset/8f14e45fceea167a5a36dedd4bea2543")),
+      std::nullopt);
   EXPECT_TRUE(ledger->entries().empty());
   EXPECT_TRUE(server.requests().empty());
 }

@@ -17,8 +17,8 @@ TEST(PageSecretsTest, OneTimeLinksAndTokensAreRecognised) {
 
 TEST(PageSecretsTest, ReadablePathsPass) {
   for (auto path : {"/", "/blog/how-to-use-python-3-in-2024", "/wiki/Albert_Einstein", "/products/12345",
-                    "/docs/v2/getting-started", "/r/programming/comments/1abc2d/a_title", "/en-US/docs/Web/HTML",
-                    "/caf%C3%A9/menu"}) {
+                    "/docs/v2/getting-started", "/r/programming/comments/1abc2d/a_title",
+                    "/en-US/docs/Web/HTML", "/caf%C3%A9/menu"}) {
     EXPECT_FALSE(pagePathMayCarrySecret(path)) << path;
   }
 }

@@ -13,14 +13,14 @@ namespace {
 
 TEST(BuiltInSiteCategoriesTest, TableHasItsRowsPerCategoryAndLabelCounts) {
   const std::map<Category, int> expected = {
-      {Category::development, 158}, {Category::design, 48},     {Category::reference, 46},
-      {Category::communication, 45}, {Category::personal, 41},  {Category::projectManagement, 31},
-      {Category::news, 29},          {Category::system, 26},    {Category::work, 25},
-      {Category::socialMedia, 23},   {Category::finances, 23},  {Category::shopping, 19},
-      {Category::entertainment, 19}, {Category::technology, 17}, {Category::sports, 17},
-      {Category::music, 15},         {Category::travel, 13},    {Category::science, 13},
+      {Category::development, 158},  {Category::design, 48},      {Category::reference, 46},
+      {Category::communication, 45}, {Category::personal, 41},    {Category::projectManagement, 31},
+      {Category::news, 29},          {Category::system, 26},      {Category::work, 25},
+      {Category::socialMedia, 23},   {Category::finances, 23},    {Category::shopping, 19},
+      {Category::entertainment, 19}, {Category::technology, 17},  {Category::sports, 17},
+      {Category::music, 15},         {Category::travel, 13},      {Category::science, 13},
       {Category::culture, 12},       {Category::aiAssistant, 11}, {Category::video, 10},
-      {Category::health, 10},        {Category::gaming, 9},     {Category::audio, 7},
+      {Category::health, 10},        {Category::gaming, 9},       {Category::audio, 7},
       {Category::communities, 7},    {Category::arts, 5}};
   std::map<Category, int> counts;
   std::set<std::string_view> keys;
@@ -46,13 +46,14 @@ TEST(BuiltInSiteCategoriesTest, TableHasItsRowsPerCategoryAndLabelCounts) {
 
 TEST(BuiltInSiteCategoriesTest, LookupNormalisesAndWalksParentDomains) {
   EXPECT_EQ(builtInSiteCategory("www.GitHub.com"), builtInSiteCategory("github.com"));
-  EXPECT_EQ(builtInSiteCategory("docs.api.figma.com"), Category::design);       // walks to figma.com
-  EXPECT_EQ(builtInSiteCategory("docs.google.com"), Category::work);            // a subdomain row of its own
-  EXPECT_EQ(builtInSiteCategory("unknown.google.com"), Category::reference);    // its parent
-  EXPECT_EQ(builtInSiteCategory("agency.state.gov"), Category::personal);       // ends at the single label
+  EXPECT_EQ(builtInSiteCategory("docs.api.figma.com"), Category::design);     // walks to figma.com
+  EXPECT_EQ(builtInSiteCategory("docs.google.com"), Category::work);          // a subdomain row of its own
+  EXPECT_EQ(builtInSiteCategory("unknown.google.com"), Category::reference);  // its parent
+  EXPECT_EQ(builtInSiteCategory("agency.state.gov"), Category::personal);     // ends at the single label
   EXPECT_EQ(builtInSiteCategory("nasa.gov"), Category::science);
   EXPECT_EQ(builtInSiteCategory("intranet"), std::nullopt);
-  EXPECT_EQ(builtInSiteCategory("www.www.github.com"), Category::development);  // only one "www." removed, then walked
+  EXPECT_EQ(builtInSiteCategory("www.www.github.com"),
+            Category::development);  // only one "www." removed, then walked
   EXPECT_EQ(builtInSiteCategory(""), std::nullopt);
 }
 
@@ -71,7 +72,7 @@ TEST(KeywordCategoryTest, ScoresWordStartsAndNeedsAClearMargin) {
       {titled("code git api design font"), std::nullopt},
       {titled("code git api python design font"), Category::development},
       {titled("design fonts mockup"), Category::design},
-      {titled("code git analytics wiki"), std::nullopt},   // Development 2, Work 2
+      {titled("code git analytics wiki"), std::nullopt},  // Development 2, Work 2
       {titled("javascript"), Category::development},      // "javascript" itself, not "java "
       {titled("notjava code"), Category::development},    // "code" counts, "java " does not
       {titled("codec"), Category::development},           // only the start of an occurrence matters

@@ -17,7 +17,8 @@ using testing::SiteTestDatabase;
 
 constexpr const char* kResolverMusicPage =
     "<title>Tunes</title><meta name=\"description\" content=\"music, albums and playlists\">";
-constexpr const char* kNewsPage = "<title>Daily</title><meta name=\"description\" content=\"breaking news and headlines\">";
+constexpr const char* kNewsPage =
+    "<title>Daily</title><meta name=\"description\" content=\"breaking news and headlines\">";
 
 class SiteCategoryResolverTest : public ::testing::Test {
  protected:
@@ -32,7 +33,9 @@ class SiteCategoryResolverTest : public ::testing::Test {
     }
     deps.now = [this] { return nowMs.load(); };
     deps.monotonicNow = [this] { return monotonicMs.load(); };
-    deps.siteOverrideMatches = [this](std::string_view domain) { return overrides.contains(std::string(domain)); };
+    deps.siteOverrideMatches = [this](std::string_view domain) {
+      return overrides.contains(std::string(domain));
+    };
     return std::make_unique<SiteCategoryResolver>(std::move(deps));
   }
 

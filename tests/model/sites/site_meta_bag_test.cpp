@@ -47,7 +47,9 @@ TEST(SiteMetaBagTest, MalformedPageGivesWhatThePatternsMatch) {
 TEST(SiteMetaBagTest, BytesThatAreNotUtf8BecomeReplacementCharacters) {
   const SiteMetaBag bag = SiteMetaBag::parse(fixturePage("latin1.html"));
   EXPECT_EQ(bag.title, "Caf\xEF\xBF\xBD cr\xEF\xBF\xBDme");
-  EXPECT_EQ(bag.description, "Recettes de cuisine \xEF\xBF\xBD la fran\xEF\xBF\xBD" "aise");
+  EXPECT_EQ(bag.description,
+            "Recettes de cuisine \xEF\xBF\xBD la fran\xEF\xBF\xBD"
+            "aise");
 }
 
 TEST(SiteMetaBagTest, MetaRulesAndAttributeForms) {
@@ -63,11 +65,13 @@ TEST(SiteMetaBagTest, MetaRulesAndAttributeForms) {
       {R"(<meta name='description' content='single quoted'>)", {.description = "single quoted"}},
       {R"(<meta name=description content=bare>)", {.description = "bare"}},
       {R"(<meta name="description" content="">)", {}},
-      {R"(<meta name="description" property="og:type" content="by name first">)", {.description = "by name first"}},
+      {R"(<meta name="description" property="og:type" content="by name first">)",
+       {.description = "by name first"}},
       {R"(<meta property="og:type" content="a"><meta property="og:type" content="b">)", {.ogType = "b"}},
       {R"(<meta http-equiv="refresh" content="5">)", {}},
       {R"(<metadata name="description" content="not a meta tag">)", {}},
-      {R"(<meta data-name="description" content="substring of an attribute">)", {.description = "substring of an attribute"}},
+      {R"(<meta data-name="description" content="substring of an attribute">)",
+       {.description = "substring of an attribute"}},
       {"<title>  spaced &amp; raw  </title>", {.title = "  spaced &amp; raw  "}},
   };
   for (const auto& c : cases) {
@@ -80,18 +84,23 @@ TEST(SiteMetaBagTest, StructuredDataTypes) {
     std::string html;
     Types expected;
   };
-  auto block = [](const std::string& json) { return "<script type=\"application/ld+json\">" + json + "</script>"; };
+  auto block = [](const std::string& json) {
+    return "<script type=\"application/ld+json\">" + json + "</script>";
+  };
   auto nested = [](int arrays) {
     return std::string(arrays, '[') + "{\"@type\":\"Deep\"}" + std::string(arrays, ']');
   };
   std::string many = "[";
-  for (int i = 0; i < 25; ++i) many += std::string(i ? "," : "") + "{\"@type\":\"T" + std::to_string(i) + "\"}";
+  for (int i = 0; i < 25; ++i)
+    many += std::string(i ? "," : "") + "{\"@type\":\"T" + std::to_string(i) + "\"}";
   many += "]";
   const Case cases[] = {
       {"<script>{\"@type\":\"Product\"}</script>", {}},
       {block("{\"@type\":\"news article\"}") + block("{\"@type\":\"" + std::string(65, 'A') + "\"}"), {}},
-      {block("{\"@type\":[\"NewsArticle\",\"newsarticle\",\"NewsArticle\"]}"), {"NewsArticle", "newsarticle"}},
-      {block("{\"@type\":\" schema:Recipe \"}") + block("{\"@type\":\"HTTPS://SCHEMA.ORG/Event\"}"), {"Recipe", "Event"}},
+      {block("{\"@type\":[\"NewsArticle\",\"newsarticle\",\"NewsArticle\"]}"),
+       {"NewsArticle", "newsarticle"}},
+      {block("{\"@type\":\" schema:Recipe \"}") + block("{\"@type\":\"HTTPS://SCHEMA.ORG/Event\"}"),
+       {"Recipe", "Event"}},
       {block("{\"@type\":{\"@type\":\"Inner\"}}"), {}},
       {"<SCRIPT TYPE='Application/LD+JSON' >{\"@type\":\"Upper\"}</script >", {"Upper"}},
       {block("{ broken") + block("{\"@type\":\"After\"}"), {"After"}},
@@ -110,14 +119,42 @@ TEST(SiteMetaBagTest, StructuredDataTypes) {
 
 TEST(SiteMetaBagTest, HostileInputStaysBoundedAndLinear) {
   const std::string hostile[] = {
-      [] { std::string s; while (s.size() < 5'000'000) s += "<meta "; return s; }(),
-      [] { std::string s; while (s.size() < 5'000'000) s += "<title"; return s; }(),
-      [] { std::string s = "<meta "; while (s.size() < 2'000'000) s += "content=\""; return s + ">"; }(),
-      [] { std::string s; while (s.size() < 2'000'000) s += "<script type=application/ld+json>"; return s; }(),
-      [] { std::string s; for (int i = 0; i < 1'000'000; ++i) s += static_cast<char>((i * 131) % 256); return s; }(),
+      [] {
+        std::string s;
+        while (s.size() < 5'000'000) s += "<meta ";
+        return s;
+      }(),
+      [] {
+        std::string s;
+        while (s.size() < 5'000'000) s += "<title";
+        return s;
+      }(),
+      [] {
+        std::string s = "<meta ";
+        while (s.size() < 2'000'000) s += "content=\"";
+        return s + ">";
+      }(),
+      [] {
+        std::string s;
+        while (s.size() < 2'000'000) s += "<script type=application/ld+json>";
+        return s;
+      }(),
+      [] {
+        std::string s;
+        for (int i = 0; i < 1'000'000; ++i) s += static_cast<char>((i * 131) % 256);
+        return s;
+      }(),
       // JSON-LD whose containers each close at once, filling the first 511 KiB.
-      [] { std::string s = "<script type=application/ld+json>["; while (s.size() < 523'000) s += "{},"; return s + "{}]</script>"; }(),
-      [] { std::string s = "<script type=application/ld+json>{"; for (int i = 0; s.size() < 523'000; ++i) s += "\"k" + std::to_string(i) + "\":[],"; return s + "\"z\":0}</script>"; }(),
+      [] {
+        std::string s = "<script type=application/ld+json>[";
+        while (s.size() < 523'000) s += "{},";
+        return s + "{}]</script>";
+      }(),
+      [] {
+        std::string s = "<script type=application/ld+json>{";
+        for (int i = 0; s.size() < 523'000; ++i) s += "\"k" + std::to_string(i) + "\":[],";
+        return s + "\"z\":0}</script>";
+      }(),
   };
   for (const auto& page : hostile) {
     const auto start = std::chrono::steady_clock::now();

@@ -13,7 +13,8 @@ TEST(SiteOverrideMatcherTest, ReadsTheStoredSitesAndWalksParentDomains) {
   const MetaStore meta(database.queue());
   const auto matches = storedSiteOverrideMatcher(meta);
   EXPECT_FALSE(matches("docs.example.com"));
-  writeCategoryOverrides(meta, CategoryOverrides{{}, {{"Example.com", "Music"}, {"bad.org", "No such category"}}});
+  writeCategoryOverrides(meta,
+                         CategoryOverrides{{}, {{"Example.com", "Music"}, {"bad.org", "No such category"}}});
   EXPECT_TRUE(matches("docs.example.com"));
   EXPECT_TRUE(matches("www.example.com"));
   EXPECT_FALSE(matches("example.org"));

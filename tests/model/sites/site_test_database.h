@@ -27,11 +27,14 @@ class SiteTestDatabase {
   DatabaseQueue& queue() { return db->writer(); }
 
   std::int64_t insertBlock(const std::string& siteDomain, const std::string& url, const std::string& category,
-                           const std::optional<std::string>& workType = std::nullopt, const std::string& day = "2026-12-01") {
+                           const std::optional<std::string>& workType = std::nullopt,
+                           const std::string& day = "2026-12-01") {
     return queue().write([&](Connection& c) {
-      c.run("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, url, category, activity_type, day, "
-            "site_domain, work_type) VALUES (0, 1000, 'Firefox', 'org.mozilla.firefox', ?, ?, 'Browsing', ?, ?, ?)",
-            sqlArguments(url, category, day, siteDomain, workType));
+      c.run(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, url, category, activity_type, day, "
+          "site_domain, work_type) VALUES (0, 1000, 'Firefox', 'org.mozilla.firefox', ?, ?, 'Browsing', ?, "
+          "?, ?)",
+          sqlArguments(url, category, day, siteDomain, workType));
       return c.lastInsertRowId();
     });
   }

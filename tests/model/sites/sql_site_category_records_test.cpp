@@ -56,11 +56,12 @@ TEST_F(SqlSiteCategoryRecordsTest, WorkListsSelectTheRightSites) {
 
   EXPECT_EQ(domains(database.records->siteMetadataDueForRetry(100)),
             (std::vector<std::string>{"a-fallback.example", "b-empty.example", "c-unknown.example"}));
-  EXPECT_EQ(domains(database.records->siteMetadataBacklog()), (std::vector<std::string>{"h-backlog.example"}));
+  EXPECT_EQ(domains(database.records->siteMetadataBacklog()),
+            (std::vector<std::string>{"h-backlog.example"}));
   const auto reclassifiable = database.records->reclassifiableSiteMetadata();
   EXPECT_EQ(domains(reclassifiable),
-            (std::vector<std::string>{"a-fallback.example", "b-empty.example", "c-unknown.example", "d-twice.example",
-                                      "e-late.example", "g-category.example"}));
+            (std::vector<std::string>{"a-fallback.example", "b-empty.example", "c-unknown.example",
+                                      "d-twice.example", "e-late.example", "g-category.example"}));
   EXPECT_EQ(reclassifiable.front().currentCategory, "News");
   EXPECT_EQ(reclassifiable[2].currentCategory, std::nullopt);
 }

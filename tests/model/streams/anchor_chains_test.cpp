@@ -70,8 +70,8 @@ TEST(AnchorChainsTest, AThingIsFiledOncePerCanonicalAnchorAndSortedById) {
   const AnchorChains chains{{"b", "a"}};
   // Thing 9 alone has one day and 20 minutes; counted once despite two
   // anchors in the chain it would still fall short, so thing 3 carries it.
-  const auto index =
-      testing::blockIndexOfSpans({{9, {Span{0, 20 * kChainMinute, 1}}}, {3, {Span{0, 10 * kChainMinute, 2}}}});
+  const auto index = testing::blockIndexOfSpans(
+      {{9, {Span{0, 20 * kChainMinute, 1}}}, {3, {Span{0, 10 * kChainMinute, 2}}}});
   const auto qualified = linker::qualifyAnchors(things, chains, index);
   ASSERT_TRUE(qualified.contains("a"));
   ASSERT_EQ(qualified.at("a").size(), 2u);
@@ -81,7 +81,8 @@ TEST(AnchorChainsTest, AThingIsFiledOncePerCanonicalAnchorAndSortedById) {
   EXPECT_FALSE(qualified.contains("b"));
   // Counting thing 9 twice would have qualified "a" with only its own time.
   const auto alone = linker::qualifyAnchors(
-      {things[0]}, chains, testing::blockIndexOfSpans({{9, {Span{0, 5 * kChainMinute, 1}, Span{0, 10 * kChainMinute, 2}}}}));
+      {things[0]}, chains,
+      testing::blockIndexOfSpans({{9, {Span{0, 5 * kChainMinute, 1}, Span{0, 10 * kChainMinute, 2}}}}));
   EXPECT_FALSE(alone.contains("a"));
 }
 

@@ -17,7 +17,8 @@ linker::BlockIndex blockIndexOfSpans(const std::map<std::int64_t, std::vector<Co
       index.allSpans.push_back(span);
       days.push_back(span.day);
       thing.trackedMs += std::max<std::int64_t>(0, span.end - span.start);
-      thing.lastEnd = index.allSpans.size() == thing.firstSpan + 1 ? span.end : std::max(thing.lastEnd, span.end);
+      thing.lastEnd =
+          index.allSpans.size() == thing.firstSpan + 1 ? span.end : std::max(thing.lastEnd, span.end);
     }
     std::sort(days.begin(), days.end());
     days.erase(std::unique(days.begin(), days.end()), days.end());

@@ -55,8 +55,7 @@ TEST(ContinuityRunsTest, OtherBlocksOfTheDayBridgeALongerHole) {
     EXPECT_EQ(ContinuityRuns::runs(thing, context).size(), c.runs) << c.name;
     auto sorted = all;
     ContinuityRuns::sortSpans(sorted);
-    EXPECT_EQ(ContinuityRuns::isBridgedBySpans(thing[0].end, thing[1].start, {9}, sorted),
-              c.runs == 1)
+    EXPECT_EQ(ContinuityRuns::isBridgedBySpans(thing[0].end, thing[1].start, {9}, sorted), c.runs == 1)
         << c.name;
   }
 }

@@ -75,7 +75,8 @@ TEST_F(LinkerInputsTest, TheBlockIndexHoldsEveryBlockAndPerThingTotals) {
   // Each thing's spans in turn, then the blocks without a thing.
   EXPECT_EQ(index.allSpans.size(), 5u);
   EXPECT_EQ(index.allSpans.back(), (ContinuityRuns::Span{6000, 6500, 0}));
-  EXPECT_TRUE(std::count(index.allSpans.begin(), index.allSpans.end(), ContinuityRuns::Span{6000, 6500, 0}) == 1);
+  EXPECT_TRUE(std::count(index.allSpans.begin(), index.allSpans.end(), ContinuityRuns::Span{6000, 6500, 0}) ==
+              1);
   ASSERT_EQ(index.things.size(), 2u);
   EXPECT_EQ(index.things[0].id, 1);
   using Spans = std::vector<ContinuityRuns::Span>;
@@ -86,7 +87,8 @@ TEST_F(LinkerInputsTest, TheBlockIndexHoldsEveryBlockAndPerThingTotals) {
   EXPECT_EQ(index.trackedMsOf(1), 4000 + 500 + 1000);
   EXPECT_EQ(index.lastEndOf(1), 9500);
   const auto keys = index.contextKeysOf(1);
-  EXPECT_EQ(std::vector<linker::ContextKeyID>(keys.begin(), keys.end()), (std::vector<linker::ContextKeyID>{0, 1}));
+  EXPECT_EQ(std::vector<linker::ContextKeyID>(keys.begin(), keys.end()),
+            (std::vector<linker::ContextKeyID>{0, 1}));
   EXPECT_EQ(index.trackedMsOf(2), 0);
   EXPECT_EQ(index.lastEndOf(2), 100);
   EXPECT_TRUE(index.spansOf(3).empty());

@@ -29,13 +29,15 @@ class StreamWritesTest : public ::testing::Test {
     return GroupPlan{anchor, "Name of " + anchor, std::move(members)};
   }
   linker::AnchorStreamIDs upsert(const std::vector<GroupPlan>& plans, const linker::BlockIndex& blocks) {
-    return db.queue().write([&](Connection& c) { return linker::upsertStreams(plans, blocks, kWritesNow, c); });
+    return db.queue().write(
+        [&](Connection& c) { return linker::upsertStreams(plans, blocks, kWritesNow, c); });
   }
   std::string streamRow(const std::string& anchor) {
-    return db.text(
-               "SELECT name || '|' || named_by || '|' || status || '|' || last_evidence_ts FROM streams "
-               "WHERE anchor_key = '" +
-               anchor + "'")
+    return db
+        .text(
+            "SELECT name || '|' || named_by || '|' || status || '|' || last_evidence_ts FROM streams "
+            "WHERE anchor_key = '" +
+            anchor + "'")
         .value_or("none");
   }
   std::int64_t dormantEdits() { return db.count("SELECT COUNT(*) FROM stream_edits WHERE kind = 'dormant'"); }
@@ -53,8 +55,9 @@ TEST_F(StreamWritesTest, UpsertKeepsTheUserNameAndSettlesStatusOnTheLatestMember
   addThing(2);
   addThing(3);
   const auto blocks = recentAndOldWork();
-  auto ids = upsert({plan("alpha", {{1, Method::anchor}, {3, Method::wordMatch}}), plan("old", {{2, Method::anchor}})},
-                    blocks);
+  auto ids = upsert(
+      {plan("alpha", {{1, Method::anchor}, {3, Method::wordMatch}}), plan("old", {{2, Method::anchor}})},
+      blocks);
   ASSERT_EQ(ids.size(), 2u);
   EXPECT_EQ(streamRow("alpha"), "Name of alpha|auto|active|" + std::to_string(kWritesNow - 1000));
   // Planned, but its latest work is older than 28 days: dormant, and it
@@ -63,7 +66,8 @@ TEST_F(StreamWritesTest, UpsertKeepsTheUserNameAndSettlesStatusOnTheLatestMember
   EXPECT_EQ(db.count("SELECT last_supported_ts FROM stream_membership WHERE thing_id = 3"), 0);  // no blocks
   EXPECT_EQ(db.text("SELECT evidence FROM stream_membership WHERE thing_id = 3"), "word-match");
 
-  db.execute("UPDATE streams SET name = 'Mine', named_by = 'user', status = 'dormant' WHERE anchor_key = 'alpha'");
+  db.execute(
+      "UPDATE streams SET name = 'Mine', named_by = 'user', status = 'dormant' WHERE anchor_key = 'alpha'");
   db.execute("UPDATE stream_membership SET evidence = 'co-occurrence' WHERE thing_id = 1");
   ids = upsert({plan("alpha", {{1, Method::anchor}}), plan("old", {{2, Method::anchor}})}, blocks);
   EXPECT_EQ(streamRow("alpha"), "Mine|user|active|" + std::to_string(kWritesNow - 1000));  // revived
@@ -81,7 +85,8 @@ TEST_F(StreamWritesTest, AStreamWithoutAPlanTurnsDormantOnce) {
   EXPECT_EQ(db.text("SELECT group_concat(anchor_key || ':' || status) FROM streams ORDER BY id"),
             "alpha:active,beta:dormant");
   EXPECT_EQ(dormantEdits(), 1);
-  EXPECT_EQ(db.text("SELECT anchor_key || ' ' || created_ts FROM stream_edits"), "beta " + std::to_string(kWritesNow));
+  EXPECT_EQ(db.text("SELECT anchor_key || ' ' || created_ts FROM stream_edits"),
+            "beta " + std::to_string(kWritesNow));
 }
 
 WidenedLink link(const std::string& anchor, std::int64_t thing, Method method, std::int64_t ts,
@@ -94,7 +99,8 @@ TEST_F(StreamWritesTest, WidenedMembershipsReplaceOnlyDerivedEvidence) {
   db.queue().write([&](Connection& c) {
     c.runWith(
         "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES\n"
-        "  (?1, 1, 'anchor', 5000), (?1, 2, 'co-occurrence', 9000), (?1, 4, 'sieve', 1), (?1, 5, 'copy-edge', 1)",
+        "  (?1, 1, 'anchor', 5000), (?1, 2, 'co-occurrence', 9000), (?1, 4, 'sieve', 1), (?1, 5, "
+        "'copy-edge', 1)",
         alpha);
   });
   const linker::AnchorStreamIDs ids{{"alpha", alpha}};
@@ -130,13 +136,15 @@ TEST_F(StreamWritesTest, RefusedEvidenceAndHalfOpenIntervalsFailTheWrite) {
   auto halfOpen = link("alpha", 1, Method::copyEdge, 10, "edge:1 ts:10");
   halfOpen.intervalEnd.reset();
   const std::vector<std::pair<std::vector<WidenedLink>, MembershipEvidenceError>> cases{
-      {{link("alpha", 1, Method::copyEdge, 10, "edge:1 ts:10"), halfOpen}, MembershipEvidenceError::halfOpenInterval},
+      {{link("alpha", 1, Method::copyEdge, 10, "edge:1 ts:10"), halfOpen},
+       MembershipEvidenceError::halfOpenInterval},
       {{link("alpha", 1, Method::copyEdge, 10, "edge:https://x")}, MembershipEvidenceError::linkInEvidence},
   };
   for (const auto& [links, error] : cases) {
     linker::MembershipKeepSet keep;
     try {
-      db.queue().write([&](Connection& c) { linker::writeEvidence({}, links, ids, linker::BlockIndex{}, keep, c); });
+      db.queue().write(
+          [&](Connection& c) { linker::writeEvidence({}, links, ids, linker::BlockIndex{}, keep, c); });
       ADD_FAILURE() << "no failure";
     } catch (const MembershipEvidenceFailure& failure) {
       EXPECT_EQ(failure.error(), error);
@@ -146,8 +154,8 @@ TEST_F(StreamWritesTest, RefusedEvidenceAndHalfOpenIntervalsFailTheWrite) {
   // A word-match grade takes its thing's latest block end and joins the keep set.
   linker::MembershipKeepSet keep;
   db.queue().write([&](Connection& c) {
-    linker::writeEvidence({{"alpha", 1, "token:billing anchors:a,b"}, {"none", 2, "token:x anchors:a,b"}}, {}, ids,
-                          recentAndOldWork(), keep, c);
+    linker::writeEvidence({{"alpha", 1, "token:billing anchors:a,b"}, {"none", 2, "token:x anchors:a,b"}}, {},
+                          ids, recentAndOldWork(), keep, c);
   });
   EXPECT_EQ(keep, (linker::MembershipKeepSet{{alpha, 1}}));
   EXPECT_EQ(db.text("SELECT method || ' ' || ts || ' ' || IFNULL(interval_start, 'open') FROM "
@@ -168,15 +176,18 @@ TEST_F(StreamWritesTest, AbsorptionMovesChoicesAndReferencesToTheSurvivor) {
   const auto second = db.addStream("c", "Other");
   const auto orphan = db.addStream("y", "Orphan");
   db.queue().write([&](Connection& c) {
-    c.runWith("UPDATE streams SET named_by = 'user', designation = 'work', summary_override = 'S' WHERE id = ?",
-              first);
+    c.runWith(
+        "UPDATE streams SET named_by = 'user', designation = 'work', summary_override = 'S' WHERE id = ?",
+        first);
     c.runWith("UPDATE streams SET named_by = 'user', designation = 'personal' WHERE id = ?", second);
-    c.runWith("INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES ('rename', ?, '{}', 1), "
-              "('rename', ?, '{}', 1)",
-              first, orphan);
-    c.runWith("INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (?, 1, "
-              "'anchor', 1)",
-              first);
+    c.runWith(
+        "INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES ('rename', ?, '{}', 1), "
+        "('rename', ?, '{}', 1)",
+        first, orphan);
+    c.runWith(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (?, 1, "
+        "'anchor', 1)",
+        first);
     c.runWith("INSERT INTO stream_profile (stream_id, hour_of_week, weight) VALUES (?, 3, 1.0)", first);
   });
   RecordingAttributionMerger attributions;
@@ -184,8 +195,9 @@ TEST_F(StreamWritesTest, AbsorptionMovesChoicesAndReferencesToTheSurvivor) {
   db.queue().write([&](Connection& c) { linker::absorbMergedStreams(chains, attributions, c); });
   EXPECT_EQ(db.text("SELECT group_concat(anchor_key) FROM streams"), "a");
   // "b" sorts first: its name, designation and summary win; "c" finds them set.
-  EXPECT_EQ(db.text("SELECT name || '|' || named_by || '|' || designation || '|' || summary_override FROM streams"),
-            "Billing|user|work|S");
+  EXPECT_EQ(
+      db.text("SELECT name || '|' || named_by || '|' || designation || '|' || summary_override FROM streams"),
+      "Billing|user|work|S");
   EXPECT_EQ(db.text("SELECT group_concat(stream_id) FROM (SELECT stream_id FROM pins ORDER BY id)"),
             std::to_string(survivor) + "," + std::to_string(orphan));  // no survivor row for "y"
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM stream_membership"), 0);

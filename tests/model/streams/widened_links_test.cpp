@@ -32,21 +32,22 @@ WidenRun hourRun(int day, std::int64_t hour) {
 TEST(WidenedLinksTest, ACopyEdgeLinksTheUnlinkedEndsNearestRunOfTheEdgesDay) {
   const auto index = widenIndex();
   const linker::AnchorsByThing anchors{{1, {"beta", "alpha"}}, {3, {"gamma"}}};
-  const linker::RunsByThing runs{{2, {hourRun(5, 8), widenRun(5 * kWidenDay + 11 * kWidenHour + kWidenHour / 2,
-                                                               5 * kWidenDay + 12 * kWidenHour, 5)}}};
+  const linker::RunsByThing runs{{2,
+                                  {hourRun(5, 8), widenRun(5 * kWidenDay + 11 * kWidenHour + kWidenHour / 2,
+                                                           5 * kWidenDay + 12 * kWidenHour, 5)}}};
   const std::int64_t ten = 5 * kWidenDay + 10 * kWidenHour;
   const std::vector<CopyEdge> edges{
-      {7, ten, "2024-03-05", 1, 2},           // 08:00 run is 1 h away, 11:30 run 1.5 h
-      {8, ten, "2024-03-05", 2, 4},           // two unlinked ends
-      {9, ten, "2024-03-05", 1, 3},           // two planned ends
-      {10, ten, "2024-03-06", 2, 1},          // no run on the edge's day
-      {11, ten, "2024-03-05", 1, 1},          // one thing
+      {7, ten, "2024-03-05", 1, 2},   // 08:00 run is 1 h away, 11:30 run 1.5 h
+      {8, ten, "2024-03-05", 2, 4},   // two unlinked ends
+      {9, ten, "2024-03-05", 1, 3},   // two planned ends
+      {10, ten, "2024-03-06", 2, 1},  // no run on the edge's day
+      {11, ten, "2024-03-05", 1, 1},  // one thing
   };
   const auto links = linker::widenByCopyEdges(edges, anchors, runs, index);
   ASSERT_EQ(links.size(), 2u);
   EXPECT_EQ(links[0], (WidenedLink{"alpha", 2, Method::copyEdge, 5 * kWidenDay + 8 * kWidenHour,
-                                   5 * kWidenDay + 9 * kWidenHour, "2024-03-05", "edge:7 ts:" + std::to_string(ten),
-                                   ten}));
+                                   5 * kWidenDay + 9 * kWidenHour, "2024-03-05",
+                                   "edge:7 ts:" + std::to_string(ten), ten}));
   EXPECT_EQ(links[1].anchor, "beta");
 }
 
@@ -92,7 +93,8 @@ TEST(WidenedLinksTest, CoOccurrenceNeedsThreeDaysAndNearnessNeedsASharedContext)
   }
   // An unlinked pair is never linked.
   const linker::RunsByThing overlapping{{6, {hourRun(1, 9), hourRun(2, 9), hourRun(3, 9)}}};
-  EXPECT_TRUE(linker::widenByCoOccurrence(anchorRuns, overlapping, index, {}, {{"alpha", 1}}, {{"alpha", 6}}).empty());
+  EXPECT_TRUE(linker::widenByCoOccurrence(anchorRuns, overlapping, index, {}, {{"alpha", 1}}, {{"alpha", 6}})
+                  .empty());
 }
 
 TEST(WidenedLinksTest, AThingThatCoOccursLendsItsContextToTheStream) {

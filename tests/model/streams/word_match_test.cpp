@@ -36,8 +36,8 @@ struct WordMatchFixture {
   std::vector<ConfirmedPair> run() const {
     std::vector<Span> all = others;
     for (const auto& [id, list] : spans) all.insert(all.end(), list.begin(), list.end());
-    return linker::confirmWordMatches(qualified, testing::blockIndexOfSpans(spans), ContinuityRuns::makeContext(all),
-                                      edges);
+    return linker::confirmWordMatches(qualified, testing::blockIndexOfSpans(spans),
+                                      ContinuityRuns::makeContext(all), edges);
   }
 };
 
@@ -91,8 +91,7 @@ TEST(WordMatchTest, ACopyEdgeInEitherDirectionConfirmsWithoutLookingAtTime) {
   for (bool reversed : {false, true}) {
     WordMatchFixture f;
     const auto a = f.add("billing-api", {"billing-api"}, {minutes(0, 10, 1)});
-    const auto b =
-        f.add("billing-web", {"billing-web"}, {minutes(19 * 24 * 60, 19 * 24 * 60 + 10, 20)});
+    const auto b = f.add("billing-web", {"billing-web"}, {minutes(19 * 24 * 60, 19 * 24 * 60 + 10, 20)});
     EXPECT_TRUE(f.run().empty());
     f.edges.push_back(CopyEdge{1, kNoon, "2024-03-20", reversed ? b : a, reversed ? a : b});
     EXPECT_EQ(f.run().size(), 1u) << reversed;
@@ -112,11 +111,7 @@ TEST(WordMatchTest, InterleavingNeedsOneBridgedStretch) {
       {"a third thing fills the break", {minutes(0, 30)}, {minutes(100, 130)}, {minutes(30, 60)}, true},
       {"a third thing of another day", {minutes(0, 30)}, {minutes(100, 130)}, {minutes(30, 60, 99)}, false},
       {"two of one side then the other", {minutes(0, 5), minutes(10, 15)}, {minutes(20, 25)}, {}, true},
-      {"different days, nothing between",
-       {minutes(0, 5, 9)},
-       {minutes(24 * 60, 24 * 60 + 5, 10)},
-       {},
-       false},
+      {"different days, nothing between", {minutes(0, 5, 9)}, {minutes(24 * 60, 24 * 60 + 5, 10)}, {}, false},
       {"one side empty", {minutes(0, 5)}, {}, {}, false},
   };
   for (const auto& c : cases) {

@@ -42,8 +42,8 @@ bool referencePrecedes(const TaskGroupObservation& a, const TaskGroupObservation
 
 using FeatureMap = std::map<std::int64_t, RowFeatures>;
 
-ReferenceEpisode referenceMakeEpisode(std::vector<TaskGroupObservation> observations, TaskGroupBoundaryReason reason,
-                                      const FeatureMap& features) {
+ReferenceEpisode referenceMakeEpisode(std::vector<TaskGroupObservation> observations,
+                                      TaskGroupBoundaryReason reason, const FeatureMap& features) {
   std::sort(observations.begin(), observations.end(), referencePrecedes);
   ReferenceEpisode episode;
   for (const auto& o : observations) {
@@ -58,7 +58,8 @@ ReferenceEpisode referenceMakeEpisode(std::vector<TaskGroupObservation> observat
 }
 
 std::vector<ReferenceEpisode> referenceAtomic(const std::vector<TaskGroupObservation>& sorted,
-                                              const FeatureMap& features, const std::set<TaskGroupConstraint>& splits,
+                                              const FeatureMap& features,
+                                              const std::set<TaskGroupConstraint>& splits,
                                               const TaskGroupConfiguration& configuration) {
   std::set<std::string> splitAliases;
   for (const auto& s : splits) {
@@ -123,7 +124,8 @@ std::vector<ReferenceEpisode> referenceCoalesce(std::vector<ReferenceEpisode> ep
     if (!best) break;
     const std::size_t c = *best;
     const bool before = c > 0 && referenceCanAbsorb(episodes[c], episodes[c - 1], false, splits);
-    const bool after = c + 1 < episodes.size() && referenceCanAbsorb(episodes[c], episodes[c + 1], true, splits);
+    const bool after =
+        c + 1 < episodes.size() && referenceCanAbsorb(episodes[c], episodes[c + 1], true, splits);
     std::size_t target = before ? c - 1 : c + 1;
     if (before && after) {
       const double p = profileSimilarity(episodes[c - 1].profile, episodes[c].profile);
@@ -138,7 +140,8 @@ std::vector<ReferenceEpisode> referenceCoalesce(std::vector<ReferenceEpisode> ep
                                episodes[later].observations.end());
     std::sort(merged.observations.begin(), merged.observations.end(), referencePrecedes);
     merged.methodsByBlock = episodes[target].methodsByBlock;
-    for (const auto& o : episodes[c].observations) merged.methodsByBlock[o.blockID] = TaskGroupJoinMethod::coalesced;
+    for (const auto& o : episodes[c].observations)
+      merged.methodsByBlock[o.blockID] = TaskGroupJoinMethod::coalesced;
     merged.boundaryBefore = episodes[earlier].boundaryBefore;
     merged.aliases = episodes[earlier].aliases;
     merged.aliases.insert(episodes[later].aliases.begin(), episodes[later].aliases.end());
@@ -150,7 +153,8 @@ std::vector<ReferenceEpisode> referenceCoalesce(std::vector<ReferenceEpisode> ep
   return episodes;
 }
 
-std::vector<ReferenceEpisode> referenceSplit(const std::vector<ReferenceEpisode>& episodes, const FeatureMap& features,
+std::vector<ReferenceEpisode> referenceSplit(const std::vector<ReferenceEpisode>& episodes,
+                                             const FeatureMap& features,
                                              const TaskGroupConfiguration& configuration) {
   std::vector<ReferenceEpisode> out;
   for (const ReferenceEpisode& episode : episodes) {
@@ -226,7 +230,8 @@ void referenceJoin(ReferenceGroups& g, std::size_t i, std::size_t j, TaskGroupJo
   g.aliases[r].insert(g.aliases[o].begin(), g.aliases[o].end());
 }
 
-std::vector<TaskGroupDraft> referenceAssemble(std::string_view day, const std::vector<ReferenceEpisode>& episodes,
+std::vector<TaskGroupDraft> referenceAssemble(std::string_view day,
+                                              const std::vector<ReferenceEpisode>& episodes,
                                               const std::set<TaskGroupConstraint>& merges,
                                               const std::set<TaskGroupConstraint>& splits,
                                               const TaskGroupConfiguration& configuration) {
@@ -273,11 +278,11 @@ std::vector<TaskGroupDraft> referenceAssemble(std::string_view day, const std::v
   for (std::size_t k = 0; k < n; ++k) {
     const Evidence& e = episodes[k].evidence;
     if (e.hasContent() || !e.hasScope() || k == 0 || k + 1 == n) continue;
-    const bool allProject = std::all_of(episodes[k].observations.begin(), episodes[k].observations.end(),
-                                        [](const TaskGroupObservation& o) {
-                                          return o.identityKey && (o.identityKey->starts_with("repo:") ||
-                                                                   o.identityKey->starts_with("project:"));
-                                        });
+    const bool allProject = std::all_of(
+        episodes[k].observations.begin(), episodes[k].observations.end(), [](const TaskGroupObservation& o) {
+          return o.identityKey &&
+                 (o.identityKey->starts_with("repo:") || o.identityKey->starts_with("project:"));
+        });
     if (!allProject || g.root(k - 1) != g.root(k + 1)) continue;
     if (!episodes[k - 1].evidence.hasContent() && !episodes[k + 1].evidence.hasContent()) continue;
     referenceJoin(g, k, k - 1, TaskGroupJoinMethod::projectFeeder, false, splits, configuration);
@@ -289,7 +294,8 @@ std::vector<TaskGroupDraft> referenceAssemble(std::string_view day, const std::v
       if (!left && episodes[k].aliases.contains(m.left)) left = k;
       if (!right && episodes[k].aliases.contains(m.right)) right = k;
     }
-    if (left && right) referenceJoin(g, *left, *right, TaskGroupJoinMethod::pinMerge, true, splits, configuration);
+    if (left && right)
+      referenceJoin(g, *left, *right, TaskGroupJoinMethod::pinMerge, true, splits, configuration);
   }
   std::map<std::size_t, TaskGroupDraft> drafts;
   std::map<std::size_t, std::int64_t> counts;
@@ -299,7 +305,8 @@ std::vector<TaskGroupDraft> referenceAssemble(std::string_view day, const std::v
   for (std::size_t k = 0; k < n; ++k) {
     const std::size_t r = g.root(k);
     std::optional<TaskGroupBoundaryReason> reason;
-    const bool continues = k > 0 && r == previousRoot && episodes[k].start() - previousEnd <= configuration.hardGapMs;
+    const bool continues =
+        k > 0 && r == previousRoot && episodes[k].start() - previousEnd <= configuration.hardGapMs;
     if (!continues) {
       counts[r] = met.contains(r) ? counts[r] + 1 : 0;
       reason = met.contains(r) ? TaskGroupBoundaryReason::linkedReturn : episodes[k].boundaryBefore;
@@ -308,9 +315,10 @@ std::vector<TaskGroupDraft> referenceAssemble(std::string_view day, const std::v
     bool first = true;
     for (const auto& o : episodes[k].observations) {
       const auto m = episodes[k].methodsByBlock.at(o.blockID);
-      d.assignments.push_back({o.blockID, counts[r],
-                               m == TaskGroupJoinMethod::coalesced ? TaskGroupJoinMethod::coalesced : g.methods[k],
-                               first && !continues ? reason : std::nullopt});
+      d.assignments.push_back(
+          {o.blockID, counts[r],
+           m == TaskGroupJoinMethod::coalesced ? TaskGroupJoinMethod::coalesced : g.methods[k],
+           first && !continues ? reason : std::nullopt});
       first = false;
     }
     met.insert(r);
@@ -341,7 +349,8 @@ std::vector<TaskGroupDraft> referenceAssemble(std::string_view day, const std::v
 
 }  // namespace
 
-std::vector<TaskGroupDraft> referenceDerive(std::string_view day, std::vector<TaskGroupObservation> observations,
+std::vector<TaskGroupDraft> referenceDerive(std::string_view day,
+                                            std::vector<TaskGroupObservation> observations,
                                             const std::set<TaskGroupConstraint>& merges,
                                             const std::set<TaskGroupConstraint>& splits,
                                             const TaskGroupConfiguration& configuration) {
@@ -351,7 +360,8 @@ std::vector<TaskGroupDraft> referenceDerive(std::string_view day, std::vector<Ta
   for (const auto& o : observations) {
     if (o.day != day) throw TaskGroupsFailure({TaskGroupsErrorKind::mixedDays, std::nullopt});
     if (o.end < o.start) throw TaskGroupsFailure({TaskGroupsErrorKind::invalidInterval, o.blockID});
-    if (!seen.insert(o.blockID).second) throw TaskGroupsFailure({TaskGroupsErrorKind::duplicateBlockID, o.blockID});
+    if (!seen.insert(o.blockID).second)
+      throw TaskGroupsFailure({TaskGroupsErrorKind::duplicateBlockID, o.blockID});
     if (o.end - o.start > configuration.spanCapMs) {
       throw TaskGroupsFailure({TaskGroupsErrorKind::atomicSpanExceedsCap, o.blockID});
     }

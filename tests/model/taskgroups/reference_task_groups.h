@@ -12,7 +12,8 @@ namespace orlune::testing {
 // every merge, the coalescing rescanning all episodes after each merge and
 // the interruption test scanning every episode in between. Slow, but easy to
 // check line by line; the production derivation must give the same drafts.
-std::vector<TaskGroupDraft> referenceDerive(std::string_view day, std::vector<TaskGroupObservation> observations,
+std::vector<TaskGroupDraft> referenceDerive(std::string_view day,
+                                            std::vector<TaskGroupObservation> observations,
                                             const std::set<TaskGroupConstraint>& merges,
                                             const std::set<TaskGroupConstraint>& splits,
                                             const TaskGroupConfiguration& configuration);

@@ -36,7 +36,8 @@ TEST(TaskGroupTitleTerms, CutsTrimsAndDropsShortAndStopWords) {
 }
 
 TEST(TaskGroupRowFeatures, ProjectTermsCountOnlyAsProjectsAndGenericKeysAreNoIdentity) {
-  TaskGroupObservation o = block(1, 0, 10).title("orlune: fix parser").anchors({"orlune"}).key("  site:example.com");
+  TaskGroupObservation o =
+      block(1, 0, 10).title("orlune: fix parser").anchors({"orlune"}).key("  site:example.com");
   RowFeatures features = rowFeatures(o);
   EXPECT_TRUE(features.evidence.exactIdentities.empty());
   EXPECT_FALSE(features.evidence.titleDwell.contains("orlune"));
@@ -57,7 +58,8 @@ TEST(TaskGroupScopes, RepositoryKeysNeedEnoughComponents) {
   const auto anchor = makeAnchor(AnchorKind::repo, "acme", "web");
   ASSERT_TRUE(anchor);
   EXPECT_EQ(repositoryScopes(block(1, 0, 1).key("repo:github.com/acme/web")), std::set<std::string>{*anchor});
-  EXPECT_EQ(repositoryScopes(block(1, 0, 1).key("pr:github.com/acme/web/12")), std::set<std::string>{*anchor});
+  EXPECT_EQ(repositoryScopes(block(1, 0, 1).key("pr:github.com/acme/web/12")),
+            std::set<std::string>{*anchor});
   EXPECT_TRUE(repositoryScopes(block(1, 0, 1).key("pr:github.com/acme/web")).empty());
   EXPECT_TRUE(repositoryScopes(block(1, 0, 1).key("repo:acme/web")).empty());
   EXPECT_EQ(repositoryScopes(block(1, 0, 1).anchors({*anchor, "plain"})), std::set<std::string>{*anchor});
@@ -75,8 +77,10 @@ TEST(TaskGroupScopes, ConflictLooksAtComparableDimensionsOnly) {
   CompatibilityScopes a{{1}, {"r1"}, {}};
   CompatibilityScopes b{{2}, {"r1"}, {}};
   EXPECT_EQ(scopesConflict(a, b), true);  // streams differ even with a shared repository
-  EXPECT_EQ(scopesConflict(CompatibilityScopes{{1}, {}, {}}, CompatibilityScopes{{}, {"r1"}, {}}), std::nullopt);
-  EXPECT_EQ(scopesConflict(CompatibilityScopes{{1, 2}, {}, {"/p"}}, CompatibilityScopes{{2}, {}, {"/p"}}), false);
+  EXPECT_EQ(scopesConflict(CompatibilityScopes{{1}, {}, {}}, CompatibilityScopes{{}, {"r1"}, {}}),
+            std::nullopt);
+  EXPECT_EQ(scopesConflict(CompatibilityScopes{{1, 2}, {}, {"/p"}}, CompatibilityScopes{{2}, {}, {"/p"}}),
+            false);
   EXPECT_EQ(scopesConflict(CompatibilityScopes{}, CompatibilityScopes{}), std::nullopt);
 }
 

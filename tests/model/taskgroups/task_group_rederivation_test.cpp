@@ -41,17 +41,21 @@ class TaskGroupRederivationTest : public ::testing::Test {
   }
   void addThing(std::int64_t id, const std::string& key, std::optional<std::string> anchors) {
     db.queue().write([&](Connection& c) {
-      c.runWith("INSERT INTO things (id, identity_key, label, kind, anchors) VALUES (?, ?, 'Label', 'document', ?)",
-                id, key, anchors);
+      c.runWith(
+          "INSERT INTO things (id, identity_key, label, kind, anchors) VALUES (?, ?, 'Label', 'document', ?)",
+          id, key, anchors);
     });
   }
   void addBlock(int dayOffset, double fromMinute, double toMinute, std::optional<std::int64_t> thingID) {
-    const std::int64_t start = kDayOneStart + dayOffset * kDayMs + static_cast<std::int64_t>(fromMinute * 60'000);
+    const std::int64_t start =
+        kDayOneStart + dayOffset * kDayMs + static_cast<std::int64_t>(fromMinute * 60'000);
     const std::int64_t end = kDayOneStart + dayOffset * kDayMs + static_cast<std::int64_t>(toMinute * 60'000);
     db.queue().write([&](Connection& c) {
       c.runWith(
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, activity_type, day, "
-          "thing_id)\nVALUES (?, ?, 'Editor', 'com.example.editor', 'design notes', 'Development', 'other', ?, ?)",
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, activity_type, "
+          "day, "
+          "thing_id)\nVALUES (?, ?, 'Editor', 'com.example.editor', 'design notes', 'Development', 'other', "
+          "?, ?)",
           start, end, dayKey(dayOffset), thingID);
     });
   }
@@ -84,8 +88,8 @@ class TaskGroupRederivationTest : public ::testing::Test {
 
   testing::MigratedTestDatabase db;
   int clockReads = 0;
-  std::shared_ptr<const TaskGroupStreamOwners> owners = std::make_shared<MappedStreamOwners>(
-      std::map<std::int64_t, std::int64_t>{{1, 7}});
+  std::shared_ptr<const TaskGroupStreamOwners> owners =
+      std::make_shared<MappedStreamOwners>(std::map<std::int64_t, std::int64_t>{{1, 7}});
   std::shared_ptr<MemoryLogBackend> logs = std::make_shared<MemoryLogBackend>();
   Logger logger{logs};
   LongBlockNotice notice{logger};
@@ -115,12 +119,14 @@ TEST_F(TaskGroupRederivationTest, FullRebuildReplacesEveryDayClearsStaleOnesAndR
       "INSERT INTO task_groups (id, stable_key, day, seed_block_id, created_ts, last_derived_ts)\n"
       "VALUES (900, 'task:2025-02-01:block:1', '2025-02-01', 1, 1, 1);\n"
       "INSERT INTO task_group_aliases VALUES ('task:2025-02-01:block:1', 900);\n"
-      "INSERT INTO task_group_episodes (task_group_id, episode_index, start_ts, end_ts, active_ms, join_method)\n"
+      "INSERT INTO task_group_episodes (task_group_id, episode_index, start_ts, end_ts, active_ms, "
+      "join_method)\n"
       "VALUES (900, 0, 1, 2, 1, 'content-key');\n"
       "INSERT INTO task_group_membership VALUES (12345, 900, 1, 'content-key', NULL);");
   setMeta("streamModelRederived", "8");
   std::vector<std::pair<std::size_t, std::size_t>> progress;
-  rederivation().rederiveIfNeeded([&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
+  rederivation().rederiveIfNeeded(
+      [&](std::size_t done, std::size_t total) { progress.emplace_back(done, total); });
   EXPECT_EQ(progress, (std::vector<std::pair<std::size_t, std::size_t>>{{1, 3}, {2, 3}, {3, 3}}));
   EXPECT_EQ(db.text("SELECT value FROM meta WHERE key = 'taskGroupsRederived'"), "3");
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM task_groups WHERE day = '2025-02-01'"), 0);
@@ -136,9 +142,8 @@ TEST_F(TaskGroupRederivationTest, ObservationsCarryThingAnchorsAndOwningStream) 
   seedThreeDays();
   addThing(3, "file:/w/b.md", "not json");
   addBlock(3, 0, 1, 3);
-  const auto observations = db.queue().read([&](Connection& c) {
-    return TaskGroupRederivation::readObservations("2025-03-04", c, *owners);
-  });
+  const auto observations = db.queue().read(
+      [&](Connection& c) { return TaskGroupRederivation::readObservations("2025-03-04", c, *owners); });
   ASSERT_EQ(observations.size(), 3u);
   EXPECT_EQ(observations[0].identityKey, "file:/w/a.md");
   EXPECT_EQ(observations[0].resolvedStreamID, 7);
@@ -148,9 +153,8 @@ TEST_F(TaskGroupRederivationTest, ObservationsCarryThingAnchorsAndOwningStream) 
   EXPECT_EQ(observations[2].identityKey, std::nullopt);
   EXPECT_EQ(observations[2].windowTitle, "design notes");
   EXPECT_EQ(observations[2].day, "2025-03-04");
-  const auto broken = db.queue().read([&](Connection& c) {
-    return TaskGroupRederivation::readObservations("2025-03-07", c, *owners);
-  });
+  const auto broken = db.queue().read(
+      [&](Connection& c) { return TaskGroupRederivation::readObservations("2025-03-07", c, *owners); });
   ASSERT_EQ(broken.size(), 1u);
   EXPECT_TRUE(broken[0].thingAnchors.empty());
 }
@@ -196,15 +200,16 @@ TEST_F(TaskGroupRederivationTest, ABlockLongerThanTheCapNeverFailsTheCallersWrit
   for (int run = 0; run < 2; ++run) {
     db.queue().write([&](Connection& c) {
       c.run("INSERT INTO caller_marker VALUES (1)");
-      TaskGroupRederivation::rederiveDays({"2025-03-05"}, c, kRederiveNow, [this](Connection&) { return owners; },
-                                          &notice);
+      TaskGroupRederivation::rederiveDays(
+          {"2025-03-05"}, c, kRederiveNow, [this](Connection&) { return owners; }, &notice);
     });
   }
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM caller_marker"), 2);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM task_group_membership"), 4);
-  EXPECT_EQ(db.text("SELECT e.boundary_reason FROM task_group_episodes AS e JOIN task_group_membership AS m ON "
-                    "m.episode_id = e.id WHERE m.block_id = (SELECT MAX(id) FROM blocks)"),
-            "span-cap");
+  EXPECT_EQ(
+      db.text("SELECT e.boundary_reason FROM task_group_episodes AS e JOIN task_group_membership AS m ON "
+              "m.episode_id = e.id WHERE m.block_id = (SELECT MAX(id) FROM blocks)"),
+      "span-cap");
   ASSERT_EQ(logs->records().size(), 1u);
   EXPECT_EQ(logs->records()[0].category, LogCategory::Model);
 }

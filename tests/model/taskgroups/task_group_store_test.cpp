@@ -94,24 +94,30 @@ TEST_F(TaskGroupStoreTest, WritesRowsAndKeepsIdentityAcrossAnEqualRederivation) 
 
 TEST_F(TaskGroupStoreTest, OlderClaimantKeepsItsIdentityAndOthersAliasesJoinIt) {
   store(kStoreDay, {storeDraft({{1, 0}, {2, 0}}), storeDraft({{3, 0}, {4, 0}})}, kStoreNow);
-  store(kStoreDay, {storeDraft({{1, 0}, {2, 0}}), storeDraft({{3, 0}, {4, 0}}), storeDraft({{5, 0}})}, kStoreNow + 1);
+  store(kStoreDay, {storeDraft({{1, 0}, {2, 0}}), storeDraft({{3, 0}, {4, 0}}), storeDraft({{5, 0}})},
+        kStoreNow + 1);
   // Both groups now continue as one draft: the older (smaller id on equal
   // creation time) keeps its identity; the other's alias of block 3 lives on.
   store(kStoreDay, {storeDraft({{1, 0}, {4, 0}}), storeDraft({{2, 0}}), storeDraft({{5, 0}})}, kStoreNow + 2);
-  EXPECT_EQ(db.text("SELECT group_concat(stable_key, ' ') FROM (SELECT stable_key FROM task_groups ORDER BY id)"),
-            storeAlias(1) + " " + storeAlias(5) + " " + storeAlias(2));
-  EXPECT_EQ(db.count("SELECT created_ts FROM task_groups WHERE stable_key = '" + storeAlias(2) + "'"), kStoreNow + 2);
-  EXPECT_EQ(db.text("SELECT group_concat(alias_key, ' ') FROM (SELECT alias_key FROM task_group_aliases WHERE "
-                    "task_group_id = (SELECT id FROM task_groups WHERE stable_key = '" +
-                    storeAlias(1) + "') ORDER BY alias_key)"),
-            storeAlias(1) + " " + storeAlias(3) + " " + storeAlias(4));
+  EXPECT_EQ(
+      db.text("SELECT group_concat(stable_key, ' ') FROM (SELECT stable_key FROM task_groups ORDER BY id)"),
+      storeAlias(1) + " " + storeAlias(5) + " " + storeAlias(2));
+  EXPECT_EQ(db.count("SELECT created_ts FROM task_groups WHERE stable_key = '" + storeAlias(2) + "'"),
+            kStoreNow + 2);
+  EXPECT_EQ(
+      db.text("SELECT group_concat(alias_key, ' ') FROM (SELECT alias_key FROM task_group_aliases WHERE "
+              "task_group_id = (SELECT id FROM task_groups WHERE stable_key = '" +
+              storeAlias(1) + "') ORDER BY alias_key)"),
+      storeAlias(1) + " " + storeAlias(3) + " " + storeAlias(4));
 }
 
 TEST_F(TaskGroupStoreTest, TheDraftHoldingTheStableKeyWinsOverMoreSharedAliases) {
   store(kStoreDay, {storeDraft({{1, 0}, {2, 0}, {3, 0}})}, kStoreNow);
   store(kStoreDay, {storeDraft({{2, 0}, {3, 0}}), storeDraft({{1, 0}})}, kStoreNow + 1);
-  EXPECT_EQ(db.count("SELECT created_ts FROM task_groups WHERE stable_key = '" + storeAlias(1) + "'"), kStoreNow);
-  EXPECT_EQ(db.count("SELECT created_ts FROM task_groups WHERE stable_key = '" + storeAlias(2) + "'"), kStoreNow + 1);
+  EXPECT_EQ(db.count("SELECT created_ts FROM task_groups WHERE stable_key = '" + storeAlias(1) + "'"),
+            kStoreNow);
+  EXPECT_EQ(db.count("SELECT created_ts FROM task_groups WHERE stable_key = '" + storeAlias(2) + "'"),
+            kStoreNow + 1);
 }
 
 TEST_F(TaskGroupStoreTest, EqualCandidatesAreDecidedByTheProposedKeyAsText) {
@@ -121,7 +127,8 @@ TEST_F(TaskGroupStoreTest, EqualCandidatesAreDecidedByTheProposedKeyAsText) {
   store(kStoreDay, {storeDraft({{9, 0}}), storeDraft({{10, 0}})}, kStoreNow + 1);
   EXPECT_EQ(db.text("SELECT stable_key FROM task_groups WHERE created_ts = " + std::to_string(kStoreNow)),
             storeAlias(1));
-  EXPECT_EQ(db.count("SELECT seed_block_id FROM task_groups WHERE created_ts = " + std::to_string(kStoreNow)), 10);
+  EXPECT_EQ(db.count("SELECT seed_block_id FROM task_groups WHERE created_ts = " + std::to_string(kStoreNow)),
+            10);
 }
 
 TEST_F(TaskGroupStoreTest, EpisodeRowsComeFromFoundBlocksAndTheSmallestBlockID) {
@@ -130,14 +137,18 @@ TEST_F(TaskGroupStoreTest, EpisodeRowsComeFromFoundBlocksAndTheSmallestBlockID) 
   draft.start = 7;
   draft.end = 8;
   store(kStoreDay, {draft}, kStoreNow);
-  EXPECT_EQ(db.text("SELECT start_ts || ' ' || end_ts || ' ' || active_ms || ' ' || ifnull(boundary_reason, 'NULL') "
-                    "FROM task_group_episodes WHERE episode_index = 0"),
-            "2000 3500 1000 NULL");
+  EXPECT_EQ(
+      db.text(
+          "SELECT start_ts || ' ' || end_ts || ' ' || active_ms || ' ' || ifnull(boundary_reason, 'NULL') "
+          "FROM task_group_episodes WHERE episode_index = 0"),
+      "2000 3500 1000 NULL");
   EXPECT_EQ(db.text("SELECT start_ts || ' ' || end_ts || ' ' || active_ms FROM task_group_episodes WHERE "
                     "episode_index = 1"),
             "7 8 0");
-  EXPECT_EQ(db.text("SELECT group_concat(block_id) FROM (SELECT block_id FROM task_group_membership ORDER BY rowid)"),
-            "2,3,99");
+  EXPECT_EQ(
+      db.text(
+          "SELECT group_concat(block_id) FROM (SELECT block_id FROM task_group_membership ORDER BY rowid)"),
+      "2,3,99");
 }
 
 TEST_F(TaskGroupStoreTest, PinsSkipMalformedRowsAndBecomeOrderedConstraints) {

@@ -67,6 +67,8 @@ class ObservationBuilder {
   TaskGroupObservation value_;
 };
 
-inline ObservationBuilder block(std::int64_t id, double from, double to) { return ObservationBuilder(id, from, to); }
+inline ObservationBuilder block(std::int64_t id, double from, double to) {
+  return ObservationBuilder(id, from, to);
+}
 
 }  // namespace orlune::testing

@@ -1,7 +1,6 @@
-#include "model/taskgroups/task_groups.h"
-
 #include <gtest/gtest.h>
 
+#include "model/taskgroups/task_groups.h"
 #include "task_group_test_support.h"
 
 namespace orlune {
@@ -39,7 +38,8 @@ TEST(TaskGroupsDerive, ValidatesInTimeOrderAndInTheFixedOrderPerObservation) {
   TaskGroupObservation tooLong = block(1, 0, 0).endMs(testing::kGroupingDayStartMs + kStandard.spanCapMs + 1);
   EXPECT_EQ(failureOf({tooLong}), (TaskGroupsError{Kind::atomicSpanExceedsCap, 1}));
   // The day is checked before the repeated id, whichever comes first.
-  EXPECT_EQ(failureOf({block(5, 0, 1), block(5, 2, 3).day("2025-03-05")}), (TaskGroupsError{Kind::mixedDays, {}}));
+  EXPECT_EQ(failureOf({block(5, 0, 1), block(5, 2, 3).day("2025-03-05")}),
+            (TaskGroupsError{Kind::mixedDays, {}}));
   EXPECT_EQ(failureOf({block(5, 0, 1), block(5, 2, 3)}), (TaskGroupsError{Kind::duplicateBlockID, 5}));
   EXPECT_EQ(failureOf({block(7, 10, 5), block(8, 20, 1000)}), (TaskGroupsError{Kind::invalidInterval, 7}));
   // The earlier observation's failure wins although it is listed last.
@@ -65,7 +65,8 @@ TEST(TaskGroupsDerive, HardGapIsStrictlyLongerThanTwentyMinutes) {
   late.start += 1;
   auto beyond = deriveDay({block(1, 0, 10).key("file:/a"), late});
   ASSERT_EQ(beyond.size(), 1u);  // joined again by the shared identity, as a later episode
-  EXPECT_EQ(beyond[0].assignments[1], (TaskGroupAssignment{2, 1, Method::exactIdentity, Reason::linkedReturn}));
+  EXPECT_EQ(beyond[0].assignments[1],
+            (TaskGroupAssignment{2, 1, Method::exactIdentity, Reason::linkedReturn}));
 }
 
 TEST(TaskGroupsDerive, LinkedReturnAcrossOtherWork) {
@@ -135,7 +136,8 @@ TEST(TaskGroupsDerive, ShortEpisodesCoalesceIntoTheMoreSimilarNeighbour) {
   ASSERT_EQ(drafts.size(), 2u);
   EXPECT_EQ(drafts[0].assignments[1], (TaskGroupAssignment{2, 0, Method::coalesced, std::nullopt}));
   // ... and the next one when that shares its title.
-  drafts = deriveDay({block(1, 0, 10).key("file:/a").title("alpha"), block(2, 10, 11.5).key("file:/b").title("gamma"),
+  drafts = deriveDay({block(1, 0, 10).key("file:/a").title("alpha"),
+                      block(2, 10, 11.5).key("file:/b").title("gamma"),
                       block(3, 11.5, 21.5).key("file:/c").title("gamma")});
   ASSERT_EQ(drafts.size(), 2u);
   EXPECT_EQ(drafts[1].assignments[0], (TaskGroupAssignment{2, 0, Method::coalesced, Reason::contentChange}));
@@ -190,7 +192,8 @@ TEST(TaskGroupsDerive, LongBlocksStandApartInsteadOfFailingTheDay) {
   // A long first block starts the day.
   longBlock.start = testing::kGroupingDayStartMs;
   longBlock.end = longBlock.start + kStandard.spanCapMs * 2;
-  derivation = TaskGroups::deriveKeepingLongBlocksApart(testing::kGroupingDay, {longBlock}, {}, {}, kStandard);
+  derivation =
+      TaskGroups::deriveKeepingLongBlocksApart(testing::kGroupingDay, {longBlock}, {}, {}, kStandard);
   EXPECT_EQ(derivation.drafts[0].assignments[0].boundaryReason, Reason::startOfDay);
 }
 

@@ -19,11 +19,12 @@ class RandomDay {
 
   std::vector<TaskGroupObservation> observations(int count, std::int64_t maxDurationMs) {
     static const std::vector<std::optional<std::string>> keys = {
-        std::nullopt,           "file:/w/web/a.ts",       "file:/w/web/b.ts",  "repo:github.com/acme/web",
-        "project:web",          "pr:github.com/acme/web/12", "site:example.com", "issue:github.com/acme/api/7/x",
-        "doc:notes:plan",       "app:com.example.editor"};
-    static const std::vector<std::string> words = {"payment", "retries", "design", "review", "ENG-142", "ENG-7",
-                                                   "budget",  "notes",   "web",    "a",      "the",     "deploy"};
+        std::nullopt,     "file:/w/web/a.ts",          "file:/w/web/b.ts", "repo:github.com/acme/web",
+        "project:web",    "pr:github.com/acme/web/12", "site:example.com", "issue:github.com/acme/api/7/x",
+        "doc:notes:plan", "app:com.example.editor"};
+    static const std::vector<std::string> words = {"payment", "retries", "design", "review",
+                                                   "ENG-142", "ENG-7",   "budget", "notes",
+                                                   "web",     "a",       "the",    "deploy"};
     static const std::vector<std::string> bundles = {"com.example.editor", "com.example.browser", "", "  "};
     std::vector<TaskGroupObservation> out;
     std::int64_t cursor = testing::kGroupingDayStartMs;
@@ -35,19 +36,22 @@ class RandomDay {
       o.blockID = ids[static_cast<std::size_t>(i)];
       o.day = testing::kGroupingDay;
       const int gapKind = pick(10);
-      if (gapKind == 0) cursor += 15 * testing::kMinuteMs + pick(10) * testing::kMinuteMs;  // near the hard gap
-      if (gapKind == 1) cursor -= pick(3) * testing::kMinuteMs;                             // overlap
+      if (gapKind == 0)
+        cursor += 15 * testing::kMinuteMs + pick(10) * testing::kMinuteMs;  // near the hard gap
+      if (gapKind == 1) cursor -= pick(3) * testing::kMinuteMs;             // overlap
       o.start = cursor;
       const int lengthKind = pick(4);
-      const std::int64_t duration = lengthKind == 0 ? pick(200) * 1000
-                                                    : std::min<std::int64_t>(maxDurationMs, pick(40) * testing::kMinuteMs);
+      const std::int64_t duration =
+          lengthKind == 0 ? pick(200) * 1000
+                          : std::min<std::int64_t>(maxDurationMs, pick(40) * testing::kMinuteMs);
       o.end = o.start + duration;
       cursor = std::max(cursor, o.end);
       o.bundleID = bundles[static_cast<std::size_t>(pick(static_cast<int>(bundles.size())))];
       o.identityKey = keys[static_cast<std::size_t>(pick(static_cast<int>(keys.size())))];
       if (pick(3) > 0) {
         std::string title;
-        for (int w = pick(4); w >= 0; --w) title += words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))] + " ";
+        for (int w = pick(4); w >= 0; --w)
+          title += words[static_cast<std::size_t>(pick(static_cast<int>(words.size())))] + " ";
         o.windowTitle = title;
       }
       if (pick(3) == 0) o.resolvedStreamID = pick(2) + 1;
@@ -80,11 +84,13 @@ class RandomDay {
   std::mt19937 random_;
 };
 
-void expectInvariants(const std::vector<TaskGroupObservation>& observations, const std::vector<TaskGroupDraft>& drafts) {
+void expectInvariants(const std::vector<TaskGroupObservation>& observations,
+                      const std::vector<TaskGroupDraft>& drafts) {
   std::map<std::int64_t, int> seen;
   for (const TaskGroupDraft& draft : drafts) {
     ASSERT_FALSE(draft.assignments.empty());
-    EXPECT_TRUE(std::find(draft.aliases.begin(), draft.aliases.end(), draft.proposedStableKey) != draft.aliases.end());
+    EXPECT_TRUE(std::find(draft.aliases.begin(), draft.aliases.end(), draft.proposedStableKey) !=
+                draft.aliases.end());
     EXPECT_TRUE(std::is_sorted(draft.aliases.begin(), draft.aliases.end()));
     std::int64_t expectedIndex = 0;
     for (std::size_t i = 0; i < draft.assignments.size(); ++i) {
@@ -115,8 +121,10 @@ TEST(TaskGroupsReference, RandomDaysGiveTheDraftsOfThePlainDerivation) {
     auto observations = random.observations(count, configuration.spanCapMs);
     const auto merges = random.pins(random.pick(4), count);
     const auto splits = random.pins(random.pick(3), count);
-    const auto expected = testing::referenceDerive(testing::kGroupingDay, observations, merges, splits, configuration);
-    const auto actual = TaskGroups::derive(testing::kGroupingDay, observations, merges, splits, configuration);
+    const auto expected =
+        testing::referenceDerive(testing::kGroupingDay, observations, merges, splits, configuration);
+    const auto actual =
+        TaskGroups::derive(testing::kGroupingDay, observations, merges, splits, configuration);
     ASSERT_EQ(actual, expected) << "seed " << seed;
     expectInvariants(observations, actual);
     // Input order does not matter.

@@ -1,10 +1,11 @@
+#include "model/things/activity_kind.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 #include <set>
 #include <string>
 
-#include "model/things/activity_kind.h"
 #include "model/things/activity_type.h"
 
 namespace orlune {
@@ -26,7 +27,7 @@ TEST(ActivityTables, SizesAndLabels) {
   }
   EXPECT_EQ(activityWebRuleRows().size(), 54u);
   EXPECT_EQ(domains.size(), 54u);
-  const std::map<int, int> expectedGroups = {{1, 4}, {2, 4}, {3, 4}, {4, 1},  {5, 2},  {6, 4}, {7, 3},
+  const std::map<int, int> expectedGroups = {{1, 4}, {2, 4}, {3, 4},  {4, 1},  {5, 2},   {6, 4}, {7, 3},
                                              {8, 4}, {9, 4}, {10, 2}, {11, 8}, {12, 10}, {13, 4}};
   EXPECT_EQ(groups, expectedGroups);
   const std::map<int, int> expectedExact = {{1, 2}, {2, 2}, {3, 3}, {4, 1}, {5, 2}, {11, 3}, {12, 1}};
@@ -95,7 +96,7 @@ TEST(ActivityClassify, Applications) {
       {"Code", "com.microsoft.VSCode", std::nullopt, {K::coding, T::coding}},
       {"iTerm2", "com.googlecode.iterm2", std::nullopt, {K::terminal, T::terminal}},
       {"Terminal", "org.gnome.Terminal", std::nullopt, {K::terminal, T::terminal}},
-      {"kitty", "kitty", std::nullopt, {K::terminal, T::terminal}},  // alias to the table id
+      {"kitty", "kitty", std::nullopt, {K::terminal, T::terminal}},               // alias to the table id
       {"My Terminal", "org.example.term", std::nullopt, {K::coding, T::coding}},  // name list 1
       {"Photo Booth X", "org.example.photo", std::nullopt, {K::media, T::media}},
       {"Widget", "org.example.widget", std::nullopt, {K::other, T::other}},

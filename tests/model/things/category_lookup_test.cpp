@@ -71,17 +71,18 @@ TEST(CategoryLookup, ApplicationRules) {
     Category expected;
   };
   const Case cases[] = {
-      {"Code", "com.microsoft.VSCode", Category::development},  // mixed-case built-in key, exact step
+      {"Code", "com.microsoft.VSCode", Category::development},       // mixed-case built-in key, exact step
       {"  steam  ", "com.valvesoftware.unknown", Category::gaming},  // trimmed, lower-cased name
       {"Figma", "com.figma.Desktop", Category::design},
-      {"Visual Studio Code", "code", Category::development},  // Linux id through the alias table
-      {"Slack", "com.slack.Slack", Category::communication},   // Flatpak id through the alias table
+      {"Visual Studio Code", "code", Category::development},      // Linux id through the alias table
+      {"Slack", "com.slack.Slack", Category::communication},      // Flatpak id through the alias table
       {"Terminal", "org.gnome.Terminal", Category::development},  // Linux terminal under its own id
       {"Files", "org.gnome.Nautilus", Category::system},
       {"Mystery", "org.example.Mystery", Category::other},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(mapping.category(c.appName, c.bundleID, std::nullopt, std::nullopt, std::nullopt, noSite), c.expected)
+    EXPECT_EQ(mapping.category(c.appName, c.bundleID, std::nullopt, std::nullopt, std::nullopt, noSite),
+              c.expected)
         << c.bundleID;
   }
 }
@@ -90,8 +91,9 @@ TEST(CategoryLookup, LowerCasedOverrideBeatsMixedCaseBuiltInRow) {
   CategoryMapping overrides;
   overrides.apps["com.microsoft.vscode"] = Category::work;
   const CategoryMapping mapping = CategoryMapping::withOverrides(overrides);
-  EXPECT_EQ(mapping.category("Code", "com.microsoft.VSCode", std::nullopt, std::nullopt, std::nullopt, noSite),
-            Category::work);
+  EXPECT_EQ(
+      mapping.category("Code", "com.microsoft.VSCode", std::nullopt, std::nullopt, std::nullopt, noSite),
+      Category::work);
 }
 
 TEST(CategoryLookup, ApplicationDeclaredCategoryType) {
@@ -102,7 +104,8 @@ TEST(CategoryLookup, ApplicationDeclaredCategoryType) {
   };
   const std::string game = write("game.desktop", "[Desktop Entry]\nName=Game\nCategories=Game;ArcadeGame;\n");
   const std::string weather =
-      write("weather.desktop", "[Desktop Action x]\nCategories=Game;\n[Desktop Entry]\nCategories=Utility;Education;\n");
+      write("weather.desktop",
+            "[Desktop Action x]\nCategories=Game;\n[Desktop Entry]\nCategories=Utility;Education;\n");
   const std::string none = write("none.desktop", "[Desktop Entry]\nName=Nothing\n");
   const std::string notDesktop = write("tool.txt", "[Desktop Entry]\nCategories=Game;\n");
   const CategoryMapping mapping = builtIn();
@@ -145,17 +148,19 @@ TEST(CategoryLookup, SitesAndBrowsers) {
   // A browser never reaches the application table, even with an override naming it.
   CategoryMapping browserOverride;
   browserOverride.apps["com.google.chrome"] = Category::work;
-  EXPECT_EQ(CategoryMapping::withOverrides(browserOverride)
-                .category("Google Chrome", "com.google.Chrome", std::nullopt, std::nullopt, std::nullopt, noSite),
-            Category::webBrowsing);
+  EXPECT_EQ(
+      CategoryMapping::withOverrides(browserOverride)
+          .category("Google Chrome", "com.google.Chrome", std::nullopt, std::nullopt, std::nullopt, noSite),
+      Category::webBrowsing);
   // Linux browsers count as browsers.
   EXPECT_EQ(mapping.category("Chromium", "chromium", std::nullopt, std::nullopt, std::nullopt, noSite),
             Category::webBrowsing);
   EXPECT_EQ(mapping.category("Firefox", "firefox", std::nullopt, std::nullopt, std::nullopt, noSite),
             Category::webBrowsing);
   // A non-browser without a site is other; with one, the site rules apply once no app rule matched.
-  EXPECT_EQ(mapping.category("Mystery", "org.example.Mystery", std::nullopt, std::nullopt, std::nullopt, noSite),
-            Category::other);
+  EXPECT_EQ(
+      mapping.category("Mystery", "org.example.Mystery", std::nullopt, std::nullopt, std::nullopt, noSite),
+      Category::other);
   EXPECT_EQ(mapping.category("Mystery", "org.example.Mystery", Opt("example.com"), std::nullopt, std::nullopt,
                              noSite),
             Category::news);

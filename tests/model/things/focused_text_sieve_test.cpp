@@ -1,7 +1,8 @@
+#include "model/things/focused_text_sieve.h"
+
 #include <gtest/gtest.h>
 
 #include "model/things/fake_focused_text_reading.h"
-#include "model/things/focused_text_sieve.h"
 
 namespace orlune {
 namespace {

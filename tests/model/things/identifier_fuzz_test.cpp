@@ -8,12 +8,12 @@
 #include "model/things/focused_text_sieve.h"
 #include "model/things/identifier_grammars.h"
 #include "model/things/identifier_scanners.h"
-#include "model/things/text_characters.h"
 #include "model/things/link_detector.h"
 #include "model/things/personal_phrases.h"
 #include "model/things/project_roots.h"
 #include "model/things/slug.h"
 #include "model/things/stored_anchors.h"
+#include "model/things/text_characters.h"
 #include "model/things/title_anchors.h"
 
 namespace orlune {
@@ -22,14 +22,82 @@ namespace {
 // Text built from pieces that steer the code into its interesting paths,
 // mixed with arbitrary bytes (invalid UTF-8 included).
 std::string randomText(std::mt19937& random) {
-  static const std::vector<std::string> pieces = {
-      "https://", "http://", "HTTP://", "www.", ".com", ".us/j/", "://", "/", "//", "-", "--", ".", "..",
-      "ENG-", "A1-", "42", "3f2a9c1", "deadbeef0", "acme/", "web", " ", "\t", "\n", "(", ")", "[", "]",
-      "?", "#", "=", "&", "@", ":", "%", "%2F", "~", "_", "'", "\"", "<", ">", "repo-", "tracker-4-",
-      "slack-", "ABCDEFGHIJ", "1234567", "0123456789abcdef0123456789abcdef01234567", "\xC2\xAD",
-      "\xE2\x80\x8B", "\xE1\x84\x80", "\xF0\x9F\x87\xA9", "\r\n", "e\xCC\x81", "\xC3\xA9", "\xE2\x80\x94", "\xF0\x9F\x98\x80", "\xE2\x80\x8D", "\xCC\x81",
-      "\xC2\xA0", "\xE3\x80\x82", "\xFF", "\xC3", "\xED\xA0\x80", "\xF4\x90\x80\x80", "Users", "home",
-      "code", ".codex", "worktrees", ".claude", "node_modules", "~", "job", "board", "W-2", "tax"};
+  static const std::vector<std::string> pieces = {"https://",
+                                                  "http://",
+                                                  "HTTP://",
+                                                  "www.",
+                                                  ".com",
+                                                  ".us/j/",
+                                                  "://",
+                                                  "/",
+                                                  "//",
+                                                  "-",
+                                                  "--",
+                                                  ".",
+                                                  "..",
+                                                  "ENG-",
+                                                  "A1-",
+                                                  "42",
+                                                  "3f2a9c1",
+                                                  "deadbeef0",
+                                                  "acme/",
+                                                  "web",
+                                                  " ",
+                                                  "\t",
+                                                  "\n",
+                                                  "(",
+                                                  ")",
+                                                  "[",
+                                                  "]",
+                                                  "?",
+                                                  "#",
+                                                  "=",
+                                                  "&",
+                                                  "@",
+                                                  ":",
+                                                  "%",
+                                                  "%2F",
+                                                  "~",
+                                                  "_",
+                                                  "'",
+                                                  "\"",
+                                                  "<",
+                                                  ">",
+                                                  "repo-",
+                                                  "tracker-4-",
+                                                  "slack-",
+                                                  "ABCDEFGHIJ",
+                                                  "1234567",
+                                                  "0123456789abcdef0123456789abcdef01234567",
+                                                  "\xC2\xAD",
+                                                  "\xE2\x80\x8B",
+                                                  "\xE1\x84\x80",
+                                                  "\xF0\x9F\x87\xA9",
+                                                  "\r\n",
+                                                  "e\xCC\x81",
+                                                  "\xC3\xA9",
+                                                  "\xE2\x80\x94",
+                                                  "\xF0\x9F\x98\x80",
+                                                  "\xE2\x80\x8D",
+                                                  "\xCC\x81",
+                                                  "\xC2\xA0",
+                                                  "\xE3\x80\x82",
+                                                  "\xFF",
+                                                  "\xC3",
+                                                  "\xED\xA0\x80",
+                                                  "\xF4\x90\x80\x80",
+                                                  "Users",
+                                                  "home",
+                                                  "code",
+                                                  ".codex",
+                                                  "worktrees",
+                                                  ".claude",
+                                                  "node_modules",
+                                                  "~",
+                                                  "job",
+                                                  "board",
+                                                  "W-2",
+                                                  "tax"};
   std::uniform_int_distribution<int> count(0, 30);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> byte(0, 255);
@@ -46,11 +114,11 @@ std::string randomText(std::mt19937& random) {
   return text;
 }
 
-
 std::vector<IdentifierSpan> regexSpans(const std::optional<Regex>& grammar, std::string_view text) {
   std::vector<IdentifierSpan> spans;
   if (!grammar) return spans;
-  for (const Regex::Match& match : grammar->allMatches(text)) spans.push_back({match.whole.begin, match.whole.end});
+  for (const Regex::Match& match : grammar->allMatches(text))
+    spans.push_back({match.whole.begin, match.whole.end});
   return spans;
 }
 
@@ -65,15 +133,55 @@ void expectScannersMatchTheGrammars(const std::string& text) {
   EXPECT_EQ(isWholeTicketKey(text), grammars.ticketKey->fullMatch(text));
 }
 
-
 TEST(IdentifierScanners, AgreeWithTheGrammarsOnEdgeCases) {
   const std::vector<std::string> texts = {
-      "ENG-1", "xENG-1", "_ENG-1", "\xC3\xA9" "ENG-1", "e\xCC\x81" "ENG-1", "\xCC\x81" "ENG-1", "ENG-1\xCC\x81",
-      "ENG-1\xC2\xAD", "\xC2\xAD" "ENG-1", "a\xC2\xAD" "ENG-1", "ENG-1234567", "ENGINEERING-1", "E-1", "E1-1",
-      "ENG--1", "ENG-1_", "ENG-1.", "3f2a9c1", "3f2a9c1\xCC\x81", "x3f2a9c1", "3f2a9c1_", "\xE2\x80\x8B" "3f2a9c1",
-      std::string(41, 'a') + "1", std::string(39, 'a') + "1", "a/b", std::string(50, 'a') + "/b",
-      "a/" + std::string(150, 'b'), "a/b/c/d", "/a/b", "//a//b", "/a/", "/a/b/", ".../...", "a/", "/b",
-      "foo\xD9\xA0" "/bar", "ENG-1\xD9\xA0", "\xE2\x80\x8C" "ENG-1", "ENG-1\xE2\x80\x8D",
+      "ENG-1",
+      "xENG-1",
+      "_ENG-1",
+      "\xC3\xA9"
+      "ENG-1",
+      "e\xCC\x81"
+      "ENG-1",
+      "\xCC\x81"
+      "ENG-1",
+      "ENG-1\xCC\x81",
+      "ENG-1\xC2\xAD",
+      "\xC2\xAD"
+      "ENG-1",
+      "a\xC2\xAD"
+      "ENG-1",
+      "ENG-1234567",
+      "ENGINEERING-1",
+      "E-1",
+      "E1-1",
+      "ENG--1",
+      "ENG-1_",
+      "ENG-1.",
+      "3f2a9c1",
+      "3f2a9c1\xCC\x81",
+      "x3f2a9c1",
+      "3f2a9c1_",
+      "\xE2\x80\x8B"
+      "3f2a9c1",
+      std::string(41, 'a') + "1",
+      std::string(39, 'a') + "1",
+      "a/b",
+      std::string(50, 'a') + "/b",
+      "a/" + std::string(150, 'b'),
+      "a/b/c/d",
+      "/a/b",
+      "//a//b",
+      "/a/",
+      "/a/b/",
+      ".../...",
+      "a/",
+      "/b",
+      "foo\xD9\xA0"
+      "/bar",
+      "ENG-1\xD9\xA0",
+      "\xE2\x80\x8C"
+      "ENG-1",
+      "ENG-1\xE2\x80\x8D",
   };
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/things/identifier_grammars.h"
+
+#include <gtest/gtest.h>
 
 #include <unordered_set>
 
@@ -29,18 +29,20 @@ TEST(IdentifierGrammars, ExtractsEachKindInOrder) {
       {"ENG-12 and ENG-12 again, then ENG-13", {ticket("ENG-12"), ticket("ENG-13")}},
       {"Review acme/web-app #12", {repo("acme/web-app")}},
       {"x/acme/web-app", {path("/acme/web-app")}},  // the reference is part of a longer path
-      {"fooacme/web", {repo("fooacme/web")}},  // glued words are one reference
-      {"\xC3\xA9" "acme/web", {}},             // glued to a letter
+      {"fooacme/web", {repo("fooacme/web")}},       // glued words are one reference
+      {"\xC3\xA9"
+       "acme/web",
+       {}},  // glued to a letter
       {"acme/web\xC3\xA9", {}},
       {"acme/web/", {}},
-      {"acme/web\xCC\x81 x", {}},                // the accent joins the last letter
+      {"acme/web\xCC\x81 x", {}},  // the accent joins the last letter
       {"acme/web-\xCC\x81 x", {repo("acme/web-")}},
       {"open /usr/local/bin now", {path("/usr/local/bin")}},
       {"/single", {}},
       {"commit 3f2a9c1 landed", {hash("3f2a9c1")}},
       {"commit 3F2A9C1 landed", {}},
-      {"deadbeef is a word", {}},           // no digit
-      {"1234567 is a number", {}},          // no letter
+      {"deadbeef is a word", {}},   // no digit
+      {"1234567 is a number", {}},  // no letter
       {"0123456789abcdef0123456789abcdef01234567 forty", {hash("0123456789abcdef0123456789abcdef01234567")}},
       {"0123456789abcdef0123456789abcdef012345678 forty-one", {}},
       {"ENG-7 in acme/app at /srv/app/main.go, 9c1f2e3",

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/things/link_detector.h"
+
+#include <gtest/gtest.h>
 
 namespace orlune {
 namespace {
@@ -32,8 +32,8 @@ TEST(LinkDetector, FindsLinksLikeTheSystemDetector) {
       {"https://", {}},
       {"https://.", {}},
       {"(https://example.com/a)", {{"https://example.com/a", "https://example.com/a"}}},
-      {"https://en.wikipedia.org/wiki/Foo_(bar)", {{"https://en.wikipedia.org/wiki/Foo_(bar)",
-                                                    "https://en.wikipedia.org/wiki/Foo_(bar)"}}},
+      {"https://en.wikipedia.org/wiki/Foo_(bar)",
+       {{"https://en.wikipedia.org/wiki/Foo_(bar)", "https://en.wikipedia.org/wiki/Foo_(bar)"}}},
       {"(see https://en.wikipedia.org/wiki/Foo_(bar)).",
        {{"https://en.wikipedia.org/wiki/Foo_(bar)", "https://en.wikipedia.org/wiki/Foo_(bar)"}}},
       {"Go to https://example.com/x.", {{"https://example.com/x", "https://example.com/x"}}},
@@ -42,17 +42,24 @@ TEST(LinkDetector, FindsLinksLikeTheSystemDetector) {
       {"\"https://example.com/q\"", {{"https://example.com/q", "https://example.com/q"}}},
       {"<https://example.com/q>", {{"https://example.com/q", "https://example.com/q"}}},
       {"[link](https://example.com/q)", {{"https://example.com/q", "https://example.com/q"}}},
-      {"a https://a.com b https://b.com", {{"https://a.com", "https://a.com"}, {"https://b.com", "https://b.com"}}},
+      {"a https://a.com b https://b.com",
+       {{"https://a.com", "https://a.com"}, {"https://b.com", "https://b.com"}}},
       {"line\nhttps://a.com/x\tend", {{"https://a.com/x", "https://a.com/x"}}},
-      {"https://example.com/caf\xC3\xA9", {{"https://example.com/caf\xC3\xA9", "https://example.com/caf%C3%A9"}}},
+      {"https://example.com/caf\xC3\xA9",
+       {{"https://example.com/caf\xC3\xA9", "https://example.com/caf%C3%A9"}}},
       {"https://example.com/a|b", {{"https://example.com/a|b", "https://example.com/a%7Cb"}}},
       {"\xE2\x80\x9Chttps://example.com/q\xE2\x80\x9D", {{"https://example.com/q", "https://example.com/q"}}},
       {"https://example.com/q\xE3\x80\x82next", {{"https://example.com/q", "https://example.com/q"}}},
-      {"https://example.com/a\xFF" "b", {{"https://example.com/a", "https://example.com/a"}}},
-      {"https://example.com/a\xC2\xA0" "b", {{"https://example.com/a", "https://example.com/a"}}},
-      {"zoommtg://zoom.us/join?confno=1", {{"zoommtg://zoom.us/join?confno=1", "zoommtg://zoom.us/join?confno=1"}}},
-      {"Join: https://us02web.zoom.us/j/8123456789?pwd=AbC1", {{"https://us02web.zoom.us/j/8123456789?pwd=AbC1",
-                                                               "https://us02web.zoom.us/j/8123456789?pwd=AbC1"}}},
+      {"https://example.com/a\xFF"
+       "b",
+       {{"https://example.com/a", "https://example.com/a"}}},
+      {"https://example.com/a\xC2\xA0"
+       "b",
+       {{"https://example.com/a", "https://example.com/a"}}},
+      {"zoommtg://zoom.us/join?confno=1",
+       {{"zoommtg://zoom.us/join?confno=1", "zoommtg://zoom.us/join?confno=1"}}},
+      {"Join: https://us02web.zoom.us/j/8123456789?pwd=AbC1",
+       {{"https://us02web.zoom.us/j/8123456789?pwd=AbC1", "https://us02web.zoom.us/j/8123456789?pwd=AbC1"}}},
       {"Teams <https://teams.microsoft.com/l/meetup-join/19%3ameeting_x%40thread.v2/0?context=%7b%7d>",
        {{"https://teams.microsoft.com/l/meetup-join/19%3ameeting_x%40thread.v2/0?context=%7b%7d",
          "https://teams.microsoft.com/l/meetup-join/19%3ameeting_x%40thread.v2/0?context=%7b%7d"}}},
@@ -74,7 +81,8 @@ TEST(LinkDetector, FindsLinksLikeTheSystemDetector) {
       // Without a scheme.
       {"example.com", {{"example.com", "http://example.com"}}},
       {"Join at zoom.us/j/123456?pwd=x.", {{"zoom.us/j/123456?pwd=x", "http://zoom.us/j/123456?pwd=x"}}},
-      {"meet.google.com/abc-defg-hij", {{"meet.google.com/abc-defg-hij", "http://meet.google.com/abc-defg-hij"}}},
+      {"meet.google.com/abc-defg-hij",
+       {{"meet.google.com/abc-defg-hij", "http://meet.google.com/abc-defg-hij"}}},
       {"www.example.org/path", {{"www.example.org/path", "http://www.example.org/path"}}},
       {"www.example.example", {{"www.example.example", "http://www.example.example"}}},
       {"Visit Example.COM.", {{"Example.COM", "http://Example.COM"}}},
@@ -83,17 +91,17 @@ TEST(LinkDetector, FindsLinksLikeTheSystemDetector) {
       {"example.com: great site", {{"example.com", "http://example.com"}}},
       {"example.com:123456/x", {{"example.com", "http://example.com"}}},
       {"example.com:80x", {{"example.com", "http://example.com"}}},
-      {"(teams.microsoft.com/l/meetup-join/x)", {{"teams.microsoft.com/l/meetup-join/x",
-                                                 "http://teams.microsoft.com/l/meetup-join/x"}}},
+      {"(teams.microsoft.com/l/meetup-join/x)",
+       {{"teams.microsoft.com/l/meetup-join/x", "http://teams.microsoft.com/l/meetup-join/x"}}},
       {"Room 4 / zoom.us/j/1", {{"zoom.us/j/1", "http://zoom.us/j/1"}}},
-      {"facetime.apple.com/join#v=1&p=AbC", {{"facetime.apple.com/join#v=1&p=AbC",
-                                              "http://facetime.apple.com/join#v=1&p=AbC"}}},
+      {"facetime.apple.com/join#v=1&p=AbC",
+       {{"facetime.apple.com/join#v=1&p=AbC", "http://facetime.apple.com/join#v=1&p=AbC"}}},
       {"meet.jit.si/DailyStandup", {{"meet.jit.si/DailyStandup", "http://meet.jit.si/DailyStandup"}}},
       {"Call on whereby.com/acme-team, or app.chime.aws/meetings/1",
        {{"whereby.com/acme-team", "http://whereby.com/acme-team"},
         {"app.chime.aws/meetings/1", "http://app.chime.aws/meetings/1"}}},
-      {"sub.domain.example.co.uk/path?q=1", {{"sub.domain.example.co.uk/path?q=1",
-                                              "http://sub.domain.example.co.uk/path?q=1"}}},
+      {"sub.domain.example.co.uk/path?q=1",
+       {{"sub.domain.example.co.uk/path?q=1", "http://sub.domain.example.co.uk/path?q=1"}}},
       {"WWW.EXAMPLE.ORG", {{"WWW.EXAMPLE.ORG", "http://WWW.EXAMPLE.ORG"}}},
       // Not links.
       {"ann@example.com", {}},

@@ -1,15 +1,16 @@
+#include "model/things/personal_phrases.h"
+
 #include <gtest/gtest.h>
 
 #include "model/things/absolute_paths.h"
-#include "model/things/personal_phrases.h"
 
 namespace orlune {
 namespace {
 
 TEST(PersonalPhrases, MatchesWordRuns) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"R\xC3\x89SUM\xC3\x89 2024.pdf", true},          // lower-cased first
-      {"Re\xCC\x81sume\xCC\x81.pages", true},           // decomposed accents match the phrase
+      {"R\xC3\x89SUM\xC3\x89 2024.pdf", true},  // lower-cased first
+      {"Re\xCC\x81sume\xCC\x81.pages", true},   // decomposed accents match the phrase
       {"Resume builder", true},
       {"W-2 form", true},
       {"W 2 form", false},
@@ -17,7 +18,7 @@ TEST(PersonalPhrases, MatchesWordRuns) {
       {"job board listing", true},
       {"Job Search tips", true},
       {"jobsite", false},
-      {"1099-misc", false},                             // "1099-misc" is one word
+      {"1099-misc", false},  // "1099-misc" is one word
       {"my 1099 form", true},
       {"pay your bill online", true},
       {"pay your", false},

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "model/things/project_roots.h"
+
+#include <gtest/gtest.h>
 
 namespace orlune {
 namespace {
@@ -48,10 +48,12 @@ TEST(ProjectRoot, FollowsThePathRules) {
       {std::nullopt, std::nullopt, std::nullopt},
   };
   for (const RootCase& c : cases) {
-    const std::optional<std::string_view> path = c.path ? std::optional<std::string_view>(*c.path) : std::nullopt;
+    const std::optional<std::string_view> path =
+        c.path ? std::optional<std::string_view>(*c.path) : std::nullopt;
     const std::optional<std::string_view> title =
         c.title ? std::optional<std::string_view>(*c.title) : std::nullopt;
-    EXPECT_EQ(projectRoot(path, title), c.expected) << c.path.value_or("(none)") << " | " << c.title.value_or("");
+    EXPECT_EQ(projectRoot(path, title), c.expected)
+        << c.path.value_or("(none)") << " | " << c.title.value_or("");
   }
 }
 

@@ -12,18 +12,26 @@ TEST(Slug, LowerCasesAndJoinsLetterAndNumberRuns) {
       {"  --Hello, World!! 42 ", "hello-world-42"},
       {"", ""},
       {"---", ""},
-      {"Caf\xC3\xA9 Menu", "caf\xC3\xA9-menu"},          // NFC é is a letter
-      {"Cafe\xCC\x81 Menu", "cafe\xCC\x81-menu"},        // e + combining accent stays one letter
-      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\x96\xE7\x95\x8C", "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82-\xE4\xB8\x96\xE7\x95\x8C"},
-      {"x\xC2\xB2y", "x\xC2\xB2y"},                      // superscript two is a number
-      {"a\xF0\x9F\x98\x80" "b", "a-b"},                   // emoji separates
-      {"Stra\xC3\x9F" "e", "stra\xC3\x9F" "e"},
+      {"Caf\xC3\xA9 Menu", "caf\xC3\xA9-menu"},    // NFC é is a letter
+      {"Cafe\xCC\x81 Menu", "cafe\xCC\x81-menu"},  // e + combining accent stays one letter
+      {"\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xE4\xB8\x96\xE7\x95\x8C",
+       "\xD0\xBF\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82-\xE4\xB8\x96\xE7\x95\x8C"},
+      {"x\xC2\xB2y", "x\xC2\xB2y"},  // superscript two is a number
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       "a-b"},  // emoji separates
+      {"Stra\xC3\x9F"
+       "e",
+       "stra\xC3\x9F"
+       "e"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(slug(text), expected) << text;
 }
 
 TEST(Slug, InvalidUtf8IsReplacedNotTrusted) {
-  EXPECT_EQ(slug("ab\xFF" "cd"), "ab-cd");
+  EXPECT_EQ(slug("ab\xFF"
+                 "cd"),
+            "ab-cd");
 }
 
 TEST(SplitOnNonAlphanumerics, HonoursMaximumSplitsAndEmptyPieces) {
@@ -85,14 +93,21 @@ TEST(TypedAnchors, MalformedLengthsAreNotTyped) {
 
 TEST(AnchorSignificance, FollowsTheRules) {
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"docs", false},          {"team-docs", true},       {"release-12345", false},
-      {"release-123", true},    {"", false},               {"The", true},  // stop words are case-sensitive
-      {"the", false},           {"build-abcde1", false},   {"abcde", true},
+      {"docs", false},
+      {"team-docs", true},
+      {"release-12345", false},
+      {"release-123", true},
+      {"", false},
+      {"The", true},  // stop words are case-sensitive
+      {"the", false},
+      {"build-abcde1", false},
+      {"abcde", true},
       {"repo-4-acme-a1b2c3", true},  // typed anchors are always significant
-      {"---", true},            // no tokens
-      {"ABCDE1", true},         // upper case is not a hex token
+      {"---", true},                 // no tokens
+      {"ABCDE1", true},              // upper case is not a hex token
   };
-  for (const auto& [anchor, significant] : cases) EXPECT_EQ(isSignificantAnchor(anchor), significant) << anchor;
+  for (const auto& [anchor, significant] : cases)
+    EXPECT_EQ(isSignificantAnchor(anchor), significant) << anchor;
   EXPECT_TRUE(isHexToken("12345"));
   EXPECT_FALSE(isHexToken("1234"));
   EXPECT_FALSE(isHexToken("abcdef"));
@@ -102,7 +117,8 @@ TEST(AnchorSignificance, FollowsTheRules) {
 TEST(TrackerProjectAnchor, UsesTheKeyPrefix) {
   EXPECT_EQ(trackerProjectAnchor("ENG-142", "acme.atlassian.net"), "tracker-18-acme-atlassian-net-eng");
   EXPECT_EQ(trackerProjectAnchor("---", "acme"), std::nullopt);
-  EXPECT_EQ(trackerProjectAnchor("DOCS-1", "acme"), "tracker-4-acme-docs");  // "DOCS" is not the stop word "docs"
+  EXPECT_EQ(trackerProjectAnchor("DOCS-1", "acme"),
+            "tracker-4-acme-docs");  // "DOCS" is not the stop word "docs"
   EXPECT_EQ(trackerProjectAnchor("ENG-1", "!!"), std::nullopt);
   EXPECT_EQ(ticketProjectSlug("-ENG-142"), "eng");
 }

@@ -94,11 +94,13 @@ TEST(TerminalTitleTest, Candidates) {
 
 TEST(TerminalTitleTest, AgentInTitle) {
   EXPECT_EQ(detectTerminalAgentInTitle(std::string("claude")), std::nullopt);
-  EXPECT_EQ(detectTerminalAgentInTitle(std::string("dir \u2014 claude \u2014 80\u00D724")), TerminalAgent::claudeCode);
+  EXPECT_EQ(detectTerminalAgentInTitle(std::string("dir \u2014 claude \u2014 80\u00D724")),
+            TerminalAgent::claudeCode);
   EXPECT_EQ(detectTerminalAgentInTitle(std::string("dir \u2014 Claude Code \u2014 80\u00D724")),
             TerminalAgent::claudeCode);
   EXPECT_EQ(detectTerminalAgentInTitle(std::string("shell (codex)")), TerminalAgent::codex);
-  EXPECT_EQ(detectTerminalAgentInTitle(std::string("dir \u2014 codex \u2014 80\u00D724")), TerminalAgent::codex);
+  EXPECT_EQ(detectTerminalAgentInTitle(std::string("dir \u2014 codex \u2014 80\u00D724")),
+            TerminalAgent::codex);
   EXPECT_EQ(detectTerminalAgentInTitle(std::string("dir \u2014 claudex \u2014 80\u00D724")), std::nullopt);
   EXPECT_EQ(detectTerminalAgentInTitle(std::nullopt), std::nullopt);
 }

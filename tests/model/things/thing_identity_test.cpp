@@ -27,8 +27,8 @@ TEST(ThingKind, RawValuesRoundTripExactly) {
 }
 
 TEST(DerivedThing, EqualOverEveryField) {
-  const EntityResolver::DerivedThing base{"site:example.com", "Example", ThingKind::webPage, {"example"},
-                                          std::nullopt, "Pricing"};
+  const EntityResolver::DerivedThing base{"site:example.com", "Example",    ThingKind::webPage,
+                                          {"example"},        std::nullopt, "Pricing"};
   EXPECT_EQ(base, base);
   auto other = base;
   other.pageLabel = std::nullopt;
@@ -36,8 +36,8 @@ TEST(DerivedThing, EqualOverEveryField) {
   other = base;
   other.anchors.clear();
   EXPECT_NE(base, other);
-  EntityResolver::Input input{"Terminal", "com.apple.Terminal", "~/code/shop", std::nullopt, std::nullopt,
-                              TerminalAgent::codex};
+  EntityResolver::Input input{"Terminal",   "com.apple.Terminal", "~/code/shop",
+                              std::nullopt, std::nullopt,         TerminalAgent::codex};
   auto changed = input;
   changed.terminalAgent = TerminalAgent::claudeCode;
   EXPECT_NE(input, changed);

@@ -37,17 +37,56 @@ class Inputs {
     return out;
   }
 
-  std::size_t pick(std::size_t bound) { return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_); }
+  std::size_t pick(std::size_t bound) {
+    return std::uniform_int_distribution<std::size_t>(0, bound - 1)(random_);
+  }
 
  private:
   std::mt19937 random_;
 };
 
 const std::vector<std::string>& urlAlphabet() {
-  static const std::vector<std::string> alphabet = {
-      "https://", "http://", "ftp://", "://", "u", ":", "p", "@", "h.com", "[::1]", "[", "]", ":80", ":99999",
-      "/",        "//",      "?",      "#",   "&", "=", "+", "%", "%2",    "%3A",   "%2F", "%40", "%25", "%zz",
-      " ",        "\t",      "\n",     ")",   ".", "!", "|", "a", "Z9",    "\xC3\xA9", "\xFF", "\x01", "x://u:p@y.org"};
+  static const std::vector<std::string> alphabet = {"https://",
+                                                    "http://",
+                                                    "ftp://",
+                                                    "://",
+                                                    "u",
+                                                    ":",
+                                                    "p",
+                                                    "@",
+                                                    "h.com",
+                                                    "[::1]",
+                                                    "[",
+                                                    "]",
+                                                    ":80",
+                                                    ":99999",
+                                                    "/",
+                                                    "//",
+                                                    "?",
+                                                    "#",
+                                                    "&",
+                                                    "=",
+                                                    "+",
+                                                    "%",
+                                                    "%2",
+                                                    "%3A",
+                                                    "%2F",
+                                                    "%40",
+                                                    "%25",
+                                                    "%zz",
+                                                    " ",
+                                                    "\t",
+                                                    "\n",
+                                                    ")",
+                                                    ".",
+                                                    "!",
+                                                    "|",
+                                                    "a",
+                                                    "Z9",
+                                                    "\xC3\xA9",
+                                                    "\xFF",
+                                                    "\x01",
+                                                    "x://u:p@y.org"};
   return alphabet;
 }
 
@@ -58,9 +97,21 @@ std::string urlLike(Inputs& inputs) {
   static const std::vector<std::string> users = {"", "u@", "u:p@", ":p@", "a%20b:c@"};
   static const std::vector<std::string> hosts = {"h.com", "[::1]", "10.0.0.1", "EXAMPLE.org", "a-b.c"};
   static const std::vector<std::string> ports = {"", ":", ":80", ":65535"};
-  static const std::vector<std::string> pieces = {
-      "/", "//", "a", "%20", "%2F", "@", ":", "https://u:p@e.com", "https%3A%2F%2Fu%3Ap%40e.com",
-      "https%253A%252F%252Fu%253Ap%2540e.com", "%25", "+", "=", "x", "?"};
+  static const std::vector<std::string> pieces = {"/",
+                                                  "//",
+                                                  "a",
+                                                  "%20",
+                                                  "%2F",
+                                                  "@",
+                                                  ":",
+                                                  "https://u:p@e.com",
+                                                  "https%3A%2F%2Fu%3Ap%40e.com",
+                                                  "https%253A%252F%252Fu%253Ap%2540e.com",
+                                                  "%25",
+                                                  "+",
+                                                  "=",
+                                                  "x",
+                                                  "?"};
   std::string url = schemes[inputs.pick(schemes.size())] + "://" + users[inputs.pick(users.size())] +
                     hosts[inputs.pick(hosts.size())] + ports[inputs.pick(ports.size())];
   const std::size_t segments = inputs.pick(4);
@@ -79,14 +130,42 @@ std::string urlLike(Inputs& inputs) {
 }
 
 const std::vector<std::string>& titleAlphabet() {
-  static const std::vector<std::string> alphabet = {
-      " - ", " \u2014 ", " \u2013 ", " | ", " \u00B7 ", "Google Chrome", "Safari", "Firefox", "App", "(", ")",
-      "12", " page", "s", " new item", " Edited", " [Compatibility Mode]", "\t", " ", "\n", "\xCC\x81", "e",
-      "\xFF", "\u00D7", "80x24", "claude", "codex", "zsh", "vim", "main.py", "% context left", "? for shortcuts",
-      "esc to interrupt", "\u26A1"};
+  static const std::vector<std::string> alphabet = {" - ",
+                                                    " \u2014 ",
+                                                    " \u2013 ",
+                                                    " | ",
+                                                    " \u00B7 ",
+                                                    "Google Chrome",
+                                                    "Safari",
+                                                    "Firefox",
+                                                    "App",
+                                                    "(",
+                                                    ")",
+                                                    "12",
+                                                    " page",
+                                                    "s",
+                                                    " new item",
+                                                    " Edited",
+                                                    " [Compatibility Mode]",
+                                                    "\t",
+                                                    " ",
+                                                    "\n",
+                                                    "\xCC\x81",
+                                                    "e",
+                                                    "\xFF",
+                                                    "\u00D7",
+                                                    "80x24",
+                                                    "claude",
+                                                    "codex",
+                                                    "zsh",
+                                                    "vim",
+                                                    "main.py",
+                                                    "% context left",
+                                                    "? for shortcuts",
+                                                    "esc to interrupt",
+                                                    "\u26A1"};
   return alphabet;
 }
-
 
 // True when some "scheme://" inside a recognised URL of the text is followed
 // by user information before the host ends.

@@ -1,3 +1,5 @@
+#include "model/things/title_labels.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -7,7 +9,6 @@
 #include "base/regex.h"
 #include "model/things/site_brands.h"
 #include "model/things/thing_labels.h"
-#include "model/things/title_labels.h"
 #include "model/things/window_title_cleaner.h"
 
 namespace orlune::EntityResolver {
@@ -66,10 +67,23 @@ TEST(TitleHelpers, Examples) {
 
 // The patterns as the engine reads them: the hand matchers must agree.
 std::string referenceNormalizeTitle(const std::string& title) {
-  static const std::vector<std::string> products = {
-      "Google Chrome", "Google Chrome Canary", "Chromium", "Safari", "Safari Technology Preview", "Brave",
-      "Microsoft Edge", "Arc", "Vivaldi", "Opera", "Mozilla Firefox", "Firefox", "Google Docs", "Google Sheets",
-      "Google Slides", "Google Forms", "Slack"};
+  static const std::vector<std::string> products = {"Google Chrome",
+                                                    "Google Chrome Canary",
+                                                    "Chromium",
+                                                    "Safari",
+                                                    "Safari Technology Preview",
+                                                    "Brave",
+                                                    "Microsoft Edge",
+                                                    "Arc",
+                                                    "Vivaldi",
+                                                    "Opera",
+                                                    "Mozilla Firefox",
+                                                    "Firefox",
+                                                    "Google Docs",
+                                                    "Google Sheets",
+                                                    "Google Slides",
+                                                    "Google Forms",
+                                                    "Slack"};
   Regex::Options ci;
   ci.caseInsensitive = true;
   std::string t = stripTitleCounters(title);
@@ -88,11 +102,47 @@ std::string referenceNormalizeTitle(const std::string& title) {
 }
 
 TEST(NormalizeTitle, AgreesWithThePatternsOnGeneratedTitles) {
-  const std::vector<std::string> pieces = {
-      "Report", " ", "  ", "-", " - ", " \u2013 ", "|", "\u00B7", "10:30", "9:05:07", "1:2", "123:45", " AM",
-      "am", "p.m.", "P.M", "a", " new ", "items", "item", "3", "(2)", "(", ")", "]", "[", "!", ".", "\u2605",
-      "\n", "\t", "Google Chrome", "Chrome Canary", "firefox", "SLACK", "Safari", "x", "\u0661\u0662:\u0663\u0664",
-      "caf\u00E9", "e\u0301", "_"};
+  const std::vector<std::string> pieces = {"Report",
+                                           " ",
+                                           "  ",
+                                           "-",
+                                           " - ",
+                                           " \u2013 ",
+                                           "|",
+                                           "\u00B7",
+                                           "10:30",
+                                           "9:05:07",
+                                           "1:2",
+                                           "123:45",
+                                           " AM",
+                                           "am",
+                                           "p.m.",
+                                           "P.M",
+                                           "a",
+                                           " new ",
+                                           "items",
+                                           "item",
+                                           "3",
+                                           "(2)",
+                                           "(",
+                                           ")",
+                                           "]",
+                                           "[",
+                                           "!",
+                                           ".",
+                                           "\u2605",
+                                           "\n",
+                                           "\t",
+                                           "Google Chrome",
+                                           "Chrome Canary",
+                                           "firefox",
+                                           "SLACK",
+                                           "Safari",
+                                           "x",
+                                           "\u0661\u0662:\u0663\u0664",
+                                           "caf\u00E9",
+                                           "e\u0301",
+                                           "_"};
   std::mt19937 random(12345);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 9);
@@ -104,8 +154,8 @@ TEST(NormalizeTitle, AgreesWithThePatternsOnGeneratedTitles) {
 }
 
 TEST(NormalizeTitle, AgreesWithThePatternsOnTrailingNamesAndBylines) {
-  const std::vector<std::string> pieces = {"Pricing", " ", "|", " - ", "\u00B7", " by ", "BY", "Acme", "acme",
-                                           "\n",      "x", "\u2014", "Acme Corp", " \u00B7 "};
+  const std::vector<std::string> pieces = {"Pricing", " ",    "|",  " - ", "\u00B7", " by ",      "BY",
+                                           "Acme",    "acme", "\n", "x",   "\u2014", "Acme Corp", " \u00B7 "};
   std::mt19937 random(777);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 7);
@@ -130,8 +180,8 @@ TEST(NormalizeTitle, AgreesWithThePatternsOnTrailingNamesAndBylines) {
 }
 
 TEST(Labels, ChatTitlesAndTitleHeadsAgreeWithThePatterns) {
-  const std::vector<std::string> pieces = {"general", " ", "(", ")", "Acme", "(x)", "-", "\u00B7", "|", "a",
-                                           "\u2014", "()", "  ", "e\u0301"};
+  const std::vector<std::string> pieces = {"general", " ", "(", ")",      "Acme", "(x)", "-",
+                                           "\u00B7",  "|", "a", "\u2014", "()",   "  ",  "e\u0301"};
   std::mt19937 random(31337);
   std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
   std::uniform_int_distribution<int> length(0, 8);
@@ -154,7 +204,8 @@ TEST(Labels, ChatTitlesAndTitleHeadsAgreeWithThePatterns) {
     } else {
       expected = "Slack";
     }
-    Input input{"Chrome", "com.google.Chrome", title, "https://app.slack.com/client/T1", std::nullopt, std::nullopt};
+    Input input{"Chrome",     "com.google.Chrome", title, "https://app.slack.com/client/T1",
+                std::nullopt, std::nullopt};
     ASSERT_EQ(browserLabel(input, {}), expected) << "[" << title << "]";
     // The head of a title.
     std::string expectedHead = t;
@@ -179,7 +230,8 @@ TEST(Labels, BrowserTabs) {
       {"Crash on start by octocat", "https://github.com/acme/web/issues/7", "acme/web \u00B7 Crash on start"},
       {"", "https://github.com/acme/web/pull/88/files", "acme/web \u00B7 PR #88"},
       {std::nullopt, "https://gitlab.com/acme/web/-/issues/", "acme/web \u00B7 Issue"},
-      {"README.md at main", "https://github.com/acme/web/blob/main/README.md", "acme/web \u00B7 README.md at main"},
+      {"README.md at main", "https://github.com/acme/web/blob/main/README.md",
+       "acme/web \u00B7 README.md at main"},
       {std::nullopt, "https://github.com/acme/web", "acme/web"},
       {"Budget 2026 - Google Sheets", "https://docs.google.com/spreadsheets/d/abc/edit", "Budget 2026"},
       {"general (Acme)", "https://app.slack.com/client/T01/C02", "general \u00B7 Acme"},
@@ -194,7 +246,8 @@ TEST(Labels, BrowserTabs) {
   };
   for (const Case& c : cases) {
     Input input{"Google Chrome", "com.google.Chrome", c.title, c.url, std::nullopt, std::nullopt};
-    EXPECT_EQ(browserLabel(input, names), c.expected) << c.url.value_or("<none>") << " " << c.title.value_or("");
+    EXPECT_EQ(browserLabel(input, names), c.expected)
+        << c.url.value_or("<none>") << " " << c.title.value_or("");
   }
 }
 

@@ -52,15 +52,33 @@ TEST(UrlComponentsTest, ReferencesWithoutSchemeOrAuthority) {
 
 TEST(UrlComponentsTest, RefusesTextOutsideTheGrammar) {
   const char* refused[] = {
-      "https://exa mple.com/",      "https://example.com/a|b",   "https://example.com/caf\xC3\xA9",
-      "https://example.com/%zz",    "https://example.com/%4",    "https://example.com/%",
-      "https://example.com/\x01",   "https://example.com/a\nb",  "https://a@b@example.com/",
-      "https://h:65536/",           "https://h:-1/",             "https://h:8o/",
-      "https://h:99999999999999999999/", "https://[::1/x",       "https://[1:2:3:4:5:6:7:8:9]/",
-      "https://[fe80::1%25en0]/",   "https://[::1]x/",           "https://[]/",
-      "https://[1::2::3]/",         "https://[::256.1.1.1]/",    "1http://host/",
-      "://host",                    "https://host/a#b#c",        "https://host/a?b[0]=1",
-      "https://ho{st}/",            "https://host/\\",           "http://h/\"q\"",
+      "https://exa mple.com/",
+      "https://example.com/a|b",
+      "https://example.com/caf\xC3\xA9",
+      "https://example.com/%zz",
+      "https://example.com/%4",
+      "https://example.com/%",
+      "https://example.com/\x01",
+      "https://example.com/a\nb",
+      "https://a@b@example.com/",
+      "https://h:65536/",
+      "https://h:-1/",
+      "https://h:8o/",
+      "https://h:99999999999999999999/",
+      "https://[::1/x",
+      "https://[1:2:3:4:5:6:7:8:9]/",
+      "https://[fe80::1%25en0]/",
+      "https://[::1]x/",
+      "https://[]/",
+      "https://[1::2::3]/",
+      "https://[::256.1.1.1]/",
+      "1http://host/",
+      "://host",
+      "https://host/a#b#c",
+      "https://host/a?b[0]=1",
+      "https://ho{st}/",
+      "https://host/\\",
+      "http://h/\"q\"",
       "a:b:c/d e",
   };
   for (const char* text : refused) {
@@ -71,8 +89,8 @@ TEST(UrlComponentsTest, RefusesTextOutsideTheGrammar) {
 
 TEST(UrlComponentsTest, AcceptsHostForms) {
   const char* accepted[] = {
-      "https://[::1]:8080/a", "https://[2001:db8::1]/", "https://[::ffff:192.168.0.1]/x",
-      "https://[v1.fe]/",     "https://192.168.1.1/x",  "https://xn--caf-dma.example/",
+      "https://[::1]:8080/a", "https://[2001:db8::1]/",     "https://[::ffff:192.168.0.1]/x",
+      "https://[v1.fe]/",     "https://192.168.1.1/x",      "https://xn--caf-dma.example/",
       "https://h%41st/",      "https://[1:2:3:4:5:6:7:8]/", "https://h:0/",
   };
   for (const char* text : accepted) {
@@ -142,8 +160,7 @@ TEST(PercentEncodingTest, DecodesStrictly) {
 
 TEST(PercentEncodingTest, EncodesOutsideTheAllowedSet) {
   const auto query = UrlCharacterSet::urlQueryAllowed().removing("&=+#");
-  EXPECT_EQ(addingPercentEncoding("https://h/?a=b&c+d#e f%", query),
-            "https://h/?a%3Db%26c%2Bd%23e%20f%25");
+  EXPECT_EQ(addingPercentEncoding("https://h/?a=b&c+d#e f%", query), "https://h/?a%3Db%26c%2Bd%23e%20f%25");
   EXPECT_EQ(addingPercentEncoding("caf\xC3\xA9", query), "caf%C3%A9");
   EXPECT_EQ(addingPercentEncoding("a;b[c]", UrlCharacterSet::urlPathAllowed()), "a%3Bb%5Bc%5D");
   EXPECT_EQ(addingPercentEncoding("[::1]", UrlCharacterSet::urlHostAllowed()), "[::1]");

@@ -11,7 +11,9 @@
 namespace orlune {
 namespace {
 
-std::string encodeFully(const std::string& text) { return addingPercentEncoding(text, UrlCharacterSet::of("abcdefghijklmnopqrstuvwxyz0123456789")); }
+std::string encodeFully(const std::string& text) {
+  return addingPercentEncoding(text, UrlCharacterSet::of("abcdefghijklmnopqrstuvwxyz0123456789"));
+}
 
 struct SanitizeCase {
   std::string input;
@@ -75,15 +77,21 @@ TEST(SanitizedURLTest, TableOfURLs) {
       {"https://example.com/?flag&x=1", "https://example.com?flag&x=1"},
       {"https://example.com/?a=1&&b=2", "https://example.com?a=1&&b=2"},
       {"https://example.com/s?q=a+b%2Bc", "https://example.com/s?q=a+b%2Bc"},
-      {"https://example.com/?next=https%3A%2F%2Fu%3Ap%40evil.com%2Fx", "https://example.com?next=https://evil.com/x"},
-      {"https://example.com/?next=https%3A%2F%2Fevil.com%2Fx", "https://example.com?next=https%3A%2F%2Fevil.com%2Fx"},
-      {"https://example.com/?next=https://u:p@evil.com/x?y=1", "https://example.com?next=https://evil.com/x?y=1"},
-      {"https://example.com/login?r=https%253A%252F%252Fu%253Ap%2540evil.com", "https://example.com/login?r=https://evil.com"},
-      {"https://example.com/login?r=https%25253A%25252F%25252Fu%25253Ap%252540evil.com", "https://example.com/login?r="},
+      {"https://example.com/?next=https%3A%2F%2Fu%3Ap%40evil.com%2Fx",
+       "https://example.com?next=https://evil.com/x"},
+      {"https://example.com/?next=https%3A%2F%2Fevil.com%2Fx",
+       "https://example.com?next=https%3A%2F%2Fevil.com%2Fx"},
+      {"https://example.com/?next=https://u:p@evil.com/x?y=1",
+       "https://example.com?next=https://evil.com/x?y=1"},
+      {"https://example.com/login?r=https%253A%252F%252Fu%253Ap%2540evil.com",
+       "https://example.com/login?r=https://evil.com"},
+      {"https://example.com/login?r=https%25253A%25252F%25252Fu%25253Ap%252540evil.com",
+       "https://example.com/login?r="},
       {"https://example.com/#https://u:p@evil.com/", "https://example.com#https://evil.com"},
       {"https://example.com/?mail=a%40b.com", "https://example.com?mail=a%40b.com"},
       {"https://example.com/?r=//x.com&mail=a@b.com", "https://example.com?r=//x.com&mail=a@b.com"},
-      {"https://example.com/?r=https://x.com/?a=1&mail=a@b.com", "https://example.com?r=https://x.com/?a=1&mail=a@b.com"},
+      {"https://example.com/?r=https://x.com/?a=1&mail=a@b.com",
+       "https://example.com?r=https://x.com/?a=1&mail=a@b.com"},
       {"https://example.com/?r=%25zz%2F%2Fu%3Ap%40evil.com", "https://example.com?r="},
       // Credentials where the nested cleaning does not reach are refused.
       {"https://h.com/?https://u:p@evil.com", std::nullopt},
@@ -181,8 +189,10 @@ TEST(SanitizeURLsInTextTest, ReplacesURLsAndKeepsTheRest) {
 
 TEST(SanitizeURLsInTextTest, RecogniserAgreesWithTheRegularExpression) {
   const Regex recogniser = Regex::literal("[a-zA-Z][\\w+.-]*:\\/\\/\\S+");
-  const std::string alphabet[] = {"a", "Z", "1", "_", "+", ".", "-", ":", "/", "//", "://", " ", "\t",
-                                  "\xC3\xA9", "\xE2\x80\x83", "\xCC\x81", "@", "?", "\n", "\xE2\x80\xA8"};
+  const std::string alphabet[] = {"a",        "Z", "1",  "_",        "+",
+                                  ".",        "-", ":",  "/",        "//",
+                                  "://",      " ", "\t", "\xC3\xA9", "\xE2\x80\x83",
+                                  "\xCC\x81", "@", "?",  "\n",       "\xE2\x80\xA8"};
   std::uint32_t state = 12345;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;
@@ -193,7 +203,8 @@ TEST(SanitizeURLsInTextTest, RecogniserAgreesWithTheRegularExpression) {
     const std::size_t length = next() % 24;
     for (std::size_t k = 0; k < length; ++k) text += alphabet[next() % std::size(alphabet)];
     std::vector<UrlTextMatch> expected;
-    for (const Regex::Match& m : recogniser.allMatches(text)) expected.push_back({m.whole.begin, m.whole.end});
+    for (const Regex::Match& m : recogniser.allMatches(text))
+      expected.push_back({m.whole.begin, m.whole.end});
     ASSERT_EQ(findURLsInText(text), expected) << text;
   }
 }

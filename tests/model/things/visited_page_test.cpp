@@ -33,7 +33,8 @@ TEST(VisitedPageTest, FromURL) {
   EXPECT_EQ(VisitedPage::fromURL("https://example.com", Status::regular), std::nullopt);
   EXPECT_EQ(VisitedPage::fromURL("https:///a", Status::regular), std::nullopt);
   EXPECT_EQ(VisitedPage::fromURL("https://example.com/a b", Status::regular), std::nullopt);
-  EXPECT_EQ(VisitedPage::fromURL("https://u:p@example.com/a", Status::regular), (VisitedPage{"example.com", "/a"}));
+  EXPECT_EQ(VisitedPage::fromURL("https://u:p@example.com/a", Status::regular),
+            (VisitedPage{"example.com", "/a"}));
 }
 
 TEST(VisitedPageTest, URL) {

@@ -20,7 +20,8 @@ struct CleanCase {
 
 TEST(CleanWindowTitleTest, Examples) {
   const CleanCase cases[] = {
-      {"Pull requests \u00B7 repo - Google Chrome", "Google Chrome", std::nullopt, "Pull requests \u00B7 repo"},
+      {"Pull requests \u00B7 repo - Google Chrome", "Google Chrome", std::nullopt,
+       "Pull requests \u00B7 repo"},
       {"Design - Mozilla Firefox Private Browsing", "Firefox", std::nullopt, "Design"},
       {"Notes.txt - TextEdit", "TextEdit", std::nullopt, "Notes.txt"},
       {"Notes.txt - TextEdit", "Text", std::nullopt, "Notes.txt - TextEdit"},
@@ -63,7 +64,8 @@ TEST(CleanWindowTitleTest, SuffixesCompareAsCharacters) {
   // A suffix that would split a character (the accent belongs to the "e");
   // cleaned titles come out composed.
   EXPECT_EQ(cleanWindowTitle("Plan - Cafe\xCC\x81", "Cafe", std::nullopt), "Plan - Caf\xC3\xA9");
-  EXPECT_EQ(cleanWindowTitle("Plan - Cafe\xCC\x81\xCC\xA3", "Cafe", std::nullopt), "Plan - Caf\xE1\xBA\xB9\xCC\x81");
+  EXPECT_EQ(cleanWindowTitle("Plan - Cafe\xCC\x81\xCC\xA3", "Cafe", std::nullopt),
+            "Plan - Caf\xE1\xBA\xB9\xCC\x81");
   EXPECT_EQ(droppingCharacterSuffix("abc", "bc"), "a");
   EXPECT_EQ(droppingCharacterSuffix("abc", "x"), std::nullopt);
   // U+20DD has no composed form: it stays joined to the "a" before it.
@@ -94,8 +96,8 @@ TEST(StripTitleCountersTest, Examples) {
 TEST(StripTitleCountersTest, AgreesWithTheRegularExpressions) {
   const Regex leading = Regex::literal("^\\(\\d+\\)\\s*");
   const Regex trailing = Regex::literal("\\s*\\(\\d+\\)\\s*$");
-  const std::string alphabet[] = {"(", ")", "1", "\xD9\xA3", " ", "\t", "\n", "\r", "\xE2\x80\xA8", "a",
-                                  "\xC2\xA0", "\xC2\x85"};
+  const std::string alphabet[] = {
+      "(", ")", "1", "\xD9\xA3", " ", "\t", "\n", "\r", "\xE2\x80\xA8", "a", "\xC2\xA0", "\xC2\x85"};
   std::uint32_t state = 99;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;
@@ -117,8 +119,10 @@ TEST(CleanWindowTitleTest, DecorationsAgreeWithTheRegularExpressions) {
       Regex::literal(" [\u2013\u2014-] Edited$"),
       Regex::literal(" [\u2013\u2014|-] \\d+ new items?$"),
   };
-  const std::string alphabet[] = {" ", "-", "\u2013", "|", "1", "22", " page", " pages", "s", " new item",
-                                  " Edited", " [Compatibility Mode]", "\n", "\r\n", "x", "\xE2\x80\xA9"};
+  const std::string alphabet[] = {" ",  "-",         "\u2013",  "|",
+                                  "1",  "22",        " page",   " pages",
+                                  "s",  " new item", " Edited", " [Compatibility Mode]",
+                                  "\n", "\r\n",      "x",       "\xE2\x80\xA9"};
   std::uint32_t state = 7;
   auto next = [&state] {
     state = state * 1664525u + 1013904223u;
@@ -144,19 +148,21 @@ TEST(LearnTitleSuffixTest, SharesAndThresholds) {
   EXPECT_EQ(learnTitleSuffix({"a - Docs", "b - Docs", "c - Docs", "d"}, 5, 0.6), std::nullopt);
   EXPECT_EQ(learnTitleSuffix({"a - Docs", "b - Docs", "c - Docs", "d", "e"}, 5, 0.6), " - Docs");
   EXPECT_EQ(learnTitleSuffix({"a - Docs", "b - Docs", "c - Docs", "d", "e", "f", "g"}, 5, 0.6), std::nullopt);
-  EXPECT_EQ(learnTitleSuffix({"a - Docs", "b - Docs", "c - Docs", "d - Docs", "e", "f", "g"}, 5, 0.6), " - Docs");
+  EXPECT_EQ(learnTitleSuffix({"a - Docs", "b - Docs", "c - Docs", "d - Docs", "e", "f", "g"}, 5, 0.6),
+            " - Docs");
   // Duplicates count once.
   EXPECT_EQ(learnTitleSuffix({"a - Docs", "a - Docs", "a - Docs", "b", "c", "d"}, 5, 0.6), std::nullopt);
-  EXPECT_EQ(learnTitleSuffix({"a \u00B7 b \u00B7 Wiki", "c \u00B7 Wiki", "d \u00B7 e \u00B7 Wiki", "f \u00B7 Wiki",
-                              "g \u00B7 Wiki"},
+  EXPECT_EQ(learnTitleSuffix({"a \u00B7 b \u00B7 Wiki", "c \u00B7 Wiki", "d \u00B7 e \u00B7 Wiki",
+                              "f \u00B7 Wiki", "g \u00B7 Wiki"},
                              5, 0.6),
             " \u00B7 Wiki");
-  EXPECT_EQ(learnTitleSuffix({"a - Alpha", "b - Alpha", "c - Alpha", "d - Omega", "e - Omega", "f - Omega"}, 5,
-                             0.6),
+  EXPECT_EQ(learnTitleSuffix({"a - Alpha", "b - Alpha", "c - Alpha", "d - Omega", "e - Omega", "f - Omega"},
+                             5, 0.6),
             " - Omega");
   // The longest shared tail wins over a shorter one shared more widely.
-  EXPECT_EQ(learnTitleSuffix({"a - X | Team", "b - X | Team", "c - X | Team", "d | Team", "e | Team"}, 5, 0.6),
-            " - X | Team");
+  EXPECT_EQ(
+      learnTitleSuffix({"a - X | Team", "b - X | Team", "c - X | Team", "d | Team", "e | Team"}, 5, 0.6),
+      " - X | Team");
   EXPECT_EQ(learnTitleSuffix({"a", "b", "c", "d", "e"}, 5, 0.6), std::nullopt);
   EXPECT_EQ(learnTitleSuffix({"a - X", "b - X", "c - X", "d", "e"}, 5, std::nan("")), std::nullopt);
 }

@@ -57,7 +57,8 @@ TEST(ClassifyWorkTest, Rules) {
   };
   ClassifyWorkInput meeting = block("com.microsoft.VSCode", Category::development, 100);
   meeting.inMeeting = true;
-  ClassifyWorkInput rapidBrowser = browserBlock(Category::reference, "example.com", "https://example.com/a", 0);
+  ClassifyWorkInput rapidBrowser =
+      browserBlock(Category::reference, "example.com", "https://example.com/a", 0);
   rapidBrowser.rapidSwitching = true;
   ClassifyWorkInput rapidEditor = block("com.microsoft.VSCode", Category::reference, 0);
   rapidEditor.rapidSwitching = true;
@@ -77,7 +78,8 @@ TEST(ClassifyWorkTest, Rules) {
       {"chat below 0.2", block("x", Category::communication, 10, 1.9), WorkType::reading},
       {"whole-site search engine", browserBlock(Category::reference, "duckduckgo.com", std::nullopt, 0),
        WorkType::searching},
-      {"path search engine", browserBlock(Category::reference, "google.com", "https://www.google.com/Search?q=x", 0),
+      {"path search engine",
+       browserBlock(Category::reference, "google.com", "https://www.google.com/Search?q=x", 0),
        WorkType::searching},
       {"subdomain of the path engine",
        browserBlock(Category::reference, "Images.Google.com", "https://images.google.com/search", 0),
@@ -93,18 +95,21 @@ TEST(ClassifyWorkTest, Rules) {
       {"writing in an editor", block("com.apple.TextEdit", Category::other, 100, 50), WorkType::writing},
       {"writing on a writing site",
        browserBlock(Category::documentation, "team.atlassian.net", std::nullopt, 100, 50), WorkType::writing},
-      {"typing on an unlisted site", browserBlock(Category::documentation, "example.com", std::nullopt, 100, 50),
-       WorkType::searching},
+      {"typing on an unlisted site",
+       browserBlock(Category::documentation, "example.com", std::nullopt, 100, 50), WorkType::searching},
       {"typing in a browser without a site", browserBlock(Category::documentation, "", std::nullopt, 100, 50),
        WorkType::searching},
       {"writing with an assistant", aiInBrowser, WorkType::writing},
       {"typing below half", block("com.apple.TextEdit", Category::other, 100, 49), WorkType::unclassified},
-      {"typing in news", browserBlock(Category::news, "docs.google.com", std::nullopt, 100, 60), WorkType::searching},
-      {"linux browser id", [] {
+      {"typing in news", browserBlock(Category::news, "docs.google.com", std::nullopt, 100, 60),
+       WorkType::searching},
+      {"linux browser id",
+       [] {
          ClassifyWorkInput in = block("firefox", Category::reference, 0);
          in.siteDomain = "kagi.com";
          return in;
-       }(), WorkType::searching},
+       }(),
+       WorkType::searching},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.input.classify(), c.expected) << c.name;
@@ -112,7 +117,8 @@ TEST(ClassifyWorkTest, Rules) {
 }
 
 TEST(ClassifyWorkTest, NonFiniteEngagementCountsAsZero) {
-  ClassifyWorkInput input = block("x", Category::reference, std::nan(""), std::numeric_limits<double>::infinity());
+  ClassifyWorkInput input =
+      block("x", Category::reference, std::nan(""), std::numeric_limits<double>::infinity());
   input.mediaSeconds = std::nan("");
   EXPECT_EQ(input.classify(), WorkType::reading);
 }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "database/records/you_profile_claim_tier.h"
-#include "profile/engine/you_profile_evidence_state.h"
 #include "database/records/you_profile_section_id.h"
+#include "profile/engine/you_profile_evidence_state.h"
 #include "profile/engine/you_profile_window_agreement.h"
 
 namespace orlune {
