@@ -22,7 +22,13 @@ bool writeAllBytes(int fd, std::string_view bytes) {
   return true;
 }
 
-bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+namespace {
+
+// Writes the bytes into a flushed temporary beside the target, then lets
+// `place` give it the target's name; the temporary is removed on any failure.
+template <class Place>
+bool writeThroughTemporary(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
+                           Place place) {
   std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
@@ -30,12 +36,10 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
   ok = ok && writeAllBytes(fd, bytes);
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  ok = ok && std::rename(temporary.c_str(), target.c_str()) == 0;
+  ok = ok && place(temporary.c_str(), target.c_str());
   if (!ok) ::unlink(temporary.c_str());
   return ok;
 }
-
-namespace {
 
 // Gives the temporary the target's name unless that name is taken.
 bool renameWithoutReplacing(const char* temporary, const char* target) {
@@ -58,19 +62,14 @@ bool flushFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
+  return writeThroughTemporary(target, bytes, mode, [](const char* temporary, const char* name) {
+    return std::rename(temporary, name) == 0;
+  });
+}
+
 bool writeNewFileAtomically(const std::filesystem::path& target, std::string_view bytes, mode_t mode) {
-  std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, mode) == 0;
-  ok = ok && writeAllBytes(fd, bytes);
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && renameWithoutReplacing(temporary.c_str(), target.c_str());
-  if (!ok) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
+  if (!writeThroughTemporary(target, bytes, mode, renameWithoutReplacing)) return false;
   // The new name is there; a folder that cannot be flushed leaves it in place.
   flushFolder(target.parent_path());
   return true;
