@@ -404,8 +404,10 @@ TEST(RenderDaySummary, GoldenRendersOfEveryShape) {
   const bool update = std::getenv("ORLUNE_UPDATE_GOLDEN") != nullptr;
   for (const auto& c : goldenCases()) {
     for (const bool today : {true, false}) {
-      const std::string path =
-          std::string(ORLUNE_DAY_SUMMARY_GOLDEN) + "/" + c.file + (today ? "-today" : "-past") + ".txt";
+      std::string path = ORLUNE_DAY_SUMMARY_GOLDEN;
+      path += '/';
+      path += c.file;
+      path += today ? "-today.txt" : "-past.txt";
       const std::string rendered = describeRender(c.title, c.rollup, today);
       if (update) {
         std::ofstream(path, std::ios::binary) << rendered;
