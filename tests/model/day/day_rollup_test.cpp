@@ -39,7 +39,9 @@ ThingSummary rollupThing(std::int64_t id, std::string label, std::int64_t totalM
   return t;
 }
 
-std::int64_t utcAt(double hour) { return kRollupMidnightUtc + static_cast<std::int64_t>(hour * kRollupHour); }
+std::int64_t rollupUtcAt(double hour) {
+  return kRollupMidnightUtc + static_cast<std::int64_t>(hour * kRollupHour);
+}
 
 TEST(SummaryBuckets, HoursFallInTheirRowsWithHoursZeroAndOneLate) {
   const std::vector<std::pair<int, std::string_view>> cases{
@@ -61,10 +63,11 @@ TEST(SummaryBuckets, HoursFallInTheirRowsWithHoursZeroAndOneLate) {
 TEST(SummaryRollupBuckets, BlocksCountWholeInTheBucketOfTheirLocalStart) {
   const auto berlin = *Calendar::inZone("Europe/Berlin");  // UTC+1 in March
   const std::vector<Block> blocks{
-      rollupBlock(utcAt(0.5), 10 * kRollupMinute, "A"),              // 01:30 local: late
-      rollupBlock(utcAt(1.0), 10 * kRollupMinute, "A"),              // 02:00 local: wee
-      rollupBlock(utcAt(8.0 + 50.0 / 60), 50 * kRollupMinute, "B"),  // 09:50–10:40 local: morning, whole
-      rollupBlock(utcAt(20.0 + 59.0 / 60), 5 * kRollupMinute, "C"),  // 21:59 local: evening
+      rollupBlock(rollupUtcAt(0.5), 10 * kRollupMinute, "A"),  // 01:30 local: late
+      rollupBlock(rollupUtcAt(1.0), 10 * kRollupMinute, "A"),  // 02:00 local: wee
+      rollupBlock(rollupUtcAt(8.0 + 50.0 / 60), 50 * kRollupMinute,
+                  "B"),  // 09:50–10:40 local: morning, whole
+      rollupBlock(rollupUtcAt(20.0 + 59.0 / 60), 5 * kRollupMinute, "C"),  // 21:59 local: evening
   };
   const auto buckets = DayRollup::bucketBreakdowns(blocks, {}, berlin);
   ASSERT_EQ(buckets.size(), 4u);
@@ -88,12 +91,12 @@ TEST(SummaryRollupBuckets, BlocksCountWholeInTheBucketOfTheirLocalStart) {
 TEST(SummaryRollupBuckets, TopCategoriesAndThingsRankByTimeKeepingFirstAppearanceOnTies) {
   const auto utc = Calendar::utc();
   const std::vector<Block> blocks{
-      rollupBlock(utcAt(14.0), 20 * kRollupMinute, "Email", 9),  // thing 9 has no summary
-      rollupBlock(utcAt(14.5), 10 * kRollupMinute, "Writing", 1),
-      rollupBlock(utcAt(15.0), 10 * kRollupMinute, "Writing", 2),
-      rollupBlock(utcAt(15.5), 20 * kRollupMinute, "Design", 3),
-      rollupBlock(utcAt(16.0), 1, "Email", 1),
-      rollupBlock(utcAt(19.0), 29'000, "Chat"),
+      rollupBlock(rollupUtcAt(14.0), 20 * kRollupMinute, "Email", 9),  // thing 9 has no summary
+      rollupBlock(rollupUtcAt(14.5), 10 * kRollupMinute, "Writing", 1),
+      rollupBlock(rollupUtcAt(15.0), 10 * kRollupMinute, "Writing", 2),
+      rollupBlock(rollupUtcAt(15.5), 20 * kRollupMinute, "Design", 3),
+      rollupBlock(rollupUtcAt(16.0), 1, "Email", 1),
+      rollupBlock(rollupUtcAt(19.0), 29'000, "Chat"),
   };
   const std::vector<ThingSummary> things{rollupThing(1, "Essay", 100), rollupThing(2, "Notes", 50),
                                          rollupThing(3, "Mockup", 20)};
@@ -120,7 +123,7 @@ TEST(SummaryRollupBuckets, TopCategoriesAndThingsRankByTimeKeepingFirstAppearanc
 }
 
 TEST(SummaryRollupBuckets, BucketsWithoutPositiveTimeAreLeftOut) {
-  const std::vector<Block> blocks{rollupBlock(utcAt(7.0), 0, "A")};
+  const std::vector<Block> blocks{rollupBlock(rollupUtcAt(7.0), 0, "A")};
   EXPECT_TRUE(DayRollup::bucketBreakdowns(blocks, {}, Calendar::utc()).empty());
 }
 
@@ -130,7 +133,8 @@ TEST(SummaryRollupDurations, CompactRoundedMinutes) {
       {2 * kRollupHour, "2h"},
   };
   for (const auto& [ms, text] : cases) {
-    const auto buckets = DayRollup::bucketBreakdowns({rollupBlock(utcAt(7.0), ms, "A")}, {}, Calendar::utc());
+    const auto buckets =
+        DayRollup::bucketBreakdowns({rollupBlock(rollupUtcAt(7.0), ms, "A")}, {}, Calendar::utc());
     DaySummary summary;
     summary.totalActiveMs = ms;
     const auto rollup = DayRollup::init(summary, {}, {}, Calendar::utc());
@@ -147,8 +151,8 @@ TEST(SummaryRollup, DigestOfADay) {
   DaySummary summary;
   summary.totalActiveMs = 3 * kRollupHour;
   summary.longestFocusMs = 50 * kRollupMinute;
-  summary.firstStart = utcAt(13.0 + 55.0 / 60);  // 08:55 local
-  summary.lastEnd = utcAt(22.0 + 40.0 / 60);     // 17:40 local
+  summary.firstStart = rollupUtcAt(13.0 + 55.0 / 60);  // 08:55 local
+  summary.lastEnd = rollupUtcAt(22.0 + 40.0 / 60);     // 17:40 local
   summary.byCategory = {{"Writing", 100 * kRollupMinute},
                         {"Email", 50 * kRollupMinute},
                         {"Design", 30 * kRollupMinute},
@@ -192,7 +196,7 @@ TEST(SummaryRollup, DigestOfADay) {
 TEST(SummaryRollup, EmptyThingsAndAZeroTotalGiveNoThingsAndZeroShares) {
   DaySummary summary;  // zero-length blocks only: categories without time
   summary.byCategory = {{"Writing", 0}};
-  const std::vector<Block> blocks{rollupBlock(utcAt(9.0), 0, "Writing", 1)};
+  const std::vector<Block> blocks{rollupBlock(rollupUtcAt(9.0), 0, "Writing", 1)};
   const auto rollup = DayRollup::init(summary, {}, blocks, Calendar::utc());
   ASSERT_EQ(rollup.categories.size(), 1u);
   EXPECT_EQ(rollup.categories[0].pct, 0);

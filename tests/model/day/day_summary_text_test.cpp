@@ -19,14 +19,14 @@ SummaryIcon textIcon(const std::string& label) {
   return SummaryIcon{std::nullopt, "Editor", std::nullopt, "com.editor." + label};
 }
 
-struct BucketSpec {
+struct BucketPlan {
   std::string key;
   std::int64_t minutes = 0;
   std::vector<BucketCategory> categories;
   std::vector<std::pair<std::string, std::int64_t>> things;  // label, minutes
 };
 
-std::string labelOfKey(const std::string& key) {
+std::string summaryLabelOfKey(const std::string& key) {
   for (const auto& row : summaryBucketDefinitions()) {
     if (row.key == key) return std::string(row.label);
   }
@@ -38,27 +38,27 @@ std::string textMinutes(std::int64_t minutes) {
   return std::to_string(minutes / 60) + "h" + (minutes % 60 ? " " + std::to_string(minutes % 60) + "m" : "");
 }
 
-BucketBreakdown textBucket(const BucketSpec& spec) {
+BucketBreakdown textBucket(const BucketPlan& plan) {
   BucketBreakdown b;
-  b.key = spec.key;
-  b.label = labelOfKey(spec.key);
-  b.ms = spec.minutes * kTextMinute;
-  b.duration = textMinutes(spec.minutes);
-  b.topCategories = spec.categories;
-  for (const auto& [label, minutes] : spec.things)
+  b.key = plan.key;
+  b.label = summaryLabelOfKey(plan.key);
+  b.ms = plan.minutes * kTextMinute;
+  b.duration = textMinutes(plan.minutes);
+  b.topCategories = plan.categories;
+  for (const auto& [label, minutes] : plan.things)
     b.topThings.push_back({label, textMinutes(minutes), textIcon(label)});
   return b;
 }
 
 // A rollup from its buckets and day-level things (label, minutes) and
 // categories; the tracked time is the buckets' sum.
-DayRollup textRollup(const std::vector<BucketSpec>& buckets,
+DayRollup textRollup(const std::vector<BucketPlan>& buckets,
                      const std::vector<std::pair<std::string, std::int64_t>>& things = {},
                      const std::vector<RollupCategory>& categories = {}) {
   DayRollup r;
-  for (const auto& spec : buckets) {
-    r.buckets.push_back(textBucket(spec));
-    r.trackedMs += spec.minutes * kTextMinute;
+  for (const auto& plan : buckets) {
+    r.buckets.push_back(textBucket(plan));
+    r.trackedMs += plan.minutes * kTextMinute;
   }
   r.tracked = textMinutes(r.trackedMs / kTextMinute);
   r.longestFocus = "25m";
@@ -70,7 +70,7 @@ DayRollup textRollup(const std::vector<BucketSpec>& buckets,
   return r;
 }
 
-std::string plainText(const SummarySegments& segments) {
+std::string summaryPlainText(const SummarySegments& segments) {
   std::string out;
   for (const auto& s : segments) out += s.text;
   return out;
@@ -135,7 +135,7 @@ TEST(DayShapeMake, AnAnchorNeedsFortyFivePercentAndTwoBuckets) {
   const std::vector<BucketCategory> email{{"Email", 80}};
   // 200 minutes tracked; Essay has 90 (45 %).
   const auto make = [&](std::int64_t essayMs, bool inBothBuckets) {
-    std::vector<BucketSpec> buckets{{"morning", 100, writing, {{"Essay", 50}}},
+    std::vector<BucketPlan> buckets{{"morning", 100, writing, {{"Essay", 50}}},
                                     {"afternoon", 100, email, {{"Other", 50}}}};
     if (inBothBuckets) buckets[1].things.push_back({"Essay", 40});
     DayRollup r = textRollup(buckets, {{"Essay", 90}});
@@ -234,7 +234,8 @@ TEST(RenderDaySummary, EveryVariantReadsAsWritten) {
       const std::string_view chosen = summaryVariant(c.table, summarySeed(r), c.salt);
       seen.insert(chosen);
       const bool today = c.name == "arc opening" ? true : c.today;
-      EXPECT_EQ(plainText(renderDaySummary(r, today)), c.texts.at(chosen)) << c.name << " / " << chosen;
+      EXPECT_EQ(summaryPlainText(renderDaySummary(r, today)), c.texts.at(chosen))
+          << c.name << " / " << chosen;
     }
     EXPECT_EQ(seen.size(), c.texts.size()) << c.name;
   }
@@ -259,10 +260,10 @@ TEST(RenderDaySummary, LaterArcSentencesRotateThroughTheirWordings) {
     const std::string opening = summaryVariant(kSummaryOpeningVariants, seed, 5) == "went"
                                     ? "The morning went to Writing."
                                     : "The morning was mostly Writing.";
-    EXPECT_EQ(plainText(renderDaySummary(r, false)),
+    EXPECT_EQ(summaryPlainText(renderDaySummary(r, false)),
               opening + openings.at(second) + "Email." + openings.at(third) + "Design.");
     // Today, only the last sentence changes tense.
-    EXPECT_EQ(plainText(renderDaySummary(r, true)),
+    EXPECT_EQ(summaryPlainText(renderDaySummary(r, true)),
               opening + openings.at(second) + "Email. Since then you've been on Design.");
   }
   EXPECT_EQ(seen.size(), 4u);
@@ -282,7 +283,7 @@ TEST(RenderDaySummary, IsDeterministicAndLocalizedAsWholeSentences) {
   german.addTranslation(" (%lld%%)", " (%lld %%)");
   const auto single = textRollup({{"evening", 90, {{"Writing", 70}, {"Email", 30}}}});
   const auto segments = renderDaySummary(single, false, german);
-  EXPECT_EQ(plainText(segments), "Writing (70 %) and Email (30 %) \u2014 so verging Der Abend.");
+  EXPECT_EQ(summaryPlainText(segments), "Writing (70 %) and Email (30 %) \u2014 so verging Der Abend.");
   ASSERT_GE(segments.size(), 2u);
   EXPECT_EQ(segments[0], (SummarySegment{"Writing", SummaryEmphasis::category, "Writing", std::nullopt}));
   EXPECT_EQ(segments[1].emphasis, SummaryEmphasis::accent);
@@ -305,7 +306,7 @@ std::string describeRender(const std::string& title, const DayRollup& rollup, bo
   out << "seed text: " << summarySeedText(rollup) << "\n";
   out << "seed: " << seed << "\n";
   const auto segments = renderDaySummary(rollup, today);
-  out << "text: " << plainText(segments) << "\n";
+  out << "text: " << summaryPlainText(segments) << "\n";
   out << "segments:\n";
   for (const auto& s : segments) {
     out << "  " << summaryEmphasisRawValue(s.emphasis) << " \"" << s.text << "\"";

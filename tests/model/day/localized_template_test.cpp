@@ -9,13 +9,13 @@
 namespace orlune {
 namespace {
 
-const std::string kOpen = "\xEE\x80\x80";   // U+E000
-const std::string kClose = "\xEE\x80\x81";  // U+E001
+const std::string kTemplateOpen = "\xEE\x80\x80";   // U+E000
+const std::string kTemplateClose = "\xEE\x80\x81";  // U+E001
 
 using TextTemplate = LocalizedTemplate<std::string>;
 
 // Pieces written compactly: text as T(...), values as V(...).
-std::string describePieces(const std::vector<TextTemplate::Piece>& pieces) {
+std::string describeTemplatePieces(const std::vector<TextTemplate::Piece>& pieces) {
   std::string out;
   for (const auto& piece : pieces) {
     if (const auto* text = std::get_if<TextTemplate::Text>(&piece)) {
@@ -29,8 +29,8 @@ std::string describePieces(const std::vector<TextTemplate::Piece>& pieces) {
 
 TEST(LocalizedTemplate, PlaceholdersAreNumberedInOrderOfRegistration) {
   TextTemplate t;
-  EXPECT_EQ(t.placeholder("a"), kOpen + "0" + kClose);
-  EXPECT_EQ(t.placeholder("a"), kOpen + "1" + kClose);  // the same value twice: two entries
+  EXPECT_EQ(t.placeholder("a"), kTemplateOpen + "0" + kTemplateClose);
+  EXPECT_EQ(t.placeholder("a"), kTemplateOpen + "1" + kTemplateClose);  // the same value twice: two entries
   EXPECT_EQ(t.values().size(), 2u);
 }
 
@@ -49,19 +49,23 @@ TEST(LocalizedTemplate, PiecesOfLocalizedTexts) {
       {m1 + " before " + m0, "V(second)T( before )V(first)"},  // a translation that moves them
       {m0 + m1, "V(first)V(second)"},
       {m0 + " and again " + m0, "V(first)T( and again )V(first)"},
-      {"x" + kOpen + "7" + kClose + "y", "T(x)T(" + kOpen + ")T(7" + kClose + "y)"},  // out of range
-      {kOpen + "1 and no close", "T(" + kOpen + ")T(1 and no close)"},
-      {kOpen + kClose + "z", "T(" + kOpen + ")T(" + kClose + "z)"},  // nothing between
-      {kOpen + "-1" + kClose, "T(" + kOpen + ")T(-1" + kClose + ")"},
-      {kOpen + "+1" + kClose, "V(second)"},  // a sign is allowed
-      {kOpen + "-0" + kClose, "V(first)"},
-      {kOpen + "1a" + kClose, "T(" + kOpen + ")T(1a" + kClose + ")"},
-      {kOpen + " 1" + kClose, "T(" + kOpen + ")T( 1" + kClose + ")"},
-      {kOpen + "99999999999999999999" + kClose, "T(" + kOpen + ")T(99999999999999999999" + kClose + ")"},
-      {"end " + kOpen, "T(end )T(" + kOpen + ")"},
-      {kOpen + kOpen + "0" + kClose, "T(" + kOpen + ")V(first)"},
+      {"x" + kTemplateOpen + "7" + kTemplateClose + "y",
+       "T(x)T(" + kTemplateOpen + ")T(7" + kTemplateClose + "y)"},  // out of range
+      {kTemplateOpen + "1 and no close", "T(" + kTemplateOpen + ")T(1 and no close)"},
+      {kTemplateOpen + kTemplateClose + "z",
+       "T(" + kTemplateOpen + ")T(" + kTemplateClose + "z)"},  // nothing between
+      {kTemplateOpen + "-1" + kTemplateClose, "T(" + kTemplateOpen + ")T(-1" + kTemplateClose + ")"},
+      {kTemplateOpen + "+1" + kTemplateClose, "V(second)"},  // a sign is allowed
+      {kTemplateOpen + "-0" + kTemplateClose, "V(first)"},
+      {kTemplateOpen + "1a" + kTemplateClose, "T(" + kTemplateOpen + ")T(1a" + kTemplateClose + ")"},
+      {kTemplateOpen + " 1" + kTemplateClose, "T(" + kTemplateOpen + ")T( 1" + kTemplateClose + ")"},
+      {kTemplateOpen + "99999999999999999999" + kTemplateClose,
+       "T(" + kTemplateOpen + ")T(99999999999999999999" + kTemplateClose + ")"},
+      {"end " + kTemplateOpen, "T(end )T(" + kTemplateOpen + ")"},
+      {kTemplateOpen + kTemplateOpen + "0" + kTemplateClose, "T(" + kTemplateOpen + ")V(first)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(describePieces(t.pieces(c.localized)), c.pieces) << c.localized;
+  for (const auto& c : cases)
+    EXPECT_EQ(describeTemplatePieces(t.pieces(c.localized)), c.pieces) << c.localized;
   EXPECT_EQ(t.text(m1 + ", " + m0), "second, first");
 }
 
