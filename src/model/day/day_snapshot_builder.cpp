@@ -1,6 +1,7 @@
 #include "model/day/day_snapshot_builder.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "base/unicode_text.h"
 #include "model/streams/stream_ownership.h"
@@ -27,34 +28,78 @@ WorkClass classOfDesignation(Designation designation) {
   return designation == Designation::personal ? WorkClass::personal : WorkClass::work;
 }
 
-// True when the document lies inside one of the personal folders (the folder
-// itself does not count), both compared normalised and lower-cased.
-bool documentInPersonalFolder(const std::string& documentPath, const std::vector<std::string>& folders) {
-  if (folders.empty()) return false;
+// The personal folders as documents are compared with them: normalised and
+// lower-cased; a folder that does not normalise is left out.
+std::vector<std::string> comparablePersonalFolders(const std::vector<std::string>& folders) {
+  std::vector<std::string> out;
+  out.reserve(folders.size());
+  for (const std::string& folder : folders) {
+    if (auto normalized = normalizedAbsolutePath(folder)) out.push_back(toLowercase(*normalized));
+  }
+  return out;
+}
+
+// True when the document lies inside one of the (comparable) folders; the
+// folder itself does not count, and a path that does not normalise matches
+// none.
+bool documentInPersonalFolder(const std::string& documentPath,
+                              const std::vector<std::string>& comparableFolders) {
+  if (comparableFolders.empty()) return false;
   const auto normalizedPath = normalizedAbsolutePath(documentPath);
   if (!normalizedPath) return false;
   const std::string path = toLowercase(*normalizedPath);
-  for (const std::string& folder : folders) {
-    const auto normalizedFolder = normalizedAbsolutePath(folder);
-    if (!normalizedFolder) continue;
-    const std::string lowerFolder = toLowercase(*normalizedFolder);
-    if (path.size() > lowerFolder.size() && path.starts_with(lowerFolder) &&
-        path[lowerFolder.size()] == '/') {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(comparableFolders.begin(), comparableFolders.end(), [&](const std::string& folder) {
+    return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
+  });
+}
+
+// What one pass over a day's blocks has already worked out: a day repeats
+// its windows and documents, and the personal-folder test and the phrase
+// search behind the default class are the costly parts of a segment.
+struct SegmentPassMemo {
+  std::unordered_map<std::string, bool> documentsInPersonalFolders;  // by document path
+  std::unordered_map<std::string, WorkClass> defaultClasses;         // by category, text and path
+};
+
+bool memoizedDocumentInPersonalFolder(const std::string& documentPath,
+                                      const std::vector<std::string>& comparableFolders,
+                                      SegmentPassMemo* memo) {
+  if (comparableFolders.empty()) return false;
+  if (memo == nullptr) return documentInPersonalFolder(documentPath, comparableFolders);
+  const auto found = memo->documentsInPersonalFolders.find(documentPath);
+  if (found != memo->documentsInPersonalFolders.end()) return found->second;
+  const bool inside = documentInPersonalFolder(documentPath, comparableFolders);
+  memo->documentsInPersonalFolders.emplace(documentPath, inside);
+  return inside;
+}
+
+WorkClass memoizedDefaultWorkClass(const std::string& category, std::optional<std::string_view> text,
+                                   std::optional<std::string_view> documentPath, SegmentPassMemo* memo) {
+  if (memo == nullptr) return defaultWorkClass(snapshotCategory(category), text, documentPath);
+  std::string key;
+  key.reserve(category.size() + (text ? text->size() : 0) + (documentPath ? documentPath->size() : 0) + 4);
+  key += category;
+  key += text ? '\x1e' : '\x1f';
+  if (text) key += *text;
+  key += documentPath ? '\x1e' : '\x1f';
+  if (documentPath) key += *documentPath;
+  const auto found = memo->defaultClasses.find(key);
+  if (found != memo->defaultClasses.end()) return found->second;
+  const WorkClass workClass = defaultWorkClass(snapshotCategory(category), text, documentPath);
+  memo->defaultClasses.emplace(std::move(key), workClass);
+  return workClass;
 }
 
 WorkClass segmentWorkClass(const Block& block, const std::optional<std::int64_t>& streamID,
-                           const DaySnapshotSources& sources) {
+                           const DaySnapshotSources& sources,
+                           const std::vector<std::string>& comparableFolders, SegmentPassMemo* memo) {
   const DesignationOverrides& overrides = sources.designations;
   if (block.siteDomain) {
     const auto site = overrides.sites.find(*block.siteDomain);
     if (site != overrides.sites.end()) return classOfDesignation(site->second);
   }
   if (hasSnapshotText(block.documentPath) &&
-      documentInPersonalFolder(*block.documentPath, overrides.personalFolders)) {
+      memoizedDocumentInPersonalFolder(*block.documentPath, comparableFolders, memo)) {
     return WorkClass::personal;
   }
   const auto app = overrides.apps.find(block.bundleID);
@@ -71,16 +116,20 @@ WorkClass segmentWorkClass(const Block& block, const std::optional<std::int64_t>
   }
   std::optional<std::string_view> documentPath;
   if (hasSnapshotText(block.documentPath)) documentPath = *block.documentPath;
-  return defaultWorkClass(snapshotCategory(block.category), text, documentPath);
+  return memoizedDefaultWorkClass(block.category, text, documentPath, memo);
 }
 
 }  // namespace
 
 namespace DaySnapshotBuilder {
 
-std::optional<DaySnapshot::Segment> segments(const Block& block, std::int64_t now,
-                                             const StreamOwnershipSnapshot& ownership,
-                                             const DaySnapshotSources& sources) {
+namespace {
+
+std::optional<DaySnapshot::Segment> segmentWithFolders(const Block& block, std::int64_t now,
+                                                       const StreamOwnershipSnapshot& ownership,
+                                                       const DaySnapshotSources& sources,
+                                                       const std::vector<std::string>& comparableFolders,
+                                                       SegmentPassMemo* memo) {
   const std::int64_t clippedEnd = std::min(now, block.end);
   if (block.start >= clippedEnd) return std::nullopt;
 
@@ -111,8 +160,31 @@ std::optional<DaySnapshot::Segment> segments(const Block& block, std::int64_t no
   segment.site = block.siteDomain;
   segment.thingID = block.thingID;
   segment.resource = resource(block, thing, segment.thingKind);
-  segment.workClass = segmentWorkClass(block, segment.streamID, sources);
+  segment.workClass = segmentWorkClass(block, segment.streamID, sources, comparableFolders, memo);
   return segment;
+}
+
+}  // namespace
+
+std::optional<DaySnapshot::Segment> segments(const Block& block, std::int64_t now,
+                                             const StreamOwnershipSnapshot& ownership,
+                                             const DaySnapshotSources& sources) {
+  return segmentWithFolders(block, now, ownership, sources,
+                            comparablePersonalFolders(sources.designations.personalFolders), nullptr);
+}
+
+std::vector<DaySnapshot::Segment> segmentsOf(const std::vector<Block>& blocks, std::int64_t now,
+                                             const StreamOwnershipSnapshot& ownership,
+                                             const DaySnapshotSources& sources) {
+  const std::vector<std::string> folders = comparablePersonalFolders(sources.designations.personalFolders);
+  SegmentPassMemo memo;
+  std::vector<DaySnapshot::Segment> out;
+  out.reserve(blocks.size());
+  for (const Block& block : blocks) {
+    if (auto segment = segmentWithFolders(block, now, ownership, sources, folders, &memo))
+      out.push_back(std::move(*segment));
+  }
+  return out;
 }
 
 DaySnapshot::ResourceRef resource(const Block& block, const Thing* thing,

@@ -37,6 +37,12 @@ std::optional<DaySnapshot::Segment> segments(const Block& block, std::int64_t no
                                              const StreamOwnershipSnapshot& ownership,
                                              const DaySnapshotSources& sources);
 
+// The segments of a day's blocks (in time order), in block order: the
+// blocks mapped through segments, with the personal folders prepared once.
+std::vector<DaySnapshot::Segment> segmentsOf(const std::vector<Block>& blocks, std::int64_t now,
+                                             const StreamOwnershipSnapshot& ownership,
+                                             const DaySnapshotSources& sources);
+
 // What can be reopened for the block: its URL, else its document, else the
 // pull request, issue or repository it is about, else its application.
 DaySnapshot::ResourceRef resource(const Block& block, const Thing* thing,

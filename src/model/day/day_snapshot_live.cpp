@@ -1,5 +1,7 @@
 #include "model/day/day_snapshot_live.h"
 
+#include <algorithm>
+
 #include "model/day/day_snapshot_builder.h"
 #include "model/day/day_snapshot_sources.h"
 #include "model/streams/stream_ownership.h"
@@ -14,17 +16,17 @@ DaySnapshot DaySnapshot::live(const DaySnapshotDayStore& dayStore, const DaySnap
   snapshot.now = now;
 
   std::vector<Block> blocks = dayStore.blocks(now);
-  sortBlocksByStart(blocks);
+  // The store keeps its blocks in order; sorting moves whole blocks, so it
+  // runs only when needed.
+  const bool sorted = std::is_sorted(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
+    return a.start != b.start ? a.start < b.start : a.id < b.id;
+  });
+  if (!sorted) sortBlocksByStart(blocks);
   const StreamOwnershipSnapshot& ownership = dayStore.ownership();
   const std::vector<DayEvent>& dayEvents = dayStore.dayEvents();
   const DaySnapshotSources& sources = dayStore.snapshotSources();
 
-  snapshot.segments.reserve(blocks.size());
-  for (const Block& block : blocks) {
-    if (auto segment = DaySnapshotBuilder::segments(block, now, ownership, sources)) {
-      snapshot.segments.push_back(std::move(*segment));
-    }
-  }
+  snapshot.segments = DaySnapshotBuilder::segmentsOf(blocks, now, ownership, sources);
   snapshot.meetings =
       DaySnapshotBuilder::meetings(snapshot.segments, sources.meetingSpans, now, sources.designations);
   const std::int64_t idleMinutes = sources.settings.idleMinutes;

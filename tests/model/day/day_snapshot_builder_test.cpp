@@ -259,6 +259,36 @@ TEST(DaySnapshotBuilderTest, WorkClassTakesTheFirstRuleThatApplies) {
   }
 }
 
+TEST(DaySnapshotBuilderTest, TheDayPassGivesWhatMappingEachBlockGives) {
+  DaySnapshotSources sources;
+  sources.designations.personalFolders = {"/home/me/Private"};
+  sources.designations.sites = {{"fun.example", Designation::personal}};
+  const StreamOwnershipSnapshot ownership = builderOwnership({{1, 20}});
+  std::vector<Block> blocks;
+  const std::vector<std::optional<std::string>> paths = {std::nullopt, "/home/me/private/a.txt",
+                                                         "/home/me/work/a.txt"};
+  const std::vector<std::optional<std::string>> titles = {std::nullopt, "Filing my tax return", "API guide"};
+  const std::vector<std::string> categories = {"Video", "Development", "Planning", "Whatever"};
+  for (int i = 0; i < 60; ++i) {
+    Block block = builderBlock(8 + i * 0.1, 8 + i * 0.1 + 0.05);
+    block.documentPath = paths[static_cast<std::size_t>(i) % paths.size()];
+    block.windowTitle = titles[static_cast<std::size_t>(i / 3) % titles.size()];
+    block.category = categories[static_cast<std::size_t>(i / 2) % categories.size()];
+    if (i % 5 == 0) block.siteDomain = "fun.example";
+    if (i % 7 == 0) block.thingID = 1;
+    blocks.push_back(block);
+  }
+  blocks.push_back(builderBlock(23, 23.5));  // after now: dropped
+  const std::int64_t now = dayTestAt(0, 22);
+  std::vector<DaySnapshot::Segment> mapped;
+  for (const Block& block : blocks) {
+    if (auto segment = DaySnapshotBuilder::segments(block, now, ownership, sources))
+      mapped.push_back(*segment);
+  }
+  EXPECT_EQ(mapped.size(), 60u);
+  EXPECT_EQ(DaySnapshotBuilder::segmentsOf(blocks, now, ownership, sources), mapped);
+}
+
 DaySnapshotMeetingSpan builderSpan(std::int64_t start, std::int64_t end,
                                    std::optional<std::string> title = {},
                                    std::optional<std::string> calendar = {},
