@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "database/sql/sql_error.h"
 
@@ -155,6 +156,57 @@ TEST(DaySnapshotJsonTest, EachPartRoundTripsOnItsOwn) {
   const DaySnapshot::ResourceRef ref{DaySnapshot::ResourceRef::Kind::document, "/home/me/a.txt"};
   EXPECT_EQ(decodeDaySnapshotResourceJson(encodeDaySnapshotResourceJson(ref)), ref);
   EXPECT_EQ(DaySnapshotResourceHash{}(ref), DaySnapshotResourceHash{}(DaySnapshot::ResourceRef(ref)));
+}
+
+TEST(DaySnapshotJsonTest, RandomSnapshotsRoundTrip) {
+  std::mt19937_64 random(11);
+  auto chance = [&](int inN) { return random() % static_cast<std::uint64_t>(inN) == 0; };
+  auto anyInt = [&] { return static_cast<std::int64_t>(random()); };
+  auto someText = [&] {
+    static const std::vector<std::string> texts = {
+        "", "a", "Ünïcödé ✓", "quote \" and \\ slash /", "\u0001ctl", "https://example.com/a?b=c#d"};
+    return texts[random() % texts.size()];
+  };
+  for (int round = 0; round < 200; ++round) {
+    DaySnapshot snapshot;
+    snapshot.day = someText();
+    snapshot.now = anyInt();
+    for (int i = static_cast<int>(random() % 4); i > 0; --i) {
+      DaySnapshot::Segment s;
+      s.start = anyInt();
+      s.end = anyInt();
+      s.appName = someText();
+      s.bundleID = someText();
+      if (chance(2)) s.site = someText();
+      s.category = someText();
+      if (chance(2)) s.workType = someText();
+      if (chance(2)) s.thingID = anyInt();
+      if (chance(2)) s.thingKind = static_cast<EntityResolver::ThingKind>(random() % 7);
+      if (chance(2)) s.streamID = anyInt();
+      if (chance(2)) s.title = someText();
+      s.resource = {static_cast<DaySnapshot::ResourceRef::Kind>(random() % 6), someText()};
+      s.workClass = static_cast<WorkClass>(random() % 3);
+      snapshot.segments.push_back(s);
+    }
+    for (int i = static_cast<int>(random() % 3); i > 0; --i) {
+      DaySnapshot::Meeting m{anyInt(), anyInt(), std::nullopt, {}, static_cast<WorkClass>(random() % 3)};
+      if (chance(2)) m.title = someText();
+      for (int a = static_cast<int>(random() % 3); a > 0; --a) m.attendees.push_back(someText());
+      snapshot.meetings.push_back(m);
+    }
+    for (int i = static_cast<int>(random() % 3); i > 0; --i) {
+      snapshot.idleGaps.push_back(
+          {static_cast<DaySnapshot::IdleGap::Kind>(random() % 3), anyInt(), anyInt()});
+    }
+    snapshot.calendarStatus = static_cast<CalendarTruthStatus>(random() % 6);
+    for (ISOWeekday day : kAllISOWeekdays) {
+      if (chance(2))
+        snapshot.config.workingHours[day] = {static_cast<int>(random() % 1441), static_cast<int>(random())};
+    }
+    snapshot.config.idleMinutes = anyInt();
+    EXPECT_EQ(decodeDaySnapshotJson(encodeDaySnapshotJson(snapshot)), snapshot)
+        << encodeDaySnapshotJson(snapshot);
+  }
 }
 
 }  // namespace
