@@ -41,9 +41,9 @@ std::string snapshotThingIDsJson(const std::vector<Block>& blocks) {
 
 DaySnapshotMeetingSpan DaySnapshotMeetingSpan::fromRow(const Row& row) {
   DaySnapshotMeetingSpan span;
-  span.start = row.optionalInt64("start_ts").value_or(0);
-  span.end = row.optionalInt64("end_ts").value_or(0);
-  bool wrongType = false;
+  bool wrongType = false;  // a value of an unexpected type reads as absent
+  span.start = row.int64IfInteger("start_ts", wrongType).value_or(0);
+  span.end = row.int64IfInteger("end_ts", wrongType).value_or(0);
   if (auto title = row.textViewIfText("title", wrongType)) span.eventTitle = std::string(*title);
   if (auto calendar = row.textViewIfText("calendar_id", wrongType)) span.calendarID = std::string(*calendar);
   const auto version = row.int64IfInteger("attendee_identity_signal_version", wrongType);
