@@ -45,8 +45,10 @@ std::optional<YouProfileFact> decodeYouProfileFact(const YouProfileDayFactRow& r
   } catch (const YPA::SummaryDecodingError&) {
     return std::nullopt;
   }
-  if (row.focusSupportJSON && YPA::isFocusSummaryOfWrongLength(*row.focusSupportJSON)) return std::nullopt;
   fact.focusSupport = optionalFactSummary<YPA::FocusSummary>(row.focusSupportJSON, YPA::decodeFocusSummary);
+  if (!fact.focusSupport && row.focusSupportJSON && YPA::isFocusSummaryOfWrongLength(*row.focusSupportJSON)) {
+    return std::nullopt;
+  }
   fact.workModes = optionalFactSummary<YPA::ModeSummary>(row.workModesJSON, YPA::decodeModeSummary);
   fact.streamSupport =
       optionalFactSummary<YPA::StreamSummary>(row.streamSupportJSON, YPA::decodeStreamSummary);
