@@ -49,7 +49,7 @@ YouProfileCohorts cohortsOf(const std::vector<YouProfileFact>& facts, std::strin
   return YouProfileCohorts::make(facts, WorkingSchedule::defaultSchedule(), revision, today, Calendar::utc());
 }
 
-std::vector<std::string> weekStarts(const std::vector<YouProfileWeekMetric>& weeks) {
+std::vector<std::string> cohortWeekStarts(const std::vector<YouProfileWeekMetric>& weeks) {
   std::vector<std::string> out;
   for (const auto& week : weeks) out.push_back(week.range.start);
   return out;
@@ -85,14 +85,14 @@ TEST(YouProfileCohortsTest, RecentWindowAndCompletedWeeksOnAMondayAndASunday) {
   EXPECT_EQ(monday.recentRange, (PeriodRange{"2024-02-26", "2024-03-10"}));
   EXPECT_EQ(monday.recentWindow->allFacts.size(), 10u);
   EXPECT_EQ(monday.recentWindow->weighting.standardDayMs, 28'800'000);
-  EXPECT_EQ(weekStarts(monday.completedWeeks),
+  EXPECT_EQ(cohortWeekStarts(monday.completedWeeks),
             (std::vector<std::string>{"2024-02-19", "2024-02-26", "2024-03-04"}));
   EXPECT_EQ(monday.completedWeeks.back().range, (PeriodRange{"2024-03-04", "2024-03-10"}));
-  EXPECT_EQ(weekStarts(monday.olderWeeks), (std::vector<std::string>{"2024-02-19"}));
+  EXPECT_EQ(cohortWeekStarts(monday.olderWeeks), (std::vector<std::string>{"2024-02-19"}));
 
   const auto sunday = cohortsOf(facts, "2024-03-10");
   EXPECT_EQ(sunday.recentRange, (PeriodRange{"2024-02-25", "2024-03-09"}));
-  EXPECT_EQ(weekStarts(sunday.completedWeeks), (std::vector<std::string>{"2024-02-19", "2024-02-26"}));
+  EXPECT_EQ(cohortWeekStarts(sunday.completedWeeks), (std::vector<std::string>{"2024-02-19", "2024-02-26"}));
 
   const auto noDay = cohortsOf(facts, "someday");
   EXPECT_FALSE(noDay.recentWindow);
@@ -116,7 +116,7 @@ TEST(YouProfileCohortsTest, WeeksWithoutObservedDaysAreNotCompleted) {
       cohortFact("2024-02-27", 60'000, C::noCoverage),  // week 4: recorded without coverage counts
   };
   const auto cohorts = cohortsOf(facts, "2024-03-11");
-  EXPECT_EQ(weekStarts(cohorts.completedWeeks), (std::vector<std::string>{"2024-02-26"}));
+  EXPECT_EQ(cohortWeekStarts(cohorts.completedWeeks), (std::vector<std::string>{"2024-02-26"}));
   EXPECT_EQ(cohorts.readiness.observedWeeks, 1);
   EXPECT_EQ(cohorts.readiness.observedDays, 1);
   EXPECT_EQ(cohorts.readiness.targetWeeks, 4);
@@ -220,9 +220,9 @@ TEST(YouProfileCohortsTest, WeekOverlappingTheRecentWindowIsNotOlder) {
   // week of 2024-02-26.
   const auto cohorts = cohortsOf(weekdayFacts("2024-02-05", 5), "2024-03-13");
   EXPECT_EQ(cohorts.recentRange, (PeriodRange{"2024-02-28", "2024-03-12"}));
-  EXPECT_EQ(weekStarts(cohorts.completedWeeks),
+  EXPECT_EQ(cohortWeekStarts(cohorts.completedWeeks),
             (std::vector<std::string>{"2024-02-05", "2024-02-12", "2024-02-19", "2024-02-26", "2024-03-04"}));
-  EXPECT_EQ(weekStarts(cohorts.olderWeeks),
+  EXPECT_EQ(cohortWeekStarts(cohorts.olderWeeks),
             (std::vector<std::string>{"2024-02-05", "2024-02-12", "2024-02-19"}));
   ASSERT_TRUE(cohorts.evidenceSplit);
   EXPECT_EQ(cohorts.evidenceSplit->confirmationWeeks.back(), "2024-03-04");

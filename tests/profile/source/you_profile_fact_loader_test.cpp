@@ -7,7 +7,9 @@
 #include "database/sql/sql_error.h"
 #include "profile/daily_facts/you_profile_day_fact_row.h"
 #include "profile/daily_facts/you_profile_summary_json.h"
+#include "profile/engine/you_profile_cohorts.h"
 #include "profile/engine/you_profile_days.h"
+#include "settings/working_schedule.h"
 #include "testing/database/migrated_test_database.h"
 
 namespace orlune {
@@ -64,7 +66,7 @@ class YouProfileFactLoaderTest : public ::testing::Test {
   }
 };
 
-std::vector<std::string> daysOf(const std::vector<YouProfileFact>& facts) {
+std::vector<std::string> loadedDays(const std::vector<YouProfileFact>& facts) {
   std::vector<std::string> out;
   for (const auto& fact : facts) out.push_back(fact.day);
   return out;
@@ -122,7 +124,7 @@ TEST_F(YouProfileFactLoaderTest, RowsOfAnotherVersionOrRevisionAreIncompatible) 
 TEST_F(YouProfileFactLoaderTest, CompatibleRowsBesideIncompatibleOnesAreMixed) {
   save({loaderRow("2024-05-01", 3), loaderRow("2024-05-02"), loaderRow("2024-05-03")});
   const auto result = load("2024-06-01");
-  EXPECT_EQ(daysOf(result.facts), (std::vector<std::string>{"2024-05-02", "2024-05-03"}));
+  EXPECT_EQ(loadedDays(result.facts), (std::vector<std::string>{"2024-05-02", "2024-05-03"}));
   EXPECT_EQ(result.incompatibleRowCount, 1);
   EXPECT_EQ(result.state, YouProfileFactQueryState::mixed);
 }
@@ -166,7 +168,7 @@ TEST_F(YouProfileFactLoaderTest, UndecodableRowsAreSkippedAndCounted) {
   notJson.workModesJSON = "{";
   save({loaderRow("2024-05-01"), wrongLength, notJson});
   const auto result = load("2024-06-01");
-  EXPECT_EQ(daysOf(result.facts), (std::vector<std::string>{"2024-05-01", "2024-05-03"}));
+  EXPECT_EQ(loadedDays(result.facts), (std::vector<std::string>{"2024-05-01", "2024-05-03"}));
   EXPECT_EQ(result.history, result.facts);
   EXPECT_EQ(result.invalidRowCount, 1);
   EXPECT_EQ(result.incompatibleRowCount, 0);
@@ -190,7 +192,7 @@ TEST_F(YouProfileFactLoaderTest, ColumnOfTheWrongTypeMakesTheRowInvalid) {
   // INTEGER column.
   db.execute("UPDATE you_profile_day_facts SET recorded_ms = 'lots' WHERE day = '2024-05-02'");
   const auto result = load("2024-06-01");
-  EXPECT_EQ(daysOf(result.facts), (std::vector<std::string>{"2024-05-01"}));
+  EXPECT_EQ(loadedDays(result.facts), (std::vector<std::string>{"2024-05-01"}));
   EXPECT_EQ(result.invalidRowCount, 1);
   EXPECT_EQ(result.state, YouProfileFactQueryState::mixed);
 }
@@ -229,6 +231,33 @@ TEST_F(YouProfileFactLoaderTest, FailingStatementFailsTheLoad) {
     EXPECT_THROW(loadYouProfileFacts(c, "2024-06-01", kLoaderRevision), SqlError);
     c.clearInjectedFailure();
   });
+}
+
+TEST_F(YouProfileFactLoaderTest, LoadedFactsFeedTheCohorts) {
+  // Five weeks of weekdays from Monday 2024-01-01, one row of another
+  // revision among them, loaded on Monday 2024-02-05.
+  std::vector<YouProfileDayFactRow> rows;
+  for (int index = 0; index < 35; ++index) {
+    if (index % 7 < 5) rows.push_back(loaderRow(loaderDayKey(index), index == 8 ? 3 : kLoaderRevision));
+  }
+  save(rows);
+  const auto loaded = load("2024-02-05");
+  EXPECT_EQ(loaded.facts.size(), 24u);
+  EXPECT_EQ(loaded.incompatibleRowCount, 1);
+  const auto cohorts = YouProfileCohorts::make(loaded.facts, WorkingSchedule::defaultSchedule(),
+                                               kLoaderRevision, "2024-02-05", Calendar::utc());
+  ASSERT_EQ(cohorts.completedWeeks.size(), 5u);
+  EXPECT_EQ(cohorts.completedWeeks[1].facts.size(), 4u);
+  EXPECT_EQ(cohorts.recentRange, (PeriodRange{"2024-01-22", "2024-02-04"}));
+  EXPECT_EQ(cohorts.recent.state, YouProfileEvidenceState::supported);
+  ASSERT_TRUE(cohorts.evidenceSplit);
+  EXPECT_EQ(cohorts.evidenceSplit->discovery.size(), 9u);
+  EXPECT_EQ(cohorts.evidenceSplit->confirmation.size(), 15u);
+  ASSERT_TRUE(cohorts.typical);
+  EXPECT_EQ(cohorts.typical->eligibleWeeks, 3);
+  // Every day stores 7 h meeting-free over 8 h covered: 7 h per standard day.
+  EXPECT_EQ(cohorts.typical->perWorkday.meetingFreeMs, 25'200'000);
+  EXPECT_EQ(cohorts.readiness, (YouProfileReadiness{4, 20, 5, 24}));
 }
 
 YouProfileFact stateFact(YPA::CoverageState coverage, std::optional<std::int64_t> expectedMs = 28'800'000,
