@@ -149,6 +149,18 @@ FocusSummary decodeFocusSummary(std::string_view json) {
   return {requiredHalfHours(o, "millisecondsByHalfHour")};
 }
 
+bool isFocusSummaryOfWrongLength(std::string_view json) {
+  try {
+    const auto o = parseSummaryObject(json);
+    const auto& list = requiredMember(o, "millisecondsByHalfHour");
+    if (!list.is_array() || list.size() == kHalfHourSlots) return false;
+    for (const auto& value : list) integerOf(value, "millisecondsByHalfHour");
+    return true;
+  } catch (const SummaryDecodingError&) {
+    return false;
+  }
+}
+
 MeetingPlacementSummary decodeMeetingPlacementSummary(std::string_view json) {
   const auto o = parseSummaryObject(json);
   return {requiredInteger(o, "count"), requiredInteger(o, "durationMs"),

@@ -37,4 +37,9 @@ BrowserFragmentationSummary decodeBrowserFragmentationSummary(std::string_view j
 ResearchCreationSummary decodeResearchCreationSummary(std::string_view json);
 OffScheduleSummary decodeOffScheduleSummary(std::string_view json);
 
+// True for focus JSON that would decode but for its half-hour list, a list of
+// integers that does not hold exactly 48 of them: a damaged summary rather
+// than an unreadable one. Never throws.
+bool isFocusSummaryOfWrongLength(std::string_view json);
+
 }  // namespace orlune::YouProfileAnalytics
