@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 #include <stdexcept>
 
 #include "store_test_support.h"
@@ -147,6 +148,26 @@ TEST(ValueObservation, FailedFirstReadReportsAtOnceAndAnyCommitTriesAgain) {
   rig.write([](Connection& c) { c.run("INSERT INTO meta (key, value) VALUES ('unrelated', 'x')"); });
   rig.deliver();
   EXPECT_EQ(observed.values, (std::vector<std::int64_t>{0}));
+}
+
+TEST(ValueObservation, ValuesFromConcurrentWritersArriveInCommitOrder) {
+  StoreTestRig rig;
+  CountingObservation observed;
+  observed.start(rig, "SELECT COUNT(*) FROM blocks");
+  auto writeMany = [&](std::int64_t offset) {
+    for (int i = 0; i < 40; ++i) {
+      rig.write([&](Connection& c) { insertObservedBlock(c, offset + i * 2000, "2024-03-05"); });
+    }
+  };
+  std::thread first(writeMany, 0);
+  std::thread second(writeMany, 1'000'000);
+  first.join();
+  second.join();
+  rig.deliver();
+  ASSERT_FALSE(observed.values.empty());
+  EXPECT_TRUE(std::is_sorted(observed.values.begin(), observed.values.end()));
+  EXPECT_EQ(std::adjacent_find(observed.values.begin(), observed.values.end()), observed.values.end());
+  EXPECT_EQ(observed.values.back(), 80);
 }
 
 TEST(ValueObservation, RetryDelayDoublesUpToAMinute) {
