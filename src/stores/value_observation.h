@@ -13,6 +13,7 @@
 
 #include "base/logger.h"
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "database/sql/database_queue.h"
 #include "stores/observation_handle.h"
 #include "stores/observation_retry_timer.h"
@@ -25,6 +26,11 @@ struct ValueObservationContext {
   MainExecutor& mainExecutor;
   ObservationRetryTimer& retryTimer;
   const Logger* logger = nullptr;  // failed fetches are logged here when set
+  // Where the fetches that follow a commit run, so that a writer (capture
+  // among them) never waits for the views; commits that arrive while one
+  // is queued share it. nullptr: on the committing thread, before the
+  // write returns.
+  SerialExecutor* fetchExecutor = nullptr;
 };
 
 namespace observation_detail {
@@ -84,8 +90,11 @@ class ValueObservationCore final : public ObservationLifetime,
       std::optional<T> value;
       auto read = context_.database.read(
           [&](Connection& db) { return db.tablesReadBy([&] { value.emplace(fetch_(db)); }); });
-      tables_ = std::move(read);
-      knowsTables_ = true;
+      {
+        std::lock_guard state(stateMutex_);
+        tables_ = std::move(read);
+        knowsTables_ = true;
+      }
       failures_ = 0;
       // The first value is always applied, even when a racing commit's
       // fetch read the same value a moment earlier.
@@ -102,14 +111,32 @@ class ValueObservationCore final : public ObservationLifetime,
   void committed(const std::set<std::string>& written) {
     if (cancelled_.load()) return;
     {
-      std::lock_guard lock(mutex_);
+      // Not the fetch's lock: a writer never waits for a running fetch.
+      std::lock_guard state(stateMutex_);
       // Until a fetch has succeeded the tables are unknown: every commit
       // tries again.
       if (knowsTables_ && std::none_of(written.begin(), written.end(),
                                        [&](const std::string& table) { return tables_.contains(table); }))
         return;
+      if (context_.fetchExecutor != nullptr) {
+        if (fetchQueued_) return;
+        fetchQueued_ = true;
+      }
     }
-    runAndPost();
+    if (context_.fetchExecutor == nullptr) {
+      runAndPost();
+      return;
+    }
+    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
+    context_.fetchExecutor->post([weak] {
+      auto self = weak.lock();
+      if (!self || self->cancelled_.load()) return;
+      {
+        std::lock_guard state(self->stateMutex_);
+        self->fetchQueued_ = false;
+      }
+      self->runAndPost();
+    });
   }
 
   void runAndPost() {
@@ -157,10 +184,12 @@ class ValueObservationCore final : public ObservationLifetime,
   OnError onError_;
   std::atomic<bool> cancelled_{false};
   DatabaseQueue::Subscription subscription_;
-  std::mutex postMutex_;  // held from a fetch to the posting of its value
-  std::mutex mutex_;
+  std::mutex postMutex_;   // held from a fetch to the posting of its value
+  std::mutex mutex_;       // held while a fetch runs
+  std::mutex stateMutex_;  // guards the three fields below
   std::set<std::string> tables_;
   bool knowsTables_ = false;
+  bool fetchQueued_ = false;
   std::optional<T> last_;
   std::int64_t failures_ = 0;
   bool retryPending_ = false;
@@ -172,7 +201,8 @@ class ValueObservationCore final : public ObservationLifetime,
 // call, and its value reaches onChange before the call returns; afterwards
 // it runs again after each commit that wrote a table its last run read
 // (SQLite's authorizer tells which, WITHOUT ROWID tables and trigger writes
-// included), on the committing thread, and a value that differs from the
+// included), on the context's fetch executor or the committing thread, and
+// a value that differs from the
 // last one reaches onChange on the main executor, in commit order. An equal
 // value is not delivered. A failing fetch is logged, reported to onError
 // (on the main thread) and tried again after a back-off (one second,

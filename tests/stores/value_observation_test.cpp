@@ -4,9 +4,12 @@
 
 #include <atomic>
 #include <future>
-#include <thread>
+#include <mutex>
+#include <set>
 #include <stdexcept>
+#include <thread>
 
+#include "base/serial_executor.h"
 #include "store_test_support.h"
 
 namespace orlune {
@@ -27,13 +30,20 @@ struct CountingObservation {
   std::atomic<bool> failing{false};
   std::vector<std::int64_t> values;
   int errors = 0;
+  std::mutex threadsMutex;
+  std::set<std::thread::id> fetchThreads;
   ObservationHandle handle;
 
-  void start(StoreTestRig& rig, std::string sql) {
+  void start(StoreTestRig& rig, std::string sql) { start(rig.context(), std::move(sql)); }
+  void start(const ValueObservationContext& context, std::string sql) {
     handle = observeValue<std::int64_t>(
-        rig.context(), "count",
+        context, "count",
         [this, sql](Connection& db) {
           ++fetches;
+          {
+            std::lock_guard lock(threadsMutex);
+            fetchThreads.insert(std::this_thread::get_id());
+          }
           if (failing.load()) throw std::runtime_error("disk went away");
           return db.queryInt64(sql).value_or(-1);
         },
@@ -168,6 +178,24 @@ TEST(ValueObservation, ValuesFromConcurrentWritersArriveInCommitOrder) {
   EXPECT_TRUE(std::is_sorted(observed.values.begin(), observed.values.end()));
   EXPECT_EQ(std::adjacent_find(observed.values.begin(), observed.values.end()), observed.values.end());
   EXPECT_EQ(observed.values.back(), 80);
+}
+
+TEST(ValueObservation, FetchesAfterCommitsRunOnTheFetchExecutorAndCoalesce) {
+  StoreTestRig rig;
+  SerialExecutor fetchExecutor("observation fetches");
+  ValueObservationContext context = rig.context();
+  context.fetchExecutor = &fetchExecutor;
+  CountingObservation observed;
+  observed.start(context, "SELECT COUNT(*) FROM blocks");
+  for (int i = 0; i < 30; ++i)
+    rig.write([&](Connection& c) { insertObservedBlock(c, i * 2000, "2024-03-05"); });
+  fetchExecutor.submit([] {}).get();
+  rig.deliver();
+  EXPECT_EQ(observed.values.back(), 30);
+  EXPECT_TRUE(std::is_sorted(observed.values.begin(), observed.values.end()));
+  EXPECT_LE(observed.fetches, 31);
+  std::lock_guard lock(observed.threadsMutex);
+  EXPECT_EQ(observed.fetchThreads.size(), 2u);  // the caller's first fetch, then the executor's
 }
 
 TEST(ValueObservation, RetryDelayDoublesUpToAMinute) {
