@@ -184,6 +184,16 @@ TEST(DayStore, ReadsEventsStreamsAndCoverageOfTheDay) {
         kMarch5 + 100, kMarch5 + 200);
     insertDayBlock(c, kMarch5 + 1000, kMarch5 + 61'000, "2024-03-05", 70);
     insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 70);
+    // A stream first seen on Thursday, after the day.
+    c.run(
+        "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (8, 'repo:b', 'B', "
+        "0, "
+        "0)");
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (80, 'file:b', 'b', 'file')");
+    c.run(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (8, 80, "
+        "'anchor', 0)");
+    insertDayBlock(c, kMarch5 + 2 * 86'400'000, kMarch5 + 2 * 86'400'000 + 500'000, "2024-03-07", 80);
   });
   auto store = makeDayStore(rig, log, false);
   store->observe();
@@ -194,8 +204,11 @@ TEST(DayStore, ReadsEventsStreamsAndCoverageOfTheDay) {
   ASSERT_EQ(store->streams().size(), 1u);
   EXPECT_EQ(store->streams()[0].totalMs, 60'000);
   EXPECT_EQ(store->streams()[0].itemCount, 1);
-  ASSERT_EQ(store->weeklyStreams().size(), 1u);
-  EXPECT_EQ(store->weeklyStreams()[0].totalMs, 120'000);  // Monday and Tuesday
+  ASSERT_EQ(store->weeklyStreams().size(), 2u);
+  EXPECT_EQ(store->weeklyStreams()[0].id, 8);
+  EXPECT_EQ(store->weeklyStreams()[0].itemCount, 1);      // as loaded with the week: no history up to the day
+  EXPECT_EQ(store->weeklyStreams()[1].totalMs, 120'000);  // Monday and Tuesday
+  EXPECT_FALSE(store->streamObservationDays().contains(8));
   EXPECT_EQ(store->streamObservationDays().at(7), (std::vector<std::string>{"2024-03-05", "2024-03-04"}));
   EXPECT_EQ(store->ownership().owner(70, kMarch5, kMarch5 + 1), 7);
 }
