@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "capture/media_activity.h"
+#include "database/records/live_block.h"
 #include "model/things/browser_private_mode.h"
 #include "model/things/category.h"
 #include "model/things/terminal_agent.h"
@@ -87,25 +88,6 @@ struct AgentRead {
   bool readOnTitleChange = false;
   bool missed = false;
   bool operator==(const AgentRead&) const = default;
-};
-
-// The open block as the day views show it before it is stored.
-struct LiveBlock {
-  std::int64_t start = 0;
-  std::optional<std::int64_t> settledEnd;
-  std::string appName;
-  std::string bundleID;
-  std::optional<std::string> windowTitle;
-  std::optional<std::string> url;
-  std::optional<std::string> appPath;
-  std::optional<std::string> entity;
-  std::optional<std::string> thingIdentityKey;
-  std::optional<std::int64_t> thingID;
-  std::optional<std::string> siteDomain;
-  std::string category;
-  std::string activityType;
-  std::optional<std::string> workType;
-  bool operator==(const LiveBlock&) const = default;
 };
 
 }  // namespace orlune

@@ -9,23 +9,22 @@ WorkMix WorkMix::init(const std::vector<Total>& byWorkType) {
   mix.bands = {{Kind::meetings}, {Kind::messaging}, {Kind::output}, {Kind::intake}};
   for (const auto& total : byWorkType) {
     if (total.ms < 1) continue;
-    Kind kind = Kind::intake;
-    if (total.key == "Meeting") {
-      kind = Kind::meetings;
-    } else if (total.key == "Chatting") {
-      kind = Kind::messaging;
-    } else if (total.key == "Coding" || total.key == "Writing" || total.key == "Designing") {
-      kind = Kind::output;
-    }
-    auto& band = mix.bands[static_cast<std::size_t>(kind)];
-    band.durationMs = saturatingAddMs(band.durationMs, total.ms);
+    auto& slot = mix.bands[static_cast<std::size_t>(band(total.key))];
+    slot.durationMs = saturatingAddMs(slot.durationMs, total.ms);
   }
-  std::int64_t sum = 0;
-  for (const auto& band : mix.bands) sum = saturatingAddMs(sum, band.durationMs);
-  for (auto& band : mix.bands) {
-    band.share = sum > 0 ? static_cast<double>(band.durationMs) / static_cast<double>(sum) : 0.0;
+  for (const auto& slot : mix.bands) mix.totalMs = saturatingAddMs(mix.totalMs, slot.durationMs);
+  for (auto& slot : mix.bands) {
+    slot.share =
+        mix.totalMs > 0 ? static_cast<double>(slot.durationMs) / static_cast<double>(mix.totalMs) : 0.0;
   }
   return mix;
+}
+
+WorkMix::Kind WorkMix::band(std::string_view workType) {
+  if (workType == "Meeting") return Kind::meetings;
+  if (workType == "Chatting") return Kind::messaging;
+  if (workType == "Coding" || workType == "Writing" || workType == "Designing") return Kind::output;
+  return Kind::intake;
 }
 
 std::int64_t WorkMix::durationMs(Kind kind) const {

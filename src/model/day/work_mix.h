@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "model/day/day_summary.h"
@@ -18,7 +19,12 @@ struct WorkMix {
     bool operator==(const Band&) const = default;
   };
   std::vector<Band> bands;
+  std::int64_t totalMs = 0;  // the four bands' sum
   bool operator==(const WorkMix&) const = default;
+
+  // The band of a work-type name, by exact, case-sensitive comparison;
+  // callers without a work type pass empty text (intake).
+  static Kind band(std::string_view workType);
 
   // From per-work-type totals: "Meeting" → meetings, "Chatting" → messaging,
   // "Coding", "Writing" and "Designing" → output, every other key → intake;

@@ -1,0 +1,175 @@
+// The view stores on real history: the day store's first value for a busy
+// day (the target: under 10 ms for a 2,000-block day of a 1 M-block
+// database), the week store's first value (under 30 ms), and what one block
+// commit costs when many observations are running, only those that read
+// `blocks` running their fetch again.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/main_executor.h"
+#include "base/serial_executor.h"
+#include "history_fixture.h"
+#include "stores/day_store.h"
+#include "stores/week_store.h"
+#include "testing/year_history/year_history.h"
+
+namespace {
+
+using namespace orlune;
+
+class NoRetryTimer final : public ObservationRetryTimer {
+ public:
+  void after(std::chrono::milliseconds, std::function<void()>) override {}
+};
+
+struct OpenHistory {
+  std::unique_ptr<DatabaseQueue> queue;
+  ManualMainExecutor mainExecutor;
+  NoRetryTimer retryTimer;
+  ValueObservationContext context() {
+    return ValueObservationContext{*queue, mainExecutor, retryTimer, nullptr};
+  }
+};
+
+// The year-sized history (its peak day holds 3,000 blocks).
+OpenHistory& yearHistory() {
+  static testing::YearHistoryCopy copy;
+  static OpenHistory history{DatabaseQueue::open(copy.path())};
+  return history;
+}
+const std::string& yearPeakDay() {
+  static const std::string day = testing::yearHistorySummary().peakDay;
+  return day;
+}
+
+// 1 M blocks in days of 2,000.
+OpenHistory& millionHistory() {
+  static bench::WorkingCopy copy(bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
+                                 "view-stores");
+  static OpenHistory history{DatabaseQueue::open(copy.path())};
+  return history;
+}
+std::string millionDay() {
+  return bench::dayKeyOf(bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs +
+                         300 * bench::kDayMs + 8 * 3'600'000);
+}
+
+void dayStoreFirstValue(benchmark::State& state, OpenHistory& history, const std::string& day,
+                        const Calendar& calendar) {
+  std::size_t blocks = 0;
+  for (auto _ : state) {
+    DayStore store(
+        history.context(), [calendar] { return calendar; }, {}, day, false,
+        [] { return std::int64_t{4'000'000'000'000}; });
+    store.observe();
+    blocks = store.storedBlocks().size();
+  }
+  state.counters["blocks"] = static_cast<double>(blocks);
+}
+
+void BM_DayStoreFirstValueYearPeakDay(benchmark::State& state) {
+  dayStoreFirstValue(state, yearHistory(), yearPeakDay(), testing::yearHistoryCalendar());
+}
+BENCHMARK(BM_DayStoreFirstValueYearPeakDay)->Unit(benchmark::kMillisecond);
+
+void BM_DayStoreFirstValueMillionBlocks(benchmark::State& state) {
+  dayStoreFirstValue(state, millionHistory(), millionDay(), Calendar::utc());
+}
+BENCHMARK(BM_DayStoreFirstValueMillionBlocks)->Unit(benchmark::kMillisecond);
+
+void weekStoreFirstValue(benchmark::State& state, OpenHistory& history, const std::string& day,
+                         const Calendar& calendar) {
+  std::size_t blocks = 0;
+  for (auto _ : state) {
+    WeekStore store(
+        history.context(), [calendar] { return calendar; }, {}, 0);
+    store.observe(day);
+    blocks = store.storedBlocks().size();
+  }
+  state.counters["blocks"] = static_cast<double>(blocks);
+}
+
+void BM_WeekStoreFirstValueYearPeakWeek(benchmark::State& state) {
+  weekStoreFirstValue(state, yearHistory(), yearPeakDay(), testing::yearHistoryCalendar());
+}
+BENCHMARK(BM_WeekStoreFirstValueYearPeakWeek)->Unit(benchmark::kMillisecond);
+
+void BM_WeekStoreFirstValueMillionBlocks(benchmark::State& state) {
+  weekStoreFirstValue(state, millionHistory(), millionDay(), Calendar::utc());
+}
+BENCHMARK(BM_WeekStoreFirstValueMillionBlocks)->Unit(benchmark::kMillisecond);
+
+// The writer's side of one block commit when the stores fetch on an
+// executor of their own: the commit no longer waits for the day's fetch.
+void BM_BlockCommitWriterWithFetchExecutor(benchmark::State& state) {
+  auto& history = millionHistory();
+  const std::string day = millionDay();
+  SerialExecutor fetchExecutor("view fetches");
+  ValueObservationContext context = history.context();
+  context.fetchExecutor = &fetchExecutor;
+  DayStore dayStore(
+      context, [] { return Calendar::utc(); }, {}, day, false,
+      [] { return std::int64_t{4'000'000'000'000}; });
+  dayStore.observe();
+  std::int64_t start = 5'000'000'000'000;
+  for (auto _ : state) {
+    history.queue->write([&](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+          "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', ?)",
+          start, start + 1000, day);
+    });
+    start += 2000;
+  }
+  // After the timed loop: the queued fetch finishes before the store goes.
+  fetchExecutor.submit([] {}).get();
+  history.mainExecutor.runPending();
+}
+BENCHMARK(BM_BlockCommitWriterWithFetchExecutor)->Unit(benchmark::kMillisecond);
+
+// One block commit with a day store, a week store and 50 observations of
+// tables a block commit does not write: only the two stores fetch again.
+void BM_BlockCommitWithManyObservations(benchmark::State& state) {
+  auto& history = millionHistory();
+  const std::string day = millionDay();
+  std::atomic<int> fetches{0};
+  StoreObservationHooks hooks{[&](StoreQuery) { ++fetches; }};
+  DayStore dayStore(
+      history.context(), [] { return Calendar::utc(); }, hooks, day, false,
+      [] { return std::int64_t{4'000'000'000'000}; });
+  dayStore.observe();
+  WeekStore weekStore(
+      history.context(), [] { return Calendar::utc(); }, hooks, 0);
+  weekStore.observe(day);
+  std::vector<ObservationHandle> others;
+  for (int i = 0; i < 50; ++i) {
+    others.push_back(observeValue<std::int64_t>(
+        history.context(), "meta",
+        [&](Connection& db) {
+          ++fetches;
+          return db.queryInt64("SELECT COUNT(*) FROM pins").value_or(0);
+        },
+        [](std::int64_t) {}));
+  }
+  fetches = 0;
+  std::int64_t start = 4'000'000'000'000;
+  for (auto _ : state) {
+    history.queue->write([&](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+          "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', ?)",
+          start, start + 1000, day);
+    });
+    start += 2000;
+    history.mainExecutor.runPending();
+  }
+  state.counters["fetchesPerCommit"] =
+      benchmark::Counter(static_cast<double>(fetches.load()) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_BlockCommitWithManyObservations)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,154 @@
+#include "stores/day_store.h"
+
+#include <utility>
+
+#include "database/days/day_key.h"
+#include "stores/live_block_composition.h"
+
+namespace orlune {
+
+struct DayStore::Core {
+  std::string day;
+  std::optional<std::string> earliestRecordedDay;
+  std::vector<Block> storedBlocks;
+  DaySummary storedSummary;
+  std::vector<StreamSummary> streams;
+  std::vector<StreamSummary> weeklyStreams;
+  std::map<std::int64_t, std::vector<std::string>> streamObservationDays;
+  StreamOwnershipSnapshot ownership;
+  std::vector<DayEvent> dayEvents;
+  DayCoverage::Availability coverageAvailability = DayCoverage::Availability::unknown;
+  std::optional<std::int64_t> observationRecordSince;
+  std::optional<LiveBlock> openBlock;
+  std::optional<DayCoverage::Interval> openDegradedInterval;
+  std::vector<DayCoverage::Interval> pendingUnobservedIntervals;
+  StoreChangeRegistrar<Field> registrar;
+
+  void apply(DayStoreSnapshot snapshot) {
+    registrar.set(storedBlocks, std::move(snapshot.blocks), Field::storedBlocks);
+    registrar.set(storedSummary, std::move(snapshot.summary), Field::storedSummary);
+    registrar.set(streams, std::move(snapshot.streams), Field::streams);
+    registrar.set(weeklyStreams, std::move(snapshot.weeklyStreams), Field::weeklyStreams);
+    registrar.set(streamObservationDays, std::move(snapshot.streamObservationDays),
+                  Field::streamObservationDays);
+    registrar.set(ownership, std::move(snapshot.ownership), Field::ownership);
+    registrar.set(dayEvents, std::move(snapshot.dayEvents), Field::dayEvents);
+    registrar.set(coverageAvailability, snapshot.coverageAvailability, Field::coverageAvailability);
+    registrar.set(observationRecordSince, snapshot.observationRecordSince, Field::observationRecordSince);
+  }
+};
+
+DayStore::DayStore(ValueObservationContext context, std::function<Calendar()> calendar,
+                   StoreObservationHooks hooks, std::string day, bool tracksHistoryBoundary,
+                   std::function<std::int64_t()> nowMs)
+    : context_(context),
+      calendar_(std::move(calendar)),
+      hooks_(std::move(hooks)),
+      tracksHistoryBoundary_(tracksHistoryBoundary),
+      nowMs_(std::move(nowMs)),
+      core_(std::make_shared<Core>()) {
+  core_->storedSummary = DaySummary::init(day, {});
+  core_->day = std::move(day);
+}
+
+DayStore::~DayStore() {
+  observation_.cancel();
+  historyBoundaryObservation_.cancel();
+}
+
+void DayStore::observe(std::optional<std::string> day) {
+  std::string target = day ? std::move(*day) : core_->day;
+  if (observation_ && target == core_->day) {
+    if (tracksHistoryBoundary_ && !historyBoundaryObservation_) startHistoryBoundaryObservation();
+    return;
+  }
+  const bool startBoundary = tracksHistoryBoundary_ && !historyBoundaryObservation_;
+  observation_.cancel();
+  core_->registrar.set(core_->day, std::move(target), Field::day);
+  startDayObservation();
+  if (startBoundary) startHistoryBoundaryObservation();
+}
+
+void DayStore::stopObserving() {
+  observation_.cancel();
+  historyBoundaryObservation_.cancel();
+}
+
+void DayStore::startDayObservation() {
+  // The fetch holds copies only, never the store.
+  auto fetch = [hooks = hooks_, day = core_->day, calendar = calendar_(), nowMs = nowMs_](Connection& db) {
+    hooks.ranQuery(StoreQuery::day);
+    return DayStoreSnapshot::fetch(db, day, calendar, nowMs());
+  };
+  std::weak_ptr<Core> weak = core_;
+  observation_ =
+      observeValue<DayStoreSnapshot>(context_, "day", std::move(fetch), [weak](DayStoreSnapshot snapshot) {
+        if (auto core = weak.lock()) core->apply(std::move(snapshot));
+      });
+}
+
+void DayStore::startHistoryBoundaryObservation() {
+  auto fetch = [hooks = hooks_](Connection& db) {
+    hooks.ranQuery(StoreQuery::historyBoundary);
+    return db.queryText("SELECT MIN(day) FROM blocks");
+  };
+  std::weak_ptr<Core> weak = core_;
+  historyBoundaryObservation_ = observeValue<std::optional<std::string>>(
+      context_, "history boundary", std::move(fetch), [weak](std::optional<std::string> earliest) {
+        if (auto core = weak.lock())
+          core->registrar.set(core->earliestRecordedDay, std::move(earliest), Field::earliestRecordedDay);
+      });
+}
+
+const std::string& DayStore::day() const { return core_->day; }
+const std::optional<std::string>& DayStore::earliestRecordedDay() const { return core_->earliestRecordedDay; }
+const std::vector<Block>& DayStore::storedBlocks() const { return core_->storedBlocks; }
+const DaySummary& DayStore::storedSummary() const { return core_->storedSummary; }
+const std::vector<StreamSummary>& DayStore::streams() const { return core_->streams; }
+const std::vector<StreamSummary>& DayStore::weeklyStreams() const { return core_->weeklyStreams; }
+const std::map<std::int64_t, std::vector<std::string>>& DayStore::streamObservationDays() const {
+  return core_->streamObservationDays;
+}
+const StreamOwnershipSnapshot& DayStore::ownership() const { return core_->ownership; }
+const std::vector<DayEvent>& DayStore::dayEvents() const { return core_->dayEvents; }
+DayCoverage::Availability DayStore::coverageAvailability() const { return core_->coverageAvailability; }
+std::optional<std::int64_t> DayStore::observationRecordSince() const { return core_->observationRecordSince; }
+const std::optional<LiveBlock>& DayStore::openBlock() const { return core_->openBlock; }
+const std::optional<DayCoverage::Interval>& DayStore::openDegradedInterval() const {
+  return core_->openDegradedInterval;
+}
+const std::vector<DayCoverage::Interval>& DayStore::pendingUnobservedIntervals() const {
+  return core_->pendingUnobservedIntervals;
+}
+
+void DayStore::setOpenBlock(std::optional<LiveBlock> block) {
+  core_->registrar.set(core_->openBlock, std::move(block), Field::openBlock);
+}
+
+void DayStore::setOpenDegradedInterval(std::optional<DayCoverage::Interval> interval) {
+  auto& stored = core_->openDegradedInterval;
+  if (stored && interval && stored->start == interval->start) {
+    constexpr std::int64_t kMinuteMs = 60'000;
+    if (stored->end / kMinuteMs == interval->end / kMinuteMs) return;  // the older end stays
+  }
+  core_->registrar.set(stored, interval, Field::openDegradedInterval);
+}
+
+void DayStore::setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals) {
+  core_->registrar.set(core_->pendingUnobservedIntervals, std::move(intervals),
+                       Field::pendingUnobservedIntervals);
+}
+
+std::vector<Block> DayStore::blocks(std::int64_t nowMs) const {
+  const auto& open = core_->openBlock;
+  if (!open || dayKey(open->start, calendar_()) != core_->day) return core_->storedBlocks;
+  return LiveBlockComposition::compose(core_->storedBlocks, nowMs, *open).blocks;
+}
+
+DayStore::ObserverId DayStore::addObserver(std::function<void(Field)> observer) {
+  return core_->registrar.addObserver(std::move(observer));
+}
+
+void DayStore::removeObserver(ObserverId id) { core_->registrar.removeObserver(id); }
+
+}  // namespace orlune

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/calendar.h"
+#include "database/records/block.h"
+#include "database/records/day_event.h"
+#include "model/day/day_coverage.h"
+#include "model/day/day_summary.h"
+#include "model/streams/stream_ownership.h"
+#include "model/streams/stream_summary.h"
+
+namespace orlune {
+
+class Connection;
+
+// Everything one run of the day store's fetch reads about a day, in one
+// read transaction.
+struct DayStoreSnapshot {
+  std::vector<Block> blocks;  // by start, end, id
+  DaySummary summary;
+  std::vector<StreamSummary> streams;        // totals over the day
+  std::vector<StreamSummary> weeklyStreams;  // totals over the day's week
+  std::map<std::int64_t, std::vector<std::string>> streamObservationDays;
+  StreamOwnershipSnapshot ownership;
+  std::vector<DayEvent> dayEvents;  // by start
+  DayCoverage::Availability coverageAvailability = DayCoverage::Availability::unknown;
+  std::optional<std::int64_t> observationRecordSince;
+  bool operator==(const DayStoreSnapshot&) const = default;
+
+  // Reads the day on the caller's connection (inside its read); throws the
+  // database error. Coverage is known only for a day that has begun by
+  // `nowMs` and did not begin before the record's start.
+  static DayStoreSnapshot fetch(Connection& db, const std::string& day, const Calendar& calendar,
+                                std::int64_t nowMs);
+};
+
+// Whether a day's coverage can be judged: its start is computable, the
+// record's start is known, and the day began at or after it and before now.
+DayCoverage::Availability dayCoverageAvailability(const std::string& day, const Calendar& calendar,
+                                                  std::optional<std::int64_t> observationRecordSince,
+                                                  std::int64_t nowMs);
+
+}  // namespace orlune

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "database/records/live_block.h"
+#include "model/day/day_coverage.h"
+
+namespace orlune {
+
+class DayStore;
+class WeekStore;
+
+// What the application's live-data loop reads from capture once a second:
+// the open block, the open degraded interval (from the degraded-since
+// instant to the later of the last tick and that instant) and the
+// unobserved intervals not yet written.
+class LiveCaptureFeed {
+ public:
+  virtual ~LiveCaptureFeed() = default;
+  virtual std::optional<LiveBlock> liveBlock() = 0;
+  virtual std::optional<DayCoverage::Interval> openDegradedInterval() = 0;
+  virtual std::vector<DayCoverage::Interval> pendingUnobservedIntervals() = 0;
+};
+
+// One step of the live-data loop, on the main thread: the open block into
+// both stores, the degraded and pending intervals into the day store. The
+// stores announce only what changed.
+void pushLiveCapture(LiveCaptureFeed& feed, DayStore& dayStore, WeekStore& weekStore);
+
+}  // namespace orlune

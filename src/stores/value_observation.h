@@ -1,0 +1,223 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "base/logger.h"
+#include "base/main_executor.h"
+#include "base/serial_executor.h"
+#include "database/sql/database_queue.h"
+#include "stores/observation_handle.h"
+#include "stores/observation_retry_timer.h"
+
+namespace orlune {
+
+// What every value observation of the view stores runs with.
+struct ValueObservationContext {
+  DatabaseQueue& database;
+  MainExecutor& mainExecutor;
+  ObservationRetryTimer& retryTimer;
+  const Logger* logger = nullptr;  // failed fetches are logged here when set
+  // Where the fetches that follow a commit run, so that a writer (capture
+  // among them) never waits for the views; commits that arrive while one
+  // is queued share it. nullptr: on the committing thread, before the
+  // write returns.
+  SerialExecutor* fetchExecutor = nullptr;
+};
+
+namespace observation_detail {
+
+template <class T>
+class ValueObservationCore final : public ObservationLifetime,
+                                   public std::enable_shared_from_this<ValueObservationCore<T>> {
+ public:
+  using Fetch = std::function<T(Connection&)>;
+  using OnChange = std::function<void(T)>;
+  using OnError = std::function<void()>;
+
+  ValueObservationCore(const ValueObservationContext& context, std::string name, Fetch fetch,
+                       OnChange onChange, OnError onError)
+      : context_(context),
+        name_(std::move(name)),
+        fetch_(std::move(fetch)),
+        onChange_(std::move(onChange)),
+        onError_(std::move(onError)) {}
+
+  void start() {
+    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
+    // Subscribed before the first fetch, so no commit falls between them: a
+    // commit racing the first fetch waits for it and fetches again.
+    subscription_ = context_.database.observeCommits([weak](const std::set<std::string>& written) {
+      if (auto self = weak.lock()) self->committed(written);
+    });
+    // The first value is applied here, on the caller's (main) thread,
+    // before start returns; a failure is reported the same way.
+    auto outcome = run(true);
+    if (cancelled_.load()) return;
+    if (outcome.value) {
+      onChange_(std::move(*outcome.value));
+    } else if (outcome.failed && onError_) {
+      onError_();
+    }
+  }
+
+  void cancel() override {
+    cancelled_.store(true);
+    subscription_.cancel();
+  }
+
+ private:
+  struct Outcome {
+    std::optional<T> value;  // a value that differs from the last delivered
+    bool failed = false;
+  };
+
+  // Runs the fetch and learns the tables it read. Serialised, so values
+  // leave in the order they were read.
+  Outcome run(bool first) {
+    std::lock_guard lock(mutex_);
+    Outcome outcome;
+    if (cancelled_.load()) return outcome;
+    try {
+      std::optional<T> value;
+      auto read = context_.database.read(
+          [&](Connection& db) { return db.tablesReadBy([&] { value.emplace(fetch_(db)); }); });
+      {
+        std::lock_guard state(stateMutex_);
+        tables_ = std::move(read);
+        knowsTables_ = true;
+      }
+      failures_ = 0;
+      // The first value is always applied, even when a racing commit's
+      // fetch read the same value a moment earlier.
+      if (!first && last_ && *last_ == *value) return outcome;
+      last_ = value;
+      outcome.value = std::move(value);
+    } catch (const std::exception& error) {
+      outcome.failed = true;
+      noteFailure(error.what());
+    }
+    return outcome;
+  }
+
+  void committed(const std::set<std::string>& written) {
+    if (cancelled_.load()) return;
+    {
+      // Not the fetch's lock: a writer never waits for a running fetch.
+      std::lock_guard state(stateMutex_);
+      // Until a fetch has succeeded the tables are unknown: every commit
+      // tries again.
+      if (knowsTables_ && std::none_of(written.begin(), written.end(),
+                                       [&](const std::string& table) { return tables_.contains(table); }))
+        return;
+      if (context_.fetchExecutor != nullptr) {
+        if (fetchQueued_) return;
+        fetchQueued_ = true;
+      }
+    }
+    if (context_.fetchExecutor == nullptr) {
+      runAndPost();
+      return;
+    }
+    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
+    context_.fetchExecutor->post([weak] {
+      auto self = weak.lock();
+      if (!self || self->cancelled_.load()) return;
+      {
+        std::lock_guard state(self->stateMutex_);
+        self->fetchQueued_ = false;
+      }
+      self->runAndPost();
+    });
+  }
+
+  void runAndPost() {
+    std::lock_guard postLock(postMutex_);
+    auto outcome = run(false);
+    if (!outcome.value && !outcome.failed) return;
+    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
+    context_.mainExecutor.post([weak, value = std::move(outcome.value), failed = outcome.failed]() mutable {
+      auto self = weak.lock();
+      if (!self || self->cancelled_.load()) return;
+      if (value) {
+        self->onChange_(std::move(*value));
+      } else if (failed && self->onError_) {
+        self->onError_();
+      }
+    });
+  }
+
+  // Called with mutex_ held: logs and tries again after a back-off, so a
+  // passing failure does not leave the view on stale data.
+  void noteFailure(const char* what) {
+    ++failures_;
+    if (context_.logger) {
+      context_.logger->error(LogCategory::Model, "observation " + name_ + " failed to read (attempt " +
+                                                     std::to_string(failures_) + "): " + what);
+    }
+    if (retryPending_) return;
+    retryPending_ = true;
+    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
+    context_.retryTimer.after(observationRetryDelay(failures_), [weak] {
+      auto self = weak.lock();
+      if (!self || self->cancelled_.load()) return;
+      {
+        std::lock_guard lock(self->mutex_);
+        self->retryPending_ = false;
+      }
+      self->runAndPost();
+    });
+  }
+
+  ValueObservationContext context_;
+  std::string name_;
+  Fetch fetch_;
+  OnChange onChange_;
+  OnError onError_;
+  std::atomic<bool> cancelled_{false};
+  DatabaseQueue::Subscription subscription_;
+  std::mutex postMutex_;   // held from a fetch to the posting of its value
+  std::mutex mutex_;       // held while a fetch runs
+  std::mutex stateMutex_;  // guards the three fields below
+  std::set<std::string> tables_;
+  bool knowsTables_ = false;
+  bool fetchQueued_ = false;
+  std::optional<T> last_;
+  std::int64_t failures_ = 0;
+  bool retryPending_ = false;
+};
+
+}  // namespace observation_detail
+
+// Observes the value a fetch reads: the fetch runs once at once, inside this
+// call, and its value reaches onChange before the call returns; afterwards
+// it runs again after each commit that wrote a table its last run read
+// (SQLite's authorizer tells which, WITHOUT ROWID tables and trigger writes
+// included), on the context's fetch executor or the committing thread, and
+// a value that differs from the
+// last one reaches onChange on the main executor, in commit order. An equal
+// value is not delivered. A failing fetch is logged, reported to onError
+// (on the main thread) and tried again after a back-off (one second,
+// doubling, at most a minute); the last value stays. Cancelling or
+// releasing the handle ends the observation: nothing is delivered after.
+// `name` appears in log messages only.
+template <class T>
+[[nodiscard]] ObservationHandle observeValue(const ValueObservationContext& context, std::string name,
+                                             std::function<T(Connection&)> fetch,
+                                             std::function<void(T)> onChange,
+                                             std::function<void()> onError = {}) {
+  auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
+      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError));
+  core->start();
+  return ObservationHandle(std::move(core));
+}
+
+}  // namespace orlune
