@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "database/days/date_conversion.h"
@@ -5,10 +6,8 @@
 #include "database/records/event_row.h"
 #include "database/sql/connection.h"
 #include "database/writes/craft_evidence_revision.h"
-#include "model/day/day_block_reads.h"
 #include "model/day/day_rollup_row.h"
-#include "model/day/focus_bucket.h"
-#include "model/day/focus_run.h"
+#include "model/planning/craft_focus_history.h"
 #include "model/planning/craft_queries.h"
 #include "model/planning/craft_ready_snapshot.h"
 #include "settings/meta_store.h"
@@ -25,11 +24,6 @@ constexpr std::string_view kPlannerHistoryRollupsSql =
 constexpr std::string_view kPlannerWeekEventsSql =
     "SELECT * FROM events WHERE start_ts < ? AND end_ts > ? AND last_seen_generation = ? "
     "AND deletion_state = 'active' ORDER BY start_ts, id";
-
-constexpr std::string_view kPlannerFinalizedDaysSql =
-    "SELECT DISTINCT summary.day AS day FROM day_summaries AS summary WHERE summary.day < ? "
-    "AND summary.tense = 'past' AND summary.signature = 'final' "
-    "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
 constexpr std::string_view kPlannerPriorHoldsSql =
     "SELECT planned_start_ts, hold_ms, session_ms FROM hold_attainment WHERE outcome_finalized = 1 "
@@ -66,31 +60,6 @@ PlannerTargetWeek plannerTargetWeek(std::string_view targetWeekStart, std::strin
   return {plannerWeekBoundMs(*start), plannerWeekBoundMs(dayAfterEnd), *start};
 }
 
-void appendPlannerFocusHistory(Connection& db, std::string_view targetWeekStart, const Calendar& calendar,
-                               CraftPlannerInput& input) {
-  std::vector<std::string> days;
-  db.forEach(kPlannerFinalizedDaysSql, sqlArguments(targetWeekStart), [&](const Row& row) {
-    if (auto day = row.optionalText("day")) days.push_back(std::move(*day));
-  });
-  for (const std::string& day : days) {
-    const std::vector<Block> blocks = DayBlockReads::fetchDay(db, day);
-    std::vector<std::int64_t> meetingStarts;
-    db.forEach("SELECT start_ts FROM meeting_spans WHERE day = ? ORDER BY start_ts", sqlArguments(day),
-               [&](const Row& row) { meetingStarts.push_back(row.optionalInt64("start_ts").value_or(0)); });
-    const std::string weekStart = CraftQueries::weekStartOfDay(day).value_or(std::string());
-    for (const FocusRun& run : FocusRun::runs(blocks)) {
-      input.focusOutcomes.push_back({day, weekStart, run.start, run.end, run.ms, true, true, meetingStarts});
-      CraftEvidenceSample sample;
-      sample.weekStart = weekStart;
-      sample.weekday = calendar.components(run.start).weekday;
-      sample.focusBucket = std::string(FocusBucket::forTimestamp(run.start, calendar));
-      sample.focusMs = run.ms;
-      sample.focusTypeDurations = run.workTypeDurations;
-      input.evidenceSamples.push_back(std::move(sample));
-    }
-  }
-}
-
 }  // namespace
 
 CraftPlannerInput CraftQueries::plannerInput(Connection& db, std::string_view targetWeekStart,
@@ -116,7 +85,7 @@ CraftPlannerInput CraftQueries::plannerInput(Connection& db, std::string_view ta
   if (targetDays.size() < 7) throwInvalidTargetWeek();
 
   // 4–6. The working windows the history supports.
-  const auto history = db.fetchAll<DayRollupRow>(kPlannerHistoryRollupsSql, sqlArguments(targetWeekStart),
+  const auto rollups = db.fetchAll<DayRollupRow>(kPlannerHistoryRollupsSql, sqlArguments(targetWeekStart),
                                                  DayRollupRow::decode);
   const WorkingScheduleState schedule =
       WorkingScheduleState::decode(MetaStore::value(MetaStore::Key::workingSchedule, db));
@@ -125,7 +94,7 @@ CraftPlannerInput CraftQueries::plannerInput(Connection& db, std::string_view ta
   input.targetWeekStart = std::string(targetWeekStart);
   input.targetWeekEnd = std::string(targetWeekEnd);
   input.snapshotGeneration = snapshotGeneration;
-  input.envelopes = dayEnvelopes(targetDays, history, schedule.schedule, calendar);
+  input.envelopes = dayEnvelopes(targetDays, rollups, schedule.schedule, calendar);
 
   // 7–9. The snapshot's events of the week.
   const auto rows = db.fetchAll<EventRow>(
@@ -137,7 +106,9 @@ CraftPlannerInput CraftQueries::plannerInput(Connection& db, std::string_view ta
   }
 
   // 10. Focus runs of every finalized past day that still has its blocks.
-  appendPlannerFocusHistory(db, targetWeekStart, calendar, input);
+  CraftFocusHistory focus = CraftFocusHistory::read(db, targetWeekStart, calendar);
+  input.focusOutcomes = std::move(focus.outcomes);
+  input.evidenceSamples = std::move(focus.samples);
 
   // 11. Every settled hold outcome.
   db.forEach(kPlannerPriorHoldsSql, {}, [&](const Row& row) {
