@@ -2,6 +2,7 @@
 #include <string>
 
 #include "database/sql/connection.h"
+#include "model/day/saturating_ms.h"
 #include "model/planning/hold_attainment_updater.h"
 
 namespace orlune {
@@ -50,10 +51,11 @@ std::int64_t HoldAttainmentUpdater::finalizeSeeds(std::string_view day, const st
       // No event id: every meeting of the day counts toward an overrun.
       const HoldOutcome outcome = computeOutcome(seed.plannedStart, seed.plannedEnd, seed.intendedStreamID,
                                                  blocks, ownership, workStreams, spans, std::nullopt);
-      db.run(kSeedRowInsertSql, sqlArguments(seed.sourceKey, day, seed.plannedStart, seed.intendedStreamID,
-                                             seed.plannedEnd - seed.plannedStart, outcome.activeMs,
-                                             outcome.onIntendedMs, outcome.onWorkMs, outcome.elsewhereMs,
-                                             outcome.sessionMs, outcome.displacedBy, now));
+      db.run(kSeedRowInsertSql,
+             sqlArguments(seed.sourceKey, day, seed.plannedStart, seed.intendedStreamID,
+                          saturatingSubMs(seed.plannedEnd, seed.plannedStart), outcome.activeMs,
+                          outcome.onIntendedMs, outcome.onWorkMs, outcome.elsewhereMs, outcome.sessionMs,
+                          outcome.displacedBy, now));
       inserted += db.changes();
     }
     db.runWith(

@@ -4,6 +4,7 @@
 
 #include "database/records/event_row.h"
 #include "database/sql/connection.h"
+#include "model/day/saturating_ms.h"
 
 namespace orlune {
 namespace {
@@ -77,7 +78,7 @@ bool HoldAttainmentUpdater::updateDay(std::string_view day, const std::vector<Bl
       const HoldOutcome outcome =
           computeOutcome(event.start, event.end, decision.intendedStreamID, blocks, context->ownership,
                          context->workStreamIDs, spans, *event.id);
-      const std::int64_t holdMs = event.end > event.start ? event.end - event.start : 0;
+      const std::int64_t holdMs = std::max<std::int64_t>(saturatingSubMs(event.end, event.start), 0);
       db.run(kHoldUpsertSql, sqlArguments(*event.id, "event-row:" + std::to_string(*event.id), day,
                                           event.start, decision.intendedStreamID, holdMs, outcome.activeMs,
                                           outcome.onIntendedMs, outcome.onWorkMs, outcome.elsewhereMs,
@@ -105,7 +106,7 @@ bool HoldAttainmentUpdater::refreshDetachedOutcomes(std::string_view day, const 
 
   bool changed = false;
   for (const DetachedHoldRow& row : rows) {
-    const std::int64_t end = row.plannedStart + row.holdMs;
+    const std::int64_t end = saturatingAddMs(row.plannedStart, row.holdMs);
     const HoldOutcome outcome = computeOutcome(row.plannedStart, end, row.intendedStreamID, blocks, ownership,
                                                workStreamIDs, spans, row.eventID);
     db.run(kDetachedHoldUpdateSql,
