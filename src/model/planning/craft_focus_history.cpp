@@ -1,0 +1,268 @@
+#include "model/planning/craft_focus_history.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "database/sql/connection.h"
+#include "model/day/focus_bucket.h"
+#include "model/day/focus_run.h"
+#include "model/day/saturating_ms.h"
+#include "model/planning/craft_queries.h"
+#include "model/things/work_type.h"
+
+namespace orlune {
+namespace {
+
+constexpr std::string_view kFocusHistoryDaysSql =
+    "SELECT DISTINCT summary.day AS day FROM day_summaries AS summary WHERE summary.day < ? "
+    "AND summary.tense = 'past' AND summary.signature = 'final' "
+    "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
+
+// Every block in storage order: one pass over the table instead of one
+// index lookup per block.
+constexpr std::string_view kFocusHistoryBlocksSql =
+    "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks";
+
+constexpr std::string_view kFocusHistoryMeetingsSql =
+    "SELECT day, start_ts FROM meeting_spans ORDER BY day, start_ts";
+
+constexpr int kFocusHistoryNoText = -1;
+
+// What a focus run reads of one block; texts as interned numbers (equal
+// numbers for equal texts).
+struct FocusHistoryBlock {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::int64_t id = 0;
+  std::int64_t durationMs = 0;
+  int bundle = 0;
+  int site = kFocusHistoryNoText;  // none for a missing or empty site
+  int workType = kFocusHistoryNoText;
+};
+
+struct FocusHistoryDay {
+  std::string key;
+  std::string weekStart;
+  std::vector<FocusHistoryBlock> blocks;
+  std::vector<std::int64_t> meetingStarts;
+};
+
+struct FocusHistoryTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+
+class FocusHistoryTexts {
+ public:
+  int intern(std::string_view text) {
+    if (const auto found = numbers_.find(text); found != numbers_.end()) return found->second;
+    const int number = static_cast<int>(texts_.size());
+    texts_.emplace_back(text);
+    numbers_.emplace(std::string(text), number);
+    return number;
+  }
+  // The same, first comparing with the text this column gave last (blocks
+  // next to each other mostly share their application and site).
+  int intern(std::string_view text, int& last) {
+    if (last != kFocusHistoryNoText && texts_[static_cast<std::size_t>(last)] == text) return last;
+    last = intern(text);
+    return last;
+  }
+  const std::vector<std::string>& texts() const { return texts_; }
+
+ private:
+  std::unordered_map<std::string, int, FocusHistoryTextHash, std::equal_to<>> numbers_;
+  std::vector<std::string> texts_;
+};
+
+std::int64_t focusHistoryInt64(const Row& row, int index, std::string_view column) {
+  bool wrongType = false;
+  if (const auto value = row.int64IfInteger(index, wrongType)) return *value;
+  return row.int64(column);  // throws the decoding error of a missing or malformed value
+}
+
+std::string_view focusHistoryText(const Row& row, int index, std::string_view column, std::string& storage) {
+  bool wrongType = false;
+  if (const auto value = row.textViewIfText(index, wrongType)) return *value;
+  storage = row.text(column);  // a value of another storage class reads as text or throws
+  return storage;
+}
+
+// Index of the day among the finalized days, remembering the last one: a
+// day's blocks mostly lie next to each other.
+class FocusHistoryDayIndex {
+ public:
+  explicit FocusHistoryDayIndex(const std::vector<FocusHistoryDay>& days) {
+    for (std::size_t i = 0; i < days.size(); ++i) indexByDay_.emplace(days[i].key, i);
+  }
+  std::optional<std::size_t> find(std::string_view day) {
+    if (!last_.empty() && day == last_) return lastIndex_;
+    const auto found = indexByDay_.find(day);
+    last_ = day;
+    lastIndex_ = found == indexByDay_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    return lastIndex_;
+  }
+
+ private:
+  std::map<std::string, std::size_t, std::less<>> indexByDay_;
+  std::string last_;
+  std::optional<std::size_t> lastIndex_;
+};
+
+struct FocusHistoryRun {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::int64_t ms = 0;
+  int bundle = 0;
+  int site = kFocusHistoryNoText;
+  std::array<std::optional<std::int64_t>, kWorkTypeCount> durations{};
+};
+
+void addFocusHistoryWorkType(FocusHistoryRun& run, const FocusHistoryBlock& block,
+                             const std::vector<std::optional<WorkType>>& workTypes) {
+  if (block.workType == kFocusHistoryNoText) return;
+  const auto type = workTypes[static_cast<std::size_t>(block.workType)];
+  if (!type) return;
+  auto& total = run.durations[static_cast<std::size_t>(*type)];
+  total = saturatingAddMs(total.value_or(0), block.durationMs);
+}
+
+FocusHistoryRun openFocusHistoryRun(const FocusHistoryBlock& block,
+                                    const std::vector<std::optional<WorkType>>& workTypes) {
+  FocusHistoryRun run;
+  run.start = block.start;
+  run.end = block.end;
+  run.ms = block.durationMs;
+  run.bundle = block.bundle;
+  run.site = block.site;
+  addFocusHistoryWorkType(run, block, workTypes);
+  return run;
+}
+
+void emitFocusHistoryRun(const FocusHistoryRun& run, const FocusHistoryDay& day, const Calendar& calendar,
+                         CraftFocusHistory& out) {
+  out.outcomes.push_back({day.key, day.weekStart, run.start, run.end, run.ms, true, true, day.meetingStarts});
+  CraftEvidenceSample& sample = out.samples.emplace_back();
+  const Calendar::Components local = calendar.components(run.start);
+  sample.weekStart = day.weekStart;
+  sample.weekday = local.weekday;
+  sample.focusBucket = std::string(FocusBucket::forHour(local.hour));
+  sample.focusMs = run.ms;
+  for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
+    if (run.durations[type])
+      sample.focusTypeDurations.emplace(static_cast<WorkType>(type), *run.durations[type]);
+  }
+}
+
+void sortFocusHistoryDay(FocusHistoryDay& day) {
+  std::sort(day.blocks.begin(), day.blocks.end(), [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (a.end != b.end) return a.end < b.end;
+    return a.id < b.id;
+  });
+}
+
+// Calls onRun with each run of one day's sorted blocks, cut as
+// FocusRun::runs cuts them: a block joins the open run when it has the
+// run's application, does not name a site other than the run's (where both
+// name one) and starts at most the allowed pause after the run's latest end.
+template <class OnRun>
+void walkFocusHistoryRuns(const std::vector<FocusHistoryBlock>& blocks,
+                          const std::vector<std::optional<WorkType>>& workTypes, OnRun&& onRun) {
+  if (blocks.empty()) return;
+  FocusHistoryRun open = openFocusHistoryRun(blocks.front(), workTypes);
+  for (std::size_t i = 1; i < blocks.size(); ++i) {
+    const FocusHistoryBlock& next = blocks[i];
+    const bool siteChanges =
+        open.site != kFocusHistoryNoText && next.site != kFocusHistoryNoText && open.site != next.site;
+    const bool joins = next.bundle == open.bundle && !siteChanges &&
+                       static_cast<__int128>(next.start) - open.end <= FocusRun::kMaxPauseMs;
+    if (joins) {
+      open.ms = saturatingAddMs(open.ms, next.durationMs);
+      open.end = std::max(open.end, next.end);
+      addFocusHistoryWorkType(open, next, workTypes);
+    } else {
+      onRun(open);
+      open = openFocusHistoryRun(next, workTypes);
+    }
+  }
+  onRun(open);
+}
+
+}  // namespace
+
+CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targetWeekStart,
+                                          const Calendar& calendar) {
+  std::vector<FocusHistoryDay> days;
+  db.forEach(kFocusHistoryDaysSql, sqlArguments(targetWeekStart), [&](const Row& row) {
+    if (auto key = row.optionalText("day")) {
+      FocusHistoryDay& day = days.emplace_back();
+      day.weekStart = CraftQueries::weekStartOfDay(*key).value_or(std::string());
+      day.key = std::move(*key);
+    }
+  });
+  CraftFocusHistory out;
+  if (days.empty()) return out;
+
+  FocusHistoryDayIndex dayIndex(days);
+  db.forEach(kFocusHistoryMeetingsSql, {}, [&](const Row& row) {
+    bool wrongType = false;
+    const auto key = row.textViewIfText(0, wrongType);
+    if (!key) return;
+    if (const auto index = dayIndex.find(*key)) {
+      days[*index].meetingStarts.push_back(row.int64IfInteger(1, wrongType).value_or(0));
+    }
+  });
+
+  FocusHistoryTexts texts;
+  std::string textStorage;
+  int lastBundle = kFocusHistoryNoText;
+  int lastSite = kFocusHistoryNoText;
+  int lastWorkType = kFocusHistoryNoText;
+  db.forEach(kFocusHistoryBlocksSql, {}, [&](const Row& row) {
+    bool wrongType = false;
+    const auto key = row.textViewIfText(0, wrongType);
+    if (!key) return;
+    const auto index = dayIndex.find(*key);
+    if (!index) return;
+    FocusHistoryBlock block;
+    block.start = focusHistoryInt64(row, 1, "start_ts");
+    block.end = focusHistoryInt64(row, 2, "end_ts");
+    block.id = focusHistoryInt64(row, 3, "id");
+    if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
+      block.durationMs = INT64_MAX;
+    }
+    block.bundle = texts.intern(focusHistoryText(row, 4, "bundle_id", textStorage), lastBundle);
+    if (const auto site = row.textViewIfText(5, wrongType); site && !site->empty()) {
+      block.site = texts.intern(*site, lastSite);
+    }
+    if (const auto type = row.textViewIfText(6, wrongType))
+      block.workType = texts.intern(*type, lastWorkType);
+    days[*index].blocks.push_back(block);
+  });
+
+  // Work types by interned text, parsed once per distinct text.
+  std::vector<std::optional<WorkType>> workTypes;
+  workTypes.reserve(texts.texts().size());
+  for (const std::string& text : texts.texts()) workTypes.push_back(workTypeFromRawValue(text));
+
+  // Counted first, so that the results take exactly the memory they need.
+  std::size_t runCount = 0;
+  for (FocusHistoryDay& day : days) {
+    sortFocusHistoryDay(day);
+    walkFocusHistoryRuns(day.blocks, workTypes, [&](const FocusHistoryRun&) { ++runCount; });
+  }
+  out.outcomes.reserve(runCount);
+  out.samples.reserve(runCount);
+  for (const FocusHistoryDay& day : days) {
+    walkFocusHistoryRuns(day.blocks, workTypes,
+                         [&](const FocusHistoryRun& run) { emitFocusHistoryRun(run, day, calendar, out); });
+  }
+  return out;
+}
+
+}  // namespace orlune
