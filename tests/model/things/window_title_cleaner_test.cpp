@@ -74,7 +74,8 @@ TEST(CleanWindowTitleTest, SuffixesCompareAsCharacters) {
 }
 
 TEST(CleanWindowTitleTest, HugeTitlesAreBounded) {
-  const std::string huge = std::string(1'000'000, ' ') + "(1)";
+  std::string huge(1'000'000, ' ');
+  huge += "(1)";
   const std::string cleaned = cleanWindowTitle(huge, "App", std::nullopt);
   EXPECT_LE(cleaned.size(), kMaxWindowTitleBytes);
   std::string accents = "a";
