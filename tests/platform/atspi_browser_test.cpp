@@ -364,5 +364,36 @@ TEST_F(AtspiBrowserTest, ChromiumPageURLTitleAndIncognitoWindow) {
   EXPECT_EQ(context.url, std::nullopt);
 }
 
+TEST_F(AtspiBrowserTest, ChromiumFocusedTextAreaIsTheFocusedElementText) {
+  const auto chromium = testing::findProgram("chromium");
+  if (!chromium) GTEST_SKIP() << "chromium is not installed (scripts/browser-test-packages.txt)";
+  std::vector<std::string> argv = {*chromium,
+                                   "--user-data-dir=" + (home.path() / "focused").string(),
+                                   "--no-first-run",
+                                   "--no-default-browser-check",
+                                   "--force-renderer-accessibility",
+                                   "--disable-gpu",
+                                   "--disable-dev-shm-usage",
+                                   "--password-store=basic"};
+  if (::geteuid() == 0) argv.emplace_back("--no-sandbox");
+  argv.emplace_back(
+      "data:text/html,<title>Notes</title><textarea autofocus>orlune plan, then orlune build</textarea>");
+  auto browser = testing::ChildProcess::start(argv, browserEnvironment());
+  const auto pid = static_cast<std::int32_t>(browser.pid());
+  if (pid <= 0) GTEST_SKIP() << "Chromium could not be started";
+  std::optional<std::string> text;
+  const bool read = waitForBrowser(
+      [&] {
+        text = tree->readFocusedElementText(pid);
+        return text == "orlune plan, then orlune build";
+      },
+      25s);
+  if (!read && !browser.running()) GTEST_SKIP() << "Chromium exited before showing its window";
+  ASSERT_TRUE(read) << "the focused text area was not read; last " << text.value_or("<none>") << ";"
+                    << busDescription(pid);
+  // A process without a tree has no focused text.
+  EXPECT_EQ(tree->readFocusedElementText(static_cast<std::int32_t>(::getpid())), std::nullopt);
+}
+
 }  // namespace
 }  // namespace orlune
