@@ -7,6 +7,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/row.h"
+#include "model/things/browser_bundle_ids.h"
 #include "model/things/browser_private_mode.h"
 #include "model/things/focused_text_sieve.h"
 
@@ -32,8 +33,16 @@ std::string_view lastCharacters(std::string_view text, std::size_t characters) {
 }
 
 WindowContextSample DesktopCaptureContextReader::readWindowContext(std::int32_t pid) {
-  const AXReader::WindowContext context = deps_.axReader->readWindowContext(pid);
-  return WindowContextSample{context.title, context.documentPath};
+  WindowContextSample sample;
+  if (deps_.axReader) {
+    const AXReader::WindowContext context = deps_.axReader->readWindowContext(pid);
+    sample = WindowContextSample{context.title, context.documentPath};
+  }
+  if (!sample.title && deps_.frontWindowTitle) {
+    if (auto front = deps_.frontWindowTitle(pid); front && !isBrowserBundleID(front->bundleID))
+      sample.title = std::move(front->title);
+  }
+  return sample;
 }
 
 std::optional<BrowserTabSample> DesktopCaptureContextReader::readBrowserTab(std::string_view bundleID,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +23,12 @@ class FocusedTextReading;
 // looking for and the learned title suffixes. The focused text is never kept
 // past the call and never logged. A failed database read counts as nothing
 // found.
+struct FrontWindowTitle {
+  std::string bundleID;
+  std::string title;
+  bool operator==(const FrontWindowTitle&) const = default;
+};
+
 class DesktopCaptureContextReader final : public CaptureContextReader {
  public:
   struct Dependencies {
@@ -29,6 +36,11 @@ class DesktopCaptureContextReader final : public CaptureContextReader {
     BrowserURLReader* browserReader = nullptr;
     FocusedTextReading* focusedText = nullptr;  // none: no sieve, no screen agent
     DatabaseQueue* database = nullptr;
+    // The desktop's own title of the front window when that window belongs to
+    // the process, with its application; used when the accessibility tree
+    // gives no title. Never used for a browser, whose title may be a private
+    // window's.
+    std::function<std::optional<FrontWindowTitle>(std::int32_t pid)> frontWindowTitle;
   };
 
   // Agents are looked for only in this many characters at the end of the
@@ -37,7 +49,7 @@ class DesktopCaptureContextReader final : public CaptureContextReader {
   // A stream anchor counts once it occurs this often.
   static constexpr int kSieveMinimumCount = 2;
 
-  explicit DesktopCaptureContextReader(Dependencies dependencies) : deps_(dependencies) {}
+  explicit DesktopCaptureContextReader(Dependencies dependencies) : deps_(std::move(dependencies)) {}
 
   WindowContextSample readWindowContext(std::int32_t pid) override;
   std::optional<BrowserTabSample> readBrowserTab(std::string_view bundleID, std::int32_t pid) override;

@@ -8,12 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "services/notifications/local_notification_center.h"
+
 namespace orlune {
 
 class MainExecutor;
 class RepeatingLoop;
 
-enum class NotificationPermissionState : std::uint8_t { unknown, notDetermined, authorized, denied };
 enum class CalendarPermissionState : std::uint8_t { unknown, notDetermined, granted, denied };
 
 // The summary of the desktop permissions the pages show: whether

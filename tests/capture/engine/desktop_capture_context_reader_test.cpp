@@ -13,7 +13,7 @@ constexpr std::string_view kDesktopTerminal = "org.gnome.Terminal";
 struct ContextReaderFixture {
   testing::MigratedTestDatabase db;
   testing::FakeFocusedTextReading focused;
-  DesktopCaptureContextReader reader{{nullptr, nullptr, &focused, &db.queue()}};
+  DesktopCaptureContextReader reader{{nullptr, nullptr, &focused, &db.queue(), {}}};
 
   void stream(const std::string& anchor) {
     db.execute("INSERT INTO streams (anchor_key, name, created_ts, last_evidence_ts) VALUES ('" + anchor +
@@ -61,6 +61,22 @@ TEST(DesktopCaptureContextReader, LearnedSuffixAndAFailedReadGiveNone) {
   EXPECT_EQ(f.reader.readLearnedTitleSuffix("org.gnome.Evince"), std::nullopt);
   f.focused.text = "orlune orlune";
   EXPECT_TRUE(f.reader.readSieveAnchors(kDesktopTerminal, 1).empty());
+}
+
+TEST(DesktopCaptureContextReader, TheDesktopsTitleStandsInExceptForABrowser) {
+  testing::MigratedTestDatabase db;
+  std::optional<FrontWindowTitle> front = FrontWindowTitle{"org.gnome.TextEditor", "notes.txt - Text Editor"};
+  std::int32_t askedPid = 0;
+  DesktopCaptureContextReader reader({nullptr, nullptr, nullptr, &db.queue(), [&](std::int32_t pid) {
+                                        askedPid = pid;
+                                        return front;
+                                      }});
+  EXPECT_EQ(reader.readWindowContext(12), (WindowContextSample{"notes.txt - Text Editor", std::nullopt}));
+  EXPECT_EQ(askedPid, 12);
+  front = FrontWindowTitle{"chromium", "Hidden Errand Page - Chromium (Incognito)"};
+  EXPECT_EQ(reader.readWindowContext(12), WindowContextSample{});
+  front.reset();
+  EXPECT_EQ(reader.readWindowContext(12), WindowContextSample{});
 }
 
 TEST(DesktopCaptureContextReader, LastCharactersKeepsWholeCharacters) {
