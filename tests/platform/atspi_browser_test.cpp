@@ -10,12 +10,15 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "capture/ax_reader.h"
 #include "capture/browser_url_reader.h"
 #include "capture/firefox_session_store.h"
 #include "platform/atspi_accessibility_tree.h"
+#include "platform/atspi_event_watch.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
 
@@ -393,6 +396,39 @@ TEST_F(AtspiBrowserTest, ChromiumFocusedTextAreaIsTheFocusedElementText) {
                     << busDescription(pid);
   // A process without a tree has no focused text.
   EXPECT_EQ(tree->readFocusedElementText(static_cast<std::int32_t>(::getpid())), std::nullopt);
+}
+
+TEST_F(AtspiBrowserTest, ChromiumFocusAndLoadEventsNameItsProcess) {
+  const auto chromium = testing::findProgram("chromium");
+  if (!chromium) GTEST_SKIP() << "chromium is not installed (scripts/browser-test-packages.txt)";
+  std::mutex mutex;
+  std::set<std::int32_t> senders;
+  auto watch = AtspiEventWatch::start({bus->address(), [&](std::int32_t pid) {
+                                         std::lock_guard lock(mutex);
+                                         senders.insert(pid);
+                                       }});
+  ASSERT_TRUE(watch) << "the accessibility bus was not reached";
+  std::vector<std::string> argv = {*chromium,
+                                   "--user-data-dir=" + (home.path() / "events").string(),
+                                   "--no-first-run",
+                                   "--no-default-browser-check",
+                                   "--force-renderer-accessibility",
+                                   "--disable-gpu",
+                                   "--disable-dev-shm-usage",
+                                   "--password-store=basic"};
+  if (::geteuid() == 0) argv.emplace_back("--no-sandbox");
+  argv.emplace_back(pages.url("/"));
+  auto browser = testing::ChildProcess::start(argv, browserEnvironment());
+  const auto pid = static_cast<std::int32_t>(browser.pid());
+  if (pid <= 0) GTEST_SKIP() << "Chromium could not be started";
+  const bool seen = waitForBrowser(
+      [&] {
+        std::lock_guard lock(mutex);
+        return senders.contains(pid);
+      },
+      25s);
+  if (!seen && !browser.running()) GTEST_SKIP() << "Chromium exited before showing its window";
+  EXPECT_TRUE(seen) << "no focus or load event from Chromium; events seen " << watch->eventsSeen();
 }
 
 }  // namespace
