@@ -15,7 +15,7 @@ constexpr const char* kFocusMatch =
 constexpr const char* kLoadMatch =
     "type='signal',interface='org.a11y.atspi.Event.Document',member='LoadComplete'";
 constexpr std::uint64_t kEventCallTimeoutUsec = 1'000'000;
-constexpr std::uint64_t kEventWaitUsec = 200'000;
+constexpr std::uint64_t kEventWaitUsec = 500'000;
 constexpr std::size_t kSenderCacheLimit = 256;
 
 sd_bus* openAccessibilityBus(const std::optional<std::string>& sessionAddress) {

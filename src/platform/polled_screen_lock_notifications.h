@@ -19,7 +19,7 @@ class RepeatingLoop;
 class PolledScreenLockNotifications final : public ScreenLockNotifications {
  public:
   PolledScreenLockNotifications(std::function<bool()> locked, MainExecutor& main,
-                                std::chrono::milliseconds interval = std::chrono::milliseconds(250));
+                                std::chrono::milliseconds interval = std::chrono::milliseconds(1000));
   ~PolledScreenLockNotifications() override;
   PolledScreenLockNotifications(const PolledScreenLockNotifications&) = delete;
   PolledScreenLockNotifications& operator=(const PolledScreenLockNotifications&) = delete;
