@@ -1,14 +1,21 @@
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
+#include <QSocketNotifier>
 #include <QSystemTrayIcon>
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <thread>
 
 #include "app/calendar_wiring.h"
+#include "app/capture_wiring.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/qt_appearance.h"
@@ -24,6 +31,34 @@
 #include "settings/appearance_store.h"
 #include "settings/meta_store.h"
 
+namespace {
+
+// SIGTERM, SIGINT and SIGHUP (a logout among them) end the app as its Quit
+// item does, so capture stores why it stopped before the process exits.
+int quitSignalPipe[2] = {-1, -1};
+
+void onQuitSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(quitSignalPipe[1], &byte, 1);
+}
+
+void quitOnSignals(QApplication& app) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, quitSignalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(quitSignalPipe[0], &byte, 1);
+    QApplication::quit();
+  });
+  struct sigaction action = {};
+  action.sa_handler = onQuitSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
@@ -31,6 +66,7 @@ int main(int argc, char** argv) {
       QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size())));
   // A tray application: closing the last window does not quit.
   QApplication::setQuitOnLastWindowClosed(false);
+  quitOnSignals(app);
 
   // Holds the repairs the open runs; kept for the life of the process.
   std::unique_ptr<orlune::DatabaseOpening> opening;
@@ -99,6 +135,36 @@ int main(int argc, char** argv) {
                                    &logger);
   calendars.start();
 
+  // Capture records the desktop from here on, once the user has consented.
+  orlune::CaptureWiring::Options captureOptions;
+  captureOptions.askToEnableAccessibility = [](std::function<void(bool)> answer) {
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QObject::tr("Orlune"),
+                        QObject::tr("Orlune reads window titles, documents and web addresses through the "
+                                    "desktop's accessibility services. Switch them on for this session?"),
+                        QMessageBox::Yes | QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); });
+    box->open();
+  };
+  std::unique_ptr<orlune::CaptureWiring> capture;
+  try {
+    capture = std::make_unique<orlune::CaptureWiring>(*database, *opening, mainExecutor,
+                                                      orlune::UserFolders::fromEnvironment(), &logger,
+                                                      std::move(captureOptions));
+    capture->recordingController().onStateChanged = [&capture] {
+      std::fprintf(stderr, "Orlune: recording state %s\n",
+                   std::string(orlune::rawValue(capture->recordingController().state())).c_str());
+    };
+    capture->start();
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "Orlune could not start recording: %s\n", error.what());
+  }
+  QObject::connect(&app, &QApplication::aboutToQuit, [&capture] {
+    if (capture) capture->stopForQuit();
+  });
+
   // What opening left for later (rollups of days a rules change re-filed)
   // runs now that the tray is up, off the UI thread; a quit stops it between
   // batches and the rest waits for the next start.
@@ -112,6 +178,8 @@ int main(int argc, char** argv) {
   });
   const int status = QApplication::exec();
   quitting = true;
+  if (capture) capture->stopForQuit();
   queuedDays.join();
+  capture.reset();
   return status;
 }

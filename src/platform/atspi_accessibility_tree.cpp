@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <deque>
 #include <utility>
 
 #include "platform/atspi_mapping.h"
@@ -21,6 +22,10 @@ constexpr const char* kAccessibleInterface = "org.a11y.atspi.Accessible";
 constexpr const char* kComponentInterface = "org.a11y.atspi.Component";
 constexpr const char* kDocumentInterface = "org.a11y.atspi.Document";
 constexpr const char* kApplicationInterface = "org.a11y.atspi.Application";
+constexpr const char* kCollectionInterface = "org.a11y.atspi.Collection";
+constexpr const char* kTextInterface = "org.a11y.atspi.Text";
+constexpr std::int32_t kCollectionMatchAll = 1;
+constexpr std::uint32_t kCollectionSortCanonical = 1;
 constexpr const char* kPidPrefix = "pid:";
 constexpr auto kReconnectDelay = std::chrono::seconds(5);
 constexpr auto kUnresponsivePause = std::chrono::seconds(2);
@@ -314,6 +319,71 @@ struct AtspiAccessibilityTree::Connection {
     return valueRead(std::move(found));
   }
 
+  // The focused element inside a window: one Collection query, else a
+  // breadth-first walk of at most kFocusSearchLimit elements.
+  std::optional<AXElement> focusedDescendant(const AXElement& window) {
+    const auto focusedBit = static_cast<std::uint32_t>(ATSPI_STATE_FOCUSED);
+    std::int32_t words[2] = {0, 0};
+    words[focusedBit / 32] = static_cast<std::int32_t>(1u << (focusedBit % 32));
+    MessageRef reply;
+    const auto error = call(window, kCollectionInterface, "GetMatches", reply, "(aiia{ss}iaiiasib)uib", 2u,
+                            words[0], words[1], kCollectionMatchAll, 0u, kCollectionMatchAll, 0u,
+                            kCollectionMatchAll, 0u, kCollectionMatchAll, 0, kCollectionSortCanonical, 1, 1);
+    if (!error) {
+      if (sd_bus_message_enter_container(reply.message, 'a', "(so)") < 0) return std::nullopt;
+      const char* service = nullptr;
+      const char* path = nullptr;
+      if (sd_bus_message_read(reply.message, "(so)", &service, &path) > 0 && service && path)
+        return AXElement{service, path};
+      return std::nullopt;
+    }
+    if (*error != AXError::attributeUnsupported) return std::nullopt;
+    std::deque<AXElement> queue{window};
+    std::size_t seen = 0;
+    while (!queue.empty() && seen < AtspiAccessibilityTree::kFocusSearchLimit) {
+      const AXElement element = queue.front();
+      queue.pop_front();
+      ++seen;
+      bool focused = false;
+      if (!hasState(element, ATSPI_STATE_FOCUSED, focused) && focused) return element;
+      std::vector<AXElement> kids;
+      if (!children(element, kids)) queue.insert(queue.end(), kids.begin(), kids.end());
+    }
+    return std::nullopt;
+  }
+
+  // The element's text, at most its last kFocusedTextCharacters characters;
+  // none when it has no text or an empty one.
+  std::optional<std::string> elementText(const AXElement& element) {
+    MessageRef countReply;
+    if (call(element, "org.freedesktop.DBus.Properties", "Get", countReply, "ss", kTextInterface,
+             "CharacterCount")) {
+      return std::nullopt;
+    }
+    std::int32_t count = 0;
+    if (sd_bus_message_read(countReply.message, "v", "i", &count) < 0 || count <= 0) return std::nullopt;
+    const std::int32_t start = count > AtspiAccessibilityTree::kFocusedTextCharacters
+                                   ? count - AtspiAccessibilityTree::kFocusedTextCharacters
+                                   : 0;
+    MessageRef reply;
+    if (call(element, kTextInterface, "GetText", reply, "ii", start, count)) return std::nullopt;
+    const char* text = nullptr;
+    if (sd_bus_message_read(reply.message, "s", &text) < 0 || !text || !*text) return std::nullopt;
+    return std::string(text);
+  }
+
+  std::optional<std::string> focusedText(std::int32_t pid) {
+    if (!ready()) return std::nullopt;
+    AXError error = AXError::cannotComplete;
+    const auto application = resolve(AXElement{kPidPrefix + std::to_string(pid), kAtspiRootPath}, error);
+    if (!application) return std::nullopt;
+    const AXRead window = windows(*application, true);
+    if (!window.element()) return std::nullopt;
+    const auto focused = focusedDescendant(*window.element());
+    if (!focused) return std::nullopt;
+    return elementText(*focused);
+  }
+
   std::string toolkitOf(const std::string& service) {
     if (auto found = toolkits.find(service); found != toolkits.end()) return found->second;
     const AXRead read =
@@ -409,6 +479,11 @@ bool AtspiAccessibilityTree::sameElement(const AXElement& a, const AXElement& b)
   const auto left = connection_->resolve(a, error);
   const auto right = connection_->resolve(b, error);
   return left && right && *left == *right;
+}
+
+std::optional<std::string> AtspiAccessibilityTree::readFocusedElementText(std::int32_t pid) {
+  std::lock_guard lock(connection_->mutex);
+  return connection_->focusedText(pid);
 }
 
 std::optional<std::int32_t> AtspiAccessibilityTree::processOf(const AXElement& element) {

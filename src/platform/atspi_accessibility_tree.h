@@ -9,6 +9,7 @@
 #include <string>
 
 #include "capture/accessibility_tree.h"
+#include "model/things/focused_text_reading.h"
 
 namespace orlune {
 
@@ -17,7 +18,12 @@ namespace orlune {
 // call waits at most the messaging timeout (1 s); a peer that let one call
 // time out is not asked again for two seconds, so one read of a hung
 // application costs about one timeout rather than one per element.
-class AtspiAccessibilityTree final : public AccessibilityTree {
+//
+// The text under the keyboard focus of an application is the Text
+// interface's content of the focused element inside its active window (found
+// with one Collection query where the toolkit offers it, else by a bounded
+// walk); at most the last kFocusedTextCharacters characters are read.
+class AtspiAccessibilityTree final : public AccessibilityTree, public FocusedTextReading {
  public:
   struct Options {
     // The session bus that runs the accessibility bus launcher; the
@@ -40,6 +46,11 @@ class AtspiAccessibilityTree final : public AccessibilityTree {
   std::optional<AXError> setAttribute(const AXElement& element, std::string_view attribute,
                                       bool value) override;
   bool sameElement(const AXElement& a, const AXElement& b) override;
+  std::optional<std::string> readFocusedElementText(std::int32_t pid) override;
+
+  static constexpr std::int32_t kFocusedTextCharacters = 1 << 20;
+  // The most elements the walk looks at when the toolkit has no Collection.
+  static constexpr std::size_t kFocusSearchLimit = 600;
 
   // The pid of an element's owner, when the bus knows it (for tests).
   std::optional<std::int32_t> processOf(const AXElement& element);

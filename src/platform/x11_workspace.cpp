@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <set>
 #include <system_error>
 
 #include "base/bounded_file.h"
@@ -22,6 +23,7 @@ struct X11Workspace::Shared {
   std::map<std::uint64_t, std::pair<std::int32_t, std::function<void()>>> observers;
   std::atomic<bool> activationPending{false};
   std::atomic<bool> titlePending{false};
+  std::set<std::int32_t> changedProcesses;  // under mutex, until delivered
 };
 
 namespace {
@@ -147,6 +149,30 @@ std::unique_ptr<ContextEventRegistration> X11Workspace::observeActivations(
 std::optional<std::int32_t> X11Workspace::frontmostProcessID() {
   std::lock_guard lock(shared_->mutex);
   return shared_->frontPid;
+}
+
+void X11Workspace::processContentChanged(std::int32_t pid) {
+  {
+    std::lock_guard lock(shared_->mutex);
+    const bool posted = !shared_->changedProcesses.empty();
+    shared_->changedProcesses.insert(pid);
+    if (posted) return;
+  }
+  main_.post([weak = std::weak_ptr<Shared>(shared_)] {
+    const auto shared = weak.lock();
+    if (!shared) return;
+    std::vector<std::function<void()>> handlers;
+    {
+      std::lock_guard lock(shared->mutex);
+      const std::set<std::int32_t> changed = std::move(shared->changedProcesses);
+      shared->changedProcesses.clear();
+      if (!shared->alive) return;
+      for (const auto& [id, observer] : shared->observers) {
+        if (changed.contains(observer.first)) handlers.push_back(observer.second);
+      }
+    }
+    for (const auto& handler : handlers) handler();
+  });
 }
 
 std::unique_ptr<ContextEventRegistration> X11Workspace::observeProcess(std::int32_t pid,

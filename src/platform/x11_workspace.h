@@ -47,6 +47,11 @@ class X11Workspace final : public Workspace, public ContextEvents {
   std::unique_ptr<ContextEventRegistration> observeProcess(std::int32_t pid,
                                                            std::function<void()> onChange) override;
 
+  // Something inside a process changed (its focused element, a document
+  // load): its observers hear of it on the main executor, a burst as one
+  // call. Callable from any thread.
+  void processContentChanged(std::int32_t pid);
+
   // The titles of every window of an application (for the meeting scan).
   std::vector<std::string> windowTitles(std::string_view bundleID);
   // The icon of the first window of the application that has one, else

@@ -10,12 +10,15 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <set>
 #include <thread>
 
 #include "capture/ax_reader.h"
 #include "capture/browser_url_reader.h"
 #include "capture/firefox_session_store.h"
 #include "platform/atspi_accessibility_tree.h"
+#include "platform/atspi_event_watch.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
 
@@ -362,6 +365,70 @@ TEST_F(AtspiBrowserTest, ChromiumPageURLTitleAndIncognitoWindow) {
   EXPECT_EQ(context.privateMode, Status::privateMode);  // "… - Chromium (Incognito)"
   EXPECT_EQ(context.title, std::nullopt);
   EXPECT_EQ(context.url, std::nullopt);
+}
+
+TEST_F(AtspiBrowserTest, ChromiumFocusedTextAreaIsTheFocusedElementText) {
+  const auto chromium = testing::findProgram("chromium");
+  if (!chromium) GTEST_SKIP() << "chromium is not installed (scripts/browser-test-packages.txt)";
+  std::vector<std::string> argv = {*chromium,
+                                   "--user-data-dir=" + (home.path() / "focused").string(),
+                                   "--no-first-run",
+                                   "--no-default-browser-check",
+                                   "--force-renderer-accessibility",
+                                   "--disable-gpu",
+                                   "--disable-dev-shm-usage",
+                                   "--password-store=basic"};
+  if (::geteuid() == 0) argv.emplace_back("--no-sandbox");
+  argv.emplace_back(
+      "data:text/html,<title>Notes</title><textarea autofocus>orlune plan, then orlune build</textarea>");
+  auto browser = testing::ChildProcess::start(argv, browserEnvironment());
+  const auto pid = static_cast<std::int32_t>(browser.pid());
+  if (pid <= 0) GTEST_SKIP() << "Chromium could not be started";
+  std::optional<std::string> text;
+  const bool read = waitForBrowser(
+      [&] {
+        text = tree->readFocusedElementText(pid);
+        return text == "orlune plan, then orlune build";
+      },
+      25s);
+  if (!read && !browser.running()) GTEST_SKIP() << "Chromium exited before showing its window";
+  ASSERT_TRUE(read) << "the focused text area was not read; last " << text.value_or("<none>") << ";"
+                    << busDescription(pid);
+  // A process without a tree has no focused text.
+  EXPECT_EQ(tree->readFocusedElementText(static_cast<std::int32_t>(::getpid())), std::nullopt);
+}
+
+TEST_F(AtspiBrowserTest, ChromiumFocusAndLoadEventsNameItsProcess) {
+  const auto chromium = testing::findProgram("chromium");
+  if (!chromium) GTEST_SKIP() << "chromium is not installed (scripts/browser-test-packages.txt)";
+  std::mutex mutex;
+  std::set<std::int32_t> senders;
+  auto watch = AtspiEventWatch::start({bus->address(), [&](std::int32_t pid) {
+                                         std::lock_guard lock(mutex);
+                                         senders.insert(pid);
+                                       }});
+  ASSERT_TRUE(watch) << "the accessibility bus was not reached";
+  std::vector<std::string> argv = {*chromium,
+                                   "--user-data-dir=" + (home.path() / "events").string(),
+                                   "--no-first-run",
+                                   "--no-default-browser-check",
+                                   "--force-renderer-accessibility",
+                                   "--disable-gpu",
+                                   "--disable-dev-shm-usage",
+                                   "--password-store=basic"};
+  if (::geteuid() == 0) argv.emplace_back("--no-sandbox");
+  argv.emplace_back(pages.url("/"));
+  auto browser = testing::ChildProcess::start(argv, browserEnvironment());
+  const auto pid = static_cast<std::int32_t>(browser.pid());
+  if (pid <= 0) GTEST_SKIP() << "Chromium could not be started";
+  const bool seen = waitForBrowser(
+      [&] {
+        std::lock_guard lock(mutex);
+        return senders.contains(pid);
+      },
+      25s);
+  if (!seen && !browser.running()) GTEST_SKIP() << "Chromium exited before showing its window";
+  EXPECT_TRUE(seen) << "no focus or load event from Chromium; events seen " << watch->eventsSeen();
 }
 
 }  // namespace

@@ -253,6 +253,25 @@ TEST_F(X11DesktopTest, ActivationsAndTitleChangesAskForAReading) {
   client->destroy(second);
 }
 
+TEST_F(X11DesktopTest, ContentChangesReachOnlyThatProcessesObserversAsOneCall) {
+  int ours = 0;
+  int others = 0;
+  auto mine = workspace->observeProcess(static_cast<std::int32_t>(::getpid()), [&] { ++ours; });
+  auto theirs = workspace->observeProcess(1, [&] { ++others; });
+  ASSERT_TRUE(mine);
+  main.runPending();
+  ours = 0;
+  others = 0;
+  for (int i = 0; i < 5; ++i) workspace->processContentChanged(static_cast<std::int32_t>(::getpid()));
+  main.runPending();
+  EXPECT_EQ(ours, 1);
+  EXPECT_EQ(others, 0);
+  mine.reset();
+  workspace->processContentChanged(static_cast<std::int32_t>(::getpid()));
+  main.runPending();
+  EXPECT_EQ(ours, 1);
+}
+
 TEST_F(X11DesktopTest, TitlesAreRepairedAndConverted) {
   const Window window = client->createWindow("x", "titles", "Titles");
   ASSERT_TRUE(activate(window));

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The app's CPU while it records an idle desktop at one reading a second:
+# starts a private X server with openbox, private session and system buses
+# and the session's accessibility bus, consents to recording in a temporary
+# data folder, runs the app for a minute with one window in front, and
+# prints the share of one core its process used. Target: under 1 %.
+#
+#   bench/app_idle_cpu.sh [path/to/orlune] [seconds]   (default: build/rel/bin/orlune, 60)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+app=${1:-$root/build/rel/bin/orlune}
+seconds=${2:-60}
+[ -x "$app" ] || { echo "app_idle_cpu: no app at $app" >&2; exit 1; }
+for program in Xvfb openbox dbus-daemon xdotool sqlite3; do
+  command -v "$program" >/dev/null || { echo "app_idle_cpu: $program is not installed" >&2; exit 1; }
+done
+launcher=/usr/libexec/at-spi-bus-launcher
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$scratch"/{home,data/Orlune,config,cache,runtime}
+chmod 700 "$scratch/runtime"
+
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+sleep 1
+DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+session=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/session.pid" | head -1)
+pids+=("$(cat "$scratch/session.pid")")
+system=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/system.pid" | head -1)
+pids+=("$(cat "$scratch/system.pid")")
+export DISPLAY=$display DBUS_SESSION_BUS_ADDRESS=$session DBUS_SYSTEM_BUS_ADDRESS=$system
+export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
+export XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen
+if [ -x "$launcher" ]; then
+  GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >/dev/null 2>&1 & pids+=($!)
+  for _ in $(seq 50); do
+    busctl --address="$session" set-property org.a11y.Bus /org/a11y/bus org.a11y.Status IsEnabled b true \
+      2>/dev/null && break
+    sleep 0.2
+  done
+fi
+
+# A first start makes the database; consent is then stored as the settings do.
+"$app" >"$scratch/first.log" 2>&1 & first=$!
+for _ in $(seq 300); do
+  [ -f "$scratch/data/Orlune/journal.db" ] && sqlite3 -readonly "$scratch/data/Orlune/journal.db" \
+    "SELECT 1 FROM meta LIMIT 1" >/dev/null 2>&1 && break
+  sleep 0.2
+done
+kill -TERM "$first"; wait "$first" || true
+sqlite3 "$scratch/data/Orlune/journal.db" \
+  "INSERT OR REPLACE INTO meta (key, value) VALUES ('recordingConsented', '1')"
+
+"$app" >"$scratch/app.log" 2>&1 & pid=$!
+pids+=("$pid")
+for _ in $(seq 300); do
+  [ "$(sqlite3 -readonly "$scratch/data/Orlune/journal.db" \
+        "SELECT value FROM meta WHERE key = 'captureStopCause'" 2>/dev/null)" = running ] && break
+  sleep 0.2
+done
+ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+hz=$(getconf CLK_TCK)
+before=$(ticks)
+sleep "$seconds"
+after=$(ticks)
+if [ -n "${APP_IDLE_CPU_THREADS:-}" ]; then
+  # Each thread's share of the run, busiest first (from the thread's start).
+  for task in /proc/"$pid"/task/*; do
+    printf '%s %s\n' "$(awk '{print $14 + $15}' "$task/stat")" "$(cat "$task/comm")"
+  done | sort -rn | head -12
+fi
+kill -TERM "$pid"; wait "$pid" || true
+awk -v used="$((after - before))" -v hz="$hz" -v s="$seconds" \
+  'BEGIN { printf "app_idle_cpu: %.2f %% of one core over %d s while recording\n", 100 * used / hz / s, s }'
+grep -q "recording state recording" "$scratch/app.log" || echo "app_idle_cpu: recording never started:" \
+  "$(cat "$scratch/app.log")"

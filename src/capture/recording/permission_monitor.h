@@ -1,0 +1,82 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/notifications/local_notification_center.h"
+
+namespace orlune {
+
+class MainExecutor;
+class RepeatingLoop;
+
+enum class CalendarPermissionState : std::uint8_t { unknown, notDetermined, granted, denied };
+
+// The summary of the desktop permissions the pages show: whether
+// accessibility reads are blocked, whether notifications and calendars may
+// be used, and whether a do-not-disturb mode holds notifications back.
+// Accessibility and do-not-disturb are read once a second on a loop of their
+// own; the two authorisations at start and on request. State lives on the
+// main thread. It never changes recording.
+class PermissionMonitor {
+ public:
+  struct Dependencies {
+    MainExecutor* main = nullptr;
+    // Runs one job off the main thread (the authorisation reads).
+    std::function<void(std::function<void()>)> runInBackground;
+    // true blocked, false not blocked, nullopt cannot tell.
+    std::function<std::optional<bool>()> readAccessibilityBlocked;
+    std::function<NotificationPermissionState()> readNotificationPermission;
+    std::function<CalendarPermissionState()> readCalendarPermission;
+    std::function<bool()> readFocusActive;
+    std::function<void(std::string_view url)> openSettingsPane;
+    std::chrono::milliseconds pollInterval{1000};
+  };
+
+  static constexpr std::string_view kCalendarSettingsURL =
+      "x-apple.systempreferences:com.apple.preference.security?Privacy_Calendars";
+
+  explicit PermissionMonitor(Dependencies dependencies);
+  ~PermissionMonitor();
+  PermissionMonitor(const PermissionMonitor&) = delete;
+  PermissionMonitor& operator=(const PermissionMonitor&) = delete;
+
+  // Starts the poll once; later calls do nothing.
+  void start();
+  void refreshNotificationPermission();
+  void refreshCalendarPermission();
+  void openSettingsPane(std::string_view url);
+  // One polled refresh of accessibility and do-not-disturb, off the main
+  // thread (the poll loop's body).
+  void pollOnce();
+
+  bool accessibilityBlocked() const { return accessibilityBlocked_; }
+  NotificationPermissionState notificationPermission() const { return notificationPermission_; }
+  CalendarPermissionState calendarPermission() const { return calendarPermission_; }
+  bool notificationsSuppressedByFocus() const { return suppressedByFocus_; }
+  bool isPolling() const { return pollLoop_ != nullptr; }
+  // Called on the main thread after any published value changes.
+  void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+
+ private:
+  void changed();
+
+  Dependencies deps_;
+  bool accessibilityBlocked_ = true;
+  NotificationPermissionState notificationPermission_ = NotificationPermissionState::unknown;
+  CalendarPermissionState calendarPermission_ = CalendarPermissionState::unknown;
+  bool suppressedByFocus_ = false;
+  std::int64_t notificationGeneration_ = 0;
+  std::int64_t calendarGeneration_ = 0;
+  std::function<void()> onChange_;
+  std::shared_ptr<PermissionMonitor*> self_;
+  // Last: stopped first, so no poll outlives the state above.
+  std::unique_ptr<RepeatingLoop> pollLoop_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,304 @@
+// The app records the desktop: the built binary started against a private X
+// server with openbox, private session and system buses and the session's
+// accessibility bus, on a temporary data folder where recording was
+// consented beforehand.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/calendar.h"
+#include "database/days/day_key.h"
+#include "database/orlune_database.h"
+#include "settings/meta_store.h"
+#include "testing/desktop_services.h"
+#include "testing/temp_dir.h"
+
+namespace orlune {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool recordingEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return condition();
+}
+
+// Rows of a query, read on a connection of the test's own while the app
+// writes (the file is in WAL mode).
+std::vector<std::vector<std::string>> recordedRows(const std::filesystem::path& file,
+                                                   const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return rows;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const auto* text = sqlite3_column_text(statement, i);
+        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "<null>");
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+std::string stopCause(const std::filesystem::path& file) {
+  const auto rows = recordedRows(file, "SELECT value FROM meta WHERE key = 'captureStopCause'");
+  return rows.empty() ? std::string() : rows.front().front();
+}
+
+// Top-level windows of the test's own, each with the class an application
+// sets, and switching between them through the window manager.
+class RecordedWindows {
+ public:
+  explicit RecordedWindows(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+  ~RecordedWindows() {
+    if (display_) XCloseDisplay(display_);
+  }
+  bool ok() const { return display_ != nullptr; }
+  Window create(const std::string& title, const char* instance, const char* windowClass) {
+    const Window window =
+        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 10, 10, 300, 200, 0, 0, 0);
+    XClassHint hint{const_cast<char*>(instance), const_cast<char*>(windowClass)};
+    XSetClassHint(display_, window, &hint);
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
+                    XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    XTextProperty machine;
+    char* hostList[] = {host};
+    XStringListToTextProperty(hostList, 1, &machine);
+    XSetWMClientMachine(display_, window, &machine);
+    XFree(machine.value);
+    const unsigned long pid = static_cast<unsigned long>(::getpid());
+    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    XMapWindow(display_, window);
+    XSync(display_, False);
+    return window;
+  }
+
+ private:
+  Display* display_;
+};
+
+// A connection to the private session bus that can own the screen saver's
+// name and send its ActiveChanged signal.
+class BusPeer {
+ public:
+  explicit BusPeer(const std::string& address) {
+    if (sd_bus_new(&bus_) < 0) return;
+    sd_bus_set_address(bus_, address.c_str());
+    sd_bus_set_bus_client(bus_, 1);
+    if (sd_bus_start(bus_) < 0) {
+      sd_bus_flush_close_unref(bus_);
+      bus_ = nullptr;
+    }
+  }
+  ~BusPeer() {
+    if (bus_) sd_bus_flush_close_unref(bus_);
+  }
+  bool ok() const { return bus_ != nullptr; }
+  bool own(const char* name) { return sd_bus_request_name(bus_, name, 0) >= 0; }
+  void sendActiveChanged(bool active) {
+    sd_bus_emit_signal(bus_, "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver", "ActiveChanged",
+                       "b", active ? 1 : 0);
+    sd_bus_flush(bus_);
+  }
+  sd_bus* bus() const { return bus_; }
+
+ private:
+  sd_bus* bus_ = nullptr;
+};
+
+class CaptureRecordingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!desktop.available()) GTEST_SKIP() << desktop.unavailable();
+    if (!sessionBus.available()) GTEST_SKIP() << sessionBus.unavailable();
+    if (!systemBus.available()) GTEST_SKIP() << systemBus.unavailable();
+    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
+    if (::access(launcher.c_str(), X_OK) != 0)
+      GTEST_SKIP() << "at-spi2-core (the accessibility bus launcher) is not installed";
+    for (const char* folder : {"home", "data", "config", "cache", "runtime"})
+      std::filesystem::create_directories(dir.path() / folder);
+    std::filesystem::permissions(dir.path() / "runtime", std::filesystem::perms::owner_all);
+    // Its setting lives in memory: the private bus has no settings service.
+    auto launcherEnvironment = environment();
+    launcherEnvironment["GSETTINGS_BACKEND"] = "memory";
+    accessibilityBus = testing::ChildProcess::start({launcher, "--launch-immediately"}, launcherEnvironment);
+    // The launcher reads its stored setting while it starts: switch
+    // assistive technologies on until the change holds.
+    BusPeer settings(sessionBus.address());
+    const bool enabled =
+        settings.ok() &&
+        recordingEventually(
+            [&] {
+              sd_bus_error error = SD_BUS_ERROR_NULL;
+              sd_bus_set_property(settings.bus(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status",
+                                  "IsEnabled", &error, "b", 1);
+              sd_bus_error_free(&error);
+              int value = 0;
+              const int r = sd_bus_get_property_trivial(settings.bus(), "org.a11y.Bus", "/org/a11y/bus",
+                                                        "org.a11y.Status", "IsEnabled", &error, 'b', &value);
+              sd_bus_error_free(&error);
+              return r >= 0 && value != 0;
+            },
+            10s);
+    if (!enabled) GTEST_SKIP() << "the accessibility bus launcher did not start";
+
+    // Consent given and a short merge threshold, before the app's first start.
+    database = dir.path() / "data" / "Orlune" / "journal.db";
+    std::filesystem::create_directories(database.parent_path());
+    auto opened = OrluneDatabase::open(database);
+    MetaStore meta(opened->writer());
+    meta.write(MetaKey::recordingConsented, std::string("1"));
+    meta.write(MetaKey::mergeSeconds, std::string("5"));
+  }
+
+  std::map<std::string, std::string> environment() const {
+    return {{"DISPLAY", desktop.display()},
+            {"DBUS_SESSION_BUS_ADDRESS", sessionBus.address()},
+            {"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()},
+            {"HOME", (dir.path() / "home").string()},
+            {"XDG_DATA_HOME", (dir.path() / "data").string()},
+            {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+            {"XDG_CACHE_HOME", (dir.path() / "cache").string()},
+            {"XDG_RUNTIME_DIR", (dir.path() / "runtime").string()},
+            {"QT_QPA_PLATFORM", "offscreen"},
+            {"TZ", "UTC"}};
+  }
+
+  // The app's own output goes to a log shown when a step fails.
+  testing::ChildProcess startApp() {
+    return testing::ChildProcess::start(
+        {"/bin/sh", "-c", "exec \"$0\" >>\"$1\" 2>&1", ORLUNE_APP_BINARY, appLog().string()}, environment());
+  }
+  bool accessibilityOn() {
+    BusPeer peer(sessionBus.address());
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    int value = 0;
+    const int r = sd_bus_get_property_trivial(peer.bus(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status",
+                                              "IsEnabled", &error, 'b', &value);
+    sd_bus_error_free(&error);
+    return r >= 0 && value != 0;
+  }
+  std::filesystem::path appLog() const { return dir.path() / "app.log"; }
+  std::string appOutput() const {
+    std::ifstream in(appLog());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  bool activate(Window window) {
+    return desktop.run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
+  }
+
+  // Ends the app as a logout would and waits for it.
+  std::optional<int> terminate(testing::ChildProcess& app) {
+    ::kill(app.pid(), SIGTERM);
+    return app.wait(30s);
+  }
+
+  testing::TestDesktop desktop;
+  testing::TestBus sessionBus;
+  testing::TestBus systemBus;
+  testing::TempDir dir;
+  testing::ChildProcess accessibilityBus;
+  std::filesystem::path database;
+};
+
+TEST_F(CaptureRecordingTest, RecordsWindowsPausesOnTheOwnersLockAndStopsAsQuit) {
+  RecordedWindows windows(desktop.display());
+  ASSERT_TRUE(windows.ok());
+  const Window plan = windows.create("Quarterly plan.txt", "orlune-plan-editor", "OrlunePlanEditor");
+  const Window log = windows.create("Build log", "orlune-log-viewer", "OrluneLogViewer");
+  ASSERT_TRUE(activate(plan));
+
+  // The screen saver's name is owned before the app looks for it.
+  BusPeer saver(sessionBus.address());
+  BusPeer forger(sessionBus.address());
+  ASSERT_TRUE(saver.ok() && forger.ok());
+  ASSERT_TRUE(saver.own("org.freedesktop.ScreenSaver"));
+
+  auto app = startApp();
+  ASSERT_GT(app.pid(), 0);
+  ASSERT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 60s))
+      << "recording did not start; stop cause " << stopCause(database) << "; accessibility "
+      << (accessibilityOn() ? "on" : "off") << "\n"
+      << appOutput();
+
+  std::this_thread::sleep_for(7s);
+  ASSERT_TRUE(activate(log));
+  std::this_thread::sleep_for(7s);
+  ASSERT_TRUE(activate(plan));
+  std::this_thread::sleep_for(7s);
+
+  // A lock signal from a connection that does not own the name changes nothing.
+  forger.sendActiveChanged(true);
+  std::this_thread::sleep_for(3s);
+  EXPECT_EQ(stopCause(database), "running");
+  // The owner's does: recording stops for the lock and starts again after it.
+  saver.sendActiveChanged(true);
+  EXPECT_TRUE(recordingEventually([&] { return stopCause(database) == "lock"; }, 10s)) << stopCause(database);
+  saver.sendActiveChanged(false);
+  EXPECT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 10s))
+      << stopCause(database);
+
+  ASSERT_EQ(terminate(app), 0);
+  EXPECT_EQ(stopCause(database), "quit");
+
+  const auto blocks = recordedRows(
+      database, "SELECT window_title, bundle_id, app_name, day, start_ts FROM blocks ORDER BY start_ts");
+  std::string described;
+  for (const auto& row : blocks)
+    described += " [" + row[0] + " | " + row[1] + " | " + row[2] + " | " + row[3] + "]";
+  std::map<std::string, std::string> bundleOfTitle;
+  for (const auto& row : blocks) {
+    bundleOfTitle[row[0]] = row[1];
+    const std::int64_t start = std::stoll(row[4]);
+    EXPECT_EQ(row[3], dayKey(start, Calendar::utc())) << described;
+  }
+  ASSERT_TRUE(bundleOfTitle.contains("Quarterly plan.txt")) << described;
+  ASSERT_TRUE(bundleOfTitle.contains("Build log")) << described;
+  EXPECT_NE(bundleOfTitle["Quarterly plan.txt"], bundleOfTitle["Build log"]) << described;
+  EXPECT_FALSE(bundleOfTitle["Build log"].empty());
+
+  // The next start finds a clean stop: no gap is labelled a crash.
+  auto again = startApp();
+  ASSERT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 60s));
+  ASSERT_EQ(terminate(again), 0);
+  EXPECT_TRUE(recordedRows(database, "SELECT id FROM day_events WHERE cause = 'crash'").empty());
+}
+
+}  // namespace
+}  // namespace orlune

@@ -1,0 +1,110 @@
+#include "capture/recording/permission_monitor.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "capture/recording/recording_harness.h"
+
+namespace orlune {
+namespace {
+
+using testing::ManualBackground;
+
+struct MonitorFixture {
+  ManualMainExecutor main;
+  ManualBackground background;
+  std::optional<bool> blocked;
+  std::atomic<bool> focus{false};
+  NotificationPermissionState notifications = NotificationPermissionState::notDetermined;
+  CalendarPermissionState calendars = CalendarPermissionState::granted;
+  std::vector<std::string> opened;
+  std::unique_ptr<PermissionMonitor> monitor;
+
+  void build(std::chrono::milliseconds interval = std::chrono::milliseconds(1000)) {
+    PermissionMonitor::Dependencies deps;
+    deps.main = &main;
+    deps.runInBackground = background.runner();
+    deps.readAccessibilityBlocked = [this] { return blocked; };
+    deps.readFocusActive = [this] { return focus.load(); };
+    deps.readNotificationPermission = [this] { return notifications; };
+    deps.readCalendarPermission = [this] { return calendars; };
+    deps.openSettingsPane = [this](std::string_view url) { opened.emplace_back(url); };
+    deps.pollInterval = interval;
+    monitor = std::make_unique<PermissionMonitor>(std::move(deps));
+  }
+};
+
+TEST(PermissionMonitor, AccessibilityStaysBlockedWhileTheReaderCannotTell) {
+  MonitorFixture f;
+  f.build();
+  EXPECT_TRUE(f.monitor->accessibilityBlocked());
+  f.monitor->pollOnce();
+  f.main.runPending();
+  EXPECT_TRUE(f.monitor->accessibilityBlocked());
+  f.blocked = false;
+  f.focus = true;
+  f.monitor->pollOnce();
+  f.main.runPending();
+  EXPECT_FALSE(f.monitor->accessibilityBlocked());
+  EXPECT_TRUE(f.monitor->notificationsSuppressedByFocus());
+  f.blocked.reset();
+  f.monitor->pollOnce();
+  f.main.runPending();
+  EXPECT_FALSE(f.monitor->accessibilityBlocked());
+}
+
+TEST(PermissionMonitor, OverlappingRefreshesPublishOnlyTheLaterCallsAnswer) {
+  for (bool laterFinishesFirst : {false, true}) {
+    MonitorFixture f;
+    f.build();
+    f.monitor->refreshCalendarPermission();
+    f.monitor->refreshCalendarPermission();
+    ASSERT_EQ(f.background.pending(), 2u);
+    // Each job reads the answer when it runs: the later call reads granted.
+    if (laterFinishesFirst) {
+      f.calendars = CalendarPermissionState::granted;
+      f.background.runNewest();
+      f.main.runPending();
+      f.calendars = CalendarPermissionState::denied;
+      f.background.runOne();
+    } else {
+      f.calendars = CalendarPermissionState::denied;
+      f.background.runOne();
+      f.main.runPending();
+      f.calendars = CalendarPermissionState::granted;
+      f.background.runOne();
+    }
+    f.main.runPending();
+    EXPECT_EQ(f.monitor->calendarPermission(), CalendarPermissionState::granted) << laterFinishesFirst;
+  }
+}
+
+TEST(PermissionMonitor, StartReadsBothAuthorisationsOnceAndPollsEverySecond) {
+  MonitorFixture f;
+  f.build(std::chrono::milliseconds(20));
+  f.blocked = false;
+  f.monitor->start();
+  f.monitor->start();  // one poll loop only
+  EXPECT_EQ(f.background.pending(), 2u);
+  while (f.background.runOne()) {
+  }
+  f.focus = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!f.monitor->notificationsSuppressedByFocus() && std::chrono::steady_clock::now() < deadline) {
+    f.main.runPending();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(f.monitor->notificationsSuppressedByFocus());
+  EXPECT_FALSE(f.monitor->accessibilityBlocked());
+  EXPECT_EQ(f.monitor->notificationPermission(), NotificationPermissionState::notDetermined);
+  EXPECT_EQ(f.monitor->calendarPermission(), CalendarPermissionState::granted);
+  f.monitor->openSettingsPane(PermissionMonitor::kCalendarSettingsURL);
+  EXPECT_EQ(f.opened, std::vector<std::string>{std::string(PermissionMonitor::kCalendarSettingsURL)});
+  f.monitor.reset();
+  f.main.runPending();
+}
+
+}  // namespace
+}  // namespace orlune
