@@ -43,6 +43,7 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
   // kept for the next row.
   std::optional<std::int64_t> lastThing;
   bool lastThingIsMember = false;
+  std::optional<std::int64_t> lastThingSole;
   std::optional<std::int64_t> lastOwner;
   std::size_t lastAccumulator = 0;
   enum : int { kThing, kStart, kEnd, kDay };
@@ -59,12 +60,13 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
         if (thing != lastThing) {
           lastThing = thing;
           lastThingIsMember = std::binary_search(members.begin(), members.end(), *thing);
+          lastThingSole = lastThingIsMember ? ownership.soleStream(*thing) : std::nullopt;
         }
         if (!lastThingIsMember) return;
         const auto day = row.textViewIfText(kDay, wrongType);
         if (!day) return;
         // A thing one stream owns outright is attributed without its span.
-        std::optional<std::int64_t> owner = ownership.soleStream(*thing);
+        std::optional<std::int64_t> owner = lastThingSole;
         if (!owner) {
           const auto start = row.int64IfInteger(kStart, wrongType);
           const auto end = row.int64IfInteger(kEnd, wrongType);
