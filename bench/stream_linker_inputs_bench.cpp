@@ -58,6 +58,26 @@ void BM_LoadBlockIndexYear(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadBlockIndexYear)->Unit(benchmark::kMillisecond);
 
+// The same load on a second connection to the copy that maps the file into
+// memory (PRAGMA mmap_size) instead of reading its pages one call at a
+// time: what such a reading connection would gain once its pages are mapped.
+void BM_LoadBlockIndexYearMemoryMapped(benchmark::State& state) {
+  static const std::unique_ptr<DatabaseQueue> mapped = [] {
+    Connection::Options options;
+    options.backgroundCheckpoints = false;
+    auto queue = DatabaseQueue::open(linkerYear().copy.path(), options);
+    queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA mmap_size = 1073741824"); });
+    return queue;
+  }();
+  for (auto _ : state) {
+    mapped->read([&](Connection& c) {
+      auto index = linker::loadBlockIndex(c);
+      benchmark::DoNotOptimize(index);
+    });
+  }
+}
+BENCHMARK(BM_LoadBlockIndexYearMemoryMapped)->Unit(benchmark::kMillisecond);
+
 // The inputs and the plans' runs, as a relink prepares them for widening.
 struct LinkerYearPlans {
   linker::LinkerInputs inputs;

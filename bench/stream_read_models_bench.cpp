@@ -224,10 +224,6 @@ void BM_HistoryBlockQueryAlone(benchmark::State& state) {
                      "FROM blocks\n"
                      "WHERE thing_id IS NOT NULL\n"
                      "  AND day <= ?\n"
-                     "  AND EXISTS (\n"
-                     "      SELECT 1 FROM stream_membership m\n"
-                     "      WHERE m.thing_id = blocks.thing_id\n"
-                     "  )\n"
                      "ORDER BY day",
                      sqlArguments(StreamYear::shared().lastDay()));
 }

@@ -209,6 +209,11 @@ void createBlockDaySpanIndex(Connection& connection) {
   connection.execute("CREATE INDEX IF NOT EXISTS idx_blocks_day_span ON blocks(day, start_ts, end_ts)");
 }
 
+void createBlockDayThingSpanIndex(Connection& connection) {
+  connection.execute(
+      "CREATE INDEX IF NOT EXISTS idx_blocks_day_thing_span ON blocks(day, thing_id, start_ts, end_ts)");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

@@ -57,6 +57,10 @@ void narrowRefileCandidatesIndex(Connection& connection);
 // that the time recorded per day (the pending-summary check of every past
 // day) is summed from the index alone.
 void createBlockDaySpanIndex(Connection& connection);
+// "v68-blocks-day-thing-span-index": blocks by day with their thing, start
+// and end, so that the stream read models (observation history, totals per
+// stream) walk a range of days from the index alone.
+void createBlockDayThingSpanIndex(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

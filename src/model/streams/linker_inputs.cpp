@@ -44,7 +44,7 @@ std::span<const T> blockIndexSlice(const std::vector<T>& all, std::uint32_t firs
 template <class T>
 std::uint32_t compactDistinct(std::vector<T>& values, std::size_t from, std::size_t to) {
   const auto begin = values.begin() + static_cast<std::ptrdiff_t>(from);
-  std::sort(begin, values.end());
+  if (!std::is_sorted(begin, values.end())) std::sort(begin, values.end());
   const auto last = std::unique(begin, values.end());
   const auto count = static_cast<std::size_t>(last - begin);
   std::move(begin, last, values.begin() + static_cast<std::ptrdiff_t>(to));
@@ -133,6 +133,39 @@ void BlockIndexBuilder::reserve(std::size_t blocks) {
   keyOfRow_.reserve(blocks);
 }
 
+void BlockIndexBuilder::reserveThingIDs(std::int64_t largestID) {
+  // Four bytes per id: at most 16 MiB, however sparse the ids.
+  constexpr std::int64_t kMostSmallIDs = 1 << 22;
+  const auto size = static_cast<std::size_t>(std::clamp<std::int64_t>(largestID, -1, kMostSmallIDs - 1) + 1);
+  if (size > slotOfSmallID_.size()) slotOfSmallID_.resize(size, kNoThing);
+  things_.reserve(std::min(size, spans_.capacity()));
+}
+
+std::uint32_t BlockIndexBuilder::slotOf(std::int64_t thingID, std::int64_t end) {
+  std::uint32_t* slot = nullptr;
+  if (thingID >= 0 && static_cast<std::uint64_t>(thingID) < slotOfSmallID_.size()) {
+    slot = &slotOfSmallID_[static_cast<std::size_t>(thingID)];
+  } else {
+    slot = &slots_.try_emplace(thingID, kNoThing).first->second;
+  }
+  if (*slot == kNoThing) {
+    *slot = static_cast<std::uint32_t>(things_.size());
+    things_.push_back(detail::BlockIndexThingTotals{thingID, 0, 0, end});
+  }
+  return *slot;
+}
+
+std::uint32_t BlockIndexBuilder::contextKeyOf(std::string_view siteDomain, std::string_view bundleID) {
+  if (anyKey_ && siteDomain == lastSite_ && bundleID == lastBundle_) return lastKeyID_;
+  const std::uint32_t keyID =
+      writeContextKey(keyBuffer_, siteDomain, bundleID) ? contextKeys_.intern(keyBuffer_) : kNoContextKey;
+  lastSite_.assign(siteDomain);
+  lastBundle_.assign(bundleID);
+  lastKeyID_ = keyID;
+  anyKey_ = true;
+  return keyID;
+}
+
 void BlockIndexBuilder::add(std::int64_t start, std::int64_t end, std::string_view day,
                             std::optional<std::int64_t> thingID, std::string_view siteDomain,
                             std::string_view bundleID) {
@@ -145,14 +178,12 @@ void BlockIndexBuilder::add(std::int64_t start, std::int64_t end, std::string_vi
   std::uint32_t slotID = kNoThing;
   std::uint32_t keyID = kNoContextKey;
   if (thingID) {
-    const auto [slot, first] = slots_.try_emplace(*thingID, static_cast<std::uint32_t>(things_.size()));
-    if (first) things_.push_back(detail::BlockIndexThingTotals{*thingID, 0, 0, end});
-    detail::BlockIndexThingTotals& thing = things_[slot->second];
+    slotID = slotOf(*thingID, end);
+    detail::BlockIndexThingTotals& thing = things_[slotID];
     ++thing.spanCount;
     thing.trackedMs += std::max<std::int64_t>(0, end - start);
     thing.lastEnd = std::max(thing.lastEnd, end);
-    slotID = slot->second;
-    if (writeContextKey(keyBuffer_, siteDomain, bundleID)) keyID = contextKeys_.intern(keyBuffer_);
+    keyID = contextKeyOf(siteDomain, bundleID);
   }
   spans_.push_back(ContinuityRuns::Span{start, end, static_cast<DayNumber>(lastDayID_)});
   slotOfRow_.push_back(slotID);
@@ -190,7 +221,7 @@ BlockIndex BlockIndexBuilder::build() && {
 
   // Each row's place in the grouped order (kept in `slotOfRow_`, which is
   // no longer needed), then the rows moved there in place, cycle by cycle,
-  // their context keys along with them.
+  // their context keys along with them: no second copy of the rows.
   std::uint32_t nextLoose = nextSpan;
   for (auto& place : slotOfRow_) place = place == kNoThing ? nextLoose++ : cursor[place]++;
   for (std::uint32_t i = 0; i < spans_.size(); ++i) {
@@ -201,10 +232,10 @@ BlockIndex BlockIndexBuilder::build() && {
       std::swap(slotOfRow_[i], slotOfRow_[to]);
     }
   }
+  slotOfRow_ = {};
   for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
-  for (auto& key : keyOfRow_) {
-    if (key != kNoContextKey) key = keyRank[key];
-  }
+  index.allSpans = std::move(spans_);
+  const std::vector<std::uint32_t>& keyOfSpan = keyOfRow_;
 
   // Each thing's distinct days and keys, gathered at the end of the shared
   // array, then sorted and compacted in place.
@@ -214,15 +245,16 @@ BlockIndex BlockIndexBuilder::build() && {
     const std::size_t dayStart = index.thingDays.size();
     const std::size_t keyStart = index.thingContextKeys.size();
     for (std::uint32_t i = thing.firstSpan; i < thing.firstSpan + thing.spanCount; ++i) {
-      index.thingDays.push_back(spans_[i].day);
-      if (keyOfRow_[i] != kNoContextKey) index.thingContextKeys.push_back(keyOfRow_[i]);
+      // Rows come mostly day by day: a repeat of the last day is dropped here.
+      const DayNumber day = index.allSpans[i].day;
+      if (index.thingDays.size() == dayStart || index.thingDays.back() != day) index.thingDays.push_back(day);
+      if (keyOfSpan[i] != kNoContextKey) index.thingContextKeys.push_back(keyRank[keyOfSpan[i]]);
     }
     thing.firstDay = static_cast<std::uint32_t>(dayStart);
     thing.dayCount = compactDistinct(index.thingDays, dayStart, dayStart);
     thing.firstContextKey = static_cast<std::uint32_t>(keyStart);
     thing.contextKeyCount = compactDistinct(index.thingContextKeys, keyStart, keyStart);
   }
-  index.allSpans = std::move(spans_);
   return index;
 }
 
@@ -265,6 +297,7 @@ BlockIndex loadBlockIndex(Connection& db) {
   if (auto largest = db.queryInt64("SELECT MAX(id) FROM blocks")) {
     builder.reserve(static_cast<std::size_t>(std::clamp<std::int64_t>(*largest, 0, kMostReserved)));
   }
+  if (auto largest = db.queryInt64("SELECT MAX(id) FROM things")) builder.reserveThingIDs(*largest);
   // Read by position, in the order selected.
   enum : int { kStart, kEnd, kDay, kThing, kSite, kBundle };
   db.forEach(

@@ -91,6 +91,9 @@ class BlockIndexStringPool {
 class BlockIndexBuilder {
  public:
   void reserve(std::size_t blocks);
+  // Thing ids from 0 to largestID find their slot by position instead of
+  // through a map (the table is bounded; larger ids still work).
+  void reserveThingIDs(std::int64_t largestID);
   // A block with its day key, its thing when it has one, and the two texts
   // its context key is made of (empty when absent).
   void add(std::int64_t start, std::int64_t end, std::string_view day, std::optional<std::int64_t> thingID,
@@ -99,16 +102,26 @@ class BlockIndexBuilder {
   BlockIndex build() &&;
 
  private:
+  std::uint32_t slotOf(std::int64_t thingID, std::int64_t end);
+  std::uint32_t contextKeyOf(std::string_view siteDomain, std::string_view bundleID);
+
   std::vector<ContinuityRuns::Span> spans_;  // days numbered in order of first sight
   std::vector<std::uint32_t> slotOfRow_;     // the thing's slot, or none
   std::vector<std::uint32_t> keyOfRow_;      // pooled context key, or none
   std::vector<detail::BlockIndexThingTotals> things_;
-  std::unordered_map<std::int64_t, std::uint32_t> slots_;
+  std::vector<std::uint32_t> slotOfSmallID_;               // by thing id, for ids below its size
+  std::unordered_map<std::int64_t, std::uint32_t> slots_;  // the other ids
   detail::BlockIndexStringPool days_;
   detail::BlockIndexStringPool contextKeys_;
   std::string lastDay_;
   std::uint32_t lastDayID_ = 0;
   bool anyDay_ = false;
+  // The last context key's two texts and id: neighbouring blocks mostly
+  // share their app or site.
+  std::string lastSite_;
+  std::string lastBundle_;
+  std::uint32_t lastKeyID_ = 0;
+  bool anyKey_ = false;
   std::string keyBuffer_;
   std::size_t wrongTypedValues_ = 0;
 };

@@ -20,8 +20,9 @@ struct StreamObservationHistory {
   bool operator==(const StreamObservationHistory&) const = default;
 
   // Stream id to its history over every day up to upToDay (day keys compared
-  // as text); a stream that owned no block is absent. Walks the blocks with
-  // a cursor; a thing that one stream owns outright is attributed without
+  // as text); a stream that owned no block is absent. Only the blocks of
+  // things with a membership row are attributed. Walks the blocks with a
+  // cursor; a thing that one stream owns outright is attributed without
   // looking at its blocks' spans. Throws the database error.
   static std::unordered_map<std::int64_t, StreamObservationHistory> fetchAll(
       Connection& db, std::string_view upToDay, const StreamOwnershipSnapshot& ownership);

@@ -61,9 +61,10 @@ std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::s
   db.forEach(
       "SELECT thing_id, start_ts, end_ts FROM blocks\nWHERE thing_id IS NOT NULL AND day >= ? AND day <= ?",
       sqlArguments(fromDay, toDay), [&](const Row& row) {
-        auto thing = summaryInteger(row, 0);
-        auto start = summaryInteger(row, 1);
-        auto end = summaryInteger(row, 2);
+        bool wrongType = false;
+        const auto thing = row.int64IfInteger(0, wrongType);
+        const auto start = row.int64IfInteger(1, wrongType);
+        const auto end = row.int64IfInteger(2, wrongType);
         if (!thing || !start || !end) return;
         auto owner = ownership.owner(*thing, *start, *end);
         if (!owner) return;

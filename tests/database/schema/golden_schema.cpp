@@ -37,6 +37,7 @@ table blocks autoincrement
   column terminal_program TEXT notnull=0 default=- pk=0
   index idx_blocks_day unique=0 (day)
   index idx_blocks_day_span unique=0 (day, start_ts, end_ts)
+  index idx_blocks_day_thing_span unique=0 (day, thing_id, start_ts, end_ts)
   index idx_blocks_end unique=0 (end_ts)
   index idx_blocks_length unique=0 (<expr>) sql=CREATE INDEX idx_blocks_length ON blocks((end_ts - start_ts))
   index idx_blocks_refile unique=0 (app_name, bundle_id) sql=CREATE INDEX idx_blocks_refile ON blocks(app_name, bundle_id) WHERE category = 'Other' AND site_domain IS NULL

@@ -73,6 +73,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v65-blocks-end-index",
       "v66-narrow-refile-index",
       "v67-blocks-day-span-index",
+      "v68-blocks-day-thing-span-index",
   };
   return identifiers;
 }

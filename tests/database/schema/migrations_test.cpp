@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 65u);
+  EXPECT_EQ(identifiers.size(), 66u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 
@@ -423,6 +423,24 @@ TEST(Migrations, V63FoldsPurposeOverridesIntoDesignations) {
   EXPECT_EQ(rows, (std::vector<std::string>{"app|org.example.shop|personal|11", "site|news.example|work|99",
                                             "site|work.example|work|10"}));
   db.queue().read([](Connection& c) { EXPECT_FALSE(c.tableExists("purpose_overrides")); });
+}
+
+TEST(Migrations, V68ServesThingSpansOverARangeOfDaysFromTheIndexAlone) {
+  MigrationFixture db;
+  db.migrate("v67-blocks-day-span-index");
+  db.execute(kInsertBlock);
+  db.migrate();
+  const auto plan = db.queue().read([](Connection& c) {
+    std::string out;
+    c.forEach(
+        "EXPLAIN QUERY PLAN SELECT thing_id, start_ts, end_ts, day FROM blocks\n"
+        "WHERE thing_id IS NOT NULL AND day >= ? AND day <= ? ORDER BY day",
+        sqlArguments("2024-06-01", "2024-06-30"),
+        [&](const Row& row) { out += row.text(row.columnName(3)); });
+    return out;
+  });
+  EXPECT_NE(plan.find("COVERING INDEX idx_blocks_day_thing_span"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
 
 }  // namespace

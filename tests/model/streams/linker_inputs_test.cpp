@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
+#include <set>
 
 #include "database/sql/connection.h"
 #include "streams_test_database.h"
@@ -95,6 +98,108 @@ TEST_F(LinkerInputsTest, TheBlockIndexHoldsEveryBlockAndPerThingTotals) {
   EXPECT_EQ(index.lastEndOf(3), std::nullopt);
   EXPECT_EQ(index.trackedMsOf(3), 0);
   EXPECT_EQ(index.wrongTypedValues, 0u);
+}
+
+// The index laid out the plain way: maps by thing, sorted sets of days and
+// keys.
+linker::BlockIndex referenceBlockIndex(const std::vector<std::optional<std::int64_t>>& thingOfRow,
+                                       const std::vector<ContinuityRuns::Span>& spanOfRow,
+                                       const std::vector<std::string>& dayOfRow,
+                                       const std::vector<std::string>& keyOfRow) {
+  linker::BlockIndex index;
+  std::set<std::string> days(dayOfRow.begin(), dayOfRow.end());
+  std::set<std::string> keys;
+  for (std::size_t row = 0; row < thingOfRow.size(); ++row) {
+    if (thingOfRow[row] && !keyOfRow[row].empty()) keys.insert(keyOfRow[row]);
+  }
+  index.dayKeys.assign(days.begin(), days.end());
+  index.contextKeys.assign(keys.begin(), keys.end());
+  const auto dayNumber = [&](const std::string& day) {
+    return static_cast<linker::DayNumber>(std::distance(days.begin(), days.find(day)));
+  };
+  std::map<std::int64_t, std::vector<std::size_t>> rowsByThing;
+  for (std::size_t row = 0; row < thingOfRow.size(); ++row) {
+    if (thingOfRow[row]) rowsByThing[*thingOfRow[row]].push_back(row);
+  }
+  for (const auto& [id, rows] : rowsByThing) {
+    linker::BlockIndex::Thing thing;
+    thing.id = id;
+    thing.firstSpan = static_cast<std::uint32_t>(index.allSpans.size());
+    thing.spanCount = static_cast<std::uint32_t>(rows.size());
+    thing.lastEnd = spanOfRow[rows.front()].end;
+    std::set<linker::DayNumber> thingDays;
+    std::set<linker::ContextKeyID> thingKeys;
+    for (const std::size_t row : rows) {
+      auto span = spanOfRow[row];
+      span.day = dayNumber(dayOfRow[row]);
+      index.allSpans.push_back(span);
+      thing.trackedMs += std::max<std::int64_t>(0, span.end - span.start);
+      thing.lastEnd = std::max(thing.lastEnd, span.end);
+      thingDays.insert(span.day);
+      if (!keyOfRow[row].empty()) {
+        thingKeys.insert(
+            static_cast<linker::ContextKeyID>(std::distance(keys.begin(), keys.find(keyOfRow[row]))));
+      }
+    }
+    thing.firstDay = static_cast<std::uint32_t>(index.thingDays.size());
+    thing.dayCount = static_cast<std::uint32_t>(thingDays.size());
+    index.thingDays.insert(index.thingDays.end(), thingDays.begin(), thingDays.end());
+    thing.firstContextKey = static_cast<std::uint32_t>(index.thingContextKeys.size());
+    thing.contextKeyCount = static_cast<std::uint32_t>(thingKeys.size());
+    index.thingContextKeys.insert(index.thingContextKeys.end(), thingKeys.begin(), thingKeys.end());
+    index.things.push_back(thing);
+  }
+  for (std::size_t row = 0; row < thingOfRow.size(); ++row) {
+    if (thingOfRow[row]) continue;
+    auto span = spanOfRow[row];
+    span.day = dayNumber(dayOfRow[row]);
+    index.allSpans.push_back(span);
+  }
+  return index;
+}
+
+// Ids inside the slot table, beyond it and negative; days out of order;
+// neighbouring rows sharing their app or site, or not.
+TEST(BlockIndexBuilderTest, GivesThePlainLayoutWhateverTheIdsAndRowOrder) {
+  std::mt19937_64 random(2024);
+  const std::vector<std::pair<std::string, std::string>> contexts{
+      {"", ""}, {"example.com", ""}, {"", "com.editor"}, {"", "com.browser"}, {"docs.example", ""}};
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::optional<std::int64_t>> thingOfRow;
+    std::vector<ContinuityRuns::Span> spanOfRow;
+    std::vector<std::string> dayOfRow;
+    std::vector<std::string> keyOfRow;
+    std::vector<std::size_t> contextOfRow;
+    const int rows = 1 + static_cast<int>(random() % 300);
+    std::size_t context = 0;
+    for (int row = 0; row < rows; ++row) {
+      const auto pick = random() % 10;
+      thingOfRow.push_back(pick == 0
+                               ? std::nullopt
+                               : std::optional<std::int64_t>(static_cast<std::int64_t>(random() % 80) - 5));
+      const auto start = static_cast<std::int64_t>(random() % 100'000);
+      spanOfRow.push_back({start, start + static_cast<std::int64_t>(random() % 5'000) - 100, 0});
+      dayOfRow.push_back("2024-03-" + std::to_string(10 + random() % 12));
+      if (random() % 3 == 0) context = random() % contexts.size();
+      contextOfRow.push_back(context);
+      const auto& [site, bundle] = contexts[context];
+      keyOfRow.push_back(linker::contextKey(bundle, site).value_or(""));
+    }
+    const auto build = [&](std::optional<std::int64_t> largestID) {
+      linker::BlockIndexBuilder builder;
+      builder.reserve(static_cast<std::size_t>(rows));
+      if (largestID) builder.reserveThingIDs(*largestID);
+      for (std::size_t row = 0; row < thingOfRow.size(); ++row) {
+        const auto& [site, bundle] = contexts[contextOfRow[row]];
+        builder.add(spanOfRow[row].start, spanOfRow[row].end, dayOfRow[row], thingOfRow[row], site, bundle);
+      }
+      return std::move(builder).build();
+    };
+    const auto expected = referenceBlockIndex(thingOfRow, spanOfRow, dayOfRow, keyOfRow);
+    EXPECT_EQ(build(std::nullopt), expected) << "round " << round;
+    EXPECT_EQ(build(40), expected) << "round " << round;
+    EXPECT_EQ(build(1'000), expected) << "round " << round;
+  }
 }
 
 TEST_F(LinkerInputsTest, AValueStoredAsAnotherTypeSkipsItsRowInsteadOfFailingTheLoad) {

@@ -181,6 +181,48 @@ TEST(StreamObservationHistoryFetch, DaysNewestFirstUpToTheDay) {
   EXPECT_EQ(history.at(1), (StreamObservationHistory{{"2024-03-02", "2024-03-01"}, 2}));
 }
 
+// Only things with a membership row count: evidence alone owns time in the
+// totals but adds nothing to the history. Blocks of several things and
+// owners interleave within one day.
+TEST(StreamObservationHistoryFetch, CountsMembersOnlyWhateverTheOrderOfBlocksWithinADay) {
+  ReadModelDatabase db;
+  db.stream(1, "repo:a", "A");
+  db.stream(2, "repo:b", "B");
+  db.member(1, 7, "copy-edge");
+  db.member(2, 7, "copy-edge");
+  db.evidence(1, 7, 0, 999, 500);
+  db.evidence(2, 7, 1000, 5000, 1500);
+  db.member(2, 3);
+  db.queue().write([](Connection& c) {
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (8, 'key-8', 'Thing 8', 'file')");
+  });
+  db.evidence(1, 8, 0, 9000, 100);  // evidence without a membership row
+  db.block(7, 2000, 2150, "2024-03-01");
+  db.block(3, 50, 60, "2024-03-01");
+  db.block(7, 0, 400, "2024-03-01");
+  db.block(8, 100, 200, "2024-03-02");
+  db.block(7, 300, 310, "2024-03-03");
+  db.block(3, 10, 20, "2024-03-03");
+  db.block(7, 1100, 1200, "2024-03-03");
+  db.block(3, 70, 80, "2024-03-10");  // after the last day asked for
+  const auto ownership = db.ownership();
+  ASSERT_EQ(ownership.owner(8, 100, 200), 1);
+  const auto history = db.queue().read(
+      [&](Connection& c) { return StreamObservationHistory::fetchAll(c, "2024-03-09", ownership); });
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.at(1), (StreamObservationHistory{{"2024-03-03", "2024-03-01"}, 1}));
+  EXPECT_EQ(history.at(2), (StreamObservationHistory{{"2024-03-03", "2024-03-01"}, 2}));
+  // The totals have no membership gate: thing 8's evidence counts there.
+  const auto summaries = db.queue().read([&](Connection& c) {
+    return StreamSummary::fetchWithTotals(c, "2024-03-01", "2024-03-03", ownership);
+  });
+  ASSERT_EQ(summaries.size(), 2u);
+  EXPECT_EQ(summaries[0].id, 1);
+  EXPECT_EQ(summaries[0].totalMs, 400 + 10 + 100);
+  EXPECT_EQ(summaries[1].id, 2);
+  EXPECT_EQ(summaries[1].totalMs, 150 + 10 + 10 + 100);
+}
+
 // The history takes the sole-stream shortcut; working out the owner of
 // every block the long way must give the same history.
 TEST(StreamObservationHistoryFetch, ShortcutEqualsAskingEveryBlockOnRandomHistories) {

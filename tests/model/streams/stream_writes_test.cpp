@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "block_index_fixture.h"
 #include "database/evidence/membership_evidence_validator.h"
 #include "database/sql/connection.h"
@@ -205,6 +207,59 @@ TEST_F(StreamWritesTest, AbsorptionMovesChoicesAndReferencesToTheSurvivor) {
   EXPECT_EQ(attributions.merges,
             (std::vector<std::pair<std::int64_t, std::int64_t>>{{first, survivor}, {second, survivor}}));
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM stream_edits"), 0);
+}
+
+TEST_F(StreamWritesTest, AbsorptionRePointsHoldAttainmentAndSeedsOnlyWhereTheSurvivorHasARow) {
+  const auto survivor = db.addStream("a", "Auto");
+  const auto absorbed = db.addStream("b", "Billing");
+  const auto orphan = db.addStream("y", "Orphan");
+  const auto bystander = db.addStream("k", "Kept");
+  db.queue().write([&](Connection& c) {
+    // Holds meant for the absorbed stream, the orphan, the survivor itself,
+    // an unrelated stream and no stream.
+    const std::vector<std::optional<std::int64_t>> intended{absorbed, absorbed,  orphan,
+                                                            survivor, bystander, std::nullopt};
+    for (std::size_t i = 0; i < intended.size(); ++i) {
+      c.runWith(
+          "INSERT INTO hold_attainment (event_id, source_key, day, planned_start_ts, intended_stream_id,\n"
+          "  hold_ms, active_ms, on_intended_ms, on_work_ms, elsewhere_ms, session_ms, computed_at)\n"
+          "VALUES (?, ?, '2024-03-09', 0, ?, 1, 1, 1, 1, 0, 1, 1)",
+          static_cast<std::int64_t>(i + 1), "hold-" + std::to_string(i), intended[i]);
+      c.runWith(
+          "INSERT INTO craft_attainment_seeds (source_key, day, planned_start_ts, planned_end_ts,\n"
+          "  intended_stream_id, state, created_at) VALUES (?, '2024-03-09', 0, 1, ?, 'pending', 1)",
+          "seed-" + std::to_string(i), intended[i]);
+    }
+  });
+  const auto intendedOf = [&](const char* table) {
+    return db.text(std::string("SELECT group_concat(IFNULL(intended_stream_id, 'none'), ',') FROM (SELECT "
+                               "intended_stream_id FROM ") +
+                   table + " ORDER BY source_key)");
+  };
+  const std::string before = intendedOf("hold_attainment").value_or("");
+
+  // A failure after the re-pointing rolls the whole absorption back.
+  struct FailingAttributionMerger : StreamAttributionMerger {
+    void mergeStream(std::int64_t, std::int64_t, Connection&) override { throw std::runtime_error("disk"); }
+  } failing;
+  const linker::AnchorChains chains{{"b", "a"}, {"y", "z"}};
+  EXPECT_THROW(db.queue().write([&](Connection& c) { linker::absorbMergedStreams(chains, failing, c); }),
+               std::runtime_error);
+  EXPECT_EQ(intendedOf("hold_attainment"), before);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM streams"), 4);
+
+  RecordingAttributionMerger attributions;
+  db.queue().write([&](Connection& c) { linker::absorbMergedStreams(chains, attributions, c); });
+  const std::string expected = std::to_string(survivor) + "," + std::to_string(survivor) + "," +
+                               std::to_string(orphan) + "," + std::to_string(survivor) + "," +
+                               std::to_string(bystander) + ",none";
+  EXPECT_EQ(intendedOf("hold_attainment"), expected);
+  EXPECT_EQ(intendedOf("craft_attainment_seeds"), expected);
+  // Both absorbed rows are gone, the orphan's with no survivor to point at.
+  EXPECT_EQ(
+      db.text("SELECT group_concat(anchor_key) FROM (SELECT anchor_key FROM streams ORDER BY anchor_key)"),
+      "a,k");
+  EXPECT_EQ(attributions.merges, (std::vector<std::pair<std::int64_t, std::int64_t>>{{absorbed, survivor}}));
 }
 
 }  // namespace
