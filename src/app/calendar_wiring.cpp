@@ -1,3 +1,4 @@
+#include "model/day/meeting_span_links.h"
 #include "app/calendar_wiring.h"
 
 #include <chrono>
@@ -54,6 +55,7 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
     dependencies.changeSignals = std::make_shared<InotifyCalendarChangeSignals>(std::move(watch));
   }
   dependencies.logger = logger;
+  dependencies.meetingSpans = std::make_shared<DayMeetingSpanLinker>();
   service_ = std::make_unique<CalendarEventService>(std::move(dependencies));
 }
 
