@@ -18,6 +18,8 @@ namespace {
 constexpr const char* kFolderName = "Orlune";
 constexpr const char* kFileName = "journal.db";
 constexpr const char* kLegacyAdoptedKey = "legacyJournalAdopted";
+// Reads beside the writer: the pages' and the maintenance's own reads.
+constexpr std::size_t kReadConnections = 2;
 
 std::int64_t wallClockMs() {
   using namespace std::chrono;
@@ -86,7 +88,19 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   // Only now that it opened as our database: the file and its journals lose
   // the access of group and others (never gaining any).
   tightenDatabaseFileModes(path, path.parent_path());
-  return std::unique_ptr<OrluneDatabase>(new OrluneDatabase(std::move(queue), path));
+  auto database = std::unique_ptr<OrluneDatabase>(new OrluneDatabase(std::move(queue), path));
+  database->connectionSetup_ = context.connectionSetup;
+  return database;
+}
+
+ReadConnectionPool& OrluneDatabase::readers() {
+  std::lock_guard lock(readersMutex_);
+  if (!readers_) {
+    readers_ = ReadConnectionPool::open(path_, kReadConnections, [this](Connection& c) {
+      for (const auto& setup : connectionSetup_) setup(c);
+    });
+  }
+  return *readers_;
 }
 
 IntegrityReport OrluneDatabase::checkIntegrity() {

@@ -5,12 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "base/calendar.h"
 #include "base/user_folders.h"
 #include "database/integrity_check.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/read_connection_pool.h"
 
 namespace orlune {
 
@@ -98,12 +100,20 @@ class OrluneDatabase {
   IntegrityReport checkIntegrity();
 
   DatabaseQueue& writer() { return *writer_; }
+  // Read connections beside the writer (made on first use, with the
+  // per-connection SQL functions of the open): reads that must not wait
+  // behind a long write, such as the pages' reads during a relink. Throws
+  // SqlError when they cannot be opened.
+  ReadConnectionPool& readers();
   const std::filesystem::path& path() const { return path_; }
 
  private:
   OrluneDatabase(std::unique_ptr<DatabaseQueue> writer, std::filesystem::path path);
   std::unique_ptr<DatabaseQueue> writer_;
   std::filesystem::path path_;
+  std::vector<std::function<void(Connection&)>> connectionSetup_;
+  std::mutex readersMutex_;
+  std::unique_ptr<ReadConnectionPool> readers_;
 };
 
 // What the legacy adoption did.

@@ -16,9 +16,11 @@ bool walkBridgingSpans(std::int64_t from, std::int64_t to, const DaySet& days, c
   for (std::size_t i = first; i < spans.size(); ++i) {
     const Span& span = spans[i];
     if (span.start >= to) return to - cursor <= maxBridgeGapMs;
+    // Every later span starts later still, and the hole ends after this
+    // one's start: nothing can close it, whatever day the spans are of.
+    if (span.start - cursor > maxBridgeGapMs) return false;
     if (!days.contains(span.day)) continue;
     if (span.end <= cursor) continue;
-    if (span.start - cursor > maxBridgeGapMs) return false;
     cursor = span.end;
     if (cursor >= to) return true;
   }

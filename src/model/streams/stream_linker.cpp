@@ -1,0 +1,222 @@
+#include "model/streams/stream_linker.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "database/meta_table.h"
+#include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
+#include "database/upkeep/derived_day_refresh.h"
+#include "database/writes/craft_evidence_revision.h"
+#include "model/streams/anchor_chains.h"
+#include "model/streams/group_plans.h"
+#include "model/streams/linker_inputs.h"
+#include "model/streams/membership_evidence_writes.h"
+#include "model/streams/model_update_scheduler.h"
+#include "model/streams/pin.h"
+#include "model/streams/refused_evidence_log.h"
+#include "model/streams/stream_absorption.h"
+#include "model/streams/stream_naming.h"
+#include "model/streams/stream_upsert.h"
+#include "model/streams/widened_links.h"
+#include "model/streams/word_match.h"
+
+namespace orlune {
+namespace {
+
+constexpr std::string_view kFingerprintKey = "streamLinkerInputFingerprint";
+constexpr std::string_view kDirtyKey = "streamLinkerInputsDirty";
+
+// The widening inputs of one relink.
+struct LinkerWideningInputs {
+  linker::RunsByAnchor runsByAnchor;
+  linker::ContextKeysByAnchor contextKeysByAnchor;
+  linker::AnchorsByThing anchorsByThing;
+  linker::RunsByThing runsByUnlinkedThing;
+};
+
+LinkerWideningInputs wideningInputs(const linker::QualifiedAnchors& qualified,
+                                    const linker::BlockIndex& blocks, const ContinuityContext& allSpans) {
+  LinkerWideningInputs out;
+  for (const auto& [anchor, things] : qualified) {
+    std::vector<ContinuityRuns::Span> spans;
+    std::vector<linker::ContextKeyID> keys;
+    for (const auto& thing : things) {
+      out.anchorsByThing[thing.id].insert(anchor);
+      const auto own = blocks.spansOf(thing.id);
+      spans.insert(spans.end(), own.begin(), own.end());
+      const auto ownKeys = blocks.contextKeysOf(thing.id);
+      keys.insert(keys.end(), ownKeys.begin(), ownKeys.end());
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const auto context = ContinuityRuns::makeContext(spans);
+    out.runsByAnchor[anchor] = ContinuityRuns::runs(std::move(spans), context);
+    out.contextKeysByAnchor[anchor] = std::move(keys);
+  }
+  for (const auto& thing : blocks.things) {
+    if (out.anchorsByThing.contains(thing.id)) continue;
+    const auto own = blocks.spansOf(thing.id);
+    out.runsByUnlinkedThing[thing.id] =
+        ContinuityRuns::runs(std::vector<ContinuityRuns::Span>(own.begin(), own.end()), allSpans);
+  }
+  return out;
+}
+
+}  // namespace
+
+void DerivedDayProfileRefresh::refreshDays(const std::vector<std::string>& days, std::int64_t nowMs,
+                                           const Calendar& calendar, const StreamOwnershipSnapshot& ownership,
+                                           Connection& connection) {
+  derivedDays_.invalidateDerivedDays(connection, days, nowMs, calendar, &ownership);
+}
+
+std::string StreamLinker::Inputs::fingerprint() const {
+  std::string text = "8:";
+  text += inputsDirty ? "1" : "0";
+  for (const std::int64_t counter : {blockCount, maxBlockID, thingCount, maxThingID, copyEdgeCount,
+                                     maxCopyEdgeID, topologyPinCount, maxTopologyPinID}) {
+    text += ':';
+    text += std::to_string(counter);
+  }
+  return text;
+}
+
+StreamLinker::Inputs StreamLinker::loadInputs(Connection& db) {
+  Inputs inputs;
+  db.forEach(
+      "SELECT\n"
+      "  (SELECT COUNT(*) FROM blocks) AS block_count,\n"
+      "  (SELECT COALESCE(MAX(id), 0) FROM blocks) AS max_block_id,\n"
+      "  (SELECT COUNT(*) FROM things) AS thing_count,\n"
+      "  (SELECT COALESCE(MAX(id), 0) FROM things) AS max_thing_id,\n"
+      "  (SELECT COUNT(*) FROM copy_edges) AS copy_edge_count,\n"
+      "  (SELECT COALESCE(MAX(id), 0) FROM copy_edges) AS max_copy_edge_id,\n"
+      "  (SELECT COUNT(*) FROM pins WHERE kind IN ('merge', 'split', 'unlink')) AS topology_pin_count,\n"
+      "  (SELECT COALESCE(MAX(id), 0) FROM pins WHERE kind IN ('merge', 'split', 'unlink'))\n"
+      "      AS max_topology_pin_id",
+      {}, [&](const Row& row) {
+        const auto counter = [&](std::string_view column) { return row.optionalInt64(column).value_or(0); };
+        inputs.blockCount = counter("block_count");
+        inputs.maxBlockID = counter("max_block_id");
+        inputs.thingCount = counter("thing_count");
+        inputs.maxThingID = counter("max_thing_id");
+        inputs.copyEdgeCount = counter("copy_edge_count");
+        inputs.maxCopyEdgeID = counter("max_copy_edge_id");
+        inputs.topologyPinCount = counter("topology_pin_count");
+        inputs.maxTopologyPinID = counter("max_topology_pin_id");
+      });
+  inputs.inputsDirty = readMetaValue(db, kDirtyKey) == "1";
+  return inputs;
+}
+
+void StreamLinker::storeFingerprint(Connection& db) {
+  deleteMetaValue(db, kDirtyKey);
+  upsertMetaValue(db, kFingerprintKey, loadInputs(db).fingerprint());
+}
+
+bool StreamLinker::relinkIfInputsChanged(Connection& db, std::int64_t now, const Calendar& calendar,
+                                         const Relink& relink) {
+  const auto inputs = loadInputs(db);
+  const auto stored = readMetaValue(db, kFingerprintKey);
+  if (stored && *stored == inputs.fingerprint()) return false;
+  relink(db, now, calendar);
+  storeFingerprint(db);
+  return true;
+}
+
+StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar) {
+  Outcome outcome;
+  outcome.before = StreamOwnershipSnapshot::load(db);
+  const auto finish = [&] {
+    outcome.after = StreamOwnershipSnapshot::load(db);
+    outcome.changedDays =
+        ModelUpdateScheduler::daysWithChangedOwnership(std::nullopt, outcome.before, outcome.after, db);
+    // Only the days whose blocks changed owner can change their facts.
+    dependencies_.profileDays.refreshDays({outcome.changedDays.begin(), outcome.changedDays.end()}, now,
+                                          calendar, outcome.after, db);
+  };
+
+  db.execute("DELETE FROM stream_membership_evidence");
+  std::size_t wrongTyped = 0;
+  const auto anchoredThings = linker::loadAnchoredThings(db, &wrongTyped);
+  if (anchoredThings.empty()) {
+    linker::pruneMemberships({}, db);
+    linker::markDormantStreams({}, now, db);
+    finish();
+    return outcome;
+  }
+  const auto blocks = linker::loadBlockIndex(db);
+  wrongTyped += blocks.wrongTypedValues;
+  const auto context = ContinuityRuns::makeContext(blocks.allSpans);
+  auto pairs = Pin::topologyPairs(db);
+  std::set<std::string> anchorSet;
+  for (const auto& thing : anchoredThings) anchorSet.insert(thing.anchors.begin(), thing.anchors.end());
+
+  const auto pinChains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
+  auto qualified = linker::qualifyAnchors(anchoredThings, pinChains, blocks);
+  const auto copyEdges = linker::loadCopyEdges(db, &wrongTyped);
+  const auto confirmed = linker::confirmWordMatches(qualified, blocks, context, copyEdges);
+  linker::AnchorChains finalChains = pinChains;
+  if (!confirmed.empty()) {
+    for (const auto& pair : confirmed) pairs.merges.emplace_back(pair.first, pair.second);
+    finalChains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
+    qualified = linker::qualifyAnchors(anchoredThings, finalChains, blocks);
+  }
+  const auto unlinked = linker::unlinkedPairs(finalChains, db);
+  if (!unlinked.empty()) qualified = linker::dropUnlinkedMembers(std::move(qualified), unlinked);
+  const auto reasons = linker::wordMatchReasons(confirmed);
+  const auto planned = linker::groupPlans(qualified, pinChains, finalChains, reasons);
+  if (dependencies_.refusedEvidence) {
+    dependencies_.refusedEvidence->report(planned.refusedGrades);
+    dependencies_.refusedEvidence->reportWrongTypedInputs(wrongTyped);
+  }
+
+  const auto anchorStreamIDs = linker::upsertStreams(planned.plans, blocks, now, db);
+  std::set<std::string> planAnchors;
+  for (const auto& plan : planned.plans) planAnchors.insert(plan.anchor);
+  linker::markDormantStreams(planAnchors, now, db);
+  linker::absorbMergedStreams(finalChains, dependencies_.attributions, db);
+
+  linker::MembershipKeepSet keep;
+  for (const auto& plan : planned.plans) {
+    const auto id = anchorStreamIDs.find(plan.anchor);
+    if (id == anchorStreamIDs.end()) continue;
+    for (const auto& member : plan.members) keep.insert(MembershipKey{id->second, member.id});
+  }
+
+  const auto widening = wideningInputs(qualified, blocks, context);
+  auto links =
+      linker::widenByCopyEdges(copyEdges, widening.anchorsByThing, widening.runsByUnlinkedThing, blocks);
+  auto coOccurring = linker::widenByCoOccurrence(widening.runsByAnchor, widening.runsByUnlinkedThing, blocks,
+                                                 widening.contextKeysByAnchor, anchorStreamIDs, unlinked);
+  links.insert(links.end(), std::make_move_iterator(coOccurring.begin()),
+               std::make_move_iterator(coOccurring.end()));
+  if (!unlinked.empty()) linker::dropUnlinkedLinks(links, unlinked);
+  links = linker::keepOneStreamPerThing(links, anchorStreamIDs);
+
+  linker::writeEvidence(planned.grades, links, anchorStreamIDs, blocks, keep, db);
+  linker::upsertWidenedMemberships(links, anchorStreamIDs, keep, db);
+  linker::pruneMemberships(keep, db);
+  linker::nameStreams(db);
+  finish();
+  return outcome;
+}
+
+void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar) {
+  const auto outcome = relink(db, now, calendar);
+  dependencies_.scheduler.recomputeDays(outcome.changedDays, outcome.after, now, calendar, false, db);
+  if (!outcome.changedDays.empty()) bumpCraftEvidenceRevision(db, now);
+}
+
+bool StreamLinker::relinkIfInputsChanged() {
+  const std::int64_t now = clock_();
+  return database_.write([&](Connection& db) {
+    return relinkIfInputsChanged(db, now, calendar_,
+                                 [this](Connection& c, std::int64_t at, const Calendar& cal) {
+                                   relinkAndRecomputeChangedDays(c, at, cal);
+                                 });
+  });
+}
+
+}  // namespace orlune

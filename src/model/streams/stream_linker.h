@@ -1,0 +1,125 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/calendar.h"
+#include "model/streams/stream_ownership.h"
+
+namespace orlune {
+
+class Connection;
+class DatabaseQueue;
+class DerivedDayRefresh;
+class ModelUpdateScheduler;
+class RefusedEvidenceLog;
+class StreamAttributionMerger;
+
+// Brings the You-profile facts of the days back in line with the ownership,
+// inside the caller's write; leaves the days' summaries alone. Throws the
+// database error.
+class ProfileDayRefresh {
+ public:
+  virtual ~ProfileDayRefresh() = default;
+  virtual void refreshDays(const std::vector<std::string>& days, std::int64_t nowMs, const Calendar& calendar,
+                           const StreamOwnershipSnapshot& ownership, Connection& connection) = 0;
+};
+
+// Through the database upkeep's derived-day invalidation, which re-derives
+// the facts of the days that have them.
+class DerivedDayProfileRefresh final : public ProfileDayRefresh {
+ public:
+  explicit DerivedDayProfileRefresh(DerivedDayRefresh& derivedDays) : derivedDays_(derivedDays) {}
+  void refreshDays(const std::vector<std::string>& days, std::int64_t nowMs, const Calendar& calendar,
+                   const StreamOwnershipSnapshot& ownership, Connection& connection) override;
+
+ private:
+  DerivedDayRefresh& derivedDays_;
+};
+
+// Turns the recorded history and the user's topology pins into work streams:
+// `streams`, `stream_membership` and `stream_membership_evidence`. A relink
+// runs every linking pass in a fixed order inside the caller's write; the
+// input fingerprint and the dirty flag that triggers raise tell the
+// maintenance whether anything the linker reads has changed since.
+class StreamLinker {
+ public:
+  // What the fingerprint is made of.
+  struct Inputs {
+    bool inputsDirty = false;
+    std::int64_t blockCount = 0;
+    std::int64_t maxBlockID = 0;
+    std::int64_t thingCount = 0;
+    std::int64_t maxThingID = 0;
+    std::int64_t copyEdgeCount = 0;
+    std::int64_t maxCopyEdgeID = 0;
+    std::int64_t topologyPinCount = 0;
+    std::int64_t maxTopologyPinID = 0;
+    bool operator==(const Inputs&) const = default;
+
+    // "8:" then the dirty flag ("1" or "0") and the eight counters, each
+    // after a ":".
+    std::string fingerprint() const;
+  };
+
+  // The relink's own view of ownership: before and after, and the days
+  // whose blocks changed owner between the two.
+  struct Outcome {
+    StreamOwnershipSnapshot before;
+    StreamOwnershipSnapshot after;
+    std::set<std::string> changedDays;
+  };
+
+  struct Dependencies {
+    StreamAttributionMerger& attributions;
+    ProfileDayRefresh& profileDays;
+    ModelUpdateScheduler& scheduler;
+    RefusedEvidenceLog* refusedEvidence = nullptr;  // optional
+  };
+
+  using Relink = std::function<void(Connection& db, std::int64_t now, const Calendar& calendar)>;
+
+  StreamLinker(DatabaseQueue& database, Calendar calendar, std::function<std::int64_t()> clock,
+               Dependencies dependencies)
+      : database_(database),
+        calendar_(std::move(calendar)),
+        clock_(std::move(clock)),
+        dependencies_(dependencies) {}
+
+  // One query of eight scalar subqueries and the dirty flag. Throws the
+  // database error.
+  static Inputs loadInputs(Connection& db);
+  // Stores the fingerprint of the inputs as they are now, after deleting
+  // the dirty flag: what every completed relink ends with.
+  static void storeFingerprint(Connection& db);
+  // Inside the caller's write: unless the stored fingerprint equals the
+  // current one, runs relink, deletes the dirty flag and stores the new
+  // fingerprint. True when it relinked. Throws what the queries or relink
+  // throw (nothing of the two meta keys is then changed).
+  static bool relinkIfInputsChanged(Connection& db, std::int64_t now, const Calendar& calendar,
+                                    const Relink& relink);
+
+  // The full relink, inside the caller's write; its last step re-derives
+  // the You-profile facts of the days whose ownership changed. Throws the
+  // database's and the evidence check's errors.
+  Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar);
+  // The relink the maintenance runs: relinks, recomputes the days whose
+  // ownership changed and, when there are any, counts a craft evidence
+  // change.
+  void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar);
+  // The maintenance step: one write that relinks when the inputs changed.
+  // True when it relinked. Throws the first error (the write then rolls
+  // back).
+  bool relinkIfInputsChanged();
+
+ private:
+  DatabaseQueue& database_;
+  Calendar calendar_;
+  std::function<std::int64_t()> clock_;
+  Dependencies dependencies_;
+};
+
+}  // namespace orlune
