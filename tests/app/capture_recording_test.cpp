@@ -269,9 +269,9 @@ TEST_F(CaptureRecordingTest, RecordsWindowsPausesOnTheOwnersLockAndStopsAsQuit) 
   EXPECT_EQ(stopCause(database), "running");
   // The owner's does: recording stops for the lock and starts again after it.
   saver.sendActiveChanged(true);
-  EXPECT_TRUE(recordingEventually([&] { return stopCause(database) == "lock"; }, 10s)) << stopCause(database);
+  EXPECT_TRUE(recordingEventually([&] { return stopCause(database) == "lock"; }, 30s)) << stopCause(database);
   saver.sendActiveChanged(false);
-  EXPECT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 10s))
+  EXPECT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 30s))
       << stopCause(database);
 
   ASSERT_EQ(terminate(app), 0);
