@@ -1,0 +1,104 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/calendar.h"
+#include "calendar/calendar_hold.h"
+#include "calendar/calendar_truth_state.h"
+#include "database/records/craft_hold_records.h"
+#include "model/planning/craft_cleanup_scope.h"
+#include "model/planning/craft_hold_calendar.h"
+#include "model/planning/craft_move_observation.h"
+
+namespace orlune {
+
+class Connection;
+class DatabaseQueue;
+
+namespace detail {
+struct CraftWriteContext;
+}
+
+// Moves the planning feature forward in time: drains committed hold writes
+// into the calendar, repairs writes that ended without a trustworthy answer,
+// and runs cleanups. It owns no data: every decision is read from and
+// written to the planning tables.
+//
+// Runs on the planning thread (never the UI thread); the calendar answers
+// block that thread. Methods may be called from several threads: one drain
+// pass and one cleanup run at a time, a second drain returns at once, and a
+// cleanup waits for a running pass before it deletes anything.
+class CraftScheduleService {
+ public:
+  struct Dependencies {
+    DatabaseQueue* database = nullptr;
+    CraftHoldCalendar* calendarService = nullptr;
+    Calendar calendar = Calendar::current();
+    std::function<std::int64_t()> nowMs;  // epoch ms
+    std::function<CalendarMarkerNonce()> nonce = [] { return CalendarMarkerNonce::generate(); };
+    // Finalises the attainment seeds of a day whose summary is already final.
+    std::function<void(const std::string& day)> consumeDeletionSeed;
+    // Settles past day plans into day outcomes.
+    std::function<void(std::int64_t snapshotGeneration)> finalizeOutcomes;
+    // Removes the recorded history before the cutoff day, inside the write it
+    // is given; returns the number of purged days.
+    std::function<std::int64_t(Connection&, std::string_view cutoffDay)> purgeHistory;
+  };
+
+  explicit CraftScheduleService(Dependencies dependencies);
+  CraftScheduleService(const CraftScheduleService&) = delete;
+  CraftScheduleService& operator=(const CraftScheduleService&) = delete;
+
+  // At launch, before the first drain: reopens a lifecycle that a quit or
+  // crash left quiescing.
+  void launch();
+
+  // One drain pass: repairs, then every staged and pending hold write once,
+  // in id order. Returns at once when a pass or a cleanup is running.
+  // Database errors end the pass and are thrown.
+  void drainHoldWrites();
+  // Returns once no drain pass is running.
+  void waitForDrain();
+  // Puts the failed hold write of the proposal back to pending and drains.
+  bool retry(std::int64_t proposalID);
+  bool retryWrite(std::int64_t holdWriteID);
+
+  // Quiesces hold writing, waits for a running drain, deletes what the scope
+  // covers and reopens the lifecycle at the next epoch. Returns the purged
+  // day count for a retention scope, else 0. Throws
+  // CraftPersistenceFailure(cleanupInProgress) when a cleanup already runs.
+  std::int64_t cleanup(const CraftCleanupScope& scope);
+  // Expires the weeks that ended yesterday or earlier.
+  void expireFinishedWeeks();
+
+  // The repair steps every drain pass begins with.
+  void markInterruptedWrites();
+  void recoverUnknownWrites();
+  void reconcileMissingHolds();
+
+ private:
+  struct DrainPass;
+  void runDrainPass();
+  void processHoldWrite(const CraftHoldWriteRow& listed, DrainPass& pass);
+  std::optional<CraftHoldWriteRow> currentHoldWrite(std::int64_t holdWriteID);
+  std::optional<detail::CraftWriteContext> writeContext(const CraftHoldWriteRow& row,
+                                                        std::int64_t snapshotGeneration);
+  void recordUnavailable(const CraftHoldWriteRow& row);
+  void relocateMissingHold(const CraftMissingHoldCandidate& candidate, const CalendarMarkerBinding& binding);
+  void endDrain();
+  std::int64_t now() const { return dependencies_.nowMs(); }
+
+  Dependencies dependencies_;
+  std::mutex mutex_;
+  std::condition_variable drainEnded_;
+  bool isDraining_ = false;
+  bool isCleaning_ = false;
+};
+
+}  // namespace orlune
