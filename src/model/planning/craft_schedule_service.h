@@ -59,6 +59,27 @@ class CraftScheduleService {
   // crash left quiescing.
   void launch();
 
+  // With a background snapshot: expires finished weeks and, when the
+  // snapshot is ready, drains hold writes, settles past day plans and keeps
+  // the target week's draft current.
+  void handleSnapshot(const CalendarTruthState& state);
+  // The same with a snapshot taken for the purpose (at launch, when the
+  // application becomes active, from the plan page).
+  void refresh();
+  void syncAndRefresh() { refresh(); }
+  // A new draft of the target week whatever its review state; nothing when
+  // the snapshot is not usable or the week is already committed.
+  std::optional<std::int64_t> regenerate();
+  // A snapshot for the plan page, with the drain and settling it allows.
+  CalendarTruthState syncCalendarState();
+  // Replaces the target week's draft when it has none, or one that is
+  // outdated and not reviewed yet. A committed week is never replanned.
+  void refreshDraft(const CalendarTruthState& state);
+  // Plans the week at the snapshot and stores the draft as its active
+  // provisional generation; returns the new generation id.
+  std::int64_t replanWeek(const std::string& weekStart, const std::string& weekEnd,
+                          std::int64_t snapshotGeneration);
+
   // One drain pass: repairs, then every staged and pending hold write once,
   // in id order. Returns at once when a pass or a cleanup is running.
   // Database errors end the pass and are thrown.
@@ -84,6 +105,7 @@ class CraftScheduleService {
 
  private:
   struct DrainPass;
+  void continueRefresh(const CalendarTruthState& state);
   void runDrainPass();
   void processHoldWrite(const CraftHoldWriteRow& listed, DrainPass& pass);
   std::optional<CraftHoldWriteRow> currentHoldWrite(std::int64_t holdWriteID);

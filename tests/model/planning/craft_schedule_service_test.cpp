@@ -14,6 +14,7 @@
 #include "database/days/day_key.h"
 #include "database/sql/database_queue.h"
 #include "database/writes/craft_evidence_revision.h"
+#include "model/planning/craft_target_week.h"
 #include "model/planning/fake_craft_hold_calendar.h"
 
 namespace orlune {
@@ -394,6 +395,119 @@ TEST_F(CraftScheduleServiceTest, AProcessKilledAfterWritingAHoldRecoversAtTheNex
   EXPECT_EQ(row().state, CraftHoldWriteState::written);
   EXPECT_EQ(row().receipt, "event-9");
   EXPECT_TRUE(calendar.writes.empty());  // found, not written twice
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// The same history and snapshot without any draft of the target week
+// (2025-01-06, the week after the Saturday of the clock).
+class CraftRefreshTest : public CraftScheduleServiceTest {
+ protected:
+  void SetUp() override {
+    CraftScheduleServiceTest::SetUp();
+    db.execute(
+        "DELETE FROM craft_hold_writes; DELETE FROM craft_proposals; DELETE FROM craft_draft_generations");
+  }
+  std::optional<CraftPersistedDraft> active() {
+    return db.queue().read([](Connection& c) { return CraftPersistence{c}.activeDraft("2025-01-06"); });
+  }
+  void bumpEvidence() {
+    db.queue().write([](Connection& c) { bumpCraftEvidenceRevision(c, kServiceNow); });
+  }
+};
+
+TEST_F(CraftRefreshTest, TheTargetWeekIsTheWeekAfterToday) {
+  EXPECT_EQ(craftTargetWeek(kServiceNow, Calendar::utc()), (CraftTargetWeek{"2025-01-06", "2025-01-12"}));
+  EXPECT_EQ(craftTargetWeek(craftMondayAt(0), Calendar::utc()),
+            (CraftTargetWeek{"2025-01-13", "2025-01-19"}));
+  EXPECT_EQ(craftTargetWeek(craftMondayAt(-1), Calendar::utc()),
+            (CraftTargetWeek{"2025-01-06", "2025-01-12"}));
+}
+
+TEST_F(CraftRefreshTest, OnlyAReadySnapshotWithAGenerationMakesADraft) {
+  const std::string before = db.dump();
+  for (const CalendarTruthStatus status : {CalendarTruthStatus::off, CalendarTruthStatus::revoked}) {
+    calendar.state.status = status;
+    service().refresh();
+  }
+  calendar.state.status = CalendarTruthStatus::ready;
+  calendar.state.generation.reset();
+  service().refresh();
+  EXPECT_EQ(db.dump(), before);
+  calendar.state.generation = snapshot;
+  std::vector<std::int64_t> settled;
+  auto d = dependencies(db.queue());
+  d.finalizeOutcomes = [&](std::int64_t generation) { settled.push_back(generation); };
+  CraftScheduleService(d).refresh();
+  const auto draft = active();
+  ASSERT_TRUE(draft.has_value());
+  EXPECT_EQ(draft->generation.phase, CraftDraftPhase::provisional);
+  EXPECT_EQ(draft->generation.snapshotGeneration, snapshot);
+  EXPECT_EQ(settled, std::vector<std::int64_t>{snapshot});
+}
+
+TEST_F(CraftRefreshTest, ACurrentOrReviewedDraftStaysAndAnOutdatedUnreviewedOneIsReplaced) {
+  auto schedule = service();
+  schedule.refresh();
+  const std::int64_t first = active()->generation.id;
+  // A newer snapshot alone changes nothing.
+  calendar.state.generation = db.queue().write([&](Connection& c) {
+    c.run(
+        "INSERT INTO calendar_snapshot_generations SELECT NULL, state, covered_start, covered_end, "
+        "observed_at, "
+        "write_qualified, capability_matrix_version FROM calendar_snapshot_generations WHERE id = ?",
+        sqlArguments(snapshot));
+    return c.lastInsertRowId();
+  });
+  schedule.refresh();
+  EXPECT_EQ(active()->generation.id, first);
+  bumpEvidence();
+  schedule.refresh();
+  const std::int64_t second = active()->generation.id;
+  EXPECT_NE(second, first);
+  const auto old = db.queue().read([&](Connection& c) { return CraftPersistence{c}.loadDraft(first); });
+  EXPECT_EQ(old->generation.phase, CraftDraftPhase::stale);
+  EXPECT_FALSE(old->generation.isActive);
+  {
+    // The user agreed to a hold of the draft (the history is still learning,
+    // so the draft itself proposes nothing).
+    db.queue().write([&](Connection& c) {
+      c.run(
+          "INSERT INTO craft_proposals (generation_id, stable_key, kind, sort_index, hold_start, hold_end, "
+          "choice, created_at, updated_at) VALUES (?, 'k', 'standalone_hold', 0, ?, ?, 'agreed', 0, 0)",
+          sqlArguments(second, craftMondayAt(33), craftMondayAt(34)));
+    });
+    bumpEvidence();
+    schedule.refresh();
+    EXPECT_EQ(active()->generation.id, second);
+    // regenerate replaces a reviewed draft.
+    const auto third = schedule.regenerate();
+    ASSERT_TRUE(third.has_value());
+    EXPECT_EQ(active()->generation.id, *third);
+  }
+}
+
+TEST_F(CraftRefreshTest, ACommittedWeekIsNeitherReplannedNorRegenerated) {
+  auto schedule = service();
+  schedule.refresh();
+  const std::int64_t committed = active()->generation.id;
+  db.execute("UPDATE craft_draft_generations SET phase = 'committed', timezone_id = 'Europe/Paris'");
+  bumpEvidence();
+  schedule.refresh();
+  EXPECT_EQ(active()->generation.id, committed);
+  EXPECT_EQ(schedule.regenerate(), std::nullopt);
+  EXPECT_EQ(active()->generation.id, committed);
+}
+
+TEST_F(CraftRefreshTest, RegenerateWithAStaleCalendarChangesNothing) {
+  calendar.state.status = CalendarTruthStatus::stale;
+  const std::string before = db.dump();
+  EXPECT_EQ(service().regenerate(), std::nullopt);
+  EXPECT_EQ(db.dump(), before);
 }
 
 }  // namespace
