@@ -7,14 +7,18 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/calendar.h"
 #include "calendar/calendar_hold.h"
 #include "calendar/calendar_truth_state.h"
+#include "database/records/craft_draft_records.h"
 #include "database/records/craft_hold_records.h"
 #include "model/planning/craft_cleanup_scope.h"
+#include "model/planning/craft_finish_outcome.h"
 #include "model/planning/craft_hold_calendar.h"
 #include "model/planning/craft_move_observation.h"
+#include "model/planning/craft_planner_input.h"
 
 namespace orlune {
 
@@ -80,6 +84,15 @@ class CraftScheduleService {
   std::int64_t replanWeek(const std::string& weekStart, const std::string& weekEnd,
                           std::int64_t snapshotGeneration);
 
+  // Commits the reviewed draft after checking it against a fresh snapshot,
+  // then drains its holds into the calendar.
+  CraftFinishOutcome finish(std::int64_t draftID);
+  // Whether every agreed proposal still holds in the input at now.
+  static bool validateForFinish(const CraftPersistedDraft& draft, const CraftPlannerInput& input,
+                                std::int64_t now);
+  static std::vector<CraftDayPlanSeed> dayPlanSeeds(const CraftPersistedDraft& draft,
+                                                    const CraftPlannerInput& input);
+
   // One drain pass: repairs, then every staged and pending hold write once,
   // in id order. Returns at once when a pass or a cleanup is running.
   // Database errors end the pass and are thrown.
@@ -105,6 +118,8 @@ class CraftScheduleService {
 
  private:
   struct DrainPass;
+  // One finish attempt; nothing when the commit's guards refused it.
+  std::optional<CraftFinishOutcome> finishOnce(std::int64_t draftID);
   void continueRefresh(const CalendarTruthState& state);
   void runDrainPass();
   void processHoldWrite(const CraftHoldWriteRow& listed, DrainPass& pass);
@@ -121,6 +136,7 @@ class CraftScheduleService {
   std::condition_variable drainEnded_;
   bool isDraining_ = false;
   bool isCleaning_ = false;
+  bool isFinishing_ = false;
 };
 
 }  // namespace orlune

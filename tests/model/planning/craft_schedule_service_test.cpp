@@ -512,3 +512,101 @@ TEST_F(CraftRefreshTest, RegenerateWithAStaleCalendarChangesNothing) {
 
 }  // namespace
 }  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// The agreed standalone hold's draft still provisional, ready to finish.
+class CraftFinishTest : public CraftScheduleServiceTest {
+ protected:
+  void SetUp() override {
+    CraftScheduleServiceTest::SetUp();
+    db.execute("DELETE FROM craft_hold_writes; UPDATE craft_draft_generations SET phase = 'provisional'");
+  }
+  std::int64_t newerSnapshot() {
+    return db.queue().write([&](Connection& c) {
+      c.run(
+          "INSERT INTO calendar_snapshot_generations SELECT NULL, state, covered_start, covered_end, "
+          "observed_at, "
+          "write_qualified, capability_matrix_version FROM calendar_snapshot_generations WHERE id = ?",
+          sqlArguments(snapshot));
+      return c.lastInsertRowId();
+    });
+  }
+};
+
+TEST_F(CraftFinishTest, FinishCommitsAndWritesTheHolds) {
+  auto schedule = service();
+  EXPECT_EQ(schedule.finish(1), CraftFinishOutcome::committed(1));
+  const auto id =
+      db.queue().read([](Connection& c) { return c.queryInt64("SELECT MIN(id) FROM craft_hold_writes"); });
+  ASSERT_TRUE(id.has_value());
+  EXPECT_EQ(row(*id).state, CraftHoldWriteState::written);
+  EXPECT_EQ(calendar.writes.size(), 1u);
+  EXPECT_EQ(schedule.finish(1), CraftFinishOutcome::alreadyCommitted(1));
+}
+
+TEST_F(CraftFinishTest, ABlockedFinishWritesNothing) {
+  using Blocker = CraftFinishBlocker::Kind;
+  struct Case {
+    std::string name;
+    std::function<void()> arrange;
+    CraftFinishOutcome expected;
+    std::int64_t draftID = 1;
+  };
+  const std::vector<Case> cases{
+      {"no draft", [] {}, CraftFinishOutcome::blocked(Blocker::noDraft), 99},
+      {"review incomplete", [&] { db.execute("UPDATE craft_proposals SET choice = 'pending'"); },
+       CraftFinishOutcome::blocked(Blocker::reviewIncomplete)},
+      {"calendar stale", [&] { calendar.state.status = CalendarTruthStatus::stale; },
+       CraftFinishOutcome::blocked(CraftFinishBlocker::calendarNot(CalendarTruthStatus::stale))},
+      {"read only", [&] { calendar.state.writeQualification = CalendarWriteQualification::readOnly(); },
+       CraftFinishOutcome::blocked(Blocker::calendarReadOnly)},
+      {"evidence moved", [&] { db.queue().write([](Connection& c) { bumpCraftEvidenceRevision(c, 1); }); },
+       CraftFinishOutcome::blocked(Blocker::staleDraft)},
+      {"hold past", [&] { clock = craftMondayAt(33); }, CraftFinishOutcome::blocked(Blocker::staleDraft)},
+      {"cleanup", [&] { db.setLifecycle(0, "quiescing"); },
+       CraftFinishOutcome::blocked(Blocker::validationFailed)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    const std::string arranged = db.dump();
+    EXPECT_EQ(service().finish(c.draftID), c.expected);
+    EXPECT_EQ(db.dump(), arranged);
+    EXPECT_TRUE(calendar.writes.empty());
+    // Undo the arrangement.
+    db.execute("UPDATE craft_proposals SET choice = 'agreed'");
+    db.setLifecycle(0, "open");
+    calendar.state.status = CalendarTruthStatus::ready;
+    calendar.state.writeQualification = CalendarWriteQualification::qualifiedWith(CalendarMarkerField::url);
+    clock = kServiceNow;
+    if (c.name == "evidence moved") db.execute("UPDATE craft_draft_generations SET evidence_revision = 1");
+  }
+}
+
+TEST_F(CraftFinishTest, ANewerSnapshotDoesNotFailFinish) {
+  // The snapshot taken for Finish is overtaken by a background one before the
+  // commit: the commit is tried once more against a fresh snapshot.
+  const std::int64_t newer = newerSnapshot();
+  std::vector<std::int64_t> answers{snapshot, newer, newer, newer, newer, newer};
+  // The first answer is the older generation; later ones the newer.
+  auto d = dependencies(db.queue());
+  class Sequenced : public FakeCraftHoldCalendar {
+   public:
+    std::vector<std::int64_t> generations;
+    CalendarTruthState syncNow(CalendarSnapshotRequest request) override {
+      CalendarTruthState answer = FakeCraftHoldCalendar::syncNow(request);
+      if (syncs.size() <= generations.size()) answer.generation = generations[syncs.size() - 1];
+      return answer;
+    }
+  } sequenced;
+  sequenced.state = calendar.state;
+  sequenced.generations = answers;
+  d.calendarService = &sequenced;
+  EXPECT_EQ(CraftScheduleService(d).finish(1), CraftFinishOutcome::committed(1));
+  EXPECT_EQ(sequenced.writes.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orlune
