@@ -82,8 +82,8 @@ TodayPanelModel::RowSubject TodayPanelModel::rowSubject(const WorkKey& key, cons
       }
       break;
     }
-    case WorkKey::Case::personal:
-    case WorkKey::Case::everythingElse: {
+    case WorkKey::Case::everythingElse:  // never a row; described like personal time if asked
+    case WorkKey::Case::personal: {
       subject.kind = RowSubject::Case::personal;
       std::map<Category, std::int64_t> totals;
       for (const auto& [segment, ms] : segments) {

@@ -174,26 +174,20 @@ class PickDetector {
       if (p.end <= cut->start && (!priorEnd || p.start >= *priorEnd)) run.push_back(p);
     }
 
-    std::int64_t windowStart = 0;
+    std::int64_t windowStart = cut->start - kPickLookBack;
+    std::int64_t windowEnd = cut->start;
     std::int64_t focusMs = 0;
-    bool found = false;
+    bool focused = false;
     for (const auto& s : DayFacts::stretchesOf(run, facts_.meetings)) {
       if (s.key == key && s.end - s.start > kPickFocusFloor) {
         windowStart = s.start;
+        windowEnd = s.end;
         focusMs = s.end - s.start;
-        found = true;
+        focused = true;
         break;
       }
     }
-    std::int64_t windowEnd = cut->start;
-    if (found) {
-      for (const auto& s : DayFacts::stretchesOf(run, facts_.meetings))
-        if (s.key == key && s.start == windowStart) {
-          windowEnd = s.end;
-          break;
-        }
-    } else {
-      windowStart = cut->start - kPickLookBack;
+    if (!focused) {
       for (const auto& p : run)
         if (p.key == key) focusMs += std::max<std::int64_t>(0, p.end - std::max(p.start, windowStart));
       if (focusMs <= kPickFocusFloor) return Reason::focusTooShort;
@@ -245,33 +239,39 @@ class PickDetector {
   void otherWorkCuts(const WorkKey& key, std::vector<PickCut>& cuts) const {
     bool armed = false;
     std::int64_t accumulated = 0;
-    std::optional<std::int64_t> runStart;
+    bool inRun = false;
+    std::int64_t runStart = 0;
     std::map<WorkKey, std::map<Tool, std::int64_t>> away;
-    std::optional<std::int64_t> previousEnd;
+    bool first = true;
+    std::int64_t previousEnd = 0;
     for (std::size_t i : session_) {
       const auto& p = facts_.pieces[i];
-      if (previousEnd) {
-        const bool gap = p.start - *previousEnd > kPickOtherWorkGap;
+      if (!first) {
+        const bool gap = p.start - previousEnd > kPickOtherWorkGap;
         const bool meetingBetween = std::any_of(
             facts_.meetings.begin(), facts_.meetings.end(),
-            [&](const DaySnapshot::Meeting& m) { return m.start >= *previousEnd && m.start < p.end; });
+            [&](const DaySnapshot::Meeting& m) { return m.start >= previousEnd && m.start < p.end; });
         if (gap || meetingBetween) armed = false;
       }
       if (p.key == key) {
         away.clear();
         accumulated = 0;
-        runStart.reset();
+        inRun = false;
         armed = true;
       } else if (armed && p.key.kind != WorkKey::Case::meeting) {
-        if (!runStart) runStart = p.start;
+        if (!inRun) {
+          inRun = true;
+          runStart = p.start;
+        }
         accumulated += p.end - p.start;
         away[p.key][TodayNarration::toolOf(snapshot_.segments[facts_.pieceSegments[i]])] += p.end - p.start;
         if (accumulated >= kPickOtherWorkCut) {
-          cuts.push_back({*runStart, p.end - (accumulated - kPickOtherWorkCut), pickOtherWork(away)});
+          cuts.push_back({runStart, p.end - (accumulated - kPickOtherWorkCut), pickOtherWork(away)});
           armed = false;
         }
       }
       previousEnd = p.end;
+      first = false;
     }
   }
 
