@@ -237,3 +237,48 @@ TEST(TodayNarrationCandidatesTest, WorkingTimeSoFarCountsTheScheduleUpToNow) {
 
 }  // namespace
 }  // namespace orlune
+
+namespace orlune {
+namespace {
+
+using namespace today_testing;
+using namespace TodayNarration;
+
+TEST(TodayNarrationCandidatesMoreTest, QuietStartNamesATopOfFiveMinutesAndATenth) {
+  TestDay day(at(10));
+  day.stream(1, at(9), at(9, 5));
+  day.app("chat", at(9, 5), at(9, 20));
+  const DayFacts facts = day.facts();
+  const Totals t = totals(facts);
+  const auto quiet = quietStartCandidate(t.activeMs, t.subjects, day.snapshot, facts);
+  ASSERT_TRUE(quiet.has_value());
+  EXPECT_EQ(std::get<Candidate::QuietStart>(quiet->evidence).top,
+            (KeyDuration{WorkKey::stream(1), 5 * kMinute}));
+  EXPECT_TRUE(quiet->details.contains(WorkKey::stream(1)));
+}
+
+TEST(TodayNarrationCandidatesMoreTest, PiecesInsideAPersonalMeetingAreLeftOutOfTheTimeSinceABoundary) {
+  // A personal meeting running until now: its start is the last boundary that ended, and the
+  // 30 minutes inside it do not count as time since.
+  TestDay day(at(12, 30));
+  day.stream(1, at(8), at(10));
+  day.meeting(at(10), at(10, 20));
+  day.stream(2, at(10, 20), at(12));
+  day.meeting(at(12), at(12, 30), WorkClass::personal);
+  day.app("video", at(12), at(12, 30), WorkClass::personal);
+  const DayFacts facts = day.facts();
+  const Totals t = totals(facts);
+  const auto since = sinceBoundaryCandidate(day.snapshot, facts, t.activeMs);
+  ASSERT_TRUE(since.has_value());
+  EXPECT_EQ(std::get<Candidate::SinceBoundary>(since->evidence).boundary.end, at(12));
+  EXPECT_EQ(std::get<Candidate::SinceBoundary>(since->evidence).activeMs, 0);
+  EXPECT_EQ(since->unmet, Unmet::belowThreshold);
+  // The personal meeting never counts towards meetingHeavy.
+  EXPECT_EQ(
+      std::get<Candidate::MeetingHeavy>(meetingHeavyCandidate(day.snapshot, facts, Calendar::utc())->evidence)
+          .count,
+      1);
+}
+
+}  // namespace
+}  // namespace orlune
