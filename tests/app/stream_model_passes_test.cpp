@@ -84,6 +84,15 @@ TEST_F(StreamModelPassesTest, TheLaunchPassRelinksRecomputesTheChangedDaysAndEnd
                                        *Calendar::inZone("UTC"), nullptr);
   });
   ASSERT_EQ(text("SELECT top_streams FROM day_rollups WHERE day = '2024-03-04'"), "[]");
+  // A free hour on the calendar meant for the ledger work.
+  db_->writer().write([&](Connection& c) {
+    c.runWith(
+        "INSERT INTO events (id, event_key, calendar_id, source_id, title, anchors, start_ts, end_ts, day, "
+        "attendee_count, availability, self_organized, updated_at) "
+        "VALUES (1, 'key-1', 'cal', 'src', 'Ledger time', '[\"ledger\"]', ?, ?, '2024-03-04', 1, 'free', 1, "
+        "0)",
+        nine, nine + 60 * kPassMinute);
+  });
 
   const auto launch = onExecutor(passes_->startFullPass());
   EXPECT_TRUE(launch.relinked);
@@ -94,6 +103,10 @@ TEST_F(StreamModelPassesTest, TheLaunchPassRelinksRecomputesTheChangedDaysAndEnd
   EXPECT_NE(text("SELECT value FROM meta WHERE key = 'streamLinkerInputFingerprint'"), std::nullopt);
   // The real rollup writer recomputed the day under the new ownership.
   EXPECT_NE(text("SELECT top_streams FROM day_rollups WHERE day = '2024-03-04'"), "[]");
+  // The day's hold was measured against the new stream.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM hold_attainment WHERE event_id = 1 AND intended_stream_id = "
+                  "(SELECT id FROM streams)"),
+            1);
   // The weekly update ran, and the task groups of the recent days exist.
   EXPECT_NE(text("SELECT value FROM meta WHERE key = 'modelUpdatedWeek'"), std::nullopt);
   EXPECT_GT(count("SELECT COUNT(*) FROM task_groups"), 0);
