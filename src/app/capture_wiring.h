@@ -33,6 +33,9 @@ class CaptureWiring {
     std::function<void(std::function<void(bool)> answer)> askToEnableAccessibility;
     // The live state for the views; absent: kept only in latestLive().
     std::function<void(const LiveCaptureSnapshot&)> onLiveState;
+    // Runs on capture's thread when the recorded day rolls over; absent:
+    // nothing.
+    std::function<void()> onDayRollover;
   };
 
   CaptureWiring(OrluneDatabase& database, DatabaseOpening& opening, MainExecutor& main,

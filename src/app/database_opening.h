@@ -14,19 +14,10 @@
 #include "database/upkeep/startup_repairs.h"
 #include "database/writes/captured_block_writes.h"
 #include "database/writes/sanitizing_link_cleaner.h"
+#include "model/day/day_rollup_writer.h"
+#include "model/day/snapshot_stream_ownership_reader.h"
 
 namespace orlune {
-
-// Stands in for the day model's rollup writer until it exists: stores no
-// rollup and reports none changed.
-class NoDayRollupWriter final : public DayRollupWriter {
- public:
-  bool writeRollup(Connection&, const std::string&, const std::vector<Block>&, std::int64_t, const Calendar&,
-                   const StreamOwnership*) override {
-    return false;
-  }
-  void updateCreditedMs(Connection&, const std::string&, const StreamOwnership&) override {}
-};
 
 // Stands in for the You profile's day-fact writer until it exists: derives
 // nothing.
@@ -51,6 +42,9 @@ class DatabaseOpening {
 
   const DatabaseOpenContext& context() const { return context_; }
   DerivedDayWriters& derivedDayWriters() { return derivedDays_; }
+  DerivedDayRefresh& derivedDayRefresh() { return derivedDays_; }
+  // The day model's rollup writer, answering ownership from the stream model.
+  DayRollupWriter& dayRollups() { return rollups_; }
 
   // What every captured-block write takes, as the application runs it: the
   // things area's URL sanitiser for the links, the current calendar and the
@@ -66,8 +60,9 @@ class DatabaseOpening {
   std::size_t refreshQueuedDays(OrluneDatabase& database, const std::function<bool()>& keepGoing);
 
  private:
-  NoDayRollupWriter rollups_;
   NoYouProfileDayFactWriter dayFacts_;
+  SnapshotStreamOwnershipReader streamOwnership_;
+  OrluneDayRollupWriter rollups_{streamOwnership_, dayFacts_};
   DerivedDayRefresh derivedDays_;
   DeferredDayRefresh deferredDays_;  // what the start-up repairs refresh through
   OrluneMigrationRepairs migrationRepairs_;

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -21,6 +22,7 @@
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
 #include "app/qt_main_executor.h"
+#include "app/stream_model_passes.h"
 #include "app/tray_icon.h"
 #include "base/application_id.h"
 #include "base/journald_log_backend.h"
@@ -135,8 +137,19 @@ int main(int argc, char** argv) {
                                    &logger);
   calendars.start();
 
+  // The work-stream model stays current in the background: a full pass now
+  // and at every day rollover, a short one every 1800 s. Passes run one at a
+  // time off the UI thread and relink only when the recorded inputs changed.
+  orlune::StreamModelPasses streamModel(*database, opening->dayRollups(), opening->derivedDayRefresh(),
+                                        &logger);
+  streamModel.startFullPass();
+  QTimer streamModelTimer;
+  QObject::connect(&streamModelTimer, &QTimer::timeout, [&streamModel] { streamModel.startShortPass(); });
+  streamModelTimer.start(orlune::StreamModelPasses::kPeriodicPassSeconds * 1000);
+
   // Capture records the desktop from here on, once the user has consented.
   orlune::CaptureWiring::Options captureOptions;
+  captureOptions.onDayRollover = [&streamModel] { streamModel.startFullPass(); };
   captureOptions.askToEnableAccessibility = [](std::function<void(bool)> answer) {
     auto* box =
         new QMessageBox(QMessageBox::Question, QObject::tr("Orlune"),
@@ -178,7 +191,9 @@ int main(int argc, char** argv) {
   });
   const int status = QApplication::exec();
   quitting = true;
+  streamModelTimer.stop();
   if (capture) capture->stopForQuit();
+  streamModel.stop();
   queuedDays.join();
   capture.reset();
   return status;

@@ -75,14 +75,19 @@ void requireOurDatabase(const std::filesystem::path& path) {
 }
 
 // Changes the mode of one regular file by a descriptor opened without
-// following a final symbolic link; group and other bits are taken away.
+// following a final symbolic link; group and other bits are taken away. The
+// descriptor is a path-only one: closing an ordinary descriptor of the file
+// would drop every POSIX lock this process holds on it, SQLite's locks on
+// the open database and its shared-memory index among them, and another
+// process could then reset the index under the open connection.
 bool tightenRegularFile(const std::filesystem::path& file) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(file.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool changed = false;
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
-    changed = ::fchmod(fd, st.st_mode & 07700) == 0;
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(fd);
+    changed = ::chmod(byDescriptor.c_str(), st.st_mode & 07700) == 0;
   }
   ::close(fd);
   return changed;

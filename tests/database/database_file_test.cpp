@@ -1,8 +1,10 @@
 #include "database/database_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -164,6 +166,43 @@ TEST(DatabaseFileTest, TighteningTakesAccessAwayAndNeverAddsAny) {
   EXPECT_EQ(tightenDatabaseFileModes(file, dir.path()), 1);
   EXPECT_EQ(fileModeOf(file), 0400);
   EXPECT_EQ(tightenDatabaseFileModes(file, dir.path()), 0);
+}
+
+// Whether another process would find the first byte of the file locked.
+bool lockedForOtherProcesses(const std::filesystem::path& file) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_len = 1;
+    const bool locked = fd >= 0 && ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    ::_exit(locked ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(DatabaseFileTest, TighteningKeepsTheLocksThisProcessHoldsOnTheFiles) {
+  TempDir dir;
+  const auto file = dir / "journal.db-shm";
+  { std::ofstream(file) << "x"; }
+  ::chmod(file.c_str(), 0664);
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock shared {};
+  shared.l_type = F_RDLCK;
+  shared.l_whence = SEEK_SET;
+  shared.l_len = 1;
+  ASSERT_EQ(::fcntl(fd, F_SETLK, &shared), 0);
+  ASSERT_TRUE(lockedForOtherProcesses(file));
+
+  EXPECT_EQ(tightenDatabaseFileModes(dir / "journal.db", dir.path()), 1);
+  EXPECT_EQ(fileModeOf(file), 0600);
+  EXPECT_TRUE(lockedForOtherProcesses(file));
+  ::close(fd);
 }
 
 TEST(DatabaseFileTest, InsideAFlatpakTheOlderLocationIsTheLiveFileAndIsNotAdopted) {

@@ -1,8 +1,17 @@
 #include "database/sql/read_connection_pool.h"
 
 #include <algorithm>
+#include <string>
 
 namespace orlune {
+namespace {
+
+// Reads of whole histories map the file instead of copying its pages
+// through the page cache: 256 MiB per read connection (address space only;
+// the writer keeps ordinary reads).
+constexpr long long kReadPoolMmapBytes = 256LL * 1024 * 1024;
+
+}  // namespace
 
 std::unique_ptr<ReadConnectionPool> ReadConnectionPool::open(const std::filesystem::path& path,
                                                              std::size_t size,
@@ -13,6 +22,7 @@ std::unique_ptr<ReadConnectionPool> ReadConnectionPool::open(const std::filesyst
   for (std::size_t i = 0; i < std::max<std::size_t>(size, 1); ++i) {
     auto connection = Connection::open(path, options);
     connection->execute("PRAGMA query_only=1");
+    connection->execute("PRAGMA mmap_size=" + std::to_string(kReadPoolMmapBytes));
     if (setup) setup(*connection);
     connections.push_back(std::move(connection));
   }

@@ -60,6 +60,14 @@ TEST_F(ReadConnectionPoolTest, WritesAreRefusedAndFailuresGiveTheConnectionBack)
   EXPECT_EQ(writer_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM items"); }), 1);
 }
 
+TEST_F(ReadConnectionPoolTest, ReadConnectionsMapTheFileAndTheWriterDoesNot) {
+  const char* mmapSize = "PRAGMA mmap_size";
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(pool_->read([&](Connection& c) { return *c.queryInt64(mmapSize); }), 256LL * 1024 * 1024);
+  }
+  EXPECT_EQ(writer_->read([&](Connection& c) { return *c.queryInt64(mmapSize); }), 0);
+}
+
 TEST_F(ReadConnectionPoolTest, MoreReadersThanConnectionsTakeTurns) {
   std::atomic<int> concurrent{0};
   std::atomic<int> most{0};

@@ -1,0 +1,110 @@
+#include "app/stream_model_passes.h"
+
+#include <utility>
+
+#include "base/clock.h"
+#include "base/logger.h"
+#include "database/learned_title_suffix_refresh.h"
+#include "database/orlune_database.h"
+#include "database/queries/day_queries.h"
+#include "model/planning/hold_attainment_updater.h"
+#include "model/streams/profile_week.h"
+#include "model/taskgroups/task_group_rederivation.h"
+
+namespace orlune {
+namespace {
+
+constexpr int kStreamPassRecentTaskGroupDays = 2;
+
+std::function<std::int64_t()> streamPassClock(std::function<std::int64_t()> clock) {
+  if (clock) return clock;
+  return [] { return SystemClock().nowMs(); };
+}
+
+}  // namespace
+
+void PlanningHoldAttainmentDays::updateDays(const std::vector<std::string>& days, std::int64_t nowMs,
+                                            Connection& connection) {
+  if (days.empty()) return;
+  // Loaded afresh (ownership included): the relink's own snapshot is not
+  // what the holds measure against.
+  const auto context = HoldAttainmentUpdater::loadContext(connection);
+  for (const auto& day : days) {
+    const auto blocks = BlockQueries::fetchDay(connection, day);
+    HoldAttainmentUpdater::updateDay(day, blocks, nowMs, connection, &context);
+    HoldAttainmentUpdater::refreshDetachedOutcomes(day, blocks, nowMs, connection, context.workStreamIDs,
+                                                   context.ownership);
+  }
+}
+
+StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& rollups,
+                                     DerivedDayRefresh& derivedDays, const Logger* logger,
+                                     std::function<std::int64_t()> clock, std::optional<Calendar> calendar)
+    : database_(database),
+      logger_(logger),
+      clock_(streamPassClock(std::move(clock))),
+      calendar_(calendar ? std::move(*calendar) : Calendar::current()),
+      profileDays_(derivedDays),
+      scheduler_(database.writer(), calendar_, ProfileWeek::localeFirstWeekday(), clock_,
+                 {rollups, holds_, taskGroups_}),
+      linker_(database.writer(), calendar_, clock_, {attributions_, profileDays_, scheduler_}) {}
+
+StreamModelPasses::~StreamModelPasses() { stop(); }
+
+std::future<StreamModelPassOutcome> StreamModelPasses::startFullPass() {
+  return executor_.submit([this] { return runFullPass(); });
+}
+
+std::future<StreamModelPassOutcome> StreamModelPasses::startShortPass() {
+  return executor_.submit([this] { return runShortPass(); });
+}
+
+void StreamModelPasses::stop() { executor_.shutdown(); }
+
+StreamModelPassOutcome StreamModelPasses::runFullPass() { return runPass(true); }
+
+StreamModelPassOutcome StreamModelPasses::runShortPass() { return runPass(false); }
+
+StreamModelPassOutcome StreamModelPasses::runPass(bool full) {
+  StreamModelPassOutcome outcome;
+  try {
+    outcome.relinked = linker_.relinkIfInputsChanged();
+  } catch (...) {
+    dropped("relink", std::current_exception(), outcome);
+  }
+  try {
+    TaskGroupRederivation(database_.writer(), clock_, snapshotTaskGroupStreamOwnersLoader())
+        .rederiveRecentDays(kStreamPassRecentTaskGroupDays);
+  } catch (...) {
+    dropped("task groups", std::current_exception(), outcome);
+  }
+  if (!full) return outcome;
+  try {
+    scheduler_.runWeeklyUpdateIfDue();
+  } catch (...) {
+    dropped("weekly update", std::current_exception(), outcome);
+  }
+  try {
+    refreshLearnedTitleSuffixes(database_.writer(), clock_());
+  } catch (...) {
+    dropped("title suffixes", std::current_exception(), outcome);
+  }
+  return outcome;
+}
+
+void StreamModelPasses::dropped(const std::string& step, const std::exception_ptr& error,
+                                StreamModelPassOutcome& outcome) const {
+  outcome.failedSteps.push_back(step);
+  if (!logger_) return;
+  std::string reason = "unknown error";
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    reason = e.what();
+  } catch (...) {
+  }
+  logger_->notice(LogCategory::Model,
+                  "Stream model pass: " + step + " failed (" + reason + "); retrying at the next pass");
+}
+
+}  // namespace orlune

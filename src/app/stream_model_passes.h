@@ -1,0 +1,105 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/calendar.h"
+#include "base/serial_executor.h"
+#include "database/upkeep/derived_day_refresh.h"
+#include "model/streams/model_update_scheduler.h"
+#include "model/streams/stream_absorption.h"
+#include "model/streams/stream_linker.h"
+#include "model/taskgroups/snapshot_task_group_owners.h"
+
+namespace orlune {
+
+class DayRollupWriter;
+class Logger;
+class OrluneDatabase;
+
+// Holds are measured against the blocks of their day: the scheduler's hold
+// step, through the planning area's updater, with one context per batch.
+class PlanningHoldAttainmentDays final : public HoldAttainmentDayUpdater {
+ public:
+  void updateDays(const std::vector<std::string>& days, std::int64_t nowMs, Connection& connection) override;
+};
+
+// The You profile keeps no per-stream attribution rows yet: a merge has
+// nothing of it to move.
+class NoStreamAttributionMerges final : public StreamAttributionMerger {
+ public:
+  void mergeStream(std::int64_t, std::int64_t, Connection&) override {}
+};
+
+// What one pass did; a failed step is dropped (the next pass retries it).
+struct StreamModelPassOutcome {
+  bool relinked = false;
+  std::vector<std::string> failedSteps;  // "relink", "task groups", "weekly update", "title suffixes"
+  bool operator==(const StreamModelPassOutcome&) const = default;
+};
+
+// The work-stream model as the application keeps it current: the linker and
+// the model update scheduler over the real day rollups, hold attainment,
+// task groups and You-profile day refresh, run off the UI thread on an
+// executor of their own, one pass at a time.
+//
+// The full pass relinks when the linker's inputs changed (recomputing the
+// days whose ownership moved), rebuilds the task groups of the two most
+// recent days, runs the weekly profile update when due and refreshes the
+// learned title suffixes; the short pass stops after the task groups. The
+// application starts a full pass at launch and at every day rollover and a
+// short one every 1800 s; block writes mark the inputs dirty, so the next
+// pass sees them. Every step writes through the database's one serial
+// writer; readers beside it are never blocked.
+class StreamModelPasses {
+ public:
+  static constexpr int kPeriodicPassSeconds = 1800;
+
+  // Empty clock / calendar: the wall clock and the host's current calendar
+  // (copied once, here).
+  StreamModelPasses(OrluneDatabase& database, DayRollupWriter& rollups, DerivedDayRefresh& derivedDays,
+                    const Logger* logger = nullptr, std::function<std::int64_t()> clock = {},
+                    std::optional<Calendar> calendar = std::nullopt);
+  ~StreamModelPasses();
+  StreamModelPasses(const StreamModelPasses&) = delete;
+  StreamModelPasses& operator=(const StreamModelPasses&) = delete;
+
+  // Queue a pass on the background executor; the future is ready when it
+  // has run (broken when the passes stopped before it ran).
+  std::future<StreamModelPassOutcome> startFullPass();
+  std::future<StreamModelPassOutcome> startShortPass();
+  // Lets the running pass finish, drops the queued ones and joins. Safe to
+  // call twice.
+  void stop();
+
+  // The passes themselves, on the caller's thread.
+  StreamModelPassOutcome runFullPass();
+  StreamModelPassOutcome runShortPass();
+
+  ModelUpdateScheduler& scheduler() { return scheduler_; }
+  StreamLinker& linker() { return linker_; }
+
+ private:
+  StreamModelPassOutcome runPass(bool full);
+  void dropped(const std::string& step, const std::exception_ptr& error,
+               StreamModelPassOutcome& outcome) const;
+
+  OrluneDatabase& database_;
+  const Logger* logger_;
+  std::function<std::int64_t()> clock_;
+  Calendar calendar_;
+  PlanningHoldAttainmentDays holds_;
+  TaskGroupSchedulerStep taskGroups_;
+  DerivedDayProfileRefresh profileDays_;
+  NoStreamAttributionMerges attributions_;
+  ModelUpdateScheduler scheduler_;
+  StreamLinker linker_;
+  SerialExecutor executor_{"stream-model", SerialExecutor::ShutdownPolicy::DropPending};
+};
+
+}  // namespace orlune
