@@ -35,7 +35,7 @@ void BM_RederiveYear(benchmark::State& state) {
     const auto now = static_cast<std::int64_t>(calendar.instantOf(
         std::stoi(last.substr(0, 4)), std::stoi(last.substr(5, 2)), std::stoi(last.substr(8, 2)), 21));
     testing::StreamModelWiring wiring(*queue, calendar, [now] { return now; });
-    PlanningHoldAttainmentDays holds;
+    PlanningHoldAttainmentDays holds(PlanningHoldAttainmentDays::DaysWithoutBlocks::skip);
     Logger logger(std::make_shared<MemoryLogBackend>());
     StreamRederivation rederivation(
         *queue, calendar, ProfileWeek::localeFirstWeekday(), [now] { return now; }, [] { return false; },

@@ -23,20 +23,6 @@ std::function<std::int64_t()> streamPassClock(std::function<std::int64_t()> cloc
 
 }  // namespace
 
-void PlanningHoldAttainmentDays::updateDays(const std::vector<std::string>& days, std::int64_t nowMs,
-                                            Connection& connection) {
-  if (days.empty()) return;
-  // Loaded afresh (ownership included): the relink's own snapshot is not
-  // what the holds measure against.
-  const auto context = HoldAttainmentUpdater::loadContext(connection);
-  for (const auto& day : days) {
-    const auto blocks = BlockQueries::fetchDay(connection, day);
-    HoldAttainmentUpdater::updateDay(day, blocks, nowMs, connection, &context);
-    HoldAttainmentUpdater::refreshDetachedOutcomes(day, blocks, nowMs, connection, context.workStreamIDs,
-                                                   context.ownership);
-  }
-}
-
 StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& rollups,
                                      DerivedDayRefresh& derivedDays, const Logger* logger,
                                      std::function<std::int64_t()> clock, std::optional<Calendar> calendar)

@@ -11,6 +11,7 @@
 #include "base/calendar.h"
 #include "base/serial_executor.h"
 #include "database/upkeep/derived_day_refresh.h"
+#include "model/planning/planning_hold_attainment_days.h"
 #include "model/streams/model_update_scheduler.h"
 #include "model/streams/stream_absorption.h"
 #include "model/streams/stream_linker.h"
@@ -21,13 +22,6 @@ namespace orlune {
 class DayRollupWriter;
 class Logger;
 class OrluneDatabase;
-
-// Holds are measured against the blocks of their day: the scheduler's hold
-// step, through the planning area's updater, with one context per batch.
-class PlanningHoldAttainmentDays final : public HoldAttainmentDayUpdater {
- public:
-  void updateDays(const std::vector<std::string>& days, std::int64_t nowMs, Connection& connection) override;
-};
 
 // The You profile keeps no per-stream attribution rows yet: a merge has
 // nothing of it to move.

@@ -11,8 +11,9 @@ void PlanningHoldAttainmentDays::updateDays(const std::vector<std::string>& days
   if (days.empty()) return;
   const auto context = HoldAttainmentUpdater::loadContext(connection);
   for (const auto& day : days) {
-    if (connection.queryInt64("SELECT EXISTS(SELECT 1 FROM blocks WHERE day = ?)", sqlArguments(day))
-            .value_or(0) == 0)
+    if (daysWithoutBlocks_ == DaysWithoutBlocks::skip &&
+        connection.queryInt64("SELECT EXISTS(SELECT 1 FROM blocks WHERE day = ?)", sqlArguments(day))
+                .value_or(0) == 0)
       continue;
     std::vector<Block> blocks;
     connection.forEach("SELECT *\nFROM blocks\nWHERE day = ?\nORDER BY start_ts ASC, end_ts ASC, id ASC",

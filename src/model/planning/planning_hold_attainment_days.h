@@ -10,10 +10,20 @@ namespace orlune {
 
 // Hold attainment for a batch of days through the planning updater: the
 // streams, work designations, ownership and hold overrides are loaded once;
-// each day that has blocks is measured and its detached outcomes refreshed.
+// each day is measured and its detached outcomes refreshed. The rebuild of
+// the whole model passes over days without blocks; the scheduler's recompute
+// of changed days measures every day it is given.
 class PlanningHoldAttainmentDays final : public HoldAttainmentDayUpdater {
  public:
+  enum class DaysWithoutBlocks { measure, skip };
+
+  explicit PlanningHoldAttainmentDays(DaysWithoutBlocks daysWithoutBlocks = DaysWithoutBlocks::measure)
+      : daysWithoutBlocks_(daysWithoutBlocks) {}
+
   void updateDays(const std::vector<std::string>& days, std::int64_t nowMs, Connection& connection) override;
+
+ private:
+  DaysWithoutBlocks daysWithoutBlocks_;
 };
 
 }  // namespace orlune

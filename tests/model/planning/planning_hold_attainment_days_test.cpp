@@ -28,7 +28,7 @@ TEST(PlanningHoldAttainmentDaysTest, MeasuresOnlyTheDaysThatHaveBlocks) {
         "VALUES (?, ?, 'Editor', 'com.editor', 'Development', 'other', ?)",
         attainAt(9), attainAt(9.5), std::string(kAttainDay));
   });
-  PlanningHoldAttainmentDays holds;
+  PlanningHoldAttainmentDays holds(PlanningHoldAttainmentDays::DaysWithoutBlocks::skip);
   db.queue().write([&](Connection& c) { holds.updateDays({kAttainDay, "2025-01-08"}, kHoldDaysNow, c); });
   EXPECT_EQ(db.text("SELECT group_concat(event_id || ':' || active_ms) FROM hold_attainment"), "1:1800000");
 }
