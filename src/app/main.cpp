@@ -138,8 +138,8 @@ int main(int argc, char** argv) {
 
   // Today's summary refreshes in the background; past days are finalised now
   // and the daily recap follows for yesterday.
-  orlune::DaySummaryWiring daySummaries(database->writer(), opening->derivedDayWriters(), mainExecutor, &logger,
-                                        [] {});
+  orlune::DaySummaryWiring daySummaries(database->writer(), opening->derivedDayWriters(), mainExecutor,
+                                        &logger, [] {});
 
   // Capture records the desktop from here on, once the user has consented.
   orlune::CaptureWiring::Options captureOptions;
