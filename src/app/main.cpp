@@ -19,6 +19,7 @@
 #include "app/capture_wiring.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
+#include "app/day_summary_wiring.h"
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
 #include "app/qt_main_executor.h"
@@ -147,9 +148,18 @@ int main(int argc, char** argv) {
   QObject::connect(&streamModelTimer, &QTimer::timeout, [&streamModel] { streamModel.startShortPass(); });
   streamModelTimer.start(orlune::StreamModelPasses::kPeriodicPassSeconds * 1000);
 
+  // Today's summary refreshes in the background; past days are finalised now
+  // and the daily recap follows for yesterday.
+  orlune::DaySummaryWiring daySummaries(database->writer(), opening->derivedDayWriters(), mainExecutor,
+                                        &logger, [] {});
+
   // Capture records the desktop from here on, once the user has consented.
   orlune::CaptureWiring::Options captureOptions;
   captureOptions.onDayRollover = [&streamModel] { streamModel.startFullPass(); };
+  // The open block counts in today's summary before it is stored.
+  captureOptions.onLiveState = [&daySummaries](const orlune::LiveCaptureSnapshot& snapshot) {
+    daySummaries.summaries().setOpenBlock(snapshot.openBlock);
+  };
   captureOptions.askToEnableAccessibility = [](std::function<void(bool)> answer) {
     auto* box =
         new QMessageBox(QMessageBox::Question, QObject::tr("Orlune"),
@@ -174,6 +184,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     std::fprintf(stderr, "Orlune could not start recording: %s\n", error.what());
   }
+  daySummaries.start();
   QObject::connect(&app, &QApplication::aboutToQuit, [&capture] {
     if (capture) capture->stopForQuit();
   });

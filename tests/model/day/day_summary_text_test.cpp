@@ -9,6 +9,7 @@
 
 #include "model/day/day_summary_phrases.h"
 #include "model/day/stable_hash.h"
+#include "model/day/summary_bucket.h"
 
 namespace orlune {
 namespace {

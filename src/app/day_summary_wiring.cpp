@@ -1,0 +1,51 @@
+#include "app/day_summary_wiring.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "app/day_recap_figures.h"
+#include "base/calendar.h"
+#include "platform/freedesktop_notification_center.h"
+
+namespace orlune {
+
+DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& derivedDays,
+                                   MainExecutor& mainExecutor, const Logger* logger,
+                                   std::function<void()> openHistory)
+    : planning_(database, Calendar::current()) {
+  NotificationService::Dependencies notificationDeps;
+  notificationDeps.database = &database;
+  notificationDeps.notificationCenter = FreedesktopNotificationCenter::connect(mainExecutor, {});
+  // Without a session bus there is nowhere to post: the recap is skipped.
+  const bool canNotify = notificationDeps.notificationCenter != nullptr;
+  notificationDeps.mainExecutor = &mainExecutor;
+  notificationDeps.openHistory = std::move(openHistory);
+  notificationDeps.readRecapFigures = dayRecapFigures;
+  notifications_ = std::make_unique<NotificationService>(std::move(notificationDeps));
+
+  DaySummaryService::Dependencies deps;
+  deps.database = &database;
+  deps.derivedDays = &derivedDays;
+  deps.planning = &planning_;
+  deps.clock = &clock_;
+  deps.calendar = Calendar::current();
+  deps.logger = logger;
+  deps.runAfter = [](std::chrono::milliseconds delay, std::function<void()> fn) {
+    QTimer::singleShot(delay, QCoreApplication::instance(), std::move(fn));
+  };
+  deps.postDailyRecap = [this, canNotify](const std::string& day, std::int64_t nowMs,
+                                          const Calendar& calendar, std::function<void()> done) {
+    if (!canNotify) return done();
+    notifications_->postDailyRecapIfNeeded(day, nowMs, calendar, std::move(done));
+  };
+  summaries_ = std::make_unique<DaySummaryService>(std::move(deps));
+}
+
+DaySummaryWiring::~DaySummaryWiring() = default;
+
+void DaySummaryWiring::start() {
+  summaries_->startBackgroundRefresh();
+  summaries_->finalizePendingDays();
+}
+
+}  // namespace orlune
