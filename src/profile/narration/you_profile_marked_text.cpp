@@ -243,4 +243,16 @@ std::optional<YouProfileToolMark> youProfileToolMarkFromTemplate(
   return mark;
 }
 
+std::vector<YouProfileToolMark> youProfileToolMarkTemplateMarks(
+    std::string_view templateKey, const std::map<std::string, std::string>& values) {
+  std::vector<YouProfileToolMark> marks;
+  if (templateKey != "toolLoop") return marks;
+  for (int position = 0; position < 4; ++position) {
+    if (std::optional<YouProfileToolMark> mark = youProfileToolMarkFromTemplate(position, values)) {
+      marks.push_back(std::move(*mark));
+    }
+  }
+  return marks;
+}
+
 }  // namespace orlune

@@ -56,5 +56,9 @@ std::string entryPointsPhrase(const std::vector<YouProfileToolEntryPoint>& entry
 // values ("tool<n>", "entries<n>"); none when the tool is absent.
 std::optional<YouProfileToolMark> youProfileToolMarkFromTemplate(
     int position, const std::map<std::string, std::string>& values);
+// The tool marks of a stored claim: up to four, positions 0 to 3, for the
+// key "toolLoop"; none for any other key.
+std::vector<YouProfileToolMark> youProfileToolMarkTemplateMarks(
+    std::string_view templateKey, const std::map<std::string, std::string>& values);
 
 }  // namespace orlune

@@ -148,6 +148,11 @@ TEST(YouProfileMarkedTextTest, ToolMarkFromTemplateReadsToolAndEntries) {
   EXPECT_EQ(youProfileToolMarkFromTemplate(1, values), markedMark("Codex", {EP::web, EP::desktop}));
   EXPECT_EQ(youProfileToolMarkFromTemplate(0, values), markedMark("Claude", {}));
   EXPECT_EQ(youProfileToolMarkFromTemplate(3, values), std::nullopt);
+  EXPECT_EQ(
+      youProfileToolMarkTemplateMarks("toolLoop", values),
+      (std::vector<YouProfileToolMark>{markedMark("Claude", {}), markedMark("Codex", {EP::web, EP::desktop}),
+                                       markedMark("GitHub", {})}));
+  EXPECT_TRUE(youProfileToolMarkTemplateMarks("dayStart", values).empty());
 }
 
 }  // namespace
