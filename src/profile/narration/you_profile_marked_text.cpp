@@ -147,13 +147,14 @@ std::vector<Piece> pieces(std::string_view sentence, const std::vector<YouProfil
     if (!found) continue;
     // A phrase may move the search before text already given out.
     if (found->end < cursor) continue;
-    result.push_back(TextPiece{std::string(sentence.substr(cursor, found->end - cursor))});
-    result.push_back(MarksPiece{mark.entryPoints});
+    result.emplace_back(std::in_place_type<TextPiece>,
+                        std::string(sentence.substr(cursor, found->end - cursor)));
+    result.emplace_back(std::in_place_type<MarksPiece>, MarksPiece{mark.entryPoints});
     cursor = found->end;
     searchStart = found->end;
   }
   if (cursor < sentence.size() || result.empty())
-    result.push_back(TextPiece{std::string(sentence.substr(cursor))});
+    result.emplace_back(std::in_place_type<TextPiece>, std::string(sentence.substr(cursor)));
   return result;
 }
 
@@ -178,10 +179,10 @@ std::vector<std::vector<Piece>> wordPieces(const std::vector<Piece>& pieces) {
   for (const Piece& piece : pieces) {
     if (const MarksPiece* marks = std::get_if<MarksPiece>(&piece)) {
       if (!word.empty()) {
-        chunk.push_back(TextPiece{word});
+        chunk.emplace_back(std::in_place_type<TextPiece>, word);
         word.clear();
       }
-      chunk.push_back(*marks);
+      chunk.emplace_back(std::in_place_type<MarksPiece>, marks->entryPoints);
       continue;
     }
     const std::string& text = std::get<TextPiece>(piece).text;
@@ -192,7 +193,7 @@ std::vector<std::vector<Piece>> wordPieces(const std::vector<Piece>& pieces) {
       if (offset <= at) offset = at + 1;
       const bool whitespace = isWhitespaceOrNewline(c);
       if (!whitespace && afterSpace) {
-        if (!word.empty()) chunk.push_back(TextPiece{word});
+        if (!word.empty()) chunk.emplace_back(std::in_place_type<TextPiece>, word);
         word.clear();
         chunks.push_back(std::move(chunk));
         chunk.clear();
@@ -201,7 +202,7 @@ std::vector<std::vector<Piece>> wordPieces(const std::vector<Piece>& pieces) {
       afterSpace = whitespace;
     }
   }
-  if (!word.empty()) chunk.push_back(TextPiece{word});
+  if (!word.empty()) chunk.emplace_back(std::in_place_type<TextPiece>, word);
   if (!chunk.empty()) chunks.push_back(std::move(chunk));
   return chunks;
 }
