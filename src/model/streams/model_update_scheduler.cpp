@@ -6,6 +6,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/derived_day_services.h"
+#include "model/streams/block_span_rows.h"
 #include "model/streams/profile_week.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_profile_rebuild.h"
@@ -75,16 +76,12 @@ std::set<std::string> ModelUpdateScheduler::daysWithChangedOwnership(
   } else {
     sql += "WHERE thing_id IS NOT NULL";
   }
-  db.forEach(sql, arguments, [&](const Row& row) {
-    bool wrongType = false;
-    const auto thing = row.int64IfInteger(0, wrongType);
-    const auto start = row.int64IfInteger(1, wrongType);
-    const auto end = row.int64IfInteger(2, wrongType);
-    const auto day = row.textViewIfText(3, wrongType);
-    if (!thing || !start || !end || !day) return;
-    std::string dayKey(*day);
+  forEachBlockSpan(db, sql, arguments, [&](const BlockSpanRow& span) {
+    std::string dayKey(span.day);
     if (days.contains(dayKey)) return;
-    if (before.owner(*thing, *start, *end) == after.owner(*thing, *start, *end)) return;
+    if (before.owner(span.thingID, span.startMs, span.endMs) ==
+        after.owner(span.thingID, span.startMs, span.endMs))
+      return;
     days.insert(std::move(dayKey));
   });
   return days;

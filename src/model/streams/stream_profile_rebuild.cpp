@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "database/sql/connection.h"
+#include "model/streams/block_span_rows.h"
 #include "model/streams/profile_week.h"
 #include "model/streams/stream_ownership.h"
 #include "settings/meta_store.h"
@@ -26,29 +27,24 @@ void rebuildStreamProfiles(Connection& db, const StreamOwnershipSnapshot& owners
   // Slots repeat: one calendar lookup per quarter hour of history (zone
   // offsets and their changes fall on quarter hours).
   std::unordered_map<std::int64_t, int> slotOfQuarter;
-  db.forEach("SELECT thing_id, start_ts, end_ts, day FROM blocks WHERE thing_id IS NOT NULL", {},
-             [&](const Row& row) {
-               bool wrongType = false;
-               const auto thing = row.int64IfInteger(0, wrongType);
-               const auto start = row.int64IfInteger(1, wrongType);
-               const auto end = row.int64IfInteger(2, wrongType);
-               const auto day = row.textViewIfText(3, wrongType);
-               if (!thing || !start || !end || !day) return;
-               const auto owner = ownership.owner(*thing, *start, *end);
-               if (!owner) return;
-               auto& profile = profiles[*owner];
-               if (*end <= now) {
-                 auto slot = slotOfQuarter.find(ProfileWeek::quarterHourOf(*start));
-                 if (slot == slotOfQuarter.end())
-                   slot = slotOfQuarter
-                              .emplace(ProfileWeek::quarterHourOf(*start),
-                                       ProfileWeek::hourOfWeek(*start, calendar, firstWeekday))
-                              .first;
-                 profile.hours[slot->second] += ProfileWeek::decayedHours(*start, *end, now);
-               }
-               profile.lastEvidence = std::max(profile.lastEvidence, *end);
-               profile.days.emplace(*day);
-             });
+  forEachBlockSpan(db, "SELECT thing_id, start_ts, end_ts, day FROM blocks WHERE thing_id IS NOT NULL", {},
+                   [&](const BlockSpanRow& span) {
+                     const auto owner = ownership.owner(span.thingID, span.startMs, span.endMs);
+                     if (!owner) return;
+                     auto& profile = profiles[*owner];
+                     if (span.endMs <= now) {
+                       auto slot = slotOfQuarter.find(ProfileWeek::quarterHourOf(span.startMs));
+                       if (slot == slotOfQuarter.end())
+                         slot = slotOfQuarter
+                                    .emplace(ProfileWeek::quarterHourOf(span.startMs),
+                                             ProfileWeek::hourOfWeek(span.startMs, calendar, firstWeekday))
+                                    .first;
+                       profile.hours[slot->second] +=
+                           ProfileWeek::decayedHours(span.startMs, span.endMs, now);
+                     }
+                     profile.lastEvidence = std::max(profile.lastEvidence, span.endMs);
+                     profile.days.emplace(span.day);
+                   });
 
   db.execute("DELETE FROM stream_profile");
   for (const auto& [streamID, profile] : profiles) {

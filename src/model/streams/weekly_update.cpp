@@ -5,6 +5,7 @@
 
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "model/streams/block_span_rows.h"
 #include "model/streams/profile_week.h"
 #include "model/streams/stream_ownership.h"
 #include "settings/meta_store.h"
@@ -52,16 +53,11 @@ WeeklyUpdate::Contributions WeeklyUpdate::absorbBlocks(Connection& db,
 WeeklyUpdate::ObservationDays WeeklyUpdate::observationDaysByStream(
     Connection& db, const StreamOwnershipSnapshot& ownership) {
   std::unordered_map<std::int64_t, std::unordered_set<std::string>> days;
-  db.forEach("SELECT thing_id, start_ts, end_ts, day FROM blocks\nWHERE thing_id IS NOT NULL", {},
-             [&](const Row& row) {
-               bool wrongType = false;
-               const auto thing = row.int64IfInteger(0, wrongType);
-               const auto start = row.int64IfInteger(1, wrongType);
-               const auto end = row.int64IfInteger(2, wrongType);
-               const auto day = row.textViewIfText(3, wrongType);
-               if (!thing || !start || !end || !day) return;
-               if (const auto owner = ownership.owner(*thing, *start, *end)) days[*owner].emplace(*day);
-             });
+  forEachBlockSpan(db, "SELECT thing_id, start_ts, end_ts, day FROM blocks\nWHERE thing_id IS NOT NULL", {},
+                   [&](const BlockSpanRow& span) {
+                     if (const auto owner = ownership.owner(span.thingID, span.startMs, span.endMs))
+                       days[*owner].emplace(span.day);
+                   });
   ObservationDays counts;
   for (const auto& [stream, set] : days) counts[stream] = static_cast<std::int64_t>(set.size());
   return counts;
