@@ -6,8 +6,6 @@
 #include "base/logger.h"
 #include "database/learned_title_suffix_refresh.h"
 #include "database/orlune_database.h"
-#include "database/queries/day_queries.h"
-#include "model/planning/hold_attainment_updater.h"
 #include "model/streams/profile_week.h"
 #include "model/taskgroups/task_group_rederivation.h"
 
