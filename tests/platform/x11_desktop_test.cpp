@@ -217,7 +217,12 @@ TEST_F(X11DesktopTest, ActivationsAndTitleChangesAskForAReading) {
   const Window first = client->createWindow("First", "first", "First");
   const Window second = client->createWindow("Second", "second", "Second");
   ASSERT_TRUE(activate(first));
-  main.runPending();
+  // The workspace learns of the activation asynchronously.
+  ASSERT_TRUE(eventually([&] {
+    main.runPending();
+    const auto application = workspace->frontmostApplication();
+    return application && application->pid == ::getpid();
+  }));
 
   AXEventSource source(*workspace);
   int readings = 0;
