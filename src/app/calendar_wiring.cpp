@@ -1,4 +1,3 @@
-#include "model/day/meeting_span_links.h"
 #include "app/calendar_wiring.h"
 
 #include <chrono>
@@ -10,6 +9,7 @@
 #include "calendar/calendar_event_service.h"
 #include "calendar/calendar_store_event_source.h"
 #include "database/orlune_database.h"
+#include "model/day/meeting_span_links.h"
 #include "platform/inotify_calendar_change_signals.h"
 #include "platform/vdir_calendar_store.h"
 #include "platform/vdir_source_signals.h"
@@ -40,8 +40,9 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
 
   CalendarEventService::Dependencies dependencies;
   dependencies.database = &database;
-  dependencies.source = std::make_shared<CalendarStoreEventSource>(CalendarStoreEventSource::Dependencies{
+  source_ = std::make_shared<CalendarStoreEventSource>(CalendarStoreEventSource::Dependencies{
       .makeStore = [storeOptions] { return std::make_unique<VdirCalendarStore>(storeOptions); }});
+  dependencies.source = source_;
   dependencies.mainExecutor = &mainExecutor;
   dependencies.nowMs = [] {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

@@ -20,6 +20,7 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/planning_wiring.h"
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
 #include "app/qt_main_executor.h"
@@ -185,6 +186,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Orlune could not start recording: %s\n", error.what());
   }
   daySummaries.start();
+
+  // Planning drains hold writes after calendar syncs, on a thread of its own.
+  orlune::PlanningWiring planning(database->writer(), calendars, mainExecutor, daySummaries.summaries());
+  planning.start();
+  QObject::connect(&app, &QGuiApplication::applicationStateChanged, [&planning](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) planning.refresh();
+  });
   QObject::connect(&app, &QApplication::aboutToQuit, [&capture] {
     if (capture) capture->stopForQuit();
   });
