@@ -49,6 +49,7 @@ struct FocusHistoryDay {
   std::string weekStart;
   std::vector<FocusHistoryBlock> blocks;
   std::vector<std::int64_t> meetingStarts;
+  CraftMeetingStarts sharedMeetingStarts;  // one copy for all the day's runs
 };
 
 struct FocusHistoryTextHash {
@@ -145,7 +146,15 @@ FocusHistoryRun openFocusHistoryRun(const FocusHistoryBlock& block,
 
 void emitFocusHistoryRun(const FocusHistoryRun& run, const FocusHistoryDay& day, const Calendar& calendar,
                          CraftFocusHistory& out) {
-  out.outcomes.push_back({day.key, day.weekStart, run.start, run.end, run.ms, true, true, day.meetingStarts});
+  CraftFocusOutcome& outcome = out.outcomes.emplace_back();
+  outcome.day = day.key;
+  outcome.weekStart = day.weekStart;
+  outcome.start = run.start;
+  outcome.end = run.end;
+  outcome.focusedMs = run.ms;
+  outcome.isFinalized = true;
+  outcome.isRetained = true;
+  outcome.meetingStarts = day.sharedMeetingStarts;
   CraftEvidenceSample& sample = out.samples.emplace_back();
   const Calendar::Components local = calendar.components(run.start);
   sample.weekStart = day.weekStart;
@@ -254,6 +263,7 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   std::size_t runCount = 0;
   for (FocusHistoryDay& day : days) {
     sortFocusHistoryDay(day);
+    day.sharedMeetingStarts = CraftMeetingStarts(std::move(day.meetingStarts));
     walkFocusHistoryRuns(day.blocks, workTypes, [&](const FocusHistoryRun&) { ++runCount; });
   }
   out.outcomes.reserve(runCount);
