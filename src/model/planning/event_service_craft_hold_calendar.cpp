@@ -77,6 +77,9 @@ std::optional<CalendarPreparedHoldWrite> EventServiceCraftHoldCalendar::prepareH
 }
 
 CalendarHoldWriteOutcome EventServiceCraftHoldCalendar::writeHold(const CalendarPreparedHoldWrite& write) {
+  // Not asked at all: the hold goes back to waiting instead of being searched
+  // for as a write of unknown outcome.
+  if (stopped_) return CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::unavailable);
   CalendarEventService* service = dependencies_.service;
   MainExecutor* main = dependencies_.mainExecutor;
   auto outcome = awaitCalendarAnswer<CalendarHoldWriteOutcome>(

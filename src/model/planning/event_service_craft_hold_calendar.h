@@ -25,8 +25,9 @@ class MainExecutor;
 // An answer that does not come within `answerTimeout`, or that can no longer
 // come because the calendar service went away, counts as the calendar not
 // answering: a failed snapshot, no prepared hold, a save of unknown outcome
-// (the event may exist), a lookup that is unavailable. So does every
-// question after stop().
+// (the event may exist), a lookup that is unavailable. After stop() every
+// question gets the same answer without being asked, except a write, which
+// is then unavailable (it was never attempted).
 class EventServiceCraftHoldCalendar final : public CraftHoldCalendar {
  public:
   struct Dependencies {
