@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/today/today_narration_realizer.h"
+#include "today_narration_printing.h"
 #include "model/today/today_narration_strings.h"
 
 namespace orlune {

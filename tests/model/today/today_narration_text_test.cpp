@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/today/today_narration_realizer.h"
+#include "today_narration_printing.h"
 #include "today_test_day.h"
 
 namespace orlune {
