@@ -35,7 +35,7 @@ using Spans = std::vector<Span>;
 // How times are written.
 struct Style {
   std::string day;                  // the day key of the narrated day
-  std::string locale = "en_US";     // clock times are formatted in it
+  std::string locale;               // clock times are formatted in it; empty: the process's locale
   Calendar timeZone = Calendar::utc();  // hours and clock times are computed in it
   // The catalogue the sentences are looked up in; none gives the English defaults.
   std::shared_ptr<const Localizer> localizer;

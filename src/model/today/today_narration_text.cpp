@@ -58,7 +58,7 @@ icu::DateFormat* narrationTimeFormatter(const std::string& locale, const std::st
   thread_local NarrationTimeFormatter cached;
   if (cached.formatter && cached.locale == locale && cached.zone == zone) return cached.formatter.get();
   cached.formatter.reset();
-  const icu::Locale icuLocale(locale.c_str());
+  const icu::Locale icuLocale = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
   std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
   if (!formatter) return nullptr;
   UErrorCode status = U_ZERO_ERROR;

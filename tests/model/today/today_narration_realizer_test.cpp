@@ -251,6 +251,17 @@ TEST(TodayNarrationRealizer, AReserveEndsTheSearchAtTheEndOfItsGroup) {
   EXPECT_GT(graphemeCount(result.text.plainText()), 200u);
 }
 
+TEST(TodayNarrationRealizer, AHugeNameIsRefusedAsTooLongAndNeverCut) {
+  const Candidate lead = dominantCandidate({WorkKey::stream(5), 60 * kRealizeMinute}, 100 * kRealizeMinute);
+  R::Names names;
+  names.streams[5] = std::string(10'000, 'N');
+  const auto result = R::realize(realizerModel(TodayNarration::Result::said(lead, std::nullopt, std::nullopt)), names,
+                                 realizerStyle());
+  EXPECT_EQ(result.text.plainText(), "1h 40m observed so far today.");
+  const R::Refusal refusal{{Kind::dominant}, {Violation::tooLong}};
+  EXPECT_EQ(result.refusals, (std::vector<R::Refusal>{refusal, refusal, refusal}));
+}
+
 TEST(TodayNarrationRealizer, EqualInputsGiveEqualText) {
   const Candidate lead = dominantCandidate({WorkKey::stream(5), 60 * kRealizeMinute}, 100 * kRealizeMinute);
   R::Names names;
