@@ -33,8 +33,8 @@ NarrationBenchDay narrationBenchDay(bool refuseEverything) {
     const DayFacts facts(day);
     const auto totals = TodayNarration::totals(facts);
     out.model.narrationAlternatives.clear();
-    for (auto& candidate : TodayNarration::candidates(day, facts, totals.activeMs, totals.byKey, totals.subjects,
-                                                      Calendar::utc()))
+    for (auto& candidate : TodayNarration::candidates(day, facts, totals.activeMs, totals.byKey,
+                                                      totals.subjects, Calendar::utc()))
       if (candidate.fired() && candidate != out.model.narration.lead &&
           candidate.kind != TodayNarration::Candidate::Kind::switchCount)  // names nothing, would pass
         out.model.narrationAlternatives.push_back(candidate);

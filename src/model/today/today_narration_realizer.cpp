@@ -23,8 +23,8 @@ std::vector<Candidate::Kind> kindsOfAttempt(const Attempt& attempt) {
 
 // The sentences of one attempt at one variant, or none when one of them
 // cannot be written.
-std::optional<std::vector<Spans>> attemptSentences(const Attempt& attempt, const Names& names, const Words& words,
-                                                   int variant) {
+std::optional<std::vector<Spans>> attemptSentences(const Attempt& attempt, const Names& names,
+                                                   const Words& words, int variant) {
   std::vector<Spans> sentences;
   if (attempt.size() >= 2 && attempt[1].kind == Candidate::Kind::splitAround) {
     auto joint = splitAroundSentence(attempt[0], attempt[1], names, words);
@@ -42,14 +42,16 @@ std::optional<std::vector<Spans>> attemptSentences(const Attempt& attempt, const
 
 }  // namespace
 
-std::vector<Attempt> attempts(const TodayNarration::Result& said, const std::vector<Candidate>& alternatives) {
+std::vector<Attempt> attempts(const TodayNarration::Result& said,
+                              const std::vector<Candidate>& alternatives) {
   std::vector<Attempt> out;
   if (said.kind != TodayNarration::Result::Case::said || !said.lead) return out;
   const Candidate& lead = *said.lead;
   if (said.merged) out.push_back({lead, *said.merged});
   if (said.support) out.push_back({lead, *said.support});
   out.push_back({lead});
-  if (const auto* quiet = std::get_if<TodayNarration::QuietStartEvidence>(&lead.evidence); quiet && quiet->top) {
+  if (const auto* quiet = std::get_if<TodayNarration::QuietStartEvidence>(&lead.evidence);
+      quiet && quiet->top) {
     Candidate plain;
     plain.kind = Candidate::Kind::quietStart;
     plain.evidence = TodayNarration::QuietStartEvidence{quiet->activeMs, std::nullopt};
@@ -110,12 +112,13 @@ Realization realize(const TodayPanelModel& model, const Names& names, const Styl
       for (int variant = 0; variant < kVariantCount; ++variant) {
         auto sentences = attemptSentences(attempt, names, said, variant);
         if (!sentences) {
-          if (variant == 0) refusals.push_back({kindsOfAttempt(attempt), {TodayNarrationValidator::Violation::unnamed}});
+          if (variant == 0)
+            refusals.push_back({kindsOfAttempt(attempt), {TodayNarrationValidator::Violation::unnamed}});
           continue;
         }
         Spans joined = joinSentences(*sentences);
-        auto violations = TodayNarrationValidator::validate(joined, static_cast<int>(sentences->size()), attempt,
-                                                            model, style.strings());
+        auto violations = TodayNarrationValidator::validate(joined, static_cast<int>(sentences->size()),
+                                                            attempt, model, style.strings());
         if (!violations.empty()) {
           refusals.push_back({kindsOfAttempt(attempt), std::move(violations)});
           continue;

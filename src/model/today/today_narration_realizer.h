@@ -34,8 +34,8 @@ using Spans = std::vector<Span>;
 
 // How times are written.
 struct Style {
-  std::string day;                  // the day key of the narrated day
-  std::string locale;               // clock times are formatted in it; empty: the process's locale
+  std::string day;                      // the day key of the narrated day
+  std::string locale;                   // clock times are formatted in it; empty: the process's locale
   Calendar timeZone = Calendar::utc();  // hours and clock times are computed in it
   // The catalogue the sentences are looked up in; none gives the English defaults.
   std::shared_ptr<const Localizer> localizer;
@@ -98,8 +98,8 @@ Spans fill(std::string_view localized, const std::vector<Spans>& values);
 
 // Looks the entry up (markers of the slots as its text arguments, the
 // integers in order as its integer arguments) and fills the result.
-Spans localize(const TodayNarrationString& entry, const std::vector<Spans>& values, const Localizer& localizer,
-               const std::vector<std::int64_t>& integers = {});
+Spans localize(const TodayNarrationString& entry, const std::vector<Spans>& values,
+               const Localizer& localizer, const std::vector<std::int64_t>& integers = {});
 
 // The hour (0–23) of an instant in the style's time zone.
 int hour(std::int64_t ms, const Style& style);
@@ -162,7 +162,8 @@ Spans onSubjectEntry(const Spans& subject, std::int64_t ms, const Style& style);
 Spans inToolEntry(const std::string& tool, std::int64_t ms, const Style& style);
 Spans focusBlockSentence(const Subject& subject, std::int64_t durationMs, bool saidAsMorning,
                          const Style& style);
-Spans focusBlockWorkSentence(std::int64_t durationMs, const Spans& work, bool saidAsMorning, const Style& style);
+Spans focusBlockWorkSentence(std::int64_t durationMs, const Spans& work, bool saidAsMorning,
+                             const Style& style);
 std::optional<Spans> workClause(const TodayNarration::Detail& detail, const Names& names, const Style& style);
 Spans meetingHeavySentence(int count, std::int64_t recordedMs, const Words& words);
 Spans daySoFarListSentence(const Spans& list, const Words& words);
@@ -170,8 +171,8 @@ Spans switchCountSentence(const std::optional<BoundaryPhrase>& phrase, int subje
                           bool allStreams, const Words& words);
 
 // One sentence for one candidate at a variant (0, 1 or 2), or none.
-std::optional<Spans> sentence(const TodayNarration::Candidate& candidate, const Names& names, const Words& words,
-                              int variant);
+std::optional<Spans> sentence(const TodayNarration::Candidate& candidate, const Names& names,
+                              const Words& words, int variant);
 // The joint sentence of a dominant lead and its split-around support, or none.
 std::optional<Spans> splitAroundSentence(const TodayNarration::Candidate& lead,
                                          const TodayNarration::Candidate& support, const Names& names,

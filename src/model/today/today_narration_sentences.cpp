@@ -38,7 +38,8 @@ std::string narrationToolName(const TodayNarration::Tool& tool) {
 }
 
 bool carriesNamedFloor(std::int64_t ms, std::int64_t windowMs) {
-  return ms >= kNamedEntityFloorMs && static_cast<double>(windowMs) * kNamedEntityFloorShare <= static_cast<double>(ms);
+  return ms >= kNamedEntityFloorMs &&
+         static_cast<double>(windowMs) * kNamedEntityFloorShare <= static_cast<double>(ms);
 }
 
 // A stream whose name is not said: its main item or tool, with that one's time.
@@ -75,7 +76,8 @@ std::optional<Spans> subjectEntries(const std::vector<DayFacts::KeyDuration>& su
       entries.push_back(onSubjectEntry(named->spans, named->ms, style));
     }
   } else {
-    for (const auto& tool : tools) entries.push_back(inToolEntry(narrationToolName(tool.tool), tool.ms, style));
+    for (const auto& tool : tools)
+      entries.push_back(inToolEntry(narrationToolName(tool.tool), tool.ms, style));
   }
   return list(entries, style.strings());
 }
@@ -141,9 +143,9 @@ Spans detailClause(const WorkKey& key, const Candidate& candidate, const Names& 
   return localize(S::detailTools, {std::move(*listed)}, style.strings());
 }
 
-std::optional<Subject> subject(const DayFacts::KeyDuration& key, std::int64_t windowMs, const Candidate& candidate,
-                               const Names& names, const Style& style, bool allowTool, bool withDetail,
-                               UsedNames& used) {
+std::optional<Subject> subject(const DayFacts::KeyDuration& key, std::int64_t windowMs,
+                               const Candidate& candidate, const Names& names, const Style& style,
+                               bool allowTool, bool withDetail, UsedNames& used) {
   if (isCompositeStream(key.key, names)) return compositeSubject(key.key, windowMs, candidate, names, used);
   auto spans = subjectSpans(key.key, candidate, names, style, allowTool, used);
   if (!spans) return std::nullopt;
@@ -186,8 +188,9 @@ Spans notMuchRecordedSentence(const Words& words) {
 
 Spans quietStartSentence(const Subject& subject, std::int64_t activeMs, const Words& words) {
   const bool mostly = halfOrMore(activeMs, subject.ms);
-  const TodayNarrationString& entry = mostly ? (words.morning ? S::quietStartMostlyMorning : S::quietStartMostlyToday)
-                                             : (words.morning ? S::quietStartSomeMorning : S::quietStartSomeToday);
+  const TodayNarrationString& entry =
+      mostly ? (words.morning ? S::quietStartMostlyMorning : S::quietStartMostlyToday)
+             : (words.morning ? S::quietStartSomeMorning : S::quietStartSomeToday);
   return localize(entry, {subject.spans, {durationSpan(subject.ms, words.style)}, subject.detail},
                   words.style.strings());
 }
@@ -203,7 +206,8 @@ Spans dominantSentence(const Subject& subject, std::int64_t activeMs, const Span
     entry = words.morning ? (phrasing == 1 ? &S::dominantMuchMorning1 : &S::dominantMuchMorning0)
                           : (phrasing == 1 ? &S::dominantMuchToday1 : &S::dominantMuchToday0);
   }
-  return localize(*entry, {subject.spans, {durationSpan(subject.ms, words.style)}, clause}, words.style.strings());
+  return localize(*entry, {subject.spans, {durationSpan(subject.ms, words.style)}, clause},
+                  words.style.strings());
 }
 
 Spans secondClause(const Spans& subject, std::int64_t ms, const Style& style) {
@@ -252,7 +256,8 @@ Spans focusBlockSentence(const Subject& subject, std::int64_t durationMs, bool s
                   {subject.spans, {durationSpan(durationMs, style)}, subject.detail}, style.strings());
 }
 
-Spans focusBlockWorkSentence(std::int64_t durationMs, const Spans& work, bool saidAsMorning, const Style& style) {
+Spans focusBlockWorkSentence(std::int64_t durationMs, const Spans& work, bool saidAsMorning,
+                             const Style& style) {
   return localize(saidAsMorning ? S::focusBlockWorkMorning : S::focusBlockWorkToday,
                   {{durationSpan(durationMs, style)}, work}, style.strings());
 }
@@ -281,11 +286,12 @@ Spans meetingHeavySentence(int count, std::int64_t recordedMs, const Words& word
 }
 
 Spans daySoFarListSentence(const Spans& list, const Words& words) {
-  return localize(words.morning ? S::daySoFarListMorning : S::daySoFarListToday, {list}, words.style.strings());
+  return localize(words.morning ? S::daySoFarListMorning : S::daySoFarListToday, {list},
+                  words.style.strings());
 }
 
-Spans switchCountSentence(const std::optional<BoundaryPhrase>& phrase, int subjects, int moves, bool allStreams,
-                          const Words& words) {
+Spans switchCountSentence(const std::optional<BoundaryPhrase>& phrase, int subjects, int moves,
+                          bool allStreams, const Words& words) {
   const Localizer& localizer = words.style.strings();
   const std::string count = TodayNarrationText::plainText(
       localize(allStreams ? S::switchCountStreams : S::switchCountThings, {}, localizer, {subjects}));
@@ -305,7 +311,8 @@ Spans switchCountSentence(const std::optional<BoundaryPhrase>& phrase, int subje
   return localize(S::switchCountClock, values, localizer, {moves});
 }
 
-std::optional<Spans> sentence(const Candidate& candidate, const Names& names, const Words& words, int variant) {
+std::optional<Spans> sentence(const Candidate& candidate, const Names& names, const Words& words,
+                              int variant) {
   const Style& style = words.style;
   const bool details = variant <= 1;
   UsedNames used;
@@ -342,7 +349,8 @@ std::optional<Spans> sentence(const Candidate& candidate, const Names& names, co
       if (!named) return std::nullopt;
       return sinceSentence(phrase, *named, since->activeMs, style);
     }
-    auto listed = subjectEntries(since->subjects, since->tools, since->activeMs, candidate, names, style, variant);
+    auto listed =
+        subjectEntries(since->subjects, since->tools, since->activeMs, candidate, names, style, variant);
     if (!listed) return std::nullopt;
     return sinceListSentence(phrase, *listed, style);
   }
@@ -369,7 +377,8 @@ std::optional<Spans> sentence(const Candidate& candidate, const Names& names, co
   if (std::holds_alternative<TodayNarration::SplitAroundEvidence>(candidate.evidence)) return std::nullopt;
   if (const auto* day = std::get_if<TodayNarration::DaySoFarEvidence>(&candidate.evidence)) {
     if (day->subjects.size() == 1) {
-      auto named = subject(day->subjects.front(), day->activeMs, candidate, names, style, details, details, used);
+      auto named =
+          subject(day->subjects.front(), day->activeMs, candidate, names, style, details, details, used);
       if (!named) return std::nullopt;
       return quietStartSentence(*named, day->activeMs, words);
     }
@@ -402,9 +411,10 @@ std::optional<Spans> splitAroundSentence(const Candidate& lead, const Candidate&
       much ? (words.morning ? S::splitAroundMuchMorning : S::splitAroundMuchToday)
            : (words.morning ? S::splitAroundMostMorning : S::splitAroundMostToday);
   const Style& style = words.style;
-  return localize(entry,
-                  {{std::move(*bare)}, {durationSpan(dominant->top.ms, style)}, {timeSpan(split->meeting.start, style)}},
-                  style.strings());
+  return localize(
+      entry,
+      {{std::move(*bare)}, {durationSpan(dominant->top.ms, style)}, {timeSpan(split->meeting.start, style)}},
+      style.strings());
 }
 
 }  // namespace orlune::TodayNarrationRealizer

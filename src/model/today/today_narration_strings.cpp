@@ -33,22 +33,26 @@ constexpr std::string_view kNoteSplitAroundMorning =
     "Today narration, the largest subject on both sides of a meeting, before noon. Placeholders: stream or "
     "item, its time, meeting start time";
 constexpr std::string_view kNoteSplitAroundToday =
-    "Today narration, the largest subject on both sides of a meeting. Placeholders: stream or item, its time, "
+    "Today narration, the largest subject on both sides of a meeting. Placeholders: stream or item, its "
+    "time, "
     "meeting start time";
 constexpr std::string_view kNoteFocusBlockMorning =
-    "Today narration, the day's longest focus stretch, which ended before noon; said from noon. Placeholders: "
+    "Today narration, the day's longest focus stretch, which ended before noon; said from noon. "
+    "Placeholders: "
     "its length, stream or item, optional detail clause";
 constexpr std::string_view kNoteFocusBlockToday =
     "Today narration, the day's longest focus stretch. Placeholders: its length, stream or item, optional "
     "detail clause";
 constexpr std::string_view kNoteFocusBlockWorkMorning =
-    "Today narration, the day's longest focus stretch, which ended before noon; said from noon. Placeholders: "
+    "Today narration, the day's longest focus stretch, which ended before noon; said from noon. "
+    "Placeholders: "
     "its length, what it went to (e.g. on Spec draft, in Figma)";
 constexpr std::string_view kNoteFocusBlockWorkToday =
     "Today narration, the day's longest focus stretch. Placeholders: its length, what it went to (e.g. on "
     "Spec draft, in Figma)";
 constexpr std::string_view kNoteSinceLunchList =
-    "Today narration, time since a midday break. Placeholder: a list of times on streams, items, apps or sites";
+    "Today narration, time since a midday break. Placeholder: a list of times on streams, items, apps or "
+    "sites";
 
 }  // namespace
 
@@ -57,11 +61,12 @@ const TodayNarrationString fallback{
      "Today narration when nothing else qualifies. Placeholder: active time, e.g. 2h 5m"},
     "0"};
 const TodayNarrationString nothingYet{
-    {"Nothing observed yet today.", "Nothing observed yet today.", "Today narration before any activity"}, ""};
-const TodayNarrationString notMuchMorning{{"Not much recorded yet this morning.",
-                                           "Not much recorded yet this morning.",
-                                           "Today narration with under 5 minutes of activity, before noon"},
-                                          ""};
+    {"Nothing observed yet today.", "Nothing observed yet today.", "Today narration before any activity"},
+    ""};
+const TodayNarrationString notMuchMorning{
+    {"Not much recorded yet this morning.", "Not much recorded yet this morning.",
+     "Today narration with under 5 minutes of activity, before noon"},
+    ""};
 const TodayNarrationString notMuchToday{{"Not much recorded yet today.", "Not much recorded yet today.",
                                          "Today narration with under 5 minutes of activity, from noon"},
                                         ""};
@@ -79,7 +84,8 @@ const TodayNarrationString quietStartSomeMorning{
      kNoteQuietStartSomeMorning},
     "102"};
 const TodayNarrationString quietStartSomeToday{
-    {"today.narration.quietStart.some.today", "So far today you've spent %@ on %@%@.", kNoteQuietStartSomeToday},
+    {"today.narration.quietStart.some.today", "So far today you've spent %@ on %@%@.",
+     kNoteQuietStartSomeToday},
     "102"};
 
 const TodayNarrationString dominantMostMorning1{
@@ -95,7 +101,8 @@ const TodayNarrationString dominantMostToday1{
      kNoteDominantMostToday},
     "012"};
 const TodayNarrationString dominantMostToday0{
-    {"today.narration.dominant.most.today.0", "Most of today has gone to %@, %@ so far%@.", kNoteDominantMostToday},
+    {"today.narration.dominant.most.today.0", "Most of today has gone to %@, %@ so far%@.",
+     kNoteDominantMostToday},
     "012"};
 const TodayNarrationString dominantMuchMorning1{
     {"today.narration.dominant.much.morning.1", "You've spent much of this morning on %@, %@ so far%@.",
@@ -110,12 +117,14 @@ const TodayNarrationString dominantMuchToday1{
      kNoteDominantMuchToday},
     "012"};
 const TodayNarrationString dominantMuchToday0{
-    {"today.narration.dominant.much.today.0", "Much of today has gone to %@, %@ so far%@.", kNoteDominantMuchToday},
+    {"today.narration.dominant.much.today.0", "Much of today has gone to %@, %@ so far%@.",
+     kNoteDominantMuchToday},
     "012"};
 
 const TodayNarrationString splitAroundMostMorning{
     {"today.narration.splitAround.most.morning",
-     "Most of this morning has gone to %@, %@ so far, either side of the %@ meeting.", kNoteSplitAroundMorning},
+     "Most of this morning has gone to %@, %@ so far, either side of the %@ meeting.",
+     kNoteSplitAroundMorning},
     "012"};
 const TodayNarrationString splitAroundMostToday{
     {"today.narration.splitAround.most.today",
@@ -123,7 +132,8 @@ const TodayNarrationString splitAroundMostToday{
     "012"};
 const TodayNarrationString splitAroundMuchMorning{
     {"today.narration.splitAround.much.morning",
-     "Much of this morning has gone to %@, %@ so far, either side of the %@ meeting.", kNoteSplitAroundMorning},
+     "Much of this morning has gone to %@, %@ so far, either side of the %@ meeting.",
+     kNoteSplitAroundMorning},
     "012"};
 const TodayNarrationString splitAroundMuchToday{
     {"today.narration.splitAround.much.today",
@@ -164,7 +174,8 @@ const TodayNarrationString sinceLunchList{
     {"today.narration.since.lunch.list", "Since lunch you've spent %@.", kNoteSinceLunchList}, "0"};
 const TodayNarrationString sinceMeetingList{
     {"today.narration.since.meeting.list", "Since the meeting you've spent %@.",
-     "Today narration, time since the last meeting ended. Placeholder: a list of times on streams, items, apps "
+     "Today narration, time since the last meeting ended. Placeholder: a list of times on streams, items, "
+     "apps "
      "or sites"},
     "0"};
 const TodayNarrationString sinceClockList{
@@ -191,7 +202,8 @@ const TodayNarrationString focusBlockWorkToday{
 
 const TodayNarrationString meetingHeavyMorning{
     {"today.narration.meetingHeavy.morning", "You've been in %lld meetings this morning, %@ in all.",
-     "Today narration, a morning of meetings (always 2 or more). Placeholders: meeting count, time in meetings"},
+     "Today narration, a morning of meetings (always 2 or more). Placeholders: meeting count, time in "
+     "meetings"},
     "#0"};
 const TodayNarrationString meetingHeavyToday{
     {"today.narration.meetingHeavy.today", "You've been in %lld meetings today, %@ in all.",
@@ -200,7 +212,8 @@ const TodayNarrationString meetingHeavyToday{
 
 const TodayNarrationString daySoFarListMorning{
     {"today.narration.daySoFar.list.morning", "So far this morning you've spent %@.",
-     "Today narration when no other sentence fits, before noon. Placeholder: a list of times on streams, items, "
+     "Today narration when no other sentence fits, before noon. Placeholder: a list of times on streams, "
+     "items, "
      "apps or sites"},
     "0"};
 const TodayNarrationString daySoFarListToday{
@@ -216,7 +229,8 @@ const TodayNarrationString switchCountToday{
     "0#"};
 const TodayNarrationString switchCountMorning{
     {"today.narration.switchCount.morning", "This morning you've moved between %@, %lld times in all.",
-     "Today narration, after another sentence: how often work moved between streams this morning (always 4 or "
+     "Today narration, after another sentence: how often work moved between streams this morning (always 4 "
+     "or "
      "more times). Placeholders: how many streams or things, how many moves"},
     "0#"};
 const TodayNarrationString switchCountLunch{
@@ -231,7 +245,8 @@ const TodayNarrationString switchCountMeeting{
     "0#"};
 const TodayNarrationString switchCountClock{
     {"today.narration.switchCount.clock", "Since %@ you've moved between %@, %lld times in all.",
-     "Today narration, after another sentence: how often work moved between streams since a break (always 4 or "
+     "Today narration, after another sentence: how often work moved between streams since a break (always 4 "
+     "or "
      "more times). Placeholders: how many streams or things, clock time, how many moves"},
     "10#"};
 
@@ -244,20 +259,21 @@ const TodayNarrationString inTool{{"today.narration.inTool", "%@ in %@",
 const TodayNarrationString listTwo{
     {"today.narration.list.two", "%@ and %@", "Today narration: a list of two names or entries"}, "01"};
 const TodayNarrationString listThree{
-    {"today.narration.list.three", "%@, %@ and %@", "Today narration: a list of three names or entries"}, "012"};
-const TodayNarrationString detailItems{
-    {"today.narration.detail.items", ", mainly %@",
-     "Today narration: the items a stream's time went to, after its time. Placeholder: one or two item titles"},
-    "0"};
-const TodayNarrationString detailTools{
-    {"today.narration.detail.tools", ", in %@",
-     "Today narration: the apps or sites a stream's time went to, after its time. Placeholder: one or two app "
-     "or site names"},
-    "0"};
-const TodayNarrationString itemInTool{
-    {"today.narration.itemInTool", "%@ in %@",
-     "Today narration: a work item and the app or site it was in. Placeholders: item title, app or site name"},
-    "01"};
+    {"today.narration.list.three", "%@, %@ and %@", "Today narration: a list of three names or entries"},
+    "012"};
+const TodayNarrationString detailItems{{"today.narration.detail.items", ", mainly %@",
+                                        "Today narration: the items a stream's time went to, after its time. "
+                                        "Placeholder: one or two item titles"},
+                                       "0"};
+const TodayNarrationString detailTools{{"today.narration.detail.tools", ", in %@",
+                                        "Today narration: the apps or sites a stream's time went to, after "
+                                        "its time. Placeholder: one or two app "
+                                        "or site names"},
+                                       "0"};
+const TodayNarrationString itemInTool{{"today.narration.itemInTool", "%@ in %@",
+                                       "Today narration: a work item and the app or site it was in. "
+                                       "Placeholders: item title, app or site name"},
+                                      "01"};
 const TodayNarrationString second{
     {"today.narration.second", ", plus %@ on %@",
      "Today narration: the day's second subject, after the first. Placeholders: stream or item, its time"},

@@ -59,7 +59,8 @@ icu::DateFormat* narrationTimeFormatter(const std::string& locale, const std::st
   if (cached.formatter && cached.locale == locale && cached.zone == zone) return cached.formatter.get();
   cached.formatter.reset();
   const icu::Locale icuLocale = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
-  std::unique_ptr<icu::DateFormat> formatter(icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
+  std::unique_ptr<icu::DateFormat> formatter(
+      icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
   if (!formatter) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
   auto calendar = std::make_unique<icu::GregorianCalendar>(
@@ -113,8 +114,8 @@ Spans fill(std::string_view localized, const std::vector<Spans>& values) {
   return out;
 }
 
-Spans localize(const TodayNarrationString& entry, const std::vector<Spans>& values, const Localizer& localizer,
-               const std::vector<std::int64_t>& integers) {
+Spans localize(const TodayNarrationString& entry, const std::vector<Spans>& values,
+               const Localizer& localizer, const std::vector<std::int64_t>& integers) {
   std::vector<FormatArgument> arguments;
   arguments.reserve(entry.arguments.size());
   std::size_t nextInteger = 0;

@@ -26,7 +26,9 @@ struct TodayNarrationText {
 
     static Span literal(std::string text) { return {Case::text, 0, std::move(text)}; }
     static Span stream(std::int64_t id, std::string name) { return {Case::stream, id, std::move(name)}; }
-    static Span item(std::int64_t thingID, std::string title) { return {Case::item, thingID, std::move(title)}; }
+    static Span item(std::int64_t thingID, std::string title) {
+      return {Case::item, thingID, std::move(title)};
+    }
     static Span tool(std::string name) { return {Case::tool, 0, std::move(name)}; }
     static Span duration(std::int64_t ms, std::string text) { return {Case::duration, ms, std::move(text)}; }
     static Span time(std::int64_t ms, std::string text) { return {Case::time, ms, std::move(text)}; }

@@ -26,10 +26,20 @@ using Span = TodayNarrationText::Span;
 using TodayNarration::Candidate;
 using WorkKey = DayFacts::WorkKey;
 
-constexpr std::array<std::string_view, kViolationCount> kViolationNames = {
-    "unnamed",          "tooManySentences", "tooLong",   "emDash",          "exclamation",
-    "percentage",       "categoryAsSubject", "entityTwice", "entityUnderFloor", "meetingLeft",
-    "contradictsMeetings", "weekly",         "unmatchedNumber", "verdict"};
+constexpr std::array<std::string_view, kViolationCount> kViolationNames = {"unnamed",
+                                                                           "tooManySentences",
+                                                                           "tooLong",
+                                                                           "emDash",
+                                                                           "exclamation",
+                                                                           "percentage",
+                                                                           "categoryAsSubject",
+                                                                           "entityTwice",
+                                                                           "entityUnderFloor",
+                                                                           "meetingLeft",
+                                                                           "contradictsMeetings",
+                                                                           "weekly",
+                                                                           "unmatchedNumber",
+                                                                           "verdict"};
 
 constexpr std::size_t kLongestText = 220;  // user-perceived characters
 constexpr int kMostSentences = 2;
@@ -37,27 +47,28 @@ constexpr std::int64_t kEntityFloorMs = 300'000;
 constexpr double kEntityFloorShare = 0.1;
 
 constexpr std::array<std::string_view, 11> kLeftPhrases = {
-    "left",           "leave",         "abandon",       "abandoned",      "never came back", "never returned",
-    "not returned",   "didn't return", "did not return", "never went back", "walked away"};
-constexpr std::array<std::string_view, 4> kNoMeetingPhrases = {"no meeting", "no meetings", "without a meeting",
-                                                               "no calls"};
+    "left",         "leave",         "abandon",        "abandoned",       "never came back", "never returned",
+    "not returned", "didn't return", "did not return", "never went back", "walked away"};
+constexpr std::array<std::string_view, 4> kNoMeetingPhrases = {"no meeting", "no meetings",
+                                                               "without a meeting", "no calls"};
 constexpr std::array<std::string_view, 3> kWeekWords = {"week", "weekly", "weeks"};
 constexpr std::array<std::string_view, 14> kVerdictPhrases = {
-    "nothing held", "nothing has held", "fragmented", "scattered",    "hopping",    "hopped",       "jumping",
-    "distracted",   "unproductive",     "productive", "wasted",       "switching",  "only managed", "just"};
+    "nothing held", "nothing has held", "fragmented", "scattered", "hopping",   "hopped",       "jumping",
+    "distracted",   "unproductive",     "productive", "wasted",    "switching", "only managed", "just"};
 
 // Names that may never be a sentence's subject: the category names and the
 // older names categories once had, lowercased.
 const std::unordered_set<std::string>& categoryNames() {
   static const std::unordered_set<std::string> kNames = [] {
     constexpr std::array<std::string_view, 37> kCategoryNameList = {
-        "Development", "Design",       "Documentation", "Communication", "Project Management", "Reference",
-        "AI Assistant", "Audio",       "System",        "Personal",      "Web Browsing",       "Social Media",
-        "News",        "Communities",  "Shopping",      "Gaming",        "Video",              "Work",
-        "Health",      "Finances",     "Travel",        "Meetings",      "Technology",         "Sports",
-        "Music",       "Entertainment", "Science",      "Arts",          "Culture",            "Other",
-        "Coding",      "Terminal",     "Productivity",  "Reading",       "Web",                "Utilities",
-        "Uncategorized"};
+        "Development",   "Design",       "Documentation", "Communication", "Project Management",
+        "Reference",     "AI Assistant", "Audio",         "System",        "Personal",
+        "Web Browsing",  "Social Media", "News",          "Communities",   "Shopping",
+        "Gaming",        "Video",        "Work",          "Health",        "Finances",
+        "Travel",        "Meetings",     "Technology",    "Sports",        "Music",
+        "Entertainment", "Science",      "Arts",          "Culture",       "Other",
+        "Coding",        "Terminal",     "Productivity",  "Reading",       "Web",
+        "Utilities",     "Uncategorized"};
     std::unordered_set<std::string> names;
     for (auto name : kCategoryNameList) names.insert(toLowercase(name));
     return names;
@@ -182,8 +193,10 @@ EntityShares sharesOf(const std::vector<Candidate>& candidates) {
       subjectsAndTools(day->activeMs, day->subjects, day->tools);
     }
     for (const auto& [key, detail] : candidate.details) {
-      for (const auto& item : detail.items) shares.keys[WorkKey::item(item.thingID)] = {item.ms, detail.subjectMs};
-      for (const auto& tool : detail.tools) shares.tools[narrationToolText(tool.tool)] = {tool.ms, detail.subjectMs};
+      for (const auto& item : detail.items)
+        shares.keys[WorkKey::item(item.thingID)] = {item.ms, detail.subjectMs};
+      for (const auto& tool : detail.tools)
+        shares.tools[narrationToolText(tool.tool)] = {tool.ms, detail.subjectMs};
     }
   }
   return shares;
@@ -270,7 +283,9 @@ AllowedValues allowedValues(const TodayPanelModel& model) {
 
 }  // namespace
 
-std::string_view rawValue(Violation violation) { return kViolationNames[static_cast<std::size_t>(violation)]; }
+std::string_view rawValue(Violation violation) {
+  return kViolationNames[static_cast<std::size_t>(violation)];
+}
 
 std::optional<Violation> violationFromRawValue(std::string_view raw) {
   for (std::size_t i = 0; i < kViolationNames.size(); ++i)
@@ -308,8 +323,10 @@ std::vector<Violation> validate(const std::vector<Span>& spans, int sentenceCoun
   if (sentenceCount > kMostSentences) add(Violation::tooManySentences);
   if (graphemeCount(TodayNarrationText::plainText(spans)) > kLongestText) add(Violation::tooLong);
   if (prose.find("\u2014") != std::string::npos) add(Violation::emDash);
-  if (prose.find('!') != std::string::npos || prose.find("\u00A1") != std::string::npos) add(Violation::exclamation);
-  if (prose.find('%') != std::string::npos || prose.find("\u066A") != std::string::npos || hasWord(reading, "percent"))
+  if (prose.find('!') != std::string::npos || prose.find("\u00A1") != std::string::npos)
+    add(Violation::exclamation);
+  if (prose.find('%') != std::string::npos || prose.find("\u066A") != std::string::npos ||
+      hasWord(reading, "percent"))
     add(Violation::percentage);
 
   // Named entities: each with enough of its window, once, and never a category.
@@ -319,17 +336,20 @@ std::vector<Violation> validate(const std::vector<Span>& spans, int sentenceCoun
     const EntityShare* share = nullptr;
     std::string identity;
     if (span.kind == Span::Case::stream || span.kind == Span::Case::item) {
-      const WorkKey key = span.kind == Span::Case::stream ? WorkKey::stream(span.value) : WorkKey::item(span.value);
+      const WorkKey key =
+          span.kind == Span::Case::stream ? WorkKey::stream(span.value) : WorkKey::item(span.value);
       identity = (span.kind == Span::Case::stream ? "stream-" : "item-") + std::to_string(span.value);
       if (const auto found = shares.keys.find(key); found != shares.keys.end()) share = &found->second;
     } else if (span.kind == Span::Case::tool) {
       identity = "tool-" + span.text;
-      if (const auto found = shares.tools.find(span.text); found != shares.tools.end()) share = &found->second;
+      if (const auto found = shares.tools.find(span.text); found != shares.tools.end())
+        share = &found->second;
     } else {
       continue;
     }
-    const bool aboveFloor = share != nullptr && share->ms >= kEntityFloorMs &&
-                            static_cast<double>(share->windowMs) * kEntityFloorShare <= static_cast<double>(share->ms);
+    const bool aboveFloor =
+        share != nullptr && share->ms >= kEntityFloorMs &&
+        static_cast<double>(share->windowMs) * kEntityFloorShare <= static_cast<double>(share->ms);
     if (!aboveFloor) add(Violation::entityUnderFloor);
     const std::string lowered = toLowercase(span.text);
     if (!seen.insert(identity).second) {
@@ -359,7 +379,8 @@ std::vector<Violation> validate(const std::vector<Span>& spans, int sentenceCoun
   bool unmatched = false;
   for (const auto& span : spans) {
     if (span.kind == Span::Case::duration) {
-      if (!AllowedValues::holds(allowed.durations, span.value) || span.text != compactDuration(span.value, localizer))
+      if (!AllowedValues::holds(allowed.durations, span.value) ||
+          span.text != compactDuration(span.value, localizer))
         unmatched = true;
     } else if (span.kind == Span::Case::time) {
       if (!AllowedValues::holds(allowed.times, span.value)) unmatched = true;

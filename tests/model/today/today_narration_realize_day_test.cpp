@@ -38,7 +38,8 @@ TestDay drawnDay(std::mt19937& random) {
         break;
       }
       case 3:
-        day.item(50 + static_cast<std::int64_t>(random() % 3), t, end, "Item " + std::to_string(random() % 3));
+        day.item(50 + static_cast<std::int64_t>(random() % 3), t, end,
+                 "Item " + std::to_string(random() % 3));
         break;
       case 4:
         day.app(random() % 2 ? "Slack" : "Mail", t, end);
@@ -61,10 +62,23 @@ TestDay drawnDay(std::mt19937& random) {
 }
 
 std::string drawnName(std::mt19937& random) {
-  static const std::vector<std::string> kPieces = {
-      "Launch", "Design",        "\u2014",          "50%",    "\xEE\x80\x80" "0" "\xEE\x80\x81",
-      "  ",     "week",          "\U0001F468\u200D\U0001F469", "left", "Q3 plan",
-      "Hiring", "\xEE\x80\x80",  "!",               "Spec",   "12"};
+  static const std::vector<std::string> kPieces = {"Launch",
+                                                   "Design",
+                                                   "\u2014",
+                                                   "50%",
+                                                   "\xEE\x80\x80"
+                                                   "0"
+                                                   "\xEE\x80\x81",
+                                                   "  ",
+                                                   "week",
+                                                   "\U0001F468\u200D\U0001F469",
+                                                   "left",
+                                                   "Q3 plan",
+                                                   "Hiring",
+                                                   "\xEE\x80\x80",
+                                                   "!",
+                                                   "Spec",
+                                                   "12"};
   std::string name;
   const int pieces = static_cast<int>(random() % 4);
   for (int i = 0; i < pieces; ++i) name += kPieces[random() % kPieces.size()] + " ";
@@ -80,7 +94,8 @@ TEST(TodayNarrationRealizeDay, AnyDayAndAnyNamesGiveTextTheValidatorAccepts) {
   int refused = 0;
   for (int round = 0; round < 150; ++round) {
     const TestDay day = drawnDay(random);
-    const auto model = TodayPanelModel::build(day.snapshot, Calendar::utc(), TodayRestOfDay::clear(), std::nullopt);
+    const auto model =
+        TodayPanelModel::build(day.snapshot, Calendar::utc(), TodayRestOfDay::clear(), std::nullopt);
     std::map<std::int64_t, std::string> streams;
     for (std::int64_t id = 1; id <= 4; ++id) streams[id] = drawnName(random);
     std::set<std::int64_t> composite;
@@ -94,10 +109,9 @@ TEST(TodayNarrationRealizeDay, AnyDayAndAnyNamesGiveTextTheValidatorAccepts) {
     if (!result.kinds.empty()) ++spoken;
     if (!result.refusals.empty()) ++refused;
     if (!result.kinds.empty()) {
-      const int sentences = static_cast<int>(result.kinds.size() == 2 &&
-                                                     result.kinds[1] != TodayNarration::Candidate::Kind::splitAround
-                                                 ? 2
-                                                 : 1);
+      const int sentences = static_cast<int>(
+          result.kinds.size() == 2 && result.kinds[1] != TodayNarration::Candidate::Kind::splitAround ? 2
+                                                                                                      : 1);
       const auto attempt = R::attempts(model.narration, model.narrationAlternatives);
       const auto shown = std::find_if(attempt.begin(), attempt.end(), [&](const R::Attempt& a) {
         if (a.size() != result.kinds.size()) return false;
@@ -110,7 +124,8 @@ TEST(TodayNarrationRealizeDay, AnyDayAndAnyNamesGiveTextTheValidatorAccepts) {
           << round << ": " << result.text.plainText();
     }
     for (const auto& refusal : result.refusals) {
-      if (refusal.violations.size() == 1 && refusal.violations[0] == TodayNarrationValidator::Violation::unnamed)
+      if (refusal.violations.size() == 1 &&
+          refusal.violations[0] == TodayNarrationValidator::Violation::unnamed)
         continue;
       EXPECT_TRUE(std::find(refusal.violations.begin(), refusal.violations.end(),
                             TodayNarrationValidator::Violation::unnamed) == refusal.violations.end());
@@ -126,11 +141,13 @@ TEST(TodayNarrationRealizeDay, AMorningOnOneStreamReadsAsAQuietStart) {
   TestDay day(at(9, 20));
   day.stream(1, at(9), at(9, 15), "Spec draft");
   day.app("Slack", at(9, 15), at(9, 20));
-  const auto model = TodayPanelModel::build(day.snapshot, Calendar::utc(), TodayRestOfDay::clear(), std::nullopt);
+  const auto model =
+      TodayPanelModel::build(day.snapshot, Calendar::utc(), TodayRestOfDay::clear(), std::nullopt);
   R::Style style;
   style.day = day.snapshot.day;
   const auto result = R::realize(model, R::names(day.snapshot, {{1, "Launch plan"}}, {}), style);
-  EXPECT_EQ(result.text.plainText(), "So far this morning you've mostly been on Launch plan for 15m, mainly Spec draft.");
+  EXPECT_EQ(result.text.plainText(),
+            "So far this morning you've mostly been on Launch plan for 15m, mainly Spec draft.");
   EXPECT_TRUE(result.refusals.empty());
 }
 

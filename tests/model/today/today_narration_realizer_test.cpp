@@ -1,10 +1,11 @@
+#include "model/today/today_narration_realizer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "base/unicode_text.h"
-#include "model/today/today_narration_realizer.h"
 #include "model/today/today_panel_model.h"
 #include "today_narration_printing.h"
 #include "today_test_day.h"
@@ -86,8 +87,8 @@ TEST(TodayNarrationRealizer, FixedSentencesOfAnEmptyDayAndOfTheFallback) {
   EXPECT_TRUE(nothing.kinds.empty());
   EXPECT_TRUE(nothing.refusals.empty());
 
-  const auto fallback = R::realize(realizerModel(TodayNarration::Result::fallback(125 * kRealizeMinute)), {},
-                                   realizerStyle());
+  const auto fallback =
+      R::realize(realizerModel(TodayNarration::Result::fallback(125 * kRealizeMinute)), {}, realizerStyle());
   EXPECT_EQ(fallback.text.spans,
             (Spans{Span::duration(125 * kRealizeMinute, "2h 5m"), Span::literal(" observed so far today.")}));
   EXPECT_TRUE(fallback.kinds.empty());
@@ -96,17 +97,17 @@ TEST(TodayNarrationRealizer, FixedSentencesOfAnEmptyDayAndOfTheFallback) {
 
 TEST(TodayNarrationRealizer, AnUnnamedLeadFallsBackWithOneRefusalPerAttempt) {
   const Candidate lead = dominantCandidate({WorkKey::stream(5), 60 * kRealizeMinute}, 100 * kRealizeMinute);
-  const auto result = R::realize(realizerModel(TodayNarration::Result::said(lead, std::nullopt, std::nullopt)), {},
-                                 realizerStyle());
+  const auto result = R::realize(
+      realizerModel(TodayNarration::Result::said(lead, std::nullopt, std::nullopt)), {}, realizerStyle());
   EXPECT_EQ(result.text.spans, (Spans{Span::duration(100 * kRealizeMinute, "1h 40m"),
                                       Span::literal(" observed so far today.")}));
   EXPECT_TRUE(result.kinds.empty());
   EXPECT_EQ(result.refusals, (std::vector<R::Refusal>{{{Kind::dominant}, {Violation::unnamed}}}));
 
   // With an unnamed support and an unnamed alternative: one refusal for each attempt.
-  const Candidate alternative = daySoFarCandidate({{WorkKey::stream(6), 30 * kRealizeMinute},
-                                                   {WorkKey::stream(7), 20 * kRealizeMinute}},
-                                                  100 * kRealizeMinute);
+  const Candidate alternative = daySoFarCandidate(
+      {{WorkKey::stream(6), 30 * kRealizeMinute}, {WorkKey::stream(7), 20 * kRealizeMinute}},
+      100 * kRealizeMinute);
   const Candidate support = meetingsCandidate(3, 40 * kRealizeMinute);
   auto model = realizerModel(TodayNarration::Result::said(lead, support, std::nullopt), {alternative});
   model.header.meetingCount = 3;
@@ -114,9 +115,10 @@ TEST(TodayNarrationRealizer, AnUnnamedLeadFallsBackWithOneRefusalPerAttempt) {
   // The support alone speaks once the lead's attempts and the alternative fail.
   EXPECT_EQ(more.text.plainText(), "You've been in 3 meetings this morning, 40m in all.");
   EXPECT_EQ(more.kinds, std::vector<Kind>{Kind::meetingHeavy});
-  EXPECT_EQ(more.refusals, (std::vector<R::Refusal>{{{Kind::dominant, Kind::meetingHeavy}, {Violation::unnamed}},
-                                                    {{Kind::dominant}, {Violation::unnamed}},
-                                                    {{Kind::daySoFar}, {Violation::unnamed}}}));
+  EXPECT_EQ(more.refusals,
+            (std::vector<R::Refusal>{{{Kind::dominant, Kind::meetingHeavy}, {Violation::unnamed}},
+                                     {{Kind::dominant}, {Violation::unnamed}},
+                                     {{Kind::daySoFar}, {Violation::unnamed}}}));
 }
 
 TEST(TodayNarrationRealizer, ValidatorRefusalsAreRecordedForEveryVariant) {
@@ -124,8 +126,8 @@ TEST(TodayNarrationRealizer, ValidatorRefusalsAreRecordedForEveryVariant) {
   const Candidate lead = dominantCandidate({WorkKey::stream(5), 60 * kRealizeMinute}, 100 * kRealizeMinute);
   R::Names names;
   names.streams[5] = "Design";
-  const auto result = R::realize(realizerModel(TodayNarration::Result::said(lead, std::nullopt, std::nullopt)), names,
-                                 realizerStyle());
+  const auto result = R::realize(
+      realizerModel(TodayNarration::Result::said(lead, std::nullopt, std::nullopt)), names, realizerStyle());
   const R::Refusal refusal{{Kind::dominant}, {Violation::categoryAsSubject}};
   EXPECT_EQ(result.refusals, (std::vector<R::Refusal>{refusal, refusal, refusal}));
   EXPECT_EQ(result.text.plainText(), "1h 40m observed so far today.");
@@ -143,7 +145,8 @@ TEST(TodayNarrationRealizer, PairsAreJoinedByOneSpace) {
   EXPECT_TRUE(text.ends_with(" so far. You've been in 3 meetings this morning, 40m in all.")) << text;
   EXPECT_EQ(result.kinds, (std::vector<Kind>{Kind::dominant, Kind::meetingHeavy}));
   EXPECT_TRUE(result.refusals.empty());
-  EXPECT_EQ(R::joinSentences({{Span::literal("A.")}, {Span::literal("B.")}}), (Spans{Span::literal("A. B.")}));
+  EXPECT_EQ(R::joinSentences({{Span::literal("A.")}, {Span::literal("B.")}}),
+            (Spans{Span::literal("A. B.")}));
   EXPECT_EQ(R::joinSentences({{Span::tool("A")}, {Span::tool("B")}}),
             (Spans{Span::tool("A"), Span::literal(" "), Span::tool("B")}));
 }
@@ -152,15 +155,16 @@ TEST(TodayNarrationRealizer, ASplitAroundIsSaidInOneSentenceWithItsLead) {
   const Candidate lead = dominantCandidate({WorkKey::stream(5), 60 * kRealizeMinute}, 100 * kRealizeMinute);
   Candidate merged;
   merged.kind = Kind::splitAround;
-  merged.evidence = TodayNarration::SplitAroundEvidence{WorkKey::stream(5),
-                                                       {at(9), at(9, 30), std::string("Sync"), {}, WorkClass::work}};
+  merged.evidence = TodayNarration::SplitAroundEvidence{
+      WorkKey::stream(5), {at(9), at(9, 30), std::string("Sync"), {}, WorkClass::work}};
   R::Names names;
   names.streams[5] = "Launch";
   const auto style = realizerStyle();
-  const auto result = R::realize(realizerModel(TodayNarration::Result::said(lead, std::nullopt, merged)), names, style);
+  const auto result =
+      R::realize(realizerModel(TodayNarration::Result::said(lead, std::nullopt, merged)), names, style);
   EXPECT_EQ(result.text.plainText(),
-            "Most of this morning has gone to Launch, 1h so far, either side of the " + R::timeText(at(9), style) +
-                " meeting.");
+            "Most of this morning has gone to Launch, 1h so far, either side of the " +
+                R::timeText(at(9), style) + " meeting.");
   EXPECT_EQ(result.kinds, (std::vector<Kind>{Kind::dominant, Kind::splitAround}));
 }
 
@@ -175,12 +179,14 @@ struct ReserveCase {
 ReserveCase reserveCase(std::int64_t leadItemMs, std::size_t pairLength) {
   Candidate lead = quietCandidate(20 * kRealizeMinute, KeyDuration{WorkKey::item(7), leadItemMs});
   Candidate support = meetingsCandidate(3, 60 * kRealizeMinute);
-  support.details[WorkKey::stream(9)] = TodayNarration::Detail{60 * kRealizeMinute, {{7, 30 * kRealizeMinute}}, {}};
+  support.details[WorkKey::stream(9)] =
+      TodayNarration::Detail{60 * kRealizeMinute, {{7, 30 * kRealizeMinute}}, {}};
   ReserveCase c{realizerModel(TodayNarration::Result::said(lead, support, std::nullopt)), {}};
   c.model.header.meetingCount = 3;
   c.names.items[7] = "T";
   const auto words = R::words(c.model.now, 0, realizerStyle());
-  const auto pair = R::joinSentences({*R::sentence(lead, c.names, words, 0), *R::sentence(support, c.names, words, 0)});
+  const auto pair =
+      R::joinSentences({*R::sentence(lead, c.names, words, 0), *R::sentence(support, c.names, words, 0)});
   const std::size_t shortPair = graphemeCount(TodayNarrationText::plainText(pair));
   c.names.items[7] = std::string(pairLength - shortPair + 1, 'T');
   return c;
@@ -215,7 +221,8 @@ TEST(TodayNarrationRealizer, TheReserveIsShownWhenNothingShorterPassesInItsGroup
 }
 
 TEST(TodayNarrationRealizer, AttemptsOrderAndTheSupportAmongAlternatives) {
-  const Candidate lead = quietCandidate(20 * kRealizeMinute, KeyDuration{WorkKey::stream(1), 15 * kRealizeMinute});
+  const Candidate lead =
+      quietCandidate(20 * kRealizeMinute, KeyDuration{WorkKey::stream(1), 15 * kRealizeMinute});
   const Candidate support = meetingsCandidate(3, 40 * kRealizeMinute);
   const Candidate other = daySoFarCandidate({{WorkKey::stream(2), 5 * kRealizeMinute}}, 20 * kRealizeMinute);
   Candidate plain;
@@ -231,7 +238,8 @@ TEST(TodayNarrationRealizer, AttemptsOrderAndTheSupportAmongAlternatives) {
   // A switch count support is never tried alone.
   EXPECT_EQ(R::attempts(TodayNarration::Result::said(lead, switchCandidate(), std::nullopt), {other}),
             (std::vector<R::Attempt>{{lead, switchCandidate()}, {lead}, {plain}, {other}}));
-  const Candidate dominant = dominantCandidate({WorkKey::stream(1), 60 * kRealizeMinute}, 100 * kRealizeMinute);
+  const Candidate dominant =
+      dominantCandidate({WorkKey::stream(1), 60 * kRealizeMinute}, 100 * kRealizeMinute);
   EXPECT_EQ(R::attempts(TodayNarration::Result::said(dominant, std::nullopt, std::nullopt), {}),
             (std::vector<R::Attempt>{{dominant}}));
   EXPECT_TRUE(R::attempts(TodayNarration::Result::fallback(5), {other}).empty());
@@ -255,8 +263,8 @@ TEST(TodayNarrationRealizer, AHugeNameIsRefusedAsTooLongAndNeverCut) {
   const Candidate lead = dominantCandidate({WorkKey::stream(5), 60 * kRealizeMinute}, 100 * kRealizeMinute);
   R::Names names;
   names.streams[5] = std::string(10'000, 'N');
-  const auto result = R::realize(realizerModel(TodayNarration::Result::said(lead, std::nullopt, std::nullopt)), names,
-                                 realizerStyle());
+  const auto result = R::realize(
+      realizerModel(TodayNarration::Result::said(lead, std::nullopt, std::nullopt)), names, realizerStyle());
   EXPECT_EQ(result.text.plainText(), "1h 40m observed so far today.");
   const R::Refusal refusal{{Kind::dominant}, {Violation::tooLong}};
   EXPECT_EQ(result.refusals, (std::vector<R::Refusal>{refusal, refusal, refusal}));

@@ -64,7 +64,8 @@ std::string said(const std::optional<Spans>& spans) {
   return spans ? TodayNarrationText::plainText(*spans) : std::string("<nothing>");
 }
 
-Candidate quietStart(std::int64_t activeMs, std::optional<KeyDuration> top, std::map<WorkKey, Detail> details = {}) {
+Candidate quietStart(std::int64_t activeMs, std::optional<KeyDuration> top,
+                     std::map<WorkKey, Detail> details = {}) {
   return sentenceCandidate(Candidate::Kind::quietStart, TodayNarration::QuietStartEvidence{activeMs, top},
                            std::move(details));
 }
@@ -76,12 +77,14 @@ Candidate dominant(KeyDuration top, std::int64_t activeMs, std::optional<KeyDura
 }
 
 TEST(TodayNarrationSentences, QuietStartWithOneNamedStream) {
-  const auto c = quietStart(20 * kSentenceMinute, KeyDuration{WorkKey::stream(1), 15 * kSentenceMinute},
-                            {{WorkKey::stream(1), toolsDetail(15 * kSentenceMinute, {{"Figma", 10 * kSentenceMinute}})}});
+  const auto c = quietStart(
+      20 * kSentenceMinute, KeyDuration{WorkKey::stream(1), 15 * kSentenceMinute},
+      {{WorkKey::stream(1), toolsDetail(15 * kSentenceMinute, {{"Figma", 10 * kSentenceMinute}})}});
   const auto morning = R::sentence(c, sentenceNames(), sentenceWordsAt(at(9)), 0);
   ASSERT_TRUE(morning);
-  EXPECT_EQ(*morning, (Spans{Span::literal("So far this morning you've mostly been on "), Span::stream(1, "Launch plan"),
-                             Span::literal(" for "), Span::duration(15 * kSentenceMinute, "15m"), Span::literal(", in "),
+  EXPECT_EQ(*morning, (Spans{Span::literal("So far this morning you've mostly been on "),
+                             Span::stream(1, "Launch plan"), Span::literal(" for "),
+                             Span::duration(15 * kSentenceMinute, "15m"), Span::literal(", in "),
                              Span::tool("Figma"), Span::literal(".")}));
   EXPECT_EQ(said(R::sentence(c, sentenceNames(), sentenceWordsAt(at(14)), 0)),
             "So far today you've mostly been on Launch plan for 15m, in Figma.");
@@ -102,10 +105,10 @@ TEST(TodayNarrationSentences, QuietStartWithoutASubject) {
 
 TEST(TodayNarrationSentences, UnusableNamesGiveNothing) {
   const auto words = sentenceWordsAt(at(9));
-  for (const auto& key : {WorkKey::stream(3), WorkKey::stream(4), WorkKey::item(99), WorkKey::everythingElse(),
-                          WorkKey::meeting(), WorkKey::personal()}) {
-    EXPECT_FALSE(R::sentence(quietStart(20 * kSentenceMinute, KeyDuration{key, 15 * kSentenceMinute}), sentenceNames(),
-                             words, 0));
+  for (const auto& key : {WorkKey::stream(3), WorkKey::stream(4), WorkKey::item(99),
+                          WorkKey::everythingElse(), WorkKey::meeting(), WorkKey::personal()}) {
+    EXPECT_FALSE(R::sentence(quietStart(20 * kSentenceMinute, KeyDuration{key, 15 * kSentenceMinute}),
+                             sentenceNames(), words, 0));
   }
 }
 
@@ -116,7 +119,8 @@ TEST(TodayNarrationSentences, DominantWordingByShareAndPhrasingSeed) {
   EXPECT_EQ(said(R::sentence(lead(34 * kSentenceMinute), sentenceNames(), words, 0)),
             "So far today you've spent 34m on Launch plan.");
 
-  const int p = TodayNarration::phrasingIndex("2026-12-14", 0, TodayNarration::identity(lead(35 * kSentenceMinute)), 2);
+  const int p =
+      TodayNarration::phrasingIndex("2026-12-14", 0, TodayNarration::identity(lead(35 * kSentenceMinute)), 2);
   EXPECT_EQ(said(R::sentence(lead(35 * kSentenceMinute), sentenceNames(), words, 0)),
             p == 1 ? "You've spent much of today on Launch plan, 35m so far."
                    : "Much of today has gone to Launch plan, 35m so far.");
@@ -128,8 +132,10 @@ TEST(TodayNarrationSentences, DominantWordingByShareAndPhrasingSeed) {
   // the other way.
   std::set<std::string> seen;
   for (int epoch = 0; epoch < 12; ++epoch) {
-    const auto first = said(R::sentence(lead(60 * kSentenceMinute), sentenceNames(), sentenceWordsAt(at(9), epoch), 0));
-    EXPECT_EQ(first, said(R::sentence(lead(60 * kSentenceMinute), sentenceNames(), sentenceWordsAt(at(10), epoch), 0)));
+    const auto first =
+        said(R::sentence(lead(60 * kSentenceMinute), sentenceNames(), sentenceWordsAt(at(9), epoch), 0));
+    EXPECT_EQ(first, said(R::sentence(lead(60 * kSentenceMinute), sentenceNames(),
+                                      sentenceWordsAt(at(10), epoch), 0)));
     seen.insert(first);
   }
   EXPECT_EQ(seen, (std::set<std::string>{"You've spent most of this morning on Launch plan, 1h so far.",
@@ -138,20 +144,23 @@ TEST(TodayNarrationSentences, DominantWordingByShareAndPhrasingSeed) {
 
 TEST(TodayNarrationSentences, SecondSubjectOnlyInVariantZero) {
   const std::int64_t active = 100 * kSentenceMinute;
-  auto lead = dominant(KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute}, active,
-                       KeyDuration{WorkKey::item(10), 25 * kSentenceMinute},
-                       {{WorkKey::stream(1), toolsDetail(60 * kSentenceMinute, {{"Figma", 30 * kSentenceMinute}})},
-                        {WorkKey::item(10), toolsDetail(25 * kSentenceMinute, {{"Pages", 20 * kSentenceMinute}})}});
+  auto lead =
+      dominant(KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute}, active,
+               KeyDuration{WorkKey::item(10), 25 * kSentenceMinute},
+               {{WorkKey::stream(1), toolsDetail(60 * kSentenceMinute, {{"Figma", 30 * kSentenceMinute}})},
+                {WorkKey::item(10), toolsDetail(25 * kSentenceMinute, {{"Pages", 20 * kSentenceMinute}})}});
   const int p = TodayNarration::phrasingIndex("2026-12-14", 0, TodayNarration::identity(lead), 2);
   const std::string opening = p == 1 ? "You've spent most of today on " : "Most of today has gone to ";
   const auto words = sentenceWordsAt(at(15));
   EXPECT_EQ(said(R::sentence(lead, sentenceNames(), words, 0)),
             opening + "Launch plan, 1h so far, in Figma, plus 25m on Spec draft in Pages.");
-  EXPECT_EQ(said(R::sentence(lead, sentenceNames(), words, 1)), opening + "Launch plan, 1h so far, in Figma.");
+  EXPECT_EQ(said(R::sentence(lead, sentenceNames(), words, 1)),
+            opening + "Launch plan, 1h so far, in Figma.");
   EXPECT_EQ(said(R::sentence(lead, sentenceNames(), words, 2)), opening + "Launch plan, 1h so far.");
   // A second subject that cannot be named loses the whole sentence in variant 0 only.
   auto unnamedSecond = lead;
-  std::get<TodayNarration::DominantEvidence>(unnamedSecond.evidence).second = KeyDuration{WorkKey::item(99), 25 * kSentenceMinute};
+  std::get<TodayNarration::DominantEvidence>(unnamedSecond.evidence).second =
+      KeyDuration{WorkKey::item(99), 25 * kSentenceMinute};
   EXPECT_FALSE(R::sentence(unnamedSecond, sentenceNames(), words, 0));
   EXPECT_TRUE(R::sentence(unnamedSecond, sentenceNames(), words, 1));
 }
@@ -160,32 +169,39 @@ TEST(TodayNarrationSentences, ApplicationsAreNamedOncePerSentence) {
   const std::int64_t active = 100 * kSentenceMinute;
   // The item's application is said with the item; the detail clause drops it
   // and, with nothing left, is left out.
-  auto lead = quietStart(active, KeyDuration{WorkKey::item(10), 60 * kSentenceMinute},
-                         {{WorkKey::item(10), toolsDetail(60 * kSentenceMinute, {{"Pages", 40 * kSentenceMinute}})}});
+  auto lead =
+      quietStart(active, KeyDuration{WorkKey::item(10), 60 * kSentenceMinute},
+                 {{WorkKey::item(10), toolsDetail(60 * kSentenceMinute, {{"Pages", 40 * kSentenceMinute}})}});
   EXPECT_EQ(said(R::sentence(lead, sentenceNames(), sentenceWordsAt(at(15)), 0)),
             "So far today you've mostly been on Spec draft in Pages for 1h.");
   EXPECT_EQ(said(R::sentence(lead, sentenceNames(), sentenceWordsAt(at(15)), 2)),
             "So far today you've mostly been on Spec draft for 1h.");
   // A second subject in the same application is shown without its "in" clause.
-  auto pair = dominant(KeyDuration{WorkKey::item(10), 60 * kSentenceMinute}, active,
-                       KeyDuration{WorkKey::item(11), 25 * kSentenceMinute},
-                       {{WorkKey::item(10), toolsDetail(60 * kSentenceMinute, {{"Pages", 40 * kSentenceMinute}})},
-                        {WorkKey::item(11), toolsDetail(25 * kSentenceMinute, {{"pages", 20 * kSentenceMinute}})}});
+  auto pair =
+      dominant(KeyDuration{WorkKey::item(10), 60 * kSentenceMinute}, active,
+               KeyDuration{WorkKey::item(11), 25 * kSentenceMinute},
+               {{WorkKey::item(10), toolsDetail(60 * kSentenceMinute, {{"Pages", 40 * kSentenceMinute}})},
+                {WorkKey::item(11), toolsDetail(25 * kSentenceMinute, {{"pages", 20 * kSentenceMinute}})}});
   const auto text = said(R::sentence(pair, sentenceNames(), sentenceWordsAt(at(15)), 0));
   EXPECT_TRUE(text.ends_with("Spec draft in Pages, 1h so far, plus 25m on Budget.")) << text;
   // The detail clause keeps the tools not yet named.
-  auto stream = quietStart(active, KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute},
-                           {{WorkKey::stream(1), toolsDetail(60 * kSentenceMinute, {{"Figma", 30 * kSentenceMinute},
-                                                                                  {"Slack", 10 * kSentenceMinute}})}});
+  auto stream = quietStart(
+      active, KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute},
+      {{WorkKey::stream(1), toolsDetail(60 * kSentenceMinute, {{"Figma", 30 * kSentenceMinute},
+                                                               {"Slack", 10 * kSentenceMinute}})}});
   EXPECT_EQ(said(R::sentence(stream, sentenceNames(), sentenceWordsAt(at(15)), 1)),
             "So far today you've mostly been on Launch plan for 1h, in Figma and Slack.");
-  auto items = quietStart(active, KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute},
-                          {{WorkKey::stream(1), itemsDetail(60 * kSentenceMinute, {{10, 30 * kSentenceMinute}, {11, 20 * kSentenceMinute}})}});
+  auto items = quietStart(
+      active, KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute},
+      {{WorkKey::stream(1),
+        itemsDetail(60 * kSentenceMinute, {{10, 30 * kSentenceMinute}, {11, 20 * kSentenceMinute}})}});
   EXPECT_EQ(said(R::sentence(items, sentenceNames(), sentenceWordsAt(at(15)), 0)),
             "So far today you've mostly been on Launch plan for 1h, mainly Spec draft and Budget.");
   // An item without a title drops the items clause.
-  auto untitled = quietStart(active, KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute},
-                             {{WorkKey::stream(1), itemsDetail(60 * kSentenceMinute, {{10, 30 * kSentenceMinute}, {99, 20 * kSentenceMinute}})}});
+  auto untitled = quietStart(
+      active, KeyDuration{WorkKey::stream(1), 60 * kSentenceMinute},
+      {{WorkKey::stream(1),
+        itemsDetail(60 * kSentenceMinute, {{10, 30 * kSentenceMinute}, {99, 20 * kSentenceMinute}})}});
   EXPECT_EQ(said(R::sentence(untitled, sentenceNames(), sentenceWordsAt(at(15)), 0)),
             "So far today you've mostly been on Launch plan for 1h.");
 }
@@ -193,17 +209,22 @@ TEST(TodayNarrationSentences, ApplicationsAreNamedOncePerSentence) {
 TEST(TodayNarrationSentences, CompositeStreamsAreSaidByTheirMainItemOrTool) {
   const std::int64_t active = 100 * kSentenceMinute;
   const KeyDuration top{WorkKey::stream(9), 60 * kSentenceMinute};
-  auto byItem = quietStart(active, top, {{WorkKey::stream(9), itemsDetail(60 * kSentenceMinute, {{12, 30 * kSentenceMinute}})}});
+  auto byItem = quietStart(
+      active, top, {{WorkKey::stream(9), itemsDetail(60 * kSentenceMinute, {{12, 30 * kSentenceMinute}})}});
   const auto spans = R::sentence(byItem, sentenceNames(), sentenceWordsAt(at(15)), 0);
   EXPECT_EQ(said(spans), "So far today you've spent 30m on Roadmap.");
   EXPECT_EQ((*spans)[3], Span::item(12, "Roadmap"));
-  auto byTool = quietStart(active, top, {{WorkKey::stream(9), toolsDetail(60 * kSentenceMinute, {{"Xcode", 50 * kSentenceMinute}})}});
+  auto byTool = quietStart(
+      active, top,
+      {{WorkKey::stream(9), toolsDetail(60 * kSentenceMinute, {{"Xcode", 50 * kSentenceMinute}})}});
   EXPECT_EQ(said(R::sentence(byTool, sentenceNames(), sentenceWordsAt(at(15)), 0)),
             "So far today you've mostly been on Xcode for 50m.");
   // Too little of the window, or no detail: nothing.
-  auto small = quietStart(active, top, {{WorkKey::stream(9), itemsDetail(60 * kSentenceMinute, {{12, 9 * kSentenceMinute}})}});
+  auto small = quietStart(
+      active, top, {{WorkKey::stream(9), itemsDetail(60 * kSentenceMinute, {{12, 9 * kSentenceMinute}})}});
   EXPECT_FALSE(R::sentence(small, sentenceNames(), sentenceWordsAt(at(15)), 0));
-  auto tiny = quietStart(20 * kSentenceMinute, top, {{WorkKey::stream(9), itemsDetail(60 * kSentenceMinute, {{12, 299'999}})}});
+  auto tiny = quietStart(20 * kSentenceMinute, top,
+                         {{WorkKey::stream(9), itemsDetail(60 * kSentenceMinute, {{12, 299'999}})}});
   EXPECT_FALSE(R::sentence(tiny, sentenceNames(), sentenceWordsAt(at(15)), 0));
   EXPECT_FALSE(R::sentence(quietStart(active, top), sentenceNames(), sentenceWordsAt(at(15)), 0));
 }
@@ -211,25 +232,31 @@ TEST(TodayNarrationSentences, CompositeStreamsAreSaidByTheirMainItemOrTool) {
 Candidate sinceCandidate(DayFacts::Boundary boundary, std::vector<KeyDuration> subjects,
                          std::vector<TodayNarration::ToolDuration> tools = {}) {
   return sentenceCandidate(Candidate::Kind::sinceBoundary,
-                           TodayNarration::SinceBoundaryEvidence{boundary, 60 * kSentenceMinute, std::move(subjects),
-                                                                 std::move(tools)});
+                           TodayNarration::SinceBoundaryEvidence{boundary, 60 * kSentenceMinute,
+                                                                 std::move(subjects), std::move(tools)});
 }
 
 TEST(TodayNarrationSentences, SinceBoundaryPhrases) {
   using Kind = DayFacts::Boundary::Kind;
   const std::vector<KeyDuration> one{{WorkKey::stream(1), 40 * kSentenceMinute}};
   const auto words = sentenceWordsAt(at(16));
-  auto text = [&](DayFacts::Boundary b) { return said(R::sentence(sinceCandidate(b, one), sentenceNames(), words, 0)); };
-  EXPECT_EQ(text({Kind::idleGap, at(12, 10), at(12, 40)}), "Since lunch you've mostly been on Launch plan for 40m.");
-  EXPECT_EQ(text({Kind::idleGap, at(13, 59), at(14, 29)}), "Since lunch you've mostly been on Launch plan for 40m.");
+  auto text = [&](DayFacts::Boundary b) {
+    return said(R::sentence(sinceCandidate(b, one), sentenceNames(), words, 0));
+  };
+  EXPECT_EQ(text({Kind::idleGap, at(12, 10), at(12, 40)}),
+            "Since lunch you've mostly been on Launch plan for 40m.");
+  EXPECT_EQ(text({Kind::idleGap, at(13, 59), at(14, 29)}),
+            "Since lunch you've mostly been on Launch plan for 40m.");
   const std::string two = R::timeText(at(14, 30), words.style);
-  EXPECT_EQ(text({Kind::idleGap, at(14), at(14, 30)}), "Since " + two + " you've mostly been on Launch plan for 40m.");
+  EXPECT_EQ(text({Kind::idleGap, at(14), at(14, 30)}),
+            "Since " + two + " you've mostly been on Launch plan for 40m.");
   const std::int64_t shortEnd = at(12, 10) + 1'799'999;
   EXPECT_EQ(text({Kind::idleGap, at(12, 10), shortEnd}),
             "Since " + R::timeText(shortEnd, words.style) + " you've mostly been on Launch plan for 40m.");
   EXPECT_EQ(text({Kind::idleGap, at(10, 59), at(11, 40)}),
             "Since " + R::timeText(at(11, 40), words.style) + " you've mostly been on Launch plan for 40m.");
-  EXPECT_EQ(text({Kind::meetingEnd, at(15), at(15)}), "Since the meeting you've mostly been on Launch plan for 40m.");
+  EXPECT_EQ(text({Kind::meetingEnd, at(15), at(15)}),
+            "Since the meeting you've mostly been on Launch plan for 40m.");
   EXPECT_EQ(text({Kind::meetingStart, at(15), at(15)}),
             "Since " + R::timeText(at(15), words.style) + " you've mostly been on Launch plan for 40m.");
 
@@ -257,7 +284,8 @@ TEST(TodayNarrationSentences, SinceBoundaryPhrases) {
 }
 
 TEST(TodayNarrationSentences, FocusBlockSaidAsMorningFromNoon) {
-  DayFacts::Stretch stretch{WorkKey::stream(1), at(9, 10), at(10, 40), 90 * kSentenceMinute, 80 * kSentenceMinute};
+  DayFacts::Stretch stretch{WorkKey::stream(1), at(9, 10), at(10, 40), 90 * kSentenceMinute,
+                            80 * kSentenceMinute};
   const auto c = sentenceCandidate(Candidate::Kind::focusBlock, TodayNarration::FocusBlockEvidence{stretch});
   const auto afternoon = R::sentence(c, sentenceNames(), sentenceWordsAt(at(15)), 0);
   EXPECT_EQ(said(afternoon), "Your longest stretch was 1h 30m on Launch plan this morning.");
@@ -266,8 +294,10 @@ TEST(TodayNarrationSentences, FocusBlockSaidAsMorningFromNoon) {
             "Your longest stretch so far was 1h 30m on Launch plan.");
   // On a composite stream: what it went to.
   stretch.key = WorkKey::stream(9);
-  auto work = sentenceCandidate(Candidate::Kind::focusBlock, TodayNarration::FocusBlockEvidence{stretch},
-                                {{WorkKey::stream(9), itemsDetail(80 * kSentenceMinute, {{10, 50 * kSentenceMinute}, {13, 20 * kSentenceMinute}})}});
+  auto work = sentenceCandidate(
+      Candidate::Kind::focusBlock, TodayNarration::FocusBlockEvidence{stretch},
+      {{WorkKey::stream(9),
+        itemsDetail(80 * kSentenceMinute, {{10, 50 * kSentenceMinute}, {13, 20 * kSentenceMinute}})}});
   EXPECT_EQ(said(R::sentence(work, sentenceNames(), sentenceWordsAt(at(15)), 0)),
             "Your longest stretch was 1h 30m this morning, mainly on Spec draft and Notes.");
   work.details = {{WorkKey::stream(9), toolsDetail(80 * kSentenceMinute, {{"Figma", 50 * kSentenceMinute}})}};
@@ -278,27 +308,30 @@ TEST(TodayNarrationSentences, FocusBlockSaidAsMorningFromNoon) {
 }
 
 TEST(TodayNarrationSentences, MeetingsListsAndMoves) {
-  const auto meetings = sentenceCandidate(Candidate::Kind::meetingHeavy, TodayNarration::MeetingHeavyEvidence{3, 95 * kSentenceMinute});
+  const auto meetings = sentenceCandidate(Candidate::Kind::meetingHeavy,
+                                          TodayNarration::MeetingHeavyEvidence{3, 95 * kSentenceMinute});
   EXPECT_EQ(said(R::sentence(meetings, sentenceNames(), sentenceWordsAt(at(11)), 0)),
             "You've been in 3 meetings this morning, 1h 35m in all.");
   EXPECT_EQ(said(R::sentence(meetings, sentenceNames(), sentenceWordsAt(at(13)), 0)),
             "You've been in 3 meetings today, 1h 35m in all.");
 
-  const auto day = sentenceCandidate(Candidate::Kind::daySoFar,
-                                     TodayNarration::DaySoFarEvidence{90 * kSentenceMinute,
-                                                                      {{WorkKey::stream(1), 40 * kSentenceMinute},
-                                                                       {WorkKey::stream(2), 30 * kSentenceMinute}},
-                                                                      {}});
+  const auto day = sentenceCandidate(
+      Candidate::Kind::daySoFar,
+      TodayNarration::DaySoFarEvidence{
+          90 * kSentenceMinute,
+          {{WorkKey::stream(1), 40 * kSentenceMinute}, {WorkKey::stream(2), 30 * kSentenceMinute}},
+          {}});
   EXPECT_EQ(said(R::sentence(day, sentenceNames(), sentenceWordsAt(at(11)), 0)),
             "So far this morning you've spent 40m on Launch plan and 30m on Hiring.");
   const auto daySingle = sentenceCandidate(
-      Candidate::Kind::daySoFar,
-      TodayNarration::DaySoFarEvidence{90 * kSentenceMinute, {{WorkKey::stream(1), 40 * kSentenceMinute}}, {}});
+      Candidate::Kind::daySoFar, TodayNarration::DaySoFarEvidence{
+                                     90 * kSentenceMinute, {{WorkKey::stream(1), 40 * kSentenceMinute}}, {}});
   EXPECT_EQ(said(R::sentence(daySingle, sentenceNames(), sentenceWordsAt(at(13)), 0)),
             "So far today you've spent 40m on Launch plan.");
 
-  auto moves = sentenceCandidate(Candidate::Kind::switchCount,
-                                 TodayNarration::SwitchCountEvidence{std::nullopt, 90 * kSentenceMinute, 4, 9, true});
+  auto moves =
+      sentenceCandidate(Candidate::Kind::switchCount,
+                        TodayNarration::SwitchCountEvidence{std::nullopt, 90 * kSentenceMinute, 4, 9, true});
   EXPECT_EQ(said(R::sentence(moves, sentenceNames(), sentenceWordsAt(at(13)), 0)),
             "So far today you've moved between 4 streams, 9 times in all.");
   EXPECT_EQ(said(R::sentence(moves, sentenceNames(), sentenceWordsAt(at(10)), 0)),
@@ -308,10 +341,12 @@ TEST(TodayNarrationSentences, MeetingsListsAndMoves) {
       DayFacts::Boundary{DayFacts::Boundary::Kind::idleGap, at(9), at(9, 20)};
   const auto words = sentenceWordsAt(at(13));
   EXPECT_EQ(said(R::sentence(moves, sentenceNames(), words, 0)),
-            "Since " + R::timeText(at(9, 20), words.style) + " you've moved between 4 different things, 9 times in all.");
+            "Since " + R::timeText(at(9, 20), words.style) +
+                " you've moved between 4 different things, 9 times in all.");
 
-  EXPECT_FALSE(R::sentence(sentenceCandidate(Candidate::Kind::splitAround, TodayNarration::SplitAroundEvidence{}),
-                           sentenceNames(), words, 0));
+  EXPECT_FALSE(
+      R::sentence(sentenceCandidate(Candidate::Kind::splitAround, TodayNarration::SplitAroundEvidence{}),
+                  sentenceNames(), words, 0));
 }
 
 TEST(TodayNarrationSentences, SplitAroundJointSentence) {
@@ -328,7 +363,8 @@ TEST(TodayNarrationSentences, SplitAroundJointSentence) {
   EXPECT_EQ(spans->at(5), Span::time(at(10), R::timeText(at(10), words.style)));
   auto most = lead;
   std::get<TodayNarration::DominantEvidence>(most.evidence).top.ms = 50 * kSentenceMinute;
-  EXPECT_TRUE(said(R::splitAroundSentence(most, support, sentenceNames(), sentenceWordsAt(at(14)))).starts_with("Most of today has gone to Launch plan, 50m so far"));
+  EXPECT_TRUE(said(R::splitAroundSentence(most, support, sentenceNames(), sentenceWordsAt(at(14))))
+                  .starts_with("Most of today has gone to Launch plan, 50m so far"));
   EXPECT_FALSE(R::splitAroundSentence(support, lead, sentenceNames(), words));
   auto composite = lead;
   std::get<TodayNarration::DominantEvidence>(composite.evidence).top.key = WorkKey::stream(9);
@@ -340,8 +376,10 @@ TEST(TodayNarrationSentences, ListsOfOneToThree) {
   EXPECT_FALSE(R::list({}, english));
   EXPECT_EQ(R::list({{Span::tool("A")}}, english), (Spans{Span::tool("A")}));
   EXPECT_EQ(R::list({{Span::tool("A")}, {Span::tool("B")}, {Span::tool("C")}}, english),
-            (Spans{Span::tool("A"), Span::literal(", "), Span::tool("B"), Span::literal(" and "), Span::tool("C")}));
-  EXPECT_FALSE(R::list({{Span::tool("A")}, {Span::tool("B")}, {Span::tool("C")}, {Span::tool("D")}}, english));
+            (Spans{Span::tool("A"), Span::literal(", "), Span::tool("B"), Span::literal(" and "),
+                   Span::tool("C")}));
+  EXPECT_FALSE(
+      R::list({{Span::tool("A")}, {Span::tool("B")}, {Span::tool("C")}, {Span::tool("D")}}, english));
 }
 
 }  // namespace

@@ -1,3 +1,5 @@
+#include "model/today/today_narration_strings.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -7,7 +9,6 @@
 
 #include "model/today/today_narration_realizer.h"
 #include "today_narration_printing.h"
-#include "model/today/today_narration_strings.h"
 
 namespace orlune {
 namespace {
@@ -62,7 +63,8 @@ std::string readableEnglishDefault(const TodayNarrationString& entry) {
       arguments.emplace_back(TodayNarrationRealizer::slotMarker(a - '0'));
     }
   }
-  std::string text = arguments.empty() ? Localizer{}.text(entry.text) : Localizer{}.format(entry.text, arguments);
+  std::string text =
+      arguments.empty() ? Localizer{}.text(entry.text) : Localizer{}.format(entry.text, arguments);
   for (int n = 0; n < 4; ++n) {
     const std::string marker = TodayNarrationRealizer::slotMarker(n);
     for (auto at = text.find(marker); at != std::string::npos; at = text.find(marker))
@@ -79,7 +81,8 @@ TEST(TodayNarrationStrings, EveryEntryMatchesTheGoldenTable) {
   ASSERT_EQ(golden.size(), 54u) << "fixture not found or incomplete: " << ORLUNE_TODAY_NARRATION_GOLDEN;
   std::vector<GoldenNarrationEntry> actual;
   for (const TodayNarrationString* entry : TodayNarrationStrings::all()) {
-    actual.push_back({std::string(entry->text.key), readableEnglishDefault(*entry), std::string(entry->text.comment)});
+    actual.push_back(
+        {std::string(entry->text.key), readableEnglishDefault(*entry), std::string(entry->text.comment)});
   }
   ASSERT_EQ(actual.size(), golden.size());
   for (std::size_t i = 0; i < golden.size(); ++i) EXPECT_EQ(actual[i], golden[i]) << "entry " << i;
@@ -104,8 +107,10 @@ TEST(TodayNarrationStrings, ATranslationMayMoveTheSlots) {
   localizer->addTranslation("today.narration.onSubject", "%2$@ : %1$@");
   using Span = TodayNarrationText::Span;
   const auto spans = TodayNarrationRealizer::localize(
-      TodayNarrationStrings::onSubject, {{Span::stream(4, "Spec")}, {Span::duration(60'000, "1m")}}, *localizer);
-  EXPECT_EQ(spans, (std::vector<Span>{Span::stream(4, "Spec"), Span::literal(" : "), Span::duration(60'000, "1m")}));
+      TodayNarrationStrings::onSubject, {{Span::stream(4, "Spec")}, {Span::duration(60'000, "1m")}},
+      *localizer);
+  EXPECT_EQ(spans,
+            (std::vector<Span>{Span::stream(4, "Spec"), Span::literal(" : "), Span::duration(60'000, "1m")}));
 
   // A translation whose placeholders do not fit falls back to the English default.
   localizer->addTranslation("today.narration.list.two", "%@ %@ %@");

@@ -30,8 +30,9 @@ TEST(TodayNarrationFill, SlotsMayMoveAndRepeat) {
   // An empty value adds nothing, and the literal pieces around it merge.
   EXPECT_EQ(R::fill("x" + R::slotMarker(0) + "y", {{}}), (Spans{Span::literal("xy")}));
   // Text spans of a value merge with the literal text; other spans never do.
-  EXPECT_EQ(R::fill("So " + R::slotMarker(0) + ".", {{Span::literal("far"), Span::tool("a"), Span::tool("b")}}),
-            (Spans{Span::literal("So far"), Span::tool("a"), Span::tool("b"), Span::literal(".")}));
+  EXPECT_EQ(
+      R::fill("So " + R::slotMarker(0) + ".", {{Span::literal("far"), Span::tool("a"), Span::tool("b")}}),
+      (Spans{Span::literal("So far"), Span::tool("a"), Span::tool("b"), Span::literal(".")}));
   EXPECT_EQ(R::fill("", {}), Spans{});
   EXPECT_EQ(R::fill("plain", {}), (Spans{Span::literal("plain")}));
 }
@@ -47,15 +48,20 @@ TEST(TodayNarrationFill, FromAMalformedMarkerOnTheRestIsLiteral) {
   };
   const std::string good = R::slotMarker(0);
   const std::vector<Case> cases = {
-      {"slot beyond the values", "x" + good + " then " + marker("5") + " rest" + R::slotMarker(1),
+      {"slot beyond the values",
+       "x" + good + " then " + marker("5") + " rest" + R::slotMarker(1),
        {Span::literal("x"), a[0], Span::literal(" then " + marker("5") + " rest" + R::slotMarker(1))}},
       {"empty slot", "p " + marker("") + " q", {Span::literal("p " + marker("") + " q")}},
       {"not a number", "p " + marker("x1") + " " + good, {Span::literal("p " + marker("x1") + " " + good)}},
       {"negative", good + marker("-1"), {a[0], Span::literal(marker("-1"))}},
       {"sign and digits", marker("+2") + "!", {c[0], Span::literal("!")}},
-      {"no closing marker", "p " + good + " q " + kOpen + "1 r", {Span::literal("p "), a[0], Span::literal(" q " + kOpen + "1 r")}},
+      {"no closing marker",
+       "p " + good + " q " + kOpen + "1 r",
+       {Span::literal("p "), a[0], Span::literal(" q " + kOpen + "1 r")}},
       {"closing marker alone", "p " + kClose + " " + good, {Span::literal("p " + kClose + " "), a[0]}},
-      {"digits beyond 64 bits", marker("99999999999999999999"), {Span::literal(marker("99999999999999999999"))}},
+      {"digits beyond 64 bits",
+       marker("99999999999999999999"),
+       {Span::literal(marker("99999999999999999999"))}},
       {"space inside", marker(" 1"), {Span::literal(marker(" 1"))}},
   };
   for (const auto& testCase : cases)
@@ -75,18 +81,21 @@ TEST(TodayNarrationFill, ANameHoldingAMarkerStaysLiteral) {
   names.streams[3] = trick;
   TodayNarration::Candidate lead;
   lead.kind = TodayNarration::Candidate::Kind::quietStart;
-  lead.evidence = TodayNarration::QuietStartEvidence{1'200'000, DayFacts::KeyDuration{DayFacts::WorkKey::stream(3), 900'000}};
+  lead.evidence = TodayNarration::QuietStartEvidence{
+      1'200'000, DayFacts::KeyDuration{DayFacts::WorkKey::stream(3), 900'000}};
   R::Style style;
   style.day = "2026-12-14";
   const auto spans = R::sentence(lead, names, R::words(at(9), 0, style), 0);
   ASSERT_TRUE(spans);
-  EXPECT_EQ(TodayNarrationText::plainText(*spans), "So far this morning you've mostly been on " + trick + " for 15m.");
+  EXPECT_EQ(TodayNarrationText::plainText(*spans),
+            "So far this morning you've mostly been on " + trick + " for 15m.");
   EXPECT_EQ((*spans)[1], Span::stream(3, trick));
 }
 
 TEST(TodayNarrationText, PlainTextJoinsShownTexts) {
   const TodayNarrationText text{{Span::literal("On "), Span::stream(1, "Spec"), Span::literal(", "),
-                                 Span::duration(60'000, "1m"), Span::literal(" at "), Span::time(0, "9:00\u202fAM")}};
+                                 Span::duration(60'000, "1m"), Span::literal(" at "),
+                                 Span::time(0, "9:00\u202fAM")}};
   EXPECT_EQ(text.plainText(), "On Spec, 1m at 9:00\u202fAM");
   EXPECT_EQ(TodayNarrationText{}.plainText(), "");
 }
@@ -121,10 +130,10 @@ TEST(TodayNarrationText, ClockTimesUseTheLocaleShortStyle) {
 TEST(TodayNarrationText, ItemTitlesAreTheLongestRecordedPerThing) {
   today_testing::TestDay day(at(12));
   day.item(5, at(9), at(9, 10), "Spec draft");
-  day.item(5, at(9, 10), at(9, 20), "Spec");   // equal totals: "Spec" sorts first
+  day.item(5, at(9, 10), at(9, 20), "Spec");  // equal totals: "Spec" sorts first
   day.item(6, at(10), at(10, 5), "Notes");
   day.item(6, at(10, 5), at(10, 30), "Notes v2");
-  day.item(7, at(11), at(11, 10));             // no title
+  day.item(7, at(11), at(11, 10));  // no title
   const auto names = R::names(day.snapshot, {{1, "Stream"}}, {1});
   EXPECT_EQ(names.items, (std::map<std::int64_t, std::string>{{5, "Spec"}, {6, "Notes v2"}}));
   EXPECT_EQ(names.streams.at(1), "Stream");

@@ -1,3 +1,5 @@
+#include "model/today/today_narration_validator.h"
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -5,7 +7,6 @@
 #include <vector>
 
 #include "database/days/duration_labels.h"
-#include "model/today/today_narration_validator.h"
 #include "model/today/today_panel_model.h"
 #include "today_narration_printing.h"
 #include "today_test_day.h"
@@ -29,11 +30,13 @@ TodayPanelModel validatorModel(int meetingCount = 0) {
   model.now = at(15);
   model.header.activeMs = 120 * kCheckMinute;
   model.header.meetingCount = meetingCount;
-  model.header.longestStretch = DayFacts::Stretch{WorkKey::stream(1), at(9), at(10), 60 * kCheckMinute, 50 * kCheckMinute};
+  model.header.longestStretch =
+      DayFacts::Stretch{WorkKey::stream(1), at(9), at(10), 60 * kCheckMinute, 50 * kCheckMinute};
   return model;
 }
 
-Candidate quietLead(std::int64_t activeMs, KeyDuration top, std::map<WorkKey, TodayNarration::Detail> details = {}) {
+Candidate quietLead(std::int64_t activeMs, KeyDuration top,
+                    std::map<WorkKey, TodayNarration::Detail> details = {}) {
   Candidate c;
   c.kind = Candidate::Kind::quietStart;
   c.evidence = TodayNarration::QuietStartEvidence{activeMs, top};
@@ -52,23 +55,25 @@ TEST(TodayNarrationValidator, ReportsEveryBrokenRuleOnceInDeclarationOrder) {
   EXPECT_EQ(violations, (std::vector<Violation>{V::tooManySentences, V::emDash, V::exclamation, V::percentage,
                                                 V::categoryAsSubject, V::entityTwice, V::entityUnderFloor,
                                                 V::meetingLeft, V::weekly, V::unmatchedNumber, V::verdict}));
-  EXPECT_TRUE(TodayNarrationValidator::validate({Span::literal("A calm sentence.")}, 2, {}, validatorModel()).empty());
+  EXPECT_TRUE(TodayNarrationValidator::validate({Span::literal("A calm sentence.")}, 2, {}, validatorModel())
+                  .empty());
 }
 
 TEST(TodayNarrationValidator, LengthCountsUserPerceivedCharactersOfTheWholeText) {
   const std::string name(200, 'n');
   const Candidate lead = quietLead(20 * kCheckMinute, {WorkKey::stream(1), 15 * kCheckMinute});
   auto check = [&](std::size_t literal) {
-    return TodayNarrationValidator::validate({Span::stream(1, name), Span::literal(std::string(literal, 'a'))}, 1,
-                                             {lead}, validatorModel());
+    return TodayNarrationValidator::validate(
+        {Span::stream(1, name), Span::literal(std::string(literal, 'a'))}, 1, {lead}, validatorModel());
   };
   EXPECT_TRUE(check(20).empty());
   EXPECT_EQ(check(21), std::vector<Violation>{V::tooLong});
   // A family emoji is one character.
   const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
-  EXPECT_TRUE(TodayNarrationValidator::validate({Span::stream(1, name), Span::literal(std::string(19, 'a') + family)},
-                                                1, {lead}, validatorModel())
-                  .empty());
+  EXPECT_TRUE(
+      TodayNarrationValidator::validate({Span::stream(1, name), Span::literal(std::string(19, 'a') + family)},
+                                        1, {lead}, validatorModel())
+          .empty());
 }
 
 TEST(TodayNarrationValidator, ProseRulesReadOnlyTheLiteralText) {
@@ -116,10 +121,12 @@ TEST(TodayNarrationValidator, ProseRulesReadOnlyTheLiteralText) {
 }
 
 TEST(TodayNarrationValidator, NamesNeverCountAsProse) {
-  const Candidate lead = quietLead(20 * kCheckMinute, {WorkKey::stream(1), 15 * kCheckMinute},
-                                   {{WorkKey::stream(1), {15 * kCheckMinute, {}, {{TodayNarration::Tool::app("x", "Left — 50%!"), 10 * kCheckMinute}}}}});
-  const Spans spans{Span::literal("On "), Span::stream(1, "Week 12 \u2014 just wasted!"), Span::literal(", in "),
-                    Span::tool("Left — 50%!"), Span::literal(".")};
+  const Candidate lead = quietLead(
+      20 * kCheckMinute, {WorkKey::stream(1), 15 * kCheckMinute},
+      {{WorkKey::stream(1),
+        {15 * kCheckMinute, {}, {{TodayNarration::Tool::app("x", "Left — 50%!"), 10 * kCheckMinute}}}}});
+  const Spans spans{Span::literal("On "), Span::stream(1, "Week 12 \u2014 just wasted!"),
+                    Span::literal(", in "), Span::tool("Left — 50%!"), Span::literal(".")};
   EXPECT_TRUE(TodayNarrationValidator::validate(spans, 1, {lead}, validatorModel()).empty());
 }
 
@@ -155,8 +162,10 @@ TEST(TodayNarrationValidator, DetailSharesFollowWorkKeyOrderNotInsertionOrder) {
   // work key decides, whatever order the details were added in.
   auto candidateWith = [](std::int64_t streamOneToolMs, std::int64_t streamTwoToolMs, bool reverseInsertion) {
     Candidate c = quietLead(100 * kCheckMinute, {WorkKey::stream(1), 60 * kCheckMinute});
-    const TodayNarration::Detail one{60 * kCheckMinute, {}, {{TodayNarration::Tool::app("f", "Figma"), streamOneToolMs}}};
-    const TodayNarration::Detail two{40 * kCheckMinute, {}, {{TodayNarration::Tool::app("f", "Figma"), streamTwoToolMs}}};
+    const TodayNarration::Detail one{
+        60 * kCheckMinute, {}, {{TodayNarration::Tool::app("f", "Figma"), streamOneToolMs}}};
+    const TodayNarration::Detail two{
+        40 * kCheckMinute, {}, {{TodayNarration::Tool::app("f", "Figma"), streamTwoToolMs}}};
     if (reverseInsertion) {
       c.details.emplace(WorkKey::stream(2), two);
       c.details.emplace(WorkKey::stream(1), one);
@@ -167,12 +176,14 @@ TEST(TodayNarrationValidator, DetailSharesFollowWorkKeyOrderNotInsertionOrder) {
     return c;
   };
   for (bool reverse : {false, true}) {
-    EXPECT_EQ(TodayNarrationValidator::validate({Span::tool("Figma")}, 1, {candidateWith(60'000, 20 * kCheckMinute, reverse)},
-                                                validatorModel()),
-              std::vector<Violation>{});
-    EXPECT_EQ(TodayNarrationValidator::validate({Span::tool("Figma")}, 1, {candidateWith(20 * kCheckMinute, 60'000, reverse)},
-                                                validatorModel()),
-              std::vector<Violation>{V::entityUnderFloor});
+    EXPECT_EQ(
+        TodayNarrationValidator::validate(
+            {Span::tool("Figma")}, 1, {candidateWith(60'000, 20 * kCheckMinute, reverse)}, validatorModel()),
+        std::vector<Violation>{});
+    EXPECT_EQ(
+        TodayNarrationValidator::validate(
+            {Span::tool("Figma")}, 1, {candidateWith(20 * kCheckMinute, 60'000, reverse)}, validatorModel()),
+        std::vector<Violation>{V::entityUnderFloor});
   }
   // A later candidate's share replaces an earlier one's.
   const Candidate small = quietLead(100 * kCheckMinute, {WorkKey::stream(1), 60'000});
@@ -185,8 +196,8 @@ TEST(TodayNarrationValidator, DetailSharesFollowWorkKeyOrderNotInsertionOrder) {
 
 TEST(TodayNarrationValidator, DurationsTimesAndCountsMustBeTheModels) {
   TodayPanelModel model = validatorModel(2);
-  model.narration = TodayNarration::Result::said(quietLead(20 * kCheckMinute, {WorkKey::stream(1), 15 * kCheckMinute}),
-                                                 std::nullopt, std::nullopt);
+  model.narration = TodayNarration::Result::said(
+      quietLead(20 * kCheckMinute, {WorkKey::stream(1), 15 * kCheckMinute}), std::nullopt, std::nullopt);
   Candidate moves;
   moves.kind = Candidate::Kind::switchCount;
   moves.evidence = TodayNarration::SwitchCountEvidence{std::nullopt, 50 * kCheckMinute, 4, 9, true};
@@ -211,7 +222,8 @@ TEST(TodayNarrationValidator, DurationsTimesAndCountsMustBeTheModels) {
   // No durations at all in a model without any: every duration span fails.
   TodayPanelModel empty;
   EXPECT_EQ(TodayNarrationValidator::validate({duration(0)}, 1, {}, empty), std::vector<Violation>{});
-  EXPECT_EQ(TodayNarrationValidator::validate({duration(1000)}, 1, {}, empty), std::vector<Violation>{V::unmatchedNumber});
+  EXPECT_EQ(TodayNarrationValidator::validate({duration(1000)}, 1, {}, empty),
+            std::vector<Violation>{V::unmatchedNumber});
 }
 
 TEST(TodayNarrationValidator, ViolationsEncodeAsTheirCaseNames) {
