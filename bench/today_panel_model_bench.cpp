@@ -7,60 +7,13 @@
 
 #include "base/calendar.h"
 #include "model/today/today_panel_model.h"
+#include "today_busy_day.h"
 
 namespace orlune {
 namespace {
 
-constexpr std::int64_t kBenchDayStart = 1'797'206'400'000 + 8 * 3'600'000;  // 08:00 on a Monday, UTC
-constexpr std::int64_t kBenchSegmentMs = 17'000;
-
-DaySnapshot busyDay(int segmentCount) {
-  DaySnapshot day;
-  day.day = "2026-12-14";
-  for (auto weekday : {ISOWeekday::monday, ISOWeekday::tuesday, ISOWeekday::wednesday, ISOWeekday::thursday,
-                       ISOWeekday::friday})
-    day.config.workingHours[weekday] = WorkingTimeRange{9 * 60, 17 * 60};
-  std::int64_t t = kBenchDayStart;
-  for (int i = 0; i < segmentCount; ++i) {
-    if (i % 400 == 399) {  // a meeting every 400 segments
-      day.meetings.push_back({t, t + 1'800'000, std::string("Sync"), {}, WorkClass::work});
-      t += 1'800'000 + 120'000;
-    }
-    if (i % 500 == 250) {  // a break
-      day.idleGaps.push_back({DaySnapshot::IdleGap::Kind::break_, t, t + 1'200'000});
-      t += 1'200'000;
-    }
-    DaySnapshot::Segment s;
-    s.start = t;
-    s.end = t + kBenchSegmentMs;
-    s.appName = "App" + std::to_string(i % 7);
-    s.bundleID = "org.app" + std::to_string(i % 7);
-    s.category = i % 11 == 0 ? "Music" : "Development";
-    s.workClass = i % 11 == 0 ? WorkClass::personal : WorkClass::work;
-    const int pattern = (i / 20) % 8;
-    if (pattern < 5) {
-      s.streamID = pattern + 1;
-      s.thingID = 1000 + i % 13;
-      s.thingKind = EntityResolver::ThingKind::document;
-      s.title = "Doc " + std::to_string(i % 13);
-      s.resource = {DaySnapshot::ResourceRef::Kind::document, "/docs/" + std::to_string(i % 13)};
-    } else if (pattern == 5) {
-      s.thingID = 2000 + i % 5;
-      s.thingKind = EntityResolver::ThingKind::issue;
-      s.title = "Issue " + std::to_string(i % 5);
-      s.resource = {DaySnapshot::ResourceRef::Kind::issue, "issue:" + std::to_string(i % 5)};
-    } else {
-      s.site = "site" + std::to_string(i % 3) + ".org";
-    }
-    day.segments.push_back(s);
-    t += kBenchSegmentMs;
-  }
-  day.now = t + 900'000;
-  return day;
-}
-
 void BM_TodayPanelModelBuild(benchmark::State& state) {
-  const DaySnapshot day = busyDay(static_cast<int>(state.range(0)));
+  const DaySnapshot day = today_bench::busyDay(static_cast<int>(state.range(0)));
   const Calendar calendar = Calendar::utc();
   std::optional<TodayNarration::Memory> memory;
   for (auto _ : state) {
