@@ -131,6 +131,8 @@ Activities clip(const Activities& activities, const Intervals& intervals);
 // Within each group, merged activity intervals joined while the gap to the
 // next is at most gap ms; stretches never cross groups.
 Intervals stretches(const std::vector<Activities>& groups, std::int64_t gap);
+// The same over the groups' intervals alone.
+Intervals stretchesOfIntervals(const std::vector<Intervals>& groups, std::int64_t gap);
 // hour × 60 + minute of the instant in the calendar's zone.
 std::int64_t minuteOfDay(std::int64_t instant, const Calendar& calendar);
 

@@ -13,18 +13,29 @@ namespace {
 namespace ChapterYPA = YouProfileAnalytics;
 
 // The key of the tool table; ordered by tool key, then the entry point's raw
-// value ("desktop" < "terminal" < "web"), then the work-type name.
+// value ("desktop" < "terminal" < "web"), then the work-type name. It views
+// the texts of the activities, which outlive the table.
 struct ChapterToolKindKey {
-  std::string tool;
+  std::string_view tool;
   YouProfileTool::EntryPoint entry = YouProfileTool::EntryPoint::desktop;
-  std::string kind;
+  std::string_view kind;
 
   bool operator<(const ChapterToolKindKey& other) const {
-    return std::make_tuple(std::string_view(tool), toolEntryPointRawValue(entry), std::string_view(kind)) <
-           std::make_tuple(std::string_view(other.tool), toolEntryPointRawValue(other.entry),
-                           std::string_view(other.kind));
+    return std::make_tuple(tool, toolEntryPointRawValue(entry), kind) <
+           std::make_tuple(other.tool, toolEntryPointRawValue(other.entry), other.kind);
   }
 };
+
+// The total of the part of interval inside sorted, disjoint intervals.
+std::int64_t chapterOverlapMs(const Interval& interval, const Intervals& sortedDisjoint) {
+  auto it = std::upper_bound(sortedDisjoint.begin(), sortedDisjoint.end(), interval.start,
+                             [](std::int64_t start, const Interval& i) { return start < i.end; });
+  std::int64_t total = 0;
+  for (; it != sortedDisjoint.end() && it->start < interval.end; ++it) {
+    total += std::max<std::int64_t>(std::min(interval.end, it->end) - std::max(interval.start, it->start), 0);
+  }
+  return total;
+}
 
 std::int64_t chapterBuildLength(const Activity& a) {
   return std::max<std::int64_t>(a.interval.end - a.interval.start, 0);
@@ -56,19 +67,20 @@ std::pair<YouProfileChapterFacts, IdentityRows> build(const Input& input) {
   const Intervals recordedMeetings =
       ChapterYPA::intersection(ChapterYPA::mergedIntervals(input.detectedMeetings), recorded);
   const Intervals free = ChapterYPA::mergedIntervals(ChapterYPA::subtracting(recorded, recordedMeetings));
-  std::vector<Activities> groups;
-  groups.reserve(free.size());
-  for (const auto& f : free) groups.push_back(clip(active, {f}));
-
   Intervals activeIntervals;
   activeIntervals.reserve(active.size());
   for (const auto& a : active) activeIntervals.push_back(a.interval);
   activeIntervals = ChapterYPA::mergedIntervals(std::move(activeIntervals));
+  // The groups (the activities cut to each free stretch) matter to the
+  // stretches only by their merged intervals.
+  std::vector<Intervals> groups;
+  groups.reserve(free.size());
+  for (const auto& f : free) groups.push_back(ChapterYPA::intersection(activeIntervals, {f}));
 
   const Intervals longStretches =
-      chapterKeepAtLeast(stretches(groups, kChapterStretchGapMs), kChapterStretchMinimumMs);
+      chapterKeepAtLeast(stretchesOfIntervals(groups, kChapterStretchGapMs), kChapterStretchMinimumMs);
   const Intervals sessions =
-      chapterKeepAtLeast(stretches(groups, kChapterSessionGapMs), kChapterSessionMinimumMs);
+      chapterKeepAtLeast(stretchesOfIntervals(groups, kChapterSessionGapMs), kChapterSessionMinimumMs);
 
   std::map<ChapterToolKindKey, std::pair<YouProfileTool, std::int64_t>> tools;
   std::map<std::string, std::pair<YouProfileChapterFacts::WorkItemKind, std::int64_t>> items;
@@ -79,7 +91,7 @@ std::pair<YouProfileChapterFacts, IdentityRows> build(const Input& input) {
   Intervals unknown;
   for (const auto& a : active) {
     const std::int64_t d = chapterBuildLength(a);
-    const std::int64_t focus = ChapterYPA::total(ChapterYPA::intersection({a.interval}, longStretches));
+    const std::int64_t focus = chapterOverlapMs(a.interval, longStretches);
     auto& kind = facts.kinds[a.workType];
     kind.focusMs += focus;
     kind.otherMs += d - focus;
@@ -110,8 +122,8 @@ std::pair<YouProfileChapterFacts, IdentityRows> build(const Input& input) {
   }
 
   for (const auto& [key, entry] : tools) {
-    rows.push_back({"tool_hours", key.kind, std::string(toolEntryPointRawValue(key.entry)), 0, key.tool,
-                    entry.first.name, 1, entry.second});
+    rows.push_back({"tool_hours", std::string(key.kind), std::string(toolEntryPointRawValue(key.entry)), 0,
+                    std::string(key.tool), entry.first.name, 1, entry.second});
   }
   for (const auto& [streamID, ms] : streams) {
     const std::string key = "stream:" + std::to_string(streamID);

@@ -11,7 +11,7 @@ namespace orlune::YouProfileChapterFactBuilder {
 namespace {
 
 struct ChapterSessionMember {
-  YouProfileTool firstTool;
+  const YouProfileTool* firstTool = nullptr;
   std::int64_t count = 0;
   std::int64_t ms = 0;
 };
@@ -80,33 +80,51 @@ std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t>> loopMoves(
 
 IdentityRows sessionRows(const Intervals& sessions, const Activities& activities) {
   IdentityRows rows;
+  // One session's activities as pieces: the activity (never personal, with
+  // a tool) and its part inside the session. Nothing is copied.
+  struct ChapterSessionPiece {
+    const Activity* activity = nullptr;
+    Interval interval;
+  };
+  std::vector<ChapterSessionPiece> members;
   for (std::size_t i = 0; i < sessions.size(); ++i) {
     const auto session = static_cast<std::int64_t>(i);
-    Activities members;
-    for (auto& a : clip(activities, {sessions[i]})) {
-      if (a.workClass != WorkClass::personal && a.tool) members.push_back(std::move(a));
+    members.clear();
+    for (const auto& merged : YouProfileAnalytics::mergedIntervals({sessions[i]})) {
+      for (const auto& a : activities) {
+        if (a.workClass == WorkClass::personal || !a.tool) continue;
+        const std::int64_t start = std::max(a.interval.start, merged.start);
+        const std::int64_t end = std::min(a.interval.end, merged.end);
+        if (start < end) members.push_back({&a, {start, end}});
+      }
     }
-    std::stable_sort(members.begin(), members.end(), [](const Activity& a, const Activity& b) {
-      return a.interval.start < b.interval.start;
-    });
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& a, const auto& b) { return a.interval.start < b.interval.start; });
 
-    std::map<std::string, ChapterSessionMember> byTool;
-    for (const auto& a : members) {
-      auto [it, inserted] = byTool.try_emplace(a.tool->key, ChapterSessionMember{*a.tool});
+    std::map<std::string_view, ChapterSessionMember> byTool;
+    std::vector<const YouProfileTool*> runs;
+    for (const auto& piece : members) {
+      const YouProfileTool& tool = *piece.activity->tool;
+      auto [it, inserted] = byTool.try_emplace(tool.key, ChapterSessionMember{&tool});
+      const std::int64_t length = piece.interval.end - piece.interval.start;
       it->second.count += 1;
-      it->second.ms += chapterActivityLength(a);
+      it->second.ms += length;
+      // The tool runs, as toolRuns forms them.
+      if (length < kChapterRunMinimumMs) continue;
+      if (!runs.empty() && runs.back()->key == tool.key) continue;
+      runs.push_back(&tool);
     }
     for (const auto& [key, member] : byTool) {
-      rows.push_back({"session_tools", "session", "member", session, key, member.firstTool.name, member.count,
-                      member.ms});
+      rows.push_back({"session_tools", "session", "member", session, std::string(key), member.firstTool->name,
+                      member.count, member.ms});
     }
 
-    const auto runs = toolRuns(members);
     std::vector<std::string> runKeys;
+    runKeys.reserve(runs.size());
     std::map<std::string, std::string> names;
-    for (const auto& tool : runs) {
-      runKeys.push_back(tool.key);
-      names.try_emplace(tool.key, tool.name);
+    for (const auto* tool : runs) {
+      runKeys.push_back(tool->key);
+      names.try_emplace(tool->key, tool->name);
     }
     auto loops = toolLoops(runKeys);
     std::stable_sort(loops.begin(), loops.end(), [](const auto& a, const auto& b) {

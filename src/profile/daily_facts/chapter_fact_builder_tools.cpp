@@ -63,27 +63,31 @@ std::optional<YouProfileTool> toolIdentity(std::string_view bundleID, std::strin
 
 Activities clip(const Activities& activities, const Intervals& intervals) {
   const Intervals merged = YouProfileAnalytics::mergedIntervals(intervals);
+  // Count the pieces first: a day's activities are many and copying them
+  // is what this costs.
+  std::size_t pieces = 0;
+  for (const auto& a : activities) {
+    for (const auto& m : merged)
+      pieces += std::max(a.interval.start, m.start) < std::min(a.interval.end, m.end);
+  }
   Activities out;
+  out.reserve(pieces);
   for (const auto& a : activities) {
     for (const auto& m : merged) {
       const std::int64_t start = std::max(a.interval.start, m.start);
       const std::int64_t end = std::min(a.interval.end, m.end);
       if (start >= end) continue;
-      Activity piece = a;
+      Activity& piece = out.emplace_back(a);
       piece.interval = {start, end};
-      out.push_back(std::move(piece));
     }
   }
   return out;
 }
 
-Intervals stretches(const std::vector<Activities>& groups, std::int64_t gap) {
+Intervals stretchesOfIntervals(const std::vector<Intervals>& groups, std::int64_t gap) {
   Intervals out;
   for (const auto& group : groups) {
-    Intervals intervals;
-    intervals.reserve(group.size());
-    for (const auto& a : group) intervals.push_back(a.interval);
-    const Intervals merged = YouProfileAnalytics::mergedIntervals(std::move(intervals));
+    const Intervals merged = YouProfileAnalytics::mergedIntervals(group);
     if (merged.empty()) continue;
     Interval current = merged.front();
     for (std::size_t i = 1; i < merged.size(); ++i) {
@@ -98,6 +102,17 @@ Intervals stretches(const std::vector<Activities>& groups, std::int64_t gap) {
     out.push_back(current);
   }
   return out;
+}
+
+Intervals stretches(const std::vector<Activities>& groups, std::int64_t gap) {
+  std::vector<Intervals> intervalGroups;
+  intervalGroups.reserve(groups.size());
+  for (const auto& group : groups) {
+    Intervals& intervals = intervalGroups.emplace_back();
+    intervals.reserve(group.size());
+    for (const auto& a : group) intervals.push_back(a.interval);
+  }
+  return stretchesOfIntervals(intervalGroups, gap);
 }
 
 std::int64_t minuteOfDay(std::int64_t instant, const Calendar& calendar) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 #include "database/records/block.h"
 #include "database/sql/connection.h"
@@ -20,15 +21,41 @@ namespace {
 
 namespace ChapterBuilder = YouProfileChapterFactBuilder;
 
-ChapterBuilder::Activity chapterActivityOf(const Block& block, const DaySnapshot::Segment& segment,
-                                           const DaySnapshotSources& sources) {
+// Tool identities by (bundle, application name, site, agent): a day repeats
+// a few dozen of them over its blocks, and the name check is costly.
+class ChapterToolMemo {
+ public:
+  const std::optional<YouProfileTool>& of(const Block& block) {
+    key_.clear();
+    const std::string& app = block.sourceAppName ? *block.sourceAppName : block.appName;
+    key_.append(block.bundleID).push_back('\x1f');
+    key_.append(app).push_back('\x1f');
+    if (block.siteDomain) key_.append(*block.siteDomain);
+    key_.push_back('\x1f');
+    if (block.terminalAgent) key_.push_back(block.terminalAgent == TerminalAgent::codex ? 'x' : 'c');
+    auto it = tools_.find(key_);
+    if (it == tools_.end()) {
+      it = tools_
+               .emplace(key_, ChapterBuilder::toolIdentity(block.bundleID, app, block.siteDomain,
+                                                           block.terminalAgent))
+               .first;
+    }
+    return it->second;
+  }
+
+ private:
+  std::string key_;
+  std::unordered_map<std::string, std::optional<YouProfileTool>> tools_;
+};
+
+ChapterBuilder::Activity chapterActivityOf(const Block& block, DaySnapshot::Segment&& segment,
+                                           const DaySnapshotSources& sources, ChapterToolMemo& tools) {
   ChapterBuilder::Activity activity;
   activity.interval = {segment.start, segment.end};
-  activity.workType = segment.workType.value_or("Unclassified");
+  activity.workType = segment.workType ? std::move(*segment.workType) : std::string("Unclassified");
   activity.workClass = segment.workClass;
   activity.streamID = segment.streamID;
-  activity.tool = ChapterBuilder::toolIdentity(block.bundleID, block.sourceAppName.value_or(block.appName),
-                                               block.siteDomain, block.terminalAgent);
+  activity.tool = tools.of(block);
   if (block.thingID && segment.thingKind) {
     const auto thing = sources.things.find(*block.thingID);
     const auto kind = *segment.thingKind;
@@ -40,8 +67,12 @@ ChapterBuilder::Activity chapterActivityOf(const Block& block, const DaySnapshot
           thing->second.identityKey};
     }
   }
-  activity.category = segment.category;
+  activity.category = std::move(segment.category);
   return activity;
+}
+
+bool chapterBlockHasTime(const Block& block, std::int64_t dayEnd) {
+  return block.start < std::min(block.end, dayEnd);
 }
 
 // The blocks that give a segment: those starting before the earlier of
@@ -51,22 +82,28 @@ ChapterBuilder::Activities chapterActivitiesOf(std::string_view day, std::int64_
                                                const StreamOwnershipSnapshot& ownership,
                                                Connection& connection) {
   const DaySnapshotSources sources = DaySnapshotSources::load(day, blocks, connection);
-  std::vector<Block> kept;
-  kept.reserve(blocks.size());
-  for (const Block& block : blocks) {
-    if (block.start < std::min(block.end, dayEnd)) kept.push_back(block);
+  std::vector<Block> copied;
+  const std::vector<Block>* kept = &blocks;
+  if (!std::all_of(blocks.begin(), blocks.end(),
+                   [dayEnd](const Block& b) { return chapterBlockHasTime(b, dayEnd); })) {
+    for (const Block& block : blocks) {
+      if (chapterBlockHasTime(block, dayEnd)) copied.push_back(block);
+    }
+    kept = &copied;
   }
-  const auto segments = DaySnapshotBuilder::segmentsOf(kept, dayEnd, ownership, sources);
+  auto segments = DaySnapshotBuilder::segmentsOf(*kept, dayEnd, ownership, sources);
+  ChapterToolMemo tools;
   ChapterBuilder::Activities activities;
-  activities.reserve(kept.size());
-  if (segments.size() == kept.size()) {
-    for (std::size_t i = 0; i < kept.size(); ++i)
-      activities.push_back(chapterActivityOf(kept[i], segments[i], sources));
+  activities.reserve(kept->size());
+  if (segments.size() == kept->size()) {
+    for (std::size_t i = 0; i < kept->size(); ++i) {
+      activities.push_back(chapterActivityOf((*kept)[i], std::move(segments[i]), sources, tools));
+    }
     return activities;
   }
-  for (const Block& block : kept) {  // never expected: pair each block with its own segment
-    if (const auto segment = DaySnapshotBuilder::segments(block, dayEnd, ownership, sources)) {
-      activities.push_back(chapterActivityOf(block, *segment, sources));
+  for (const Block& block : *kept) {  // never expected: pair each block with its own segment
+    if (auto segment = DaySnapshotBuilder::segments(block, dayEnd, ownership, sources)) {
+      activities.push_back(chapterActivityOf(block, std::move(*segment), sources, tools));
     }
   }
   return activities;
