@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <set>
@@ -186,6 +187,23 @@ TEST_F(ChapterFactRowTest, CalendarMeetingsAbsentWhenReadingIsOffEmptyWhenOnWith
   const auto facts = storedFacts();
   ASSERT_TRUE(facts.calendarMeetings);
   EXPECT_TRUE(facts.calendarMeetings->empty());
+}
+
+TEST_F(ChapterFactRowTest, AnUnreadableCalendarSettingCountsAsOff) {
+  setCalendar("1");
+  insertEvent(kRowsDayStart + 9 * kRowsHour, kRowsDayStart + 10 * kRowsHour, 1, std::nullopt, "self", 0);
+  const auto meetings = db.queue().read([&](Connection& c) {
+    c.failStatementAfter(1, SQLITE_IOERR);  // the setting's read
+    auto out = YouProfileChapterFactRow::loadCalendarMeetings(kRowsDayStart, kRowsDayEnd, c);
+    c.clearInjectedFailure();
+    return out;
+  });
+  EXPECT_FALSE(meetings);
+  const auto again = db.queue().read([&](Connection& c) {
+    return YouProfileChapterFactRow::loadCalendarMeetings(kRowsDayStart, kRowsDayEnd, c);
+  });
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->size(), 1u);
 }
 
 TEST_F(ChapterFactRowTest, CalendarMeetingsAreLoadedAsStoredAndFiltered) {
