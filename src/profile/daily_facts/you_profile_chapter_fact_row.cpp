@@ -26,13 +26,18 @@ namespace ChapterBuilder = YouProfileChapterFactBuilder;
 class ChapterToolMemo {
  public:
   const std::optional<YouProfileTool>& of(const Block& block) {
+    // Each text prefixed by its length, so no two inputs share a key.
     key_.clear();
     const std::string& app = block.sourceAppName ? *block.sourceAppName : block.appName;
-    key_.append(block.bundleID).push_back('\x1f');
-    key_.append(app).push_back('\x1f');
-    if (block.siteDomain) key_.append(*block.siteDomain);
-    key_.push_back('\x1f');
-    if (block.terminalAgent) key_.push_back(block.terminalAgent == TerminalAgent::codex ? 'x' : 'c');
+    const auto appendPart = [this](std::string_view part) {
+      key_.append(std::to_string(part.size())).push_back(':');
+      key_.append(part);
+    };
+    appendPart(block.bundleID);
+    appendPart(app);
+    key_.push_back(block.siteDomain ? 's' : '-');
+    if (block.siteDomain) appendPart(*block.siteDomain);
+    key_.push_back(!block.terminalAgent ? '-' : block.terminalAgent == TerminalAgent::codex ? 'x' : 'c');
     auto it = tools_.find(key_);
     if (it == tools_.end()) {
       it = tools_

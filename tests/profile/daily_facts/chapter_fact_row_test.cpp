@@ -175,6 +175,24 @@ TEST_F(ChapterFactRowTest, StoredActivitiesCarryTheirToolsAcrossEntryPoints) {
   EXPECT_EQ(facts.lastActivityMinute, 659);
 }
 
+TEST_F(ChapterFactRowTest, BlocksWithTextsThatRunTogetherKeepTheirOwnTools) {
+  // Joined without care these two would read alike; the first has no
+  // usable identifier and so no tool.
+  derive({rowsBlock(1, 9, 10,
+                    "a\x1f"
+                    "b",
+                    "c"),
+          rowsBlock(2, 10, 10.5, "a",
+                    "b\x1f"
+                    "c")});
+  std::vector<std::string> tools;
+  for (const auto& a : attributions()) {
+    if (a.family == "tool_hours")
+      tools.push_back(a.identityKey + "/" + a.displayName + "/" + std::to_string(a.contributionMs));
+  }
+  EXPECT_EQ(tools, (std::vector<std::string>{"app:a/a/1800000"}));
+}
+
 TEST_F(ChapterFactRowTest, CalendarMeetingsAbsentWhenReadingIsOffEmptyWhenOnWithoutEvents) {
   derive({rowsBlock(1, 9, 10)});
   EXPECT_EQ(storedJSON().find("calendarMeetings"), std::string::npos);
