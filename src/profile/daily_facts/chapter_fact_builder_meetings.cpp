@@ -9,13 +9,13 @@ namespace orlune::YouProfileChapterFactBuilder {
 
 namespace {
 
-using ChapterFacts = YouProfileChapterFacts;
+using ChapterMeetingFacts = YouProfileChapterFacts;
 
 // The meeting table's key; its order is that of the raw value texts.
 struct ChapterMeetingKey {
-  ChapterFacts::MeetingSize size = ChapterFacts::MeetingSize::oneOnOne;
+  ChapterMeetingFacts::MeetingSize size = ChapterMeetingFacts::MeetingSize::oneOnOne;
   bool recurring = false;
-  ChapterFacts::Organizer organizer = ChapterFacts::Organizer::unknown;
+  ChapterMeetingFacts::Organizer organizer = ChapterMeetingFacts::Organizer::unknown;
   bool video = false;
 
   bool operator<(const ChapterMeetingKey& other) const {
@@ -26,10 +26,10 @@ struct ChapterMeetingKey {
   }
 };
 
-ChapterFacts::MeetingSize chapterMeetingSize(std::int64_t otherAttendees) {
-  if (otherAttendees <= 1) return ChapterFacts::MeetingSize::oneOnOne;
-  if (otherAttendees <= 4) return ChapterFacts::MeetingSize::smallGroup;
-  return ChapterFacts::MeetingSize::largeGroup;
+ChapterMeetingFacts::MeetingSize chapterMeetingSize(std::int64_t otherAttendees) {
+  if (otherAttendees <= 1) return ChapterMeetingFacts::MeetingSize::oneOnOne;
+  if (otherAttendees <= 4) return ChapterMeetingFacts::MeetingSize::smallGroup;
+  return ChapterMeetingFacts::MeetingSize::largeGroup;
 }
 
 std::int64_t chapterPieceLength(const Activity& a) {
@@ -47,7 +47,7 @@ bool chapterIsOnPlan(const Activity& a, const PlanBlockMatch& match) {
 
 }  // namespace
 
-std::vector<ChapterFacts::CalendarMeetingKind> calendarMeetingKinds(
+std::vector<ChapterMeetingFacts::CalendarMeetingKind> calendarMeetingKinds(
     const std::vector<CalendarMeeting>& meetings, std::int64_t dayStart, std::int64_t dayEnd) {
   std::map<ChapterMeetingKey, std::pair<std::int64_t, std::int64_t>> table;
   for (const auto& meeting : meetings) {
@@ -60,21 +60,21 @@ std::vector<ChapterFacts::CalendarMeetingKind> calendarMeetingKinds(
     count += 1;
     ms += overlap;
   }
-  std::vector<ChapterFacts::CalendarMeetingKind> out;
+  std::vector<ChapterMeetingFacts::CalendarMeetingKind> out;
   for (const auto& [key, totals] : table) {
     out.push_back({key.size, key.recurring, key.organizer, key.video, totals.first, totals.second});
   }
   return out;
 }
 
-std::pair<ChapterFacts::PlannedBlock, IdentityRows> plannedBlocks(const PlannedBlock& block,
-                                                                  std::int64_t blockNumber,
-                                                                  const Activities& activities,
-                                                                  const Intervals& recordedMeetings,
-                                                                  const Calendar& calendar) {
+std::pair<ChapterMeetingFacts::PlannedBlock, IdentityRows> plannedBlocks(const PlannedBlock& block,
+                                                                         std::int64_t blockNumber,
+                                                                         const Activities& activities,
+                                                                         const Intervals& recordedMeetings,
+                                                                         const Calendar& calendar) {
   namespace YPA = YouProfileAnalytics;
   const Interval span = block.interval;
-  ChapterFacts::PlannedBlock fact;
+  ChapterMeetingFacts::PlannedBlock fact;
   const Intervals meetingOverlap = YPA::intersection(recordedMeetings, {span});
   for (const auto& m : recordedMeetings) {
     const std::int64_t inBlock = YPA::total(YPA::intersection({m}, {span}));

@@ -14,7 +14,7 @@ namespace {
 // nlohmann::json keeps object keys in a std::map: byte order, which for the
 // ASCII keys here is the sorted order the stored form asks for.
 using ChapterJson = nlohmann::json;
-using ChapterFacts = YouProfileChapterFacts;
+using ChapterStoredFacts = YouProfileChapterFacts;
 
 // Thrown inside decoding only; fromJSONText turns it into nullopt.
 struct ChapterDecodeFailure {};
@@ -30,7 +30,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kChapterP
     {"Travel", "Travel"},
 }};
 
-ChapterJson chapterHalfHoursJson(const ChapterFacts::HalfHours& totals) {
+ChapterJson chapterHalfHoursJson(const ChapterStoredFacts::HalfHours& totals) {
   ChapterJson out = ChapterJson::array();
   for (const auto ms : totals) out.push_back(ms);
   return out;
@@ -95,9 +95,9 @@ const ChapterJson& chapterRequiredArray(const ChapterJson& object, const char* k
   return value;
 }
 
-ChapterFacts::HalfHours chapterHalfHours(const ChapterJson& object, const char* key) {
+ChapterStoredFacts::HalfHours chapterHalfHours(const ChapterJson& object, const char* key) {
   const auto& list = chapterRequiredArray(object, key);
-  ChapterFacts::HalfHours out{};
+  ChapterStoredFacts::HalfHours out{};
   if (list.size() != out.size()) throw ChapterDecodeFailure{};
   for (std::size_t i = 0; i < out.size(); ++i) out[i] = chapterInteger(list[i]);
   return out;
@@ -122,9 +122,9 @@ E chapterEnumeration(const ChapterJson& object, const char* key, Parse parse) {
   throw ChapterDecodeFailure{};
 }
 
-ChapterFacts decodeChapterFacts(const ChapterJson& root) {
+ChapterStoredFacts decodeChapterFacts(const ChapterJson& root) {
   if (!root.is_object()) throw ChapterDecodeFailure{};
-  ChapterFacts facts;
+  ChapterStoredFacts facts;
   if (const auto* v = chapterOptional(root, "firstActivityMinute"))
     facts.firstActivityMinute = chapterInteger(*v);
   if (const auto* v = chapterOptional(root, "lastActivityMinute"))
@@ -143,13 +143,13 @@ ChapterFacts decodeChapterFacts(const ChapterJson& root) {
                             chapterHalfHours(meetings, "millisecondsByHalfHour")};
   if (const auto* list = chapterOptional(root, "calendarMeetings")) {
     if (!list->is_array()) throw ChapterDecodeFailure{};
-    std::vector<ChapterFacts::CalendarMeetingKind> kindsOut;
+    std::vector<ChapterStoredFacts::CalendarMeetingKind> kindsOut;
     for (const auto& k : *list) {
-      ChapterFacts::CalendarMeetingKind kind;
+      ChapterStoredFacts::CalendarMeetingKind kind;
       kind.size = chapterEnumeration<YouProfileMeetingSize>(k, "size", youProfileMeetingSizeFromRawValue);
       kind.recurring = chapterRequiredBoolean(k, "recurring");
       kind.organizer =
-          chapterEnumeration<ChapterFacts::Organizer>(k, "organizer", chapterOrganizerFromRawValue);
+          chapterEnumeration<ChapterStoredFacts::Organizer>(k, "organizer", chapterOrganizerFromRawValue);
       kind.video = chapterRequiredBoolean(k, "video");
       kind.count = chapterRequiredInteger(k, "count");
       kind.durationMs = chapterRequiredInteger(k, "durationMs");
@@ -174,7 +174,7 @@ ChapterFacts decodeChapterFacts(const ChapterJson& root) {
     facts.personalByPurpose = chapterMillisecondMap(*v);
   for (const auto& item : chapterRequiredArray(root, "workItems")) {
     facts.workItems.push_back(
-        {chapterEnumeration<ChapterFacts::WorkItemKind>(item, "kind", chapterWorkItemKindFromRawValue),
+        {chapterEnumeration<ChapterStoredFacts::WorkItemKind>(item, "kind", chapterWorkItemKindFromRawValue),
          std::string(chapterRequiredText(item, "key")), chapterRequiredInteger(item, "durationMs")});
   }
   return facts;

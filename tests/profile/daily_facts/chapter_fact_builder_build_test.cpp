@@ -6,26 +6,28 @@ namespace orlune {
 namespace {
 
 namespace CFB = YouProfileChapterFactBuilder;
-using Facts = YouProfileChapterFacts;
-using Entry = YouProfileTool::EntryPoint;
+using ChapterBuildFacts = YouProfileChapterFacts;
+using ChapterBuildEntry = YouProfileTool::EntryPoint;
 
 constexpr std::int64_t kBuildMinute = 60'000;
 constexpr std::int64_t kBuildHour = 3'600'000;
 
-CFB::Activity buildActivity(std::int64_t start, std::int64_t end, const std::string& toolKey = "app:editor",
-                            std::optional<std::int64_t> stream = std::nullopt,
-                            WorkClass workClass = WorkClass::work, const std::string& workType = "Coding") {
+CFB::Activity chapterBuildActivity(std::int64_t start, std::int64_t end,
+                                   const std::string& toolKey = "app:editor",
+                                   std::optional<std::int64_t> stream = std::nullopt,
+                                   WorkClass workClass = WorkClass::work,
+                                   const std::string& workType = "Coding") {
   CFB::Activity a;
   a.interval = {start, end};
   a.workType = workType;
   a.workClass = workClass;
   a.streamID = stream;
-  if (!toolKey.empty()) a.tool = YouProfileTool{toolKey, "Editor", Entry::desktop};
+  if (!toolKey.empty()) a.tool = YouProfileTool{toolKey, "Editor", ChapterBuildEntry::desktop};
   a.category = "Development";
   return a;
 }
 
-CFB::Input buildDay() {
+CFB::Input chapterBuildDay() {
   CFB::Input input;
   input.dayStart = 0;
   input.dayEnd = 24 * kBuildHour;
@@ -33,7 +35,7 @@ CFB::Input buildDay() {
   return input;
 }
 
-bool hasFamily(const CFB::IdentityRows& rows, std::string_view family) {
+bool chapterRowsHaveFamily(const CFB::IdentityRows& rows, std::string_view family) {
   for (const auto& r : rows) {
     if (r.family == family) return true;
   }
@@ -41,7 +43,7 @@ bool hasFamily(const CFB::IdentityRows& rows, std::string_view family) {
 }
 
 TEST(ChapterBuildTest, DayWithoutActivitiesStillMeasuresPlannedBlocks) {
-  auto input = buildDay();
+  auto input = chapterBuildDay();
   input.plannedBlocks = {{{9 * kBuildHour, 10 * kBuildHour}, 3, std::nullopt, {}}};
   const auto [facts, rows] = CFB::build(input);
   EXPECT_FALSE(facts.firstActivityMinute);
@@ -51,7 +53,7 @@ TEST(ChapterBuildTest, DayWithoutActivitiesStillMeasuresPlannedBlocks) {
   EXPECT_TRUE(facts.longStretchesMs.empty());
   EXPECT_TRUE(facts.workingSessionsMs.empty());
   EXPECT_TRUE(facts.workItems.empty());
-  EXPECT_EQ(facts.workClassByHalfHour, Facts::WorkClassTime{});
+  EXPECT_EQ(facts.workClassByHalfHour, ChapterBuildFacts::WorkClassTime{});
   ASSERT_TRUE(facts.personalByCategory);
   EXPECT_TRUE(facts.personalByCategory->empty());
   EXPECT_FALSE(facts.personalByPurpose);
@@ -83,12 +85,12 @@ TEST(ChapterBuildTest, StretchAndSessionThresholds) {
       {"a session of 1,799,999", 1'799'999, 0, 0, 1, 0},
   };
   for (const auto& c : cases) {
-    auto input = buildDay();
+    auto input = chapterBuildDay();
     const std::int64_t start = 9 * kBuildHour;
-    input.activities = {buildActivity(start, start + c.firstLength)};
+    input.activities = {chapterBuildActivity(start, start + c.firstLength)};
     if (c.secondLength > 0) {
       const std::int64_t second = start + c.firstLength + c.gap;
-      input.activities.push_back(buildActivity(second, second + c.secondLength));
+      input.activities.push_back(chapterBuildActivity(second, second + c.secondLength));
     }
     const auto [facts, rows] = CFB::build(input);
     EXPECT_EQ(facts.longStretchesMs.size(), c.stretches) << c.name;
@@ -98,10 +100,10 @@ TEST(ChapterBuildTest, StretchAndSessionThresholds) {
 
 TEST(ChapterBuildTest, MeetingOrUnobservedTimeSplitsStretchesWithoutAGap) {
   for (const bool byMeeting : {true, false}) {
-    auto input = buildDay();
+    auto input = chapterBuildDay();
     const std::int64_t start = 9 * kBuildHour;
-    input.activities = {buildActivity(start, start + 20 * kBuildMinute),
-                        buildActivity(start + 20 * kBuildMinute, start + 40 * kBuildMinute)};
+    input.activities = {chapterBuildActivity(start, start + 20 * kBuildMinute),
+                        chapterBuildActivity(start + 20 * kBuildMinute, start + 40 * kBuildMinute)};
     const CFB::Interval cut{start + 19 * kBuildMinute, start + 21 * kBuildMinute};
     (byMeeting ? input.detectedMeetings : input.unobserved).push_back(cut);
     const auto [facts, rows] = CFB::build(input);
@@ -115,28 +117,28 @@ TEST(ChapterBuildTest, MeetingOrUnobservedTimeSplitsStretchesWithoutAGap) {
 }
 
 TEST(ChapterBuildTest, ActivityInAMeetingCountsButNotAsFocus) {
-  auto input = buildDay();
+  auto input = chapterBuildDay();
   const std::int64_t start = 9 * kBuildHour;
-  input.activities = {buildActivity(start, start + kBuildHour, "app:call", 5)};
+  input.activities = {chapterBuildActivity(start, start + kBuildHour, "app:call", 5)};
   input.detectedMeetings = {{start, start + kBuildHour}};
   const auto [facts, rows] = CFB::build(input);
   EXPECT_EQ(facts.activeMs, kBuildHour);
-  EXPECT_EQ(facts.kinds.at("Coding"), (Facts::KindTime{0, kBuildHour}));
+  EXPECT_EQ(facts.kinds.at("Coding"), (ChapterBuildFacts::KindTime{0, kBuildHour}));
   EXPECT_EQ(facts.workClassByHalfHour.work[18], 1'800'000);
   EXPECT_EQ(facts.workClassByHalfHour.work[19], 1'800'000);
   EXPECT_TRUE(facts.longStretchesMs.empty());
-  EXPECT_TRUE(hasFamily(rows, "tool_hours"));
-  EXPECT_TRUE(hasFamily(rows, "stream_hours"));
-  EXPECT_FALSE(hasFamily(rows, "session_tools"));
+  EXPECT_TRUE(chapterRowsHaveFamily(rows, "tool_hours"));
+  EXPECT_TRUE(chapterRowsHaveFamily(rows, "stream_hours"));
+  EXPECT_FALSE(chapterRowsHaveFamily(rows, "session_tools"));
   EXPECT_EQ(facts.recordedMeetings.durationMs, kBuildHour);
   EXPECT_EQ(facts.recordedMeetings.millisecondsByHalfHour[18], 1'800'000);
 }
 
 TEST(ChapterBuildTest, PersonalActivityCountsOnlyAsPersonalAndWorkItem) {
-  auto input = buildDay();
-  auto a = buildActivity(9 * kBuildHour, 10 * kBuildHour, "app:shop", 4, WorkClass::personal);
+  auto input = chapterBuildDay();
+  auto a = chapterBuildActivity(9 * kBuildHour, 10 * kBuildHour, "app:shop", 4, WorkClass::personal);
   a.category = "Shopping";
-  a.workItem = CFB::Activity::WorkItem{Facts::WorkItemKind::issue, "github:o/r#1"};
+  a.workItem = CFB::Activity::WorkItem{ChapterBuildFacts::WorkItemKind::issue, "github:o/r#1"};
   input.activities = {a};
   const auto [facts, rows] = CFB::build(input);
   EXPECT_EQ(facts.personalByCategory, (std::map<std::string, std::int64_t>{{"Shopping", kBuildHour}}));
@@ -148,19 +150,19 @@ TEST(ChapterBuildTest, PersonalActivityCountsOnlyAsPersonalAndWorkItem) {
 }
 
 TEST(ChapterBuildTest, FiguresAndRowsOfAWorkingMorning) {
-  auto input = buildDay();
+  auto input = chapterBuildDay();
   const std::int64_t s = 9 * kBuildHour;
-  auto pr = buildActivity(s, s + 20 * kBuildMinute, "tool:github", 2);
-  pr.tool->entryPoint = Entry::web;
+  auto pr = chapterBuildActivity(s, s + 20 * kBuildMinute, "tool:github", 2);
+  pr.tool->entryPoint = ChapterBuildEntry::web;
   pr.tool->name = "GitHub";
   pr.workType = "Reading";
-  pr.workItem = CFB::Activity::WorkItem{Facts::WorkItemKind::pullRequest, "pr-1"};
-  auto editor = buildActivity(s + 20 * kBuildMinute, s + 40 * kBuildMinute, "app:editor", 1);
+  pr.workItem = CFB::Activity::WorkItem{ChapterBuildFacts::WorkItemKind::pullRequest, "pr-1"};
+  auto editor = chapterBuildActivity(s + 20 * kBuildMinute, s + 40 * kBuildMinute, "app:editor", 1);
   auto pr2 = pr;
   pr2.interval = {s + 40 * kBuildMinute, s + 50 * kBuildMinute};
   pr2.tool->name = "GitHub Web";  // the latest name wins in tool_hours
-  auto unknown = buildActivity(s + 50 * kBuildMinute, s + 60 * kBuildMinute, "", std::nullopt,
-                               WorkClass::unknown, "Unclassified");
+  auto unknown = chapterBuildActivity(s + 50 * kBuildMinute, s + 60 * kBuildMinute, "", std::nullopt,
+                                      WorkClass::unknown, "Unclassified");
   input.activities = {pr, editor, pr2, unknown};
   input.calendarMeetings = std::vector<CFB::CalendarMeeting>{};
   const auto [facts, rows] = CFB::build(input);
@@ -169,14 +171,14 @@ TEST(ChapterBuildTest, FiguresAndRowsOfAWorkingMorning) {
   EXPECT_EQ(facts.activeMs, kBuildHour);
   EXPECT_EQ(facts.longStretchesMs, (std::vector<std::int64_t>{kBuildHour}));
   EXPECT_EQ(facts.workingSessionsMs, (std::vector<std::int64_t>{kBuildHour}));
-  EXPECT_EQ(facts.kinds.at("Reading"), (Facts::KindTime{30 * kBuildMinute, 0}));
-  EXPECT_EQ(facts.kinds.at("Unclassified"), (Facts::KindTime{10 * kBuildMinute, 0}));
+  EXPECT_EQ(facts.kinds.at("Reading"), (ChapterBuildFacts::KindTime{30 * kBuildMinute, 0}));
+  EXPECT_EQ(facts.kinds.at("Unclassified"), (ChapterBuildFacts::KindTime{10 * kBuildMinute, 0}));
   ASSERT_TRUE(facts.calendarMeetings);
   EXPECT_TRUE(facts.calendarMeetings->empty());
   EXPECT_EQ(facts.workClassByHalfHour.unclassified[19], 10 * kBuildMinute);
-  EXPECT_EQ(
-      facts.workItems,
-      (std::vector<Facts::WorkItem>{{Facts::WorkItemKind::pullRequest, "key(pr-1)", 30 * kBuildMinute}}));
+  EXPECT_EQ(facts.workItems,
+            (std::vector<ChapterBuildFacts::WorkItem>{
+                {ChapterBuildFacts::WorkItemKind::pullRequest, "key(pr-1)", 30 * kBuildMinute}}));
   const CFB::IdentityRows expected = {
       {"tool_hours", "Coding", "desktop", 0, "app:editor", "Editor", 1, 20 * kBuildMinute},
       {"tool_hours", "Reading", "web", 0, "tool:github", "GitHub Web", 1, 30 * kBuildMinute},
@@ -193,16 +195,16 @@ TEST(ChapterBuildTest, FiguresAndRowsOfAWorkingMorning) {
 }
 
 TEST(ChapterBuildTest, ToolHoursOrderByKeyThenEntryPointThenKind) {
-  auto input = buildDay();
+  auto input = chapterBuildDay();
   const std::int64_t s = 9 * kBuildHour;
-  auto web = buildActivity(s, s + kBuildMinute, "tool:claude");
-  web.tool->entryPoint = Entry::web;
-  auto terminal = buildActivity(s + kBuildMinute, s + 2 * kBuildMinute, "tool:claude");
-  terminal.tool->entryPoint = Entry::terminal;
-  auto desktopWriting = buildActivity(s + 2 * kBuildMinute, s + 3 * kBuildMinute, "tool:claude");
+  auto web = chapterBuildActivity(s, s + kBuildMinute, "tool:claude");
+  web.tool->entryPoint = ChapterBuildEntry::web;
+  auto terminal = chapterBuildActivity(s + kBuildMinute, s + 2 * kBuildMinute, "tool:claude");
+  terminal.tool->entryPoint = ChapterBuildEntry::terminal;
+  auto desktopWriting = chapterBuildActivity(s + 2 * kBuildMinute, s + 3 * kBuildMinute, "tool:claude");
   desktopWriting.workType = "Writing";
-  auto desktop = buildActivity(s + 3 * kBuildMinute, s + 4 * kBuildMinute, "tool:claude");
-  auto app = buildActivity(s + 4 * kBuildMinute, s + 5 * kBuildMinute, "app:zed");
+  auto desktop = chapterBuildActivity(s + 3 * kBuildMinute, s + 4 * kBuildMinute, "tool:claude");
+  auto app = chapterBuildActivity(s + 4 * kBuildMinute, s + 5 * kBuildMinute, "app:zed");
   input.activities = {web, terminal, desktopWriting, desktop, app};
   const auto [facts, rows] = CFB::build(input);
   std::vector<std::string> order;
@@ -215,7 +217,7 @@ TEST(ChapterBuildTest, ToolHoursOrderByKeyThenEntryPointThenKind) {
 }
 
 TEST(ChapterBuildTest, PlannedBlocksInStartOrderKeepInputOrderOnTies) {
-  auto input = buildDay();
+  auto input = chapterBuildDay();
   input.plannedBlocks = {{{11 * kBuildHour, 12 * kBuildHour}, 1, std::nullopt, {}},
                          {{9 * kBuildHour, 10 * kBuildHour}, 2, std::nullopt, {}},
                          {{9 * kBuildHour, 9 * kBuildHour + kBuildMinute}, 3, std::nullopt, {}}};
@@ -232,9 +234,9 @@ TEST(ChapterBuildTest, PlannedBlocksInStartOrderKeepInputOrderOnTies) {
 }
 
 TEST(ChapterBuildTest, SameInputSameOutput) {
-  auto input = buildDay();
-  input.activities = {buildActivity(9 * kBuildHour, 10 * kBuildHour, "app:a", 1),
-                      buildActivity(9 * kBuildHour + kBuildMinute, 11 * kBuildHour, "app:b", 2)};
+  auto input = chapterBuildDay();
+  input.activities = {chapterBuildActivity(9 * kBuildHour, 10 * kBuildHour, "app:a", 1),
+                      chapterBuildActivity(9 * kBuildHour + kBuildMinute, 11 * kBuildHour, "app:b", 2)};
   input.detectedMeetings = {{10 * kBuildHour, 10 * kBuildHour + 30 * kBuildMinute}};
   EXPECT_EQ(CFB::build(input), CFB::build(input));
 }

@@ -6,20 +6,21 @@ namespace orlune {
 namespace {
 
 namespace CFB = YouProfileChapterFactBuilder;
-using Facts = YouProfileChapterFacts;
+using ChapterMeetFacts = YouProfileChapterFacts;
 
 constexpr std::int64_t kMeetMinute = 60'000;
 constexpr std::int64_t kMeetHour = 3'600'000;
 
-CFB::CalendarMeeting calMeeting(std::int64_t start, std::int64_t end, std::int64_t others,
-                                bool recurring = false, Facts::Organizer organizer = Facts::Organizer::you,
-                                bool video = false) {
+CFB::CalendarMeeting chapterCalMeeting(
+    std::int64_t start, std::int64_t end, std::int64_t others, bool recurring = false,
+    ChapterMeetFacts::Organizer organizer = ChapterMeetFacts::Organizer::you, bool video = false) {
   return {{start, end}, others, recurring, organizer, video};
 }
 
-CFB::Activity planActivity(std::int64_t start, std::int64_t end, std::optional<std::int64_t> stream,
-                           const std::string& workType = "Coding", WorkClass workClass = WorkClass::work,
-                           const std::string& category = "Development") {
+CFB::Activity chapterPlanActivity(std::int64_t start, std::int64_t end, std::optional<std::int64_t> stream,
+                                  const std::string& workType = "Coding",
+                                  WorkClass workClass = WorkClass::work,
+                                  const std::string& category = "Development") {
   CFB::Activity a;
   a.interval = {start, end};
   a.workType = workType;
@@ -31,14 +32,17 @@ CFB::Activity planActivity(std::int64_t start, std::int64_t end, std::optional<s
 
 TEST(ChapterCalendarMeetingKindsTest, SizesByOtherAttendees) {
   const std::int64_t day = 24 * kMeetHour;
-  const auto kinds = CFB::calendarMeetingKinds(
-      {calMeeting(0, kMeetHour, 0), calMeeting(0, kMeetHour, 1), calMeeting(0, kMeetHour, 2),
-       calMeeting(0, kMeetHour, 4), calMeeting(0, kMeetHour, 5)},
-      0, day);
-  const std::vector<Facts::CalendarMeetingKind> expected = {
-      {Facts::MeetingSize::largeGroup, false, Facts::Organizer::you, false, 1, kMeetHour},
-      {Facts::MeetingSize::oneOnOne, false, Facts::Organizer::you, false, 1, kMeetHour},
-      {Facts::MeetingSize::smallGroup, false, Facts::Organizer::you, false, 2, 2 * kMeetHour},
+  const auto kinds =
+      CFB::calendarMeetingKinds({chapterCalMeeting(0, kMeetHour, 0), chapterCalMeeting(0, kMeetHour, 1),
+                                 chapterCalMeeting(0, kMeetHour, 2), chapterCalMeeting(0, kMeetHour, 4),
+                                 chapterCalMeeting(0, kMeetHour, 5)},
+                                0, day);
+  const std::vector<ChapterMeetFacts::CalendarMeetingKind> expected = {
+      {ChapterMeetFacts::MeetingSize::largeGroup, false, ChapterMeetFacts::Organizer::you, false, 1,
+       kMeetHour},
+      {ChapterMeetFacts::MeetingSize::oneOnOne, false, ChapterMeetFacts::Organizer::you, false, 1, kMeetHour},
+      {ChapterMeetFacts::MeetingSize::smallGroup, false, ChapterMeetFacts::Organizer::you, false, 2,
+       2 * kMeetHour},
   };
   EXPECT_EQ(kinds, expected);
 }
@@ -46,8 +50,8 @@ TEST(ChapterCalendarMeetingKindsTest, SizesByOtherAttendees) {
 TEST(ChapterCalendarMeetingKindsTest, CountsOnlyThePartInsideTheDay) {
   const std::int64_t dayStart = 24 * kMeetHour;
   const auto kinds =
-      CFB::calendarMeetingKinds({calMeeting(dayStart - kMeetHour, dayStart, 1),
-                                 calMeeting(dayStart - kMeetHour, dayStart + 30 * kMeetMinute, 1)},
+      CFB::calendarMeetingKinds({chapterCalMeeting(dayStart - kMeetHour, dayStart, 1),
+                                 chapterCalMeeting(dayStart - kMeetHour, dayStart + 30 * kMeetMinute, 1)},
                                 dayStart, dayStart + 24 * kMeetHour);
   ASSERT_EQ(kinds.size(), 1u);
   EXPECT_EQ(kinds[0].count, 1);
@@ -55,18 +59,19 @@ TEST(ChapterCalendarMeetingKindsTest, CountsOnlyThePartInsideTheDay) {
 }
 
 TEST(ChapterCalendarMeetingKindsTest, GroupsEqualKindsAndOrdersByRawValues) {
-  const auto O = Facts::Organizer::others;
-  const auto U = Facts::Organizer::unknown;
-  const auto Y = Facts::Organizer::you;
+  const auto O = ChapterMeetFacts::Organizer::others;
+  const auto U = ChapterMeetFacts::Organizer::unknown;
+  const auto Y = ChapterMeetFacts::Organizer::you;
   const auto kinds = CFB::calendarMeetingKinds(
-      {calMeeting(0, 30 * kMeetMinute, 1, true, Y),
-       calMeeting(kMeetHour, kMeetHour + 45 * kMeetMinute, 1, true, Y),
-       calMeeting(0, kMeetMinute, 1, false, Y, true), calMeeting(0, kMeetMinute, 1, false, Y, false),
-       calMeeting(0, kMeetMinute, 1, false, U), calMeeting(0, kMeetMinute, 1, false, O),
-       calMeeting(0, kMeetMinute, 3, false, O), calMeeting(0, kMeetMinute, 9, false, O)},
+      {chapterCalMeeting(0, 30 * kMeetMinute, 1, true, Y),
+       chapterCalMeeting(kMeetHour, kMeetHour + 45 * kMeetMinute, 1, true, Y),
+       chapterCalMeeting(0, kMeetMinute, 1, false, Y, true),
+       chapterCalMeeting(0, kMeetMinute, 1, false, Y, false), chapterCalMeeting(0, kMeetMinute, 1, false, U),
+       chapterCalMeeting(0, kMeetMinute, 1, false, O), chapterCalMeeting(0, kMeetMinute, 3, false, O),
+       chapterCalMeeting(0, kMeetMinute, 9, false, O)},
       0, 24 * kMeetHour);
-  using S = Facts::MeetingSize;
-  const std::vector<Facts::CalendarMeetingKind> expected = {
+  using S = ChapterMeetFacts::MeetingSize;
+  const std::vector<ChapterMeetFacts::CalendarMeetingKind> expected = {
       {S::largeGroup, false, O, false, 1, kMeetMinute}, {S::oneOnOne, false, O, false, 1, kMeetMinute},
       {S::oneOnOne, false, U, false, 1, kMeetMinute},   {S::oneOnOne, false, Y, false, 1, kMeetMinute},
       {S::oneOnOne, false, Y, true, 1, kMeetMinute},    {S::oneOnOne, true, Y, false, 2, 4'500'000},
@@ -94,14 +99,17 @@ TEST(ChapterPlannedBlockTest, StreamMatchSplitsTimeAndNamesWhereItWent) {
   const std::int64_t h9 = 9 * kMeetHour;
   CFB::PlannedBlock block{{h9, h9 + kMeetHour}, 7, 3, {std::nullopt, std::nullopt, 7, false}};
   const CFB::Activities activities = {
-      planActivity(h9, h9 + 10 * kMeetMinute, 7, "Coding", WorkClass::personal),  // on plan though personal
-      planActivity(h9 + 10 * kMeetMinute, h9 + 20 * kMeetMinute, 8),              // elsewhere, stream 8
-      planActivity(h9 + 20 * kMeetMinute, h9 + 25 * kMeetMinute, 8, "Chatting"),  // messaging, no row
-      planActivity(h9 + 25 * kMeetMinute, h9 + 30 * kMeetMinute, 2),              // elsewhere, stream 2
-      planActivity(h9 + 30 * kMeetMinute, h9 + 35 * kMeetMinute, std::nullopt, "Coding", WorkClass::personal),
-      planActivity(h9 + 35 * kMeetMinute, h9 + 40 * kMeetMinute, std::nullopt),  // other work, no stream
-      planActivity(h9 - kMeetHour, h9 + 2 * kMeetHour, std::nullopt,
-                   "Reading"),  // outside the block it is cut
+      chapterPlanActivity(h9, h9 + 10 * kMeetMinute, 7, "Coding",
+                          WorkClass::personal),                              // on plan though personal
+      chapterPlanActivity(h9 + 10 * kMeetMinute, h9 + 20 * kMeetMinute, 8),  // elsewhere, stream 8
+      chapterPlanActivity(h9 + 20 * kMeetMinute, h9 + 25 * kMeetMinute, 8, "Chatting"),  // messaging, no row
+      chapterPlanActivity(h9 + 25 * kMeetMinute, h9 + 30 * kMeetMinute, 2),  // elsewhere, stream 2
+      chapterPlanActivity(h9 + 30 * kMeetMinute, h9 + 35 * kMeetMinute, std::nullopt, "Coding",
+                          WorkClass::personal),
+      chapterPlanActivity(h9 + 35 * kMeetMinute, h9 + 40 * kMeetMinute,
+                          std::nullopt),  // other work, no stream
+      chapterPlanActivity(h9 - kMeetHour, h9 + 2 * kMeetHour, std::nullopt,
+                          "Reading"),  // outside the block it is cut
   };
   // A recorded meeting takes [h9+50, h9+55).
   const auto [fact, rows] = CFB::plannedBlocks(
@@ -137,21 +145,22 @@ TEST(ChapterPlannedBlockTest, OnPlanRuleTable) {
   const CFB::PlanBlockMatch development{std::nullopt, Category::development, std::nullopt, false};
   const CFB::PlanBlockMatch missing{std::nullopt, std::nullopt, 5, true};
   const std::vector<Case> cases = {
-      {"nothing named, in a stream", none, planActivity(start, end, 9), "onPlan"},
-      {"nothing named, no stream", none, planActivity(start, end, std::nullopt), "otherWork"},
-      {"nothing named, chatting", none, planActivity(start, end, std::nullopt, "Chatting"), "messaging"},
-      {"nothing named, personal", none, planActivity(start, end, 9, "Coding", WorkClass::personal),
+      {"nothing named, in a stream", none, chapterPlanActivity(start, end, 9), "onPlan"},
+      {"nothing named, no stream", none, chapterPlanActivity(start, end, std::nullopt), "otherWork"},
+      {"nothing named, chatting", none, chapterPlanActivity(start, end, std::nullopt, "Chatting"),
+       "messaging"},
+      {"nothing named, personal", none, chapterPlanActivity(start, end, 9, "Coding", WorkClass::personal),
        "personal"},
-      {"work type matches", coding, planActivity(start, end, std::nullopt), "onPlan"},
-      {"work type differs", coding, planActivity(start, end, std::nullopt, "Writing"), "otherWork"},
+      {"work type matches", coding, chapterPlanActivity(start, end, std::nullopt), "onPlan"},
+      {"work type differs", coding, chapterPlanActivity(start, end, std::nullopt, "Writing"), "otherWork"},
       {"work type matches, personal", coding,
-       planActivity(start, end, std::nullopt, "Coding", WorkClass::personal), "personal"},
+       chapterPlanActivity(start, end, std::nullopt, "Coding", WorkClass::personal), "personal"},
       {"chatting that matches everything", chatting,
-       planActivity(start, end, 5, "Chatting", WorkClass::work, "Communication"), "onPlan"},
-      {"category matches", development, planActivity(start, end, std::nullopt, "Reading"), "onPlan"},
+       chapterPlanActivity(start, end, 5, "Chatting", WorkClass::work, "Communication"), "onPlan"},
+      {"category matches", development, chapterPlanActivity(start, end, std::nullopt, "Reading"), "onPlan"},
       {"category differs", development,
-       planActivity(start, end, std::nullopt, "Reading", WorkClass::unknown, "News"), "otherWork"},
-      {"stream missing", missing, planActivity(start, end, 5), "otherWork"},
+       chapterPlanActivity(start, end, std::nullopt, "Reading", WorkClass::unknown, "News"), "otherWork"},
+      {"stream missing", missing, chapterPlanActivity(start, end, 5), "otherWork"},
   };
   for (const auto& c : cases) {
     const CFB::PlannedBlock block{{start, end}, std::nullopt, std::nullopt, c.match};
@@ -169,9 +178,9 @@ TEST(ChapterPlannedBlockTest, EmptyAndReversedBlocks) {
   const CFB::PlannedBlock idle{{0, kMeetHour}, std::nullopt, std::nullopt, {}};
   EXPECT_EQ(CFB::plannedBlocks(idle, 0, {}, {}, Calendar::utc()).first.nothingRecordedMs, kMeetHour);
   const CFB::PlannedBlock reversed{{kMeetHour, 0}, 4, std::nullopt, {}};
-  const auto [fact, rows] =
-      CFB::plannedBlocks(reversed, 2, {planActivity(0, kMeetHour, 4)}, {{0, kMeetHour}}, Calendar::utc());
-  EXPECT_EQ(fact, (Facts::PlannedBlock{60, 0, 0, 0, 0, 0, 0, 0, 0}));
+  const auto [fact, rows] = CFB::plannedBlocks(reversed, 2, {chapterPlanActivity(0, kMeetHour, 4)},
+                                               {{0, kMeetHour}}, Calendar::utc());
+  EXPECT_EQ(fact, (ChapterMeetFacts::PlannedBlock{60, 0, 0, 0, 0, 0, 0, 0, 0}));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0],
             (CFB::IdentityRow{"planned_block", "intended", "stream", 2, "stream:4", "stream:4", 1, 0}));

@@ -6,17 +6,17 @@ namespace orlune {
 namespace {
 
 namespace CFB = YouProfileChapterFactBuilder;
-using Entry = YouProfileTool::EntryPoint;
+using ChapterToolEntry = YouProfileTool::EntryPoint;
 
 constexpr std::int64_t kSessMinute = 60'000;
 
-CFB::Activity sessionActivity(std::int64_t start, std::int64_t end, const std::string& toolKey,
-                              WorkClass workClass = WorkClass::work) {
+CFB::Activity chapterSessionActivity(std::int64_t start, std::int64_t end, const std::string& toolKey,
+                                     WorkClass workClass = WorkClass::work) {
   CFB::Activity a;
   a.interval = {start, end};
   a.workType = "Coding";
   a.workClass = workClass;
-  if (!toolKey.empty()) a.tool = YouProfileTool{toolKey, "Name of " + toolKey, Entry::desktop};
+  if (!toolKey.empty()) a.tool = YouProfileTool{toolKey, "Name of " + toolKey, ChapterToolEntry::desktop};
   a.category = "Development";
   return a;
 }
@@ -28,13 +28,13 @@ TEST(ChapterToolIdentityTest, OneProductKeepsOneKeyAcrossEntryPoints) {
       CFB::toolIdentity("org.gnome.Terminal", "Terminal", std::nullopt, TerminalAgent::claudeCode);
   const auto web =
       CFB::toolIdentity("com.google.Chrome", "Google Chrome", std::string("claude.ai"), std::nullopt);
-  EXPECT_EQ(desktop, (YouProfileTool{"tool:claude", "Claude", Entry::desktop}));
-  EXPECT_EQ(terminal, (YouProfileTool{"tool:claude", "Claude", Entry::terminal}));
-  EXPECT_EQ(web, (YouProfileTool{"tool:claude", "Claude", Entry::web}));
+  EXPECT_EQ(desktop, (YouProfileTool{"tool:claude", "Claude", ChapterToolEntry::desktop}));
+  EXPECT_EQ(terminal, (YouProfileTool{"tool:claude", "Claude", ChapterToolEntry::terminal}));
+  EXPECT_EQ(web, (YouProfileTool{"tool:claude", "Claude", ChapterToolEntry::web}));
   EXPECT_EQ(CFB::toolIdentity("x", "x", std::nullopt, TerminalAgent::codex),
-            (YouProfileTool{"tool:codex", "Codex", Entry::terminal}));
+            (YouProfileTool{"tool:codex", "Codex", ChapterToolEntry::terminal}));
   EXPECT_EQ(CFB::toolIdentity("com.openai.codex", "Codex", std::nullopt, std::nullopt),
-            (YouProfileTool{"tool:codex", "Codex", Entry::desktop}));
+            (YouProfileTool{"tool:codex", "Codex", ChapterToolEntry::desktop}));
 }
 
 TEST(ChapterToolIdentityTest, TableOfSources) {
@@ -46,27 +46,29 @@ TEST(ChapterToolIdentityTest, TableOfSources) {
   };
   const std::vector<Case> cases = {
       // A subdomain of a brand domain takes the brand.
-      {"com.google.Chrome", "Chrome", "gist.github.com", YouProfileTool{"tool:github", "GitHub", Entry::web}},
+      {"com.google.Chrome", "Chrome", "gist.github.com",
+       YouProfileTool{"tool:github", "GitHub", ChapterToolEntry::web}},
       // A brand name with a space.
       {"com.google.Chrome", "Chrome", "stackoverflow.com",
-       YouProfileTool{"tool:stack-overflow", "Stack Overflow", Entry::web}},
+       YouProfileTool{"tool:stack-overflow", "Stack Overflow", ChapterToolEntry::web}},
       // An unbranded site: its lower-cased domain.
       {"com.google.Chrome", "Chrome", "Example.ORG",
-       YouProfileTool{"site:example.org", "example.org", Entry::web}},
+       YouProfileTool{"site:example.org", "example.org", ChapterToolEntry::web}},
       // A site without a usable key falls back to the application.
       {"com.google.Chrome", "Chrome", "bad..domain",
-       YouProfileTool{"app:com.google.chrome", "Chrome", Entry::desktop}},
+       YouProfileTool{"app:com.google.chrome", "Chrome", ChapterToolEntry::desktop}},
       // Terminal applications, as recorded (macOS and Linux ids).
       {"com.apple.Terminal", "Terminal", std::nullopt,
-       YouProfileTool{"app:com.apple.terminal", "Terminal", Entry::terminal}},
+       YouProfileTool{"app:com.apple.terminal", "Terminal", ChapterToolEntry::terminal}},
       {"net.kovidgoyal.kitty", "kitty", std::nullopt,
-       YouProfileTool{"app:net.kovidgoyal.kitty", "kitty", Entry::terminal}},
+       YouProfileTool{"app:net.kovidgoyal.kitty", "kitty", ChapterToolEntry::terminal}},
       {"org.gnome.Terminal", "Terminal", std::nullopt,
-       YouProfileTool{"app:org.gnome.terminal", "Terminal", Entry::terminal}},
+       YouProfileTool{"app:org.gnome.terminal", "Terminal", ChapterToolEntry::terminal}},
       // A desktop application named like a brand.
-      {"com.figma.Desktop", "Figma", std::nullopt, YouProfileTool{"tool:figma", "Figma", Entry::desktop}},
+      {"com.figma.Desktop", "Figma", std::nullopt,
+       YouProfileTool{"tool:figma", "Figma", ChapterToolEntry::desktop}},
       {"org.gnome.TextEditor", "Text Editor", std::nullopt,
-       YouProfileTool{"app:org.gnome.texteditor", "Text Editor", Entry::desktop}},
+       YouProfileTool{"app:org.gnome.texteditor", "Text Editor", ChapterToolEntry::desktop}},
       // Unusable identifiers: no tool.
       {"com.example app", "App", std::nullopt, std::nullopt},
       {"com.exämple.app", "App", std::nullopt, std::nullopt},
@@ -74,18 +76,18 @@ TEST(ChapterToolIdentityTest, TableOfSources) {
       {"", "App", std::nullopt, std::nullopt},
       // Names that cannot be shown fall back to the bundle key.
       {"com.example.App", std::string(81, 'n'), std::nullopt,
-       YouProfileTool{"app:com.example.app", "com.example.app", Entry::desktop}},
+       YouProfileTool{"app:com.example.app", "com.example.app", ChapterToolEntry::desktop}},
       {"com.example.App", "a/b", std::nullopt,
-       YouProfileTool{"app:com.example.app", "com.example.app", Entry::desktop}},
+       YouProfileTool{"app:com.example.app", "com.example.app", ChapterToolEntry::desktop}},
       {"com.example.App", "Tab\tName", std::nullopt,
-       YouProfileTool{"app:com.example.app", "com.example.app", Entry::desktop}},
+       YouProfileTool{"app:com.example.app", "com.example.app", ChapterToolEntry::desktop}},
       {"com.example.App", "Line\nName", std::nullopt,
-       YouProfileTool{"app:com.example.app", "com.example.app", Entry::desktop}},
+       YouProfileTool{"app:com.example.app", "com.example.app", ChapterToolEntry::desktop}},
       {"com.example.App", "Fam\xe2\x80\x8dily", std::nullopt,
-       YouProfileTool{"app:com.example.app", "com.example.app", Entry::desktop}},
+       YouProfileTool{"app:com.example.app", "com.example.app", ChapterToolEntry::desktop}},
       // Trimmed ends are fine.
       {"com.example.App", "  Editor\n", std::nullopt,
-       YouProfileTool{"app:com.example.app", "Editor", Entry::desktop}},
+       YouProfileTool{"app:com.example.app", "Editor", ChapterToolEntry::desktop}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CFB::toolIdentity(c.bundle, c.app, c.site, std::nullopt), c.expected)
@@ -94,7 +96,8 @@ TEST(ChapterToolIdentityTest, TableOfSources) {
 }
 
 TEST(ChapterClipTest, CutsEachActivityToEachMergedIntervalFlat) {
-  const CFB::Activities activities = {sessionActivity(0, 100, "app:a"), sessionActivity(150, 400, "app:b")};
+  const CFB::Activities activities = {chapterSessionActivity(0, 100, "app:a"),
+                                      chapterSessionActivity(150, 400, "app:b")};
   const auto clipped = CFB::clip(activities, {{50, 60}, {55, 200}, {300, 350}, {399, 399}});
   ASSERT_EQ(clipped.size(), 3u);
   EXPECT_EQ(clipped[0].interval, (CFB::Interval{50, 100}));
@@ -105,19 +108,20 @@ TEST(ChapterClipTest, CutsEachActivityToEachMergedIntervalFlat) {
 
 TEST(ChapterStretchesTest, JoinsGapsUpToTheLimitWithinEachGroup) {
   const std::vector<CFB::Activities> groups = {
-      {sessionActivity(0, 100, "a"), sessionActivity(280, 300, "a"), sessionActivity(481, 500, "a")},
-      {sessionActivity(510, 600, "a")}};
+      {chapterSessionActivity(0, 100, "a"), chapterSessionActivity(280, 300, "a"),
+       chapterSessionActivity(481, 500, "a")},
+      {chapterSessionActivity(510, 600, "a")}};
   EXPECT_EQ(CFB::stretches(groups, 180), (CFB::Intervals{{0, 300}, {481, 500}, {510, 600}}));
   EXPECT_TRUE(CFB::stretches({{}}, 180).empty());
 }
 
 TEST(ChapterToolRunsTest, ShortAndToollessActivitiesNeitherRunNorSeparate) {
   const CFB::Activities activities = {
-      sessionActivity(0, kSessMinute, "A"),                    // exactly a minute: counts
-      sessionActivity(kSessMinute, 2 * kSessMinute - 1, "B"),  // 59,999 ms: skipped
-      sessionActivity(2 * kSessMinute, 4 * kSessMinute, ""),   // no tool
-      sessionActivity(4 * kSessMinute, 6 * kSessMinute, "A"),  // same as the last kept
-      sessionActivity(6 * kSessMinute, 8 * kSessMinute, "C"),
+      chapterSessionActivity(0, kSessMinute, "A"),                    // exactly a minute: counts
+      chapterSessionActivity(kSessMinute, 2 * kSessMinute - 1, "B"),  // 59,999 ms: skipped
+      chapterSessionActivity(2 * kSessMinute, 4 * kSessMinute, ""),   // no tool
+      chapterSessionActivity(4 * kSessMinute, 6 * kSessMinute, "A"),  // same as the last kept
+      chapterSessionActivity(6 * kSessMinute, 8 * kSessMinute, "C"),
   };
   const auto runs = CFB::toolRuns(activities);
   ASSERT_EQ(runs.size(), 2u);
@@ -151,9 +155,9 @@ TEST(ChapterSessionRowsTest, MembersLoopsAndMovesOfOneSession) {
   CFB::Activities activities;
   const char* keys[] = {"A", "B", "A", "B", "A"};
   for (int i = 0; i < 5; ++i)
-    activities.push_back(sessionActivity(i * 5 * kSessMinute, (i + 1) * 5 * kSessMinute, keys[i]));
-  activities.push_back(sessionActivity(0, 10 * kSessMinute, "P", WorkClass::personal));
-  activities.push_back(sessionActivity(0, 10 * kSessMinute, ""));
+    activities.push_back(chapterSessionActivity(i * 5 * kSessMinute, (i + 1) * 5 * kSessMinute, keys[i]));
+  activities.push_back(chapterSessionActivity(0, 10 * kSessMinute, "P", WorkClass::personal));
+  activities.push_back(chapterSessionActivity(0, 10 * kSessMinute, ""));
   const auto rows = CFB::sessionRows({{0, 25 * kSessMinute}}, activities);
   const CFB::IdentityRows expected = {
       {"session_tools", "session", "member", 0, "A", "Name of A", 3, 15 * kSessMinute},
@@ -175,7 +179,7 @@ TEST(ChapterSessionRowsTest, KeepsTheFiveMostFrequentLoopsAndNumbersCases) {
   CFB::Activities activities;
   for (std::size_t i = 0; i < runKeys.size(); ++i) {
     const auto start = static_cast<std::int64_t>(i) * 2 * kSessMinute;
-    activities.push_back(sessionActivity(start, start + 2 * kSessMinute, runKeys[i]));
+    activities.push_back(chapterSessionActivity(start, start + 2 * kSessMinute, runKeys[i]));
   }
   const std::int64_t end = static_cast<std::int64_t>(runKeys.size()) * 2 * kSessMinute;
   const auto rows = CFB::sessionRows({{0, 6 * kSessMinute}, {6 * kSessMinute, end}}, activities);

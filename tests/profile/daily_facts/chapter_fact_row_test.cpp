@@ -29,8 +29,8 @@ constexpr std::string_view kRowsDay = "2024-03-04";
 const std::string kRowsSalt =
     std::string("0123456789abcdef") + "0123456789abcdef" + "0123456789abcdef" + "0123456789abcdef";
 
-Block rowsBlock(std::int64_t id, double fromHour, double toHour, std::string bundle = "com.editor",
-                std::string app = "Editor") {
+Block chapterRowsBlock(std::int64_t id, double fromHour, double toHour, std::string bundle = "com.editor",
+                       std::string app = "Editor") {
   Block b;
   b.id = id;
   b.start = kRowsDayStart + static_cast<std::int64_t>(fromHour * kRowsHour);
@@ -128,16 +128,16 @@ class ChapterFactRowTest : public ::testing::Test {
 TEST_F(ChapterFactRowTest, DerivingTwiceReplacesOnlyTheChapterRows) {
   insertAttribution(std::string(kRowsDay), "browser_fragmentation", "overall", "site:a.example", 5);
   insertAttribution(std::string(kRowsDay), "research_to_creation", "forward", "app:b", 6);
-  auto agent = rowsBlock(2, 10, 10.5, "org.gnome.Terminal", "Terminal");
+  auto agent = chapterRowsBlock(2, 10, 10.5, "org.gnome.Terminal", "Terminal");
   agent.terminalAgent = TerminalAgent::claudeCode;
-  derive({rowsBlock(1, 9, 10), agent, rowsBlock(3, 10.5, 11)});
+  derive({chapterRowsBlock(1, 9, 10), agent, chapterRowsBlock(3, 10.5, 11)});
   const auto first = attributions();
   std::set<std::string> families;
   for (const auto& a : first) families.insert(a.family);
   EXPECT_EQ(families, (std::set<std::string>{"browser_fragmentation", "research_to_creation", "session_loop",
                                              "session_loop_move", "session_tools", "tool_hours"}));
 
-  derive({rowsBlock(1, 9, 10)});
+  derive({chapterRowsBlock(1, 9, 10)});
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM you_profile_chapter_facts"), 1);
   std::vector<std::string> rows;
   for (const auto& a : attributions()) rows.push_back(a.family + "/" + a.identityKey + "/" + a.caseRole);
@@ -149,18 +149,18 @@ TEST_F(ChapterFactRowTest, DerivingTwiceReplacesOnlyTheChapterRows) {
   // The same day derived again gives the same stored text and rows.
   const std::string json = storedJSON();
   const auto again = attributions();
-  derive({rowsBlock(1, 9, 10)});
+  derive({chapterRowsBlock(1, 9, 10)});
   EXPECT_EQ(storedJSON(), json);
   EXPECT_EQ(attributions(), again);
 }
 
 TEST_F(ChapterFactRowTest, StoredActivitiesCarryTheirToolsAcrossEntryPoints) {
-  auto desktop = rowsBlock(1, 9, 9.5, "com.anthropic.claude", "Claude");
-  auto terminal = rowsBlock(2, 9.5, 10, "org.gnome.Terminal", "Terminal");
+  auto desktop = chapterRowsBlock(1, 9, 9.5, "com.anthropic.claude", "Claude");
+  auto terminal = chapterRowsBlock(2, 9.5, 10, "org.gnome.Terminal", "Terminal");
   terminal.terminalAgent = TerminalAgent::claudeCode;
-  auto web = rowsBlock(3, 10, 10.5, "com.google.Chrome", "Chrome");
+  auto web = chapterRowsBlock(3, 10, 10.5, "com.google.Chrome", "Chrome");
   web.siteDomain = "claude.ai";
-  auto renamed = rowsBlock(4, 10.5, 11, "com.example.tool", "Stored Name");
+  auto renamed = chapterRowsBlock(4, 10.5, 11, "com.example.tool", "Stored Name");
   renamed.sourceAppName = "Source Name";
   derive({desktop, terminal, web, renamed});
   std::vector<std::string> tools;
@@ -178,13 +178,13 @@ TEST_F(ChapterFactRowTest, StoredActivitiesCarryTheirToolsAcrossEntryPoints) {
 TEST_F(ChapterFactRowTest, BlocksWithTextsThatRunTogetherKeepTheirOwnTools) {
   // Joined without care these two would read alike; the first has no
   // usable identifier and so no tool.
-  derive({rowsBlock(1, 9, 10,
-                    "a\x1f"
-                    "b",
-                    "c"),
-          rowsBlock(2, 10, 10.5, "a",
-                    "b\x1f"
-                    "c")});
+  derive({chapterRowsBlock(1, 9, 10,
+                           "a\x1f"
+                           "b",
+                           "c"),
+          chapterRowsBlock(2, 10, 10.5, "a",
+                           "b\x1f"
+                           "c")});
   std::vector<std::string> tools;
   for (const auto& a : attributions()) {
     if (a.family == "tool_hours")
@@ -194,13 +194,13 @@ TEST_F(ChapterFactRowTest, BlocksWithTextsThatRunTogetherKeepTheirOwnTools) {
 }
 
 TEST_F(ChapterFactRowTest, CalendarMeetingsAbsentWhenReadingIsOffEmptyWhenOnWithoutEvents) {
-  derive({rowsBlock(1, 9, 10)});
+  derive({chapterRowsBlock(1, 9, 10)});
   EXPECT_EQ(storedJSON().find("calendarMeetings"), std::string::npos);
   setCalendar("true");
-  derive({rowsBlock(1, 9, 10)});
+  derive({chapterRowsBlock(1, 9, 10)});
   EXPECT_EQ(storedJSON().find("calendarMeetings"), std::string::npos);
   setCalendar("1");
-  derive({rowsBlock(1, 9, 10)});
+  derive({chapterRowsBlock(1, 9, 10)});
   EXPECT_NE(storedJSON().find(R"("calendarMeetings":[])"), std::string::npos);
   const auto facts = storedFacts();
   ASSERT_TRUE(facts.calendarMeetings);
@@ -274,7 +274,7 @@ TEST_F(ChapterFactRowTest, PlannedBlocksFromHoldsLabelsAndLabelledEvents) {
             (std::vector<std::pair<std::int64_t, std::int64_t>>{{kRowsDayStart, kRowsDayEnd}}));
 
   // Stored: one fact per block in start order, with their rows.
-  derive({rowsBlock(1, 9, 10)});
+  derive({chapterRowsBlock(1, 9, 10)});
   const auto facts = storedFacts();
   ASSERT_EQ(facts.plannedBlocks.size(), 4u);
   EXPECT_EQ(facts.plannedBlocks[0].startMinute, 540);
@@ -319,13 +319,13 @@ TEST_F(ChapterFactRowTest, WorkItemsAreStoredOnlyAsKeysUnderTheStoredSalt) {
       "INSERT INTO things (id, identity_key, label, kind, anchors) VALUES "
       "(31, 'github:o/r#1', 'PR', 'pull_request', '[]'), (32, 'github:o/r#2', 'Issue', 'issue', '[]'), "
       "(33, 'doc:notes', 'Doc', 'document', '[]')");
-  auto pr = rowsBlock(1, 9, 9.5);
+  auto pr = chapterRowsBlock(1, 9, 9.5);
   pr.thingID = 31;
-  auto pr2 = rowsBlock(2, 10, 10.25);
+  auto pr2 = chapterRowsBlock(2, 10, 10.25);
   pr2.thingID = 31;
-  auto issue = rowsBlock(3, 11, 11.5);
+  auto issue = chapterRowsBlock(3, 11, 11.5);
   issue.thingID = 32;
-  auto doc = rowsBlock(4, 12, 13);
+  auto doc = chapterRowsBlock(4, 12, 13);
   doc.thingID = 33;
   derive({pr, pr2, issue, doc});
   const std::string json = storedJSON();
@@ -355,7 +355,7 @@ TEST_F(ChapterFactRowTest, SaltRegenerationIsLoggedWithoutTheSalt) {
   for (const auto& c : cases) {
     setSalt(c.stored);
     logs->clear();
-    derive({rowsBlock(1, 9, 10)});
+    derive({chapterRowsBlock(1, 9, 10)});
     const auto salt = db.text("SELECT value FROM meta WHERE key = 'youProfileItemKeySalt'");
     ASSERT_TRUE(salt) << c.name;
     EXPECT_EQ(salt->size(), 64u) << c.name;
@@ -371,7 +371,7 @@ TEST_F(ChapterFactRowTest, SaltRegenerationIsLoggedWithoutTheSalt) {
     }
     // The next derivation keeps it and says nothing.
     logs->clear();
-    derive({rowsBlock(1, 9, 10)});
+    derive({chapterRowsBlock(1, 9, 10)});
     EXPECT_EQ(db.text("SELECT value FROM meta WHERE key = 'youProfileItemKeySalt'"), salt) << c.name;
     EXPECT_TRUE(logs->records().empty()) << c.name;
   }
@@ -380,7 +380,7 @@ TEST_F(ChapterFactRowTest, SaltRegenerationIsLoggedWithoutTheSalt) {
 TEST_F(ChapterFactRowTest, AFailedStatementLeavesTheDayAsItWas) {
   setCalendar("1");
   insertHold(1, 101, std::string(kRowsDay), kRowsDayStart + 9 * kRowsHour, kRowsHour, 7);
-  derive({rowsBlock(1, 8, 9)});
+  derive({chapterRowsBlock(1, 8, 9)});
   const auto snapshot = [&] {
     return db.dump({"you_profile_chapter_facts", "you_profile_attributions", "meta"});
   };
@@ -388,8 +388,8 @@ TEST_F(ChapterFactRowTest, AFailedStatementLeavesTheDayAsItWas) {
     db.queue().write([&](Connection& c) {
       YouProfileChapterFactRow::deriveAndSave(
           kRowsDay, kRowsDayStart, kRowsDayEnd, Calendar::utc(),
-          {rowsBlock(1, 9, 10), rowsBlock(2, 10, 11, "com.other", "Other")}, ownership, {}, {}, plans, c,
-          &logger);
+          {chapterRowsBlock(1, 9, 10), chapterRowsBlock(2, 10, 11, "com.other", "Other")}, ownership, {}, {},
+          plans, c, &logger);
     });
   });
   EXPECT_GT(failures, 3);

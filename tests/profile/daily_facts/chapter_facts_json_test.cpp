@@ -8,10 +8,10 @@
 namespace orlune {
 namespace {
 
-using Facts = YouProfileChapterFacts;
+using ChapterJsonFacts = YouProfileChapterFacts;
 
-Facts fullChapterFacts() {
-  Facts f;
+ChapterJsonFacts chapterFullFacts() {
+  ChapterJsonFacts f;
   f.firstActivityMinute = 540;
   f.lastActivityMinute = 1019;
   f.activeMs = 3'600'000;
@@ -22,21 +22,23 @@ Facts fullChapterFacts() {
   f.recordedMeetings.count = 2;
   f.recordedMeetings.durationMs = 1'800'000;
   f.recordedMeetings.millisecondsByHalfHour[20] = 1'800'000;
-  f.calendarMeetings = std::vector<Facts::CalendarMeetingKind>{
-      {Facts::MeetingSize::largeGroup, true, Facts::Organizer::others, true, 3, 5'400'000},
-      {Facts::MeetingSize::oneOnOne, false, Facts::Organizer::you, false, 1, 1'800'000}};
+  f.calendarMeetings = std::vector<ChapterJsonFacts::CalendarMeetingKind>{
+      {ChapterJsonFacts::MeetingSize::largeGroup, true, ChapterJsonFacts::Organizer::others, true, 3,
+       5'400'000},
+      {ChapterJsonFacts::MeetingSize::oneOnOne, false, ChapterJsonFacts::Organizer::you, false, 1,
+       1'800'000}};
   f.plannedBlocks = {{600, 3'600'000, 1, 2, 3, 4, 5, 6, 7}};
   f.workClassByHalfHour.work[18] = 5;
   f.workClassByHalfHour.personal[19] = 6;
   f.workClassByHalfHour.unclassified[47] = 7;
   f.personalByCategory = std::map<std::string, std::int64_t>{{"Shopping", 60'000}};
-  f.workItems = {{Facts::WorkItemKind::pullRequest, std::string(32, 'a'), 120'000},
-                 {Facts::WorkItemKind::issue, std::string(32, 'b'), 60'000}};
+  f.workItems = {{ChapterJsonFacts::WorkItemKind::pullRequest, std::string(32, 'a'), 120'000},
+                 {ChapterJsonFacts::WorkItemKind::issue, std::string(32, 'b'), 60'000}};
   return f;
 }
 
 TEST(ChapterFactsJsonTest, RoundTripsEveryMemberWithSortedKeysAndNoWhiteSpace) {
-  const Facts facts = fullChapterFacts();
+  const ChapterJsonFacts facts = chapterFullFacts();
   const std::string text = facts.jsonText();
   EXPECT_EQ(text.find(' '), std::string::npos);
   EXPECT_TRUE(
@@ -47,13 +49,13 @@ TEST(ChapterFactsJsonTest, RoundTripsEveryMemberWithSortedKeysAndNoWhiteSpace) {
                       R"("kind":"pull_request"})"),
             std::string::npos);
   EXPECT_EQ(text.find("personalByPurpose"), std::string::npos);
-  const auto decoded = Facts::fromJSONText(text);
+  const auto decoded = ChapterJsonFacts::fromJSONText(text);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, facts);
 }
 
 TEST(ChapterFactsJsonTest, EmptyDayKeepsRequiredKeysAndLeavesOutAbsentOnes) {
-  Facts facts;
+  ChapterJsonFacts facts;
   facts.personalByCategory = std::map<std::string, std::int64_t>{};
   const std::string text = facts.jsonText();
   const auto json = nlohmann::json::parse(text);
@@ -67,7 +69,7 @@ TEST(ChapterFactsJsonTest, EmptyDayKeepsRequiredKeysAndLeavesOutAbsentOnes) {
   for (const char* cls : {"work", "personal", "unclassified"})
     EXPECT_EQ(json["workClassByHalfHour"][cls].size(), 48u);
   EXPECT_EQ(json["recordedMeetings"]["millisecondsByHalfHour"].size(), 48u);
-  const auto decoded = Facts::fromJSONText(text);
+  const auto decoded = ChapterJsonFacts::fromJSONText(text);
   ASSERT_TRUE(decoded);
   EXPECT_FALSE(decoded->firstActivityMinute);
   EXPECT_FALSE(decoded->lastActivityMinute);
@@ -75,13 +77,13 @@ TEST(ChapterFactsJsonTest, EmptyDayKeepsRequiredKeysAndLeavesOutAbsentOnes) {
 }
 
 TEST(ChapterFactsJsonTest, AbsentAndEmptyCalendarMeetingsDecodeApart) {
-  Facts off;
-  Facts on;
-  on.calendarMeetings = std::vector<Facts::CalendarMeetingKind>{};
+  ChapterJsonFacts off;
+  ChapterJsonFacts on;
+  on.calendarMeetings = std::vector<ChapterJsonFacts::CalendarMeetingKind>{};
   EXPECT_NE(on.jsonText().find(R"("calendarMeetings":[])"), std::string::npos);
   EXPECT_EQ(off.jsonText().find("calendarMeetings"), std::string::npos);
-  const auto offDecoded = Facts::fromJSONText(off.jsonText());
-  const auto onDecoded = Facts::fromJSONText(on.jsonText());
+  const auto offDecoded = ChapterJsonFacts::fromJSONText(off.jsonText());
+  const auto onDecoded = ChapterJsonFacts::fromJSONText(on.jsonText());
   ASSERT_TRUE(offDecoded && onDecoded);
   EXPECT_FALSE(offDecoded->calendarMeetings);
   ASSERT_TRUE(onDecoded->calendarMeetings);
@@ -90,18 +92,18 @@ TEST(ChapterFactsJsonTest, AbsentAndEmptyCalendarMeetingsDecodeApart) {
 }
 
 TEST(ChapterFactsJsonTest, NullOptionalMembersReadAsAbsent) {
-  auto json = nlohmann::json::parse(Facts{}.jsonText());
+  auto json = nlohmann::json::parse(ChapterJsonFacts{}.jsonText());
   for (const char* key : {"firstActivityMinute", "lastActivityMinute", "calendarMeetings",
                           "personalByCategory", "personalByPurpose"}) {
     json[key] = nullptr;
   }
-  const auto decoded = Facts::fromJSONText(json.dump());
+  const auto decoded = ChapterJsonFacts::fromJSONText(json.dump());
   ASSERT_TRUE(decoded);
-  EXPECT_EQ(*decoded, Facts{});
+  EXPECT_EQ(*decoded, ChapterJsonFacts{});
 }
 
 TEST(ChapterFactsJsonTest, StrictDecodingRefusesTheWholeDocument) {
-  const auto base = nlohmann::json::parse(fullChapterFacts().jsonText());
+  const auto base = nlohmann::json::parse(chapterFullFacts().jsonText());
   struct Case {
     const char* name;
     std::function<void(nlohmann::json&)> spoil;
@@ -128,46 +130,46 @@ TEST(ChapterFactsJsonTest, StrictDecodingRefusesTheWholeDocument) {
   for (const auto& c : cases) {
     auto json = base;
     c.spoil(json);
-    EXPECT_FALSE(Facts::fromJSONText(json.dump())) << c.name;
+    EXPECT_FALSE(ChapterJsonFacts::fromJSONText(json.dump())) << c.name;
   }
-  EXPECT_FALSE(Facts::fromJSONText("[]"));
-  EXPECT_FALSE(Facts::fromJSONText("{"));
+  EXPECT_FALSE(ChapterJsonFacts::fromJSONText("[]"));
+  EXPECT_FALSE(ChapterJsonFacts::fromJSONText("{"));
   auto extra = base;
   extra["somethingNew"] = {1, 2};
-  EXPECT_TRUE(Facts::fromJSONText(extra.dump()));
+  EXPECT_TRUE(ChapterJsonFacts::fromJSONText(extra.dump()));
 }
 
 TEST(ChapterFactsJsonTest, PersonalTimeFallsBackToThePurposeTable) {
-  Facts both;
+  ChapterJsonFacts both;
   both.personalByCategory = std::map<std::string, std::int64_t>{};
   both.personalByPurpose = std::map<std::string, std::int64_t>{{"Games", 60'000}};
   EXPECT_TRUE(both.personalTimeByCategory().empty());
 
-  Facts purposes;
+  ChapterJsonFacts purposes;
   purposes.personalByPurpose = std::map<std::string, std::int64_t>{
       {"Games", 60'000}, {"Personal admin", 120'000}, {"Knitting", 5}, {"games", 7}};
   EXPECT_EQ(purposes.personalTimeByCategory(),
             (std::map<std::string, std::int64_t>{{"Finances", 120'000}, {"Gaming", 60'000}}));
 
-  Facts all;
+  ChapterJsonFacts all;
   all.personalByPurpose = std::map<std::string, std::int64_t>{
       {"Shopping", 1}, {"News", 2}, {"Games", 3}, {"Personal admin", 4}, {"Health", 5}, {"Travel", 6}};
   EXPECT_EQ(all.personalTimeByCategory(),
             (std::map<std::string, std::int64_t>{
                 {"Shopping", 1}, {"News", 2}, {"Gaming", 3}, {"Finances", 4}, {"Health", 5}, {"Travel", 6}}));
 
-  EXPECT_TRUE(Facts{}.personalTimeByCategory().empty());
+  EXPECT_TRUE(ChapterJsonFacts{}.personalTimeByCategory().empty());
 
   // Old stored facts: only the purpose map.
-  auto json = nlohmann::json::parse(Facts{}.jsonText());
+  auto json = nlohmann::json::parse(ChapterJsonFacts{}.jsonText());
   json["personalByPurpose"] = {{"Travel", 900}};
-  const auto decoded = Facts::fromJSONText(json.dump());
+  const auto decoded = ChapterJsonFacts::fromJSONText(json.dump());
   ASSERT_TRUE(decoded);
   EXPECT_EQ(decoded->personalTimeByCategory(), (std::map<std::string, std::int64_t>{{"Travel", 900}}));
 }
 
 TEST(ChapterFactsJsonTest, TextThatIsNotUtf8FailsTheEncoding) {
-  Facts facts;
+  ChapterJsonFacts facts;
   facts.kinds["\xff"] = {1, 2};
   try {
     (void)facts.jsonText();
@@ -178,10 +180,10 @@ TEST(ChapterFactsJsonTest, TextThatIsNotUtf8FailsTheEncoding) {
 }
 
 TEST(ChapterFactsJsonTest, EnumerationsConvertOnlyFromTheirExactRawValues) {
-  EXPECT_EQ(chapterOrganizerFromRawValue("you"), Facts::Organizer::you);
-  EXPECT_EQ(chapterOrganizerFromRawValue("others"), Facts::Organizer::others);
+  EXPECT_EQ(chapterOrganizerFromRawValue("you"), ChapterJsonFacts::Organizer::you);
+  EXPECT_EQ(chapterOrganizerFromRawValue("others"), ChapterJsonFacts::Organizer::others);
   EXPECT_FALSE(chapterOrganizerFromRawValue("self"));
-  EXPECT_EQ(chapterWorkItemKindFromRawValue("pull_request"), Facts::WorkItemKind::pullRequest);
+  EXPECT_EQ(chapterWorkItemKindFromRawValue("pull_request"), ChapterJsonFacts::WorkItemKind::pullRequest);
   EXPECT_FALSE(chapterWorkItemKindFromRawValue("Issue"));
   EXPECT_EQ(toolEntryPointFromRawValue("terminal"), YouProfileTool::EntryPoint::terminal);
   EXPECT_FALSE(toolEntryPointFromRawValue("cli"));
