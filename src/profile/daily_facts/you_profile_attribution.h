@@ -70,6 +70,14 @@ struct YouProfileAttribution {
   // day; raises the epoch; no prune.
   static void deleteDay(std::string_view day, Connection& connection);
   static void deleteDayFactFamilies(std::string_view day, Connection& connection);
+  // The day's rows of the six chapter families; nothing else.
+  static void deleteChapterFamilies(std::string_view day, Connection& connection);
+  // Moves the merged stream's chapter-family rows onto the surviving
+  // stream ("stream:" + id as identity and name), adding count and ms to a
+  // row the surviving stream already has for the same case. Nothing when
+  // the ids are equal or the table does not exist.
+  static void mergeStream(std::int64_t mergedStreamID, std::int64_t survivingStreamID,
+                          Connection& connection);
   // Keeps the day-fact families and attribution days of the newest 371 days
   // whose day-fact row is current (derivation version 7, the stored working
   // schedule's revision). When the stored schedule has no revision (it does
