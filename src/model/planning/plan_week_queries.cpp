@@ -77,10 +77,15 @@ std::optional<PlanDayEvidence> PlanWeekQueries::dayEvidence(std::string_view day
   evidence.windowStart = window->start;
   evidence.windowEnd = window->end;
   evidence.calendar = window->calendar;
-  auto rows =
-      db.fetchAll<BlockRow>("SELECT * FROM blocks WHERE start_ts < ? AND end_ts > ? ORDER BY start_ts",
-                            sqlArguments(window->end, window->start), BlockRow::decode);
-  const auto blocks = DayBlockReads::fetchAll(std::move(rows), db);
+  // A block that overlaps the window starts at most the longest block's
+  // length before it: the length index bounds the scan on both sides.
+  const std::int64_t longest = std::max<std::int64_t>(
+      0, db.queryInt64("SELECT end_ts - start_ts FROM blocks ORDER BY end_ts - start_ts DESC LIMIT 1")
+             .value_or(0));
+  auto rows = db.fetchAll<BlockRow>(
+      "SELECT * FROM blocks WHERE start_ts < ? AND start_ts >= ? AND end_ts > ? ORDER BY start_ts",
+      sqlArguments(window->end, window->start - longest, window->start), BlockRow::decode);
+  auto blocks = DayBlockReads::fetchAll(std::move(rows), db);
   evidence.unobserved = planWeekSpans(
       db, "SELECT start_ts, end_ts FROM day_events WHERE start_ts < ? AND end_ts > ? AND kind = 'unobserved'",
       window->start, window->end);
@@ -89,14 +94,14 @@ std::optional<PlanDayEvidence> PlanWeekQueries::dayEvidence(std::string_view day
                     window->start, window->end);
   const std::int64_t cutoff = std::min(now, window->end);
   const auto sources = DaySnapshotSources::load(day, blocks, db);
-  for (const auto& block : blocks) {
+  for (auto& block : blocks) {
     auto segment = DaySnapshotBuilder::segments(block, cutoff, ownership, sources);
     if (!segment) continue;
-    PlanDayActivity activity{std::move(*segment), block, std::nullopt};
+    PlanDayActivity activity{std::move(*segment), std::move(block), std::nullopt};
     const auto& kind = activity.segment.thingKind;
     if (block.thingID &&
         (kind == EntityResolver::ThingKind::pullRequest || kind == EntityResolver::ThingKind::issue)) {
-      if (const auto thing = sources.things.find(*block.thingID); thing != sources.things.end()) {
+      if (const auto thing = sources.things.find(*activity.block.thingID); thing != sources.things.end()) {
         activity.workItemIdentity = thing->second.identityKey;
       }
     }
