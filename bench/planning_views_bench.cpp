@@ -1,0 +1,169 @@
+// The plan page's reads on a heavy user's year (the shared year-sized
+// fixture): the review snapshot of a stored draft (the planning store's
+// whole fetch: the loader, with the planner input of every finalized day,
+// the analysis, the filter, schedule and labels) and the plan week of the
+// peak day's week with a label on every calendar and the evidence of each
+// ended block's day.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
+
+#include "calendar/calendar_name_directory.h"
+#include "database/days/day_key.h"
+#include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
+#include "model/planning/craft_persistence.h"
+#include "model/planning/craft_planner.h"
+#include "model/planning/craft_queries.h"
+#include "model/planning/plan_week.h"
+#include "model/streams/stream_ownership.h"
+#include "stores/craft_store.h"
+#include "stores/day_key_calendar.h"
+#include "testing/year_history/year_history.h"
+
+namespace {
+
+using namespace orlune;
+
+constexpr std::int64_t kViewsBenchDayMs = 86'400'000;
+
+struct ViewsBenchWeek {
+  std::string start;
+  std::string end;
+  std::int64_t generation = 0;
+};
+
+// Every day with blocks finalized, the events part of one ready snapshot
+// covering the week after the last day, two settled holds a day, and the
+// calendar switched on.
+ViewsBenchWeek prepareViewsHistory(DatabaseQueue& queue, const testing::YearHistorySummary& summary,
+                                   const Calendar& calendar) {
+  const std::string lastMonday = *CraftQueries::weekStartOfDay(summary.lastDay);
+  const double targetStart = calendar.addingDays(*CraftQueries::dateForDay(lastMonday, calendar), 7);
+  ViewsBenchWeek week;
+  week.start = dayKeyOfDate(targetStart, calendar);
+  week.end = dayKeyOfDate(calendar.addingDays(targetStart, 6), calendar);
+  queue.write([&](Connection& c) {
+    const std::int64_t firstMs = *dayStartMs(summary.firstDay, calendar) - kViewsBenchDayMs;
+    const std::int64_t lastMs = static_cast<std::int64_t>(targetStart) + 9 * kViewsBenchDayMs;
+    c.runWith(
+        "INSERT INTO calendar_snapshot_generations (state, covered_start, covered_end, observed_at, "
+        "write_qualified, capability_matrix_version) VALUES ('ready', ?, ?, 0, 1, 1)",
+        firstMs, lastMs);
+    week.generation = c.lastInsertRowId();
+    c.runWith("UPDATE events SET last_seen_generation = ?", week.generation);
+    c.run(
+        "INSERT OR REPLACE INTO day_summaries (day, tense, source, segments, signature, updated_at) "
+        "SELECT DISTINCT day, 'past', 'bench', '[]', 'final', 0 FROM blocks");
+    c.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')");
+    for (const std::string& day : summary.days) {
+      const std::int64_t dayStart = *dayStartMs(day, calendar);
+      for (int hold = 0; hold < 2; ++hold) {
+        c.runWith(
+            "INSERT INTO hold_attainment (event_id, source_key, day, planned_start_ts, hold_ms, active_ms, "
+            "on_intended_ms, on_work_ms, elsewhere_ms, session_ms, computed_at, deletion_observed, "
+            "outcome_finalized) VALUES (NULL, ?, ?, ?, 3600000, 0, 0, 0, 0, 1800000, 0, 1, 1)",
+            "craft-hold:" + day + "-" + std::to_string(hold), day, dayStart + (9 + 3 * hold) * 3'600'000);
+      }
+    }
+    c.run(
+        "INSERT INTO plan_labels (name, work_type, category, stream_anchor, calendar_id, created_ts) "
+        "SELECT 'Calendar ' || calendar_id, 'Coding', NULL, NULL, calendar_id, 0 FROM "
+        "(SELECT DISTINCT calendar_id FROM events)");
+  });
+  return week;
+}
+
+void BM_ReviewSnapshotFetch(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  const ViewsBenchWeek week = prepareViewsHistory(*queue, copy.summary(), calendar);
+  const CraftQueries queries{*queue, calendar};
+  // The draft the planner makes of that week, stored as the week's draft.
+  std::int64_t proposals = 0;
+  queue->write([&](Connection& c) {
+    const auto input = queries.plannerInput(c, week.start, week.end, week.generation);
+    const auto draft = CraftPlanner::generateDraft(input);
+    proposals = static_cast<std::int64_t>(CraftPersistence{c}.activateDraft(draft, 0).proposals.size());
+  });
+  const CalendarNameDirectory names;
+  CraftReviewSnapshot snapshot;
+  for (auto _ : state) {
+    snapshot = queue->read([&](Connection& c) {
+      return CraftStore::fetchSnapshot(c, week.start, week.end, *queue, calendar, names);
+    });
+    benchmark::DoNotOptimize(snapshot);
+  }
+  state.counters["proposals"] = static_cast<double>(proposals);
+  state.counters["events"] = static_cast<double>(snapshot.events.size());
+  state.counters["review"] = snapshot.mode.kind == CraftReviewMode::Kind::review ? 1 : 0;
+}
+BENCHMARK(BM_ReviewSnapshotFetch)->Unit(benchmark::kMillisecond);
+
+// A fact that reads all of its evidence, standing in for the profile's.
+class ViewsBenchFacts final : public PlanWeekFactBuilder {
+ public:
+  PlannedBlockFact fact(const PlanLabelledBlock& block, const PlanDayEvidence& evidence) const override {
+    PlannedBlockFact out;
+    out.plannedMs = block.end - block.start;
+    for (const auto& activity : evidence.activities) {
+      const auto start = std::max(activity.segment.start, block.start);
+      const auto end = std::min(activity.segment.end, block.end);
+      if (start < end) out.onPlanMs += end - start;
+    }
+    return out;
+  }
+};
+
+void BM_PlanWeekSnapshot(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  prepareViewsHistory(*queue, copy.summary(), calendar);
+  const auto week = *weekBounds(copy.summary().peakDay);
+  const std::int64_t now = *dayStartMs(copy.summary().lastDay, calendar) + 30 * kViewsBenchDayMs;
+  const ViewsBenchFacts facts;
+  PlanWeekSnapshot snapshot;
+  for (auto _ : state) {
+    snapshot = queue->read([&](Connection& c) {
+      return PlanWeekQueries::snapshot(c, week.weekStart, week.weekEnd, now, calendar, &facts);
+    });
+    benchmark::DoNotOptimize(snapshot);
+  }
+  state.counters["events"] = static_cast<double>(snapshot.events.size());
+  state.counters["plannedBlocks"] = static_cast<double>(snapshot.plannedBlocks.size());
+}
+BENCHMARK(BM_PlanWeekSnapshot)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The pieces of the plan week: the ownership and one peak day's evidence.
+void BM_PlanWeekOwnershipLoad(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  for (auto _ : state) {
+    queue->read([&](Connection& c) { benchmark::DoNotOptimize(StreamOwnershipSnapshot::load(c)); });
+  }
+}
+BENCHMARK(BM_PlanWeekOwnershipLoad)->Unit(benchmark::kMillisecond);
+
+void BM_PlanWeekPeakDayEvidence(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  const auto ownership = queue->read([](Connection& c) { return StreamOwnershipSnapshot::load(c); });
+  const std::int64_t now = *dayStartMs(copy.summary().lastDay, calendar) + 30 * kViewsBenchDayMs;
+  for (auto _ : state) {
+    queue->read([&](Connection& c) {
+      benchmark::DoNotOptimize(
+          PlanWeekQueries::dayEvidence(copy.summary().peakDay, now, ownership, calendar, c));
+    });
+  }
+}
+BENCHMARK(BM_PlanWeekPeakDayEvidence)->Unit(benchmark::kMillisecond);
+
+}  // namespace
