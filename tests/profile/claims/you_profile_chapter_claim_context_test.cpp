@@ -4,10 +4,8 @@
 
 #include "claims_fixture.h"
 
-namespace orlune {
+namespace orlune::claims_fixture {
 namespace {
-
-using namespace claims_fixture;
 
 TEST(YouProfileChapterClaimContextTest, SimilarDurationsUseTheLargerOfAFifthAndFifteenMinutes) {
   struct SimilarCase {
@@ -91,4 +89,4 @@ TEST(YouProfileChapterClaimContextTest, RecentEvidenceCountsDaysAndTheirIsoWeeks
 }
 
 }  // namespace
-}  // namespace orlune
+}  // namespace orlune::claims_fixture

@@ -6,10 +6,8 @@
 
 #include "claims_fixture.h"
 
-namespace orlune {
+namespace orlune::claims_fixture {
 namespace {
-
-using namespace claims_fixture;
 namespace FC = YouProfileFocusClaims;
 
 ClaimDay focusDay(const std::string& day, std::vector<std::int64_t> stretches,
@@ -214,4 +212,4 @@ TEST(YouProfileFocusClaimsTest, FocusKindVariantCases) {
 }
 
 }  // namespace
-}  // namespace orlune
+}  // namespace orlune::claims_fixture

@@ -4,10 +4,8 @@
 
 #include "claims_fixture.h"
 
-namespace orlune {
+namespace orlune::claims_fixture {
 namespace {
-
-using namespace claims_fixture;
 namespace MC = YouProfileMeetingsChapter;
 using Kind = YouProfileClaimChapterFacts::CalendarMeetingKind;
 using Organizer = YouProfileClaimChapterFacts::Organizer;
@@ -246,4 +244,4 @@ TEST(YouProfileMeetingsChapterTest, BusyAndClearDaysOnScheduledWeekdays) {
 }
 
 }  // namespace
-}  // namespace orlune
+}  // namespace orlune::claims_fixture

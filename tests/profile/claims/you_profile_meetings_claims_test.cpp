@@ -4,10 +4,8 @@
 
 #include "claims_fixture.h"
 
-namespace orlune {
+namespace orlune::claims_fixture {
 namespace {
-
-using namespace claims_fixture;
 namespace MT = YouProfileMeetingsClaims;
 using CalendarKind = YouProfileClaimChapterFacts::CalendarMeetingKind;
 using M = YouProfileWindowMeasurement;
@@ -316,4 +314,4 @@ TEST(YouProfileMeetingsClaimsTest, MeetingDayFocusInEitherDirection) {
 }
 
 }  // namespace
-}  // namespace orlune
+}  // namespace orlune::claims_fixture

@@ -6,10 +6,8 @@
 
 #include "claims_fixture.h"
 
-namespace orlune {
+namespace orlune::claims_fixture {
 namespace {
-
-using namespace claims_fixture;
 
 YouProfileRecordHistory historyOfActiveMs(const std::vector<std::pair<std::string, std::int64_t>>& days) {
   YouProfileRecordHistory history;
@@ -113,4 +111,4 @@ TEST(YouProfileRecordHistoryTest, WeekdayOfADayKey) {
 }
 
 }  // namespace
-}  // namespace orlune
+}  // namespace orlune::claims_fixture

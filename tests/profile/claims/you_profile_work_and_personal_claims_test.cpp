@@ -4,10 +4,8 @@
 
 #include "claims_fixture.h"
 
-namespace orlune {
+namespace orlune::claims_fixture {
 namespace {
-
-using namespace claims_fixture;
 namespace WP = YouProfileWorkAndPersonalClaims;
 
 YouProfileClaimChapterFacts personalChapter(std::vector<std::int64_t> personal) {
@@ -226,4 +224,4 @@ TEST(YouProfileWorkAndPersonalClaimsTest, PersonalHoursNeedThreeDaysWithPersonal
 }
 
 }  // namespace
-}  // namespace orlune
+}  // namespace orlune::claims_fixture

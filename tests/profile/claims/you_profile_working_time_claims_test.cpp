@@ -4,10 +4,8 @@
 
 #include "claims_fixture.h"
 
-namespace orlune {
+namespace orlune::claims_fixture {
 namespace {
-
-using namespace claims_fixture;
 namespace WT = YouProfileWorkingTimeClaims;
 
 // A workday starting at `minute` with `activeMs` of activity.
@@ -292,4 +290,4 @@ TEST(YouProfileWorkingTimeClaimsTest, LongestWeekdayVariantMeasuresTheClaimedWee
 }
 
 }  // namespace
-}  // namespace orlune
+}  // namespace orlune::claims_fixture
