@@ -85,6 +85,18 @@ TEST(YouProfileRecordHistoryTest, WeekEquivalentsCountScheduledWeekdaysInsideThe
   EXPECT_EQ(YouProfileRecordHistory::periodWeeks({"2024-03-04", "2024-03-20"}, calendar).size(), 2u);
 }
 
+TEST(YouProfileRecordHistoryTest, WeeksFollowCalendarDaysAcrossDaylightSavingChanges) {
+  const Calendar berlin = *Calendar::inZone("Europe/Berlin");
+  // Sunday 31 March 2024 has 23 hours there; the week still runs Monday to Sunday.
+  const std::vector<std::string> keys = {"2024-03-25", "2024-03-31", "2024-04-01", "2024-04-05"};
+  EXPECT_DOUBLE_EQ(YouProfileRecordHistory::weekEquivalents(keys, kRecordMondayToFriday, berlin), 2.0);
+  std::vector<std::pair<std::string, std::int64_t>> days;
+  for (const auto& key : keys) days.emplace_back(key, 1);
+  EXPECT_EQ(YouProfileRecordHistory::weekCount(berlin, historyOfActiveMs(days)), 2);
+  EXPECT_EQ(YouProfileRecordHistory::weekdayOccurrences(keys, berlin)[ISOWeekday::sunday], 1);
+  EXPECT_EQ(YouProfileRecordHistory::weekday("2024-03-31", berlin), ISOWeekday::sunday);
+}
+
 TEST(YouProfileRecordHistoryTest, WeekdayOccurrencesCountWeeksInsideThePeriod) {
   const auto occurrences =
       YouProfileRecordHistory::weekdayOccurrences({"2024-03-14", "2024-03-05"}, Calendar::utc());
