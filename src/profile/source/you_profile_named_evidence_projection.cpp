@@ -11,6 +11,7 @@
 #include "database/sql/sql_error.h"
 #include "profile/daily_facts/you_profile_day_fact_row.h"
 #include "profile/source/you_profile_named_evidence_statement.h"
+#include "profile/source/you_profile_sustained_stretches.h"
 #include "settings/meta_store.h"
 #include "settings/working_schedule_state.h"
 
@@ -255,6 +256,28 @@ YouProfileNamedSqlArguments YouProfileNamedEvidenceProjection::arguments(Connect
     spanMs = row.optionalInt64("span_ms").value_or(0);
     gapMs = row.optionalInt64("gap_ms").value_or(0);
   });
+  // The sustained work around each meeting case, from one sweep over the
+  // period's blocks. Only the named parts read the impacts of meetings, so
+  // without the calendar the sweep is not needed.
+  std::string caseEdgesJSON = "[]";
+  if (calendarOn) {
+    YouProfileStretchSweepInput sweep;
+    sweep.periodStart = periodStart;
+    sweep.periodEnd = periodEnd;
+    sweep.blockSearchStart = periodStart - blockMs;
+    sweep.spanSearchStart = periodStart - spanMs;
+    sweep.gapSearchStart = periodStart - gapMs;
+    const auto boundaries = NamedEvidenceJson::parse(dayBoundariesJSON, nullptr, false);
+    if (boundaries.is_array()) {
+      for (const auto& boundary : boundaries) {
+        if (boundary.is_number_integer()) sweep.dayBoundaries.push_back(boundary.get<std::int64_t>());
+      }
+    }
+    sweep.maxPauseMs = kMaxPauseMs;
+    sweep.sustainedMinimumMs = kSustainedMinimumMs;
+    sweep.placementToleranceMs = kPlacementToleranceMs;
+    caseEdgesJSON = youProfileCaseStretchEdgesJson(loadYouProfileSustainedStretches(database, sweep).cases);
+  }
   return {
       {"periodStart", periodStart},
       {"periodEnd", periodEnd},
@@ -273,6 +296,7 @@ YouProfileNamedSqlArguments YouProfileNamedEvidenceProjection::arguments(Connect
       {"identitySignalVersion", kIdentitySignalVersion},
       {"zoomSource", std::string(kZoomSource)},
       {"zoomBundleID", std::string(kZoomBundleID)},
+      {"caseStretchEdgesJSON", caseEdgesJSON},
   };
 }
 

@@ -6,6 +6,14 @@ namespace orlune {
 
 namespace {
 
+// The sustained work around each meeting case comes in as a parameter: one
+// sweep over the period's blocks, meeting cases, unobserved gaps and day
+// boundaries finds the sustained stretches before the statement runs
+// (loadYouProfileSustainedStretches), many times faster than the same sweep in
+// window functions over a year of blocks. Each case carries the greatest
+// active time of the stretches ending within the tolerance before it and
+// starting within it after it, and where the first stretch after it starts;
+// the recovery is that stretch when it starts before the case's boundary.
 constexpr std::string_view kNamedEvidenceCore = R"sql(WITH RECURSIVE
 clipped_spans AS (
   SELECT id, max(start_ts, :periodStart) AS span_start, min(end_ts, :periodEnd) AS span_end, source, event_id
@@ -34,78 +42,20 @@ meeting_cases AS MATERIALIZED (
   FROM grouped_spans
   GROUP BY case_id
 ),
-breaker_intervals AS (
-  SELECT start_ts AS breaker_start, end_ts AS breaker_end FROM meeting_cases
-  UNION ALL
-  SELECT max(start_ts, :periodStart), min(end_ts, :periodEnd)
-  FROM day_events
-  WHERE kind = 'unobserved'
-    AND start_ts >= :gapSearchStart
-    AND start_ts < :periodEnd AND end_ts > :periodStart
-),
-period_blocks AS (
-  SELECT max(start_ts, :periodStart) AS block_start, min(end_ts, :periodEnd) AS block_end
-  FROM blocks
-  WHERE start_ts >= :blockSearchStart
-    AND start_ts < :periodEnd AND end_ts > :periodStart
-),
-sweep_points AS (
-  SELECT block_start AS ts, 1 AS active_delta, 0 AS breaker_delta, 0 AS cut FROM period_blocks
-  UNION ALL
-  SELECT block_end, -1, 0, 0 FROM period_blocks
-  UNION ALL
-  SELECT breaker_start, 0, 1, 1 FROM breaker_intervals
-  UNION ALL
-  SELECT breaker_end, 0, -1, 0 FROM breaker_intervals
-  UNION ALL
-  SELECT boundary.value, 0, 0, 1 FROM json_each(:dayBoundariesJSON) boundary
-),
-sweep AS (
-  SELECT ts, sum(active_delta) AS active_delta, sum(breaker_delta) AS breaker_delta, sum(cut) AS cut
-  FROM sweep_points
-  GROUP BY ts
-),
-sweep_state AS (
-  SELECT ts, lead(ts) OVER timeline AS next_ts,
-    sum(active_delta) OVER running AS active_depth,
-    sum(breaker_delta) OVER running AS breaker_depth,
-    sum(cut) OVER running AS segment
-  FROM sweep
-  WINDOW timeline AS (ORDER BY ts), running AS (ORDER BY ts ROWS UNBOUNDED PRECEDING)
-),
-active_pieces AS (
-  SELECT ts AS piece_start, next_ts AS piece_end, segment
-  FROM sweep_state
-  WHERE active_depth > 0 AND breaker_depth = 0 AND next_ts > ts
-),
-piece_marks AS (
-  SELECT piece_start, piece_end,
-    CASE WHEN lag(segment) OVER timeline IS NOT segment
-           OR piece_start - lag(piece_end) OVER timeline > :maxPauseMs THEN 1 ELSE 0 END AS starts_stretch
-  FROM active_pieces
-  WINDOW timeline AS (ORDER BY piece_start)
-),
-piece_groups AS (
-  SELECT piece_start, piece_end,
-    sum(starts_stretch) OVER (ORDER BY piece_start ROWS UNBOUNDED PRECEDING) AS stretch_id
-  FROM piece_marks
-),
-sustained_stretches AS MATERIALIZED (
-  SELECT stretch_id, min(piece_start) AS start_ts, max(piece_end) AS end_ts,
-    sum(piece_end - piece_start) AS active_ms
-  FROM piece_groups
-  GROUP BY stretch_id
-  HAVING max(piece_end) - min(piece_start) >= :sustainedMinimumMs
+case_stretch_edges AS MATERIALIZED (
+  SELECT json_extract(item.value, '$[0]') AS start_ts,
+    json_extract(item.value, '$[1]') AS end_ts,
+    json_extract(item.value, '$[2]') AS before_ms,
+    json_extract(item.value, '$[3]') AS after_ms,
+    json_extract(item.value, '$[4]') AS next_stretch_start
+  FROM json_each(:caseStretchEdgesJSON) item
 ),
 adjacent_work AS (
-  SELECT meeting.case_id,
-    (SELECT max(stretch.active_ms) FROM sustained_stretches stretch
-      WHERE stretch.end_ts <= meeting.start_ts
-        AND meeting.start_ts - stretch.end_ts <= :placementToleranceMs) AS before_ms,
-    (SELECT max(stretch.active_ms) FROM sustained_stretches stretch
-      WHERE stretch.start_ts >= meeting.end_ts
-        AND stretch.start_ts - meeting.end_ts <= :placementToleranceMs) AS after_ms
+  SELECT meeting.case_id, edges.before_ms, edges.after_ms
   FROM meeting_cases meeting
+  LEFT JOIN case_stretch_edges edges
+    ON edges.start_ts = meeting.start_ts
+    AND edges.end_ts = meeting.end_ts
 ),
 placements AS MATERIALIZED (
   SELECT case_id,
@@ -143,6 +93,7 @@ case_boundaries AS MATERIALIZED (
   SELECT meeting.case_id, meeting.start_ts, meeting.end_ts, meeting.schedule_end, meeting.provisional_boundary,
     (SELECT gap.start_ts FROM day_events gap
       WHERE gap.kind = 'unobserved'
+        AND gap.start_ts >= meeting.end_ts - (:periodStart - :gapSearchStart)
         AND gap.end_ts > meeting.end_ts
         AND gap.start_ts < meeting.provisional_boundary
       ORDER BY gap.start_ts, gap.id
@@ -157,12 +108,12 @@ effective_boundaries AS (
 ),
 recovery_points AS MATERIALIZED (
   SELECT meeting.case_id, meeting.start_ts, meeting.end_ts, meeting.schedule_end, meeting.effective_boundary,
-    (SELECT stretch.start_ts FROM sustained_stretches stretch
-      WHERE stretch.start_ts >= meeting.end_ts
-        AND stretch.start_ts < meeting.effective_boundary
-      ORDER BY stretch.start_ts
-      LIMIT 1) AS recovery_start
+    CASE WHEN edges.next_stretch_start < meeting.effective_boundary
+         THEN edges.next_stretch_start END AS recovery_start
   FROM effective_boundaries meeting
+  LEFT JOIN case_stretch_edges edges
+    ON edges.start_ts = meeting.start_ts
+    AND edges.end_ts = meeting.end_ts
 ),
 impacts AS MATERIALIZED (
   SELECT meeting.case_id,
@@ -221,6 +172,8 @@ block_zoom_overlap AS MATERIALIZED (
   SELECT block.id AS block_id, block.start_ts AS block_start,
     )sql";
 
+// The period's bounds on blocks carry a unary plus so that the start_ts index
+// is searched by each Zoom interval's own bounds, not by the whole period.
 constexpr std::string_view kNamedEvidenceZoomTail = R"sql(,
     block.bundle_id,
     CASE WHEN trim(coalesce(block.site_domain, '')) <> '' THEN trim(block.site_domain) END AS site_domain,
@@ -231,8 +184,8 @@ constexpr std::string_view kNamedEvidenceZoomTail = R"sql(,
     ON block.start_ts < interval.end_ts
     AND block.end_ts > interval.start_ts
     AND block.start_ts >= interval.start_ts - :longestBlockMs
-  WHERE block.start_ts >= :blockSearchStart
-    AND block.start_ts < :periodEnd
+  WHERE +block.start_ts >= :blockSearchStart
+    AND +block.start_ts < :periodEnd
     AND block.end_ts > :periodStart
     AND block.bundle_id <> :zoomBundleID
 ),
@@ -282,7 +235,7 @@ valid_case_series AS (
   GROUP BY case_id
   HAVING COUNT(DISTINCT recurrence_id) = 1
 ),
-series_titles AS (
+series_titles AS MATERIALIZED (
   SELECT recurrence_id, title FROM (
     SELECT event.recurrence_id, orlune_trimmed_title(event.title) AS title,
       row_number() OVER (PARTITION BY event.recurrence_id ORDER BY event.start_ts DESC, event.id DESC) AS recency

@@ -90,6 +90,7 @@ std::vector<CoreImpact> runCoreImpacts(testing::MigratedTestDatabase& db, const 
     YouProfileNamedEvidenceProjection projection;
     projection.periodStart = scenario.periodStart;
     projection.periodEnd = scenario.periodEnd;
+    projection.calendarOn = true;
     projection.scheduleJSON = coreScheduleJson(scenario);
     projection.dayBoundariesJSON = nlohmann::json(scenario.boundaries).dump();
     std::string sql(youProfileNamedEvidenceCore());
