@@ -79,7 +79,10 @@ struct YouProfileNamedEvidenceProjection {
   // Adds the statement's SQL functions to the connection.
   void registerFunctions(Connection& database) const;
 
-  // The statement's named arguments, after the search-bounds query.
+  // The statement's named arguments, after the search-bounds query. With
+  // the calendar on they include the sustained work around each meeting
+  // case (":caseStretchEdgesJSON"), found by one sweep over the period's
+  // blocks (loadYouProfileSustainedStretches).
   YouProfileNamedSqlArguments arguments(Connection& database) const;
 
   // Registers the functions, runs the statement and decodes its rows.

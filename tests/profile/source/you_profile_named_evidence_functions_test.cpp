@@ -12,7 +12,7 @@
 namespace orlune {
 namespace {
 
-struct WeekKeyCase {
+struct NamedWeekKeyCase {
   int year, month, day;
   YouProfileWeekRules rules;
   std::int64_t weekYear;
@@ -22,7 +22,7 @@ struct WeekKeyCase {
 TEST(NamedEvidenceWeekOfYear, FollowsTheFirstWeekdayAndTheMinimumDays) {
   const YouProfileWeekRules iso{2, 4};
   const YouProfileWeekRules us{1, 1};
-  const WeekKeyCase cases[] = {
+  const NamedWeekKeyCase cases[] = {
       {2027, 1, 1, iso, 2026, 53},   {2025, 2, 12, iso, 2025, 7}, {2021, 1, 1, iso, 2020, 53},
       {2024, 12, 30, iso, 2025, 1},  {2026, 12, 31, us, 2027, 1}, {2025, 1, 1, iso, 2025, 1},
       {2020, 12, 31, iso, 2020, 53}, {2023, 1, 1, iso, 2022, 52}, {2023, 1, 1, us, 2023, 1},

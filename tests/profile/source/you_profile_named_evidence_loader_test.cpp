@@ -16,16 +16,16 @@ namespace {
 
 using namespace named_evidence_testing;
 
-constexpr std::int64_t kLoaderHour = 3'600'000;
-constexpr std::int64_t kLoaderDay = 86'400'000;
-constexpr std::int64_t kLoaderMonday = 1'709'510'400'000;  // 2024-03-04T00:00Z
+constexpr std::int64_t kNamedLoaderHour = 3'600'000;
+constexpr std::int64_t kNamedLoaderDay = 86'400'000;
+constexpr std::int64_t kNamedLoaderMonday = 1'709'510'400'000;  // 2024-03-04T00:00Z
 
-std::int64_t loaderAt(int day, int hour, int minute = 0) {
-  return kLoaderMonday + day * kLoaderDay + hour * kLoaderHour + minute * 60'000;
+std::int64_t namedLoaderAt(int day, int hour, int minute = 0) {
+  return kNamedLoaderMonday + day * kNamedLoaderDay + hour * kNamedLoaderHour + minute * 60'000;
 }
 
-void addCoveredDay(Connection& c, const std::string& day, std::int64_t revision = 0,
-                   std::int64_t coveredMs = 28'800'000, const std::string& coverage = "covered") {
+void addNamedCoveredDay(Connection& c, const std::string& day, std::int64_t revision = 0,
+                        std::int64_t coveredMs = 28'800'000, const std::string& coverage = "covered") {
   c.runWith(
       "INSERT INTO you_profile_day_facts (day, derivation_version, finalized_ts, schedule_revision, "
       "coverage_state, expected_ms, covered_ms) VALUES (?, 7, 0, ?, ?, 28800000, ?)",
@@ -40,38 +40,38 @@ class NamedEvidencePrepareTest : public ::testing::Test {
   YouProfileNamedEvidenceProjection prepare(bool calendarOn = true, int days = 3) {
     return db.queue().write([&](Connection& c) {
       return YouProfileNamedEvidenceProjection::prepare(
-          c, "2024-03-04", days == 3 ? "2024-03-06" : "2024-03-04", kLoaderMonday,
-          kLoaderMonday + days * kLoaderDay, calendarOn, true, utc);
+          c, "2024-03-04", days == 3 ? "2024-03-06" : "2024-03-04", kNamedLoaderMonday,
+          kNamedLoaderMonday + days * kNamedLoaderDay, calendarOn, true, utc);
     });
   }
 };
 
 TEST_F(NamedEvidencePrepareTest, CoveredDaysGiveWorkingIntervalsAndMidnightsAreBoundaries) {
   db.queue().write([&](Connection& c) {
-    addNamedSpan(c, loaderAt(0, 10), loaderAt(0, 11));
-    addCoveredDay(c, "2024-03-04");
-    addCoveredDay(c, "2024-03-05", 0, 28'000'000);  // not the whole scheduled day
-    addCoveredDay(c, "2024-03-06", 3);              // another schedule revision
-    addCoveredDay(c, "2024-03-07");                 // after the period
+    addNamedSpan(c, namedLoaderAt(0, 10), namedLoaderAt(0, 11));
+    addNamedCoveredDay(c, "2024-03-04");
+    addNamedCoveredDay(c, "2024-03-05", 0, 28'000'000);  // not the whole scheduled day
+    addNamedCoveredDay(c, "2024-03-06", 3);              // another schedule revision
+    addNamedCoveredDay(c, "2024-03-07");                 // after the period
   });
   auto projection = prepare();
   const auto schedule = nlohmann::json::parse(projection.scheduleJSON);
   ASSERT_EQ(schedule.size(), 1u);
-  EXPECT_EQ(schedule[0]["dayStart"], kLoaderMonday);
-  EXPECT_EQ(schedule[0]["dayEnd"], kLoaderMonday + kLoaderDay);
-  EXPECT_EQ(schedule[0]["start"], loaderAt(0, 9));
-  EXPECT_EQ(schedule[0]["end"], loaderAt(0, 17));
+  EXPECT_EQ(schedule[0]["dayStart"], kNamedLoaderMonday);
+  EXPECT_EQ(schedule[0]["dayEnd"], kNamedLoaderMonday + kNamedLoaderDay);
+  EXPECT_EQ(schedule[0]["start"], namedLoaderAt(0, 9));
+  EXPECT_EQ(schedule[0]["end"], namedLoaderAt(0, 17));
   EXPECT_EQ(nlohmann::json::parse(projection.dayBoundariesJSON),
-            nlohmann::json({kLoaderMonday + kLoaderDay, kLoaderMonday + 2 * kLoaderDay}));
+            nlohmann::json({kNamedLoaderMonday + kNamedLoaderDay, kNamedLoaderMonday + 2 * kNamedLoaderDay}));
   EXPECT_EQ(prepare(true, 1).dayBoundariesJSON, "[]");
 }
 
 TEST_F(NamedEvidencePrepareTest, NothingIsPreparedWithoutCalendarMeetingsOrAScheduleRevision) {
-  db.queue().write([&](Connection& c) { addCoveredDay(c, "2024-03-04"); });
+  db.queue().write([&](Connection& c) { addNamedCoveredDay(c, "2024-03-04"); });
   auto projection = prepare();
   EXPECT_EQ(projection.scheduleJSON, "[]");  // no meeting span
   EXPECT_EQ(projection.dayBoundariesJSON, "[]");
-  db.queue().write([&](Connection& c) { addNamedSpan(c, loaderAt(0, 10), loaderAt(0, 11)); });
+  db.queue().write([&](Connection& c) { addNamedSpan(c, namedLoaderAt(0, 10), namedLoaderAt(0, 11)); });
   projection = prepare(false);
   EXPECT_EQ(projection.scheduleJSON, "[]");
   EXPECT_EQ(projection.dayBoundariesJSON, "[]");
@@ -88,19 +88,19 @@ TEST(NamedEvidenceDayBoundaries, FollowTheZoneOfEachDay) {
   // spring change to UTC+2.
   const std::int64_t start = 1'711'753'200'000;
   auto boundaries = YouProfileNamedEvidenceProjection::dayBoundaries(
-      start, start + 3 * kLoaderDay - kLoaderHour, {}, berlin);
+      start, start + 3 * kNamedLoaderDay - kNamedLoaderHour, {}, berlin);
   ASSERT_EQ(boundaries.size(), 2u);
-  EXPECT_EQ(boundaries[0], start + kLoaderDay);
-  EXPECT_EQ(boundaries[1], start + 2 * kLoaderDay - kLoaderHour);  // the 23-hour Sunday
+  EXPECT_EQ(boundaries[0], start + kNamedLoaderDay);
+  EXPECT_EQ(boundaries[1], start + 2 * kNamedLoaderDay - kNamedLoaderHour);  // the 23-hour Sunday
   EXPECT_TRUE(YouProfileNamedEvidenceProjection::dayBoundaries(start, start, {}, berlin).empty());
 
   // A move from UTC to Tokyo on 5 March: the next boundary is Tokyo's midnight.
-  const std::vector<CivilTimeEra> eras = {{"UTC", 0, false}, {"Asia/Tokyo", loaderAt(1, 3), false}};
-  boundaries = YouProfileNamedEvidenceProjection::dayBoundaries(kLoaderMonday, kLoaderMonday + 3 * kLoaderDay,
-                                                                eras, Calendar::utc());
+  const std::vector<CivilTimeEra> eras = {{"UTC", 0, false}, {"Asia/Tokyo", namedLoaderAt(1, 3), false}};
+  boundaries = YouProfileNamedEvidenceProjection::dayBoundaries(
+      kNamedLoaderMonday, kNamedLoaderMonday + 3 * kNamedLoaderDay, eras, Calendar::utc());
   ASSERT_GE(boundaries.size(), 2u);
-  EXPECT_EQ(boundaries[0], kLoaderMonday + kLoaderDay);
-  EXPECT_EQ(boundaries[1], loaderAt(1, 15));  // 6 March 00:00 in Tokyo
+  EXPECT_EQ(boundaries[0], kNamedLoaderMonday + kNamedLoaderDay);
+  EXPECT_EQ(boundaries[1], namedLoaderAt(1, 15));  // 6 March 00:00 in Tokyo
   for (std::size_t i = 1; i < boundaries.size(); ++i) EXPECT_LT(boundaries[i - 1], boundaries[i]);
 }
 
@@ -125,8 +125,9 @@ TEST_F(NamedEvidenceLoaderTest, CalendarOffSkipsTheRevokedCheckAndTheNamedParts)
   addGeneration("revoked");
   db.queue().write([&](Connection& c) {
     setNamedMeta(c, "peopleEnabled", "1");
-    const auto id = addNamedEvent(c, {"Standup", loaderAt(0, 10), loaderAt(0, 11), std::string("s")});
-    addNamedSpan(c, loaderAt(0, 10), loaderAt(0, 11), "zoom", id);
+    const auto id =
+        addNamedEvent(c, {"Standup", namedLoaderAt(0, 10), namedLoaderAt(0, 11), std::string("s")});
+    addNamedSpan(c, namedLoaderAt(0, 10), namedLoaderAt(0, 11), "zoom", id);
   });
   const auto evidence = load();
   EXPECT_FALSE(evidence.calendarAccessRevoked);
@@ -151,7 +152,7 @@ TEST_F(NamedEvidenceLoaderTest, UnplaceableOrReversedDaysGiveTheEmptyEvidenceWit
   db.queue().write([&](Connection& c) {
     setNamedMeta(c, "calendarEnabled", "1");
     setNamedMeta(c, "peopleEnabled", "1");
-    addNamedSpan(c, loaderAt(0, 10), loaderAt(0, 11));
+    addNamedSpan(c, namedLoaderAt(0, 10), namedLoaderAt(0, 11));
   });
   for (auto [first, last] : {std::pair<std::string, std::string>{"2024-03-08", "2024-03-04"},
                              {"not a day", "2024-03-04"},
@@ -177,8 +178,8 @@ TEST_F(NamedEvidenceLoaderTest, PeriodStartsAtTheFirstDaysCivilWindow) {
   db.execute(
       "INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('Asia/Tokyo', 1709524800000, 0)");
   db.queue().write([&](Connection& c) {
-    addNamedSpan(c, kLoaderMonday - 1, kLoaderMonday + 1, "zoom");   // clipped to the period start
-    addNamedSpan(c, kLoaderMonday - 10, kLoaderMonday - 1, "zoom");  // before the period
+    addNamedSpan(c, kNamedLoaderMonday - 1, kNamedLoaderMonday + 1, "zoom");   // clipped to the period start
+    addNamedSpan(c, kNamedLoaderMonday - 10, kNamedLoaderMonday - 1, "zoom");  // before the period
   });
   const auto evidence = load("2024-03-04", "2024-03-04");
   EXPECT_EQ(evidence.genericDetectedMeetingCount, 1);
@@ -186,7 +187,7 @@ TEST_F(NamedEvidenceLoaderTest, PeriodStartsAtTheFirstDaysCivilWindow) {
   EXPECT_EQ(evidence.zoomParallelActivity->eligibleMeetingMs, 1);
 }
 
-class MeetingPeopleTest : public ::testing::Test {
+class YouProfileMeetingPeopleLoaderTest : public ::testing::Test {
  protected:
   testing::MigratedTestDatabase db;
 
@@ -202,14 +203,14 @@ class MeetingPeopleTest : public ::testing::Test {
   }
   static NamedEventRow meeting(int day, int hour, int minutes, const std::string& identities) {
     NamedEventRow event;
-    event.start = loaderAt(day, hour);
-    event.end = loaderAt(day, hour, minutes);
+    event.start = namedLoaderAt(day, hour);
+    event.end = namedLoaderAt(day, hour, minutes);
     event.identities = identities;
     return event;
   }
 };
 
-TEST_F(MeetingPeopleTest, MatchesAttendeesByTheKeyOfTheirFirstName) {
+TEST_F(YouProfileMeetingPeopleLoaderTest, MatchesAttendeesByTheKeyOfTheirFirstName) {
   enable(true, true);
   db.queue().write([&](Connection& c) {
     addNamedPerson(c, "jane", "Jane Doe");
@@ -219,7 +220,7 @@ TEST_F(MeetingPeopleTest, MatchesAttendeesByTheKeyOfTheirFirstName) {
     addNamedEvent(c, meeting(1, 10, 30, "not json"));         // skipped
     addNamedEvent(c, meeting(2, 10, 30, R"(["Jane Doe"])"));  // day not asked for
     auto early = meeting(0, 0, 30, R"(["Omar"])");
-    early.start = kLoaderMonday - 30 * 60'000;  // only its part in the period counts
+    early.start = kNamedLoaderMonday - 30 * 60'000;  // only its part in the period counts
     addNamedEvent(c, early);
     auto allDay = meeting(0, 9, 60, R"(["Jane"])");
     allDay.allDay = true;
@@ -239,7 +240,7 @@ TEST_F(MeetingPeopleTest, MatchesAttendeesByTheKeyOfTheirFirstName) {
                                                                      {"Omar Haddad", 45 * 60'000, 1}}));
 }
 
-TEST_F(MeetingPeopleTest, FeaturesOffOrTooManyPeopleGiveNothingAndSaySo) {
+TEST_F(YouProfileMeetingPeopleLoaderTest, FeaturesOffOrTooManyPeopleGiveNothingAndSaySo) {
   db.queue().write([&](Connection& c) {
     addNamedPerson(c, "jane", "Jane Doe");
     addNamedEvent(c, meeting(0, 10, 30, R"(["Jane"])"));
@@ -260,7 +261,7 @@ TEST_F(MeetingPeopleTest, FeaturesOffOrTooManyPeopleGiveNothingAndSaySo) {
   EXPECT_EQ(over.state, YouProfileMeetingPeopleState::overPeopleLimit);
 }
 
-TEST_F(MeetingPeopleTest, TwoMeetingsOnOneDayAddUp) {
+TEST_F(YouProfileMeetingPeopleLoaderTest, TwoMeetingsOnOneDayAddUp) {
   enable(true, true);
   db.queue().write([&](Connection& c) {
     addNamedPerson(c, "jane", "Jane Doe");
