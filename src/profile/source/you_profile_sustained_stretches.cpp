@@ -1,6 +1,9 @@
 #include "profile/source/you_profile_sustained_stretches.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <queue>
 #include <tuple>
 
 #include "database/sql/connection.h"
@@ -72,28 +75,12 @@ YouProfileStretchSweep loadYouProfileSustainedStretches(Connection& database,
   }
   for (std::int64_t boundary : input.dayBoundaries) points.push_back({boundary, 0, 0, 1});
 
-  points.reserve(
-      points.size() +
-      2 * static_cast<std::size_t>(std::max<std::int64_t>(
-              0, database
-                     .queryInt64("SELECT count(*) FROM blocks\n"
-                                 "WHERE start_ts >= ? AND start_ts < ? AND end_ts > ?",
-                                 sqlArguments(input.blockSearchStart, input.periodEnd, input.periodStart))
-                     .value_or(0))));
-  database.forEach("SELECT start_ts, end_ts FROM blocks\nWHERE start_ts >= ? AND start_ts < ? AND end_ts > ?",
-                   sqlArguments(input.blockSearchStart, input.periodEnd, input.periodStart),
-                   [&](const Row& row) {
-                     bool wrongType = false;
-                     auto start = row.int64IfInteger(0, wrongType);
-                     auto end = row.int64IfInteger(1, wrongType);
-                     if (!start || !end) return;
-                     points.push_back({std::max(*start, input.periodStart), 1, 0, 0});
-                     points.push_back({std::min(*end, input.periodEnd), -1, 0, 0});
-                   });
-
   std::sort(points.begin(), points.end(),
             [](const StretchSweepPoint& left, const StretchSweepPoint& right) { return left.ts < right.ts; });
 
+  // The sweep proper. Events arrive in time order; those of one instant are
+  // summed first, then the elementary interval up to the next instant is a
+  // piece of work when something is recorded and no breaker is open.
   std::vector<YouProfileSustainedStretch> stretches;
   bool open = false;
   YouProfileSustainedStretch current;
@@ -103,27 +90,66 @@ YouProfileStretchSweep loadYouProfileSustainedStretches(Connection& database,
     open = false;
   };
   std::int64_t activeDepth = 0, breakerDepth = 0, segment = 0;
-  for (std::size_t i = 0; i < points.size();) {
-    const std::int64_t ts = points[i].ts;
-    for (; i < points.size() && points[i].ts == ts; ++i) {
-      activeDepth += points[i].activeDelta;
-      breakerDepth += points[i].breakerDelta;
-      segment += points[i].cut;
+  bool haveInstant = false;
+  std::int64_t instant = 0;
+  StretchSweepPoint pending;
+  auto event = [&](std::int64_t ts, std::int32_t activeDelta, std::int32_t breakerDelta, std::int32_t cut) {
+    if (haveInstant && ts > instant) {
+      activeDepth += pending.activeDelta;
+      breakerDepth += pending.breakerDelta;
+      segment += pending.cut;
+      pending = {};
+      if (activeDepth > 0 && breakerDepth == 0) {
+        if (!open || segment != previousSegment || instant - current.endTs > input.maxPauseMs) {
+          close();
+          current = {instant, ts, 0};
+          open = true;
+        }
+        current.endTs = ts;
+        current.activeMs += ts - instant;
+        previousSegment = segment;
+      }
     }
-    if (i == points.size()) break;  // the last instant starts no piece
-    const std::int64_t next = points[i].ts;
-    if (activeDepth <= 0 || breakerDepth != 0) continue;
-    const bool startsStretch = !open || segment != previousSegment || ts - current.endTs > input.maxPauseMs;
-    if (startsStretch) {
-      close();
-      current = {ts, next, 0};
-      open = true;
+    haveInstant = true;
+    instant = ts;
+    pending.activeDelta += activeDelta;
+    pending.breakerDelta += breakerDelta;
+    pending.cut += cut;
+  };
+
+  // Blocks come in start order from the start_ts index; their ends wait in
+  // a small heap (few blocks overlap), the other points in their sorted list.
+  std::priority_queue<std::int64_t, std::vector<std::int64_t>, std::greater<>> pendingEnds;
+  std::size_t nextPoint = 0;
+  auto emitUpTo = [&](std::int64_t limit) {
+    while (true) {
+      const bool pointReady = nextPoint < points.size() && points[nextPoint].ts <= limit;
+      const bool endReady = !pendingEnds.empty() && pendingEnds.top() <= limit;
+      if (!pointReady && !endReady) return;
+      if (pointReady && (!endReady || points[nextPoint].ts <= pendingEnds.top())) {
+        const auto& point = points[nextPoint++];
+        event(point.ts, point.activeDelta, point.breakerDelta, point.cut);
+      } else {
+        event(pendingEnds.top(), -1, 0, 0);
+        pendingEnds.pop();
+      }
     }
-    current.endTs = next;
-    current.activeMs += next - ts;
-    previousSegment = segment;
-  }
-  close();
+  };
+  database.forEach(
+      "SELECT start_ts, end_ts FROM blocks\nWHERE start_ts >= ? AND start_ts < ? AND end_ts > ?\nORDER BY "
+      "start_ts",
+      sqlArguments(input.blockSearchStart, input.periodEnd, input.periodStart), [&](const Row& row) {
+        bool wrongType = false;
+        auto start = row.int64IfInteger(0, wrongType);
+        auto end = row.int64IfInteger(1, wrongType);
+        if (!start || !end) return;
+        const std::int64_t blockStart = std::max(*start, input.periodStart);
+        emitUpTo(blockStart);
+        event(blockStart, 1, 0, 0);
+        pendingEnds.push(std::min(*end, input.periodEnd));
+      });
+  emitUpTo(std::numeric_limits<std::int64_t>::max());
+  close();  // the last instant starts no piece
 
   YouProfileStretchSweep sweep;
   sweep.cases.reserve(cases.size());
