@@ -8,6 +8,7 @@
 #include "database/sql/read_connection_pool.h"
 #include "database/sql/row.h"
 #include "model/streams/stream_linker.h"
+#include "model/taskgroups/task_group_rederivation.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
 
@@ -132,6 +133,66 @@ TEST(StreamLinkerYearTest, ReadConnectionsRelinkTheSameModelAsTheWriterAlone) {
   EXPECT_TRUE(aloneWiring.linker.relinkIfInputsChanged());
   EXPECT_TRUE(pooledWiring.linker.relinkIfInputsChanged());
   EXPECT_EQ(linkedYearModel(*pooledQueue), linkedYearModel(*aloneQueue));
+}
+
+// Days re-derived together (read in batches, derived on several threads)
+// store exactly what re-deriving them one at a time stores.
+TEST(StreamLinkerYearTest, TaskGroupDaysDerivedTogetherMatchOneByOne) {
+  const auto calendar = testing::yearHistoryCalendar();
+  const std::int64_t now =
+      static_cast<std::int64_t>(calendar.dayInterval(calendar.instantOf(2030, 1, 1)).start);
+  const auto linkedCopy = [&](testing::YearHistoryCopy& copy) {
+    auto queue = DatabaseQueue::open(copy.path());
+    testing::StreamModelWiring wiring(*queue, calendar, [now] { return now; });
+    wiring.linker.relinkIfInputsChanged();
+    return queue;
+  };
+  // Enough days for more than one batch.
+  const auto shape = testing::YearHistoryShape::scaled(0.08);
+  testing::YearHistoryCopy together(shape);
+  testing::YearHistoryCopy oneByOne(shape);
+  auto togetherQueue = linkedCopy(together);
+  auto oneByOneQueue = linkedCopy(oneByOne);
+  const auto days = togetherQueue->read([](Connection& c) {
+    std::vector<std::string> out;
+    c.forEach("SELECT DISTINCT day FROM blocks ORDER BY day", {},
+              [&](const Row& row) { out.push_back(row.text("day")); });
+    return out;
+  });
+  ASSERT_GT(days.size(), 16U);
+
+  const std::int64_t later = now + 3'600'000;
+  togetherQueue->write([&](Connection& c) {
+    TaskGroupRederivation::rederiveDays(days, c, later, snapshotTaskGroupStreamOwnersLoader());
+  });
+  oneByOneQueue->write([&](Connection& c) {
+    for (const auto& day : days)
+      TaskGroupRederivation::rederiveDays({day}, c, later, snapshotTaskGroupStreamOwnersLoader());
+  });
+  const auto taskGroups = [](DatabaseQueue& queue) {
+    return queue.read([](Connection& c) {
+      std::string out;
+      for (const char* sql : {
+               "SELECT id || '|' || stable_key || '|' || day || '|' || seed_block_id || '|' || created_ts || "
+               "'|' "
+               "|| last_derived_ts AS line FROM task_groups ORDER BY id",
+               "SELECT id || '|' || task_group_id || '|' || episode_index || '|' || start_ts || '|' || "
+               "end_ts || "
+               "'|' || active_ms || '|' || join_method || '|' || IFNULL(boundary_reason, '') AS line\n"
+               "FROM task_group_episodes ORDER BY id",
+               "SELECT block_id || '|' || task_group_id || '|' || episode_id || '|' || join_method || '|' || "
+               "IFNULL(boundary_reason, '') AS line FROM task_group_membership ORDER BY block_id",
+               "SELECT alias_key || '|' || task_group_id AS line FROM task_group_aliases ORDER BY alias_key, "
+               "task_group_id",
+           }) {
+        c.forEach(sql, {}, [&](const Row& row) { out += row.text("line") + "\n"; });
+      }
+      return out;
+    });
+  };
+  const std::string expected = taskGroups(*oneByOneQueue);
+  EXPECT_GT(std::count(expected.begin(), expected.end(), '\n'), 100);
+  EXPECT_EQ(taskGroups(*togetherQueue), expected);
 }
 
 // The writer's commit token moves with every commit, its own or another
