@@ -105,6 +105,32 @@ void BM_LinkerChangeTestYear(benchmark::State& state) {
 }
 BENCHMARK(BM_LinkerChangeTestYear)->Unit(benchmark::kMillisecond);
 
+// The same test as the maintenance runs it with read connections: on one of
+// them, whose pages are mapped instead of copied.
+void BM_LinkerChangeTestYearPooled(benchmark::State& state) {
+  auto& year = linkedYear();
+  auto readers = ReadConnectionPool::open(year.copy.path(), 2);
+  bool changed = false;
+  for (auto _ : state) {
+    changed = readers->read([](Connection& c) {
+      const auto fingerprint = StreamLinker::loadInputs(c).fingerprint();
+      return c.queryText("SELECT value FROM meta WHERE key = 'streamLinkerInputFingerprint'") != fingerprint;
+    });
+    benchmark::DoNotOptimize(changed);
+  }
+  state.counters["changed"] = changed ? 1 : 0;
+  if (changed) {
+    readers->read([](Connection& c) {
+      std::fprintf(stderr, "pooled: stored %s, current %s\n",
+                   c.queryText("SELECT value FROM meta WHERE key = 'streamLinkerInputFingerprint'")
+                       .value_or("none")
+                       .c_str(),
+                   StreamLinker::loadInputs(c).fingerprint().c_str());
+    });
+  }
+}
+BENCHMARK(BM_LinkerChangeTestYearPooled)->Unit(benchmark::kMillisecond);
+
 // The relink alone (steps 1 to 25), inside a write that is rolled back.
 void BM_FullRelinkYear(benchmark::State& state) {
   auto& year = linkedYear();
@@ -144,6 +170,30 @@ void BM_MaintenanceWriteYear(benchmark::State& state) {
   state.counters["worst_ms"] = held.back();
 }
 BENCHMARK(BM_MaintenanceWriteYear)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same maintenance step with read connections: the change test and the
+// relink's inputs are read there, and the writer is held only for the rest.
+void BM_MaintenanceWritePooledYear(benchmark::State& state) {
+  auto& year = linkedYear();
+  auto readers = ReadConnectionPool::open(year.copy.path(), 2);
+  testing::StreamModelWiring pooled(
+      *year.queue, year.calendar, [&year] { return year.now; }, readers.get());
+  std::vector<double> held;
+  std::int64_t at = year.now - 2'700'000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    year.captureBlock(at);
+    at += 2000;
+    state.ResumeTiming();
+    const auto started = BenchClock::now();
+    pooled.linker.relinkIfInputsChanged();
+    held.push_back(msSince(started));
+  }
+  std::sort(held.begin(), held.end());
+  state.counters["p95_ms"] = held[std::min(held.size() - 1, held.size() * 95 / 100)];
+  state.counters["worst_ms"] = held.back();
+}
+BENCHMARK(BM_MaintenanceWritePooledYear)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_RebuildStreamProfilesYear(benchmark::State& state) {
   auto& year = linkedYear();

@@ -12,6 +12,7 @@
 
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/read_connection_pool.h"
 #include "model/streams/anchor_chains.h"
 #include "model/streams/linker_inputs.h"
 #include "model/streams/membership_evidence_writes.h"
@@ -46,6 +47,23 @@ void BM_LinkerInputsLoadYear(benchmark::State& state) {
   state.counters["anchored_things"] = static_cast<double>(things);
 }
 BENCHMARK(BM_LinkerInputsLoadYear)->Unit(benchmark::kMillisecond);
+
+// The load as the maintenance does it with read connections: on a pooled
+// connection, whose pages are mapped.
+void BM_LinkerInputsLoadYearPooled(benchmark::State& state) {
+  static const std::unique_ptr<ReadConnectionPool> readers =
+      ReadConnectionPool::open(linkerYear().copy.path(), 2);
+  std::size_t things = 0;
+  for (auto _ : state) {
+    readers->read([&](Connection& c) {
+      auto inputs = linker::loadLinkerInputs(c);
+      things = inputs.anchoredThings.size();
+      benchmark::DoNotOptimize(inputs);
+    });
+  }
+  state.counters["anchored_things"] = static_cast<double>(things);
+}
+BENCHMARK(BM_LinkerInputsLoadYearPooled)->Unit(benchmark::kMillisecond);
 
 void BM_LoadBlockIndexYear(benchmark::State& state) {
   DatabaseQueue& database = *linkerYear().queue;

@@ -1,5 +1,6 @@
 #include "app/stream_model_passes.h"
 
+#include <exception>
 #include <utility>
 
 #include "base/clock.h"
@@ -19,6 +20,16 @@ std::function<std::int64_t()> streamPassClock(std::function<std::int64_t()> cloc
   return [] { return SystemClock().nowMs(); };
 }
 
+// The database's read connections, for the linker's change test and inputs;
+// none when they cannot be opened (the linker then reads on the writer).
+ReadConnectionPool* streamPassReaders(OrluneDatabase& database) {
+  try {
+    return &database.readers();
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
 }  // namespace
 
 StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& rollups,
@@ -31,7 +42,8 @@ StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& 
       profileDays_(derivedDays),
       scheduler_(database.writer(), calendar_, ProfileWeek::localeFirstWeekday(), clock_,
                  {rollups, holds_, taskGroups_}),
-      linker_(database.writer(), calendar_, clock_, {attributions_, profileDays_, scheduler_}) {}
+      linker_(database.writer(), calendar_, clock_,
+              {attributions_, profileDays_, scheduler_, nullptr, streamPassReaders(database)}) {}
 
 StreamModelPasses::~StreamModelPasses() { stop(); }
 

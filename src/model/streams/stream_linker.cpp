@@ -1,11 +1,14 @@
 #include "model/streams/stream_linker.h"
 
 #include <algorithm>
+#include <future>
+#include <span>
 #include <unordered_set>
 
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/read_connection_pool.h"
 #include "database/upkeep/derived_day_refresh.h"
 #include "database/writes/craft_evidence_revision.h"
 #include "model/streams/anchor_chains.h"
@@ -54,13 +57,62 @@ LinkerWideningInputs wideningInputs(const linker::QualifiedAnchors& qualified,
     out.runsByAnchor[anchor] = ContinuityRuns::runs(std::move(spans), context);
     out.contextKeysByAnchor[anchor] = std::move(keys);
   }
+  // Each unlinked thing's runs depend on its own spans and the shared
+  // context only: worked out in slices on a few threads, then gathered in
+  // thing order.
+  std::vector<const linker::BlockIndex::Thing*> unlinked;
   for (const auto& thing : blocks.things) {
-    if (out.anchorsByThing.contains(thing.id)) continue;
-    const auto own = blocks.spansOf(thing.id);
-    out.runsByUnlinkedThing[thing.id] =
-        ContinuityRuns::runs(std::vector<ContinuityRuns::Span>(own.begin(), own.end()), allSpans);
+    if (!out.anchorsByThing.contains(thing.id)) unlinked.push_back(&thing);
   }
+  std::vector<std::vector<ContinuityRuns::Run>> runs(unlinked.size());
+  const auto runSlice = [&](std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+      const auto* thing = unlinked[i];
+      const auto own =
+          std::span<const ContinuityRuns::Span>(blocks.allSpans).subspan(thing->firstSpan, thing->spanCount);
+      runs[i] = ContinuityRuns::runs(std::vector<ContinuityRuns::Span>(own.begin(), own.end()), allSpans);
+    }
+  };
+  constexpr std::size_t kWideningThreads = 4;
+  constexpr std::size_t kLeastThingsPerThread = 2048;
+  const std::size_t threads =
+      std::clamp<std::size_t>(unlinked.size() / kLeastThingsPerThread, 1, kWideningThreads);
+  const std::size_t slice = (unlinked.size() + threads - 1) / threads;
+  std::vector<std::future<void>> helpers;
+  for (std::size_t t = 1; t < threads; ++t) {
+    const std::size_t first = std::min(unlinked.size(), t * slice);
+    const std::size_t last = std::min(unlinked.size(), first + slice);
+    helpers.push_back(std::async(std::launch::async, runSlice, first, last));
+  }
+  runSlice(0, std::min(unlinked.size(), slice));
+  for (auto& helper : helpers) helper.get();
+  for (std::size_t i = 0; i < unlinked.size(); ++i)
+    out.runsByUnlinkedThing.emplace_hint(out.runsByUnlinkedThing.end(), unlinked[i]->id, std::move(runs[i]));
   return out;
+}
+
+// The days holding a block whose owner differs between the two ownerships,
+// found in the relink's own index of the blocks instead of a second scan of
+// the table (the index holds the same rows the scan would visit).
+std::set<std::string> linkerDaysWithChangedOwnership(const linker::BlockIndex& blocks,
+                                                     const StreamOwnershipSnapshot& before,
+                                                     const StreamOwnershipSnapshot& after) {
+  std::vector<bool> changed(blocks.dayKeys.size(), false);
+  for (const auto& thing : blocks.things) {
+    const auto spans =
+        std::span<const ContinuityRuns::Span>(blocks.allSpans).subspan(thing.firstSpan, thing.spanCount);
+    for (const auto& span : spans) {
+      const auto day = static_cast<std::size_t>(span.day);
+      if (changed[day]) continue;
+      if (before.owner(thing.id, span.start, span.end) != after.owner(thing.id, span.start, span.end))
+        changed[day] = true;
+    }
+  }
+  std::set<std::string> days;
+  for (std::size_t day = 0; day < changed.size(); ++day) {
+    if (changed[day]) days.insert(days.end(), blocks.dayKeys[day]);
+  }
+  return days;
 }
 
 }  // namespace
@@ -126,28 +178,31 @@ bool StreamLinker::relinkIfInputsChanged(Connection& db, std::int64_t now, const
 }
 
 StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar) {
+  return relink(db, now, calendar, linker::loadLinkerInputs(db));
+}
+
+StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
+                                           linker::LinkerInputs inputs) {
   Outcome outcome;
   outcome.before = StreamOwnershipSnapshot::load(db);
   const auto finish = [&] {
     outcome.after = StreamOwnershipSnapshot::load(db);
-    outcome.changedDays =
-        ModelUpdateScheduler::daysWithChangedOwnership(std::nullopt, outcome.before, outcome.after, db);
+    outcome.changedDays = linkerDaysWithChangedOwnership(inputs.blocks, outcome.before, outcome.after);
     // Only the days whose blocks changed owner can change their facts.
     dependencies_.profileDays.refreshDays({outcome.changedDays.begin(), outcome.changedDays.end()}, now,
                                           calendar, outcome.after, db);
   };
 
   db.execute("DELETE FROM stream_membership_evidence");
-  std::size_t wrongTyped = 0;
-  const auto anchoredThings = linker::loadAnchoredThings(db, &wrongTyped);
+  std::size_t wrongTyped = inputs.wrongTypedValues;
+  const auto& anchoredThings = inputs.anchoredThings;
   if (anchoredThings.empty()) {
     linker::pruneMemberships({}, db);
     linker::markDormantStreams({}, now, db);
     finish();
     return outcome;
   }
-  const auto blocks = linker::loadBlockIndex(db);
-  wrongTyped += blocks.wrongTypedValues;
+  const auto& blocks = inputs.blocks;
   const auto context = ContinuityRuns::makeContext(blocks.allSpans);
   auto pairs = Pin::topologyPairs(db);
   std::set<std::string> anchorSet;
@@ -155,7 +210,7 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
 
   const auto pinChains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
   auto qualified = linker::qualifyAnchors(anchoredThings, pinChains, blocks);
-  const auto copyEdges = linker::loadCopyEdges(db, &wrongTyped);
+  const auto& copyEdges = inputs.copyEdges;
   const auto confirmed = linker::confirmWordMatches(qualified, blocks, context, copyEdges);
   linker::AnchorChains finalChains = pinChains;
   if (!confirmed.empty()) {
@@ -204,17 +259,48 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
 }
 
 void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar) {
-  const auto outcome = relink(db, now, calendar);
+  relinkAndRecomputeChangedDays(db, now, calendar, linker::loadLinkerInputs(db));
+}
+
+void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                                 linker::LinkerInputs inputs) {
+  const auto outcome = relink(db, now, calendar, std::move(inputs));
   dependencies_.scheduler.recomputeDays(outcome.changedDays, outcome.after, now, calendar, false, db);
   if (!outcome.changedDays.empty()) bumpCraftEvidenceRevision(db, now);
 }
 
+StreamLinker::CommitToken StreamLinker::commitToken(Connection& db) {
+  CommitToken token;
+  token.dataVersion = db.queryInt64("PRAGMA data_version").value_or(0);
+  token.ownChanges = db.queryInt64("SELECT total_changes()").value_or(0);
+  return token;
+}
+
 bool StreamLinker::relinkIfInputsChanged() {
   const std::int64_t now = clock_();
+  const auto relinkHere = [this](Connection& c, std::int64_t at, const Calendar& cal) {
+    relinkAndRecomputeChangedDays(c, at, cal);
+  };
+  if (!dependencies_.readers) {
+    return database_.write(
+        [&](Connection& db) { return relinkIfInputsChanged(db, now, calendar_, relinkHere); });
+  }
+
+  // The token first, then the read: if the writer shows the same token
+  // inside its write, nothing was committed after the read began, so what
+  // it loaded is what the write sees.
+  const CommitToken before = database_.read([](Connection& c) { return commitToken(c); });
+  std::optional<linker::LinkerInputs> loaded =
+      dependencies_.readers->read([](Connection& c) -> std::optional<linker::LinkerInputs> {
+        if (readMetaValue(c, kFingerprintKey) == loadInputs(c).fingerprint()) return std::nullopt;
+        return linker::loadLinkerInputs(c);
+      });
+  if (!loaded) return false;
   return database_.write([&](Connection& db) {
+    if (commitToken(db) != before) return relinkIfInputsChanged(db, now, calendar_, relinkHere);
     return relinkIfInputsChanged(db, now, calendar_,
-                                 [this](Connection& c, std::int64_t at, const Calendar& cal) {
-                                   relinkAndRecomputeChangedDays(c, at, cal);
+                                 [&](Connection& c, std::int64_t at, const Calendar& cal) {
+                                   relinkAndRecomputeChangedDays(c, at, cal, std::move(*loaded));
                                  });
   });
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "model/streams/linker_inputs.h"
 #include "model/streams/stream_ownership.h"
 
 namespace orlune {
@@ -15,6 +16,7 @@ class Connection;
 class DatabaseQueue;
 class DerivedDayRefresh;
 class ModelUpdateScheduler;
+class ReadConnectionPool;
 class RefusedEvidenceLog;
 class StreamAttributionMerger;
 
@@ -78,6 +80,11 @@ class StreamLinker {
     ProfileDayRefresh& profileDays;
     ModelUpdateScheduler& scheduler;
     RefusedEvidenceLog* refusedEvidence = nullptr;  // optional
+    // Optional: read connections beside the writer. With them the
+    // maintenance step runs its change test and loads the relink's inputs
+    // there, so an unchanged model never takes the writer and a relink
+    // holds it only for the linking itself.
+    ReadConnectionPool* readers = nullptr;
   };
 
   using Relink = std::function<void(Connection& db, std::int64_t now, const Calendar& calendar)>;
@@ -106,14 +113,33 @@ class StreamLinker {
   // the You-profile facts of the days whose ownership changed. Throws the
   // database's and the evidence check's errors.
   Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar);
+  // The same with the three inputs loaded beforehand; they must be what the
+  // caller's connection holds now (loaded inside this transaction, or read
+  // elsewhere with nothing committed since).
+  Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar, linker::LinkerInputs inputs);
   // The relink the maintenance runs: relinks, recomputes the days whose
   // ownership changed and, when there are any, counts a craft evidence
   // change.
   void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar);
+  void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                     linker::LinkerInputs inputs);
   // The maintenance step: one write that relinks when the inputs changed.
   // True when it relinked. Throws the first error (the write then rolls
-  // back).
+  // back). With read connections, the change test and the inputs come from
+  // one read there first: no write at all when nothing changed, and inside
+  // the write the inputs are loaded again only when something was committed
+  // since that read.
   bool relinkIfInputsChanged();
+
+  // What tells, on the writer's connection, whether anything was committed
+  // between two looks: SQLite's data version (commits by other connections)
+  // and the connection's own count of changed rows.
+  struct CommitToken {
+    std::int64_t dataVersion = 0;
+    std::int64_t ownChanges = 0;
+    bool operator==(const CommitToken&) const = default;
+  };
+  static CommitToken commitToken(Connection& db);
 
  private:
   DatabaseQueue& database_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <utility>
 
 #include "base/integer_text.h"
 #include "base/unicode_text.h"
@@ -79,6 +80,7 @@ struct NamedStream {
   std::string anchorKey;
   bool autoNamed = false;
   std::vector<NamingMember> members;
+  std::vector<std::int64_t> thingIDs;  // the members' ids, in the same order
 };
 
 }  // namespace
@@ -175,7 +177,7 @@ namespace linker {
 void nameStreams(Connection& db) {
   std::map<std::int64_t, NamedStream> streams;  // ascending id
   db.forEach(
-      "SELECT s.id AS stream_id, s.anchor_key, s.named_by, t.label, t.project_root\n"
+      "SELECT s.id AS stream_id, s.anchor_key, s.named_by, t.id AS thing_id, t.label, t.project_root\n"
       "FROM streams s\n"
       "JOIN stream_membership m ON m.stream_id = s.id\n"
       "JOIN things t ON t.id = m.thing_id\n"
@@ -187,6 +189,7 @@ void nameStreams(Connection& db) {
         const auto namedBy = row.optionalText("named_by");
         stream.autoNamed = !namedBy || *namedBy != "user";
         stream.members.push_back(NamingMember{row.text("label"), row.optionalText("project_root")});
+        stream.thingIDs.push_back(row.int64("thing_id"));
       });
   if (std::none_of(streams.begin(), streams.end(), [](const auto& entry) { return entry.second.autoNamed; }))
     return;
@@ -196,23 +199,6 @@ void nameStreams(Connection& db) {
     if (row.isNull("domain") || row.isNull("name")) return;
     siteNames.emplace(row.text("domain"), row.text("name"));
   });
-
-  std::unordered_map<std::int64_t, std::map<std::string, std::int64_t>> appTimes;
-  std::unordered_map<std::int64_t, std::map<std::string, std::int64_t>> siteTimes;
-  db.forEach(
-      "SELECT m.stream_id AS stream_id, b.app_name, b.site_domain,\n"
-      "       SUM(b.end_ts - b.start_ts) AS ms\n"
-      "FROM stream_membership m\n"
-      "JOIN blocks b ON b.thing_id = m.thing_id\n"
-      "GROUP BY m.stream_id, b.app_name, b.site_domain",
-      {}, [&](const Row& row) {
-        if (row.isNull("stream_id") || row.isNull("ms")) return;
-        const std::int64_t streamID = row.int64("stream_id");
-        const std::int64_t ms = row.int64("ms");
-        if (auto app = row.optionalText("app_name")) appTimes[streamID][*app] += ms;
-        if (auto domain = row.optionalText("site_domain"))
-          siteTimes[streamID][EntityResolver::siteDisplayName(*domain, siteNames)] += ms;
-      });
 
   // Every stream's token counts, and their sum: a stream's background is the
   // sum less its own counts.
@@ -232,35 +218,78 @@ void nameStreams(Connection& db) {
     countsByStream[id] = std::move(counts);
   }
 
+  // Anchor and token names first; the streams left take the composite of
+  // their top application and site, which needs a pass over the blocks.
+  std::map<std::int64_t, std::pair<std::string, StreamNamer::Rung>> names;  // ascending id
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> compositeStreamsByThing;
   for (const auto& [id, stream] : streams) {
     if (!stream.autoNamed) continue;
-    std::string name;
-    StreamNamer::Rung rung = StreamNamer::Rung::composite;
     if (auto anchored = StreamNamer::anchorName(stream.anchorKey, stream.members)) {
-      name = *anchored;
-      rung = StreamNamer::Rung::anchor;
-    } else {
-      const auto& own = countsByStream[id];
-      const std::size_t ownTotal = totalByStream[id];
-      const auto token = bestNamingToken(
-          own, ownTotal,
-          [&](const std::string& t) {
-            const auto mine = own.find(t);
-            return allCounts[t] - (mine == own.end() ? 0 : mine->second);
-          },
-          allTotal - ownTotal);
-      if (token) {
-        name = StreamNamer::displayForm(*token, labelsByStream[id]);
-        rung = StreamNamer::Rung::token;
-      } else {
-        const auto apps = appTimes.find(id);
-        const auto sites = siteTimes.find(id);
-        name = StreamNamer::composite(apps == appTimes.end() ? std::nullopt : topByTime(apps->second),
-                                      sites == siteTimes.end() ? std::nullopt : topByTime(sites->second));
-      }
+      names[id] = {*anchored, StreamNamer::Rung::anchor};
+      continue;
     }
-    db.runWith("UPDATE streams SET name = ?, name_rung = ?\nWHERE id = ? AND named_by = 'auto'", name,
-               std::string(streamNameRungRawValue(rung)), id);
+    const auto& own = countsByStream[id];
+    const std::size_t ownTotal = totalByStream[id];
+    const auto token = bestNamingToken(
+        own, ownTotal,
+        [&](const std::string& t) {
+          const auto mine = own.find(t);
+          return allCounts[t] - (mine == own.end() ? 0 : mine->second);
+        },
+        allTotal - ownTotal);
+    if (token) {
+      names[id] = {StreamNamer::displayForm(*token, labelsByStream[id]), StreamNamer::Rung::token};
+      continue;
+    }
+    names[id] = {std::string(), StreamNamer::Rung::composite};
+    for (const std::int64_t thing : stream.thingIDs) compositeStreamsByThing[thing].push_back(id);
+  }
+
+  if (!compositeStreamsByThing.empty()) {
+    EntityResolver::SiteNames siteNames;
+    db.forEach("SELECT domain, name FROM site_identity", {}, [&](const Row& row) {
+      if (row.isNull("domain") || row.isNull("name")) return;
+      siteNames.emplace(row.text("domain"), row.text("name"));
+    });
+    // One scan of the blocks in table order: far cheaper than looking each
+    // member's blocks up through the thing index.
+    std::unordered_map<std::int64_t, std::map<std::string, std::int64_t>> appTimes;
+    std::unordered_map<std::int64_t, std::map<std::string, std::int64_t>> siteTimes;
+    std::unordered_map<std::string, std::string> siteDisplayNames;
+    db.forEach("SELECT thing_id, app_name, site_domain, end_ts - start_ts AS ms\nFROM blocks", {},
+               [&](const Row& row) {
+                 if (row.isNull("thing_id") || row.isNull("ms")) return;
+                 const auto owners = compositeStreamsByThing.find(row.int64("thing_id"));
+                 if (owners == compositeStreamsByThing.end()) return;
+                 const std::int64_t ms = row.int64("ms");
+                 const auto app = row.optionalText("app_name");
+                 const std::string* site = nullptr;
+                 if (auto domain = row.optionalText("site_domain")) {
+                   auto display = siteDisplayNames.find(*domain);
+                   if (display == siteDisplayNames.end()) {
+                     auto name = EntityResolver::siteDisplayName(*domain, siteNames);
+                     display = siteDisplayNames.emplace(std::move(*domain), std::move(name)).first;
+                   }
+                   site = &display->second;
+                 }
+                 for (const std::int64_t streamID : owners->second) {
+                   if (app) appTimes[streamID][*app] += ms;
+                   if (site) siteTimes[streamID][*site] += ms;
+                 }
+               });
+    for (auto& [id, named] : names) {
+      if (named.second != StreamNamer::Rung::composite) continue;
+      const auto apps = appTimes.find(id);
+      const auto sites = siteTimes.find(id);
+      named.first =
+          StreamNamer::composite(apps == appTimes.end() ? std::nullopt : topByTime(apps->second),
+                                 sites == siteTimes.end() ? std::nullopt : topByTime(sites->second));
+    }
+  }
+
+  for (const auto& [id, named] : names) {
+    db.runWith("UPDATE streams SET name = ?, name_rung = ?\nWHERE id = ? AND named_by = 'auto'", named.first,
+               std::string(streamNameRungRawValue(named.second)), id);
   }
 }
 

@@ -1,5 +1,10 @@
 #include "model/taskgroups/task_group_rederivation.h"
 
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <future>
+#include <optional>
 #include <unordered_map>
 
 #include "base/json_text.h"
@@ -154,7 +159,50 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   if (days.empty()) return;
   const std::shared_ptr<const TaskGroupStreamOwners> owners = loadOwners(connection);
   const TaskGroupPinConstraints pins = TaskGroupPins::constraints(TaskGroupPins::load(connection));
-  for (const std::string& day : days) rederiveDay(day, connection, nowMs, *owners, pins, notice);
+  if (days.size() == 1) {
+    rederiveDay(days.front(), connection, nowMs, *owners, pins, notice);
+    return;
+  }
+  // A day's derivation reads nothing but its observations and the pins: a
+  // batch of days is read on the caller's connection, derived on a few
+  // threads, then stored day by day in the given order, as one day at a
+  // time would (a day that fails to derive throws once the days before it
+  // are stored).
+  constexpr std::size_t kRederivationBatchDays = 16;
+  constexpr std::size_t kRederivationThreads = 4;
+  for (std::size_t batchStart = 0; batchStart < days.size(); batchStart += kRederivationBatchDays) {
+    const std::size_t batchSize = std::min(kRederivationBatchDays, days.size() - batchStart);
+    std::vector<std::vector<TaskGroupObservation>> observations(batchSize);
+    for (std::size_t i = 0; i < batchSize; ++i)
+      observations[i] = readObservations(days[batchStart + i], connection, *owners);
+    std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived(batchSize);
+    std::vector<std::exception_ptr> failures(batchSize);
+    std::atomic<std::size_t> next{0};
+    const auto deriveSome = [&] {
+      for (std::size_t i = next++; i < batchSize; i = next++) {
+        try {
+          derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
+              days[batchStart + i], std::move(observations[i]), pins.merges, pins.splits,
+              TaskGroupConfiguration::standard());
+        } catch (...) {
+          failures[i] = std::current_exception();
+        }
+      }
+    };
+    {
+      std::vector<std::future<void>> helpers;
+      for (std::size_t t = 1; t < std::min(kRederivationThreads, batchSize); ++t)
+        helpers.push_back(std::async(std::launch::async, deriveSome));
+      deriveSome();
+      for (auto& helper : helpers) helper.get();
+    }
+    for (std::size_t i = 0; i < batchSize; ++i) {
+      if (failures[i]) std::rethrow_exception(failures[i]);
+      if (notice != nullptr && !derived[i]->standaloneBlockIDs.empty())
+        notice->report(derived[i]->standaloneBlockIDs);
+      TaskGroupStore::storeDay(days[batchStart + i], derived[i]->drafts, connection, nowMs);
+    }
+  }
 }
 
 }  // namespace orlune

@@ -30,9 +30,11 @@ struct WiringWithoutAttributionMerges final : StreamAttributionMerger {
 };
 
 struct StreamModelWiring {
-  StreamModelWiring(DatabaseQueue& database, const Calendar& calendar, std::function<std::int64_t()> clock)
+  // With `readers`, the linker's change test and inputs go through them.
+  StreamModelWiring(DatabaseQueue& database, const Calendar& calendar, std::function<std::int64_t()> clock,
+                    ReadConnectionPool* readers = nullptr)
       : scheduler(database, calendar, ProfileWeek::localeFirstWeekday(), clock, {rollups, holds, taskGroups}),
-        linker(database, calendar, clock, {merges, profileDays, scheduler}) {}
+        linker(database, calendar, clock, {merges, profileDays, scheduler, nullptr, readers}) {}
 
   WiringWithoutDayFacts dayFacts;
   SnapshotStreamOwnershipReader ownershipReader;
