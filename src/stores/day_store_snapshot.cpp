@@ -40,6 +40,7 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
     snapshot.streamObservationDays[streamID] = streamHistory.days;
   snapshot.coverageAvailability =
       dayCoverageAvailability(day, calendar, snapshot.observationRecordSince, nowMs);
+  snapshot.snapshotSources = DaySnapshotSources::load(day, snapshot.blocks, db);
   return snapshot;
 }
 

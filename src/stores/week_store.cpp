@@ -12,6 +12,7 @@ namespace orlune {
 struct WeekStore::Core {
   std::string anchorDay;
   WeekSummary storedSummary;
+  std::vector<ThingSummary> things;
   std::vector<Block> storedBlocks;
   std::optional<LiveBlock> openBlock;
   StoreChangeRegistrar<Field> registrar;
@@ -56,8 +57,13 @@ void WeekStore::stopObserving() { observation_.cancel(); }
 
 const std::string& WeekStore::anchorDay() const { return core_->anchorDay; }
 const WeekSummary& WeekStore::storedSummary() const { return core_->storedSummary; }
+const std::vector<ThingSummary>& WeekStore::things() const { return core_->things; }
 const std::vector<Block>& WeekStore::storedBlocks() const { return core_->storedBlocks; }
 const std::optional<LiveBlock>& WeekStore::openBlock() const { return core_->openBlock; }
+
+void WeekStore::setThings(std::vector<ThingSummary> things) {
+  core_->registrar.set(core_->things, std::move(things), Field::things);
+}
 
 void WeekStore::setOpenBlock(std::optional<LiveBlock> block) {
   core_->registrar.set(core_->openBlock, std::move(block), Field::openBlock);
@@ -77,5 +83,12 @@ WeekStore::ObserverId WeekStore::addObserver(std::function<void(Field)> observer
 }
 
 void WeekStore::removeObserver(ObserverId id) { core_->registrar.removeObserver(id); }
+
+std::vector<ThingSummary> recurringThings(const std::vector<ThingSummary>& things) {
+  std::vector<ThingSummary> recurring;
+  for (const ThingSummary& thing : things)
+    if (thing.days > 1) recurring.push_back(thing);
+  return recurring;
+}
 
 }  // namespace orlune

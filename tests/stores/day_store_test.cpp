@@ -213,6 +213,30 @@ TEST(DayStore, ReadsEventsStreamsAndCoverageOfTheDay) {
   EXPECT_EQ(store->ownership().owner(70, kMarch5, kMarch5 + 1), 7);
 }
 
+TEST(DayStore, SnapshotSourcesHoldTheBlocksThingsAndFollowCommits) {
+  StoreTestRig rig;
+  QueryLog log;
+  auto store = makeDayStore(rig, log, false);
+  EXPECT_EQ(store->snapshotSources(), DaySnapshotSources::empty());
+  rig.write([](Connection& c) {
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (70, 'file:a', 'a', 'file')");
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (71, 'file:b', 'b', 'file')");
+    insertDayBlock(c, kMarch5 + 1000, kMarch5 + 61'000, "2024-03-05", 70);
+    insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 71);
+  });
+  store->observe();
+  ASSERT_EQ(store->snapshotSources().things.size(), 1u);
+  EXPECT_EQ(store->snapshotSources().things.at(70).label, "a");
+  Announcements announced;
+  announced.follow(*store);
+  // A renamed thing of the day reaches the sources alone.
+  rig.write([](Connection& c) { c.run("UPDATE things SET label = 'a2' WHERE id = 70"); });
+  rig.deliver();
+  EXPECT_EQ(store->snapshotSources().things.at(70).label, "a2");
+  EXPECT_EQ(announced.counts[DayStore::Field::snapshotSources], 1);
+  EXPECT_EQ(announced.total(), 1);
+}
+
 TEST(DayStore, CoverageIsKnownOnlyForABegunDayInsideTheRecord) {
   const Calendar utc = Calendar::utc();
   const std::int64_t since = kMarch5 - 86'400'000;  // 2024-03-04 00:00

@@ -108,6 +108,28 @@ class FakeLiveCaptureFeed final : public LiveCaptureFeed {
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals() override { return pending; }
 };
 
+ThingSummary weekThing(std::int64_t id, std::int64_t days) {
+  ThingSummary thing;
+  thing.thingID = id;
+  thing.label = "Thing " + std::to_string(id);
+  thing.days = days;
+  return thing;
+}
+
+TEST(WeekStore, ThingsAnnounceOnlyChangesAndRecurringOnesAreThoseOfSeveralDays) {
+  StoreTestRig rig;
+  auto store = makeWeekStore(rig);
+  int announced = 0;
+  store->addObserver([&](WeekStore::Field field) { announced += field == WeekStore::Field::things; });
+  const std::vector<ThingSummary> things{weekThing(1, 1), weekThing(2, 2), weekThing(3, 3)};
+  store->setThings(things);
+  store->setThings(things);
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(store->things(), things);
+  EXPECT_EQ(recurringThings(store->things()), (std::vector<ThingSummary>{weekThing(2, 2), weekThing(3, 3)}));
+  EXPECT_TRUE(recurringThings({}).empty());
+}
+
 TEST(LiveCapturePush, EveryTickReachesBothStoresAndAnnouncesOnlyChanges) {
   StoreTestRig rig;
   auto week = makeWeekStore(rig);
