@@ -83,10 +83,14 @@ void DayStore::startDayObservation() {
     return DayStoreSnapshot::fetch(db, day, calendar, nowMs());
   };
   std::weak_ptr<Core> weak = core_;
-  observation_ =
-      observeValue<DayStoreSnapshot>(context_, "day", std::move(fetch), [weak](DayStoreSnapshot snapshot) {
+  // The snapshot's setters announce only changed fields: the observation
+  // keeps no copy of the last snapshot to compare.
+  observation_ = observeValue<DayStoreSnapshot>(
+      context_, "day", std::move(fetch),
+      [weak](DayStoreSnapshot snapshot) {
         if (auto core = weak.lock()) core->apply(std::move(snapshot));
-      });
+      },
+      {}, ObservationDuplicates::deliver);
 }
 
 void DayStore::startHistoryBoundaryObservation() {

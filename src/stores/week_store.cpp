@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "database/days/day_key.h"
-#include "model/day/day_block_reads.h"
+#include "stores/week_block_reads.h"
 #include "stores/day_key_calendar.h"
 #include "stores/live_block_composition.h"
 
@@ -40,17 +40,22 @@ void WeekStore::observe(std::optional<std::string> anchorDay) {
     hooks.ranQuery(StoreQuery::week);
     Snapshot snapshot;
     if (const auto week = weekBounds(anchor))
-      snapshot.blocks = DayBlockReads::fetchDays(db, week->weekStart, week->weekEnd);
+      snapshot.blocks = fetchWeekBlocks(db, week->weekStart, week->weekEnd);
     snapshot.summary = summarizeWeek(anchor, snapshot.blocks, calendar);
     return snapshot;
   };
   std::weak_ptr<Core> weak = core_;
-  observation_ = observeValue<Snapshot>(context_, "week", std::move(fetch), [weak](Snapshot snapshot) {
-    auto core = weak.lock();
-    if (!core) return;
-    core->registrar.set(core->storedSummary, std::move(snapshot.summary), Field::storedSummary);
-    core->registrar.set(core->storedBlocks, std::move(snapshot.blocks), Field::storedBlocks);
-  });
+  // The setters announce only changed fields: the observation keeps no copy
+  // of the last week to compare.
+  observation_ = observeValue<Snapshot>(
+      context_, "week", std::move(fetch),
+      [weak](Snapshot snapshot) {
+        auto core = weak.lock();
+        if (!core) return;
+        core->registrar.set(core->storedSummary, std::move(snapshot.summary), Field::storedSummary);
+        core->registrar.set(core->storedBlocks, std::move(snapshot.blocks), Field::storedBlocks);
+      },
+      {}, ObservationDuplicates::deliver);
 }
 
 void WeekStore::stopObserving() { observation_.cancel(); }

@@ -213,6 +213,32 @@ TEST(DayStore, ReadsEventsStreamsAndCoverageOfTheDay) {
   EXPECT_EQ(store->ownership().owner(70, kMarch5, kMarch5 + 1), 7);
 }
 
+TEST(DayStore, FirstStreamMembershipReachesTheStreamsOfAStoreThatHadNone) {
+  StoreTestRig rig;
+  QueryLog log;
+  rig.write([](Connection& c) {
+    c.run("INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (7, 'repo:a', 'A', 0, 0)");
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (70, 'file:a', 'a', 'file')");
+    insertDayBlock(c, kMarch5 + 1000, kMarch5 + 61'000, "2024-03-05", 70);
+    insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 70);
+  });
+  auto store = makeDayStore(rig, log, false);
+  store->observe();
+  EXPECT_TRUE(store->streams().empty());
+  EXPECT_TRUE(store->streamObservationDays().empty());
+  rig.write([](Connection& c) {
+    c.run(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (7, 70, "
+        "'anchor', 0)");
+  });
+  rig.deliver();
+  ASSERT_EQ(store->streams().size(), 1u);
+  EXPECT_EQ(store->streams()[0].itemCount, 1);
+  ASSERT_EQ(store->weeklyStreams().size(), 1u);
+  EXPECT_EQ(store->weeklyStreams()[0].totalMs, 120'000);
+  EXPECT_EQ(store->streamObservationDays().at(7), (std::vector<std::string>{"2024-03-05", "2024-03-04"}));
+}
+
 TEST(DayStore, SnapshotSourcesHoldTheBlocksThingsAndFollowCommits) {
   StoreTestRig rig;
   QueryLog log;

@@ -98,6 +98,29 @@ TEST(WeekStore, StoredBlocksOfTheWeekAreReadAndFollowCommits) {
   EXPECT_EQ(store->storedBlocks()[0].day, "2024-03-03");
 }
 
+TEST(WeekStore, StoredBlocksAreInStartOrderWhateverDayTheyAreFiledUnder) {
+  StoreTestRig rig;
+  const std::int64_t t = kWeekMarch5 + 3'600'000;
+  rig.write([&](Connection& c) {
+    insertWeekBlock(c, t + 5000, t + 9000, "2024-03-05");
+    insertWeekBlock(c, t, t + 4000, "2024-03-06");  // filed a day late (a change of zone)
+    insertWeekBlock(c, t + 5000, t + 7000, "2024-03-06");
+    insertWeekBlock(c, t - 1000, t + 8000, "2024-03-05");
+    insertWeekBlock(c, t + 5000, t + 7000, "2024-03-04");
+  });
+  auto store = makeWeekStore(rig);
+  store->observe();
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  std::vector<std::int64_t> ids;
+  for (const Block& block : store->storedBlocks()) {
+    spans.emplace_back(block.start - t, block.end - t);
+    ids.push_back(block.id);
+  }
+  EXPECT_EQ(spans, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                       {-1000, 8000}, {0, 4000}, {5000, 7000}, {5000, 7000}, {5000, 9000}}));
+  EXPECT_LT(ids[2], ids[3]);  // equal spans: by id
+}
+
 class FakeLiveCaptureFeed final : public LiveCaptureFeed {
  public:
   std::optional<LiveBlock> live;
