@@ -4,7 +4,7 @@
 
 #include "store_test_support.h"
 #include "stores/day_store.h"
-#include "stores/live_capture_feed.h"
+#include "stores/live_capture_source.h"
 
 namespace orlune {
 namespace {
@@ -121,7 +121,7 @@ TEST(WeekStore, StoredBlocksAreInStartOrderWhateverDayTheyAreFiledUnder) {
   EXPECT_LT(ids[2], ids[3]);  // equal spans: by id
 }
 
-class FakeLiveCaptureFeed final : public LiveCaptureFeed {
+class FakeLiveCaptureSource final : public LiveCaptureSource {
  public:
   std::optional<LiveBlock> live;
   std::optional<DayCoverage::Interval> degraded;
@@ -160,7 +160,7 @@ TEST(LiveCapturePush, EveryTickReachesBothStoresAndAnnouncesOnlyChanges) {
       rig.context(), [] { return Calendar::utc(); }, {}, "2024-03-05", false, [] { return kWeekNow; });
   int dayAnnouncements = 0;
   day.addObserver([&](DayStore::Field) { ++dayAnnouncements; });
-  FakeLiveCaptureFeed feed;
+  FakeLiveCaptureSource feed;
   feed.live = liveEditorAt(kWeekNow - 1000);
   feed.degraded = DayCoverage::Interval{kWeekNow - 120'000, kWeekNow - 1000};
   feed.pending = {{kWeekNow - 500'000, kWeekNow - 400'000}};
