@@ -46,6 +46,28 @@ const std::string& yearPeakDay() {
   return day;
 }
 
+// The year-sized history with work streams: 60 streams, each owning its
+// share of 60 % of the things, so the day's stream history has to walk the
+// year's blocks of stream members.
+OpenHistory& yearHistoryWithStreams() {
+  static testing::YearHistoryCopy copy;
+  static OpenHistory history{DatabaseQueue::open(copy.path())};
+  static const bool seeded = [] {
+    history.queue->write([](Connection& c) {
+      c.run(
+          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < 100059)\n"
+          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
+          "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
+      c.run(
+          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+          "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
+    });
+    return true;
+  }();
+  (void)seeded;
+  return history;
+}
+
 // 1 M blocks in days of 2,000.
 OpenHistory& millionHistory() {
   static bench::WorkingCopy copy(bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
@@ -75,6 +97,11 @@ void BM_DayStoreFirstValueYearPeakDay(benchmark::State& state) {
   dayStoreFirstValue(state, yearHistory(), yearPeakDay(), testing::yearHistoryCalendar());
 }
 BENCHMARK(BM_DayStoreFirstValueYearPeakDay)->Unit(benchmark::kMillisecond);
+
+void BM_DayStoreFirstValueYearPeakDayWithStreams(benchmark::State& state) {
+  dayStoreFirstValue(state, yearHistoryWithStreams(), yearPeakDay(), testing::yearHistoryCalendar());
+}
+BENCHMARK(BM_DayStoreFirstValueYearPeakDayWithStreams)->Unit(benchmark::kMillisecond);
 
 void BM_DayStoreFirstValueMillionBlocks(benchmark::State& state) {
   dayStoreFirstValue(state, millionHistory(), millionDay(), Calendar::utc());
