@@ -14,6 +14,7 @@
 #include "base/serial_executor.h"
 #include "history_fixture.h"
 #include "stores/day_store.h"
+#include "stores/top_things_query.h"
 #include "stores/week_store.h"
 #include "testing/year_history/year_history.h"
 
@@ -55,7 +56,8 @@ OpenHistory& yearHistoryWithStreams() {
   static const bool seeded = [] {
     history.queue->write([](Connection& c) {
       c.run(
-          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < 100059)\n"
+          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
+          "100059)\n"
           "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
           "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
       c.run(
@@ -107,6 +109,20 @@ void BM_DayStoreFirstValueMillionBlocks(benchmark::State& state) {
   dayStoreFirstValue(state, millionHistory(), millionDay(), Calendar::utc());
 }
 BENCHMARK(BM_DayStoreFirstValueMillionBlocks)->Unit(benchmark::kMillisecond);
+
+// The day summary's top things (limit 100) of the year's busiest day.
+void BM_TopThingsYearPeakDay(benchmark::State& state) {
+  auto& history = yearHistory();
+  const Calendar calendar = testing::yearHistoryCalendar();
+  std::size_t things = 0;
+  for (auto _ : state) {
+    things = history.queue
+                 ->read([&](Connection& c) { return fetchTopThings(c, yearPeakDay(), 100, {}, calendar); })
+                 .size();
+  }
+  state.counters["things"] = static_cast<double>(things);
+}
+BENCHMARK(BM_TopThingsYearPeakDay)->Unit(benchmark::kMillisecond);
 
 void weekStoreFirstValue(benchmark::State& state, OpenHistory& history, const std::string& day,
                          const Calendar& calendar) {

@@ -35,7 +35,8 @@ DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& d
     QTimer::singleShot(delay, QCoreApplication::instance(), std::move(fn));
   };
   // The day's things, named by the built-in site brands (no learned names).
-  deps.fetchTopThings = [calendar = deps.calendar](Connection& read, std::string_view day, std::int64_t limit) {
+  deps.fetchTopThings = [calendar = deps.calendar](Connection& read, std::string_view day,
+                                                   std::int64_t limit) {
     return fetchTopThings(read, day, limit, {}, calendar);
   };
   deps.postDailyRecap = [this, canNotify](const std::string& day, std::int64_t nowMs,

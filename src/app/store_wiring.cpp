@@ -15,7 +15,8 @@ class SnapshotLiveCaptureSource final : public LiveCaptureSource {
   std::optional<LiveBlock> liveBlock() override { return snapshot_.openBlock; }
   std::optional<DayCoverage::Interval> openDegradedInterval() override {
     if (!snapshot_.openDegradedInterval) return std::nullopt;
-    return DayCoverage::Interval{snapshot_.openDegradedInterval->first, snapshot_.openDegradedInterval->second};
+    return DayCoverage::Interval{snapshot_.openDegradedInterval->first,
+                                 snapshot_.openDegradedInterval->second};
   }
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals() override {
     std::vector<DayCoverage::Interval> intervals;

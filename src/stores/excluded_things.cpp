@@ -12,9 +12,8 @@ namespace orlune {
 namespace {
 
 constexpr std::array<std::string_view, 8> kExcludedSystemBundleIDs{
-    "com.apple.loginwindow", "com.apple.systempreferences", "com.apple.ActivityMonitor",
-    "com.apple.Console",     "com.apple.DiskUtility",       "com.apple.keychainaccess",
-    "com.apple.SystemProfiler", "com.apple.iCal",
+    "com.apple.loginwindow", "com.apple.systempreferences", "com.apple.ActivityMonitor", "com.apple.Console",
+    "com.apple.DiskUtility", "com.apple.keychainaccess",    "com.apple.SystemProfiler",  "com.apple.iCal",
 };
 
 const Regex& screenshotTitlePattern() {

@@ -26,12 +26,14 @@ std::vector<ThingBlockRow> fetchDayThingRows(Connection& db, std::string_view da
   SqlArguments arguments = excludedAppsArguments();
   arguments.insert(arguments.begin(), SqlValue(std::string(day)));
   std::vector<ThingBlockRow> rows;
-  db.forEach(dayThingRowsSql(), arguments, [&](const Row& row) { rows.push_back(ThingBlockRow::decode(row)); });
+  db.forEach(dayThingRowsSql(), arguments,
+             [&](const Row& row) { rows.push_back(ThingBlockRow::decode(row)); });
   return rows;
 }
 
 std::vector<ThingSummary> fetchTopThings(Connection& db, std::string_view day, std::int64_t limit,
-                                         const EntityResolver::SiteNames& siteNames, const Calendar& calendar) {
+                                         const EntityResolver::SiteNames& siteNames,
+                                         const Calendar& calendar) {
   return summarizeThings(fetchDayThingRows(db, day), limit, siteNames, calendar);
 }
 

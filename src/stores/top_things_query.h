@@ -23,6 +23,7 @@ std::vector<ThingBlockRow> fetchDayThingRows(Connection& db, std::string_view da
 // is computed in. Runs on the caller's connection (inside its read); throws
 // the database error.
 std::vector<ThingSummary> fetchTopThings(Connection& db, std::string_view day, std::int64_t limit,
-                                         const EntityResolver::SiteNames& siteNames, const Calendar& calendar);
+                                         const EntityResolver::SiteNames& siteNames,
+                                         const Calendar& calendar);
 
 }  // namespace orlune

@@ -24,7 +24,8 @@ std::vector<Block> fetchWeekBlocks(Connection& db, std::string_view firstDay, st
                                        sqlArguments(firstDay, lastDay)))
     rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(*count, 0)));
   db.forEach(
-      "SELECT *\nFROM blocks\nWHERE day >= ? AND day <= ?\nORDER BY day ASC, start_ts ASC, end_ts ASC, id ASC",
+      "SELECT *\nFROM blocks\nWHERE day >= ? AND day <= ?\nORDER BY day ASC, start_ts ASC, end_ts ASC, id "
+      "ASC",
       sqlArguments(firstDay, lastDay), [&](const Row& row) { rows.push_back(BlockRow::decode(row)); });
   std::vector<Block> blocks = DayBlockReads::fetchAll(std::move(rows), db);
   // Day by day the rows are already in start order; only blocks filed

@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "database/days/day_key.h"
-#include "stores/week_block_reads.h"
 #include "stores/day_key_calendar.h"
 #include "stores/live_block_composition.h"
+#include "stores/week_block_reads.h"
 
 namespace orlune {
 

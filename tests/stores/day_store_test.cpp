@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "store_test_support.h"
+#include "stores/day_store_snapshot_reader.h"
 
 namespace orlune {
 namespace {
@@ -217,7 +218,9 @@ TEST(DayStore, FirstStreamMembershipReachesTheStreamsOfAStoreThatHadNone) {
   StoreTestRig rig;
   QueryLog log;
   rig.write([](Connection& c) {
-    c.run("INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (7, 'repo:a', 'A', 0, 0)");
+    c.run(
+        "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (7, 'repo:a', 'A', "
+        "0, 0)");
     c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (70, 'file:a', 'a', 'file')");
     insertDayBlock(c, kMarch5 + 1000, kMarch5 + 61'000, "2024-03-05", 70);
     insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 70);
@@ -261,6 +264,11 @@ TEST(DayStore, SnapshotSourcesHoldTheBlocksThingsAndFollowCommits) {
   EXPECT_EQ(store->snapshotSources().things.at(70).label, "a2");
   EXPECT_EQ(announced.counts[DayStore::Field::snapshotSources], 1);
   EXPECT_EQ(announced.total(), 1);
+  // The live day snapshot reads the same values through the reader.
+  const DayStoreSnapshotReader reader(*store);
+  EXPECT_EQ(reader.day(), "2024-03-05");
+  EXPECT_EQ(&reader.snapshotSources(), &store->snapshotSources());
+  EXPECT_EQ(reader.blocks(kDayStoreNow).size(), 1u);
 }
 
 TEST(DayStore, CoverageIsKnownOnlyForABegunDayInsideTheRecord) {

@@ -34,7 +34,8 @@ ThingSummary summarizeRowsUtc(const std::vector<ThingBlockRow>& rows) {
 
 TEST(ThingSummaries, SessionsSplitOnlyOnGapsOverFiveMinutes) {
   const std::int64_t t = kThingTenAm;
-  EXPECT_EQ(summarizeRowsUtc({thingRow(t, t + 10 * kThingMinute), thingRow(t + 15 * kThingMinute, t + 20 * kThingMinute)})
+  EXPECT_EQ(summarizeRowsUtc(
+                {thingRow(t, t + 10 * kThingMinute), thingRow(t + 15 * kThingMinute, t + 20 * kThingMinute)})
                 .sessions,
             1);
   EXPECT_EQ(summarizeRowsUtc({thingRow(t, t + 10 * kThingMinute),
@@ -42,16 +43,18 @@ TEST(ThingSummaries, SessionsSplitOnlyOnGapsOverFiveMinutes) {
                 .sessions,
             2);
   // Out of order: sorted by start first; a long row covers a later short one.
-  EXPECT_EQ(summarizeRowsUtc({thingRow(t + 30 * kThingMinute, t + 31 * kThingMinute), thingRow(t, t + 40 * kThingMinute)})
+  EXPECT_EQ(summarizeRowsUtc(
+                {thingRow(t + 30 * kThingMinute, t + 31 * kThingMinute), thingRow(t, t + 40 * kThingMinute)})
                 .sessions,
             1);
 }
 
 TEST(ThingSummaries, TotalsDaysDominantApplicationAndEdges) {
   const std::int64_t t = kThingTenAm;
-  std::vector<ThingBlockRow> rows{thingRow(t, t + kThingMinute, "org.editor", "Development"),
-                                  thingRow(t + 2 * kThingMinute, t + 3 * kThingMinute, "org.other", "Writing"),
-                                  thingRow(t + 86'400'000, t + 86'400'000 - 5)};  // end before start: 0
+  std::vector<ThingBlockRow> rows{
+      thingRow(t, t + kThingMinute, "org.editor", "Development"),
+      thingRow(t + 2 * kThingMinute, t + 3 * kThingMinute, "org.other", "Writing"),
+      thingRow(t + 86'400'000, t + 86'400'000 - 5)};  // end before start: 0
   rows[1].appPath = "/usr/bin/other";
   const ThingSummary summary = summarizeRowsUtc(rows);
   EXPECT_EQ(summary.totalMs, 2 * kThingMinute);
@@ -77,27 +80,33 @@ TEST(ThingSummaries, TotalsDaysDominantApplicationAndEdges) {
 
 TEST(ThingSummaries, FirstSiteNamesTheApplication) {
   const std::int64_t t = kThingTenAm;
-  std::vector<ThingBlockRow> rows{thingRow(t, t + kThingMinute), thingRow(t + kThingMinute, t + 9 * kThingMinute),
+  std::vector<ThingBlockRow> rows{thingRow(t, t + kThingMinute),
+                                  thingRow(t + kThingMinute, t + 9 * kThingMinute),
                                   thingRow(t + 9 * kThingMinute, t + 10 * kThingMinute)};
   rows[2].siteDomain = "github.com";
   const ThingSummary summary = summarizeThing(7, rows, {}, Calendar::utc());
   EXPECT_EQ(summary.siteDomain, "github.com");
   EXPECT_EQ(summary.appName, "GitHub");
-  const ThingSummary learned = summarizeThing(
-      7, {[&] {
-        auto row = thingRow(t, t + kThingMinute);
-        row.siteDomain = "wiki.example.org";
-        return row;
-      }()},
-      {{"wiki.example.org", "Team Wiki"}}, Calendar::utc());
+  const ThingSummary learned = summarizeThing(7, {[&] {
+                                                auto row = thingRow(t, t + kThingMinute);
+                                                row.siteDomain = "wiki.example.org";
+                                                return row;
+                                              }()},
+                                              {{"wiki.example.org", "Team Wiki"}}, Calendar::utc());
   EXPECT_EQ(learned.appName, "Team Wiki");
 }
 
 TEST(ThingSummaries, ScreenshotTitles) {
   const std::vector<std::pair<std::string, bool>> cases{
-      {"Screenshot 2024-03-05 at 10.00.00", true}, {"  screen shot 1", true},   {"\nSCREENSHOT", true},
-      {"CleanShot 2024", true},                     {"Screen Recording 1", true}, {"Screenshots", false},
-      {"My screenshot", false},                     {"screenrecording", false},   {"", false},
+      {"Screenshot 2024-03-05 at 10.00.00", true},
+      {"  screen shot 1", true},
+      {"\nSCREENSHOT", true},
+      {"CleanShot 2024", true},
+      {"Screen Recording 1", true},
+      {"Screenshots", false},
+      {"My screenshot", false},
+      {"screenrecording", false},
+      {"", false},
   };
   for (const auto& [title, expected] : cases) EXPECT_EQ(isScreenshotTitle(title), expected) << title;
 }

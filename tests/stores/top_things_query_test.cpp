@@ -29,7 +29,8 @@ struct TopThingsFixture {
              const std::string& appName = "Editor") {
     database.queue().write([&](Connection& c) {
       c.runWith(
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, thing_id) "
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id) "
           "VALUES (?, ?, ?, ?, 'Development', 'other', ?, ?)",
           start, start + minutes * kTopMinute, appName, bundleID, day, thing);
     });
@@ -64,7 +65,7 @@ TEST(TopThingsQuery, RanksTheDaysThingsAndLeavesOutExcludedOnes) {
   f.block(own, t + 85 * kTopMinute, 60, "app.orlune.Orlune", kTopDay, "Orlune");
   f.block(system, t + 145 * kTopMinute, 60, "com.apple.Console", kTopDay, "Console");
   f.block(essay, t + 205 * kTopMinute, 5);
-  f.block(std::nullopt, t + 210 * kTopMinute, 90);               // no thing
+  f.block(std::nullopt, t + 210 * kTopMinute, 90);                 // no thing
   f.block(essay, t - 86'400'000, 90, "org.editor", "2024-03-04");  // another day
 
   const auto top = f.top();

@@ -8,7 +8,8 @@ namespace {
 
 std::int64_t thingSummaryInteger(const nlohmann::json& json, const char* key) {
   const auto& value = json.at(key);
-  if (!value.is_number_integer()) throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer", &value);
+  if (!value.is_number_integer())
+    throw nlohmann::json::type_error::create(302, std::string(key) + " is not an integer", &value);
   return value.get<std::int64_t>();
 }
 
@@ -21,12 +22,18 @@ std::optional<std::string> thingSummaryOptionalText(const nlohmann::json& json, 
 }  // namespace
 
 void to_json(nlohmann::json& json, const ThingSummary& thing) {
-  json = nlohmann::json{{"thingID", thing.thingID},       {"label", thing.label},
-                        {"kind", thing.kind},             {"identityKey", thing.identityKey},
-                        {"category", thing.category},     {"bundleID", thing.bundleID},
-                        {"appName", thing.appName},       {"totalMs", thing.totalMs},
-                        {"sessions", thing.sessions},     {"days", thing.days},
-                        {"firstStart", thing.firstStart}, {"lastEnd", thing.lastEnd}};
+  json = nlohmann::json{{"thingID", thing.thingID},
+                        {"label", thing.label},
+                        {"kind", thing.kind},
+                        {"identityKey", thing.identityKey},
+                        {"category", thing.category},
+                        {"bundleID", thing.bundleID},
+                        {"appName", thing.appName},
+                        {"totalMs", thing.totalMs},
+                        {"sessions", thing.sessions},
+                        {"days", thing.days},
+                        {"firstStart", thing.firstStart},
+                        {"lastEnd", thing.lastEnd}};
   if (thing.appPath) json["appPath"] = *thing.appPath;
   if (thing.siteDomain) json["siteDomain"] = *thing.siteDomain;
 }
