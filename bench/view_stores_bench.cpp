@@ -14,6 +14,7 @@
 #include "base/serial_executor.h"
 #include "history_fixture.h"
 #include "stores/day_store.h"
+#include "stores/top_things_query.h"
 #include "stores/week_store.h"
 #include "testing/year_history/year_history.h"
 
@@ -46,6 +47,29 @@ const std::string& yearPeakDay() {
   return day;
 }
 
+// The year-sized history with work streams: 60 streams, each owning its
+// share of 60 % of the things, so the day's stream history has to walk the
+// year's blocks of stream members.
+OpenHistory& yearHistoryWithStreams() {
+  static testing::YearHistoryCopy copy;
+  static OpenHistory history{DatabaseQueue::open(copy.path())};
+  static const bool seeded = [] {
+    history.queue->write([](Connection& c) {
+      c.run(
+          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
+          "100059)\n"
+          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
+          "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
+      c.run(
+          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+          "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
+    });
+    return true;
+  }();
+  (void)seeded;
+  return history;
+}
+
 // 1 M blocks in days of 2,000.
 OpenHistory& millionHistory() {
   static bench::WorkingCopy copy(bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
@@ -76,10 +100,29 @@ void BM_DayStoreFirstValueYearPeakDay(benchmark::State& state) {
 }
 BENCHMARK(BM_DayStoreFirstValueYearPeakDay)->Unit(benchmark::kMillisecond);
 
+void BM_DayStoreFirstValueYearPeakDayWithStreams(benchmark::State& state) {
+  dayStoreFirstValue(state, yearHistoryWithStreams(), yearPeakDay(), testing::yearHistoryCalendar());
+}
+BENCHMARK(BM_DayStoreFirstValueYearPeakDayWithStreams)->Unit(benchmark::kMillisecond);
+
 void BM_DayStoreFirstValueMillionBlocks(benchmark::State& state) {
   dayStoreFirstValue(state, millionHistory(), millionDay(), Calendar::utc());
 }
 BENCHMARK(BM_DayStoreFirstValueMillionBlocks)->Unit(benchmark::kMillisecond);
+
+// The day summary's top things (limit 100) of the year's busiest day.
+void BM_TopThingsYearPeakDay(benchmark::State& state) {
+  auto& history = yearHistory();
+  const Calendar calendar = testing::yearHistoryCalendar();
+  std::size_t things = 0;
+  for (auto _ : state) {
+    things = history.queue
+                 ->read([&](Connection& c) { return fetchTopThings(c, yearPeakDay(), 100, {}, calendar); })
+                 .size();
+  }
+  state.counters["things"] = static_cast<double>(things);
+}
+BENCHMARK(BM_TopThingsYearPeakDay)->Unit(benchmark::kMillisecond);
 
 void weekStoreFirstValue(benchmark::State& state, OpenHistory& history, const std::string& day,
                          const Calendar& calendar) {

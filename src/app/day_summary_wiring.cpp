@@ -6,6 +6,7 @@
 #include "app/day_recap_figures.h"
 #include "base/calendar.h"
 #include "platform/freedesktop_notification_center.h"
+#include "stores/top_things_query.h"
 
 namespace orlune {
 
@@ -32,6 +33,11 @@ DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& d
   deps.logger = logger;
   deps.runAfter = [](std::chrono::milliseconds delay, std::function<void()> fn) {
     QTimer::singleShot(delay, QCoreApplication::instance(), std::move(fn));
+  };
+  // The day's things, named by the built-in site brands (no learned names).
+  deps.fetchTopThings = [calendar = deps.calendar](Connection& read, std::string_view day,
+                                                   std::int64_t limit) {
+    return fetchTopThings(read, day, limit, {}, calendar);
   };
   deps.postDailyRecap = [this, canNotify](const std::string& day, std::int64_t nowMs,
                                           const Calendar& calendar, std::function<void()> done) {

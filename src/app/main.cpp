@@ -24,6 +24,7 @@
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
 #include "app/qt_main_executor.h"
+#include "app/store_wiring.h"
 #include "app/stream_model_passes.h"
 #include "app/tray_icon.h"
 #include "base/application_id.h"
@@ -154,12 +155,17 @@ int main(int argc, char** argv) {
   orlune::DaySummaryWiring daySummaries(database->writer(), opening->derivedDayWriters(), mainExecutor,
                                         &logger, [] {});
 
+  // The application's day and week stores, which the views read.
+  orlune::StoreWiring stores(database->writer(), mainExecutor, &logger);
+
   // Capture records the desktop from here on, once the user has consented.
   orlune::CaptureWiring::Options captureOptions;
   captureOptions.onDayRollover = [&streamModel] { streamModel.startFullPass(); };
-  // The open block counts in today's summary before it is stored.
-  captureOptions.onLiveState = [&daySummaries](const orlune::LiveCaptureSnapshot& snapshot) {
+  // The open block counts in today's summary and shows in the stores before
+  // it is stored.
+  captureOptions.onLiveState = [&daySummaries, &stores](const orlune::LiveCaptureSnapshot& snapshot) {
     daySummaries.summaries().setOpenBlock(snapshot.openBlock);
+    stores.applyLiveCapture(snapshot);
   };
   captureOptions.askToEnableAccessibility = [](std::function<void(bool)> answer) {
     auto* box =

@@ -22,6 +22,7 @@ struct DayStore::Core {
   std::optional<LiveBlock> openBlock;
   std::optional<DayCoverage::Interval> openDegradedInterval;
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals;
+  DaySnapshotSources snapshotSources = DaySnapshotSources::empty();
   StoreChangeRegistrar<Field> registrar;
 
   void apply(DayStoreSnapshot snapshot) {
@@ -35,6 +36,7 @@ struct DayStore::Core {
     registrar.set(dayEvents, std::move(snapshot.dayEvents), Field::dayEvents);
     registrar.set(coverageAvailability, snapshot.coverageAvailability, Field::coverageAvailability);
     registrar.set(observationRecordSince, snapshot.observationRecordSince, Field::observationRecordSince);
+    registrar.set(snapshotSources, std::move(snapshot.snapshotSources), Field::snapshotSources);
   }
 };
 
@@ -81,10 +83,14 @@ void DayStore::startDayObservation() {
     return DayStoreSnapshot::fetch(db, day, calendar, nowMs());
   };
   std::weak_ptr<Core> weak = core_;
-  observation_ =
-      observeValue<DayStoreSnapshot>(context_, "day", std::move(fetch), [weak](DayStoreSnapshot snapshot) {
+  // The snapshot's setters announce only changed fields: the observation
+  // keeps no copy of the last snapshot to compare.
+  observation_ = observeValue<DayStoreSnapshot>(
+      context_, "day", std::move(fetch),
+      [weak](DayStoreSnapshot snapshot) {
         if (auto core = weak.lock()) core->apply(std::move(snapshot));
-      });
+      },
+      {}, ObservationDuplicates::deliver);
 }
 
 void DayStore::startHistoryBoundaryObservation() {
@@ -120,6 +126,7 @@ const std::optional<DayCoverage::Interval>& DayStore::openDegradedInterval() con
 const std::vector<DayCoverage::Interval>& DayStore::pendingUnobservedIntervals() const {
   return core_->pendingUnobservedIntervals;
 }
+const DaySnapshotSources& DayStore::snapshotSources() const { return core_->snapshotSources; }
 
 void DayStore::setOpenBlock(std::optional<LiveBlock> block) {
   core_->registrar.set(core_->openBlock, std::move(block), Field::openBlock);

@@ -41,6 +41,7 @@ class DayStore {
     openBlock,
     openDegradedInterval,
     pendingUnobservedIntervals,
+    snapshotSources,
   };
   using ObserverId = StoreChangeRegistrar<Field>::ObserverId;
 
@@ -79,6 +80,8 @@ class DayStore {
   const std::optional<LiveBlock>& openBlock() const;
   const std::optional<DayCoverage::Interval>& openDegradedInterval() const;
   const std::vector<DayCoverage::Interval>& pendingUnobservedIntervals() const;
+  // The day snapshot's inputs besides the blocks; empty until the first load.
+  const DaySnapshotSources& snapshotSources() const;
 
   // Announces only a different block.
   void setOpenBlock(std::optional<LiveBlock> block);

@@ -10,6 +10,7 @@
 #include "database/records/block.h"
 #include "database/records/day_event.h"
 #include "model/day/day_coverage.h"
+#include "model/day/day_snapshot_sources.h"
 #include "model/day/day_summary.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_summary.h"
@@ -30,6 +31,7 @@ struct DayStoreSnapshot {
   std::vector<DayEvent> dayEvents;  // by start
   DayCoverage::Availability coverageAvailability = DayCoverage::Availability::unknown;
   std::optional<std::int64_t> observationRecordSince;
+  DaySnapshotSources snapshotSources;  // the snapshot's inputs besides the blocks
   bool operator==(const DayStoreSnapshot&) const = default;
 
   // Reads the day on the caller's connection (inside its read); throws the

@@ -33,6 +33,12 @@ struct ValueObservationContext {
   SerialExecutor* fetchExecutor = nullptr;
 };
 
+// Whether an observation holds back a value equal to the last one it
+// delivered (keeping a copy of that value to compare), or delivers every
+// value it reads and leaves the comparison to the receiver (a store whose
+// setters announce only changed fields).
+enum class ObservationDuplicates { skip, deliver };
+
 namespace observation_detail {
 
 template <class T>
@@ -44,8 +50,9 @@ class ValueObservationCore final : public ObservationLifetime,
   using OnError = std::function<void()>;
 
   ValueObservationCore(const ValueObservationContext& context, std::string name, Fetch fetch,
-                       OnChange onChange, OnError onError)
+                       OnChange onChange, OnError onError, ObservationDuplicates duplicates)
       : context_(context),
+        duplicates_(duplicates),
         name_(std::move(name)),
         fetch_(std::move(fetch)),
         onChange_(std::move(onChange)),
@@ -98,8 +105,10 @@ class ValueObservationCore final : public ObservationLifetime,
       failures_ = 0;
       // The first value is always applied, even when a racing commit's
       // fetch read the same value a moment earlier.
-      if (!first && last_ && *last_ == *value) return outcome;
-      last_ = value;
+      if (duplicates_ == ObservationDuplicates::skip) {
+        if (!first && last_ && *last_ == *value) return outcome;
+        last_ = value;
+      }
       outcome.value = std::move(value);
     } catch (const std::exception& error) {
       outcome.failed = true;
@@ -178,6 +187,7 @@ class ValueObservationCore final : public ObservationLifetime,
   }
 
   ValueObservationContext context_;
+  ObservationDuplicates duplicates_;
   std::string name_;
   Fetch fetch_;
   OnChange onChange_;
@@ -204,7 +214,8 @@ class ValueObservationCore final : public ObservationLifetime,
 // included), on the context's fetch executor or the committing thread, and
 // a value that differs from the
 // last one reaches onChange on the main executor, in commit order. An equal
-// value is not delivered. A failing fetch is logged, reported to onError
+// value is not delivered (with ObservationDuplicates::deliver it is, and
+// no copy of the last value is kept). A failing fetch is logged, reported to onError
 // (on the main thread) and tried again after a back-off (one second,
 // doubling, at most a minute); the last value stays. Cancelling or
 // releasing the handle ends the observation: nothing is delivered after.
@@ -213,9 +224,10 @@ template <class T>
 [[nodiscard]] ObservationHandle observeValue(const ValueObservationContext& context, std::string name,
                                              std::function<T(Connection&)> fetch,
                                              std::function<void(T)> onChange,
-                                             std::function<void()> onError = {}) {
+                                             std::function<void()> onError = {},
+                                             ObservationDuplicates duplicates = ObservationDuplicates::skip) {
   auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
-      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError));
+      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError), duplicates);
   core->start();
   return ObservationHandle(std::move(core));
 }

@@ -3,15 +3,16 @@
 #include <utility>
 
 #include "database/days/day_key.h"
-#include "model/day/day_block_reads.h"
 #include "stores/day_key_calendar.h"
 #include "stores/live_block_composition.h"
+#include "stores/week_block_reads.h"
 
 namespace orlune {
 
 struct WeekStore::Core {
   std::string anchorDay;
   WeekSummary storedSummary;
+  std::vector<ThingSummary> things;
   std::vector<Block> storedBlocks;
   std::optional<LiveBlock> openBlock;
   StoreChangeRegistrar<Field> registrar;
@@ -39,25 +40,35 @@ void WeekStore::observe(std::optional<std::string> anchorDay) {
     hooks.ranQuery(StoreQuery::week);
     Snapshot snapshot;
     if (const auto week = weekBounds(anchor))
-      snapshot.blocks = DayBlockReads::fetchDays(db, week->weekStart, week->weekEnd);
+      snapshot.blocks = fetchWeekBlocks(db, week->weekStart, week->weekEnd);
     snapshot.summary = summarizeWeek(anchor, snapshot.blocks, calendar);
     return snapshot;
   };
   std::weak_ptr<Core> weak = core_;
-  observation_ = observeValue<Snapshot>(context_, "week", std::move(fetch), [weak](Snapshot snapshot) {
-    auto core = weak.lock();
-    if (!core) return;
-    core->registrar.set(core->storedSummary, std::move(snapshot.summary), Field::storedSummary);
-    core->registrar.set(core->storedBlocks, std::move(snapshot.blocks), Field::storedBlocks);
-  });
+  // The setters announce only changed fields: the observation keeps no copy
+  // of the last week to compare.
+  observation_ = observeValue<Snapshot>(
+      context_, "week", std::move(fetch),
+      [weak](Snapshot snapshot) {
+        auto core = weak.lock();
+        if (!core) return;
+        core->registrar.set(core->storedSummary, std::move(snapshot.summary), Field::storedSummary);
+        core->registrar.set(core->storedBlocks, std::move(snapshot.blocks), Field::storedBlocks);
+      },
+      {}, ObservationDuplicates::deliver);
 }
 
 void WeekStore::stopObserving() { observation_.cancel(); }
 
 const std::string& WeekStore::anchorDay() const { return core_->anchorDay; }
 const WeekSummary& WeekStore::storedSummary() const { return core_->storedSummary; }
+const std::vector<ThingSummary>& WeekStore::things() const { return core_->things; }
 const std::vector<Block>& WeekStore::storedBlocks() const { return core_->storedBlocks; }
 const std::optional<LiveBlock>& WeekStore::openBlock() const { return core_->openBlock; }
+
+void WeekStore::setThings(std::vector<ThingSummary> things) {
+  core_->registrar.set(core_->things, std::move(things), Field::things);
+}
 
 void WeekStore::setOpenBlock(std::optional<LiveBlock> block) {
   core_->registrar.set(core_->openBlock, std::move(block), Field::openBlock);
@@ -77,5 +88,12 @@ WeekStore::ObserverId WeekStore::addObserver(std::function<void(Field)> observer
 }
 
 void WeekStore::removeObserver(ObserverId id) { core_->registrar.removeObserver(id); }
+
+std::vector<ThingSummary> recurringThings(const std::vector<ThingSummary>& things) {
+  std::vector<ThingSummary> recurring;
+  for (const ThingSummary& thing : things)
+    if (thing.days > 1) recurring.push_back(thing);
+  return recurring;
+}
 
 }  // namespace orlune

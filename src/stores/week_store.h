@@ -9,6 +9,7 @@
 
 #include "base/calendar.h"
 #include "database/records/live_block.h"
+#include "model/day/thing_summary.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/observation_handle.h"
 #include "stores/store_change_registrar.h"
@@ -23,7 +24,7 @@ namespace orlune {
 // application pushes in. Main thread only.
 class WeekStore {
  public:
-  enum class Field { anchorDay, storedSummary, storedBlocks, openBlock };
+  enum class Field { anchorDay, storedSummary, things, storedBlocks, openBlock };
   using ObserverId = StoreChangeRegistrar<Field>::ObserverId;
 
   // Starts idle on the week of `nowMs`, with seven empty days.
@@ -43,9 +44,13 @@ class WeekStore {
 
   const std::string& anchorDay() const;
   const WeekSummary& storedSummary() const;
+  // The week's things, as the week page sets them; empty at first.
+  const std::vector<ThingSummary>& things() const;
   const std::vector<Block>& storedBlocks() const;
   const std::optional<LiveBlock>& openBlock() const;
 
+  // Announces only a different list (compared element by element).
+  void setThings(std::vector<ThingSummary> things);
   // Announces only a different block.
   void setOpenBlock(std::optional<LiveBlock> block);
 
@@ -71,5 +76,8 @@ class WeekStore {
   std::shared_ptr<Core> core_;
   ObservationHandle observation_;
 };
+
+// The things seen on more than one day, in their order. Pure.
+std::vector<ThingSummary> recurringThings(const std::vector<ThingSummary>& things);
 
 }  // namespace orlune

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "store_test_support.h"
+#include "stores/day_store_snapshot_reader.h"
 
 namespace orlune {
 namespace {
@@ -211,6 +212,63 @@ TEST(DayStore, ReadsEventsStreamsAndCoverageOfTheDay) {
   EXPECT_FALSE(store->streamObservationDays().contains(8));
   EXPECT_EQ(store->streamObservationDays().at(7), (std::vector<std::string>{"2024-03-05", "2024-03-04"}));
   EXPECT_EQ(store->ownership().owner(70, kMarch5, kMarch5 + 1), 7);
+}
+
+TEST(DayStore, FirstStreamMembershipReachesTheStreamsOfAStoreThatHadNone) {
+  StoreTestRig rig;
+  QueryLog log;
+  rig.write([](Connection& c) {
+    c.run(
+        "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (7, 'repo:a', 'A', "
+        "0, 0)");
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (70, 'file:a', 'a', 'file')");
+    insertDayBlock(c, kMarch5 + 1000, kMarch5 + 61'000, "2024-03-05", 70);
+    insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 70);
+  });
+  auto store = makeDayStore(rig, log, false);
+  store->observe();
+  EXPECT_TRUE(store->streams().empty());
+  EXPECT_TRUE(store->streamObservationDays().empty());
+  rig.write([](Connection& c) {
+    c.run(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (7, 70, "
+        "'anchor', 0)");
+  });
+  rig.deliver();
+  ASSERT_EQ(store->streams().size(), 1u);
+  EXPECT_EQ(store->streams()[0].itemCount, 1);
+  ASSERT_EQ(store->weeklyStreams().size(), 1u);
+  EXPECT_EQ(store->weeklyStreams()[0].totalMs, 120'000);
+  EXPECT_EQ(store->streamObservationDays().at(7), (std::vector<std::string>{"2024-03-05", "2024-03-04"}));
+}
+
+TEST(DayStore, SnapshotSourcesHoldTheBlocksThingsAndFollowCommits) {
+  StoreTestRig rig;
+  QueryLog log;
+  auto store = makeDayStore(rig, log, false);
+  EXPECT_EQ(store->snapshotSources(), DaySnapshotSources::empty());
+  rig.write([](Connection& c) {
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (70, 'file:a', 'a', 'file')");
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (71, 'file:b', 'b', 'file')");
+    insertDayBlock(c, kMarch5 + 1000, kMarch5 + 61'000, "2024-03-05", 70);
+    insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 71);
+  });
+  store->observe();
+  ASSERT_EQ(store->snapshotSources().things.size(), 1u);
+  EXPECT_EQ(store->snapshotSources().things.at(70).label, "a");
+  Announcements announced;
+  announced.follow(*store);
+  // A renamed thing of the day reaches the sources alone.
+  rig.write([](Connection& c) { c.run("UPDATE things SET label = 'a2' WHERE id = 70"); });
+  rig.deliver();
+  EXPECT_EQ(store->snapshotSources().things.at(70).label, "a2");
+  EXPECT_EQ(announced.counts[DayStore::Field::snapshotSources], 1);
+  EXPECT_EQ(announced.total(), 1);
+  // The live day snapshot reads the same values through the reader.
+  const DayStoreSnapshotReader reader(*store);
+  EXPECT_EQ(reader.day(), "2024-03-05");
+  EXPECT_EQ(&reader.snapshotSources(), &store->snapshotSources());
+  EXPECT_EQ(reader.blocks(kDayStoreNow).size(), 1u);
 }
 
 TEST(DayStore, CoverageIsKnownOnlyForABegunDayInsideTheRecord) {

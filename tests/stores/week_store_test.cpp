@@ -4,7 +4,7 @@
 
 #include "store_test_support.h"
 #include "stores/day_store.h"
-#include "stores/live_capture_feed.h"
+#include "stores/live_capture_source.h"
 
 namespace orlune {
 namespace {
@@ -98,7 +98,30 @@ TEST(WeekStore, StoredBlocksOfTheWeekAreReadAndFollowCommits) {
   EXPECT_EQ(store->storedBlocks()[0].day, "2024-03-03");
 }
 
-class FakeLiveCaptureFeed final : public LiveCaptureFeed {
+TEST(WeekStore, StoredBlocksAreInStartOrderWhateverDayTheyAreFiledUnder) {
+  StoreTestRig rig;
+  const std::int64_t t = kWeekMarch5 + 3'600'000;
+  rig.write([&](Connection& c) {
+    insertWeekBlock(c, t + 5000, t + 9000, "2024-03-05");
+    insertWeekBlock(c, t, t + 4000, "2024-03-06");  // filed a day late (a change of zone)
+    insertWeekBlock(c, t + 5000, t + 7000, "2024-03-06");
+    insertWeekBlock(c, t - 1000, t + 8000, "2024-03-05");
+    insertWeekBlock(c, t + 5000, t + 7000, "2024-03-04");
+  });
+  auto store = makeWeekStore(rig);
+  store->observe();
+  std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+  std::vector<std::int64_t> ids;
+  for (const Block& block : store->storedBlocks()) {
+    spans.emplace_back(block.start - t, block.end - t);
+    ids.push_back(block.id);
+  }
+  EXPECT_EQ(spans, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                       {-1000, 8000}, {0, 4000}, {5000, 7000}, {5000, 7000}, {5000, 9000}}));
+  EXPECT_LT(ids[2], ids[3]);  // equal spans: by id
+}
+
+class FakeLiveCaptureSource final : public LiveCaptureSource {
  public:
   std::optional<LiveBlock> live;
   std::optional<DayCoverage::Interval> degraded;
@@ -108,6 +131,28 @@ class FakeLiveCaptureFeed final : public LiveCaptureFeed {
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals() override { return pending; }
 };
 
+ThingSummary weekThing(std::int64_t id, std::int64_t days) {
+  ThingSummary thing;
+  thing.thingID = id;
+  thing.label = "Thing " + std::to_string(id);
+  thing.days = days;
+  return thing;
+}
+
+TEST(WeekStore, ThingsAnnounceOnlyChangesAndRecurringOnesAreThoseOfSeveralDays) {
+  StoreTestRig rig;
+  auto store = makeWeekStore(rig);
+  int announced = 0;
+  store->addObserver([&](WeekStore::Field field) { announced += field == WeekStore::Field::things; });
+  const std::vector<ThingSummary> things{weekThing(1, 1), weekThing(2, 2), weekThing(3, 3)};
+  store->setThings(things);
+  store->setThings(things);
+  EXPECT_EQ(announced, 1);
+  EXPECT_EQ(store->things(), things);
+  EXPECT_EQ(recurringThings(store->things()), (std::vector<ThingSummary>{weekThing(2, 2), weekThing(3, 3)}));
+  EXPECT_TRUE(recurringThings({}).empty());
+}
+
 TEST(LiveCapturePush, EveryTickReachesBothStoresAndAnnouncesOnlyChanges) {
   StoreTestRig rig;
   auto week = makeWeekStore(rig);
@@ -115,7 +160,7 @@ TEST(LiveCapturePush, EveryTickReachesBothStoresAndAnnouncesOnlyChanges) {
       rig.context(), [] { return Calendar::utc(); }, {}, "2024-03-05", false, [] { return kWeekNow; });
   int dayAnnouncements = 0;
   day.addObserver([&](DayStore::Field) { ++dayAnnouncements; });
-  FakeLiveCaptureFeed feed;
+  FakeLiveCaptureSource feed;
   feed.live = liveEditorAt(kWeekNow - 1000);
   feed.degraded = DayCoverage::Interval{kWeekNow - 120'000, kWeekNow - 1000};
   feed.pending = {{kWeekNow - 500'000, kWeekNow - 400'000}};

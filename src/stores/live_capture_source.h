@@ -15,9 +15,9 @@ class WeekStore;
 // the open block, the open degraded interval (from the degraded-since
 // instant to the later of the last tick and that instant) and the
 // unobserved intervals not yet written.
-class LiveCaptureFeed {
+class LiveCaptureSource {
  public:
-  virtual ~LiveCaptureFeed() = default;
+  virtual ~LiveCaptureSource() = default;
   virtual std::optional<LiveBlock> liveBlock() = 0;
   virtual std::optional<DayCoverage::Interval> openDegradedInterval() = 0;
   virtual std::vector<DayCoverage::Interval> pendingUnobservedIntervals() = 0;
@@ -26,6 +26,6 @@ class LiveCaptureFeed {
 // One step of the live-data loop, on the main thread: the open block into
 // both stores, the degraded and pending intervals into the day store. The
 // stores announce only what changed.
-void pushLiveCapture(LiveCaptureFeed& feed, DayStore& dayStore, WeekStore& weekStore);
+void pushLiveCapture(LiveCaptureSource& source, DayStore& dayStore, WeekStore& weekStore);
 
 }  // namespace orlune
