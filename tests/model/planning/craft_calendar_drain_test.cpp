@@ -153,30 +153,8 @@ class CraftCalendarDrainTest : public ::testing::Test {
 
   void SetUp() override {
     fs::create_directories(root / "personal");
-    seedSnapshot = db.queue().write([&](Connection& c) {
-      c.run(
-          "INSERT INTO calendar_snapshot_generations (state, covered_start, covered_end, observed_at, "
-          "write_qualified, capability_matrix_version) VALUES ('ready', ?, ?, 0, 1, 1)",
-          sqlArguments(testing::kCraftWeekStartMs - 14 * kVdirDrainDayMs,
-                       testing::kCraftWeekStartMs + 21 * kVdirDrainDayMs));
-      return c.lastInsertRowId();
-    });
-    for (int day = 0; day < 21; ++day) {
-      const std::int64_t dayStart = testing::kCraftWeekStartMs - (21 - day) * kVdirDrainDayMs;
-      const std::string key = dayKey(dayStart, Calendar::utc());
-      db.queue().write([&](Connection& c) {
-        c.runWith(
-            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
-            "work_type) VALUES (?, ?, 'Editor', 'com.editor', 'Development', 'work', ?, 'Coding')",
-            dayStart + 9 * testing::kCraftHourMs, dayStart + 10 * testing::kCraftHourMs, key);
-        c.runWith(
-            "INSERT INTO day_rollups (day, total_active_ms, first_ts, last_ts, deep_work_ms, deep_buckets, "
-            "focus_run_count, context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, "
-            "mix_messaging_ms, mix_output_ms, mix_intake_ms, break_count, break_ms, finalized_ts) "
-            "VALUES (?, 1, 1, 2, 0, '{}', 0, 0, '[]', 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-            key);
-      });
-    }
+    seedSnapshot = db.insertPlanningSnapshot();
+    db.insertWorkedWeeks();
     db.write(
         [&](CraftPersistence p) { return p.activateDraft(craftDraft({}, 1, seedSnapshot), kVdirDrainNow); });
     db.execute(

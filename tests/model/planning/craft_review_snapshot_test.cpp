@@ -24,38 +24,18 @@ class CraftReviewSnapshotTest : public ::testing::Test {
  protected:
   void SetUp() override {
     snapshot = insertCoveringSnapshot("ready", true);
-    for (int day = 0; day < 21; ++day) {
-      const std::int64_t dayStart = kCraftWeekStartMs - (21 - day) * kReviewDayMs;
-      const std::string key = dayKey(dayStart, Calendar::utc());
-      db.queue().write([&](Connection& c) {
-        c.runWith(
-            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
-            "work_type) VALUES (?, ?, 'Editor', 'com.editor', 'Development', 'work', ?, 'Coding')",
-            dayStart + 9 * testing::kCraftHourMs, dayStart + 10 * testing::kCraftHourMs, key);
-        c.runWith(
-            "INSERT INTO day_rollups (day, total_active_ms, first_ts, last_ts, deep_work_ms, deep_buckets, "
-            "focus_run_count, context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, "
-            "mix_messaging_ms, mix_output_ms, mix_intake_ms, break_count, break_ms, finalized_ts) "
-            "VALUES (?, 1, 1, 2, 0, '{}', 0, 0, '[]', 0, 0, 0, 0, 0, 0, 0, 0, 0)",
-            key);
-        c.runWith(
-            "INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) "
-            "VALUES (?, 'past', 'local', '[]', 'final', 0)",
-            key);
-      });
-    }
+    db.insertWorkedWeeks([](Connection& c, const std::string& key) {
+      c.runWith(
+          "INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) "
+          "VALUES (?, 'past', 'local', '[]', 'final', 0)",
+          key);
+    });
     db.execute("INSERT INTO meta (key, value) VALUES ('calendarEnabled', '1')");
   }
 
   std::int64_t insertCoveringSnapshot(std::string_view state, bool qualified,
                                       std::int64_t coveredEnd = kCraftWeekStartMs + 21 * kReviewDayMs) {
-    return db.queue().write([&](Connection& c) {
-      c.run(
-          "INSERT INTO calendar_snapshot_generations (state, covered_start, covered_end, observed_at, "
-          "write_qualified, capability_matrix_version) VALUES (?, ?, ?, 0, ?, 1)",
-          sqlArguments(state, kCraftWeekStartMs - 14 * kReviewDayMs, coveredEnd, qualified));
-      return c.lastInsertRowId();
-    });
+    return db.insertPlanningSnapshot(state, qualified, coveredEnd);
   }
   void storeDraft(const std::vector<std::vector<std::int64_t>>& consolidations = {}, int holds = 1) {
     db.write([&](CraftPersistence p) {

@@ -1,5 +1,7 @@
 #include "craft_test_database.h"
 
+#include "base/calendar.h"
+#include "database/days/day_key.h"
 #include "database/sql/connection.h"
 
 namespace orlune::testing {
@@ -23,6 +25,40 @@ std::int64_t CraftTestDatabase::insertSnapshot(std::string_view state, bool writ
         sqlArguments(state, writeQualified));
     return c.lastInsertRowId();
   });
+}
+
+std::int64_t CraftTestDatabase::insertPlanningSnapshot(std::string_view state, bool writeQualified,
+                                                      std::optional<std::int64_t> coveredEnd) {
+  constexpr std::int64_t day = 86'400'000;
+  return queue().write([&](Connection& c) {
+    c.run(
+        "INSERT INTO calendar_snapshot_generations (state, covered_start, covered_end, observed_at, "
+        "write_qualified, capability_matrix_version) VALUES (?, ?, ?, 0, ?, 1)",
+        sqlArguments(state, kCraftWeekStartMs - 14 * day, coveredEnd.value_or(kCraftWeekStartMs + 21 * day),
+                     writeQualified));
+    return c.lastInsertRowId();
+  });
+}
+
+void CraftTestDatabase::insertWorkedWeeks(const std::function<void(Connection&, const std::string&)>& perDay) {
+  constexpr std::int64_t dayMs = 86'400'000;
+  for (int day = 0; day < 21; ++day) {
+    const std::int64_t dayStart = kCraftWeekStartMs - (21 - day) * dayMs;
+    const std::string key = dayKey(dayStart, Calendar::utc());
+    queue().write([&](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "work_type) VALUES (?, ?, 'Editor', 'com.editor', 'Development', 'work', ?, 'Coding')",
+          dayStart + 9 * kCraftHourMs, dayStart + 10 * kCraftHourMs, key);
+      c.runWith(
+          "INSERT INTO day_rollups (day, total_active_ms, first_ts, last_ts, deep_work_ms, deep_buckets, "
+          "focus_run_count, context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, "
+          "mix_messaging_ms, mix_output_ms, mix_intake_ms, break_count, break_ms, finalized_ts) "
+          "VALUES (?, 1, 1, 2, 0, '{}', 0, 0, '[]', 0, 0, 0, 0, 0, 0, 0, 0, 0)",
+          key);
+      if (perDay) perDay(c, key);
+    });
+  }
 }
 
 void CraftTestDatabase::insertEvent(std::int64_t id, std::int64_t start, std::int64_t end,

@@ -35,6 +35,14 @@ class CraftTestDatabase : public MigratedTestDatabase {
                    std::string_view calendarID = "cal", std::string_view sourceID = "src",
                    std::optional<std::string> eventKey = std::nullopt);
   void setLifecycle(std::int64_t epoch, std::string_view cleanupState);
+  // A ready calendar snapshot covering two weeks before the week of
+  // 2025-01-06 to three weeks after it (its id is returned).
+  std::int64_t insertPlanningSnapshot(std::string_view state = "ready", bool writeQualified = true,
+                                      std::optional<std::int64_t> coveredEnd = std::nullopt);
+  // Three worked weeks before the week of 2025-01-06: one coding hour
+  // (09:00–10:00 UTC) on each of the 21 days, each day's rollup finalized.
+  // Each day's key is also handed to perDay, inside the same write.
+  void insertWorkedWeeks(const std::function<void(Connection&, const std::string&)>& perDay = {});
 };
 
 // Runs write under an injected failure of its 1st, 2nd, … statement until it
