@@ -11,6 +11,8 @@
 
 namespace orlune {
 
+struct YouProfileChapterFacts;
+
 // One day's stored chapter material, as the chapter claims and the record
 // history read it: active time, the first activity, the long stretches of
 // focus, time per kind of work, work and personal time per half hour,
@@ -67,5 +69,10 @@ struct YouProfileClaimChapterFacts {
   std::map<std::string, std::int64_t> personalTimeByCategory;  // by category display name
   bool operator==(const YouProfileClaimChapterFacts&) const = default;
 };
+
+// The claims' view of a day's stored chapter facts: the same numbers, the
+// half-hour totals as lists of 48, and the personal time by category for new
+// and old stored facts alike.
+YouProfileClaimChapterFacts claimChapterFacts(const YouProfileChapterFacts& facts);
 
 }  // namespace orlune

@@ -10,6 +10,7 @@
 #include "model/streams/period_range.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/daily_facts/you_profile_meeting_size.h"
+#include "profile/source/you_profile_meeting_people.h"
 #include "settings/working_schedule.h"
 
 namespace orlune {
@@ -53,13 +54,9 @@ struct Breakdown {
   bool operator==(const Breakdown&) const = default;
 };
 
-// The meeting time with one person over the evidence period.
-struct PersonTime {
-  std::string name;
-  std::int64_t totalMs = 0;
-  int days = 0;
-  bool operator==(const PersonTime&) const = default;
-};
+// The meeting time with one person over the evidence period, as the meeting
+// people are loaded.
+using PersonTime = YouProfileMeetingPersonTime;
 
 struct PersonWeekTime {
   std::string name;
