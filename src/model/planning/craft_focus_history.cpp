@@ -22,10 +22,12 @@ constexpr std::string_view kFocusHistoryDaysSql =
     "AND summary.tense = 'past' AND summary.signature = 'final' "
     "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
-// Every block in storage order: one pass over the table instead of one
-// index lookup per block.
+// Every block before the target week, day by day: one pass over the narrow
+// idx_blocks_focus_run index, which holds every column read here, instead
+// of over the whole block rows.
 constexpr std::string_view kFocusHistoryBlocksSql =
-    "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks";
+    "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day < ? "
+    "ORDER BY day, start_ts, end_ts";
 
 constexpr std::string_view kFocusHistoryMeetingsSql =
     "SELECT day, start_ts FROM meeting_spans ORDER BY day, start_ts";
@@ -168,11 +170,14 @@ void emitFocusHistoryRun(const FocusHistoryRun& run, const FocusHistoryDay& day,
 }
 
 void sortFocusHistoryDay(FocusHistoryDay& day) {
-  std::sort(day.blocks.begin(), day.blocks.end(), [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
+  const auto before = [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
     if (a.start != b.start) return a.start < b.start;
     if (a.end != b.end) return a.end < b.end;
     return a.id < b.id;
-  });
+  };
+  // The index mostly hands the blocks over in this order already.
+  if (!std::is_sorted(day.blocks.begin(), day.blocks.end(), before))
+    std::sort(day.blocks.begin(), day.blocks.end(), before);
 }
 
 // Calls onRun with each run of one day's sorted blocks, cut as
@@ -232,7 +237,7 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   int lastBundle = kFocusHistoryNoText;
   int lastSite = kFocusHistoryNoText;
   int lastWorkType = kFocusHistoryNoText;
-  db.forEach(kFocusHistoryBlocksSql, {}, [&](const Row& row) {
+  db.forEach(kFocusHistoryBlocksSql, sqlArguments(targetWeekStart), [&](const Row& row) {
     bool wrongType = false;
     const auto key = row.textViewIfText(0, wrongType);
     if (!key) return;
