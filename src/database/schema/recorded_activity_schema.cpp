@@ -216,8 +216,8 @@ void createBlockDayThingSpanIndex(Connection& connection) {
 
 void createBlockFocusRunIndex(Connection& connection) {
   connection.execute(
-      "CREATE INDEX IF NOT EXISTS idx_blocks_focus_run ON blocks(day, start_ts, end_ts, bundle_id, site_domain, "
-      "work_type)");
+      "CREATE INDEX IF NOT EXISTS idx_blocks_focus_run ON blocks(day, start_ts, end_ts, bundle_id, "
+      "site_domain, work_type)");
 }
 
 void narrowRefileCandidatesIndex(Connection& connection) {

@@ -458,8 +458,9 @@ TEST(Migrations, V69ServesFocusRunsOfThePastDaysFromTheIndexAlone) {
   });
   EXPECT_NE(plan.find("COVERING INDEX idx_blocks_focus_run"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
-  const auto count = db.queue().read(
-      [](Connection& c) { return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_focus_run"); });
+  const auto count = db.queue().read([](Connection& c) {
+    return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_focus_run");
+  });
   EXPECT_EQ(count, 1);
 }
 
