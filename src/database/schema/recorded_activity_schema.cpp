@@ -214,6 +214,12 @@ void createBlockDayThingSpanIndex(Connection& connection) {
       "CREATE INDEX IF NOT EXISTS idx_blocks_day_thing_span ON blocks(day, thing_id, start_ts, end_ts)");
 }
 
+void createBlockFocusRunIndex(Connection& connection) {
+  connection.execute(
+      "CREATE INDEX IF NOT EXISTS idx_blocks_focus_run ON blocks(day, start_ts, end_ts, bundle_id, "
+      "site_domain, work_type)");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

@@ -61,6 +61,10 @@ void createBlockDaySpanIndex(Connection& connection);
 // and end, so that the stream read models (observation history, totals per
 // stream) walk a range of days from the index alone.
 void createBlockDayThingSpanIndex(Connection& connection);
+// "v69-blocks-focus-run-index": blocks by day with every column a focus run
+// is cut from (start, end, application, site, work type), so that the
+// planner's focus history of all past days is read from the index alone.
+void createBlockFocusRunIndex(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -22,10 +22,14 @@ constexpr std::string_view kFocusHistoryDaysSql =
     "AND summary.tense = 'past' AND summary.signature = 'final' "
     "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
-// Every block in storage order: one pass over the table instead of one
-// index lookup per block.
+// Every block before the target week, day by day: one pass over the narrow
+// idx_blocks_focus_run index, which holds every column read here, instead
+// of over the whole block rows.
 constexpr std::string_view kFocusHistoryBlocksSql =
-    "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks";
+    "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day < ? "
+    "ORDER BY day, start_ts, end_ts";
+
+constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks WHERE day < ?";
 
 constexpr std::string_view kFocusHistoryMeetingsSql =
     "SELECT day, start_ts FROM meeting_spans ORDER BY day, start_ts";
@@ -47,7 +51,6 @@ struct FocusHistoryBlock {
 struct FocusHistoryDay {
   std::string key;
   std::string weekStart;
-  std::vector<FocusHistoryBlock> blocks;
   std::vector<std::int64_t> meetingStarts;
   CraftMeetingStarts sharedMeetingStarts;  // one copy for all the day's runs
 };
@@ -167,12 +170,14 @@ void emitFocusHistoryRun(const FocusHistoryRun& run, const FocusHistoryDay& day,
   }
 }
 
-void sortFocusHistoryDay(FocusHistoryDay& day) {
-  std::sort(day.blocks.begin(), day.blocks.end(), [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
+void sortFocusHistoryBlocks(std::vector<FocusHistoryBlock>& blocks) {
+  const auto before = [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
     if (a.start != b.start) return a.start < b.start;
     if (a.end != b.end) return a.end < b.end;
     return a.id < b.id;
-  });
+  };
+  // The index mostly hands the blocks over in this order already.
+  if (!std::is_sorted(blocks.begin(), blocks.end(), before)) std::sort(blocks.begin(), blocks.end(), before);
 }
 
 // Calls onRun with each run of one day's sorted blocks, cut as
@@ -228,11 +233,37 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   });
 
   FocusHistoryTexts texts;
+  for (FocusHistoryDay& day : days)
+    day.sharedMeetingStarts = CraftMeetingStarts(std::move(day.meetingStarts));
+
+  // A day has at most as many runs as blocks: reserved, not touched, so the
+  // results never move while they grow.
+  const auto blockCount =
+      db.queryInt64(kFocusHistoryBlockCountSql, sqlArguments(targetWeekStart)).value_or(0);
+  out.outcomes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
+  out.samples.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
+
+  // The blocks arrive day by day (ordered by day, as the days are), so each
+  // day's runs are cut once its last block has come, from one reused buffer.
+  std::vector<FocusHistoryBlock> dayBlocks;
+  std::optional<std::size_t> openDay;
+  std::vector<std::optional<WorkType>> workTypes;  // by interned text, parsed once per distinct text
+  const auto finishDay = [&] {
+    if (!openDay) return;
+    while (workTypes.size() < texts.texts().size())
+      workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
+    sortFocusHistoryBlocks(dayBlocks);
+    const FocusHistoryDay& day = days[*openDay];
+    walkFocusHistoryRuns(dayBlocks, workTypes,
+                         [&](const FocusHistoryRun& run) { emitFocusHistoryRun(run, day, calendar, out); });
+    dayBlocks.clear();
+  };
+
   std::string textStorage;
   int lastBundle = kFocusHistoryNoText;
   int lastSite = kFocusHistoryNoText;
   int lastWorkType = kFocusHistoryNoText;
-  db.forEach(kFocusHistoryBlocksSql, {}, [&](const Row& row) {
+  db.forEach(kFocusHistoryBlocksSql, sqlArguments(targetWeekStart), [&](const Row& row) {
     bool wrongType = false;
     const auto key = row.textViewIfText(0, wrongType);
     if (!key) return;
@@ -251,27 +282,13 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
     }
     if (const auto type = row.textViewIfText(6, wrongType))
       block.workType = texts.intern(*type, lastWorkType);
-    days[*index].blocks.push_back(block);
+    if (openDay != index) {
+      finishDay();
+      openDay = index;
+    }
+    dayBlocks.push_back(block);
   });
-
-  // Work types by interned text, parsed once per distinct text.
-  std::vector<std::optional<WorkType>> workTypes;
-  workTypes.reserve(texts.texts().size());
-  for (const std::string& text : texts.texts()) workTypes.push_back(workTypeFromRawValue(text));
-
-  // Counted first, so that the results take exactly the memory they need.
-  std::size_t runCount = 0;
-  for (FocusHistoryDay& day : days) {
-    sortFocusHistoryDay(day);
-    day.sharedMeetingStarts = CraftMeetingStarts(std::move(day.meetingStarts));
-    walkFocusHistoryRuns(day.blocks, workTypes, [&](const FocusHistoryRun&) { ++runCount; });
-  }
-  out.outcomes.reserve(runCount);
-  out.samples.reserve(runCount);
-  for (const FocusHistoryDay& day : days) {
-    walkFocusHistoryRuns(day.blocks, workTypes,
-                         [&](const FocusHistoryRun& run) { emitFocusHistoryRun(run, day, calendar, out); });
-  }
+  finishDay();
   return out;
 }
 

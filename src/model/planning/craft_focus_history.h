@@ -21,8 +21,8 @@ struct CraftFocusHistory {
   bool operator==(const CraftFocusHistory&) const = default;
 
   // Days ascending, runs in order within a day; runs are cut exactly as
-  // FocusRun::runs cuts the day's blocks. Reads the blocks table once, in
-  // storage order, and only the columns runs use. Runs inside the caller's
+  // FocusRun::runs cuts the day's blocks. Reads the blocks before the week once,
+  // from the index holding only the columns runs use. Runs inside the caller's
   // read; throws the database error.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar);
 };

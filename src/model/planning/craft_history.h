@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/planning/craft_work_type_durations.h"
 #include "model/things/work_type.h"
 
 namespace orlune {
@@ -77,7 +78,7 @@ struct CraftEvidenceSample {
   int weekday = 1;  // 1 = Sunday … 7 = Saturday
   std::string focusBucket;
   std::int64_t focusMs = 0;
-  std::map<WorkType, std::int64_t> focusTypeDurations;
+  CraftWorkTypeDurations focusTypeDurations;
 
   bool operator==(const CraftEvidenceSample&) const = default;
 };

@@ -9,6 +9,28 @@ namespace orlune {
 
 namespace {
 
+// Adds each positive time of the run's types to the sums, meetings and
+// unclassified time left out.
+template <class Durations>
+void addFocusTypeSums(const Durations& durations, std::map<WorkType, std::int64_t>& sums) {
+  for (const auto& [type, ms] : durations) {
+    if (ms <= 0 || type == WorkType::meeting || type == WorkType::unclassified) continue;
+    sums[type] += ms;
+  }
+}
+
+std::optional<WorkType> dominantOfFocusTypeSums(const std::map<WorkType, std::int64_t>& sums) {
+  std::optional<WorkType> best;
+  std::int64_t bestSum = 0;
+  for (const auto& [type, sum] : sums) {
+    if (!best || sum > bestSum || (sum == bestSum && workTypeRawValue(type) < workTypeRawValue(*best))) {
+      best = type;
+      bestSum = sum;
+    }
+  }
+  return best;
+}
+
 // The largest focus of each week among the samples, one value per week.
 std::vector<std::int64_t> weekPeaksOfSamples(const std::vector<const CraftEvidenceSample*>& samples) {
   std::map<std::string, std::int64_t> peaks;
@@ -40,9 +62,9 @@ std::optional<CraftProposalEvidence> evidenceOfSlot(int weekday, std::string_vie
   }
   const std::vector<std::int64_t> baselinePeaks = weekPeaksOfSamples(baseline);
   if (baselinePeaks.empty()) return std::nullopt;
-  std::vector<std::map<WorkType, std::int64_t>> durations;
+  std::vector<const CraftWorkTypeDurations*> durations;
   durations.reserve(cohort.size());
-  for (const CraftEvidenceSample* sample : cohort) durations.push_back(sample->focusTypeDurations);
+  for (const CraftEvidenceSample* sample : cohort) durations.push_back(&sample->focusTypeDurations);
   CraftProposalEvidence evidence;
   evidence.comparableWeeks = static_cast<std::int64_t>(cohortPeaks.size());
   evidence.cohortMedianFocusMs = lowerMedian(cohortPeaks);
@@ -78,21 +100,14 @@ std::optional<CraftProposalEvidence> proposalEvidence(std::int64_t start, std::i
 
 std::optional<WorkType> dominantFocusType(const std::vector<std::map<WorkType, std::int64_t>>& durations) {
   std::map<WorkType, std::int64_t> sums;
-  for (const auto& dictionary : durations) {
-    for (const auto& [type, ms] : dictionary) {
-      if (ms <= 0 || type == WorkType::meeting || type == WorkType::unclassified) continue;
-      sums[type] += ms;
-    }
-  }
-  std::optional<WorkType> best;
-  std::int64_t bestSum = 0;
-  for (const auto& [type, sum] : sums) {
-    if (!best || sum > bestSum || (sum == bestSum && workTypeRawValue(type) < workTypeRawValue(*best))) {
-      best = type;
-      bestSum = sum;
-    }
-  }
-  return best;
+  for (const auto& dictionary : durations) addFocusTypeSums(dictionary, sums);
+  return dominantOfFocusTypeSums(sums);
+}
+
+std::optional<WorkType> dominantFocusType(const std::vector<const CraftWorkTypeDurations*>& durations) {
+  std::map<WorkType, std::int64_t> sums;
+  for (const CraftWorkTypeDurations* dictionary : durations) addFocusTypeSums(*dictionary, sums);
+  return dominantOfFocusTypeSums(sums);
 }
 
 std::int64_t expectedFocusMs(std::int64_t instant, const std::vector<CraftEvidenceSample>& evidenceSamples,

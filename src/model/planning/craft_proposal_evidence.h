@@ -29,6 +29,8 @@ std::optional<CraftProposalEvidence> proposalEvidence(std::int64_t start, std::i
 // time left out; equal totals go to the lower raw value as text. None when no
 // type has time.
 std::optional<WorkType> dominantFocusType(const std::vector<std::map<WorkType, std::int64_t>>& durations);
+// The same over the runs' own durations.
+std::optional<WorkType> dominantFocusType(const std::vector<const CraftWorkTypeDurations*>& durations);
 
 // The lower median of the focus of the samples on the instant's weekday and
 // in its time-of-day bucket; 0 when there are none.

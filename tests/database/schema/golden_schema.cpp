@@ -39,6 +39,7 @@ table blocks autoincrement
   index idx_blocks_day_span unique=0 (day, start_ts, end_ts)
   index idx_blocks_day_thing_span unique=0 (day, thing_id, start_ts, end_ts)
   index idx_blocks_end unique=0 (end_ts)
+  index idx_blocks_focus_run unique=0 (day, start_ts, end_ts, bundle_id, site_domain, work_type)
   index idx_blocks_length unique=0 (<expr>) sql=CREATE INDEX idx_blocks_length ON blocks((end_ts - start_ts))
   index idx_blocks_refile unique=0 (app_name, bundle_id) sql=CREATE INDEX idx_blocks_refile ON blocks(app_name, bundle_id) WHERE category = 'Other' AND site_domain IS NULL
   index idx_blocks_site_domain unique=0 (site_domain)

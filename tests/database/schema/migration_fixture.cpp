@@ -74,6 +74,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v66-narrow-refile-index",
       "v67-blocks-day-span-index",
       "v68-blocks-day-thing-span-index",
+      "v69-blocks-focus-run-index",
   };
   return identifiers;
 }

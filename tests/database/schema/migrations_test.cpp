@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 66u);
+  EXPECT_EQ(identifiers.size(), 67u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 
@@ -441,6 +441,27 @@ TEST(Migrations, V68ServesThingSpansOverARangeOfDaysFromTheIndexAlone) {
   });
   EXPECT_NE(plan.find("COVERING INDEX idx_blocks_day_thing_span"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+}
+
+TEST(Migrations, V69ServesFocusRunsOfThePastDaysFromTheIndexAlone) {
+  MigrationFixture db;
+  db.migrate("v68-blocks-day-thing-span-index");
+  db.execute(kInsertBlock);
+  db.migrate();
+  const auto plan = db.queue().read([](Connection& c) {
+    std::string out;
+    c.forEach(
+        "EXPLAIN QUERY PLAN SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks\n"
+        "WHERE day < ? ORDER BY day, start_ts, end_ts",
+        sqlArguments("2024-06-30"), [&](const Row& row) { out += row.text(row.columnName(3)); });
+    return out;
+  });
+  EXPECT_NE(plan.find("COVERING INDEX idx_blocks_focus_run"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+  const auto count = db.queue().read([](Connection& c) {
+    return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_focus_run");
+  });
+  EXPECT_EQ(count, 1);
 }
 
 }  // namespace
