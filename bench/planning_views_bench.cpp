@@ -20,6 +20,7 @@
 #include "model/streams/stream_ownership.h"
 #include "stores/craft_store.h"
 #include "stores/day_key_calendar.h"
+#include "planned_year_history.h"
 #include "testing/year_history/year_history.h"
 
 namespace {
@@ -28,45 +29,15 @@ using namespace orlune;
 
 constexpr std::int64_t kViewsBenchDayMs = 86'400'000;
 
-struct ViewsBenchWeek {
-  std::string start;
-  std::string end;
-  std::int64_t generation = 0;
-};
+using ViewsBenchWeek = bench::PlannedBenchWeek;
 
-// Every day with blocks finalized, the events part of one ready snapshot
-// covering the week after the last day, two settled holds a day, and the
-// calendar switched on.
+// The planned year, with the calendar switched on and a label on every
+// calendar.
 ViewsBenchWeek prepareViewsHistory(DatabaseQueue& queue, const testing::YearHistorySummary& summary,
                                    const Calendar& calendar) {
-  const std::string lastMonday = *CraftQueries::weekStartOfDay(summary.lastDay);
-  const double targetStart = calendar.addingDays(*CraftQueries::dateForDay(lastMonday, calendar), 7);
-  ViewsBenchWeek week;
-  week.start = dayKeyOfDate(targetStart, calendar);
-  week.end = dayKeyOfDate(calendar.addingDays(targetStart, 6), calendar);
-  queue.write([&](Connection& c) {
-    const std::int64_t firstMs = *dayStartMs(summary.firstDay, calendar) - kViewsBenchDayMs;
-    const std::int64_t lastMs = static_cast<std::int64_t>(targetStart) + 9 * kViewsBenchDayMs;
-    c.runWith(
-        "INSERT INTO calendar_snapshot_generations (state, covered_start, covered_end, observed_at, "
-        "write_qualified, capability_matrix_version) VALUES ('ready', ?, ?, 0, 1, 1)",
-        firstMs, lastMs);
-    week.generation = c.lastInsertRowId();
-    c.runWith("UPDATE events SET last_seen_generation = ?", week.generation);
-    c.run(
-        "INSERT OR REPLACE INTO day_summaries (day, tense, source, segments, signature, updated_at) "
-        "SELECT DISTINCT day, 'past', 'bench', '[]', 'final', 0 FROM blocks");
+  ViewsBenchWeek week = bench::preparePlannedHistory(queue, summary, calendar);
+  queue.write([](Connection& c) {
     c.run("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')");
-    for (const std::string& day : summary.days) {
-      const std::int64_t dayStart = *dayStartMs(day, calendar);
-      for (int hold = 0; hold < 2; ++hold) {
-        c.runWith(
-            "INSERT INTO hold_attainment (event_id, source_key, day, planned_start_ts, hold_ms, active_ms, "
-            "on_intended_ms, on_work_ms, elsewhere_ms, session_ms, computed_at, deletion_observed, "
-            "outcome_finalized) VALUES (NULL, ?, ?, ?, 3600000, 0, 0, 0, 0, 1800000, 0, 1, 1)",
-            "craft-hold:" + day + "-" + std::to_string(hold), day, dayStart + (9 + 3 * hold) * 3'600'000);
-      }
-    }
     c.run(
         "INSERT INTO plan_labels (name, work_type, category, stream_anchor, calendar_id, created_ts) "
         "SELECT 'Calendar ' || calendar_id, 'Coding', NULL, NULL, calendar_id, 0 FROM "
