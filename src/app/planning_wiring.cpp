@@ -1,10 +1,10 @@
 #include "app/planning_wiring.h"
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 
 #include "app/calendar_wiring.h"
+#include "base/clock.h"
 #include "base/main_executor.h"
 #include "calendar/calendar_event_service.h"
 #include "model/day/day_summary_service.h"
@@ -27,11 +27,7 @@ PlanningWiring::PlanningWiring(DatabaseQueue& database, CalendarWiring& calendar
   dependencies.database = &database;
   dependencies.calendarService = calendar_.get();
   dependencies.calendar = Calendar::current();
-  dependencies.nowMs = [] {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  };
+  dependencies.nowMs = [] { return SystemClock().nowMs(); };
   // The day summaries live on the main thread.
   dependencies.consumeDeletionSeed = [main = &mainExecutor, summaries = &summaries](const std::string& day) {
     main->post([summaries, day] { summaries->finalizeAttainmentSeeds(day); });
