@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "model/planning/plan_label.h"
 #include "model/streams/default_work_class.h"
 #include "model/things/category.h"
 #include "model/things/terminal_agent.h"
@@ -57,14 +58,8 @@ struct CalendarMeeting {
   bool operator==(const CalendarMeeting&) const = default;
 };
 
-// What a labelled planned block counts as its own work.
-struct PlanBlockMatch {
-  std::optional<WorkType> workType;
-  std::optional<Category> category;
-  std::optional<std::int64_t> streamID;
-  bool streamMissing = false;  // the label names a stream that is gone: nothing is on plan
-  bool operator==(const PlanBlockMatch&) const = default;
-};
+// What a planned block's label asks of the work done in it.
+using PlanBlockMatch = ::orlune::PlanBlockMatch;
 
 // One planned block of the day: a focus hold, or a labelled calendar block.
 struct PlannedBlock {

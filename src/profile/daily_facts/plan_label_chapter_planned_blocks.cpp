@@ -4,21 +4,16 @@
 
 namespace orlune {
 
-YouProfileChapterFactBuilder::PlanBlockMatch PlanLabelChapterPlannedBlocks::chapterMatch(
-    const PlanBlockMatch& match) {
-  return {match.workType, match.category, match.streamID, match.streamMissing};
-}
-
 YouProfileChapterFactBuilder::PlannedBlock PlanLabelChapterPlannedBlocks::chapterBlock(
     const PlanLabelledBlock& block) {
-  return {{block.start, block.end}, block.intendedStreamID, block.labelID, chapterMatch(block.match)};
+  return {{block.start, block.end}, block.intendedStreamID, block.labelID, block.match};
 }
 
 std::map<std::int64_t, ChapterPlannedBlockSource::Label> PlanLabelChapterPlannedBlocks::labelsForEvents(
     const std::vector<std::int64_t>& eventIDs, Connection& connection) const {
   std::map<std::int64_t, Label> out;
   for (const auto& [eventID, label] : PlanLabelStore::labelsForEvents(eventIDs, connection)) {
-    out.emplace(eventID, Label{label.first, chapterMatch(label.second)});
+    out.emplace(eventID, Label{label.first, label.second});
   }
   return out;
 }

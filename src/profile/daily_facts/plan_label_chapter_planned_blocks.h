@@ -19,8 +19,7 @@ class PlanLabelChapterPlannedBlocks final : public ChapterPlannedBlockSource {
   std::vector<YouProfileChapterFactBuilder::PlannedBlock> labelledEvents(
       std::int64_t windowStart, std::int64_t windowEnd, Connection& connection) const override;
 
-  // The store's values in the builder's shape (the same fields).
-  static YouProfileChapterFactBuilder::PlanBlockMatch chapterMatch(const PlanBlockMatch& match);
+  // The store's block in the builder's shape.
   static YouProfileChapterFactBuilder::PlannedBlock chapterBlock(const PlanLabelledBlock& block);
 };
 
