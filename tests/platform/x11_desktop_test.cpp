@@ -238,9 +238,12 @@ TEST_F(X11DesktopTest, ActivationsAndTitleChangesAskForAReading) {
 
   const int before = readings;
   client->setTitle(second, "Second \xE2\x80\x94 edited");
+  // A late activation event may ask for a reading before the new title
+  // arrives: wait for both.
   EXPECT_TRUE(eventually([&] {
     main.runPending();
-    return readings > before;
+    return readings > before && monitor->frontWindow() &&
+           monitor->frontWindow()->title == "Second \xE2\x80\x94 edited";
   }));
   EXPECT_EQ(monitor->frontWindow()->title, "Second \xE2\x80\x94 edited");
 
