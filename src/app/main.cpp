@@ -145,6 +145,12 @@ int main(int argc, char** argv) {
   // time off the UI thread and relink only when the recorded inputs changed.
   orlune::StreamModelPasses streamModel(*database, opening->dayRollups(), opening->derivedDayRefresh(),
                                         &logger);
+  // A model rebuilt by an older version catches up once before the first
+  // pass, in the same background queue, so the window never waits for it.
+  streamModel.startLaunchCatchUp([&database, legacyFile = orlune::OrluneDatabase::legacyDatabaseURL(
+                                                 orlune::UserFolders::fromEnvironment())] {
+    return orlune::legacyAdoptionPending(*database, legacyFile);
+  });
   streamModel.startFullPass();
   QTimer streamModelTimer;
   QObject::connect(&streamModelTimer, &QTimer::timeout, [&streamModel] { streamModel.startShortPass(); });
