@@ -24,6 +24,7 @@
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
 #include "app/qt_main_executor.h"
+#include "app/retention_wiring.h"
 #include "app/store_wiring.h"
 #include "app/stream_model_passes.h"
 #include "app/tray_icon.h"
@@ -200,8 +201,14 @@ int main(int argc, char** argv) {
   daySummaries.start();
 
   // Planning drains hold writes after calendar syncs, on a thread of its own.
-  orlune::PlanningWiring planning(database->writer(), calendars, mainExecutor, daySummaries.summaries());
+  // Retention purges go through planning, which first quiets its hold
+  // writes; the setting is enforced now and every six hours.
+  orlune::PlanningWiring planning(
+      database->writer(), calendars, mainExecutor, daySummaries.summaries(),
+      orlune::retentionHistoryPurge(opening->dayRollups(), streamModel.scheduler()));
   planning.start();
+  orlune::RetentionWiring retention(database->writer(), planning);
+  retention.start();
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, [&planning](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) planning.refresh();
   });

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/database_opening.h"
+#include "app/retention_wiring.h"
 #include "database/queries/day_queries.h"
 #include "database/sql/connection.h"
 #include "testing/temp_dir.h"
@@ -173,6 +174,18 @@ TEST_F(StreamModelPassesTest, TheLaunchCatchUpRebuildsOnceAndWaitsForALegacyAdop
   auto again = passes_->startLaunchCatchUp([] { return false; });
   ASSERT_EQ(again.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(count("SELECT COUNT(*) FROM task_groups"), 0);
+}
+
+TEST_F(StreamModelPassesTest, TheRetentionPurgeRemovesTheDaysBeforeTheCutoffThroughTheModel) {
+  const auto spec = addThing("Ledger spec");
+  const std::int64_t nine = kPassDay + 9 * 60 * kPassMinute;
+  addBlock(spec, nine, "2024-03-04");
+  addBlock(spec, nine + 24 * 60 * kPassMinute, "2024-03-05");
+  const auto purge = retentionHistoryPurge(opening_->dayRollups(), passes_->scheduler());
+  const std::int64_t purged = db_->writer().write([&](Connection& c) { return purge(c, "2024-03-05"); });
+  EXPECT_EQ(purged, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM blocks"), 1);
+  EXPECT_EQ(text("SELECT MIN(day) FROM blocks"), std::optional<std::string>("2024-03-05"));
 }
 
 TEST_F(StreamModelPassesTest, StoppedPassesRunNothingMore) {
