@@ -11,7 +11,7 @@ namespace orlune {
 // derivation version, the authority and erase epochs, whether calendar and
 // people are on, and the attendee identity-signal versions.
 struct YouProfileSemanticState {
-  WorkingScheduleState schedule;
+  WorkingScheduleState schedule = WorkingScheduleState::defaultState();
   int derivationVersion = 7;
   std::int64_t authorityEpoch = 0;
   std::int64_t eraseEpoch = 0;
