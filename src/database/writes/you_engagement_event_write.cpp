@@ -19,6 +19,13 @@ std::string_view rawValue(YouClaimScope scope) {
   return {};
 }
 
+std::optional<YouClaimScope> youClaimScopeFromText(std::string_view text) {
+  for (YouClaimScope scope : kAllYouClaimScopes) {
+    if (rawValue(scope) == text) return scope;
+  }
+  return std::nullopt;
+}
+
 YouEngagementWriteResult insertYouEngagementEvent(DatabaseQueue& database, const YouEngagementEvent& event,
                                                   std::int64_t ts, std::string_view day) {
   constexpr std::string_view kInsert =

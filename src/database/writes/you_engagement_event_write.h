@@ -15,7 +15,12 @@ class DatabaseQueue;
 // The scope of a You-page claim.
 enum class YouClaimScope { synthesis, section, bullet, variant };
 
+inline constexpr YouClaimScope kAllYouClaimScopes[] = {YouClaimScope::synthesis, YouClaimScope::section,
+                                                       YouClaimScope::bullet, YouClaimScope::variant};
+
 std::string_view rawValue(YouClaimScope scope);
+// Exactly one of the four raw values; nothing for any other text.
+std::optional<YouClaimScope> youClaimScopeFromText(std::string_view text);
 
 // How the user used the You page.
 struct YouEngagementEvent {
