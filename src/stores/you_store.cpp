@@ -1,0 +1,222 @@
+#include "stores/you_store.h"
+
+#include <chrono>
+#include <mutex>
+#include <utility>
+
+#include "database/days/day_key.h"
+
+namespace orlune {
+
+namespace you_store_detail {
+
+// One load: the source snapshot and the page built from it, both made off
+// the main thread.
+struct YouStoreLoad {
+  YouProfileSourceSnapshot source;
+  YouProfileSnapshot page;
+  bool operator==(const YouStoreLoad&) const = default;
+};
+
+}  // namespace you_store_detail
+
+using you_store_detail::YouStoreLoad;
+
+std::string_view rawValue(YouFailureCategory category) {
+  switch (category) {
+    case YouFailureCategory::database:
+      return "database";
+  }
+  return {};
+}
+
+std::optional<YouFailureCategory> youFailureCategoryFromText(std::string_view text) {
+  if (text == "database") return YouFailureCategory::database;
+  return std::nullopt;
+}
+
+const YouProfileSnapshot* YouLoadState::ready() const {
+  const auto* ready = std::get_if<Ready>(&value);
+  return ready == nullptr ? nullptr : &ready->snapshot;
+}
+
+struct YouStore::Core {
+  std::optional<YouProfileSourceSnapshot> sourceSnapshot;
+  std::string boundaryDay;
+  std::int64_t generation = 0;
+  YouLoadState loadState;
+  StoreChangeRegistrar<Field> registrar;
+};
+
+// The observation of one generation. It may still be in the making on the
+// background executor when the page goes away: cancelling first makes the
+// late handle end at once.
+struct YouStore::Running {
+  std::mutex mutex;
+  bool cancelled = false;
+  ObservationHandle handle;
+
+  bool isCancelled() {
+    std::lock_guard lock(mutex);
+    return cancelled;
+  }
+  void adopt(ObservationHandle made) {
+    std::lock_guard lock(mutex);
+    if (cancelled) {
+      made.cancel();
+      return;
+    }
+    handle = std::move(made);
+  }
+  void cancel() {
+    std::lock_guard lock(mutex);
+    cancelled = true;
+    handle.cancel();
+  }
+};
+
+namespace {
+
+void recordYouInstrumentation(const YouInstrumentationHooks& hooks, YouInstrumentationEvent event) {
+  if (hooks.record) hooks.record(event);
+}
+
+}  // namespace
+
+YouStore::YouStore(Dependencies dependencies)
+    : dependencies_(std::move(dependencies)), core_(std::make_shared<Core>()) {
+  core_->boundaryDay = todayDayKey();
+}
+
+YouStore::~YouStore() { stopObservation(); }
+
+std::string YouStore::todayDayKey() const { return dayKey(dependencies_.now(), dependencies_.calendar()); }
+
+void YouStore::setBoundaryDay(std::string day) {
+  core_->registrar.set(core_->boundaryDay, std::move(day), Field::boundaryDay);
+}
+
+void YouStore::stopObservation() {
+  if (running_) running_->cancel();
+  running_.reset();
+}
+
+bool YouStore::isObserving() const { return running_ != nullptr; }
+
+void YouStore::startObservation() {
+  stopObservation();
+  core_->registrar.set(core_->generation, core_->generation + 1, Field::observationGeneration);
+  const std::int64_t generation = core_->generation;
+  const std::optional<std::int64_t> previousRevision =
+      core_->sourceSnapshot ? core_->sourceSnapshot->semanticState.schedule.evidenceCompatibleRevision
+                            : std::nullopt;
+  const auto startedAt = std::chrono::steady_clock::now();
+  core_->registrar.set(core_->sourceSnapshot, std::optional<YouProfileSourceSnapshot>(),
+                       Field::sourceSnapshot);
+  core_->registrar.set(core_->loadState, YouLoadState{YouLoadState::Loading{}}, Field::loadState);
+  const YouInstrumentationHooks instrumentation = dependencies_.instrumentation;
+  recordYouInstrumentation(instrumentation,
+                           {YouInstrumentationEvent::ObservationStarted{generation, previousRevision}});
+
+  auto fetch = [hooks = dependencies_.hooks, load = dependencies_.loadSource,
+                make = dependencies_.makeSnapshot, now = dependencies_.now, day = core_->boundaryDay,
+                calendar = dependencies_.calendar()](Connection& db) {
+    hooks.ranQuery(StoreQuery::you);
+    YouStoreLoad loaded;
+    loaded.source = load(db, day, now(), calendar);
+    loaded.page = make(loaded.source, calendar);
+    return loaded;
+  };
+
+  std::weak_ptr<Core> weak = core_;
+  auto deliver = [weak, generation, startedAt, instrumentation](YouStoreLoad loaded) {
+    auto core = weak.lock();
+    if (!core || core->generation != generation) return;
+    if (loaded.source.today != core->boundaryDay) return;
+    const YouProfileSourceRowCounts counts = loaded.source.rowCounts;
+    const std::optional<std::int64_t> revision =
+        loaded.source.semanticState.schedule.evidenceCompatibleRevision;
+    core->registrar.set(core->sourceSnapshot,
+                        std::optional<YouProfileSourceSnapshot>(std::move(loaded.source)),
+                        Field::sourceSnapshot);
+    core->registrar.set(core->loadState, YouLoadState{YouLoadState::Ready{std::move(loaded.page)}},
+                        Field::loadState);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startedAt)
+            .count();
+    recordYouInstrumentation(instrumentation, {YouInstrumentationEvent::QueryCompleted{
+                                                  generation, elapsed, revision, counts.factRows,
+                                                  counts.namedMeetingRows, counts.collaboratorRows}});
+  };
+  auto fail = [weak, generation, instrumentation]() {
+    auto core = weak.lock();
+    if (!core || core->generation != generation) return;
+    core->registrar.set(core->sourceSnapshot, std::optional<YouProfileSourceSnapshot>(),
+                        Field::sourceSnapshot);
+    core->registrar.set(core->loadState,
+                        YouLoadState{YouLoadState::InitialFailure{YouFailureCategory::database}},
+                        Field::loadState);
+    recordYouInstrumentation(
+        instrumentation, {YouInstrumentationEvent::QueryFailed{generation, YouFailureCategory::database}});
+  };
+
+  running_ = std::make_shared<Running>();
+  SerialExecutor* background = dependencies_.background;
+  if (background == nullptr) {
+    running_->adopt(observeValue<YouStoreLoad>(dependencies_.context, "you", std::move(fetch),
+                                               std::move(deliver), std::move(fail)));
+    return;
+  }
+  // The first load runs on the background executor too; every value and
+  // failure reaches the store on the main thread.
+  MainExecutor* main = &dependencies_.context.mainExecutor;
+  auto onChange = [main, deliver](YouStoreLoad loaded) {
+    main->post([deliver, loaded = std::move(loaded)]() mutable { deliver(std::move(loaded)); });
+  };
+  auto onError = [main, fail]() { main->post(fail); };
+  background->post([running = running_, context = dependencies_.context, fetch = std::move(fetch),
+                    onChange = std::move(onChange), onError = std::move(onError)]() mutable {
+    if (running->isCancelled()) return;
+    running->adopt(observeValue<YouStoreLoad>(context, "you", std::move(fetch), std::move(onChange),
+                                              std::move(onError)));
+  });
+}
+
+void YouStore::recordEngagement(const YouEngagementEvent& event) {
+  const std::int64_t ts = dependencies_.now();
+  const std::string day = dayKey(ts, dependencies_.calendar());
+  auto write = [database = &dependencies_.context.database, logger = dependencies_.context.logger, event, ts,
+                day] {
+    try {
+      if (insertYouEngagementEvent(*database, event, ts, day) ==
+              YouEngagementWriteResult::skippedUnstorableTier &&
+          logger != nullptr) {
+        logger->notice(LogCategory::Model, "You page evidence view of a record-tier line not stored");
+      }
+    } catch (const std::exception& error) {
+      if (logger != nullptr) {
+        logger->warning(LogCategory::Model, std::string("You page engagement not stored: ") + error.what());
+      }
+    }
+  };
+  if (dependencies_.background != nullptr) {
+    dependencies_.background->post(std::move(write));
+  } else {
+    write();
+  }
+}
+
+const YouLoadState& YouStore::loadState() const { return core_->loadState; }
+const std::string& YouStore::boundaryDay() const { return core_->boundaryDay; }
+const std::optional<YouProfileSourceSnapshot>& YouStore::sourceSnapshot() const {
+  return core_->sourceSnapshot;
+}
+std::int64_t YouStore::observationGeneration() const { return core_->generation; }
+
+YouStore::ObserverId YouStore::addObserver(std::function<void(Field)> observer) {
+  return core_->registrar.addObserver(std::move(observer));
+}
+
+void YouStore::removeObserver(ObserverId id) { core_->registrar.removeObserver(id); }
+
+}  // namespace orlune

@@ -1,0 +1,183 @@
+#include "stores/you_store.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+#include "store_test_support.h"
+
+namespace orlune {
+namespace {
+
+using testing::StoreTestRig;
+
+constexpr std::int64_t kYouNow = 1772870400000;  // 2026-03-07T08:00Z
+
+// A source snapshot that reads one meta value and the pin count, so commits
+// to either table reach the observation.
+YouProfileSourceSnapshot youTestSource(Connection& db, const std::string& today) {
+  YouProfileSourceSnapshot source;
+  source.today = today;
+  source.rowCounts.factRows = static_cast<int>(db.queryInt64("SELECT COUNT(*) FROM pins").value_or(0));
+  if (auto revision = db.queryText("SELECT value FROM meta WHERE key = 'youTestRevision'")) {
+    source.semanticState.schedule.evidenceCompatibleRevision = std::stoll(*revision);
+  }
+  return source;
+}
+
+YouProfileSnapshot youTestPage(const YouProfileSourceSnapshot& source, const Calendar&) {
+  YouProfileSnapshot page;
+  page.evidenceThroughDay = source.today;
+  page.synthesis = "pins: " + std::to_string(source.rowCounts.factRows);
+  return page;
+}
+
+struct YouStoreFixture {
+  StoreTestRig rig;
+  std::int64_t now = kYouNow;
+  bool failLoads = false;
+  int loads = 0;
+  std::vector<YouInstrumentationEvent> events;
+
+  std::unique_ptr<YouStore> make(SerialExecutor* background = nullptr) {
+    YouStore::Dependencies dependencies{
+        .context = rig.context(),
+        .now = [this] { return now; },
+        .calendar = [] { return Calendar::utc(); },
+        .hooks = StoreObservationHooks{[this](StoreQuery query) {
+          if (query == StoreQuery::you) ++loads;
+        }},
+        .instrumentation =
+            YouInstrumentationHooks{[this](const YouInstrumentationEvent& e) { events.push_back(e); }},
+        .loadSource =
+            [this](Connection& db, const std::string& today, std::int64_t, const Calendar&) {
+              if (failLoads) throw std::runtime_error("disk I/O error");
+              return youTestSource(db, today);
+            },
+        .makeSnapshot = youTestPage,
+        .background = background,
+    };
+    return std::make_unique<YouStore>(std::move(dependencies));
+  }
+  void addPin(const std::string& key) {
+    rig.write([&](Connection& c) {
+      c.runWith("INSERT INTO pins (kind, payload, created_ts) VALUES ('goal', ?, 1)", key);
+    });
+  }
+};
+
+std::string youSynthesis(const YouStore& store) {
+  const YouProfileSnapshot* page = store.loadState().ready();
+  return page == nullptr ? "<not ready>" : page->synthesis;
+}
+
+TEST(YouStoreTest, TheFirstLoadIsShownAtOnceAndOnlyChangedLoadsAreDelivered) {
+  YouStoreFixture f;
+  auto store = f.make();
+  EXPECT_EQ(store->boundaryDay(), "2026-03-07");
+  EXPECT_TRUE(store->loadState().isLoading());
+  EXPECT_EQ(store->observationGeneration(), 0);
+
+  store->startObservation();
+  EXPECT_EQ(youSynthesis(*store), "pins: 0");
+  EXPECT_EQ(store->observationGeneration(), 1);
+  ASSERT_TRUE(store->sourceSnapshot());
+  ASSERT_EQ(f.events.size(), 2u);
+  EXPECT_EQ(f.events[0],
+            (YouInstrumentationEvent{YouInstrumentationEvent::ObservationStarted{1, std::nullopt}}));
+  EXPECT_TRUE(std::holds_alternative<YouInstrumentationEvent::QueryCompleted>(f.events[1].value));
+
+  // A commit that leaves the inputs as they were delivers nothing.
+  f.rig.write([](Connection& c) {
+    c.execute("INSERT INTO pins (kind, payload, created_ts) VALUES ('goal', 'gone', 1)");
+    c.execute("DELETE FROM pins WHERE payload = 'gone'");
+  });
+  f.rig.deliver();
+  EXPECT_EQ(f.events.size(), 2u);
+
+  f.addPin("deep-work");
+  f.rig.deliver();
+  EXPECT_EQ(youSynthesis(*store), "pins: 1");
+  EXPECT_EQ(f.events.size(), 3u);
+}
+
+TEST(YouStoreTest, ARestartDropsTheOldGenerationAndReportsThePreviousRevision) {
+  YouStoreFixture f;
+  f.rig.write(
+      [](Connection& c) { c.execute("INSERT INTO meta (key, value) VALUES ('youTestRevision', '5')"); });
+  auto store = f.make();
+  store->startObservation();
+  std::vector<YouStore::Field> changes;
+  store->addObserver([&](YouStore::Field field) { changes.push_back(field); });
+
+  f.addPin("a");  // queued for generation 1
+  store->startObservation();
+  EXPECT_EQ(store->observationGeneration(), 2);
+  EXPECT_EQ(f.events[2], (YouInstrumentationEvent{YouInstrumentationEvent::ObservationStarted{2, 5}}));
+  const std::size_t before = f.events.size();
+  f.rig.deliver();  // generation 1's value arrives late and is dropped
+  EXPECT_EQ(f.events.size(), before);
+  EXPECT_EQ(youSynthesis(*store), "pins: 1");
+  EXPECT_NE(std::find(changes.begin(), changes.end(), YouStore::Field::observationGeneration), changes.end());
+}
+
+TEST(YouStoreTest, AValueForAnotherDayIsIgnoredUntilTheObservationRestarts) {
+  YouStoreFixture f;
+  auto store = f.make();
+  store->startObservation();
+  f.now += 86'400'000;
+  store->setBoundaryDay(store->todayDayKey());
+  EXPECT_EQ(store->boundaryDay(), "2026-03-08");
+  f.addPin("a");
+  f.rig.deliver();
+  EXPECT_EQ(store->sourceSnapshot()->today, "2026-03-07");  // the old day's load was not taken
+  store->startObservation();
+  EXPECT_EQ(store->sourceSnapshot()->today, "2026-03-08");
+  EXPECT_EQ(store->loadState().ready()->evidenceThroughDay, "2026-03-08");
+}
+
+TEST(YouStoreTest, AFailedLoadShowsTheFailureIsLoggedAndATryAfterABackOffRecovers) {
+  YouStoreFixture f;
+  f.failLoads = true;
+  auto store = f.make();
+  store->startObservation();
+  EXPECT_EQ(store->loadState(), (YouLoadState{YouLoadState::InitialFailure{YouFailureCategory::database}}));
+  EXPECT_FALSE(store->sourceSnapshot());
+  EXPECT_EQ(f.events.back(),
+            (YouInstrumentationEvent{YouInstrumentationEvent::QueryFailed{1, YouFailureCategory::database}}));
+  EXPECT_FALSE(f.rig.log->records().empty());
+
+  f.failLoads = false;
+  EXPECT_EQ(f.rig.retryTimer.fire(), 1u);
+  f.rig.deliver();
+  EXPECT_EQ(youSynthesis(*store), "pins: 0");
+
+  EXPECT_EQ(youFailureCategoryFromText("database"), YouFailureCategory::database);
+  EXPECT_EQ(youFailureCategoryFromText("Database"), std::nullopt);
+}
+
+TEST(YouStoreTest, WithABackgroundExecutorThePageLoadsOffTheMainThread) {
+  YouStoreFixture f;
+  SerialExecutor background("you-test");
+  auto store = f.make(&background);
+  store->startObservation();
+  EXPECT_TRUE(store->loadState().isLoading());
+  background.submit([] {}).wait();
+  f.rig.deliver();
+  EXPECT_EQ(youSynthesis(*store), "pins: 0");
+
+  store->recordEngagement(YouEngagementEvent{YouEngagementEvent::PageViewed{2, 1}});
+  store->recordEngagement(YouEngagementEvent{YouEngagementEvent::EvidenceViewed{
+      YouClaimScope::bullet, YouProfileSectionID::focus, YouProfileClaimTier::record}});
+  background.submit([] {}).wait();
+  EXPECT_EQ(f.rig.database.queue().read([](Connection& c) {
+    return c.queryText("SELECT day || ' ' || kind FROM you_engagement_events");
+  }),
+            std::optional<std::string>("2026-03-07 page_viewed"));
+  store->stopObservation();
+  EXPECT_FALSE(store->isObserving());
+}
+
+}  // namespace
+}  // namespace orlune
