@@ -69,7 +69,8 @@ class YouProfileSharedCopy {
   // "Mar 5–9", "Mar 30–Apr 2", "Dec 29, 2025–Jan 4, 2026".
   static std::string dayRangeLabel(std::string_view first, std::string_view last);
   std::string calendarTitlesText(const std::vector<std::string>& titles) const;
-  // The working schedule's texts in the same language and display locale.
+  // The working schedule's texts in the display locale: weekday labels, clock
+  // times and clock ranges as the schedule shows them.
   const WorkingScheduleTexts& scheduleTexts() const { return *scheduleTexts_; }
 
  private:

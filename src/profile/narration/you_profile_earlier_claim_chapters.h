@@ -1,0 +1,20 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "profile/narration/you_profile_shared_copy.h"
+
+namespace orlune {
+
+// The past-tense sentence of a chapter's template key, asking the chapters
+// in their fixed order (working time, focus, tools and flow, work and
+// personal, what you work on, meetings, plans); the first answer wins. None
+// when no chapter knows the key or its values are unusable.
+std::optional<std::string> youProfileEarlierChapterSentence(std::string_view key,
+                                                            const std::map<std::string, std::string>& values,
+                                                            const YouProfileSharedCopy& shared);
+
+}  // namespace orlune
