@@ -44,6 +44,8 @@ YouProfileClaimChapterFacts claimChapterFacts(const YouProfileChapterFacts& fact
     }
   }
   out.personalTimeByCategory = facts.personalTimeByCategory();
+  out.plannedBlocks = facts.plannedBlocks;
+  out.workItems = facts.workItems;
   return out;
 }
 

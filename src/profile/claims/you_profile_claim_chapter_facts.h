@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "profile/daily_facts/you_profile_chapter_facts.h"
 #include "profile/daily_facts/you_profile_meeting_size.h"
 
 namespace orlune {
-
-struct YouProfileChapterFacts;
 
 // One day's stored chapter material, as the chapter claims and the record
 // history read it: active time, the first activity, the long stretches of
@@ -67,6 +66,10 @@ struct YouProfileClaimChapterFacts {
   // Absent when no calendar was read for the day; empty when it held none.
   std::optional<std::vector<CalendarMeetingKind>> calendarMeetings;
   std::map<std::string, std::int64_t> personalTimeByCategory;  // by category display name
+  // The day's planned blocks in the day's order, and its issues and pull
+  // requests, as stored.
+  std::vector<YouProfileChapterFacts::PlannedBlock> plannedBlocks;
+  std::vector<YouProfileChapterFacts::WorkItem> workItems;
   bool operator==(const YouProfileClaimChapterFacts&) const = default;
 };
 

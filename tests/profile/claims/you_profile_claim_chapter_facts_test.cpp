@@ -62,6 +62,8 @@ TEST(ClaimChapterFactsTest, CarriesEveryNumberTheClaimsRead) {
       {YouProfileMeetingSize::largeGroup, false, ClaimFactsO::unknown, true, 1, 600'000},
   };
   expected.personalTimeByCategory = {{"Gaming", 60'000}};
+  expected.plannedBlocks = {{540, 3'600'000, 1'800'000, 0, 0, 0, 0, 0, 1'800'000}};
+  expected.workItems = {{YouProfileChapterFacts::WorkItemKind::issue, std::string(32, 'a'), 600'000}};
   EXPECT_EQ(claim, expected);
 }
 

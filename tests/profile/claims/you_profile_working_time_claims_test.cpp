@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "claims_fixture.h"
+#include "profile/claims/you_profile_record_history.h"
 
 namespace orlune::claims_fixture {
 namespace {
