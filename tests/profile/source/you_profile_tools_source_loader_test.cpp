@@ -1,0 +1,154 @@
+#include "profile/source/you_profile_tools_source_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "database/sql/connection.h"
+#include "testing/database/migrated_test_database.h"
+#include "you_profile_source_test_support.h"
+
+namespace orlune {
+namespace {
+
+using source_test::AttributionRow;
+using source_test::insertAttribution;
+using source_test::insertChapterFacts;
+using Entry = YouProfileToolEntryPoint;
+
+constexpr std::int64_t kToolHour = 3'600'000;
+const std::vector<std::string> kToolDays{"2024-03-04", "2024-03-05", "2024-03-06", "2024-03-07"};
+
+AttributionRow toolHours(const std::string& day, const std::string& key, const std::string& kind,
+                         const std::string& entry, std::int64_t ms, const std::string& name = "") {
+  return {day, "tool_hours", kind, entry, 0, key, name.empty() ? key : name, 1, ms};
+}
+
+// The steps of loop `loop` of session `session`, seen `count` times.
+void insertLoop(Connection& c, const std::string& day, int session, int loop,
+                const std::vector<std::string>& keys, int count) {
+  for (std::size_t step = 0; step < keys.size(); ++step) {
+    insertAttribution(c, {day, "session_loop", "loop", "step" + std::to_string(step), session * 64 + loop,
+                          keys[step], keys[step], count, 0});
+  }
+}
+
+void insertMove(Connection& c, const std::string& day, int session, int loop, int from, int to,
+                const std::string& fromKey, int count) {
+  insertAttribution(
+      c, {day, "session_loop_move", "move", "from" + std::to_string(from) + "to" + std::to_string(to),
+          session * 64 + loop, fromKey, fromKey, count, 0});
+}
+
+class YouProfileToolsSourceLoaderTest : public ::testing::Test {
+ protected:
+  testing::MigratedTestDatabase db;
+  std::vector<std::pair<std::string, YouProfileChapterFacts>> chapterDays;
+  void SetUp() override {
+    db.queue().write([&](Connection& c) {
+      for (const auto& day : kToolDays) {
+        const auto facts = source_test::activeChapterFacts(kToolHour, 3);
+        insertChapterFacts(c, day, facts);
+        chapterDays.emplace_back(day, facts);
+      }
+    });
+  }
+  YouProfileToolsSource load(std::string_view beforeDay = "2024-03-20") {
+    return db.queue().read(
+        [&](Connection& c) { return loadYouProfileToolsSource(beforeDay, chapterDays, c); });
+  }
+};
+
+TEST_F(YouProfileToolsSourceLoaderTest, NoAttributionsGiveLoopDaysWithSessionCountsOnly) {
+  const auto source = load();
+  EXPECT_TRUE(source.mainTools.empty());
+  EXPECT_TRUE(source.toolNames.empty());
+  ASSERT_EQ(source.loopDays.size(), kToolDays.size());
+  EXPECT_EQ(source.loopDays[0], (YouProfileLoopDay{"2024-03-04", 3, {}}));
+}
+
+TEST_F(YouProfileToolsSourceLoaderTest, MainToolsNeedAnHourOnThreeDaysAndCarryNamesAndKinds) {
+  db.queue().write([](Connection& c) {
+    for (std::size_t i = 0; i < 3; ++i) {
+      const auto& day = kToolDays[i];
+      insertAttribution(c, toolHours(day, "app:code", "Coding", "desktop", 2 * kToolHour, "Code"));
+      insertAttribution(c, toolHours(day, "app:code", "Writing", "web", kToolHour / 2, "Code Web"));
+      insertAttribution(c, toolHours(day, "site:docs", "Unclassified", "web", kToolHour));
+      insertAttribution(c, toolHours(day, "site:docs", "Reading", "desktop", kToolHour / 2));
+    }
+    for (std::size_t i = 0; i < 2; ++i)
+      insertAttribution(c, toolHours(kToolDays[i], "app:two", "Coding", "desktop", 9 * kToolHour));
+    // Time on a day without current chapter facts counts only in the name's total.
+    insertAttribution(c, toolHours("2024-03-01", "app:code", "Coding", "terminal", kToolHour, "Code"));
+  });
+  const auto source = load();
+  ASSERT_EQ(source.mainTools.size(), 2u);
+  const auto& code = source.mainTools[0];
+  EXPECT_EQ(code.key, "app:code");
+  EXPECT_EQ(code.totalMs, 3 * 2 * kToolHour + 3 * kToolHour / 2);
+  EXPECT_EQ(code.tool,
+            (YouProfileToolName{
+                "Code Web", {Entry::desktop, Entry::web, Entry::terminal}, code.totalMs + kToolHour}));
+  EXPECT_EQ(code.largestKind, "Coding");
+  const auto& docs = source.mainTools[1];
+  EXPECT_EQ(docs.key, "site:docs");
+  EXPECT_FALSE(docs.largestKind);  // "Unclassified" has the most time
+  EXPECT_EQ(docs.tool.entryPoints, (std::vector<Entry>{Entry::desktop, Entry::web}));
+}
+
+TEST_F(YouProfileToolsSourceLoaderTest, LoopsSeenThreeTimesMakeSessionsWithToolsAndMoves) {
+  db.queue().write([](Connection& c) {
+    const std::string day = kToolDays[0];
+    insertLoop(c, day, 2, 0, {"app:a", "app:b"}, 3);
+    insertLoop(c, day, 0, 1, {"app:c", "site:d"}, 4);
+    insertLoop(c, day, 0, 2, {"app:c", "site:d"}, 5);  // same keys: one loop
+    insertLoop(c, day, 1, 0, {"app:x", "app:y"}, 2);   // seen twice: not listed
+    insertMove(c, day, 2, 0, 0, 1, "app:a", 3);
+    insertMove(c, day, 2, 0, 1, 0, "app:b", 2);
+    insertMove(c, day, 2, 0, 0, 2, "app:a", 9);  // step out of the loop
+    insertMove(c, day, 1, 0, 0, 1, "app:x", 2);  // loop seen twice
+    insertAttribution(c, {day, "session_tools", "session", "member", 2, "app:a", "A", 1, 0});
+    insertAttribution(c, {day, "session_tools", "session", "member", 2, "app:z", "Z", 1, 0});
+    insertAttribution(c, {day, "session_tools", "session", "member", 1, "app:x", "X", 1, 0});
+  });
+  const auto source = load();
+  const auto& day = source.loopDays[0];
+  ASSERT_EQ(day.sessions.size(), 2u);
+  const YouProfileToolLoop cd{{"app:c", "site:d"}};
+  EXPECT_EQ(day.sessions[0].loops, (std::set<YouProfileToolLoop>{cd}));
+  EXPECT_EQ(day.sessions[0].tools, (std::set<std::string>{"app:c", "site:d"}));  // from its loops
+  EXPECT_TRUE(day.sessions[0].moves.empty());
+  const YouProfileToolLoop ab{{"app:a", "app:b"}};
+  EXPECT_EQ(day.sessions[1].tools, (std::set<std::string>{"app:a", "app:z"}));
+  const std::map<YouProfileToolMove, int> abMoves{{{"app:a", "app:b"}, 3}, {{"app:b", "app:a"}, 2}};
+  EXPECT_EQ(day.sessions[1].moves,
+            (std::map<YouProfileToolLoop, std::map<YouProfileToolMove, int>>{{ab, abMoves}}));
+  // Names of every key mentioned that has a row: only "session_tools" rows here.
+  EXPECT_EQ(source.toolNames.at("app:z"), (YouProfileToolName{"Z", {}, 0}));
+  EXPECT_FALSE(source.toolNames.contains("app:b"));
+  EXPECT_FALSE(source.toolNames.contains("app:x"));
+}
+
+TEST_F(YouProfileToolsSourceLoaderTest, ToolNamesOfManyKeysAreReadInBatches) {
+  constexpr int kKeys = 1'200;
+  std::vector<std::string> keys;
+  db.queue().write([&](Connection& c) {
+    for (int i = 0; i < kKeys; ++i) {
+      const std::string key = "site:s" + std::to_string(10'000 + i);
+      keys.push_back(key);
+      insertAttribution(c, toolHours(kToolDays[0], key, "Reading", "web", i + 1, "S" + std::to_string(i)));
+    }
+  });
+  const auto names =
+      db.queue().read([&](Connection& c) { return loadYouProfileToolNames(keys, "2024-03-20", c); });
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(kKeys));
+  EXPECT_EQ(names.at(keys.back()), (YouProfileToolName{"S1199", {Entry::web}, kKeys}));
+  EXPECT_TRUE(
+      db.queue().read([](Connection& c) { return loadYouProfileToolNames({}, "2024-03-20", c); }).empty());
+}
+
+TEST_F(YouProfileToolsSourceLoaderTest, TwoLoadsAreEqual) {
+  db.queue().write([](Connection& c) { insertLoop(c, kToolDays[1], 0, 0, {"app:a", "app:b"}, 3); });
+  EXPECT_EQ(load(), load());
+}
+
+}  // namespace
+}  // namespace orlune
