@@ -77,9 +77,11 @@ class YouProfileMaintenance {
   // The key of the day after `day`; none when it does not parse.
   std::optional<std::string> nextDay(std::string_view day) const;
 
-  // The largest number of days one repair or rewrite transaction took (for
-  // the benchmarks and tests).
+  // The most days one repair or rewrite transaction took, and the longest
+  // such transaction on the monotonic clock, commit included (for the
+  // benchmarks and tests).
   std::size_t largestTransactionDays() const { return largestTransactionDays_; }
+  std::int64_t longestTransactionMs() const { return longestTransactionMs_; }
 
  private:
   struct RepairItem;
@@ -93,6 +95,8 @@ class YouProfileMaintenance {
   void rewriteForFirstZone(const Calendar& timeZone, std::int64_t nowMs);
   void recordZone(const Calendar& timeZone, std::int64_t nowMs, Connection& connection);
   void noteTransactionDays(std::size_t days);
+  template <class F>
+  auto timedWrite(F&& body);
 
   DatabaseQueue* database_;
   Calendar calendar_;
@@ -104,6 +108,7 @@ class YouProfileMaintenance {
   std::int64_t transactionBudgetMs_;
   std::optional<std::int64_t> firstZoneFailedAtEraseEpoch_;
   std::size_t largestTransactionDays_ = 0;
+  std::int64_t longestTransactionMs_ = 0;
   std::mutex mutex_;
 };
 

@@ -8,6 +8,7 @@
 #include "profile/daily_facts/you_profile_attribution.h"
 #include "profile/daily_facts/you_profile_chapter_fact_row.h"
 #include "profile/daily_facts/you_profile_maintenance.h"
+#include "profile/daily_facts/you_profile_maintenance_write.h"
 #include "settings/meta_store.h"
 #include "settings/working_schedule_state.h"
 
@@ -137,7 +138,7 @@ int YouProfileMaintenance::repairLocked() {
 
 YouProfileMaintenance::RepairBatch YouProfileMaintenance::writeRepairBatch(
     const std::vector<RepairItem>& items, std::size_t first, std::int64_t eraseEpoch, std::int64_t nowMs) {
-  return database_->write([&](Connection& c) {
+  return timedWrite([&](Connection& c) {
     RepairBatch batch;
     if (MetaStore::youProfileEraseEpoch(c) != eraseEpoch) {
       batch.stopped = true;  // the profile was erased meanwhile

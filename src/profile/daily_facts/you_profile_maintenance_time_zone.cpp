@@ -5,6 +5,7 @@
 #include "database/days/civil_time_eras.h"
 #include "database/sql/database_queue.h"
 #include "profile/daily_facts/you_profile_maintenance.h"
+#include "profile/daily_facts/you_profile_maintenance_write.h"
 #include "settings/meta_store.h"
 
 namespace orlune {
@@ -43,7 +44,7 @@ void YouProfileMaintenance::checkTimeZoneLocked(const Calendar& timeZone) {
         // The rewrite stays owed through the stored failure; the zone is
         // recorded now so that later changes of it are noticed meanwhile.
         try {
-          database_->write([&](Connection& c) { recordZone(timeZone, nowMs, c); });
+          timedWrite([&](Connection& c) { recordZone(timeZone, nowMs, c); });
         } catch (...) {
           if (logger_) {
             logger_->error(LogCategory::You,
@@ -56,7 +57,7 @@ void YouProfileMaintenance::checkTimeZoneLocked(const Calendar& timeZone) {
     }
     return;
   }
-  database_->write([&](Connection& c) { recordZone(timeZone, nowMs, c); });
+  timedWrite([&](Connection& c) { recordZone(timeZone, nowMs, c); });
 }
 
 void YouProfileMaintenance::recordZone(const Calendar& timeZone, std::int64_t nowMs, Connection& connection) {
@@ -79,7 +80,7 @@ void YouProfileMaintenance::rewriteForFirstZone(const Calendar& timeZone, std::i
   // the last one, so a rewrite that fails part way leaves it owed.
   std::size_t next = 0;
   while (next < days.size()) {
-    next = database_->write([&](Connection& c) {
+    next = timedWrite([&](Connection& c) {
       const std::int64_t deadline = clock_->monotonicMs() + transactionBudgetMs_;
       std::size_t i = next;
       while (i < days.size()) {
@@ -94,7 +95,7 @@ void YouProfileMaintenance::rewriteForFirstZone(const Calendar& timeZone, std::i
       return i;
     });
   }
-  database_->write([&](Connection& c) {
+  timedWrite([&](Connection& c) {
     recordZone(timeZone, nowMs, c);
     if (hooks_.afterFirstZoneRewrite) hooks_.afterFirstZoneRewrite();
     MetaStore::setValue(MetaKey::youProfileFirstZoneFailureCount, std::nullopt, c);
@@ -119,7 +120,7 @@ bool YouProfileMaintenance::shouldAttemptFirstZoneRepairLocked() {
 
 bool YouProfileMaintenance::recordFirstZoneFailureLocked(std::string_view description) {
   try {
-    const auto [count, eraseEpoch] = database_->write([&](Connection& c) {
+    const auto [count, eraseEpoch] = timedWrite([&](Connection& c) {
       const std::int64_t stored = MetaStore::setFirstZoneFailure(appBuild_, c);
       return std::make_pair(stored, MetaStore::youProfileEraseEpoch(c));
     });

@@ -198,6 +198,7 @@ TEST_F(YouProfileMaintenanceTest, ABacklogIsWrittenInShortTransactions) {
   EXPECT_EQ(repair.repair(), 10);
   EXPECT_EQ(firstDays, (std::vector<std::string>{"2024-03-10", "2024-03-13", "2024-03-16", "2024-03-19"}));
   EXPECT_EQ(repair.largestTransactionDays(), 3u);
+  EXPECT_EQ(repair.longestTransactionMs(), 600);  // the day in progress when 0.5 s passed is finished
 }
 
 TEST_F(YouProfileMaintenanceTest, AnEraseDuringTheRepairStopsItWithTheCountSoFar) {
