@@ -8,12 +8,12 @@
 namespace orlune {
 namespace {
 
-struct IntentCandidate {
+struct CurrentIntentCandidate {
   std::int64_t sortKey = 0;
   YouIntentSource intent;
 };
 
-bool intentCandidatePrecedes(const IntentCandidate& left, const IntentCandidate& right) {
+bool currentIntentCandidatePrecedes(const CurrentIntentCandidate& left, const CurrentIntentCandidate& right) {
   if (left.sortKey != right.sortKey) return left.sortKey > right.sortKey;
   return left.intent.stableID < right.intent.stableID;
 }
@@ -33,7 +33,7 @@ std::string youProfileIntentStateToken(const std::vector<std::string_view>& part
 
 std::vector<YouIntentSource> loadYouProfileCurrentIntents(std::string_view firstDay, std::string_view lastDay,
                                                           std::int64_t nowMs, Connection& database) {
-  std::vector<IntentCandidate> goals;
+  std::vector<CurrentIntentCandidate> goals;
   database.forEach(
       "WITH candidate_pins AS (\n"
       "    SELECT id, kind, stream_id, payload, created_ts,\n"
@@ -52,7 +52,7 @@ std::vector<YouIntentSource> loadYouProfileCurrentIntents(std::string_view first
         const auto kind = row.optionalText("kind");
         const auto createdTs = row.optionalInt64("created_ts");
         if (!id || !kind || !createdTs) return;
-        IntentCandidate candidate;
+        CurrentIntentCandidate candidate;
         candidate.sortKey = *createdTs;
         auto& intent = candidate.intent;
         if (*kind == "deepWorkGoal") {
@@ -74,7 +74,7 @@ std::vector<YouIntentSource> loadYouProfileCurrentIntents(std::string_view first
         goals.push_back(std::move(candidate));
       });
 
-  std::vector<IntentCandidate> holds;
+  std::vector<CurrentIntentCandidate> holds;
   database.forEach(
       "SELECT COALESCE(CAST(h.event_id AS TEXT), h.source_key) AS hold_key,\n"
       "       h.day,\n"
@@ -90,7 +90,7 @@ std::vector<YouIntentSource> loadYouProfileCurrentIntents(std::string_view first
         const auto day = row.optionalText("day");
         const auto endTs = row.optionalInt64("end_ts");
         if (!holdKey || !day || !endTs) return;
-        IntentCandidate candidate;
+        CurrentIntentCandidate candidate;
         candidate.sortKey = *endTs;
         auto& intent = candidate.intent;
         intent.stableID = "hold:" + *holdKey;
@@ -103,8 +103,8 @@ std::vector<YouIntentSource> loadYouProfileCurrentIntents(std::string_view first
         holds.push_back(std::move(candidate));
       });
 
-  std::stable_sort(goals.begin(), goals.end(), intentCandidatePrecedes);
-  std::stable_sort(holds.begin(), holds.end(), intentCandidatePrecedes);
+  std::stable_sort(goals.begin(), goals.end(), currentIntentCandidatePrecedes);
+  std::stable_sort(holds.begin(), holds.end(), currentIntentCandidatePrecedes);
   std::vector<YouIntentSource> intents;
   const std::size_t goalCount = std::min(kYouProfileCurrentIntentLimit, goals.size());
   for (std::size_t i = 0; i < goalCount; ++i) intents.push_back(std::move(goals[i].intent));

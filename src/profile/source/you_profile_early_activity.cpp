@@ -14,16 +14,16 @@ namespace orlune {
 namespace {
 
 constexpr int kEarlyActivityDays = 14;
-constexpr std::int64_t kGapEventMinimumMs = 86'400'000;
-constexpr std::size_t kGapLabelLimit = 2;
+constexpr std::int64_t kRecordingGapEventMinimumMs = 86'400'000;
+constexpr std::size_t kRecordingGapLabelLimit = 2;
 
-bool isGapLabelSpace(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
+bool isRecordingGapLabelSpace(UChar32 c) { return c == '\t' || u_charType(c) == U_SPACE_SEPARATOR; }
 
 // The civil window's bound of a gap day, else the calendar's day.
-std::optional<std::pair<std::int64_t, std::int64_t>> gapDayBounds(const std::string& firstDay,
-                                                                  const std::string& lastDay,
-                                                                  const std::vector<CivilTimeEra>& eras,
-                                                                  const Calendar& calendar) {
+std::optional<std::pair<std::int64_t, std::int64_t>> recordingGapBounds(const std::string& firstDay,
+                                                                        const std::string& lastDay,
+                                                                        const std::vector<CivilTimeEra>& eras,
+                                                                        const Calendar& calendar) {
   std::optional<std::int64_t> start;
   if (const auto window = CivilTimeEras::window(firstDay, eras, calendar)) {
     start = window->start;
@@ -50,7 +50,7 @@ std::string youProfileTrimmedCalendarLabel(std::string_view title) {
     int32_t next = begin;
     UChar32 c = 0;
     U8_NEXT(bytes, next, length, c);
-    if (c < 0 || !isGapLabelSpace(c)) break;
+    if (c < 0 || !isRecordingGapLabelSpace(c)) break;
     begin = next;
   }
   int32_t end = length;
@@ -58,7 +58,7 @@ std::string youProfileTrimmedCalendarLabel(std::string_view title) {
     int32_t previous = end;
     UChar32 c = 0;
     U8_PREV(bytes, begin, previous, c);
-    if (c < 0 || !isGapLabelSpace(c)) break;
+    if (c < 0 || !isRecordingGapLabelSpace(c)) break;
     end = previous;
   }
   return std::string(title.substr(static_cast<std::size_t>(begin), static_cast<std::size_t>(end - begin)));
@@ -117,7 +117,7 @@ std::vector<YouProfileRecordingGapContext> YouProfileRecordingGapContext::load(
   if (enabled != "1") return contexts;
   for (const auto& gap : gaps) {
     const auto eras = CivilTimeEras::load(database);
-    const auto bounds = gapDayBounds(gap.range.start, gap.range.end, eras, calendar);
+    const auto bounds = recordingGapBounds(gap.range.start, gap.range.end, eras, calendar);
     if (!bounds) continue;
     const auto [start, end] = *bounds;
     std::vector<std::string> labels;
@@ -130,8 +130,8 @@ std::vector<YouProfileRecordingGapContext> YouProfileRecordingGapContext::load(
         "  AND (is_all_day = 1 OR end_ts - start_ts >= ?)\n"
         "  AND length(trim(title)) > 0\n"
         "ORDER BY overlap_ms DESC, start_ts ASC",
-        sqlArguments(end, start, end, start, kGapEventMinimumMs), [&](const Row& row) {
-          if (labels.size() >= kGapLabelLimit) return;
+        sqlArguments(end, start, end, start, kRecordingGapEventMinimumMs), [&](const Row& row) {
+          if (labels.size() >= kRecordingGapLabelLimit) return;
           std::string label = youProfileTrimmedCalendarLabel(row.optionalText("title").value_or(""));
           if (label.empty() || std::find(labels.begin(), labels.end(), label) != labels.end()) return;
           labels.push_back(std::move(label));

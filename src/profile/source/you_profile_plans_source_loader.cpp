@@ -45,11 +45,13 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
   std::map<std::string, std::map<int, std::int64_t>> elsewhere;
   std::map<std::string, std::map<int, std::int64_t>> labels;
   std::set<std::int64_t> seenStreams;
+  // Days with current chapter facts are found by a subquery on the key, not a
+  // join, which would read a chapter-facts row (kilobytes of JSON) per row.
   database.forEach(
       "SELECT a.day, a.case_key, a.arm, a.identity_key, a.contribution_ms\n"
       "FROM you_profile_attributions a\n"
-      "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
-      "WHERE a.family = ? AND a.day < ? AND a.case_role IN ('stream', 'label')\n"
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ? AND a.case_role IN ('stream', 'label')\n"
       "ORDER BY a.day, a.case_key, a.contribution_ms DESC, a.identity_key",
       sqlArguments(YouProfileChapterFactRow::kVersion, "planned_block", beforeDay), [&](const Row& row) {
         const std::string day = row.text("day");
@@ -98,8 +100,8 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
     database.forEach(
         "SELECT a.day, a.identity_key, SUM(a.contribution_ms) AS ms\n"
         "FROM you_profile_attributions a\n"
-        "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
-        "WHERE a.family = ? AND a.day < ? AND a.identity_key IN (" +
+        "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+        "  AND a.family = ? AND a.day < ? AND a.identity_key IN (" +
             placeholders + ")\nGROUP BY a.day, a.identity_key",
         timeArguments, [&](const Row& row) {
           const auto id = youProfilePrefixedID(row.text("identity_key"), kPlansStreamPrefix);

@@ -26,12 +26,14 @@ YouProfileStreamRecord YouProfileStreamRecord::load(std::string_view beforeDay, 
     if (!name) continue;  // deleted or merged away since
     record.main.push_back({*id, *name, identity.totalMs, static_cast<int>(identity.days)});
   }
+  // Days with current chapter facts are found by a subquery on the key, not a
+  // join, which would read a chapter-facts row (kilobytes of JSON) per row.
   database.forEach(
       "SELECT date(a.day, 'weekday 0', '-6 days') AS week,\n"
       "       COUNT(DISTINCT a.identity_key) AS streams\n"
       "FROM you_profile_attributions a\n"
-      "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
-      "WHERE a.family = ? AND a.day < ? AND a.contribution_ms > 0\n"
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ? AND a.contribution_ms > 0\n"
       "GROUP BY week",
       sqlArguments(YouProfileChapterFactRow::kVersion, "stream_hours", beforeDay), [&](const Row& row) {
         // A stored day that is no date has no week; it counts nowhere.

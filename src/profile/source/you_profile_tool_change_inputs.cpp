@@ -35,12 +35,14 @@ YouProfileToolChangeInputs loadYouProfileToolChangeInputs(std::string_view befor
       "ORDER BY day",
       sqlArguments(beforeDay, YouProfileChapterFactRow::kVersion),
       [&](const Row& row) { inputs.activeDays.push_back(row.text("day")); });
+  // Days with current chapter facts are found by a subquery on the key, not a
+  // join, which would read a chapter-facts row (kilobytes of JSON) per row.
   database.forEach(
       "SELECT a.identity_key AS key, a.day AS day,\n"
       "       SUM(a.contribution_ms) AS ms, MAX(a.display_name) AS name\n"
       "FROM you_profile_attributions a\n"
-      "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
-      "WHERE a.family = ? AND a.day < ?\n"
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ?\n"
       "GROUP BY a.identity_key, a.day",
       sqlArguments(YouProfileChapterFactRow::kVersion, "tool_hours", beforeDay),
       [&](const Row& row) { mergeToolChangeRow(row, inputs); });
@@ -48,9 +50,9 @@ YouProfileToolChangeInputs loadYouProfileToolChangeInputs(std::string_view befor
       "SELECT a.identity_key AS key, a.day AS day,\n"
       "       SUM(a.contribution_ms) AS ms, s.name AS name\n"
       "FROM you_profile_attributions a\n"
-      "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
       "JOIN streams s ON a.identity_key = 'stream:' || s.id\n"
-      "WHERE a.family = ? AND a.day < ?\n"
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ?\n"
       "  AND (s.designation IS NULL OR s.designation != 'personal')\n"
       "GROUP BY a.identity_key, a.day",
       sqlArguments(YouProfileChapterFactRow::kVersion, "stream_hours", beforeDay),

@@ -9,23 +9,24 @@
 namespace orlune {
 namespace {
 
-constexpr std::int64_t kToolLoopMinimumCount = 3;
-constexpr std::int64_t kToolLoopsPerSession = 64;
-constexpr std::int64_t kMainToolLimit = 3;
+constexpr std::int64_t kToolsSourceLoopMinimumCount = 3;
+constexpr std::int64_t kToolsSourceLoopsPerSession = 64;
+constexpr std::int64_t kToolsSourceMainToolLimit = 3;
 
-using ToolLoopKeys = std::map<std::int64_t, std::vector<std::string>>;  // loop case key → keys
-using ToolSessionLoops = std::map<std::int64_t, ToolLoopKeys>;          // session index → loops
-using ToolSessionMoves = std::map<YouProfileToolLoop, std::map<YouProfileToolMove, int>>;
+using ToolsSourceLoopKeys = std::map<std::int64_t, std::vector<std::string>>;  // loop case key → keys
+using ToolsSourceSessionLoops = std::map<std::int64_t, ToolsSourceLoopKeys>;   // session index → loops
+using ToolsSourceSessionMoves = std::map<YouProfileToolLoop, std::map<YouProfileToolMove, int>>;
 
-std::optional<YouProfileToolEntryPoint> toolEntryPointOfRole(std::string_view role) {
+std::optional<YouProfileToolEntryPoint> toolsSourceEntryPointOfRole(std::string_view role) {
   if (role == "desktop") return YouProfileToolEntryPoint::desktop;
   if (role == "web") return YouProfileToolEntryPoint::web;
   if (role == "terminal") return YouProfileToolEntryPoint::terminal;
   return std::nullopt;
 }
 
-YouProfileLoopDay::Session makeToolLoopSession(const ToolLoopKeys& loops, const std::set<std::string>* tools,
-                                               const ToolSessionMoves* moves) {
+YouProfileLoopDay::Session makeToolsSourceSession(const ToolsSourceLoopKeys& loops,
+                                                  const std::set<std::string>* tools,
+                                                  const ToolsSourceSessionMoves* moves) {
   YouProfileLoopDay::Session session;
   for (const auto& [caseKey, keys] : loops) session.loops.insert(YouProfileToolLoop{keys});
   if (tools) {
@@ -62,7 +63,8 @@ std::map<std::string, YouProfileToolName> loadYouProfileToolNames(const std::vec
           Gathered& tool = gathered[row.text("identity_key")];
           tool.name = std::max(tool.name, row.optionalText("name").value_or(""));
           tool.totalMs += row.optionalInt64("ms").value_or(0);
-          if (const auto entry = toolEntryPointOfRole(row.text("case_role"))) tool.entryPoints.insert(*entry);
+          if (const auto entry = toolsSourceEntryPointOfRole(row.text("case_role")))
+            tool.entryPoints.insert(*entry);
         });
   }
   std::map<std::string, YouProfileToolName> names;
@@ -83,11 +85,13 @@ std::map<std::string, std::string> loadYouProfileLargestKinds(const std::vector<
   SqlArguments arguments = sqlArguments(YouProfileChapterFactRow::kVersion, "tool_hours", beforeDay);
   for (const auto& key : keys) arguments.push_back(key);
   std::set<std::string> looked;
+  // Days with current chapter facts are found by a subquery on the key, not a
+  // join, which would read a chapter-facts row (kilobytes of JSON) per row.
   database.forEach(
       "SELECT a.identity_key, a.arm, SUM(a.contribution_ms) AS ms\n"
       "FROM you_profile_attributions a\n"
-      "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
-      "WHERE a.family = ? AND a.day < ? AND a.identity_key IN (" +
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ? AND a.identity_key IN (" +
           youProfilePlaceholderList(keys.size()) +
           ")\nGROUP BY a.identity_key, a.arm\nORDER BY a.identity_key, ms DESC, a.arm",
       arguments, [&](const Row& row) {
@@ -103,31 +107,33 @@ YouProfileToolsSource loadYouProfileToolsSource(
     std::string_view beforeDay,
     const std::vector<std::pair<std::string, YouProfileChapterFacts>>& chapterDays, Connection& database) {
   const auto mainIdentities =
-      YouProfileRecordIdentity::fetchTop("tool_hours", beforeDay, kMainToolLimit, database);
+      YouProfileRecordIdentity::fetchTop("tool_hours", beforeDay, kToolsSourceMainToolLimit, database);
 
-  std::map<std::string, ToolSessionLoops> loops;
+  std::map<std::string, ToolsSourceSessionLoops> loops;
   database.forEach(
       "SELECT a.day, a.case_key, a.case_role, a.identity_key\n"
       "FROM you_profile_attributions a\n"
-      "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
-      "WHERE a.family = ? AND a.day < ? AND a.contribution_count >= ?\n"
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ? AND a.contribution_count >= ?\n"
       "ORDER BY a.day, a.case_key, a.case_role",
-      sqlArguments(YouProfileChapterFactRow::kVersion, "session_loop", beforeDay, kToolLoopMinimumCount),
+      sqlArguments(YouProfileChapterFactRow::kVersion, "session_loop", beforeDay,
+                   kToolsSourceLoopMinimumCount),
       [&](const Row& row) {
         const std::int64_t caseKey = row.int64("case_key");
-        loops[row.text("day")][caseKey / kToolLoopsPerSession][caseKey].push_back(row.text("identity_key"));
+        loops[row.text("day")][caseKey / kToolsSourceLoopsPerSession][caseKey].push_back(
+            row.text("identity_key"));
       });
 
-  std::map<std::string, std::map<std::int64_t, ToolSessionMoves>> moves;
+  std::map<std::string, std::map<std::int64_t, ToolsSourceSessionMoves>> moves;
   database.forEach(
       "SELECT a.day, a.case_key, a.case_role, a.contribution_count\n"
       "FROM you_profile_attributions a\n"
-      "JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = ?\n"
-      "WHERE a.family = ? AND a.day < ?",
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ?",
       sqlArguments(YouProfileChapterFactRow::kVersion, "session_loop_move", beforeDay), [&](const Row& row) {
         const std::string day = row.text("day");
         const std::int64_t caseKey = row.int64("case_key");
-        const std::int64_t sessionIndex = caseKey / kToolLoopsPerSession;
+        const std::int64_t sessionIndex = caseKey / kToolsSourceLoopsPerSession;
         const auto dayLoops = loops.find(day);
         if (dayLoops == loops.end()) return;
         const auto sessionLoops = dayLoops->second.find(sessionIndex);
@@ -152,10 +158,10 @@ YouProfileToolsSource loadYouProfileToolsSource(
         "FROM you_profile_attributions a\n"
         "WHERE a.family = ? AND a.day IN (\n"
         "    SELECT DISTINCT l.day FROM you_profile_attributions l\n"
-        "    JOIN you_profile_chapter_facts c ON c.day = l.day AND c.version = ?\n"
-        "    WHERE l.family = ? AND l.day < ? AND l.contribution_count >= ?)",
+        "    WHERE l.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+        "      AND l.family = ? AND l.day < ? AND l.contribution_count >= ?)",
         sqlArguments("session_tools", YouProfileChapterFactRow::kVersion, "session_loop", beforeDay,
-                     kToolLoopMinimumCount),
+                     kToolsSourceLoopMinimumCount),
         [&](const Row& row) {
           const std::string day = row.text("day");
           const std::int64_t sessionIndex = row.int64("case_key");
@@ -178,11 +184,11 @@ YouProfileToolsSource loadYouProfileToolsSource(
         if (const auto d = sessionTools.find(day); d != sessionTools.end()) {
           if (const auto s = d->second.find(sessionIndex); s != d->second.end()) tools = &s->second;
         }
-        const ToolSessionMoves* sessionMoves = nullptr;
+        const ToolsSourceSessionMoves* sessionMoves = nullptr;
         if (const auto d = moves.find(day); d != moves.end()) {
           if (const auto s = d->second.find(sessionIndex); s != d->second.end()) sessionMoves = &s->second;
         }
-        auto session = makeToolLoopSession(sessionLoops, tools, sessionMoves);
+        auto session = makeToolsSourceSession(sessionLoops, tools, sessionMoves);
         for (const auto& loop : session.loops) namedKeys.insert(loop.keys.begin(), loop.keys.end());
         namedKeys.insert(session.tools.begin(), session.tools.end());
         loopDay.sessions.push_back(std::move(session));

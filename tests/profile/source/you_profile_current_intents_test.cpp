@@ -12,11 +12,11 @@ namespace {
 
 using source_test::insertPin;
 
-constexpr std::int64_t kIntentNow = 1'710'000'000'000;
+constexpr std::int64_t kSourceIntentNow = 1'710'000'000'000;
 
-void insertHold(Connection& c, std::optional<std::int64_t> eventID, const std::string& sourceKey,
-                const std::string& day, std::int64_t start, std::int64_t holdMs,
-                std::int64_t computedAt = 5) {
+void sourceInsertHold(Connection& c, std::optional<std::int64_t> eventID, const std::string& sourceKey,
+                      const std::string& day, std::int64_t start, std::int64_t holdMs,
+                      std::int64_t computedAt = 5) {
   c.runWith(
       "INSERT INTO hold_attainment (event_id, source_key, day, planned_start_ts, hold_ms, active_ms, "
       "on_intended_ms, "
@@ -28,7 +28,7 @@ void insertHold(Connection& c, std::optional<std::int64_t> eventID, const std::s
 class YouProfileCurrentIntentsTest : public ::testing::Test {
  protected:
   testing::MigratedTestDatabase db;
-  std::vector<YouIntentSource> load(std::int64_t now = kIntentNow) {
+  std::vector<YouIntentSource> load(std::int64_t now = kSourceIntentNow) {
     return db.queue().read(
         [&](Connection& c) { return loadYouProfileCurrentIntents("2024-01-01", "2024-12-31", now, c); });
   }
@@ -78,10 +78,12 @@ TEST_F(YouProfileCurrentIntentsTest, OnlyTheNewestGoalOfEachKindWithItsExactToke
 
 TEST_F(YouProfileCurrentIntentsTest, HoldsThatHaveEndedByNowWithTheirKeys) {
   db.queue().write([](Connection& c) {
-    insertHold(c, 41, "key-a", "2024-03-04", kIntentNow - 3'600'000, 3'600'000, 77);  // ends exactly now
-    insertHold(c, std::nullopt, "key-b", "2024-03-04", kIntentNow - 7'200'000, 3'600'000);
-    insertHold(c, 43, "key-c", "2024-03-04", kIntentNow - 3'600'000, 3'600'001);  // a millisecond later
-    insertHold(c, 44, "key-d", "2023-12-31", 0, 1);                               // outside the days
+    sourceInsertHold(c, 41, "key-a", "2024-03-04", kSourceIntentNow - 3'600'000, 3'600'000,
+                     77);  // ends exactly now
+    sourceInsertHold(c, std::nullopt, "key-b", "2024-03-04", kSourceIntentNow - 7'200'000, 3'600'000);
+    sourceInsertHold(c, 43, "key-c", "2024-03-04", kSourceIntentNow - 3'600'000,
+                     3'600'001);                           // a millisecond later
+    sourceInsertHold(c, 44, "key-d", "2023-12-31", 0, 1);  // outside the days
   });
   const auto intents = load();
   ASSERT_EQ(intents.size(), 2u);
@@ -101,10 +103,10 @@ TEST_F(YouProfileCurrentIntentsTest, GoalsFirstThenAtMostThirtyNewestHoldsTiesBy
     insertPin(c, 1, "deepWorkGoal", R"({"hoursPerDay":"3"})", 100);
     insertPin(c, 2, "meetingCapGoal", R"({"hoursPerWeek":"6"})", 200);
     for (int i = 0; i < 40; ++i) {
-      insertHold(c, 100 + i, "hold-" + std::to_string(i), "2024-03-04", 1'000 * i, 500);
+      sourceInsertHold(c, 100 + i, "hold-" + std::to_string(i), "2024-03-04", 1'000 * i, 500);
     }
     // Two holds ending at the same instant as the newest.
-    insertHold(c, 300, "hold-z", "2024-03-04", 39'000, 500);
+    sourceInsertHold(c, 300, "hold-z", "2024-03-04", 39'000, 500);
   });
   const auto intents = load();
   ASSERT_EQ(intents.size(), kYouProfileCurrentIntentLimit);

@@ -9,11 +9,11 @@
 namespace orlune {
 namespace {
 
-constexpr std::int64_t kGapDayMs = 86'400'000;
-constexpr std::int64_t kGapMarch4 = 1'709'510'400'000;  // 2024-03-04 00:00 UTC
+constexpr std::int64_t kSourceGapDayMs = 86'400'000;
+constexpr std::int64_t kSourceGapMarch4 = 1'709'510'400'000;  // 2024-03-04 00:00 UTC
 
-void insertRollup(Connection& c, const std::string& day, std::int64_t activeMs, std::int64_t deepMs = 0,
-                  std::int64_t runs = 0) {
+void sourceInsertRollup(Connection& c, const std::string& day, std::int64_t activeMs, std::int64_t deepMs = 0,
+                        std::int64_t runs = 0) {
   c.runWith(
       "INSERT INTO day_rollups (day, total_active_ms, deep_work_ms, deep_buckets, focus_run_count, "
       "context_switches, switch_hourly, meeting_count, meeting_ms, mix_meetings_ms, mix_messaging_ms, "
@@ -22,8 +22,8 @@ void insertRollup(Connection& c, const std::string& day, std::int64_t activeMs, 
       day, activeMs, deepMs, runs);
 }
 
-void insertLongEvent(Connection& c, const std::optional<std::string>& title, std::int64_t start,
-                     std::int64_t end, bool allDay = false, const std::string& state = "active") {
+void sourceInsertLongEvent(Connection& c, const std::optional<std::string>& title, std::int64_t start,
+                           std::int64_t end, bool allDay = false, const std::string& state = "active") {
   static int counter = 0;
   c.runWith(
       "INSERT INTO events (event_key, calendar_id, title, anchors, start_ts, end_ts, day, attendee_count, "
@@ -48,11 +48,11 @@ class YouProfileEarlyActivityTest : public ::testing::Test {
 TEST_F(YouProfileEarlyActivityTest, SumsTheActiveRollupsOfTheFourteenDaysBeforeToday) {
   EXPECT_FALSE(summary("2024-03-20"));
   db.queue().write([](Connection& c) {
-    insertRollup(c, "2024-03-05", 1'000);          // 15 days before: left out
-    insertRollup(c, "2024-03-06", 2'000, 500, 1);  // 14 days before
-    insertRollup(c, "2024-03-10", 0);              // no active time
-    insertRollup(c, "2024-03-19", 3'000, 700, 2);
-    insertRollup(c, "2024-03-20", 9'000);  // today
+    sourceInsertRollup(c, "2024-03-05", 1'000);          // 15 days before: left out
+    sourceInsertRollup(c, "2024-03-06", 2'000, 500, 1);  // 14 days before
+    sourceInsertRollup(c, "2024-03-10", 0);              // no active time
+    sourceInsertRollup(c, "2024-03-19", 3'000, 700, 2);
+    sourceInsertRollup(c, "2024-03-20", 9'000);  // today
   });
   const auto got = summary("2024-03-20");
   ASSERT_TRUE(got);
@@ -83,14 +83,18 @@ TEST_F(YouProfileEarlyActivityTest, GapsGetTheTwoLongestDistinctLongEventTitles)
   const std::vector<YouProfileRecordingGap> gaps{{{"2024-03-04", "2024-03-06"}, 3},
                                                  {{"2024-04-01", "2024-04-03"}, 3}};
   db.queue().write([](Connection& c) {
-    insertLongEvent(c, "Conference", kGapMarch4, kGapMarch4 + 3 * kGapDayMs, true);
-    insertLongEvent(c, "  Conference ", kGapMarch4 - kGapDayMs,
-                    kGapMarch4 + 2 * kGapDayMs);                                        // same once trimmed
-    insertLongEvent(c, "Two hours", kGapMarch4 + 36'000'000, kGapMarch4 + 43'200'000);  // too short
-    insertLongEvent(c, "   ", kGapMarch4, kGapMarch4 + 3 * kGapDayMs, true);
-    insertLongEvent(c, "Travel", kGapMarch4 + kGapDayMs, kGapMarch4 + 3 * kGapDayMs);
-    insertLongEvent(c, "Cancelled", kGapMarch4, kGapMarch4 + 3 * kGapDayMs, true, "deleted");
-    insertLongEvent(c, "Short overlap", kGapMarch4 + 2 * kGapDayMs + 3'600'000, kGapMarch4 + 9 * kGapDayMs);
+    sourceInsertLongEvent(c, "Conference", kSourceGapMarch4, kSourceGapMarch4 + 3 * kSourceGapDayMs, true);
+    sourceInsertLongEvent(c, "  Conference ", kSourceGapMarch4 - kSourceGapDayMs,
+                          kSourceGapMarch4 + 2 * kSourceGapDayMs);  // same once trimmed
+    sourceInsertLongEvent(c, "Two hours", kSourceGapMarch4 + 36'000'000,
+                          kSourceGapMarch4 + 43'200'000);  // too short
+    sourceInsertLongEvent(c, "   ", kSourceGapMarch4, kSourceGapMarch4 + 3 * kSourceGapDayMs, true);
+    sourceInsertLongEvent(c, "Travel", kSourceGapMarch4 + kSourceGapDayMs,
+                          kSourceGapMarch4 + 3 * kSourceGapDayMs);
+    sourceInsertLongEvent(c, "Cancelled", kSourceGapMarch4, kSourceGapMarch4 + 3 * kSourceGapDayMs, true,
+                          "deleted");
+    sourceInsertLongEvent(c, "Short overlap", kSourceGapMarch4 + 2 * kSourceGapDayMs + 3'600'000,
+                          kSourceGapMarch4 + 9 * kSourceGapDayMs);
   });
   EXPECT_TRUE(contexts(gaps).empty());  // calendar reading off
   db.queue().write(

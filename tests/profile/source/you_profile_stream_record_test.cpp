@@ -14,7 +14,7 @@ using source_test::insertChapterFacts;
 using source_test::insertStream;
 using source_test::insertStreamHours;
 
-constexpr std::int64_t kStreamHour = 3'600'000;
+constexpr std::int64_t kSourceStreamHour = 3'600'000;
 
 // 2024-03-04 is a Monday.
 const std::vector<std::string> kStreamRecordDays{"2024-03-04", "2024-03-05", "2024-03-06", "2024-03-07",
@@ -48,16 +48,16 @@ TEST_F(YouProfileStreamRecordTest, MainStreamsNeedAnHourOnThreeDaysAndAnExisting
   db.queue().write([](Connection& c) {
     for (std::int64_t id = 1; id <= 6; ++id) insertStream(c, id, "Stream " + std::to_string(id));
   });
-  record(1, 2, 5 * kStreamHour);   // two days only
-  record(2, 8, 40 * 60'000);       // never an hour
-  record(3, 3, kStreamHour);       // exactly enough
-  record(4, 4, 2 * kStreamHour);   // the most time
-  record(77, 5, 3 * kStreamHour);  // deleted since
+  record(1, 2, 5 * kSourceStreamHour);   // two days only
+  record(2, 8, 40 * 60'000);             // never an hour
+  record(3, 3, kSourceStreamHour);       // exactly enough
+  record(4, 4, 2 * kSourceStreamHour);   // the most time
+  record(77, 5, 3 * kSourceStreamHour);  // deleted since
   record(5, 3, 90 * 60'000);
   record(6, 3, 70 * 60'000);  // fourth qualifying stream
   const auto streams = load();
   ASSERT_EQ(streams.main.size(), 3u);
-  EXPECT_EQ(streams.main[0], (YouProfileStreamRecord::Stream{4, "Stream 4", 8 * kStreamHour, 4}));
+  EXPECT_EQ(streams.main[0], (YouProfileStreamRecord::Stream{4, "Stream 4", 8 * kSourceStreamHour, 4}));
   EXPECT_EQ(streams.main[1], (YouProfileStreamRecord::Stream{5, "Stream 5", 3 * 90 * 60'000, 3}));
   EXPECT_EQ(streams.main[2], (YouProfileStreamRecord::Stream{6, "Stream 6", 3 * 70 * 60'000, 3}));
 }
@@ -68,12 +68,14 @@ TEST_F(YouProfileStreamRecordTest, EqualTotalsFollowTheKeyTextAndBadKeysAreSkipp
     insertStream(c, 12, "Twelve");
     for (std::size_t i = 0; i < 3; ++i) {
       const auto& day = kStreamRecordDays[i];
-      insertAttribution(c, {day, "stream_hours", "time", "stream", 0, "stream:abc", "", 1, 9 * kStreamHour});
-      insertAttribution(c, {day, "stream_hours", "time", "stream", 0, "stream:", "", 1, 8 * kStreamHour});
+      insertAttribution(
+          c, {day, "stream_hours", "time", "stream", 0, "stream:abc", "", 1, 9 * kSourceStreamHour});
+      insertAttribution(c,
+                        {day, "stream_hours", "time", "stream", 0, "stream:", "", 1, 8 * kSourceStreamHour});
     }
   });
-  record(9, 3, kStreamHour);
-  record(12, 3, kStreamHour);
+  record(9, 3, kSourceStreamHour);
+  record(12, 3, kSourceStreamHour);
   const auto streams = load();
   ASSERT_EQ(streams.main.size(), 2u);
   EXPECT_EQ(streams.main[0].id, 12);  // "stream:12" sorts before "stream:9"
@@ -96,7 +98,7 @@ TEST_F(YouProfileStreamRecordTest, WeeksRunMondayToSundayAndCountStreamsWithTime
 
 TEST_F(YouProfileStreamRecordTest, TwoLoadsAreEqual) {
   db.queue().write([](Connection& c) { insertStream(c, 1, "One"); });
-  record(1, 4, kStreamHour);
+  record(1, 4, kSourceStreamHour);
   EXPECT_EQ(load(), load());
 }
 
