@@ -29,11 +29,12 @@ struct YouProfileMaintenanceHooks {
 // and when the time zone changes it records the zone and rewrites the days
 // the change affects.
 //
-// Every write is a short transaction: one takes further days only until
-// `transactionBudgetMs` have passed on the monotonic clock (the day in
+// Every write is a short transaction: a repair write takes further days only
+// until `transactionBudgetMs` have passed on the monotonic clock (the day in
 // progress is finished first), so capture and the pages never wait behind a
-// long backlog. This holds for the rewrite after the first recorded zone
-// too, whose era is stored with its last transaction.
+// long backlog. The rewrite after the first recorded zone runs in such
+// writes too, taking another day only while one as long as the longest so
+// far still fits in the budget; its era is stored with its last write.
 //
 // A first-zone rewrite that fails is counted per build; after three failures
 // on one build it is not tried again on that build, but the zone itself is

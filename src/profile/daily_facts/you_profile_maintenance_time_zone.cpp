@@ -75,21 +75,27 @@ void YouProfileMaintenance::rewriteForFirstZone(const Calendar& timeZone, std::i
               [&](const Row& row) { keys.push_back(row.text("day")); });
     return keys;
   });
-  // Short writes, each taking days until the budget has passed, so that
+  // Short writes, each taking days while they fit in the budget, so that
   // capture and the pages are served in between; the zone is recorded with
   // the last one, so a rewrite that fails part way leaves it owed.
   std::size_t next = 0;
+  std::int64_t longestDayMs = 0;
   while (next < days.size()) {
     next = timedWrite([&](Connection& c) {
       const std::int64_t deadline = clock_->monotonicMs() + transactionBudgetMs_;
       std::size_t i = next;
       while (i < days.size()) {
+        const std::int64_t dayBegan = clock_->monotonicMs();
         // Only days still stored: an erase may have run between two writes.
         if (c.queryExists("SELECT 1 FROM you_profile_day_facts WHERE day = ?", sqlArguments(days[i]))) {
           days_->applyFirstZoneScheduleRevision(c, days[i], nowMs, timeZone);
         }
         ++i;
-        if (clock_->monotonicMs() >= deadline) break;
+        // Another day is taken only when one as long as the longest so far
+        // still ends within the budget.
+        const std::int64_t now = clock_->monotonicMs();
+        longestDayMs = std::max(longestDayMs, now - dayBegan);
+        if (now + longestDayMs > deadline) break;
       }
       noteTransactionDays(i - next);
       return i;

@@ -243,7 +243,9 @@ TEST_F(YouProfileMaintenanceTest, TheFirstZoneRewriteRunsInShortTransactions) {
   auto m = maintenance();
   m.checkTimeZone(Calendar::utc());
   EXPECT_EQ(days.rewritten.size(), 10u);
-  EXPECT_EQ(m.largestTransactionDays(), 3u);
+  // Two days of 0.2 s fit in 0.5 s; a third would not.
+  EXPECT_EQ(m.largestTransactionDays(), 2u);
+  EXPECT_LE(m.longestTransactionMs(), 500);
   EXPECT_GE(eraCount(), 1u);
 }
 
