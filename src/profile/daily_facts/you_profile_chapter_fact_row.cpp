@@ -264,8 +264,10 @@ std::vector<YouProfileRecordIdentity> YouProfileRecordIdentity::fetchTop(std::st
       " SELECT a.identity_key AS identity_key, a.day AS day, SUM(a.contribution_ms) AS ms,"
       " MAX(a.display_name) AS name"
       " FROM you_profile_attributions a"
-      " JOIN you_profile_chapter_facts c ON c.day = a.day AND c.version = 1"
-      " WHERE a.family = ? AND a.day < ?"
+      // A subquery on the day rather than a join: the join reads a chapter
+      // facts row (kilobytes of JSON) for every attribution row.
+      " WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = 1)"
+      " AND a.family = ? AND a.day < ?"
       " GROUP BY a.identity_key, a.day)"
       " SELECT identity_key, MAX(name) AS name, SUM(ms) AS total_ms, COUNT(*) AS days FROM daily"
       " GROUP BY identity_key HAVING SUM(CASE WHEN ms >= 3600000 THEN 1 ELSE 0 END) >= 3"

@@ -7,6 +7,8 @@
 
 namespace orlune {
 
+class Connection;
+
 // What the stored profile depends on: the working schedule, the day-fact
 // derivation version, the authority and erase epochs, whether calendar and
 // people are on, and the attendee identity-signal versions.
@@ -20,6 +22,10 @@ struct YouProfileSemanticState {
   int supportedIdentitySignalVersion = 1;
   std::vector<int> retainedIdentitySignalVersions;  // ascending, at most 8
   bool operator==(const YouProfileSemanticState&) const = default;
+
+  // Read inside the caller's read. The two switches read as off when their
+  // read fails; every other failing read throws the database error.
+  static YouProfileSemanticState load(Connection& database);
 };
 
 }  // namespace orlune

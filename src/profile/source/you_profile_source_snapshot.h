@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/streams/period_range.h"
@@ -17,11 +18,15 @@
 #include "profile/source/you_profile_fact_loader.h"
 #include "profile/source/you_profile_meeting_people.h"
 #include "profile/source/you_profile_named_evidence.h"
+#include "profile/source/you_profile_named_evidence_functions.h"
 #include "profile/source/you_profile_semantic_state.h"
+#include "profile/source/you_profile_source_dependencies.h"
 #include "profile/source/you_profile_stream_record.h"
 #include "settings/retention_policy.h"
 
 namespace orlune {
+
+class Connection;
 
 // Sizes of what a source snapshot loaded.
 struct YouProfileSourceRowCounts {
@@ -54,6 +59,19 @@ struct YouProfileSourceSnapshot {
   std::vector<YouProfileToolChange> toolChanges;
   YouProfilePlansSource plans;
   bool operator==(const YouProfileSourceSnapshot&) const = default;
+
+  // Everything before `today`, read inside the one read the caller holds:
+  // the calendar is the user's (civil days, week rules), `nowMs` the present.
+  // The first failing read ends the load and is thrown; nothing partial is
+  // returned. Writes nothing.
+  static YouProfileSourceSnapshot load(std::string_view today, std::int64_t nowMs,
+                                       const YouProfileNamedEvidenceCalendar& calendar, Connection& database,
+                                       const YouProfileSourceDependencies& dependencies);
 };
+
+// The named-evidence period of a snapshot for `today`: from the first fact's
+// day (or 371 days before today without facts) to the day before today,
+// counted on the dates of the keys whatever the time zone. Pure.
+PeriodRange youProfileNamedEvidencePeriod(std::string_view today, const std::vector<YouProfileFact>& facts);
 
 }  // namespace orlune

@@ -1,0 +1,129 @@
+#include "profile/source/you_profile_plans_source_loader.h"
+
+#include <set>
+
+#include "database/days/day_key.h"
+#include "database/sql/connection.h"
+#include "model/planning/plan_label_store.h"
+#include "model/streams/goal_pins.h"
+#include "profile/daily_facts/you_profile_chapter_fact_row.h"
+#include "profile/source/you_profile_source_keys.h"
+
+namespace orlune {
+namespace {
+
+constexpr std::string_view kPlansStreamPrefix = "stream:";
+constexpr std::string_view kPlansLabelPrefix = "label:";
+
+}  // namespace
+
+std::optional<YouProfilePlansSource::Goal> latestYouProfileGoal(PinKind kind, std::string_view payloadKey,
+                                                                const std::vector<Pin>& pins,
+                                                                const Calendar& calendar) {
+  for (auto pin = pins.rbegin(); pin != pins.rend(); ++pin) {
+    if (pin->kind != kind) continue;
+    const std::string* text = payloadValue(pin->payload, payloadKey);
+    if (!text) return std::nullopt;
+    const auto hours = goalHoursValue(*text);
+    if (!hours || !(*hours > 0)) return std::nullopt;
+    return YouProfilePlansSource::Goal{*hours, dayKey(pin->createdTs, calendar)};
+  }
+  return std::nullopt;
+}
+
+YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
+                                                WorkingScheduleState::Source scheduleSource,
+                                                const Calendar& calendar, Connection& database) {
+  YouProfilePlansSource source;
+  source.scheduleSetByPerson = scheduleSource == WorkingScheduleState::Source::userDefined;
+
+  const auto pins = Pin::fetchAll(database);
+  source.focusGoal = latestYouProfileGoal(PinKind::deepWorkGoal, "hoursPerDay", pins, calendar);
+  source.meetingCap = latestYouProfileGoal(PinKind::meetingCapGoal, "hoursPerWeek", pins, calendar);
+
+  std::map<std::string, std::map<int, std::int64_t>> intended;
+  std::map<std::string, std::map<int, std::int64_t>> elsewhere;
+  std::map<std::string, std::map<int, std::int64_t>> labels;
+  std::set<std::int64_t> seenStreams;
+  // Days with current chapter facts are found by a subquery on the key, not a
+  // join, which would read a chapter-facts row (kilobytes of JSON) per row.
+  database.forEach(
+      "SELECT a.day, a.case_key, a.arm, a.identity_key, a.contribution_ms\n"
+      "FROM you_profile_attributions a\n"
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ? AND a.case_role IN ('stream', 'label')\n"
+      "ORDER BY a.day, a.case_key, a.contribution_ms DESC, a.identity_key",
+      sqlArguments(YouProfileChapterFactRow::kVersion, "planned_block", beforeDay), [&](const Row& row) {
+        const std::string day = row.text("day");
+        const auto block = static_cast<int>(row.int64("case_key"));
+        const std::string arm = row.text("arm");
+        const std::string identity = row.text("identity_key");
+        if (const auto label = youProfilePrefixedID(identity, kPlansLabelPrefix)) {
+          labels[day][block] = *label;
+          return;
+        }
+        const auto stream = youProfilePrefixedID(identity, kPlansStreamPrefix);
+        if (!stream) return;
+        seenStreams.insert(*stream);
+        if (arm == "intended") {
+          intended[day][block] = *stream;
+        } else if (arm == "elsewhere") {
+          elsewhere[day].try_emplace(block, *stream);
+        }
+      });
+
+  const auto place = [&source](const auto& byDay, auto member) {
+    for (const auto& [day, blocks] : byDay) {
+      for (const auto& [block, id] : blocks) source.blockStreams[day][block].*member = id;
+    }
+  };
+  place(intended, &YouProfilePlansSource::BlockStreams::intended);
+  place(elsewhere, &YouProfilePlansSource::BlockStreams::largestElsewhere);
+  place(labels, &YouProfilePlansSource::BlockStreams::planLabel);
+
+  if (!labels.empty() && database.tableExists("plan_labels")) {
+    for (const auto& label : PlanLabelStore::allLabels(database))
+      source.planLabelNames[label.id] = label.name;
+  }
+
+  if (seenStreams.empty()) return source;
+  const std::vector<std::int64_t> ids(seenStreams.begin(), seenStreams.end());
+  for (std::size_t first = 0; first < ids.size(); first += kYouProfileKeyBatchSize) {
+    const std::size_t count = std::min(kYouProfileKeyBatchSize, ids.size() - first);
+    SqlArguments timeArguments = sqlArguments(YouProfileChapterFactRow::kVersion, "stream_hours", beforeDay);
+    SqlArguments nameArguments;
+    for (std::size_t i = first; i < first + count; ++i) {
+      timeArguments.push_back(std::string(kPlansStreamPrefix) + std::to_string(ids[i]));
+      nameArguments.push_back(ids[i]);
+    }
+    const std::string placeholders = youProfilePlaceholderList(count);
+    database.forEach(
+        "SELECT a.day, a.identity_key, SUM(a.contribution_ms) AS ms\n"
+        "FROM you_profile_attributions a\n"
+        "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+        "  AND a.family = ? AND a.day < ? AND a.identity_key IN (" +
+            placeholders + ")\nGROUP BY a.day, a.identity_key",
+        timeArguments, [&](const Row& row) {
+          const auto id = youProfilePrefixedID(row.text("identity_key"), kPlansStreamPrefix);
+          if (!id) return;
+          const std::string day = row.text("day");
+          if (const auto ms = row.optionalInt64("ms")) {
+            source.streamDayMs[*id][day] = *ms;
+          } else if (const auto it = source.streamDayMs.find(*id); it != source.streamDayMs.end()) {
+            it->second.erase(day);
+          }
+        });
+    database.forEach("SELECT id, name FROM streams WHERE id IN (" + placeholders + ")", nameArguments,
+                     [&](const Row& row) {
+                       const std::int64_t id = row.int64("id");
+                       if (auto name = row.optionalText("name")) {
+                         source.streamNames[id] = std::move(*name);
+                       } else {
+                         source.streamNames.erase(id);
+                       }
+                     });
+  }
+  return source;
+}
+
+}  // namespace orlune

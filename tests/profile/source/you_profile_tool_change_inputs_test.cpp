@@ -1,0 +1,82 @@
+#include "profile/source/you_profile_tool_change_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include "database/sql/connection.h"
+#include "testing/database/migrated_test_database.h"
+#include "you_profile_source_test_support.h"
+
+namespace orlune {
+namespace {
+
+using source_test::insertAttribution;
+using source_test::insertChapterFacts;
+using source_test::insertStream;
+using source_test::insertStreamHours;
+
+class YouProfileToolChangeInputsTest : public ::testing::Test {
+ protected:
+  testing::MigratedTestDatabase db;
+  YouProfileToolChangeInputs load(std::string_view beforeDay = "2024-03-20") {
+    return db.queue().read([&](Connection& c) { return loadYouProfileToolChangeInputs(beforeDay, c); });
+  }
+};
+
+TEST_F(YouProfileToolChangeInputsTest, NoChapterFactsGiveEmptyInputsAndTheBuilderStillRuns) {
+  EXPECT_EQ(load(), YouProfileToolChangeInputs{});
+  int calls = 0;
+  const auto changes = db.queue().read([&](Connection& c) {
+    return loadYouProfileToolChanges(
+        "2024-03-20", Calendar::utc(), c,
+        [&](const auto& time, const auto& names, const auto& days, std::string_view day, const Calendar&) {
+          ++calls;
+          EXPECT_TRUE(time.empty() && names.empty() && days.empty());
+          EXPECT_EQ(day, "2024-03-20");
+          return std::vector<YouProfileToolChange>{};
+        });
+  });
+  EXPECT_TRUE(changes.empty());
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(YouProfileToolChangeInputsTest, ToolAndStreamTimeOfCurrentDaysWithNames) {
+  db.queue().write([](Connection& c) {
+    insertChapterFacts(c, "2024-03-04", source_test::activeChapterFacts());
+    insertChapterFacts(c, "2024-03-05", source_test::activeChapterFacts(0));  // no active time
+    insertChapterFacts(c, "2024-03-06", source_test::activeChapterFacts(), 2);
+    insertChapterFacts(c, "2024-03-20", source_test::activeChapterFacts());  // the cut-off day
+    insertAttribution(c,
+                      {"2024-03-04", "tool_hours", "Coding", "desktop", 0, "app:code", "Code", 1, 1'200'000});
+    insertAttribution(c, {"2024-03-04", "tool_hours", "Coding", "web", 0, "app:code", "Code", 1, 600'000});
+    insertAttribution(c, {"2024-03-05", "tool_hours", "Coding", "desktop", 0, "app:code", "Code", 1, 60'000});
+    insertAttribution(c, {"2024-03-06", "tool_hours", "Coding", "desktop", 0, "app:code", "Code", 1, 60'000});
+    insertStream(c, 1, "Renamed");
+    insertStream(c, 2, "Private", std::string("personal"));
+    insertStream(c, 3, "Other", std::string("work"));
+    insertStreamHours(c, "2024-03-04", 1, 100);
+    insertStreamHours(c, "2024-03-04", 2, 100);
+    insertStreamHours(c, "2024-03-04", 3, 100);
+    insertStreamHours(c, "2024-03-04", 4, 100);  // deleted stream
+  });
+  const auto inputs = load();
+  EXPECT_EQ(inputs.activeDays, (std::vector<std::string>{"2024-03-04"}));
+  const std::map<std::string, std::map<std::string, std::int64_t>> time{
+      {"app:code", {{"2024-03-04", 1'800'000}, {"2024-03-05", 60'000}}},
+      {"stream:1", {{"2024-03-04", 100}}},
+      {"stream:3", {{"2024-03-04", 100}}}};
+  EXPECT_EQ(inputs.timeByKeyAndDay, time);
+  EXPECT_EQ(inputs.namesByKey, (std::map<std::string, std::string>{
+                                   {"app:code", "Code"}, {"stream:1", "Renamed"}, {"stream:3", "Other"}}));
+}
+
+TEST_F(YouProfileToolChangeInputsTest, DamagedChapterFactsJsonIsNoActiveDayInsteadOfAFailure) {
+  db.queue().write([](Connection& c) {
+    insertChapterFacts(c, "2024-03-04", source_test::activeChapterFacts());
+    c.runWith("INSERT INTO you_profile_chapter_facts (day, version, facts_json) VALUES (?, 1, ?)",
+              "2024-03-05", "{not json");
+  });
+  EXPECT_EQ(load().activeDays, (std::vector<std::string>{"2024-03-04"}));
+}
+
+}  // namespace
+}  // namespace orlune
