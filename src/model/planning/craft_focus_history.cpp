@@ -11,6 +11,7 @@
 #include "model/day/focus_bucket.h"
 #include "model/day/focus_run.h"
 #include "model/day/saturating_ms.h"
+#include "model/planning/craft_learning_gate.h"
 #include "model/planning/craft_queries.h"
 #include "model/things/work_type.h"
 
@@ -52,7 +53,9 @@ struct FocusHistoryDay {
   std::string key;
   std::string weekStart;
   std::vector<std::int64_t> meetingStarts;
-  CraftMeetingStarts sharedMeetingStarts;  // one copy for all the day's runs
+  CraftFocusHistory::TextID keyText = 0;
+  CraftFocusHistory::TextID weekStartText = 0;
+  std::uint32_t meetings = 0;  // the history's one copy for all the day's runs
 };
 
 struct FocusHistoryTextHash {
@@ -147,27 +150,23 @@ FocusHistoryRun openFocusHistoryRun(const FocusHistoryBlock& block,
   return run;
 }
 
+// The bucket of each local hour, as the history's text numbers.
+std::array<CraftFocusHistory::TextID, 24> focusHistoryBucketsByHour(CraftFocusHistory& out) {
+  std::array<CraftFocusHistory::TextID, 24> buckets{};
+  for (int hour = 0; hour < 24; ++hour)
+    buckets[static_cast<std::size_t>(hour)] = out.intern(FocusBucket::forHour(hour));
+  return buckets;
+}
+
 void emitFocusHistoryRun(const FocusHistoryRun& run, const FocusHistoryDay& day, const Calendar& calendar,
+                         const std::array<CraftFocusHistory::TextID, 24>& bucketsByHour,
                          CraftFocusHistory& out) {
-  CraftFocusOutcome& outcome = out.outcomes.emplace_back();
-  outcome.day = day.key;
-  outcome.weekStart = day.weekStart;
-  outcome.start = run.start;
-  outcome.end = run.end;
-  outcome.focusedMs = run.ms;
-  outcome.isFinalized = true;
-  outcome.isRetained = true;
-  outcome.meetingStarts = day.sharedMeetingStarts;
-  CraftEvidenceSample& sample = out.samples.emplace_back();
   const Calendar::Components local = calendar.components(run.start);
-  sample.weekStart = day.weekStart;
-  sample.weekday = local.weekday;
-  sample.focusBucket = std::string(FocusBucket::forHour(local.hour));
-  sample.focusMs = run.ms;
-  for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
-    if (run.durations[type])
-      sample.focusTypeDurations.emplace(static_cast<WorkType>(type), *run.durations[type]);
-  }
+  const CraftFocusHistory::TextID bucket = local.hour >= 0 && local.hour < 24
+                                               ? bucketsByHour[static_cast<std::size_t>(local.hour)]
+                                               : out.intern(FocusBucket::forHour(local.hour));
+  out.addRun(day.keyText, day.weekStartText, day.meetings, run.start, run.end, run.ms, local.weekday, bucket,
+             run.durations);
 }
 
 void sortFocusHistoryBlocks(std::vector<FocusHistoryBlock>& blocks) {
@@ -232,19 +231,21 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
     }
   });
 
-  FocusHistoryTexts texts;
-  for (FocusHistoryDay& day : days)
-    day.sharedMeetingStarts = CraftMeetingStarts(std::move(day.meetingStarts));
+  for (FocusHistoryDay& day : days) {
+    day.keyText = out.intern(day.key);
+    day.weekStartText = out.intern(day.weekStart);
+    day.meetings = out.addMeetings(CraftMeetingStarts(std::move(day.meetingStarts)));
+  }
+  const auto bucketsByHour = focusHistoryBucketsByHour(out);
 
-  // A day has at most as many runs as blocks: reserved, not touched, so the
-  // results never move while they grow.
+  // A day has at most as many runs as blocks.
   const auto blockCount =
       db.queryInt64(kFocusHistoryBlockCountSql, sqlArguments(targetWeekStart)).value_or(0);
-  out.outcomes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
-  out.samples.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
+  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
 
   // The blocks arrive day by day (ordered by day, as the days are), so each
   // day's runs are cut once its last block has come, from one reused buffer.
+  FocusHistoryTexts texts;
   std::vector<FocusHistoryBlock> dayBlocks;
   std::optional<std::size_t> openDay;
   std::vector<std::optional<WorkType>> workTypes;  // by interned text, parsed once per distinct text
@@ -254,8 +255,9 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
       workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
     sortFocusHistoryBlocks(dayBlocks);
     const FocusHistoryDay& day = days[*openDay];
-    walkFocusHistoryRuns(dayBlocks, workTypes,
-                         [&](const FocusHistoryRun& run) { emitFocusHistoryRun(run, day, calendar, out); });
+    walkFocusHistoryRuns(dayBlocks, workTypes, [&](const FocusHistoryRun& run) {
+      emitFocusHistoryRun(run, day, calendar, bucketsByHour, out);
+    });
     dayBlocks.clear();
   };
 
@@ -290,6 +292,152 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   });
   finishDay();
   return out;
+}
+
+CraftFocusHistory::TextID CraftFocusHistory::intern(std::string_view text) {
+  if (const auto found = textIDs_.find(text); found != textIDs_.end()) return found->second;
+  const auto id = static_cast<TextID>(texts_.size());
+  texts_.emplace_back(text);
+  textIDs_.emplace(std::string(text), id);
+  return id;
+}
+
+CraftFocusHistory::TextID CraftFocusHistory::findText(std::string_view text) const {
+  const auto found = textIDs_.find(text);
+  return found == textIDs_.end() ? kNoText : found->second;
+}
+
+std::uint32_t CraftFocusHistory::addMeetings(CraftMeetingStarts meetings) {
+  meetings_.push_back(std::move(meetings));
+  return static_cast<std::uint32_t>(meetings_.size() - 1);
+}
+
+void CraftFocusHistory::reserve(std::size_t runs) {
+  outcomes_.reserve(runs);
+  samples_.reserve(runs);
+}
+
+void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
+                               std::int64_t end, std::int64_t focusedMs, int weekday, TextID bucket,
+                               const std::array<std::optional<std::int64_t>, kWorkTypeCount>& durations) {
+  Outcome outcome;
+  outcome.start = start;
+  outcome.end = end;
+  outcome.focusedMs = focusedMs;
+  outcome.day = day;
+  outcome.weekStart = weekStart;
+  outcome.meetings = meetings;
+  outcome.isFinalized = true;
+  outcome.isRetained = true;
+  outcome.isEligible = CraftPlanner::isEligibleFocusRun(true, true, focusedMs, end, meetings_[meetings]);
+  outcomes_.push_back(outcome);
+
+  Sample sample;
+  sample.focusMs = focusedMs;
+  sample.weekStart = weekStart;
+  sample.bucket = bucket;
+  sample.weekday = weekday;
+  std::size_t count = 0;
+  for (const auto& ms : durations) count += ms ? 1 : 0;
+  if (count == 1) {
+    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
+      if (!durations[type]) continue;
+      sample.type = static_cast<std::uint8_t>(type);
+      sample.typeMs = *durations[type];
+    }
+  } else if (count > 1) {
+    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
+    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
+      if (durations[type]) spilled_.emplace_back(static_cast<WorkType>(type), *durations[type]);
+    }
+  }
+  sample.typeCount = static_cast<std::uint8_t>(count);
+  samples_.push_back(sample);
+}
+
+void CraftFocusHistory::add(const CraftFocusOutcome& value) {
+  Outcome outcome;
+  outcome.start = value.start;
+  outcome.end = value.end;
+  outcome.focusedMs = value.focusedMs;
+  outcome.day = intern(value.day);
+  outcome.weekStart = intern(value.weekStart);
+  // Runs of one day mostly follow each other with the same meetings.
+  if (meetings_.empty() || !(meetings_.back() == value.meetingStarts)) addMeetings(value.meetingStarts);
+  outcome.meetings = static_cast<std::uint32_t>(meetings_.size() - 1);
+  outcome.isFinalized = value.isFinalized;
+  outcome.isRetained = value.isRetained;
+  outcome.isEligible = CraftPlanner::isEligibleFocusOutcome(value);
+  outcomes_.push_back(outcome);
+}
+
+void CraftFocusHistory::setDurations(Sample& sample, const CraftWorkTypeDurations& durations) {
+  sample.typeCount = static_cast<std::uint8_t>(durations.size());
+  if (durations.size() == 1) {
+    sample.type = static_cast<std::uint8_t>(durations.begin()->first);
+    sample.typeMs = durations.begin()->second;
+  } else if (durations.size() > 1) {
+    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
+    spilled_.insert(spilled_.end(), durations.begin(), durations.end());
+  }
+}
+
+void CraftFocusHistory::add(const CraftEvidenceSample& value) {
+  Sample sample;
+  sample.focusMs = value.focusMs;
+  sample.weekStart = intern(value.weekStart);
+  sample.bucket = intern(value.focusBucket);
+  sample.weekday = value.weekday;
+  setDurations(sample, value.focusTypeDurations);
+  samples_.push_back(sample);
+}
+
+void CraftFocusHistory::append(const CraftFocusHistory& other) {
+  if (other.empty()) return;
+  for (std::size_t i = 0; i < other.outcomes_.size(); ++i) add(other.outcome(i));
+  for (std::size_t i = 0; i < other.samples_.size(); ++i) add(other.sample(i));
+}
+
+CraftFocusOutcome CraftFocusHistory::outcome(std::size_t index) const {
+  const Outcome& compact = outcomes_[index];
+  return {texts_[compact.day], texts_[compact.weekStart], compact.start,      compact.end,
+          compact.focusedMs,   compact.isFinalized,       compact.isRetained, meetings_[compact.meetings]};
+}
+
+CraftEvidenceSample CraftFocusHistory::sample(std::size_t index) const {
+  const Sample& compact = samples_[index];
+  CraftEvidenceSample out;
+  out.weekStart = texts_[compact.weekStart];
+  out.weekday = compact.weekday;
+  out.focusBucket = texts_[compact.bucket];
+  out.focusMs = compact.focusMs;
+  forEachWorkType(compact, [&](WorkType type, std::int64_t ms) { out.focusTypeDurations.emplace(type, ms); });
+  return out;
+}
+
+std::vector<CraftFocusOutcome> CraftFocusHistory::outcomes() const {
+  std::vector<CraftFocusOutcome> out;
+  out.reserve(outcomes_.size());
+  for (std::size_t i = 0; i < outcomes_.size(); ++i) out.push_back(outcome(i));
+  return out;
+}
+
+std::vector<CraftEvidenceSample> CraftFocusHistory::samples() const {
+  std::vector<CraftEvidenceSample> out;
+  out.reserve(samples_.size());
+  for (std::size_t i = 0; i < samples_.size(); ++i) out.push_back(sample(i));
+  return out;
+}
+
+bool CraftFocusHistory::operator==(const CraftFocusHistory& other) const {
+  if (outcomes_.size() != other.outcomes_.size() || samples_.size() != other.samples_.size()) return false;
+  for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+    if (!(outcome(i) == other.outcome(i))) return false;
+  }
+  for (std::size_t i = 0; i < samples_.size(); ++i) {
+    if (!(sample(i) == other.sample(i))) return false;
+  }
+  return true;
 }
 
 }  // namespace orlune
