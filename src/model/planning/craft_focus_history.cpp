@@ -30,7 +30,9 @@ constexpr std::string_view kFocusHistoryBlocksSql =
     "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day < ? "
     "ORDER BY day, start_ts, end_ts";
 
-constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks WHERE day < ?";
+// Every block, an upper bound of the runs: counted from the pages of the
+// smallest index, without reading its rows.
+constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks";
 
 constexpr std::string_view kFocusHistoryMeetingsSql =
     "SELECT day, start_ts FROM meeting_spans ORDER BY day, start_ts";
@@ -63,6 +65,9 @@ struct FocusHistoryTextHash {
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
 
+// The last texts one column gave, most recent first.
+using FocusHistoryRecentTexts = std::array<int, 4>;
+
 class FocusHistoryTexts {
  public:
   int intern(std::string_view text) {
@@ -72,12 +77,23 @@ class FocusHistoryTexts {
     numbers_.emplace(std::string(text), number);
     return number;
   }
-  // The same, first comparing with the text this column gave last (blocks
-  // next to each other mostly share their application and site).
-  int intern(std::string_view text, int& last) {
-    if (last != kFocusHistoryNoText && texts_[static_cast<std::size_t>(last)] == text) return last;
-    last = intern(text);
-    return last;
+  // The same, first comparing with the few texts this column gave last
+  // (blocks next to each other mostly come from a handful of applications
+  // and sites), most recent first.
+  int intern(std::string_view text, FocusHistoryRecentTexts& recent) {
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+      const int number = recent[i];
+      if (number == kFocusHistoryNoText) break;
+      if (texts_[static_cast<std::size_t>(number)] == text) {
+        std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
+                    recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return number;
+      }
+    }
+    const int number = intern(text);
+    std::rotate(recent.begin(), recent.end() - 1, recent.end());
+    recent.front() = number;
+    return number;
   }
   const std::vector<std::string>& texts() const { return texts_; }
 
@@ -239,8 +255,7 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   const auto bucketsByHour = focusHistoryBucketsByHour(out);
 
   // A day has at most as many runs as blocks.
-  const auto blockCount =
-      db.queryInt64(kFocusHistoryBlockCountSql, sqlArguments(targetWeekStart)).value_or(0);
+  const auto blockCount = db.queryInt64(kFocusHistoryBlockCountSql).value_or(0);
   out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
 
   // The blocks arrive day by day (ordered by day, as the days are), so each
@@ -262,9 +277,10 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   };
 
   std::string textStorage;
-  int lastBundle = kFocusHistoryNoText;
-  int lastSite = kFocusHistoryNoText;
-  int lastWorkType = kFocusHistoryNoText;
+  FocusHistoryRecentTexts lastBundles;
+  FocusHistoryRecentTexts lastSites;
+  FocusHistoryRecentTexts lastWorkTypes;
+  for (auto* recent : {&lastBundles, &lastSites, &lastWorkTypes}) recent->fill(kFocusHistoryNoText);
   db.forEach(kFocusHistoryBlocksSql, sqlArguments(targetWeekStart), [&](const Row& row) {
     bool wrongType = false;
     const auto key = row.textViewIfText(0, wrongType);
@@ -278,12 +294,12 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
     if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
       block.durationMs = INT64_MAX;
     }
-    block.bundle = texts.intern(focusHistoryText(row, 4, "bundle_id", textStorage), lastBundle);
+    block.bundle = texts.intern(focusHistoryText(row, 4, "bundle_id", textStorage), lastBundles);
     if (const auto site = row.textViewIfText(5, wrongType); site && !site->empty()) {
-      block.site = texts.intern(*site, lastSite);
+      block.site = texts.intern(*site, lastSites);
     }
     if (const auto type = row.textViewIfText(6, wrongType))
-      block.workType = texts.intern(*type, lastWorkType);
+      block.workType = texts.intern(*type, lastWorkTypes);
     if (openDay != index) {
       finishDay();
       openDay = index;
