@@ -23,12 +23,11 @@ constexpr std::string_view kFocusHistoryDaysSql =
     "AND summary.tense = 'past' AND summary.signature = 'final' "
     "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
-// Every block before the target week, day by day: one pass over the narrow
-// idx_blocks_focus_run index, which holds every column read here, instead
-// of over the whole block rows.
-constexpr std::string_view kFocusHistoryBlocksSql =
-    "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day < ? "
-    "ORDER BY day, start_ts, end_ts";
+// The blocks of one day, from the narrow idx_blocks_focus_run index, which
+// holds every column read here, instead of from the whole block rows.
+constexpr std::string_view kFocusHistoryDayBlocksSql =
+    "SELECT start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day = ? "
+    "ORDER BY start_ts, end_ts";
 
 // Every block, an upper bound of the runs: counted from the pages of the
 // smallest index, without reading its rows.
@@ -85,14 +84,14 @@ class FocusHistoryTexts {
       const int number = recent[i];
       if (number == kFocusHistoryNoText) break;
       if (texts_[static_cast<std::size_t>(number)] == text) {
-        std::rotate(recent.begin(), recent.begin() + static_cast<std::ptrdiff_t>(i),
-                    recent.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        for (std::size_t j = i; j > 0; --j) recent[j] = recent[j - 1];
+        recent[0] = number;
         return number;
       }
     }
     const int number = intern(text);
-    std::rotate(recent.begin(), recent.end() - 1, recent.end());
-    recent.front() = number;
+    for (std::size_t j = recent.size() - 1; j > 0; --j) recent[j] = recent[j - 1];
+    recent[0] = number;
     return number;
   }
   const std::vector<std::string>& texts() const { return texts_; }
@@ -258,55 +257,41 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   const auto blockCount = db.queryInt64(kFocusHistoryBlockCountSql).value_or(0);
   out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
 
-  // The blocks arrive day by day (ordered by day, as the days are), so each
-  // day's runs are cut once its last block has come, from one reused buffer.
+  // Each finalized day's blocks, one day at a time into one reused buffer.
   FocusHistoryTexts texts;
   std::vector<FocusHistoryBlock> dayBlocks;
-  std::optional<std::size_t> openDay;
   std::vector<std::optional<WorkType>> workTypes;  // by interned text, parsed once per distinct text
-  const auto finishDay = [&] {
-    if (!openDay) return;
-    while (workTypes.size() < texts.texts().size())
-      workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
-    sortFocusHistoryBlocks(dayBlocks);
-    const FocusHistoryDay& day = days[*openDay];
-    walkFocusHistoryRuns(dayBlocks, workTypes, [&](const FocusHistoryRun& run) {
-      emitFocusHistoryRun(run, day, calendar, bucketsByHour, out);
-    });
-    dayBlocks.clear();
-  };
-
   std::string textStorage;
   FocusHistoryRecentTexts lastBundles;
   FocusHistoryRecentTexts lastSites;
   FocusHistoryRecentTexts lastWorkTypes;
   for (auto* recent : {&lastBundles, &lastSites, &lastWorkTypes}) recent->fill(kFocusHistoryNoText);
-  db.forEach(kFocusHistoryBlocksSql, sqlArguments(targetWeekStart), [&](const Row& row) {
-    bool wrongType = false;
-    const auto key = row.textViewIfText(0, wrongType);
-    if (!key) return;
-    const auto index = dayIndex.find(*key);
-    if (!index) return;
-    FocusHistoryBlock block;
-    block.start = focusHistoryInt64(row, 1, "start_ts");
-    block.end = focusHistoryInt64(row, 2, "end_ts");
-    block.id = focusHistoryInt64(row, 3, "id");
-    if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
-      block.durationMs = INT64_MAX;
-    }
-    block.bundle = texts.intern(focusHistoryText(row, 4, "bundle_id", textStorage), lastBundles);
-    if (const auto site = row.textViewIfText(5, wrongType); site && !site->empty()) {
-      block.site = texts.intern(*site, lastSites);
-    }
-    if (const auto type = row.textViewIfText(6, wrongType))
-      block.workType = texts.intern(*type, lastWorkTypes);
-    if (openDay != index) {
-      finishDay();
-      openDay = index;
-    }
-    dayBlocks.push_back(block);
-  });
-  finishDay();
+  for (const FocusHistoryDay& day : days) {
+    dayBlocks.clear();
+    db.forEach(kFocusHistoryDayBlocksSql, sqlArguments(day.key), [&](const Row& row) {
+      bool wrongType = false;
+      FocusHistoryBlock block;
+      block.start = focusHistoryInt64(row, 0, "start_ts");
+      block.end = focusHistoryInt64(row, 1, "end_ts");
+      block.id = focusHistoryInt64(row, 2, "id");
+      if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
+        block.durationMs = INT64_MAX;
+      }
+      block.bundle = texts.intern(focusHistoryText(row, 3, "bundle_id", textStorage), lastBundles);
+      if (const auto site = row.textViewIfText(4, wrongType); site && !site->empty()) {
+        block.site = texts.intern(*site, lastSites);
+      }
+      if (const auto type = row.textViewIfText(5, wrongType))
+        block.workType = texts.intern(*type, lastWorkTypes);
+      dayBlocks.push_back(block);
+    });
+    while (workTypes.size() < texts.texts().size())
+      workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
+    sortFocusHistoryBlocks(dayBlocks);
+    walkFocusHistoryRuns(dayBlocks, workTypes, [&](const FocusHistoryRun& run) {
+      emitFocusHistoryRun(run, day, calendar, bucketsByHour, out);
+    });
+  }
   return out;
 }
 

@@ -96,7 +96,7 @@ class CraftFocusHistory {
   // ascending and runs in order within a day, each carrying the day's
   // meeting starts and attributed to the weekday and time-of-day bucket of
   // its start in the calendar. Runs are cut exactly as FocusRun::runs cuts
-  // the day's blocks. Reads the blocks before the week once, from the index
+  // the day's blocks. Reads each such day's blocks from the index
   // holding only the columns runs use. Runs inside the caller's read;
   // throws the database error.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar);
