@@ -11,6 +11,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "model/day/day_block_reads.h"
+#include "model/planning/craft_focus_history.h"
 #include "model/planning/craft_queries.h"
 #include "model/planning/hold_attainment_updater.h"
 #include "planned_year_history.h"
@@ -34,12 +35,27 @@ void BM_PlannerInput(benchmark::State& state) {
         [&](Connection& c) { return queries.plannerInput(c, week.start, week.end, week.generation); });
     benchmark::DoNotOptimize(input);
   }
-  state.counters["focusOutcomes"] = static_cast<double>(input.focusOutcomes.size());
+  state.counters["focusOutcomes"] = static_cast<double>(input.focusHistory.compactOutcomes().size());
   state.counters["priorHolds"] = static_cast<double>(input.priorHolds.size());
   state.counters["envelopes"] = static_cast<double>(input.envelopes.size());
   state.counters["events"] = static_cast<double>(input.events.size());
 }
 BENCHMARK(BM_PlannerInput)->Unit(benchmark::kMillisecond);
+
+// The focus history alone: every block before the week cut into runs.
+void BM_FocusHistoryRead(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  const bench::PlannedBenchWeek week = bench::preparePlannedHistory(*queue, copy.summary(), calendar);
+  CraftFocusHistory history;
+  for (auto _ : state) {
+    history = queue->read([&](Connection& c) { return CraftFocusHistory::read(c, week.start, calendar); });
+    benchmark::DoNotOptimize(history);
+  }
+  state.counters["runs"] = static_cast<double>(history.compactOutcomes().size());
+}
+BENCHMARK(BM_FocusHistoryRead)->Unit(benchmark::kMillisecond);
 
 // Every event of the peak day measured as a hold (context loaded once).
 void BM_HoldAttainmentPeakDay(benchmark::State& state) {

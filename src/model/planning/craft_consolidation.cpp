@@ -196,7 +196,7 @@ std::vector<CraftConsolidationDraft> consolidationCandidates(
     const std::vector<CraftDayEnvelope>& sortedEnvelopes,
     const std::vector<CraftPlanningEvent>& blockingEvents, std::int64_t scheduledMs,
     std::int64_t thresholdMs) {
-  CraftEvidenceIndex evidence(input.evidenceSamples, thresholdMs, input.calendar);
+  CraftEvidenceIndex evidence(input, thresholdMs);
   return consolidationCandidates(input, workdayEnvelopes, sortedEnvelopes, blockingEvents, scheduledMs,
                                  thresholdMs, evidence);
 }

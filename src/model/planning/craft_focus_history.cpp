@@ -11,6 +11,7 @@
 #include "model/day/focus_bucket.h"
 #include "model/day/focus_run.h"
 #include "model/day/saturating_ms.h"
+#include "model/planning/craft_learning_gate.h"
 #include "model/planning/craft_queries.h"
 #include "model/things/work_type.h"
 
@@ -22,14 +23,15 @@ constexpr std::string_view kFocusHistoryDaysSql =
     "AND summary.tense = 'past' AND summary.signature = 'final' "
     "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
-// Every block before the target week, day by day: one pass over the narrow
-// idx_blocks_focus_run index, which holds every column read here, instead
-// of over the whole block rows.
-constexpr std::string_view kFocusHistoryBlocksSql =
-    "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day < ? "
-    "ORDER BY day, start_ts, end_ts";
+// The blocks of one day, from the narrow idx_blocks_focus_run index, which
+// holds every column read here, instead of from the whole block rows.
+constexpr std::string_view kFocusHistoryDayBlocksSql =
+    "SELECT start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day = ? "
+    "ORDER BY start_ts, end_ts";
 
-constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks WHERE day < ?";
+// Every block, an upper bound of the runs: counted from the pages of the
+// smallest index, without reading its rows.
+constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks";
 
 constexpr std::string_view kFocusHistoryMeetingsSql =
     "SELECT day, start_ts FROM meeting_spans ORDER BY day, start_ts";
@@ -52,13 +54,18 @@ struct FocusHistoryDay {
   std::string key;
   std::string weekStart;
   std::vector<std::int64_t> meetingStarts;
-  CraftMeetingStarts sharedMeetingStarts;  // one copy for all the day's runs
+  CraftFocusHistory::TextID keyText = 0;
+  CraftFocusHistory::TextID weekStartText = 0;
+  std::uint32_t meetings = 0;  // the history's one copy for all the day's runs
 };
 
 struct FocusHistoryTextHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
 };
+
+// The last texts one column gave, most recent first.
+using FocusHistoryRecentTexts = std::array<int, 4>;
 
 class FocusHistoryTexts {
  public:
@@ -69,12 +76,23 @@ class FocusHistoryTexts {
     numbers_.emplace(std::string(text), number);
     return number;
   }
-  // The same, first comparing with the text this column gave last (blocks
-  // next to each other mostly share their application and site).
-  int intern(std::string_view text, int& last) {
-    if (last != kFocusHistoryNoText && texts_[static_cast<std::size_t>(last)] == text) return last;
-    last = intern(text);
-    return last;
+  // The same, first comparing with the few texts this column gave last
+  // (blocks next to each other mostly come from a handful of applications
+  // and sites), most recent first.
+  int intern(std::string_view text, FocusHistoryRecentTexts& recent) {
+    for (std::size_t i = 0; i < recent.size(); ++i) {
+      const int number = recent[i];
+      if (number == kFocusHistoryNoText) break;
+      if (texts_[static_cast<std::size_t>(number)] == text) {
+        for (std::size_t j = i; j > 0; --j) recent[j] = recent[j - 1];
+        recent[0] = number;
+        return number;
+      }
+    }
+    const int number = intern(text);
+    for (std::size_t j = recent.size() - 1; j > 0; --j) recent[j] = recent[j - 1];
+    recent[0] = number;
+    return number;
   }
   const std::vector<std::string>& texts() const { return texts_; }
 
@@ -147,27 +165,23 @@ FocusHistoryRun openFocusHistoryRun(const FocusHistoryBlock& block,
   return run;
 }
 
+// The bucket of each local hour, as the history's text numbers.
+std::array<CraftFocusHistory::TextID, 24> focusHistoryBucketsByHour(CraftFocusHistory& out) {
+  std::array<CraftFocusHistory::TextID, 24> buckets{};
+  for (int hour = 0; hour < 24; ++hour)
+    buckets[static_cast<std::size_t>(hour)] = out.intern(FocusBucket::forHour(hour));
+  return buckets;
+}
+
 void emitFocusHistoryRun(const FocusHistoryRun& run, const FocusHistoryDay& day, const Calendar& calendar,
+                         const std::array<CraftFocusHistory::TextID, 24>& bucketsByHour,
                          CraftFocusHistory& out) {
-  CraftFocusOutcome& outcome = out.outcomes.emplace_back();
-  outcome.day = day.key;
-  outcome.weekStart = day.weekStart;
-  outcome.start = run.start;
-  outcome.end = run.end;
-  outcome.focusedMs = run.ms;
-  outcome.isFinalized = true;
-  outcome.isRetained = true;
-  outcome.meetingStarts = day.sharedMeetingStarts;
-  CraftEvidenceSample& sample = out.samples.emplace_back();
   const Calendar::Components local = calendar.components(run.start);
-  sample.weekStart = day.weekStart;
-  sample.weekday = local.weekday;
-  sample.focusBucket = std::string(FocusBucket::forHour(local.hour));
-  sample.focusMs = run.ms;
-  for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
-    if (run.durations[type])
-      sample.focusTypeDurations.emplace(static_cast<WorkType>(type), *run.durations[type]);
-  }
+  const CraftFocusHistory::TextID bucket = local.hour >= 0 && local.hour < 24
+                                               ? bucketsByHour[static_cast<std::size_t>(local.hour)]
+                                               : out.intern(FocusBucket::forHour(local.hour));
+  out.addRun(day.keyText, day.weekStartText, day.meetings, run.start, run.end, run.ms, local.weekday, bucket,
+             run.durations);
 }
 
 void sortFocusHistoryBlocks(std::vector<FocusHistoryBlock>& blocks) {
@@ -232,64 +246,199 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
     }
   });
 
+  for (FocusHistoryDay& day : days) {
+    day.keyText = out.intern(day.key);
+    day.weekStartText = out.intern(day.weekStart);
+    day.meetings = out.addMeetings(CraftMeetingStarts(std::move(day.meetingStarts)));
+  }
+  const auto bucketsByHour = focusHistoryBucketsByHour(out);
+
+  // A day has at most as many runs as blocks.
+  const auto blockCount = db.queryInt64(kFocusHistoryBlockCountSql).value_or(0);
+  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
+
+  // Each finalized day's blocks, one day at a time into one reused buffer.
   FocusHistoryTexts texts;
-  for (FocusHistoryDay& day : days)
-    day.sharedMeetingStarts = CraftMeetingStarts(std::move(day.meetingStarts));
-
-  // A day has at most as many runs as blocks: reserved, not touched, so the
-  // results never move while they grow.
-  const auto blockCount =
-      db.queryInt64(kFocusHistoryBlockCountSql, sqlArguments(targetWeekStart)).value_or(0);
-  out.outcomes.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
-  out.samples.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
-
-  // The blocks arrive day by day (ordered by day, as the days are), so each
-  // day's runs are cut once its last block has come, from one reused buffer.
   std::vector<FocusHistoryBlock> dayBlocks;
-  std::optional<std::size_t> openDay;
   std::vector<std::optional<WorkType>> workTypes;  // by interned text, parsed once per distinct text
-  const auto finishDay = [&] {
-    if (!openDay) return;
+  std::string textStorage;
+  FocusHistoryRecentTexts lastBundles;
+  FocusHistoryRecentTexts lastSites;
+  FocusHistoryRecentTexts lastWorkTypes;
+  for (auto* recent : {&lastBundles, &lastSites, &lastWorkTypes}) recent->fill(kFocusHistoryNoText);
+  for (const FocusHistoryDay& day : days) {
+    dayBlocks.clear();
+    db.forEach(kFocusHistoryDayBlocksSql, sqlArguments(day.key), [&](const Row& row) {
+      bool wrongType = false;
+      FocusHistoryBlock block;
+      block.start = focusHistoryInt64(row, 0, "start_ts");
+      block.end = focusHistoryInt64(row, 1, "end_ts");
+      block.id = focusHistoryInt64(row, 2, "id");
+      if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
+        block.durationMs = INT64_MAX;
+      }
+      block.bundle = texts.intern(focusHistoryText(row, 3, "bundle_id", textStorage), lastBundles);
+      if (const auto site = row.textViewIfText(4, wrongType); site && !site->empty()) {
+        block.site = texts.intern(*site, lastSites);
+      }
+      if (const auto type = row.textViewIfText(5, wrongType))
+        block.workType = texts.intern(*type, lastWorkTypes);
+      dayBlocks.push_back(block);
+    });
     while (workTypes.size() < texts.texts().size())
       workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
     sortFocusHistoryBlocks(dayBlocks);
-    const FocusHistoryDay& day = days[*openDay];
-    walkFocusHistoryRuns(dayBlocks, workTypes,
-                         [&](const FocusHistoryRun& run) { emitFocusHistoryRun(run, day, calendar, out); });
-    dayBlocks.clear();
-  };
-
-  std::string textStorage;
-  int lastBundle = kFocusHistoryNoText;
-  int lastSite = kFocusHistoryNoText;
-  int lastWorkType = kFocusHistoryNoText;
-  db.forEach(kFocusHistoryBlocksSql, sqlArguments(targetWeekStart), [&](const Row& row) {
-    bool wrongType = false;
-    const auto key = row.textViewIfText(0, wrongType);
-    if (!key) return;
-    const auto index = dayIndex.find(*key);
-    if (!index) return;
-    FocusHistoryBlock block;
-    block.start = focusHistoryInt64(row, 1, "start_ts");
-    block.end = focusHistoryInt64(row, 2, "end_ts");
-    block.id = focusHistoryInt64(row, 3, "id");
-    if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
-      block.durationMs = INT64_MAX;
-    }
-    block.bundle = texts.intern(focusHistoryText(row, 4, "bundle_id", textStorage), lastBundle);
-    if (const auto site = row.textViewIfText(5, wrongType); site && !site->empty()) {
-      block.site = texts.intern(*site, lastSite);
-    }
-    if (const auto type = row.textViewIfText(6, wrongType))
-      block.workType = texts.intern(*type, lastWorkType);
-    if (openDay != index) {
-      finishDay();
-      openDay = index;
-    }
-    dayBlocks.push_back(block);
-  });
-  finishDay();
+    walkFocusHistoryRuns(dayBlocks, workTypes, [&](const FocusHistoryRun& run) {
+      emitFocusHistoryRun(run, day, calendar, bucketsByHour, out);
+    });
+  }
   return out;
+}
+
+CraftFocusHistory::TextID CraftFocusHistory::intern(std::string_view text) {
+  if (const auto found = textIDs_.find(text); found != textIDs_.end()) return found->second;
+  const auto id = static_cast<TextID>(texts_.size());
+  texts_.emplace_back(text);
+  textIDs_.emplace(std::string(text), id);
+  return id;
+}
+
+CraftFocusHistory::TextID CraftFocusHistory::findText(std::string_view text) const {
+  const auto found = textIDs_.find(text);
+  return found == textIDs_.end() ? kNoText : found->second;
+}
+
+std::uint32_t CraftFocusHistory::addMeetings(CraftMeetingStarts meetings) {
+  meetings_.push_back(std::move(meetings));
+  return static_cast<std::uint32_t>(meetings_.size() - 1);
+}
+
+void CraftFocusHistory::reserve(std::size_t runs) {
+  outcomes_.reserve(runs);
+  samples_.reserve(runs);
+}
+
+void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
+                               std::int64_t end, std::int64_t focusedMs, int weekday, TextID bucket,
+                               const std::array<std::optional<std::int64_t>, kWorkTypeCount>& durations) {
+  Outcome outcome;
+  outcome.start = start;
+  outcome.end = end;
+  outcome.focusedMs = focusedMs;
+  outcome.day = day;
+  outcome.weekStart = weekStart;
+  outcome.meetings = meetings;
+  outcome.isFinalized = true;
+  outcome.isRetained = true;
+  outcome.isEligible = CraftPlanner::isEligibleFocusRun(true, true, focusedMs, end, meetings_[meetings]);
+  outcomes_.push_back(outcome);
+
+  Sample sample;
+  sample.focusMs = focusedMs;
+  sample.weekStart = weekStart;
+  sample.bucket = bucket;
+  sample.weekday = weekday;
+  std::size_t count = 0;
+  for (const auto& ms : durations) count += ms ? 1 : 0;
+  if (count == 1) {
+    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
+      if (!durations[type]) continue;
+      sample.type = static_cast<std::uint8_t>(type);
+      sample.typeMs = *durations[type];
+    }
+  } else if (count > 1) {
+    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
+    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
+      if (durations[type]) spilled_.emplace_back(static_cast<WorkType>(type), *durations[type]);
+    }
+  }
+  sample.typeCount = static_cast<std::uint8_t>(count);
+  samples_.push_back(sample);
+}
+
+void CraftFocusHistory::add(const CraftFocusOutcome& value) {
+  Outcome outcome;
+  outcome.start = value.start;
+  outcome.end = value.end;
+  outcome.focusedMs = value.focusedMs;
+  outcome.day = intern(value.day);
+  outcome.weekStart = intern(value.weekStart);
+  // Runs of one day mostly follow each other with the same meetings.
+  if (meetings_.empty() || !(meetings_.back() == value.meetingStarts)) addMeetings(value.meetingStarts);
+  outcome.meetings = static_cast<std::uint32_t>(meetings_.size() - 1);
+  outcome.isFinalized = value.isFinalized;
+  outcome.isRetained = value.isRetained;
+  outcome.isEligible = CraftPlanner::isEligibleFocusOutcome(value);
+  outcomes_.push_back(outcome);
+}
+
+void CraftFocusHistory::setDurations(Sample& sample, const CraftWorkTypeDurations& durations) {
+  sample.typeCount = static_cast<std::uint8_t>(durations.size());
+  if (durations.size() == 1) {
+    sample.type = static_cast<std::uint8_t>(durations.begin()->first);
+    sample.typeMs = durations.begin()->second;
+  } else if (durations.size() > 1) {
+    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
+    spilled_.insert(spilled_.end(), durations.begin(), durations.end());
+  }
+}
+
+void CraftFocusHistory::add(const CraftEvidenceSample& value) {
+  Sample sample;
+  sample.focusMs = value.focusMs;
+  sample.weekStart = intern(value.weekStart);
+  sample.bucket = intern(value.focusBucket);
+  sample.weekday = value.weekday;
+  setDurations(sample, value.focusTypeDurations);
+  samples_.push_back(sample);
+}
+
+void CraftFocusHistory::append(const CraftFocusHistory& other) {
+  if (other.empty()) return;
+  for (std::size_t i = 0; i < other.outcomes_.size(); ++i) add(other.outcome(i));
+  for (std::size_t i = 0; i < other.samples_.size(); ++i) add(other.sample(i));
+}
+
+CraftFocusOutcome CraftFocusHistory::outcome(std::size_t index) const {
+  const Outcome& compact = outcomes_[index];
+  return {texts_[compact.day], texts_[compact.weekStart], compact.start,      compact.end,
+          compact.focusedMs,   compact.isFinalized,       compact.isRetained, meetings_[compact.meetings]};
+}
+
+CraftEvidenceSample CraftFocusHistory::sample(std::size_t index) const {
+  const Sample& compact = samples_[index];
+  CraftEvidenceSample out;
+  out.weekStart = texts_[compact.weekStart];
+  out.weekday = compact.weekday;
+  out.focusBucket = texts_[compact.bucket];
+  out.focusMs = compact.focusMs;
+  forEachWorkType(compact, [&](WorkType type, std::int64_t ms) { out.focusTypeDurations.emplace(type, ms); });
+  return out;
+}
+
+std::vector<CraftFocusOutcome> CraftFocusHistory::outcomes() const {
+  std::vector<CraftFocusOutcome> out;
+  out.reserve(outcomes_.size());
+  for (std::size_t i = 0; i < outcomes_.size(); ++i) out.push_back(outcome(i));
+  return out;
+}
+
+std::vector<CraftEvidenceSample> CraftFocusHistory::samples() const {
+  std::vector<CraftEvidenceSample> out;
+  out.reserve(samples_.size());
+  for (std::size_t i = 0; i < samples_.size(); ++i) out.push_back(sample(i));
+  return out;
+}
+
+bool CraftFocusHistory::operator==(const CraftFocusHistory& other) const {
+  if (outcomes_.size() != other.outcomes_.size() || samples_.size() != other.samples_.size()) return false;
+  for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+    if (!(outcome(i) == other.outcome(i))) return false;
+  }
+  for (std::size_t i = 0; i < samples_.size(); ++i) {
+    if (!(sample(i) == other.sample(i))) return false;
+  }
+  return true;
 }
 
 }  // namespace orlune

@@ -1,30 +1,128 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/calendar.h"
 #include "model/planning/craft_history.h"
+#include "model/things/work_type.h"
 
 namespace orlune {
 
 class Connection;
 
-// The focus evidence of the planner: every focus run of every finalized
-// past day (a "past" day summary signed "final", before the target week)
-// that still has its blocks, as one outcome carrying the day's meeting
-// starts and one sample in the weekday and time-of-day bucket of its start.
-struct CraftFocusHistory {
-  std::vector<CraftFocusOutcome> outcomes;
-  std::vector<CraftEvidenceSample> samples;
+// The focus evidence of the planner: past focus runs, each as an outcome
+// (the learning gate's evidence) and as a sample (the evidence by weekday and
+// time-of-day bucket). Kept compact, as a year holds hundreds of thousands of
+// runs: the texts runs repeat (day keys, week starts, bucket keys) are kept
+// once and named by number, so equal numbers mean equal texts, and the
+// meetings of a day are shared by its runs. Whether an outcome counts for the
+// gate is decided once, when it is added. Reads back, through outcomes() and
+// samples(), exactly as the values it was given; two histories are equal
+// when those are.
+class CraftFocusHistory {
+ public:
+  using TextID = std::uint32_t;
+  static constexpr TextID kNoText = UINT32_MAX;
 
-  bool operator==(const CraftFocusHistory&) const = default;
+  struct Outcome {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t focusedMs = 0;
+    TextID day = 0;
+    TextID weekStart = 0;
+    std::uint32_t meetings = 0;  // index of the meeting starts
+    bool isFinalized = false;
+    bool isRetained = false;
+    bool isEligible = false;  // CraftPlanner::isEligibleFocusOutcome
+  };
 
-  // Days ascending, runs in order within a day; runs are cut exactly as
-  // FocusRun::runs cuts the day's blocks. Reads the blocks before the week once,
-  // from the index holding only the columns runs use. Runs inside the caller's
-  // read; throws the database error.
+  struct Sample {
+    std::int64_t focusMs = 0;
+    // With one work type its time; with two or more the index of the first
+    // in the spilled durations (the rest follow, types ascending).
+    std::int64_t typeMs = 0;
+    TextID weekStart = 0;
+    TextID bucket = 0;
+    int weekday = 1;
+    std::uint8_t typeCount = 0;
+    std::uint8_t type = 0;  // the one work type, when there is one
+  };
+
+  CraftFocusHistory() = default;
+
+  void add(const CraftFocusOutcome& outcome);
+  void add(const CraftEvidenceSample& sample);
+  // Every outcome and sample of other after this history's own.
+  void append(const CraftFocusHistory& other);
+
+  bool empty() const { return outcomes_.empty() && samples_.empty(); }
+  const std::vector<Outcome>& compactOutcomes() const { return outcomes_; }
+  const std::vector<Sample>& compactSamples() const { return samples_; }
+  // The number of a text, or kNoText when no value holds it.
+  TextID findText(std::string_view text) const;
+  const std::string& text(TextID id) const { return texts_[id]; }
+  std::size_t textCount() const { return texts_.size(); }
+
+  // Calls fn(type, ms) for each work type of the sample, types ascending.
+  template <class Fn>
+  void forEachWorkType(const Sample& sample, Fn&& fn) const {
+    if (sample.typeCount == 1) {
+      fn(static_cast<WorkType>(sample.type), sample.typeMs);
+    } else if (sample.typeCount > 1) {
+      const auto first = static_cast<std::size_t>(sample.typeMs);
+      for (std::size_t i = first; i < first + sample.typeCount; ++i)
+        fn(spilled_[i].first, spilled_[i].second);
+    }
+  }
+
+  // The values as given, in the order they were added.
+  std::vector<CraftFocusOutcome> outcomes() const;
+  std::vector<CraftEvidenceSample> samples() const;
+  CraftFocusOutcome outcome(std::size_t index) const;
+  CraftEvidenceSample sample(std::size_t index) const;
+
+  bool operator==(const CraftFocusHistory& other) const;
+
+  // Every focus run of every finalized past day (a "past" day summary
+  // signed "final", before the target week) that still has its blocks, days
+  // ascending and runs in order within a day, each carrying the day's
+  // meeting starts and attributed to the weekday and time-of-day bucket of
+  // its start in the calendar. Runs are cut exactly as FocusRun::runs cuts
+  // the day's blocks. Reads each such day's blocks from the index
+  // holding only the columns runs use. Runs inside the caller's read;
+  // throws the database error.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar);
+
+  // For the read: texts, meetings and runs added without a value made first.
+  TextID intern(std::string_view text);
+  std::uint32_t addMeetings(CraftMeetingStarts meetings);
+  void addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start, std::int64_t end,
+              std::int64_t focusedMs, int weekday, TextID bucket,
+              const std::array<std::optional<std::int64_t>, kWorkTypeCount>& durations);
+  void reserve(std::size_t runs);
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
+  void setDurations(Sample& sample, const CraftWorkTypeDurations& durations);
+
+  std::vector<Outcome> outcomes_;
+  std::vector<Sample> samples_;
+  std::vector<std::string> texts_;
+  std::unordered_map<std::string, TextID, TextHash, std::equal_to<>> textIDs_;
+  std::vector<CraftMeetingStarts> meetings_;
+  std::vector<std::pair<WorkType, std::int64_t>> spilled_;
 };
 
 }  // namespace orlune

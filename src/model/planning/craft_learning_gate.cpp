@@ -1,31 +1,54 @@
 #include "model/planning/craft_learning_gate.h"
 
-#include <set>
-#include <string>
+#include <vector>
 
 #include "model/planning/craft_busy_time.h"
 
 namespace orlune::CraftPlanner {
 
-bool isEligibleFocusOutcome(const CraftFocusOutcome& outcome) {
-  if (!outcome.isFinalized || !outcome.isRetained || outcome.focusedMs < kMinimumFocusedMs) return false;
-  for (const std::int64_t meetingStart : outcome.meetingStarts) {
+bool isEligibleFocusRun(bool isFinalized, bool isRetained, std::int64_t focusedMs, std::int64_t end,
+                        const CraftMeetingStarts& meetingStarts) {
+  if (!isFinalized || !isRetained || focusedMs < kMinimumFocusedMs) return false;
+  for (const std::int64_t meetingStart : meetingStarts) {
     // Compared without subtracting, so no instant can overflow.
-    if (meetingStart >= outcome.end && meetingStart - outcome.end <= kMeetingMarginMs) return false;
+    if (meetingStart >= end && meetingStart - end <= kMeetingMarginMs) return false;
   }
   return true;
 }
 
+bool isEligibleFocusOutcome(const CraftFocusOutcome& outcome) {
+  return isEligibleFocusRun(outcome.isFinalized, outcome.isRetained, outcome.focusedMs, outcome.end,
+                            outcome.meetingStarts);
+}
+
 CraftGateOutcome learningGate(const std::vector<CraftFocusOutcome>& focusOutcomes,
                               const std::vector<CraftPriorHoldOutcome>& priorHolds) {
-  std::set<std::string> weeks;
+  CraftFocusHistory history;
+  for (const CraftFocusOutcome& outcome : focusOutcomes) history.add(outcome);
+  return learningGateOf(history, priorHolds);
+}
+
+CraftGateOutcome learningGate(const CraftPlannerInput& input) {
+  if (input.focusOutcomes.empty()) return learningGateOf(input.focusHistory, input.priorHolds);
+  CraftFocusHistory history = input.focusHistory;
+  for (const CraftFocusOutcome& outcome : input.focusOutcomes) history.add(outcome);
+  return learningGateOf(history, input.priorHolds);
+}
+
+CraftGateOutcome learningGateOf(const CraftFocusHistory& history,
+                                const std::vector<CraftPriorHoldOutcome>& priorHolds) {
+  // Week starts are numbered by text, so distinct numbers are distinct weeks.
+  std::vector<bool> weekSeen(history.textCount(), false);
+  std::int64_t weekCount = 0;
   std::vector<std::int64_t> focused;
-  for (const CraftFocusOutcome& outcome : focusOutcomes) {
-    if (!isEligibleFocusOutcome(outcome)) continue;
-    weeks.insert(outcome.weekStart);
+  for (const CraftFocusHistory::Outcome& outcome : history.compactOutcomes()) {
+    if (!outcome.isEligible) continue;
+    if (!weekSeen[outcome.weekStart]) {
+      weekSeen[outcome.weekStart] = true;
+      ++weekCount;
+    }
     focused.push_back(outcome.focusedMs);
   }
-  const auto weekCount = static_cast<std::int64_t>(weeks.size());
   if (weekCount < kRequiredWeeks) {
     return CraftGateOutcome::learning(CraftInsufficientWeeks{weekCount, kRequiredWeeks});
   }

@@ -93,7 +93,7 @@ bool isCompatible(const CraftConsolidationDraft& candidate,
 
 CraftGeneratedDraft generateDraft(const CraftPlannerInput& input) {
   CraftGeneratedDraft draft = draftShellOf(input);
-  const CraftGateOutcome gate = learningGate(input.focusOutcomes, input.priorHolds);
+  const CraftGateOutcome gate = learningGate(input);
   if (!gate.isReady()) {
     draft.state = CraftDraftState::learning(*gate.learningReason);
     return draft;
@@ -106,7 +106,7 @@ CraftGeneratedDraft generateDraft(const CraftPlannerInput& input) {
   const std::vector<CraftInterval> busy = busyIntervals(blocking, sorted);
   const std::int64_t scheduledMs = usableMs(sorted, busy, {}, threshold);
 
-  CraftEvidenceIndex evidence(input.evidenceSamples, threshold, input.calendar);
+  CraftEvidenceIndex evidence(input, threshold);
   std::vector<CraftConsolidationDraft> candidates =
       consolidationCandidates(input, workdays, sorted, blocking, scheduledMs, threshold, evidence);
   const bool weigh = anyPriorMoves(candidates);
@@ -140,7 +140,7 @@ CraftGeneratedDraft generateDraft(const CraftPlannerInput& input) {
 CraftUsableTimeSummary usableTimeSummary(const CraftPlannerInput& input,
                                          const std::vector<CraftMoveDraft>& agreedMoves,
                                          const std::vector<CraftInterval>& agreedHolds) {
-  const CraftGateOutcome gate = learningGate(input.focusOutcomes, input.priorHolds);
+  const CraftGateOutcome gate = learningGate(input);
   if (!gate.isReady()) return {};
   const std::vector<CraftDayEnvelope> sorted = sortedEnvelopes(input.envelopes);
   const std::vector<CraftPlanningEvent> blocking = blockingEvents(input.events);
@@ -153,7 +153,7 @@ CraftUsableTimeSummary usableTimeSummary(const CraftPlannerInput& input,
 std::vector<CraftDayPlanSeed> dayPlanSeeds(const CraftPlannerInput& input,
                                            const std::vector<CraftMoveDraft>& agreedMoves,
                                            const std::vector<CraftInterval>& agreedHolds) {
-  const CraftGateOutcome gate = learningGate(input.focusOutcomes, input.priorHolds);
+  const CraftGateOutcome gate = learningGate(input);
   if (!gate.isReady() || input.envelopes.empty()) return {};
   const std::int64_t threshold = *gate.thresholdMs;
   const std::vector<CraftPlanningEvent> blocking = blockingEvents(input.events);

@@ -6,6 +6,7 @@
 
 #include "base/calendar.h"
 #include "model/planning/craft_day_envelope.h"
+#include "model/planning/craft_focus_history.h"
 #include "model/planning/craft_history.h"
 #include "model/planning/craft_planning_event.h"
 
@@ -21,6 +22,11 @@ struct CraftPlannerInput {
   std::int64_t evidenceRevision = 0;
   std::vector<CraftDayEnvelope> envelopes;  // any order; a day may be absent
   std::vector<CraftPlanningEvent> events;
+  // The past focus runs: as read from the database, in the compact shape
+  // (focusHistory), and any given one by one (focusOutcomes,
+  // evidenceSamples). The planner reads all of them alike, in no particular
+  // order.
+  CraftFocusHistory focusHistory;
   std::vector<CraftFocusOutcome> focusOutcomes;
   std::vector<CraftPriorHoldOutcome> priorHolds;
   std::vector<CraftEvidenceSample> evidenceSamples;

@@ -106,9 +106,7 @@ CraftPlannerInput CraftQueries::plannerInput(Connection& db, std::string_view ta
   }
 
   // 10. Focus runs of every finalized past day that still has its blocks.
-  CraftFocusHistory focus = CraftFocusHistory::read(db, targetWeekStart, calendar);
-  input.focusOutcomes = std::move(focus.outcomes);
-  input.evidenceSamples = std::move(focus.samples);
+  input.focusHistory = CraftFocusHistory::read(db, targetWeekStart, calendar);
 
   // 11. Every settled hold outcome.
   db.forEach(kPlannerPriorHoldsSql, {}, [&](const Row& row) {

@@ -11,12 +11,14 @@ namespace {
 
 // Adds each positive time of the run's types to the sums, meetings and
 // unclassified time left out.
+void addFocusTypeSum(WorkType type, std::int64_t ms, std::map<WorkType, std::int64_t>& sums) {
+  if (ms <= 0 || type == WorkType::meeting || type == WorkType::unclassified) return;
+  sums[type] += ms;
+}
+
 template <class Durations>
 void addFocusTypeSums(const Durations& durations, std::map<WorkType, std::int64_t>& sums) {
-  for (const auto& [type, ms] : durations) {
-    if (ms <= 0 || type == WorkType::meeting || type == WorkType::unclassified) continue;
-    sums[type] += ms;
-  }
+  for (const auto& [type, ms] : durations) addFocusTypeSum(type, ms, sums);
 }
 
 std::optional<WorkType> dominantOfFocusTypeSums(const std::map<WorkType, std::int64_t>& sums) {
@@ -31,58 +33,12 @@ std::optional<WorkType> dominantOfFocusTypeSums(const std::map<WorkType, std::in
   return best;
 }
 
-// The largest focus of each week among the samples, one value per week.
-std::vector<std::int64_t> weekPeaksOfSamples(const std::vector<const CraftEvidenceSample*>& samples) {
-  std::map<std::string, std::int64_t> peaks;
-  for (const CraftEvidenceSample* sample : samples) {
-    auto [it, inserted] = peaks.emplace(sample->weekStart, sample->focusMs);
-    if (!inserted) it->second = std::max(it->second, sample->focusMs);
-  }
-  std::vector<std::int64_t> values;
-  values.reserve(peaks.size());
-  for (const auto& [week, peak] : peaks) values.push_back(peak);
-  return values;
-}
-
-// Everything of the evidence but candidateUsableMs, which only the end
-// decides.
-std::optional<CraftProposalEvidence> evidenceOfSlot(int weekday, std::string_view bucket,
-                                                    std::int64_t thresholdMs,
-                                                    const std::vector<CraftEvidenceSample>& samples) {
-  std::vector<const CraftEvidenceSample*> cohort;
-  std::vector<const CraftEvidenceSample*> baseline;
-  for (const CraftEvidenceSample& sample : samples) {
-    if (sample.focusMs < thresholdMs) continue;
-    baseline.push_back(&sample);
-    if (sample.weekday == weekday && sample.focusBucket == bucket) cohort.push_back(&sample);
-  }
-  const std::vector<std::int64_t> cohortPeaks = weekPeaksOfSamples(cohort);
-  if (static_cast<std::int64_t>(cohortPeaks.size()) < CraftPlanner::kMinimumComparableWeeks) {
-    return std::nullopt;
-  }
-  const std::vector<std::int64_t> baselinePeaks = weekPeaksOfSamples(baseline);
-  if (baselinePeaks.empty()) return std::nullopt;
-  std::vector<const CraftWorkTypeDurations*> durations;
-  durations.reserve(cohort.size());
-  for (const CraftEvidenceSample* sample : cohort) durations.push_back(&sample->focusTypeDurations);
-  CraftProposalEvidence evidence;
-  evidence.comparableWeeks = static_cast<std::int64_t>(cohortPeaks.size());
-  evidence.cohortMedianFocusMs = lowerMedian(cohortPeaks);
-  evidence.retainedBaselineMedianFocusMs = lowerMedian(baselinePeaks);
-  evidence.focusType = CraftPlanner::dominantFocusType(durations);
-  return evidence;
-}
-
-std::int64_t expectedFocusOfSlot(int weekday, std::string_view bucket,
-                                 const std::vector<CraftEvidenceSample>& samples) {
-  std::vector<std::int64_t> values;
-  for (const CraftEvidenceSample& sample : samples) {
-    if (sample.weekday == weekday && sample.focusBucket == bucket) values.push_back(sample.focusMs);
-  }
-  return lowerMedian(std::move(values));
-}
-
 std::int64_t usableLengthOf(std::int64_t start, std::int64_t end) { return end > start ? end - start : 0; }
+
+// One number for a weekday and a bucket text's number.
+std::uint64_t evidenceSlotNumber(int weekday, CraftFocusHistory::TextID bucket) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(weekday)) << 32) | bucket;
+}
 
 }  // namespace
 
@@ -92,10 +48,7 @@ std::optional<CraftProposalEvidence> proposalEvidence(std::int64_t start, std::i
                                                       std::int64_t thresholdMs,
                                                       const std::vector<CraftEvidenceSample>& evidenceSamples,
                                                       const Calendar& calendar) {
-  std::optional<CraftProposalEvidence> evidence = evidenceOfSlot(
-      calendar.components(start).weekday, focusBucketKey(start, calendar), thresholdMs, evidenceSamples);
-  if (evidence) evidence->candidateUsableMs = usableLengthOf(start, end);
-  return evidence;
+  return CraftEvidenceIndex(evidenceSamples, thresholdMs, calendar).evidence(start, end);
 }
 
 std::optional<WorkType> dominantFocusType(const std::vector<std::map<WorkType, std::int64_t>>& durations) {
@@ -112,26 +65,125 @@ std::optional<WorkType> dominantFocusType(const std::vector<const CraftWorkTypeD
 
 std::int64_t expectedFocusMs(std::int64_t instant, const std::vector<CraftEvidenceSample>& evidenceSamples,
                              const Calendar& calendar) {
-  return expectedFocusOfSlot(calendar.components(instant).weekday, focusBucketKey(instant, calendar),
-                             evidenceSamples);
+  return CraftEvidenceIndex(evidenceSamples, 0, calendar).expectedFocusMs(instant);
 }
 
 }  // namespace CraftPlanner
 
 CraftEvidenceIndex::CraftEvidenceIndex(const std::vector<CraftEvidenceSample>& samples,
                                        std::int64_t thresholdMs, Calendar calendar)
-    : samples_(samples), thresholdMs_(thresholdMs), calendar_(std::move(calendar)) {}
+    : thresholdMs_(thresholdMs), calendar_(std::move(calendar)) {
+  auto history = std::make_shared<CraftFocusHistory>();
+  for (const CraftEvidenceSample& sample : samples) history->add(sample);
+  owned_ = std::move(history);
+  history_ = owned_.get();
+}
+
+CraftEvidenceIndex::CraftEvidenceIndex(const CraftPlannerInput& input, std::int64_t thresholdMs)
+    : thresholdMs_(thresholdMs), calendar_(input.calendar) {
+  if (input.evidenceSamples.empty()) {
+    history_ = &input.focusHistory;
+    return;
+  }
+  auto history = std::make_shared<CraftFocusHistory>(input.focusHistory);
+  for (const CraftEvidenceSample& sample : input.evidenceSamples) history->add(sample);
+  owned_ = std::move(history);
+  history_ = owned_.get();
+}
 
 CraftEvidenceIndex::SlotKey CraftEvidenceIndex::slotOf(std::int64_t instant) const {
   const Calendar::Components components = calendar_.components(instant);
   return {components.weekday, std::string(focusBucketKeyOfHour(components.hour))};
 }
 
+const std::vector<std::uint32_t>& CraftEvidenceIndex::samplesOf(const SlotKey& key) {
+  if (!grouped_) {
+    grouped_ = true;
+    const auto& samples = history_->compactSamples();
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samplesBySlot_[evidenceSlotNumber(samples[i].weekday, samples[i].bucket)].push_back(
+          static_cast<std::uint32_t>(i));
+    }
+  }
+  static const std::vector<std::uint32_t> none;
+  const CraftFocusHistory::TextID bucket = history_->findText(key.bucket);
+  if (bucket == CraftFocusHistory::kNoText) return none;
+  const auto found = samplesBySlot_.find(evidenceSlotNumber(key.weekday, bucket));
+  return found == samplesBySlot_.end() ? none : found->second;
+}
+
+std::vector<std::int64_t> CraftEvidenceIndex::weekPeaks(const std::vector<std::uint32_t>& indices) const {
+  // By week text number: equal numbers are equal week starts.
+  const auto& samples = history_->compactSamples();
+  std::vector<std::int64_t> peakByWeek(history_->textCount());
+  std::vector<bool> seen(history_->textCount(), false);
+  std::vector<CraftFocusHistory::TextID> weeks;
+  const auto addPeak = [&](const CraftFocusHistory::Sample& sample) {
+    if (sample.focusMs < thresholdMs_) return;
+    if (!seen[sample.weekStart]) {
+      seen[sample.weekStart] = true;
+      weeks.push_back(sample.weekStart);
+      peakByWeek[sample.weekStart] = sample.focusMs;
+    } else {
+      peakByWeek[sample.weekStart] = std::max(peakByWeek[sample.weekStart], sample.focusMs);
+    }
+  };
+  for (const std::uint32_t index : indices) addPeak(samples[index]);
+  std::vector<std::int64_t> values;
+  values.reserve(weeks.size());
+  for (const auto week : weeks) values.push_back(peakByWeek[week]);
+  return values;
+}
+
+const std::vector<std::int64_t>& CraftEvidenceIndex::baselinePeaks() {
+  if (!baselinePeaks_) {
+    std::vector<std::uint32_t> all(history_->compactSamples().size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
+    baselinePeaks_ = weekPeaks(all);
+  }
+  return *baselinePeaks_;
+}
+
+// Everything of the evidence but candidateUsableMs, which only the end
+// decides: the samples of the slot that lasted at least the threshold, taken
+// week by week at their peak, against the week peaks of every such sample.
+std::optional<CraftProposalEvidence> CraftEvidenceIndex::evidenceOfSlot(const SlotKey& key) {
+  const std::vector<std::uint32_t>& cohort = samplesOf(key);
+  const std::vector<std::int64_t> cohortPeaks = weekPeaks(cohort);
+  if (static_cast<std::int64_t>(cohortPeaks.size()) < CraftPlanner::kMinimumComparableWeeks) {
+    return std::nullopt;
+  }
+  const std::vector<std::int64_t>& baseline = baselinePeaks();
+  if (baseline.empty()) return std::nullopt;
+  std::map<WorkType, std::int64_t> sums;
+  const auto& samples = history_->compactSamples();
+  for (const std::uint32_t index : cohort) {
+    const CraftFocusHistory::Sample& sample = samples[index];
+    if (sample.focusMs < thresholdMs_) continue;
+    history_->forEachWorkType(sample,
+                              [&](WorkType type, std::int64_t ms) { addFocusTypeSum(type, ms, sums); });
+  }
+  CraftProposalEvidence evidence;
+  evidence.comparableWeeks = static_cast<std::int64_t>(cohortPeaks.size());
+  evidence.cohortMedianFocusMs = lowerMedian(cohortPeaks);
+  evidence.retainedBaselineMedianFocusMs = lowerMedian(baseline);
+  evidence.focusType = dominantOfFocusTypeSums(sums);
+  return evidence;
+}
+
+// The lower median of the focus of every sample of the slot; 0 when none.
+std::int64_t CraftEvidenceIndex::expectedOfSlot(const SlotKey& key) {
+  const auto& samples = history_->compactSamples();
+  std::vector<std::int64_t> values;
+  for (const std::uint32_t index : samplesOf(key)) values.push_back(samples[index].focusMs);
+  return lowerMedian(std::move(values));
+}
+
 std::optional<CraftProposalEvidence> CraftEvidenceIndex::evidence(std::int64_t start, std::int64_t end) {
   SlotKey key = slotOf(start);
   auto it = evidenceBySlot_.find(key);
   if (it == evidenceBySlot_.end()) {
-    auto computed = evidenceOfSlot(key.weekday, key.bucket, thresholdMs_, samples_);
+    auto computed = evidenceOfSlot(key);
     it = evidenceBySlot_.emplace(std::move(key), std::move(computed)).first;
   }
   std::optional<CraftProposalEvidence> result = it->second;
@@ -143,7 +195,7 @@ std::int64_t CraftEvidenceIndex::expectedFocusMs(std::int64_t instant) {
   SlotKey key = slotOf(instant);
   auto it = expectedBySlot_.find(key);
   if (it == expectedBySlot_.end()) {
-    const std::int64_t computed = expectedFocusOfSlot(key.weekday, key.bucket, samples_);
+    const std::int64_t computed = expectedOfSlot(key);
     it = expectedBySlot_.emplace(std::move(key), computed).first;
   }
   return it->second;

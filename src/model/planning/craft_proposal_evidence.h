@@ -2,12 +2,16 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/calendar.h"
+#include "model/planning/craft_focus_history.h"
 #include "model/planning/craft_history.h"
+#include "model/planning/craft_planner_input.h"
 #include "model/planning/craft_proposal_drafts.h"
 #include "model/things/work_type.h"
 
@@ -43,12 +47,16 @@ namespace orlune {
 
 // The evidence arithmetic of one draft, with the per-slot results kept: the
 // planner asks for the same weekday and bucket many times. Gives exactly what
-// the functions above give. Holds a reference to the samples; use it only
-// while they live.
+// the functions above give. The samples are grouped by weekday and bucket
+// once, on the first question.
 class CraftEvidenceIndex {
  public:
+  // Over the samples given (copied).
   CraftEvidenceIndex(const std::vector<CraftEvidenceSample>& samples, std::int64_t thresholdMs,
                      Calendar calendar);
+  // Over the input's samples: its focus history and those given one by one.
+  // Refers to the input's history; use it only while the input lives.
+  CraftEvidenceIndex(const CraftPlannerInput& input, std::int64_t thresholdMs);
 
   std::optional<CraftProposalEvidence> evidence(std::int64_t start, std::int64_t end);
   std::int64_t expectedFocusMs(std::int64_t instant);
@@ -60,10 +68,22 @@ class CraftEvidenceIndex {
     auto operator<=>(const SlotKey&) const = default;
   };
   SlotKey slotOf(std::int64_t instant) const;
+  // The indices of the samples of the slot, in the history's order.
+  const std::vector<std::uint32_t>& samplesOf(const SlotKey& key);
+  std::optional<CraftProposalEvidence> evidenceOfSlot(const SlotKey& key);
+  std::int64_t expectedOfSlot(const SlotKey& key);
+  // The week peaks of every qualifying sample, once.
+  const std::vector<std::int64_t>& baselinePeaks();
+  // Each week's largest focus among the samples at or above the threshold.
+  std::vector<std::int64_t> weekPeaks(const std::vector<std::uint32_t>& samples) const;
 
-  const std::vector<CraftEvidenceSample>& samples_;
+  std::shared_ptr<const CraftFocusHistory> owned_;
+  const CraftFocusHistory* history_ = nullptr;
   std::int64_t thresholdMs_;
   Calendar calendar_;
+  bool grouped_ = false;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> samplesBySlot_;
+  std::optional<std::vector<std::int64_t>> baselinePeaks_;
   std::map<SlotKey, std::optional<CraftProposalEvidence>> evidenceBySlot_;
   std::map<SlotKey, std::int64_t> expectedBySlot_;
 };

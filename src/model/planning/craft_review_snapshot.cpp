@@ -131,9 +131,9 @@ CraftReviewAnalysis CraftReviewSnapshot::analyze(const std::optional<CraftPlanne
     return out;
   }
   // 3. The threshold the evidence is measured with.
-  const auto gate = CraftPlanner::learningGate(input->focusOutcomes, input->priorHolds);
+  const auto gate = CraftPlanner::learningGate(*input);
   if (!gate.thresholdMs) return CraftReviewAnalysis::plain(proposals);
-  CraftEvidenceIndex evidenceIndex(input->evidenceSamples, *gate.thresholdMs, input->calendar);
+  CraftEvidenceIndex evidenceIndex(*input, *gate.thresholdMs);
 
   // 5. The evidence of each group's dependent hold (the first one kept).
   std::map<std::int64_t, CraftProposalEvidence> groupEvidence;
@@ -175,7 +175,7 @@ CraftReviewAnalysis CraftReviewSnapshot::analyze(const std::optional<CraftPlanne
       continue;
     }
     sourceByKey.emplace(proposal.stableKey, CraftInterval{*proposal.sourceStart, *proposal.sourceEnd});
-    auto move = craftMoveDraft(proposal, *input);
+    auto move = craftMoveDraft(proposal, *input, evidenceIndex);
     if (!move) {
       if (!isSettledOut(proposal.choice)) invalid.push_back(proposal.id);
       continue;

@@ -16,7 +16,7 @@ std::vector<CraftStandaloneHoldDraft> standaloneHolds(const CraftPlannerInput& i
                                                       const std::vector<CraftInterval>& busyAfter,
                                                       const std::vector<CraftInterval>& reserved,
                                                       std::int64_t thresholdMs) {
-  CraftEvidenceIndex evidence(input.evidenceSamples, thresholdMs, input.calendar);
+  CraftEvidenceIndex evidence(input, thresholdMs);
   return standaloneHolds(input, workdayEnvelopes, busyAfter, reserved, thresholdMs, evidence);
 }
 

@@ -82,9 +82,15 @@ std::optional<PlanDayEvidence> PlanWeekQueries::dayEvidence(std::string_view day
   const std::int64_t longest = std::max<std::int64_t>(
       0, db.queryInt64("SELECT end_ts - start_ts FROM blocks ORDER BY end_ts - start_ts DESC LIMIT 1")
              .value_or(0));
-  auto rows = db.fetchAll<BlockRow>(
-      "SELECT * FROM blocks WHERE start_ts < ? AND start_ts >= ? AND end_ts > ? ORDER BY start_ts",
-      sqlArguments(window->end, window->start - longest, window->start), BlockRow::decode);
+  // Rows sized once, so that no row is moved while they are read.
+  const auto blockArguments = sqlArguments(window->end, window->start - longest, window->start);
+  std::vector<BlockRow> rows;
+  rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
+      0, db.queryInt64("SELECT count(*) FROM blocks WHERE start_ts < ? AND start_ts >= ? AND end_ts > ?",
+                       blockArguments)
+             .value_or(0))));
+  db.forEach("SELECT * FROM blocks WHERE start_ts < ? AND start_ts >= ? AND end_ts > ? ORDER BY start_ts",
+             blockArguments, [&](const Row& row) { rows.push_back(BlockRow::decode(row)); });
   auto blocks = DayBlockReads::fetchAll(std::move(rows), db);
   evidence.unobserved = planWeekSpans(
       db, "SELECT start_ts, end_ts FROM day_events WHERE start_ts < ? AND end_ts > ? AND kind = 'unobserved'",
@@ -94,18 +100,19 @@ std::optional<PlanDayEvidence> PlanWeekQueries::dayEvidence(std::string_view day
                     window->start, window->end);
   const std::int64_t cutoff = std::min(now, window->end);
   const auto sources = DaySnapshotSources::load(day, blocks, db);
+  evidence.activities.reserve(blocks.size());
   for (auto& block : blocks) {
     auto segment = DaySnapshotBuilder::segments(block, cutoff, ownership, sources);
     if (!segment) continue;
-    PlanDayActivity activity{std::move(*segment), std::move(block), std::nullopt};
+    PlanDayActivity& activity =
+        evidence.activities.emplace_back(std::move(*segment), std::move(block), std::nullopt);
     const auto& kind = activity.segment.thingKind;
-    if (block.thingID &&
+    if (activity.block.thingID &&
         (kind == EntityResolver::ThingKind::pullRequest || kind == EntityResolver::ThingKind::issue)) {
       if (const auto thing = sources.things.find(*activity.block.thingID); thing != sources.things.end()) {
         activity.workItemIdentity = thing->second.identityKey;
       }
     }
-    evidence.activities.push_back(std::move(activity));
   }
   return evidence;
 }

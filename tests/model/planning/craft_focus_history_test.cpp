@@ -24,10 +24,10 @@ CraftFocusHistory focusHistoryDayByDay(Connection& db, const std::vector<std::st
                [&](const Row& row) { meetings.push_back(row.int64("start_ts")); });
     const std::string weekStart = *CraftQueries::weekStartOfDay(day);
     for (const FocusRun& run : FocusRun::runs(DayBlockReads::fetchDay(db, day))) {
-      out.outcomes.push_back({day, weekStart, run.start, run.end, run.ms, true, true, meetings});
-      out.samples.push_back({weekStart, calendar.components(run.start).weekday,
-                             std::string(FocusBucket::forTimestamp(run.start, calendar)), run.ms,
-                             run.workTypeDurations});
+      out.add(CraftFocusOutcome{day, weekStart, run.start, run.end, run.ms, true, true, meetings});
+      out.add(CraftEvidenceSample{weekStart, calendar.components(run.start).weekday,
+                                  std::string(FocusBucket::forTimestamp(run.start, calendar)), run.ms,
+                                  run.workTypeDurations});
     }
   }
   return out;
@@ -55,9 +55,11 @@ TEST(CraftFocusHistoryTest, SameRunsAsTheDayModelOnARecordedHistory) {
     return std::make_pair(CraftFocusHistory::read(c, days.back(), calendar),
                           focusHistoryDayByDay(c, finalized, calendar));
   });
-  EXPECT_GT(read.outcomes.size(), 1000u);
-  EXPECT_EQ(read.outcomes.size(), expected.outcomes.size());
+  EXPECT_GT(read.compactOutcomes().size(), 1000u);
+  EXPECT_EQ(read.compactOutcomes().size(), expected.compactOutcomes().size());
   EXPECT_TRUE(read == expected);
+  EXPECT_TRUE(read.outcomes() == expected.outcomes());
+  EXPECT_TRUE(read.samples() == expected.samples());
 }
 
 }  // namespace

@@ -319,17 +319,20 @@ TEST_F(CraftQueriesTest, FocusHistoryAndPriorHolds) {
 
   const auto input = plannerInput(generation);
   const std::vector<std::int64_t> meetings = {tuesday + 12 * kQueryHourMs, tuesday + 16 * kQueryHourMs};
-  ASSERT_EQ(input.focusOutcomes.size(), 3u);
-  EXPECT_EQ(input.focusOutcomes[0],
+  const auto outcomes = input.focusHistory.outcomes();
+  const auto samples = input.focusHistory.samples();
+  EXPECT_TRUE(input.focusOutcomes.empty());
+  EXPECT_TRUE(input.evidenceSamples.empty());
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0],
             (CraftFocusOutcome{"2025-01-07", "2025-01-06", tuesday + 9 * kQueryHourMs,
                                tuesday + 10 * kQueryHourMs, kQueryHourMs, true, true, meetings}));
-  EXPECT_EQ(input.focusOutcomes[2].start, tuesday + 14 * kQueryHourMs);
-  EXPECT_EQ(input.focusOutcomes[2].meetingStarts, meetings);
-  ASSERT_EQ(input.evidenceSamples.size(), 3u);
-  EXPECT_EQ(
-      input.evidenceSamples[1],
-      (CraftEvidenceSample{"2025-01-06", 3, "midday", kQueryHourMs, {{WorkType::reading, kQueryHourMs}}}));
-  EXPECT_EQ(input.evidenceSamples[0].focusBucket, "morning");
+  EXPECT_EQ(outcomes[2].start, tuesday + 14 * kQueryHourMs);
+  EXPECT_EQ(outcomes[2].meetingStarts, meetings);
+  ASSERT_EQ(samples.size(), 3u);
+  EXPECT_EQ(samples[1], (CraftEvidenceSample{
+                            "2025-01-06", 3, "midday", kQueryHourMs, {{WorkType::reading, kQueryHourMs}}}));
+  EXPECT_EQ(samples[0].focusBucket, "morning");
 
   EXPECT_EQ(input.priorHolds,
             (std::vector<CraftPriorHoldOutcome>{{100, 80, 40}, {100, 90, 45}, {500, 60, 30}}));
