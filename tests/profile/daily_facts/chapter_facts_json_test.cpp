@@ -5,6 +5,11 @@
 #include "profile/daily_facts/you_profile_chapter_facts.h"
 #include "profile/daily_facts/you_profile_day_fact_error.h"
 
+// GCC 12 at -O2 takes the header node of a map held in an optional for
+// uninitialised when the optional is copied (a known false positive).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 namespace orlune {
 namespace {
 
@@ -195,3 +200,5 @@ TEST(ChapterFactsJsonTest, EnumerationsConvertOnlyFromTheirExactRawValues) {
 
 }  // namespace
 }  // namespace orlune
+
+#pragma GCC diagnostic pop
