@@ -20,8 +20,8 @@ std::vector<Block> fetchWeekBlocks(Connection& db, std::string_view firstDay, st
   std::vector<Block> blocks = DayBlockReads::fetchDaysInDayOrder(db, firstDay, lastDay);
   // Day by day the rows are already in start order; only blocks filed
   // under a day their start does not fall in (a change of zone) move. The
-  // order is found on indices and applied in place, cycle by cycle, so each
-  // block moves once and no second list is allocated.
+  // order is found on indices and applied in place, cycle by cycle, so no
+  // second list of blocks is allocated.
   if (std::is_sorted(blocks.begin(), blocks.end(), weekBlockPrecedes)) return blocks;
   std::vector<std::size_t> order(blocks.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
