@@ -47,23 +47,28 @@ const std::string& yearPeakDay() {
   return day;
 }
 
-// The year-sized history with work streams: 60 streams, each owning its
-// share of 60 % of the things, so the day's stream history has to walk the
-// year's blocks of stream members.
+// Work streams for a history: 60 streams, each owning its share of 60 % of
+// the things, so the day's stream history has to walk every earlier block
+// of a stream member.
+void seedBenchStreams(OpenHistory& history) {
+  history.queue->write([](Connection& c) {
+    c.run(
+        "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
+        "100059)\n"
+        "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
+        "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
+    c.run(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+        "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
+  });
+}
+
+// The year-sized history with work streams.
 OpenHistory& yearHistoryWithStreams() {
   static testing::YearHistoryCopy copy;
   static OpenHistory history{DatabaseQueue::open(copy.path())};
   static const bool seeded = [] {
-    history.queue->write([](Connection& c) {
-      c.run(
-          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
-          "100059)\n"
-          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
-          "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
-      c.run(
-          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
-          "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
-    });
+    seedBenchStreams(history);
     return true;
   }();
   (void)seeded;
@@ -75,6 +80,18 @@ OpenHistory& millionHistory() {
   static bench::WorkingCopy copy(bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
                                  "view-stores");
   static OpenHistory history{DatabaseQueue::open(copy.path())};
+  return history;
+}
+// The same with work streams (a copy of its own).
+OpenHistory& millionHistoryWithStreams() {
+  static bench::WorkingCopy copy(bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
+                                 "view-stores-streams");
+  static OpenHistory history{DatabaseQueue::open(copy.path())};
+  static const bool seeded = [] {
+    seedBenchStreams(history);
+    return true;
+  }();
+  (void)seeded;
   return history;
 }
 std::string millionDay() {
@@ -109,6 +126,11 @@ void BM_DayStoreFirstValueMillionBlocks(benchmark::State& state) {
   dayStoreFirstValue(state, millionHistory(), millionDay(), Calendar::utc());
 }
 BENCHMARK(BM_DayStoreFirstValueMillionBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_DayStoreFirstValueMillionBlocksWithStreams(benchmark::State& state) {
+  dayStoreFirstValue(state, millionHistoryWithStreams(), millionDay(), Calendar::utc());
+}
+BENCHMARK(BM_DayStoreFirstValueMillionBlocksWithStreams)->Unit(benchmark::kMillisecond);
 
 // The day summary's top things (limit 100) of the year's busiest day.
 void BM_TopThingsYearPeakDay(benchmark::State& state) {

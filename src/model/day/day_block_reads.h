@@ -18,13 +18,19 @@ class DatabaseQueue;
 namespace DayBlockReads {
 
 // One Block per row that has an id, in the rows' order. Reads the whole
-// site_identity table once per call.
+// site_identity table once per call, as every read below does. The reads
+// below take the columns a Block is formed from by position, with the
+// errors of BlockRow::decode.
 std::vector<Block> fetchAll(std::vector<BlockRow> rows, Connection& connection);
 // The day's blocks ordered by start, end and id.
 std::vector<Block> fetchDay(Connection& connection, std::string_view day);
 // The blocks of the days from first to last, both included, ordered by start
 // only.
 std::vector<Block> fetchDays(Connection& connection, std::string_view firstDay, std::string_view lastDay);
+// The same blocks ordered by day, then start, end and id: the order of the
+// day index, so that SQLite sorts no rows.
+std::vector<Block> fetchDaysInDayOrder(Connection& connection, std::string_view firstDay,
+                                       std::string_view lastDay);
 // True when at least one block has the day key.
 bool existsOnDay(Connection& connection, std::string_view day);
 // fetchDay in a read of its own.

@@ -1,7 +1,9 @@
 #include "model/streams/stream_observation_history.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 
 #include "database/sql/connection.h"
@@ -11,11 +13,66 @@ namespace orlune {
 
 namespace {
 
-// One stream's days (ascending, each once) and the things attributed to it
-// (with repeats, made unique at the end).
+// One stream's days (ascending, each once) and the things attributed to it.
+// A thing one stream owns outright is counted once, on its first block; the
+// other things (with repeats) are made unique at the end. The two kinds
+// never share a thing.
 struct HistoryAccumulator {
   std::vector<std::string> days;
-  std::vector<std::int64_t> things;
+  std::int64_t lastDayOrdinal = -1;
+  std::int64_t soleThings = 0;
+  std::vector<std::int64_t> sharedThings;
+};
+
+// How a thing's blocks are attributed, decided once per thing before the
+// walk: not at all (no membership row), to one stream outright, or block by
+// block over the block's span.
+struct HistoryThingRule {
+  enum class Kind : std::uint8_t { none, sole, bySpan };
+  Kind kind = Kind::none;
+  bool counted = false;  // a sole thing already counted for its stream
+  std::int64_t stream = 0;
+};
+
+// The rules of the member things, found by thing id: a dense table when the
+// ids are compact enough (they are handed out in order), a hash map
+// otherwise. Things without a rule are no members.
+class HistoryThingRules {
+ public:
+  HistoryThingRules(const std::vector<std::int64_t>& members, const StreamOwnershipSnapshot& ownership) {
+    const std::int64_t largest = members.empty() ? 0 : members.back();
+    const std::int64_t smallest = members.empty() ? 0 : members.front();
+    const bool dense = smallest >= 0 && largest < static_cast<std::int64_t>(members.size()) * 8 + 65'536;
+    if (dense) denseRules_.resize(static_cast<std::size_t>(largest) + 1);
+    for (const std::int64_t thing : members) {
+      HistoryThingRule rule;
+      if (const auto sole = ownership.soleStream(thing)) {
+        rule.kind = HistoryThingRule::Kind::sole;
+        rule.stream = *sole;
+      } else {
+        rule.kind = HistoryThingRule::Kind::bySpan;
+      }
+      if (dense) {
+        denseRules_[static_cast<std::size_t>(thing)] = rule;
+      } else {
+        sparseRules_.emplace(thing, rule);
+      }
+    }
+  }
+
+  HistoryThingRule* find(std::int64_t thing) {
+    if (!sparseRules_.empty()) {
+      const auto found = sparseRules_.find(thing);
+      return found == sparseRules_.end() ? nullptr : &found->second;
+    }
+    if (thing < 0 || static_cast<std::uint64_t>(thing) >= denseRules_.size()) return nullptr;
+    HistoryThingRule& rule = denseRules_[static_cast<std::size_t>(thing)];
+    return rule.kind == HistoryThingRule::Kind::none ? nullptr : &rule;
+  }
+
+ private:
+  std::vector<HistoryThingRule> denseRules_;
+  std::unordered_map<std::int64_t, HistoryThingRule> sparseRules_;
 };
 
 // The things with a membership row, ascending: only their blocks are
@@ -35,15 +92,17 @@ std::vector<std::int64_t> historyMemberThings(Connection& db) {
 
 std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHistory::fetchAll(
     Connection& db, std::string_view upToDay, const StreamOwnershipSnapshot& ownership) {
-  const std::vector<std::int64_t> members = historyMemberThings(db);
+  HistoryThingRules rules(historyMemberThings(db), ownership);
   std::vector<std::int64_t> streams;
   std::vector<HistoryAccumulator> accumulators;
   std::unordered_map<std::int64_t, std::size_t> accumulatorOf;
-  // Blocks of one thing come together within a day: the last answers are
-  // kept for the next row.
+  // Rows come by day and, within a day, blocks of one thing together (the
+  // order of the day-and-thing index): the last answers are kept for the
+  // next row.
+  std::string currentDay;
+  std::int64_t dayOrdinal = -1;
   std::optional<std::int64_t> lastThing;
-  bool lastThingIsMember = false;
-  std::optional<std::int64_t> lastThingSole;
+  HistoryThingRule* lastRule = nullptr;
   std::optional<std::int64_t> lastOwner;
   std::size_t lastAccumulator = 0;
   enum : int { kThing, kStart, kEnd, kDay };
@@ -59,20 +118,25 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
         if (!thing) return;
         if (thing != lastThing) {
           lastThing = thing;
-          lastThingIsMember = std::binary_search(members.begin(), members.end(), *thing);
-          lastThingSole = lastThingIsMember ? ownership.soleStream(*thing) : std::nullopt;
+          lastRule = rules.find(*thing);
         }
-        if (!lastThingIsMember) return;
+        if (lastRule == nullptr) return;
         const auto day = row.textViewIfText(kDay, wrongType);
         if (!day) return;
         // A thing one stream owns outright is attributed without its span.
-        std::optional<std::int64_t> owner = lastThingSole;
-        if (!owner) {
+        std::optional<std::int64_t> owner;
+        if (lastRule->kind == HistoryThingRule::Kind::sole) {
+          owner = lastRule->stream;
+        } else {
           const auto start = row.int64IfInteger(kStart, wrongType);
           const auto end = row.int64IfInteger(kEnd, wrongType);
           if (!start || !end) return;
           owner = ownership.owner(*thing, *start, *end);
           if (!owner) return;
+        }
+        if (dayOrdinal < 0 || *day != currentDay) {
+          currentDay.assign(*day);
+          ++dayOrdinal;
         }
         if (owner != lastOwner) {
           auto [entry, inserted] = accumulatorOf.try_emplace(*owner, accumulators.size());
@@ -84,20 +148,31 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
           lastAccumulator = entry->second;
         }
         HistoryAccumulator& accumulator = accumulators[lastAccumulator];
-        if (accumulator.days.empty() || accumulator.days.back() != *day) accumulator.days.emplace_back(*day);
-        if (accumulator.things.empty() || accumulator.things.back() != *thing)
-          accumulator.things.push_back(*thing);
+        if (accumulator.lastDayOrdinal != dayOrdinal) {
+          accumulator.days.push_back(currentDay);
+          accumulator.lastDayOrdinal = dayOrdinal;
+        }
+        if (lastRule->kind == HistoryThingRule::Kind::sole) {
+          if (!lastRule->counted) {
+            lastRule->counted = true;
+            ++accumulator.soleThings;
+          }
+        } else if (accumulator.sharedThings.empty() || accumulator.sharedThings.back() != *thing) {
+          accumulator.sharedThings.push_back(*thing);
+        }
       });
   std::unordered_map<std::int64_t, StreamObservationHistory> out;
   out.reserve(accumulators.size());
   for (std::size_t i = 0; i < accumulators.size(); ++i) {
     HistoryAccumulator& accumulator = accumulators[i];
     std::reverse(accumulator.days.begin(), accumulator.days.end());
-    std::sort(accumulator.things.begin(), accumulator.things.end());
-    const auto distinct = std::unique(accumulator.things.begin(), accumulator.things.end());
+    std::vector<std::int64_t>& shared = accumulator.sharedThings;
+    std::sort(shared.begin(), shared.end());
+    const auto distinct = std::unique(shared.begin(), shared.end());
     out.emplace(streams[i],
-                StreamObservationHistory{std::move(accumulator.days),
-                                         static_cast<std::int64_t>(distinct - accumulator.things.begin())});
+                StreamObservationHistory{
+                    std::move(accumulator.days),
+                    accumulator.soleThings + static_cast<std::int64_t>(distinct - shared.begin())});
   }
   return out;
 }

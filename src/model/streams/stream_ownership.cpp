@@ -196,6 +196,9 @@ void StreamOwnershipSnapshot::buildOwnerIndex() {
   std::size_t capacity = 16;
   while (capacity < candidatesByThing_.size() * 2) capacity *= 2;
   slots_.assign(capacity, OwnerSlot{});
+  std::size_t candidateCount = 0;
+  for (const auto& entry : candidatesByThing_) candidateCount += entry.second.size();
+  ownerCandidates_.reserve(candidateCount);
   const std::size_t mask = capacity - 1;
   for (const auto& [thing, candidates] : candidatesByThing_) {
     std::size_t i = ownerSlotHash(thing, mask);
@@ -282,31 +285,43 @@ std::optional<std::int64_t> StreamOwnershipSnapshot::soleStream(std::int64_t thi
 StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {
   CandidatesByThing byThing;
   std::unordered_set<std::pair<std::int64_t, std::int64_t>, OwnershipPairHash> evidenced;
+  // Columns are read by position and in place: these tables hold a row per
+  // member thing, and every fetch of a day loads them.
+  auto methodOf = [](const Row& row, int index) {
+    bool wrongType = false;
+    const auto raw = row.textViewIfText(index, wrongType);
+    return raw ? membershipEvidenceMethodFromRaw(*raw) : std::nullopt;
+  };
+  auto integerOf = [](const Row& row, int index) {
+    bool wrongType = false;
+    return row.int64IfInteger(index, wrongType);
+  };
   db.forEach(
       "SELECT stream_id, thing_id, method, interval_start, interval_end, ts\n"
       "FROM stream_membership_evidence",
       {}, [&](const Row& row) {
-        auto stream = ownershipInteger(row, 0);
-        auto thing = ownershipInteger(row, 1);
+        auto stream = integerOf(row, 0);
+        auto thing = integerOf(row, 1);
         if (!stream || !thing) return;
-        auto methodText = ownershipText(row, 2);
-        auto method = methodText ? membershipEvidenceMethodFromRaw(*methodText) : std::nullopt;
+        auto method = methodOf(row, 2);
         if (!method) return;
         evidenced.emplace(*stream, *thing);
-        byThing[*thing].push_back(Candidate{*stream, *method, ownershipInteger(row, 3),
-                                            ownershipInteger(row, 4), ownershipInteger(row, 5).value_or(0)});
+        byThing[*thing].push_back(
+            Candidate{*stream, *method, integerOf(row, 3), integerOf(row, 4), integerOf(row, 5).value_or(0)});
       });
-  db.forEach("SELECT stream_id, thing_id, evidence, last_supported_ts\nFROM stream_membership", {},
-             [&](const Row& row) {
-               auto stream = ownershipInteger(row, 0);
-               auto thing = ownershipInteger(row, 1);
-               if (!stream || !thing || evidenced.contains({*stream, *thing})) return;
-               auto methodText = ownershipText(row, 2);
-               auto method = methodText ? membershipEvidenceMethodFromRaw(*methodText) : std::nullopt;
-               byThing[*thing].push_back(Candidate{*stream, method.value_or(MembershipEvidenceMethod::anchor),
-                                                   std::nullopt, std::nullopt,
-                                                   ownershipInteger(row, 3).value_or(0)});
-             });
+  if (const auto members = db.queryInt64("SELECT COUNT(*) FROM stream_membership"))
+    byThing.reserve(byThing.size() + static_cast<std::size_t>(std::max<std::int64_t>(*members, 0)));
+  db.forEach(
+      "SELECT stream_id, thing_id, evidence, last_supported_ts\nFROM stream_membership", {},
+      [&](const Row& row) {
+        auto stream = integerOf(row, 0);
+        auto thing = integerOf(row, 1);
+        if (!stream || !thing) return;
+        if (!evidenced.empty() && evidenced.contains({*stream, *thing})) return;
+        auto method = methodOf(row, 2);
+        byThing[*thing].push_back(Candidate{*stream, method.value_or(MembershipEvidenceMethod::anchor),
+                                            std::nullopt, std::nullopt, integerOf(row, 3).value_or(0)});
+      });
   UnlinkState unlink = loadUnlinkState(db);
   EvidenceDays days = loadEvidenceDays(db, byThing);
   return StreamOwnershipSnapshot(std::move(byThing), days, unlink.unlinkedThings,

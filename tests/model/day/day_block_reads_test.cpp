@@ -89,5 +89,63 @@ TEST_F(DayBlockReadsTest, RowsWithoutAnIdAreSkipped) {
   EXPECT_EQ(blocks[0].id, 5);
 }
 
+// The reads take the columns by position; they must give exactly what
+// decoding whole rows by name gives, on rows that use every column.
+std::vector<Block> blocksDecodedByName(Connection& c, std::string_view firstDay, std::string_view lastDay) {
+  std::vector<BlockRow> rows;
+  c.forEach("SELECT * FROM blocks WHERE day >= ? AND day <= ? ORDER BY day, start_ts, end_ts, id",
+            sqlArguments(firstDay, lastDay), [&](const Row& row) { rows.push_back(BlockRow::decode(row)); });
+  return DayBlockReads::fetchAll(std::move(rows), c);
+}
+
+TEST_F(DayBlockReadsTest, ReadsEqualDecodingWholeRowsByName) {
+  db.execute(
+      "INSERT INTO site_identity (domain, name, updated_at) VALUES ('docs.example', 'Example Docs', 0)");
+  add({dayTestAt(0, 9), dayTestAt(0, 10), "org.mozilla.firefox", "Firefox", std::nullopt, "docs.example"});
+  add({dayTestAt(0, 10), dayTestAt(0, 11)});
+  add({dayTestAt(1, 9), dayTestAt(1, 9.5), "org.gnome.Terminal", "Terminal"});
+  add({dayTestAt(2, 23), dayTestAt(3, 1)});
+  // Every optional column set on one block, none on another; engagement
+  // signals both consistent and not; a terminal agent.
+  db.execute(
+      "UPDATE blocks SET window_title = 'Notes — Editor', url = 'https://docs.example/a', app_path = "
+      "'/usr/bin/x', "
+      "document_path = '/home/u/notes.txt', entity = 'notes', thing_id = 7, work_type = 'Writing', "
+      "typing_seconds = 30, active_seconds = 60, media_seconds = 5, video_seconds = 2, ended_pulled = 1, "
+      "engagement_signal_version = 1, first_typing_offset_ms = 1000, brief_departure_count = 2, "
+      "brief_departure_duration_ms = 4000, terminal_program = 'vim' WHERE id = 1");
+  db.execute(
+      "UPDATE blocks SET terminal_tool = 'claude_code', terminal_program = 'claude', "
+      "engagement_signal_version = 1, "
+      "brief_departure_count = 0, brief_departure_duration_ms = 5 WHERE id = 3");
+  db.execute("UPDATE blocks SET terminal_tool = 'not-a-tool' WHERE id = 4");
+  db.queue().read([](Connection& c) {
+    const auto byName = blocksDecodedByName(c, "2024-03-04", "2024-03-06");
+    ASSERT_EQ(byName.size(), 4u);
+    EXPECT_EQ(DayBlockReads::fetchDaysInDayOrder(c, "2024-03-04", "2024-03-06"), byName);
+    EXPECT_EQ(DayBlockReads::fetchDay(c, "2024-03-04"), blocksDecodedByName(c, "2024-03-04", "2024-03-04"));
+    EXPECT_EQ(DayBlockReads::fetchDays(c, "2024-03-04", "2024-03-06"), byName);
+    EXPECT_TRUE(byName[0].engagement.has_value());
+    EXPECT_TRUE(byName[2].terminalAgent.has_value());
+  });
+}
+
+TEST_F(DayBlockReadsTest, AValueOfTheWrongKindFailsTheRead) {
+  add({dayTestAt(0, 9), dayTestAt(0, 10)});
+  for (const char* update :
+       {"UPDATE blocks SET thing_id = 'seven'", "UPDATE blocks SET ended_pulled = 2",
+        "UPDATE blocks SET start_ts = 'early', end_ts = 'late'", "UPDATE blocks SET url = x'00'"}) {
+    SCOPED_TRACE(update);
+    MigratedTestDatabase fresh;
+    fresh.queue().write([&](Connection& c) { insertDayTestBlock(c, {dayTestAt(0, 9), dayTestAt(0, 10)}); });
+    fresh.execute(update);
+    fresh.queue().read([](Connection& c) {
+      EXPECT_THROW(blocksDecodedByName(c, "2024-03-04", "2024-03-04"), DecodingError);
+      EXPECT_THROW(DayBlockReads::fetchDay(c, "2024-03-04"), DecodingError);
+      EXPECT_THROW(DayBlockReads::fetchDaysInDayOrder(c, "2024-03-04", "2024-03-04"), DecodingError);
+    });
+  }
+}
+
 }  // namespace
 }  // namespace orlune

@@ -253,6 +253,34 @@ TEST(StreamOwnershipLoad, ReadsEvidenceMembershipsAndUnlinkPins) {
   EXPECT_EQ(ownership, loadOwnershipOf(db));
 }
 
+// Values of another storage class than the column's: a row without its
+// stream or thing is skipped, a bound or time that is no integer is absent.
+TEST(StreamOwnershipLoad, ValuesOfAnotherKindAreSkippedOrAbsent) {
+  StreamsTestDatabase db;
+  for (std::int64_t id = 1; id <= 3; ++id) addOwnedThing(db, id, "thing-" + std::to_string(id));
+  db.queue().write([](Connection& c) {
+    c.run(
+        "INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, interval_end, "
+        "evidence, ts) VALUES "
+        "('ten', 1, 'copy-edge', 100, 200, 'e', 150), "   // no stream: skipped
+        "(10, 1, 'copy-edge', 'early', 200, 'e', 150), "  // a bound that is text: unlimited
+        "(10, 2, x'01', 100, 200, 'e', 150), "            // a method that is no text: skipped
+        "(20, 2, 'word-match', 100, 200, 'e', 1.5)");     // a time that is real: 0
+    c.run(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES "
+        "(30, 'three', 'anchor', 5), "  // no thing: skipped
+        "(30, 3, 7, 'late')");          // a method that is no text reads as anchor, the time as 0
+  });
+  const auto ownership = loadOwnershipOf(db);
+  const auto& byThing = ownership.candidatesByThing();
+  ASSERT_EQ(byThing.size(), 3u);
+  Candidate textBound = limitedCandidate(10, Method::copyEdge, 100, 200, 150);
+  textBound.intervalStart = std::nullopt;
+  EXPECT_EQ(byThing.at(1), (std::vector<Candidate>{textBound}));
+  EXPECT_EQ(byThing.at(2), (std::vector<Candidate>{limitedCandidate(20, Method::wordMatch, 100, 200, 0)}));
+  EXPECT_EQ(byThing.at(3), (std::vector<Candidate>{unlimitedCandidate(30, Method::anchor, 0)}));
+}
+
 TEST(StreamOwnershipLoad, EvidenceDaysCountDistinctDaysOfBlocksStartingTheIntervals) {
   StreamsTestDatabase db;
   addOwnedThing(db, 1, "doc");

@@ -181,6 +181,32 @@ TEST(StreamObservationHistoryFetch, DaysNewestFirstUpToTheDay) {
   EXPECT_EQ(history.at(1), (StreamObservationHistory{{"2024-03-02", "2024-03-01"}, 2}));
 }
 
+// Thing ids far apart (as an imported or repaired history may have) are
+// looked up without a table sized by the largest id: the same history.
+TEST(StreamObservationHistoryFetch, FarApartThingIdsGiveTheSameHistory) {
+  ReadModelDatabase db;
+  db.stream(1, "repo:a", "A");
+  db.stream(2, "repo:b", "B");
+  const std::int64_t far = 9'000'000'000;
+  db.member(1, 3);
+  db.member(2, far);
+  db.member(2, far + 1, "copy-edge");
+  db.evidence(2, far + 1, 0, 999, 500);
+  db.evidence(1, far + 1, 1000, 5000, 1500);
+  db.member(1, far + 1, "copy-edge");
+  db.block(3, 0, 10, "2024-03-01");
+  db.block(far, 20, 30, "2024-03-02");
+  db.block(far + 1, 100, 200, "2024-03-02");
+  db.block(far + 1, 2000, 2100, "2024-03-03");
+  db.block(far + 2, 2000, 2100, "2024-03-04");  // no member
+  const auto ownership = db.ownership();
+  const auto history = db.queue().read(
+      [&](Connection& c) { return StreamObservationHistory::fetchAll(c, "2024-03-09", ownership); });
+  ASSERT_EQ(history.size(), 2u);
+  EXPECT_EQ(history.at(1), (StreamObservationHistory{{"2024-03-03", "2024-03-01"}, 2}));
+  EXPECT_EQ(history.at(2), (StreamObservationHistory{{"2024-03-02"}, 2}));
+}
+
 // Only things with a membership row count: evidence alone owns time in the
 // totals but adds nothing to the history. Blocks of several things and
 // owners interleave within one day.
