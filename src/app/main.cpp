@@ -24,6 +24,7 @@
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
 #include "app/qt_main_executor.h"
+#include "app/retention_wiring.h"
 #include "app/store_wiring.h"
 #include "app/stream_model_passes.h"
 #include "app/tray_icon.h"
@@ -145,6 +146,12 @@ int main(int argc, char** argv) {
   // time off the UI thread and relink only when the recorded inputs changed.
   orlune::StreamModelPasses streamModel(*database, opening->dayRollups(), opening->derivedDayRefresh(),
                                         &logger);
+  // A model rebuilt by an older version catches up once before the first
+  // pass, in the same background queue, so the window never waits for it.
+  streamModel.startLaunchCatchUp([&database, legacyFile = orlune::OrluneDatabase::legacyDatabaseURL(
+                                                 orlune::UserFolders::fromEnvironment())] {
+    return orlune::legacyAdoptionPending(*database, legacyFile);
+  });
   streamModel.startFullPass();
   QTimer streamModelTimer;
   QObject::connect(&streamModelTimer, &QTimer::timeout, [&streamModel] { streamModel.startShortPass(); });
@@ -194,8 +201,14 @@ int main(int argc, char** argv) {
   daySummaries.start();
 
   // Planning drains hold writes after calendar syncs, on a thread of its own.
-  orlune::PlanningWiring planning(database->writer(), calendars, mainExecutor, daySummaries.summaries());
+  // Retention purges go through planning, which first quiets its hold
+  // writes; the setting is enforced now and every six hours.
+  orlune::PlanningWiring planning(
+      database->writer(), calendars, mainExecutor, daySummaries.summaries(),
+      orlune::retentionHistoryPurge(opening->dayRollups(), streamModel.scheduler()));
   planning.start();
+  orlune::RetentionWiring retention(database->writer(), planning);
+  retention.start();
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, [&planning](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) planning.refresh();
   });

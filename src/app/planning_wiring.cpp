@@ -1,7 +1,8 @@
 #include "app/planning_wiring.h"
 
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 #include "app/calendar_wiring.h"
 #include "base/clock.h"
@@ -15,7 +16,7 @@
 namespace orlune {
 
 PlanningWiring::PlanningWiring(DatabaseQueue& database, CalendarWiring& calendars, MainExecutor& mainExecutor,
-                               DaySummaryService& summaries)
+                               DaySummaryService& summaries, HistoryPurge purgeHistory)
     : calendars_(calendars) {
   calendar_ = std::make_unique<EventServiceCraftHoldCalendar>(EventServiceCraftHoldCalendar::Dependencies{
       .service = &calendars.service(),
@@ -35,11 +36,7 @@ PlanningWiring::PlanningWiring(DatabaseQueue& database, CalendarWiring& calendar
   dependencies.finalizeOutcomes = [main = &mainExecutor, summaries = &summaries](std::int64_t generation) {
     main->post([summaries, generation] { summaries->recordCraftDayOutcomes(generation); });
   };
-  // Nothing in the app asks planning for a retention cleanup yet; should one
-  // come, it fails loudly instead of reporting an empty purge.
-  dependencies.purgeHistory = [](Connection&, std::string_view) -> std::int64_t {
-    throw std::runtime_error("the history purge is not available to planning");
-  };
+  dependencies.purgeHistory = std::move(purgeHistory);
   schedule_ = std::make_unique<CraftScheduleService>(std::move(dependencies));
   runner_ = std::make_shared<CraftScheduleRunner>(*schedule_);
 }
@@ -61,5 +58,13 @@ void PlanningWiring::start() {
 }
 
 void PlanningWiring::refresh() { runner_->refresh(); }
+
+std::int64_t PlanningWiring::purgeBefore(const std::string& cutoffDay) {
+  try {
+    return schedule_->cleanup(CraftCleanupScope::retention(cutoffDay));
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
 
 }  // namespace orlune

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace orlune {
 
 class CalendarWiring;
+class Connection;
 class CraftScheduleRunner;
 class CraftScheduleService;
 class DatabaseQueue;
@@ -20,8 +25,12 @@ class MainExecutor;
 // Built after the calendar and the day summaries, and gone before them.
 class PlanningWiring {
  public:
+  // Removes the recorded history before a day inside the given write and
+  // returns the number of days removed.
+  using HistoryPurge = std::function<std::int64_t(Connection&, std::string_view cutoffDay)>;
+
   PlanningWiring(DatabaseQueue& database, CalendarWiring& calendars, MainExecutor& mainExecutor,
-                 DaySummaryService& summaries);
+                 DaySummaryService& summaries, HistoryPurge purgeHistory);
   ~PlanningWiring();
   PlanningWiring(const PlanningWiring&) = delete;
   PlanningWiring& operator=(const PlanningWiring&) = delete;
@@ -32,6 +41,10 @@ class PlanningWiring {
   void start();
   // Main thread: the application became active.
   void refresh();
+  // Any thread: the retention cleanup (history and planning rows before the
+  // day). Returns the number of purged days; 0 when the cleanup failed or was
+  // refused, which the next enforcement retries.
+  std::int64_t purgeBefore(const std::string& cutoffDay);
 
   CraftScheduleService& schedule() { return *schedule_; }
 

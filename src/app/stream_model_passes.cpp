@@ -5,9 +5,12 @@
 
 #include "base/clock.h"
 #include "base/logger.h"
+#include "base/memory_log_backend.h"
 #include "database/learned_title_suffix_refresh.h"
 #include "database/orlune_database.h"
 #include "model/streams/profile_week.h"
+#include "model/streams/stream_rederivation.h"
+#include "model/taskgroups/snapshot_task_group_owners.h"
 #include "model/taskgroups/task_group_rederivation.h"
 
 namespace orlune {
@@ -36,6 +39,7 @@ StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& 
                                      DerivedDayRefresh& derivedDays, const Logger* logger,
                                      std::function<std::int64_t()> clock, std::optional<Calendar> calendar)
     : database_(database),
+      rollups_(rollups),
       logger_(logger),
       clock_(streamPassClock(std::move(clock))),
       calendar_(calendar ? std::move(*calendar) : Calendar::current()),
@@ -55,7 +59,22 @@ std::future<StreamModelPassOutcome> StreamModelPasses::startShortPass() {
   return executor_.submit([this] { return runShortPass(); });
 }
 
+std::future<void> StreamModelPasses::startLaunchCatchUp(std::function<bool()> legacyAdoptionPending) {
+  return executor_.submit(
+      [this, pending = std::move(legacyAdoptionPending)] { return runLaunchCatchUp(pending); });
+}
+
 void StreamModelPasses::stop() { executor_.shutdown(); }
+
+void StreamModelPasses::runLaunchCatchUp(const std::function<bool()>& legacyAdoptionPending) {
+  const Logger unlogged(std::make_shared<MemoryLogBackend>());
+  const Logger& logger = logger_ ? *logger_ : unlogged;
+  StreamRederivation streams(database_.writer(), calendar_, ProfileWeek::localeFirstWeekday(), clock_,
+                             legacyAdoptionPending, {linker_, rollups_, holds_, attributions_, logger});
+  streams.rederiveIfNeeded();
+  TaskGroupRederivation taskGroups(database_.writer(), clock_, snapshotTaskGroupStreamOwnersLoader());
+  taskGroups.rederiveAtLaunch(logger);
+}
 
 StreamModelPassOutcome StreamModelPasses::runFullPass() { return runPass(true); }
 

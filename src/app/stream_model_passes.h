@@ -67,6 +67,12 @@ class StreamModelPasses {
   // has run (broken when the passes stopped before it ran).
   std::future<StreamModelPassOutcome> startFullPass();
   std::future<StreamModelPassOutcome> startShortPass();
+  // Queues the launch's one-time catch-up ahead of any later pass: the
+  // stream model is rebuilt when its stored marker is out of date (unless a
+  // legacy database still waits to be adopted), then the task groups of
+  // every stored day once the stream model is current. Each failure is
+  // logged and tried again at the next launch.
+  std::future<void> startLaunchCatchUp(std::function<bool()> legacyAdoptionPending);
   // Lets the running pass finish, drops the queued ones and joins. Safe to
   // call twice.
   void stop();
@@ -74,6 +80,7 @@ class StreamModelPasses {
   // The passes themselves, on the caller's thread.
   StreamModelPassOutcome runFullPass();
   StreamModelPassOutcome runShortPass();
+  void runLaunchCatchUp(const std::function<bool()>& legacyAdoptionPending);
 
   ModelUpdateScheduler& scheduler() { return scheduler_; }
   StreamLinker& linker() { return linker_; }
@@ -84,6 +91,7 @@ class StreamModelPasses {
                StreamModelPassOutcome& outcome) const;
 
   OrluneDatabase& database_;
+  DayRollupWriter& rollups_;
   const Logger* logger_;
   std::function<std::int64_t()> clock_;
   Calendar calendar_;

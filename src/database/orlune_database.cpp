@@ -186,6 +186,18 @@ void OrluneDatabase::importLegacyDatabase(Connection& connection, const std::fil
   if (failure) std::rethrow_exception(failure);
 }
 
+bool legacyAdoptionPending(OrluneDatabase& db, const std::filesystem::path& legacyFile) {
+  std::error_code ec;
+  if (!std::filesystem::exists(legacyFile, ec)) return false;
+  if (std::filesystem::equivalent(legacyFile, db.path(), ec) && !ec) return false;
+  try {
+    return !db.writer().read(
+        [](Connection& c) { return readMetaValue(c, kLegacyAdoptedKey) == std::optional<std::string>("1"); });
+  } catch (...) {
+    return true;
+  }
+}
+
 LegacyAdoption adoptLegacyDatabase(OrluneDatabase& db, const std::filesystem::path& legacyFile,
                                    const DatabaseOpenContext& context) {
   std::error_code ec;

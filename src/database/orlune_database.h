@@ -132,4 +132,9 @@ enum class LegacyAdoption {
 LegacyAdoption adoptLegacyDatabase(OrluneDatabase& db, const std::filesystem::path& legacyFile,
                                    const DatabaseOpenContext& context = {});
 
+// True while a legacy file exists at the older location (and is not db's own
+// file) and the flag does not say it was adopted: model rebuilds wait for
+// it. A flag that cannot be read counts as not adopted. Never throws.
+bool legacyAdoptionPending(OrluneDatabase& db, const std::filesystem::path& legacyFile);
+
 }  // namespace orlune

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/database_opening.h"
+#include "app/retention_wiring.h"
 #include "database/queries/day_queries.h"
 #include "database/sql/connection.h"
 #include "testing/temp_dir.h"
@@ -141,6 +142,50 @@ TEST_F(StreamModelPassesTest, AFailingStepIsDroppedAndTheNextStepsStillRun) {
   db_->writer().writeWithoutTransaction([](Connection& c) { c.execute("DROP TRIGGER refuse_streams"); });
   EXPECT_TRUE(passes_->runShortPass().relinked);
   EXPECT_EQ(count("SELECT COUNT(*) FROM streams"), 1);
+}
+
+TEST_F(StreamModelPassesTest, TheLaunchCatchUpRebuildsOnceAndWaitsForALegacyAdoption) {
+  const auto spec = addThing("Ledger spec");
+  const auto notes = addThing("Ledger notes");
+  const std::int64_t nine = kPassDay + 9 * 60 * kPassMinute;
+  addBlock(spec, nine, "2024-03-04");
+  addBlock(notes, nine + 60 * kPassMinute, "2024-03-04");
+  addBlock(spec, nine + 24 * 60 * kPassMinute, "2024-03-05");
+  const auto markers = [&] {
+    return std::pair(text("SELECT value FROM meta WHERE key = 'streamModelRederived'"),
+                     text("SELECT value FROM meta WHERE key = 'taskGroupsRederived'"));
+  };
+  db_->writer().write([](Connection& c) {
+    c.execute("DELETE FROM meta WHERE key IN ('streamModelRederived', 'taskGroupsRederived')");
+  });
+
+  // A legacy database still waiting: nothing is rebuilt, the next launch tries again.
+  auto waiting = passes_->startLaunchCatchUp([] { return true; });
+  ASSERT_EQ(waiting.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(markers(), std::pair(std::optional<std::string>(), std::optional<std::string>()));
+
+  auto caughtUp = passes_->startLaunchCatchUp([] { return false; });
+  ASSERT_EQ(caughtUp.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(markers(), std::pair(std::optional<std::string>("8"), std::optional<std::string>("3")));
+  EXPECT_GT(count("SELECT COUNT(*) FROM task_groups"), 0);
+
+  // Current markers: a later launch rebuilds nothing.
+  db_->writer().write([](Connection& c) { c.execute("DELETE FROM task_groups"); });
+  auto again = passes_->startLaunchCatchUp([] { return false; });
+  ASSERT_EQ(again.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM task_groups"), 0);
+}
+
+TEST_F(StreamModelPassesTest, TheRetentionPurgeRemovesTheDaysBeforeTheCutoffThroughTheModel) {
+  const auto spec = addThing("Ledger spec");
+  const std::int64_t nine = kPassDay + 9 * 60 * kPassMinute;
+  addBlock(spec, nine, "2024-03-04");
+  addBlock(spec, nine + 24 * 60 * kPassMinute, "2024-03-05");
+  const auto purge = retentionHistoryPurge(opening_->dayRollups(), passes_->scheduler());
+  const std::int64_t purged = db_->writer().write([&](Connection& c) { return purge(c, "2024-03-05"); });
+  EXPECT_EQ(purged, 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM blocks"), 1);
+  EXPECT_EQ(text("SELECT MIN(day) FROM blocks"), std::optional<std::string>("2024-03-05"));
 }
 
 TEST_F(StreamModelPassesTest, StoppedPassesRunNothingMore) {

@@ -212,8 +212,12 @@ TEST(OrluneDatabaseTest, LegacyImportAdoptsOnceWithoutDuplicates) {
   });
   EXPECT_EQ(thingKey, std::optional<std::string>("app:org.gnome.gedit"));
 
+  EXPECT_FALSE(legacyAdoptionPending(*db, legacy));
+  EXPECT_FALSE(legacyAdoptionPending(*db, dir.path() / "nothing-here.db"));
+
   // The flag lost: a second import of the same file adds nothing.
   db->writer().write([](Connection& c) { deleteMetaValue(c, "legacyJournalAdopted"); });
+  EXPECT_TRUE(legacyAdoptionPending(*db, legacy));
   adoptLegacyDatabase(*db, legacy);
   for (const char* table :
        {"blocks", "things", "site_identity", "day_events", "meeting_spans", "day_summaries"}) {

@@ -10,7 +10,9 @@
 #include "model/streams/period_range.h"
 #include "profile/claims/you_profile_tool_loop_finding.h"
 #include "profile/engine/insight_direction.h"
+#include "profile/engine/you_profile_evidence_state.h"
 #include "profile/narration/you_profile_evidence_copy.h"
+#include "settings/working_schedule.h"
 
 namespace orlune {
 
@@ -97,6 +99,50 @@ struct YouProfileRenderedObservation {
   std::optional<YouProfileVariantCopy> variant;
   std::optional<YouProfileTrendCopy> trend;
   std::vector<YouProfileToolMark> marks;
+};
+
+// A claim that held earlier and no longer does, as shown under a section.
+struct YouProfileEarlierClaimCopy {
+  std::string id;  // claim id, ".v" and the family version
+  std::string text;
+  std::vector<YouProfileToolMark> marks;
+  bool operator==(const YouProfileEarlierClaimCopy&) const = default;
+};
+
+// The text of the meeting week strip.
+struct YouProfileWeekStripCopy {
+  struct Column {
+    ISOWeekday weekday = ISOWeekday::monday;
+    std::string label;
+    std::vector<std::int64_t> values;  // ms
+    bool operator==(const Column&) const = default;
+  };
+  std::vector<Column> columns;
+  std::string startLabel;
+  std::string endLabel;
+  std::string accessibilityLabel;
+  bool operator==(const YouProfileWeekStripCopy&) const = default;
+};
+
+// One of the eight article sections with everything it shows.
+struct YouProfileArticleSection {
+  YouProfileSectionID id = YouProfileSectionID::workingTime;
+  std::string title;
+  YouProfileEvidenceState state = YouProfileEvidenceState::stillLearning;
+  std::optional<std::string> primaryObservationID;
+  std::string body;
+  std::vector<YouProfileToolMark> bodyMarks;
+  std::vector<YouProfileArticleBullet> bullets;
+  std::optional<YouProfileEvidenceCopy> evidence;
+  std::optional<YouProfileVariantCopy> variant;
+  std::optional<YouProfileTrendCopy> trend;
+  std::optional<YouProfileWeekStripCopy> weekStrip;
+  std::optional<YouProfilePlanVsRecordCopy> planVsRecord;
+  std::optional<YouProfileRecommendationCopy> recommendation;
+  std::vector<YouProfileRecordLine> record;
+  std::optional<std::string> recordHeading;
+  std::vector<YouProfileEarlierClaimCopy> earlier;
+  bool operator==(const YouProfileArticleSection&) const = default;
 };
 
 // The record lines of each section.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "profile/engine/you_profile_analysis.h"
+#include "profile/engine/you_profile_engine_input.h"
 #include "profile/narration/you_profile_article.h"
 #include "profile/narration/you_profile_record_line_evidence.h"
 #include "profile/narration/you_profile_sidebar.h"
+#include "profile/narration/you_profile_snapshot.h"
+#include "profile/source/you_profile_source_snapshot.h"
 
 namespace orlune {
 namespace {
@@ -178,6 +182,42 @@ TEST(YouProfileRecordLineEvidenceTest, WindowCountAndLabelFromTheCountedDays) {
   EXPECT_EQ(one->record().window, (PeriodRange{"2024-03-05", "2024-03-05"}));
   EXPECT_EQ(one->periodLabel(), "Mar 5, 2024 \u2013 Mar 5, 2024");
   EXPECT_EQ(youProfileRecordLineEvidence({}, RetentionPolicy::forever, "", localizer), std::nullopt);
+}
+
+TEST(YouProfileSnapshotTest, SectionLookupTakesTheFirstMatchAndDetailsMatterForEquality) {
+  YouProfileSnapshot snapshot;
+  YouProfileArticleSection first;
+  first.id = YouProfileSectionID::focus;
+  first.title = "first";
+  YouProfileArticleSection second = first;
+  second.title = "second";
+  snapshot.sections = {first, second};
+  ASSERT_TRUE(snapshot.section(YouProfileSectionID::focus).has_value());
+  EXPECT_EQ(snapshot.section(YouProfileSectionID::focus)->title, "first");
+  EXPECT_FALSE(snapshot.section(YouProfileSectionID::plansAndGoals).has_value());
+
+  YouProfileSnapshot other = snapshot;
+  EXPECT_EQ(other, snapshot);
+  other.sidebar.reliableFocus.detail = "9:00 AM to 11:00 AM";
+  EXPECT_NE(other, snapshot);
+}
+
+TEST(YouProfileSnapshotTest, AnalysisSectionLookupAndEmptySourceSnapshotsCompareEqual) {
+  YouProfileAnalysis analysis;
+  YouProfileSectionModel model;
+  model.id = YouProfileSectionID::whatIsChanging;
+  model.state = YouProfileEvidenceState::noActivity;
+  analysis.sections = {model};
+  EXPECT_EQ(analysis.section(YouProfileSectionID::whatIsChanging), model);
+  EXPECT_FALSE(analysis.section(YouProfileSectionID::focus).has_value());
+
+  YouProfileSourceSnapshot a;
+  YouProfileSourceSnapshot b;
+  EXPECT_EQ(a, b);
+  b.claimHistory.push_back(YouProfileClaimHistoryRow{});
+  EXPECT_NE(a, b);
+  YouProfileEngineInput input;
+  EXPECT_TRUE(input.chapterFacts.empty());
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/calendar.h"
+#include "profile/claims/you_profile_claim_chapter_facts.h"
+#include "profile/claims/you_profile_plan_label_source.h"
+#include "profile/claims/you_profile_tools_source.h"
+#include "profile/engine/you_profile_fact.h"
+#include "settings/working_schedule.h"
+
+namespace orlune {
+
+// What the profile analysis is run on. Everything arrives here: the analysis
+// reads no database, clock or setting of its own.
+struct YouProfileEngineInput {
+  std::vector<YouProfileFact> facts;  // newest compatible stored facts, ascending
+  WorkingSchedule schedule;
+  std::optional<std::int64_t> scheduleRevision;
+  std::string today;
+  Calendar calendar = Calendar::utc();
+  std::int64_t incompatibleRowCount = 0;
+  std::int64_t invalidRowCount = 0;
+  std::vector<YouProfileFact> history;                              // every compatible fact, ascending
+  std::map<std::string, YouProfileClaimChapterFacts> chapterFacts;  // by day key
+  YouProfileToolsSource tools;
+  std::map<std::string, int> streamsByWeek;
+  YouProfilePlanLabelSource planLabels;
+};
+
+}  // namespace orlune
