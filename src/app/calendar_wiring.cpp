@@ -8,6 +8,7 @@
 #include "base/logger.h"
 #include "calendar/calendar_event_service.h"
 #include "calendar/calendar_store_event_source.h"
+#include "database/derived_day_writers.h"
 #include "database/orlune_database.h"
 #include "model/day/meeting_span_links.h"
 #include "platform/inotify_calendar_change_signals.h"
@@ -18,7 +19,8 @@
 namespace orlune {
 
 CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecutor,
-                               const UserFolders& folders, const Logger* logger) {
+                               const UserFolders& folders, const Logger* logger,
+                               DerivedDayWriters* derivedDays) {
   CalendarFolderSettings settings;
   try {
     if (folders.applicationSupport) {
@@ -57,6 +59,10 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
   }
   dependencies.logger = logger;
   dependencies.meetingSpans = std::make_shared<DayMeetingSpanLinker>();
+  if (derivedDays != nullptr) {
+    // Not owned: the writers belong to the database opening.
+    dependencies.derivedDays = std::shared_ptr<DerivedDayWriters>(std::shared_ptr<void>(), derivedDays);
+  }
   service_ = std::make_unique<CalendarEventService>(std::move(dependencies));
 }
 

@@ -16,16 +16,11 @@
 #include "database/writes/sanitizing_link_cleaner.h"
 #include "model/day/day_rollup_writer.h"
 #include "model/day/snapshot_stream_ownership_reader.h"
+#include "profile/daily_facts/plan_label_chapter_planned_blocks.h"
+#include "profile/daily_facts/you_profile_day_fact_derivation.h"
+#include "settings/working_schedule_save.h"
 
 namespace orlune {
-
-// Stands in for the You profile's day-fact writer until it exists: derives
-// nothing.
-class NoYouProfileDayFactWriter final : public YouProfileDayFactWriter {
- public:
-  void deriveAndSave(Connection&, const std::string&, std::int64_t, const Calendar&,
-                     const StreamOwnership*) override {}
-};
 
 // Everything the application's database open takes from the other areas:
 // the per-connection SQL functions, the migrations' data repairs, the
@@ -45,6 +40,12 @@ class DatabaseOpening {
   DerivedDayRefresh& derivedDayRefresh() { return derivedDays_; }
   // The day model's rollup writer, answering ownership from the stream model.
   DayRollupWriter& dayRollups() { return rollups_; }
+  // The You profile's day facts, which the rollups, the derived-day
+  // invalidation and the relink write through.
+  YouProfileDayFactDerivation& youProfileDayFacts() { return dayFacts_; }
+  // What the working-schedule save runs after storing a new schedule; refers
+  // into this object.
+  ScheduleRevisionApplier scheduleRevisionApplier() const { return dayFacts_.scheduleRevisionApplier(); }
 
   // What every captured-block write takes, as the application runs it: the
   // things area's URL sanitiser for the links, the current calendar and the
@@ -60,7 +61,8 @@ class DatabaseOpening {
   std::size_t refreshQueuedDays(OrluneDatabase& database, const std::function<bool()>& keepGoing);
 
  private:
-  NoYouProfileDayFactWriter dayFacts_;
+  PlanLabelChapterPlannedBlocks plannedBlocks_;
+  YouProfileDayFactDerivation dayFacts_{plannedBlocks_};
   SnapshotStreamOwnershipReader streamOwnership_;
   OrluneDayRollupWriter rollups_{streamOwnership_, dayFacts_};
   DerivedDayRefresh derivedDays_;

@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   // Calendars sync in the background from here on; with no calendar folder
   // they only read as unavailable.
   orlune::CalendarWiring calendars(database->writer(), mainExecutor, orlune::UserFolders::fromEnvironment(),
-                                   &logger);
+                                   &logger, &opening->derivedDayWriters());
   calendars.start();
 
   // The work-stream model stays current in the background: a full pass now

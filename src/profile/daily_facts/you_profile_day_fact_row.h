@@ -1,17 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "profile/daily_facts/you_profile_analytics.h"
 #include "profile/daily_facts/you_profile_day_fact_error.h"
 
 namespace orlune {
 
+class Calendar;
+class ChapterPlannedBlockSource;
 class Connection;
+class Logger;
 class Row;
+class StreamOwnershipSnapshot;
 
 // One row of you_profile_day_facts: the stored analytics of one local day,
 // with the derivation version and working-schedule revision it was measured
@@ -58,6 +64,42 @@ struct YouProfileDayFactRow {
   // Writes all 22 columns, replacing the day's row when there is one. A row
   // that breaks a CHECK of the table is refused (SqlError).
   void save(Connection& connection) const;
+
+  // ---- Derivation, inside the caller's write (nothing here opens one).
+
+  // Derives the day from its stored blocks, unobserved spans and meeting
+  // spans in its civil window (from the stored time-zone eras), replaces its
+  // row, then writes its day-fact attributions and, unless the day lies
+  // before the raw-detail floor, its chapter facts. Without an ownership
+  // the stored one is loaded. Returns the row written. Throws
+  // YouProfileDayFactFailure(invalidDay) when no window can be formed
+  // (nothing written), encodingFailed, or the database error.
+  static YouProfileDayFactRow deriveAndSave(std::string_view day, std::int64_t nowMs,
+                                            const Calendar& calendar,
+                                            const StreamOwnershipSnapshot* ownership,
+                                            const ChapterPlannedBlockSource& plans, Connection& connection,
+                                            const Logger* logger = nullptr);
+
+  // Called after each stored day of a pass: (days done, days in the pass).
+  using PassProgress = std::function<void(std::size_t done, std::size_t total)>;
+
+  // Brings every stored day under the working-schedule revision now stored:
+  // days on or after the raw-detail floor (every day when there is none)
+  // are derived again; older days, whose blocks are gone, keep what does
+  // not depend on the schedule and turn "unavailable" (with firstZone they
+  // also lose their recorded figures and chapter facts). A stored day that
+  // cannot be derived (no civil window, summaries that cannot be encoded)
+  // does not stop the pass: its facts, attributions and chapter facts are
+  // deleted, as an invalidation does, and the pass goes on. Database
+  // failures end the pass and are thrown.
+  static void applyScheduleRevision(std::int64_t nowMs, const Calendar& calendar, bool firstZone,
+                                    const ChapterPlannedBlockSource& plans, Connection& connection,
+                                    const Logger* logger = nullptr, const PassProgress& progress = {});
+
+  // Every stored day key, ascending.
+  static std::vector<std::string> storedDays(Connection& connection);
+  // Deletes the day's row, its attributions and its chapter facts.
+  static void deleteDerivedDay(std::string_view day, Connection& connection);
 };
 
 }  // namespace orlune
