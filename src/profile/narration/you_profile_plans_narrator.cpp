@@ -29,55 +29,57 @@ constexpr std::array<LocalizedString, 7> kPlansPartPhrases = {{
     {"you.plans.part.little", "a little", kPlansPartComment},
 }};
 
-constexpr const char* kPlannedPartComment = "YOU plans claim: placeholder is a part phrase.";
-constexpr const char* kPlannedPartLabelComment =
+constexpr const char* kPlansPlannedPartComment = "YOU plans claim: placeholder is a part phrase.";
+constexpr const char* kPlansPlannedPartLabelComment =
     "YOU plans claim: placeholders are a part phrase and the name of what the time was planned for.";
-constexpr LocalizedString kPlannedPartRecurring =
-    plansCopy("You tend to spend %@ of your planned blocks on what you planned.", kPlannedPartComment);
-constexpr LocalizedString kPlannedPartRecurringLabel =
-    plansCopy("You tend to get %@ of your planned time for %@.", kPlannedPartLabelComment);
-constexpr LocalizedString kPlannedPartRecent = plansCopy(
-    "In the last two weeks, you spent %@ of your planned blocks on what you planned.", kPlannedPartComment);
-constexpr LocalizedString kPlannedPartRecentLabel =
-    plansCopy("In the last two weeks, you got %@ of your planned time for %@.", kPlannedPartLabelComment);
-constexpr LocalizedString kPlannedPartEarlier =
-    plansCopy("you tended to spend %@ of your planned blocks on what you planned.", kPlannedPartComment);
-constexpr LocalizedString kPlannedPartEarlierLabel =
-    plansCopy("you tended to get %@ of your planned time for %@.", kPlannedPartLabelComment);
-constexpr LocalizedString kPlannedPartVariant = plansCopy(
+constexpr LocalizedString kPlansPlannedPartRecurring =
+    plansCopy("You tend to spend %@ of your planned blocks on what you planned.", kPlansPlannedPartComment);
+constexpr LocalizedString kPlansPlannedPartRecurringLabel =
+    plansCopy("You tend to get %@ of your planned time for %@.", kPlansPlannedPartLabelComment);
+constexpr LocalizedString kPlansPlannedPartRecent =
+    plansCopy("In the last two weeks, you spent %@ of your planned blocks on what you planned.",
+              kPlansPlannedPartComment);
+constexpr LocalizedString kPlansPlannedPartRecentLabel = plansCopy(
+    "In the last two weeks, you got %@ of your planned time for %@.", kPlansPlannedPartLabelComment);
+constexpr LocalizedString kPlansPlannedPartEarlier =
+    plansCopy("you tended to spend %@ of your planned blocks on what you planned.", kPlansPlannedPartComment);
+constexpr LocalizedString kPlansPlannedPartEarlierLabel =
+    plansCopy("you tended to get %@ of your planned time for %@.", kPlansPlannedPartLabelComment);
+constexpr LocalizedString kPlansPlannedPartVariant = plansCopy(
     "In the last two weeks, that was less true: you spent %@ of your planned blocks on what you planned.",
-    kPlannedPartComment);
-constexpr LocalizedString kPlannedPartVariantLabel =
+    kPlansPlannedPartComment);
+constexpr LocalizedString kPlansPlannedPartVariantLabel =
     plansCopy("In the last two weeks, that was less true: you got %@ of your planned time for %@.",
-              kPlannedPartLabelComment);
+              kPlansPlannedPartLabelComment);
 
-constexpr const char* kHalfComment = "YOU plans claim: which half of the day planned blocks hold better.";
-constexpr const char* kHalfLabelComment =
+constexpr const char* kPlansHalfComment =
+    "YOU plans claim: which half of the day planned blocks hold better.";
+constexpr const char* kPlansHalfLabelComment =
     "YOU plans claim: which half of the day planned blocks hold better; placeholder is what they were for.";
-constexpr LocalizedString kHalfMorning =
-    plansCopy("Your morning blocks tend to hold better than your afternoon ones.", kHalfComment);
-constexpr LocalizedString kHalfMorningLabel =
-    plansCopy("Your morning blocks for %@ tend to hold better than your afternoon ones.", kHalfLabelComment);
-constexpr LocalizedString kHalfAfternoon =
-    plansCopy("Your afternoon blocks tend to hold better than your morning ones.", kHalfComment);
-constexpr LocalizedString kHalfAfternoonLabel =
-    plansCopy("Your afternoon blocks for %@ tend to hold better than your morning ones.", kHalfLabelComment);
-constexpr LocalizedString kHalfMorningEarlier =
-    plansCopy("your morning blocks tended to hold better than your afternoon ones.", kHalfComment);
-constexpr LocalizedString kHalfMorningEarlierLabel = plansCopy(
-    "your morning blocks for %@ tended to hold better than your afternoon ones.", kHalfLabelComment);
-constexpr LocalizedString kHalfAfternoonEarlier =
-    plansCopy("your afternoon blocks tended to hold better than your morning ones.", kHalfComment);
-constexpr LocalizedString kHalfAfternoonEarlierLabel = plansCopy(
-    "your afternoon blocks for %@ tended to hold better than your morning ones.", kHalfLabelComment);
-constexpr LocalizedString kKeptBlocks =
+constexpr LocalizedString kPlansHalfMorning =
+    plansCopy("Your morning blocks tend to hold better than your afternoon ones.", kPlansHalfComment);
+constexpr LocalizedString kPlansHalfMorningLabel = plansCopy(
+    "Your morning blocks for %@ tend to hold better than your afternoon ones.", kPlansHalfLabelComment);
+constexpr LocalizedString kPlansHalfAfternoon =
+    plansCopy("Your afternoon blocks tend to hold better than your morning ones.", kPlansHalfComment);
+constexpr LocalizedString kPlansHalfAfternoonLabel = plansCopy(
+    "Your afternoon blocks for %@ tend to hold better than your morning ones.", kPlansHalfLabelComment);
+constexpr LocalizedString kPlansHalfMorningEarlier =
+    plansCopy("your morning blocks tended to hold better than your afternoon ones.", kPlansHalfComment);
+constexpr LocalizedString kPlansHalfMorningEarlierLabel = plansCopy(
+    "your morning blocks for %@ tended to hold better than your afternoon ones.", kPlansHalfLabelComment);
+constexpr LocalizedString kPlansHalfAfternoonEarlier =
+    plansCopy("your afternoon blocks tended to hold better than your morning ones.", kPlansHalfComment);
+constexpr LocalizedString kPlansHalfAfternoonEarlierLabel = plansCopy(
+    "your afternoon blocks for %@ tended to hold better than your morning ones.", kPlansHalfLabelComment);
+constexpr LocalizedString kPlansKeptBlocks =
     plansCopy("You kept %@ of your morning blocks and %@ of your afternoon ones.",
               "YOU plans: placeholders are the part phrases of kept morning and afternoon blocks.");
-constexpr LocalizedString kKeptBlocksLabel =
+constexpr LocalizedString kPlansKeptBlocksLabel =
     plansCopy("You kept %@ of your morning blocks for %@ and %@ of your afternoon ones.",
               "YOU plans: placeholders are the morning part phrase, what the blocks were for, and the "
               "afternoon part phrase.");
-constexpr LocalizedString kHalfVariant =
+constexpr LocalizedString kPlansHalfVariant =
     plansCopy("In the last two weeks, that was less true. %@",
               "YOU plans fortnight: placeholder is the kept-blocks sentence.");
 
@@ -91,149 +93,155 @@ struct PlansSlipSentences {
   LocalizedString earlierLabel;
 };
 
-constexpr const char* kSlipComment = "YOU plans claim: what slipped planned blocks tend to go to.";
-constexpr const char* kSlipLabelComment =
+constexpr const char* kPlansSlipComment = "YOU plans claim: what slipped planned blocks tend to go to.";
+constexpr const char* kPlansSlipLabelComment =
     "YOU plans claim: what slipped planned blocks tend to go to; placeholder is what they were for.";
 // Indexed by the non-stream replacement kinds in order: meetingRanOver,
 // otherMeeting, otherWork, messaging, personal, nothingRecorded.
 constexpr std::array<PlansSlipSentences, 6> kPlansSlipSentences = {{
     {"meeting_ran_over",
-     plansCopy("When a planned block slips, it tends to overlap a meeting that ran over.", kSlipComment),
-     plansCopy("When a block for %@ slips, it tends to overlap a meeting that ran over.", kSlipLabelComment),
-     plansCopy("when a planned block slipped, it tended to overlap a meeting that ran over.", kSlipComment),
+     plansCopy("When a planned block slips, it tends to overlap a meeting that ran over.", kPlansSlipComment),
+     plansCopy("When a block for %@ slips, it tends to overlap a meeting that ran over.",
+               kPlansSlipLabelComment),
+     plansCopy("when a planned block slipped, it tended to overlap a meeting that ran over.",
+               kPlansSlipComment),
      plansCopy("when a block for %@ slipped, it tended to overlap a meeting that ran over.",
-               kSlipLabelComment)},
+               kPlansSlipLabelComment)},
     {"other_meeting",
-     plansCopy("When a planned block slips, it tends to overlap another meeting.", kSlipComment),
-     plansCopy("When a block for %@ slips, it tends to overlap another meeting.", kSlipLabelComment),
-     plansCopy("when a planned block slipped, it tended to overlap another meeting.", kSlipComment),
-     plansCopy("when a block for %@ slipped, it tended to overlap another meeting.", kSlipLabelComment)},
-    {"other_work", plansCopy("When a planned block slips, it tends to go to other work.", kSlipComment),
-     plansCopy("When a block for %@ slips, it tends to go to other work.", kSlipLabelComment),
-     plansCopy("when a planned block slipped, it tended to go to other work.", kSlipComment),
-     plansCopy("when a block for %@ slipped, it tended to go to other work.", kSlipLabelComment)},
-    {"messaging", plansCopy("When a planned block slips, it tends to go to messages.", kSlipComment),
-     plansCopy("When a block for %@ slips, it tends to go to messages.", kSlipLabelComment),
-     plansCopy("when a planned block slipped, it tended to go to messages.", kSlipComment),
-     plansCopy("when a block for %@ slipped, it tended to go to messages.", kSlipLabelComment)},
-    {"personal", plansCopy("When a planned block slips, it tends to go to personal time.", kSlipComment),
-     plansCopy("When a block for %@ slips, it tends to go to personal time.", kSlipLabelComment),
-     plansCopy("when a planned block slipped, it tended to go to personal time.", kSlipComment),
-     plansCopy("when a block for %@ slipped, it tended to go to personal time.", kSlipLabelComment)},
+     plansCopy("When a planned block slips, it tends to overlap another meeting.", kPlansSlipComment),
+     plansCopy("When a block for %@ slips, it tends to overlap another meeting.", kPlansSlipLabelComment),
+     plansCopy("when a planned block slipped, it tended to overlap another meeting.", kPlansSlipComment),
+     plansCopy("when a block for %@ slipped, it tended to overlap another meeting.", kPlansSlipLabelComment)},
+    {"other_work", plansCopy("When a planned block slips, it tends to go to other work.", kPlansSlipComment),
+     plansCopy("When a block for %@ slips, it tends to go to other work.", kPlansSlipLabelComment),
+     plansCopy("when a planned block slipped, it tended to go to other work.", kPlansSlipComment),
+     plansCopy("when a block for %@ slipped, it tended to go to other work.", kPlansSlipLabelComment)},
+    {"messaging", plansCopy("When a planned block slips, it tends to go to messages.", kPlansSlipComment),
+     plansCopy("When a block for %@ slips, it tends to go to messages.", kPlansSlipLabelComment),
+     plansCopy("when a planned block slipped, it tended to go to messages.", kPlansSlipComment),
+     plansCopy("when a block for %@ slipped, it tended to go to messages.", kPlansSlipLabelComment)},
+    {"personal", plansCopy("When a planned block slips, it tends to go to personal time.", kPlansSlipComment),
+     plansCopy("When a block for %@ slips, it tends to go to personal time.", kPlansSlipLabelComment),
+     plansCopy("when a planned block slipped, it tended to go to personal time.", kPlansSlipComment),
+     plansCopy("when a block for %@ slipped, it tended to go to personal time.", kPlansSlipLabelComment)},
     {"nothing_recorded",
-     plansCopy("When a planned block slips, it tends to have nothing recorded in it.", kSlipComment),
-     plansCopy("When a block for %@ slips, it tends to have nothing recorded in it.", kSlipLabelComment),
-     plansCopy("when a planned block slipped, it tended to have nothing recorded in it.", kSlipComment),
-     plansCopy("when a block for %@ slipped, it tended to have nothing recorded in it.", kSlipLabelComment)},
+     plansCopy("When a planned block slips, it tends to have nothing recorded in it.", kPlansSlipComment),
+     plansCopy("When a block for %@ slips, it tends to have nothing recorded in it.", kPlansSlipLabelComment),
+     plansCopy("when a planned block slipped, it tended to have nothing recorded in it.", kPlansSlipComment),
+     plansCopy("when a block for %@ slipped, it tended to have nothing recorded in it.",
+               kPlansSlipLabelComment)},
 }};
 
-constexpr LocalizedString kSlipVariant =
+constexpr LocalizedString kPlansSlipVariant =
     plansCopy("In the last two weeks, that was less true: the blocks that slipped went to a mix of things.",
               "YOU plans fortnight: slipped blocks went to no one thing.");
-constexpr LocalizedString kSlipVariantLabel = plansCopy(
+constexpr LocalizedString kPlansSlipVariantLabel = plansCopy(
     "In the last two weeks, that was less true: the blocks for %@ that slipped went to a mix of things.",
     "YOU plans fortnight: slipped blocks went to no one thing; placeholder is what they were for.");
 
-constexpr LocalizedString kScheduleLine{
+constexpr LocalizedString kPlansScheduleLine{
     "you.plans.schedule", "You started before your scheduled time on %lld of %lld workdays.",
     "YOU plans Record line: placeholders are the workdays started early and all workdays counted."};
-constexpr LocalizedString kScheduleSummary =
+constexpr LocalizedString kPlansScheduleSummary =
     plansCopy("Measured on %lld recorded workdays. A day starts at its first recorded activity.",
               "YOU plans evidence: placeholder is the workday count.");
-constexpr LocalizedString kPlannedSummary = plansCopy(
+constexpr LocalizedString kPlansPlannedSummary = plansCopy(
     "Measured on %lld planned blocks over %lld weeks. Time counts as recorded in a block when it went to the "
     "planned work during the block.",
     "YOU plans evidence: placeholders are the planned block count and the week count.");
-constexpr LocalizedString kKeptSummary = plansCopy(
+constexpr LocalizedString kPlansKeptSummary = plansCopy(
     "Measured on %lld planned blocks. A block counts as kept when at least half of it went to the planned "
     "work, and missed when less than a tenth did. Morning blocks start before noon.",
     "YOU plans evidence: placeholder is the planned block count.");
-constexpr LocalizedString kReplacementsSummary = plansCopy(
+constexpr LocalizedString kPlansReplacementsSummary = plansCopy(
     "Measured on %lld planned blocks that were partly kept or missed. Each is counted under what was "
     "recorded most during the rest of the block.",
     "YOU plans evidence: placeholder is the slipped block count.");
-constexpr LocalizedString kGoalsSummary = plansCopy(
+constexpr LocalizedString kPlansGoalsSummary = plansCopy(
     "Counted only since you set each goal. A workday meets the focus goal when its long stretches of focus "
     "add up to it. A week counts against the meeting cap only once it is over and every workday in it was "
     "recorded.",
     "YOU plans evidence of the goal lines.");
 
-constexpr LocalizedString kLabelFocusTime{"you.plans.label.focusTime", "focus time",
-                                          "YOU plans: name of focus holds that named no stream."};
+constexpr LocalizedString kPlansLabelFocusTime{"you.plans.label.focusTime", "focus time",
+                                               "YOU plans: name of focus holds that named no stream."};
 
-constexpr const char* kPlannedLineComment =
+constexpr const char* kPlansPlannedLineComment =
     "YOU plans Record line: placeholders are the planned time a week, what it was for, and durations.";
-constexpr LocalizedString kPlannedLabelNone{
+constexpr LocalizedString kPlansPlannedLabelNone{
     "you.plans.planned.label.none",
-    "You planned about %@ of %@ a week and recorded almost none of it in those blocks.", kPlannedLineComment};
-constexpr LocalizedString kPlannedLabel{
+    "You planned about %@ of %@ a week and recorded almost none of it in those blocks.",
+    kPlansPlannedLineComment};
+constexpr LocalizedString kPlansPlannedLabel{
     "you.plans.planned.label",
-    "You planned about %@ of %@ a week and recorded about %@ of it in those blocks.", kPlannedLineComment};
-constexpr LocalizedString kPlannedFocus{
+    "You planned about %@ of %@ a week and recorded about %@ of it in those blocks.",
+    kPlansPlannedLineComment};
+constexpr LocalizedString kPlansPlannedFocus{
     "you.plans.planned.focusTime",
     "You planned about %@ of focus time a week and recorded about %@ of work in those blocks.",
-    kPlannedLineComment};
-constexpr LocalizedString kPlannedFocusNone{
+    kPlansPlannedLineComment};
+constexpr LocalizedString kPlansPlannedFocusNone{
     "you.plans.planned.focusTime.none",
     "You planned about %@ of focus time a week and recorded almost no work in those blocks.",
-    kPlannedLineComment};
-constexpr LocalizedString kPlannedStreamNone{
+    kPlansPlannedLineComment};
+constexpr LocalizedString kPlansPlannedStreamNone{
     "you.plans.planned.stream.none",
     "You planned about %@ for %@ a week and recorded almost none of it in those blocks.",
-    kPlannedLineComment};
-constexpr LocalizedString kPlannedStreamNoneOther{
+    kPlansPlannedLineComment};
+constexpr LocalizedString kPlansPlannedStreamNoneOther{
     "you.plans.planned.stream.noneInBlocks.other",
     "You planned about %@ for %@ a week and recorded almost none of it in those blocks, but %@ at other "
     "times.",
-    kPlannedLineComment};
-constexpr LocalizedString kPlannedStream{
+    kPlansPlannedLineComment};
+constexpr LocalizedString kPlansPlannedStream{
     "you.plans.planned.stream",
-    "You planned about %@ for %@ a week and recorded about %@ of it in those blocks.", kPlannedLineComment};
-constexpr LocalizedString kPlannedStreamOther{
+    "You planned about %@ for %@ a week and recorded about %@ of it in those blocks.",
+    kPlansPlannedLineComment};
+constexpr LocalizedString kPlansPlannedStreamOther{
     "you.plans.planned.stream.other",
     "You planned about %@ for %@ a week and recorded about %@ of it in those blocks, plus %@ at other times.",
-    kPlannedLineComment};
+    kPlansPlannedLineComment};
 
-constexpr LocalizedString kKeptLine{
+constexpr LocalizedString kPlansKeptLine{
     "you.plans.kept", "You kept %lld of %lld planned blocks, partly kept %lld, and missed %lld.",
     "YOU plans Record line: placeholders are kept, all, partly kept and missed block counts."};
-constexpr LocalizedString kKeptHalvesLine{
+constexpr LocalizedString kPlansKeptHalvesLine{
     "you.plans.kept.halvesOfDay", "You kept %lld of %lld morning blocks and %lld of %lld afternoon blocks.",
     "YOU plans Record line: kept and all morning blocks, kept and all afternoon blocks."};
 
-constexpr const char* kReplacementPartComment =
+constexpr const char* kPlansReplacementPartComment =
     "YOU plans Record line part: placeholder is how many slipped blocks went there.";
 // Indexed by YouProfilePlanReplacement::Kind (the stream entry has its own text).
 constexpr std::array<LocalizedString, 7> kPlansReplacementParts = {{
     {"you.plans.replacement.meetingRanOver", "%lld overlapped a meeting that ran over",
-     kReplacementPartComment},
-    {"you.plans.replacement.otherMeeting", "%lld overlapped another meeting", kReplacementPartComment},
+     kPlansReplacementPartComment},
+    {"you.plans.replacement.otherMeeting", "%lld overlapped another meeting", kPlansReplacementPartComment},
     {"you.plans.replacement.stream", "%lld went to %@",
      "YOU plans Record line part: placeholders are a block count and a stream name."},
-    {"you.plans.replacement.otherWork", "%lld went to other work", kReplacementPartComment},
-    {"you.plans.replacement.messaging", "%lld went to messages", kReplacementPartComment},
-    {"you.plans.replacement.personal", "%lld went to personal time", kReplacementPartComment},
-    {"you.plans.replacement.nothingRecorded", "%lld had nothing recorded", kReplacementPartComment},
+    {"you.plans.replacement.otherWork", "%lld went to other work", kPlansReplacementPartComment},
+    {"you.plans.replacement.messaging", "%lld went to messages", kPlansReplacementPartComment},
+    {"you.plans.replacement.personal", "%lld went to personal time", kPlansReplacementPartComment},
+    {"you.plans.replacement.nothingRecorded", "%lld had nothing recorded", kPlansReplacementPartComment},
 }};
-constexpr LocalizedString kReplacementsTwo{"you.plans.replacements.two", "%@ and %@",
-                                           "YOU plans: two parts of the replacements line."};
-constexpr LocalizedString kReplacementsThree{"you.plans.replacements.three", "%@, %@, and %@",
-                                             "YOU plans: three parts of the replacements line."};
-constexpr LocalizedString kReplacementsLine{
+constexpr LocalizedString kPlansReplacementsTwo{"you.plans.replacements.two", "%@ and %@",
+                                                "YOU plans: two parts of the replacements line."};
+constexpr LocalizedString kPlansReplacementsThree{"you.plans.replacements.three", "%@, %@, and %@",
+                                                  "YOU plans: three parts of the replacements line."};
+constexpr LocalizedString kPlansReplacementsLine{
     "you.plans.replacements", "Of %lld blocks that slipped, %@.",
     "YOU plans Record line: placeholders are the slipped block count and what they went to."};
 
-constexpr LocalizedString kGoalFocus{
+constexpr LocalizedString kPlansGoalFocus{
     "you.plans.goals.focus",
     "Since you set it, your focus goal of %@ a day was met on %lld of %lld workdays.",
     "YOU plans Record line: placeholders are the daily focus goal, workdays that met it and workdays "
     "counted."};
-constexpr LocalizedString kGoalMeetingCap{
+constexpr LocalizedString kPlansGoalMeetingCap{
     "you.plans.goals.meetingCap",
     "Since you set it, you stayed within your meeting cap of %@ a week in %lld of %lld weeks.",
     "YOU plans Record line: placeholders are the weekly meeting cap, weeks within it and weeks counted."};
 
-constexpr LocalizedString kChartAccessibility{
+constexpr LocalizedString kPlansChartAccessibility{
     "you.plans.chart.accessibility",
     "Planned and recorded time for %@, by week, from the week of %@ to the week of %@. You planned about %@ "
     "a week and recorded about %@ in those blocks.",
@@ -341,10 +349,10 @@ std::string YouProfilePlansNarrator::plannedPartClaim(const std::optional<std::s
                                                       bool recent, double part) const {
   const std::string phrase = partPhrase(part);
   if (labelName) {
-    return shared_.format(recent ? kPlannedPartRecentLabel : kPlannedPartRecurringLabel,
+    return shared_.format(recent ? kPlansPlannedPartRecentLabel : kPlansPlannedPartRecurringLabel,
                           {phrase, *labelName});
   }
-  return shared_.format(recent ? kPlannedPartRecent : kPlannedPartRecurring, {phrase});
+  return shared_.format(recent ? kPlansPlannedPartRecent : kPlansPlannedPartRecurring, {phrase});
 }
 
 YouProfilePlansNarrator::HalfOfDayClaim YouProfilePlansNarrator::halfOfDayHoldClaim(
@@ -352,9 +360,10 @@ YouProfilePlansNarrator::HalfOfDayClaim YouProfilePlansNarrator::halfOfDayHoldCl
   const std::optional<std::string> label = plansLabelNameOf(finding.label);
   std::string claim;
   if (label) {
-    claim = shared_.format(finding.morningHoldsBetter ? kHalfMorningLabel : kHalfAfternoonLabel, {*label});
+    claim = shared_.format(finding.morningHoldsBetter ? kPlansHalfMorningLabel : kPlansHalfAfternoonLabel,
+                           {*label});
   } else {
-    claim = shared_.text(finding.morningHoldsBetter ? kHalfMorning : kHalfAfternoon);
+    claim = shared_.text(finding.morningHoldsBetter ? kPlansHalfMorning : kPlansHalfAfternoon);
   }
   return {std::move(claim), keptBlocksSentence(label, finding.morningKept, finding.afternoonKept)};
 }
@@ -362,9 +371,10 @@ YouProfilePlansNarrator::HalfOfDayClaim YouProfilePlansNarrator::halfOfDayHoldCl
 std::string YouProfilePlansNarrator::keptBlocksSentence(const std::optional<std::string>& labelName,
                                                         double morningKept, double afternoonKept) const {
   if (labelName) {
-    return shared_.format(kKeptBlocksLabel, {partPhrase(morningKept), *labelName, partPhrase(afternoonKept)});
+    return shared_.format(kPlansKeptBlocksLabel,
+                          {partPhrase(morningKept), *labelName, partPhrase(afternoonKept)});
   }
-  return shared_.format(kKeptBlocks, {partPhrase(morningKept), partPhrase(afternoonKept)});
+  return shared_.format(kPlansKeptBlocks, {partPhrase(morningKept), partPhrase(afternoonKept)});
 }
 
 std::string YouProfilePlansNarrator::slipReplacementClaim(const YouProfileSlipReplacement& finding) const {
@@ -393,14 +403,15 @@ std::optional<std::string> YouProfilePlansNarrator::earlierClaim(
         thousandthsText ? parsePlatformInteger(*thousandthsText) : std::nullopt;
     if (!thousandths) return std::nullopt;
     const std::string phrase = partPhrase(static_cast<double>(*thousandths) / 1000.0);
-    if (label) return shared_.format(kPlannedPartEarlierLabel, {phrase, *label});
-    return shared_.format(kPlannedPartEarlier, {phrase});
+    if (label) return shared_.format(kPlansPlannedPartEarlierLabel, {phrase, *label});
+    return shared_.format(kPlansPlannedPartEarlier, {phrase});
   }
   if (templateKey == "halfOfDayHold") {
     const bool afternoon = plansTemplateValue(values, "better") == std::optional<std::string>("afternoon");
     if (label)
-      return shared_.format(afternoon ? kHalfAfternoonEarlierLabel : kHalfMorningEarlierLabel, {*label});
-    return shared_.text(afternoon ? kHalfAfternoonEarlier : kHalfMorningEarlier);
+      return shared_.format(afternoon ? kPlansHalfAfternoonEarlierLabel : kPlansHalfMorningEarlierLabel,
+                            {*label});
+    return shared_.text(afternoon ? kPlansHalfAfternoonEarlier : kPlansHalfMorningEarlier);
   }
   if (templateKey == "slipReplacement") {
     const std::optional<std::string> replacement = plansTemplateValue(values, "replacement");
@@ -418,27 +429,28 @@ std::optional<std::string> YouProfilePlansNarrator::fortnightVariant(
     const auto* measured = std::get_if<YouProfileWindowMeasurement::PlannedPart>(&measurement.values);
     if (!measured) return std::nullopt;
     const std::string phrase = partPhrase(measured->part);
-    if (planned->label) return shared_.format(kPlannedPartVariantLabel, {phrase, planned->label->name});
-    return shared_.format(kPlannedPartVariant, {phrase});
+    if (planned->label) return shared_.format(kPlansPlannedPartVariantLabel, {phrase, planned->label->name});
+    return shared_.format(kPlansPlannedPartVariant, {phrase});
   }
   if (const auto* half = finding.as<YouProfileHalfOfDayHold>()) {
     const auto* measured = std::get_if<YouProfileWindowMeasurement::HalfOfDayHold>(&measurement.values);
     if (!measured) return std::nullopt;
-    return shared_.format(kHalfVariant, {keptBlocksSentence(plansLabelNameOf(half->label),
-                                                            measured->morningKept, measured->afternoonKept)});
+    return shared_.format(
+        kPlansHalfVariant,
+        {keptBlocksSentence(plansLabelNameOf(half->label), measured->morningKept, measured->afternoonKept)});
   }
   if (const auto* slip = finding.as<YouProfileSlipReplacement>()) {
     if (!std::holds_alternative<YouProfileWindowMeasurement::SlipReplacement>(measurement.values)) {
       return std::nullopt;
     }
-    if (slip->label) return shared_.format(kSlipVariantLabel, {slip->label->name});
-    return shared_.text(kSlipVariant);
+    if (slip->label) return shared_.format(kPlansSlipVariantLabel, {slip->label->name});
+    return shared_.text(kPlansSlipVariant);
   }
   return std::nullopt;
 }
 
 std::string YouProfilePlansNarrator::scheduleLine(int startedBefore, int workdays) const {
-  return shared_.format(kScheduleLine, {std::int64_t{startedBefore}, std::int64_t{workdays}});
+  return shared_.format(kPlansScheduleLine, {std::int64_t{startedBefore}, std::int64_t{workdays}});
 }
 
 std::string YouProfilePlansNarrator::labelName(const Measures::Label& label,
@@ -455,7 +467,7 @@ std::string YouProfilePlansNarrator::labelName(const Measures::Label& label,
     case Measures::Label::Kind::unspecified:
       break;
   }
-  return shared_.text(kLabelFocusTime);
+  return shared_.text(kPlansLabelFocusTime);
 }
 
 std::string YouProfilePlansNarrator::plannedAndRecordedLine(const Measures::PlannedAndRecorded& entry,
@@ -467,12 +479,12 @@ std::string YouProfilePlansNarrator::plannedAndRecordedLine(const Measures::Plan
   switch (entry.label.kind) {
     case Measures::Label::Kind::plan: {
       const std::string name = labelName(entry.label, plans);
-      if (!recordedSome) return shared_.format(kPlannedLabelNone, {planned, name});
-      return shared_.format(kPlannedLabel, {planned, name, recorded});
+      if (!recordedSome) return shared_.format(kPlansPlannedLabelNone, {planned, name});
+      return shared_.format(kPlansPlannedLabel, {planned, name, recorded});
     }
     case Measures::Label::Kind::unspecified:
-      if (recordedSome) return shared_.format(kPlannedFocus, {planned, recorded});
-      return shared_.format(kPlannedFocusNone, {planned});
+      if (recordedSome) return shared_.format(kPlansPlannedFocus, {planned, recorded});
+      return shared_.format(kPlansPlannedFocusNone, {planned});
     case Measures::Label::Kind::stream:
       break;
   }
@@ -480,23 +492,24 @@ std::string YouProfilePlansNarrator::plannedAndRecordedLine(const Measures::Plan
   const bool otherSome = amounts.other >= 900'000;
   const std::string other = shared_.spokenDuration(amounts.other);
   if (!recordedSome) {
-    if (otherSome) return shared_.format(kPlannedStreamNoneOther, {planned, name, other});
-    return shared_.format(kPlannedStreamNone, {planned, name});
+    if (otherSome) return shared_.format(kPlansPlannedStreamNoneOther, {planned, name, other});
+    return shared_.format(kPlansPlannedStreamNone, {planned, name});
   }
-  if (otherSome) return shared_.format(kPlannedStreamOther, {planned, name, recorded, other});
-  return shared_.format(kPlannedStream, {planned, name, recorded});
+  if (otherSome) return shared_.format(kPlansPlannedStreamOther, {planned, name, recorded, other});
+  return shared_.format(kPlansPlannedStream, {planned, name, recorded});
 }
 
 std::vector<std::string> YouProfilePlansNarrator::keptLines(const Measures::KeptCounts& counts) const {
   std::vector<std::string> lines;
   const std::int64_t total = counts.kept + counts.partlyKept + counts.missed;
-  lines.push_back(shared_.format(kKeptLine, {std::int64_t{counts.kept}, total,
-                                             std::int64_t{counts.partlyKept}, std::int64_t{counts.missed}}));
+  lines.push_back(shared_.format(
+      kPlansKeptLine,
+      {std::int64_t{counts.kept}, total, std::int64_t{counts.partlyKept}, std::int64_t{counts.missed}}));
   const std::int64_t morning = counts.morningKept + counts.morningPartlyKept + counts.morningMissed;
   const std::int64_t afternoon = counts.afternoonKept + counts.afternoonPartlyKept + counts.afternoonMissed;
   if (morning >= 2 && afternoon >= 2) {
-    lines.push_back(shared_.format(kKeptHalvesLine, {std::int64_t{counts.morningKept}, morning,
-                                                     std::int64_t{counts.afternoonKept}, afternoon}));
+    lines.push_back(shared_.format(kPlansKeptHalvesLine, {std::int64_t{counts.morningKept}, morning,
+                                                          std::int64_t{counts.afternoonKept}, afternoon}));
   }
   return lines;
 }
@@ -529,11 +542,11 @@ std::string YouProfilePlansNarrator::replacementsLine(const Measures::Slips& sli
   if (parts.size() == 1) {
     joined = parts[0];
   } else if (parts.size() == 2) {
-    joined = shared_.format(kReplacementsTwo, {parts[0], parts[1]});
+    joined = shared_.format(kPlansReplacementsTwo, {parts[0], parts[1]});
   } else if (parts.size() == 3) {
-    joined = shared_.format(kReplacementsThree, {parts[0], parts[1], parts[2]});
+    joined = shared_.format(kPlansReplacementsThree, {parts[0], parts[1], parts[2]});
   }
-  return shared_.format(kReplacementsLine, {std::int64_t{slips.slipped}, joined});
+  return shared_.format(kPlansReplacementsLine, {std::int64_t{slips.slipped}, joined});
 }
 
 YouProfilePlansNarrator::GoalProgress YouProfilePlansNarrator::goalProgress(
@@ -556,12 +569,12 @@ std::vector<std::string> YouProfilePlansNarrator::goalTexts(const YouProfileSour
   std::vector<std::string> texts;
   if (progress.focus && snapshot.plans.focusGoal) {
     texts.push_back(shared_.format(
-        kGoalFocus, {shared_.spokenDuration(plansGoalMs(snapshot.plans.focusGoal->hours)),
-                     std::int64_t{progress.focus->met}, std::int64_t{progress.focus->counted}}));
+        kPlansGoalFocus, {shared_.spokenDuration(plansGoalMs(snapshot.plans.focusGoal->hours)),
+                          std::int64_t{progress.focus->met}, std::int64_t{progress.focus->counted}}));
   }
   if (progress.meetingCap && snapshot.plans.meetingCap) {
     texts.push_back(
-        shared_.format(kGoalMeetingCap,
+        shared_.format(kPlansGoalMeetingCap,
                        {shared_.spokenDuration(plansGoalMs(snapshot.plans.meetingCap->hours)),
                         std::int64_t{progress.meetingCap->met}, std::int64_t{progress.meetingCap->counted}}));
   }
@@ -595,7 +608,7 @@ std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
   if (const auto started = measures_.startedBeforeSchedule(
           snapshot.record.days, snapshot.semanticState.schedule.schedule, calendar)) {
     add("record.plansAndGoals.schedule", scheduleLine(started->met, started->counted), started->days,
-        shared_.format(kScheduleSummary, {std::int64_t{started->counted}}));
+        shared_.format(kPlansScheduleSummary, {std::int64_t{started->counted}}));
   }
 
   if (blocks.size() >= 3) {
@@ -608,7 +621,7 @@ std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
       const auto labelBlocks = std::count_if(blocks.begin(), blocks.end(), ofLabel);
       add("record.plansAndGoals.plannedAndRecorded", plannedAndRecordedLine(first, plans),
           plansDistinctDays(blocks, ofLabel),
-          shared_.format(kPlannedSummary,
+          shared_.format(kPlansPlannedSummary,
                          {static_cast<std::int64_t>(labelBlocks), plansInteger(first.weeks.size())}));
     }
   }
@@ -618,16 +631,16 @@ std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
     const std::vector<std::string> days =
         plansDistinctDays(blocks, [](const Measures::Block&) { return true; });
     const std::int64_t total = counts->kept + counts->partlyKept + counts->missed;
-    add("record.plansAndGoals.keptAndMissed", texts[0], days, shared_.format(kKeptSummary, {total}));
+    add("record.plansAndGoals.keptAndMissed", texts[0], days, shared_.format(kPlansKeptSummary, {total}));
     if (texts.size() > 1) {
-      add("record.plansAndGoals.halvesOfDay", texts[1], days, shared_.format(kKeptSummary, {total}));
+      add("record.plansAndGoals.halvesOfDay", texts[1], days, shared_.format(kPlansKeptSummary, {total}));
     }
   }
 
   if (const auto slips = measures_.slipReplacements(blocks, plans)) {
     add("record.plansAndGoals.replacements", replacementsLine(*slips, plans),
         plansDistinctDays(blocks, plansBlockSlipped),
-        shared_.format(kReplacementsSummary, {std::int64_t{slips->slipped}}));
+        shared_.format(kPlansReplacementsSummary, {std::int64_t{slips->slipped}}));
   }
 
   const GoalProgress progress = goalProgress(snapshot, calendar);
@@ -639,7 +652,7 @@ std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
   for (std::size_t i = 0; i < texts.size(); ++i) {
     std::string id = "record.plansAndGoals.goals";
     if (i > 0) id += "." + std::to_string(i);
-    add(std::move(id), texts[i], goalDays, shared_.text(kGoalsSummary));
+    add(std::move(id), texts[i], goalDays, shared_.text(kPlansGoalsSummary));
   }
   return lines;
 }
@@ -692,7 +705,7 @@ std::optional<YouProfilePlanVsRecordCopy> YouProfilePlansNarrator::planVsRecordC
   copy.laterPeriodLabel = YouProfileSharedCopy::youDayLabel(last);
   const PlansWeeklyAmounts amounts = plansWeeklyAmounts(entry);
   copy.accessibilityLabel =
-      shared_.format(kChartAccessibility,
+      shared_.format(kPlansChartAccessibility,
                      {copy.label, copy.earlierPeriodLabel, copy.laterPeriodLabel,
                       shared_.spokenDuration(amounts.planned), shared_.spokenDuration(amounts.recorded)});
   copy.weeks = std::move(weeks);

@@ -14,64 +14,64 @@ constexpr LocalizedString toolsCopy(std::string_view english, std::string_view c
   return {english, english, comment};
 }
 
-constexpr LocalizedString kLoopTwo{
+constexpr LocalizedString kToolsLoopTwo{
     "you.loop.two", "from %@ to %@ and back",
     "YOU tools: a loop of two tools; placeholders are the tools in loop order."};
-constexpr LocalizedString kLoopThree{
+constexpr LocalizedString kToolsLoopThree{
     "you.loop.three", "from %@ to %@ to %@ and back",
     "YOU tools: a loop of three tools; placeholders are the tools in loop order."};
-constexpr LocalizedString kLoopFour{
+constexpr LocalizedString kToolsLoopFour{
     "you.loop.four", "from %@ to %@ to %@ to %@ and back",
     "YOU tools: a loop of four tools; placeholders are the tools in loop order."};
 
-constexpr const char* kLoopClaimComment = "YOU tools claim: placeholder is the loop phrase.";
-constexpr LocalizedString kLoopRecurring = toolsCopy("You tend to go %@.", kLoopClaimComment);
-constexpr LocalizedString kLoopRecent =
-    toolsCopy("In the last two weeks, most of your working sessions went %@.", kLoopClaimComment);
-constexpr LocalizedString kLoopEarlier = toolsCopy("you tended to go %@.", kLoopClaimComment);
-constexpr LocalizedString kLoopVariant = toolsCopy(
+constexpr const char* kToolsLoopClaimComment = "YOU tools claim: placeholder is the loop phrase.";
+constexpr LocalizedString kToolsLoopRecurring = toolsCopy("You tend to go %@.", kToolsLoopClaimComment);
+constexpr LocalizedString kToolsLoopRecent =
+    toolsCopy("In the last two weeks, most of your working sessions went %@.", kToolsLoopClaimComment);
+constexpr LocalizedString kToolsLoopEarlier = toolsCopy("you tended to go %@.", kToolsLoopClaimComment);
+constexpr LocalizedString kToolsLoopVariant = toolsCopy(
     "In the last two weeks, that was less true: the loop came around in %lld of %lld working sessions.",
     "YOU tools fortnight: placeholders are the sessions with the loop and all working sessions.");
-constexpr LocalizedString kMoveTimes =
+constexpr LocalizedString kToolsMoveTimes =
     toolsCopy("%@ to %@: %lld times", "YOU tools loop drawing: from tool, to tool, how many times.");
-constexpr LocalizedString kMoveOnce =
+constexpr LocalizedString kToolsMoveOnce =
     toolsCopy("%@ to %@: once", "YOU tools loop drawing: from tool, to tool.");
-constexpr LocalizedString kDrawingTitle =
+constexpr LocalizedString kToolsDrawingTitle =
     toolsCopy("How many times you moved straight between these tools in those sessions:",
               "YOU tools loop drawing title.");
-constexpr LocalizedString kMainToolKind = toolsCopy(
+constexpr LocalizedString kToolsMainToolKind = toolsCopy(
     "%@ (about %@ a week, mostly %@)", "YOU tools: tool name, spoken weekly duration, kind of work.");
-constexpr LocalizedString kMainTool =
+constexpr LocalizedString kToolsMainTool =
     toolsCopy("%@ (about %@ a week)", "YOU tools: tool name, spoken weekly duration.");
-constexpr LocalizedString kMainToolsOne =
+constexpr LocalizedString kToolsMainToolsOne =
     toolsCopy("Your main tool was %@.", "YOU tools Record line: placeholder is the main tool phrase.");
-constexpr LocalizedString kMainToolsTwo = toolsCopy(
+constexpr LocalizedString kToolsMainToolsTwo = toolsCopy(
     "Your main tools were %@ and %@.", "YOU tools Record line: the main tool phrases, most time first.");
-constexpr LocalizedString kMainToolsThree = toolsCopy(
+constexpr LocalizedString kToolsMainToolsThree = toolsCopy(
     "Your main tools were %@, %@, and %@.", "YOU tools Record line: the main tool phrases, most time first.");
-constexpr LocalizedString kMainToolsSummary = toolsCopy(
+constexpr LocalizedString kToolsMainToolsSummary = toolsCopy(
     "This adds up the recorded time in each app and site. A tool's app, website, and terminal use count as "
     "one "
     "tool. Personal time is left out.",
     "YOU tools evidence of the main tools line.");
-constexpr const char* kLoopLineComment = "YOU tools Record line: placeholder is the loop phrase.";
-constexpr LocalizedString kLoopLineMost =
-    toolsCopy("You went %@ in most of your working sessions.", kLoopLineComment);
-constexpr LocalizedString kLoopLineHalf =
-    toolsCopy("You went %@ in about half of your working sessions.", kLoopLineComment);
-constexpr LocalizedString kLoopLineThird =
-    toolsCopy("You went %@ in about a third of your working sessions.", kLoopLineComment);
-constexpr LocalizedString kLoopLineQuarter =
-    toolsCopy("You went %@ in about a quarter of your working sessions.", kLoopLineComment);
-constexpr LocalizedString kLoopSummary = toolsCopy(
+constexpr const char* kToolsLoopLineComment = "YOU tools Record line: placeholder is the loop phrase.";
+constexpr LocalizedString kToolsLoopLineMost =
+    toolsCopy("You went %@ in most of your working sessions.", kToolsLoopLineComment);
+constexpr LocalizedString kToolsLoopLineHalf =
+    toolsCopy("You went %@ in about half of your working sessions.", kToolsLoopLineComment);
+constexpr LocalizedString kToolsLoopLineThird =
+    toolsCopy("You went %@ in about a third of your working sessions.", kToolsLoopLineComment);
+constexpr LocalizedString kToolsLoopLineQuarter =
+    toolsCopy("You went %@ in about a quarter of your working sessions.", kToolsLoopLineComment);
+constexpr LocalizedString kToolsLoopSummary = toolsCopy(
     "Each working session was reduced to the tools you spent at least a minute in, in order. A loop counts "
     "for "
     "a session when it came around at least 3 times.",
     "YOU tools evidence of the loop line.");
-constexpr LocalizedString kLoopSummaryTool =
+constexpr LocalizedString kToolsLoopSummaryTool =
     toolsCopy("You used %@ %@.", "YOU tools evidence: tool name and where it was used.");
-constexpr LocalizedString kLoopCompanion = toolsCopy("%@ was part of most of those sessions too.",
-                                                     "YOU tools Record line: placeholder is a tool name.");
+constexpr LocalizedString kToolsLoopCompanion = toolsCopy(
+    "%@ was part of most of those sessions too.", "YOU tools Record line: placeholder is a tool name.");
 
 // A tool key's name and entry points; a key without a name stands for
 // itself.
@@ -101,11 +101,11 @@ std::optional<std::string> YouProfileToolsNarrator::loopPhrase(const std::vector
   std::vector<FormatArgument> arguments(names.begin(), names.end());
   switch (names.size()) {
     case 2:
-      return shared_.format(kLoopTwo, arguments);
+      return shared_.format(kToolsLoopTwo, arguments);
     case 3:
-      return shared_.format(kLoopThree, arguments);
+      return shared_.format(kToolsLoopThree, arguments);
     case 4:
-      return shared_.format(kLoopFour, arguments);
+      return shared_.format(kToolsLoopFour, arguments);
     default:
       return std::nullopt;
   }
@@ -115,7 +115,7 @@ std::optional<std::string> YouProfileToolsNarrator::loopClaim(const std::vector<
                                                               bool recent) const {
   const std::optional<std::string> phrase = loopPhrase(toolsMarkNames(marks));
   if (!phrase) return std::nullopt;
-  return shared_.format(recent ? kLoopRecent : kLoopRecurring, {*phrase});
+  return shared_.format(recent ? kToolsLoopRecent : kToolsLoopRecurring, {*phrase});
 }
 
 std::vector<YouProfileToolMark> YouProfileToolsNarrator::loopClaimMarks(
@@ -123,12 +123,17 @@ std::vector<YouProfileToolMark> YouProfileToolsNarrator::loopClaimMarks(
   return toolsAnchored(marks, loopPhrase(toolsMarkNames(marks)));
 }
 
+YouProfileEvidenceCopy YouProfileToolsNarrator::loopClaimEvidence(
+    const YouProfileEvidenceCopy& evidence, const YouProfileToolLoopFinding& finding) const {
+  return evidence.withLoopMoves(loopMovesCopy(toolsMarkNames(finding.marks), finding.keys, finding.moves));
+}
+
 std::optional<std::string> YouProfileToolsNarrator::loopFortnightVariant(
     const YouProfileObservationFinding& finding, const YouProfileWindowMeasurement& measurement) const {
   if (!finding.as<YouProfileToolLoopFinding>()) return std::nullopt;
   const auto* measured = std::get_if<YouProfileWindowMeasurement::ToolLoop>(&measurement.values);
   if (!measured) return std::nullopt;
-  return shared_.format(kLoopVariant,
+  return shared_.format(kToolsLoopVariant,
                         {std::int64_t{measured->sessionsWithLoop}, std::int64_t{measured->sessions}});
 }
 
@@ -142,7 +147,7 @@ std::optional<std::string> YouProfileToolsNarrator::earlierLoopClaim(
   }
   const std::optional<std::string> phrase = loopPhrase(names);
   if (!phrase) return std::nullopt;
-  return shared_.format(kLoopEarlier, {*phrase});
+  return shared_.format(kToolsLoopEarlier, {*phrase});
 }
 
 std::vector<YouProfileToolMark> YouProfileToolsNarrator::earlierLoopMarks(
@@ -158,8 +163,8 @@ std::vector<YouProfileToolMark> YouProfileToolsNarrator::earlierLoopMarks(
 
 std::string YouProfileToolsNarrator::moveText(const std::string& from, const std::string& to,
                                               int count) const {
-  if (count == 1) return shared_.format(kMoveOnce, {from, to});
-  return shared_.format(kMoveTimes, {from, to, std::int64_t{count}});
+  if (count == 1) return shared_.format(kToolsMoveOnce, {from, to});
+  return shared_.format(kToolsMoveTimes, {from, to, std::int64_t{count}});
 }
 
 std::optional<YouProfileLoopMovesCopy> YouProfileToolsNarrator::loopMovesCopy(
@@ -187,7 +192,7 @@ std::optional<YouProfileLoopMovesCopy> YouProfileToolsNarrator::loopMovesCopy(
                           moveText(names[static_cast<std::size_t>(move.from)],
                                    names[static_cast<std::size_t>(move.to)], move.count)});
   }
-  copy.title = shared_.text(kDrawingTitle);
+  copy.title = shared_.text(kToolsDrawingTitle);
   return copy;
 }
 
@@ -198,11 +203,11 @@ std::string YouProfileToolsNarrator::mainToolPhrase(const YouProfileMainTool& to
   if (tool.largestKind) {
     if (const std::optional<WorkType> kind = workTypeFromRawValue(*tool.largestKind)) {
       if (std::optional<std::string> phrase = shared_.workKindPhrase(*kind)) {
-        return shared_.format(kMainToolKind, {tool.tool.name, duration, *phrase});
+        return shared_.format(kToolsMainToolKind, {tool.tool.name, duration, *phrase});
       }
     }
   }
-  return shared_.format(kMainTool, {tool.tool.name, duration});
+  return shared_.format(kToolsMainTool, {tool.tool.name, duration});
 }
 
 std::optional<std::string> YouProfileToolsNarrator::mainToolsLine(
@@ -211,11 +216,11 @@ std::optional<std::string> YouProfileToolsNarrator::mainToolsLine(
   for (std::size_t i = 0; i < tools.size() && i < 3; ++i) phrases.push_back(mainToolPhrase(tools[i], weeks));
   switch (phrases.size()) {
     case 1:
-      return shared_.format(kMainToolsOne, phrases);
+      return shared_.format(kToolsMainToolsOne, phrases);
     case 2:
-      return shared_.format(kMainToolsTwo, phrases);
+      return shared_.format(kToolsMainToolsTwo, phrases);
     case 3:
-      return shared_.format(kMainToolsThree, phrases);
+      return shared_.format(kToolsMainToolsThree, phrases);
     default:
       return std::nullopt;
   }
@@ -246,13 +251,13 @@ std::optional<std::string> YouProfileToolsNarrator::loopLine(const std::vector<s
   switch (youProfileShareBandOf(sessionsWithLoop, sessions)) {
     case YouProfileShareBand::all:
     case YouProfileShareBand::most:
-      return shared_.format(kLoopLineMost, {*phrase});
+      return shared_.format(kToolsLoopLineMost, {*phrase});
     case YouProfileShareBand::half:
-      return shared_.format(kLoopLineHalf, {*phrase});
+      return shared_.format(kToolsLoopLineHalf, {*phrase});
     case YouProfileShareBand::third:
-      return shared_.format(kLoopLineThird, {*phrase});
+      return shared_.format(kToolsLoopLineThird, {*phrase});
     case YouProfileShareBand::quarter:
-      return shared_.format(kLoopLineQuarter, {*phrase});
+      return shared_.format(kToolsLoopLineQuarter, {*phrase});
     case YouProfileShareBand::underQuarter:
     case YouProfileShareBand::little:
       break;
@@ -270,13 +275,13 @@ std::vector<YouProfileToolMark> YouProfileToolsNarrator::loopMarks(const std::ve
 
 std::string YouProfileToolsNarrator::loopEvidenceSummary(const std::vector<std::string>& keys,
                                                          const ToolNames& toolNames) const {
-  std::string summary = shared_.text(kLoopSummary);
+  std::string summary = shared_.text(kToolsLoopSummary);
   for (const auto& key : keys) {
     const auto found = toolNames.find(key);
     if (found == toolNames.end() || found->second.entryPoints.empty()) continue;
     summary += ' ';
     summary += shared_.format(
-        kLoopSummaryTool,
+        kToolsLoopSummaryTool,
         {found->second.name, entryPointsPhrase(found->second.entryPoints, shared_.localizer())});
   }
   return summary;
@@ -287,7 +292,7 @@ std::optional<std::string> YouProfileToolsNarrator::loopCompanionLine(
   if (companionKeys.empty()) return std::nullopt;
   const auto found = toolNames.find(companionKeys.front());
   if (found == toolNames.end()) return std::nullopt;
-  return shared_.format(kLoopCompanion, {found->second.name});
+  return shared_.format(kToolsLoopCompanion, {found->second.name});
 }
 
 std::vector<YouProfileRecordLine> YouProfileToolsNarrator::recordLines(
@@ -305,7 +310,7 @@ std::vector<YouProfileRecordLine> YouProfileToolsNarrator::recordLines(
 
   if (std::optional<std::string> text = mainToolsLine(tools.mainTools, weeks)) {
     if (auto evidence = youProfileRecordLineEvidence(activeDays, snapshot.retention,
-                                                     shared_.text(kMainToolsSummary), localizer)) {
+                                                     shared_.text(kToolsMainToolsSummary), localizer)) {
       lines.push_back({"record.tools.mainTools", std::move(*text), std::move(evidence),
                        mainToolsMarks(tools.mainTools, weeks)});
     }

@@ -35,6 +35,9 @@ class YouProfileToolsNarrator {
   std::optional<std::string> loopClaim(const std::vector<YouProfileToolMark>& marks, bool recent) const;
   // The finding's marks anchored at the claim's loop phrase.
   std::vector<YouProfileToolMark> loopClaimMarks(const std::vector<YouProfileToolMark>& marks) const;
+  // The loop claim's evidence with the drawing of the finding's moves.
+  YouProfileEvidenceCopy loopClaimEvidence(const YouProfileEvidenceCopy& evidence,
+                                           const YouProfileToolLoopFinding& finding) const;
   std::optional<std::string> loopFortnightVariant(const YouProfileObservationFinding& finding,
                                                   const YouProfileWindowMeasurement& measurement) const;
   std::optional<std::string> earlierLoopClaim(std::string_view templateKey,

@@ -34,86 +34,86 @@ constexpr LocalizedString kPersonalEarlier =
 constexpr LocalizedString kPersonalHourEarlier =
     personalCopy("your personal time tended to be busiest between %@ and %@.", kPersonalHourComment);
 
-constexpr LocalizedString kWeekdayNone =
+constexpr LocalizedString kPersonalWeekdayNone =
     personalCopy("None of your weekday time was personal.",
                  "YOU work and personal Record line: no weekday personal time.");
-constexpr LocalizedString kWeekdayLittle =
+constexpr LocalizedString kPersonalWeekdayLittle =
     personalCopy("Very little of your weekday time was personal.",
                  "YOU work and personal Record line: under five minutes of personal time a weekday.");
-constexpr LocalizedString kWeekdayAbout =
+constexpr LocalizedString kPersonalWeekdayAbout =
     personalCopy("About %@ a weekday was personal.",
                  "YOU work and personal Record line: placeholder is a duration a weekday.");
-constexpr LocalizedString kWeekdayOne =
+constexpr LocalizedString kPersonalWeekdayOne =
     personalCopy("About %@ a weekday was personal, mostly %@.",
                  "YOU work and personal Record line: a duration a weekday and the leading category.");
-constexpr LocalizedString kWeekdayTwo =
+constexpr LocalizedString kPersonalWeekdayTwo =
     personalCopy("About %@ a weekday was personal, mostly %@ and %@.",
                  "YOU work and personal Record line: a duration a weekday and the two leading categories.");
-constexpr LocalizedString kWeekendNone =
+constexpr LocalizedString kPersonalWeekendNone =
     personalCopy("On weekends, none of your recorded time was personal.",
                  "YOU work and personal Record line: no weekend personal time.");
-constexpr const char* kWeekendComment =
+constexpr const char* kPersonalWeekendComment =
     "YOU work and personal Record line: how much of the weekend was personal.";
 // Indexed by YouProfileShareBand.
-constexpr std::array<LocalizedString, 7> kWeekendBands = {{
-    personalCopy("On weekends, nearly all your time was personal.", kWeekendComment),
-    personalCopy("On weekends, most of your time was personal.", kWeekendComment),
-    personalCopy("On weekends, about half your time was personal.", kWeekendComment),
-    personalCopy("On weekends, about a third of your time was personal.", kWeekendComment),
-    personalCopy("On weekends, about a quarter of your time was personal.", kWeekendComment),
-    personalCopy("On weekends, less than a quarter of your time was personal.", kWeekendComment),
-    personalCopy("On weekends, very little of your time was personal.", kWeekendComment),
+constexpr std::array<LocalizedString, 7> kPersonalWeekendBands = {{
+    personalCopy("On weekends, nearly all your time was personal.", kPersonalWeekendComment),
+    personalCopy("On weekends, most of your time was personal.", kPersonalWeekendComment),
+    personalCopy("On weekends, about half your time was personal.", kPersonalWeekendComment),
+    personalCopy("On weekends, about a third of your time was personal.", kPersonalWeekendComment),
+    personalCopy("On weekends, about a quarter of your time was personal.", kPersonalWeekendComment),
+    personalCopy("On weekends, less than a quarter of your time was personal.", kPersonalWeekendComment),
+    personalCopy("On weekends, very little of your time was personal.", kPersonalWeekendComment),
 }};
-constexpr LocalizedString kSplitSummary = personalCopy(
+constexpr LocalizedString kPersonalSplitSummary = personalCopy(
     "Measured on %lld recorded days. Personal time is what your marks, each site's or app's category, and "
     "words "
     "like Taxes or Jobs in a title or folder call personal, named by category only.",
     "YOU work and personal evidence: placeholder is the recorded day count.");
-constexpr LocalizedString kTimeOfDayOne = personalCopy(
+constexpr LocalizedString kPersonalTimeOfDayOne = personalCopy(
     "Most personal time fell %@.", "YOU work and personal Record line: placeholder is a time of day.");
-constexpr LocalizedString kTimeOfDayTwo =
+constexpr LocalizedString kPersonalTimeOfDayTwo =
     personalCopy("Most personal time fell %@ and %@.",
                  "YOU work and personal Record line: two times of day, the earlier first.");
-constexpr LocalizedString kTimeOfDaySpread =
+constexpr LocalizedString kPersonalTimeOfDaySpread =
     personalCopy("Personal time was spread through the day, with the most %@.",
                  "YOU work and personal Record line: placeholder is the time of day with the most.");
-constexpr LocalizedString kTimeOfDaySummary =
+constexpr LocalizedString kPersonalTimeOfDaySummary =
     personalCopy("Measured on %lld recorded days with personal time, by the hour it fell in.",
                  "YOU work and personal evidence: placeholder is the day count.");
 
-constexpr const char* kCategoryComment = "YOU the category inside a sentence about personal time.";
+constexpr const char* kPersonalCategoryComment = "YOU the category inside a sentence about personal time.";
 // Indexed by Category.
-constexpr std::array<LocalizedString, kCategoryCount> kCategoryPhrases = {{
-    {"you.category.development", "development", kCategoryComment},
-    {"you.category.design", "design", kCategoryComment},
-    {"you.category.documentation", "documentation", kCategoryComment},
-    {"you.category.communication", "messages and email", kCategoryComment},
-    {"you.category.projectManagement", "project management", kCategoryComment},
-    {"you.category.reference", "reference", kCategoryComment},
-    {"you.category.aiAssistant", "AI assistants", kCategoryComment},
-    {"you.category.audio", "audio", kCategoryComment},
-    {"you.category.socialMedia", "social media", kCategoryComment},
-    {"you.category.news", "news", kCategoryComment},
-    {"you.category.communities", "communities", kCategoryComment},
-    {"you.category.shopping", "shopping", kCategoryComment},
-    {"you.category.gaming", "gaming", kCategoryComment},
-    {"you.category.video", "video", kCategoryComment},
-    {"you.category.system", "system tools", kCategoryComment},
-    {"you.category.personal", "personal errands", kCategoryComment},
-    {"you.category.work", "documents", kCategoryComment},
-    {"you.category.health", "health", kCategoryComment},
-    {"you.category.finances", "finances", kCategoryComment},
-    {"you.category.travel", "travel", kCategoryComment},
-    {"you.category.meetings", "meetings", kCategoryComment},
-    {"you.category.technology", "technology", kCategoryComment},
-    {"you.category.sports", "sports", kCategoryComment},
-    {"you.category.music", "music", kCategoryComment},
-    {"you.category.entertainment", "entertainment", kCategoryComment},
-    {"you.category.science", "science", kCategoryComment},
-    {"you.category.arts", "arts", kCategoryComment},
-    {"you.category.culture", "culture", kCategoryComment},
-    {"you.category.webBrowsing", "browsing", kCategoryComment},
-    {"you.category.other", "other time", kCategoryComment},
+constexpr std::array<LocalizedString, kCategoryCount> kPersonalCategoryPhrases = {{
+    {"you.category.development", "development", kPersonalCategoryComment},
+    {"you.category.design", "design", kPersonalCategoryComment},
+    {"you.category.documentation", "documentation", kPersonalCategoryComment},
+    {"you.category.communication", "messages and email", kPersonalCategoryComment},
+    {"you.category.projectManagement", "project management", kPersonalCategoryComment},
+    {"you.category.reference", "reference", kPersonalCategoryComment},
+    {"you.category.aiAssistant", "AI assistants", kPersonalCategoryComment},
+    {"you.category.audio", "audio", kPersonalCategoryComment},
+    {"you.category.socialMedia", "social media", kPersonalCategoryComment},
+    {"you.category.news", "news", kPersonalCategoryComment},
+    {"you.category.communities", "communities", kPersonalCategoryComment},
+    {"you.category.shopping", "shopping", kPersonalCategoryComment},
+    {"you.category.gaming", "gaming", kPersonalCategoryComment},
+    {"you.category.video", "video", kPersonalCategoryComment},
+    {"you.category.system", "system tools", kPersonalCategoryComment},
+    {"you.category.personal", "personal errands", kPersonalCategoryComment},
+    {"you.category.work", "documents", kPersonalCategoryComment},
+    {"you.category.health", "health", kPersonalCategoryComment},
+    {"you.category.finances", "finances", kPersonalCategoryComment},
+    {"you.category.travel", "travel", kPersonalCategoryComment},
+    {"you.category.meetings", "meetings", kPersonalCategoryComment},
+    {"you.category.technology", "technology", kPersonalCategoryComment},
+    {"you.category.sports", "sports", kPersonalCategoryComment},
+    {"you.category.music", "music", kPersonalCategoryComment},
+    {"you.category.entertainment", "entertainment", kPersonalCategoryComment},
+    {"you.category.science", "science", kPersonalCategoryComment},
+    {"you.category.arts", "arts", kPersonalCategoryComment},
+    {"you.category.culture", "culture", kPersonalCategoryComment},
+    {"you.category.webBrowsing", "browsing", kPersonalCategoryComment},
+    {"you.category.other", "other time", kPersonalCategoryComment},
 }};
 
 std::optional<std::int64_t> personalTemplateInteger(const std::map<std::string, std::string>& values,
@@ -131,7 +131,7 @@ bool personalHasTime(const YouProfileRecordHistory::Day& day) {
 }  // namespace
 
 std::string YouProfileWorkAndPersonalNarrator::categoryPhrase(Category category) const {
-  return shared_.text(kCategoryPhrases[static_cast<std::size_t>(category)]);
+  return shared_.text(kPersonalCategoryPhrases[static_cast<std::size_t>(category)]);
 }
 
 std::string YouProfileWorkAndPersonalNarrator::personalTimeClaim(std::int64_t dailyMs) const {
@@ -178,29 +178,29 @@ std::optional<std::string> YouProfileWorkAndPersonalNarrator::earlierClaim(
 
 std::string YouProfileWorkAndPersonalNarrator::weekdayLine(
     std::int64_t dayCount, std::int64_t personalMs, const std::vector<Category>& leadingCategories) const {
-  if (personalMs == 0) return shared_.text(kWeekdayNone);
-  if (dayCount < 1) return shared_.text(kWeekdayLittle);
+  if (personalMs == 0) return shared_.text(kPersonalWeekdayNone);
+  if (dayCount < 1) return shared_.text(kPersonalWeekdayLittle);
   const auto average = static_cast<std::int64_t>(
       std::llround(static_cast<double>(personalMs) / static_cast<double>(dayCount)));
-  if (average < 300'000) return shared_.text(kWeekdayLittle);
+  if (average < 300'000) return shared_.text(kPersonalWeekdayLittle);
   const std::string duration = shared_.spokenDuration(average);
-  if (leadingCategories.empty()) return shared_.format(kWeekdayAbout, {duration});
+  if (leadingCategories.empty()) return shared_.format(kPersonalWeekdayAbout, {duration});
   if (leadingCategories.size() == 1) {
-    return shared_.format(kWeekdayOne, {duration, categoryPhrase(leadingCategories[0])});
+    return shared_.format(kPersonalWeekdayOne, {duration, categoryPhrase(leadingCategories[0])});
   }
-  return shared_.format(
-      kWeekdayTwo, {duration, categoryPhrase(leadingCategories[0]), categoryPhrase(leadingCategories[1])});
+  return shared_.format(kPersonalWeekdayTwo, {duration, categoryPhrase(leadingCategories[0]),
+                                              categoryPhrase(leadingCategories[1])});
 }
 
 std::string YouProfileWorkAndPersonalNarrator::weekendLine(std::int64_t workMs, std::int64_t personalMs,
                                                            std::int64_t unclassifiedMs) const {
-  if (personalMs == 0) return shared_.text(kWeekendNone);
-  return shared_.text(kWeekendBands[static_cast<std::size_t>(
+  if (personalMs == 0) return shared_.text(kPersonalWeekendNone);
+  return shared_.text(kPersonalWeekendBands[static_cast<std::size_t>(
       youProfileShareBandOf(personalMs, workMs + personalMs + unclassifiedMs))]);
 }
 
 std::string YouProfileWorkAndPersonalNarrator::evidenceSummary(std::int64_t dayCount) const {
-  return shared_.format(kSplitSummary, {dayCount});
+  return shared_.format(kPersonalSplitSummary, {dayCount});
 }
 
 std::vector<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::splitLines(
@@ -267,14 +267,14 @@ std::optional<std::string> YouProfileWorkAndPersonalNarrator::timeOfDayText(cons
   const auto adverbial = [&](const PersonalBucketAmount& bucket) {
     return summaryTimeOfDayAdverbial(bucket.label, localizer);
   };
-  if (total <= 2 * buckets[0].amount) return shared_.format(kTimeOfDayOne, {adverbial(buckets[0])});
+  if (total <= 2 * buckets[0].amount) return shared_.format(kPersonalTimeOfDayOne, {adverbial(buckets[0])});
   if (total <= 2 * (buckets[0].amount + buckets[1].amount)) {
     const bool firstEarlier = buckets[0].position < buckets[1].position;
     const PersonalBucketAmount& earlier = firstEarlier ? buckets[0] : buckets[1];
     const PersonalBucketAmount& later = firstEarlier ? buckets[1] : buckets[0];
-    return shared_.format(kTimeOfDayTwo, {adverbial(earlier), adverbial(later)});
+    return shared_.format(kPersonalTimeOfDayTwo, {adverbial(earlier), adverbial(later)});
   }
-  return shared_.format(kTimeOfDaySpread, {adverbial(buckets[0])});
+  return shared_.format(kPersonalTimeOfDaySpread, {adverbial(buckets[0])});
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::timeOfDayLine(
@@ -285,7 +285,7 @@ std::optional<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::timeOfDay
   }
   return youProfileRecordLineOverDays(
       "record.workAndPersonal.timeOfDay", timeOfDayText(days), counted,
-      shared_.format(kTimeOfDaySummary, {static_cast<std::int64_t>(counted.size())}), policy,
+      shared_.format(kPersonalTimeOfDaySummary, {static_cast<std::int64_t>(counted.size())}), policy,
       shared_.localizer());
 }
 

@@ -16,100 +16,103 @@ constexpr LocalizedString workOnCopy(std::string_view english, std::string_view 
 
 constexpr const char* kWorkOnKindComment =
     "YOU what you work on: placeholders are a spoken duration a week and a kind of work.";
-constexpr LocalizedString kKindRecurring =
+constexpr LocalizedString kWorkOnKindRecurring =
     workOnCopy("You tend to spend about %@ a week %@.", kWorkOnKindComment);
-constexpr LocalizedString kKindRecent =
+constexpr LocalizedString kWorkOnKindRecent =
     workOnCopy("In the last two weeks, you spent about %@ a week %@.", kWorkOnKindComment);
-constexpr LocalizedString kKindEarlier =
+constexpr LocalizedString kWorkOnKindEarlier =
     workOnCopy("you tended to spend about %@ a week %@.", kWorkOnKindComment);
-constexpr LocalizedString kKindVariant = workOnCopy(
+constexpr LocalizedString kWorkOnKindVariant = workOnCopy(
     "In the last two weeks, that was less true: you spent about %@ a week %@.", kWorkOnKindComment);
 constexpr const char* kWorkOnStreamsComment = "YOU what you work on: placeholder is a rounded stream count.";
 constexpr const char* kWorkOnOneStreamComment = "YOU what you work on: one stream a week.";
-constexpr LocalizedString kStreamsRecurring =
+constexpr LocalizedString kWorkOnStreamsRecurring =
     workOnCopy("You tend to work on about %@ streams a week.", kWorkOnStreamsComment);
-constexpr LocalizedString kStreamsRecurringOne =
+constexpr LocalizedString kWorkOnStreamsRecurringOne =
     workOnCopy("You tend to work on 1 stream a week.", kWorkOnOneStreamComment);
-constexpr LocalizedString kStreamsRecent =
+constexpr LocalizedString kWorkOnStreamsRecent =
     workOnCopy("In the last two weeks, you worked on about %@ streams a week.", kWorkOnStreamsComment);
-constexpr LocalizedString kStreamsRecentOne =
+constexpr LocalizedString kWorkOnStreamsRecentOne =
     workOnCopy("In the last two weeks, you worked on 1 stream a week.", kWorkOnOneStreamComment);
-constexpr LocalizedString kStreamsEarlier =
+constexpr LocalizedString kWorkOnStreamsEarlier =
     workOnCopy("you tended to work on about %@ streams a week.", kWorkOnStreamsComment);
-constexpr LocalizedString kStreamsEarlierOne =
+constexpr LocalizedString kWorkOnStreamsEarlierOne =
     workOnCopy("you tended to work on 1 stream a week.", kWorkOnOneStreamComment);
-constexpr LocalizedString kStreamsVariant =
+constexpr LocalizedString kWorkOnStreamsVariant =
     workOnCopy("In the last two weeks, that was less true: you worked on about %@ streams a week.",
                kWorkOnStreamsComment);
-constexpr LocalizedString kStreamsVariantNone =
+constexpr LocalizedString kWorkOnStreamsVariantNone =
     workOnCopy("In the last two weeks, that was less true: no stream took any of your time.",
                "YOU what you work on fortnight: no stream time at all.");
-constexpr LocalizedString kKindSummary =
+constexpr LocalizedString kWorkOnKindSummary =
     workOnCopy("This adds up the hours you spent on this kind of work in each recorded week.",
                "YOU what you work on evidence of the kinds-of-work claim.");
-constexpr LocalizedString kStreamsSummary =
+constexpr LocalizedString kWorkOnStreamsSummary =
     workOnCopy("This counts the different streams you worked on in each recorded week.",
                "YOU what you work on evidence of the streams claim.");
 
-constexpr LocalizedString kKindsLineSummary = workOnCopy(
+constexpr LocalizedString kWorkOnKindsLineSummary = workOnCopy(
     "Measured on %lld recorded days. A kind of work is listed once it took at least an hour on 3 of them.",
     "YOU what you work on evidence: placeholder is the recorded day count.");
-constexpr LocalizedString kStreamsLineSummary = workOnCopy(
+constexpr LocalizedString kWorkOnStreamsLineSummary = workOnCopy(
     "Measured on %lld recorded days over %lld weeks. A stream is named once it took at least an hour on 3 "
     "recorded days.",
     "YOU what you work on evidence: placeholders are the recorded day and week counts.");
-constexpr LocalizedString kItemsLineSummary = workOnCopy(
+constexpr LocalizedString kWorkOnItemsLineSummary = workOnCopy(
     "Measured on %lld recorded days. An issue or pull request counts once in each week it was part of your "
     "work, and how long it stayed runs from the first day it was seen to the last.",
     "YOU what you work on evidence: placeholder is the recorded day count.");
 
-constexpr const char* kKindsLineComment =
+constexpr const char* kWorkOnKindsLineComment =
     "YOU what you work on Record line: spoken durations a week, each followed by its kind of work.";
-constexpr LocalizedString kKindsOne = workOnCopy("You spent about %@ a week %@.", kKindsLineComment);
-constexpr LocalizedString kKindsTwo =
-    workOnCopy("You spent about %@ a week %@ and about %@ %@.", kKindsLineComment);
-constexpr LocalizedString kKindsThree =
-    workOnCopy("You spent about %@ a week %@, about %@ %@, and about %@ %@.", kKindsLineComment);
-constexpr LocalizedString kStreamsLineOne =
+constexpr LocalizedString kWorkOnKindsOne =
+    workOnCopy("You spent about %@ a week %@.", kWorkOnKindsLineComment);
+constexpr LocalizedString kWorkOnKindsTwo =
+    workOnCopy("You spent about %@ a week %@ and about %@ %@.", kWorkOnKindsLineComment);
+constexpr LocalizedString kWorkOnKindsThree =
+    workOnCopy("You spent about %@ a week %@, about %@ %@, and about %@ %@.", kWorkOnKindsLineComment);
+constexpr LocalizedString kWorkOnStreamsLineOne =
     workOnCopy("You worked on 1 stream a week.", "YOU what you work on Record line: one stream a week.");
-constexpr LocalizedString kStreamsLine = workOnCopy(
+constexpr LocalizedString kWorkOnStreamsLine = workOnCopy(
     "You worked on about %@ streams a week.", "YOU what you work on Record line: a rounded stream count.");
-constexpr const char* kMainStreamsComment =
+constexpr const char* kWorkOnMainStreamsComment =
     "YOU what you work on Record line: stream names, each followed by its spoken duration a week.";
-constexpr LocalizedString kMainStreamsOne =
-    workOnCopy("Your main stream was %@, at about %@ a week.", kMainStreamsComment);
-constexpr LocalizedString kMainStreamsTwo =
-    workOnCopy("Your main streams were %@ (about %@ a week) and %@ (about %@).", kMainStreamsComment);
-constexpr LocalizedString kMainStreamsThree = workOnCopy(
-    "Your main streams were %@ (about %@ a week), %@ (about %@), and %@ (about %@).", kMainStreamsComment);
-constexpr LocalizedString kOneIssue{"you.record.work.items.oneIssue", "1 issue",
-                                    "YOU what you work on: one issue a week."};
-constexpr LocalizedString kIssues{"you.record.work.items.issues", "about %lld issues",
-                                  "YOU what you work on: placeholder is the issues a week."};
-constexpr LocalizedString kOnePullRequest{"you.record.work.items.onePullRequest", "1 pull request",
-                                          "YOU what you work on: one pull request a week."};
-constexpr LocalizedString kPullRequests{"you.record.work.items.pullRequests", "about %lld pull requests",
-                                        "YOU what you work on: placeholder is the pull requests a week."};
-constexpr LocalizedString kItemsJoin{"you.record.work.items.join", "%@ and %@",
-                                     "YOU what you work on: issues a week and pull requests a week."};
-constexpr LocalizedString kItemsLine = workOnCopy(
+constexpr LocalizedString kWorkOnMainStreamsOne =
+    workOnCopy("Your main stream was %@, at about %@ a week.", kWorkOnMainStreamsComment);
+constexpr LocalizedString kWorkOnMainStreamsTwo =
+    workOnCopy("Your main streams were %@ (about %@ a week) and %@ (about %@).", kWorkOnMainStreamsComment);
+constexpr LocalizedString kWorkOnMainStreamsThree =
+    workOnCopy("Your main streams were %@ (about %@ a week), %@ (about %@), and %@ (about %@).",
+               kWorkOnMainStreamsComment);
+constexpr LocalizedString kWorkOnOneIssue{"you.record.work.items.oneIssue", "1 issue",
+                                          "YOU what you work on: one issue a week."};
+constexpr LocalizedString kWorkOnIssues{"you.record.work.items.issues", "about %lld issues",
+                                        "YOU what you work on: placeholder is the issues a week."};
+constexpr LocalizedString kWorkOnOnePullRequest{"you.record.work.items.onePullRequest", "1 pull request",
+                                                "YOU what you work on: one pull request a week."};
+constexpr LocalizedString kWorkOnPullRequests{
+    "you.record.work.items.pullRequests", "about %lld pull requests",
+    "YOU what you work on: placeholder is the pull requests a week."};
+constexpr LocalizedString kWorkOnItemsJoin{"you.record.work.items.join", "%@ and %@",
+                                           "YOU what you work on: issues a week and pull requests a week."};
+constexpr LocalizedString kWorkOnItemsLine = workOnCopy(
     "You touched %@ a week.", "YOU what you work on Record line: issues and pull requests a week.");
-constexpr LocalizedString kIssueStayOne =
+constexpr LocalizedString kWorkOnIssueStayOne =
     workOnCopy("Half of the issues stayed in your work for 1 day.",
                "YOU what you work on Record line: issue stays of one day.");
-constexpr LocalizedString kIssueStayDays =
+constexpr LocalizedString kWorkOnIssueStayDays =
     workOnCopy("Half of the issues stayed in your work for %lld days.",
                "YOU what you work on Record line: placeholder is the days issues stayed.");
-constexpr LocalizedString kIssueStayRange = workOnCopy(
+constexpr LocalizedString kWorkOnIssueStayRange = workOnCopy(
     "Half of the issues stayed in your work for %lld to %lld days.",
     "YOU what you work on Record line: the shortest and longest stay of the middle half of issues.");
-constexpr LocalizedString kPullRequestStayOne =
+constexpr LocalizedString kWorkOnPullRequestStayOne =
     workOnCopy("Half of the pull requests stayed in your work for 1 day.",
                "YOU what you work on Record line: pull request stays of one day.");
-constexpr LocalizedString kPullRequestStayDays =
+constexpr LocalizedString kWorkOnPullRequestStayDays =
     workOnCopy("Half of the pull requests stayed in your work for %lld days.",
                "YOU what you work on Record line: placeholder is the days pull requests stayed.");
-constexpr LocalizedString kPullRequestStayRange = workOnCopy(
+constexpr LocalizedString kWorkOnPullRequestStayRange = workOnCopy(
     "Half of the pull requests stayed in your work for %lld to %lld days.",
     "YOU what you work on Record line: the shortest and longest stay of the middle half of pull requests.");
 
@@ -141,13 +144,13 @@ std::string YouProfileWorkOnNarrator::kindPhrase(WorkType kind) const {
 
 std::string YouProfileWorkOnNarrator::claimText(const YouProfileWorkOnFinding& finding, bool recent) const {
   if (const auto* kind = std::get_if<YouProfileWorkOnFinding::Kind>(&finding.value)) {
-    return shared_.format(recent ? kKindRecent : kKindRecurring,
+    return shared_.format(recent ? kWorkOnKindRecent : kWorkOnKindRecurring,
                           {shared_.spokenDuration(kind->msPerWeek), kindPhrase(kind->kind)});
   }
   const auto& streams = std::get<YouProfileWorkOnFinding::Streams>(finding.value);
   const YouProfileCountText count = YouProfileSharedCopy::roundedCountText(streams.perWeek);
-  if (count.isSingular) return shared_.text(recent ? kStreamsRecentOne : kStreamsRecurringOne);
-  return shared_.format(recent ? kStreamsRecent : kStreamsRecurring, {count.text});
+  if (count.isSingular) return shared_.text(recent ? kWorkOnStreamsRecentOne : kWorkOnStreamsRecurringOne);
+  return shared_.format(recent ? kWorkOnStreamsRecent : kWorkOnStreamsRecurring, {count.text});
 }
 
 YouProfileRenderedObservation YouProfileWorkOnNarrator::claim(
@@ -163,11 +166,12 @@ std::optional<std::string> YouProfileWorkOnNarrator::fortnightVariant(
   const auto* measured = std::get_if<YouProfileWindowMeasurement::WhatYouWorkOn>(&measurement.values);
   if (!measured) return std::nullopt;
   if (const auto* kind = std::get_if<YouProfileWorkOnFinding::Kind>(&measured->finding.value)) {
-    return shared_.format(kKindVariant, {shared_.spokenDuration(kind->msPerWeek), kindPhrase(kind->kind)});
+    return shared_.format(kWorkOnKindVariant,
+                          {shared_.spokenDuration(kind->msPerWeek), kindPhrase(kind->kind)});
   }
   const double perWeek = std::get<YouProfileWorkOnFinding::Streams>(measured->finding.value).perWeek;
-  if (!(perWeek > 0)) return shared_.text(kStreamsVariantNone);
-  return shared_.format(kStreamsVariant, {YouProfileSharedCopy::roundedCountText(perWeek).text});
+  if (!(perWeek > 0)) return shared_.text(kWorkOnStreamsVariantNone);
+  return shared_.format(kWorkOnStreamsVariant, {YouProfileSharedCopy::roundedCountText(perWeek).text});
 }
 
 std::optional<std::string> YouProfileWorkOnNarrator::earlierClaim(
@@ -180,21 +184,21 @@ std::optional<std::string> YouProfileWorkOnNarrator::earlierClaim(
     const std::optional<std::string> phrase = shared_.workKindPhrase(*kind);
     const std::optional<std::int64_t> msPerWeek = workOnTemplateInteger(values, "msPerWeek");
     if (!phrase || !msPerWeek) return std::nullopt;
-    return shared_.format(kKindEarlier, {shared_.spokenDuration(*msPerWeek), *phrase});
+    return shared_.format(kWorkOnKindEarlier, {shared_.spokenDuration(*msPerWeek), *phrase});
   }
   if (templateKey == "whatYouWorkOn.streams") {
     const std::optional<std::int64_t> tenths = workOnTemplateInteger(values, "streamTenths");
     if (!tenths) return std::nullopt;
     const YouProfileCountText count =
         YouProfileSharedCopy::roundedCountText(static_cast<double>(*tenths) / 10.0);
-    if (count.isSingular) return shared_.text(kStreamsEarlierOne);
-    return shared_.format(kStreamsEarlier, {count.text});
+    if (count.isSingular) return shared_.text(kWorkOnStreamsEarlierOne);
+    return shared_.format(kWorkOnStreamsEarlier, {count.text});
   }
   return std::nullopt;
 }
 
 std::string YouProfileWorkOnNarrator::evidenceSummary(bool streams) const {
-  return shared_.text(streams ? kStreamsSummary : kKindSummary);
+  return shared_.text(streams ? kWorkOnStreamsSummary : kWorkOnKindSummary);
 }
 
 std::optional<std::string> YouProfileWorkOnNarrator::kindsLine(
@@ -208,11 +212,11 @@ std::optional<std::string> YouProfileWorkOnNarrator::kindsLine(
   }
   switch (arguments.size() / 2) {
     case 1:
-      return shared_.format(kKindsOne, arguments);
+      return shared_.format(kWorkOnKindsOne, arguments);
     case 2:
-      return shared_.format(kKindsTwo, arguments);
+      return shared_.format(kWorkOnKindsTwo, arguments);
     case 3:
-      return shared_.format(kKindsThree, arguments);
+      return shared_.format(kWorkOnKindsThree, arguments);
     default:
       return std::nullopt;
   }
@@ -226,8 +230,8 @@ std::vector<std::string> YouProfileWorkOnNarrator::streamsLines(const YouProfile
   if (weekCount < 1 || sum < 1) return lines;
   const YouProfileCountText count =
       YouProfileSharedCopy::roundedCountText(static_cast<double>(sum) / static_cast<double>(weekCount));
-  lines.push_back(count.isSingular ? shared_.text(kStreamsLineOne)
-                                   : shared_.format(kStreamsLine, {count.text}));
+  lines.push_back(count.isSingular ? shared_.text(kWorkOnStreamsLineOne)
+                                   : shared_.format(kWorkOnStreamsLine, {count.text}));
 
   std::vector<FormatArgument> arguments;
   for (std::size_t i = 0; i < streams.main.size() && i < 3; ++i) {
@@ -236,13 +240,13 @@ std::vector<std::string> YouProfileWorkOnNarrator::streamsLines(const YouProfile
   }
   switch (arguments.size() / 2) {
     case 1:
-      lines.push_back(shared_.format(kMainStreamsOne, arguments));
+      lines.push_back(shared_.format(kWorkOnMainStreamsOne, arguments));
       break;
     case 2:
-      lines.push_back(shared_.format(kMainStreamsTwo, arguments));
+      lines.push_back(shared_.format(kWorkOnMainStreamsTwo, arguments));
       break;
     case 3:
-      lines.push_back(shared_.format(kMainStreamsThree, arguments));
+      lines.push_back(shared_.format(kWorkOnMainStreamsThree, arguments));
       break;
     default:
       break;
@@ -258,11 +262,11 @@ std::optional<std::int64_t> YouProfileWorkOnNarrator::weeklyItemCount(std::int64
 }
 
 std::string YouProfileWorkOnNarrator::issuesPhrase(std::int64_t perWeek) const {
-  return perWeek == 1 ? shared_.text(kOneIssue) : shared_.format(kIssues, {perWeek});
+  return perWeek == 1 ? shared_.text(kWorkOnOneIssue) : shared_.format(kWorkOnIssues, {perWeek});
 }
 
 std::string YouProfileWorkOnNarrator::pullRequestsPhrase(std::int64_t perWeek) const {
-  return perWeek == 1 ? shared_.text(kOnePullRequest) : shared_.format(kPullRequests, {perWeek});
+  return perWeek == 1 ? shared_.text(kWorkOnOnePullRequest) : shared_.format(kWorkOnPullRequests, {perWeek});
 }
 
 std::optional<std::string> YouProfileWorkOnNarrator::stayLine(const std::vector<std::int64_t>& stays,
@@ -271,9 +275,10 @@ std::optional<std::string> YouProfileWorkOnNarrator::stayLine(const std::vector<
   if (n < 4) return std::nullopt;
   const std::int64_t q1 = stays[n / 4];
   const std::int64_t q3 = stays[n - 1 - n / 4];
-  if (q1 == q3 && q1 == 1) return shared_.text(pullRequests ? kPullRequestStayOne : kIssueStayOne);
-  if (q1 == q3) return shared_.format(pullRequests ? kPullRequestStayDays : kIssueStayDays, {q1});
-  return shared_.format(pullRequests ? kPullRequestStayRange : kIssueStayRange, {q1, q3});
+  if (q1 == q3 && q1 == 1)
+    return shared_.text(pullRequests ? kWorkOnPullRequestStayOne : kWorkOnIssueStayOne);
+  if (q1 == q3) return shared_.format(pullRequests ? kWorkOnPullRequestStayDays : kWorkOnIssueStayDays, {q1});
+  return shared_.format(pullRequests ? kWorkOnPullRequestStayRange : kWorkOnIssueStayRange, {q1, q3});
 }
 
 YouProfileWorkOnNarrator::WorkItemsLines YouProfileWorkOnNarrator::workItemsLines(
@@ -284,7 +289,7 @@ YouProfileWorkOnNarrator::WorkItemsLines YouProfileWorkOnNarrator::workItemsLine
   const std::optional<std::int64_t> pullRequests = weeklyItemCount(counts.pullRequestWeeks, weekCount);
   std::string phrase;
   if (issues && pullRequests) {
-    phrase = shared_.format(kItemsJoin, {issuesPhrase(*issues), pullRequestsPhrase(*pullRequests)});
+    phrase = shared_.format(kWorkOnItemsJoin, {issuesPhrase(*issues), pullRequestsPhrase(*pullRequests)});
   } else if (issues) {
     phrase = issuesPhrase(*issues);
   } else if (pullRequests) {
@@ -292,7 +297,7 @@ YouProfileWorkOnNarrator::WorkItemsLines YouProfileWorkOnNarrator::workItemsLine
   } else {
     return lines;
   }
-  lines.items = shared_.format(kItemsLine, {phrase});
+  lines.items = shared_.format(kWorkOnItemsLine, {phrase});
   lines.issueStay = stayLine(counts.issueStays, false);
   lines.pullRequestStay = stayLine(counts.pullRequestStays, true);
   return lines;
@@ -318,14 +323,15 @@ std::vector<YouProfileRecordLine> YouProfileWorkOnNarrator::recordLines(
   };
 
   add("record.work.kinds", kindsLine(measures_.kindTimes(active), weeks),
-      shared_.format(kKindsLineSummary, {dayCount}));
+      shared_.format(kWorkOnKindsLineSummary, {dayCount}));
   const std::vector<std::string> streams = streamsLines(snapshot.streams, weekCount, weeks);
-  const std::string streamsSummary = shared_.format(kStreamsLineSummary, {dayCount, std::int64_t{weekCount}});
+  const std::string streamsSummary =
+      shared_.format(kWorkOnStreamsLineSummary, {dayCount, std::int64_t{weekCount}});
   if (!streams.empty()) add("record.work.streams", streams[0], streamsSummary);
   if (streams.size() > 1) add("record.work.mainStreams", streams[1], streamsSummary);
   if (weekCount >= 1) {
     WorkItemsLines items = workItemsLines(measures_.workItemCounts(active, calendar), weekCount);
-    const std::string itemsSummary = shared_.format(kItemsLineSummary, {dayCount});
+    const std::string itemsSummary = shared_.format(kWorkOnItemsLineSummary, {dayCount});
     add("record.work.items", std::move(items.items), itemsSummary);
     add("record.work.issueStay", std::move(items.issueStay), itemsSummary);
     add("record.work.pullRequestStay", std::move(items.pullRequestStay), itemsSummary);

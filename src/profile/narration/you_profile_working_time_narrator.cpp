@@ -15,67 +15,67 @@ constexpr LocalizedString workingCopy(std::string_view english, std::string_view
 }
 
 constexpr const char* kWorkingClockComment = "YOU working time: placeholder is a clock time.";
-constexpr LocalizedString kStartRecent =
+constexpr LocalizedString kWorkingStartRecent =
     workingCopy("In the last two weeks, your workdays started around %@.", kWorkingClockComment);
-constexpr LocalizedString kStartRecentSynthesis =
+constexpr LocalizedString kWorkingStartRecentSynthesis =
     workingCopy("Lately your workdays have started around %@.", kWorkingClockComment);
-constexpr LocalizedString kStartRecurring =
+constexpr LocalizedString kWorkingStartRecurring =
     workingCopy("On workdays you tend to start around %@.", kWorkingClockComment);
-constexpr LocalizedString kLongestClaim = workingCopy(
+constexpr LocalizedString kWorkingLongestClaim = workingCopy(
     "%@ tend to be your longest days.", "YOU working time: placeholder is a plural weekday name.");
-constexpr LocalizedString kLongestBullet =
+constexpr LocalizedString kWorkingLongestBullet =
     workingCopy("You tend to be active about %@ on %@ and about %@ on other workdays.",
                 "YOU working time: a duration, a plural weekday name, and the duration of other workdays.");
-constexpr LocalizedString kStartVariant = workingCopy(
+constexpr LocalizedString kWorkingStartVariant = workingCopy(
     "In the last two weeks, that was less true: your workdays started around %@.", kWorkingClockComment);
-constexpr LocalizedString kLongestVariant = workingCopy(
+constexpr LocalizedString kWorkingLongestVariant = workingCopy(
     "In the last two weeks, that was less true: you were active about %@ on %@ and about %@ on other "
     "workdays.",
     "YOU working time fortnight: a duration, a plural weekday name, and the duration of other workdays.");
-constexpr LocalizedString kStartEarlier =
+constexpr LocalizedString kWorkingStartEarlier =
     workingCopy("on workdays you tended to start around %@.", kWorkingClockComment);
-constexpr LocalizedString kLongestEarlier = workingCopy(
+constexpr LocalizedString kWorkingLongestEarlier = workingCopy(
     "%@ tended to be your longest days.", "YOU working time: placeholder is a plural weekday name.");
 
-constexpr LocalizedString kStartAndFinishLine =
+constexpr LocalizedString kWorkingStartAndFinishLine =
     workingCopy("Your days started around %@ and ended around %@.",
                 "YOU working time Record line: clock times of the start and the end of the day.");
-constexpr LocalizedString kStartAndFinishSummary =
+constexpr LocalizedString kWorkingStartAndFinishSummary =
     workingCopy("Measured on %lld recorded days. Each day runs from its first recorded activity to its last.",
                 "YOU working time evidence: placeholder is the day count.");
-constexpr LocalizedString kHoursLine =
+constexpr LocalizedString kWorkingHoursLine =
     workingCopy("On an average workday, you were active for about %@.",
                 "YOU working time Record line: placeholder is a duration.");
-constexpr LocalizedString kHoursSummary = workingCopy(
+constexpr LocalizedString kWorkingHoursSummary = workingCopy(
     "Measured on %lld recorded workdays: all their active time, meetings included, divided by the number of "
     "days.",
     "YOU working time evidence: placeholder is the workday count.");
-constexpr LocalizedString kWithinLine =
+constexpr LocalizedString kWorkingWithinLine =
     workingCopy("About %@ a workday fell within your work hours.",
                 "YOU working time Record line: placeholder is a duration.");
-constexpr LocalizedString kWithinSummary = workingCopy(
+constexpr LocalizedString kWorkingWithinSummary = workingCopy(
     "Measured on %lld recorded workdays: the active time between the start and end of your scheduled hours, "
     "divided by the number of days.",
     "YOU working time evidence: placeholder is the workday count.");
-constexpr LocalizedString kLongestLine =
+constexpr LocalizedString kWorkingLongestLine =
     workingCopy("%@ were the longest, at about %@.",
                 "YOU working time Record line: a plural weekday name and its average duration.");
-constexpr LocalizedString kLongestSummary = workingCopy(
+constexpr LocalizedString kWorkingLongestSummary = workingCopy(
     "Measured on %lld of %lld recorded days, as an average for each weekday. A weekday is compared once %lld "
     "of "
     "its days were recorded.",
     "YOU working time evidence: days on that weekday, all recorded days, and the fewest days a weekday "
     "needs.");
-constexpr LocalizedString kOutsideLine =
+constexpr LocalizedString kWorkingOutsideLine =
     workingCopy("You were active for about %@ a week outside your work hours and on days off.",
                 "YOU working time Record line: placeholder is a duration a week.");
-constexpr LocalizedString kOutsideSummary = workingCopy(
+constexpr LocalizedString kWorkingOutsideSummary = workingCopy(
     "Measured on %lld recorded days. This counts time before and after your normal hours, and on days off.",
     "YOU working time evidence: placeholder is the day count.");
-constexpr LocalizedString kOutsideWorkdaysLine =
+constexpr LocalizedString kWorkingOutsideWorkdaysLine =
     workingCopy("You were active outside your work hours on %lld of %lld workdays.",
                 "YOU working time Record line: workdays with activity outside the hours, all workdays.");
-constexpr LocalizedString kOutsideWorkdaysSummary = workingCopy(
+constexpr LocalizedString kWorkingOutsideWorkdaysSummary = workingCopy(
     "Measured on %lld recorded workdays. A workday counts when any activity fell before or after its "
     "scheduled "
     "hours.",
@@ -106,17 +106,19 @@ std::int64_t workingMeanActive(const YouProfileWorkingTimeNarrator::Days& days) 
 YouProfileWorkingTimeNarrator::ClaimText YouProfileWorkingTimeNarrator::dayStartClaim(int startMinute,
                                                                                       bool recent) const {
   const std::string clock = shared_.scheduleTimeOfDayText(startMinute);
-  if (recent) return {shared_.format(kStartRecent, {clock}), shared_.format(kStartRecentSynthesis, {clock})};
-  std::string text = shared_.format(kStartRecurring, {clock});
+  if (recent)
+    return {shared_.format(kWorkingStartRecent, {clock}),
+            shared_.format(kWorkingStartRecentSynthesis, {clock})};
+  std::string text = shared_.format(kWorkingStartRecurring, {clock});
   return {text, text};
 }
 
 YouProfileWorkingTimeNarrator::LongestWeekdayText YouProfileWorkingTimeNarrator::longestWeekdayClaim(
     ISOWeekday weekday, std::int64_t weekdayMs, std::int64_t otherMs) const {
   const std::string name = shared_.pluralWeekdayName(weekday);
-  std::string text = shared_.format(kLongestClaim, {name});
+  std::string text = shared_.format(kWorkingLongestClaim, {name});
   return {text, text,
-          shared_.format(kLongestBullet,
+          shared_.format(kWorkingLongestBullet,
                          {shared_.spokenDuration(weekdayMs), name, shared_.spokenDuration(otherMs)})};
 }
 
@@ -125,14 +127,14 @@ std::optional<std::string> YouProfileWorkingTimeNarrator::fortnightVariant(
   if (finding.as<YouProfileDayStart>()) {
     const auto* measured = std::get_if<YouProfileWindowMeasurement::DayStart>(&measurement.values);
     if (!measured) return std::nullopt;
-    return shared_.format(kStartVariant, {shared_.scheduleTimeOfDayText(measured->startMinute)});
+    return shared_.format(kWorkingStartVariant, {shared_.scheduleTimeOfDayText(measured->startMinute)});
   }
   if (const auto* longest = finding.as<YouProfileLongestWeekday>()) {
     const auto* measured = std::get_if<YouProfileWindowMeasurement::LongestWeekday>(&measurement.values);
     if (!measured) return std::nullopt;
-    return shared_.format(kLongestVariant, {shared_.spokenDuration(measured->weekdayMs),
-                                            shared_.pluralWeekdayName(longest->weekday),
-                                            shared_.spokenDuration(measured->otherMs)});
+    return shared_.format(kWorkingLongestVariant, {shared_.spokenDuration(measured->weekdayMs),
+                                                   shared_.pluralWeekdayName(longest->weekday),
+                                                   shared_.spokenDuration(measured->otherMs)});
   }
   return std::nullopt;
 }
@@ -142,13 +144,13 @@ std::optional<std::string> YouProfileWorkingTimeNarrator::earlierClaim(
   if (templateKey == "dayStart") {
     const std::optional<std::int64_t> start = workingTemplateInteger(values, "startMinute");
     if (!start) return std::nullopt;
-    return shared_.format(kStartEarlier, {shared_.scheduleTimeOfDayText(*start)});
+    return shared_.format(kWorkingStartEarlier, {shared_.scheduleTimeOfDayText(*start)});
   }
   if (templateKey == "longestWeekday") {
     const std::optional<std::int64_t> number = workingTemplateInteger(values, "weekday");
     const std::optional<ISOWeekday> weekday = number ? isoWeekdayFromNumber(*number) : std::nullopt;
     if (!weekday) return std::nullopt;
-    return shared_.format(kLongestEarlier, {shared_.pluralWeekdayName(*weekday)});
+    return shared_.format(kWorkingLongestEarlier, {shared_.pluralWeekdayName(*weekday)});
   }
   return std::nullopt;
 }
@@ -215,10 +217,10 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::startAndFinis
   const std::int64_t end = *YouProfileRecordHistory::median(ends);
   return youProfileRecordLineOverDays(
       "record.workingTime.startAndFinish",
-      shared_.format(kStartAndFinishLine,
+      shared_.format(kWorkingStartAndFinishLine,
                      {shared_.scheduleTimeOfDayText(start), shared_.scheduleTimeOfDayText(end)}),
-      counted, shared_.format(kStartAndFinishSummary, {static_cast<std::int64_t>(counted.size())}), policy,
-      shared_.localizer());
+      counted, shared_.format(kWorkingStartAndFinishSummary, {static_cast<std::int64_t>(counted.size())}),
+      policy, shared_.localizer());
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::hoursLine(
@@ -228,9 +230,10 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::hoursLine(
   if (days.size() < 5) return std::nullopt;
   return youProfileRecordLineOverDays(
       "record.workingTime.hours",
-      shared_.format(kHoursLine, {shared_.spokenDuration(workingMeanActive(days))}),
+      shared_.format(kWorkingHoursLine, {shared_.spokenDuration(workingMeanActive(days))}),
       YouProfileRecordHistory::dayKeys(days),
-      shared_.format(kHoursSummary, {static_cast<std::int64_t>(days.size())}), policy, shared_.localizer());
+      shared_.format(kWorkingHoursSummary, {static_cast<std::int64_t>(days.size())}), policy,
+      shared_.localizer());
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::withinHoursLine(
@@ -248,9 +251,10 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::withinHoursLi
   const std::int64_t mean = inside / static_cast<std::int64_t>(days.size());
   if (mean < 1) return std::nullopt;
   return youProfileRecordLineOverDays(
-      "record.workingTime.withinHours", shared_.format(kWithinLine, {shared_.spokenDuration(mean)}),
+      "record.workingTime.withinHours", shared_.format(kWorkingWithinLine, {shared_.spokenDuration(mean)}),
       YouProfileRecordHistory::dayKeys(days),
-      shared_.format(kWithinSummary, {static_cast<std::int64_t>(days.size())}), policy, shared_.localizer());
+      shared_.format(kWorkingWithinSummary, {static_cast<std::int64_t>(days.size())}), policy,
+      shared_.localizer());
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::longestDayLine(
@@ -270,10 +274,11 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::longestDayLin
       });
   return youProfileRecordLineOverDays(
       "record.workingTime.longestDay",
-      shared_.format(kLongestLine, {shared_.pluralWeekdayName(longest->weekday), longestText}),
+      shared_.format(kWorkingLongestLine, {shared_.pluralWeekdayName(longest->weekday), longestText}),
       YouProfileRecordHistory::dayKeys(active),
-      shared_.format(kLongestSummary, {static_cast<std::int64_t>(onWeekday),
-                                       static_cast<std::int64_t>(active.size()), kWorkingWeekdayFewestDays}),
+      shared_.format(kWorkingLongestSummary,
+                     {static_cast<std::int64_t>(onWeekday), static_cast<std::int64_t>(active.size()),
+                      kWorkingWeekdayFewestDays}),
       policy, shared_.localizer());
 }
 
@@ -293,8 +298,9 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::outsideSchedu
   const auto weekly = static_cast<std::int64_t>(std::llround(static_cast<double>(total) / weeks));
   if (weekly < 900'000) return std::nullopt;
   return youProfileRecordLineOverDays(
-      "record.workingTime.outsideSchedule", shared_.format(kOutsideLine, {shared_.spokenDuration(weekly)}),
-      counted, shared_.format(kOutsideSummary, {static_cast<std::int64_t>(counted.size())}), policy,
+      "record.workingTime.outsideSchedule",
+      shared_.format(kWorkingOutsideLine, {shared_.spokenDuration(weekly)}), counted,
+      shared_.format(kWorkingOutsideSummary, {static_cast<std::int64_t>(counted.size())}), policy,
       shared_.localizer());
 }
 
@@ -313,9 +319,10 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::outsideHoursW
   }
   if (counted.size() < 5 || outside == 0) return std::nullopt;
   const auto workdays = static_cast<std::int64_t>(counted.size());
-  return youProfileRecordLineOverDays(
-      "record.workingTime.outsideHoursWorkdays", shared_.format(kOutsideWorkdaysLine, {outside, workdays}),
-      counted, shared_.format(kOutsideWorkdaysSummary, {workdays}), policy, shared_.localizer());
+  return youProfileRecordLineOverDays("record.workingTime.outsideHoursWorkdays",
+                                      shared_.format(kWorkingOutsideWorkdaysLine, {outside, workdays}),
+                                      counted, shared_.format(kWorkingOutsideWorkdaysSummary, {workdays}),
+                                      policy, shared_.localizer());
 }
 
 std::vector<YouProfileRecordLine> YouProfileWorkingTimeNarrator::recordLines(

@@ -9,7 +9,7 @@ namespace orlune {
 namespace {
 
 using namespace chapter_copy_testing;
-using PM = YouProfilePlansMeasures;
+using PlansTestMeasures = YouProfilePlansMeasures;
 
 std::vector<std::string> planLineIds(const std::vector<YouProfileRecordLine>& lines) {
   std::vector<std::string> ids;
@@ -17,8 +17,8 @@ std::vector<std::string> planLineIds(const std::vector<YouProfileRecordLine>& li
   return ids;
 }
 
-PM::Block planBlock(std::string day, std::int64_t planned, std::int64_t onPlan) {
-  PM::Block block;
+PlansTestMeasures::Block planBlock(std::string day, std::int64_t planned, std::int64_t onPlan) {
+  PlansTestMeasures::Block block;
   block.day = std::move(day);
   block.fact.plannedMs = planned;
   block.fact.onPlanMs = onPlan;
@@ -38,7 +38,7 @@ YouProfileSourceSnapshot planSnapshot(int activeDays) {
 TEST(YouProfilePlansNarrator, RecordLinesAreGatedByActiveDaysAndPlansMaterial) {
   const YouProfileSharedCopy shared;
   FakePlansMeasures measures;
-  measures.startedBefore = PM::Progress{4, 5, chapterDayKeys(5, true)};
+  measures.startedBefore = PlansTestMeasures::Progress{4, 5, chapterDayKeys(5, true)};
   const YouProfilePlansNarrator narrator(shared, measures);
   const Calendar calendar = Calendar::utc();
 
@@ -50,7 +50,7 @@ TEST(YouProfilePlansNarrator, RecordLinesAreGatedByActiveDaysAndPlansMaterial) {
   YouProfileSourceSnapshot five = planSnapshot(5);
   EXPECT_TRUE(narrator.recordLines(five, calendar).empty());
   // A focus goal opens the chapter, and the schedule line is built from its data.
-  measures.focusGoal = PM::Progress{2, 3, {"2024-03-05", "2024-03-06", "2024-03-05"}};
+  measures.focusGoal = PlansTestMeasures::Progress{2, 3, {"2024-03-05", "2024-03-06", "2024-03-05"}};
   five.plans.focusGoal = YouProfilePlansSource::Goal{1.5, "2024-03-04"};
   const auto lines = narrator.recordLines(five, calendar);
   EXPECT_EQ(planLineIds(lines),
@@ -69,8 +69,9 @@ TEST(YouProfilePlansNarrator, TwoBlocksGiveNoPlannedLineAndNoChartButGoalsRemain
   FakePlansMeasures measures;
   measures.blockList = {planBlock("2024-03-04", kChapterHour, kChapterHour),
                         planBlock("2024-03-05", kChapterHour, 0)};
-  measures.entries = {{PM::Label::stream(7), {{"2024-03-04", 2 * kChapterHour, kChapterHour}}, std::nullopt}};
-  measures.meetingCap = PM::Progress{1, 1, {"2024-03-04"}};
+  measures.entries = {
+      {PlansTestMeasures::Label::stream(7), {{"2024-03-04", 2 * kChapterHour, kChapterHour}}, std::nullopt}};
+  measures.meetingCap = PlansTestMeasures::Progress{1, 1, {"2024-03-04"}};
   const YouProfilePlansNarrator narrator(shared, measures);
   YouProfileSourceSnapshot snapshot = planSnapshot(6);
   snapshot.plans.meetingCap = YouProfilePlansSource::Goal{5, "2024-03-01"};
@@ -82,16 +83,16 @@ TEST(YouProfilePlansNarrator, TwoBlocksGiveNoPlannedLineAndNoChartButGoalsRemain
 TEST(YouProfilePlansNarrator, BlockLinesCountTheirOwnDays) {
   const YouProfileSharedCopy shared;
   FakePlansMeasures measures;
-  PM::Block planned = planBlock("2024-03-06", kChapterHour, kChapterHour);
+  PlansTestMeasures::Block planned = planBlock("2024-03-06", kChapterHour, kChapterHour);
   planned.planLabel = 3;  // a plan label wins over the intended stream
   measures.blockList = {planBlock("2024-03-04", kChapterHour, kChapterHour),
                         planBlock("2024-03-04", kChapterHour, kChapterHour / 2 - 1),
                         planBlock("2024-03-05", 0, 0), planned};
-  measures.entries = {{PM::Label::stream(7),
+  measures.entries = {{PlansTestMeasures::Label::stream(7),
                        {{"2024-03-04", 3 * kChapterHour, kChapterHour}, {"2024-03-11", kChapterHour, 0}},
                        30 * kChapterMinute}};
-  measures.kept = PM::KeptCounts{2, 0, 2, 2, 0, 1, 0, 0, 1};
-  measures.slips = PM::Slips{2, {{YouProfilePlanReplacement::stream(7), 1}}};
+  measures.kept = PlansTestMeasures::KeptCounts{2, 0, 2, 2, 0, 1, 0, 0, 1};
+  measures.slips = PlansTestMeasures::Slips{2, {{YouProfilePlanReplacement::stream(7), 1}}};
   const YouProfilePlansNarrator narrator(shared, measures);
   const auto lines = narrator.recordLines(planSnapshot(5), Calendar::utc());
   ASSERT_EQ(planLineIds(lines), (std::vector<std::string>{"record.plansAndGoals.plannedAndRecorded",
@@ -117,8 +118,8 @@ TEST(YouProfilePlansNarrator, BlockLinesCountTheirOwnDays) {
   EXPECT_EQ(lines[2].text, "Of 2 blocks that slipped, 1 went to Billing.");
 }
 
-std::vector<PM::WeekTotals> planWeeks(const std::vector<std::string>& starts) {
-  std::vector<PM::WeekTotals> weeks;
+std::vector<PlansTestMeasures::WeekTotals> planWeeks(const std::vector<std::string>& starts) {
+  std::vector<PlansTestMeasures::WeekTotals> weeks;
   for (const auto& start : starts) weeks.push_back({start, 2 * kChapterHour, kChapterHour});
   return weeks;
 }
@@ -129,8 +130,8 @@ TEST(YouProfilePlansNarrator, ChartShowsAbsentAndZeroWeeksApart) {
   measures.blockList = {planBlock("2024-03-04", kChapterHour, 0), planBlock("2024-03-05", kChapterHour, 0),
                         planBlock("2024-03-18", kChapterHour, 0)};
   // Planned in weeks 1 and 3 of four; week 2 has activity, week 4 none.
-  measures.entries = {
-      {PM::Label::unspecified(), planWeeks({"2024-03-04", "2024-03-18", "2024-03-25"}), std::nullopt}};
+  measures.entries = {{PlansTestMeasures::Label::unspecified(),
+                       planWeeks({"2024-03-04", "2024-03-18", "2024-03-25"}), std::nullopt}};
   const YouProfilePlansNarrator narrator(shared, measures);
   std::vector<YouProfileRecordHistory::Day> days;
   for (const char* key : {"2024-03-04", "2024-03-05", "2024-03-12", "2024-03-19", "2024-03-20"}) {
@@ -157,7 +158,8 @@ TEST(YouProfilePlansNarrator, ChartKeepsTheLastTwelveWeeksAndNeedsTwo) {
   FakePlansMeasures measures;
   measures.blockList = {planBlock("2024-01-01", kChapterHour, 0), planBlock("2024-01-02", kChapterHour, 0),
                         planBlock("2024-04-08", kChapterHour, 0)};
-  measures.entries = {{PM::Label::stream(7), planWeeks({"2024-01-01", "2024-04-08"}), std::nullopt}};
+  measures.entries = {
+      {PlansTestMeasures::Label::stream(7), planWeeks({"2024-01-01", "2024-04-08"}), std::nullopt}};
   const YouProfilePlansNarrator narrator(shared, measures);
   std::vector<YouProfileRecordHistory::Day> days;
   for (const char* key : {"2024-01-01", "2024-01-02", "2024-01-03", "2024-04-08", "2024-04-09"}) {
@@ -175,9 +177,9 @@ TEST(YouProfilePlansNarrator, ChartKeepsTheLastTwelveWeeksAndNeedsTwo) {
   EXPECT_EQ(chart->earlierPeriodLabel, "Jan 22, 2024");
   EXPECT_EQ(chart->label, "Billing");
 
-  measures.entries = {{PM::Label::stream(7), planWeeks({"2024-04-08"}), std::nullopt}};
+  measures.entries = {{PlansTestMeasures::Label::stream(7), planWeeks({"2024-04-08"}), std::nullopt}};
   EXPECT_FALSE(narrator.planVsRecordCopy(snapshot, Calendar::utc()));
-  measures.entries = {{PM::Label::stream(7), {}, std::nullopt}};
+  measures.entries = {{PlansTestMeasures::Label::stream(7), {}, std::nullopt}};
   EXPECT_FALSE(narrator.planVsRecordCopy(snapshot, Calendar::utc()));
 }
 

@@ -8,17 +8,21 @@ namespace orlune {
 namespace {
 
 using namespace chapter_copy_testing;
-using EP = YouProfileToolEntryPoint;
+using ToolsTestEntry = YouProfileToolEntryPoint;
 
 YouProfileSourceSnapshot toolSnapshot() {
   std::vector<YouProfileRecordHistory::Day> days;
   for (const auto& key : chapterDayKeys(10, true)) days.push_back(chapterDay(key, 6 * kChapterHour));
   YouProfileSourceSnapshot snapshot = chapterSnapshot(days);
   snapshot.tools.mainTools = {
-      {"app:code", {"Code", {EP::desktop, EP::terminal}, 20 * kChapterHour}, 20 * kChapterHour, "Coding"}};
-  snapshot.tools.toolNames = {{"app:code", {"Code", {EP::desktop, EP::terminal}, 20 * kChapterHour}},
-                              {"site:github.com", {"GitHub", {EP::web}, 5 * kChapterHour}},
-                              {"app:notes", {"Notes", {}, kChapterHour}}};
+      {"app:code",
+       {"Code", {ToolsTestEntry::desktop, ToolsTestEntry::terminal}, 20 * kChapterHour},
+       20 * kChapterHour,
+       "Coding"}};
+  snapshot.tools.toolNames = {
+      {"app:code", {"Code", {ToolsTestEntry::desktop, ToolsTestEntry::terminal}, 20 * kChapterHour}},
+      {"site:github.com", {"GitHub", {ToolsTestEntry::web}, 5 * kChapterHour}},
+      {"app:notes", {"Notes", {}, kChapterHour}}};
   snapshot.tools.loopDays = {{"2024-03-05", 3, {}}, {"2024-03-07", 0, {}}, {"2024-03-12", 2, {}}};
   return snapshot;
 }
@@ -58,8 +62,9 @@ TEST(YouProfileToolsNarrator, RecordLinesCarryTurnedLoopMarksAndItsDrawing) {
 
   EXPECT_EQ(lines[0].text, "Your main tool was Code (about 10 hours a week, mostly coding).");
   EXPECT_EQ(lines[0].marks,
-            (std::vector<YouProfileToolMark>{
-                {"Code", {EP::desktop, EP::terminal}, "Code (about 10 hours a week, mostly coding)"}}));
+            (std::vector<YouProfileToolMark>{{"Code",
+                                              {ToolsTestEntry::desktop, ToolsTestEntry::terminal},
+                                              "Code (about 10 hours a week, mostly coding)"}}));
   EXPECT_EQ(lines[0].evidence->record().observationCount, 10);
   EXPECT_FALSE(lines[0].evidence->loopMoves());
 
@@ -67,9 +72,10 @@ TEST(YouProfileToolsNarrator, RecordLinesCarryTurnedLoopMarksAndItsDrawing) {
   EXPECT_EQ(lines[1].text,
             "You went from Code to Notes to GitHub and back in about half of your working sessions.");
   const std::string phrase = "from Code to Notes to GitHub and back";
-  EXPECT_EQ(lines[1].marks, (std::vector<YouProfileToolMark>{{"Code", {EP::desktop, EP::terminal}, phrase},
-                                                             {"Notes", {}, std::nullopt},
-                                                             {"GitHub", {EP::web}, std::nullopt}}));
+  EXPECT_EQ(lines[1].marks, (std::vector<YouProfileToolMark>{
+                                {"Code", {ToolsTestEntry::desktop, ToolsTestEntry::terminal}, phrase},
+                                {"Notes", {}, std::nullopt},
+                                {"GitHub", {ToolsTestEntry::web}, std::nullopt}}));
   // Loop days with sessions only.
   EXPECT_EQ(lines[1].evidence->record().observationCount, 2);
   EXPECT_EQ(lines[1].evidence->record().window, (PeriodRange{"2024-03-05", "2024-03-12"}));
@@ -84,7 +90,8 @@ TEST(YouProfileToolsNarrator, RecordLinesCarryTurnedLoopMarksAndItsDrawing) {
 
   EXPECT_EQ(lines[2].id, "record.tools.loopCompanion");
   EXPECT_EQ(lines[2].text, "GitHub was part of most of those sessions too.");
-  EXPECT_EQ(lines[2].marks, (std::vector<YouProfileToolMark>{{"GitHub", {EP::web}, std::nullopt}}));
+  EXPECT_EQ(lines[2].marks,
+            (std::vector<YouProfileToolMark>{{"GitHub", {ToolsTestEntry::web}, std::nullopt}}));
   EXPECT_FALSE(lines[2].evidence->loopMoves());
 }
 
@@ -111,10 +118,10 @@ TEST(YouProfileToolsNarrator, EarlierLoopSkipsMissingPositionsAndAnchorsItsMarks
   const std::map<std::string, std::string> values = {
       {"tool0", "Code"}, {"entries0", "desktop,terminal"}, {"tool2", "GitHub"}, {"entries2", "web"}};
   EXPECT_EQ(narrator.earlierLoopClaim("toolLoop", values), "you tended to go from Code to GitHub and back.");
-  EXPECT_EQ(
-      narrator.earlierLoopMarks("toolLoop", values),
-      (std::vector<YouProfileToolMark>{{"Code", {EP::desktop, EP::terminal}, "from Code to GitHub and back"},
-                                       {"GitHub", {EP::web}, std::nullopt}}));
+  EXPECT_EQ(narrator.earlierLoopMarks("toolLoop", values),
+            (std::vector<YouProfileToolMark>{
+                {"Code", {ToolsTestEntry::desktop, ToolsTestEntry::terminal}, "from Code to GitHub and back"},
+                {"GitHub", {ToolsTestEntry::web}, std::nullopt}}));
   EXPECT_TRUE(narrator.earlierLoopMarks("plannedPart", values).empty());
   EXPECT_EQ(narrator.loopClaimMarks({{"A", {}, std::nullopt}, {"B", {}, std::nullopt}}).front().within,
             "from A to B and back");

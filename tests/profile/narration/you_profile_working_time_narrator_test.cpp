@@ -8,7 +8,7 @@ namespace orlune {
 namespace {
 
 using namespace chapter_copy_testing;
-using WTN = YouProfileWorkingTimeNarrator;
+using WorkingTimeTestNarrator = YouProfileWorkingTimeNarrator;
 
 YouProfileRecordHistory::Day workingDayWithMinutes(const std::string& key, int first, int last) {
   auto day = chapterDay(key, 7 * kChapterHour);
@@ -19,7 +19,7 @@ YouProfileRecordHistory::Day workingDayWithMinutes(const std::string& key, int f
 
 TEST(YouProfileWorkingTimeNarrator, StartAndFinishNeedsFiveDaysAndTakesTheLowerMedian) {
   const YouProfileSharedCopy shared;
-  const WTN narrator(shared);
+  const WorkingTimeTestNarrator narrator(shared);
   const std::vector<std::string> keys = chapterDayKeys(5, true);
   const int firsts[] = {610, 500, 600, 540, 505};
   YouProfileRecordHistory record;
@@ -43,7 +43,7 @@ TEST(YouProfileWorkingTimeNarrator, StartAndFinishNeedsFiveDaysAndTakesTheLowerM
 
 TEST(YouProfileWorkingTimeNarrator, DaysOffTheScheduleLeaveOnlyTheStartAndFinishLine) {
   const YouProfileSharedCopy shared;
-  const WTN narrator(shared);
+  const WorkingTimeTestNarrator narrator(shared);
   std::vector<YouProfileRecordHistory::Day> days;
   for (const char* key : {"2024-03-09", "2024-03-10", "2024-03-16", "2024-03-17", "2024-03-23"}) {
     days.push_back(workingDayWithMinutes(key, 600, 900));
@@ -55,7 +55,7 @@ TEST(YouProfileWorkingTimeNarrator, DaysOffTheScheduleLeaveOnlyTheStartAndFinish
 
 TEST(YouProfileWorkingTimeNarrator, LongestDayIsLeftOutWhenBothMeansSoundTheSame) {
   const YouProfileSharedCopy shared;
-  const WTN narrator(shared);
+  const WorkingTimeTestNarrator narrator(shared);
   const auto snapshotWithFridays = [](std::int64_t fridayMs) {
     std::vector<YouProfileRecordHistory::Day> days;
     const std::vector<std::string> keys = chapterDayKeys(15, true);
@@ -88,7 +88,7 @@ TEST(YouProfileWorkingTimeNarrator, LongestWeekdayNeedsThreeDaysAndTiesGoToTheEa
   for (const char* saturday : {"2024-03-09", "2024-03-16"})
     days.push_back(chapterDay(saturday, 12 * kChapterHour));
   days.push_back(chapterDay("2024-3-x", 20 * kChapterHour));
-  const auto longest = WTN::longestWeekday(days, Calendar::utc());
+  const auto longest = WorkingTimeTestNarrator::longestWeekday(days, Calendar::utc());
   ASSERT_TRUE(longest);
   EXPECT_EQ(longest->weekday, ISOWeekday::monday);
   EXPECT_EQ(longest->meanMs, 8 * kChapterHour);
@@ -103,13 +103,14 @@ TEST(YouProfileWorkingTimeNarrator, ActiveWithinMinutesCountsPartialSlotsAndCaps
   halves.unclassified.assign(48, 0);
   halves.unclassified[18] = 600'000;
   // Window 9:10 to 9:45: two thirds of slot 18, half of slot 19.
-  EXPECT_EQ(WTN::activeWithinMinutes(halves, 550, 585), 1'800'000 * 20 / 30 + 1'800'000 * 15 / 30);
-  EXPECT_EQ(WTN::activeWithinMinutes(halves, 600, 600), 0);
+  EXPECT_EQ(WorkingTimeTestNarrator::activeWithinMinutes(halves, 550, 585),
+            1'800'000 * 20 / 30 + 1'800'000 * 15 / 30);
+  EXPECT_EQ(WorkingTimeTestNarrator::activeWithinMinutes(halves, 600, 600), 0);
 }
 
 TEST(YouProfileWorkingTimeNarrator, OutsideScheduleNeedsFifteenMinutesAWeek) {
   const YouProfileSharedCopy shared;
-  const WTN narrator(shared);
+  const WorkingTimeTestNarrator narrator(shared);
   const auto factsWith = [](std::int64_t total) {
     std::vector<YouProfileFact> facts;
     const std::vector<std::string> keys = chapterDayKeys(5, true);
@@ -138,7 +139,7 @@ TEST(YouProfileWorkingTimeNarrator, OutsideScheduleNeedsFifteenMinutesAWeek) {
 
 TEST(YouProfileWorkingTimeNarrator, OutsideHoursWorkdaysCountsOnlyDaysWithScheduledTime) {
   const YouProfileSharedCopy shared;
-  const WTN narrator(shared);
+  const WorkingTimeTestNarrator narrator(shared);
   std::vector<YouProfileFact> facts;
   for (const auto& key : chapterDayKeys(6, false)) {
     YouProfileFact fact;
