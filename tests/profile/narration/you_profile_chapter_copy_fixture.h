@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
@@ -110,11 +109,10 @@ inline std::vector<std::string> chapterDayKeys(int count, bool weekdaysOnly) {
   std::vector<std::string> keys;
   for (int offset = 0; static_cast<int>(keys.size()) < count; ++offset) {
     const int day = 4 + offset;  // March has 31 days; tests stay within it
-    char key[11];
-    std::snprintf(key, sizeof key, "2024-03-%02d", day);
+    const std::string key = std::string("2024-03-") + (day < 10 ? "0" : "") + std::to_string(day);
     const int weekdayIndex = offset % 7;  // 0 Monday … 6 Sunday
     if (weekdaysOnly && weekdayIndex >= 5) continue;
-    keys.emplace_back(key);
+    keys.push_back(key);
   }
   return keys;
 }
