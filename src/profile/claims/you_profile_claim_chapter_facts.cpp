@@ -28,6 +28,7 @@ YouProfileClaimChapterFacts claimChapterFacts(const YouProfileChapterFacts& fact
   YouProfileClaimChapterFacts out;
   out.activeMs = facts.activeMs;
   if (facts.firstActivityMinute) out.firstActivityMinute = static_cast<int>(*facts.firstActivityMinute);
+  if (facts.lastActivityMinute) out.lastActivityMinute = static_cast<int>(*facts.lastActivityMinute);
   out.longStretchesMs = facts.longStretchesMs;
   for (const auto& [kind, time] : facts.kinds) out.kinds[kind] = {time.focusMs, time.otherMs};
   out.workClassByHalfHour = {claimFactsHalfHours(facts.workClassByHalfHour.work),

@@ -59,6 +59,7 @@ struct YouProfileClaimChapterFacts {
 
   std::int64_t activeMs = 0;  // a day is active when above 0
   std::optional<int> firstActivityMinute;
+  std::optional<int> lastActivityMinute;
   std::vector<std::int64_t> longStretchesMs;
   std::map<std::string, KindTime> kinds;  // by work type raw value
   WorkClassTime workClassByHalfHour;

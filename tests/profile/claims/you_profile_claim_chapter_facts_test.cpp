@@ -43,6 +43,7 @@ TEST(ClaimChapterFactsTest, CarriesEveryNumberTheClaimsRead) {
   YouProfileClaimChapterFacts expected;
   expected.activeMs = 7'200'000;
   expected.firstActivityMinute = 545;
+  expected.lastActivityMinute = 1020;
   expected.longStretchesMs = {1'800'000, 960'000};
   expected.kinds = {{"Chatting", {0, 600'000}}, {"Coding", {1'500'000, 300'000}}};
   expected.workClassByHalfHour.work.assign(48, 0);
