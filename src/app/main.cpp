@@ -17,6 +17,7 @@
 
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
+#include "app/claim_history_refresh.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
     } catch (const std::exception& error) {
       std::fprintf(stderr, "Orlune could not refresh the days waiting for it: %s\n", error.what());
     }
+    if (!quitting.load()) orlune::refreshClaimHistoryAtLaunch(database->writer(), logger);
   });
   const int status = QApplication::exec();
   quitting = true;

@@ -8,11 +8,13 @@
 #include "profile/claims/you_profile_chapter_claim_context.h"
 #include "profile/claims/you_profile_focus_claims.h"
 #include "profile/claims/you_profile_meetings_claims.h"
+#include "profile/claims/you_profile_plans_claims.h"
+#include "profile/claims/you_profile_tools_claims.h"
+#include "profile/claims/you_profile_what_you_work_on_claims.h"
 #include "profile/claims/you_profile_work_and_personal_claims.h"
 #include "profile/claims/you_profile_working_time_claims.h"
 #include "profile/engine/you_profile_cohorts.h"
 #include "profile/engine/you_profile_days.h"
-#include "profile/engine/you_profile_engine_pending_chapters.h"
 #include "profile/engine/you_profile_recurring_evaluation.h"
 #include "profile/engine/you_profile_weekly_trend.h"
 
@@ -131,13 +133,13 @@ YouProfileAnalysis analyze(const Input& input) {
   context.calendar = input.calendar;
   appendEngineObservations(observations, YouProfileWorkingTimeClaims::observations(context));
   appendEngineObservations(observations, YouProfileFocusClaims::observations(context));
-  appendEngineObservations(observations, you_profile_engine_chapters::toolsAndFlow(
-                                             context, input.tools.loopDays, input.tools.toolNames));
+  appendEngineObservations(observations, YouProfileToolsClaims::observations(context, input.tools.loopDays,
+                                                                             input.tools.toolNames));
   appendEngineObservations(observations, YouProfileWorkAndPersonalClaims::observations(context));
   appendEngineObservations(observations,
-                           you_profile_engine_chapters::whatYouWorkOn(context, input.streamsByWeek));
+                           YouProfileWhatYouWorkOnClaims::observations(context, input.streamsByWeek));
   appendEngineObservations(observations, YouProfileMeetingsClaims::observations(context));
-  appendEngineObservations(observations, you_profile_engine_chapters::plansAndGoals(
+  appendEngineObservations(observations, YouProfilePlansClaims::observations(
                                              context, input.planLabels.blockLabels, input.planLabels.names));
 
   const auto fallback = fallbackSectionState(cohorts.facts, cohorts.recent.state, input);

@@ -22,6 +22,10 @@ struct YouProfileSourceDependencies {
   // Runs of scheduled days without coverage among the facts, newest first.
   std::function<std::vector<YouProfileRecordingGap>(const std::vector<YouProfileFact>&)> recordingGaps;
   YouProfileToolChangeBuilder buildToolChanges;
+
+  // The profile's own: the stored claim history, the engine's recording
+  // gaps and the tool-change builder.
+  static YouProfileSourceDependencies standard();
 };
 
 }  // namespace orlune
