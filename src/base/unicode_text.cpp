@@ -318,4 +318,10 @@ icu::BreakIterator* threadCharacterBreakIterator() {
   return iterator.get();
 }
 
+std::string capitalizedFirstCharacter(std::string_view text) {
+  if (text.empty()) return {};
+  const std::string first = graphemePrefix(text, 1);
+  return toUppercase(first) + std::string(text.substr(first.size()));
+}
+
 }  // namespace orlune

@@ -43,6 +43,8 @@ std::string trimWhitespaceAndNewlines(std::string_view text);
 // Case mapping with the root locale (no Turkish dotless-i surprises).
 std::string toLowercase(std::string_view text);
 std::string toUppercase(std::string_view text);
+// The first character (grapheme) upper-cased, the rest unchanged.
+std::string capitalizedFirstCharacter(std::string_view text);
 
 // Length in UTF-16 code units (the platform's NSString length).
 std::size_t utf16Length(std::string_view text);

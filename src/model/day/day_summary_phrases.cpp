@@ -127,11 +127,7 @@ bool summaryLabelLeadsWithSubject(std::string_view bucketLabel) {
   return bucketLabel.starts_with("the ") || bucketLabel == "midday";
 }
 
-std::string summaryCapitalized(std::string_view text) {
-  if (text.empty()) return {};
-  const std::string first = graphemePrefix(text, 1);
-  return toUppercase(first) + std::string(text.substr(first.size()));
-}
+std::string summaryCapitalized(std::string_view text) { return capitalizedFirstCharacter(text); }
 
 std::string_view summaryVariant(std::span<const std::string_view> table, std::uint64_t seed,
                                 std::uint64_t salt) {

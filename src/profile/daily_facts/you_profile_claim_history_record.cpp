@@ -9,6 +9,8 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/row.h"
+#include "profile/claims/you_profile_claim_history.h"
+#include "profile/claims/you_profile_claim_templates.h"
 #include "profile/source/you_profile_fact_loader.h"
 #include "settings/meta_store.h"
 #include "settings/working_schedule_state.h"
@@ -20,67 +22,32 @@ constexpr std::string_view kClaimHistoryColumns =
     "claim_id, family_version, family, section, state, held_since, held_through, first_week, last_week, "
     "weeks_held, template_key, template_values";
 
-std::optional<std::map<std::string, std::string>> claimTemplateValuesOf(std::string_view json) {
-  const auto parsed = parseJson(json);
-  if (!parsed || !parsed->is_object()) return std::nullopt;
-  std::map<std::string, std::string> values;
-  for (const auto& [key, value] : parsed->items()) {
-    if (!value.is_string()) return std::nullopt;
-    values.emplace(key, value.get<std::string>());
-  }
-  return values;
-}
-
 }  // namespace
 
-std::string_view youProfileClaimStateText(YouProfileClaimHistoryRow::State state) {
-  switch (state) {
-    case YouProfileClaimHistoryRow::State::current:
-      return "current";
-    case YouProfileClaimHistoryRow::State::earlier:
-      return "earlier";
-    case YouProfileClaimHistoryRow::State::closed:
-      return "closed";
-  }
-  return "current";
-}
-
-std::optional<YouProfileClaimHistoryRow::State> youProfileClaimStateFromText(std::string_view text) {
-  for (const auto state :
-       {YouProfileClaimHistoryRow::State::current, YouProfileClaimHistoryRow::State::earlier,
-        YouProfileClaimHistoryRow::State::closed}) {
-    if (youProfileClaimStateText(state) == text) return state;
-  }
-  return std::nullopt;
-}
-
 YouProfileClaimHistoryRecord YouProfileClaimHistoryRecord::fromRow(const YouProfileClaimHistoryRow& row) {
-  // A std::map iterates its keys in byte order: the stored text is sorted.
-  nlohmann::ordered_json values = nlohmann::ordered_json::object();
   for (const auto& [key, value] : row.claimTemplate.values) {
     if (!isValidUtf8(key) || !isValidUtf8(value)) {
       throw YouProfileClaimHistoryFailure(YouProfileClaimHistoryError::templateValuesNotEncodable);
     }
-    values[key] = value;
   }
   return {row.claimID,
           row.familyVersion,
           row.family,
           std::string(youProfileSectionIDText(row.section)),
-          std::string(youProfileClaimStateText(row.state)),
+          std::string(youProfileClaimHistoryStateText(row.state)),
           row.heldSince,
           row.heldThrough,
           row.firstWeek,
           row.lastWeek,
           row.weeksHeld,
           row.claimTemplate.key,
-          dumpCompact(values)};
+          you_profile_claim_template::encodeValues(row.claimTemplate.values)};
 }
 
 std::optional<YouProfileClaimHistoryRow> YouProfileClaimHistoryRecord::row() const {
   const auto sectionID = youProfileSectionIDFromText(section);
-  const auto claimState = youProfileClaimStateFromText(state);
-  auto values = claimTemplateValuesOf(templateValues);
+  const auto claimState = youProfileClaimHistoryStateFromText(state);
+  auto values = you_profile_claim_template::decodeValues(templateValues);
   if (!sectionID || !claimState || !values) return std::nullopt;
   return YouProfileClaimHistoryRow{claimID,
                                    familyVersion,

@@ -93,8 +93,4 @@ struct YouProfileClaimHistoryRecord {
 // order; empty when the table does not exist. Throws on a query failure.
 std::vector<YouProfileClaimHistoryRow> loadYouProfileClaimHistory(Connection& connection);
 
-// The text of a claim state: "current", "earlier" or "closed"; and back.
-std::string_view youProfileClaimStateText(YouProfileClaimHistoryRow::State state);
-std::optional<YouProfileClaimHistoryRow::State> youProfileClaimStateFromText(std::string_view text);
-
 }  // namespace orlune

@@ -118,12 +118,6 @@ constexpr LocalizedString kModeNames[] = {
     {"meetings", "meetings", kModeNameComment},
 };
 
-// The first character upper-cased, the rest unchanged.
-std::string recentNarratorCapitalized(const std::string& text) {
-  const std::string first = graphemePrefix(text, 1);
-  return toUppercase(first) + text.substr(first.size());
-}
-
 // Expected and recorded time, and work modes: the facts the synthesis counts.
 bool recentNarratorCounts(const YouProfileFact& fact) {
   return fact.expectedMs.value_or(0) > 0 && fact.recordedMs.value_or(0) > 0 && fact.workModes.has_value();
@@ -285,7 +279,7 @@ std::optional<YouProfileRecentNarration> YouProfileRecentNarrator::narrate(const
         typicalLead = leadingFreeTimeMode(perDay.messagingMs, perDay.outputMs, perDay.intakeMs);
       }
       if (!typicalLead) {
-        sentences.push_back({shared_.format(kRecentModeOnly, {recentNarratorCapitalized(lead->sentenceName),
+        sentences.push_back({shared_.format(kRecentModeOnly, {capitalizedFirstCharacter(lead->sentenceName),
                                                               shared_.spokenDuration(lead->amountMs)}),
                              YouProfileClaimTier::recent});
       } else if (typicalLead->mode == lead->mode) {
@@ -296,7 +290,7 @@ std::optional<YouProfileRecentNarration> YouProfileRecentNarrator::narrate(const
             daily = perDayLead->amountMs;
           }
         }
-        sentences.push_back({shared_.format(kRecentModeSame, {recentNarratorCapitalized(lead->sentenceName),
+        sentences.push_back({shared_.format(kRecentModeSame, {capitalizedFirstCharacter(lead->sentenceName),
                                                               shared_.spokenDuration(daily),
                                                               shared_.spokenDuration(typicalLead->amountMs)}),
                              YouProfileClaimTier::recurring});
@@ -353,7 +347,7 @@ std::optional<YouProfileRecentNarration> YouProfileRecentNarrator::narrateEarly(
                        YouProfileClaimTier::recent});
   const auto& modes = summary.workModes;
   if (const auto lead = leadingMode(modes.meetingsMs, modes.messagingMs, modes.outputMs, modes.intakeMs)) {
-    sentences.push_back({shared_.format(kEarlyMode, {recentNarratorCapitalized(lead->sentenceName),
+    sentences.push_back({shared_.format(kEarlyMode, {capitalizedFirstCharacter(lead->sentenceName),
                                                      shared_.spokenDuration(lead->amountMs)}),
                          YouProfileClaimTier::recent});
   }
