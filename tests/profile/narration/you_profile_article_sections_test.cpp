@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "profile/narration/you_profile_chapter_copy_fixture.h"
+#include "profile/narration/you_profile_claim_copy.h"
 
 namespace orlune {
 namespace {
@@ -11,10 +12,10 @@ using chapter_copy_testing::FakePlansMeasures;
 using chapter_copy_testing::FakeToolLoopMeasures;
 using chapter_copy_testing::FakeWorkOnMeasures;
 
-constexpr std::int64_t kSectionsHour = 3'600'000;
+constexpr std::int64_t kArticleSectionsTestHour = 3'600'000;
 
-YouProfileObservation sectionsObservation(std::string id, YouProfileSectionID section,
-                                          YouProfileObservationFinding::Payload payload) {
+YouProfileObservation articleSectionsObservation(std::string id, YouProfileSectionID section,
+                                                 YouProfileObservationFinding::Payload payload) {
   YouProfileObservation observation;
   observation.id = std::move(id);
   observation.section = section;
@@ -23,13 +24,14 @@ YouProfileObservation sectionsObservation(std::string id, YouProfileSectionID se
   return observation;
 }
 
-YouProfileRecordLine sectionsLine(int index) {
+YouProfileRecordLine articleSectionsLine(int index) {
   return {"record.test." + std::to_string(index), "Line " + std::to_string(index), std::nullopt, {}};
 }
 
-YouProfileRecordHistory sectionsHistory(const std::vector<std::string>& days) {
+YouProfileRecordHistory articleSectionsHistory(const std::vector<std::string>& days) {
   YouProfileRecordHistory history;
-  for (const auto& day : days) history.days.push_back(chapter_copy_testing::chapterDay(day, kSectionsHour));
+  for (const auto& day : days)
+    history.days.push_back(chapter_copy_testing::chapterDay(day, kArticleSectionsTestHour));
   return history;
 }
 
@@ -131,11 +133,13 @@ TEST_F(YouProfileArticleSectionsTest, APrimaryClaimShowsItsOwnBulletsFirstThenFo
   YouProfileSectionModel model;
   model.id = YouProfileSectionID::workingTime;
   model.state = YouProfileEvidenceState::partial;
-  model.primary = sectionsObservation(
-      "workingTime.longestWeekday", model.id,
-      YouProfileLongestWeekday{ISOWeekday::tuesday, 9 * kSectionsHour, 7 * kSectionsHour});
+  model.primary =
+      articleSectionsObservation("workingTime.longestWeekday", model.id,
+                                 YouProfileLongestWeekday{ISOWeekday::tuesday, 9 * kArticleSectionsTestHour,
+                                                          7 * kArticleSectionsTestHour});
   for (const std::string id : {"workingTime.longestWeekday", "a", "b", "a", "c", "d", "e"}) {
-    model.supporting.push_back(sectionsObservation(id, model.id, YouProfileTimeInFocus{2 * kSectionsHour}));
+    model.supporting.push_back(
+        articleSectionsObservation(id, model.id, YouProfileTimeInFocus{2 * kArticleSectionsTestHour}));
   }
   YouProfileAnalysis analysis;
   analysis.sections.push_back(model);
@@ -169,9 +173,9 @@ TEST_F(YouProfileArticleSectionsTest, BulletFilterKeepsOrderDropsThePrimaryAndRe
 TEST_F(YouProfileArticleSectionsTest, RecordLinesAreCutAtEightAndHeadedByTheWholeHistory) {
   YouProfileSourceSnapshot source;
   for (int i = 0; i < 10; ++i)
-    source.chapters.record[YouProfileSectionID::whatIsChanging].push_back(sectionsLine(i));
+    source.chapters.record[YouProfileSectionID::whatIsChanging].push_back(articleSectionsLine(i));
   // Four active days: chapters add nothing, the stored lines still get a heading.
-  source.record = sectionsHistory({"2024-03-04", "2024-03-05", "2024-03-06", "2024-03-07"});
+  source.record = articleSectionsHistory({"2024-03-04", "2024-03-05", "2024-03-06", "2024-03-07"});
   auto built = sections_.build(source, YouProfileAnalysis{}, calendar_);
   const auto& changing = built.sections[7];
   ASSERT_EQ(changing.record.size(), 8u);
@@ -182,14 +186,14 @@ TEST_F(YouProfileArticleSectionsTest, RecordLinesAreCutAtEightAndHeadedByTheWhol
 
   EXPECT_TRUE(sections_.chapterRecordLines(YouProfileSectionID::whatIsChanging, source, calendar_).empty());
 
-  EXPECT_EQ(
-      sections_.recordHeadingText(sectionsHistory({"2024-03-04", "2024-03-05", "2024-03-06", "2024-03-07",
-                                                   "2024-03-08", "2024-03-09", "2024-03-10"}),
-                                  calendar_),
-      "Across your 7 recorded days:");
-  EXPECT_EQ(
-      sections_.recordHeadingText(sectionsHistory({"2024-03-04", "2024-03-12", "2024-03-20"}), calendar_),
-      "In the past 3 weeks:");
+  EXPECT_EQ(sections_.recordHeadingText(
+                articleSectionsHistory({"2024-03-04", "2024-03-05", "2024-03-06", "2024-03-07", "2024-03-08",
+                                        "2024-03-09", "2024-03-10"}),
+                calendar_),
+            "Across your 7 recorded days:");
+  EXPECT_EQ(sections_.recordHeadingText(articleSectionsHistory({"2024-03-04", "2024-03-12", "2024-03-20"}),
+                                        calendar_),
+            "In the past 3 weeks:");
 
   // Stored lines with no active day at all get no heading.
   source.record = {};
@@ -232,8 +236,8 @@ TEST_F(YouProfileArticleSectionsTest, RecommendationsNeedAGoalSetBeforeTheEviden
 }
 
 TEST_F(YouProfileArticleSectionsTest, OnlyADifferedAndMeasuredFortnightGivesAVariant) {
-  auto observation = sectionsObservation("focus.timeInFocus", YouProfileSectionID::focus,
-                                         YouProfileTimeInFocus{2 * kSectionsHour});
+  auto observation = articleSectionsObservation("focus.timeInFocus", YouProfileSectionID::focus,
+                                                YouProfileTimeInFocus{2 * kArticleSectionsTestHour});
   EXPECT_FALSE(sections_.fortnight(observation, RetentionPolicy::forever));
   for (const auto agreement : {YouProfileWindowAgreement::held, YouProfileWindowAgreement::insufficient,
                                YouProfileWindowAgreement::differed}) {
@@ -245,13 +249,13 @@ TEST_F(YouProfileArticleSectionsTest, OnlyADifferedAndMeasuredFortnightGivesAVar
 
 TEST_F(YouProfileArticleSectionsTest, AWeeklyChangeClaimHasATrendAndNoVariant) {
   YouProfileWeeklyChange change;
-  change.earlierMs = 4 * kSectionsHour;
-  change.laterMs = 6 * kSectionsHour;
+  change.earlierMs = 4 * kArticleSectionsTestHour;
+  change.laterMs = 6 * kArticleSectionsTestHour;
   change.earlierPeriod = {"2024-01-01", "2024-01-28"};
   change.laterPeriod = {"2024-01-29", "2024-02-25"};
-  change.points.push_back({PeriodRange{"2024-01-01", "2024-01-07"}, 4 * kSectionsHour});
+  change.points.push_back({PeriodRange{"2024-01-01", "2024-01-07"}, 4 * kArticleSectionsTestHour});
   auto observation =
-      sectionsObservation("whatIsChanging.weeklyChange", YouProfileSectionID::whatIsChanging, change);
+      articleSectionsObservation("whatIsChanging.weeklyChange", YouProfileSectionID::whatIsChanging, change);
   observation.variant =
       YouProfileWindowVariant{PeriodRange{"2024-02-12", "2024-02-25"}, 9, YouProfileWindowAgreement::differed,
                               std::nullopt, std::nullopt};
@@ -274,7 +278,7 @@ TEST_F(YouProfileArticleSectionsTest, ASectionWithOnlyEarlierClaimsHasAnEmptyBod
   row.firstWeek = "2024-01-01";
   row.lastWeek = "2024-01-29";
   row.weeksHeld = 5;
-  row.claimTemplate = {"timeInFocus", {{"dailyMs", std::to_string(2 * kSectionsHour)}}};
+  row.claimTemplate = {"timeInFocus", {{"dailyMs", std::to_string(2 * kArticleSectionsTestHour)}}};
   source.claimHistory.push_back(row);
   const auto built = sections_.build(source, YouProfileAnalysis{}, calendar_);
   const auto& focus = built.sections[1];
@@ -283,6 +287,38 @@ TEST_F(YouProfileArticleSectionsTest, ASectionWithOnlyEarlierClaimsHasAnEmptyBod
   EXPECT_EQ(focus.body, "");
   EXPECT_EQ(focus.state, YouProfileEvidenceState::stillLearning);
   EXPECT_FALSE(built.sections[0].body.empty());
+}
+
+TEST_F(YouProfileArticleSectionsTest, ADifferedFortnightIsWordedUnderTheLastTwoWeeks) {
+  auto observation = articleSectionsObservation("focus.timeInFocus", YouProfileSectionID::focus,
+                                                YouProfileTimeInFocus{2 * kArticleSectionsTestHour});
+  observation.variant = YouProfileWindowVariant{
+      PeriodRange{"2024-03-01", "2024-03-14"}, 9, YouProfileWindowAgreement::differed,
+      YouProfileWindowMeasurement{YouProfileWindowMeasurement::TimeInFocus{kArticleSectionsTestHour}},
+      std::nullopt};
+  const auto variant = sections_.fortnight(observation, RetentionPolicy::forever);
+  ASSERT_TRUE(variant);
+  EXPECT_EQ(variant->windowLabel, "Last two weeks");
+  EXPECT_EQ(variant->text, YouProfileClaimCopy(shared_).focusVariant(observation.finding,
+                                                                     *observation.variant->measurement));
+  const auto rendered = sections_.render(observation, RetentionPolicy::forever, std::nullopt);
+  EXPECT_EQ(rendered.variant, variant);
+}
+
+TEST_F(YouProfileArticleSectionsTest, APlansClaimWithoutRecordLinesHasNoPlanChart) {
+  YouProfileAnalysis analysis;
+  YouProfileSectionModel model;
+  model.id = YouProfileSectionID::plansAndGoals;
+  model.primary = articleSectionsObservation("plansAndGoals.plannedPart", model.id,
+                                             YouProfilePlannedPart{0.5, std::nullopt});
+  analysis.sections.push_back(model);
+  const auto built = sections_.build(YouProfileSourceSnapshot{}, analysis, calendar_);
+  const auto& plans = built.sections[6];
+  EXPECT_EQ(plans.state, YouProfileEvidenceState::supported);
+  EXPECT_FALSE(plans.body.empty());
+  EXPECT_FALSE(plans.planVsRecord);
+  EXPECT_FALSE(plans.recommendation);
+  EXPECT_FALSE(built.sections[4].weekStrip);
 }
 
 }  // namespace
