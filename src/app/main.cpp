@@ -29,6 +29,7 @@
 #include "app/store_wiring.h"
 #include "app/stream_model_passes.h"
 #include "app/tray_icon.h"
+#include "app/you_store_wiring.h"
 #include "base/application_id.h"
 #include "base/journald_log_backend.h"
 #include "base/logger.h"
@@ -165,6 +166,8 @@ int main(int argc, char** argv) {
 
   // The application's day and week stores, which the views read.
   orlune::StoreWiring stores(database->writer(), mainExecutor, &logger);
+  // The You page's store, idle until the page starts it.
+  orlune::YouStoreWiring you(database->writer(), mainExecutor, &logger);
 
   // Capture records the desktop from here on, once the user has consented.
   orlune::CaptureWiring::Options captureOptions;

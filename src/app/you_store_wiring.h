@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+namespace orlune {
+
+class DatabaseQueue;
+class Logger;
+class MainExecutor;
+class YouStore;
+
+// The You page's store of the running app, with what builds its content:
+// the source snapshot loader, the article's assembly and the executors its
+// loads and engagement writes run on. Idle until the page starts it.
+class YouStoreWiring {
+ public:
+  YouStoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, const Logger* logger);
+  ~YouStoreWiring();
+  YouStoreWiring(const YouStoreWiring&) = delete;
+  YouStoreWiring& operator=(const YouStoreWiring&) = delete;
+
+  YouStore& store();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace orlune
