@@ -29,8 +29,10 @@
 #include "app/store_wiring.h"
 #include "app/stream_model_passes.h"
 #include "app/tray_icon.h"
+#include "app/you_profile_maintenance_wiring.h"
 #include "app/you_store_wiring.h"
 #include "base/application_id.h"
+#include "base/clock.h"
 #include "base/journald_log_backend.h"
 #include "base/logger.h"
 #include "database/orlune_database.h"
@@ -159,6 +161,16 @@ int main(int argc, char** argv) {
   QObject::connect(&streamModelTimer, &QTimer::timeout, [&streamModel] { streamModel.startShortPass(); });
   streamModelTimer.start(orlune::StreamModelPasses::kPeriodicPassSeconds * 1000);
 
+  // The You profile's days follow the time zone (checked now and every
+  // minute) and stale finished days are derived again, off the UI thread.
+  const orlune::SystemClock systemClock;
+  orlune::YouProfileMaintenanceWiring profileMaintenance(database->writer(), *opening, systemClock, &logger);
+  profileMaintenance.startLaunchTasks();
+  QTimer timeZoneTimer;
+  QObject::connect(&timeZoneTimer, &QTimer::timeout,
+                   [&profileMaintenance] { profileMaintenance.checkTimeZoneIfChanged(); });
+  timeZoneTimer.start(60 * 1000);
+
   // Today's summary refreshes in the background; past days are finalised now
   // and the daily recap follows for yesterday.
   orlune::DaySummaryWiring daySummaries(database->writer(), opening->derivedDayWriters(), mainExecutor,
@@ -235,6 +247,8 @@ int main(int argc, char** argv) {
   const int status = QApplication::exec();
   quitting = true;
   streamModelTimer.stop();
+  timeZoneTimer.stop();
+  profileMaintenance.stop();
   if (capture) capture->stopForQuit();
   streamModel.stop();
   queuedDays.join();

@@ -192,43 +192,78 @@ void YouProfileDayFactRow::deleteDerivedDay(std::string_view day, Connection& co
   }
 }
 
+namespace {
+
+// What a schedule pass reads once for all its days.
+struct SchedulePassContext {
+  std::optional<std::string> floor;
+  std::optional<std::int64_t> revision;
+  std::optional<std::vector<CivilTimeEra>> eras;
+};
+
+SchedulePassContext loadSchedulePassContext(std::int64_t nowMs, const Calendar& calendar,
+                                            Connection& connection) {
+  SchedulePassContext context;
+  context.floor = MetaStore::rawDetailFloorDay(dayKey(nowMs, calendar), connection);
+  context.revision =
+      WorkingScheduleState::decode(MetaStore::value(MetaStore::Key::workingSchedule, connection))
+          .evidenceCompatibleRevision;
+  return context;
+}
+
+void applyScheduleRevisionToStoredDay(const std::string& day, std::int64_t nowMs, const Calendar& calendar,
+                                      bool firstZone, SchedulePassContext& context,
+                                      const ChapterPlannedBlockSource& plans, Connection& connection,
+                                      const Logger* logger) {
+  if (!context.floor || day >= *context.floor) {
+    try {
+      YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar, nullptr, plans, connection, logger);
+    } catch (const YouProfileDayFactFailure& failure) {
+      // One day that cannot be derived must not keep the user from saving
+      // working hours: it is invalidated instead, as an invalidation of
+      // derived days would.
+      if (logger != nullptr) {
+        logger->warning(LogCategory::You,
+                        failure.error() == YouProfileDayFactError::invalidDay
+                            ? "schedule pass: a stored day has no civil window; its facts were deleted"
+                            : "schedule pass: a stored day's summaries could not be encoded; its facts "
+                              "were deleted");
+      }
+      YouProfileDayFactRow::deleteDerivedDay(day, connection);
+    }
+  } else {
+    if (!context.eras) context.eras = CivilTimeEras::load(connection);
+    const auto window = CivilTimeEras::window(day, *context.eras, calendar);
+    markDayUnavailable(day, context.revision,
+                       window ? std::optional<bool>(window->zoneAssumed) : std::nullopt, firstZone,
+                       connection, logger);
+  }
+}
+
+}  // namespace
+
 void YouProfileDayFactRow::applyScheduleRevision(std::int64_t nowMs, const Calendar& calendar, bool firstZone,
                                                  const ChapterPlannedBlockSource& plans,
                                                  Connection& connection, const Logger* logger,
                                                  const PassProgress& progress) {
   const std::vector<std::string> days = storedDays(connection);
   if (days.empty()) return;
-  const auto floor = MetaStore::rawDetailFloorDay(dayKey(nowMs, calendar), connection);
-  const auto revision =
-      WorkingScheduleState::decode(MetaStore::value(MetaStore::Key::workingSchedule, connection))
-          .evidenceCompatibleRevision;
-  std::optional<std::vector<CivilTimeEra>> eras;
+  SchedulePassContext context = loadSchedulePassContext(nowMs, calendar, connection);
   std::size_t done = 0;
   for (const auto& day : days) {
-    if (!floor || day >= *floor) {
-      try {
-        deriveAndSave(day, nowMs, calendar, nullptr, plans, connection, logger);
-      } catch (const YouProfileDayFactFailure& failure) {
-        // One day that cannot be derived must not keep the user from saving
-        // working hours: it is invalidated instead, as an invalidation of
-        // derived days would.
-        if (logger != nullptr) {
-          logger->warning(LogCategory::You,
-                          failure.error() == YouProfileDayFactError::invalidDay
-                              ? "schedule pass: a stored day has no civil window; its facts were deleted"
-                              : "schedule pass: a stored day's summaries could not be encoded; its facts "
-                                "were deleted");
-        }
-        deleteDerivedDay(day, connection);
-      }
-    } else {
-      if (!eras) eras = CivilTimeEras::load(connection);
-      const auto window = CivilTimeEras::window(day, *eras, calendar);
-      markDayUnavailable(day, revision, window ? std::optional<bool>(window->zoneAssumed) : std::nullopt,
-                         firstZone, connection, logger);
-    }
+    applyScheduleRevisionToStoredDay(day, nowMs, calendar, firstZone, context, plans, connection, logger);
     if (progress) progress(++done, days.size());
   }
+}
+
+void YouProfileDayFactRow::applyScheduleRevisionToDay(std::string_view day, std::int64_t nowMs,
+                                                      const Calendar& calendar, bool firstZone,
+                                                      const ChapterPlannedBlockSource& plans,
+                                                      Connection& connection, const Logger* logger) {
+  if (!connection.queryExists("SELECT 1 FROM you_profile_day_facts WHERE day = ?", sqlArguments(day))) return;
+  SchedulePassContext context = loadSchedulePassContext(nowMs, calendar, connection);
+  applyScheduleRevisionToStoredDay(std::string(day), nowMs, calendar, firstZone, context, plans, connection,
+                                   logger);
 }
 
 }  // namespace orlune
@@ -248,6 +283,19 @@ void YouProfileDayFactDerivation::applyScheduleRevision(
     const YouProfileDayFactRow::PassProgress& progress) const {
   YouProfileDayFactRow::applyScheduleRevision(nowMs, calendar, firstZone, plans_, connection, logger_,
                                               progress);
+}
+
+YouProfileDayFactRow YouProfileDayFactDerivation::deriveDay(Connection& connection, std::string_view day,
+                                                            std::int64_t nowMs,
+                                                            const Calendar& calendar) const {
+  return YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar, nullptr, plans_, connection, logger_);
+}
+
+void YouProfileDayFactDerivation::applyScheduleRevisionToDay(Connection& connection, std::string_view day,
+                                                             std::int64_t nowMs, const Calendar& calendar,
+                                                             bool firstZone) const {
+  YouProfileDayFactRow::applyScheduleRevisionToDay(day, nowMs, calendar, firstZone, plans_, connection,
+                                                   logger_);
 }
 
 ScheduleRevisionApplier YouProfileDayFactDerivation::scheduleRevisionApplier() const {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "database/upkeep/derived_day_services.h"
 #include "profile/daily_facts/you_profile_day_fact_row.h"
@@ -29,6 +30,14 @@ class YouProfileDayFactDerivation final : public YouProfileDayFactWriter {
   void applyScheduleRevision(std::int64_t nowMs, const Calendar& calendar, bool firstZone,
                              Connection& connection,
                              const YouProfileDayFactRow::PassProgress& progress = {}) const;
+
+  // deriveAndSave returning the row written (the stored ownership is used).
+  YouProfileDayFactRow deriveDay(Connection& connection, std::string_view day, std::int64_t nowMs,
+                                 const Calendar& calendar) const;
+
+  // applyScheduleRevision for one stored day (nothing when it has no row).
+  void applyScheduleRevisionToDay(Connection& connection, std::string_view day, std::int64_t nowMs,
+                                  const Calendar& calendar, bool firstZone) const;
 
   // applyScheduleRevision as the working-schedule save takes it; refers to
   // this object.

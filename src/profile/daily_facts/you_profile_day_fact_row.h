@@ -96,6 +96,12 @@ struct YouProfileDayFactRow {
                                     const ChapterPlannedBlockSource& plans, Connection& connection,
                                     const Logger* logger = nullptr, const PassProgress& progress = {});
 
+  // applyScheduleRevision for one day: nothing when the day has no stored
+  // row. Lets a long pass run in short writes.
+  static void applyScheduleRevisionToDay(std::string_view day, std::int64_t nowMs, const Calendar& calendar,
+                                         bool firstZone, const ChapterPlannedBlockSource& plans,
+                                         Connection& connection, const Logger* logger = nullptr);
+
   // Every stored day key, ascending.
   static std::vector<std::string> storedDays(Connection& connection);
   // Deletes the day's row, its attributions and its chapter facts.

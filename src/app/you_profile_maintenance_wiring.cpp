@@ -1,0 +1,78 @@
+#include "app/you_profile_maintenance_wiring.h"
+
+#include "app/database_opening.h"
+#include "base/logger.h"
+
+#ifndef ORLUNE_APP_BUILD
+#define ORLUNE_APP_BUILD "0"
+#endif
+
+namespace orlune {
+
+const char* const YouProfileMaintenanceWiring::kAppBuild = ORLUNE_APP_BUILD;
+
+YouProfileMaintenanceWiring::YouProfileMaintenanceWiring(DatabaseQueue& database, DatabaseOpening& opening,
+                                                         const Clock& clock, const Logger* logger,
+                                                         std::function<Calendar()> currentCalendar,
+                                                         std::string appBuild)
+    : currentCalendar_(currentCalendar ? std::move(currentCalendar) : [] { return Calendar::current(); }),
+      logger_(logger),
+      days_(opening.youProfileDayFacts(), opening.derivedDayWriters()),
+      maintenance_(database, currentCalendar_(), clock, days_, std::move(appBuild), logger) {}
+
+YouProfileMaintenanceWiring::~YouProfileMaintenanceWiring() { stop(); }
+
+std::future<void> YouProfileMaintenanceWiring::startLaunchTasks() {
+  Calendar zone = currentCalendar_();
+  {
+    std::lock_guard lock(zoneMutex_);
+    lastZone_ = zone.zoneIdentifier();
+  }
+  return executor_.submit([this, zone] {
+    runTimeZoneCheck(zone);
+    runRepair();
+  });
+}
+
+std::future<void> YouProfileMaintenanceWiring::checkTimeZoneIfChanged() {
+  Calendar zone = currentCalendar_();
+  {
+    std::lock_guard lock(zoneMutex_);
+    if (lastZone_ == zone.zoneIdentifier()) {
+      std::promise<void> done;
+      done.set_value();
+      return done.get_future();
+    }
+    lastZone_ = zone.zoneIdentifier();
+  }
+  return executor_.submit([this, zone] { runTimeZoneCheck(zone); });
+}
+
+void YouProfileMaintenanceWiring::stop() { executor_.shutdown(); }
+
+void YouProfileMaintenanceWiring::runTimeZoneCheck(const Calendar& zone) {
+  try {
+    maintenance_.checkTimeZone(zone);
+  } catch (...) {
+    if (logger_) {
+      logger_->error(LogCategory::You, "time-zone check of the profile failed: " +
+                                           youProfileMaintenanceErrorName(std::current_exception()));
+    }
+  }
+}
+
+void YouProfileMaintenanceWiring::runRepair() {
+  try {
+    const int days = maintenance_.repair();
+    if (logger_ && days > 0) {
+      logger_->info(LogCategory::You, "profile repair derived " + std::to_string(days) + " days");
+    }
+  } catch (...) {
+    if (logger_) {
+      logger_->error(LogCategory::You,
+                     "profile repair failed: " + youProfileMaintenanceErrorName(std::current_exception()));
+    }
+  }
+}
+
+}  // namespace orlune

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "base/calendar.h"
+#include "base/serial_executor.h"
+#include "profile/daily_facts/you_profile_maintenance.h"
+#include "profile/daily_facts/you_profile_maintenance_derivation.h"
+
+namespace orlune {
+
+class Clock;
+class DatabaseOpening;
+class DatabaseQueue;
+class Logger;
+
+// The You-profile maintenance as the application runs it, off the UI thread
+// on an executor of its own and writing through the database's one writer:
+// at launch the time zone is checked (recording it, and rewriting the days it
+// affects) and then the stale finished days are repaired; afterwards the
+// zone is checked again whenever the host's zone differs from the one last
+// checked. Failures are logged and the work is owed to the next launch or
+// change.
+class YouProfileMaintenanceWiring {
+ public:
+  // The build whose first-zone failures are counted.
+  static const char* const kAppBuild;
+
+  // Empty currentCalendar: the host's current calendar. The opening and the
+  // clock must outlive the wiring.
+  YouProfileMaintenanceWiring(DatabaseQueue& database, DatabaseOpening& opening, const Clock& clock,
+                              const Logger* logger = nullptr, std::function<Calendar()> currentCalendar = {},
+                              std::string appBuild = kAppBuild);
+  ~YouProfileMaintenanceWiring();
+  YouProfileMaintenanceWiring(const YouProfileMaintenanceWiring&) = delete;
+  YouProfileMaintenanceWiring& operator=(const YouProfileMaintenanceWiring&) = delete;
+
+  // Queues the launch tasks: the time-zone check, then the repair. The future
+  // is ready when both have run.
+  std::future<void> startLaunchTasks();
+  // Queues a time-zone check when the host's zone is not the one last
+  // checked (cheap on the calling thread; call it on a timer or on a change
+  // notice). The future is ready when it has run, or at once when nothing
+  // changed.
+  std::future<void> checkTimeZoneIfChanged();
+  // Lets the running task finish, drops the queued ones and joins.
+  void stop();
+
+ private:
+  void runTimeZoneCheck(const Calendar& zone);
+  void runRepair();
+
+  std::function<Calendar()> currentCalendar_;
+  const Logger* logger_;
+  YouProfileMaintenanceDerivation days_;
+  YouProfileMaintenance maintenance_;
+  std::mutex zoneMutex_;
+  std::optional<std::string> lastZone_;
+  SerialExecutor executor_{"you-profile-maintenance", SerialExecutor::ShutdownPolicy::DropPending};
+};
+
+}  // namespace orlune
