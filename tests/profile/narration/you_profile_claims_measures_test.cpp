@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "profile/narration/you_profile_earlier_claim_chapters.h"
+#include "profile/narration/you_profile_earlier_claim_text.h"
 #include "profile/narration/you_profile_plans_narrator.h"
 #include "profile/narration/you_profile_tools_narrator.h"
 #include "profile/narration/you_profile_work_on_narrator.h"
@@ -136,6 +137,23 @@ TEST(YouProfileClaimsMeasures, EarlierChapterSentencesAnswerEachChaptersKeys) {
             (std::vector<YouProfileToolMark>{{"Code", {}, "from Code to GitHub and back"},
                                              {"GitHub", {}, std::nullopt}}));
   EXPECT_TRUE(youProfileEarlierChapterMarks("dayStart", {{"startMinute", "540"}}, shared).empty());
+}
+
+TEST(YouProfileClaimsMeasures, AnEarlierLoopLineMarksItsToolsFromTheLoopPhrase) {
+  const YouProfileSharedCopy shared;
+  YouProfileClaimHistoryRow row;
+  row.claimID = "tools.loop";
+  row.familyVersion = 2;
+  row.heldSince = "2024-03-11";
+  row.heldThrough = "2024-03-22";
+  row.claimTemplate = {"toolLoop", {{"tool0", "Code"}, {"entries0", "desktop"}, {"tool1", "GitHub"}}};
+  const auto copy = YouProfileEarlierClaimText(shared).make(row, std::nullopt);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->id, "tools.loop.v2");
+  EXPECT_EQ(copy->text, "Until Mar 22, 2024: you tended to go from Code to GitHub and back.");
+  EXPECT_EQ(copy->marks, (std::vector<YouProfileToolMark>{
+                             {"Code", {YouProfileToolEntryPoint::desktop}, "from Code to GitHub and back"},
+                             {"GitHub", {}, std::nullopt}}));
 }
 
 }  // namespace
