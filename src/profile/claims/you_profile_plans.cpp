@@ -6,6 +6,7 @@
 #include <set>
 
 #include "profile/engine/you_profile_days.h"
+#include "profile/narration/you_profile_plans_stream_tests.h"
 
 namespace orlune::YouProfilePlans {
 
@@ -50,14 +51,7 @@ bool isSlipped(const PlannedBlock& block) { return !isKept(block); }
 bool isMorning(const PlannedBlock& block) { return block.startMinute < kPlansNoonMinute; }
 
 bool isEstablishedStream(std::int64_t streamID, const YouProfilePlansSource& plans) {
-  if (!plans.streamNames.contains(streamID)) return false;
-  const auto found = plans.streamDayMs.find(streamID);
-  if (found == plans.streamDayMs.end()) return false;
-  int hourDays = 0;
-  for (const auto& [day, ms] : found->second) {
-    if (ms >= 3'600'000) ++hourDays;
-  }
-  return hourDays >= 3;
+  return ::orlune::isEstablishedStream(streamID, plans);
 }
 
 std::vector<Block> blocks(const YouProfileRecordHistory& history, const YouProfilePlansSource& plans,
@@ -136,7 +130,8 @@ std::optional<ReplacementTally> replacements(const std::vector<Block>& blocks,
     ++slipped;
     auto filled = replacement(block.fact, block.largestElsewhere);
     if (!filled) continue;
-    if (filled->kind == Replacement::Kind::stream && !isEstablishedStream(*filled->streamID, plans)) {
+    if (filled->kind == Replacement::Kind::stream &&
+        !YouProfilePlans::isEstablishedStream(*filled->streamID, plans)) {
       filled = Replacement::of(Replacement::Kind::otherWork);
     }
     ++counts[*filled];
@@ -178,7 +173,7 @@ std::vector<PlannedAndRecorded> plannedAndRecorded(const std::vector<Block>& blo
     if (label.kind == Label::Kind::plan) {
       if (!plans.planLabelNames.contains(label.id)) continue;
     } else if (label.kind == Label::Kind::stream) {
-      if (!isEstablishedStream(label.id, plans)) continue;
+      if (!YouProfilePlans::isEstablishedStream(label.id, plans)) continue;
       std::int64_t recorded = 0;
       if (const auto found = plans.streamDayMs.find(label.id); found != plans.streamDayMs.end()) {
         for (const auto& [day, ms] : found->second) {

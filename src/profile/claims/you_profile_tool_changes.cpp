@@ -6,6 +6,7 @@
 
 #include "base/calendar.h"
 #include "profile/engine/you_profile_days.h"
+#include "profile/narration/you_profile_plans_stream_tests.h"
 
 namespace orlune {
 
@@ -34,7 +35,6 @@ namespace {
 
 constexpr std::int64_t kToolChangeHighMs = 7'200'000;
 constexpr std::int64_t kToolChangeLowMs = 1'800'000;
-constexpr std::int64_t kToolChangeHourMs = 3'600'000;
 constexpr std::size_t kToolChangeMinimumDays = 3;
 constexpr std::size_t kToolChangeMinimumWeeks = 4;
 constexpr std::size_t kToolChangeWindowWeeks = 13;
@@ -42,15 +42,6 @@ constexpr std::size_t kToolChangeMaximum = 5;
 
 bool toolChangeHigh(std::int64_t ms) { return ms >= kToolChangeHighMs; }
 bool toolChangeLow(std::int64_t ms) { return ms < kToolChangeLowMs; }
-
-// At least three days of an hour or more.
-bool toolChangeHasHourOnThreeDays(const std::map<std::string, std::int64_t>& msByDay) {
-  int days = 0;
-  for (const auto& entry : msByDay) {
-    if (entry.second >= kToolChangeHourMs && ++days >= 3) return true;
-  }
-  return false;
-}
 
 std::int64_t toolChangeMean(const std::vector<std::int64_t>& values, std::size_t first, std::size_t end) {
   const auto sum = std::accumulate(values.begin() + static_cast<std::ptrdiff_t>(first),
@@ -163,7 +154,7 @@ std::vector<YouProfileToolChange> build(
   for (const auto& [key, msByDay] : timeByKey) {
     const auto name = namesByKey.find(key);
     if (name == namesByKey.end()) continue;
-    if (!toolChangeHasHourOnThreeDays(msByDay)) continue;
+    if (!hasHourOnThreeDays(msByDay)) continue;
     std::vector<std::int64_t> sums(n, 0);
     for (const auto& [day, ms] : msByDay) {
       if (const auto index = keptWeekOf(day)) sums[*index] += ms;

@@ -156,7 +156,7 @@ std::optional<YouProfileEarlierClaimCopy> YouProfileEarlierClaimText::make(
     copy.text = shared_.format(kEarlierUntil, {until, *past});
   }
   copy.id = row.claimID + ".v" + std::to_string(row.familyVersion);
-  copy.marks = youProfileToolMarkTemplateMarks(row.claimTemplate.key, row.claimTemplate.values);
+  copy.marks = youProfileEarlierChapterMarks(row.claimTemplate.key, row.claimTemplate.values, shared_);
   return copy;
 }
 

@@ -212,8 +212,11 @@ std::string YouProfileToolsNarrator::mainToolPhrase(const YouProfileMainTool& to
 
 std::optional<std::string> YouProfileToolsNarrator::mainToolsLine(
     const std::vector<YouProfileMainTool>& tools, double weeks) const {
-  std::vector<FormatArgument> phrases;
-  for (std::size_t i = 0; i < tools.size() && i < 3; ++i) phrases.push_back(mainToolPhrase(tools[i], weeks));
+  // Built as strings first: GCC 12 at -O2 misreads a variant pushed straight
+  // from a temporary as maybe uninitialised.
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < tools.size() && i < 3; ++i) texts.push_back(mainToolPhrase(tools[i], weeks));
+  const std::vector<FormatArgument> phrases(texts.begin(), texts.end());
   switch (phrases.size()) {
     case 1:
       return shared_.format(kToolsMainToolsOne, phrases);
