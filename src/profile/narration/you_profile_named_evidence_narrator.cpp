@@ -362,10 +362,12 @@ YouProfileEvidenceCopy YouProfileNamedEvidenceNarrator::evidence(const Candidate
                            zoom.evidence.otherAppActiveMs, days);
 }
 
-std::string YouProfileNamedEvidenceNarrator::claim(const Candidate& candidate) const {
+std::string YouProfileNamedEvidenceNarrator::effectSentence(const Candidate& candidate,
+                                                            const NamedEffectTexts& collaboratorTexts,
+                                                            const NamedMeetingTexts& meetingTexts) const {
   if (const auto* c = std::get_if<Collaborator>(&candidate)) {
-    const LocalizedString& text = kCollaboratorClaims[static_cast<std::size_t>(c->effect.kind)]
-                                                     [namedEffectIsRecurring(c->effect) ? 1 : 0];
+    const LocalizedString& text = collaboratorTexts[static_cast<std::size_t>(c->effect.kind)]
+                                                   [namedEffectIsRecurring(c->effect) ? 1 : 0];
     FormatArgument payload = c->effect.kind == NamedEffectKind::split
                                  ? FormatArgument{c->effect.value}
                                  : FormatArgument{shared_.spokenDuration(c->effect.value)};
@@ -374,7 +376,7 @@ std::string YouProfileNamedEvidenceNarrator::claim(const Candidate& candidate) c
   }
   if (const auto* m = std::get_if<Meeting>(&candidate)) {
     const bool split = m->effect.kind == NamedEffectKind::split;
-    const LocalizedString& text = kMeetingClaims[split ? 0 : 1][namedEffectIsRecurring(m->effect) ? 1 : 0];
+    const LocalizedString& text = meetingTexts[split ? 0 : 1][namedEffectIsRecurring(m->effect) ? 1 : 0];
     FormatArgument payload =
         split ? FormatArgument{m->effect.value} : FormatArgument{shared_.spokenDuration(m->effect.value)};
     return shared_.format(text, {m->evidence.title, m->evidence.detectedMeetingCount,
@@ -383,6 +385,10 @@ std::string YouProfileNamedEvidenceNarrator::claim(const Candidate& candidate) c
   const Zoom& zoom = std::get<Zoom>(candidate);
   return shared_.format(
       kZoomClaim, {zoom.evidence.meetingsWithOtherAppActivityCount, zoom.evidence.totalEligibleMeetingCount});
+}
+
+std::string YouProfileNamedEvidenceNarrator::claim(const Candidate& candidate) const {
+  return effectSentence(candidate, kCollaboratorClaims, kMeetingClaims);
 }
 
 std::string YouProfileNamedEvidenceNarrator::synthesis(const Candidate& candidate) const {
@@ -398,24 +404,7 @@ std::string YouProfileNamedEvidenceNarrator::synthesis(const Candidate& candidat
 }
 
 std::string YouProfileNamedEvidenceNarrator::bullet(const Candidate& candidate) const {
-  if (const auto* c = std::get_if<Collaborator>(&candidate)) {
-    const LocalizedString& text = kCollaboratorBullets[static_cast<std::size_t>(c->effect.kind)]
-                                                      [namedEffectIsRecurring(c->effect) ? 1 : 0];
-    FormatArgument payload = c->effect.kind == NamedEffectKind::split
-                                 ? FormatArgument{c->effect.value}
-                                 : FormatArgument{shared_.spokenDuration(c->effect.value)};
-    return shared_.format(text, {c->evidence.displayName, c->evidence.detectedMeetingCount,
-                                 c->evidence.detectedWeekCount, std::move(payload)});
-  }
-  if (const auto* m = std::get_if<Meeting>(&candidate)) {
-    const bool split = m->effect.kind == NamedEffectKind::split;
-    const LocalizedString& text = kMeetingBullets[split ? 0 : 1][namedEffectIsRecurring(m->effect) ? 1 : 0];
-    FormatArgument payload =
-        split ? FormatArgument{m->effect.value} : FormatArgument{shared_.spokenDuration(m->effect.value)};
-    return shared_.format(text, {m->evidence.title, m->evidence.detectedMeetingCount,
-                                 m->evidence.detectedWeekCount, std::move(payload)});
-  }
-  return claim(candidate);
+  return effectSentence(candidate, kCollaboratorBullets, kMeetingBullets);
 }
 
 YouProfileRenderedObservation YouProfileNamedEvidenceNarrator::render(const Candidate& candidate) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -80,6 +81,13 @@ class YouProfileNamedEvidenceNarrator {
   std::string bullet(const Candidate& candidate) const;
 
  private:
+  // A collaborator's or recurring meeting's effect in the sentence the
+  // tables give for its kind and tier; a video-meeting candidate's claim.
+  using NamedEffectTexts = std::array<std::array<LocalizedString, 2>, 3>;
+  using NamedMeetingTexts = std::array<std::array<LocalizedString, 2>, 2>;
+  std::string effectSentence(const Candidate& candidate, const NamedEffectTexts& collaboratorTexts,
+                             const NamedMeetingTexts& meetingTexts) const;
+
   const YouProfileSharedCopy& shared_;
 };
 
