@@ -24,33 +24,56 @@ struct HistoryAccumulator {
   std::vector<std::int64_t> sharedThings;
 };
 
-// How a thing's blocks are attributed, decided once per thing before the
-// walk: not at all (no membership row), to one stream outright, or block by
-// block over the block's span.
-struct HistoryThingRule {
-  enum class Kind : std::uint8_t { none, sole, bySpan };
-  Kind kind = Kind::none;
-  bool counted = false;  // a sole thing already counted for its stream
-  std::int64_t stream = 0;
+// The accumulators of the streams, made on first use and found by stream id.
+class HistoryAccumulators {
+ public:
+  std::size_t slotOf(std::int64_t stream) {
+    auto [entry, inserted] = slotByStream_.try_emplace(stream, accumulators_.size());
+    if (inserted) {
+      streams_.push_back(stream);
+      accumulators_.emplace_back();
+    }
+    return entry->second;
+  }
+  HistoryAccumulator& at(std::size_t slot) { return accumulators_[slot]; }
+  std::size_t size() const { return accumulators_.size(); }
+  std::int64_t streamAt(std::size_t slot) const { return streams_[slot]; }
+
+ private:
+  std::vector<std::int64_t> streams_;
+  std::vector<HistoryAccumulator> accumulators_;
+  std::unordered_map<std::int64_t, std::size_t> slotByStream_;
 };
+
+// How a thing's blocks are attributed, decided once per thing before the
+// walk, in one 32-bit word so the table of every thing stays small enough to
+// be cached during the walk: 0 not at all (no membership row), 1 block by
+// block over the block's span, otherwise to one stream outright, the word
+// less 2 being that stream's accumulator slot. The top bit marks a sole
+// thing already counted for its stream.
+using HistoryThingRule = std::uint32_t;
+constexpr HistoryThingRule kHistoryRuleBySpan = 1;
+constexpr HistoryThingRule kHistoryRuleFirstSole = 2;
+constexpr HistoryThingRule kHistoryRuleCounted = 0x8000'0000U;
+constexpr HistoryThingRule kHistoryRuleKind = 0x7fff'ffffU;
 
 // The rules of the member things, found by thing id: a dense table when the
 // ids are compact enough (they are handed out in order), a hash map
 // otherwise. Things without a rule are no members.
 class HistoryThingRules {
  public:
-  HistoryThingRules(const std::vector<std::int64_t>& members, const StreamOwnershipSnapshot& ownership) {
+  HistoryThingRules(const std::vector<std::int64_t>& members, const StreamOwnershipSnapshot& ownership,
+                    HistoryAccumulators& accumulators) {
     const std::int64_t largest = members.empty() ? 0 : members.back();
     const std::int64_t smallest = members.empty() ? 0 : members.front();
     const bool dense = smallest >= 0 && largest < static_cast<std::int64_t>(members.size()) * 8 + 65'536;
     if (dense) denseRules_.resize(static_cast<std::size_t>(largest) + 1);
     for (const std::int64_t thing : members) {
-      HistoryThingRule rule;
+      HistoryThingRule rule = kHistoryRuleBySpan;
       if (const auto sole = ownership.soleStream(thing)) {
-        rule.kind = HistoryThingRule::Kind::sole;
-        rule.stream = *sole;
-      } else {
-        rule.kind = HistoryThingRule::Kind::bySpan;
+        const std::size_t slot = accumulators.slotOf(*sole);
+        if (slot < kHistoryRuleKind - kHistoryRuleFirstSole)
+          rule = kHistoryRuleFirstSole + static_cast<HistoryThingRule>(slot);
       }
       if (dense) {
         denseRules_[static_cast<std::size_t>(thing)] = rule;
@@ -67,7 +90,7 @@ class HistoryThingRules {
     }
     if (thing < 0 || static_cast<std::uint64_t>(thing) >= denseRules_.size()) return nullptr;
     HistoryThingRule& rule = denseRules_[static_cast<std::size_t>(thing)];
-    return rule.kind == HistoryThingRule::Kind::none ? nullptr : &rule;
+    return rule == 0 ? nullptr : &rule;
   }
 
  private:
@@ -92,10 +115,8 @@ std::vector<std::int64_t> historyMemberThings(Connection& db) {
 
 std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHistory::fetchAll(
     Connection& db, std::string_view upToDay, const StreamOwnershipSnapshot& ownership) {
-  HistoryThingRules rules(historyMemberThings(db), ownership);
-  std::vector<std::int64_t> streams;
-  std::vector<HistoryAccumulator> accumulators;
-  std::unordered_map<std::int64_t, std::size_t> accumulatorOf;
+  HistoryAccumulators accumulators;
+  HistoryThingRules rules(historyMemberThings(db), ownership, accumulators);
   // Rows come by day and, within a day, blocks of one thing together (the
   // order of the day-and-thing index): the last answers are kept for the
   // next row.
@@ -104,7 +125,7 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
   std::optional<std::int64_t> lastThing;
   HistoryThingRule* lastRule = nullptr;
   std::optional<std::int64_t> lastOwner;
-  std::size_t lastAccumulator = 0;
+  std::size_t lastOwnerSlot = 0;
   enum : int { kThing, kStart, kEnd, kDay };
   db.forEach(
       "SELECT thing_id, start_ts, end_ts, day\n"
@@ -124,37 +145,34 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
         const auto day = row.textViewIfText(kDay, wrongType);
         if (!day) return;
         // A thing one stream owns outright is attributed without its span.
-        std::optional<std::int64_t> owner;
-        if (lastRule->kind == HistoryThingRule::Kind::sole) {
-          owner = lastRule->stream;
+        const HistoryThingRule kind = *lastRule & kHistoryRuleKind;
+        std::size_t slot = 0;
+        if (kind >= kHistoryRuleFirstSole) {
+          slot = kind - kHistoryRuleFirstSole;
         } else {
           const auto start = row.int64IfInteger(kStart, wrongType);
           const auto end = row.int64IfInteger(kEnd, wrongType);
           if (!start || !end) return;
-          owner = ownership.owner(*thing, *start, *end);
+          const auto owner = ownership.owner(*thing, *start, *end);
           if (!owner) return;
+          if (owner != lastOwner) {
+            lastOwner = owner;
+            lastOwnerSlot = accumulators.slotOf(*owner);
+          }
+          slot = lastOwnerSlot;
         }
         if (dayOrdinal < 0 || *day != currentDay) {
           currentDay.assign(*day);
           ++dayOrdinal;
         }
-        if (owner != lastOwner) {
-          auto [entry, inserted] = accumulatorOf.try_emplace(*owner, accumulators.size());
-          if (inserted) {
-            streams.push_back(*owner);
-            accumulators.emplace_back();
-          }
-          lastOwner = owner;
-          lastAccumulator = entry->second;
-        }
-        HistoryAccumulator& accumulator = accumulators[lastAccumulator];
+        HistoryAccumulator& accumulator = accumulators.at(slot);
         if (accumulator.lastDayOrdinal != dayOrdinal) {
           accumulator.days.push_back(currentDay);
           accumulator.lastDayOrdinal = dayOrdinal;
         }
-        if (lastRule->kind == HistoryThingRule::Kind::sole) {
-          if (!lastRule->counted) {
-            lastRule->counted = true;
+        if (kind >= kHistoryRuleFirstSole) {
+          if ((*lastRule & kHistoryRuleCounted) == 0) {
+            *lastRule |= kHistoryRuleCounted;
             ++accumulator.soleThings;
           }
         } else if (accumulator.sharedThings.empty() || accumulator.sharedThings.back() != *thing) {
@@ -164,12 +182,14 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamObservationHist
   std::unordered_map<std::int64_t, StreamObservationHistory> out;
   out.reserve(accumulators.size());
   for (std::size_t i = 0; i < accumulators.size(); ++i) {
-    HistoryAccumulator& accumulator = accumulators[i];
+    HistoryAccumulator& accumulator = accumulators.at(i);
+    // A stream that owned no block is absent.
+    if (accumulator.days.empty()) continue;
     std::reverse(accumulator.days.begin(), accumulator.days.end());
     std::vector<std::int64_t>& shared = accumulator.sharedThings;
     std::sort(shared.begin(), shared.end());
     const auto distinct = std::unique(shared.begin(), shared.end());
-    out.emplace(streams[i],
+    out.emplace(accumulators.streamAt(i),
                 StreamObservationHistory{
                     std::move(accumulator.days),
                     accumulator.soleThings + static_cast<std::int64_t>(distinct - shared.begin())});
