@@ -132,6 +132,25 @@ void BM_DayStoreFirstValueMillionBlocksWithStreams(benchmark::State& state) {
 }
 BENCHMARK(BM_DayStoreFirstValueMillionBlocksWithStreams)->Unit(benchmark::kMillisecond);
 
+// What the day store's stream history costs at the least on the same
+// history: SQLite stepping once over every block with a thing up to the day
+// (the rows the history walk reads), with nothing done per row.
+void BM_HistoryBlocksUpToDayCountedMillionBlocks(benchmark::State& state) {
+  auto& history = millionHistoryWithStreams();
+  const std::string day = millionDay();
+  std::int64_t rows = 0;
+  for (auto _ : state) {
+    rows = history.queue
+               ->read([&](Connection& c) {
+                 return c.queryInt64("SELECT COUNT(*) FROM blocks WHERE thing_id IS NOT NULL AND day <= ?",
+                                     sqlArguments(day));
+               })
+               .value_or(0);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_HistoryBlocksUpToDayCountedMillionBlocks)->Unit(benchmark::kMillisecond);
+
 // The day summary's top things (limit 100) of the year's busiest day.
 void BM_TopThingsYearPeakDay(benchmark::State& state) {
   auto& history = yearHistory();
