@@ -31,6 +31,12 @@ constexpr std::string_view kFetchDaysInDayOrderSql =
     "       engagement_signal_version, first_typing_offset_ms, brief_departure_count,\n"
     "       brief_departure_duration_ms, terminal_tool, terminal_program\n"
     "FROM blocks\nWHERE day >= ? AND day <= ?\nORDER BY day ASC, start_ts ASC, end_ts ASC, id ASC";
+constexpr std::string_view kFetchOverlappingSql =
+    "SELECT id, start_ts, end_ts, app_name, bundle_id, window_title, url, app_path, document_path, entity,\n"
+    "       category, activity_type, day, thing_id, site_domain, work_type, ended_pulled,\n"
+    "       engagement_signal_version, first_typing_offset_ms, brief_departure_count,\n"
+    "       brief_departure_duration_ms, terminal_tool, terminal_program\n"
+    "FROM blocks\nWHERE start_ts < ? AND start_ts >= ? AND end_ts > ?\nORDER BY start_ts";
 constexpr std::string_view kBlockColumnNames[] = {
     "id",
     "start_ts",
@@ -226,6 +232,18 @@ std::vector<Block> fetchDaysInDayOrder(Connection& connection, std::string_view 
                                               sqlArguments(firstDay, lastDay));
   return fetchDayBlocksOf(connection, kFetchDaysInDayOrderSql, sqlArguments(firstDay, lastDay),
                           expected.value_or(0));
+}
+
+std::vector<Block> fetchOverlapping(Connection& connection, std::int64_t start, std::int64_t end) {
+  // A block that overlaps the span starts at most the longest block's length
+  // before it: the length index bounds the scan on both sides.
+  const std::int64_t longest = std::max<std::int64_t>(
+      0, connection.queryInt64("SELECT end_ts - start_ts FROM blocks ORDER BY end_ts - start_ts DESC LIMIT 1")
+             .value_or(0));
+  const auto arguments = sqlArguments(end, start - longest, start);
+  const auto expected = connection.queryInt64(
+      "SELECT COUNT(*) FROM blocks WHERE start_ts < ? AND start_ts >= ? AND end_ts > ?", arguments);
+  return fetchDayBlocksOf(connection, kFetchOverlappingSql, arguments, expected.value_or(0));
 }
 
 bool existsOnDay(Connection& connection, std::string_view day) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,9 @@ std::vector<Block> fetchDays(Connection& connection, std::string_view firstDay, 
 // day index, so that SQLite sorts no rows.
 std::vector<Block> fetchDaysInDayOrder(Connection& connection, std::string_view firstDay,
                                        std::string_view lastDay);
+// The blocks that overlap [start, end) (start before end, end after start),
+// ordered by start only.
+std::vector<Block> fetchOverlapping(Connection& connection, std::int64_t start, std::int64_t end);
 // True when at least one block has the day key.
 bool existsOnDay(Connection& connection, std::string_view day);
 // fetchDay in a read of its own.

@@ -187,6 +187,19 @@ std::vector<DaySnapshot::Segment> segmentsOf(const std::vector<Block>& blocks, s
   return out;
 }
 
+std::vector<std::optional<DaySnapshot::Segment>> segmentsPerBlock(const std::vector<Block>& blocks,
+                                                                  std::int64_t now,
+                                                                  const StreamOwnershipSnapshot& ownership,
+                                                                  const DaySnapshotSources& sources) {
+  const std::vector<std::string> folders = comparablePersonalFolders(sources.designations.personalFolders);
+  SegmentPassMemo memo;
+  std::vector<std::optional<DaySnapshot::Segment>> out;
+  out.reserve(blocks.size());
+  for (const Block& block : blocks)
+    out.push_back(segmentWithFolders(block, now, ownership, sources, folders, &memo));
+  return out;
+}
+
 DaySnapshot::ResourceRef resource(const Block& block, const Thing* thing,
                                   std::optional<EntityResolver::ThingKind> kind) {
   using Kind = DaySnapshot::ResourceRef::Kind;

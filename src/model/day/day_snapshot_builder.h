@@ -43,6 +43,14 @@ std::vector<DaySnapshot::Segment> segmentsOf(const std::vector<Block>& blocks, s
                                              const StreamOwnershipSnapshot& ownership,
                                              const DaySnapshotSources& sources);
 
+// The segment of each of a day's blocks (in time order), at the block's
+// position, nothing where segments gives nothing: for callers that keep each
+// block next to its segment, with the preparation of segmentsOf.
+std::vector<std::optional<DaySnapshot::Segment>> segmentsPerBlock(const std::vector<Block>& blocks,
+                                                                  std::int64_t now,
+                                                                  const StreamOwnershipSnapshot& ownership,
+                                                                  const DaySnapshotSources& sources);
+
 // What can be reopened for the block: its URL, else its document, else the
 // pull request, issue or repository it is about, else its application.
 DaySnapshot::ResourceRef resource(const Block& block, const Thing* thing,

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <map>
+#include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "database/days/civil_time_eras.h"
 #include "database/days/day_key.h"
 #include "database/days/day_labels.h"
-#include "database/records/block_row.h"
 #include "database/records/event_row.h"
 #include "database/sql/connection.h"
 #include "model/day/day_block_reads.h"
@@ -77,21 +79,7 @@ std::optional<PlanDayEvidence> PlanWeekQueries::dayEvidence(std::string_view day
   evidence.windowStart = window->start;
   evidence.windowEnd = window->end;
   evidence.calendar = window->calendar;
-  // A block that overlaps the window starts at most the longest block's
-  // length before it: the length index bounds the scan on both sides.
-  const std::int64_t longest = std::max<std::int64_t>(
-      0, db.queryInt64("SELECT end_ts - start_ts FROM blocks ORDER BY end_ts - start_ts DESC LIMIT 1")
-             .value_or(0));
-  // Rows sized once, so that no row is moved while they are read.
-  const auto blockArguments = sqlArguments(window->end, window->start - longest, window->start);
-  std::vector<BlockRow> rows;
-  rows.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
-      0, db.queryInt64("SELECT count(*) FROM blocks WHERE start_ts < ? AND start_ts >= ? AND end_ts > ?",
-                       blockArguments)
-             .value_or(0))));
-  db.forEach("SELECT * FROM blocks WHERE start_ts < ? AND start_ts >= ? AND end_ts > ? ORDER BY start_ts",
-             blockArguments, [&](const Row& row) { rows.push_back(BlockRow::decode(row)); });
-  auto blocks = DayBlockReads::fetchAll(std::move(rows), db);
+  auto blocks = DayBlockReads::fetchOverlapping(db, window->start, window->end);
   evidence.unobserved = planWeekSpans(
       db, "SELECT start_ts, end_ts FROM day_events WHERE start_ts < ? AND end_ts > ? AND kind = 'unobserved'",
       window->start, window->end);
@@ -100,12 +88,13 @@ std::optional<PlanDayEvidence> PlanWeekQueries::dayEvidence(std::string_view day
                     window->start, window->end);
   const std::int64_t cutoff = std::min(now, window->end);
   const auto sources = DaySnapshotSources::load(day, blocks, db);
+  auto segments = DaySnapshotBuilder::segmentsPerBlock(blocks, cutoff, ownership, sources);
   evidence.activities.reserve(blocks.size());
-  for (auto& block : blocks) {
-    auto segment = DaySnapshotBuilder::segments(block, cutoff, ownership, sources);
+  for (std::size_t index = 0; index < blocks.size(); ++index) {
+    auto& segment = segments[index];
     if (!segment) continue;
     PlanDayActivity& activity =
-        evidence.activities.emplace_back(std::move(*segment), std::move(block), std::nullopt);
+        evidence.activities.emplace_back(std::move(*segment), std::move(blocks[index]), std::nullopt);
     const auto& kind = activity.segment.thingKind;
     if (activity.block.thingID &&
         (kind == EntityResolver::ThingKind::pullRequest || kind == EntityResolver::ThingKind::issue)) {
@@ -156,9 +145,10 @@ PlanWeekSnapshot PlanWeekQueries::snapshot(Connection& db, std::string_view week
   }
   const auto intended = intendedStreams(holdIDs, db);
 
-  // 6–8. Planned blocks, with the facts of those that have ended.
-  std::optional<StreamOwnershipSnapshot> ownership;
-  std::map<std::string, PlanDayEvidence> evidenceByDay;
+  // 6–8. Planned blocks, with the facts of those that have ended. A day's
+  // evidence is large: the ended blocks are measured day by day, each day's
+  // evidence read once and let go before the next is read.
+  std::map<std::string_view, std::vector<std::pair<std::int64_t, PlanLabelledBlock>>> endedByDay;
   for (const auto& event : out.events) {
     if (!isPlanWeekCandidate(event)) continue;
     PlanLabelledBlock block;
@@ -177,20 +167,18 @@ PlanWeekSnapshot PlanWeekQueries::snapshot(Connection& db, std::string_view week
     } else {
       continue;
     }
-    PlanWeekBlock planned{key, event.start, event.end, std::nullopt};
-    if (facts != nullptr && now >= event.end) {
-      const PlanDayEvidence* evidence = nullptr;
-      if (const auto known = evidenceByDay.find(event.day); known != evidenceByDay.end()) {
-        evidence = &known->second;
-      } else {
-        if (!ownership) ownership.emplace(StreamOwnershipSnapshot::load(db));
-        if (auto loaded = dayEvidence(event.day, now, *ownership, calendar, db)) {
-          evidence = &evidenceByDay.emplace(event.day, std::move(*loaded)).first->second;
-        }
-      }
-      if (evidence != nullptr) planned.fact = facts->fact(block, *evidence);
+    out.plannedBlocks.insert_or_assign(event.rowID, PlanWeekBlock{key, event.start, event.end, std::nullopt});
+    if (facts != nullptr && now >= event.end)
+      endedByDay[event.day].emplace_back(event.rowID, std::move(block));
+  }
+  if (!endedByDay.empty()) {
+    const auto ownership = StreamOwnershipSnapshot::load(db);
+    for (const auto& [day, ended] : endedByDay) {
+      const auto evidence = dayEvidence(day, now, ownership, calendar, db);
+      if (!evidence) continue;
+      for (const auto& [rowID, block] : ended)
+        out.plannedBlocks.at(rowID).fact = facts->fact(block, *evidence);
     }
-    out.plannedBlocks.insert_or_assign(event.rowID, std::move(planned));
   }
 
   // 9. Tense.

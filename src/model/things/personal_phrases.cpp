@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/unicode_text.h"
 #include "model/things/absolute_paths.h"
 #include "model/things/pattern_characters.h"
@@ -57,7 +58,27 @@ const std::unordered_map<std::string, std::vector<Phrase>>& phraseIndex() {
   return index;
 }
 
+// The words of an ASCII text: the runs of letters, digits and hyphens,
+// lower-cased; the same words the general path finds, without its copies.
+std::vector<std::string> asciiPhraseTokens(std::string_view text) {
+  std::vector<std::string> tokens;
+  std::string current;
+  for (const char c : text) {
+    if (c == '-' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) {
+      current += c;
+    } else if (c >= 'A' && c <= 'Z') {
+      current += static_cast<char>(c - 'A' + 'a');
+    } else if (!current.empty()) {
+      tokens.push_back(std::move(current));
+      current.clear();
+    }
+  }
+  if (!current.empty()) tokens.push_back(std::move(current));
+  return tokens;
+}
+
 std::vector<std::string> phraseTokens(std::string_view rawText) {
+  if (rawText.size() <= kMaxTextBytes && isAsciiText(rawText)) return asciiPhraseTokens(rawText);
   const std::string text = toNfc(toLowercase(boundedText(rawText, kMaxTextBytes)));
   std::vector<std::string> tokens;
   std::string current;

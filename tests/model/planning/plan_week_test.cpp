@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <tuple>
+
 #include "model/planning/craft_persistence.h"
 #include "model/streams/stream_ownership.h"
 #include "plan_label_fixtures.h"
@@ -188,6 +191,43 @@ TEST_F(PlanWeekTest, EvidenceIsLoadedOncePerDay) {
   build(kPlanWeekEnd);
   EXPECT_EQ(facts.calls, 3);
   EXPECT_TRUE(db.queue().read([](Connection& c) { return PlanWeekQueries::intendedStreams({}, c); }).empty());
+}
+
+// Each ended block is measured against its own day, and a day's activities
+// keep each block beside its own segment, even where a block with no time
+// (one of zero length) has none.
+TEST_F(PlanWeekTest, EachEndedBlockIsMeasuredAgainstItsOwnDay) {
+  db.queue().write([](Connection& c) {
+    insertPlanTestEvent(c, {.id = 7,
+                            .calendarID = "work",
+                            .start = planWeekAt(1, 13),
+                            .end = planWeekAt(1, 14),
+                            .day = "2025-01-07"});
+    for (const auto& [start, end, title] : {std::tuple{planWeekAt(1, 9), planWeekAt(1, 9.25), "first"},
+                                            std::tuple{planWeekAt(1, 9.5), planWeekAt(1, 9.5), "empty"},
+                                            std::tuple{planWeekAt(1, 9.75), planWeekAt(1, 10), "second"}}) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, entity) "
+          "VALUES (?, ?, 'Editor', 'com.editor', 'Development', 'work', '2025-01-07', ?)",
+          start, end, std::string(title));
+    }
+  });
+  const auto week = build(kPlanWeekEnd);
+  EXPECT_EQ(week.plannedBlocks.at(1).fact->onPlanMs, 1);
+  EXPECT_EQ(week.plannedBlocks.at(7).fact->onPlanMs, 2);
+  EXPECT_EQ(facts.calls, 3);
+
+  const auto evidence = db.queue().read([](Connection& c) {
+    return PlanWeekQueries::dayEvidence("2025-01-07", kPlanWeekEnd, StreamOwnershipSnapshot{},
+                                        Calendar::utc(), c);
+  });
+  ASSERT_TRUE(evidence);
+  ASSERT_EQ(evidence->activities.size(), 2u);
+  for (const auto& activity : evidence->activities) {
+    EXPECT_EQ(activity.segment.start, activity.block.start);
+    EXPECT_EQ(activity.segment.title, activity.block.entity);
+  }
+  EXPECT_EQ(evidence->activities[1].block.entity, "second");
 }
 
 }  // namespace

@@ -30,6 +30,31 @@ TEST(PersonalPhrases, MatchesWordRuns) {
   for (const auto& [text, personal] : cases) EXPECT_EQ(containsPersonalPhrase(text), personal) << text;
 }
 
+// Plain ASCII texts take a shorter road to their words than others: a text
+// answers the same once a word of another script follows it.
+TEST(PersonalPhrases, AsciiTextsSplitAsAnyOther) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"JOB_SEARCH", true},
+      {"job\r\nsearch", true},
+      {"job\tboard", true},
+      {"Cover-Letter", false},
+      {"cover  LETTER", true},
+      {"tax2023", false},
+      {"2023 TAX.pdf", true},
+      {"pay\x7fstub", true},
+      {"-tax-", false},
+      {"w-2", true},
+      {"Banking@home", true},
+      {"hotel's", true},
+      {"Q3 roadmap review", false},
+      {"boarding pass(1).pdf", true},
+  };
+  for (const auto& [text, personal] : cases) {
+    EXPECT_EQ(containsPersonalPhrase(text), personal) << text;
+    EXPECT_EQ(containsPersonalPhrase(text + " \xCE\xB1\xCE\xB2"), personal) << text;
+  }
+}
+
 TEST(PersonalPhrases, LooksAtFoldersOnly) {
   EXPECT_TRUE(pathLooksPersonal("/Users/ann/Taxes 2023/receipt.pdf"));
   EXPECT_FALSE(pathLooksPersonal("/Users/ann/Documents/Taxes 2023.pdf"));
