@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 #include <utility>
 
 namespace orlune::YouProfileMeetingsChapter {
@@ -16,8 +18,14 @@ std::int64_t meetingsChapterPerWeek(std::int64_t total, double equivalents) {
   return std::llround(static_cast<double>(total) / equivalents);
 }
 
+// Distinct weeks among the active days, as the history counts them.
 int meetingsChapterWeekCount(const HistoryDays& days, const Calendar& calendar) {
-  return YouProfileRecordHistory::weekCount(calendar, YouProfileRecordHistory{days});
+  std::set<std::string> weeks;
+  for (const auto& day : days) {
+    if (day.facts.activeMs <= 0) continue;
+    if (auto week = YouProfileRecordHistory::weekKey(day.day, calendar)) weeks.insert(std::move(*week));
+  }
+  return static_cast<int>(weeks.size());
 }
 
 // The active days whose calendar was read (also when it held no meeting).
@@ -72,7 +80,8 @@ HalfHourGrid weekdayHalfHourMs(const HistoryDays& days, const Calendar& calendar
 
 std::optional<MeetingTime> meetingTime(const YouProfileRecordHistory& history,
                                        const std::set<ISOWeekday>& scheduled, const Calendar& calendar) {
-  const auto active = YouProfileRecordHistory::activeDays(history);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
   if (active.size() < 5) return std::nullopt;
   std::int64_t total = 0;
   std::int64_t meetings = 0;
@@ -94,7 +103,8 @@ std::optional<MeetingTime> meetingTime(const YouProfileRecordHistory& history,
 
 std::optional<Breakdown> breakdown(const YouProfileRecordHistory& history,
                                    const std::set<ISOWeekday>& scheduled, const Calendar& calendar) {
-  const auto active = YouProfileRecordHistory::activeDays(history);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
   if (active.size() < 5) return std::nullopt;
   const auto calendarDays = meetingsChapterCalendarDays(active);
   const auto keys = YouProfileRecordHistory::dayKeys(calendarDays);
@@ -133,7 +143,8 @@ std::optional<Breakdown> breakdown(const YouProfileRecordHistory& history,
 
 std::optional<People> people(const YouProfileRecordHistory& history, const std::vector<PersonTime>& people,
                              const std::set<ISOWeekday>& scheduled, const Calendar& calendar) {
-  const auto active = YouProfileRecordHistory::activeDays(history);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
   if (active.size() < 5) return std::nullopt;
   const auto calendarDays = meetingsChapterCalendarDays(active);
   const auto keys = YouProfileRecordHistory::dayKeys(calendarDays);
@@ -163,7 +174,8 @@ std::optional<People> people(const YouProfileRecordHistory& history, const std::
 }
 
 std::optional<Timing> timing(const YouProfileRecordHistory& history, const Calendar& calendar) {
-  const auto active = YouProfileRecordHistory::activeDays(history);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
   if (active.size() < 5) return std::nullopt;
   const auto grid = weekdayHalfHourMs(active, calendar);
   std::array<std::int64_t, 7> weekdayTotals{};
@@ -210,7 +222,8 @@ std::optional<Timing> timing(const YouProfileRecordHistory& history, const Calen
 }
 
 std::optional<WeekStrip> weekStrip(const YouProfileRecordHistory& history, const Calendar& calendar) {
-  const auto active = YouProfileRecordHistory::activeDays(history);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
   if (active.size() < 5) return std::nullopt;
   auto period = YouProfileRecordHistory::activeDayRange(history);
   if (!period) return std::nullopt;
@@ -245,7 +258,8 @@ std::optional<WeekStrip> weekStrip(const YouProfileRecordHistory& history, const
 std::optional<BusyAndClearDays> busyAndClearDays(const YouProfileRecordHistory& history,
                                                  const std::set<ISOWeekday>& scheduled,
                                                  const Calendar& calendar) {
-  const auto active = YouProfileRecordHistory::activeDays(history);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
   if (active.size() < 5) return std::nullopt;
   std::vector<std::int64_t> busyFocus;
   std::vector<std::int64_t> clearFocus;

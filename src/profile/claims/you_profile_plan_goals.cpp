@@ -22,7 +22,8 @@ std::int64_t planGoalMs(double hours) {
 std::vector<ScheduledDay> scheduledActiveDays(const YouProfileRecordHistory& history,
                                               const WorkingRanges& schedule, const Calendar& calendar) {
   std::vector<ScheduledDay> days;
-  for (const auto& day : YouProfileRecordHistory::activeDays(history)) {
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  for (const auto& day : YouProfileRecordHistory::activeDays(history, scratch)) {
     const auto weekday = YouProfileRecordHistory::weekday(day.day, calendar);
     if (!weekday) continue;
     const auto range = schedule.find(*weekday);

@@ -17,6 +17,18 @@ std::vector<YouProfileRecordHistory::Day> YouProfileRecordHistory::activeDays(
   return active;
 }
 
+const std::vector<YouProfileRecordHistory::Day>& YouProfileRecordHistory::activeDays(
+    const YouProfileRecordHistory& history, std::vector<Day>& scratch) {
+  if (activeDayCount(history) == history.days.size()) return history.days;
+  scratch = activeDays(history);
+  return scratch;
+}
+
+std::size_t YouProfileRecordHistory::activeDayCount(const YouProfileRecordHistory& history) {
+  return static_cast<std::size_t>(std::count_if(history.days.begin(), history.days.end(),
+                                                [](const Day& day) { return day.facts.activeMs > 0; }));
+}
+
 std::optional<PeriodRange> YouProfileRecordHistory::activeDayRange(const YouProfileRecordHistory& history) {
   std::optional<PeriodRange> range;
   for (const auto& day : history.days) {

@@ -31,6 +31,13 @@ struct YouProfileRecordHistory {
 
   // The days whose active time is above 0, in their order.
   static std::vector<Day> activeDays(const YouProfileRecordHistory& history);
+  // The same days without copying them when every day is active (the usual
+  // case): `history.days` itself; else the active days copied into
+  // `scratch`. The result lives as long as both.
+  static const std::vector<Day>& activeDays(const YouProfileRecordHistory& history,
+                                            std::vector<Day>& scratch);
+  // How many days are active.
+  static std::size_t activeDayCount(const YouProfileRecordHistory& history);
   // The first and the last active day; nullopt when none is active.
   static std::optional<PeriodRange> activeDayRange(const YouProfileRecordHistory& history);
   // Distinct weeks among the active days.

@@ -178,7 +178,7 @@ std::string YouProfileArticleSections::recordHeadingText(const YouProfileRecordH
                                                          const Calendar& calendar) const {
   const int weeks = YouProfileRecordHistory::weekCount(calendar, record);
   if (weeks < 2) {
-    const auto days = static_cast<std::int64_t>(YouProfileRecordHistory::activeDays(record).size());
+    const auto days = static_cast<std::int64_t>(YouProfileRecordHistory::activeDayCount(record));
     return shared_.format(kArticleRecordHeadingDays, {days});
   }
   return shared_.format(kArticleRecordHeadingWeeks, {std::int64_t{weeks}});
@@ -350,7 +350,7 @@ YouProfileRenderedObservation YouProfileArticleSections::render(
 
 std::vector<YouProfileRecordLine> YouProfileArticleSections::chapterRecordLines(
     YouProfileSectionID section, const YouProfileSourceSnapshot& source, const Calendar& calendar) const {
-  if (YouProfileRecordHistory::activeDays(source.record).size() < kRecordActiveDayFloor) return {};
+  if (YouProfileRecordHistory::activeDayCount(source.record) < kRecordActiveDayFloor) return {};
   switch (section) {
     case YouProfileSectionID::workingTime:
       return YouProfileWorkingTimeNarrator(shared_).recordLines(source, calendar);
@@ -388,7 +388,7 @@ YouProfileArticleSections::Built YouProfileArticleSections::build(const YouProfi
       source.claimHistory, analysis.observations, analysis.latestCompletedWeek, calendar);
   const std::optional<std::string> firstFactDay = articleFirstFactDay(source);
   const YouProfileEarlierClaimText earlierText(shared_);
-  const bool hasActiveDay = !YouProfileRecordHistory::activeDays(source.record).empty();
+  const bool hasActiveDay = YouProfileRecordHistory::activeDayCount(source.record) > 0;
 
   Built built;
   for (const YouProfileSectionID id : kAllYouProfileSectionIDs) {

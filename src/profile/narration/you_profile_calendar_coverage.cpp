@@ -26,8 +26,8 @@ std::optional<std::string> youProfileCalendarCoverageOpening(const YouProfileRec
   const int calendarWeeks = YouProfileRecordHistory::weekCount(calendar, calendarDays);
   const int recordWeeks = YouProfileRecordHistory::weekCount(calendar, record);
   const auto calendarDayCount =
-      static_cast<std::int64_t>(YouProfileRecordHistory::activeDays(calendarDays).size());
-  const auto recordDayCount = static_cast<std::int64_t>(YouProfileRecordHistory::activeDays(record).size());
+      static_cast<std::int64_t>(YouProfileRecordHistory::activeDayCount(calendarDays));
+  const auto recordDayCount = static_cast<std::int64_t>(YouProfileRecordHistory::activeDayCount(record));
   if (recordWeeks < 2) {
     if (calendarDayCount >= recordDayCount) return std::nullopt;
   } else if (calendarWeeks >= recordWeeks) {

@@ -8,10 +8,6 @@
 namespace orlune {
 namespace {
 
-YouProfileRecordHistory claimsMeasuresHistory(const std::vector<YouProfileRecordHistory::Day>& days) {
-  return YouProfileRecordHistory{days};
-}
-
 YouProfilePlans::Block claimsMeasuresPlansBlock(const YouProfilePlansMeasures::Block& block) {
   return {block.day,      block.weekStart, block.fact, block.intendedStream, block.largestElsewhere,
           block.planLabel};
@@ -46,10 +42,10 @@ std::optional<YouProfilePlansMeasures::Progress> claimsMeasuresProgress(
 }  // namespace
 
 std::vector<YouProfilePlansMeasures::Block> YouProfileClaimsPlansMeasures::blocks(
-    const std::vector<YouProfileRecordHistory::Day>& days, const YouProfilePlansSource& plans,
+    const YouProfileRecordHistory& record, const YouProfilePlansSource& plans,
     const Calendar& calendar) const {
   std::vector<Block> result;
-  for (auto& block : YouProfilePlans::blocks(claimsMeasuresHistory(days), plans, calendar)) {
+  for (auto& block : YouProfilePlans::blocks(record, plans, calendar)) {
     result.push_back({std::move(block.day), std::move(block.weekStart), std::move(block.fact),
                       block.intendedStream, block.largestElsewhere, block.planLabel});
   }
@@ -57,10 +53,8 @@ std::vector<YouProfilePlansMeasures::Block> YouProfileClaimsPlansMeasures::block
 }
 
 std::optional<YouProfilePlansMeasures::Progress> YouProfileClaimsPlansMeasures::startedBeforeSchedule(
-    const std::vector<YouProfileRecordHistory::Day>& days, const WorkingSchedule& schedule,
-    const Calendar& calendar) const {
-  return claimsMeasuresProgress(
-      YouProfilePlans::startedBeforeSchedule(claimsMeasuresHistory(days), schedule.ranges, calendar));
+    const YouProfileRecordHistory& record, const WorkingSchedule& schedule, const Calendar& calendar) const {
+  return claimsMeasuresProgress(YouProfilePlans::startedBeforeSchedule(record, schedule.ranges, calendar));
 }
 
 std::vector<YouProfilePlansMeasures::PlannedAndRecorded> YouProfileClaimsPlansMeasures::plannedAndRecorded(
@@ -94,17 +88,17 @@ std::optional<YouProfilePlansMeasures::Slips> YouProfileClaimsPlansMeasures::sli
 }
 
 std::optional<YouProfilePlansMeasures::Progress> YouProfileClaimsPlansMeasures::focusGoalProgress(
-    const YouProfilePlansSource::Goal& goal, const std::vector<YouProfileRecordHistory::Day>& days,
+    const YouProfilePlansSource::Goal& goal, const YouProfileRecordHistory& record,
     const WorkingSchedule& schedule, const Calendar& calendar) const {
-  return claimsMeasuresProgress(YouProfilePlans::focusGoalDays(goal.setOnDay, claimsMeasuresHistory(days),
-                                                               schedule.ranges, calendar, goal.hours));
+  return claimsMeasuresProgress(
+      YouProfilePlans::focusGoalDays(goal.setOnDay, record, schedule.ranges, calendar, goal.hours));
 }
 
 std::optional<YouProfilePlansMeasures::Progress> YouProfileClaimsPlansMeasures::meetingCapProgress(
-    const YouProfilePlansSource::Goal& cap, const std::vector<YouProfileRecordHistory::Day>& days,
+    const YouProfilePlansSource::Goal& cap, const YouProfileRecordHistory& record,
     const WorkingSchedule& schedule, const std::string& today, const Calendar& calendar) const {
-  return claimsMeasuresProgress(YouProfilePlans::meetingCapWeeks(
-      cap.setOnDay, today, claimsMeasuresHistory(days), schedule.ranges, calendar, cap.hours));
+  return claimsMeasuresProgress(
+      YouProfilePlans::meetingCapWeeks(cap.setOnDay, today, record, schedule.ranges, calendar, cap.hours));
 }
 
 std::optional<YouProfileToolLoopMeasures::Recurring> YouProfileClaimsToolLoopMeasures::recurring(

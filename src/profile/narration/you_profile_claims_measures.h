@@ -14,9 +14,9 @@ namespace orlune {
 // The plans chapter's measures as the plans claims compute them.
 class YouProfileClaimsPlansMeasures final : public YouProfilePlansMeasures {
  public:
-  std::vector<Block> blocks(const std::vector<YouProfileRecordHistory::Day>& days,
-                            const YouProfilePlansSource& plans, const Calendar& calendar) const override;
-  std::optional<Progress> startedBeforeSchedule(const std::vector<YouProfileRecordHistory::Day>& days,
+  std::vector<Block> blocks(const YouProfileRecordHistory& record, const YouProfilePlansSource& plans,
+                            const Calendar& calendar) const override;
+  std::optional<Progress> startedBeforeSchedule(const YouProfileRecordHistory& record,
                                                 const WorkingSchedule& schedule,
                                                 const Calendar& calendar) const override;
   std::vector<PlannedAndRecorded> plannedAndRecorded(const std::vector<Block>& blocks,
@@ -26,11 +26,11 @@ class YouProfileClaimsPlansMeasures final : public YouProfilePlansMeasures {
   std::optional<Slips> slipReplacements(const std::vector<Block>& blocks,
                                         const YouProfilePlansSource& plans) const override;
   std::optional<Progress> focusGoalProgress(const YouProfilePlansSource::Goal& goal,
-                                            const std::vector<YouProfileRecordHistory::Day>& days,
+                                            const YouProfileRecordHistory& record,
                                             const WorkingSchedule& schedule,
                                             const Calendar& calendar) const override;
   std::optional<Progress> meetingCapProgress(const YouProfilePlansSource::Goal& cap,
-                                             const std::vector<YouProfileRecordHistory::Day>& days,
+                                             const YouProfileRecordHistory& record,
                                              const WorkingSchedule& schedule, const std::string& today,
                                              const Calendar& calendar) const override;
 };

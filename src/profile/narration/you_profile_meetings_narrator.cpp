@@ -259,8 +259,10 @@ YouProfileMeetingsNarrator::Measures YouProfileMeetingsNarrator::measures(
 std::vector<YouProfileRecordLine> YouProfileMeetingsNarrator::chapterRecordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
   YouProfileRecordHistory calendarDays;
-  for (YouProfileRecordHistory::Day& day : YouProfileRecordHistory::activeDays(snapshot.record)) {
-    if (day.facts.calendarMeetings) calendarDays.days.push_back(std::move(day));
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  for (const YouProfileRecordHistory::Day& day :
+       YouProfileRecordHistory::activeDays(snapshot.record, scratch)) {
+    if (day.facts.calendarMeetings) calendarDays.days.push_back(day);
   }
   const std::optional<std::string> phrase =
       youProfileCalendarCoverageOpening(calendarDays, snapshot.record, calendar, shared_.localizer());
@@ -427,9 +429,11 @@ std::string YouProfileMeetingsNarrator::busyAndClearSentence(
 
 std::optional<YouProfileWeekStripCopy> YouProfileMeetingsNarrator::weekStripCopy(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
-  const Measures all = measures(snapshot, calendar);
-  if (!all.weekStrip || !all.timing) return std::nullopt;
-  return makeWeekStripCopy(*all.weekStrip, all.timing->weekdays, all.timing->partOfDay);
+  const auto timing = YouProfileMeetingsChapter::timing(snapshot.record, calendar);
+  if (!timing) return std::nullopt;
+  const auto strip = YouProfileMeetingsChapter::weekStrip(snapshot.record, calendar);
+  if (!strip) return std::nullopt;
+  return makeWeekStripCopy(*strip, timing->weekdays, timing->partOfDay);
 }
 
 YouProfileWeekStripCopy YouProfileMeetingsNarrator::makeWeekStripCopy(

@@ -96,9 +96,9 @@ class YouProfilePlansMeasures {
 
   virtual ~YouProfilePlansMeasures() = default;
 
-  virtual std::vector<Block> blocks(const std::vector<YouProfileRecordHistory::Day>& days,
-                                    const YouProfilePlansSource& plans, const Calendar& calendar) const = 0;
-  virtual std::optional<Progress> startedBeforeSchedule(const std::vector<YouProfileRecordHistory::Day>& days,
+  virtual std::vector<Block> blocks(const YouProfileRecordHistory& record, const YouProfilePlansSource& plans,
+                                    const Calendar& calendar) const = 0;
+  virtual std::optional<Progress> startedBeforeSchedule(const YouProfileRecordHistory& record,
                                                         const WorkingSchedule& schedule,
                                                         const Calendar& calendar) const = 0;
   virtual std::vector<PlannedAndRecorded> plannedAndRecorded(const std::vector<Block>& blocks,
@@ -108,11 +108,11 @@ class YouProfilePlansMeasures {
   virtual std::optional<Slips> slipReplacements(const std::vector<Block>& blocks,
                                                 const YouProfilePlansSource& plans) const = 0;
   virtual std::optional<Progress> focusGoalProgress(const YouProfilePlansSource::Goal& goal,
-                                                    const std::vector<YouProfileRecordHistory::Day>& days,
+                                                    const YouProfileRecordHistory& record,
                                                     const WorkingSchedule& schedule,
                                                     const Calendar& calendar) const = 0;
   virtual std::optional<Progress> meetingCapProgress(const YouProfilePlansSource::Goal& cap,
-                                                     const std::vector<YouProfileRecordHistory::Day>& days,
+                                                     const YouProfileRecordHistory& record,
                                                      const WorkingSchedule& schedule,
                                                      const std::string& today,
                                                      const Calendar& calendar) const = 0;

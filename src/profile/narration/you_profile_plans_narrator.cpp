@@ -555,11 +555,11 @@ YouProfilePlansNarrator::GoalProgress YouProfilePlansNarrator::goalProgress(
   GoalProgress progress;
   if (snapshot.plans.focusGoal) {
     progress.focus =
-        measures_.focusGoalProgress(*snapshot.plans.focusGoal, snapshot.record.days, schedule, calendar);
+        measures_.focusGoalProgress(*snapshot.plans.focusGoal, snapshot.record, schedule, calendar);
   }
   if (snapshot.plans.meetingCap) {
-    progress.meetingCap = measures_.meetingCapProgress(*snapshot.plans.meetingCap, snapshot.record.days,
-                                                       schedule, snapshot.today, calendar);
+    progress.meetingCap = measures_.meetingCapProgress(*snapshot.plans.meetingCap, snapshot.record, schedule,
+                                                       snapshot.today, calendar);
   }
   return progress;
 }
@@ -589,10 +589,9 @@ std::vector<std::string> YouProfilePlansNarrator::goalLines(const YouProfileSour
 std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
   std::vector<YouProfileRecordLine> lines;
-  const auto active = YouProfileRecordHistory::activeDays(snapshot.record);
-  if (active.size() < 5) return lines;
+  if (YouProfileRecordHistory::activeDayCount(snapshot.record) < 5) return lines;
   const YouProfilePlansSource& plans = snapshot.plans;
-  const std::vector<Measures::Block> blocks = measures_.blocks(snapshot.record.days, plans, calendar);
+  const std::vector<Measures::Block> blocks = measures_.blocks(snapshot.record, plans, calendar);
   if (!plans.focusGoal && !plans.meetingCap && !plans.scheduleSetByPerson && blocks.empty()) return lines;
 
   const Localizer& localizer = shared_.localizer();
@@ -606,7 +605,7 @@ std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
   };
 
   if (const auto started = measures_.startedBeforeSchedule(
-          snapshot.record.days, snapshot.semanticState.schedule.schedule, calendar)) {
+          snapshot.record, snapshot.semanticState.schedule.schedule, calendar)) {
     add("record.plansAndGoals.schedule", scheduleLine(started->met, started->counted), started->days,
         shared_.format(kPlansScheduleSummary, {std::int64_t{started->counted}}));
   }
@@ -659,10 +658,10 @@ std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
 
 std::optional<YouProfilePlanVsRecordCopy> YouProfilePlansNarrator::planVsRecordCopy(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
-  const auto active = YouProfileRecordHistory::activeDays(snapshot.record);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(snapshot.record, scratch);
   if (active.size() < 5) return std::nullopt;
-  const std::vector<Measures::Block> blocks =
-      measures_.blocks(snapshot.record.days, snapshot.plans, calendar);
+  const std::vector<Measures::Block> blocks = measures_.blocks(snapshot.record, snapshot.plans, calendar);
   if (blocks.size() < 3) return std::nullopt;
   const auto entries = measures_.plannedAndRecorded(blocks, snapshot.plans, calendar);
   if (entries.empty() || entries.front().weeks.empty()) return std::nullopt;

@@ -84,16 +84,17 @@ constexpr LocalizedString kRecordFadedSummary = recordLinesText(
     "YOU evidence summary for a tool or stream that faded: placeholders are a week count and a day count.");
 
 struct RecordLinesFocusDays {
-  std::vector<YouProfileRecordHistory::Day> days;
   std::vector<std::string> keys;
   std::vector<std::int64_t> stretches;
 };
 
 RecordLinesFocusDays recordLinesFocusDays(const YouProfileRecordHistory& history) {
   RecordLinesFocusDays focus;
-  focus.days = YouProfileRecordHistory::activeDays(history);
-  focus.keys = YouProfileRecordHistory::dayKeys(focus.days);
-  for (const YouProfileRecordHistory::Day& day : focus.days) {
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const std::vector<YouProfileRecordHistory::Day>& days =
+      YouProfileRecordHistory::activeDays(history, scratch);
+  focus.keys = YouProfileRecordHistory::dayKeys(days);
+  for (const YouProfileRecordHistory::Day& day : days) {
     focus.stretches.insert(focus.stretches.end(), day.facts.longStretchesMs.begin(),
                            day.facts.longStretchesMs.end());
   }
@@ -203,7 +204,9 @@ std::string YouProfileRecordLines::focusKindSentence(const std::string& kindPhra
 
 std::optional<YouProfileRecordLine> YouProfileRecordLines::focusKind(const YouProfileRecordHistory& history,
                                                                      RetentionPolicy policy) const {
-  const std::vector<YouProfileRecordHistory::Day> days = YouProfileRecordHistory::activeDays(history);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const std::vector<YouProfileRecordHistory::Day>& days =
+      YouProfileRecordHistory::activeDays(history, scratch);
   if (days.size() < kRecordLinesMinimumDays) return std::nullopt;
   const std::optional<YouProfileLeadingFocusKind> leading = leadingFocusKind(days);
   if (!leading || leading->totalFocusMs < kRecordLinesFocusKindFloorMs) return std::nullopt;

@@ -301,8 +301,9 @@ std::optional<std::string> YouProfileToolsNarrator::loopCompanionLine(
 std::vector<YouProfileRecordLine> YouProfileToolsNarrator::recordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
   std::vector<YouProfileRecordLine> lines;
+  std::vector<YouProfileRecordHistory::Day> scratch;
   const std::vector<std::string> activeDays =
-      YouProfileRecordHistory::dayKeys(YouProfileRecordHistory::activeDays(snapshot.record));
+      YouProfileRecordHistory::dayKeys(YouProfileRecordHistory::activeDays(snapshot.record, scratch));
   std::set<ISOWeekday> scheduled;
   for (const auto& [weekday, range] : snapshot.semanticState.schedule.schedule.ranges)
     scheduled.insert(weekday);

@@ -291,7 +291,8 @@ std::optional<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::timeOfDay
 
 std::vector<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::recordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
-  const Days days = YouProfileRecordHistory::activeDays(snapshot.record);
+  Days scratch;
+  const Days& days = YouProfileRecordHistory::activeDays(snapshot.record, scratch);
   std::vector<YouProfileRecordLine> lines = splitLines(days, snapshot.retention, calendar);
   if (auto line = timeOfDayLine(days, snapshot.retention)) lines.push_back(std::move(*line));
   return lines;

@@ -306,7 +306,8 @@ YouProfileWorkOnNarrator::WorkItemsLines YouProfileWorkOnNarrator::workItemsLine
 std::vector<YouProfileRecordLine> YouProfileWorkOnNarrator::recordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
   std::vector<YouProfileRecordLine> lines;
-  const auto active = YouProfileRecordHistory::activeDays(snapshot.record);
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  const auto& active = YouProfileRecordHistory::activeDays(snapshot.record, scratch);
   const std::vector<std::string> days = YouProfileRecordHistory::dayKeys(active);
   std::set<ISOWeekday> scheduled;
   for (const auto& [weekday, range] : snapshot.semanticState.schedule.schedule.ranges)

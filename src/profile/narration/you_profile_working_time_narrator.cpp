@@ -158,9 +158,10 @@ std::optional<std::string> YouProfileWorkingTimeNarrator::earlierClaim(
 YouProfileWorkingTimeNarrator::Days YouProfileWorkingTimeNarrator::scheduledActiveDays(
     const YouProfileRecordHistory& record, const WorkingSchedule& schedule, const Calendar& calendar) {
   Days kept;
-  for (auto& day : YouProfileRecordHistory::activeDays(record)) {
+  Days scratch;
+  for (const auto& day : YouProfileRecordHistory::activeDays(record, scratch)) {
     const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
-    if (weekday && schedule.ranges.contains(*weekday)) kept.push_back(std::move(day));
+    if (weekday && schedule.ranges.contains(*weekday)) kept.push_back(day);
   }
   return kept;
 }
@@ -206,7 +207,8 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::startAndFinis
   std::vector<std::string> counted;
   std::vector<std::int64_t> starts;
   std::vector<std::int64_t> ends;
-  for (const auto& day : YouProfileRecordHistory::activeDays(record)) {
+  Days scratch;
+  for (const auto& day : YouProfileRecordHistory::activeDays(record, scratch)) {
     if (!day.facts.firstActivityMinute || !day.facts.lastActivityMinute) continue;
     counted.push_back(day.day);
     starts.push_back(*day.facts.firstActivityMinute);
@@ -263,7 +265,8 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::longestDayLin
   const Days scheduled = scheduledActiveDays(record, schedule, calendar);
   if (scheduled.size() < 5) return std::nullopt;
   const std::int64_t workdayMean = workingMeanActive(scheduled);
-  const Days active = YouProfileRecordHistory::activeDays(record);
+  Days scratch;
+  const Days& active = YouProfileRecordHistory::activeDays(record, scratch);
   const std::optional<WeekdayMean> longest = longestWeekday(active, calendar);
   if (!longest || workdayMean >= longest->meanMs) return std::nullopt;
   const std::string longestText = shared_.spokenDuration(longest->meanMs);

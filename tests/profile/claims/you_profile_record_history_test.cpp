@@ -39,6 +39,20 @@ TEST(YouProfileRecordHistoryTest, ActiveDaysRangeAndWeekCount) {
   EXPECT_EQ(YouProfileRecordHistory::dayKeys(YouProfileRecordHistory::activeDays(history)),
             (std::vector<std::string>{"2024-03-04", "2024-03-10", "2024-03-11"}));
   EXPECT_EQ(YouProfileRecordHistory::activeDayRange(history), (PeriodRange{"2024-03-04", "2024-03-11"}));
+  EXPECT_EQ(YouProfileRecordHistory::activeDayCount(history), 3u);
+  EXPECT_EQ(YouProfileRecordHistory::activeDayCount(idle), 0u);
+
+  // The copy-free form gives the same days: filtered into the scratch list
+  // when some day is idle, the history's own list when every day is active.
+  std::vector<YouProfileRecordHistory::Day> scratch;
+  EXPECT_EQ(YouProfileRecordHistory::activeDays(history, scratch),
+            YouProfileRecordHistory::activeDays(history));
+  EXPECT_EQ(&YouProfileRecordHistory::activeDays(history, scratch), &scratch);
+  EXPECT_TRUE(YouProfileRecordHistory::activeDays(idle, scratch).empty());
+  const auto busy = historyOfActiveMs({{"2024-03-04", 5}, {"2024-03-05", 6}});
+  std::vector<YouProfileRecordHistory::Day> unused;
+  EXPECT_EQ(&YouProfileRecordHistory::activeDays(busy, unused), &busy.days);
+  EXPECT_TRUE(unused.empty());
 
   struct WeekCase {
     std::vector<std::string> days;

@@ -25,12 +25,12 @@ class FakePlansMeasures : public YouProfilePlansMeasures {
   std::optional<Progress> focusGoal;
   std::optional<Progress> meetingCap;
 
-  std::vector<Block> blocks(const std::vector<YouProfileRecordHistory::Day>&, const YouProfilePlansSource&,
+  std::vector<Block> blocks(const YouProfileRecordHistory&, const YouProfilePlansSource&,
                             const Calendar&) const override {
     return blockList;
   }
-  std::optional<Progress> startedBeforeSchedule(const std::vector<YouProfileRecordHistory::Day>&,
-                                                const WorkingSchedule&, const Calendar&) const override {
+  std::optional<Progress> startedBeforeSchedule(const YouProfileRecordHistory&, const WorkingSchedule&,
+                                                const Calendar&) const override {
     return startedBefore;
   }
   std::vector<PlannedAndRecorded> plannedAndRecorded(const std::vector<Block>&, const YouProfilePlansSource&,
@@ -43,14 +43,13 @@ class FakePlansMeasures : public YouProfilePlansMeasures {
     return slips;
   }
   std::optional<Progress> focusGoalProgress(const YouProfilePlansSource::Goal&,
-                                            const std::vector<YouProfileRecordHistory::Day>&,
-                                            const WorkingSchedule&, const Calendar&) const override {
+                                            const YouProfileRecordHistory&, const WorkingSchedule&,
+                                            const Calendar&) const override {
     return focusGoal;
   }
   std::optional<Progress> meetingCapProgress(const YouProfilePlansSource::Goal&,
-                                             const std::vector<YouProfileRecordHistory::Day>&,
-                                             const WorkingSchedule&, const std::string&,
-                                             const Calendar&) const override {
+                                             const YouProfileRecordHistory&, const WorkingSchedule&,
+                                             const std::string&, const Calendar&) const override {
     return meetingCap;
   }
 };
