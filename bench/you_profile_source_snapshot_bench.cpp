@@ -29,6 +29,7 @@
 #include "profile/daily_facts/you_profile_maintenance.h"
 #include "profile/source/you_profile_named_evidence_loader.h"
 #include "profile/source/you_profile_plans_source_loader.h"
+#include "profile/source/you_profile_source_dependencies.h"
 #include "profile/source/you_profile_source_snapshot.h"
 #include "profile/source/you_profile_tools_source_loader.h"
 #include "settings/meta_store.h"
@@ -122,15 +123,11 @@ SnapshotBenchYear& snapshotBenchYear() {
 void BM_SourceSnapshotYear(benchmark::State& state) {
   auto& year = snapshotBenchYear();
   const YouProfileNamedEvidenceCalendar calendar{testing::yearHistoryCalendar(), {2, 4}};
-  // The claim history is read from its table; the recording gaps and the
-  // tool-change builder are pure steps of other parts, left out here.
-  YouProfileSourceDependencies dependencies;
-  dependencies.loadClaimHistory = [](Connection& c) {
-    std::vector<YouProfileClaimHistoryRow> rows;
-    c.forEach("SELECT claim_id FROM you_profile_claim_history", {},
-              [&](const Row& r) { rows.emplace_back().claimID = r.text("claim_id"); });
-    return rows;
-  };
+  // The dependencies the application loads it with (claim history, recording
+  // gaps, tool changes); each run is a fresh load on the writer's connection,
+  // which the You page reads through, as a first load after launch would be
+  // but for the connection's page cache.
+  const YouProfileSourceDependencies dependencies = YouProfileSourceDependencies::standard();
   const std::int64_t now = *dayStartMs(year.today, calendar.calendar) + 43'200'000;
   YouProfileSourceSnapshot snapshot;
   for (auto _ : state) {
@@ -150,6 +147,28 @@ void BM_SourceSnapshotYear(benchmark::State& state) {
   state.counters["main_streams"] = static_cast<double>(snapshot.streams.main.size());
 }
 BENCHMARK(BM_SourceSnapshotYear)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The first load on a connection just opened (its page cache empty; the
+// file's pages still in the system's cache), the opening not timed.
+void BM_SourceSnapshotYearFreshConnection(benchmark::State& state) {
+  auto& year = snapshotBenchYear();
+  const YouProfileNamedEvidenceCalendar calendar{testing::yearHistoryCalendar(), {2, 4}};
+  const YouProfileSourceDependencies dependencies = YouProfileSourceDependencies::standard();
+  const std::int64_t now = *dayStartMs(year.today, calendar.calendar) + 43'200'000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto queue = DatabaseQueue::open(year.copy->path());
+    state.ResumeTiming();
+    auto snapshot = queue->read([&](Connection& c) {
+      return YouProfileSourceSnapshot::load(year.today, now, calendar, c, dependencies);
+    });
+    benchmark::DoNotOptimize(snapshot);
+    state.PauseTiming();
+    queue.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SourceSnapshotYearFreshConnection)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same load on a read connection beside the writer (mapped file, as the
 // pages' reads use), where the year's attribution and chapter rows stay in

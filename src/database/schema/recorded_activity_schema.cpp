@@ -220,6 +220,11 @@ void createBlockFocusRunIndex(Connection& connection) {
       "site_domain, work_type)");
 }
 
+void widenBlockStartIndex(Connection& connection) {
+  connection.execute("DROP INDEX IF EXISTS idx_blocks_start");
+  connection.execute("CREATE INDEX idx_blocks_start ON blocks(start_ts, end_ts)");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

@@ -65,6 +65,10 @@ void createBlockDayThingSpanIndex(Connection& connection);
 // is cut from (start, end, application, site, work type), so that the
 // planner's focus history of all past days is read from the index alone.
 void createBlockFocusRunIndex(Connection& connection);
+// "v70-blocks-start-span-index": the start index carries each block's end too,
+// so that scans over blocks by start that read only their spans (the sustained
+// work sweep of a whole period) never visit the table.
+void widenBlockStartIndex(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -34,7 +34,9 @@ struct YouProfileMaintenanceHooks {
 // progress is finished first), so capture and the pages never wait behind a
 // long backlog. The rewrite after the first recorded zone runs in such
 // writes too, taking another day only while one as long as the longest so
-// far still fits in the budget; its era is stored with its last write.
+// far still fits in four fifths of the budget less twice the longest commit
+// so far (half the budget before the first commit); its era is stored with
+// its last write.
 //
 // A first-zone rewrite that fails is counted per build; after three failures
 // on one build it is not tried again on that build, but the zone itself is

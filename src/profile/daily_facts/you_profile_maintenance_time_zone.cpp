@@ -1,3 +1,4 @@
+#include <optional>
 #include <vector>
 
 #include "base/clock.h"
@@ -77,12 +78,20 @@ void YouProfileMaintenance::rewriteForFirstZone(const Calendar& timeZone, std::i
   });
   // Short writes, each taking days while they fit in the budget, so that
   // capture and the pages are served in between; the zone is recorded with
-  // the last one, so a rewrite that fails part way leaves it owed.
+  // the last one, so a rewrite that fails part way leaves it owed. The
+  // budget covers the commit as well: each write plans its days with four
+  // fifths of it (the rest for a day slower than any so far) less twice the
+  // longest commit so far, and the first, before any commit was seen, with
+  // half of it.
   std::size_t next = 0;
   std::int64_t longestDayMs = 0;
+  std::optional<std::int64_t> longestCommitMs;
   while (next < days.size()) {
+    std::int64_t bodyEnded = 0;
+    const std::int64_t planMs =
+        longestCommitMs ? transactionBudgetMs_ * 4 / 5 - 2 * *longestCommitMs : transactionBudgetMs_ / 2;
     next = timedWrite([&](Connection& c) {
-      const std::int64_t deadline = clock_->monotonicMs() + transactionBudgetMs_;
+      const std::int64_t deadline = clock_->monotonicMs() + planMs;
       std::size_t i = next;
       while (i < days.size()) {
         const std::int64_t dayBegan = clock_->monotonicMs();
@@ -98,8 +107,10 @@ void YouProfileMaintenance::rewriteForFirstZone(const Calendar& timeZone, std::i
         if (now + longestDayMs > deadline) break;
       }
       noteTransactionDays(i - next);
+      bodyEnded = clock_->monotonicMs();
       return i;
     });
+    longestCommitMs = std::max(longestCommitMs.value_or(0), clock_->monotonicMs() - bodyEnded);
   }
   timedWrite([&](Connection& c) {
     recordZone(timeZone, nowMs, c);

@@ -47,26 +47,37 @@ std::map<std::string, YouProfileToolName> loadYouProfileToolNames(const std::vec
     std::string name;
     std::set<YouProfileToolEntryPoint> entryPoints;
     std::int64_t totalMs = 0;
+    bool found = false;
   };
-  std::map<std::string, Gathered> gathered;
-  for (std::size_t first = 0; first < keys.size(); first += kYouProfileKeyBatchSize) {
-    const std::size_t count = std::min(kYouProfileKeyBatchSize, keys.size() - first);
-    SqlArguments arguments = sqlArguments("tool_hours", "tool_hours", "session_tools", beforeDay);
-    for (std::size_t i = first; i < first + count; ++i) arguments.push_back(keys[i]);
+  std::map<std::string, Gathered, std::less<>> gathered;
+  for (const auto& key : keys) gathered.try_emplace(key);
+  // One pass over the two families' rows of the period (the table in its
+  // own order, every column at hand), gathered here by key: far cheaper
+  // than the identity index, which would look up each row's name and time
+  // in the table, and than grouping in SQL, which sorts every row.
+  if (!gathered.empty()) {
     database.forEach(
-        "SELECT identity_key, case_role, MAX(display_name) AS name,\n"
-        "       SUM(CASE WHEN family = ? THEN contribution_ms ELSE 0 END) AS ms\n"
+        "SELECT identity_key, case_role, display_name, family = ? AS timed, contribution_ms\n"
         "FROM you_profile_attributions\n"
-        "WHERE family IN (?, ?) AND day < ? AND identity_key IN (" +
-            youProfilePlaceholderList(count) + ")\nGROUP BY identity_key, case_role",
-        arguments, [&](const Row& row) {
-          Gathered& tool = gathered[row.text("identity_key")];
-          tool.name = std::max(tool.name, row.optionalText("name").value_or(""));
-          tool.totalMs += row.optionalInt64("ms").value_or(0);
-          if (const auto entry = toolsSourceEntryPointOfRole(row.text("case_role")))
-            tool.entryPoints.insert(*entry);
+        "WHERE +family IN (?, ?) AND day < ?",
+        sqlArguments("tool_hours", "tool_hours", "session_tools", beforeDay), [&](const Row& row) {
+          bool wrongType = false;
+          const auto key = row.textViewIfText(0, wrongType);
+          if (!key) return;
+          const auto found = gathered.find(*key);
+          if (found == gathered.end()) return;
+          Gathered& tool = found->second;
+          tool.found = true;
+          if (const auto name = row.textViewIfText(2, wrongType); name && *name > tool.name)
+            tool.name = *name;
+          if (row.int64IfInteger(3, wrongType).value_or(0) != 0)
+            tool.totalMs += row.int64IfInteger(4, wrongType).value_or(0);
+          if (const auto role = row.textViewIfText(1, wrongType)) {
+            if (const auto entry = toolsSourceEntryPointOfRole(*role)) tool.entryPoints.insert(*entry);
+          }
         });
   }
+  std::erase_if(gathered, [](const auto& entry) { return !entry.second.found; });
   std::map<std::string, YouProfileToolName> names;
   for (auto& [key, tool] : gathered) {
     names[key] = YouProfileToolName{

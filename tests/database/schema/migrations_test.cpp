@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 67u);
+  EXPECT_EQ(identifiers.size(), 68u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 
@@ -460,6 +460,27 @@ TEST(Migrations, V69ServesFocusRunsOfThePastDaysFromTheIndexAlone) {
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
   const auto count = db.queue().read([](Connection& c) {
     return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_focus_run");
+  });
+  EXPECT_EQ(count, 1);
+}
+
+TEST(Migrations, V70ServesBlockSpansByStartFromTheIndexAlone) {
+  MigrationFixture db;
+  db.migrate("v69-blocks-focus-run-index");
+  db.execute(kInsertBlock);
+  db.migrate();
+  const auto plan = db.queue().read([](Connection& c) {
+    std::string out;
+    c.forEach(
+        "EXPLAIN QUERY PLAN SELECT start_ts, end_ts FROM blocks\n"
+        "WHERE start_ts >= ? AND start_ts < ? AND end_ts > ? ORDER BY start_ts",
+        sqlArguments(0, 4'000'000'000'000, 0), [&](const Row& row) { out += row.text(row.columnName(3)); });
+    return out;
+  });
+  EXPECT_NE(plan.find("COVERING INDEX idx_blocks_start"), std::string::npos) << plan;
+  EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
+  const auto count = db.queue().read([](Connection& c) {
+    return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_start WHERE start_ts >= 0");
   });
   EXPECT_EQ(count, 1);
 }
