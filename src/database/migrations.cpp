@@ -153,6 +153,7 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v67-blocks-day-span-index", [](Connection& c) { schema::createBlockDaySpanIndex(c); });
   m.add("v68-blocks-day-thing-span-index", [](Connection& c) { schema::createBlockDayThingSpanIndex(c); });
   m.add("v69-blocks-focus-run-index", [](Connection& c) { schema::createBlockFocusRunIndex(c); });
+  m.add("v70-block-focus-revisions", [](Connection& c) { schema::createBlockFocusRevisions(c); });
   return m;
 }
 

@@ -65,6 +65,12 @@ void createBlockDayThingSpanIndex(Connection& connection);
 // is cut from (start, end, application, site, work type), so that the
 // planner's focus history of all past days is read from the index alone.
 void createBlockFocusRunIndex(Connection& connection);
+// The focus revision of each day's blocks: renewed, inside the writing
+// transaction, by triggers on every insert and delete of a block and every
+// change of its id, day, times, application, site or work type. Readers
+// that keep what they derived from a day's blocks reuse it while the day's
+// revision stays the one they read it at.
+void createBlockFocusRevisions(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -75,6 +75,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v67-blocks-day-span-index",
       "v68-blocks-day-thing-span-index",
       "v69-blocks-focus-run-index",
+      "v70-block-focus-revisions",
   };
   return identifiers;
 }
