@@ -1,7 +1,9 @@
 // The planning reads on a heavy user's year (the shared year-sized fixture):
 // the planner input of the week after the last recorded day, read in one
 // read transaction (every finalized day's focus runs, every settled hold,
-// the week's events), and the hold attainment of the peak day.
+// the week's events), as the running program reads it again (the runs of
+// unchanged days kept from its earlier reads) and as its first read, and
+// the hold attainment of the peak day.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,6 +43,25 @@ void BM_PlannerInput(benchmark::State& state) {
   state.counters["events"] = static_cast<double>(input.events.size());
 }
 BENCHMARK(BM_PlannerInput)->Unit(benchmark::kMillisecond);
+
+// The same with nothing kept from an earlier read: the first input after the
+// program starts.
+void BM_PlannerInputCold(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  const bench::PlannedBenchWeek week = bench::preparePlannedHistory(*queue, copy.summary(), calendar);
+  const CraftQueries queries{*queue, calendar};
+  CraftPlannerInput input;
+  for (auto _ : state) {
+    queue->derivedState<CraftFocusRunCache>().clear();
+    input = queue->read(
+        [&](Connection& c) { return queries.plannerInput(c, week.start, week.end, week.generation); });
+    benchmark::DoNotOptimize(input);
+  }
+  state.counters["focusOutcomes"] = static_cast<double>(input.focusHistory.compactOutcomes().size());
+}
+BENCHMARK(BM_PlannerInputCold)->Unit(benchmark::kMillisecond);
 
 // The focus history alone: every block before the week cut into runs.
 void BM_FocusHistoryRead(benchmark::State& state) {

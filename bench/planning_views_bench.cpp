@@ -13,14 +13,15 @@
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "model/planning/craft_focus_history.h"
 #include "model/planning/craft_persistence.h"
 #include "model/planning/craft_planner.h"
 #include "model/planning/craft_queries.h"
 #include "model/planning/plan_week.h"
 #include "model/streams/stream_ownership.h"
+#include "planned_year_history.h"
 #include "stores/craft_store.h"
 #include "stores/day_key_calendar.h"
-#include "planned_year_history.h"
 #include "testing/year_history/year_history.h"
 
 namespace {
@@ -72,6 +73,31 @@ void BM_ReviewSnapshotFetch(benchmark::State& state) {
   state.counters["review"] = snapshot.mode.kind == CraftReviewMode::Kind::review ? 1 : 0;
 }
 BENCHMARK(BM_ReviewSnapshotFetch)->Unit(benchmark::kMillisecond);
+
+// The same with no focus runs kept from an earlier read (the first fetch
+// after the program starts).
+void BM_ReviewSnapshotFetchCold(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  const ViewsBenchWeek week = prepareViewsHistory(*queue, copy.summary(), calendar);
+  const CraftQueries queries{*queue, calendar};
+  queue->write([&](Connection& c) {
+    const auto input = queries.plannerInput(c, week.start, week.end, week.generation);
+    CraftPersistence{c}.activateDraft(CraftPlanner::generateDraft(input), 0);
+  });
+  const CalendarNameDirectory names;
+  CraftReviewSnapshot snapshot;
+  for (auto _ : state) {
+    queue->derivedState<CraftFocusRunCache>().clear();
+    snapshot = queue->read([&](Connection& c) {
+      return CraftStore::fetchSnapshot(c, week.start, week.end, *queue, calendar, names);
+    });
+    benchmark::DoNotOptimize(snapshot);
+  }
+  state.counters["review"] = snapshot.mode.kind == CraftReviewMode::Kind::review ? 1 : 0;
+}
+BENCHMARK(BM_ReviewSnapshotFetchCold)->Unit(benchmark::kMillisecond);
 
 // A fact that reads all of its evidence, standing in for the profile's.
 class ViewsBenchFacts final : public PlanWeekFactBuilder {

@@ -154,6 +154,7 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v68-blocks-day-thing-span-index", [](Connection& c) { schema::createBlockDayThingSpanIndex(c); });
   m.add("v69-blocks-focus-run-index", [](Connection& c) { schema::createBlockFocusRunIndex(c); });
   m.add("v70-blocks-start-span-index", [](Connection& c) { schema::widenBlockStartIndex(c); });
+  m.add("v71-block-focus-revisions", [](Connection& c) { schema::createBlockFocusRevisions(c); });
   return m;
 }
 

@@ -225,6 +225,40 @@ void widenBlockStartIndex(Connection& connection) {
   connection.execute("CREATE INDEX idx_blocks_start ON blocks(start_ts, end_ts)");
 }
 
+void createBlockFocusRevisions(Connection& connection) {
+  // Each change gives the day a fresh random revision, so a value never names
+  // two states of a day: not after a rollback, nor after the rows were
+  // erased. No trigger statement can conflict, so the OR-algorithm of the
+  // statement that fired it changes nothing.
+  connection.execute(R"sql(
+CREATE TABLE block_focus_revisions (
+  day TEXT NOT NULL PRIMARY KEY,
+  revision INTEGER NOT NULL
+) WITHOUT ROWID;
+INSERT INTO block_focus_revisions (day, revision) SELECT day, random() FROM (SELECT DISTINCT day FROM blocks);
+CREATE TRIGGER block_focus_revisions_insert AFTER INSERT ON blocks
+BEGIN
+  UPDATE block_focus_revisions SET revision = random() WHERE day = NEW.day;
+  INSERT INTO block_focus_revisions (day, revision)
+    SELECT NEW.day, random() WHERE NOT EXISTS (SELECT 1 FROM block_focus_revisions WHERE day = NEW.day);
+END;
+CREATE TRIGGER block_focus_revisions_delete AFTER DELETE ON blocks
+BEGIN
+  UPDATE block_focus_revisions SET revision = random() WHERE day = OLD.day;
+END;
+CREATE TRIGGER block_focus_revisions_update
+AFTER UPDATE OF id, day, start_ts, end_ts, bundle_id, site_domain, work_type ON blocks
+WHEN OLD.id IS NOT NEW.id OR OLD.day IS NOT NEW.day OR OLD.start_ts IS NOT NEW.start_ts
+  OR OLD.end_ts IS NOT NEW.end_ts OR OLD.bundle_id IS NOT NEW.bundle_id
+  OR OLD.site_domain IS NOT NEW.site_domain OR OLD.work_type IS NOT NEW.work_type
+BEGIN
+  UPDATE block_focus_revisions SET revision = random() WHERE day IN (OLD.day, NEW.day);
+  INSERT INTO block_focus_revisions (day, revision)
+    SELECT NEW.day, random() WHERE NOT EXISTS (SELECT 1 FROM block_focus_revisions WHERE day = NEW.day);
+END;
+)sql");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

@@ -69,6 +69,12 @@ void createBlockFocusRunIndex(Connection& connection);
 // so that scans over blocks by start that read only their spans (the sustained
 // work sweep of a whole period) never visit the table.
 void widenBlockStartIndex(Connection& connection);
+// "v71-block-focus-revisions": the focus revision of each day's blocks: renewed, inside the writing
+// transaction, by triggers on every insert and delete of a block and every
+// change of its id, day, times, application, site or work type. Readers
+// that keep what they derived from a day's blocks reuse it while the day's
+// revision stays the one they read it at.
+void createBlockFocusRevisions(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

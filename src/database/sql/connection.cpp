@@ -425,6 +425,8 @@ int Connection::changes() const { return sqlite3_changes(db_); }
 
 bool Connection::inTransaction() const { return sqlite3_get_autocommit(db_) == 0; }
 
+bool Connection::inWriteTransaction() const { return sqlite3_txn_state(db_, nullptr) == SQLITE_TXN_WRITE; }
+
 bool Connection::tableExists(std::string_view table) {
   return queryExists("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", sqlArguments(table));
 }

@@ -88,6 +88,9 @@ class Connection {
   std::int64_t lastInsertRowId() const;
   int changes() const;  // rows changed by the last statement
   bool inTransaction() const;
+  // Whether the open transaction may write (BEGIN IMMEDIATE, or a write ran),
+  // so what it reads may yet be rolled back.
+  bool inWriteTransaction() const;
 
   // Schema helpers.
   bool tableExists(std::string_view table);

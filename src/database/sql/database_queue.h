@@ -6,6 +6,7 @@
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <type_traits>
+#include <typeindex>
 
 #include "database/sql/connection.h"
 
@@ -114,6 +116,18 @@ class DatabaseQueue {
   // The background checkpointer, when the queue has one.
   const WalCheckpointer* checkpointer() const { return checkpointer_.get(); }
 
+  // What readers derive from this database and keep between reads (a
+  // cache), one value of each type, made on first use and dropped with the
+  // queue. The value guards itself: reads may also run on other connections
+  // of the same file.
+  template <class T>
+  T& derivedState() {
+    std::lock_guard lock(derivedMutex_);
+    auto& slot = derived_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
  private:
   void runRead(const std::function<void(Connection&)>& fn);
   void runWrite(const std::function<void(Connection&)>& fn, bool transaction);
@@ -135,6 +149,8 @@ class DatabaseQueue {
   std::mutex stoppedMutex_;
   std::function<void()> writesStoppedObserver_;
   std::unique_ptr<WalCheckpointer> checkpointer_;  // stops before the connection closes
+  std::mutex derivedMutex_;
+  std::map<std::type_index, std::shared_ptr<void>> derived_;
 };
 
 }  // namespace orlune

@@ -36,6 +36,9 @@ constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM bl
 constexpr std::string_view kFocusHistoryMeetingsSql =
     "SELECT day, start_ts FROM meeting_spans ORDER BY day, start_ts";
 
+constexpr std::string_view kFocusHistoryRevisionsSql =
+    "SELECT day, revision FROM block_focus_revisions WHERE day < ?";
+
 constexpr int kFocusHistoryNoText = -1;
 
 // What a focus run reads of one block; texts as interned numbers (equal
@@ -56,7 +59,8 @@ struct FocusHistoryDay {
   std::vector<std::int64_t> meetingStarts;
   CraftFocusHistory::TextID keyText = 0;
   CraftFocusHistory::TextID weekStartText = 0;
-  std::uint32_t meetings = 0;  // the history's one copy for all the day's runs
+  std::uint32_t meetings = 0;            // the history's one copy for all the day's runs
+  std::optional<std::int64_t> revision;  // of the day's blocks, when the cache is used
 };
 
 struct FocusHistoryTextHash {
@@ -173,17 +177,6 @@ std::array<CraftFocusHistory::TextID, 24> focusHistoryBucketsByHour(CraftFocusHi
   return buckets;
 }
 
-void emitFocusHistoryRun(const FocusHistoryRun& run, const FocusHistoryDay& day, const Calendar& calendar,
-                         const std::array<CraftFocusHistory::TextID, 24>& bucketsByHour,
-                         CraftFocusHistory& out) {
-  const Calendar::Components local = calendar.components(run.start);
-  const CraftFocusHistory::TextID bucket = local.hour >= 0 && local.hour < 24
-                                               ? bucketsByHour[static_cast<std::size_t>(local.hour)]
-                                               : out.intern(FocusBucket::forHour(local.hour));
-  out.addRun(day.keyText, day.weekStartText, day.meetings, run.start, run.end, run.ms, local.weekday, bucket,
-             run.durations);
-}
-
 void sortFocusHistoryBlocks(std::vector<FocusHistoryBlock>& blocks) {
   const auto before = [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
     if (a.start != b.start) return a.start < b.start;
@@ -221,10 +214,54 @@ void walkFocusHistoryRuns(const std::vector<FocusHistoryBlock>& blocks,
   onRun(open);
 }
 
+// The runs of one day's sorted blocks as the cache keeps them.
+void keepFocusHistoryRuns(const std::vector<FocusHistoryBlock>& blocks,
+                          const std::vector<std::optional<WorkType>>& workTypes, const Calendar& calendar,
+                          std::vector<CraftFocusRunCache::Run>& runs,
+                          std::vector<std::pair<WorkType, std::int64_t>>& types) {
+  walkFocusHistoryRuns(blocks, workTypes, [&](const FocusHistoryRun& run) {
+    const Calendar::Components local = calendar.components(run.start);
+    CraftFocusRunCache::Run kept;
+    kept.start = run.start;
+    kept.end = run.end;
+    kept.ms = run.ms;
+    kept.weekday = local.weekday;
+    kept.hour = local.hour;
+    kept.firstType = static_cast<std::uint32_t>(types.size());
+    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
+      if (run.durations[type]) types.emplace_back(static_cast<WorkType>(type), *run.durations[type]);
+    }
+    kept.typeCount = static_cast<std::uint32_t>(types.size() - kept.firstType);
+    runs.push_back(kept);
+  });
+}
+
 }  // namespace
+
+void CraftFocusRunCache::clear() {
+  std::lock_guard lock(mutex_);
+  days_.clear();
+  calendar_.reset();
+}
+
+std::size_t CraftFocusRunCache::dayCount() const {
+  std::lock_guard lock(mutex_);
+  return days_.size();
+}
 
 CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targetWeekStart,
                                           const Calendar& calendar) {
+  return readRuns(db, targetWeekStart, calendar, nullptr);
+}
+
+CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targetWeekStart,
+                                          const Calendar& calendar, CraftFocusRunCache& cache) {
+  std::lock_guard lock(cache.mutex_);
+  return readRuns(db, targetWeekStart, calendar, &cache);
+}
+
+CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view targetWeekStart,
+                                              const Calendar& calendar, CraftFocusRunCache* cache) {
   std::vector<FocusHistoryDay> days;
   db.forEach(kFocusHistoryDaysSql, sqlArguments(targetWeekStart), [&](const Row& row) {
     if (auto key = row.optionalText("day")) {
@@ -253,9 +290,41 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   }
   const auto bucketsByHour = focusHistoryBucketsByHour(out);
 
+  // The runs the cache still holds for the revision each day has now.
+  std::vector<const CraftFocusRunCache::Day*> cached(days.size(), nullptr);
+  bool keepsRuns = false;
+  if (cache) {
+    if (!cache->calendar_ || !(*cache->calendar_ == calendar)) {
+      cache->days_.clear();
+      cache->calendar_ = calendar;
+    }
+    db.forEach(kFocusHistoryRevisionsSql, sqlArguments(targetWeekStart), [&](const Row& row) {
+      bool wrongType = false;
+      const auto key = row.textViewIfText(0, wrongType);
+      const auto revision = row.int64IfInteger(1, wrongType);
+      if (!key || !revision) return;
+      if (const auto index = dayIndex.find(*key)) days[*index].revision = *revision;
+    });
+    for (std::size_t i = 0; i < days.size(); ++i) {
+      if (!days[i].revision) continue;
+      const auto found = cache->days_.find(days[i].key);
+      if (found != cache->days_.end() && found->second.revision == *days[i].revision)
+        cached[i] = &found->second;
+    }
+    keepsRuns = !db.inWriteTransaction();
+  }
+
   // A day has at most as many runs as blocks.
-  const auto blockCount = db.queryInt64(kFocusHistoryBlockCountSql).value_or(0);
-  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
+  const bool allCached =
+      std::all_of(cached.begin(), cached.end(), [](const auto* day) { return day != nullptr; });
+  if (allCached) {
+    std::size_t runCount = 0;
+    for (const auto* day : cached) runCount += day->runs.size();
+    out.reserve(runCount);
+  } else {
+    const auto blockCount = db.queryInt64(kFocusHistoryBlockCountSql).value_or(0);
+    out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
+  }
 
   // Each finalized day's blocks, one day at a time into one reused buffer.
   FocusHistoryTexts texts;
@@ -266,31 +335,57 @@ CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targe
   FocusHistoryRecentTexts lastSites;
   FocusHistoryRecentTexts lastWorkTypes;
   for (auto* recent : {&lastBundles, &lastSites, &lastWorkTypes}) recent->fill(kFocusHistoryNoText);
-  for (const FocusHistoryDay& day : days) {
-    dayBlocks.clear();
-    db.forEach(kFocusHistoryDayBlocksSql, sqlArguments(day.key), [&](const Row& row) {
-      bool wrongType = false;
-      FocusHistoryBlock block;
-      block.start = focusHistoryInt64(row, 0, "start_ts");
-      block.end = focusHistoryInt64(row, 1, "end_ts");
-      block.id = focusHistoryInt64(row, 2, "id");
-      if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
-        block.durationMs = INT64_MAX;
+  CraftFocusRunCache::Day fresh;
+  for (std::size_t dayNumber = 0; dayNumber < days.size(); ++dayNumber) {
+    const FocusHistoryDay& day = days[dayNumber];
+    const CraftFocusRunCache::Day* runs = cached[dayNumber];
+    if (!runs) {
+      dayBlocks.clear();
+      db.forEach(kFocusHistoryDayBlocksSql, sqlArguments(day.key), [&](const Row& row) {
+        bool wrongType = false;
+        FocusHistoryBlock block;
+        block.start = focusHistoryInt64(row, 0, "start_ts");
+        block.end = focusHistoryInt64(row, 1, "end_ts");
+        block.id = focusHistoryInt64(row, 2, "id");
+        if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
+          block.durationMs = INT64_MAX;
+        }
+        block.bundle = texts.intern(focusHistoryText(row, 3, "bundle_id", textStorage), lastBundles);
+        if (const auto site = row.textViewIfText(4, wrongType); site && !site->empty()) {
+          block.site = texts.intern(*site, lastSites);
+        }
+        if (const auto type = row.textViewIfText(5, wrongType))
+          block.workType = texts.intern(*type, lastWorkTypes);
+        dayBlocks.push_back(block);
+      });
+      while (workTypes.size() < texts.texts().size())
+        workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
+      sortFocusHistoryBlocks(dayBlocks);
+      fresh.runs.clear();
+      fresh.types.clear();
+      keepFocusHistoryRuns(dayBlocks, workTypes, calendar, fresh.runs, fresh.types);
+      if (keepsRuns && day.revision) {
+        fresh.revision = *day.revision;
+        CraftFocusRunCache::Day& kept = cache->days_[day.key];
+        kept = std::move(fresh);
+        fresh = {};
+        runs = &kept;
+      } else {
+        runs = &fresh;
       }
-      block.bundle = texts.intern(focusHistoryText(row, 3, "bundle_id", textStorage), lastBundles);
-      if (const auto site = row.textViewIfText(4, wrongType); site && !site->empty()) {
-        block.site = texts.intern(*site, lastSites);
-      }
-      if (const auto type = row.textViewIfText(5, wrongType))
-        block.workType = texts.intern(*type, lastWorkTypes);
-      dayBlocks.push_back(block);
-    });
-    while (workTypes.size() < texts.texts().size())
-      workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
-    sortFocusHistoryBlocks(dayBlocks);
-    walkFocusHistoryRuns(dayBlocks, workTypes, [&](const FocusHistoryRun& run) {
-      emitFocusHistoryRun(run, day, calendar, bucketsByHour, out);
-    });
+    }
+    for (const CraftFocusRunCache::Run& run : runs->runs) {
+      const CraftFocusHistory::TextID bucket = run.hour >= 0 && run.hour < 24
+                                                   ? bucketsByHour[static_cast<std::size_t>(run.hour)]
+                                                   : out.intern(FocusBucket::forHour(run.hour));
+      out.addRun(day.keyText, day.weekStartText, day.meetings, run.start, run.end, run.ms, run.weekday,
+                 bucket, std::span(runs->types.data() + run.firstType, run.typeCount));
+    }
+  }
+
+  // The cache holds only days some read still asks for.
+  if (cache && cache->days_.size() > days.size()) {
+    std::erase_if(cache->days_, [&](const auto& entry) { return !dayIndex.find(entry.first); });
   }
   return out;
 }
@@ -321,6 +416,17 @@ void CraftFocusHistory::reserve(std::size_t runs) {
 void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
                                std::int64_t end, std::int64_t focusedMs, int weekday, TextID bucket,
                                const std::array<std::optional<std::int64_t>, kWorkTypeCount>& durations) {
+  std::array<std::pair<WorkType, std::int64_t>, kWorkTypeCount> listed{};
+  std::size_t count = 0;
+  for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
+    if (durations[type]) listed[count++] = {static_cast<WorkType>(type), *durations[type]};
+  }
+  addRun(day, weekStart, meetings, start, end, focusedMs, weekday, bucket, std::span(listed.data(), count));
+}
+
+void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
+                               std::int64_t end, std::int64_t focusedMs, int weekday, TextID bucket,
+                               std::span<const std::pair<WorkType, std::int64_t>> durations) {
   Outcome outcome;
   outcome.start = start;
   outcome.end = end;
@@ -338,21 +444,14 @@ void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meeti
   sample.weekStart = weekStart;
   sample.bucket = bucket;
   sample.weekday = weekday;
-  std::size_t count = 0;
-  for (const auto& ms : durations) count += ms ? 1 : 0;
-  if (count == 1) {
-    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
-      if (!durations[type]) continue;
-      sample.type = static_cast<std::uint8_t>(type);
-      sample.typeMs = *durations[type];
-    }
-  } else if (count > 1) {
+  if (durations.size() == 1) {
+    sample.type = static_cast<std::uint8_t>(durations.front().first);
+    sample.typeMs = durations.front().second;
+  } else if (durations.size() > 1) {
     sample.typeMs = static_cast<std::int64_t>(spilled_.size());
-    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
-      if (durations[type]) spilled_.emplace_back(static_cast<WorkType>(type), *durations[type]);
-    }
+    spilled_.insert(spilled_.end(), durations.begin(), durations.end());
   }
-  sample.typeCount = static_cast<std::uint8_t>(count);
+  sample.typeCount = static_cast<std::uint8_t>(durations.size());
   samples_.push_back(sample);
 }
 

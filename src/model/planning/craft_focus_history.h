@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -17,6 +19,41 @@
 namespace orlune {
 
 class Connection;
+class CraftFocusHistory;
+
+// The focus runs cut from each finalized day's blocks, kept between reads of
+// one database (see DatabaseQueue::derivedState) and reused while the day's
+// block focus revision (block_focus_revisions) is the one they were cut at
+// and the calendar is the same. What a write transaction reads is never
+// kept, since it may yet roll back. Safe from any thread.
+class CraftFocusRunCache {
+ public:
+  void clear();
+  std::size_t dayCount() const;
+
+  // The runs of one day as kept.
+  struct Run {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t ms = 0;
+    int weekday = 1;              // of the start, in the calendar
+    int hour = 0;                 // local hour of the start
+    std::uint32_t firstType = 0;  // index of the run's first work type in Day::types
+    std::uint32_t typeCount = 0;
+  };
+  struct Day {
+    std::int64_t revision = 0;
+    std::vector<Run> runs;
+    std::vector<std::pair<WorkType, std::int64_t>> types;  // per run, types ascending
+  };
+
+ private:
+  friend class CraftFocusHistory;
+
+  mutable std::mutex mutex_;
+  std::optional<Calendar> calendar_;
+  std::unordered_map<std::string, Day> days_;
+};
 
 // The focus evidence of the planner: past focus runs, each as an outcome
 // (the learning gate's evidence) and as a sample (the evidence by weekday and
@@ -100,6 +137,10 @@ class CraftFocusHistory {
   // holding only the columns runs use. Runs inside the caller's read;
   // throws the database error.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar);
+  // The same, taking each day's runs from the cache while they are current
+  // and keeping the runs it cuts there.
+  static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar,
+                                CraftFocusRunCache& cache);
 
   // For the read: texts, meetings and runs added without a value made first.
   TextID intern(std::string_view text);
@@ -107,6 +148,9 @@ class CraftFocusHistory {
   void addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start, std::int64_t end,
               std::int64_t focusedMs, int weekday, TextID bucket,
               const std::array<std::optional<std::int64_t>, kWorkTypeCount>& durations);
+  void addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start, std::int64_t end,
+              std::int64_t focusedMs, int weekday, TextID bucket,
+              std::span<const std::pair<WorkType, std::int64_t>> durations);
   void reserve(std::size_t runs);
 
  private:
@@ -116,6 +160,8 @@ class CraftFocusHistory {
   };
 
   void setDurations(Sample& sample, const CraftWorkTypeDurations& durations);
+  static CraftFocusHistory readRuns(Connection& db, std::string_view targetWeekStart,
+                                    const Calendar& calendar, CraftFocusRunCache* cache);
 
   std::vector<Outcome> outcomes_;
   std::vector<Sample> samples_;

@@ -5,6 +5,7 @@
 #include "database/days/day_key.h"
 #include "database/records/event_row.h"
 #include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
 #include "database/writes/craft_evidence_revision.h"
 #include "model/day/day_rollup_row.h"
 #include "model/planning/craft_focus_history.h"
@@ -21,9 +22,12 @@ constexpr std::string_view kPlannerHistoryRollupsSql =
     "AND rollup.last_ts IS NOT NULL AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = rollup.day) "
     "ORDER BY rollup.day DESC";
 
+// Searched through the end index (each "+" keeps the start index out, for
+// the search and for the order): the week planned is mostly the coming one,
+// after nearly every stored event has ended but not before they started.
 constexpr std::string_view kPlannerWeekEventsSql =
-    "SELECT * FROM events WHERE start_ts < ? AND end_ts > ? AND last_seen_generation = ? "
-    "AND deletion_state = 'active' ORDER BY start_ts, id";
+    "SELECT * FROM events WHERE +start_ts < ? AND end_ts > ? AND last_seen_generation = ? "
+    "AND deletion_state = 'active' ORDER BY +start_ts, id";
 
 constexpr std::string_view kPlannerPriorHoldsSql =
     "SELECT planned_start_ts, hold_ms, session_ms FROM hold_attainment WHERE outcome_finalized = 1 "
@@ -106,7 +110,10 @@ CraftPlannerInput CraftQueries::plannerInput(Connection& db, std::string_view ta
   }
 
   // 10. Focus runs of every finalized past day that still has its blocks.
-  input.focusHistory = CraftFocusHistory::read(db, targetWeekStart, calendar);
+  // The runs of days whose blocks have not changed since an earlier read of
+  // this database are taken as they were cut then.
+  input.focusHistory =
+      CraftFocusHistory::read(db, targetWeekStart, calendar, database.derivedState<CraftFocusRunCache>());
 
   // 11. Every settled hold outcome.
   db.forEach(kPlannerPriorHoldsSql, {}, [&](const Row& row) {

@@ -76,6 +76,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v68-blocks-day-thing-span-index",
       "v69-blocks-focus-run-index",
       "v70-blocks-start-span-index",
+      "v71-block-focus-revisions",
   };
   return identifiers;
 }

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace orlune::testing {
 
@@ -33,7 +34,11 @@ StatementLog::StatementLog(Connection& connection) : connection_(connection) {
 
 StatementLog::~StatementLog() { sqlite3_trace_v2(connection_.handle(), 0, nullptr, nullptr); }
 
-int StatementLog::onTrace(unsigned, void* context, void* statement, void*) {
+int StatementLog::onTrace(unsigned, void* context, void* statement, void* text) {
+  // A trigger's run is reported as a comment naming it: not a statement the
+  // code ran.
+  if (const char* sql = static_cast<const char*>(text); sql && std::string_view(sql).starts_with("--"))
+    return 0;
   auto* log = static_cast<StatementLog*>(context);
   if (const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(statement)))
     log->statements_.emplace_back(sql);
