@@ -1,19 +1,23 @@
 // The stream editor's topology edits over a heavy user's year (the shared
 // year-sized fixture): one merge of two busy streams and one item removal,
 // each a whole write with its relink, the recomputation of the days whose
-// ownership changed and the stored fingerprint. Each write is rolled back
+// ownership changed and the stored fingerprint, over a year whose task
+// groups are all derived, as the application keeps them. Each write is rolled back
 // so that every iteration starts from the same model.
 
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/row.h"
 #include "model/streams/stream_editor.h"
+#include "model/taskgroups/snapshot_task_group_owners.h"
+#include "model/taskgroups/task_group_rederivation.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
 
@@ -38,6 +42,14 @@ struct EditedYear {
     wiring = std::make_unique<testing::StreamModelWiring>(*queue, calendar, [this] { return now; });
     editor = std::make_unique<StreamEditor>(*queue, wiring->linker, calendar, [this] { return now; });
     wiring->linker.relinkIfInputsChanged();
+    // The application derives every day's task groups at launch: an edit
+    // meets them all stored, and rewrites only those it changes.
+    queue->write([&](Connection& c) {
+      std::vector<std::string> days;
+      c.forEach("SELECT DISTINCT day FROM blocks ORDER BY day", {},
+                [&](const Row& row) { days.push_back(row.text("day")); });
+      TaskGroupRederivation::rederiveDays(days, c, now, snapshotTaskGroupStreamOwnersLoader());
+    });
     queue->read([&](Connection& c) {
       c.forEach(
           "SELECT s.id FROM streams AS s JOIN stream_membership AS m ON m.stream_id = s.id\n"

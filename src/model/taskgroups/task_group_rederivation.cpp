@@ -90,13 +90,18 @@ std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
 
 void TaskGroupRederivation::rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
                                         const TaskGroupStreamOwners& owners,
-                                        const TaskGroupPinConstraints& pins, LongBlockNotice* notice) {
+                                        const TaskGroupPinConstraints& pins, LongBlockNotice* notice,
+                                        bool keepUnchangedRows) {
   std::vector<TaskGroupObservation> observations = readObservations(day, connection, owners);
   TaskGroups::TaskGroupDerivation derivation = TaskGroups::deriveKeepingLongBlocksApart(
       day, std::move(observations), pins.merges, pins.splits, TaskGroupConfiguration::standard());
   if (notice != nullptr && !derivation.standaloneBlockIDs.empty())
     notice->report(derivation.standaloneBlockIDs);
-  TaskGroupStore::storeDay(day, derivation.drafts, connection, nowMs);
+  if (keepUnchangedRows) {
+    TaskGroupStore::storeDayChanges(day, derivation.drafts, connection, nowMs);
+  } else {
+    TaskGroupStore::storeDay(day, derivation.drafts, connection, nowMs);
+  }
 }
 
 void TaskGroupRederivation::rederiveAllDays(Connection& connection, std::int64_t nowMs,
@@ -112,7 +117,7 @@ void TaskGroupRederivation::rederiveAllDays(Connection& connection, std::int64_t
     if (!daysWithBlocks.contains(stale)) TaskGroupStore::storeDay(stale, {}, connection, nowMs);
   }
   for (std::size_t i = 0; i < days.size(); ++i) {
-    rederiveDay(days[i], connection, nowMs, *owners, pins, notice);
+    rederiveDay(days[i], connection, nowMs, *owners, pins, notice, false);
     if (progress) progress(i + 1, days.size());
   }
 }
@@ -160,7 +165,7 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   const std::shared_ptr<const TaskGroupStreamOwners> owners = loadOwners(connection);
   const TaskGroupPinConstraints pins = TaskGroupPins::constraints(TaskGroupPins::load(connection));
   if (days.size() == 1) {
-    rederiveDay(days.front(), connection, nowMs, *owners, pins, notice);
+    rederiveDay(days.front(), connection, nowMs, *owners, pins, notice, true);
     return;
   }
   // A day's derivation reads nothing but its observations and the pins: a
@@ -200,7 +205,7 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
       if (failures[i]) std::rethrow_exception(failures[i]);
       if (notice != nullptr && !derived[i]->standaloneBlockIDs.empty())
         notice->report(derived[i]->standaloneBlockIDs);
-      TaskGroupStore::storeDay(days[batchStart + i], derived[i]->drafts, connection, nowMs);
+      TaskGroupStore::storeDayChanges(days[batchStart + i], derived[i]->drafts, connection, nowMs);
     }
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,6 +22,13 @@ namespace TaskGroupStore {
 // assignments is not written. Throws the database's error.
 void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts, Connection& connection,
               std::int64_t nowMs);
+
+// As storeDay, except that the groups whose stored rows already are what
+// the drafts would store keep them (episode row ids included) and only take
+// the new derivation time; the others are deleted and written anew, in the
+// order storeDay writes them. The count of groups written.
+std::size_t storeDayChanges(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
+                            Connection& connection, std::int64_t nowMs);
 
 }  // namespace TaskGroupStore
 }  // namespace orlune
