@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <future>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 
@@ -40,6 +41,15 @@ std::string rederivationErrorTypeName(const std::exception& error) {
   if (dynamic_cast<const SqlError*>(&error) != nullptr) return "SqlError";
   return "Error";
 }
+
+// One batch of days on its way from reading through derivation to storing.
+struct RederivationBatch {
+  std::size_t first = 0;  // index of its first day
+  std::vector<std::vector<TaskGroupObservation>> observations;
+  std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
+  std::vector<std::exception_ptr> failures;
+  std::atomic<std::size_t> next{0};  // the next day a worker takes
+};
 
 }  // namespace
 
@@ -169,43 +179,61 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
     return;
   }
   // A day's derivation reads nothing but its observations and the pins: a
-  // batch of days is read on the caller's connection, derived on a few
-  // threads, then stored day by day in the given order, as one day at a
-  // time would (a day that fails to derive throws once the days before it
+  // batch of days is read on the caller's connection and derived on a few
+  // threads while the caller's connection stores the batch before it and
+  // reads the one after; days are stored in the given order, as one day at
+  // a time would (a day that fails to derive throws once the days before it
   // are stored).
   constexpr std::size_t kRederivationBatchDays = 16;
   constexpr std::size_t kRederivationThreads = 4;
-  for (std::size_t batchStart = 0; batchStart < days.size(); batchStart += kRederivationBatchDays) {
-    const std::size_t batchSize = std::min(kRederivationBatchDays, days.size() - batchStart);
-    std::vector<std::vector<TaskGroupObservation>> observations(batchSize);
-    for (std::size_t i = 0; i < batchSize; ++i)
-      observations[i] = readObservations(days[batchStart + i], connection, *owners);
-    std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived(batchSize);
-    std::vector<std::exception_ptr> failures(batchSize);
-    std::atomic<std::size_t> next{0};
-    const auto deriveSome = [&] {
-      for (std::size_t i = next++; i < batchSize; i = next++) {
+  const auto readBatch = [&](std::size_t first) {
+    auto batch = std::make_unique<RederivationBatch>();
+    batch->first = first;
+    const std::size_t size = std::min(kRederivationBatchDays, days.size() - first);
+    batch->observations.resize(size);
+    for (std::size_t i = 0; i < size; ++i)
+      batch->observations[i] = readObservations(days[first + i], connection, *owners);
+    batch->derived.resize(size);
+    batch->failures.resize(size);
+    return batch;
+  };
+  const auto startDeriving = [&](RederivationBatch& batch) {
+    const auto deriveSome = [&batch, &days, &pins] {
+      const std::size_t size = batch.observations.size();
+      for (std::size_t i = batch.next++; i < size; i = batch.next++) {
         try {
-          derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
-              days[batchStart + i], std::move(observations[i]), pins.merges, pins.splits,
+          batch.derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
+              days[batch.first + i], std::move(batch.observations[i]), pins.merges, pins.splits,
               TaskGroupConfiguration::standard());
         } catch (...) {
-          failures[i] = std::current_exception();
+          batch.failures[i] = std::current_exception();
         }
       }
     };
-    {
-      std::vector<std::future<void>> helpers;
-      for (std::size_t t = 1; t < std::min(kRederivationThreads, batchSize); ++t)
-        helpers.push_back(std::async(std::launch::async, deriveSome));
-      deriveSome();
-      for (auto& helper : helpers) helper.get();
-    }
-    for (std::size_t i = 0; i < batchSize; ++i) {
-      if (failures[i]) std::rethrow_exception(failures[i]);
-      if (notice != nullptr && !derived[i]->standaloneBlockIDs.empty())
-        notice->report(derived[i]->standaloneBlockIDs);
-      TaskGroupStore::storeDayChanges(days[batchStart + i], derived[i]->drafts, connection, nowMs);
+    std::vector<std::future<void>> workers;
+    for (std::size_t t = 0; t < std::min(kRederivationThreads, batch.observations.size()); ++t)
+      workers.push_back(std::async(std::launch::async, deriveSome));
+    return workers;
+  };
+
+  std::unique_ptr<RederivationBatch> current = readBatch(0);
+  // Declared after the batch its workers derive: on any error the workers
+  // are waited for before the batch goes.
+  std::vector<std::future<void>> working = startDeriving(*current);
+  while (current) {
+    std::unique_ptr<RederivationBatch> upcoming;
+    const std::size_t upcomingFirst = current->first + current->observations.size();
+    if (upcomingFirst < days.size()) upcoming = readBatch(upcomingFirst);
+    for (auto& worker : working) worker.get();
+    working.clear();
+    const std::unique_ptr<RederivationBatch> done = std::move(current);
+    current = std::move(upcoming);
+    if (current) working = startDeriving(*current);
+    for (std::size_t i = 0; i < done->derived.size(); ++i) {
+      if (done->failures[i]) std::rethrow_exception(done->failures[i]);
+      if (notice != nullptr && !done->derived[i]->standaloneBlockIDs.empty())
+        notice->report(done->derived[i]->standaloneBlockIDs);
+      TaskGroupStore::storeDayChanges(days[done->first + i], done->derived[i]->drafts, connection, nowMs);
     }
   }
 }
