@@ -5,6 +5,7 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
 
@@ -42,26 +43,26 @@ std::string rederivationErrorTypeName(const std::exception& error) {
   return "Error";
 }
 
-// One batch of days on its way from reading through derivation to storing.
-struct RederivationBatch {
-  std::size_t first = 0;  // index of its first day
-  std::vector<std::vector<TaskGroupObservation>> observations;
-  std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
-  std::vector<std::exception_ptr> failures;
-  std::atomic<std::size_t> next{0};  // the next day a worker takes
+// What an observation takes from its block's thing; all empty for a thing
+// id without a row.
+struct ObservedThing {
+  std::optional<std::string> identityKey;
+  std::vector<std::string> anchors;
+  std::optional<std::string> projectRoot;
 };
 
-}  // namespace
+// The things met so far, read once however many days their blocks fall on.
+using ObservedThings = std::unordered_map<std::int64_t, ObservedThing>;
 
-std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
-    const std::string& day, Connection& connection, const TaskGroupStreamOwners& owners) {
+std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Connection& connection,
+                                                      const TaskGroupStreamOwners& owners,
+                                                      ObservedThings& things) {
   std::vector<TaskGroupObservation> observations;
-  std::unordered_map<std::int64_t, std::vector<std::string>> anchorsByThing;
+  std::vector<std::optional<std::int64_t>> thingIDs;
+  std::vector<std::int64_t> unread;
   connection.forEach(
-      "SELECT b.id, b.start_ts, b.end_ts, b.bundle_id, b.window_title,\n       b.url, b.document_path, "
-      "b.site_domain, b.thing_id,\n       t.identity_key, t.anchors, t.project_root\nFROM blocks AS b\nLEFT "
-      "JOIN "
-      "things AS t ON t.id = b.thing_id\nWHERE b.day = ?\nORDER BY b.start_ts, b.end_ts, b.id",
+      "SELECT id, start_ts, end_ts, bundle_id, window_title, url, document_path, site_domain, thing_id\n"
+      "FROM blocks WHERE day = ?\nORDER BY start_ts, end_ts, id",
       sqlArguments(day), [&](const Row& row) {
         const auto id = row.optionalInt64("id");
         const auto start = row.optionalInt64("start_ts");
@@ -79,23 +80,57 @@ std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
         observation.documentPath = row.optionalText("document_path");
         observation.siteDomain = row.optionalText("site_domain");
         const auto thingID = row.optionalInt64("thing_id");
-        observation.identityKey = row.optionalText("identity_key");
-        observation.thingProjectRoot = row.optionalText("project_root");
         if (thingID) {
-          auto cached = anchorsByThing.find(*thingID);
-          if (cached == anchorsByThing.end()) {
-            std::vector<std::string> anchors;
-            if (auto text = row.optionalText("anchors")) {
-              if (auto decoded = decodeStringArray(*text)) anchors = std::move(*decoded);
-            }
-            cached = anchorsByThing.emplace(*thingID, std::move(anchors)).first;
-          }
-          observation.thingAnchors = cached->second;
           observation.resolvedStreamID = owners.owner(*thingID, *start, *end);
+          if (!things.contains(*thingID)) unread.push_back(*thingID);
         }
+        thingIDs.push_back(thingID);
         observations.push_back(std::move(observation));
       });
+  if (!unread.empty()) {
+    std::sort(unread.begin(), unread.end());
+    unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+    for (const std::int64_t id : unread) things.emplace(id, ObservedThing{});
+    // The ids travel as one bound JSON array, however many there are.
+    connection.forEach(
+        "SELECT id, identity_key, anchors, project_root FROM things\n"
+        "WHERE id IN (SELECT value FROM json_each(?))",
+        sqlArguments(nlohmann::json(unread).dump()), [&](const Row& row) {
+          const auto id = row.optionalInt64("id");
+          if (!id) return;
+          ObservedThing& thing = things[*id];
+          thing.identityKey = row.optionalText("identity_key");
+          thing.projectRoot = row.optionalText("project_root");
+          if (auto text = row.optionalText("anchors")) {
+            if (auto decoded = decodeStringArray(*text)) thing.anchors = std::move(*decoded);
+          }
+        });
+  }
+  for (std::size_t i = 0; i < observations.size(); ++i) {
+    if (!thingIDs[i]) continue;
+    const ObservedThing& thing = things.at(*thingIDs[i]);
+    observations[i].identityKey = thing.identityKey;
+    observations[i].thingAnchors = thing.anchors;
+    observations[i].thingProjectRoot = thing.projectRoot;
+  }
   return observations;
+}
+
+// One batch of days on its way from reading through derivation to storing.
+struct RederivationBatch {
+  std::size_t first = 0;  // index of its first day
+  std::vector<std::vector<TaskGroupObservation>> observations;
+  std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
+  std::vector<std::exception_ptr> failures;
+  std::atomic<std::size_t> next{0};  // the next day a worker takes
+};
+
+}  // namespace
+
+std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
+    const std::string& day, Connection& connection, const TaskGroupStreamOwners& owners) {
+  ObservedThings things;
+  return readDayObservations(day, connection, owners, things);
 }
 
 void TaskGroupRederivation::rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
@@ -186,13 +221,14 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   // are stored).
   constexpr std::size_t kRederivationBatchDays = 16;
   constexpr std::size_t kRederivationThreads = 4;
+  ObservedThings things;
   const auto readBatch = [&](std::size_t first) {
     auto batch = std::make_unique<RederivationBatch>();
     batch->first = first;
     const std::size_t size = std::min(kRederivationBatchDays, days.size() - first);
     batch->observations.resize(size);
     for (std::size_t i = 0; i < size; ++i)
-      batch->observations[i] = readObservations(days[first + i], connection, *owners);
+      batch->observations[i] = readDayObservations(days[first + i], connection, *owners, things);
     batch->derived.resize(size);
     batch->failures.resize(size);
     return batch;
