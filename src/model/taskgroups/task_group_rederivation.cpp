@@ -122,7 +122,8 @@ struct RederivationBatch {
   std::vector<std::vector<TaskGroupObservation>> observations;
   std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
   std::vector<std::exception_ptr> failures;
-  std::atomic<std::size_t> next{0};  // the next day a worker takes
+  std::vector<TaskGroupBlockBoundsByID> bounds;  // each day's observed blocks
+  std::atomic<std::size_t> next{0};              // the next day a worker takes
 };
 
 }  // namespace
@@ -229,6 +230,11 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
     batch->observations.resize(size);
     for (std::size_t i = 0; i < size; ++i)
       batch->observations[i] = readDayObservations(days[first + i], connection, *owners, things);
+    batch->bounds.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      for (const TaskGroupObservation& observation : batch->observations[i])
+        batch->bounds[i][observation.blockID] = TaskGroupBlockBounds{observation.start, observation.end};
+    }
     batch->derived.resize(size);
     batch->failures.resize(size);
     return batch;
@@ -269,7 +275,8 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
       if (done->failures[i]) std::rethrow_exception(done->failures[i]);
       if (notice != nullptr && !done->derived[i]->standaloneBlockIDs.empty())
         notice->report(done->derived[i]->standaloneBlockIDs);
-      TaskGroupStore::storeDayChanges(days[done->first + i], done->derived[i]->drafts, connection, nowMs);
+      TaskGroupStore::storeDayChanges(days[done->first + i], done->derived[i]->drafts, connection, nowMs,
+                                      &done->bounds[i]);
     }
   }
 }

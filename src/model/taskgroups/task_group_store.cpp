@@ -20,17 +20,16 @@ struct ExistingGroup {
   std::string stableKey;
   std::int64_t createdTs = 0;
   std::set<std::string> aliases;
+  std::optional<std::int64_t> seedBlockID;
 };
 
-struct StoredBlockBounds {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-};
+using StoredBlockBounds = TaskGroupBlockBounds;
 
 std::vector<ExistingGroup> readExistingGroups(Connection& connection, const std::string& day) {
   std::vector<ExistingGroup> groups;
   connection.forEach(
-      "SELECT g.id, g.stable_key, g.created_ts, a.alias_key\nFROM task_groups AS g\nLEFT JOIN "
+      "SELECT g.id, g.stable_key, g.created_ts, g.seed_block_id, a.alias_key\nFROM task_groups AS g\nLEFT "
+      "JOIN "
       "task_group_aliases AS "
       "a ON a.task_group_id = g.id\nWHERE g.day = ? ORDER BY g.id, a.alias_key",
       sqlArguments(day), [&](const Row& row) {
@@ -38,7 +37,8 @@ std::vector<ExistingGroup> readExistingGroups(Connection& connection, const std:
         const auto stableKey = row.optionalText("stable_key");
         const auto created = row.optionalInt64("created_ts");
         if (!id || !stableKey || !created) return;
-        if (groups.empty() || groups.back().id != *id) groups.push_back({*id, *stableKey, *created, {}});
+        if (groups.empty() || groups.back().id != *id)
+          groups.push_back({*id, *stableKey, *created, {}, row.optionalInt64("seed_block_id")});
         if (auto alias = row.optionalText("alias_key")) groups.back().aliases.insert(std::move(*alias));
       });
   return groups;
@@ -180,10 +180,12 @@ struct PlannedDay {
 };
 
 PlannedDay planDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts, Connection& connection,
-                   std::int64_t nowMs) {
+                   std::int64_t nowMs, const TaskGroupBlockBoundsByID* knownBounds = nullptr) {
   PlannedDay plan;
   plan.existing = readExistingGroups(connection, day);
-  const std::unordered_map<std::int64_t, StoredBlockBounds> bounds = readBlockBounds(connection, day);
+  std::unordered_map<std::int64_t, StoredBlockBounds> readBounds;
+  if (!knownBounds) readBounds = readBlockBounds(connection, day);
+  const std::unordered_map<std::int64_t, StoredBlockBounds>& bounds = knownBounds ? *knownBounds : readBounds;
   std::vector<std::set<std::string>> draftAliases;
   draftAliases.reserve(drafts.size());
   std::unordered_map<std::string, std::vector<std::size_t>> draftsByAlias;
@@ -287,17 +289,13 @@ std::unordered_set<std::int64_t> unchangedStoredGroups(const std::string& day, c
     if (found == byID.end()) continue;
     const PlannedGroup& planned = *found->second.planned;
     if (planned.stableKey != existing.stableKey || planned.createdTs != existing.createdTs ||
-        planned.aliases != existing.aliases)
+        planned.aliases != existing.aliases) {
       byID.erase(found);
+    } else {
+      found->second.seedBlockID = existing.seedBlockID;
+    }
   }
   if (byID.empty()) return {};
-  connection.forEach("SELECT id, seed_block_id FROM task_groups WHERE day = ?", sqlArguments(day),
-                     [&](const Row& row) {
-                       const auto id = row.optionalInt64("id");
-                       const auto found = id ? byID.find(*id) : byID.end();
-                       if (found != byID.end())
-                         found->second.seedBlockID = row.optionalInt64("seed_block_id");
-                     });
   struct StoredEpisodeOf {
     std::int64_t groupID = 0;
     std::int64_t index = 0;
@@ -386,8 +384,9 @@ void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
 }
 
 std::size_t storeDayChanges(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
-                            Connection& connection, std::int64_t nowMs) {
-  const PlannedDay plan = planDay(day, drafts, connection, nowMs);
+                            Connection& connection, std::int64_t nowMs,
+                            const TaskGroupBlockBoundsByID* bounds) {
+  const PlannedDay plan = planDay(day, drafts, connection, nowMs, bounds);
   const std::unordered_set<std::int64_t> unchanged = unchangedStoredGroups(day, plan, connection);
   std::vector<std::int64_t> replaced;
   for (const ExistingGroup& existing : plan.existing) {
