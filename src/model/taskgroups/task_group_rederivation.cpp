@@ -4,6 +4,8 @@
 #include <atomic>
 #include <exception>
 #include <future>
+#include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <unordered_map>
 
@@ -41,17 +43,26 @@ std::string rederivationErrorTypeName(const std::exception& error) {
   return "Error";
 }
 
-}  // namespace
+// What an observation takes from its block's thing; all empty for a thing
+// id without a row.
+struct ObservedThing {
+  std::optional<std::string> identityKey;
+  std::vector<std::string> anchors;
+  std::optional<std::string> projectRoot;
+};
 
-std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
-    const std::string& day, Connection& connection, const TaskGroupStreamOwners& owners) {
+// The things met so far, read once however many days their blocks fall on.
+using ObservedThings = std::unordered_map<std::int64_t, ObservedThing>;
+
+std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Connection& connection,
+                                                      const TaskGroupStreamOwners& owners,
+                                                      ObservedThings& things) {
   std::vector<TaskGroupObservation> observations;
-  std::unordered_map<std::int64_t, std::vector<std::string>> anchorsByThing;
+  std::vector<std::optional<std::int64_t>> thingIDs;
+  std::vector<std::int64_t> unread;
   connection.forEach(
-      "SELECT b.id, b.start_ts, b.end_ts, b.bundle_id, b.window_title,\n       b.url, b.document_path, "
-      "b.site_domain, b.thing_id,\n       t.identity_key, t.anchors, t.project_root\nFROM blocks AS b\nLEFT "
-      "JOIN "
-      "things AS t ON t.id = b.thing_id\nWHERE b.day = ?\nORDER BY b.start_ts, b.end_ts, b.id",
+      "SELECT id, start_ts, end_ts, bundle_id, window_title, url, document_path, site_domain, thing_id\n"
+      "FROM blocks WHERE day = ?\nORDER BY start_ts, end_ts, id",
       sqlArguments(day), [&](const Row& row) {
         const auto id = row.optionalInt64("id");
         const auto start = row.optionalInt64("start_ts");
@@ -69,34 +80,74 @@ std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
         observation.documentPath = row.optionalText("document_path");
         observation.siteDomain = row.optionalText("site_domain");
         const auto thingID = row.optionalInt64("thing_id");
-        observation.identityKey = row.optionalText("identity_key");
-        observation.thingProjectRoot = row.optionalText("project_root");
         if (thingID) {
-          auto cached = anchorsByThing.find(*thingID);
-          if (cached == anchorsByThing.end()) {
-            std::vector<std::string> anchors;
-            if (auto text = row.optionalText("anchors")) {
-              if (auto decoded = decodeStringArray(*text)) anchors = std::move(*decoded);
-            }
-            cached = anchorsByThing.emplace(*thingID, std::move(anchors)).first;
-          }
-          observation.thingAnchors = cached->second;
           observation.resolvedStreamID = owners.owner(*thingID, *start, *end);
+          if (!things.contains(*thingID)) unread.push_back(*thingID);
         }
+        thingIDs.push_back(thingID);
         observations.push_back(std::move(observation));
       });
+  if (!unread.empty()) {
+    std::sort(unread.begin(), unread.end());
+    unread.erase(std::unique(unread.begin(), unread.end()), unread.end());
+    for (const std::int64_t id : unread) things.emplace(id, ObservedThing{});
+    // The ids travel as one bound JSON array, however many there are.
+    connection.forEach(
+        "SELECT id, identity_key, anchors, project_root FROM things\n"
+        "WHERE id IN (SELECT value FROM json_each(?))",
+        sqlArguments(nlohmann::json(unread).dump()), [&](const Row& row) {
+          const auto id = row.optionalInt64("id");
+          if (!id) return;
+          ObservedThing& thing = things[*id];
+          thing.identityKey = row.optionalText("identity_key");
+          thing.projectRoot = row.optionalText("project_root");
+          if (auto text = row.optionalText("anchors")) {
+            if (auto decoded = decodeStringArray(*text)) thing.anchors = std::move(*decoded);
+          }
+        });
+  }
+  for (std::size_t i = 0; i < observations.size(); ++i) {
+    if (!thingIDs[i]) continue;
+    const ObservedThing& thing = things.at(*thingIDs[i]);
+    observations[i].identityKey = thing.identityKey;
+    observations[i].thingAnchors = thing.anchors;
+    observations[i].thingProjectRoot = thing.projectRoot;
+  }
   return observations;
+}
+
+// One batch of days on its way from reading through derivation to storing.
+struct RederivationBatch {
+  std::size_t first = 0;  // index of its first day
+  std::vector<std::vector<TaskGroupObservation>> observations;
+  std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
+  std::vector<std::exception_ptr> failures;
+  std::vector<TaskGroupBlockBoundsByID> bounds;  // each day's observed blocks
+  std::atomic<std::size_t> next{0};              // the next day a worker takes
+};
+
+}  // namespace
+
+std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
+    const std::string& day, Connection& connection, const TaskGroupStreamOwners& owners) {
+  ObservedThings things;
+  return readDayObservations(day, connection, owners, things);
 }
 
 void TaskGroupRederivation::rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
                                         const TaskGroupStreamOwners& owners,
-                                        const TaskGroupPinConstraints& pins, LongBlockNotice* notice) {
+                                        const TaskGroupPinConstraints& pins, LongBlockNotice* notice,
+                                        bool keepUnchangedRows) {
   std::vector<TaskGroupObservation> observations = readObservations(day, connection, owners);
   TaskGroups::TaskGroupDerivation derivation = TaskGroups::deriveKeepingLongBlocksApart(
       day, std::move(observations), pins.merges, pins.splits, TaskGroupConfiguration::standard());
   if (notice != nullptr && !derivation.standaloneBlockIDs.empty())
     notice->report(derivation.standaloneBlockIDs);
-  TaskGroupStore::storeDay(day, derivation.drafts, connection, nowMs);
+  if (keepUnchangedRows) {
+    TaskGroupStore::storeDayChanges(day, derivation.drafts, connection, nowMs);
+  } else {
+    TaskGroupStore::storeDay(day, derivation.drafts, connection, nowMs);
+  }
 }
 
 void TaskGroupRederivation::rederiveAllDays(Connection& connection, std::int64_t nowMs,
@@ -112,7 +163,7 @@ void TaskGroupRederivation::rederiveAllDays(Connection& connection, std::int64_t
     if (!daysWithBlocks.contains(stale)) TaskGroupStore::storeDay(stale, {}, connection, nowMs);
   }
   for (std::size_t i = 0; i < days.size(); ++i) {
-    rederiveDay(days[i], connection, nowMs, *owners, pins, notice);
+    rederiveDay(days[i], connection, nowMs, *owners, pins, notice, false);
     if (progress) progress(i + 1, days.size());
   }
 }
@@ -160,47 +211,72 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   const std::shared_ptr<const TaskGroupStreamOwners> owners = loadOwners(connection);
   const TaskGroupPinConstraints pins = TaskGroupPins::constraints(TaskGroupPins::load(connection));
   if (days.size() == 1) {
-    rederiveDay(days.front(), connection, nowMs, *owners, pins, notice);
+    rederiveDay(days.front(), connection, nowMs, *owners, pins, notice, true);
     return;
   }
   // A day's derivation reads nothing but its observations and the pins: a
-  // batch of days is read on the caller's connection, derived on a few
-  // threads, then stored day by day in the given order, as one day at a
-  // time would (a day that fails to derive throws once the days before it
+  // batch of days is read on the caller's connection and derived on a few
+  // threads while the caller's connection stores the batch before it and
+  // reads the one after; days are stored in the given order, as one day at
+  // a time would (a day that fails to derive throws once the days before it
   // are stored).
   constexpr std::size_t kRederivationBatchDays = 16;
   constexpr std::size_t kRederivationThreads = 4;
-  for (std::size_t batchStart = 0; batchStart < days.size(); batchStart += kRederivationBatchDays) {
-    const std::size_t batchSize = std::min(kRederivationBatchDays, days.size() - batchStart);
-    std::vector<std::vector<TaskGroupObservation>> observations(batchSize);
-    for (std::size_t i = 0; i < batchSize; ++i)
-      observations[i] = readObservations(days[batchStart + i], connection, *owners);
-    std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived(batchSize);
-    std::vector<std::exception_ptr> failures(batchSize);
-    std::atomic<std::size_t> next{0};
-    const auto deriveSome = [&] {
-      for (std::size_t i = next++; i < batchSize; i = next++) {
+  ObservedThings things;
+  const auto readBatch = [&](std::size_t first) {
+    auto batch = std::make_unique<RederivationBatch>();
+    batch->first = first;
+    const std::size_t size = std::min(kRederivationBatchDays, days.size() - first);
+    batch->observations.resize(size);
+    for (std::size_t i = 0; i < size; ++i)
+      batch->observations[i] = readDayObservations(days[first + i], connection, *owners, things);
+    batch->bounds.resize(size);
+    for (std::size_t i = 0; i < size; ++i) {
+      for (const TaskGroupObservation& observation : batch->observations[i])
+        batch->bounds[i][observation.blockID] = TaskGroupBlockBounds{observation.start, observation.end};
+    }
+    batch->derived.resize(size);
+    batch->failures.resize(size);
+    return batch;
+  };
+  const auto startDeriving = [&](RederivationBatch& batch) {
+    const auto deriveSome = [&batch, &days, &pins] {
+      const std::size_t size = batch.observations.size();
+      for (std::size_t i = batch.next++; i < size; i = batch.next++) {
         try {
-          derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
-              days[batchStart + i], std::move(observations[i]), pins.merges, pins.splits,
+          batch.derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
+              days[batch.first + i], std::move(batch.observations[i]), pins.merges, pins.splits,
               TaskGroupConfiguration::standard());
         } catch (...) {
-          failures[i] = std::current_exception();
+          batch.failures[i] = std::current_exception();
         }
       }
     };
-    {
-      std::vector<std::future<void>> helpers;
-      for (std::size_t t = 1; t < std::min(kRederivationThreads, batchSize); ++t)
-        helpers.push_back(std::async(std::launch::async, deriveSome));
-      deriveSome();
-      for (auto& helper : helpers) helper.get();
-    }
-    for (std::size_t i = 0; i < batchSize; ++i) {
-      if (failures[i]) std::rethrow_exception(failures[i]);
-      if (notice != nullptr && !derived[i]->standaloneBlockIDs.empty())
-        notice->report(derived[i]->standaloneBlockIDs);
-      TaskGroupStore::storeDay(days[batchStart + i], derived[i]->drafts, connection, nowMs);
+    std::vector<std::future<void>> workers;
+    for (std::size_t t = 0; t < std::min(kRederivationThreads, batch.observations.size()); ++t)
+      workers.push_back(std::async(std::launch::async, deriveSome));
+    return workers;
+  };
+
+  std::unique_ptr<RederivationBatch> current = readBatch(0);
+  // Declared after the batch its workers derive: on any error the workers
+  // are waited for before the batch goes.
+  std::vector<std::future<void>> working = startDeriving(*current);
+  while (current) {
+    std::unique_ptr<RederivationBatch> upcoming;
+    const std::size_t upcomingFirst = current->first + current->observations.size();
+    if (upcomingFirst < days.size()) upcoming = readBatch(upcomingFirst);
+    for (auto& worker : working) worker.get();
+    working.clear();
+    const std::unique_ptr<RederivationBatch> done = std::move(current);
+    current = std::move(upcoming);
+    if (current) working = startDeriving(*current);
+    for (std::size_t i = 0; i < done->derived.size(); ++i) {
+      if (done->failures[i]) std::rethrow_exception(done->failures[i]);
+      if (notice != nullptr && !done->derived[i]->standaloneBlockIDs.empty())
+        notice->report(done->derived[i]->standaloneBlockIDs);
+      TaskGroupStore::storeDayChanges(days[done->first + i], done->derived[i]->drafts, connection, nowMs,
+                                      &done->bounds[i]);
     }
   }
 }

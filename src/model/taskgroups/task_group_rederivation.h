@@ -43,7 +43,9 @@ class TaskGroupRederivation {
   // are none or count is below 1.
   void rederiveRecentDays(int count);
 
-  // Re-derives the days in the given order inside the caller's write.
+  // Re-derives the days in the given order inside the caller's write. A day
+  // that comes out as stored keeps its rows and only takes the new
+  // derivation time.
   static void rederiveDays(const std::vector<std::string>& days, Connection& connection, std::int64_t nowMs,
                            const TaskGroupStreamOwnersLoader& loadOwners, LongBlockNotice* notice = nullptr);
 
@@ -58,7 +60,7 @@ class TaskGroupRederivation {
                               const Progress& progress);
   static void rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
                           const TaskGroupStreamOwners& owners, const TaskGroupPinConstraints& pins,
-                          LongBlockNotice* notice);
+                          LongBlockNotice* notice, bool keepUnchangedRows);
 
   DatabaseQueue& database_;
   std::function<std::int64_t()> clock_;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "database/sql/connection.h"
 
@@ -18,17 +20,16 @@ struct ExistingGroup {
   std::string stableKey;
   std::int64_t createdTs = 0;
   std::set<std::string> aliases;
+  std::optional<std::int64_t> seedBlockID;
 };
 
-struct StoredBlockBounds {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-};
+using StoredBlockBounds = TaskGroupBlockBounds;
 
 std::vector<ExistingGroup> readExistingGroups(Connection& connection, const std::string& day) {
   std::vector<ExistingGroup> groups;
   connection.forEach(
-      "SELECT g.id, g.stable_key, g.created_ts, a.alias_key\nFROM task_groups AS g\nLEFT JOIN "
+      "SELECT g.id, g.stable_key, g.created_ts, g.seed_block_id, a.alias_key\nFROM task_groups AS g\nLEFT "
+      "JOIN "
       "task_group_aliases AS "
       "a ON a.task_group_id = g.id\nWHERE g.day = ? ORDER BY g.id, a.alias_key",
       sqlArguments(day), [&](const Row& row) {
@@ -36,7 +37,8 @@ std::vector<ExistingGroup> readExistingGroups(Connection& connection, const std:
         const auto stableKey = row.optionalText("stable_key");
         const auto created = row.optionalInt64("created_ts");
         if (!id || !stableKey || !created) return;
-        if (groups.empty() || groups.back().id != *id) groups.push_back({*id, *stableKey, *created, {}});
+        if (groups.empty() || groups.back().id != *id)
+          groups.push_back({*id, *stableKey, *created, {}, row.optionalInt64("seed_block_id")});
         if (auto alias = row.optionalText("alias_key")) groups.back().aliases.insert(std::move(*alias));
       });
   return groups;
@@ -103,8 +105,41 @@ void clearDay(Connection& connection, const std::string& day) {
   connection.run("DELETE FROM task_groups WHERE day = ?", sqlArguments(day));
 }
 
-void writeEpisodes(Connection& connection, const TaskGroupDraft& draft, std::int64_t groupID,
-                   const std::unordered_map<std::int64_t, StoredBlockBounds>& bounds) {
+// One episode of a group as it is stored: its bounds over the blocks the
+// day holds (the draft's own bounds when none of its blocks is found).
+struct PlannedEpisode {
+  std::int64_t index = 0;
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::int64_t activeMs = 0;
+  std::string joinMethod;
+  std::optional<std::string> boundaryReason;
+  bool operator==(const PlannedEpisode&) const = default;
+};
+
+struct PlannedMembership {
+  std::int64_t blockID = 0;
+  std::int64_t episodeIndex = 0;
+  std::string joinMethod;
+  std::optional<std::string> boundaryReason;
+  bool operator==(const PlannedMembership&) const = default;
+};
+
+// A group as the write stores it: an existing group's id, or none for a new
+// row; episodes in index order, memberships in write order (by episode,
+// then block id).
+struct PlannedGroup {
+  std::optional<std::int64_t> id;
+  std::string stableKey;
+  std::int64_t seedBlockID = 0;
+  std::int64_t createdTs = 0;
+  std::set<std::string> aliases;
+  std::vector<PlannedEpisode> episodes;
+  std::vector<PlannedMembership> memberships;
+};
+
+void planEpisodes(PlannedGroup& group, const TaskGroupDraft& draft,
+                  const std::unordered_map<std::int64_t, StoredBlockBounds>& bounds) {
   std::map<std::int64_t, std::vector<const TaskGroupAssignment*>> byEpisode;
   for (const TaskGroupAssignment& assignment : draft.assignments) {
     byEpisode[assignment.episodeIndex].push_back(&assignment);
@@ -126,30 +161,31 @@ void writeEpisodes(Connection& connection, const TaskGroupDraft& draft, std::int
     const TaskGroupAssignment& first = *assignments.front();
     std::optional<std::string> reason;
     if (first.boundaryReason) reason = std::string(rawValue(*first.boundaryReason));
-    connection.run(
-        "INSERT INTO task_group_episodes (\n    task_group_id, episode_index, start_ts, end_ts, active_ms,\n "
-        "   "
-        "join_method, boundary_reason\n) VALUES (?, ?, ?, ?, ?, ?, ?)",
-        sqlArguments(groupID, index, start.value_or(draft.start), end.value_or(draft.end), activeMs,
-                     rawValue(first.joinMethod), reason));
-    const std::int64_t episodeID = connection.lastInsertRowId();
+    group.episodes.push_back(PlannedEpisode{index, start.value_or(draft.start), end.value_or(draft.end),
+                                            activeMs, std::string(rawValue(first.joinMethod)),
+                                            std::move(reason)});
     for (const TaskGroupAssignment* assignment : assignments) {
       std::optional<std::string> ownReason;
       if (assignment->boundaryReason) ownReason = std::string(rawValue(*assignment->boundaryReason));
-      connection.run(
-          "INSERT INTO task_group_membership (\n    block_id, task_group_id, episode_id, join_method, "
-          "boundary_reason\n) VALUES (?, ?, ?, ?, ?)",
-          sqlArguments(assignment->blockID, groupID, episodeID, rawValue(assignment->joinMethod), ownReason));
+      group.memberships.push_back(PlannedMembership{
+          assignment->blockID, index, std::string(rawValue(assignment->joinMethod)), std::move(ownReason)});
     }
   }
 }
 
-}  // namespace
+// What replacing the day's rows with the drafts would store.
+struct PlannedDay {
+  std::vector<ExistingGroup> existing;
+  std::vector<PlannedGroup> groups;
+};
 
-void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts, Connection& connection,
-              std::int64_t nowMs) {
-  const std::vector<ExistingGroup> existing = readExistingGroups(connection, day);
-  const std::unordered_map<std::int64_t, StoredBlockBounds> bounds = readBlockBounds(connection, day);
+PlannedDay planDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts, Connection& connection,
+                   std::int64_t nowMs, const TaskGroupBlockBoundsByID* knownBounds = nullptr) {
+  PlannedDay plan;
+  plan.existing = readExistingGroups(connection, day);
+  std::unordered_map<std::int64_t, StoredBlockBounds> readBounds;
+  if (!knownBounds) readBounds = readBlockBounds(connection, day);
+  const std::unordered_map<std::int64_t, StoredBlockBounds>& bounds = knownBounds ? *knownBounds : readBounds;
   std::vector<std::set<std::string>> draftAliases;
   draftAliases.reserve(drafts.size());
   std::unordered_map<std::string, std::vector<std::size_t>> draftsByAlias;
@@ -159,13 +195,11 @@ void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
   }
 
   std::vector<std::vector<const ExistingGroup*>> claimants(drafts.size());
-  for (const ExistingGroup& group : existing) {
+  for (const ExistingGroup& group : plan.existing) {
     if (auto successor = successorOf(group, drafts, draftAliases, draftsByAlias)) {
       claimants[*successor].push_back(&group);
     }
   }
-
-  clearDay(connection, day);
 
   for (std::size_t i = 0; i < drafts.size(); ++i) {
     const TaskGroupDraft& draft = drafts[i];
@@ -174,40 +208,200 @@ void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
     std::stable_sort(claims.begin(), claims.end(), [](const ExistingGroup* a, const ExistingGroup* b) {
       return a->createdTs != b->createdTs ? a->createdTs < b->createdTs : a->id < b->id;
     });
-    std::optional<std::int64_t> id;
-    std::string stableKey = draft.proposedStableKey;
-    std::int64_t createdTs = nowMs;
+    PlannedGroup group;
+    group.stableKey = draft.proposedStableKey;
+    group.createdTs = nowMs;
     if (!claims.empty()) {
-      id = claims.front()->id;
-      stableKey = claims.front()->stableKey;
-      createdTs = claims.front()->createdTs;
+      group.id = claims.front()->id;
+      group.stableKey = claims.front()->stableKey;
+      group.createdTs = claims.front()->createdTs;
     }
-    std::int64_t seed = draft.assignments.front().blockID;
-    for (const TaskGroupAssignment& assignment : draft.assignments) seed = std::min(seed, assignment.blockID);
-    connection.run(
-        "INSERT INTO task_groups (\n    id, stable_key, day, seed_block_id, created_ts, last_derived_ts\n) "
-        "VALUES "
-        "(?, ?, ?, ?, ?, ?)",
-        sqlArguments(id, stableKey, day, seed, createdTs, nowMs));
-    const std::int64_t groupID = id ? *id : connection.lastInsertRowId();
+    group.seedBlockID = draft.assignments.front().blockID;
+    for (const TaskGroupAssignment& assignment : draft.assignments)
+      group.seedBlockID = std::min(group.seedBlockID, assignment.blockID);
 
-    std::set<std::string> aliases = draftAliases[i];
-    aliases.insert(stableKey);
+    group.aliases = draftAliases[i];
+    group.aliases.insert(group.stableKey);
     for (const ExistingGroup* claimant : claims) {
       for (const std::string& alias : claimant->aliases) {
         const auto holders = draftsByAlias.find(alias);
         const bool heldElsewhere =
             holders != draftsByAlias.end() && std::any_of(holders->second.begin(), holders->second.end(),
                                                           [&](std::size_t other) { return other != i; });
-        if (!heldElsewhere) aliases.insert(alias);
+        if (!heldElsewhere) group.aliases.insert(alias);
       }
     }
-    for (const std::string& alias : aliases) {
-      connection.run("INSERT INTO task_group_aliases (alias_key, task_group_id) VALUES (?, ?)",
-                     sqlArguments(alias, groupID));
-    }
-    writeEpisodes(connection, draft, groupID, bounds);
+    planEpisodes(group, draft, bounds);
+    plan.groups.push_back(std::move(group));
   }
+  return plan;
+}
+
+void writePlannedGroup(const std::string& day, const PlannedGroup& group, Connection& connection,
+                       std::int64_t nowMs) {
+  connection.run(
+      "INSERT INTO task_groups (\n    id, stable_key, day, seed_block_id, created_ts, last_derived_ts\n) "
+      "VALUES "
+      "(?, ?, ?, ?, ?, ?)",
+      sqlArguments(group.id, group.stableKey, day, group.seedBlockID, group.createdTs, nowMs));
+  const std::int64_t groupID = group.id ? *group.id : connection.lastInsertRowId();
+  for (const std::string& alias : group.aliases) {
+    connection.run("INSERT INTO task_group_aliases (alias_key, task_group_id) VALUES (?, ?)",
+                   sqlArguments(alias, groupID));
+  }
+  auto membership = group.memberships.begin();
+  for (const PlannedEpisode& episode : group.episodes) {
+    connection.run(
+        "INSERT INTO task_group_episodes (\n    task_group_id, episode_index, start_ts, end_ts, active_ms,\n "
+        "   "
+        "join_method, boundary_reason\n) VALUES (?, ?, ?, ?, ?, ?, ?)",
+        sqlArguments(groupID, episode.index, episode.start, episode.end, episode.activeMs, episode.joinMethod,
+                     episode.boundaryReason));
+    const std::int64_t episodeID = connection.lastInsertRowId();
+    for (; membership != group.memberships.end() && membership->episodeIndex == episode.index; ++membership) {
+      connection.run(
+          "INSERT INTO task_group_membership (\n    block_id, task_group_id, episode_id, join_method, "
+          "boundary_reason\n) VALUES (?, ?, ?, ?, ?)",
+          sqlArguments(membership->blockID, groupID, episodeID, membership->joinMethod,
+                       membership->boundaryReason));
+    }
+  }
+}
+
+// The ids of the planned groups whose stored rows are already exactly what
+// the plan would write (episode row ids and the derivation time aside): the
+// same id, key, seed and creation time, aliases, episodes and memberships.
+std::unordered_set<std::int64_t> unchangedStoredGroups(const std::string& day, const PlannedDay& plan,
+                                                       Connection& connection) {
+  struct StoredGroupRows {
+    const PlannedGroup* planned = nullptr;
+    std::optional<std::int64_t> seedBlockID;
+    std::vector<PlannedEpisode> episodes;
+    std::vector<PlannedMembership> memberships;
+    bool readable = true;
+  };
+  std::unordered_map<std::int64_t, StoredGroupRows> byID;
+  for (const PlannedGroup& group : plan.groups) {
+    if (group.id) byID.emplace(*group.id, StoredGroupRows{&group, std::nullopt, {}, {}, true});
+  }
+  for (const ExistingGroup& existing : plan.existing) {
+    const auto found = byID.find(existing.id);
+    if (found == byID.end()) continue;
+    const PlannedGroup& planned = *found->second.planned;
+    if (planned.stableKey != existing.stableKey || planned.createdTs != existing.createdTs ||
+        planned.aliases != existing.aliases) {
+      byID.erase(found);
+    } else {
+      found->second.seedBlockID = existing.seedBlockID;
+    }
+  }
+  if (byID.empty()) return {};
+  struct StoredEpisodeOf {
+    std::int64_t groupID = 0;
+    std::int64_t index = 0;
+  };
+  std::unordered_map<std::int64_t, StoredEpisodeOf> episodeByID;
+  connection.forEach(
+      "SELECT e.id, e.task_group_id, e.episode_index, e.start_ts, e.end_ts, e.active_ms, e.join_method,\n"
+      "       e.boundary_reason\n"
+      "FROM task_group_episodes AS e JOIN task_groups AS g ON g.id = e.task_group_id\n"
+      "WHERE g.day = ? ORDER BY e.task_group_id, e.episode_index",
+      sqlArguments(day), [&](const Row& row) {
+        const auto groupID = row.optionalInt64("task_group_id");
+        const auto found = groupID ? byID.find(*groupID) : byID.end();
+        if (found == byID.end()) return;
+        const auto id = row.optionalInt64("id");
+        const auto index = row.optionalInt64("episode_index");
+        const auto start = row.optionalInt64("start_ts");
+        const auto end = row.optionalInt64("end_ts");
+        const auto activeMs = row.optionalInt64("active_ms");
+        auto joinMethod = row.optionalText("join_method");
+        if (!id || !index || !start || !end || !activeMs || !joinMethod) {
+          found->second.readable = false;
+          return;
+        }
+        episodeByID[*id] = StoredEpisodeOf{*groupID, *index};
+        found->second.episodes.push_back(PlannedEpisode{
+            *index, *start, *end, *activeMs, std::move(*joinMethod), row.optionalText("boundary_reason")});
+      });
+  connection.forEach(
+      "SELECT m.block_id, m.task_group_id, m.episode_id, m.join_method, m.boundary_reason\n"
+      "FROM task_group_membership AS m JOIN task_groups AS g ON g.id = m.task_group_id\n"
+      "WHERE g.day = ?",
+      sqlArguments(day), [&](const Row& row) {
+        const auto groupID = row.optionalInt64("task_group_id");
+        const auto found = groupID ? byID.find(*groupID) : byID.end();
+        if (found == byID.end()) return;
+        const auto blockID = row.optionalInt64("block_id");
+        const auto episodeID = row.optionalInt64("episode_id");
+        auto joinMethod = row.optionalText("join_method");
+        const auto episode = episodeID ? episodeByID.find(*episodeID) : episodeByID.end();
+        if (!blockID || !joinMethod || episode == episodeByID.end() || episode->second.groupID != *groupID) {
+          found->second.readable = false;
+          return;
+        }
+        found->second.memberships.push_back(PlannedMembership{
+            *blockID, episode->second.index, std::move(*joinMethod), row.optionalText("boundary_reason")});
+      });
+  const auto inWriteOrder = [](const PlannedMembership& a, const PlannedMembership& b) {
+    return a.episodeIndex != b.episodeIndex ? a.episodeIndex < b.episodeIndex : a.blockID < b.blockID;
+  };
+  std::unordered_set<std::int64_t> unchanged;
+  for (auto& [id, stored] : byID) {
+    const PlannedGroup& planned = *stored.planned;
+    if (!stored.readable || stored.seedBlockID != planned.seedBlockID || stored.episodes != planned.episodes)
+      continue;
+    std::sort(stored.memberships.begin(), stored.memberships.end(), inWriteOrder);
+    if (stored.memberships.size() != planned.memberships.size()) continue;
+    std::vector<PlannedMembership> ordered = planned.memberships;
+    std::sort(ordered.begin(), ordered.end(), inWriteOrder);
+    if (stored.memberships == ordered) unchanged.insert(id);
+  }
+  return unchanged;
+}
+
+void deleteStoredGroups(Connection& connection, const std::vector<std::int64_t>& ids) {
+  if (ids.empty()) return;
+  // The ids travel as one bound JSON array, however many there are.
+  const std::string list = nlohmann::json(ids).dump();
+  for (const char* sql : {
+           "DELETE FROM task_group_membership WHERE task_group_id IN (SELECT value FROM json_each(?))",
+           "DELETE FROM task_group_episodes WHERE task_group_id IN (SELECT value FROM json_each(?))",
+           "DELETE FROM task_group_aliases WHERE task_group_id IN (SELECT value FROM json_each(?))",
+           "DELETE FROM task_groups WHERE id IN (SELECT value FROM json_each(?))",
+       }) {
+    connection.run(sql, sqlArguments(list));
+  }
+}
+
+}  // namespace
+
+void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts, Connection& connection,
+              std::int64_t nowMs) {
+  const PlannedDay plan = planDay(day, drafts, connection, nowMs);
+  clearDay(connection, day);
+  for (const PlannedGroup& group : plan.groups) writePlannedGroup(day, group, connection, nowMs);
+}
+
+std::size_t storeDayChanges(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
+                            Connection& connection, std::int64_t nowMs,
+                            const TaskGroupBlockBoundsByID* bounds) {
+  const PlannedDay plan = planDay(day, drafts, connection, nowMs, bounds);
+  const std::unordered_set<std::int64_t> unchanged = unchangedStoredGroups(day, plan, connection);
+  std::vector<std::int64_t> replaced;
+  for (const ExistingGroup& existing : plan.existing) {
+    if (!unchanged.contains(existing.id)) replaced.push_back(existing.id);
+  }
+  deleteStoredGroups(connection, replaced);
+  std::size_t written = 0;
+  for (const PlannedGroup& group : plan.groups) {
+    if (group.id && unchanged.contains(*group.id)) continue;
+    writePlannedGroup(day, group, connection, nowMs);
+    ++written;
+  }
+  if (!unchanged.empty())
+    connection.run("UPDATE task_groups SET last_derived_ts = ? WHERE day = ?", sqlArguments(nowMs, day));
+  return written;
 }
 
 }  // namespace orlune::TaskGroupStore

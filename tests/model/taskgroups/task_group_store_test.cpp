@@ -151,6 +151,97 @@ TEST_F(TaskGroupStoreTest, EpisodeRowsComeFromFoundBlocksAndTheSmallestBlockID) 
       "2,3,99");
 }
 
+// Every stored row but the episodes' own ids, episodes named by their
+// group and index.
+std::string storedTaskGroupRows(testing::MigratedTestDatabase& database) {
+  return database.queue().read([](Connection& c) {
+    std::string out;
+    for (const char* sql : {
+             "SELECT id || '|' || stable_key || '|' || day || '|' || seed_block_id || '|' || created_ts || "
+             "'|' "
+             "|| last_derived_ts AS line FROM task_groups ORDER BY id",
+             "SELECT alias_key || '|' || task_group_id AS line FROM task_group_aliases ORDER BY alias_key",
+             "SELECT task_group_id || '|' || episode_index || '|' || start_ts || '|' || end_ts || '|' || "
+             "active_ms || '|' || join_method || '|' || IFNULL(boundary_reason, '-') AS line\n"
+             "FROM task_group_episodes ORDER BY task_group_id, episode_index",
+             "SELECT m.block_id || '|' || m.task_group_id || '|' || e.task_group_id || '|' || "
+             "e.episode_index || "
+             "'|' || m.join_method || '|' || IFNULL(m.boundary_reason, '-') AS line\n"
+             "FROM task_group_membership AS m JOIN task_group_episodes AS e ON e.id = m.episode_id "
+             "ORDER BY m.block_id",
+         }) {
+      c.forEach(sql, {}, [&](const Row& row) { out += row.text("line") + "\n"; });
+    }
+    return out;
+  });
+}
+
+TEST_F(TaskGroupStoreTest, WritingOnlyChangedGroupsStoresWhatAFullReplaceStores) {
+  TaskGroupDraft moved = storeDraft({{3, 0}, {4, 1}});
+  moved.assignments[1].boundaryReason = TaskGroupBoundaryReason::hardGap;
+  TaskGroupDraft rejoined = storeDraft({{3, 0}, {4, 0}});
+  rejoined.assignments[1].joinMethod = TaskGroupJoinMethod::titleOverlap;
+  struct StoreStep {
+    std::vector<TaskGroupDraft> drafts;
+    std::size_t written = 0;  // groups the step writes anew
+  };
+  const std::vector<std::vector<StoreStep>> sequences{
+      // unchanged, one group grows and one is new, one goes, the day empties
+      {{{storeDraft({{1, 0}, {2, 0}}), storeDraft({{3, 0}, {4, 0}})}, 2},
+       {{storeDraft({{1, 0}, {2, 0}}), storeDraft({{3, 0}, {4, 0}})}, 0},
+       {{storeDraft({{1, 0}, {2, 0}}), storeDraft({{3, 0}, {4, 0}, {5, 0}}), storeDraft({{6, 0}})}, 2},
+       {{storeDraft({{1, 0}, {2, 0}}), storeDraft({{6, 0}})}, 0},
+       {{}, 0}},
+      // two groups continue as one; then its key moves on to a block alone
+      {{{storeDraft({{1, 0}, {2, 0}}), storeDraft({{3, 0}, {4, 0}}), storeDraft({{7, 0}})}, 3},
+       {{storeDraft({{1, 0}, {4, 0}}), storeDraft({{2, 0}}), storeDraft({{7, 0}})}, 2},
+       {{storeDraft({{4, 0}}), storeDraft({{1, 0}}), storeDraft({{2, 0}}), storeDraft({{7, 0}})}, 2}},
+      // only an episode split, a boundary reason or a join method changes
+      {{{storeDraft({{3, 0}, {4, 0}}), storeDraft({{8, 0}})}, 2},
+       {{moved, storeDraft({{8, 0}})}, 1},
+       {{rejoined, storeDraft({{8, 0}})}, 1},
+       {{rejoined, storeDraft({{8, 0}}), storeDraft({{9, 0}, {10, 0}})}, 1}},
+  };
+  for (std::size_t n = 0; n < sequences.size(); ++n) {
+    SCOPED_TRACE("sequence " + std::to_string(n));
+    testing::MigratedTestDatabase full;
+    testing::MigratedTestDatabase changes;
+    for (auto* database : {&full, &changes}) {
+      for (std::int64_t id = 1; id <= 12; ++id) {
+        database->queue().write([&](Connection& c) {
+          c.runWith(
+              "INSERT INTO blocks (id, start_ts, end_ts, app_name, bundle_id, category, activity_type, day)\n"
+              "VALUES (?, ?, ?, 'Editor', 'com.example.editor', 'Development', 'other', ?)",
+              id, id * 1000, id * 1000 + 500, kStoreDay);
+        });
+      }
+    }
+    std::int64_t now = kStoreNow;
+    for (const auto& [drafts, expectedWritten] : sequences[n]) {
+      const auto unchangedEpisodes = [&] {
+        return changes.queue().read([&](Connection& c) {
+          std::set<std::int64_t> ids;
+          c.forEach("SELECT id FROM task_group_episodes", {},
+                    [&](const Row& row) { ids.insert(row.int64("id")); });
+          return ids;
+        });
+      };
+      const auto episodesBefore = unchangedEpisodes();
+      full.queue().write([&](Connection& c) { TaskGroupStore::storeDay(kStoreDay, drafts, c, now); });
+      const auto written = changes.queue().write(
+          [&](Connection& c) { return TaskGroupStore::storeDayChanges(kStoreDay, drafts, c, now); });
+      EXPECT_EQ(storedTaskGroupRows(changes), storedTaskGroupRows(full));
+      // The groups left alone keep their episode rows; the others get new ones.
+      const auto episodesAfter = unchangedEpisodes();
+      std::size_t kept = 0;
+      for (std::int64_t id : episodesAfter) kept += episodesBefore.contains(id) ? 1 : 0;
+      EXPECT_EQ(written, expectedWritten);
+      EXPECT_EQ(written == 0, kept == episodesAfter.size());
+      now += 10;
+    }
+  }
+}
+
 TEST_F(TaskGroupStoreTest, PinsSkipMalformedRowsAndBecomeOrderedConstraints) {
   db.execute(
       "DROP TABLE task_group_pins;\n"
