@@ -27,6 +27,7 @@
 #include "profile/source/you_profile_fact_loader.h"
 #include "settings/working_schedule.h"
 #include "testing/year_history/year_history.h"
+#include "you_profile_bench_days.h"
 
 namespace {
 
@@ -35,53 +36,11 @@ namespace YPA = orlune::YouProfileAnalytics;
 
 constexpr std::int64_t kAnalysisBenchRevision = 1;
 
-// Ownership stand-in: every thing belongs to one of 40 streams.
-class AnalysisBenchStreamOwners final : public StreamOwnerLookup {
- public:
-  std::optional<std::int64_t> owner(std::int64_t thingID, std::int64_t, std::int64_t) const override {
-    return thingID % 40 + 1;
-  }
-};
-
 struct AnalysisBenchYear {
   std::unique_ptr<testing::YearHistoryCopy> copy;
   std::unique_ptr<DatabaseQueue> queue;
   YouProfileEngine::Input input;
 };
-
-// Derives and stores one recorded day's facts and chapter facts.
-void deriveAnalysisBenchDay(Connection& c, const std::string& day, const std::vector<CivilTimeEra>& eras,
-                            const StreamOwnershipSnapshot& ownership,
-                            const ChapterPlannedBlockSource& plans) {
-  const auto window = CivilTimeEras::window(day, eras, testing::yearHistoryCalendar());
-  if (!window) return;
-  const auto blocks = BlockQueries::fetchDay(c, day);
-  YPA::DayInput input;
-  const auto overlap = sqlArguments(window->end, window->start);
-  c.forEach(
-      "SELECT start_ts, end_ts FROM day_events WHERE kind = 'unobserved' AND start_ts < ? AND end_ts > ?",
-      overlap, [&](const Row& r) {
-        input.unobserved.push_back({r.int64("start_ts"), r.int64("end_ts")});
-      });
-  c.forEach("SELECT start_ts, end_ts FROM meeting_spans WHERE start_ts < ? AND end_ts > ?", overlap,
-            [&](const Row& r) {
-              input.meetings.push_back({r.int64("start_ts"), r.int64("end_ts")});
-            });
-  for (const auto& i : WorkingSchedule::defaultSchedule().intervals(day, window->calendar)) {
-    input.schedule.push_back({i.startMs, i.endMs});
-  }
-  const AnalysisBenchStreamOwners owners;
-  for (const auto& block : blocks) input.activities.push_back(YPA::activityFromBlock(block, owners));
-  input.windowStart = window->start;
-  input.windowEnd = window->end;
-  input.calendar = window->calendar;
-  const auto result = YPA::analyzeDay(input);
-  YouProfileDayFactRow::fromResult(day, result, window->end + 3'600'000, kAnalysisBenchRevision, false,
-                                   window->zoneAssumed)
-      .save(c);
-  YouProfileChapterFactRow::deriveAndSave(day, window->start, window->end, window->calendar, blocks,
-                                          ownership, input.unobserved, input.meetings, plans, c);
-}
 
 AnalysisBenchYear& analysisBenchYear() {
   // Destroyed at exit, which removes the working copy of the history.
@@ -97,7 +56,8 @@ AnalysisBenchYear& analysisBenchYear() {
       const auto eras = CivilTimeEras::load(c);
       const auto ownership = StreamOwnershipSnapshot::load(c);
       const FakeChapterPlannedBlockSource plans;
-      for (const auto& day : summary.days) deriveAnalysisBenchDay(c, day, eras, ownership, plans);
+      for (const auto& day : summary.days)
+        bench::deriveYouProfileBenchDay(c, day, eras, ownership, plans, kAnalysisBenchRevision);
     });
     out->queue->read([&](Connection& c) {
       auto loaded = loadYouProfileFacts(c, today, kAnalysisBenchRevision);

@@ -40,51 +40,12 @@
 #include "stores/observation_retry_timer.h"
 #include "stores/you_store.h"
 #include "testing/year_history/year_history.h"
+#include "you_profile_bench_days.h"
 
 namespace {
 
 using namespace orlune;
 namespace YPA = orlune::YouProfileAnalytics;
-
-// Ownership stand-in for the day facts: every thing belongs to one of 40 streams.
-class ArticleBenchStreamOwners final : public StreamOwnerLookup {
- public:
-  std::optional<std::int64_t> owner(std::int64_t thingID, std::int64_t, std::int64_t) const override {
-    return thingID % 40 + 1;
-  }
-};
-
-// Derives and stores one recorded day's facts and chapter facts.
-void deriveArticleBenchDay(Connection& c, const std::string& day, const std::vector<CivilTimeEra>& eras,
-                           const StreamOwnershipSnapshot& ownership, const ChapterPlannedBlockSource& plans) {
-  const auto window = CivilTimeEras::window(day, eras, testing::yearHistoryCalendar());
-  if (!window) return;
-  const auto blocks = BlockQueries::fetchDay(c, day);
-  YPA::DayInput input;
-  const auto overlap = sqlArguments(window->end, window->start);
-  c.forEach(
-      "SELECT start_ts, end_ts FROM day_events WHERE kind = 'unobserved' AND start_ts < ? AND end_ts > ?",
-      overlap, [&](const Row& r) {
-        input.unobserved.push_back({r.int64("start_ts"), r.int64("end_ts")});
-      });
-  c.forEach("SELECT start_ts, end_ts FROM meeting_spans WHERE start_ts < ? AND end_ts > ?", overlap,
-            [&](const Row& r) {
-              input.meetings.push_back({r.int64("start_ts"), r.int64("end_ts")});
-            });
-  for (const auto& i : WorkingSchedule::defaultSchedule().intervals(day, window->calendar)) {
-    input.schedule.push_back({i.startMs, i.endMs});
-  }
-  const ArticleBenchStreamOwners owners;
-  for (const auto& block : blocks) input.activities.push_back(YPA::activityFromBlock(block, owners));
-  input.windowStart = window->start;
-  input.windowEnd = window->end;
-  input.calendar = window->calendar;
-  YouProfileDayFactRow::fromResult(day, YPA::analyzeDay(input), window->end + 3'600'000, 0, false,
-                                   window->zoneAssumed)
-      .save(c);
-  YouProfileChapterFactRow::deriveAndSave(day, window->start, window->end, window->calendar, blocks,
-                                          ownership, input.unobserved, input.meetings, plans, c);
-}
 
 // The prepared year and the page's builders, wired as the app wires them.
 struct ArticleBenchYear {
@@ -120,7 +81,7 @@ ArticleBenchYear& articleBenchYear() {
       const auto eras = CivilTimeEras::load(c);
       const auto ownership = StreamOwnershipSnapshot::load(c);
       const FakeChapterPlannedBlockSource plans;
-      for (const auto& day : summary.days) deriveArticleBenchDay(c, day, eras, ownership, plans);
+      for (const auto& day : summary.days) bench::deriveYouProfileBenchDay(c, day, eras, ownership, plans, 0);
     });
     const auto last = dayStartMs(summary.lastDay, out->calendar);
     out->today = dayKeyOfDate(out->calendar.addingDays(static_cast<double>(*last), 1), out->calendar);
