@@ -204,6 +204,7 @@ bool isWhitespace(char32_t c) {
 
 bool isWhitespaceOrNewline(char32_t c) {
   if ((c >= 0x09 && c <= 0x0D) || c == 0x85) return true;
+  if (c < 0x80) return c == 0x20;  // the only other ASCII space separator
   if (c > 0x10FFFF) return false;
   const int8_t type = u_charType(static_cast<UChar32>(c));
   return type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
@@ -228,20 +229,28 @@ std::size_t utf16Length(std::string_view text) {
 
 std::string trimWhitespaceAndNewlines(std::string_view text) {
   const std::string clean = sanitizeUtf8(text);
-  std::size_t begin = 0;
-  std::size_t end = 0;
-  bool found = false;
+  // Only the ends are looked at: the first character that is not white
+  // space from the front, then the last one from the back (the clean text is
+  // valid UTF-8, so a character starts at the last byte that is not a
+  // continuation byte).
+  std::size_t begin = clean.size();
   std::size_t offset = 0;
   while (offset < clean.size()) {
     const std::size_t at = offset;
-    const char32_t c = decodeUtf8(clean, offset);
-    if (!isWhitespaceOrNewline(c)) {
-      if (!found) begin = at;
-      found = true;
-      end = offset;
+    if (!isWhitespaceOrNewline(decodeUtf8(clean, offset))) {
+      begin = at;
+      break;
     }
   }
-  if (!found) return {};
+  if (begin == clean.size()) return {};
+  std::size_t end = clean.size();
+  while (end > begin) {
+    std::size_t at = end - 1;
+    while (at > begin && (static_cast<unsigned char>(clean[at]) & 0xC0) == 0x80) --at;
+    std::size_t next = at;
+    if (!isWhitespaceOrNewline(decodeUtf8(clean, next))) break;
+    end = at;
+  }
   return clean.substr(begin, end - begin);
 }
 

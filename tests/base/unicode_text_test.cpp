@@ -63,6 +63,26 @@ TEST(UnicodeTextTest, WhitespaceSets) {
   EXPECT_EQ(trimWhitespaceAndNewlines("\u200bx\u200b"), "\u200bx\u200b");
 }
 
+TEST(UnicodeTextTest, TrimKeepsEverythingBetweenTheOuterCharacters) {
+  struct Case {
+    std::string_view text;
+    std::string_view trimmed;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"x", "x"},
+      {" a \u3000 b ", "a \u3000 b"},
+      {"\u3000\u00e9t\u00e9\u3000", "\u00e9t\u00e9"},
+      {"\u2029\U0001F600\u2028", "\U0001F600"},
+      {"\u3000\u2028\u00a0", ""},
+      {"  \xff ", "\ufffd"},
+      {"a\xe2\x80", "a\ufffd"},
+      {"\t\u00e9", "\u00e9"},
+      {"\u4e2d\n", "\u4e2d"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trimWhitespaceAndNewlines(c.text), c.trimmed) << c.text;
+}
+
 TEST(UnicodeTextTest, LetterAndDigitClasses) {
   struct Case {
     char32_t c;

@@ -67,7 +67,12 @@ struct DatabaseQueue::Observers {
 
 std::unique_ptr<DatabaseQueue> DatabaseQueue::open(const std::filesystem::path& path,
                                                    const Connection::Options& options) {
-  auto queue = std::make_unique<DatabaseQueue>(Connection::open(path, options));
+  auto connection = Connection::open(path, options);
+  // The writer re-reads the same pages of a whole history within one edit:
+  // a 64 MiB page cache (grown on demand, freed with the connection) keeps
+  // them instead of SQLite's 2 MiB default.
+  if (!options.readOnly) connection->execute("PRAGMA cache_size=-65536");
+  auto queue = std::make_unique<DatabaseQueue>(std::move(connection));
   if (options.walJournal && !options.readOnly && options.backgroundCheckpoints) {
     queue->checkpointer_ = std::make_unique<WalCheckpointer>(path);
     queue->checkpointer_->attach(*queue->connection_);
