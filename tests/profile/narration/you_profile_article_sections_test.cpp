@@ -11,18 +11,9 @@ namespace {
 using chapter_copy_testing::FakePlansMeasures;
 using chapter_copy_testing::FakeToolLoopMeasures;
 using chapter_copy_testing::FakeWorkOnMeasures;
+using chapter_copy_testing::recurringObservation;
 
 constexpr std::int64_t kArticleSectionsTestHour = 3'600'000;
-
-YouProfileObservation articleSectionsObservation(std::string id, YouProfileSectionID section,
-                                                 YouProfileObservationFinding::Payload payload) {
-  YouProfileObservation observation;
-  observation.id = std::move(id);
-  observation.section = section;
-  observation.finding.payload = std::move(payload);
-  observation.tier = YouProfileClaimTier::recurring;
-  return observation;
-}
 
 YouProfileRecordLine articleSectionsLine(int index) {
   return {"record.test." + std::to_string(index), "Line " + std::to_string(index), std::nullopt, {}};
@@ -134,12 +125,12 @@ TEST_F(YouProfileArticleSectionsTest, APrimaryClaimShowsItsOwnBulletsFirstThenFo
   model.id = YouProfileSectionID::workingTime;
   model.state = YouProfileEvidenceState::partial;
   model.primary =
-      articleSectionsObservation("workingTime.longestWeekday", model.id,
-                                 YouProfileLongestWeekday{ISOWeekday::tuesday, 9 * kArticleSectionsTestHour,
-                                                          7 * kArticleSectionsTestHour});
+      recurringObservation("workingTime.longestWeekday", model.id,
+                           YouProfileLongestWeekday{ISOWeekday::tuesday, 9 * kArticleSectionsTestHour,
+                                                    7 * kArticleSectionsTestHour});
   for (const std::string id : {"workingTime.longestWeekday", "a", "b", "a", "c", "d", "e"}) {
     model.supporting.push_back(
-        articleSectionsObservation(id, model.id, YouProfileTimeInFocus{2 * kArticleSectionsTestHour}));
+        recurringObservation(id, model.id, YouProfileTimeInFocus{2 * kArticleSectionsTestHour}));
   }
   YouProfileAnalysis analysis;
   analysis.sections.push_back(model);
@@ -236,8 +227,8 @@ TEST_F(YouProfileArticleSectionsTest, RecommendationsNeedAGoalSetBeforeTheEviden
 }
 
 TEST_F(YouProfileArticleSectionsTest, OnlyADifferedAndMeasuredFortnightGivesAVariant) {
-  auto observation = articleSectionsObservation("focus.timeInFocus", YouProfileSectionID::focus,
-                                                YouProfileTimeInFocus{2 * kArticleSectionsTestHour});
+  auto observation = recurringObservation("focus.timeInFocus", YouProfileSectionID::focus,
+                                          YouProfileTimeInFocus{2 * kArticleSectionsTestHour});
   EXPECT_FALSE(sections_.fortnight(observation, RetentionPolicy::forever));
   for (const auto agreement : {YouProfileWindowAgreement::held, YouProfileWindowAgreement::insufficient,
                                YouProfileWindowAgreement::differed}) {
@@ -255,7 +246,7 @@ TEST_F(YouProfileArticleSectionsTest, AWeeklyChangeClaimHasATrendAndNoVariant) {
   change.laterPeriod = {"2024-01-29", "2024-02-25"};
   change.points.push_back({PeriodRange{"2024-01-01", "2024-01-07"}, 4 * kArticleSectionsTestHour});
   auto observation =
-      articleSectionsObservation("whatIsChanging.weeklyChange", YouProfileSectionID::whatIsChanging, change);
+      recurringObservation("whatIsChanging.weeklyChange", YouProfileSectionID::whatIsChanging, change);
   observation.variant =
       YouProfileWindowVariant{PeriodRange{"2024-02-12", "2024-02-25"}, 9, YouProfileWindowAgreement::differed,
                               std::nullopt, std::nullopt};
@@ -290,8 +281,8 @@ TEST_F(YouProfileArticleSectionsTest, ASectionWithOnlyEarlierClaimsHasAnEmptyBod
 }
 
 TEST_F(YouProfileArticleSectionsTest, ADifferedFortnightIsWordedUnderTheLastTwoWeeks) {
-  auto observation = articleSectionsObservation("focus.timeInFocus", YouProfileSectionID::focus,
-                                                YouProfileTimeInFocus{2 * kArticleSectionsTestHour});
+  auto observation = recurringObservation("focus.timeInFocus", YouProfileSectionID::focus,
+                                          YouProfileTimeInFocus{2 * kArticleSectionsTestHour});
   observation.variant = YouProfileWindowVariant{
       PeriodRange{"2024-03-01", "2024-03-14"}, 9, YouProfileWindowAgreement::differed,
       YouProfileWindowMeasurement{YouProfileWindowMeasurement::TimeInFocus{kArticleSectionsTestHour}},
@@ -309,8 +300,8 @@ TEST_F(YouProfileArticleSectionsTest, APlansClaimWithoutRecordLinesHasNoPlanChar
   YouProfileAnalysis analysis;
   YouProfileSectionModel model;
   model.id = YouProfileSectionID::plansAndGoals;
-  model.primary = articleSectionsObservation("plansAndGoals.plannedPart", model.id,
-                                             YouProfilePlannedPart{0.5, std::nullopt});
+  model.primary =
+      recurringObservation("plansAndGoals.plannedPart", model.id, YouProfilePlannedPart{0.5, std::nullopt});
   analysis.sections.push_back(model);
   const auto built = sections_.build(YouProfileSourceSnapshot{}, analysis, calendar_);
   const auto& plans = built.sections[6];

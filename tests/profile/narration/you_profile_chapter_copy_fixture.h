@@ -4,9 +4,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/calendar.h"
+#include "profile/engine/you_profile_observation.h"
 #include "profile/narration/you_profile_plans_measures.h"
 #include "profile/narration/you_profile_tool_loop_measures.h"
 #include "profile/narration/you_profile_work_on_measures.h"
@@ -130,6 +132,17 @@ inline std::vector<std::string> chapterLineTexts(const std::vector<YouProfileRec
   std::vector<std::string> texts;
   for (const auto& line : lines) texts.push_back(line.id + ": " + line.text);
   return texts;
+}
+
+// A recurring observation of a section with its finding.
+inline YouProfileObservation recurringObservation(std::string id, YouProfileSectionID section,
+                                                  YouProfileObservationFinding::Payload payload) {
+  YouProfileObservation observation;
+  observation.id = std::move(id);
+  observation.section = section;
+  observation.finding.payload = std::move(payload);
+  observation.tier = YouProfileClaimTier::recurring;
+  return observation;
 }
 
 }  // namespace orlune::chapter_copy_testing

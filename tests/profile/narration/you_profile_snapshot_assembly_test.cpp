@@ -12,28 +12,19 @@ namespace {
 using chapter_copy_testing::FakePlansMeasures;
 using chapter_copy_testing::FakeToolLoopMeasures;
 using chapter_copy_testing::FakeWorkOnMeasures;
+using chapter_copy_testing::recurringObservation;
 
 constexpr std::int64_t kAssemblyHour = 3'600'000;
-
-YouProfileObservation assemblyObservation(std::string id, YouProfileSectionID section,
-                                          YouProfileObservationFinding::Payload payload) {
-  YouProfileObservation observation;
-  observation.id = std::move(id);
-  observation.section = section;
-  observation.finding.payload = std::move(payload);
-  observation.tier = YouProfileClaimTier::recurring;
-  return observation;
-}
 
 // Claims for the focus and working-time sections, and no narration.
 YouProfileAnalysis assemblyClaimsOnly() {
   YouProfileAnalysis analysis;
   for (const auto id : kAllYouProfileSectionIDs)
     analysis.sections.push_back({id, YouProfileEvidenceState::stillLearning, std::nullopt, {}});
-  analysis.sections[0].primary = assemblyObservation("workingTime.dayStart", YouProfileSectionID::workingTime,
-                                                     YouProfileDayStart{9 * 60});
-  analysis.sections[1].primary = assemblyObservation("focus.timeInFocus", YouProfileSectionID::focus,
-                                                     YouProfileTimeInFocus{2 * kAssemblyHour});
+  analysis.sections[0].primary = recurringObservation(
+      "workingTime.dayStart", YouProfileSectionID::workingTime, YouProfileDayStart{9 * 60});
+  analysis.sections[1].primary = recurringObservation("focus.timeInFocus", YouProfileSectionID::focus,
+                                                      YouProfileTimeInFocus{2 * kAssemblyHour});
   analysis.readiness = {.targetWeeks = 5, .targetDays = 10, .observedWeeks = 1, .observedDays = 2};
   return analysis;
 }
