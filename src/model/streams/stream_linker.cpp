@@ -1,10 +1,10 @@
 #include "model/streams/stream_linker.h"
 
 #include <algorithm>
-#include <future>
 #include <span>
 #include <unordered_set>
 
+#include "base/parallel_slices.h"
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -65,27 +65,17 @@ LinkerWideningInputs wideningInputs(const linker::QualifiedAnchors& qualified,
     if (!out.anchorsByThing.contains(thing.id)) unlinked.push_back(&thing);
   }
   std::vector<std::vector<ContinuityRuns::Run>> runs(unlinked.size());
-  const auto runSlice = [&](std::size_t first, std::size_t last) {
-    for (std::size_t i = first; i < last; ++i) {
-      const auto* thing = unlinked[i];
-      const auto own =
-          std::span<const ContinuityRuns::Span>(blocks.allSpans).subspan(thing->firstSpan, thing->spanCount);
-      runs[i] = ContinuityRuns::runs(std::vector<ContinuityRuns::Span>(own.begin(), own.end()), allSpans);
-    }
-  };
   constexpr std::size_t kWideningThreads = 4;
   constexpr std::size_t kLeastThingsPerThread = 2048;
-  const std::size_t threads =
-      std::clamp<std::size_t>(unlinked.size() / kLeastThingsPerThread, 1, kWideningThreads);
-  const std::size_t slice = (unlinked.size() + threads - 1) / threads;
-  std::vector<std::future<void>> helpers;
-  for (std::size_t t = 1; t < threads; ++t) {
-    const std::size_t first = std::min(unlinked.size(), t * slice);
-    const std::size_t last = std::min(unlinked.size(), first + slice);
-    helpers.push_back(std::async(std::launch::async, runSlice, first, last));
-  }
-  runSlice(0, std::min(unlinked.size(), slice));
-  for (auto& helper : helpers) helper.get();
+  forEachSlice(
+      unlinked.size(), kWideningThreads, kLeastThingsPerThread, [&](std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+          const auto* thing = unlinked[i];
+          const auto own = std::span<const ContinuityRuns::Span>(blocks.allSpans)
+                               .subspan(thing->firstSpan, thing->spanCount);
+          runs[i] = ContinuityRuns::runs(std::vector<ContinuityRuns::Span>(own.begin(), own.end()), allSpans);
+        }
+      });
   for (std::size_t i = 0; i < unlinked.size(); ++i)
     out.runsByUnlinkedThing.emplace_hint(out.runsByUnlinkedThing.end(), unlinked[i]->id, std::move(runs[i]));
   return out;

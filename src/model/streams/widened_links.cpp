@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <tuple>
+
+#include "base/parallel_slices.h"
 
 namespace orlune::linker {
 
@@ -71,20 +74,36 @@ bool nearRun(const ContinuityRuns::Span& span, const WideningAnchorRun& run) {
   return std::max(span.start - run.end, run.start - span.end) <= kWideningNearGapMs;
 }
 
-std::size_t distinctCount(std::vector<DayNumber>& days) {
-  std::sort(days.begin(), days.end());
-  days.erase(std::unique(days.begin(), days.end()), days.end());
-  return days.size();
-}
+// Co-occurrence runs on at most this many threads, each given at least this
+// many things.
+constexpr std::size_t kWideningThreads = 4;
+constexpr std::size_t kLeastThingsPerThread = 2048;
 
-// What one unlinked thing shares with one anchor.
+// One near pair of a span of an unlinked thing and a run of an anchor: the
+// anchor's slot among those the thing touches, the span's day, the index of
+// the thing's run and whether the two overlap (not only come near).
+struct WideningHit {
+  std::uint32_t slot = 0;
+  DayNumber day = 0;
+  std::uint32_t run = 0;
+  bool overlap = false;
+};
+
+// What one unlinked thing shares with one anchor, summed from its hits.
 struct WideningTouch {
   std::uint32_t anchor = 0;
-  std::vector<DayNumber> overlapDays;
-  std::vector<DayNumber> nearDays;
-  std::vector<std::uint32_t> overlapRuns;  // indexes of the thing's runs
-  std::vector<std::uint32_t> nearRuns;
-  std::vector<std::uint32_t> keptRuns;  // phase 2: the runs with a qualifying span
+  std::size_t overlapDays = 0;  // distinct days with an overlapping span
+  std::size_t nearDays = 0;     // distinct days with a near span
+  std::size_t firstHit = 0;     // the touch's hits, in WideningScratch::hits
+  std::size_t lastHit = 0;
+};
+
+// One thread's working memory, reused from thing to thing.
+struct WideningScratch {
+  std::vector<std::int32_t> slotOfAnchor;
+  std::vector<WideningHit> hits;
+  std::vector<WideningTouch> touches;
+  std::vector<std::uint32_t> keptRuns;
 };
 
 }  // namespace
@@ -178,89 +197,136 @@ std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
     return *anchors[a] < *anchors[best];
   };
 
-  // What each thing touches, gathered once for both phases.
-  std::vector<std::int32_t> slotOfAnchor(anchorCount, -1);
-  std::vector<WideningTouch> touches;
-  auto gather = [&](std::int64_t thing, const std::vector<ContinuityRuns::Run>& runs) {
+  // Things are independent of each other: both phases run in chunks on a
+  // few threads, each with its own scratch, and are gathered in thing order.
+  std::vector<std::pair<std::int64_t, const std::vector<ContinuityRuns::Run>*>> things;
+  things.reserve(runsByUnlinkedThing.size());
+  for (const auto& [thing, runs] : runsByUnlinkedThing) things.emplace_back(thing, &runs);
+
+  // The anchors the thing touches, each with its hits (by day) and the
+  // distinct days it overlaps and comes near. The order of the touches does
+  // not matter: `better` orders any two anchors.
+  auto gather = [&](std::int64_t thing, const std::vector<ContinuityRuns::Run>& runs,
+                    WideningScratch& scratch) {
+    auto& hits = scratch.hits;
+    auto& touches = scratch.touches;
+    hits.clear();
     touches.clear();
     for (std::uint32_t r = 0; r < runs.size(); ++r) {
       for (const auto& span : runs[r].spans) {
         index.forEachNear(span.start - kWideningNearGapMs, span.end + kWideningNearGapMs,
                           [&](const WideningAnchorRun& run) {
                             if (!nearRun(span, run)) return;
-                            auto& slot = slotOfAnchor[run.anchor];
+                            auto& slot = scratch.slotOfAnchor[run.anchor];
                             if (slot < 0) {
                               if (isUnlinkedPair(run.anchor, thing)) return;
                               slot = static_cast<std::int32_t>(touches.size());
-                              touches.push_back(WideningTouch{run.anchor, {}, {}, {}, {}, {}});
+                              touches.push_back(WideningTouch{run.anchor, 0, 0, 0, 0});
                             }
-                            auto& touch = touches[static_cast<std::size_t>(slot)];
-                            touch.nearDays.push_back(span.day);
-                            touch.nearRuns.push_back(r);
-                            if (overlapsRun(span, run)) {
-                              touch.overlapDays.push_back(span.day);
-                              touch.overlapRuns.push_back(r);
-                            }
+                            hits.push_back(WideningHit{static_cast<std::uint32_t>(slot), span.day, r,
+                                                       overlapsRun(span, run)});
                           });
       }
     }
-    for (const auto& touch : touches) slotOfAnchor[touch.anchor] = -1;
+    for (const auto& touch : touches) scratch.slotOfAnchor[touch.anchor] = -1;
+    std::sort(hits.begin(), hits.end(), [](const WideningHit& a, const WideningHit& b) {
+      return std::tie(a.slot, a.day) < std::tie(b.slot, b.day);
+    });
+    for (std::size_t h = 0; h < hits.size();) {
+      auto& touch = touches[hits[h].slot];
+      touch.firstHit = h;
+      std::optional<DayNumber> lastNear;
+      std::optional<DayNumber> lastOverlap;
+      for (; h < hits.size() && &touches[hits[h].slot] == &touch; ++h) {
+        if (lastNear != hits[h].day) ++touch.nearDays;
+        lastNear = hits[h].day;
+        if (!hits[h].overlap) continue;
+        if (lastOverlap != hits[h].day) ++touch.overlapDays;
+        lastOverlap = hits[h].day;
+      }
+      touch.lastHit = h;
+    }
+  };
+  auto newScratch = [&] {
+    WideningScratch scratch;
+    scratch.slotOfAnchor.assign(anchorCount, -1);
+    return scratch;
   };
 
   // Phase 1: a thing that co-occurs with an anchor on enough days lends it
   // its context keys.
-  std::vector<std::pair<std::uint32_t, std::int64_t>> lent;  // (anchor, thing)
-  for (const auto& [thing, runs] : runsByUnlinkedThing) {
-    gather(thing, runs);
-    std::size_t bestDays = 0;
-    std::uint32_t best = 0;
-    bool any = false;
-    for (auto& touch : touches) {
-      const std::size_t days = distinctCount(touch.overlapDays);
-      if (days < kCoOccurrenceDays) continue;
-      if (!any || better(days, touch.anchor, bestDays, best)) {
-        bestDays = days;
-        best = touch.anchor;
-        any = true;
-      }
-    }
-    if (any) lent.emplace_back(best, thing);
-  }
-  for (const auto& [anchor, thing] : lent) {
-    for (const auto key : blocks.contextKeysOf(thing)) {
-      if (key < blocks.contextKeys.size()) sharedKeys[anchor][key] = true;
+  constexpr std::uint32_t kLendsNothing = std::numeric_limits<std::uint32_t>::max();
+  std::vector<std::uint32_t> lentTo(things.size(), kLendsNothing);
+  forEachSlice(things.size(), kWideningThreads, kLeastThingsPerThread,
+               [&](std::size_t first, std::size_t last) {
+                 auto scratch = newScratch();
+                 for (std::size_t i = first; i < last; ++i) {
+                   gather(things[i].first, *things[i].second, scratch);
+                   const WideningTouch* best = nullptr;
+                   for (const auto& touch : scratch.touches) {
+                     if (touch.overlapDays < kCoOccurrenceDays) continue;
+                     if (!best || better(touch.overlapDays, touch.anchor, best->overlapDays, best->anchor))
+                       best = &touch;
+                   }
+                   if (best) lentTo[i] = best->anchor;
+                 }
+               });
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    if (lentTo[i] == kLendsNothing) continue;
+    for (const auto key : blocks.contextKeysOf(things[i].first)) {
+      if (key < blocks.contextKeys.size()) sharedKeys[lentTo[i]][key] = true;
     }
   }
 
-  // Phase 2: the links, by ascending thing id.
-  for (const auto& [thing, runs] : runsByUnlinkedThing) {
-    gather(thing, runs);
-    if (touches.empty()) continue;
-    const auto ownKeys = blocks.contextKeysOf(thing);
-    std::size_t bestDays = 0;
-    const WideningTouch* best = nullptr;
-    for (auto& touch : touches) {
-      const auto& flags = sharedKeys[touch.anchor];
-      const bool shared = std::any_of(ownKeys.begin(), ownKeys.end(),
-                                      [&](ContextKeyID key) { return key < flags.size() && flags[key]; });
-      const std::size_t dayCount = distinctCount(shared ? touch.nearDays : touch.overlapDays);
-      touch.keptRuns = std::move(shared ? touch.nearRuns : touch.overlapRuns);
-      std::sort(touch.keptRuns.begin(), touch.keptRuns.end());
-      touch.keptRuns.erase(std::unique(touch.keptRuns.begin(), touch.keptRuns.end()), touch.keptRuns.end());
-      if (dayCount < kCoOccurrenceDays) continue;
-      if (!best || better(dayCount, touch.anchor, bestDays, best->anchor)) {
-        bestDays = dayCount;
-        best = &touch;
-      }
-    }
-    if (!best) continue;
-    const auto& kept = best->keptRuns;
-    const std::string evidence = "runs:" + std::to_string(kept.size()) + " days:" + std::to_string(bestDays);
-    for (const auto r : kept) {
-      const auto& run = runs[r];
-      links.push_back(WidenedLink{*anchors[best->anchor], thing, MembershipEvidenceMethod::coOccurrence,
-                                  run.start, run.end, widenedRunDay(run, blocks, ""), evidence, run.end});
-    }
+  // Phase 2: the links, by ascending thing id. A thing that shares a context
+  // key with the anchor counts the days it comes near, otherwise the days it
+  // overlaps; it keeps the runs with such a span.
+  std::vector<std::vector<WidenedLink>> linksOf(things.size());
+  forEachSlice(
+      things.size(), kWideningThreads, kLeastThingsPerThread, [&](std::size_t first, std::size_t last) {
+        auto scratch = newScratch();
+        for (std::size_t i = first; i < last; ++i) {
+          const std::int64_t thing = things[i].first;
+          const auto& runs = *things[i].second;
+          gather(thing, runs, scratch);
+          if (scratch.touches.empty()) continue;
+          const auto ownKeys = blocks.contextKeysOf(thing);
+          std::size_t bestDays = 0;
+          const WideningTouch* best = nullptr;
+          bool bestShared = false;
+          for (const auto& touch : scratch.touches) {
+            const auto& flags = sharedKeys[touch.anchor];
+            const bool shared = std::any_of(ownKeys.begin(), ownKeys.end(), [&](ContextKeyID key) {
+              return key < flags.size() && flags[key];
+            });
+            const std::size_t dayCount = shared ? touch.nearDays : touch.overlapDays;
+            if (dayCount < kCoOccurrenceDays) continue;
+            if (!best || better(dayCount, touch.anchor, bestDays, best->anchor)) {
+              bestDays = dayCount;
+              best = &touch;
+              bestShared = shared;
+            }
+          }
+          if (!best) continue;
+          auto& kept = scratch.keptRuns;
+          kept.clear();
+          for (std::size_t h = best->firstHit; h < best->lastHit; ++h) {
+            if (bestShared || scratch.hits[h].overlap) kept.push_back(scratch.hits[h].run);
+          }
+          std::sort(kept.begin(), kept.end());
+          kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+          const std::string evidence =
+              "runs:" + std::to_string(kept.size()) + " days:" + std::to_string(bestDays);
+          for (const auto r : kept) {
+            const auto& run = runs[r];
+            linksOf[i].push_back(WidenedLink{*anchors[best->anchor], thing,
+                                             MembershipEvidenceMethod::coOccurrence, run.start, run.end,
+                                             widenedRunDay(run, blocks, ""), evidence, run.end});
+          }
+        }
+      });
+  for (auto& own : linksOf) {
+    links.insert(links.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
   }
   return links;
 }
