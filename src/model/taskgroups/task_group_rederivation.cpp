@@ -120,10 +120,11 @@ std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Co
 struct RederivationBatch {
   std::size_t first = 0;  // index of its first day
   std::vector<std::vector<TaskGroupObservation>> observations;
+  std::vector<std::vector<TaskGroupStore::StoredGroup>> stored;  // each day's groups before the write
   std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
+  std::vector<TaskGroupStore::DayChanges> changes;
   std::vector<std::exception_ptr> failures;
-  std::vector<TaskGroupBlockBoundsByID> bounds;  // each day's observed blocks
-  std::atomic<std::size_t> next{0};              // the next day a worker takes
+  std::atomic<std::size_t> next{0};  // the next day a worker takes
 };
 
 }  // namespace
@@ -210,16 +211,20 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   if (days.empty()) return;
   const std::shared_ptr<const TaskGroupStreamOwners> owners = loadOwners(connection);
   const TaskGroupPinConstraints pins = TaskGroupPins::constraints(TaskGroupPins::load(connection));
-  if (days.size() == 1) {
-    rederiveDay(days.front(), connection, nowMs, *owners, pins, notice, true);
+  std::vector<std::string> distinct = days;
+  std::sort(distinct.begin(), distinct.end());
+  if (days.size() == 1 || std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end()) {
+    // A day named twice must see its own first write: one day at a time.
+    for (const std::string& day : days) rederiveDay(day, connection, nowMs, *owners, pins, notice, true);
     return;
   }
-  // A day's derivation reads nothing but its observations and the pins: a
-  // batch of days is read on the caller's connection and derived on a few
-  // threads while the caller's connection stores the batch before it and
-  // reads the one after; days are stored in the given order, as one day at
-  // a time would (a day that fails to derive throws once the days before it
-  // are stored).
+  // A day's derivation and the planning of its write read nothing but its
+  // observations, its stored groups and the pins, and storing one day never
+  // touches another day's rows: a batch of days is read on the caller's
+  // connection and derived and planned on a few threads while the caller's
+  // connection stores the batch before it and reads the one after; days are
+  // stored in the given order, as one day at a time would (a day that fails
+  // to derive throws once the days before it are stored).
   constexpr std::size_t kRederivationBatchDays = 16;
   constexpr std::size_t kRederivationThreads = 4;
   ObservedThings things;
@@ -230,23 +235,28 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
     batch->observations.resize(size);
     for (std::size_t i = 0; i < size; ++i)
       batch->observations[i] = readDayObservations(days[first + i], connection, *owners, things);
-    batch->bounds.resize(size);
-    for (std::size_t i = 0; i < size; ++i) {
-      for (const TaskGroupObservation& observation : batch->observations[i])
-        batch->bounds[i][observation.blockID] = TaskGroupBlockBounds{observation.start, observation.end};
-    }
+    batch->stored.resize(size);
+    for (std::size_t i = 0; i < size; ++i)
+      batch->stored[i] = TaskGroupStore::readStoredGroups(days[first + i], connection, true);
     batch->derived.resize(size);
+    batch->changes.resize(size);
     batch->failures.resize(size);
     return batch;
   };
   const auto startDeriving = [&](RederivationBatch& batch) {
-    const auto deriveSome = [&batch, &days, &pins] {
+    const auto deriveSome = [&batch, &days, &pins, nowMs] {
       const std::size_t size = batch.observations.size();
       for (std::size_t i = batch.next++; i < size; i = batch.next++) {
         try {
+          TaskGroupBlockBoundsByID bounds;  // the day's observed blocks
+          bounds.reserve(batch.observations[i].size());
+          for (const TaskGroupObservation& observation : batch.observations[i])
+            bounds[observation.blockID] = TaskGroupBlockBounds{observation.start, observation.end};
           batch.derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
               days[batch.first + i], std::move(batch.observations[i]), pins.merges, pins.splits,
               TaskGroupConfiguration::standard());
+          batch.changes[i] =
+              TaskGroupStore::planDayChanges(batch.derived[i]->drafts, batch.stored[i], bounds, nowMs);
         } catch (...) {
           batch.failures[i] = std::current_exception();
         }
@@ -275,8 +285,7 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
       if (done->failures[i]) std::rethrow_exception(done->failures[i]);
       if (notice != nullptr && !done->derived[i]->standaloneBlockIDs.empty())
         notice->report(done->derived[i]->standaloneBlockIDs);
-      TaskGroupStore::storeDayChanges(days[done->first + i], done->derived[i]->drafts, connection, nowMs,
-                                      &done->bounds[i]);
+      TaskGroupStore::writeDayChanges(days[done->first + i], done->changes[i], connection, nowMs);
     }
   }
 }
