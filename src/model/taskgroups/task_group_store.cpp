@@ -1,6 +1,7 @@
 #include "model/taskgroups/task_group_store.h"
 
 #include <algorithm>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -64,7 +65,7 @@ void readStoredEpisodesAndMemberships(const std::string& day, Connection& connec
       "SELECT e.id, e.task_group_id, e.episode_index, e.start_ts, e.end_ts, e.active_ms, e.join_method,\n"
       "       e.boundary_reason\n"
       "FROM task_group_episodes AS e JOIN task_groups AS g ON g.id = e.task_group_id\n"
-      "WHERE g.day = ? ORDER BY e.task_group_id, e.episode_index",
+      "WHERE g.day = ?",
       sqlArguments(day), [&](const Row& row) {
         const auto groupID = requiredStoredInteger(row, 1, "task_group_id");
         const auto found = groupID ? groupByID.find(*groupID) : groupByID.end();
@@ -117,6 +118,11 @@ void readStoredEpisodesAndMemberships(const std::string& day, Connection& connec
         group.memberships.push_back(
             MembershipRow{*blockID, episode->second.index, std::move(*joinMethod), std::move(reason)});
       });
+  const auto byIndex = [](const EpisodeRow& a, const EpisodeRow& b) { return a.index < b.index; };
+  for (StoredGroup& group : groups) {
+    if (!std::is_sorted(group.episodes.begin(), group.episodes.end(), byIndex))
+      std::sort(group.episodes.begin(), group.episodes.end(), byIndex);
+  }
 }
 
 // The draft each stored group continues as: the draft that holds its
@@ -335,13 +341,19 @@ bool storedAsPlanned(const StoredGroup& stored, const PlannedGroup& planned) {
 
 void writePlannedGroup(const std::string& day, const PlannedGroup& group, Connection& connection,
                        std::int64_t nowMs) {
-  connection.run(
-      "INSERT INTO task_groups (\n    id, stable_key, day, seed_block_id, created_ts, last_derived_ts\n) "
-      "VALUES "
-      "(?, ?, ?, ?, ?, ?)",
-      sqlArguments(group.id, group.stableKey, day, group.seedBlockID, group.createdTs, nowMs));
+  if (group.rowStored && group.id) {
+    connection.run("UPDATE task_groups SET seed_block_id = ?, last_derived_ts = ? WHERE id = ?",
+                   sqlArguments(group.seedBlockID, nowMs, *group.id));
+  } else {
+    connection.run(
+        "INSERT INTO task_groups (\n    id, stable_key, day, seed_block_id, created_ts, last_derived_ts\n) "
+        "VALUES "
+        "(?, ?, ?, ?, ?, ?)",
+        sqlArguments(group.id, group.stableKey, day, group.seedBlockID, group.createdTs, nowMs));
+  }
   const std::int64_t groupID = group.id ? *group.id : connection.lastInsertRowId();
   for (const std::string& alias : group.aliases) {
+    if (std::binary_search(group.keptAliases.begin(), group.keptAliases.end(), alias)) continue;
     connection.run("INSERT INTO task_group_aliases (alias_key, task_group_id) VALUES (?, ?)",
                    sqlArguments(alias, groupID));
   }
@@ -386,13 +398,14 @@ std::vector<StoredGroup> readStoredGroups(const std::string& day, Connection& co
       "SELECT g.id, g.stable_key, g.created_ts, g.seed_block_id, a.alias_key\nFROM task_groups AS g\nLEFT "
       "JOIN "
       "task_group_aliases AS "
-      "a ON a.task_group_id = g.id\nWHERE g.day = ? ORDER BY g.id, a.alias_key",
+      "a ON a.task_group_id = g.id\nWHERE g.day = ? ORDER BY g.id",
       sqlArguments(day), [&](const Row& row) {
         const auto id = requiredStoredInteger(row, 0, "id");
-        auto stableKey = requiredStoredText(row, 1, "stable_key");
-        const auto created = requiredStoredInteger(row, 2, "created_ts");
-        if (!id || !stableKey || !created) return;
+        if (!id) return;
         if (groups.empty() || groups.back().id != *id) {
+          auto stableKey = requiredStoredText(row, 1, "stable_key");
+          const auto created = requiredStoredInteger(row, 2, "created_ts");
+          if (!stableKey || !created) return;
           StoredGroup group;
           group.id = *id;
           group.stableKey = std::move(*stableKey);
@@ -403,6 +416,7 @@ std::vector<StoredGroup> readStoredGroups(const std::string& day, Connection& co
         if (auto alias = requiredStoredText(row, 4, "alias_key"))
           groups.back().aliases.push_back(std::move(*alias));
       });
+  for (StoredGroup& group : groups) std::sort(group.aliases.begin(), group.aliases.end());
   if (withRows && !groups.empty()) readStoredEpisodesAndMemberships(day, connection, groups);
   return groups;
 }
@@ -420,12 +434,23 @@ DayChanges planDayChanges(const std::vector<TaskGroupDraft>& drafts, const std::
     if (found != storedByID.end() && storedAsPlanned(*found->second, group)) unchanged.insert(*group.id);
   }
   DayChanges changes;
-  for (const StoredGroup& group : stored) {
-    if (!unchanged.contains(group.id)) changes.deleted.push_back(group.id);
-  }
+  std::unordered_set<std::int64_t> rewritten;
   for (PlannedGroup& group : planned) {
     if (group.id && unchanged.contains(*group.id)) continue;
+    if (group.id) {
+      const StoredGroup& before = *storedByID.at(*group.id);
+      group.rowStored = true;
+      std::set_intersection(before.aliases.begin(), before.aliases.end(), group.aliases.begin(),
+                            group.aliases.end(), std::back_inserter(group.keptAliases));
+      std::set_difference(before.aliases.begin(), before.aliases.end(), group.aliases.begin(),
+                          group.aliases.end(), std::back_inserter(changes.droppedAliases));
+      rewritten.insert(*group.id);
+      changes.rewritten.push_back(*group.id);
+    }
     changes.written.push_back(std::move(group));
+  }
+  for (const StoredGroup& group : stored) {
+    if (!unchanged.contains(group.id) && !rewritten.contains(group.id)) changes.deleted.push_back(group.id);
   }
   changes.keepsGroups = !unchanged.empty();
   return changes;
@@ -434,6 +459,17 @@ DayChanges planDayChanges(const std::vector<TaskGroupDraft>& drafts, const std::
 std::size_t writeDayChanges(const std::string& day, const DayChanges& changes, Connection& connection,
                             std::int64_t nowMs) {
   deleteStoredGroups(connection, changes.deleted);
+  if (!changes.rewritten.empty()) {
+    // The ids travel as one bound JSON array, however many there are.
+    const std::string ids = nlohmann::json(changes.rewritten).dump();
+    connection.run(
+        "DELETE FROM task_group_membership WHERE task_group_id IN (SELECT value FROM json_each(?))",
+        sqlArguments(ids));
+    connection.run("DELETE FROM task_group_episodes WHERE task_group_id IN (SELECT value FROM json_each(?))",
+                   sqlArguments(ids));
+  }
+  for (const std::string& alias : changes.droppedAliases)
+    connection.run("DELETE FROM task_group_aliases WHERE alias_key = ?", sqlArguments(alias));
   for (const PlannedGroup& group : changes.written) writePlannedGroup(day, group, connection, nowMs);
   if (changes.keepsGroups) {
     connection.run("UPDATE task_groups SET last_derived_ts = ? WHERE day = ? AND last_derived_ts != ?",

@@ -69,9 +69,15 @@ struct PlannedGroup {
   std::vector<std::string> aliases;        // ascending, distinct
   std::vector<EpisodeRow> episodes;        // by index
   std::vector<MembershipRow> memberships;  // by episode, then block id
+  // A stored group written anew keeps its row (its key, day and creation
+  // time are the plan's) and the aliases it holds on.
+  bool rowStored = false;
+  std::vector<std::string> keptAliases;  // ascending
 };
 struct DayChanges {
-  std::vector<std::int64_t> deleted;
+  std::vector<std::int64_t> deleted;        // stored groups that go with all their rows
+  std::vector<std::int64_t> rewritten;      // stored groups whose episodes and memberships go
+  std::vector<std::string> droppedAliases;  // aliases the rewritten groups no longer hold
   std::vector<PlannedGroup> written;
   bool keepsGroups = false;
 };
