@@ -54,20 +54,42 @@ struct ObservedThing {
 // The things met so far, read once however many days their blocks fall on.
 using ObservedThings = std::unordered_map<std::int64_t, ObservedThing>;
 
-std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Connection& connection,
-                                                      const TaskGroupStreamOwners& owners,
-                                                      ObservedThings& things) {
+// A block's column read by position: nullopt for NULL; a value of another
+// storage class fails the read.
+std::optional<std::int64_t> observedBlockInteger(const Row& row, int column, const char* name) {
+  bool mistyped = false;
+  auto value = row.int64IfInteger(column, mistyped);
+  if (mistyped) throw DecodingError(name, "expected integer");
+  return value;
+}
+std::optional<std::string> observedBlockText(const Row& row, int column, const char* name) {
+  bool mistyped = false;
+  const auto text = row.textViewIfText(column, mistyped);
+  if (mistyped) throw DecodingError(name, "expected text");
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+// A day's blocks as read, before their things' values and owning streams
+// are filled in (which needs no connection).
+struct ObservedDayBlocks {
   std::vector<TaskGroupObservation> observations;
-  std::vector<std::optional<std::int64_t>> thingIDs;
+  std::vector<std::optional<std::int64_t>> thingIDs;  // per observation
+  std::vector<const ObservedThing*> things;           // per observation; stable while the map lives
+};
+
+ObservedDayBlocks readObservedDayBlocks(const std::string& day, Connection& connection,
+                                        ObservedThings& things) {
+  ObservedDayBlocks blocks;
   std::vector<std::int64_t> unread;
   connection.forEach(
       "SELECT id, start_ts, end_ts, bundle_id, window_title, url, document_path, site_domain, thing_id\n"
       "FROM blocks WHERE day = ?\nORDER BY start_ts, end_ts, id",
       sqlArguments(day), [&](const Row& row) {
-        const auto id = row.optionalInt64("id");
-        const auto start = row.optionalInt64("start_ts");
-        const auto end = row.optionalInt64("end_ts");
-        auto bundle = row.optionalText("bundle_id");
+        const auto id = observedBlockInteger(row, 0, "id");
+        const auto start = observedBlockInteger(row, 1, "start_ts");
+        const auto end = observedBlockInteger(row, 2, "end_ts");
+        auto bundle = observedBlockText(row, 3, "bundle_id");
         if (!id || !start || !end || !bundle) return;
         TaskGroupObservation observation;
         observation.blockID = *id;
@@ -75,17 +97,14 @@ std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Co
         observation.start = *start;
         observation.end = *end;
         observation.bundleID = std::move(*bundle);
-        observation.windowTitle = row.optionalText("window_title");
-        observation.url = row.optionalText("url");
-        observation.documentPath = row.optionalText("document_path");
-        observation.siteDomain = row.optionalText("site_domain");
-        const auto thingID = row.optionalInt64("thing_id");
-        if (thingID) {
-          observation.resolvedStreamID = owners.owner(*thingID, *start, *end);
-          if (!things.contains(*thingID)) unread.push_back(*thingID);
-        }
-        thingIDs.push_back(thingID);
-        observations.push_back(std::move(observation));
+        observation.windowTitle = observedBlockText(row, 4, "window_title");
+        observation.url = observedBlockText(row, 5, "url");
+        observation.documentPath = observedBlockText(row, 6, "document_path");
+        observation.siteDomain = observedBlockText(row, 7, "site_domain");
+        const auto thingID = observedBlockInteger(row, 8, "thing_id");
+        if (thingID && !things.contains(*thingID)) unread.push_back(*thingID);
+        blocks.thingIDs.push_back(thingID);
+        blocks.observations.push_back(std::move(observation));
       });
   if (!unread.empty()) {
     std::sort(unread.begin(), unread.end());
@@ -106,12 +125,24 @@ std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Co
           }
         });
   }
+  blocks.things.reserve(blocks.thingIDs.size());
+  for (const auto& thingID : blocks.thingIDs)
+    blocks.things.push_back(thingID ? &things.at(*thingID) : nullptr);
+  return blocks;
+}
+
+// The observations with their things' values and owning streams.
+std::vector<TaskGroupObservation> completeObservations(ObservedDayBlocks& blocks,
+                                                       const TaskGroupStreamOwners& owners) {
+  std::vector<TaskGroupObservation> observations = std::move(blocks.observations);
   for (std::size_t i = 0; i < observations.size(); ++i) {
-    if (!thingIDs[i]) continue;
-    const ObservedThing& thing = things.at(*thingIDs[i]);
-    observations[i].identityKey = thing.identityKey;
-    observations[i].thingAnchors = thing.anchors;
-    observations[i].thingProjectRoot = thing.projectRoot;
+    if (!blocks.thingIDs[i]) continue;
+    TaskGroupObservation& observation = observations[i];
+    observation.resolvedStreamID = owners.owner(*blocks.thingIDs[i], observation.start, observation.end);
+    const ObservedThing& thing = *blocks.things[i];
+    observation.identityKey = thing.identityKey;
+    observation.thingAnchors = thing.anchors;
+    observation.thingProjectRoot = thing.projectRoot;
   }
   return observations;
 }
@@ -119,7 +150,7 @@ std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Co
 // One batch of days on its way from reading through derivation to storing.
 struct RederivationBatch {
   std::size_t first = 0;  // index of its first day
-  std::vector<std::vector<TaskGroupObservation>> observations;
+  std::vector<ObservedDayBlocks> blocks;
   std::vector<std::vector<TaskGroupStore::StoredGroup>> stored;  // each day's groups before the write
   std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
   std::vector<TaskGroupStore::DayChanges> changes;
@@ -132,7 +163,8 @@ struct RederivationBatch {
 std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
     const std::string& day, Connection& connection, const TaskGroupStreamOwners& owners) {
   ObservedThings things;
-  return readDayObservations(day, connection, owners, things);
+  ObservedDayBlocks blocks = readObservedDayBlocks(day, connection, things);
+  return completeObservations(blocks, owners);
 }
 
 void TaskGroupRederivation::rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
@@ -232,9 +264,9 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
     auto batch = std::make_unique<RederivationBatch>();
     batch->first = first;
     const std::size_t size = std::min(kRederivationBatchDays, days.size() - first);
-    batch->observations.resize(size);
+    batch->blocks.resize(size);
     for (std::size_t i = 0; i < size; ++i)
-      batch->observations[i] = readDayObservations(days[first + i], connection, *owners, things);
+      batch->blocks[i] = readObservedDayBlocks(days[first + i], connection, things);
     batch->stored.resize(size);
     for (std::size_t i = 0; i < size; ++i)
       batch->stored[i] = TaskGroupStore::readStoredGroups(days[first + i], connection, true);
@@ -244,16 +276,17 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
     return batch;
   };
   const auto startDeriving = [&](RederivationBatch& batch) {
-    const auto deriveSome = [&batch, &days, &pins, nowMs] {
-      const std::size_t size = batch.observations.size();
+    const auto deriveSome = [&batch, &days, &pins, &owners, nowMs] {
+      const std::size_t size = batch.blocks.size();
       for (std::size_t i = batch.next++; i < size; i = batch.next++) {
         try {
+          std::vector<TaskGroupObservation> observations = completeObservations(batch.blocks[i], *owners);
           TaskGroupBlockBoundsByID bounds;  // the day's observed blocks
-          bounds.reserve(batch.observations[i].size());
-          for (const TaskGroupObservation& observation : batch.observations[i])
+          bounds.reserve(observations.size());
+          for (const TaskGroupObservation& observation : observations)
             bounds[observation.blockID] = TaskGroupBlockBounds{observation.start, observation.end};
           batch.derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
-              days[batch.first + i], std::move(batch.observations[i]), pins.merges, pins.splits,
+              days[batch.first + i], std::move(observations), pins.merges, pins.splits,
               TaskGroupConfiguration::standard());
           batch.changes[i] =
               TaskGroupStore::planDayChanges(batch.derived[i]->drafts, batch.stored[i], bounds, nowMs);
@@ -263,7 +296,7 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
       }
     };
     std::vector<std::future<void>> workers;
-    for (std::size_t t = 0; t < std::min(kRederivationThreads, batch.observations.size()); ++t)
+    for (std::size_t t = 0; t < std::min(kRederivationThreads, batch.blocks.size()); ++t)
       workers.push_back(std::async(std::launch::async, deriveSome));
     return workers;
   };
@@ -274,7 +307,7 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   std::vector<std::future<void>> working = startDeriving(*current);
   while (current) {
     std::unique_ptr<RederivationBatch> upcoming;
-    const std::size_t upcomingFirst = current->first + current->observations.size();
+    const std::size_t upcomingFirst = current->first + current->blocks.size();
     if (upcomingFirst < days.size()) upcoming = readBatch(upcomingFirst);
     for (auto& worker : working) worker.get();
     working.clear();
