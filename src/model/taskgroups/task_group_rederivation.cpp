@@ -54,20 +54,42 @@ struct ObservedThing {
 // The things met so far, read once however many days their blocks fall on.
 using ObservedThings = std::unordered_map<std::int64_t, ObservedThing>;
 
-std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Connection& connection,
-                                                      const TaskGroupStreamOwners& owners,
-                                                      ObservedThings& things) {
+// A block's column read by position: nullopt for NULL; a value of another
+// storage class fails the read.
+std::optional<std::int64_t> observedBlockInteger(const Row& row, int column, const char* name) {
+  bool mistyped = false;
+  auto value = row.int64IfInteger(column, mistyped);
+  if (mistyped) throw DecodingError(name, "expected integer");
+  return value;
+}
+std::optional<std::string> observedBlockText(const Row& row, int column, const char* name) {
+  bool mistyped = false;
+  const auto text = row.textViewIfText(column, mistyped);
+  if (mistyped) throw DecodingError(name, "expected text");
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+// A day's blocks as read, before their things' values and owning streams
+// are filled in (which needs no connection).
+struct ObservedDayBlocks {
   std::vector<TaskGroupObservation> observations;
-  std::vector<std::optional<std::int64_t>> thingIDs;
+  std::vector<std::optional<std::int64_t>> thingIDs;  // per observation
+  std::vector<const ObservedThing*> things;           // per observation; stable while the map lives
+};
+
+ObservedDayBlocks readObservedDayBlocks(const std::string& day, Connection& connection,
+                                        ObservedThings& things) {
+  ObservedDayBlocks blocks;
   std::vector<std::int64_t> unread;
   connection.forEach(
       "SELECT id, start_ts, end_ts, bundle_id, window_title, url, document_path, site_domain, thing_id\n"
       "FROM blocks WHERE day = ?\nORDER BY start_ts, end_ts, id",
       sqlArguments(day), [&](const Row& row) {
-        const auto id = row.optionalInt64("id");
-        const auto start = row.optionalInt64("start_ts");
-        const auto end = row.optionalInt64("end_ts");
-        auto bundle = row.optionalText("bundle_id");
+        const auto id = observedBlockInteger(row, 0, "id");
+        const auto start = observedBlockInteger(row, 1, "start_ts");
+        const auto end = observedBlockInteger(row, 2, "end_ts");
+        auto bundle = observedBlockText(row, 3, "bundle_id");
         if (!id || !start || !end || !bundle) return;
         TaskGroupObservation observation;
         observation.blockID = *id;
@@ -75,17 +97,14 @@ std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Co
         observation.start = *start;
         observation.end = *end;
         observation.bundleID = std::move(*bundle);
-        observation.windowTitle = row.optionalText("window_title");
-        observation.url = row.optionalText("url");
-        observation.documentPath = row.optionalText("document_path");
-        observation.siteDomain = row.optionalText("site_domain");
-        const auto thingID = row.optionalInt64("thing_id");
-        if (thingID) {
-          observation.resolvedStreamID = owners.owner(*thingID, *start, *end);
-          if (!things.contains(*thingID)) unread.push_back(*thingID);
-        }
-        thingIDs.push_back(thingID);
-        observations.push_back(std::move(observation));
+        observation.windowTitle = observedBlockText(row, 4, "window_title");
+        observation.url = observedBlockText(row, 5, "url");
+        observation.documentPath = observedBlockText(row, 6, "document_path");
+        observation.siteDomain = observedBlockText(row, 7, "site_domain");
+        const auto thingID = observedBlockInteger(row, 8, "thing_id");
+        if (thingID && !things.contains(*thingID)) unread.push_back(*thingID);
+        blocks.thingIDs.push_back(thingID);
+        blocks.observations.push_back(std::move(observation));
       });
   if (!unread.empty()) {
     std::sort(unread.begin(), unread.end());
@@ -106,12 +125,24 @@ std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Co
           }
         });
   }
+  blocks.things.reserve(blocks.thingIDs.size());
+  for (const auto& thingID : blocks.thingIDs)
+    blocks.things.push_back(thingID ? &things.at(*thingID) : nullptr);
+  return blocks;
+}
+
+// The observations with their things' values and owning streams.
+std::vector<TaskGroupObservation> completeObservations(ObservedDayBlocks& blocks,
+                                                       const TaskGroupStreamOwners& owners) {
+  std::vector<TaskGroupObservation> observations = std::move(blocks.observations);
   for (std::size_t i = 0; i < observations.size(); ++i) {
-    if (!thingIDs[i]) continue;
-    const ObservedThing& thing = things.at(*thingIDs[i]);
-    observations[i].identityKey = thing.identityKey;
-    observations[i].thingAnchors = thing.anchors;
-    observations[i].thingProjectRoot = thing.projectRoot;
+    if (!blocks.thingIDs[i]) continue;
+    TaskGroupObservation& observation = observations[i];
+    observation.resolvedStreamID = owners.owner(*blocks.thingIDs[i], observation.start, observation.end);
+    const ObservedThing& thing = *blocks.things[i];
+    observation.identityKey = thing.identityKey;
+    observation.thingAnchors = thing.anchors;
+    observation.thingProjectRoot = thing.projectRoot;
   }
   return observations;
 }
@@ -119,11 +150,12 @@ std::vector<TaskGroupObservation> readDayObservations(const std::string& day, Co
 // One batch of days on its way from reading through derivation to storing.
 struct RederivationBatch {
   std::size_t first = 0;  // index of its first day
-  std::vector<std::vector<TaskGroupObservation>> observations;
+  std::vector<ObservedDayBlocks> blocks;
+  std::vector<std::vector<TaskGroupStore::StoredGroup>> stored;  // each day's groups before the write
   std::vector<std::optional<TaskGroups::TaskGroupDerivation>> derived;
+  std::vector<TaskGroupStore::DayChanges> changes;
   std::vector<std::exception_ptr> failures;
-  std::vector<TaskGroupBlockBoundsByID> bounds;  // each day's observed blocks
-  std::atomic<std::size_t> next{0};              // the next day a worker takes
+  std::atomic<std::size_t> next{0};  // the next day a worker takes
 };
 
 }  // namespace
@@ -131,7 +163,8 @@ struct RederivationBatch {
 std::vector<TaskGroupObservation> TaskGroupRederivation::readObservations(
     const std::string& day, Connection& connection, const TaskGroupStreamOwners& owners) {
   ObservedThings things;
-  return readDayObservations(day, connection, owners, things);
+  ObservedDayBlocks blocks = readObservedDayBlocks(day, connection, things);
+  return completeObservations(blocks, owners);
 }
 
 void TaskGroupRederivation::rederiveDay(const std::string& day, Connection& connection, std::int64_t nowMs,
@@ -210,16 +243,20 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   if (days.empty()) return;
   const std::shared_ptr<const TaskGroupStreamOwners> owners = loadOwners(connection);
   const TaskGroupPinConstraints pins = TaskGroupPins::constraints(TaskGroupPins::load(connection));
-  if (days.size() == 1) {
-    rederiveDay(days.front(), connection, nowMs, *owners, pins, notice, true);
+  std::vector<std::string> distinct = days;
+  std::sort(distinct.begin(), distinct.end());
+  if (days.size() == 1 || std::adjacent_find(distinct.begin(), distinct.end()) != distinct.end()) {
+    // A day named twice must see its own first write: one day at a time.
+    for (const std::string& day : days) rederiveDay(day, connection, nowMs, *owners, pins, notice, true);
     return;
   }
-  // A day's derivation reads nothing but its observations and the pins: a
-  // batch of days is read on the caller's connection and derived on a few
-  // threads while the caller's connection stores the batch before it and
-  // reads the one after; days are stored in the given order, as one day at
-  // a time would (a day that fails to derive throws once the days before it
-  // are stored).
+  // A day's derivation and the planning of its write read nothing but its
+  // observations, its stored groups and the pins, and storing one day never
+  // touches another day's rows: a batch of days is read on the caller's
+  // connection and derived and planned on a few threads while the caller's
+  // connection stores the batch before it and reads the one after; days are
+  // stored in the given order, as one day at a time would (a day that fails
+  // to derive throws once the days before it are stored).
   constexpr std::size_t kRederivationBatchDays = 16;
   constexpr std::size_t kRederivationThreads = 4;
   ObservedThings things;
@@ -227,33 +264,39 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
     auto batch = std::make_unique<RederivationBatch>();
     batch->first = first;
     const std::size_t size = std::min(kRederivationBatchDays, days.size() - first);
-    batch->observations.resize(size);
+    batch->blocks.resize(size);
     for (std::size_t i = 0; i < size; ++i)
-      batch->observations[i] = readDayObservations(days[first + i], connection, *owners, things);
-    batch->bounds.resize(size);
-    for (std::size_t i = 0; i < size; ++i) {
-      for (const TaskGroupObservation& observation : batch->observations[i])
-        batch->bounds[i][observation.blockID] = TaskGroupBlockBounds{observation.start, observation.end};
-    }
+      batch->blocks[i] = readObservedDayBlocks(days[first + i], connection, things);
+    batch->stored.resize(size);
+    for (std::size_t i = 0; i < size; ++i)
+      batch->stored[i] = TaskGroupStore::readStoredGroups(days[first + i], connection, true);
     batch->derived.resize(size);
+    batch->changes.resize(size);
     batch->failures.resize(size);
     return batch;
   };
   const auto startDeriving = [&](RederivationBatch& batch) {
-    const auto deriveSome = [&batch, &days, &pins] {
-      const std::size_t size = batch.observations.size();
+    const auto deriveSome = [&batch, &days, &pins, &owners, nowMs] {
+      const std::size_t size = batch.blocks.size();
       for (std::size_t i = batch.next++; i < size; i = batch.next++) {
         try {
+          std::vector<TaskGroupObservation> observations = completeObservations(batch.blocks[i], *owners);
+          TaskGroupBlockBoundsByID bounds;  // the day's observed blocks
+          bounds.reserve(observations.size());
+          for (const TaskGroupObservation& observation : observations)
+            bounds[observation.blockID] = TaskGroupBlockBounds{observation.start, observation.end};
           batch.derived[i] = TaskGroups::deriveKeepingLongBlocksApart(
-              days[batch.first + i], std::move(batch.observations[i]), pins.merges, pins.splits,
+              days[batch.first + i], std::move(observations), pins.merges, pins.splits,
               TaskGroupConfiguration::standard());
+          batch.changes[i] =
+              TaskGroupStore::planDayChanges(batch.derived[i]->drafts, batch.stored[i], bounds, nowMs);
         } catch (...) {
           batch.failures[i] = std::current_exception();
         }
       }
     };
     std::vector<std::future<void>> workers;
-    for (std::size_t t = 0; t < std::min(kRederivationThreads, batch.observations.size()); ++t)
+    for (std::size_t t = 0; t < std::min(kRederivationThreads, batch.blocks.size()); ++t)
       workers.push_back(std::async(std::launch::async, deriveSome));
     return workers;
   };
@@ -264,7 +307,7 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
   std::vector<std::future<void>> working = startDeriving(*current);
   while (current) {
     std::unique_ptr<RederivationBatch> upcoming;
-    const std::size_t upcomingFirst = current->first + current->observations.size();
+    const std::size_t upcomingFirst = current->first + current->blocks.size();
     if (upcomingFirst < days.size()) upcoming = readBatch(upcomingFirst);
     for (auto& worker : working) worker.get();
     working.clear();
@@ -275,8 +318,7 @@ void TaskGroupRederivation::rederiveDays(const std::vector<std::string>& days, C
       if (done->failures[i]) std::rethrow_exception(done->failures[i]);
       if (notice != nullptr && !done->derived[i]->standaloneBlockIDs.empty())
         notice->report(done->derived[i]->standaloneBlockIDs);
-      TaskGroupStore::storeDayChanges(days[done->first + i], done->derived[i]->drafts, connection, nowMs,
-                                      &done->bounds[i]);
+      TaskGroupStore::writeDayChanges(days[done->first + i], done->changes[i], connection, nowMs);
     }
   }
 }

@@ -10,7 +10,8 @@ namespace orlune {
 class Connection;
 
 // Which work stream owned a thing over a span, as task-group re-derivation
-// asks it of the work-stream model's ownership snapshot.
+// asks it of the work-stream model's ownership snapshot (from several
+// threads at once).
 class TaskGroupStreamOwners {
  public:
   virtual ~TaskGroupStreamOwners() = default;

@@ -193,6 +193,21 @@ TEST_F(TaskGroupRederivationTest, RecentDaysTakeTheLatestDaysAndNothingWithoutBl
             "2025-03-05,2025-03-06");
 }
 
+TEST_F(TaskGroupRederivationTest, ADayNamedTwiceIsStoredAsIfNamedOnce) {
+  seedThreeDays();
+  const TaskGroupStreamOwnersLoader loader = [this](Connection&) { return owners; };
+  const auto rederive = [&](const std::vector<std::string>& days, std::int64_t now) {
+    db.queue().write([&](Connection& c) { TaskGroupRederivation::rederiveDays(days, c, now, loader); });
+  };
+  rederive({dayKey(0), dayKey(1), dayKey(2)}, kRederiveNow);
+  addBlock(0, 630, 650, 2);  // the first day's groups change
+  rederive({dayKey(0), dayKey(1), dayKey(0), dayKey(2)}, kRederiveNow + 1);
+  const std::string twice = taskGroupState();
+  rederive({dayKey(0), dayKey(1), dayKey(2)}, kRederiveNow + 1);
+  EXPECT_EQ(taskGroupState(), twice);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM task_group_membership"), 10);
+}
+
 TEST_F(TaskGroupRederivationTest, ABlockLongerThanTheCapNeverFailsTheCallersWriteAndIsLoggedOnce) {
   seedThreeDays();
   addBlock(1, 700, 700 + 5 * 60, 1);  // five hours in one document

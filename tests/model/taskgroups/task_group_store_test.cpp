@@ -201,6 +201,10 @@ TEST_F(TaskGroupStoreTest, WritingOnlyChangedGroupsStoresWhatAFullReplaceStores)
        {{moved, storeDraft({{8, 0}})}, 1},
        {{rejoined, storeDraft({{8, 0}})}, 1},
        {{rejoined, storeDraft({{8, 0}}), storeDraft({{9, 0}, {10, 0}})}, 1}},
+      // a group takes an earlier block and gives one up: it keeps its row and
+      // key, takes the new seed, and the alias it drops goes to another group
+      {{{storeDraft({{2, 0}, {3, 0}, {5, 0}}), storeDraft({{8, 0}})}, 2},
+       {{storeDraft({{1, 0}, {2, 0}, {3, 0}}), storeDraft({{5, 0}, {8, 0}})}, 2}},
   };
   for (std::size_t n = 0; n < sequences.size(); ++n) {
     SCOPED_TRACE("sequence " + std::to_string(n));
