@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,16 @@ class DayRollupWriter {
   virtual bool writeRollup(Connection& connection, const std::string& day, const std::vector<Block>& blocks,
                            std::int64_t nowMs, const Calendar& calendar,
                            const StreamOwnership* ownership) = 0;
+  // writeRollup for each of the days, each day's blocks read by blocksOfDay.
+  // An implementation may read a day's inputs before it writes the earlier
+  // days and compute several days' rows at once on other threads; every read
+  // and write stays on the calling thread and its connection, and the writes
+  // keep the days' order.
+  virtual void writeRollups(Connection& connection, const std::vector<std::string>& days,
+                            const std::function<std::vector<Block>(const std::string&)>& blocksOfDay,
+                            std::int64_t nowMs, const Calendar& calendar, const StreamOwnership* ownership) {
+    for (const auto& day : days) writeRollup(connection, day, blocksOfDay(day), nowMs, calendar, ownership);
+  }
   // Stores the day's credited and uncredited milliseconds under the ownership.
   virtual void updateCreditedMs(Connection& connection, const std::string& day,
                                 const StreamOwnership& ownership) = 0;
