@@ -55,21 +55,22 @@ bool OrluneDayRollupWriter::writeRollup(Connection& connection, const std::strin
   return !stored || !DayRollupRow::sameCore(row, *stored);
 }
 
-void OrluneDayRollupWriter::writeRollups(
-    Connection& connection, const std::vector<std::string>& days,
-    const std::function<std::vector<Block>(const std::string&)>& blocksOfDay, std::int64_t nowMs,
-    const Calendar& calendar, const StreamOwnership* ownership) {
+void OrluneDayRollupWriter::writeRollups(Connection& connection, const std::vector<std::string>& days,
+                                         const std::function<DayBlocksFormer(const std::string&)>& readBlocks,
+                                         std::int64_t nowMs, const Calendar& calendar,
+                                         const StreamOwnership* ownership) {
   std::shared_ptr<const StreamOwnership> loaded;
   if (!ownership) {
     loaded = streams_.load(connection);
     ownership = loaded.get();
   }
   if (days.size() < 2) {
-    for (const auto& day : days) writeRollup(connection, day, blocksOfDay(day), nowMs, calendar, ownership);
+    for (const auto& day : days) writeRollup(connection, day, readBlocks(day)(), nowMs, calendar, ownership);
     return;
   }
-  // Reading a day takes longer than computing it, so a few rows in flight
-  // keep the calling thread busy with nothing but SQL.
+  // Reading a day takes longer than forming its blocks and computing its
+  // row, so a few rows in flight keep the calling thread busy with nothing
+  // but SQL.
   constexpr std::size_t kRollupsInFlight = 3;
   std::deque<std::future<DayRollupRow>> inFlight;
   const auto storeOldest = [&] {
@@ -78,12 +79,12 @@ void OrluneDayRollupWriter::writeRollups(
     storeRollup(connection, row, nowMs, calendar, ownership);
   };
   for (const auto& day : days) {
-    auto blocks = blocksOfDay(day);
+    auto formBlocks = readBlocks(day);
     auto inputs = readDayInputs(connection, day);
-    inFlight.push_back(std::async(
-        std::launch::async,
-        [this, day, blocks = std::move(blocks), inputs = std::move(inputs), ownership, nowMs, &calendar] {
-          return computeRow(day, blocks, inputs.spans, inputs.events, *ownership,
+    inFlight.push_back(
+        std::async(std::launch::async, [this, day, formBlocks = std::move(formBlocks),
+                                        inputs = std::move(inputs), ownership, nowMs, &calendar] {
+          return computeRow(day, formBlocks(), inputs.spans, inputs.events, *ownership,
                             inputs.observationRecordSince, nowMs, calendar);
         }));
     if (inFlight.size() > kRollupsInFlight) storeOldest();

@@ -42,11 +42,12 @@ class OrluneDayRollupWriter final : public DayRollupWriter {
                    std::int64_t nowMs, const Calendar& calendar, const StreamOwnership* ownership) override;
 
   // The same for many days: while the calling thread reads the next days'
-  // inputs and writes the finished rows in day order, the rows are computed
-  // on a few other threads. The ownership is loaded once when absent.
+  // inputs and writes the finished rows in day order, the blocks are formed
+  // and the rows computed on a few other threads. The ownership is loaded
+  // once when absent.
   void writeRollups(Connection& connection, const std::vector<std::string>& days,
-                    const std::function<std::vector<Block>(const std::string&)>& blocksOfDay,
-                    std::int64_t nowMs, const Calendar& calendar, const StreamOwnership* ownership) override;
+                    const std::function<DayBlocksFormer(const std::string&)>& readBlocks, std::int64_t nowMs,
+                    const Calendar& calendar, const StreamOwnership* ownership) override;
 
   // Fills the credit columns of a stored row that lacks them, when the row's
   // total still matches its blocks; true when the row was updated.

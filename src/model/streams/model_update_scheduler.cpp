@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/queries/day_queries.h"
+#include "database/queries/day_block_rows.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/derived_day_services.h"
@@ -98,8 +98,11 @@ void ModelUpdateScheduler::recomputeDays(const std::set<std::string>& days,
   for (const auto& day : sorted)
     if (withRollups.contains(day)) rollupDays.push_back(day);
   dependencies_.rollups.writeRollups(
-      db, rollupDays, [&db](const std::string& day) { return BlockQueries::fetchDay(db, day); }, now,
-      calendar, &ownership);
+      db, rollupDays,
+      [&db](const std::string& day) -> DayBlocksFormer {
+        return [rows = DayBlockRows::fetch(db, day)] { return rows.blocks(); };
+      },
+      now, calendar, &ownership);
 
   const auto withHolds = daysHavingRows(db, "SELECT day FROM hold_attainment UNION SELECT day FROM events");
   std::vector<std::string> holdDays;

@@ -329,7 +329,11 @@ TEST_F(DayRollupWriterTest, ManyDaysAtOnceStoreWhatOneByOneStores) {
   streams.loads = 0;
   db.queue().write([&](Connection& c) {
     writer.writeRollups(
-        c, days, [&c](const std::string& day) { return DayBlockReads::fetchDay(c, day); }, now, utc, nullptr);
+        c, days,
+        [&c](const std::string& day) -> DayBlocksFormer {
+          return [blocks = DayBlockReads::fetchDay(c, day)] { return blocks; };
+        },
+        now, utc, nullptr);
   });
   EXPECT_EQ(db.dump({"day_rollups"}), oneByOne);
   EXPECT_EQ(dayFacts.days, factDays);
@@ -340,9 +344,9 @@ TEST_F(DayRollupWriterTest, ManyDaysAtOnceStoreWhatOneByOneStores) {
   EXPECT_THROW(db.queue().write([&](Connection& c) {
     writer.writeRollups(
         c, days,
-        [&](const std::string& day) {
+        [&](const std::string& day) -> DayBlocksFormer {
           if (day == days[4]) throw std::runtime_error("unreadable day");
-          return DayBlockReads::fetchDay(c, day);
+          return [blocks = DayBlockReads::fetchDay(c, day)] { return blocks; };
         },
         now, utc, nullptr);
   }),
