@@ -1,26 +1,12 @@
 #include "database/queries/day_queries.h"
 
-#include "database/records/block_row.h"
+#include "database/queries/day_block_rows.h"
 #include "database/sql/connection.h"
 
 namespace orlune {
 
 std::vector<Block> BlockQueries::fetchDay(Connection& connection, std::string_view day) {
-  std::vector<Block> out;
-  // Counted first (idx_blocks_day alone) so the records are built in place
-  // rather than moved through every growth of the vector.
-  out.reserve(static_cast<std::size_t>(
-      connection.queryInt64("SELECT COUNT(*) FROM blocks WHERE day = ?", sqlArguments(day)).value_or(0)));
-  connection.forEach(
-      "SELECT blocks.*, site_identity.name AS orlune_site_name FROM blocks "
-      "LEFT JOIN site_identity ON site_identity.domain = blocks.site_domain "
-      "WHERE blocks.day = ? ORDER BY blocks.start_ts, blocks.end_ts, blocks.id",
-      sqlArguments(day), [&](const Row& row) {
-        if (auto block = Block::fromRow(BlockRow::decode(row), row.optionalText("orlune_site_name"))) {
-          out.push_back(std::move(*block));
-        }
-      });
-  return out;
+  return DayBlockRows::fetch(connection, day).blocks();
 }
 
 std::optional<DaySummaryRow> DaySummaryQueries::fetchDay(Connection& connection, std::string_view day) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ namespace orlune {
 
 class Connection;
 class StreamOwnership;
+
+// Forms the blocks of a day already read: touches no connection, so it may
+// run on any thread.
+using DayBlocksFormer = std::function<std::vector<Block>()>;
 
 // The day model's rollup writer, as the upkeep of derived days uses it. Every
 // call runs on the connection it is given, inside the caller's write, and
@@ -25,6 +30,17 @@ class DayRollupWriter {
   virtual bool writeRollup(Connection& connection, const std::string& day, const std::vector<Block>& blocks,
                            std::int64_t nowMs, const Calendar& calendar,
                            const StreamOwnership* ownership) = 0;
+  // writeRollup for each of the days, each day's blocks read by readBlocks
+  // (on the calling thread) and formed by what it returns. An implementation
+  // may read a day's inputs before it writes the earlier days, and form the
+  // blocks and compute the rows of several days at once on other threads;
+  // every read and write stays on the calling thread and its connection, and
+  // the writes keep the days' order.
+  virtual void writeRollups(Connection& connection, const std::vector<std::string>& days,
+                            const std::function<DayBlocksFormer(const std::string&)>& readBlocks,
+                            std::int64_t nowMs, const Calendar& calendar, const StreamOwnership* ownership) {
+    for (const auto& day : days) writeRollup(connection, day, readBlocks(day)(), nowMs, calendar, ownership);
+  }
   // Stores the day's credited and uncredited milliseconds under the ownership.
   virtual void updateCreditedMs(Connection& connection, const std::string& day,
                                 const StreamOwnership& ownership) = 0;

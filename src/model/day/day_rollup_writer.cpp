@@ -1,6 +1,8 @@
 #include "model/day/day_rollup_writer.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -46,21 +48,69 @@ bool OrluneDayRollupWriter::writeRollup(Connection& connection, const std::strin
     ownership = loaded.get();
   }
   const auto stored = DayRollupRow::fetchDay(connection, day);
-  const auto spans = fetchMeetingSpans(day, connection);
-  const auto events = DayEventQueries::fetchDay(connection, day);
-  const auto observationRecordSince = MetaStore::observationRecordSince(connection);
-  const DayRollupRow row =
-      computeRow(day, blocks, spans, events, *ownership, observationRecordSince, nowMs, calendar);
-  row.insertOrReplace(connection);
+  const auto inputs = readDayInputs(connection, day);
+  const DayRollupRow row = computeRow(day, blocks, inputs.spans, inputs.events, *ownership,
+                                      inputs.observationRecordSince, nowMs, calendar);
+  storeRollup(connection, row, nowMs, calendar, ownership);
+  return !stored || !DayRollupRow::sameCore(row, *stored);
+}
 
-  const auto window = CivilTimeEras::window(day, CivilTimeEras::load(connection), calendar);
+void OrluneDayRollupWriter::writeRollups(Connection& connection, const std::vector<std::string>& days,
+                                         const std::function<DayBlocksFormer(const std::string&)>& readBlocks,
+                                         std::int64_t nowMs, const Calendar& calendar,
+                                         const StreamOwnership* ownership) {
+  std::shared_ptr<const StreamOwnership> loaded;
+  if (!ownership) {
+    loaded = streams_.load(connection);
+    ownership = loaded.get();
+  }
+  if (days.size() < 2) {
+    for (const auto& day : days) writeRollup(connection, day, readBlocks(day)(), nowMs, calendar, ownership);
+    return;
+  }
+  // Reading a day takes longer than forming its blocks and computing its
+  // row, so a few rows in flight keep the calling thread busy with nothing
+  // but SQL.
+  constexpr std::size_t kRollupsInFlight = 3;
+  std::deque<std::future<DayRollupRow>> inFlight;
+  const auto storeOldest = [&] {
+    const DayRollupRow row = inFlight.front().get();
+    inFlight.pop_front();
+    storeRollup(connection, row, nowMs, calendar, ownership);
+  };
+  for (const auto& day : days) {
+    auto formBlocks = readBlocks(day);
+    auto inputs = readDayInputs(connection, day);
+    inFlight.push_back(
+        std::async(std::launch::async, [this, day, formBlocks = std::move(formBlocks),
+                                        inputs = std::move(inputs), ownership, nowMs, &calendar] {
+          return computeRow(day, formBlocks(), inputs.spans, inputs.events, *ownership,
+                            inputs.observationRecordSince, nowMs, calendar);
+        }));
+    if (inFlight.size() > kRollupsInFlight) storeOldest();
+  }
+  while (!inFlight.empty()) storeOldest();
+}
+
+OrluneDayRollupWriter::DayInputs OrluneDayRollupWriter::readDayInputs(Connection& connection,
+                                                                      const std::string& day) {
+  DayInputs inputs;
+  inputs.spans = fetchMeetingSpans(day, connection);
+  inputs.events = DayEventQueries::fetchDay(connection, day);
+  inputs.observationRecordSince = MetaStore::observationRecordSince(connection);
+  return inputs;
+}
+
+void OrluneDayRollupWriter::storeRollup(Connection& connection, const DayRollupRow& row, std::int64_t nowMs,
+                                        const Calendar& calendar, const StreamOwnership* ownership) {
+  row.insertOrReplace(connection);
+  const auto window = CivilTimeEras::window(row.day, CivilTimeEras::load(connection), calendar);
   if (window && nowMs >= window->end) {
     const auto recordSince = MetaStore::observationRecordSince(connection);
     if (recordSince && window->start >= *recordSince) {
-      dayFacts_.deriveAndSave(connection, day, nowMs, calendar, ownership);
+      dayFacts_.deriveAndSave(connection, row.day, nowMs, calendar, ownership);
     }
   }
-  return !stored || !DayRollupRow::sameCore(row, *stored);
 }
 
 bool OrluneDayRollupWriter::fillCreditedMs(Connection& connection, const std::string& day,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -39,6 +40,14 @@ class OrluneDayRollupWriter final : public DayRollupWriter {
   // time and the finalisation instant. Throws the database error.
   bool writeRollup(Connection& connection, const std::string& day, const std::vector<Block>& blocks,
                    std::int64_t nowMs, const Calendar& calendar, const StreamOwnership* ownership) override;
+
+  // The same for many days: while the calling thread reads the next days'
+  // inputs and writes the finished rows in day order, the blocks are formed
+  // and the rows computed on a few other threads. The ownership is loaded
+  // once when absent.
+  void writeRollups(Connection& connection, const std::vector<std::string>& days,
+                    const std::function<DayBlocksFormer(const std::string&)>& readBlocks, std::int64_t nowMs,
+                    const Calendar& calendar, const StreamOwnership* ownership) override;
 
   // Fills the credit columns of a stored row that lacks them, when the row's
   // total still matches its blocks; true when the row was updated.
@@ -81,6 +90,17 @@ class OrluneDayRollupWriter final : public DayRollupWriter {
                                                            const Calendar& calendar);
 
  private:
+  // What computeRow reads of one day besides its blocks.
+  struct DayInputs {
+    std::vector<MeetingSpan> spans;
+    std::vector<DayEvent> events;
+    std::optional<std::int64_t> observationRecordSince;
+  };
+  static DayInputs readDayInputs(Connection& connection, const std::string& day);
+  // Stores the row, then the day's You-profile facts when the day is over.
+  void storeRollup(Connection& connection, const DayRollupRow& row, std::int64_t nowMs,
+                   const Calendar& calendar, const StreamOwnership* ownership);
+
   const StreamOwnershipReader& streams_;
   YouProfileDayFactWriter& dayFacts_;
 };

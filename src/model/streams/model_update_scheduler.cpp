@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "database/queries/day_queries.h"
+#include "database/queries/day_block_rows.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/derived_day_services.h"
@@ -94,10 +94,15 @@ void ModelUpdateScheduler::recomputeDays(const std::set<std::string>& days,
   const std::vector<std::string> sorted(days.begin(), days.end());  // a std::set is ascending
 
   const auto withRollups = daysHavingRows(db, "SELECT day FROM day_rollups");
-  for (const auto& day : sorted) {
-    if (!withRollups.contains(day)) continue;
-    dependencies_.rollups.writeRollup(db, day, BlockQueries::fetchDay(db, day), now, calendar, &ownership);
-  }
+  std::vector<std::string> rollupDays;
+  for (const auto& day : sorted)
+    if (withRollups.contains(day)) rollupDays.push_back(day);
+  dependencies_.rollups.writeRollups(
+      db, rollupDays,
+      [&db](const std::string& day) -> DayBlocksFormer {
+        return [rows = DayBlockRows::fetch(db, day)] { return rows.blocks(); };
+      },
+      now, calendar, &ownership);
 
   const auto withHolds = daysHavingRows(db, "SELECT day FROM hold_attainment UNION SELECT day FROM events");
   std::vector<std::string> holdDays;

@@ -2,7 +2,10 @@
 
 #include "database/queries/day_queries.h"
 #include "database/queries/site_queries.h"
+#include "database/records/block_row.h"
 #include "database/sql/connection.h"
+#include "database/sql/row.h"
+#include "database/sql/sql_error.h"
 #include "database/writes/test_database.h"
 
 namespace orlune::testing {
@@ -193,6 +196,81 @@ TEST(DayQueriesTest, DayRowsAndOverlaps) {
     EXPECT_TRUE(meetingSpanOverlaps(c, 101, 0));
     EXPECT_TRUE(meetingSpanOverlaps(c, 300, 199));
   });
+}
+
+struct FetchDayRollBack {};
+
+// The day's blocks exactly as decoding `blocks.*` by column name gives them,
+// whatever mix of filled and NULL columns a row holds.
+TEST(DayQueriesTest, DayBlocksMatchTheRowsDecodedByName) {
+  TestDatabase db;
+  db.queue().write([](Connection& c) {
+    c.execute(
+        "INSERT INTO site_identity (domain, name, updated_at) VALUES ('docs.example', 'Docs', 0), "
+        "('bare.example', NULL, 0);"
+        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, app_path, "
+        "document_path, "
+        "entity, category, activity_type, day, thing_id, site_domain, work_type, typing_seconds, "
+        "active_seconds, "
+        "media_seconds, video_seconds, ended_pulled, engagement_signal_version, first_typing_offset_ms, "
+        "brief_departure_count, brief_departure_duration_ms, terminal_tool, terminal_program) VALUES "
+        // every column filled, a named site
+        "(100, 400, 'Browser', 'b', 'A long window title past any short-string buffer', "
+        "'https://docs.example/x',"
+        " '/apps/b', '/home/u/doc.txt', 'entity', 'Work', 'app', '2024-06-10', 7, 'docs.example', 'output',"
+        " 5, 60, 1, 2, 1, 1, 20, 2, 300, NULL, 'vim'),"
+        // every optional column NULL
+        "(100, 200, 'Editor', 'e', NULL, NULL, NULL, NULL, NULL, 'Work', 'app', '2024-06-10', NULL, NULL, "
+        "NULL,"
+        " 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),"
+        // a site without a name, empty texts, a terminal agent
+        "(50, 50, 'Terminal', 't', '', '', '', '', '', 'Other', 'terminal', '2024-06-10', 3, 'bare.example', "
+        "'',"
+        " 0, 0, 0, 0, 0, 1, NULL, 0, 0, 'claude', ''),"
+        "(10, 20, 'Editor', 'e', NULL, NULL, NULL, NULL, NULL, 'Work', 'app', '2024-06-11', NULL, NULL, NULL,"
+        " 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL)");
+  });
+  const auto byName = [](Connection& c, const char* day) {
+    std::vector<Block> blocks;
+    c.forEach(
+        "SELECT blocks.*, site_identity.name AS orlune_site_name FROM blocks "
+        "LEFT JOIN site_identity ON site_identity.domain = blocks.site_domain "
+        "WHERE blocks.day = ? ORDER BY blocks.start_ts, blocks.end_ts, blocks.id",
+        sqlArguments(day), [&](const Row& row) {
+          blocks.push_back(*Block::fromRow(BlockRow::decode(row), row.optionalText("orlune_site_name")));
+        });
+    return blocks;
+  };
+  db.queue().read([&](Connection& c) {
+    const auto blocks = BlockQueries::fetchDay(c, "2024-06-10");
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[2].appName, "Docs");
+    EXPECT_EQ(blocks, byName(c, "2024-06-10"));
+    EXPECT_EQ(BlockQueries::fetchDay(c, "2024-06-11"), byName(c, "2024-06-11"));
+  });
+
+  // A value of the wrong kind fails as decoding by name fails: naming its column.
+  const std::vector<std::pair<const char*, const char*>> faults = {
+      {"UPDATE blocks SET window_title = X'3132' WHERE day = '2024-06-11'", "window_title"},
+      {"UPDATE blocks SET ended_pulled = 2 WHERE day = '2024-06-11'", "ended_pulled"},
+      {"UPDATE blocks SET thing_id = 'seven' WHERE day = '2024-06-11'", "thing_id"},
+      {"UPDATE site_identity SET name = X'35' WHERE domain = 'bare.example'", "orlune_site_name"},
+  };
+  for (const auto& [fault, column] : faults) {
+    SCOPED_TRACE(fault);
+    const char* day = std::string_view(column) == "orlune_site_name" ? "2024-06-10" : "2024-06-11";
+    EXPECT_THROW(db.queue().write([&](Connection& c) {
+      c.execute(fault);
+      try {
+        BlockQueries::fetchDay(c, day);
+        ADD_FAILURE() << "no error";
+      } catch (const DecodingError& error) {
+        EXPECT_EQ(error.column(), column);
+      }
+      throw FetchDayRollBack{};
+    }),
+                 FetchDayRollBack);
+  }
 }
 
 }  // namespace

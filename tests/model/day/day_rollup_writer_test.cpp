@@ -287,6 +287,73 @@ TEST_F(DayRollupWriterTest, YouProfileFactsOnlyForAnEndedDayInsideTheRecord) {
   EXPECT_EQ(dayFacts.days.size(), 1u);  // the day began before the record
 }
 
+// Many days written at once (their rows computed on other threads) store
+// what writing them one by one stores, and derive the same days' facts in
+// the same order.
+TEST_F(DayRollupWriterTest, ManyDaysAtOnceStoreWhatOneByOneStores) {
+  db.queue().write([](Connection& c) {
+    for (int thing = 1; thing <= 4; ++thing) testing::insertDayTestThing(c, thing);
+  });
+  streams.stored->own(1, 11).ownDuring(2, 22, dayTestAt(0, 0), dayTestAt(2, 12)).own(2, 23).own(3, 33);
+  // Day 3 has a meeting and nothing else; day 5 is still running at `now`.
+  std::vector<std::string> days;
+  for (int d = 0; d < 6; ++d) {
+    days.push_back(dayKey(dayTestAt(d, 12), utc));
+    if (d == 3) {
+      addSpan(dayTestAt(d, 9), dayTestAt(d, 10), days.back().c_str());
+      continue;
+    }
+    for (int slot = 0; slot < 8 + d; ++slot) {
+      const double hour = 8 + slot * 0.75;
+      const std::int64_t thing = 1 + (slot * (d + 1)) % 4;
+      add({dayTestAt(d, hour), dayTestAt(d, hour) + (10 + 5 * ((slot + d) % 6)) * 60'000,
+           slot % 3 == 0 ? "com.terminal" : "com.editor", slot % 3 == 0 ? "Terminal" : "Editor", thing,
+           std::nullopt, "Development", slot % 4 == 0 ? "Chatting" : "Coding"});
+    }
+    if (d % 2 == 0) addSpan(dayTestAt(d, 11), dayTestAt(d, 11.5), days.back().c_str());
+    addEvent("break", dayTestAt(d, 13), dayTestAt(d, 13.25), days.back().c_str());
+  }
+  recordSince(dayTestAt(1, 0));
+  const std::int64_t now = dayTestAt(5, 12);
+
+  db.queue().write([&](Connection& c) {
+    for (const auto& day : days)
+      writer.writeRollup(c, day, DayBlockReads::fetchDay(c, day), now, utc, nullptr);
+  });
+  const auto oneByOne = db.dump({"day_rollups"});
+  const auto factDays = dayFacts.days;
+  ASSERT_EQ(factDays, (std::vector<std::string>{days[1], days[2], days[3], days[4]}));
+
+  db.execute("DELETE FROM day_rollups");
+  dayFacts.days.clear();
+  streams.loads = 0;
+  db.queue().write([&](Connection& c) {
+    writer.writeRollups(
+        c, days,
+        [&c](const std::string& day) -> DayBlocksFormer {
+          return [blocks = DayBlockReads::fetchDay(c, day)] { return blocks; };
+        },
+        now, utc, nullptr);
+  });
+  EXPECT_EQ(db.dump({"day_rollups"}), oneByOne);
+  EXPECT_EQ(dayFacts.days, factDays);
+  EXPECT_EQ(streams.loads, 1);
+
+  // A day that cannot be read fails the whole write, with rows in flight.
+  db.execute("DELETE FROM day_rollups");
+  EXPECT_THROW(db.queue().write([&](Connection& c) {
+    writer.writeRollups(
+        c, days,
+        [&](const std::string& day) -> DayBlocksFormer {
+          if (day == days[4]) throw std::runtime_error("unreadable day");
+          return [blocks = DayBlockReads::fetchDay(c, day)] { return blocks; };
+        },
+        now, utc, nullptr);
+  }),
+               std::runtime_error);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM day_rollups"), 0);
+}
+
 TEST_F(DayRollupWriterTest, AFailedWriteLeavesNoRow) {
   add({dayTestAt(0, 9), dayTestAt(0, 10)});
   const auto before = db.dump({"day_rollups"});
