@@ -174,6 +174,21 @@ std::optional<std::string_view> Row::textViewIfText(int index, bool& wrongType) 
   return std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
+std::optional<std::int64_t> Row::optionalInt64(int index) const {
+  bool wrongType = false;
+  auto value = int64IfInteger(index, wrongType);
+  if (wrongType) throwWrongType(columnName(index), "integer", sqlite3_column_type(statement_, index));
+  return value;
+}
+
+std::optional<std::string> Row::optionalText(int index) const {
+  bool wrongType = false;
+  const auto text = textViewIfText(index, wrongType);
+  if (wrongType) throwWrongType(columnName(index), "text", sqlite3_column_type(statement_, index));
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
 int Row::columnCount() const { return sqlite3_column_count(statement_); }
 
 std::string Row::columnName(int index) const {

@@ -52,6 +52,12 @@ class Row {
   std::optional<std::int64_t> int64IfInteger(int index, bool& wrongType) const;
   std::optional<std::string_view> textViewIfText(int index, bool& wrongType) const;
 
+  // optionalInt64 and optionalText by position (column 0 is the first), for
+  // scans over many rows; a value of another storage class throws the
+  // DecodingError that names the column.
+  std::optional<std::int64_t> optionalInt64(int index) const;
+  std::optional<std::string> optionalText(int index) const;
+
   // Positional access for ad-hoc queries (column 0 is the first).
   int columnCount() const;
   std::string columnName(int index) const;

@@ -54,22 +54,6 @@ struct ObservedThing {
 // The things met so far, read once however many days their blocks fall on.
 using ObservedThings = std::unordered_map<std::int64_t, ObservedThing>;
 
-// A block's column read by position: nullopt for NULL; a value of another
-// storage class fails the read.
-std::optional<std::int64_t> observedBlockInteger(const Row& row, int column, const char* name) {
-  bool mistyped = false;
-  auto value = row.int64IfInteger(column, mistyped);
-  if (mistyped) throw DecodingError(name, "expected integer");
-  return value;
-}
-std::optional<std::string> observedBlockText(const Row& row, int column, const char* name) {
-  bool mistyped = false;
-  const auto text = row.textViewIfText(column, mistyped);
-  if (mistyped) throw DecodingError(name, "expected text");
-  if (!text) return std::nullopt;
-  return std::string(*text);
-}
-
 // A day's blocks as read, before their things' values and owning streams
 // are filled in (which needs no connection).
 struct ObservedDayBlocks {
@@ -86,10 +70,10 @@ ObservedDayBlocks readObservedDayBlocks(const std::string& day, Connection& conn
       "SELECT id, start_ts, end_ts, bundle_id, window_title, url, document_path, site_domain, thing_id\n"
       "FROM blocks WHERE day = ?\nORDER BY start_ts, end_ts, id",
       sqlArguments(day), [&](const Row& row) {
-        const auto id = observedBlockInteger(row, 0, "id");
-        const auto start = observedBlockInteger(row, 1, "start_ts");
-        const auto end = observedBlockInteger(row, 2, "end_ts");
-        auto bundle = observedBlockText(row, 3, "bundle_id");
+        const auto id = row.optionalInt64(0);
+        const auto start = row.optionalInt64(1);
+        const auto end = row.optionalInt64(2);
+        auto bundle = row.optionalText(3);
         if (!id || !start || !end || !bundle) return;
         TaskGroupObservation observation;
         observation.blockID = *id;
@@ -97,11 +81,11 @@ ObservedDayBlocks readObservedDayBlocks(const std::string& day, Connection& conn
         observation.start = *start;
         observation.end = *end;
         observation.bundleID = std::move(*bundle);
-        observation.windowTitle = observedBlockText(row, 4, "window_title");
-        observation.url = observedBlockText(row, 5, "url");
-        observation.documentPath = observedBlockText(row, 6, "document_path");
-        observation.siteDomain = observedBlockText(row, 7, "site_domain");
-        const auto thingID = observedBlockInteger(row, 8, "thing_id");
+        observation.windowTitle = row.optionalText(4);
+        observation.url = row.optionalText(5);
+        observation.documentPath = row.optionalText(6);
+        observation.siteDomain = row.optionalText(7);
+        const auto thingID = row.optionalInt64(8);
         if (thingID && !things.contains(*thingID)) unread.push_back(*thingID);
         blocks.thingIDs.push_back(thingID);
         blocks.observations.push_back(std::move(observation));

@@ -25,19 +25,6 @@ std::optional<std::string> storedRowText(const Row& row, int column, bool& misty
   if (!text) return std::nullopt;
   return std::string(*text);
 }
-// The same where a mistyped value fails the read.
-std::optional<std::int64_t> requiredStoredInteger(const Row& row, int column, const char* name) {
-  bool mistyped = false;
-  auto value = row.int64IfInteger(column, mistyped);
-  if (mistyped) throw DecodingError(name, "expected integer");
-  return value;
-}
-std::optional<std::string> requiredStoredText(const Row& row, int column, const char* name) {
-  bool mistyped = false;
-  auto value = storedRowText(row, column, mistyped);
-  if (mistyped) throw DecodingError(name, "expected text");
-  return value;
-}
 
 TaskGroupBlockBoundsByID readBlockBounds(Connection& connection, const std::string& day) {
   TaskGroupBlockBoundsByID bounds;
@@ -67,7 +54,7 @@ void readStoredEpisodesAndMemberships(const std::string& day, Connection& connec
       "FROM task_group_episodes AS e JOIN task_groups AS g ON g.id = e.task_group_id\n"
       "WHERE g.day = ?",
       sqlArguments(day), [&](const Row& row) {
-        const auto groupID = requiredStoredInteger(row, 1, "task_group_id");
+        const auto groupID = row.optionalInt64(1);
         const auto found = groupID ? groupByID.find(*groupID) : groupByID.end();
         if (found == groupByID.end()) return;
         StoredGroup& group = groups[found->second];
@@ -96,7 +83,7 @@ void readStoredEpisodesAndMemberships(const std::string& day, Connection& connec
       "FROM task_group_membership AS m JOIN task_groups AS g ON g.id = m.task_group_id\n"
       "WHERE g.day = ?",
       sqlArguments(day), [&](const Row& row) {
-        const auto groupID = requiredStoredInteger(row, 1, "task_group_id");
+        const auto groupID = row.optionalInt64(1);
         const auto found = groupID ? groupByID.find(*groupID) : groupByID.end();
         if (found == groupByID.end()) return;
         StoredGroup& group = groups[found->second];
@@ -400,21 +387,20 @@ std::vector<StoredGroup> readStoredGroups(const std::string& day, Connection& co
       "task_group_aliases AS "
       "a ON a.task_group_id = g.id\nWHERE g.day = ? ORDER BY g.id",
       sqlArguments(day), [&](const Row& row) {
-        const auto id = requiredStoredInteger(row, 0, "id");
+        const auto id = row.optionalInt64(0);
         if (!id) return;
         if (groups.empty() || groups.back().id != *id) {
-          auto stableKey = requiredStoredText(row, 1, "stable_key");
-          const auto created = requiredStoredInteger(row, 2, "created_ts");
+          auto stableKey = row.optionalText(1);
+          const auto created = row.optionalInt64(2);
           if (!stableKey || !created) return;
           StoredGroup group;
           group.id = *id;
           group.stableKey = std::move(*stableKey);
           group.createdTs = *created;
-          group.seedBlockID = requiredStoredInteger(row, 3, "seed_block_id");
+          group.seedBlockID = row.optionalInt64(3);
           groups.push_back(std::move(group));
         }
-        if (auto alias = requiredStoredText(row, 4, "alias_key"))
-          groups.back().aliases.push_back(std::move(*alias));
+        if (auto alias = row.optionalText(4)) groups.back().aliases.push_back(std::move(*alias));
       });
   for (StoredGroup& group : groups) std::sort(group.aliases.begin(), group.aliases.end());
   if (withRows && !groups.empty()) readStoredEpisodesAndMemberships(day, connection, groups);
@@ -488,16 +474,10 @@ void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
 }
 
 std::size_t storeDayChanges(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
-                            Connection& connection, std::int64_t nowMs,
-                            const TaskGroupBlockBoundsByID* bounds) {
+                            Connection& connection, std::int64_t nowMs) {
   const std::vector<StoredGroup> stored = readStoredGroups(day, connection, true);
-  DayChanges changes;
-  if (bounds) {
-    changes = planDayChanges(drafts, stored, *bounds, nowMs);
-  } else {
-    changes = planDayChanges(drafts, stored, readBlockBounds(connection, day), nowMs);
-  }
-  return writeDayChanges(day, changes, connection, nowMs);
+  return writeDayChanges(day, planDayChanges(drafts, stored, readBlockBounds(connection, day), nowMs),
+                         connection, nowMs);
 }
 
 }  // namespace orlune::TaskGroupStore

@@ -110,13 +110,11 @@ void storeDay(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
 
 // As storeDay, except that the groups whose stored rows already are what
 // the drafts would store keep them (episode row ids included) and only take
-// the new derivation time; the others are deleted and written anew, in the
-// order storeDay writes them. `bounds`, when given, holds the bounds of
-// every block the drafts assign (else they are read from the day's blocks).
-// The count of groups written.
+// the new derivation time; the others are written anew, in the order
+// storeDay writes them (a stored group that continues keeps its row and the
+// aliases it still holds). The count of groups written.
 std::size_t storeDayChanges(const std::string& day, const std::vector<TaskGroupDraft>& drafts,
-                            Connection& connection, std::int64_t nowMs,
-                            const TaskGroupBlockBoundsByID* bounds = nullptr);
+                            Connection& connection, std::int64_t nowMs);
 
 }  // namespace TaskGroupStore
 }  // namespace orlune

@@ -105,6 +105,33 @@ TEST_F(RowTest, PositionalAccessAndColumnNames) {
   });
 }
 
+// The message a read throws, or "" when it throws none.
+std::string decodingFailure(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const DecodingError& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST_F(RowTest, PositionalOptionalGettersReadAsTheNamedOnes) {
+  onRow("SELECT 7 AS n, 'x' AS t, NULL AS z, 'seven' AS s, 2.5 AS r", [](const Row& row) {
+    EXPECT_EQ(row.optionalInt64(0), 7);
+    EXPECT_EQ(row.optionalText(1), "x");
+    EXPECT_EQ(row.optionalInt64(2), std::nullopt);
+    EXPECT_EQ(row.optionalText(2), std::nullopt);
+    EXPECT_EQ(row.optionalInt64(9), std::nullopt);  // no such column, as for a missing name
+    // A value of another storage class fails with the named getter's error.
+    const std::string integerFailure = decodingFailure([&] { row.optionalInt64(3); });
+    EXPECT_FALSE(integerFailure.empty());
+    EXPECT_EQ(integerFailure, decodingFailure([&] { row.optionalInt64("s"); }));
+    const std::string textFailure = decodingFailure([&] { row.optionalText(4); });
+    EXPECT_FALSE(textFailure.empty());
+    EXPECT_EQ(textFailure, decodingFailure([&] { row.optionalText("r"); }));
+  });
+}
+
 TEST_F(RowTest, TableColumnsDecodeByNameWhateverTheirOrder) {
   c_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, label TEXT NOT NULL, score REAL, flag INTEGER)");
   c_->run("INSERT INTO t (label, score, flag) VALUES (?, ?, ?)", sqlArguments("a", 3, true));
