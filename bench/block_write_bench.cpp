@@ -19,7 +19,7 @@
 #include "database/sql/wal_checkpointer.h"
 #include "database/writes/captured_block_writes.h"
 #include "history_fixture.h"
-#include "model/things/url_sanitizer.h"
+#include "things/url_sanitizer.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/things/entity_resolver.h"
+#include "things/entity_resolver.h"
 
 namespace {
 

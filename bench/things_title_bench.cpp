@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "model/things/identifier_grammars.h"
-#include "model/things/url_sanitizer.h"
-#include "model/things/window_title_cleaner.h"
+#include "things/identifier_grammars.h"
+#include "things/url_sanitizer.h"
+#include "things/window_title_cleaner.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "calendar/calendar_hold.h"
-#include "model/things/url_components.h"
+#include "things/url_components.h"
 
 namespace orlune {
 

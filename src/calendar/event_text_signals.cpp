@@ -6,9 +6,9 @@
 
 #include "base/unicode_text.h"
 #include "base/whitespace_split.h"
-#include "model/things/link_detector.h"
-#include "model/things/slug.h"
-#include "model/things/url_components.h"
+#include "things/link_detector.h"
+#include "things/slug.h"
+#include "things/url_components.h"
 
 namespace orlune {
 

@@ -11,7 +11,7 @@
 
 #include "base/bounded_file.h"
 #include "base/unicode_text.h"
-#include "model/things/browser_private_mode.h"
+#include "things/browser_private_mode.h"
 
 namespace orlune {
 

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "base/unicode_text.h"
-#include "model/things/text_characters.h"
+#include "things/text_characters.h"
 
 namespace orlune {
 namespace {

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "database/sql/database_queue.h"
-#include "model/things/title_suffix_learner.h"
+#include "things/title_suffix_learner.h"
 
 namespace orlune {
 

@@ -7,7 +7,7 @@
 
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
-#include "model/things/url_sanitizer.h"
+#include "things/url_sanitizer.h"
 
 namespace orlune {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "base/bounded_file.h"
 #include "base/unicode_text.h"
-#include "model/things/application_aliases.h"
+#include "things/application_aliases.h"
 #include "platform/installed_applications.h"
 
 namespace orlune {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "capture/accessibility_tree.h"
-#include "model/things/focused_text_reading.h"
+#include "things/focused_text_reading.h"
 
 namespace orlune {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "model/things/category_mapping.h"
+#include "things/category_mapping.h"
 
 namespace orlune {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/things/category_mapping.h"
+#include "things/category_mapping.h"
 
 namespace orlune {
 

@@ -6,8 +6,8 @@
 
 #include "base/unicode_text.h"
 #include "database/sql/connection.h"
-#include "model/things/application_aliases.h"
-#include "model/things/browser_bundle_ids.h"
+#include "things/application_aliases.h"
+#include "things/browser_bundle_ids.h"
 #include "settings/category_overrides.h"
 
 namespace orlune {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/things/category_mapping.h"
+#include "things/category_mapping.h"
 
 namespace orlune {
 

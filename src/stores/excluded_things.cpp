@@ -5,7 +5,7 @@
 #include "base/application_id.h"
 #include "base/regex.h"
 #include "base/unicode_text.h"
-#include "model/things/browser_bundle_ids.h"
+#include "things/browser_bundle_ids.h"
 
 namespace orlune {
 

@@ -5,7 +5,7 @@
 
 #include "base/calendar.h"
 #include "model/day/thing_summary.h"
-#include "model/things/site_brands.h"
+#include "things/site_brands.h"
 #include "stores/thing_block_row.h"
 
 namespace orlune {

@@ -6,13 +6,13 @@
 #include "base/clock.h"
 #include "capture/engine/activity_watcher.h"
 #include "database/days/day_key.h"
-#include "model/things/activity_kind.h"
-#include "model/things/activity_type.h"
-#include "model/things/entity_resolver.h"
-#include "model/things/stored_anchors.h"
-#include "model/things/terminal_bundle_ids.h"
-#include "model/things/url_sanitizer.h"
-#include "model/things/web_identity_keys.h"
+#include "things/activity_kind.h"
+#include "things/activity_type.h"
+#include "things/entity_resolver.h"
+#include "things/stored_anchors.h"
+#include "things/terminal_bundle_ids.h"
+#include "things/url_sanitizer.h"
+#include "things/web_identity_keys.h"
 
 namespace orlune {
 

@@ -7,9 +7,9 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/row.h"
-#include "model/things/browser_bundle_ids.h"
-#include "model/things/browser_private_mode.h"
-#include "model/things/focused_text_sieve.h"
+#include "things/browser_bundle_ids.h"
+#include "things/browser_private_mode.h"
+#include "things/focused_text_sieve.h"
 
 namespace orlune {
 

@@ -7,10 +7,10 @@
 
 #include "capture/media_activity.h"
 #include "database/records/live_block.h"
-#include "model/things/browser_private_mode.h"
-#include "model/things/category.h"
-#include "model/things/terminal_agent.h"
-#include "model/things/thing_kind.h"
+#include "things/browser_private_mode.h"
+#include "things/category.h"
+#include "things/terminal_agent.h"
+#include "things/thing_kind.h"
 
 namespace orlune {
 

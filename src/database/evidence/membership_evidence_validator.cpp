@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/unicode_text.h"
-#include "model/things/identifier_grammars.h"
+#include "things/identifier_grammars.h"
 
 namespace orlune {
 namespace {

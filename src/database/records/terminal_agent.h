@@ -5,7 +5,7 @@
 
 // The enumeration itself belongs to the terminal recognition of the things
 // model; only the type is used here (no link dependency).
-#include "model/things/terminal_agent.h"
+#include "things/terminal_agent.h"
 
 namespace orlune {
 

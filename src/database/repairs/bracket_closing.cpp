@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "model/things/text_characters.h"
+#include "things/text_characters.h"
 
 namespace orlune {
 namespace {

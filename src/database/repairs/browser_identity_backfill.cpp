@@ -14,9 +14,9 @@
 #include "database/repairs/thing_key_renames.h"
 #include "database/repairs/thing_resolution.h"
 #include "database/sql/connection.h"
-#include "model/things/stored_anchors.h"
-#include "model/things/thing_kind.h"
-#include "model/things/url_components.h"
+#include "things/stored_anchors.h"
+#include "things/thing_kind.h"
+#include "things/url_components.h"
 
 namespace orlune {
 namespace {

@@ -1,8 +1,8 @@
 #include "database/repairs/entity_resolver_thing_resolution.h"
 
-#include "model/things/entity_resolver.h"
-#include "model/things/site_brands.h"
-#include "model/things/web_identity_keys.h"
+#include "things/entity_resolver.h"
+#include "things/site_brands.h"
+#include "things/web_identity_keys.h"
 
 namespace orlune {
 

@@ -8,7 +8,7 @@
 
 #include "database/repairs/bracket_closing.h"
 #include "database/sql/connection.h"
-#include "model/things/url_sanitizer.h"
+#include "things/url_sanitizer.h"
 
 namespace orlune {
 namespace {

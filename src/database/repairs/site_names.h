@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/things/site_brands.h"
+#include "things/site_brands.h"
 
 namespace orlune {
 

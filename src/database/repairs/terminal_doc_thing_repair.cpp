@@ -10,9 +10,9 @@
 #include "database/repairs/thing_key_renames.h"
 #include "database/repairs/thing_resolution.h"
 #include "database/sql/connection.h"
-#include "model/things/stored_anchors.h"
-#include "model/things/terminal_bundle_ids.h"
-#include "model/things/thing_kind.h"
+#include "things/stored_anchors.h"
+#include "things/terminal_bundle_ids.h"
+#include "things/thing_kind.h"
 
 namespace orlune {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "database/repairs/site_names.h"
-#include "model/things/derived_thing.h"
+#include "things/derived_thing.h"
 
 namespace orlune {
 

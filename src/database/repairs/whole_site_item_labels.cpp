@@ -7,7 +7,7 @@
 #include "database/repairs/site_names.h"
 #include "database/repairs/thing_resolution.h"
 #include "database/sql/connection.h"
-#include "model/things/outside_sites.h"
+#include "things/outside_sites.h"
 
 namespace orlune {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/calendar.h"
-#include "model/things/category.h"
+#include "things/category.h"
 
 namespace orlune {
 

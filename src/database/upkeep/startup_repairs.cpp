@@ -11,7 +11,7 @@
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/upkeep/work_type_reclassification.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "database/derived_day_writers.h"
 #include "database/sql/connection.h"
-#include "model/things/browser_bundle_ids.h"
-#include "model/things/category.h"
-#include "model/things/work_type.h"
+#include "things/browser_bundle_ids.h"
+#include "things/category.h"
+#include "things/work_type.h"
 
 namespace orlune {
 namespace {

@@ -1,6 +1,6 @@
 #include "database/writes/sanitizing_link_cleaner.h"
 
-#include "model/things/url_sanitizer.h"
+#include "things/url_sanitizer.h"
 
 namespace orlune {
 

@@ -6,7 +6,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/sql_error.h"
-#include "model/things/site_brands.h"
+#include "things/site_brands.h"
 
 namespace orlune {
 namespace {

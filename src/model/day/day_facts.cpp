@@ -9,7 +9,7 @@
 #include "base/json_text.h"
 #include "base/unicode_text.h"
 #include "database/sql/sql_error.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 

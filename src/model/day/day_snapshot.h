@@ -10,7 +10,7 @@
 
 #include "database/records/calendar_status.h"
 #include "model/streams/default_work_class.h"
-#include "model/things/thing_kind.h"
+#include "things/thing_kind.h"
 #include "settings/working_schedule.h"
 
 namespace orlune {

@@ -5,8 +5,8 @@
 
 #include "base/unicode_text.h"
 #include "model/streams/stream_ownership.h"
-#include "model/things/absolute_paths.h"
-#include "model/things/legacy_category_names.h"
+#include "things/absolute_paths.h"
+#include "things/legacy_category_names.h"
 
 namespace orlune {
 

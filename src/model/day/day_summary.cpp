@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "model/day/saturating_ms.h"
-#include "model/things/browser_bundle_ids.h"
+#include "things/browser_bundle_ids.h"
 
 namespace orlune {
 namespace {

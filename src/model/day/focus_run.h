@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "database/records/block.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 

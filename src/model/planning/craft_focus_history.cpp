@@ -13,7 +13,7 @@
 #include "model/day/saturating_ms.h"
 #include "model/planning/craft_learning_gate.h"
 #include "model/planning/craft_queries.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 namespace {

@@ -14,7 +14,7 @@
 
 #include "base/calendar.h"
 #include "model/planning/craft_history.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 

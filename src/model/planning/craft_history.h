@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/planning/craft_work_type_durations.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 

@@ -7,7 +7,7 @@
 
 #include "database/records/calendar_status.h"
 #include "model/planning/craft_interval.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 

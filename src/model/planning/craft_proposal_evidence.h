@@ -13,7 +13,7 @@
 #include "model/planning/craft_history.h"
 #include "model/planning/craft_planner_input.h"
 #include "model/planning/craft_proposal_drafts.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune::CraftPlanner {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 

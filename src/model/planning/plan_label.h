@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/coded_error.h"
-#include "model/things/category.h"
-#include "model/things/work_type.h"
+#include "things/category.h"
+#include "things/work_type.h"
 
 // The plan-label values shared by the label store and editor, the plan week,
 // the review snapshot and the You profile. Plain values; none reaches the

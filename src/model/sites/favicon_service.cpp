@@ -5,7 +5,7 @@
 #include "model/sites/html_scanner.h"
 #include "model/sites/page_secrets.h"
 #include "model/sites/url_reference.h"
-#include "model/things/url_components.h"
+#include "things/url_components.h"
 
 namespace orlune {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "model/things/url_components.h"
+#include "things/url_components.h"
 
 namespace orlune {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "model/things/category.h"
-#include "model/things/visited_page.h"
+#include "things/category.h"
+#include "things/visited_page.h"
 
 namespace orlune {
 

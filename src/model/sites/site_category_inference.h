@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/sites/site_meta_bag.h"
-#include "model/things/category.h"
-#include "model/things/category_mapping.h"  // normalizedSiteDomain
+#include "things/category.h"
+#include "things/category_mapping.h"  // normalizedSiteDomain
 
 namespace orlune {
 

@@ -19,8 +19,8 @@
 #include "model/sites/site_category_caches.h"
 #include "model/sites/site_category_records.h"
 #include "model/sites/site_meta_bag.h"
-#include "model/things/category.h"
-#include "model/things/visited_page.h"
+#include "things/category.h"
+#include "things/visited_page.h"
 
 namespace orlune {
 

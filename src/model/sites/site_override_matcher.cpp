@@ -1,6 +1,6 @@
 #include "model/sites/site_override_matcher.h"
 
-#include "model/things/category_mapping.h"
+#include "things/category_mapping.h"
 #include "settings/category_overrides.h"
 
 namespace orlune {

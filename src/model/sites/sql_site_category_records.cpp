@@ -9,7 +9,7 @@
 #include "database/sql/database_queue.h"
 #include "database/upkeep/block_recategorization.h"
 #include "database/upkeep/work_type_reclassification.h"
-#include "model/things/visited_page.h"
+#include "things/visited_page.h"
 
 namespace orlune {
 

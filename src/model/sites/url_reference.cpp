@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "model/things/url_components.h"
+#include "things/url_components.h"
 
 namespace orlune {
 

@@ -1,6 +1,6 @@
 #include "model/streams/default_work_class.h"
 
-#include "model/things/personal_phrases.h"
+#include "things/personal_phrases.h"
 
 namespace orlune {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "model/things/category.h"
+#include "things/category.h"
 
 namespace orlune {
 

@@ -7,7 +7,7 @@
 #include "base/json_text.h"
 #include "database/sql/connection.h"
 #include "model/streams/designation_store.h"
-#include "model/things/browser_bundle_ids.h"
+#include "things/browser_bundle_ids.h"
 
 namespace orlune {
 

@@ -8,7 +8,7 @@
 #include "base/json_text.h"
 #include "database/sql/connection.h"
 #include "model/streams/unlink_constraint.h"
-#include "model/things/slug.h"
+#include "things/slug.h"
 
 namespace orlune {
 

@@ -4,7 +4,7 @@
 #include "database/sql/connection.h"
 #include "model/streams/designation_store.h"
 #include "model/streams/file_browser_order.h"
-#include "model/things/absolute_paths.h"
+#include "things/absolute_paths.h"
 #include "settings/meta_store.h"
 
 namespace orlune {

@@ -9,9 +9,9 @@
 #include "base/integer_text.h"
 #include "base/unicode_text.h"
 #include "database/sql/connection.h"
-#include "model/things/anchors.h"
-#include "model/things/site_brands.h"
-#include "model/things/slug.h"
+#include "things/anchors.h"
+#include "things/site_brands.h"
+#include "things/slug.h"
 
 namespace orlune {
 namespace {

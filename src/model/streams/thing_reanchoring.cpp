@@ -8,12 +8,12 @@
 #include "base/unicode_text.h"
 #include "database/sql/connection.h"
 #include "model/streams/stream_rederivation.h"
-#include "model/things/anchors.h"
-#include "model/things/entity_resolver.h"
-#include "model/things/project_roots.h"
-#include "model/things/slug.h"
-#include "model/things/title_anchors.h"
-#include "model/things/web_identity_keys.h"
+#include "things/anchors.h"
+#include "things/entity_resolver.h"
+#include "things/project_roots.h"
+#include "things/slug.h"
+#include "things/title_anchors.h"
+#include "things/web_identity_keys.h"
 
 namespace orlune {
 namespace detail {

@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_set>
 
-#include "model/things/anchors.h"
+#include "things/anchors.h"
 
 namespace orlune::linker {
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/unicode_text.h"
-#include "model/things/anchors.h"
-#include "model/things/slug.h"
-#include "model/things/text_characters.h"
+#include "things/anchors.h"
+#include "things/slug.h"
+#include "things/text_characters.h"
 
 namespace orlune::TaskGroups {
 

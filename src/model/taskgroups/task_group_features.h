@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/taskgroups/task_group_values.h"
-#include "model/things/identifier_grammars.h"
+#include "things/identifier_grammars.h"
 
 namespace orlune {
 

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "base/unicode_text.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "model/today/today_narration.h"
 #include "settings/working_schedule.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "model/things/legacy_category_names.h"
+#include "things/legacy_category_names.h"
 
 namespace orlune {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "model/day/day_facts.h"
 #include "model/day/day_snapshot.h"
-#include "model/things/category.h"
+#include "things/category.h"
 #include "model/today/today_narration.h"
 #include "model/today/today_pick_back_up.h"
 #include "model/today/today_rest_of_day.h"

@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "base/json_text.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/daily_facts/you_profile_meeting_size.h"
 #include "profile/engine/you_profile_change_metric.h"
 #include "profile/engine/you_profile_schedule_direction.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/claims/you_profile_chapter_claim_context.h"
 #include "profile/engine/you_profile_observation.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/claims/you_profile_chapter_claim_context.h"
 #include "profile/claims/you_profile_claim_template.h"
 #include "profile/claims/you_profile_work_on_finding.h"

@@ -6,7 +6,7 @@
 #include <map>
 #include <numeric>
 
-#include "model/things/legacy_category_names.h"
+#include "things/legacy_category_names.h"
 #include "profile/claims/you_profile_chapter_claim_shape.h"
 
 namespace orlune::YouProfileWorkAndPersonalClaims {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "model/things/category.h"
+#include "things/category.h"
 #include "profile/claims/you_profile_chapter_claim_context.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/engine/you_profile_observation.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 

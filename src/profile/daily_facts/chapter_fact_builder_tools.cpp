@@ -2,8 +2,8 @@
 // operations of the chapter fact builder.
 #include <algorithm>
 
-#include "model/things/site_brands.h"
-#include "model/things/terminal_bundle_ids.h"
+#include "things/site_brands.h"
+#include "things/terminal_bundle_ids.h"
 #include "profile/daily_facts/chapter_fact_builder.h"
 
 namespace orlune::YouProfileChapterFactBuilder {

@@ -1,7 +1,7 @@
 #include "profile/daily_facts/you_profile_activity.h"
 
 #include "database/records/block.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune::YouProfileAnalytics {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "model/streams/period_range.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/claims/you_profile_plan_replacement.h"
 #include "profile/daily_facts/you_profile_meeting_size.h"
 #include "profile/engine/insight_direction.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/claims/you_profile_plan_replacement.h"
 #include "profile/claims/you_profile_work_on_finding.h"
 #include "profile/daily_facts/you_profile_meeting_size.h"

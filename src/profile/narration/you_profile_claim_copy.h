@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/daily_facts/you_profile_meeting_size.h"
 #include "profile/engine/you_profile_observation_finding.h"
 #include "profile/engine/you_profile_window_measurement.h"

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "model/things/site_brands.h"
+#include "things/site_brands.h"
 
 namespace orlune {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/claims/you_profile_tool_change.h"
 #include "profile/narration/you_profile_article.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/localization.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/narration/you_profile_share_band.h"
 #include "settings/working_schedule.h"
 #include "settings/working_schedule_texts.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/things/category.h"
+#include "things/category.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/engine/you_profile_observation_finding.h"
 #include "profile/engine/you_profile_window_measurement.h"

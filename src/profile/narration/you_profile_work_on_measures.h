@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 #include "profile/claims/you_profile_record_history.h"
 
 namespace orlune {

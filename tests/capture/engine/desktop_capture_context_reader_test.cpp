@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/things/fake_focused_text_reading.h"
+#include "things/fake_focused_text_reading.h"
 #include "testing/database/migrated_test_database.h"
 
 namespace orlune {

@@ -6,7 +6,7 @@
 
 #include "database/repairs/repair_fixture.h"
 #include "database/sql/connection.h"
-#include "model/things/site_brands.h"
+#include "things/site_brands.h"
 
 namespace orlune::testing {
 namespace {

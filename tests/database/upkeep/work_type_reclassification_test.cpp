@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 #include "database/upkeep/upkeep_fixtures.h"
-#include "model/things/work_type.h"
+#include "things/work_type.h"
 
 namespace orlune {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "database/sql/connection.h"
 #include "model/streams/designation_store.h"
-#include "model/things/browser_bundle_ids.h"
+#include "things/browser_bundle_ids.h"
 #include "streams_test_database.h"
 
 namespace orlune {

@@ -8,7 +8,7 @@
 #include "base/logger.h"
 #include "base/memory_log_backend.h"
 #include "database/sql/connection.h"
-#include "model/things/web_identity_keys.h"
+#include "things/web_identity_keys.h"
 #include "model_update_test_support.h"
 
 namespace orlune {

@@ -2,8 +2,8 @@
 
 #include "database/sql/connection.h"
 #include "model/streams/stream_rederivation.h"
-#include "model/things/entity_resolver.h"
-#include "model/things/web_identity_keys.h"
+#include "things/entity_resolver.h"
+#include "things/web_identity_keys.h"
 #include "model_update_test_support.h"
 
 namespace orlune {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/things/anchors.h"
+#include "things/anchors.h"
 #include "task_group_test_support.h"
 
 namespace orlune {
