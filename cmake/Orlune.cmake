@@ -63,6 +63,8 @@ endfunction()
 function(orlune_area name)
   cmake_parse_arguments(AREA "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A page's widgets live in its views/ folder, a library of their own.
+  list(FILTER sources EXCLUDE REGEX "/views/")
   if(NOT sources)
     # Headers only so far.
     add_library(orlune_${name} INTERFACE)
@@ -83,6 +85,7 @@ endfunction()
 function(orlune_area_tests name)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/views/")
   if(NOT sources)
     return()
   endif()
@@ -107,4 +110,22 @@ function(orlune_area_tests name)
   else()
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
   endif()
+endfunction()
+
+# orlune_ui_views(<name> DEPS <targets...>) builds the widgets of a page,
+# src/ui/<page>/views/*.cpp, into orlune_<name> with Qt; called from the
+# views folder's CMakeLists.txt, which the page adds only when the app is
+# built.
+function(orlune_ui_views name)
+  cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(orlune_${name} STATIC ${sources})
+  target_include_directories(orlune_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(orlune_${name} PUBLIC ${V_DEPS} Qt6::Widgets)
+  # Qt's keyword macros (forever, emit, signals, slots) would clash with our
+  # own names wherever a Qt header comes first in a unity batch.
+  target_compile_definitions(orlune_${name} PUBLIC QT_NO_KEYWORDS)
+  set_target_properties(orlune_${name} PROPERTIES AUTOMOC ON)
+  orlune_apply_flags(orlune_${name})
+  orlune_unity(orlune_${name})
 endfunction()
