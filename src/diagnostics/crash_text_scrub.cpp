@@ -23,6 +23,8 @@ const CrashTextRedactions& crashTextRedactions() {
   return redactions;
 }
 
+constexpr int kMaxRedactionRounds = 8;
+
 bool isScrubbedControl(char32_t c) {
   const auto type = u_charType(static_cast<UChar32>(c));
   return type == U_CONTROL_CHAR || type == U_FORMAT_CHAR;
@@ -70,10 +72,22 @@ std::optional<std::string> scrubCrashText(const std::optional<std::string>& text
   if (!text) return std::nullopt;
   std::string scrubbed = collapsedCrashText(*text);
   const CrashTextRedactions& redactions = crashTextRedactions();
-  // The marker holds neither "$" nor "\", so it is taken literally.
-  for (const Regex* pattern : {&redactions.webAddress, &redactions.emailAddress, &redactions.filePath}) {
-    scrubbed = pattern->replaceAll(scrubbed, kCrashRedactionMarker);
+  // The marker holds neither "$" nor "\", so it is taken literally. One
+  // round can leave an address the round itself made ("a@b.cd@e.org" leaves
+  // "[redacted]@e.org"; "x@/y@@,e.org" leaves "x@[redacted],e.org"), so the
+  // rounds go on until one changes nothing, and a scrubbed text scrubs to
+  // itself. Each changing round removes an "@", "/" or "~" and the marker
+  // adds none; a text still changing after kMaxRedactionRounds is dropped.
+  bool settled = false;
+  for (int round = 0; round < kMaxRedactionRounds && !settled; ++round) {
+    std::string redacted = scrubbed;
+    for (const Regex* pattern : {&redactions.webAddress, &redactions.emailAddress, &redactions.filePath}) {
+      redacted = pattern->replaceAll(redacted, kCrashRedactionMarker);
+    }
+    settled = redacted == scrubbed;
+    scrubbed = std::move(redacted);
   }
+  if (!settled) return std::nullopt;
   const std::string_view result = trimmedSpacesAndTabs(firstCrashScalars(scrubbed, maxScalars));
   if (result.empty()) return std::nullopt;
   return std::string(result);

@@ -23,6 +23,8 @@ TEST(CrashTextScrubTest, RedactsAddressesAndPathsAndCollapsesWhitespace) {
   } cases[] = {
       {"fetch https://example.com/a?b=c failed", "fetch [redacted] failed"},
       {"mail jane.doe@example.org now", "mail [redacted] now"},
+      {"to ja%ne@example.orja%ne@example.org x", "to [redacted] x"},  // written together: both go
+      {"hs@/x@@,e.o", "[redacted]"},  // removing the path leaves an address, which goes too
       {"cannot open /home/jane/Taxes 2024.pdf", "cannot open [redacted]"},
       {"open ~/notes.txt, then stop", "open [redacted], then stop"},
       {"read '/etc/passwd' failed", "read '[redacted]' failed"},
