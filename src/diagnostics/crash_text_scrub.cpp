@@ -53,6 +53,22 @@ std::string collapsedCrashText(std::string_view text) {
   return out;
 }
 
+// One round of the three redactions, in order. The marker holds neither "$"
+// nor "\", so it is taken literally. A pattern is tried only on a text that
+// holds the character every match of it needs.
+std::string redactedCrashText(std::string text, const CrashTextRedactions& redactions) {
+  if (text.find("://") != std::string::npos) {
+    text = redactions.webAddress.replaceAll(text, kCrashRedactionMarker);
+  }
+  if (text.find('@') != std::string::npos) {
+    text = redactions.emailAddress.replaceAll(text, kCrashRedactionMarker);
+  }
+  if (text.find_first_of("/~") != std::string::npos) {
+    text = redactions.filePath.replaceAll(text, kCrashRedactionMarker);
+  }
+  return text;
+}
+
 // The first maxScalars scalars of valid UTF-8 text.
 std::string_view firstCrashScalars(std::string_view text, std::size_t maxScalars) {
   std::size_t offset = 0;
@@ -72,19 +88,17 @@ std::optional<std::string> scrubCrashText(const std::optional<std::string>& text
   if (!text) return std::nullopt;
   std::string scrubbed = collapsedCrashText(*text);
   const CrashTextRedactions& redactions = crashTextRedactions();
-  // The marker holds neither "$" nor "\", so it is taken literally. One
-  // round can leave an address the round itself made ("a@b.cd@e.org" leaves
-  // "[redacted]@e.org"; "x@/y@@,e.org" leaves "x@[redacted],e.org"), so the
-  // rounds go on until one changes nothing, and a scrubbed text scrubs to
-  // itself. Each changing round removes an "@", "/" or "~" and the marker
-  // adds none; a text still changing after kMaxRedactionRounds is dropped.
+  // One round can leave an address the round itself made ("a@b.cd@e.org"
+  // leaves "[redacted]@e.org"; "x@/y@@,e.org" leaves "x@[redacted],e.org"),
+  // so while a round changes the text and an "@" is left, another follows;
+  // a scrubbed text then scrubs to itself. Web addresses and paths cannot be
+  // made this way. Each changing round removes an "@", "/" or "~" and the
+  // marker adds none; a text still changing after kMaxRedactionRounds is
+  // dropped.
   bool settled = false;
   for (int round = 0; round < kMaxRedactionRounds && !settled; ++round) {
-    std::string redacted = scrubbed;
-    for (const Regex* pattern : {&redactions.webAddress, &redactions.emailAddress, &redactions.filePath}) {
-      redacted = pattern->replaceAll(redacted, kCrashRedactionMarker);
-    }
-    settled = redacted == scrubbed;
+    std::string redacted = redactedCrashText(scrubbed, redactions);
+    settled = redacted == scrubbed || redacted.find('@') == std::string::npos;
     scrubbed = std::move(redacted);
   }
   if (!settled) return std::nullopt;

@@ -1,6 +1,7 @@
 #include "diagnostics/report_facts.h"
 
 #include "database/sql/database_queue.h"
+#include "database/sql/read_connection_pool.h"
 #include "diagnostics/crash_field_rules.h"
 #include "settings/meta_store.h"
 
@@ -64,25 +65,35 @@ std::string reportVersionText(std::string_view text) {
 
 }  // namespace
 
+ReportDatabaseFacts readReportDatabaseFactsIn(Connection& db) {
+  ReportDatabaseFacts facts;
+  if (const auto pages = reportFactQuery(db, "PRAGMA page_count")) {
+    const auto pageSize = reportFactQuery(db, "PRAGMA page_size");
+    std::int64_t bytes = 0;
+    if (pageSize && !__builtin_mul_overflow(*pages, *pageSize, &bytes)) facts.sizeBytes = bytes;
+  }
+  // The names come from the fixed list of counted tables, never from
+  // outside; table names cannot be bound.
+  for (const auto table : ReportDiagnostics::kCountedTables) {
+    const auto count = reportFactQuery(db, "SELECT COUNT(*) FROM " + std::string(rawText(table)));
+    if (count) facts.rowCounts[table] = *count;
+  }
+  facts.calendarFeature = reportFeatureSwitch(db, MetaKey::calendarEnabled);
+  facts.peopleFeature = reportFeatureSwitch(db, MetaKey::peopleEnabled);
+  return facts;
+}
+
 ReportDatabaseFacts readReportDatabaseFacts(DatabaseQueue& database) {
   try {
-    return database.read([](Connection& db) {
-      ReportDatabaseFacts facts;
-      if (const auto pages = reportFactQuery(db, "PRAGMA page_count")) {
-        const auto pageSize = reportFactQuery(db, "PRAGMA page_size");
-        std::int64_t bytes = 0;
-        if (pageSize && !__builtin_mul_overflow(*pages, *pageSize, &bytes)) facts.sizeBytes = bytes;
-      }
-      // The names come from the fixed list of counted tables, never from
-      // outside; table names cannot be bound.
-      for (const auto table : ReportDiagnostics::kCountedTables) {
-        const auto count = reportFactQuery(db, "SELECT COUNT(*) FROM " + std::string(rawText(table)));
-        if (count) facts.rowCounts[table] = *count;
-      }
-      facts.calendarFeature = reportFeatureSwitch(db, MetaKey::calendarEnabled);
-      facts.peopleFeature = reportFeatureSwitch(db, MetaKey::peopleEnabled);
-      return facts;
-    });
+    return database.read([](Connection& db) { return readReportDatabaseFactsIn(db); });
+  } catch (...) {
+    return {};
+  }
+}
+
+ReportDatabaseFacts readReportDatabaseFacts(ReadConnectionPool& readers) {
+  try {
+    return readers.read([](Connection& db) { return readReportDatabaseFactsIn(db); });
   } catch (...) {
     return {};
   }

@@ -14,7 +14,9 @@
 
 namespace orlune {
 
+class Connection;
 class DatabaseQueue;
+class ReadConnectionPool;
 
 // The gathering of a report's facts, in three parts so that the database
 // is never read on the UI thread: the database facts (on a worker), the
@@ -31,11 +33,15 @@ struct ReportDatabaseFacts {
   bool operator==(const ReportDatabaseFacts&) const = default;
 };
 
-// In one read on the database's queue; blocks the caller for its length,
-// so call it off the UI thread. A query that fails leaves its fact out (a
-// switch that cannot be read is off); a read that fails gives no facts.
-// Never throws.
+// In one read, on the database's queue or on a read connection beside the
+// writer (which maps the file and never waits for a write); blocks the
+// caller for its length, so call it off the UI thread. A query that fails
+// leaves its fact out (a switch that cannot be read is off); a read that
+// fails gives no facts. Never throws.
 ReportDatabaseFacts readReportDatabaseFacts(DatabaseQueue& database);
+ReportDatabaseFacts readReportDatabaseFacts(ReadConnectionPool& readers);
+// The same inside the caller's read.
+ReportDatabaseFacts readReportDatabaseFactsIn(Connection& db);
 
 // The permission and recording states at the moment of review.
 struct ReportLiveState {

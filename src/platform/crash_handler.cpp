@@ -118,10 +118,17 @@ void writeCrashRecord(int signal, const siginfo_t* info, void* context) {
   std::memset(header.threadName, 0, sizeof header.threadName);
   ::prctl(PR_GET_NAME, header.threadName, 0, 0, 0);
   if (!crashState.messageReady.load(std::memory_order_acquire)) header.messageLength = 0;
-  captureCrashFrames(context);
-
   const int fd = crashState.fd;
-  if (fd < 0 || !writeAllForCrash(fd, &header, sizeof header)) return;
+  if (fd < 0) return;
+  // First the header with the interrupted instruction alone, so a fault
+  // while unwinding (a damaged stack) still leaves a record; then again with
+  // the whole stack.
+  const std::uint64_t pc = interruptedProgramCounter(context);
+  header.frames[0] = pc;
+  header.frameCount = pc != 0 ? 1 : 0;
+  if (!writeAllForCrash(fd, &header, sizeof header)) return;
+  captureCrashFrames(context);
+  if (::lseek(fd, 0, SEEK_SET) != 0 || !writeAllForCrash(fd, &header, sizeof header)) return;
   std::uint64_t mapsLength = 0;
   const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
   if (maps >= 0) {

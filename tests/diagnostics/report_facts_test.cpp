@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "database/sql/read_connection_pool.h"
 #include "testing/database/migrated_test_database.h"
 #include "testing/temp_dir.h"
 
@@ -29,6 +30,14 @@ TEST(ReportFactsTest, DatabaseFactsCountTheFiveTablesAndReadTheSwitches) {
   EXPECT_EQ(facts.rowCounts.at(Table::blocks), database.count("SELECT COUNT(*) FROM blocks"));
   EXPECT_TRUE(facts.calendarFeature);
   EXPECT_FALSE(facts.peopleFeature);
+}
+
+TEST(ReportFactsTest, ReadConnectionsBesideTheWriterGiveTheSameFacts) {
+  testing::MigratedTestDatabase database;
+  database.execute("INSERT INTO meta(key, value) VALUES ('peopleEnabled', '1')");
+  auto readers = ReadConnectionPool::open(database.path(), 1);
+  EXPECT_EQ(readReportDatabaseFacts(*readers), readReportDatabaseFacts(database.queue()));
+  EXPECT_TRUE(readReportDatabaseFacts(*readers).peopleFeature);
 }
 
 TEST(ReportFactsTest, AFailedCountLeavesOnlyItsTableOut) {
