@@ -18,6 +18,7 @@
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
 #include "app/claim_history_refresh.h"
+#include "app/crash_wiring.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
@@ -38,6 +39,7 @@
 #include "database/orlune_database.h"
 #include "model/sites/favicon_service.h"
 #include "model/sites/favicon_store.h"
+#include "platform/crash_handler.h"
 #include "settings/appearance_store.h"
 #include "settings/meta_store.h"
 
@@ -70,6 +72,9 @@ void quitOnSignals(QApplication& app) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // This run's crashes are recorded from the first moment on, for the next launch.
+  const std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
+
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
   QApplication::setDesktopFileName(
@@ -88,6 +93,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Orlune could not open its database: %s\n", error.what());
     return 1;
   }
+
+  // Crashes of earlier runs become summaries in the stored log; unsent ones
+  // go to the support server while the user shares usage data.
+  orlune::CrashWiring crashes(database->writer(),
+                              orlune::CrashWiring::applicationOptions(database->writer()));
+  crashes.start();
 
   // The stored appearance is in force before anything shows.
   orlune::QtAppearance qtAppearance;
