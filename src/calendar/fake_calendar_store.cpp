@@ -72,6 +72,11 @@ std::optional<std::string> FakeCalendarStore::saveNewEvent(const StoreNewEvent& 
   return stored.eventIdentifier;
 }
 
+void FakeCalendarStore::cancel() {
+  std::lock_guard lock(*mutex_);
+  ++state_->cancels;
+}
+
 void FakeCalendarChangeSignals::start(std::function<void()> onStoreChanged,
                                       std::function<void()> onTimeZoneChanged) {
   std::lock_guard lock(mutex_);

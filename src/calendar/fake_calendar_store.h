@@ -24,6 +24,7 @@ class FakeCalendarStore final : public CalendarStore {
     int resets = 0;
     int requests = 0;
     int fetches = 0;
+    int cancels = 0;
   };
 
   explicit FakeCalendarStore(std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>(),
@@ -43,6 +44,7 @@ class FakeCalendarStore final : public CalendarStore {
   StoreEventLookup event(const std::string& identifier) override;
   // A saved event joins `events` with the identifier "saved-" and a number.
   std::optional<std::string> saveNewEvent(const StoreNewEvent& event) override;
+  void cancel() override;
 
  private:
   std::shared_ptr<std::mutex> mutex_;
