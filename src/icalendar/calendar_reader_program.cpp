@@ -156,7 +156,7 @@ std::optional<IcalendarReadRequest> readReaderRequest() {
 }
 
 void answerReaderRequest(const IcalendarReadRequest& request, CalendarReaderOutput& output) {
-  const IcalendarFileReader reader(request, Calendar::current());
+  IcalendarFileReader reader(request, Calendar::current());
   IcalendarFileReader::Sink sink;
   sink.eventBegin = [&](std::uint32_t index, std::string_view uid) {
     output.frame(IcalendarFrameType::eventBegin, encodeIcalendarEventBegin({index, sanitizeUtf8(uid)}));

@@ -15,12 +15,26 @@
 
 namespace orlune {
 
-namespace {
+// Named rather than anonymous: the reader's zone cache holds these types.
+namespace icalendar_file_reader_detail {
 
 struct IcalendarComponentFree {
   void operator()(icalcomponent* component) const { icalcomponent_free(component); }
 };
 using OwnedIcalendarComponent = std::unique_ptr<icalcomponent, IcalendarComponentFree>;
+
+// A calendar holding only the VTIMEZONEs of a file, the ones refused
+// already taken out.
+struct IcalendarZones {
+  OwnedIcalendarComponent calendar;
+  std::uint32_t refused = 0;
+};
+
+}  // namespace icalendar_file_reader_detail
+
+using namespace icalendar_file_reader_detail;
+
+namespace {
 
 struct IcalendarRecurIteratorFree {
   void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
@@ -31,6 +45,9 @@ void setUpLibicalForReading() {
   static std::once_flag once;
   std::call_once(once, [] { icalerror_set_errors_are_fatal(0); });
 }
+
+// Distinct zone texts kept across files.
+constexpr std::size_t kIcalendarZoneCacheSize = 16;
 
 // How the local times of one property become instants.
 struct IcalendarZone {
@@ -85,8 +102,8 @@ struct IcalendarSpan {
 class IcalendarFileRead {
  public:
   IcalendarFileRead(const IcalendarReadRequest& request, const Calendar& host,
-                    const IcalendarFileReader::Sink& sink)
-      : request_(request), limits_(request.limits), host_(host), sink_(sink) {}
+                    const IcalendarFileReader::Sink& sink, std::map<std::string, IcalendarZones>& zoneCache)
+      : request_(request), limits_(request.limits), host_(host), sink_(sink), zoneCache_(zoneCache) {}
 
   IcalendarFileReader::Result run(std::string text, const std::vector<std::uint32_t>& skippedList) {
     unfoldIcalendarLines(text);
@@ -134,27 +151,40 @@ class IcalendarFileRead {
   void notice(IcalendarNotice kind) { ++result_.notices[static_cast<std::size_t>(kind)]; }
 
   // The file's VTIMEZONEs in one calendar of their own, which every VEVENT
-  // joins while it is read.
+  // joins while it is read; the same text read before gives the same one.
   void readZones(const std::string& text, const std::vector<IcalendarBlock>& blocks) {
     std::string zones = "BEGIN:VCALENDAR\r\n";
     for (const auto& block : blocks)
       zones += sanitizeUtf8(std::string_view(text).substr(block.offset, block.size));
     zones += "END:VCALENDAR\r\n";
-    zones_.reset(icalparser_parse_string(zones.c_str()));
-    if (!zones_ || icalcomponent_isa(zones_.get()) != ICAL_VCALENDAR_COMPONENT) {
-      zones_.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-      return;
+    auto cached = zoneCache_.find(zones);
+    if (cached == zoneCache_.end()) {
+      if (zoneCache_.size() >= kIcalendarZoneCacheSize) zoneCache_.clear();
+      cached = zoneCache_.emplace(zones, parseZones(zones)).first;
+    }
+    zones_ = cached->second.calendar.get();
+    result_.notices[static_cast<std::size_t>(IcalendarNotice::zoneRuleRefused)] += cached->second.refused;
+  }
+
+  static IcalendarZones parseZones(const std::string& zones) {
+    IcalendarZones parsed;
+    parsed.calendar.reset(icalparser_parse_string(zones.c_str()));
+    if (!parsed.calendar || icalcomponent_isa(parsed.calendar.get()) != ICAL_VCALENDAR_COMPONENT) {
+      parsed.calendar.reset(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+      return parsed;
     }
     std::vector<icalcomponent*> refused;
-    for (auto* vtimezone = icalcomponent_get_first_component(zones_.get(), ICAL_VTIMEZONE_COMPONENT);
-         vtimezone; vtimezone = icalcomponent_get_next_component(zones_.get(), ICAL_VTIMEZONE_COMPONENT)) {
+    for (auto* vtimezone = icalcomponent_get_first_component(parsed.calendar.get(), ICAL_VTIMEZONE_COMPONENT);
+         vtimezone;
+         vtimezone = icalcomponent_get_next_component(parsed.calendar.get(), ICAL_VTIMEZONE_COMPONENT)) {
       if (!hasOnlyYearlyObservances(vtimezone)) refused.push_back(vtimezone);
     }
     for (auto* vtimezone : refused) {
-      icalcomponent_remove_component(zones_.get(), vtimezone);
+      icalcomponent_remove_component(parsed.calendar.get(), vtimezone);
       icalcomponent_free(vtimezone);
-      notice(IcalendarNotice::zoneRuleRefused);
+      ++parsed.refused;
     }
+    return parsed;
   }
 
   OwnedIcalendarComponent parseEvent(const std::string& text, const IcalendarBlock& block) {
@@ -162,11 +192,11 @@ class IcalendarFileRead {
     OwnedIcalendarComponent parsed(icalparser_parse_string(repaired.c_str()));
     if (!parsed) return nullptr;
     if (icalcomponent_isa(parsed.get()) != ICAL_VEVENT_COMPONENT) return nullptr;
-    icalcomponent_add_component(zones_.get(), parsed.get());
+    icalcomponent_add_component(zones_, parsed.get());
     return parsed;
   }
 
-  void detach(icalcomponent* vevent) { icalcomponent_remove_component(zones_.get(), vevent); }
+  void detach(icalcomponent* vevent) { icalcomponent_remove_component(zones_, vevent); }
 
   static std::string uidOf(icalcomponent* vevent) {
     const char* uid = icalcomponent_get_uid(vevent);
@@ -541,7 +571,8 @@ class IcalendarFileRead {
   const Calendar& host_;
   const IcalendarFileReader::Sink& sink_;
   IcalendarFileReader::Result result_;
-  OwnedIcalendarComponent zones_;
+  std::map<std::string, IcalendarZones>& zoneCache_;
+  icalcomponent* zones_ = nullptr;  // owned by the cache
   std::map<std::string, std::optional<Calendar>> namedZones_;
   std::map<std::string, std::set<std::int64_t>> overridden_;  // UID → original starts
 };
@@ -556,15 +587,21 @@ std::string icalendarTextPrefix(std::string_view text, std::size_t maxBytes) {
   return std::string(text.substr(0, end));
 }
 
+struct IcalendarFileReader::ZoneCache {
+  std::map<std::string, IcalendarZones> byText;
+};
+
 IcalendarFileReader::IcalendarFileReader(const IcalendarReadRequest& request, Calendar host)
-    : request_(request), host_(std::move(host)) {
+    : request_(request), host_(std::move(host)), zones_(std::make_unique<ZoneCache>()) {
   setUpLibicalForReading();
 }
 
+IcalendarFileReader::~IcalendarFileReader() = default;
+
 IcalendarFileReader::Result IcalendarFileReader::read(std::string text,
                                                       const std::vector<std::uint32_t>& skipped,
-                                                      const Sink& sink) const {
-  IcalendarFileRead read(request_, host_, sink);
+                                                      const Sink& sink) {
+  IcalendarFileRead read(request_, host_, sink, zones_->byText);
   return read.run(std::move(text), skipped);
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,14 +38,23 @@ class IcalendarFileReader {
   // The request gives the mode, the window, the only UID wanted and the
   // limits; `host` is the zone of floating times and dates.
   IcalendarFileReader(const IcalendarReadRequest& request, Calendar host);
+  ~IcalendarFileReader();
+  IcalendarFileReader(const IcalendarFileReader&) = delete;
+  IcalendarFileReader& operator=(const IcalendarFileReader&) = delete;
 
   // Reads the raw bytes of one file, leaving out the VEVENTs at the
   // `skipped` indexes.
-  Result read(std::string text, const std::vector<std::uint32_t>& skipped, const Sink& sink) const;
+  Result read(std::string text, const std::vector<std::uint32_t>& skipped, const Sink& sink);
+
+  // The time zones of the files read so far, by their text: files of one
+  // calendar carry the same VTIMEZONEs, and libical works out a zone's
+  // changes only once per zone object.
+  struct ZoneCache;
 
  private:
   const IcalendarReadRequest& request_;
   Calendar host_;
+  std::unique_ptr<ZoneCache> zones_;
 };
 
 // The first bytes of text, at most maxBytes, never ending inside a UTF-8

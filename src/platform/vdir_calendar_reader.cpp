@@ -16,6 +16,8 @@ namespace orlune {
 
 namespace {
 
+// No file under way.
+constexpr std::size_t kNoVdirFile = static_cast<std::size_t>(-1);
 // More starts than this in one read means the reader cannot get anywhere.
 constexpr int kMaxCalendarReaderStarts = 64;
 // The reader's address space: its resident limit and room for libraries and maps.
@@ -180,7 +182,7 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
       return fail("calendar: the calendar reader did not take its request; the read stopped");
     }
 
-    std::optional<std::size_t> current;  // index into files
+    std::size_t current = kNoVdirFile;  // index into files
     std::optional<IcalendarEventBegin> currentEvent;
     std::vector<IcalendarEvent> fileEvents;
     auto lastWord = Clock::now();
@@ -189,7 +191,7 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
     bool anyFile = false;
     for (;;) {
       auto deadline = std::min(lastWord + budget.maxTimePerEvent, readDeadline);
-      if (current) deadline = std::min(deadline, fileStart + budget.maxTimePerFile);
+      if (current != kNoVdirFile) deadline = std::min(deadline, fileStart + budget.maxTimePerFile);
       IcalendarFrame frame;
       const auto got = process->next(frame, deadline);
       if (got == CalendarReaderProcess::Wait::frame) {
@@ -209,11 +211,11 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
           }
           case IcalendarFrameType::eventBegin:
             currentEvent = decodeIcalendarEventBegin(frame.payload);
-            understood = currentEvent.has_value() && current.has_value();
+            understood = currentEvent.has_value() && current != kNoVdirFile;
             break;
           case IcalendarFrameType::event: {
             auto event = decodeIcalendarEvent(frame.payload);
-            understood = event.has_value() && current.has_value();
+            understood = event.has_value() && current != kNoVdirFile;
             if (!understood) break;
             const std::uint64_t count = std::max<std::size_t>(event->occurrences.size(), 1);
             occurrences += event->occurrences.size();
@@ -235,11 +237,11 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
           }
           case IcalendarFrameType::fileEnd: {
             const auto status = decodeIcalendarFileStatus(frame.payload);
-            understood = status.has_value() && current.has_value();
+            understood = status.has_value() && current != kNoVdirFile;
             if (!understood) break;
             if (*status == IcalendarFileStatus::read) {
-              auto skipped = givenUp_.find(files[*current].string());
-              outcomes[*current] = {
+              auto skipped = givenUp_.find(files[current].string());
+              outcomes[current] = {
                   true, std::move(fileEvents),
                   skipped != givenUp_.end() ? skipped->second.skippedUids : std::vector<std::string>{}};
             } else {
@@ -247,8 +249,8 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
                                                             : totals.notCalendarFiles);
             }
             fileEvents = {};
-            next = *current + 1;
-            current.reset();
+            next = current + 1;
+            current = kNoVdirFile;
             currentEvent.reset();
             break;
           }
@@ -276,7 +278,7 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
       if (got == CalendarReaderProcess::Wait::broken) {
         return fail("calendar: the calendar reader answered with what could not be read; the read stopped");
       }
-      if (!current) {
+      if (current == kNoVdirFile) {
         if (!anyFile && got == CalendarReaderProcess::Wait::ended) {
           return fail("calendar: the calendar reader ended without reading; the read stopped");
         }
@@ -285,9 +287,10 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
         }
         break;  // between two files: start again at the next one
       }
-      const std::string path = files[*current].string();
+      const std::size_t stopped = current;
+      const std::string path = files[stopped].string();
       GivenUp& entry = givenUp_[path];
-      entry.stamp = stampOf(files[*current]).value_or(FileStamp{});
+      entry.stamp = stampOf(files[stopped]).value_or(FileStamp{});
       const auto now = Clock::now();
       if (now >= readDeadline) {
         entry.whole = true;
@@ -300,11 +303,11 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
         entry.skippedEvents.push_back(currentEvent->index);
         entry.skippedUids.push_back(currentEvent->uid);
         ++totals.eventsGivenUp;
-        next = *current;
+        next = stopped;
       } else {
         entry.whole = true;
         ++totals.filesGivenUp;
-        next = *current + 1;
+        next = stopped + 1;
       }
       break;
     }

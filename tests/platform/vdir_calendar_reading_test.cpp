@@ -105,8 +105,23 @@ TEST_F(VdirCalendarReadingTest, AWindowsZoneNameIsReadThroughTheWindowsZoneTable
                                        "\r\nDTSTART;TZID=" + cases[i].tzid +
                                        ":20240610T090000\r\nDURATION:PT1H\r\nEND:VEVENT\r\n"));
   }
+  // Files that carry the same VTIMEZONE share its reading.
+  const std::string plusThree =
+      "BEGIN:VTIMEZONE\r\nTZID:Plus Three\r\nBEGIN:STANDARD\r\nDTSTART:19700101T000000\r\n"
+      "TZOFFSETFROM:+0300\r\nTZOFFSETTO:+0300\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+  for (int day : {10, 11}) {
+    vdir::writeText(root / "work" / ("own" + std::to_string(day) + ".ics"),
+                    vdir::calendarText(plusThree + "BEGIN:VEVENT\r\nUID:own-" + std::to_string(day) +
+                                       "\r\nDTSTART;TZID=Plus Three:202406" + std::to_string(day) +
+                                       "T090000\r\nDURATION:PT1H\r\nEND:VEVENT\r\n"));
+  }
   VdirCalendarStore store(options());
   const auto events = read(store);
+  for (int day : {10, 11}) {
+    const auto found = vdir::eventsOf(events, "own-" + std::to_string(day));
+    ASSERT_EQ(found.size(), 1u) << day;
+    EXPECT_EQ(found[0]->startMs, vdir::utcMsOf(2024, 6, day, 6)) << day;
+  }
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto found = vdir::eventsOf(events, "zone-" + std::to_string(i));
     ASSERT_EQ(found.size(), 1u) << cases[i].tzid;
