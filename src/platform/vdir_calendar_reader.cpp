@@ -185,6 +185,8 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
     std::size_t current = kNoVdirFile;  // index into files
     std::optional<IcalendarEventBegin> currentEvent;
     std::vector<IcalendarEvent> fileEvents;
+    std::uint64_t fileTextBytes = 0;  // counted already for the file under way
+    std::uint64_t fileOccurrences = 0;
     auto lastWord = Clock::now();
     auto fileStart = lastWord;
     bool done = false;
@@ -205,6 +207,8 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
             current = indexes[*index];
             currentEvent.reset();
             fileEvents.clear();
+            fileTextBytes = 0;
+            fileOccurrences = 0;
             fileStart = lastWord;
             anyFile = true;
             break;
@@ -219,7 +223,9 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
             if (!understood) break;
             const std::uint64_t count = std::max<std::size_t>(event->occurrences.size(), 1);
             occurrences += event->occurrences.size();
+            fileOccurrences += event->occurrences.size();
             textBytes += icalendarTextBytes(*event) * count;
+            fileTextBytes += icalendarTextBytes(*event) * count;
             if (textBytes > budget.maxReadTextBytes || occurrences > budget.maxReadOccurrences) {
               totals.takeMessages(*process);
               return fail(
@@ -249,6 +255,8 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
                                                             : totals.notCalendarFiles);
             }
             fileEvents = {};
+            fileTextBytes = 0;
+            fileOccurrences = 0;
             next = current + 1;
             current = kNoVdirFile;
             currentEvent.reset();
@@ -275,6 +283,9 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
       if (got == CalendarReaderProcess::Wait::cancelled) return std::nullopt;
       process->kill();
       totals.takeMessages(*process);
+      // What the file under way gave is dropped: it is read again or given up.
+      textBytes -= fileTextBytes;
+      occurrences -= fileOccurrences;
       if (got == CalendarReaderProcess::Wait::broken) {
         return fail("calendar: the calendar reader answered with what could not be read; the read stopped");
       }
