@@ -6,13 +6,13 @@
 // - "many files": 20,000 one-event files, the vdir layout of a synced
 //   calendar, every event inside the window.
 // Each reports the events read, the app's peak resident size while reading
-// (VmHWM, reset first) and the reader's (getrusage of the reaped children:
-// run one benchmark per process). The folders are generated once into
-// /tmp/orlune-vdir-read-bench.
+// (VmHWM, reset first) and the reader process's own (its VmHWM as it
+// reports it: getrusage of a spawned child starts from the parent's). The
+// folders are generated once into /tmp/orlune-vdir-read-bench.
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -96,13 +96,6 @@ const fs::path& vdirBenchFolders() {
   return root;
 }
 
-// The peak resident size of the reaped reader processes.
-double vdirBenchReaderPeakMiB() {
-  rusage usage{};
-  ::getrusage(RUSAGE_CHILDREN, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
 // This process's peak resident size since the last reset (VmHWM).
 double vdirBenchAppPeakMiB() {
   std::ifstream status("/proc/self/status");
@@ -118,6 +111,7 @@ void resetVdirBenchAppPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 void readVdirBenchFolder(benchmark::State& state, const fs::path& root) {
   std::size_t events = 0;
+  std::uint64_t readerPeak = 0;
   resetVdirBenchAppPeak();
   for (auto _ : state) {
     // A new store each time: nothing remembered from the read before.
@@ -128,11 +122,12 @@ void readVdirBenchFolder(benchmark::State& state, const fs::path& root) {
       return;
     }
     events = read->size();
+    readerPeak = std::max(readerPeak, store.lastReaderPeakBytes());
     benchmark::DoNotOptimize(events);
   }
   state.counters["events"] = static_cast<double>(events);
   state.counters["app_peak_rss_mib"] = vdirBenchAppPeakMiB();
-  state.counters["reader_peak_rss_mib"] = vdirBenchReaderPeakMiB();
+  state.counters["reader_peak_rss_mib"] = static_cast<double>(readerPeak) / (1 << 20);
   state.counters["budget_s"] =
       std::chrono::duration<double>(VdirCalendarStore::Limits{}.maxTimePerRead).count();
 }

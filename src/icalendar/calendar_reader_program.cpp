@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -139,6 +140,22 @@ class CalendarReaderOutput {
   std::thread writer_;
 };
 
+// This process's own peak resident size (VmHWM: unlike getrusage, it does
+// not start from the app's, which a spawned process inherits).
+std::uint64_t readerPeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) != 0) continue;
+    std::size_t begin = 6;
+    while (begin < line.size() && (line[begin] == ' ' || line[begin] == '\t')) ++begin;
+    std::uint64_t kibibytes = 0;
+    std::from_chars(line.data() + begin, line.data() + line.size(), kibibytes);
+    return kibibytes * 1024;
+  }
+  return 0;
+}
+
 std::optional<IcalendarReadRequest> readReaderRequest() {
   IcalendarFrameSplitter splitter;
   std::string buffer(64 * 1024, '\0');
@@ -183,7 +200,7 @@ void answerReaderRequest(const IcalendarReadRequest& request, CalendarReaderOutp
     }
     output.frame(IcalendarFrameType::fileEnd, encodeIcalendarFileStatus(result.status));
   }
-  output.frame(IcalendarFrameType::done, {});
+  output.frame(IcalendarFrameType::done, encodeIcalendarCount(readerPeakResidentBytes()));
 }
 
 }  // namespace

@@ -295,6 +295,18 @@ std::optional<IcalendarEventBegin> decodeIcalendarEventBegin(std::string_view pa
   return finishedIcalendarValue(in, std::move(begin));
 }
 
+std::string encodeIcalendarCount(std::uint64_t count) {
+  IcalendarWireWriter out;
+  out.unsignedNumber(count);
+  return out.take();
+}
+
+std::optional<std::uint64_t> decodeIcalendarCount(std::string_view payload) {
+  IcalendarWireReader in(payload);
+  const std::uint64_t count = in.unsignedNumber();
+  return finishedIcalendarValue(in, count);
+}
+
 std::string encodeIcalendarIndex(std::uint32_t index) {
   IcalendarWireWriter out;
   out.unsignedNumber(index);

@@ -23,7 +23,7 @@ enum class IcalendarFrameType : std::uint8_t {
   notice = 5,      // reader: a notice kind and its count for the current file
   fileEnd = 6,     // reader: the current file is done, with its status
   progress = 7,    // reader: still working on the current file
-  done = 8,        // reader: every file of the request is done
+  done = 8,        // reader: every file of the request is done, with the reader's peak resident bytes
 };
 
 // Frames larger than this are refused by the reading end.
@@ -67,6 +67,9 @@ struct IcalendarEventBegin {
 };
 std::string encodeIcalendarEventBegin(const IcalendarEventBegin& begin);
 std::optional<IcalendarEventBegin> decodeIcalendarEventBegin(std::string_view payload);
+
+std::string encodeIcalendarCount(std::uint64_t count);
+std::optional<std::uint64_t> decodeIcalendarCount(std::string_view payload);
 
 std::string encodeIcalendarIndex(std::uint32_t index);
 std::optional<std::uint32_t> decodeIcalendarIndex(std::string_view payload);

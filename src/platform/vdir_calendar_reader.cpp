@@ -124,6 +124,7 @@ void VdirCalendarReader::logTotals(const Totals& totals) const {
 std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::read(
     IcalendarReadRequest::Mode mode, std::int64_t windowStart, std::int64_t windowEnd,
     const std::string& onlyUid, const std::vector<std::filesystem::path>& files) {
+  lastReaderPeakBytes_ = 0;
   if (cancelled_) return std::nullopt;
   using Clock = std::chrono::steady_clock;
   const auto& budget = options_.budget;
@@ -264,9 +265,13 @@ std::optional<std::vector<VdirCalendarReader::FileOutcome>> VdirCalendarReader::
           }
           case IcalendarFrameType::progress:
             break;
-          case IcalendarFrameType::done:
+          case IcalendarFrameType::done: {
+            const auto peak = decodeIcalendarCount(frame.payload);
+            understood = peak.has_value();
+            if (understood) lastReaderPeakBytes_ = std::max(lastReaderPeakBytes_, *peak);
             done = true;
             break;
+          }
           default:
             understood = false;
             break;

@@ -75,6 +75,9 @@ class VdirCalendarReader {
   bool cancelled() const { return cancelled_.load(); }
   // Forgets what files gave up.
   void forgetGivenUp() { givenUp_.clear(); }
+  // The largest peak resident size a reader process of the last read
+  // reported (0 when none finished), for measurements.
+  std::uint64_t lastReaderPeakBytes() const { return lastReaderPeakBytes_; }
 
  private:
   // A file as it was when it was given up (or lost events).
@@ -101,6 +104,7 @@ class VdirCalendarReader {
   std::atomic<bool> cancelled_{false};
   int cancelFd_ = -1;
   std::map<std::string, GivenUp> givenUp_;  // by path
+  std::uint64_t lastReaderPeakBytes_ = 0;
 };
 
 }  // namespace orlune

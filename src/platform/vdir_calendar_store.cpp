@@ -255,6 +255,8 @@ void VdirCalendarStore::reset() {
 
 void VdirCalendarStore::cancel() { reader_->cancel(); }
 
+std::uint64_t VdirCalendarStore::lastReaderPeakBytes() const { return reader_->lastReaderPeakBytes(); }
+
 VdirCalendarStore::Listing VdirCalendarStore::list(bool allCalendars,
                                                    const std::optional<std::string>& onlyCalendar) const {
   Listing listing;

@@ -87,6 +87,9 @@ class VdirCalendarStore final : public CalendarStore {
   std::optional<std::string> saveNewEvent(const StoreNewEvent& event) override;
   void cancel() override;
 
+  // The peak resident size of the reader process of the last read, for measurements.
+  std::uint64_t lastReaderPeakBytes() const;
+
  private:
   struct Listing;
   Listing list(bool allCalendars, const std::optional<std::string>& onlyCalendar) const;

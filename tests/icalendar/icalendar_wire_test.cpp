@@ -57,6 +57,7 @@ TEST(IcalendarWireTest, FramesCarryRequestsAndEventsWhole) {
   EXPECT_EQ(decodeIcalendarEventBegin(encodeIcalendarEventBegin({12, "x"})), (IcalendarEventBegin{12, "x"}));
   EXPECT_EQ(decodeIcalendarNotice(encodeIcalendarNotice({IcalendarNotice::zoneRuleRefused, 3})),
             (IcalendarNoticeCount{IcalendarNotice::zoneRuleRefused, 3}));
+  EXPECT_EQ(decodeIcalendarCount(encodeIcalendarCount(UINT64_MAX)), UINT64_MAX);
   EXPECT_EQ(decodeIcalendarFileStatus(encodeIcalendarFileStatus(IcalendarFileStatus::notCalendar)),
             IcalendarFileStatus::notCalendar);
 }
