@@ -43,7 +43,8 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
   CalendarEventService::Dependencies dependencies;
   dependencies.database = &database;
   source_ = std::make_shared<CalendarStoreEventSource>(CalendarStoreEventSource::Dependencies{
-      .makeStore = [storeOptions] { return std::make_unique<VdirCalendarStore>(storeOptions); }});
+      .makeStore = [storeOptions] { return std::make_unique<VdirCalendarStore>(storeOptions); },
+      .logger = logger});
   dependencies.source = source_;
   dependencies.mainExecutor = &mainExecutor;
   dependencies.nowMs = [] {
@@ -67,8 +68,13 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
 }
 
 CalendarWiring::~CalendarWiring() {
+  cancelReads();
   if (starter_.joinable()) starter_.join();
   service_.reset();
+}
+
+void CalendarWiring::cancelReads() {
+  if (source_) source_->cancel();
 }
 
 void CalendarWiring::start() {

@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
     if (!quitting.load()) orlune::refreshClaimHistoryAtLaunch(database->writer(), logger);
   });
   const int status = QApplication::exec();
+  calendars.cancelReads();  // nothing below waits on a calendar read
   quitting = true;
   streamModelTimer.stop();
   timeZoneTimer.stop();
