@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "icalendar/icalendar_wire.h"
+#include "platform/icalendar/icalendar_wire.h"
 
 namespace orlune {
 

@@ -8,8 +8,8 @@
 #include <set>
 
 #include "base/logger.h"
-#include "icalendar/icalendar_wire.h"
-#include "icalendar/libical_messages.h"
+#include "platform/icalendar/icalendar_wire.h"
+#include "platform/icalendar/libical_messages.h"
 #include "platform/calendar_reader_process.h"
 
 namespace orlune {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "icalendar/icalendar_records.h"
+#include "platform/icalendar/icalendar_records.h"
 
 namespace orlune {
 

@@ -11,7 +11,7 @@
 #include "base/unicode_text.h"
 #include "calendar/calendar_color.h"
 #include "calendar/calendar_hold_marker.h"
-#include "icalendar/icalendar_new_event.h"
+#include "platform/icalendar/icalendar_new_event.h"
 #include "platform/calendar_reader_process.h"
 #include "platform/vdir_calendar_reader.h"
 #include "platform/vdir_source_signals.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "calendar/calendar_store.h"
-#include "icalendar/icalendar_records.h"
+#include "platform/icalendar/icalendar_records.h"
 
 namespace orlune {
 

@@ -1,4 +1,4 @@
-#include "icalendar/libical_messages.h"
+#include "platform/icalendar/libical_messages.h"
 
 #include <libical/ical.h>
 

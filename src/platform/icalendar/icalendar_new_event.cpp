@@ -1,4 +1,4 @@
-#include "icalendar/icalendar_new_event.h"
+#include "platform/icalendar/icalendar_new_event.h"
 
 #include <libical/ical.h>
 

@@ -1,8 +1,8 @@
-#include "icalendar/icalendar_text.h"
+#include "platform/icalendar/icalendar_text.h"
 
 #include <gtest/gtest.h>
 
-#include "icalendar/icalendar_file_reader.h"
+#include "platform/icalendar/icalendar_file_reader.h"
 
 namespace orlune {
 namespace {

@@ -1,4 +1,4 @@
-#include "icalendar/icalendar_text.h"
+#include "platform/icalendar/icalendar_text.h"
 
 #include <optional>
 

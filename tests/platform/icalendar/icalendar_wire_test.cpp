@@ -1,9 +1,9 @@
-#include "icalendar/icalendar_wire.h"
+#include "platform/icalendar/icalendar_wire.h"
 
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
-#include "icalendar/libical_messages.h"
+#include "platform/icalendar/libical_messages.h"
 
 namespace orlune {
 namespace {

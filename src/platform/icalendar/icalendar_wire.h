@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "icalendar/icalendar_records.h"
+#include "platform/icalendar/icalendar_records.h"
 
 namespace orlune {
 

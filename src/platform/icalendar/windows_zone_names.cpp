@@ -1,4 +1,4 @@
-#include "icalendar/windows_zone_names.h"
+#include "platform/icalendar/windows_zone_names.h"
 
 #include <unicode/ucal.h>
 #include <unicode/unistr.h>

@@ -1,4 +1,4 @@
-#include "icalendar/icalendar_wire.h"
+#include "platform/icalendar/icalendar_wire.h"
 
 namespace orlune {
 

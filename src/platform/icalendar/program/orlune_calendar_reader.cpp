@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "icalendar/calendar_reader_program.h"
+#include "platform/icalendar/calendar_reader_program.h"
 
 int main(int argc, char** argv) {
   // _exit: nothing of the process outlives the answer, so no exit handler

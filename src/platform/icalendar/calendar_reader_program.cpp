@@ -1,4 +1,4 @@
-#include "icalendar/calendar_reader_program.h"
+#include "platform/icalendar/calendar_reader_program.h"
 
 #include <errno.h>
 #include <signal.h>
@@ -20,8 +20,8 @@
 #include "base/bounded_file.h"
 #include "base/calendar.h"
 #include "base/unicode_text.h"
-#include "icalendar/icalendar_file_reader.h"
-#include "icalendar/icalendar_wire.h"
+#include "platform/icalendar/icalendar_file_reader.h"
+#include "platform/icalendar/icalendar_wire.h"
 
 namespace orlune {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/calendar.h"
-#include "icalendar/icalendar_records.h"
+#include "platform/icalendar/icalendar_records.h"
 
 namespace orlune {
 

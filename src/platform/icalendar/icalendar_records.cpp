@@ -1,4 +1,4 @@
-#include "icalendar/icalendar_records.h"
+#include "platform/icalendar/icalendar_records.h"
 
 namespace orlune {
 

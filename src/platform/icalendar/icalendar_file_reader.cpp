@@ -1,4 +1,4 @@
-#include "icalendar/icalendar_file_reader.h"
+#include "platform/icalendar/icalendar_file_reader.h"
 
 #include <libical/ical.h>
 
@@ -10,8 +10,8 @@
 #include <set>
 
 #include "base/unicode_text.h"
-#include "icalendar/icalendar_text.h"
-#include "icalendar/windows_zone_names.h"
+#include "platform/icalendar/icalendar_text.h"
+#include "platform/icalendar/windows_zone_names.h"
 
 namespace orlune {
 
