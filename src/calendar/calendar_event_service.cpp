@@ -139,8 +139,10 @@ using namespace calendar_event_service_detail;
 struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
   Dependencies deps;
   std::shared_ptr<const CalendarDatabaseSide> side;
-  std::unique_ptr<SerialExecutor> ownDatabaseExecutor;
-  SerialExecutor* databaseExecutor = nullptr;
+  // Shared with the completions of fetches, which may come from the
+  // source's thread after the service is gone: they then find it shut down.
+  std::shared_ptr<SerialExecutor> databaseExecutor;
+  bool ownsDatabaseExecutor = false;
   StateCallback onBackgroundSnapshot;
   bool triggersInstalled = false;
   std::shared_ptr<void> dailyTask;
@@ -326,7 +328,7 @@ struct CalendarEventService::Core : std::enable_shared_from_this<Core> {
   std::function<void(CalendarFetchOutcome)> storeFetched(const SnapshotWindow& window,
                                                          std::int64_t generation, RunDone finish) {
     std::weak_ptr<Core> weak = shared_from_this();
-    SerialExecutor* executor = databaseExecutor;
+    std::shared_ptr<SerialExecutor> executor = databaseExecutor;
     return [weak, executor, main = deps.mainExecutor, side = side, window, generation,
             finish = std::move(finish)](CalendarFetchOutcome outcome) mutable {
       auto task = [weak, main, side, window, generation, finish,
@@ -354,18 +356,20 @@ CalendarEventService::CalendarEventService(Dependencies dependencies) : core_(st
   side->derivedDays = core_->deps.derivedDays;
   side->logger = core_->deps.logger;
   core_->side = std::move(side);
-  core_->databaseExecutor = core_->deps.databaseExecutor;
-  if (!core_->databaseExecutor) {
-    core_->ownDatabaseExecutor =
-        std::make_unique<SerialExecutor>("calendar-database", SerialExecutor::ShutdownPolicy::DropPending);
-    core_->databaseExecutor = core_->ownDatabaseExecutor.get();
+  if (core_->deps.databaseExecutor) {
+    core_->databaseExecutor =
+        std::shared_ptr<SerialExecutor>(std::shared_ptr<void>(), core_->deps.databaseExecutor);
+  } else {
+    core_->ownsDatabaseExecutor = true;
+    core_->databaseExecutor =
+        std::make_shared<SerialExecutor>("calendar-database", SerialExecutor::ShutdownPolicy::DropPending);
   }
 }
 
 CalendarEventService::~CalendarEventService() {
   core_->stop();
   // The task under way finishes; nothing touches the database after this.
-  if (core_->ownDatabaseExecutor) core_->ownDatabaseExecutor->shutdown();
+  if (core_->ownsDatabaseExecutor) core_->databaseExecutor->shutdown();
 }
 
 void CalendarEventService::startIfEnabled() {

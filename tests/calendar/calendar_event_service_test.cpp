@@ -78,7 +78,7 @@ class CalendarEventServiceTest : public ::testing::Test {
 
   void SetUp() override { makeService(&CalendarCapabilityMatrix::builtIn()); }
 
-  void makeService(const CalendarCapabilityMatrix* matrix) {
+  void makeService(const CalendarCapabilityMatrix* matrix, bool ownDatabaseExecutor = false) {
     service.reset();
     CalendarEventService::Dependencies deps;
     deps.matrix = matrix;
@@ -90,7 +90,7 @@ class CalendarEventServiceTest : public ::testing::Test {
     deps.calendarNames = names;
     deps.changeSignals = signals;
     deps.meetingSpans = std::make_shared<NoMeetingSpanLinker>();
-    deps.databaseExecutor = &databaseWork;
+    deps.databaseExecutor = ownDatabaseExecutor ? nullptr : &databaseWork;
     deps.dailyScheduler = [this](std::chrono::milliseconds, std::function<void()> pass) {
       ++dailyStarts;
       dailyPasses.push_back(pass);
@@ -276,13 +276,13 @@ TEST_F(CalendarEventServiceTest, TheMainThreadNeverWaitsForTheDatabase) {
   settle();
   ASSERT_EQ(source->pendingFetchCount(), 1u);
   auto second = request(Request::preWriteValidation);
+  std::optional<bool> stored;
   {
     // Another write holds the database while the events arrive and more is
     // asked of the service: the main thread's share returns at once.
     HeldDatabaseQueue held(db.queue(), 5s);
     source->completeFetch(eventsOutcome(fetched));
     request(Request::background);
-    std::optional<bool> stored;
     service->setEnabled(true, [&stored](bool answer) { stored = answer; });
     service->startIfEnabled();
     main.runPending();
@@ -292,6 +292,7 @@ TEST_F(CalendarEventServiceTest, TheMainThreadNeverWaitsForTheDatabase) {
   }
   settle();
   while (source->completeFetch(eventsOutcome(fetched))) settle();
+  EXPECT_EQ(stored, true);
   ASSERT_EQ(first->size(), 1u);
   EXPECT_EQ((*first)[0].status, Status::ready);
   ASSERT_EQ(second->size(), 1u);
@@ -408,6 +409,27 @@ TEST_F(CalendarEventServiceTest, AReleasedServiceLeavesItsTasksIdle) {
   settle();
   EXPECT_TRUE(results->empty());
   EXPECT_EQ(source->accessChecks, 0);
+}
+
+TEST_F(CalendarEventServiceTest, AFetchAnsweredAfterTheServiceWentIsDropped) {
+  enable();
+  makeService(&CalendarCapabilityMatrix::builtIn(), true);  // with a database executor of its own
+  auto results = request(Request::background);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (source->pendingFetchCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+    main.runPending();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(source->pendingFetchCount(), 1u);
+  service.reset();
+  // The source answers late, from its own thread, as a quit may leave it.
+  std::thread([&] {
+    source->completeFetch(eventsOutcome({sampleEvent("late", kServiceNow, kServiceNow + 1)}));
+  }).join();
+  main.runPending();
+  EXPECT_TRUE(results->empty());
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 0);
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"checking"}));
 }
 
 // Brokering holds.
