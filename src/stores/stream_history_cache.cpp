@@ -234,18 +234,14 @@ std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Con
   return loaded;
 }
 
-std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::history(
-    Connection& db, std::string_view upToDay,
-    const std::shared_ptr<const StreamOwnershipSnapshot>& ownership) {
-  std::lock_guard lock(mutex_);
+bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
+                                 const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+                                 std::vector<std::pair<std::string, std::int64_t>>& revisions) {
   State& state = *state_;
-  if (!ownership || ownership != state.ownership || db.inWriteTransaction())
-    return StreamObservationHistory::fetchAll(db, upToDay,
-                                              ownership ? *ownership : StreamOwnershipSnapshot());
+  if (!ownership || ownership != state.ownership || db.inWriteTransaction()) return false;
 
   // Every day that holds blocks has a revision row (its first block made
   // it); a day whose blocks are all gone keeps one.
-  std::vector<std::pair<std::string, std::int64_t>> revisions;
   bool unreadable = false;
   db.forEach("SELECT day, revision FROM block_focus_revisions WHERE day <= ? ORDER BY day",
              sqlArguments(upToDay), [&](const Row& row) {
@@ -258,7 +254,7 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::h
                }
                revisions.emplace_back(std::string(*day), *revision);
              });
-  if (unreadable) return StreamObservationHistory::fetchAll(db, upToDay, *ownership);
+  if (unreadable) return false;
 
   if (!state.hasRules) state.buildRules(db);
   std::vector<std::pair<std::string, std::int64_t>> stale;
@@ -279,7 +275,25 @@ std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::h
       ++kept;
     }
   }
-  return state.gather(revisions);
+  return true;
+}
+
+std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::history(
+    Connection& db, std::string_view upToDay,
+    const std::shared_ptr<const StreamOwnershipSnapshot>& ownership) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, std::int64_t>> revisions;
+  if (!refresh(db, upToDay, ownership, revisions))
+    return StreamObservationHistory::fetchAll(db, upToDay,
+                                              ownership ? *ownership : StreamOwnershipSnapshot());
+  return state_->gather(revisions);
+}
+
+void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
+                                 const std::shared_ptr<const StreamOwnershipSnapshot>& ownership) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, std::int64_t>> revisions;
+  refresh(db, upToDay, ownership, revisions);
 }
 
 void StreamHistoryCache::clear() {

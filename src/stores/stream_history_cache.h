@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
@@ -41,12 +44,23 @@ class StreamHistoryCache {
       Connection& db, std::string_view upToDay,
       const std::shared_ptr<const StreamOwnershipSnapshot>& ownership);
 
+  // Brings what is kept up to date for the days up to `upToDay`, as
+  // history() does, without adding the days up.
+  void prepare(Connection& db, std::string_view upToDay,
+               const std::shared_ptr<const StreamOwnershipSnapshot>& ownership);
+
   void clear();
   // How many days' attributions are kept.
   std::size_t dayCount() const;
 
  private:
   struct State;
+  // Brings the days up to `upToDay` up to date; false when they cannot be
+  // kept (another ownership, a write transaction, an unreadable revision).
+  // Called with mutex_ held; fills `revisions` with the days' revisions.
+  bool refresh(Connection& db, std::string_view upToDay,
+               const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+               std::vector<std::pair<std::string, std::int64_t>>& revisions);
   mutable std::mutex mutex_;
   std::unique_ptr<State> state_;
 };
