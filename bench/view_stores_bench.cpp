@@ -114,6 +114,13 @@ enum class KeptState { kept, cold };
 void dayStoreFirstValue(benchmark::State& state, OpenHistory& history, const std::string& day,
                         const Calendar& calendar, KeptState kept = KeptState::kept) {
   std::size_t blocks = 0;
+  // What is kept is made current once, before the timing.
+  if (kept == KeptState::kept) {
+    DayStore warm(
+        history.context(), [calendar] { return calendar; }, {}, day, false,
+        [] { return std::int64_t{4'000'000'000'000}; });
+    warm.observe();
+  }
   for (auto _ : state) {
     if (kept == KeptState::cold) history.queue->derivedState<StreamHistoryCache>().clear();
     DayStore store(
