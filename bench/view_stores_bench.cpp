@@ -22,6 +22,7 @@
 #include "base/serial_executor.h"
 #include "history_fixture.h"
 #include "stores/day_store.h"
+#include "stores/day_store_snapshot.h"
 #include "stores/stream_history_cache.h"
 #include "stores/top_things_query.h"
 #include "stores/week_store.h"
@@ -251,6 +252,46 @@ void BM_HistoryBlocksUpToDayCountedMillionBlocks(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_HistoryBlocksUpToDayCountedMillionBlocks)->Unit(benchmark::kMillisecond);
+
+// Not a timing: the day fetch with what is kept against the fetch that
+// reads everything afresh, day after day across a history, the kept state
+// carried from one day to the next; fails on the first day they differ.
+void keptMatchesFullRead(benchmark::State& state, OpenHistory& history, const std::vector<std::string>& days,
+                         const Calendar& calendar) {
+  for (auto _ : state) {
+    StreamHistoryCache kept;
+    std::size_t compared = 0;
+    for (const std::string& day : days) {
+      const bool equal = history.queue->read([&](Connection& c) {
+        return DayStoreSnapshot::fetch(c, day, calendar, 4'000'000'000'000, &kept) ==
+               DayStoreSnapshot::fetch(c, day, calendar, 4'000'000'000'000);
+      });
+      if (!equal) {
+        state.SkipWithError(("the kept read differs on " + day).c_str());
+        return;
+      }
+      ++compared;
+    }
+    state.counters["days"] = static_cast<double>(compared);
+  }
+}
+
+void BM_KeptHistoryMatchesFullReadMillionBlocks(benchmark::State& state) {
+  std::vector<std::string> days;
+  for (int day = 0; day < 500; day += 7)
+    days.push_back(bench::dayKeyOf(bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs +
+                                   day * bench::kDayMs + 8 * 3'600'000));
+  keptMatchesFullRead(state, millionHistoryWithStreams(), days, Calendar::utc());
+}
+BENCHMARK(BM_KeptHistoryMatchesFullReadMillionBlocks)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_KeptHistoryMatchesFullReadLinkedYear(benchmark::State& state) {
+  std::vector<std::string> days;
+  const auto& all = linkedYearHistory().copy.summary().days;
+  for (std::size_t i = 0; i < all.size(); i += 3) days.push_back(all[i]);
+  keptMatchesFullRead(state, linkedYearHistory().history, days, testing::yearHistoryCalendar());
+}
+BENCHMARK(BM_KeptHistoryMatchesFullReadLinkedYear)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The day summary's top things (limit 100) of the year's busiest day.
 void BM_TopThingsYearPeakDay(benchmark::State& state) {
