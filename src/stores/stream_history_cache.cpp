@@ -226,6 +226,8 @@ std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Con
   auto loaded = std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
   if (revision && !db.inWriteTransaction()) {
     std::lock_guard lock(mutex_);
+    // Another reader may have kept the same one meanwhile, with its days.
+    if (state_->ownership && state_->ownershipRevision == *revision) return state_->ownership;
     // Whatever was kept was attributed under another ownership.
     state_ = std::make_unique<State>();
     state_->ownershipRevision = *revision;
