@@ -102,6 +102,13 @@ std::string allTimeFirstMeasuredDay(const std::map<std::string, WorkGlobalDay, s
   return result;
 }
 
+// The eras ordered by their start (stably), as day windows expect them.
+std::vector<CivilTimeEra> sortedMetricsEras(std::vector<CivilTimeEra> eras) {
+  std::stable_sort(eras.begin(), eras.end(),
+                   [](const CivilTimeEra& a, const CivilTimeEra& b) { return a.fromTs < b.fromTs; });
+  return eras;
+}
+
 struct MetricsBlockDays {
   std::vector<std::string_view> days;  // per given block
   std::vector<std::string> computed;   // storage for days not stored with the block
@@ -190,6 +197,7 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
 
   MetricsEventsByDay eventsByDay;
   std::string today;
+  const std::vector<CivilTimeEra> eras = coverage ? sortedMetricsEras(coverage->eras) : std::vector<CivilTimeEra>();
   if (coverage) {
     for (const DayEvent& event : coverage->events) eventsByDay[event.day].push_back(event);
     today = dayKey(coverage->now, calendar);
@@ -219,7 +227,7 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
       } else {
         const MeasuredCoverage measured =
             measureDayFromEvents(day, day == today, eventsOfDay(eventsByDay, day),
-                                 coverage->observationRecordSince, coverage->now, coverage->eras, calendar);
+                                 coverage->observationRecordSince, coverage->now, eras, calendar);
         entry.observedMs = measured.observedMs;
         entry.coverageWindowMs = measured.coverageWindowMs;
       }
@@ -355,7 +363,7 @@ WorkGlobalMetrics WorkGlobalMetrics::refreshingToday(std::int64_t now, bool isRe
   const bool measurable = isRecording && coverageReconciliation.isReconciled(todayEvents, todayStart);
   if (measurable) {
     measured = measureDayFromEvents(today, true, todayEvents, coverageInput->observationRecordSince, now,
-                                    coverageInput->eras, calendar);
+                                    sortedMetricsEras(coverageInput->eras), calendar);
   }
   todayEntry.observedMs = measured.observedMs;
   todayEntry.coverageWindowMs = measured.coverageWindowMs;
