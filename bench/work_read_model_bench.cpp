@@ -41,6 +41,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "model/day/day_block_reads.h"
+#include "model/day/focus_run.h"
 #include "model/planning/planning_hold_attainment_days.h"
 #include "model/streams/profile_week.h"
 #include "model/streams/stream_rederivation.h"
@@ -90,9 +91,10 @@ std::filesystem::path derivedHistoryFile() {
       queue->write([&](Connection& c) {
         c.runWith("INSERT OR REPLACE INTO meta (key, value) VALUES ('observationRecordSince', ?)",
                   std::to_string(*dayStartMs(summary.firstDay, calendar)));
-        c.execute("PRAGMA wal_checkpoint(TRUNCATE)");
       });
     }
+    // Everything into the main file, so that it can be copied alone.
+    Connection::open(copy.path(), Connection::Options{})->execute("PRAGMA wal_checkpoint(TRUNCATE)");
     const std::filesystem::path partial = derived.string() + ".partial";
     std::filesystem::copy_file(copy.path(), partial, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::rename(partial, derived);
@@ -258,22 +260,39 @@ void resetPeakResident() {
   clear << "5";
 }
 
+double elapsedMs(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Reports each builder's share as facts_ms, activity_ms and transitions_ms.
 void cardFactsActivityTransitions(benchmark::State& state, const std::vector<Block>& blocks,
                                   const std::string& first, const std::string& last) {
   auto& history = WorkHistory::shared();
   std::size_t streams = 0;
+  double factsMs = 0;
+  double activityMs = 0;
+  double transitionsMs = 0;
   for (auto _ : state) {
+    auto started = std::chrono::steady_clock::now();
     auto facts = StreamCardFacts::byStream(blocks, history.ownership(), first, last, history.calendar());
+    factsMs += elapsedMs(started);
+    started = std::chrono::steady_clock::now();
     auto activity = WorkRosterActivity::byStream(blocks, history.ownership(), history.labels());
-    auto transitions =
-        WorkTransitionCounts::count(blocks, history.ownership(), first, last, history.calendar());
+    activityMs += elapsedMs(started);
+    started = std::chrono::steady_clock::now();
+    auto transitions = WorkTransitionCounts::count(blocks, history.ownership(), first, last, history.calendar());
+    transitionsMs += elapsedMs(started);
     streams = facts.size();
     benchmark::DoNotOptimize(facts);
     benchmark::DoNotOptimize(activity);
     benchmark::DoNotOptimize(transitions);
   }
+  const double runs = static_cast<double>(state.iterations());
   state.counters["blocks"] = static_cast<double>(blocks.size());
   state.counters["streams"] = static_cast<double>(streams);
+  state.counters["facts_ms"] = factsMs / runs;
+  state.counters["activity_ms"] = activityMs / runs;
+  state.counters["transitions_ms"] = transitionsMs / runs;
 }
 
 void BM_CardFactsActivityTransitions_ThreeBusyMonths(benchmark::State& state) {
@@ -305,9 +324,18 @@ void BM_GlobalMetricsWithComparison_ThreeBusyMonths(benchmark::State& state) {
   WorkGlobalCoverageInput coverage = history.coverage();
   coverage.now = benchInstant(end, 21, history.calendar());
   int compared = 0;
+  double metricsMs = 0;
+  double continuityMs = 0;
   for (auto _ : state) {
+    auto started = std::chrono::steady_clock::now();
     const auto metrics = WorkGlobalMetrics::build(blocks, rollups, history.ownership(), first, end, coverage,
                                                   false, history.calendar());
+    metricsMs += elapsedMs(started);
+    state.PauseTiming();
+    started = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WorkContinuity::measure(blocks, history.ownership(), history.calendar()));
+    continuityMs += elapsedMs(started);
+    state.ResumeTiming();
     const auto comparison = WorkPeriodComparison::build(metrics, StreamRosterPeriod::threeMonths, end,
                                                         windowBlocks, windowRollups, history.ownership(),
                                                         coverage, std::nullopt, history.calendar());
@@ -316,8 +344,12 @@ void BM_GlobalMetricsWithComparison_ThreeBusyMonths(benchmark::State& state) {
     benchmark::DoNotOptimize(metrics);
     benchmark::DoNotOptimize(comparison);
   }
+  const double runs = static_cast<double>(state.iterations());
   state.counters["blocks"] = static_cast<double>(blocks.size() + windowBlocks.size());
   state.counters["compared_windows"] = compared;
+  // The period's figures alone, and the continuity part of them.
+  state.counters["metrics_ms"] = metricsMs / runs;
+  state.counters["continuity_ms"] = continuityMs / runs;
 }
 BENCHMARK(BM_GlobalMetricsWithComparison_ThreeBusyMonths)->Unit(benchmark::kMillisecond);
 
@@ -544,5 +576,45 @@ void BM_JournalSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_JournalSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+}  // namespace
+}  // namespace orlune
+namespace orlune {
+namespace {
+void BM_DebugPieces(benchmark::State& state) {
+  auto& history = WorkHistory::shared();
+  const std::string& end = history.busyEnd();
+  const std::string first = streamRosterPeriodStartDay(end, StreamRosterPeriod::threeMonths);
+  const std::vector<Block> blocks = history.blocksOf(first, end);
+  std::vector<const Block*> refs;
+  for (const Block& b : blocks) refs.push_back(&b);
+  const std::vector<DayRollupRow> rollups = history.rollupsOf(first, end);
+  WorkGlobalCoverageInput coverage = history.coverage();
+  coverage.now = benchInstant(end, 21, history.calendar());
+  double a = 0, b = 0, c = 0, d = 0, e = 0;
+  for (auto _ : state) {
+    auto t = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WorkGlobalMetrics::buildMixesOnly(refs, rollups, history.ownership(), first, end, std::nullopt, history.calendar()));
+    a += elapsedMs(t);
+    t = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WorkGlobalMetrics::buildMixesOnly(refs, rollups, history.ownership(), first, end, coverage, history.calendar()));
+    b += elapsedMs(t);
+    t = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(workTypeMix(refs));
+    c += elapsedMs(t);
+    t = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(WorkTransitionCounts::count(blocks, history.ownership(), first, end, history.calendar()));
+    d += elapsedMs(t);
+    t = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(FocusRun::sustainedRuns(blocks));
+    e += elapsedMs(t);
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["mixesonly_nocov"] = a / runs;
+  state.counters["mixesonly_cov"] = b / runs;
+  state.counters["worktype_mix"] = c / runs;
+  state.counters["transitions"] = d / runs;
+  state.counters["runs"] = e / runs;
+}
+BENCHMARK(BM_DebugPieces)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace orlune

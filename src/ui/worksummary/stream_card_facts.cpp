@@ -1,6 +1,7 @@
 #include "ui/worksummary/stream_card_facts.h"
 
-#include <set>
+#include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 #include "base/calendar.h"
@@ -9,6 +10,8 @@
 #include "database/records/block.h"
 #include "model/streams/stream_ownership.h"
 #include "ui/history/day/history_block_aggregation.h"
+#include "ui/worksummary/ascending_day_keys.h"
+#include "ui/worksummary/stream_thing_index.h"
 
 namespace orlune {
 
@@ -16,21 +19,20 @@ namespace {
 
 struct StreamFactsAccumulator {
   std::optional<std::string> earliestDay;
-  std::set<std::string, std::less<>> allDays;
-  std::set<std::string, std::less<>> periodDays;
+  AscendingDayKeys allDays;
+  AscendingDayKeys periodDays;
   std::optional<std::string> latestDay;
-  std::vector<const Block*> periodBlocks;
-  std::map<std::int64_t, std::int64_t> itemMs;
-  std::map<std::int64_t, std::map<std::string, std::int64_t, std::less<>>> itemTitleMs;
-  std::string lastAllDay;  // skips the set lookups for a run of blocks of one day
-  std::string lastPeriodDay;
+  HistoryBlockAggregation aggregation{false};  // of the period's blocks
 };
 
-void addDayOnce(std::set<std::string, std::less<>>& days, std::string& last, std::string_view day) {
-  if (!last.empty() && last == day) return;
-  if (days.find(day) == days.end()) days.emplace(day);
-  last.assign(day);
-}
+// One item of one stream in the period: its time and its page titles, with
+// the last title met (runs of blocks under one title skip the lookup).
+struct StreamFactsItem {
+  std::int64_t ms = 0;
+  std::unique_ptr<HistoryBlockAggregation::TextMap<std::int64_t>> titles;
+  std::string lastTitle;
+  std::int64_t* lastTitleMs = nullptr;
+};
 
 }  // namespace
 
@@ -42,6 +44,10 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vec
   std::unordered_map<std::int64_t, StreamFactsAccumulator> streams;
   LocalDayResolver resolver(calendar);
   std::string computedDay;
+  StreamThingIndex itemIndex(blocks);
+  std::vector<StreamFactsItem> items;            // by the index's pair number
+  StreamFactsAccumulator* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
+  std::int64_t lastStreamID = 0;
   for (const Block& block : blocks) {
     if (!block.thingID) continue;
     const auto stream = ownership.owner(*block.thingID, block.start, block.end);
@@ -54,25 +60,33 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vec
       day = computedDay;
     }
     if (day > endDay) continue;
-    StreamFactsAccumulator& acc = streams[*stream];
+    if (lastStream == nullptr || lastStreamID != *stream) {
+      lastStream = &streams[*stream];
+      lastStreamID = *stream;
+    }
+    StreamFactsAccumulator& acc = *lastStream;
     if (!acc.earliestDay || day < *acc.earliestDay) acc.earliestDay = std::string(day);
-    addDayOnce(acc.allDays, acc.lastAllDay, day);
+    acc.allDays.add(day);
     if (day < startDay) continue;
-    acc.periodBlocks.push_back(&block);
-    addDayOnce(acc.periodDays, acc.lastPeriodDay, day);
+    acc.aggregation.add(block);
+    acc.periodDays.add(day);
     if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
-    acc.itemMs[*block.thingID] += block.durationMs;
+    const auto [itemAt, created] = itemIndex.find(*stream, *block.thingID);
+    if (created) items.emplace_back();
+    StreamFactsItem& item = items[itemAt];
+    item.ms += block.durationMs;
     if (block.entity) {
       std::string storage;
       const std::string_view title = trimWhitespaceAndNewlines(*block.entity, storage);
       if (!title.empty()) {
-        auto& titles = acc.itemTitleMs[*block.thingID];
-        auto found = titles.find(title);
-        if (found == titles.end()) {
-          titles.emplace(std::string(title), block.durationMs);
-        } else {
-          found->second += block.durationMs;
+        if (item.lastTitleMs == nullptr || item.lastTitle != title) {
+          if (!item.titles) item.titles = std::make_unique<HistoryBlockAggregation::TextMap<std::int64_t>>();
+          auto found = item.titles->find(title);
+          if (found == item.titles->end()) found = item.titles->emplace(std::string(title), 0).first;
+          item.lastTitle.assign(title);
+          item.lastTitleMs = &found->second;
         }
+        *item.lastTitleMs += block.durationMs;
       }
     }
   }
@@ -80,21 +94,24 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vec
   std::map<std::int64_t, StreamCardFacts> result;
   for (auto& [streamID, acc] : streams) {
     StreamCardFacts facts;
-    HistoryBlockAggregation aggregation(false);
-    for (const Block* block : acc.periodBlocks) aggregation.add(*block);
+    const HistoryBlockAggregation& aggregation = acc.aggregation;
     facts.siteCount = static_cast<int>(aggregation.browsers().size());
     facts.appCount = static_cast<int>(aggregation.apps().size());
     facts.totalMs = aggregation.totalMs();
-    facts.observationDays.assign(acc.periodDays.begin(), acc.periodDays.end());
-    facts.allObservationDays.assign(acc.allDays.begin(), acc.allDays.end());
+    facts.observationDays = acc.periodDays.take();
+    facts.allObservationDays = acc.allDays.take();
     facts.firstDay = std::move(acc.earliestDay);
     facts.lastDay = std::move(acc.latestDay);
     facts.activities = aggregation.activityShares();
-    facts.itemMs = std::move(acc.itemMs);
-    for (auto& [thing, titles] : acc.itemTitleMs) {
-      facts.itemTitleMs.emplace(thing, std::map<std::string, std::int64_t>(titles.begin(), titles.end()));
-    }
     result.emplace(streamID, std::move(facts));
+  }
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    StreamCardFacts& facts = result[itemIndex.stream(i)];
+    facts.itemMs.emplace(itemIndex.thing(i), items[i].ms);
+    if (items[i].titles) {
+      facts.itemTitleMs.emplace(itemIndex.thing(i), std::map<std::string, std::int64_t>(
+                                                        items[i].titles->begin(), items[i].titles->end()));
+    }
   }
   return result;
 }

@@ -149,6 +149,7 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   periodDays.reserve(given.size());
   std::map<std::string, MetricsDaySums, std::less<>> sums;
   auto lastSums = sums.end();
+  WorkMixBuilder mixes;
   for (std::size_t i = 0; i < given.size(); ++i) {
     const std::string_view day = blockDays.days[i];
     if (day < startDay || day > endDay) continue;
@@ -163,6 +164,7 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
     if (block.thingID && ownership.owner(*block.thingID, block.start, block.end)) {
       lastSums->second.creditedMs += block.durationMs;
     }
+    mixes.add(block);
   }
 
   std::map<std::string, WorkGlobalDay, std::less<>> entries;
@@ -197,7 +199,8 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
 
   MetricsEventsByDay eventsByDay;
   std::string today;
-  const std::vector<CivilTimeEra> eras = coverage ? sortedMetricsEras(coverage->eras) : std::vector<CivilTimeEra>();
+  const std::vector<CivilTimeEra> eras =
+      coverage ? sortedMetricsEras(coverage->eras) : std::vector<CivilTimeEra>();
   if (coverage) {
     for (const DayEvent& event : coverage->events) eventsByDay[event.day].push_back(event);
     today = dayKey(coverage->now, calendar);
@@ -252,8 +255,8 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
     metrics.retainedDetailStartDay = sums.begin()->first;
     metrics.retainedDetailEndDay = sums.rbegin()->first;
   }
-  metrics.categoryMix = workCategoryMix(period);
-  metrics.workTypeMix = workTypeMix(period);
+  metrics.categoryMix = mixes.categoryMix();
+  metrics.workTypeMix = mixes.workTypeMix();
   metrics.coverageInput = coverage;
 
   if (!mixesOnly) {

@@ -1,44 +1,58 @@
 #include "ui/worksummary/work_mix.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "base/unicode_text.h"
 #include "database/records/block.h"
-#include "ui/history/day/history_block_aggregation.h"
 
 namespace orlune {
 
 namespace {
 
-struct MixGroup {
-  HistoryBlockAggregation aggregation{false};
-  std::int64_t earliestStart = 0;
-};
+constexpr std::size_t kMixGroupMemoLimit = 16;
 
-enum class MixAxis { category, workType };
+}  // namespace
 
-std::vector<WorkGlobalMixBucket> workMixOf(const std::vector<const Block*>& blocks, MixAxis axis) {
-  HistoryBlockAggregation::TextMap<MixGroup> groups;
-  // The work-type key of a block is the activity label the aggregation uses.
-  HistoryBlockAggregation labels(false);
-  for (const Block* block : blocks) {
-    const std::string& key = axis == MixAxis::category ? block->category : labels.activityLabel(*block);
-    auto found = groups.find(key);
-    if (found == groups.end()) {
-      found = groups.emplace(key, MixGroup{HistoryBlockAggregation(false), block->start}).first;
-    } else {
-      found->second.earliestStart = std::min(found->second.earliestStart, block->start);
-    }
-    found->second.aggregation.add(*block);
+WorkMixBuilder::Axis::Axis() = default;
+WorkMixBuilder::Axis::Axis(const Axis& other) : groups(other.groups) {}
+WorkMixBuilder::Axis& WorkMixBuilder::Axis::operator=(const Axis& other) {
+  if (this != &other) {
+    groups = other.groups;
+    memo.clear();
   }
+  return *this;
+}
+
+WorkMixBuilder::Group* WorkMixBuilder::Axis::memoized(const std::string& raw) const {
+  for (const auto& [known, group] : memo) {
+    if (known == raw) return group;
+  }
+  return nullptr;
+}
+
+WorkMixBuilder::Group& WorkMixBuilder::Axis::groupOf(const std::string& raw, const std::string& key,
+                                                     const Block& block) {
+  auto found = groups.find(key);
+  if (found == groups.end())
+    found = groups.emplace(key, Group{HistoryBlockAggregation(false), block.start}).first;
+  if (memo.size() >= kMixGroupMemoLimit) memo.erase(memo.begin());
+  memo.emplace_back(raw, &found->second);
+  return found->second;
+}
+
+void WorkMixBuilder::Axis::addToGroup(Group& group, const Block& block) {
+  group.earliestStart = std::min(group.earliestStart, block.start);
+  group.aggregation.add(block);
+}
+
+std::vector<WorkGlobalMixBucket> WorkMixBuilder::Axis::buckets() const {
   struct Ordered {
     WorkGlobalMixBucket bucket;
     std::int64_t earliestStart = 0;
   };
   std::vector<Ordered> ordered;
   ordered.reserve(groups.size());
-  for (auto& [label, group] : groups) {
+  for (const auto& [label, group] : groups) {
     auto contributions = group.aggregation.contributions();
     std::vector<HistoryContribution> contributors = std::move(contributions.browsers);
     contributors.insert(contributors.end(), std::make_move_iterator(contributions.apps.begin()),
@@ -53,35 +67,40 @@ std::vector<WorkGlobalMixBucket> workMixOf(const std::vector<const Block*>& bloc
     if (a.earliestStart != b.earliestStart) return a.earliestStart < b.earliestStart;
     return nfcCompare(a.bucket.label, b.bucket.label) < 0;
   });
-  std::vector<WorkGlobalMixBucket> buckets;
-  buckets.reserve(ordered.size());
-  for (Ordered& entry : ordered) buckets.push_back(std::move(entry.bucket));
-  return buckets;
+  std::vector<WorkGlobalMixBucket> result;
+  result.reserve(ordered.size());
+  for (Ordered& entry : ordered) result.push_back(std::move(entry.bucket));
+  return result;
 }
 
-std::vector<const Block*> mixBlockRefs(const std::vector<Block>& blocks) {
-  std::vector<const Block*> refs;
-  refs.reserve(blocks.size());
-  for (const Block& block : blocks) refs.push_back(&block);
-  return refs;
+void WorkMixBuilder::add(const Block& block) {
+  categories_.add(block.category, block, [&]() -> const std::string& { return block.category; });
+  const std::string& rawType = block.workType ? *block.workType : block.activityType;
+  workTypes_.add(rawType, block, [&]() -> const std::string& { return labels_.activityLabel(block); });
 }
-
-}  // namespace
 
 std::vector<WorkGlobalMixBucket> workCategoryMix(const std::vector<const Block*>& blocks) {
-  return workMixOf(blocks, MixAxis::category);
+  WorkMixBuilder builder;
+  for (const Block* block : blocks) builder.add(*block);
+  return builder.categoryMix();
 }
 
 std::vector<WorkGlobalMixBucket> workTypeMix(const std::vector<const Block*>& blocks) {
-  return workMixOf(blocks, MixAxis::workType);
+  WorkMixBuilder builder;
+  for (const Block* block : blocks) builder.add(*block);
+  return builder.workTypeMix();
 }
 
 std::vector<WorkGlobalMixBucket> workCategoryMix(const std::vector<Block>& blocks) {
-  return workMixOf(mixBlockRefs(blocks), MixAxis::category);
+  WorkMixBuilder builder;
+  for (const Block& block : blocks) builder.add(block);
+  return builder.categoryMix();
 }
 
 std::vector<WorkGlobalMixBucket> workTypeMix(const std::vector<Block>& blocks) {
-  return workMixOf(mixBlockRefs(blocks), MixAxis::workType);
+  WorkMixBuilder builder;
+  for (const Block& block : blocks) builder.add(block);
+  return builder.workTypeMix();
 }
 
 }  // namespace orlune

@@ -1,5 +1,7 @@
 #include "ui/worksummary/work_roster_activity.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -8,6 +10,7 @@
 #include "database/records/block.h"
 #include "model/streams/stream_ownership.h"
 #include "ui/worksummary/search_folding.h"
+#include "ui/worksummary/stream_thing_index.h"
 #include "ui/worksummary/url_search_path.h"
 
 namespace orlune {
@@ -76,20 +79,31 @@ class RosterUrlPaths {
 std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::byStream(
     const std::vector<Block>& blocks, const StreamOwnershipSnapshot& ownership,
     const std::map<std::int64_t, std::string>& labels) {
-  // stream → thing → accumulator; ordered by thing for a stable result.
-  std::unordered_map<std::int64_t, std::map<std::int64_t, RosterActivityAccumulator>> streams;
+  struct Entry {
+    std::int64_t stream = 0;
+    std::int64_t thing = 0;
+    const std::string* label = nullptr;
+    RosterActivityAccumulator acc;
+  };
+  // (stream, thing) → entry; runs of blocks of one item skip the lookup.
+  std::vector<Entry> entries;
+  StreamThingIndex index(blocks);
+  std::size_t last = SIZE_MAX;
   RosterUrlPaths urlPaths;
   for (const Block& block : blocks) {
     if (!block.thingID) continue;
     const auto stream = ownership.owner(*block.thingID, block.start, block.end);
     if (!stream) continue;
-    auto& things = streams[*stream];
-    auto [at, created] = things.try_emplace(*block.thingID);
-    RosterActivityAccumulator& acc = at->second;
-    if (created) {
-      if (const auto label = labels.find(*block.thingID); label != labels.end())
-        acc.texts.offer(label->second);
+    if (last == SIZE_MAX || entries[last].stream != *stream || entries[last].thing != *block.thingID) {
+      const auto [at, created] = index.find(*stream, *block.thingID);
+      last = at;
+      if (created) {
+        Entry& entry = entries.emplace_back();
+        entry.stream = *stream;
+        entry.thing = *block.thingID;
+      }
     }
+    RosterActivityAccumulator& acc = entries[last].acc;
     acc.texts.offer(block.appName);
     if (block.sourceAppName) acc.texts.offer(*block.sourceAppName);
     if (block.siteDomain) acc.texts.offer(*block.siteDomain);
@@ -100,21 +114,45 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::bySt
     acc.durationMs += block.durationMs;
   }
 
+  // The labels, looked up in one ordered walk of the label map rather than
+  // a tree search per item.
+  std::vector<std::pair<std::int64_t, const std::string*>> thingLabels;
+  thingLabels.reserve(entries.size());
+  for (const Entry& entry : entries) thingLabels.emplace_back(entry.thing, nullptr);
+  std::sort(thingLabels.begin(), thingLabels.end());
+  thingLabels.erase(std::unique(thingLabels.begin(), thingLabels.end()), thingLabels.end());
+  auto label = labels.begin();
+  for (auto& [thing, text] : thingLabels) {
+    while (label != labels.end() && label->first < thing) ++label;
+    if (label != labels.end() && label->first == thing) text = &label->second;
+  }
+  for (Entry& entry : entries) {
+    const auto found = std::lower_bound(thingLabels.begin(), thingLabels.end(),
+                                        std::pair<std::int64_t, const std::string*>(entry.thing, nullptr));
+    entry.label = found->second;
+  }
+
+  // Per stream, by thing.
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    return a.stream != b.stream ? a.stream < b.stream : a.thing < b.thing;
+  });
   std::map<std::int64_t, std::vector<WorkRosterActivity>> result;
-  for (auto& [streamID, things] : streams) {
-    std::vector<WorkRosterActivity> list;
-    list.reserve(things.size());
-    for (auto& [thing, acc] : things) {
-      std::string joined;
-      for (const std::string& field : acc.texts.fields()) {
-        if (!joined.empty()) joined += '\n';
-        joined += field;
-      }
-      const auto label = labels.find(thing);
-      list.push_back(WorkRosterActivity{thing, label == labels.end() ? std::string() : label->second,
-                                        foldedForSearch(joined), acc.durationMs});
+  auto hint = result.end();
+  for (Entry& entry : entries) {
+    if (hint == result.end() || hint->first != entry.stream) {
+      hint = result.emplace_hint(result.end(), entry.stream, std::vector<WorkRosterActivity>());
     }
-    result.emplace(streamID, std::move(list));
+    // The label comes first: it was the first text the item offered.
+    std::string joined;
+    const bool labelled = entry.label != nullptr && !entry.label->empty();
+    if (labelled) joined = *entry.label;
+    for (const std::string& field : entry.acc.texts.fields()) {
+      if (labelled && field == *entry.label) continue;
+      if (!joined.empty()) joined += '\n';
+      joined += field;
+    }
+    hint->second.push_back(WorkRosterActivity{entry.thing, entry.label ? *entry.label : std::string(),
+                                              foldedForSearch(joined), entry.acc.durationMs});
   }
   return result;
 }

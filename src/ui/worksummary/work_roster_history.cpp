@@ -8,6 +8,7 @@
 #include "database/days/day_labels.h"
 #include "database/days/local_day_resolver.h"
 #include "database/records/block.h"
+#include "ui/worksummary/ascending_day_keys.h"
 
 namespace orlune {
 
@@ -31,11 +32,9 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
                                            const StreamOwnershipSnapshot& ownership,
                                            const std::map<std::int64_t, std::string>& labels,
                                            WorkRosterHistoryKey key, const Calendar& calendar) {
-  struct StreamDays {
-    std::set<std::string, std::less<>> days;
-    std::string last;  // a run of blocks of one day is looked up once
-  };
-  std::unordered_map<std::int64_t, StreamDays> streams;
+  std::unordered_map<std::int64_t, AscendingDayKeys> streams;
+  AscendingDayKeys* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
+  std::int64_t lastStreamID = 0;
   LocalDayResolver resolver(calendar);
   std::string computedDay;
   for (const Block& block : blocks) {
@@ -49,17 +48,18 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
       computedDay = resolver.dayKey(block.start);
       day = computedDay;
     }
-    StreamDays& entry = streams[*stream];
-    if (entry.last == day && !entry.last.empty()) continue;
-    if (entry.days.find(day) == entry.days.end()) entry.days.emplace(day);
-    entry.last.assign(day);
+    if (lastStream == nullptr || lastStreamID != *stream) {
+      lastStream = &streams[*stream];
+      lastStreamID = *stream;
+    }
+    lastStream->add(day);
   }
 
   WorkRosterHistory history;
-  for (auto& [stream, entry] : streams) {
-    if (entry.days.empty()) continue;
-    history.firstDayByStream.emplace(stream, *entry.days.begin());
-    history.daysByStream.emplace(stream, std::vector<std::string>(entry.days.begin(), entry.days.end()));
+  for (auto& [stream, days] : streams) {
+    if (days.empty()) continue;
+    history.firstDayByStream.emplace(stream, days.days().front());
+    history.daysByStream.emplace(stream, days.take());
   }
   for (auto& [thing, sighting] : WorkItemIconSighting::latestByThing(blocks)) {
     history.iconStarts.emplace(thing, sighting.start);

@@ -78,13 +78,19 @@ WorkTransitionCounts WorkTransitionCounts::count(std::vector<const Block*> block
   // is kept once looked up.
   std::optional<std::optional<std::int64_t>> carriedOwner;
   std::string computedDay;
-  std::string earlierStorage;
-  std::string laterStorage;
+  // The later block's identity is the next pair's earlier one.
+  std::string storages[2];
+  int laterSlot = 0;
+  std::optional<TransitionIdentity> carriedIdentity;
+  // The day entry of the last handoff: runs of one day skip the lookup.
+  std::map<std::string, int>::iterator dayEntry = counts.appSiteTransitionsByDay.end();
   for (std::size_t i = 0; i + 1 < blocks.size(); ++i) {
     const Block& a = *blocks[i];
     const Block& b = *blocks[i + 1];
     std::optional<std::optional<std::int64_t>> aOwner = std::move(carriedOwner);
     carriedOwner.reset();
+    std::optional<TransitionIdentity> aIdentity = carriedIdentity;
+    carriedIdentity.reset();
 
     std::string_view day;
     if (b.day) {
@@ -105,10 +111,16 @@ WorkTransitionCounts WorkTransitionCounts::count(std::vector<const Block*> block
       continue;
     }
     ++counts.handoffs;
-    auto [dayEntry, added] = counts.appSiteTransitionsByDay.try_emplace(std::string(day), 0);
+    if (dayEntry == counts.appSiteTransitionsByDay.end() || dayEntry->first != day) {
+      dayEntry = counts.appSiteTransitionsByDay.try_emplace(std::string(day), 0).first;
+    }
 
-    const bool changesAppOrSite =
-        transitionIdentityOf(a, earlierStorage) != transitionIdentityOf(b, laterStorage);
+    // The earlier identity's text lives in the other slot than the later's.
+    if (!aIdentity) aIdentity = transitionIdentityOf(a, storages[1 - laterSlot]);
+    const TransitionIdentity bIdentity = transitionIdentityOf(b, storages[laterSlot]);
+    const bool changesAppOrSite = *aIdentity != bIdentity;
+    carriedIdentity = bIdentity;
+    laterSlot = 1 - laterSlot;
 
     enum class StreamSide { unresolved, same, switching } side = StreamSide::unresolved;
     if (!aOwner) aOwner = ownerOf(a);

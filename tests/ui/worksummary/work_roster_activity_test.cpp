@@ -56,6 +56,17 @@ TEST(WorkRosterActivity, AThingOwnedByTwoStreamsKeepsEachStreamsOwnTexts) {
   EXPECT_EQ(activity.at(20), (std::vector<WorkRosterActivity>{{1, "", "terminal", 20}}));
 }
 
+TEST(WorkRosterActivity, ALabelEqualToAnotherTextIsKeptOnceAndFirst) {
+  const auto owned = ownership({{1, 10}, {2, 10}});
+  const std::vector<Block> blocks = {
+      block({.id = 1, .start = 0, .end = 10, .thing = 1, .app = "Mail", .site = "Inbox"}),
+      block({.id = 2, .start = 10, .end = 20, .thing = 2, .app = "Notes"}),
+  };
+  const auto activity = WorkRosterActivity::byStream(blocks, owned, {{1, "Inbox"}, {2, ""}});
+  EXPECT_EQ(activity.at(10),
+            (std::vector<WorkRosterActivity>{{1, "Inbox", "inbox\nmail", 10}, {2, "", "notes", 10}}));
+}
+
 TEST(WorkRosterActivity, NothingOwnedGivesAnEmptyMap) {
   EXPECT_TRUE(WorkRosterActivity::byStream({}, ownership({{1, 10}}), {}).empty());
   EXPECT_TRUE(WorkRosterActivity::byStream({block({.id = 1, .start = 0, .end = 1, .thing = 7})},

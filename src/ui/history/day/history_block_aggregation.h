@@ -44,6 +44,10 @@ class HistoryBlockAggregation {
 
   // Nothing added yet; `withEntities` keeps the per-entity sums.
   explicit HistoryBlockAggregation(bool withEntities = false);
+  HistoryBlockAggregation(const HistoryBlockAggregation& other);
+  HistoryBlockAggregation& operator=(const HistoryBlockAggregation& other);
+  HistoryBlockAggregation(HistoryBlockAggregation&&) noexcept = default;
+  HistoryBlockAggregation& operator=(HistoryBlockAggregation&&) noexcept = default;
   // Every block added in list order.
   HistoryBlockAggregation(const std::vector<Block>& blocks, bool withEntities);
 
@@ -90,6 +94,22 @@ class HistoryBlockAggregation {
   std::optional<TextMap<std::int64_t>> entities_;
   // Raw label → canonical name, for the few raw labels a list holds.
   std::vector<std::pair<std::string, std::string>> canonicalMemo_;
+  // The entries the last few raw labels, sites and bundle identifiers went
+  // to (map nodes stay put, also when the maps are moved; copies start
+  // without them).
+  struct ActivityMemo {
+    std::string raw;
+    ActivityAggregate* entry = nullptr;
+  };
+  struct ContributorMemo {
+    bool site = false;
+    std::string raw;
+    ContributionAggregate* entry = nullptr;
+  };
+  std::vector<ActivityMemo> activityMemo_;
+  std::vector<ContributorMemo> contributorMemo_;
+  void addToActivity(const Block& block);
+  void addToContributor(const Block& block);
 };
 
 }  // namespace orlune

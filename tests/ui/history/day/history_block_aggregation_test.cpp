@@ -58,6 +58,29 @@ TEST(HistoryBlockAggregation, ContributorsFollowSiteAgentAndApplicationRules) {
   EXPECT_EQ(names, (std::vector<std::string>{"Firefox", "Notes App", "Editor", "Codex"}));
 }
 
+TEST(HistoryBlockAggregation, RepeatedSourcesKeepTheirOwnContributors) {
+  // The same bundle with and without a coding agent, and a site met with and
+  // without surrounding blanks, in alternation.
+  std::vector<Block> blocks;
+  for (int i = 0; i < 6; ++i) {
+    Block terminal =
+        aggregationBlock(100 - i * 10, 5, i == 0 ? "Later Name" : "Terminal", "org.gnome.Terminal");
+    if (i % 2 == 1) terminal.terminalAgent = TerminalAgent::claudeCode;
+    blocks.push_back(terminal);
+    blocks.push_back(aggregationBlock(200 + i, 1, "Firefox", "org.mozilla.firefox",
+                                      i % 2 ? std::string("docs.example") : std::string(" docs.example ")));
+  }
+  const auto contributions = HistoryBlockAggregation(blocks, false).contributions();
+  ASSERT_EQ(contributions.browsers.size(), 1u);
+  EXPECT_EQ(contributions.browsers[0].durationMs, 6);
+  EXPECT_EQ(contributions.browsers[0].earliestStart, 200);
+  ASSERT_EQ(contributions.apps.size(), 2u);
+  EXPECT_EQ(contributions.apps[1],
+            (HistoryContribution{HistoryContribution::Kind::app, "org.gnome.Terminal", "Terminal", 15, 60}));
+  EXPECT_EQ(contributions.apps[0], (HistoryContribution{HistoryContribution::Kind::app, "agent:claude_code",
+                                                        "Claude Code", 15, 50}));
+}
+
 TEST(HistoryBlockAggregation, ContributionOrderBreaksEveryTie) {
   // Equal time: earlier first start first; equal starts: name; equal names: id.
   const HistoryBlockAggregation aggregation(
