@@ -19,9 +19,11 @@
 // last day (default: the latest day with blocks).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +43,6 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "model/day/day_block_reads.h"
-#include "model/day/focus_run.h"
 #include "model/planning/planning_hold_attainment_days.h"
 #include "model/streams/profile_week.h"
 #include "model/streams/stream_rederivation.h"
@@ -50,6 +51,50 @@
 #include "testing/year_history/year_history.h"
 #include "ui/worksummary/work_roster_period_rows.h"
 #include "ui/worksummary/work_roster_sort.h"
+
+// The bytes held through operator new, and their peak while measuring: the
+// memory figure of the whole-history builders.
+namespace {
+std::atomic<std::int64_t> gHeldBytes{0};
+std::atomic<std::int64_t> gPeakBytes{0};
+std::atomic<bool> gTrackingPeak{false};
+
+void* heldAllocation(void* pointer) {
+  if (pointer == nullptr) throw std::bad_alloc();
+  const auto held = gHeldBytes.fetch_add(static_cast<std::int64_t>(malloc_usable_size(pointer)),
+                                         std::memory_order_relaxed) +
+                    static_cast<std::int64_t>(malloc_usable_size(pointer));
+  if (gTrackingPeak.load(std::memory_order_relaxed)) {
+    std::int64_t peak = gPeakBytes.load(std::memory_order_relaxed);
+    while (held > peak && !gPeakBytes.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+    }
+  }
+  return pointer;
+}
+
+void releasedAllocation(void* pointer) noexcept {
+  if (pointer == nullptr) return;
+  gHeldBytes.fetch_sub(static_cast<std::int64_t>(malloc_usable_size(pointer)), std::memory_order_relaxed);
+  std::free(pointer);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return heldAllocation(std::malloc(size == 0 ? 1 : size)); }
+void* operator new[](std::size_t size) { return heldAllocation(std::malloc(size == 0 ? 1 : size)); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  return heldAllocation(std::aligned_alloc(
+      static_cast<std::size_t>(align),
+      (size + static_cast<std::size_t>(align) - 1) & ~(static_cast<std::size_t>(align) - 1)));
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* pointer) noexcept { releasedAllocation(pointer); }
+void operator delete[](void* pointer) noexcept { releasedAllocation(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { releasedAllocation(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { releasedAllocation(pointer); }
+void operator delete(void* pointer, std::align_val_t) noexcept { releasedAllocation(pointer); }
+void operator delete[](void* pointer, std::align_val_t) noexcept { releasedAllocation(pointer); }
+void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept { releasedAllocation(pointer); }
+void operator delete[](void* pointer, std::size_t, std::align_val_t) noexcept { releasedAllocation(pointer); }
 
 namespace orlune {
 namespace {
@@ -245,21 +290,6 @@ class WorkHistory {
   std::string lastDay_;
 };
 
-std::int64_t residentKiB(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field, 0) == 0) return std::atoll(line.c_str() + std::char_traits<char>::length(field));
-  }
-  return 0;
-}
-
-// Resets the peak resident size to the current one (Linux).
-void resetPeakResident() {
-  std::ofstream clear("/proc/self/clear_refs");
-  clear << "5";
-}
-
 double elapsedMs(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
@@ -280,7 +310,8 @@ void cardFactsActivityTransitions(benchmark::State& state, const std::vector<Blo
     auto activity = WorkRosterActivity::byStream(blocks, history.ownership(), history.labels());
     activityMs += elapsedMs(started);
     started = std::chrono::steady_clock::now();
-    auto transitions = WorkTransitionCounts::count(blocks, history.ownership(), first, last, history.calendar());
+    auto transitions =
+        WorkTransitionCounts::count(blocks, history.ownership(), first, last, history.calendar());
     transitionsMs += elapsedMs(started);
     streams = facts.size();
     benchmark::DoNotOptimize(facts);
@@ -380,27 +411,33 @@ void BM_TimeOfDayMap_365Days(benchmark::State& state) {
 BENCHMARK(BM_TimeOfDayMap_365Days)->Unit(benchmark::kMillisecond);
 
 // The whole-history read's builders over every block: days per stream, item
-// icons and roster activity. Reports the peak resident memory above the
-// rows already held.
+// icons and roster activity. Reports the peak of the memory held while
+// building, above what was held before, and what the result keeps.
 void BM_WholeHistoryBuilders(benchmark::State& state) {
   auto& history = WorkHistory::shared();
   WorkRosterHistoryKey key;
   key.startDay = "9999-01-01";
   double peakExtraMiB = 0;
+  double resultMiB = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    resetPeakResident();
-    const std::int64_t before = residentKiB("VmRSS:");
+    const std::int64_t before = gHeldBytes.load();
+    gPeakBytes = before;
+    gTrackingPeak = true;
     state.ResumeTiming();
     auto built = WorkRosterHistory::build(history.blocks(), history.ownership(), history.labels(), key,
                                           history.calendar());
     benchmark::DoNotOptimize(built);
     state.PauseTiming();
-    peakExtraMiB = std::max(peakExtraMiB, static_cast<double>(residentKiB("VmHWM:") - before) / 1024.0);
+    gTrackingPeak = false;
+    peakExtraMiB =
+        std::max(peakExtraMiB, static_cast<double>(gPeakBytes.load() - before) / (1024.0 * 1024.0));
+    resultMiB = static_cast<double>(gHeldBytes.load() - before) / (1024.0 * 1024.0);
     state.ResumeTiming();
   }
   state.counters["blocks"] = static_cast<double>(history.blocks().size());
   state.counters["peak_extra_MiB"] = peakExtraMiB;
+  state.counters["result_MiB"] = resultMiB;
 }
 BENCHMARK(BM_WholeHistoryBuilders)->Unit(benchmark::kMillisecond);
 
@@ -576,45 +613,5 @@ void BM_JournalSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_JournalSnapshot)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-}  // namespace
-}  // namespace orlune
-namespace orlune {
-namespace {
-void BM_DebugPieces(benchmark::State& state) {
-  auto& history = WorkHistory::shared();
-  const std::string& end = history.busyEnd();
-  const std::string first = streamRosterPeriodStartDay(end, StreamRosterPeriod::threeMonths);
-  const std::vector<Block> blocks = history.blocksOf(first, end);
-  std::vector<const Block*> refs;
-  for (const Block& b : blocks) refs.push_back(&b);
-  const std::vector<DayRollupRow> rollups = history.rollupsOf(first, end);
-  WorkGlobalCoverageInput coverage = history.coverage();
-  coverage.now = benchInstant(end, 21, history.calendar());
-  double a = 0, b = 0, c = 0, d = 0, e = 0;
-  for (auto _ : state) {
-    auto t = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(WorkGlobalMetrics::buildMixesOnly(refs, rollups, history.ownership(), first, end, std::nullopt, history.calendar()));
-    a += elapsedMs(t);
-    t = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(WorkGlobalMetrics::buildMixesOnly(refs, rollups, history.ownership(), first, end, coverage, history.calendar()));
-    b += elapsedMs(t);
-    t = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(workTypeMix(refs));
-    c += elapsedMs(t);
-    t = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(WorkTransitionCounts::count(blocks, history.ownership(), first, end, history.calendar()));
-    d += elapsedMs(t);
-    t = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(FocusRun::sustainedRuns(blocks));
-    e += elapsedMs(t);
-  }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["mixesonly_nocov"] = a / runs;
-  state.counters["mixesonly_cov"] = b / runs;
-  state.counters["worktype_mix"] = c / runs;
-  state.counters["transitions"] = d / runs;
-  state.counters["runs"] = e / runs;
-}
-BENCHMARK(BM_DebugPieces)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace orlune

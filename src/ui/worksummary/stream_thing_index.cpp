@@ -13,20 +13,24 @@ constexpr std::int64_t kDenseThingIdLimit = 1 << 24;
 
 }  // namespace
 
-StreamThingIndex::StreamThingIndex(const std::vector<Block>& blocks) {
+std::optional<std::int64_t> denseThingIdLimit(const std::vector<Block>& blocks) {
   std::int64_t largest = -1;
-  bool allSmall = true;
   for (const Block& block : blocks) {
     if (!block.thingID) continue;
-    if (*block.thingID < 0 || *block.thingID >= kDenseThingIdLimit) {
-      allSmall = false;
-      break;
-    }
+    if (*block.thingID < 0 || *block.thingID >= kDenseThingIdLimit) return std::nullopt;
     largest = std::max(largest, *block.thingID);
   }
-  const auto tableSize = static_cast<std::size_t>(largest + 1);
-  dense_ = allSmall && largest >= 0 && tableSize <= std::max<std::size_t>(1 << 16, 8 * blocks.size());
-  if (dense_) denseHeads_.assign(tableSize, kNone);
+  if (largest < 0 || static_cast<std::size_t>(largest) >= std::max<std::size_t>(1 << 16, 8 * blocks.size())) {
+    return std::nullopt;
+  }
+  return largest;
+}
+
+StreamThingIndex::StreamThingIndex(const std::vector<Block>& blocks) {
+  if (const auto largest = denseThingIdLimit(blocks)) {
+    dense_ = true;
+    denseHeads_.assign(static_cast<std::size_t>(*largest) + 1, kNone);
+  }
 }
 
 std::uint32_t& StreamThingIndex::headOf(std::int64_t thing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -14,6 +15,11 @@ struct Block;
 // small and dense: the pairs are then found through a table indexed by the
 // thing id (a thing rarely belongs to more than one stream) rather than a
 // hash of the pair, which keeps a walk over a million blocks in cache.
+// The largest thing id of the blocks when every thing id is small enough
+// (and dense enough for their number) to index a table by; none otherwise
+// or when no block has a thing.
+std::optional<std::int64_t> denseThingIdLimit(const std::vector<Block>& blocks);
+
 class StreamThingIndex {
  public:
   // Looks at the blocks' thing ids to choose the table.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/worksummary/stream_card_facts.h"
+#include "ui/worksummary/work_item_icon.h"
 #include "ui/worksummary/work_test_blocks.h"
 
 namespace orlune {
@@ -72,6 +74,39 @@ TEST(WorkRosterActivity, NothingOwnedGivesAnEmptyMap) {
   EXPECT_TRUE(WorkRosterActivity::byStream({block({.id = 1, .start = 0, .end = 1, .thing = 7})},
                                            ownership({{1, 10}}), {})
                   .empty());
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+using namespace work_test;
+
+// Thing ids far apart (or negative) are looked up by hash instead of a table:
+// both ways give the same results.
+TEST(WorkRosterActivity, ThingIdsOfAnySizeGiveTheSameResults) {
+  const std::int64_t huge = 5'000'000'000;
+  for (const std::int64_t offset : {std::int64_t{0}, huge, -huge}) {
+    const auto owned = ownership({{offset + 1, 10}, {offset + 2, 20}});
+    const std::vector<Block> blocks = {
+        block({.id = 1, .start = 0, .end = 10, .thing = offset + 1, .day = "2024-03-04", .app = "A"}),
+        block({.id = 2, .start = 10, .end = 30, .thing = offset + 2, .day = "2024-03-04", .app = "B"}),
+        block({.id = 3, .start = 30, .end = 40, .thing = offset + 1, .day = "2024-03-04", .app = "C"}),
+        block({.id = 4, .start = 30, .end = 35, .thing = offset + 2, .day = "2024-03-04", .app = "D"}),
+    };
+    const auto activity = WorkRosterActivity::byStream(blocks, owned, {});
+    EXPECT_EQ(activity.at(10), (std::vector<WorkRosterActivity>{{offset + 1, "", "a\nc", 20}})) << offset;
+    EXPECT_EQ(activity.at(20), (std::vector<WorkRosterActivity>{{offset + 2, "", "b\nd", 25}})) << offset;
+    const auto facts = StreamCardFacts::byStream(blocks, owned, "2024-03-04", "2024-03-04", utc());
+    EXPECT_EQ(facts.at(10).itemMs, (std::map<std::int64_t, std::int64_t>{{offset + 1, 20}})) << offset;
+    // The latest sighting wins; on equal starts the block listed first.
+    const auto sightings = WorkItemIconSighting::latestByThing(blocks);
+    EXPECT_EQ(sightings.at(offset + 1).icon.appName, "C") << offset;
+    EXPECT_EQ(sightings.at(offset + 2).icon.appName, "D") << offset;
+    EXPECT_EQ(sightings.at(offset + 2).start, 30) << offset;
+  }
 }
 
 }  // namespace
