@@ -478,10 +478,23 @@ std::string hoursText(std::int64_t ms) {
   return text;
 }
 
+// Milliseconds spent reading rows from the database and building from them.
+struct SnapshotTimes {
+  double periodRows = 0;
+  double periodBuild = 0;
+  double historyRows = 0;
+  double historyBuild = 0;
+  double apply = 0;
+};
+
 void printSnapshot(StreamRosterPeriod period, const WorkRosterSnapshot& snapshot,
-                   const WorkRosterPeriodRead& read, double readMs, double buildMs) {
-  std::printf("\n== %s (read %.0f ms, built %.0f ms)\n",
-              std::string(streamRosterPeriodRawValue(period)).c_str(), readMs, buildMs);
+                   const WorkRosterPeriodRead& read, const SnapshotTimes& times) {
+  std::printf(
+      "\n== %s: period rows read in %.0f ms, built in %.0f ms; history rows read in %.0f ms, built in %.0f "
+      "ms; "
+      "applied in %.1f ms\n",
+      std::string(streamRosterPeriodRawValue(period)).c_str(), times.periodRows, times.periodBuild,
+      times.historyRows, times.historyBuild, times.apply);
   std::int64_t streamsMs = 0;
   for (const auto& [stream, facts] : snapshot.facts) streamsMs += facts.totalMs;
   std::printf("streams: %zu active, %zu stopped, %zu with facts, %zu known; time in streams %s\n",
@@ -580,33 +593,41 @@ void BM_JournalSnapshot(benchmark::State& state) {
     std::string endDay = queue->read([](Connection& c) { return c.queryText("SELECT MAX(day) FROM blocks"); })
                              .value_or(currentDayKey());
     if (const char* end = std::getenv(kEndDayVariable)) endDay = end;
-    const std::int64_t now = std::min<std::int64_t>(
-        benchInstant(endDay, 21, calendar),
-        static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch())
-                                      .count()));
+    // The present, unless the history ends later (a generated one): then
+    // the evening of its last day.
+    const auto present = static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::system_clock::now().time_since_epoch())
+                                                       .count());
+    const std::int64_t now =
+        endDay > dayKey(present, calendar) ? benchInstant(endDay, 21, calendar) : present;
     std::printf("journal %s, zone %s, periods ending %s\n", source, calendar.zoneIdentifier().c_str(),
                 endDay.c_str());
     for (StreamRosterPeriod period : kAllStreamRosterPeriods) {
-      const auto readStarted = std::chrono::steady_clock::now();
+      SnapshotTimes times;
+      auto started = std::chrono::steady_clock::now();
       const WorkRosterPeriodRows rows =
           queue->read([&](Connection& c) { return readPeriodRows(c, period, endDay, true, now); });
-      const auto buildStarted = std::chrono::steady_clock::now();
+      times.periodRows = elapsedMs(started);
+      started = std::chrono::steady_clock::now();
       const WorkRosterPeriodRead read = buildWorkRosterPeriodRead(rows, calendar);
+      times.periodBuild = elapsedMs(started);
       std::optional<WorkRosterHistory> history;
       if (read.historyKey) {
         const std::string dayBefore = *workRosterDayBefore(read.historyKey->startDay);
-        history = queue->read([&](Connection& c) {
-          return WorkRosterHistory::build(
-              DayBlockReads::fetchDays(c, "0000-01-01", dayBefore), *rows.ownership,
-              StreamRoster::thingLabelsInRange(c, "0000-01-01", dayBefore), *read.historyKey, calendar);
+        started = std::chrono::steady_clock::now();
+        auto [older, labels] = queue->read([&](Connection& c) {
+          return std::pair(DayBlockReads::fetchDays(c, "0000-01-01", dayBefore),
+                           StreamRoster::thingLabelsInRange(c, "0000-01-01", dayBefore));
         });
+        times.historyRows = elapsedMs(started);
+        started = std::chrono::steady_clock::now();
+        history = WorkRosterHistory::build(older, *rows.ownership, labels, *read.historyKey, calendar);
+        times.historyBuild = elapsedMs(started);
       }
+      started = std::chrono::steady_clock::now();
       const WorkRosterSnapshot snapshot = read.applyingHistory(history ? &*history : nullptr, nullptr);
-      const auto done = std::chrono::steady_clock::now();
-      printSnapshot(period, snapshot, read,
-                    std::chrono::duration<double, std::milli>(buildStarted - readStarted).count(),
-                    std::chrono::duration<double, std::milli>(done - buildStarted).count());
+      times.apply = elapsedMs(started);
+      printSnapshot(period, snapshot, read, times);
     }
   }
   std::filesystem::remove_all(folder);
