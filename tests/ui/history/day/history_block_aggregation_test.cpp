@@ -81,6 +81,32 @@ TEST(HistoryBlockAggregation, RepeatedSourcesKeepTheirOwnContributors) {
                                                         "Claude Code", 15, 50}));
 }
 
+TEST(HistoryContribution, ForBlockNamesTheSameContributorsTheAggregationCounts) {
+  Block agent = aggregationBlock(0, 5, "Terminal", "org.gnome.Terminal", std::string(" "));
+  agent.terminalAgent = TerminalAgent::claudeCode;
+  const struct {
+    Block block;
+    HistoryContribution::Contributor expected;
+  } cases[] = {
+      {aggregationBlock(0, 5, "Firefox", "org.mozilla.firefox", std::string("\tdocs.example ")),
+       {HistoryContribution::Kind::browser, "docs.example", "docs.example"}},
+      {agent, {HistoryContribution::Kind::app, "agent:claude_code", "Claude Code"}},
+      {aggregationBlock(0, 5, " Notes App ", "\n"),
+       {HistoryContribution::Kind::app, "notes app", "Notes App"}},
+      {aggregationBlock(0, 5, "Editor", " org.example.editor"),
+       {HistoryContribution::Kind::app, "org.example.editor", "Editor"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HistoryContribution::forBlock(c.block), c.expected) << c.expected.key;
+    const auto contributions = HistoryBlockAggregation({c.block}, false).contributions();
+    const auto& list =
+        c.expected.kind == HistoryContribution::Kind::browser ? contributions.browsers : contributions.apps;
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].key, c.expected.key);
+    EXPECT_EQ(list[0].name, c.expected.name);
+  }
+}
+
 TEST(HistoryBlockAggregation, ContributionOrderBreaksEveryTie) {
   // Equal time: earlier first start first; equal starts: name; equal names: id.
   const HistoryBlockAggregation aggregation(
