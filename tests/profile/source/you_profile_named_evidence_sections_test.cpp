@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/calendar.h"
 #include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
+#include "profile/source/you_profile_named_evidence_functions.h"
 #include "profile/source/you_profile_named_evidence_projection.h"
 #include "profile/source/you_profile_named_evidence_test_support.h"
 #include "testing/database/migrated_test_database.h"
@@ -170,6 +172,24 @@ TEST_F(NamedEvidenceSectionsTest, SeriesTakeTheNewestActiveTitleAndCountTheirCas
   ASSERT_EQ(meeting.effectDays.size(), 4u);
   EXPECT_EQ(meeting.effectDays[0], (YouProfileNamedEffectDay{"2024-03-04", 1, 0, 0, 1, 5 * kSectionsMinute}));
   EXPECT_EQ(meeting.effectDays[3], (YouProfileNamedEffectDay{"2024-03-12", 0, 0, 0, 0, 0}));
+}
+
+// A Sunday and the Monday after it: one week where weeks begin on Sunday, two
+// where they begin on Monday.
+TEST_F(NamedEvidenceSectionsTest, WeeksAreTheLocalesWeeks) {
+  db.queue().write([&](Connection& c) {
+    seriesMeeting(c, 6, 10, "review", "Review");
+    seriesMeeting(c, 7, 10, "review", "Review");
+  });
+  for (const auto& [locale, weeks] : {std::pair{"en_US", 1}, std::pair{"de_DE", 2}}) {
+    auto p = projection();
+    p.calendar = YouProfileNamedEvidenceCalendar{Calendar::utc(), youProfileLocaleWeekRules(locale)};
+    const auto evidence = run(p);
+    ASSERT_EQ(evidence.meetings.size(), 1u) << locale;
+    EXPECT_EQ(evidence.meetings[0].detectedMeetingCount, 2) << locale;
+    EXPECT_EQ(evidence.meetings[0].detectedWeekCount, weeks) << locale;
+    EXPECT_EQ(evidence.meetings[0].splitWeekCount, weeks) << locale;
+  }
 }
 
 TEST_F(NamedEvidenceSectionsTest, CasesOfTwoSeriesOrBlankTitlesBelongToNoSeries) {
