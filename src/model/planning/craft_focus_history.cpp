@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,8 +10,8 @@
 
 #include "database/sql/connection.h"
 #include "model/day/focus_bucket.h"
-#include "model/day/focus_run.h"
-#include "model/day/saturating_ms.h"
+#include "model/planning/craft_focus_run_cutter.h"
+#include "model/planning/craft_focus_run_store.h"
 #include "model/planning/craft_learning_gate.h"
 #include "model/planning/craft_queries.h"
 #include "things/work_type.h"
@@ -23,12 +24,6 @@ constexpr std::string_view kFocusHistoryDaysSql =
     "AND summary.tense = 'past' AND summary.signature = 'final' "
     "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
-// The blocks of one day, from the narrow idx_blocks_focus_run index, which
-// holds every column read here, instead of from the whole block rows.
-constexpr std::string_view kFocusHistoryDayBlocksSql =
-    "SELECT start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day = ? "
-    "ORDER BY start_ts, end_ts";
-
 // Every block, an upper bound of the runs: counted from the pages of the
 // smallest index, without reading its rows.
 constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks";
@@ -39,19 +34,8 @@ constexpr std::string_view kFocusHistoryMeetingsSql =
 constexpr std::string_view kFocusHistoryRevisionsSql =
     "SELECT day, revision FROM block_focus_revisions WHERE day < ?";
 
-constexpr int kFocusHistoryNoText = -1;
-
-// What a focus run reads of one block; texts as interned numbers (equal
-// numbers for equal texts).
-struct FocusHistoryBlock {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-  std::int64_t id = 0;
-  std::int64_t durationMs = 0;
-  int bundle = 0;
-  int site = kFocusHistoryNoText;  // none for a missing or empty site
-  int workType = kFocusHistoryNoText;
-};
+constexpr std::string_view kFocusHistoryStoredRunsSql =
+    "SELECT day, revision, cut_key, runs FROM block_focus_runs WHERE day < ?";
 
 struct FocusHistoryDay {
   std::string key;
@@ -62,61 +46,6 @@ struct FocusHistoryDay {
   std::uint32_t meetings = 0;            // the history's one copy for all the day's runs
   std::optional<std::int64_t> revision;  // of the day's blocks, when the cache is used
 };
-
-struct FocusHistoryTextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-// The last texts one column gave, most recent first.
-using FocusHistoryRecentTexts = std::array<int, 4>;
-
-class FocusHistoryTexts {
- public:
-  int intern(std::string_view text) {
-    if (const auto found = numbers_.find(text); found != numbers_.end()) return found->second;
-    const int number = static_cast<int>(texts_.size());
-    texts_.emplace_back(text);
-    numbers_.emplace(std::string(text), number);
-    return number;
-  }
-  // The same, first comparing with the few texts this column gave last
-  // (blocks next to each other mostly come from a handful of applications
-  // and sites), most recent first.
-  int intern(std::string_view text, FocusHistoryRecentTexts& recent) {
-    for (std::size_t i = 0; i < recent.size(); ++i) {
-      const int number = recent[i];
-      if (number == kFocusHistoryNoText) break;
-      if (texts_[static_cast<std::size_t>(number)] == text) {
-        for (std::size_t j = i; j > 0; --j) recent[j] = recent[j - 1];
-        recent[0] = number;
-        return number;
-      }
-    }
-    const int number = intern(text);
-    for (std::size_t j = recent.size() - 1; j > 0; --j) recent[j] = recent[j - 1];
-    recent[0] = number;
-    return number;
-  }
-  const std::vector<std::string>& texts() const { return texts_; }
-
- private:
-  std::unordered_map<std::string, int, FocusHistoryTextHash, std::equal_to<>> numbers_;
-  std::vector<std::string> texts_;
-};
-
-std::int64_t focusHistoryInt64(const Row& row, int index, std::string_view column) {
-  bool wrongType = false;
-  if (const auto value = row.int64IfInteger(index, wrongType)) return *value;
-  return row.int64(column);  // throws the decoding error of a missing or malformed value
-}
-
-std::string_view focusHistoryText(const Row& row, int index, std::string_view column, std::string& storage) {
-  bool wrongType = false;
-  if (const auto value = row.textViewIfText(index, wrongType)) return *value;
-  storage = row.text(column);  // a value of another storage class reads as text or throws
-  return storage;
-}
 
 // Index of the day among the finalized days, remembering the last one: a
 // day's blocks mostly lie next to each other.
@@ -139,101 +68,12 @@ class FocusHistoryDayIndex {
   std::optional<std::size_t> lastIndex_;
 };
 
-struct FocusHistoryRun {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-  std::int64_t ms = 0;
-  int bundle = 0;
-  int site = kFocusHistoryNoText;
-  std::array<std::optional<std::int64_t>, kWorkTypeCount> durations{};
-};
-
-void addFocusHistoryWorkType(FocusHistoryRun& run, const FocusHistoryBlock& block,
-                             const std::vector<std::optional<WorkType>>& workTypes) {
-  if (block.workType == kFocusHistoryNoText) return;
-  const auto type = workTypes[static_cast<std::size_t>(block.workType)];
-  if (!type) return;
-  auto& total = run.durations[static_cast<std::size_t>(*type)];
-  total = saturatingAddMs(total.value_or(0), block.durationMs);
-}
-
-FocusHistoryRun openFocusHistoryRun(const FocusHistoryBlock& block,
-                                    const std::vector<std::optional<WorkType>>& workTypes) {
-  FocusHistoryRun run;
-  run.start = block.start;
-  run.end = block.end;
-  run.ms = block.durationMs;
-  run.bundle = block.bundle;
-  run.site = block.site;
-  addFocusHistoryWorkType(run, block, workTypes);
-  return run;
-}
-
 // The bucket of each local hour, as the history's text numbers.
 std::array<CraftFocusHistory::TextID, 24> focusHistoryBucketsByHour(CraftFocusHistory& out) {
   std::array<CraftFocusHistory::TextID, 24> buckets{};
   for (int hour = 0; hour < 24; ++hour)
     buckets[static_cast<std::size_t>(hour)] = out.intern(FocusBucket::forHour(hour));
   return buckets;
-}
-
-void sortFocusHistoryBlocks(std::vector<FocusHistoryBlock>& blocks) {
-  const auto before = [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
-    if (a.start != b.start) return a.start < b.start;
-    if (a.end != b.end) return a.end < b.end;
-    return a.id < b.id;
-  };
-  // The index mostly hands the blocks over in this order already.
-  if (!std::is_sorted(blocks.begin(), blocks.end(), before)) std::sort(blocks.begin(), blocks.end(), before);
-}
-
-// Calls onRun with each run of one day's sorted blocks, cut as
-// FocusRun::runs cuts them: a block joins the open run when it has the
-// run's application, does not name a site other than the run's (where both
-// name one) and starts at most the allowed pause after the run's latest end.
-template <class OnRun>
-void walkFocusHistoryRuns(const std::vector<FocusHistoryBlock>& blocks,
-                          const std::vector<std::optional<WorkType>>& workTypes, OnRun&& onRun) {
-  if (blocks.empty()) return;
-  FocusHistoryRun open = openFocusHistoryRun(blocks.front(), workTypes);
-  for (std::size_t i = 1; i < blocks.size(); ++i) {
-    const FocusHistoryBlock& next = blocks[i];
-    const bool siteChanges =
-        open.site != kFocusHistoryNoText && next.site != kFocusHistoryNoText && open.site != next.site;
-    const bool joins = next.bundle == open.bundle && !siteChanges &&
-                       static_cast<__int128>(next.start) - open.end <= FocusRun::kMaxPauseMs;
-    if (joins) {
-      open.ms = saturatingAddMs(open.ms, next.durationMs);
-      open.end = std::max(open.end, next.end);
-      addFocusHistoryWorkType(open, next, workTypes);
-    } else {
-      onRun(open);
-      open = openFocusHistoryRun(next, workTypes);
-    }
-  }
-  onRun(open);
-}
-
-// The runs of one day's sorted blocks as the cache keeps them.
-void keepFocusHistoryRuns(const std::vector<FocusHistoryBlock>& blocks,
-                          const std::vector<std::optional<WorkType>>& workTypes, const Calendar& calendar,
-                          std::vector<CraftFocusRunCache::Run>& runs,
-                          std::vector<std::pair<WorkType, std::int64_t>>& types) {
-  walkFocusHistoryRuns(blocks, workTypes, [&](const FocusHistoryRun& run) {
-    const Calendar::Components local = calendar.components(run.start);
-    CraftFocusRunCache::Run kept;
-    kept.start = run.start;
-    kept.end = run.end;
-    kept.ms = run.ms;
-    kept.weekday = local.weekday;
-    kept.hour = local.hour;
-    kept.firstType = static_cast<std::uint32_t>(types.size());
-    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
-      if (run.durations[type]) types.emplace_back(static_cast<WorkType>(type), *run.durations[type]);
-    }
-    kept.typeCount = static_cast<std::uint32_t>(types.size() - kept.firstType);
-    runs.push_back(kept);
-  });
 }
 
 }  // namespace
@@ -293,6 +133,7 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
   // The runs the cache still holds for the revision each day has now.
   std::vector<const CraftFocusRunCache::Day*> cached(days.size(), nullptr);
   bool keepsRuns = false;
+  std::string cutKey;
   if (cache) {
     if (!cache->calendar_ || !(*cache->calendar_ == calendar)) {
       cache->days_.clear();
@@ -312,12 +153,37 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
         cached[i] = &found->second;
     }
     keepsRuns = !db.inWriteTransaction();
+    cutKey = CraftFocusRunStore::cutKey(calendar);
+  }
+
+  // Then the runs stored for the revision each day has now.
+  std::deque<CraftFocusRunCache::Day> unkept;  // what this read may not keep
+  const auto missing = [&] { return std::find(cached.begin(), cached.end(), nullptr) != cached.end(); };
+  if (cache && missing()) {
+    db.forEach(kFocusHistoryStoredRunsSql, sqlArguments(targetWeekStart), [&](const Row& row) {
+      bool wrongType = false;
+      const auto key = row.textViewIfText(0, wrongType);
+      const auto revision = row.int64IfInteger(1, wrongType);
+      const auto storedKey = row.textViewIfText(2, wrongType);
+      if (!key || !revision || storedKey != cutKey) return;
+      const auto index = dayIndex.find(*key);
+      if (!index || cached[*index] || days[*index].revision != *revision) return;
+      const auto bytes = row.blobViewIfBlob(3, wrongType);
+      if (!bytes) return;
+      auto runs = CraftFocusRunStore::decode(*bytes, *revision);
+      if (!runs) return;  // cut again below
+      if (keepsRuns) {
+        CraftFocusRunCache::Day& kept = cache->days_[days[*index].key];
+        kept = std::move(*runs);
+        cached[*index] = &kept;
+      } else {
+        cached[*index] = &unkept.emplace_back(std::move(*runs));
+      }
+    });
   }
 
   // A day has at most as many runs as blocks.
-  const bool allCached =
-      std::all_of(cached.begin(), cached.end(), [](const auto* day) { return day != nullptr; });
-  if (allCached) {
+  if (!missing()) {
     std::size_t runCount = 0;
     for (const auto* day : cached) runCount += day->runs.size();
     out.reserve(runCount);
@@ -326,46 +192,21 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
     out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
   }
 
-  // Each finalized day's blocks, one day at a time into one reused buffer.
-  FocusHistoryTexts texts;
-  std::vector<FocusHistoryBlock> dayBlocks;
-  std::vector<std::optional<WorkType>> workTypes;  // by interned text, parsed once per distinct text
-  std::string textStorage;
-  FocusHistoryRecentTexts lastBundles;
-  FocusHistoryRecentTexts lastSites;
-  FocusHistoryRecentTexts lastWorkTypes;
-  for (auto* recent : {&lastBundles, &lastSites, &lastWorkTypes}) recent->fill(kFocusHistoryNoText);
+  // The rest cut from each day's blocks, one day at a time.
+  std::optional<CraftFocusRunCutter> cutter;
+  const bool storesRuns = cache && !keepsRuns;  // inside a write transaction
   CraftFocusRunCache::Day fresh;
   for (std::size_t dayNumber = 0; dayNumber < days.size(); ++dayNumber) {
     const FocusHistoryDay& day = days[dayNumber];
     const CraftFocusRunCache::Day* runs = cached[dayNumber];
     if (!runs) {
-      dayBlocks.clear();
-      db.forEach(kFocusHistoryDayBlocksSql, sqlArguments(day.key), [&](const Row& row) {
-        bool wrongType = false;
-        FocusHistoryBlock block;
-        block.start = focusHistoryInt64(row, 0, "start_ts");
-        block.end = focusHistoryInt64(row, 1, "end_ts");
-        block.id = focusHistoryInt64(row, 2, "id");
-        if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
-          block.durationMs = INT64_MAX;
-        }
-        block.bundle = texts.intern(focusHistoryText(row, 3, "bundle_id", textStorage), lastBundles);
-        if (const auto site = row.textViewIfText(4, wrongType); site && !site->empty()) {
-          block.site = texts.intern(*site, lastSites);
-        }
-        if (const auto type = row.textViewIfText(5, wrongType))
-          block.workType = texts.intern(*type, lastWorkTypes);
-        dayBlocks.push_back(block);
-      });
-      while (workTypes.size() < texts.texts().size())
-        workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
-      sortFocusHistoryBlocks(dayBlocks);
-      fresh.runs.clear();
-      fresh.types.clear();
-      keepFocusHistoryRuns(dayBlocks, workTypes, calendar, fresh.runs, fresh.types);
-      if (keepsRuns && day.revision) {
+      if (!cutter) cutter.emplace(calendar);
+      cutter->cut(db, day.key, fresh);
+      if (day.revision) {
         fresh.revision = *day.revision;
+        if (storesRuns) CraftFocusRunStore::save(db, day.key, fresh, cutKey);
+      }
+      if (keepsRuns && day.revision) {
         CraftFocusRunCache::Day& kept = cache->days_[day.key];
         kept = std::move(fresh);
         fresh = {};

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "model/planning/craft_focus_day_runs.h"
 #include "model/planning/craft_history.h"
 #include "things/work_type.h"
 
@@ -31,21 +32,8 @@ class CraftFocusRunCache {
   void clear();
   std::size_t dayCount() const;
 
-  // The runs of one day as kept.
-  struct Run {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    std::int64_t ms = 0;
-    int weekday = 1;              // of the start, in the calendar
-    int hour = 0;                 // local hour of the start
-    std::uint32_t firstType = 0;  // index of the run's first work type in Day::types
-    std::uint32_t typeCount = 0;
-  };
-  struct Day {
-    std::int64_t revision = 0;
-    std::vector<Run> runs;
-    std::vector<std::pair<WorkType, std::int64_t>> types;  // per run, types ascending
-  };
+  using Run = CraftFocusDayRuns::Run;
+  using Day = CraftFocusDayRuns;
 
  private:
   friend class CraftFocusHistory;
@@ -133,12 +121,13 @@ class CraftFocusHistory {
   // ascending and runs in order within a day, each carrying the day's
   // meeting starts and attributed to the weekday and time-of-day bucket of
   // its start in the calendar. Runs are cut exactly as FocusRun::runs cuts
-  // the day's blocks. Reads each such day's blocks from the index
-  // holding only the columns runs use. Runs inside the caller's read;
+  // the day's blocks (CraftFocusRunCutter). Runs inside the caller's read;
   // throws the database error.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar);
-  // The same, taking each day's runs from the cache while they are current
-  // and keeping the runs it cuts there.
+  // The same, taking each day's runs from the cache, else from the runs
+  // stored in the database (CraftFocusRunStore), while they are current, and
+  // cutting the rest. What it cuts or reads from the store is kept in the
+  // cache; inside a write transaction what it cuts is stored instead.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar,
                                 CraftFocusRunCache& cache);
 
