@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <deque>
 #include <map>
 #include <optional>
@@ -10,6 +11,7 @@
 
 #include "database/sql/connection.h"
 #include "model/day/focus_bucket.h"
+#include "model/planning/craft_busy_time.h"
 #include "model/planning/craft_focus_run_cutter.h"
 #include "model/planning/craft_focus_run_store.h"
 #include "model/planning/craft_learning_gate.h"
@@ -34,8 +36,9 @@ constexpr std::string_view kFocusHistoryMeetingsSql =
 constexpr std::string_view kFocusHistoryRevisionsSql =
     "SELECT day, revision FROM block_focus_revisions WHERE day < ?";
 
+// Ascending, as the days are.
 constexpr std::string_view kFocusHistoryStoredRunsSql =
-    "SELECT day, revision, cut_key, runs FROM block_focus_runs WHERE day < ?";
+    "SELECT day, revision, cut_key, runs FROM block_focus_runs WHERE day < ? ORDER BY day";
 
 struct FocusHistoryDay {
   std::string key;
@@ -48,7 +51,7 @@ struct FocusHistoryDay {
 };
 
 // Index of the day among the finalized days, remembering the last one: a
-// day's blocks mostly lie next to each other.
+// day's meetings mostly lie next to each other.
 class FocusHistoryDayIndex {
  public:
   explicit FocusHistoryDayIndex(const std::vector<FocusHistoryDay>& days) {
@@ -78,15 +81,26 @@ std::array<CraftFocusHistory::TextID, 24> focusHistoryBucketsByHour(CraftFocusHi
 
 }  // namespace
 
+// What a kept history was read from.
+struct CraftFocusRunCache::Kept {
+  Calendar calendar = Calendar::utc();
+  std::vector<std::string> days;
+  std::vector<std::int64_t> revisions;
+  std::vector<std::vector<std::int64_t>> meetings;
+  CraftFocusHistory history;
+};
+
+CraftFocusRunCache::CraftFocusRunCache() = default;
+CraftFocusRunCache::~CraftFocusRunCache() = default;
+
 void CraftFocusRunCache::clear() {
   std::lock_guard lock(mutex_);
-  days_.clear();
-  calendar_.reset();
+  kept_.reset();
 }
 
-std::size_t CraftFocusRunCache::dayCount() const {
+bool CraftFocusRunCache::holdsHistory() const {
   std::lock_guard lock(mutex_);
-  return days_.size();
+  return kept_ != nullptr;
 }
 
 CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targetWeekStart,
@@ -110,8 +124,7 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
       day.key = std::move(*key);
     }
   });
-  CraftFocusHistory out;
-  if (days.empty()) return out;
+  if (days.empty()) return {};
 
   FocusHistoryDayIndex dayIndex(days);
   db.forEach(kFocusHistoryMeetingsSql, {}, [&](const Row& row) {
@@ -123,22 +136,10 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
     }
   });
 
-  for (FocusHistoryDay& day : days) {
-    day.keyText = out.intern(day.key);
-    day.weekStartText = out.intern(day.weekStart);
-    day.meetings = out.addMeetings(CraftMeetingStarts(std::move(day.meetingStarts)));
-  }
-  const auto bucketsByHour = focusHistoryBucketsByHour(out);
-
-  // The runs the cache still holds for the revision each day has now.
-  std::vector<const CraftFocusRunCache::Day*> cached(days.size(), nullptr);
-  bool keepsRuns = false;
-  std::string cutKey;
+  // The history kept from an earlier read, when it was read from the same.
+  bool keepsHistory = false;
+  bool storesRuns = false;
   if (cache) {
-    if (!cache->calendar_ || !(*cache->calendar_ == calendar)) {
-      cache->days_.clear();
-      cache->calendar_ = calendar;
-    }
     db.forEach(kFocusHistoryRevisionsSql, sqlArguments(targetWeekStart), [&](const Row& row) {
       bool wrongType = false;
       const auto key = row.textViewIfText(0, wrongType);
@@ -146,112 +147,117 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
       if (!key || !revision) return;
       if (const auto index = dayIndex.find(*key)) days[*index].revision = *revision;
     });
-    for (std::size_t i = 0; i < days.size(); ++i) {
-      if (!days[i].revision) continue;
-      const auto found = cache->days_.find(days[i].key);
-      if (found != cache->days_.end() && found->second.revision == *days[i].revision)
-        cached[i] = &found->second;
-    }
-    keepsRuns = !db.inWriteTransaction();
-    cutKey = CraftFocusRunStore::cutKey(calendar);
-  }
-
-  // Then the runs stored for the revision each day has now.
-  std::deque<CraftFocusRunCache::Day> unkept;  // what this read may not keep
-  const auto missing = [&] { return std::find(cached.begin(), cached.end(), nullptr) != cached.end(); };
-  if (cache && missing()) {
-    db.forEach(kFocusHistoryStoredRunsSql, sqlArguments(targetWeekStart), [&](const Row& row) {
-      bool wrongType = false;
-      const auto key = row.textViewIfText(0, wrongType);
-      const auto revision = row.int64IfInteger(1, wrongType);
-      const auto storedKey = row.textViewIfText(2, wrongType);
-      if (!key || !revision || storedKey != cutKey) return;
-      const auto index = dayIndex.find(*key);
-      if (!index || cached[*index] || days[*index].revision != *revision) return;
-      const auto bytes = row.blobViewIfBlob(3, wrongType);
-      if (!bytes) return;
-      auto runs = CraftFocusRunStore::decode(*bytes, *revision);
-      if (!runs) return;  // cut again below
-      if (keepsRuns) {
-        CraftFocusRunCache::Day& kept = cache->days_[days[*index].key];
-        kept = std::move(*runs);
-        cached[*index] = &kept;
-      } else {
-        cached[*index] = &unkept.emplace_back(std::move(*runs));
+    const bool revised = std::all_of(days.begin(), days.end(), [](const auto& day) { return day.revision; });
+    if (const auto& kept = cache->kept_;
+        kept && revised && kept->calendar == calendar && kept->days.size() == days.size()) {
+      bool same = true;
+      for (std::size_t i = 0; same && i < days.size(); ++i) {
+        same = kept->days[i] == days[i].key && kept->revisions[i] == *days[i].revision &&
+               kept->meetings[i] == days[i].meetingStarts;
       }
-    });
+      if (same) return kept->history;
+    }
+    keepsHistory = revised && !db.inWriteTransaction();
+    storesRuns = db.inWriteTransaction();
   }
 
+  CraftFocusHistory out;
+  std::unique_ptr<CraftFocusRunCache::Kept> kept;
+  if (keepsHistory) {
+    kept = std::make_unique<CraftFocusRunCache::Kept>();
+    kept->calendar = calendar;
+    for (const FocusHistoryDay& day : days) {
+      kept->days.push_back(day.key);
+      kept->revisions.push_back(*day.revision);
+      kept->meetings.push_back(day.meetingStarts);
+    }
+  }
+  for (FocusHistoryDay& day : days) {
+    day.keyText = out.intern(day.key);
+    day.weekStartText = out.intern(day.weekStart);
+    day.meetings = out.addMeetings(CraftMeetingStarts(std::move(day.meetingStarts)));
+  }
+  const auto bucketsByHour = focusHistoryBucketsByHour(out);
   // A day has at most as many runs as blocks.
-  if (!missing()) {
-    std::size_t runCount = 0;
-    for (const auto* day : cached) runCount += day->runs.size();
-    out.reserve(runCount);
-  } else {
-    const auto blockCount = db.queryInt64(kFocusHistoryBlockCountSql).value_or(0);
-    out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
-  }
+  out.reserve(static_cast<std::size_t>(
+      std::max<std::int64_t>(db.queryInt64(kFocusHistoryBlockCountSql).value_or(0), 0)));
 
-  // The rest cut from each day's blocks, one day at a time.
+  // Each day's runs, into one reused buffer: stored ones while they are
+  // current, else cut from the day's blocks.
+  CraftFocusDayRuns runs;
   std::optional<CraftFocusRunCutter> cutter;
-  const bool storesRuns = cache && !keepsRuns;  // inside a write transaction
-  CraftFocusRunCache::Day fresh;
-  for (std::size_t dayNumber = 0; dayNumber < days.size(); ++dayNumber) {
-    const FocusHistoryDay& day = days[dayNumber];
-    const CraftFocusRunCache::Day* runs = cached[dayNumber];
-    if (!runs) {
-      if (!cutter) cutter.emplace(calendar);
-      cutter->cut(db, day.key, fresh);
-      if (day.revision) {
-        fresh.revision = *day.revision;
-        if (storesRuns) CraftFocusRunStore::save(db, day.key, fresh, cutKey);
-      }
-      if (keepsRuns && day.revision) {
-        CraftFocusRunCache::Day& kept = cache->days_[day.key];
-        kept = std::move(fresh);
-        fresh = {};
-        runs = &kept;
-      } else {
-        runs = &fresh;
-      }
-    }
-    for (const CraftFocusRunCache::Run& run : runs->runs) {
+  const std::string cutKey = cache ? CraftFocusRunStore::cutKey(calendar) : std::string();
+  const auto addRuns = [&](const FocusHistoryDay& day) {
+    for (const CraftFocusDayRuns::Run& run : runs.runs) {
       const CraftFocusHistory::TextID bucket = run.hour >= 0 && run.hour < 24
                                                    ? bucketsByHour[static_cast<std::size_t>(run.hour)]
                                                    : out.intern(FocusBucket::forHour(run.hour));
       out.addRun(day.keyText, day.weekStartText, day.meetings, run.start, run.end, run.ms, run.weekday,
-                 bucket, std::span(runs->types.data() + run.firstType, run.typeCount));
+                 bucket, std::span(runs.types.data() + run.firstType, run.typeCount));
     }
+  };
+  std::size_t next = 0;  // the first day not added yet
+  const auto cutDaysBefore = [&](std::optional<std::string_view> key) {
+    for (; next < days.size() && (!key || std::string_view(days[next].key) < *key); ++next) {
+      const FocusHistoryDay& day = days[next];
+      if (!cutter) cutter.emplace(calendar);
+      cutter->cut(db, day.key, runs);
+      if (storesRuns && day.revision) {
+        runs.revision = *day.revision;
+        CraftFocusRunStore::save(db, day.key, runs, cutKey);
+      }
+      addRuns(day);
+    }
+  };
+  if (cache) {
+    db.forEach(kFocusHistoryStoredRunsSql, sqlArguments(targetWeekStart), [&](const Row& row) {
+      bool wrongType = false;
+      const auto key = row.textViewIfText(0, wrongType);
+      if (!key) return;
+      cutDaysBefore(*key);
+      if (next == days.size() || days[next].key != *key) return;  // not a finalized day
+      const auto revision = row.int64IfInteger(1, wrongType);
+      const auto storedKey = row.textViewIfText(2, wrongType);
+      const auto bytes = row.blobViewIfBlob(3, wrongType);
+      const bool current = revision && revision == days[next].revision && storedKey == cutKey && bytes;
+      if (!current || !CraftFocusRunStore::decode(*bytes, *revision, runs)) return;  // cut below
+      addRuns(days[next]);
+      ++next;
+    });
   }
+  cutDaysBefore(std::nullopt);
 
-  // The cache holds only days some read still asks for.
-  if (cache && cache->days_.size() > days.size()) {
-    std::erase_if(cache->days_, [&](const auto& entry) { return !dayIndex.find(entry.first); });
+  if (kept) {
+    kept->history = out;
+    cache->kept_ = std::move(kept);
   }
   return out;
 }
 
 CraftFocusHistory::TextID CraftFocusHistory::intern(std::string_view text) {
-  if (const auto found = textIDs_.find(text); found != textIDs_.end()) return found->second;
-  const auto id = static_cast<TextID>(texts_.size());
-  texts_.emplace_back(text);
-  textIDs_.emplace(std::string(text), id);
+  if (const auto found = values().textIDs.find(text); found != values().textIDs.end()) return found->second;
+  Values& v = changing();
+  const auto id = static_cast<TextID>(v.texts.size());
+  v.texts.emplace_back(text);
+  v.textIDs.emplace(std::string(text), id);
   return id;
 }
 
 CraftFocusHistory::TextID CraftFocusHistory::findText(std::string_view text) const {
-  const auto found = textIDs_.find(text);
-  return found == textIDs_.end() ? kNoText : found->second;
+  const auto found = values().textIDs.find(text);
+  return found == values().textIDs.end() ? kNoText : found->second;
 }
 
 std::uint32_t CraftFocusHistory::addMeetings(CraftMeetingStarts meetings) {
-  meetings_.push_back(std::move(meetings));
-  return static_cast<std::uint32_t>(meetings_.size() - 1);
+  Values& v = changing();
+  v.meetings.push_back(std::move(meetings));
+  return static_cast<std::uint32_t>(v.meetings.size() - 1);
 }
 
 void CraftFocusHistory::reserve(std::size_t runs) {
-  outcomes_.reserve(runs);
-  samples_.reserve(runs);
+  Values& v = changing();
+  v.outcomes.reserve(runs);
+  v.samples.reserve(runs);
 }
 
 void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
@@ -268,6 +274,7 @@ void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meeti
 void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
                                std::int64_t end, std::int64_t focusedMs, int weekday, TextID bucket,
                                std::span<const std::pair<WorkType, std::int64_t>> durations) {
+  Values& v = changing();
   Outcome outcome;
   outcome.start = start;
   outcome.end = end;
@@ -277,8 +284,8 @@ void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meeti
   outcome.meetings = meetings;
   outcome.isFinalized = true;
   outcome.isRetained = true;
-  outcome.isEligible = CraftPlanner::isEligibleFocusRun(true, true, focusedMs, end, meetings_[meetings]);
-  outcomes_.push_back(outcome);
+  outcome.isEligible = CraftPlanner::isEligibleFocusRun(true, true, focusedMs, end, v.meetings[meetings]);
+  v.outcomes.push_back(outcome);
 
   Sample sample;
   sample.focusMs = focusedMs;
@@ -289,11 +296,11 @@ void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meeti
     sample.type = static_cast<std::uint8_t>(durations.front().first);
     sample.typeMs = durations.front().second;
   } else if (durations.size() > 1) {
-    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
-    spilled_.insert(spilled_.end(), durations.begin(), durations.end());
+    sample.typeMs = static_cast<std::int64_t>(v.spilled.size());
+    v.spilled.insert(v.spilled.end(), durations.begin(), durations.end());
   }
   sample.typeCount = static_cast<std::uint8_t>(durations.size());
-  samples_.push_back(sample);
+  v.samples.push_back(sample);
 }
 
 void CraftFocusHistory::add(const CraftFocusOutcome& value) {
@@ -304,12 +311,13 @@ void CraftFocusHistory::add(const CraftFocusOutcome& value) {
   outcome.day = intern(value.day);
   outcome.weekStart = intern(value.weekStart);
   // Runs of one day mostly follow each other with the same meetings.
-  if (meetings_.empty() || !(meetings_.back() == value.meetingStarts)) addMeetings(value.meetingStarts);
-  outcome.meetings = static_cast<std::uint32_t>(meetings_.size() - 1);
+  Values& v = changing();
+  if (v.meetings.empty() || !(v.meetings.back() == value.meetingStarts)) addMeetings(value.meetingStarts);
+  outcome.meetings = static_cast<std::uint32_t>(v.meetings.size() - 1);
   outcome.isFinalized = value.isFinalized;
   outcome.isRetained = value.isRetained;
   outcome.isEligible = CraftPlanner::isEligibleFocusOutcome(value);
-  outcomes_.push_back(outcome);
+  v.outcomes.push_back(outcome);
 }
 
 void CraftFocusHistory::setDurations(Sample& sample, const CraftWorkTypeDurations& durations) {
@@ -318,8 +326,9 @@ void CraftFocusHistory::setDurations(Sample& sample, const CraftWorkTypeDuration
     sample.type = static_cast<std::uint8_t>(durations.begin()->first);
     sample.typeMs = durations.begin()->second;
   } else if (durations.size() > 1) {
-    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
-    spilled_.insert(spilled_.end(), durations.begin(), durations.end());
+    Values& v = changing();
+    sample.typeMs = static_cast<std::int64_t>(v.spilled.size());
+    v.spilled.insert(v.spilled.end(), durations.begin(), durations.end());
   }
 }
 
@@ -330,27 +339,30 @@ void CraftFocusHistory::add(const CraftEvidenceSample& value) {
   sample.bucket = intern(value.focusBucket);
   sample.weekday = value.weekday;
   setDurations(sample, value.focusTypeDurations);
-  samples_.push_back(sample);
+  changing().samples.push_back(sample);
 }
 
 void CraftFocusHistory::append(const CraftFocusHistory& other) {
   if (other.empty()) return;
-  for (std::size_t i = 0; i < other.outcomes_.size(); ++i) add(other.outcome(i));
-  for (std::size_t i = 0; i < other.samples_.size(); ++i) add(other.sample(i));
+  const CraftFocusHistory source = other;  // shares the values, whatever this history does
+  for (std::size_t i = 0; i < source.compactOutcomes().size(); ++i) add(source.outcome(i));
+  for (std::size_t i = 0; i < source.compactSamples().size(); ++i) add(source.sample(i));
 }
 
 CraftFocusOutcome CraftFocusHistory::outcome(std::size_t index) const {
-  const Outcome& compact = outcomes_[index];
-  return {texts_[compact.day], texts_[compact.weekStart], compact.start,      compact.end,
-          compact.focusedMs,   compact.isFinalized,       compact.isRetained, meetings_[compact.meetings]};
+  const Values& v = values();
+  const Outcome& compact = v.outcomes[index];
+  return {v.texts[compact.day], v.texts[compact.weekStart], compact.start,      compact.end,
+          compact.focusedMs,    compact.isFinalized,        compact.isRetained, v.meetings[compact.meetings]};
 }
 
 CraftEvidenceSample CraftFocusHistory::sample(std::size_t index) const {
-  const Sample& compact = samples_[index];
+  const Values& v = values();
+  const Sample& compact = v.samples[index];
   CraftEvidenceSample out;
-  out.weekStart = texts_[compact.weekStart];
+  out.weekStart = v.texts[compact.weekStart];
   out.weekday = compact.weekday;
-  out.focusBucket = texts_[compact.bucket];
+  out.focusBucket = v.texts[compact.bucket];
   out.focusMs = compact.focusMs;
   forEachWorkType(compact, [&](WorkType type, std::int64_t ms) { out.focusTypeDurations.emplace(type, ms); });
   return out;
@@ -358,27 +370,112 @@ CraftEvidenceSample CraftFocusHistory::sample(std::size_t index) const {
 
 std::vector<CraftFocusOutcome> CraftFocusHistory::outcomes() const {
   std::vector<CraftFocusOutcome> out;
-  out.reserve(outcomes_.size());
-  for (std::size_t i = 0; i < outcomes_.size(); ++i) out.push_back(outcome(i));
+  out.reserve(compactOutcomes().size());
+  for (std::size_t i = 0; i < compactOutcomes().size(); ++i) out.push_back(outcome(i));
   return out;
 }
 
 std::vector<CraftEvidenceSample> CraftFocusHistory::samples() const {
   std::vector<CraftEvidenceSample> out;
-  out.reserve(samples_.size());
-  for (std::size_t i = 0; i < samples_.size(); ++i) out.push_back(sample(i));
+  out.reserve(compactSamples().size());
+  for (std::size_t i = 0; i < compactSamples().size(); ++i) out.push_back(sample(i));
   return out;
 }
 
 bool CraftFocusHistory::operator==(const CraftFocusHistory& other) const {
-  if (outcomes_.size() != other.outcomes_.size() || samples_.size() != other.samples_.size()) return false;
-  for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+  if (values_ == other.values_) return true;
+  if (compactOutcomes().size() != other.compactOutcomes().size() ||
+      compactSamples().size() != other.compactSamples().size())
+    return false;
+  for (std::size_t i = 0; i < compactOutcomes().size(); ++i) {
     if (!(outcome(i) == other.outcome(i))) return false;
   }
-  for (std::size_t i = 0; i < samples_.size(); ++i) {
+  for (std::size_t i = 0; i < compactSamples().size(); ++i) {
     if (!(sample(i) == other.sample(i))) return false;
   }
   return true;
+}
+
+// ---- Shared values and what is derived from them.
+
+struct CraftFocusHistory::Derived {
+  // Set by the first figure worked out; read only by the one owner about to
+  // change the values.
+  std::atomic<bool> used{false};
+  std::once_flag eligibleOnce;
+  EligibleFocus eligible;
+  std::once_flag slotsOnce;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> samplesBySlot;
+};
+
+CraftFocusHistory::Values::Values() : derived(std::make_unique<Derived>()) {}
+
+CraftFocusHistory::Values::Values(const Values& other)
+    : outcomes(other.outcomes),
+      samples(other.samples),
+      texts(other.texts),
+      textIDs(other.textIDs),
+      meetings(other.meetings),
+      spilled(other.spilled),
+      derived(std::make_unique<Derived>()) {}
+
+CraftFocusHistory::Values::~Values() = default;
+
+const CraftFocusHistory::Values& CraftFocusHistory::values() const {
+  static const Values none;
+  return values_ ? *values_ : none;
+}
+
+CraftFocusHistory::Values& CraftFocusHistory::changing() {
+  if (!values_) {
+    values_ = std::make_shared<Values>();
+  } else if (values_.use_count() > 1) {
+    values_ = std::make_shared<Values>(*values_);
+  } else if (values_->derived->used.load(std::memory_order_relaxed)) {
+    values_->derived = std::make_unique<Derived>();
+  }
+  return *values_;
+}
+
+CraftFocusHistory::EligibleFocus CraftFocusHistory::eligibleFocus() const {
+  if (!values_) return {};
+  Derived& derived = *values_->derived;
+  std::call_once(derived.eligibleOnce, [&] {
+    derived.used.store(true, std::memory_order_relaxed);
+    const Values& v = *values_;
+    // Week starts are numbered by text, so distinct numbers are distinct weeks.
+    std::vector<bool> weekSeen(v.texts.size(), false);
+    std::vector<std::int64_t> focused;
+    for (const Outcome& outcome : v.outcomes) {
+      if (!outcome.isEligible) continue;
+      if (!weekSeen[outcome.weekStart]) {
+        weekSeen[outcome.weekStart] = true;
+        ++derived.eligible.weekCount;
+      }
+      focused.push_back(outcome.focusedMs);
+    }
+    if (!focused.empty()) derived.eligible.lowerMedianMs = lowerMedian(std::move(focused));
+  });
+  return derived.eligible;
+}
+
+const std::vector<std::uint32_t>& CraftFocusHistory::samplesInSlot(int weekday, TextID bucket) const {
+  static const std::vector<std::uint32_t> none;
+  if (!values_) return none;
+  Derived& derived = *values_->derived;
+  const auto slotNumber = [](int day, TextID text) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(day)) << 32) | text;
+  };
+  std::call_once(derived.slotsOnce, [&] {
+    derived.used.store(true, std::memory_order_relaxed);
+    const auto& samples = values_->samples;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      derived.samplesBySlot[slotNumber(samples[i].weekday, samples[i].bucket)].push_back(
+          static_cast<std::uint32_t>(i));
+    }
+  });
+  const auto found = derived.samplesBySlot.find(slotNumber(weekday, bucket));
+  return found == derived.samplesBySlot.end() ? none : found->second;
 }
 
 }  // namespace orlune

@@ -61,6 +61,8 @@ class FocusRunRecordReader {
   explicit FocusRunRecordReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
   std::optional<std::uint64_t> varint() {
+    // Most numbers of a record take one byte.
+    if (at_ < bytes_.size() && bytes_[at_] < 0x80) return bytes_[at_++];
     std::uint64_t value = 0;
     for (int shift = 0; shift < 64 && at_ < bytes_.size(); shift += 7) {
       const std::uint8_t byte = bytes_[at_++];
@@ -123,13 +125,20 @@ std::vector<std::uint8_t> encode(const CraftFocusDayRuns& runs) {
 }
 
 std::optional<CraftFocusDayRuns> decode(std::span<const std::uint8_t> bytes, std::int64_t revision) {
-  if (bytes.empty() || bytes.front() != kFocusRunRecordVersion) return std::nullopt;
+  CraftFocusDayRuns out;
+  if (!decode(bytes, revision, out)) return std::nullopt;
+  return out;
+}
+
+bool decode(std::span<const std::uint8_t> bytes, std::int64_t revision, CraftFocusDayRuns& out) {
+  if (bytes.empty() || bytes.front() != kFocusRunRecordVersion) return false;
   FocusRunRecordReader reader(bytes.subspan(1));
   const auto count = reader.varint();
   // Every run takes at least six bytes.
-  if (!count || *count > reader.remaining() / 6) return std::nullopt;
-  CraftFocusDayRuns out;
+  if (!count || *count > reader.remaining() / 6) return false;
   out.revision = revision;
+  out.runs.clear();
+  out.types.clear();
   out.runs.reserve(static_cast<std::size_t>(*count));
   std::uint64_t previousStart = 0;
   for (std::uint64_t i = 0; i < *count; ++i) {
@@ -140,7 +149,7 @@ std::optional<CraftFocusDayRuns> decode(std::span<const std::uint8_t> bytes, std
     const auto hour = reader.smallSigned();
     const auto typeCount = reader.varint();
     if (!startStep || !length || !ms || !weekday || !hour || !typeCount || *typeCount > kWorkTypeCount)
-      return std::nullopt;
+      return false;
     CraftFocusDayRuns::Run run;
     const std::uint64_t start = previousStart + static_cast<std::uint64_t>(*startStep);
     previousStart = start;
@@ -154,15 +163,14 @@ std::optional<CraftFocusDayRuns> decode(std::span<const std::uint8_t> bytes, std
     for (std::uint64_t t = 0; t < *typeCount; ++t) {
       const auto type = reader.varint();
       const auto typeMs = reader.signedValue();
-      if (!type || *type >= kWorkTypeCount || !typeMs) return std::nullopt;
+      if (!type || *type >= kWorkTypeCount || !typeMs) return false;
       // Ascending, as they are cut.
-      if (t > 0 && static_cast<std::uint64_t>(out.types.back().first) >= *type) return std::nullopt;
+      if (t > 0 && static_cast<std::uint64_t>(out.types.back().first) >= *type) return false;
       out.types.emplace_back(static_cast<WorkType>(*type), *typeMs);
     }
     out.runs.push_back(run);
   }
-  if (reader.remaining() != 0) return std::nullopt;
-  return out;
+  return reader.remaining() == 0;
 }
 
 void save(Connection& write, std::string_view day, const CraftFocusDayRuns& runs, std::string_view key) {

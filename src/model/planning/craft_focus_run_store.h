@@ -31,6 +31,9 @@ std::string cutKey(const Calendar& calendar);
 // bytes that are not such a record.
 std::vector<std::uint8_t> encode(const CraftFocusDayRuns& runs);
 std::optional<CraftFocusDayRuns> decode(std::span<const std::uint8_t> bytes, std::int64_t revision);
+// The same into out, reusing its storage; false (out left unspecified) for
+// bytes that are not such a record.
+bool decode(std::span<const std::uint8_t> bytes, std::int64_t revision, CraftFocusDayRuns& out);
 
 // Stores the day's runs inside the caller's write when runs.revision is still
 // the day's focus revision; nothing otherwise. Throws the database error.

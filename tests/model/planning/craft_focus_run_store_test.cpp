@@ -182,7 +182,7 @@ TEST(CraftFocusRunStoreTest, AReadInsideAWriteStoresWhatItCuts) {
   CraftFocusRunCache cache;
   const auto inWrite = h.queue->write(
       [&](Connection& c) { return CraftFocusHistory::read(c, h.target(), h.calendar, cache); });
-  EXPECT_EQ(cache.dayCount(), 0u);  // kept only in the database
+  EXPECT_FALSE(cache.holdsHistory());  // kept only in the database
   EXPECT_EQ(h.storedDays(), static_cast<std::int64_t>(h.finalized()));
   EXPECT_TRUE(inWrite == h.coldAndCut(h.calendar).second);
 }
