@@ -113,6 +113,31 @@ TEST_F(NamedEvidenceSectionsTest, ZoomToolsKeysNamesAndTotals) {
             (std::vector<YouProfileZoomDay>{{"2024-03-04", 1, 20 * kSectionsMinute}, {"2024-03-05", 1, 0}}));
 }
 
+// Two Zoom intervals joined into one case by a calendar span between them:
+// the other applications of both count for that one case.
+TEST_F(NamedEvidenceSectionsTest, ZoomIntervalsOfOneCaseCountForThatCase) {
+  db.queue().write([&](Connection& c) {
+    addNamedSpan(c, sectionsAt(0, 10), sectionsAt(0, 10, 10), "zoom");
+    addNamedSpan(c, sectionsAt(0, 10, 5), sectionsAt(0, 10, 30), "calendar");
+    addNamedSpan(c, sectionsAt(0, 10, 20), sectionsAt(0, 10, 30), "zoom");
+    addNamedBlock(c, sectionsAt(0, 10), sectionsAt(0, 10, 4), "com.apple.Terminal", "Terminal");
+    addNamedBlock(c, sectionsAt(0, 10, 12), sectionsAt(0, 10, 25), "com.apple.Terminal", "Terminal");
+    // The next day's Zoom case has a block only next to it.
+    addNamedSpan(c, sectionsAt(1, 9), sectionsAt(1, 9, 30), "zoom");
+    addNamedBlock(c, sectionsAt(1, 9, 30), sectionsAt(1, 9, 40), "com.apple.Terminal", "Terminal");
+  });
+  const auto evidence = run(projection(false, false));
+  ASSERT_TRUE(evidence.zoomParallelActivity);
+  const auto& zoom = *evidence.zoomParallelActivity;
+  EXPECT_EQ(zoom.totalEligibleMeetingCount, 2);
+  EXPECT_EQ(zoom.meetingsWithOtherAppActivityCount, 1);
+  EXPECT_EQ(zoom.otherAppActiveMs, 9 * kSectionsMinute);  // 4 in the first interval, 5 in the second
+  ASSERT_EQ(zoom.observedTools.size(), 1u);
+  EXPECT_EQ(zoom.observedTools[0].meetingCount, 1);
+  EXPECT_EQ(zoom.days,
+            (std::vector<YouProfileZoomDay>{{"2024-03-04", 1, 9 * kSectionsMinute}, {"2024-03-05", 1, 0}}));
+}
+
 TEST_F(NamedEvidenceSectionsTest, ToolTiesRankByNameWithoutCaseAndAFifthToolIsLeftOut) {
   db.queue().write([&](Connection& c) {
     addNamedSpan(c, sectionsAt(0, 10), sectionsAt(0, 11), "zoom");
