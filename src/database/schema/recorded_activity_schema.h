@@ -75,6 +75,12 @@ void widenBlockStartIndex(Connection& connection);
 // that keep what they derived from a day's blocks reuse it while the day's
 // revision stays the one they read it at.
 void createBlockFocusRevisions(Connection& connection);
+// "v73-block-focus-runs": the focus runs cut from each finalized day's
+// blocks, kept with the day's focus revision and the key of how they were cut
+// (the calendar's zone and rules, the encoding), so that a reader need not cut
+// them again after a restart. A derived cache: a trigger drops a day's row
+// whenever its revision is renewed.
+void createBlockFocusRuns(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -11,6 +11,14 @@ table block_focus_revisions without_rowid
   column day TEXT notnull=1 default=- pk=1
   column revision INTEGER notnull=1 default=- pk=0
   constraint_index pk unique=1 (day)
+  trigger block_focus_runs_gone
+  trigger block_focus_runs_stale
+table block_focus_runs
+  column day TEXT notnull=1 default=- pk=1
+  column revision INTEGER notnull=1 default=- pk=0
+  column cut_key TEXT notnull=1 default=- pk=0
+  column runs BLOB notnull=1 default=- pk=0
+  constraint_index pk unique=1 (day)
 table blocks autoincrement
   column id INTEGER notnull=0 default=- pk=1
   column start_ts INTEGER notnull=1 default=- pk=0
