@@ -56,10 +56,25 @@ struct Run {
 }  // namespace ContinuityRuns
 
 // The spans that may bridge a hole, prepared once and queried many times:
-// sorted by start then end (stable), with the running maximum of their ends.
+// sorted by start then end (stable), with the running maximum of their ends,
+// the holes of more than one hour that all of them together leave, and the
+// index of each span whose day differs from the one before it. No choice of
+// days bridges across a hole of all spans, and where every span of a gap is
+// of the asked days the answer is that of all spans: both are found by
+// search instead of a walk over the spans of the gap.
 struct ContinuityContext {
+  // A hole of all spans: from the running maximum end before the span at
+  // `next` to that span's start.
+  struct Hole {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    std::size_t next = 0;
+    bool operator==(const Hole&) const = default;
+  };
   std::vector<ContinuityRuns::Span> spans;
   std::vector<std::int64_t> maxEndThrough;
+  std::vector<Hole> holes;  // ascending
+  std::vector<std::size_t> dayChanges;
   bool operator==(const ContinuityContext&) const = default;
 };
 
