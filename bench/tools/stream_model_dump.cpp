@@ -4,7 +4,7 @@
 // run over the same shape must write identical files: that is how a change
 // meant to cost less is shown to store the same results.
 //
-//   stream_model_dump <blocks> <output file>
+//   stream_model_dump <blocks> <output file>   (figures go to stderr)
 //
 // Steps, each followed by a dump: the first relink of the unlinked history;
 // a relink after a recorded block on the last day; after a merge pin joining
@@ -162,14 +162,15 @@ int main(int argc, char** argv) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (profile) std::ofstream(control) << "disable\n";
     const auto heap = mallinfo2();
-    std::printf(
+    std::fprintf(
+        stderr,
         "%-14s relinked %d  %.2f s  cpu %.2f s  rss before %ld MB  peak %ld MB  after %ld MB (anon %ld MB, "
         "file "
         "%ld MB)  heap in use %zu MB\n",
         name.c_str(), relinked ? 1 : 0, seconds, cpuSeconds() - cpu, rssBefore / 1024,
         statusKb("VmHWM") / 1024, statusKb("VmRSS") / 1024, statusKb("RssAnon") / 1024,
         statusKb("RssFile") / 1024, heap.uordblks >> 20);
-    std::fflush(stdout);
+    std::fflush(stderr);
     if (dumping) dumpDatabase(*queue, out, name);
   };
 
