@@ -49,8 +49,17 @@ bool DaySet::insert(DayNumber day) {
 
 void DaySet::reset(DayNumber day) { days_.assign(1, day); }
 
-void sortSpans(std::vector<Span>& spans) {
+void sortSpans(std::vector<Span>& spans) { sortSpans(std::span<Span>(spans)); }
+
+void sortSpans(std::span<Span> spans) {
   std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+    if (a.start != b.start) return a.start < b.start;
+    return a.end < b.end;
+  });
+}
+
+bool spansInOrder(const std::vector<Span>& spans) {
+  return std::is_sorted(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
     if (a.start != b.start) return a.start < b.start;
     return a.end < b.end;
   });
@@ -58,7 +67,7 @@ void sortSpans(std::vector<Span>& spans) {
 
 ContinuityContext makeContext(std::vector<Span> spans) {
   ContinuityContext context;
-  sortSpans(spans);
+  if (!spansInOrder(spans)) sortSpans(spans);
   context.maxEndThrough.reserve(spans.size());
   std::int64_t running = std::numeric_limits<std::int64_t>::min();
   for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -117,25 +126,12 @@ bool isBridgedBySpans(std::int64_t from, std::int64_t to, const DaySet& days,
 
 std::vector<Run> runs(std::vector<Span> spans, const ContinuityContext& context) {
   std::vector<Run> out;
-  if (spans.empty()) return out;
   sortSpans(spans);
-  Run current{spans.front().start, spans.front().end, {spans.front()}};
-  DaySet days{spans.front().day};
-  for (std::size_t i = 1; i < spans.size(); ++i) {
-    const Span& span = spans[i];
-    // The days of the run together with the new span's day; when the span
-    // opens a new run they are reset to its day alone.
-    days.insert(span.day);
-    if (isBridged(current.end, span.start, days, context)) {
-      current.end = std::max(current.end, span.end);
-      current.spans.push_back(span);
-    } else {
-      out.push_back(std::move(current));
-      days.reset(span.day);
-      current = Run{span.start, span.end, {span}};
-    }
-  }
-  out.push_back(std::move(current));
+  forEachRunOfSorted(spans, context,
+                     [&](std::size_t first, std::size_t count, std::int64_t start, std::int64_t end) {
+                       const auto begin = spans.begin() + static_cast<std::ptrdiff_t>(first);
+                       out.push_back(Run{start, end, {begin, begin + static_cast<std::ptrdiff_t>(count)}});
+                     });
   return out;
 }
 

@@ -190,7 +190,7 @@ void BlockIndexBuilder::add(std::int64_t start, std::int64_t end, std::string_vi
   keyOfRow_.push_back(keyID);
 }
 
-BlockIndex BlockIndexBuilder::build() && {
+BlockIndex BlockIndexBuilder::build(ContinuityContext* allSpansContext) && {
   BlockIndex index;
   index.wrongTypedValues = wrongTypedValues_;
   std::vector<std::uint32_t> dayRank;
@@ -219,6 +219,11 @@ BlockIndex BlockIndexBuilder::build() && {
     index.things.push_back(thing);
   }
 
+  for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
+  // The context from the rows in their own order, which is mostly the order
+  // of time already.
+  if (allSpansContext) *allSpansContext = ContinuityRuns::makeContext(spans_);
+
   // Each row's place in the grouped order (kept in `slotOfRow_`, which is
   // no longer needed), then the rows moved there in place, cycle by cycle,
   // their context keys along with them: no second copy of the rows.
@@ -233,7 +238,6 @@ BlockIndex BlockIndexBuilder::build() && {
     }
   }
   slotOfRow_ = {};
-  for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
   index.allSpans = std::move(spans_);
   const std::vector<std::uint32_t>& keyOfSpan = keyOfRow_;
 
@@ -289,7 +293,7 @@ std::vector<AnchoredThing> loadAnchoredThings(Connection& db, std::size_t* wrong
   return things;
 }
 
-BlockIndex loadBlockIndex(Connection& db) {
+BlockIndex loadBlockIndex(Connection& db, ContinuityContext* allSpansContext) {
   BlockIndexBuilder builder;
   // The largest id bounds the number of rows without a second scan; room
   // reserved but never filled costs no memory.
@@ -322,7 +326,7 @@ BlockIndex loadBlockIndex(Connection& db) {
         if (wrongType) builder.countWrongTypedValue();
         builder.add(*start, *end, *day, thingID, site, bundleID);
       });
-  return std::move(builder).build();
+  return std::move(builder).build(allSpansContext);
 }
 
 std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValues) {
@@ -353,7 +357,8 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
 LinkerInputs loadLinkerInputs(Connection& db) {
   LinkerInputs inputs;
   inputs.anchoredThings = loadAnchoredThings(db, &inputs.wrongTypedValues);
-  inputs.blocks = loadBlockIndex(db);
+  inputs.allSpansContext.emplace();
+  inputs.blocks = loadBlockIndex(db, &*inputs.allSpansContext);
   inputs.wrongTypedValues += inputs.blocks.wrongTypedValues;
   inputs.copyEdges = loadCopyEdges(db, &inputs.wrongTypedValues);
   return inputs;
