@@ -270,10 +270,11 @@ bool StreamLinker::relinkIfInputsChanged() {
   if (!loaded) return false;
   return database_.write([&](Connection& db) {
     if (commitToken(db) != before) return relinkIfInputsChanged(db, now, calendar_, relinkHere);
-    return relinkIfInputsChanged(db, now, calendar_,
-                                 [&](Connection& c, std::int64_t at, const Calendar& cal) {
-                                   relinkAndRecomputeChangedDays(c, at, cal, std::move(*loaded));
-                                 });
+    // Nothing was committed since the read found the inputs changed: the
+    // change test here would find the same, so it is not run again.
+    relinkAndRecomputeChangedDays(db, now, calendar_, std::move(*loaded));
+    storeFingerprint(db);
+    return true;
   });
 }
 

@@ -127,8 +127,8 @@ class StreamLinker {
   // True when it relinked. Throws the first error (the write then rolls
   // back). With read connections, the change test and the inputs come from
   // one read there first: no write at all when nothing changed, and inside
-  // the write the inputs are loaded again only when something was committed
-  // since that read.
+  // the write the change test runs and the inputs are loaded again only when
+  // something was committed since that read.
   bool relinkIfInputsChanged();
 
   // What tells, on the writer's connection, whether anything was committed
