@@ -18,7 +18,6 @@
 // STREAM_DUMP_PROFILE=<names> with STREAM_DUMP_PERF_CONTROL=<fifo> enables a
 // `perf record -D -1 --control fifo:<fifo>` around the named steps only.
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "base/heap_trim.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/read_connection_pool.h"
@@ -147,7 +147,6 @@ int main(int argc, char** argv) {
     if (name == "first" ? startLinked : onlySteps && std::string(onlySteps).find(name) == std::string::npos)
       return;
     if (change) queue->write(change);
-    malloc_trim(0);
     resetPeak();
     const long rssBefore = statusKb("VmRSS");
     // Under `perf record -D -1 --control fifo:<ctl>,<ack>`, the steps named in
@@ -161,15 +160,17 @@ int main(int argc, char** argv) {
     const bool relinked = wiring.linker.relinkIfInputsChanged();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (profile) std::ofstream(control) << "disable\n";
-    const auto heap = mallinfo2();
+    const long peak = statusKb("VmHWM") / 1024;
+    const long anonAfter = statusKb("RssAnon") / 1024;
+    // What the app's pass does when it ends.
+    queue->releaseUnusedMemory();
+    returnFreedHeapToSystem();
     std::fprintf(
         stderr,
-        "%-14s relinked %d  %.2f s  cpu %.2f s  rss before %ld MB  peak %ld MB  after %ld MB (anon %ld MB, "
-        "file "
-        "%ld MB)  heap in use %zu MB\n",
-        name.c_str(), relinked ? 1 : 0, seconds, cpuSeconds() - cpu, rssBefore / 1024,
-        statusKb("VmHWM") / 1024, statusKb("VmRSS") / 1024, statusKb("RssAnon") / 1024,
-        statusKb("RssFile") / 1024, heap.uordblks >> 20);
+        "%-10s relinked %d  %5.2f s  cpu %5.2f s  rss before %ld MB  peak %ld MB  anon %ld MB after, %ld MB "
+        "once released (file %ld MB)\n",
+        name.c_str(), relinked ? 1 : 0, seconds, cpuSeconds() - cpu, rssBefore / 1024, peak, anonAfter,
+        statusKb("RssAnon") / 1024, statusKb("RssFile") / 1024);
     std::fflush(stderr);
     if (dumping) dumpDatabase(*queue, out, name);
   };
