@@ -1,6 +1,7 @@
 #include "model/streams/stream_linker.h"
 
 #include <algorithm>
+#include <future>
 #include <span>
 #include <unordered_set>
 
@@ -157,8 +158,14 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
 
 StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
                                            linker::LinkerInputs inputs) {
+  return relink(db, now, calendar, std::move(inputs), std::nullopt);
+}
+
+StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
+                                           linker::LinkerInputs inputs,
+                                           std::optional<StreamOwnershipSnapshot> before) {
   Outcome outcome;
-  outcome.before = StreamOwnershipSnapshot::load(db);
+  outcome.before = before ? std::move(*before) : StreamOwnershipSnapshot::load(db);
   const auto finish = [&] {
     outcome.after = StreamOwnershipSnapshot::load(db);
     outcome.changedDays = linkerDaysWithChangedOwnership(inputs.blocks, outcome.before, outcome.after);
@@ -236,7 +243,13 @@ void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t no
 
 void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
                                                  linker::LinkerInputs inputs) {
-  const auto outcome = relink(db, now, calendar, std::move(inputs));
+  relinkAndRecomputeChangedDays(db, now, calendar, std::move(inputs), std::nullopt);
+}
+
+void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                                 linker::LinkerInputs inputs,
+                                                 std::optional<StreamOwnershipSnapshot> before) {
+  const auto outcome = relink(db, now, calendar, std::move(inputs), std::move(before));
   dependencies_.scheduler.recomputeDays(outcome.changedDays, outcome.after, now, calendar, false, db);
   if (!outcome.changedDays.empty()) bumpCraftEvidenceRevision(db, now);
 }
@@ -258,21 +271,40 @@ bool StreamLinker::relinkIfInputsChanged() {
         [&](Connection& db) { return relinkIfInputsChanged(db, now, calendar_, relinkHere); });
   }
 
-  // The token first, then the read: if the writer shows the same token
-  // inside its write, nothing was committed after the read began, so what
-  // it loaded is what the write sees.
+  // The token first, then the reads: if the writer shows the same token
+  // inside its write, nothing was committed after the reads began, so what
+  // they loaded is what the write sees.
   const CommitToken before = database_.read([](Connection& c) { return commitToken(c); });
-  std::optional<linker::LinkerInputs> loaded =
-      dependencies_.readers->read([](Connection& c) -> std::optional<linker::LinkerInputs> {
-        if (readMetaValue(c, kFingerprintKey) == loadInputs(c).fingerprint()) return std::nullopt;
-        return linker::loadLinkerInputs(c);
-      });
-  if (!loaded) return false;
+  const bool changed = dependencies_.readers->read(
+      [](Connection& c) { return readMetaValue(c, kFingerprintKey) != loadInputs(c).fingerprint(); });
+  if (!changed) return false;
+  // The inputs on two read connections at once: the blocks on one, the
+  // rest and the ownership as it stands on the other.
+  struct ReadBeside {
+    linker::LinkerInputs inputs;
+    std::optional<StreamOwnershipSnapshot> ownership;
+  };
+  ReadConnectionPool& readers = *dependencies_.readers;
+  auto beside = std::async(std::launch::async, [&readers] {
+    return readers.read([](Connection& c) {
+      ReadBeside read;
+      read.inputs.anchoredThings = linker::loadAnchoredThings(c, &read.inputs.wrongTypedValues);
+      read.inputs.copyEdges = linker::loadCopyEdges(c, &read.inputs.wrongTypedValues);
+      read.ownership = StreamOwnershipSnapshot::load(c);
+      return read;
+    });
+  });
+  ContinuityContext allSpans;
+  auto blocks = readers.read([&](Connection& c) { return linker::loadBlockIndex(c, &allSpans); });
+  ReadBeside loaded = beside.get();
+  loaded.inputs.wrongTypedValues += blocks.wrongTypedValues;
+  loaded.inputs.blocks = std::move(blocks);
+  loaded.inputs.allSpansContext = std::move(allSpans);
   return database_.write([&](Connection& db) {
     if (commitToken(db) != before) return relinkIfInputsChanged(db, now, calendar_, relinkHere);
     // Nothing was committed since the read found the inputs changed: the
     // change test here would find the same, so it is not run again.
-    relinkAndRecomputeChangedDays(db, now, calendar_, std::move(*loaded));
+    relinkAndRecomputeChangedDays(db, now, calendar_, std::move(loaded.inputs), std::move(loaded.ownership));
     storeFingerprint(db);
     return true;
   });

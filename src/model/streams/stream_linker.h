@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,14 @@ class StreamLinker {
   static CommitToken commitToken(Connection& db);
 
  private:
+  // The relink with the ownership as it stood before it read beforehand
+  // (with the inputs, and under the same condition).
+  Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar, linker::LinkerInputs inputs,
+                 std::optional<StreamOwnershipSnapshot> before);
+  void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                     linker::LinkerInputs inputs,
+                                     std::optional<StreamOwnershipSnapshot> before);
+
   DatabaseQueue& database_;
   Calendar calendar_;
   std::function<std::int64_t()> clock_;
