@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/clock.h"
+#include "base/heap_trim.h"
 #include "base/logger.h"
 #include "base/memory_log_backend.h"
 #include "database/learned_title_suffix_refresh.h"
@@ -74,6 +75,7 @@ void StreamModelPasses::runLaunchCatchUp(const std::function<bool()>& legacyAdop
   streams.rederiveIfNeeded();
   TaskGroupRederivation taskGroups(database_.writer(), clock_, snapshotTaskGroupStreamOwnersLoader());
   taskGroups.rederiveAtLaunch(logger);
+  releasePassMemory();
 }
 
 StreamModelPassOutcome StreamModelPasses::runFullPass() { return runPass(true); }
@@ -81,6 +83,21 @@ StreamModelPassOutcome StreamModelPasses::runFullPass() { return runPass(true); 
 StreamModelPassOutcome StreamModelPasses::runShortPass() { return runPass(false); }
 
 StreamModelPassOutcome StreamModelPasses::runPass(bool full) {
+  StreamModelPassOutcome outcome = runSteps(full);
+  releasePassMemory();
+  return outcome;
+}
+
+void StreamModelPasses::releasePassMemory() {
+  try {
+    database_.writer().releaseUnusedMemory();
+  } catch (const std::exception&) {
+    // The cache is emptied after the next pass instead.
+  }
+  returnFreedHeapToSystem();
+}
+
+StreamModelPassOutcome StreamModelPasses::runSteps(bool full) {
   StreamModelPassOutcome outcome;
   try {
     outcome.relinked = linker_.relinkIfInputsChanged();

@@ -87,6 +87,11 @@ class StreamModelPasses {
 
  private:
   StreamModelPassOutcome runPass(bool full);
+  StreamModelPassOutcome runSteps(bool full);
+  // A pass keeps none of its working memory: the writer's page cache is
+  // emptied and the heap's freed memory goes back to the system, so the
+  // idle application holds only what it shows.
+  void releasePassMemory();
   void dropped(const std::string& step, const std::exception_ptr& error,
                StreamModelPassOutcome& outcome) const;
 

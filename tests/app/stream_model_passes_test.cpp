@@ -1,6 +1,7 @@
 #include "app/stream_model_passes.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <cstdint>
@@ -111,6 +112,15 @@ TEST_F(StreamModelPassesTest, TheLaunchPassRelinksRecomputesTheChangedDaysAndEnd
   // The weekly update ran, and the task groups of the recent days exist.
   EXPECT_NE(text("SELECT value FROM meta WHERE key = 'modelUpdatedWeek'"), std::nullopt);
   EXPECT_GT(count("SELECT COUNT(*) FROM task_groups"), 0);
+
+  // The pass kept none of the writer's page cache.
+  EXPECT_LT(db_->writer().read([](Connection& c) {
+    int used = 0;
+    int highest = 0;
+    sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
+  }),
+            100'000);
 
   // Nothing new: the periodic pass does not relink.
   EXPECT_FALSE(onExecutor(passes_->startShortPass()).relinked);

@@ -419,6 +419,8 @@ bool Connection::queryExists(std::string_view sql, const SqlArguments& arguments
   return impl_->run(sql, arguments, nullptr, true, true) > 0;
 }
 
+void Connection::releaseUnusedMemory() { sqlite3_db_release_memory(db_); }
+
 std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Connection::changes() const { return sqlite3_changes(db_); }

@@ -85,6 +85,11 @@ class Connection {
   // "SELECT EXISTS (…)" always yields one, so ask "SELECT 1 … LIMIT 1").
   bool queryExists(std::string_view sql, const SqlArguments& arguments = {});
 
+  // Frees the pages of this connection's page cache that no statement holds
+  // (outside a transaction: all of them) and the other memory SQLite can
+  // give back; the cache fills again as later statements read.
+  void releaseUnusedMemory();
+
   std::int64_t lastInsertRowId() const;
   int changes() const;  // rows changed by the last statement
   bool inTransaction() const;

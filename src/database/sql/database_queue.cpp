@@ -93,6 +93,11 @@ DatabaseQueue::~DatabaseQueue() {
   }
 }
 
+void DatabaseQueue::releaseUnusedMemory() {
+  Turn turn(*this);
+  connection_->releaseUnusedMemory();
+}
+
 void DatabaseQueue::runRead(const std::function<void(Connection&)>& fn) {
   Turn turn(*this);
   Connection& c = *connection_;

@@ -109,6 +109,11 @@ class DatabaseQueue {
   bool writesStoppedBecauseCorrupt() const { return writesStopped_.load(); }
   void onWritesStopped(std::function<void()> observer);
 
+  // Between writes, in its turn: empties the connection's page cache (up to
+  // 64 MiB after a pass over the whole history), so that an idle writer
+  // holds none of it.
+  void releaseUnusedMemory();
+
   // Test hook, forwarded to the connection.
   void failStatementAfter(int n, int sqliteCode);
   void clearInjectedFailure();

@@ -4,14 +4,6 @@
 #include <string>
 
 namespace orlune {
-namespace {
-
-// Reads of whole histories map the file instead of copying its pages
-// through the page cache: 256 MiB per read connection (address space only;
-// the writer keeps ordinary reads).
-constexpr long long kReadPoolMmapBytes = 256LL * 1024 * 1024;
-
-}  // namespace
 
 std::unique_ptr<ReadConnectionPool> ReadConnectionPool::open(const std::filesystem::path& path,
                                                              std::size_t size,
@@ -22,7 +14,10 @@ std::unique_ptr<ReadConnectionPool> ReadConnectionPool::open(const std::filesyst
   for (std::size_t i = 0; i < std::max<std::size_t>(size, 1); ++i) {
     auto connection = Connection::open(path, options);
     connection->execute("PRAGMA query_only=1");
-    connection->execute("PRAGMA mmap_size=" + std::to_string(kReadPoolMmapBytes));
+    // Pages are read into SQLite's own small page cache, never mapped: a
+    // map of the file stays resident long after the read that touched it
+    // (a whole history's scan left one of the file's size behind).
+    connection->execute("PRAGMA mmap_size=0");
     if (setup) setup(*connection);
     connections.push_back(std::move(connection));
   }

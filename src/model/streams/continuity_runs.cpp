@@ -33,7 +33,12 @@ DaySet::DaySet(std::initializer_list<DayNumber> days) {
   for (const DayNumber day : days) insert(day);
 }
 
-bool DaySet::contains(DayNumber day) const { return std::binary_search(days_.begin(), days_.end(), day); }
+bool DaySet::contains(DayNumber day) const {
+  // A run mostly spans a day or two: a short scan beats a binary search.
+  constexpr std::size_t kScannedDays = 8;
+  if (days_.size() <= kScannedDays) return std::find(days_.begin(), days_.end(), day) != days_.end();
+  return std::binary_search(days_.begin(), days_.end(), day);
+}
 
 bool DaySet::insert(DayNumber day) {
   const auto at = std::lower_bound(days_.begin(), days_.end(), day);
@@ -44,8 +49,17 @@ bool DaySet::insert(DayNumber day) {
 
 void DaySet::reset(DayNumber day) { days_.assign(1, day); }
 
-void sortSpans(std::vector<Span>& spans) {
+void sortSpans(std::vector<Span>& spans) { sortSpans(std::span<Span>(spans)); }
+
+void sortSpans(std::span<Span> spans) {
   std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+    if (a.start != b.start) return a.start < b.start;
+    return a.end < b.end;
+  });
+}
+
+bool spansInOrder(const std::vector<Span>& spans) {
+  return std::is_sorted(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
     if (a.start != b.start) return a.start < b.start;
     return a.end < b.end;
   });
@@ -53,11 +67,14 @@ void sortSpans(std::vector<Span>& spans) {
 
 ContinuityContext makeContext(std::vector<Span> spans) {
   ContinuityContext context;
-  sortSpans(spans);
+  if (!spansInOrder(spans)) sortSpans(spans);
   context.maxEndThrough.reserve(spans.size());
   std::int64_t running = std::numeric_limits<std::int64_t>::min();
-  for (const auto& span : spans) {
-    running = std::max(running, span.end);
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (i > 0 && spans[i].start - running > maxBridgeGapMs)
+      context.holes.push_back(ContinuityContext::Hole{running, spans[i].start, i});
+    if (i > 0 && spans[i].day != spans[i - 1].day) context.dayChanges.push_back(i);
+    running = std::max(running, spans[i].end);
     context.maxEndThrough.push_back(running);
   }
   context.spans = std::move(spans);
@@ -65,19 +82,41 @@ ContinuityContext makeContext(std::vector<Span> spans) {
 }
 
 bool isBridged(std::int64_t from, std::int64_t to, const DaySet& days, const ContinuityContext& context) {
+  if (to - from <= maxBridgeGapMs) return true;
+  // A walk covers at most what all spans together cover. A hole of all of
+  // them that opens after `from` (past the first span ending after `from`,
+  // where the walk starts) and closes before `to` therefore also stops a
+  // walk over some days only.
+  const auto hole =
+      std::upper_bound(context.holes.begin(), context.holes.end(), from,
+                       [](std::int64_t at, const ContinuityContext::Hole& h) { return at < h.from; });
+  if (hole != context.holes.end() && hole->to < to) return false;
+
   // The first span whose running maximum end lies after `from`: every span
   // before it ends at or before `from` and can bridge nothing.
-  std::size_t lower = 0;
-  std::size_t upper = context.maxEndThrough.size();
-  while (lower < upper) {
-    const std::size_t mid = lower + (upper - lower) / 2;
-    if (from < context.maxEndThrough[mid]) {
-      upper = mid;
-    } else {
-      lower = mid + 1;
-    }
+  const auto& spans = context.spans;
+  const auto lower = static_cast<std::size_t>(
+      std::upper_bound(context.maxEndThrough.begin(), context.maxEndThrough.end(), from) -
+      context.maxEndThrough.begin());
+  // The spans the walk may meet before `to`: [lower, reach).
+  const auto reach = static_cast<std::size_t>(
+      std::partition_point(spans.begin() + static_cast<std::ptrdiff_t>(lower), spans.end(),
+                           [to](const Span& span) { return span.start < to; }) -
+      spans.begin());
+  if (reach == lower) return false;  // nothing between: a hole of over an hour
+  if (spans[lower].start - from > maxBridgeGapMs) return false;
+  // When every span met is of the asked days, the walk counts them all: it
+  // then reaches the running maximum end, and no hole stops it on the way.
+  // A few changes of day are followed; more are left to the walk.
+  constexpr int kFollowedDayChanges = 4;
+  bool allOfTheDays = days.contains(spans[lower].day);
+  auto change = std::upper_bound(context.dayChanges.begin(), context.dayChanges.end(), lower);
+  for (int followed = 0; allOfTheDays && change != context.dayChanges.end() && *change < reach;
+       ++change, ++followed) {
+    allOfTheDays = followed < kFollowedDayChanges && days.contains(spans[*change].day);
   }
-  return walkBridgingSpans(from, to, days, context.spans, lower);
+  if (allOfTheDays) return to - std::max(from, context.maxEndThrough[reach - 1]) <= maxBridgeGapMs;
+  return walkBridgingSpans(from, to, days, spans, lower);
 }
 
 bool isBridgedBySpans(std::int64_t from, std::int64_t to, const DaySet& days,
@@ -87,25 +126,12 @@ bool isBridgedBySpans(std::int64_t from, std::int64_t to, const DaySet& days,
 
 std::vector<Run> runs(std::vector<Span> spans, const ContinuityContext& context) {
   std::vector<Run> out;
-  if (spans.empty()) return out;
   sortSpans(spans);
-  Run current{spans.front().start, spans.front().end, {spans.front()}};
-  DaySet days{spans.front().day};
-  for (std::size_t i = 1; i < spans.size(); ++i) {
-    const Span& span = spans[i];
-    // The days of the run together with the new span's day; when the span
-    // opens a new run they are reset to its day alone.
-    days.insert(span.day);
-    if (isBridged(current.end, span.start, days, context)) {
-      current.end = std::max(current.end, span.end);
-      current.spans.push_back(span);
-    } else {
-      out.push_back(std::move(current));
-      days.reset(span.day);
-      current = Run{span.start, span.end, {span}};
-    }
-  }
-  out.push_back(std::move(current));
+  forEachRunOfSorted(spans, context,
+                     [&](std::size_t first, std::size_t count, std::int64_t start, std::int64_t end) {
+                       const auto begin = spans.begin() + static_cast<std::ptrdiff_t>(first);
+                       out.push_back(Run{start, end, {begin, begin + static_cast<std::ptrdiff_t>(count)}});
+                     });
   return out;
 }
 

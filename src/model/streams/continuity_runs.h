@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace orlune {
@@ -53,13 +55,35 @@ struct Run {
   bool operator==(const Run&) const = default;
 };
 
+// Where a run begins and ends, for uses that need no more of it.
+struct RunBounds {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  bool operator==(const RunBounds&) const = default;
+};
+
 }  // namespace ContinuityRuns
 
 // The spans that may bridge a hole, prepared once and queried many times:
-// sorted by start then end (stable), with the running maximum of their ends.
+// sorted by start then end (stable), with the running maximum of their ends,
+// the holes of more than one hour that all of them together leave, and the
+// index of each span whose day differs from the one before it. No choice of
+// days bridges across a hole of all spans, and where every span of a gap is
+// of the asked days the answer is that of all spans: both are found by
+// search instead of a walk over the spans of the gap.
 struct ContinuityContext {
+  // A hole of all spans: from the running maximum end before the span at
+  // `next` to that span's start.
+  struct Hole {
+    std::int64_t from = 0;
+    std::int64_t to = 0;
+    std::size_t next = 0;
+    bool operator==(const Hole&) const = default;
+  };
   std::vector<ContinuityRuns::Span> spans;
   std::vector<std::int64_t> maxEndThrough;
+  std::vector<Hole> holes;  // ascending
+  std::vector<std::size_t> dayChanges;
   bool operator==(const ContinuityContext&) const = default;
 };
 
@@ -77,8 +101,42 @@ bool isBridgedBySpans(std::int64_t from, std::int64_t to, const DaySet& days, co
 // Groups the spans (in any order) into runs, in order of their start.
 std::vector<Run> runs(std::vector<Span> spans, const ContinuityContext& context);
 
+// The same grouping of spans already in sortSpans' order, without copying
+// them: each run is a stretch of them, reported in order as
+// onRun(first, count, start, end).
+template <class OnRun>
+void forEachRunOfSorted(std::span<const Span> sorted, const ContinuityContext& context, OnRun&& onRun);
+
 // Sorts by start, then end, keeping the input order of equal spans.
 void sortSpans(std::vector<Span>& spans);
+void sortSpans(std::span<Span> spans);
+// Whether the spans are in that order already.
+bool spansInOrder(const std::vector<Span>& spans);
+
+template <class OnRun>
+void forEachRunOfSorted(std::span<const Span> sorted, const ContinuityContext& context, OnRun&& onRun) {
+  if (sorted.empty()) return;
+  std::size_t first = 0;
+  std::int64_t start = sorted.front().start;
+  std::int64_t end = sorted.front().end;
+  // The days of the run together with the new span's day; when the span
+  // opens a new run they are reset to its day alone.
+  DaySet days{sorted.front().day};
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    const Span& span = sorted[i];
+    days.insert(span.day);
+    if (isBridged(end, span.start, days, context)) {
+      end = std::max(end, span.end);
+    } else {
+      onRun(first, i - first, start, end);
+      days.reset(span.day);
+      first = i;
+      start = span.start;
+      end = span.end;
+    }
+  }
+  onRun(first, sorted.size() - first, start, end);
+}
 
 }  // namespace ContinuityRuns
 

@@ -1,8 +1,11 @@
 #include "model/streams/linker_inputs.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 
 #include "base/json_text.h"
 #include "database/sql/connection.h"
@@ -29,6 +32,12 @@ bool writeContextKey(std::string& out, std::string_view siteDomain, std::string_
   out.clear();
   return false;
 }
+
+// Looks keys up by view, without a copy.
+struct CopyEdgeKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+};
 
 std::string_view viewOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
@@ -190,7 +199,7 @@ void BlockIndexBuilder::add(std::int64_t start, std::int64_t end, std::string_vi
   keyOfRow_.push_back(keyID);
 }
 
-BlockIndex BlockIndexBuilder::build() && {
+BlockIndex BlockIndexBuilder::build(ContinuityContext* allSpansContext) && {
   BlockIndex index;
   index.wrongTypedValues = wrongTypedValues_;
   std::vector<std::uint32_t> dayRank;
@@ -219,6 +228,11 @@ BlockIndex BlockIndexBuilder::build() && {
     index.things.push_back(thing);
   }
 
+  for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
+  // The context from the rows in their own order, which is mostly the order
+  // of time already.
+  if (allSpansContext) *allSpansContext = ContinuityRuns::makeContext(spans_);
+
   // Each row's place in the grouped order (kept in `slotOfRow_`, which is
   // no longer needed), then the rows moved there in place, cycle by cycle,
   // their context keys along with them: no second copy of the rows.
@@ -233,7 +247,6 @@ BlockIndex BlockIndexBuilder::build() && {
     }
   }
   slotOfRow_ = {};
-  for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
   index.allSpans = std::move(spans_);
   const std::vector<std::uint32_t>& keyOfSpan = keyOfRow_;
 
@@ -289,7 +302,7 @@ std::vector<AnchoredThing> loadAnchoredThings(Connection& db, std::size_t* wrong
   return things;
 }
 
-BlockIndex loadBlockIndex(Connection& db) {
+BlockIndex loadBlockIndex(Connection& db, ContinuityContext* allSpansContext) {
   BlockIndexBuilder builder;
   // The largest id bounds the number of rows without a second scan; room
   // reserved but never filled costs no memory.
@@ -322,30 +335,42 @@ BlockIndex loadBlockIndex(Connection& db) {
         if (wrongType) builder.countWrongTypedValue();
         builder.add(*start, *end, *day, thingID, site, bundleID);
       });
-  return std::move(builder).build();
+  return std::move(builder).build(allSpansContext);
 }
 
 std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValues) {
   std::vector<CopyEdge> edges;
+  if (!db.queryExists("SELECT 1 FROM copy_edges LIMIT 1")) return edges;
+  // Both ends are joined to things here, through one read of every key,
+  // instead of one search of the key index per end of every edge. Keys are
+  // compared byte for byte, as the column's binary collation does; a key of
+  // another storage class joins nothing, in the table as in SQL.
+  std::unordered_map<std::string, std::int64_t, CopyEdgeKeyHash, std::equal_to<>> thingByKey;
+  db.forEach("SELECT id, identity_key FROM things", {}, [&](const Row& row) {
+    bool otherType = false;
+    const auto id = row.int64IfInteger(0, otherType);
+    const auto key = row.textViewIfText(1, otherType);
+    if (id && key) thingByKey.emplace(*key, *id);
+  });
   std::size_t wrong = 0;
-  db.forEach(
-      "SELECT ce.id AS id, ce.ts AS ts, ce.day AS day,\n"
-      "       tf.id AS from_thing, tt.id AS to_thing\n"
-      "FROM copy_edges ce\n"
-      "JOIN things tf ON tf.identity_key = ce.from_key\n"
-      "JOIN things tt ON tt.identity_key = ce.to_key\n"
-      "ORDER BY ce.id",
-      {}, [&](const Row& row) {
-        bool wrongType = false;
-        const auto id = row.int64IfInteger("id", wrongType);
-        const auto ts = row.int64IfInteger("ts", wrongType);
-        const auto day = row.textViewIfText("day", wrongType);
-        const auto from = row.int64IfInteger("from_thing", wrongType);
-        const auto to = row.int64IfInteger("to_thing", wrongType);
-        if (wrongType) ++wrong;
-        if (!id || !ts || !day || !from || !to) return;
-        edges.push_back(CopyEdge{*id, *ts, std::string(*day), *from, *to});
-      });
+  // Read by position, in the order selected.
+  enum : int { kID, kTs, kDay, kFromKey, kToKey };
+  db.forEach("SELECT id, ts, day, from_key, to_key FROM copy_edges ORDER BY id", {}, [&](const Row& row) {
+    bool otherKeyType = false;
+    const auto fromKey = row.textViewIfText(kFromKey, otherKeyType);
+    const auto toKey = row.textViewIfText(kToKey, otherKeyType);
+    if (!fromKey || !toKey) return;
+    const auto from = thingByKey.find(*fromKey);
+    const auto to = thingByKey.find(*toKey);
+    if (from == thingByKey.end() || to == thingByKey.end()) return;
+    bool wrongType = false;
+    const auto id = row.int64IfInteger(kID, wrongType);
+    const auto ts = row.int64IfInteger(kTs, wrongType);
+    const auto day = row.textViewIfText(kDay, wrongType);
+    if (wrongType) ++wrong;
+    if (!id || !ts || !day) return;
+    edges.push_back(CopyEdge{*id, *ts, std::string(*day), from->second, to->second});
+  });
   if (wrongTypedValues) *wrongTypedValues += wrong;
   return edges;
 }
@@ -353,9 +378,12 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
 LinkerInputs loadLinkerInputs(Connection& db) {
   LinkerInputs inputs;
   inputs.anchoredThings = loadAnchoredThings(db, &inputs.wrongTypedValues);
-  inputs.blocks = loadBlockIndex(db);
-  inputs.wrongTypedValues += inputs.blocks.wrongTypedValues;
+  // The copy edges before the blocks: the things' keys they are joined
+  // through are let go before the block scan needs its room.
   inputs.copyEdges = loadCopyEdges(db, &inputs.wrongTypedValues);
+  inputs.allSpansContext.emplace();
+  inputs.blocks = loadBlockIndex(db, &*inputs.allSpansContext);
+  inputs.wrongTypedValues += inputs.blocks.wrongTypedValues;
   return inputs;
 }
 

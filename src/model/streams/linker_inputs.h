@@ -99,7 +99,9 @@ class BlockIndexBuilder {
   void add(std::int64_t start, std::int64_t end, std::string_view day, std::optional<std::int64_t> thingID,
            std::string_view siteDomain, std::string_view bundleID);
   void countWrongTypedValue() { ++wrongTypedValues_; }
-  BlockIndex build() &&;
+  // With `allSpansContext`, also the continuity context of every span,
+  // prepared from the rows in the order they came (mostly sorted already).
+  BlockIndex build(ContinuityContext* allSpansContext = nullptr) &&;
 
  private:
   std::uint32_t slotOf(std::int64_t thingID, std::int64_t end);
@@ -138,9 +140,10 @@ std::optional<std::string> contextKey(const std::optional<std::string>& bundleID
 std::vector<AnchoredThing> loadAnchoredThings(Connection& db, std::size_t* wrongTypedValues = nullptr);
 
 // One pass over every block; rows without start, end or day are skipped, as
-// are rows where one of them is stored as another type (counted). Throws the
+// are rows where one of them is stored as another type (counted). With
+// `allSpansContext`, also the continuity context of every span. Throws the
 // database error.
-BlockIndex loadBlockIndex(Connection& db);
+BlockIndex loadBlockIndex(Connection& db, ContinuityContext* allSpansContext = nullptr);
 
 // The copy edges whose two ends name things, ascending by id; rows with a
 // value of an unexpected type are skipped (counted when asked). Throws the
@@ -148,12 +151,15 @@ BlockIndex loadBlockIndex(Connection& db);
 std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValues = nullptr);
 
 // The three inputs of one relink, with the wrong-typed values met by all
-// three loaders together.
+// three loaders together, and the continuity context of all block spans
+// (none when the inputs were put together elsewhere: the relink then makes
+// it).
 struct LinkerInputs {
   std::vector<AnchoredThing> anchoredThings;
   BlockIndex blocks;
   std::vector<CopyEdge> copyEdges;
   std::size_t wrongTypedValues = 0;
+  std::optional<ContinuityContext> allSpansContext;
 };
 LinkerInputs loadLinkerInputs(Connection& db);
 

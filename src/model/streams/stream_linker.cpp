@@ -1,10 +1,10 @@
 #include "model/streams/stream_linker.h"
 
 #include <algorithm>
+#include <future>
 #include <span>
 #include <unordered_set>
 
-#include "base/parallel_slices.h"
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -30,16 +30,16 @@ namespace {
 constexpr std::string_view kFingerprintKey = "streamLinkerInputFingerprint";
 constexpr std::string_view kDirtyKey = "streamLinkerInputsDirty";
 
-// The widening inputs of one relink.
+// The widening inputs of one relink from the plans' side: the unplanned
+// things' runs are worked out by the widening itself.
 struct LinkerWideningInputs {
-  linker::RunsByAnchor runsByAnchor;
+  linker::RunBoundsByAnchor runsByAnchor;
   linker::ContextKeysByAnchor contextKeysByAnchor;
   linker::AnchorsByThing anchorsByThing;
-  linker::RunsByThing runsByUnlinkedThing;
 };
 
 LinkerWideningInputs wideningInputs(const linker::QualifiedAnchors& qualified,
-                                    const linker::BlockIndex& blocks, const ContinuityContext& allSpans) {
+                                    const linker::BlockIndex& blocks) {
   LinkerWideningInputs out;
   for (const auto& [anchor, things] : qualified) {
     std::vector<ContinuityRuns::Span> spans;
@@ -53,31 +53,16 @@ LinkerWideningInputs wideningInputs(const linker::QualifiedAnchors& qualified,
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    const auto context = ContinuityRuns::makeContext(spans);
-    out.runsByAnchor[anchor] = ContinuityRuns::runs(std::move(spans), context);
+    // The runs of the anchor's spans against their own context, whose
+    // spans are those same spans in the order the runs take them.
+    const auto context = ContinuityRuns::makeContext(std::move(spans));
+    auto& bounds = out.runsByAnchor[anchor];
+    ContinuityRuns::forEachRunOfSorted(context.spans, context,
+                                       [&](std::size_t, std::size_t, std::int64_t start, std::int64_t end) {
+                                         bounds.push_back(ContinuityRuns::RunBounds{start, end});
+                                       });
     out.contextKeysByAnchor[anchor] = std::move(keys);
   }
-  // Each unlinked thing's runs depend on its own spans and the shared
-  // context only: worked out in slices on a few threads, then gathered in
-  // thing order.
-  std::vector<const linker::BlockIndex::Thing*> unlinked;
-  for (const auto& thing : blocks.things) {
-    if (!out.anchorsByThing.contains(thing.id)) unlinked.push_back(&thing);
-  }
-  std::vector<std::vector<ContinuityRuns::Run>> runs(unlinked.size());
-  constexpr std::size_t kWideningThreads = 4;
-  constexpr std::size_t kLeastThingsPerThread = 2048;
-  forEachSlice(
-      unlinked.size(), kWideningThreads, kLeastThingsPerThread, [&](std::size_t first, std::size_t last) {
-        for (std::size_t i = first; i < last; ++i) {
-          const auto* thing = unlinked[i];
-          const auto own = std::span<const ContinuityRuns::Span>(blocks.allSpans)
-                               .subspan(thing->firstSpan, thing->spanCount);
-          runs[i] = ContinuityRuns::runs(std::vector<ContinuityRuns::Span>(own.begin(), own.end()), allSpans);
-        }
-      });
-  for (std::size_t i = 0; i < unlinked.size(); ++i)
-    out.runsByUnlinkedThing.emplace_hint(out.runsByUnlinkedThing.end(), unlinked[i]->id, std::move(runs[i]));
   return out;
 }
 
@@ -173,8 +158,14 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
 
 StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
                                            linker::LinkerInputs inputs) {
+  return relink(db, now, calendar, std::move(inputs), std::nullopt);
+}
+
+StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
+                                           linker::LinkerInputs inputs,
+                                           std::optional<StreamOwnershipSnapshot> before) {
   Outcome outcome;
-  outcome.before = StreamOwnershipSnapshot::load(db);
+  outcome.before = before ? std::move(*before) : StreamOwnershipSnapshot::load(db);
   const auto finish = [&] {
     outcome.after = StreamOwnershipSnapshot::load(db);
     outcome.changedDays = linkerDaysWithChangedOwnership(inputs.blocks, outcome.before, outcome.after);
@@ -193,7 +184,8 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
     return outcome;
   }
   const auto& blocks = inputs.blocks;
-  const auto context = ContinuityRuns::makeContext(blocks.allSpans);
+  if (!inputs.allSpansContext) inputs.allSpansContext = ContinuityRuns::makeContext(blocks.allSpans);
+  const ContinuityContext& context = *inputs.allSpansContext;
   auto pairs = Pin::topologyPairs(db);
   std::set<std::string> anchorSet;
   for (const auto& thing : anchoredThings) anchorSet.insert(thing.anchors.begin(), thing.anchors.end());
@@ -230,13 +222,10 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
     for (const auto& member : plan.members) keep.insert(MembershipKey{id->second, member.id});
   }
 
-  const auto widening = wideningInputs(qualified, blocks, context);
+  const auto widening = wideningInputs(qualified, blocks);
   auto links =
-      linker::widenByCopyEdges(copyEdges, widening.anchorsByThing, widening.runsByUnlinkedThing, blocks);
-  auto coOccurring = linker::widenByCoOccurrence(widening.runsByAnchor, widening.runsByUnlinkedThing, blocks,
-                                                 widening.contextKeysByAnchor, anchorStreamIDs, unlinked);
-  links.insert(links.end(), std::make_move_iterator(coOccurring.begin()),
-               std::make_move_iterator(coOccurring.end()));
+      linker::widenUnplannedThings(copyEdges, widening.anchorsByThing, widening.runsByAnchor,
+                                   widening.contextKeysByAnchor, blocks, context, anchorStreamIDs, unlinked);
   if (!unlinked.empty()) linker::dropUnlinkedLinks(links, unlinked);
   links = linker::keepOneStreamPerThing(links, anchorStreamIDs);
 
@@ -254,7 +243,13 @@ void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t no
 
 void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
                                                  linker::LinkerInputs inputs) {
-  const auto outcome = relink(db, now, calendar, std::move(inputs));
+  relinkAndRecomputeChangedDays(db, now, calendar, std::move(inputs), std::nullopt);
+}
+
+void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                                 linker::LinkerInputs inputs,
+                                                 std::optional<StreamOwnershipSnapshot> before) {
+  const auto outcome = relink(db, now, calendar, std::move(inputs), std::move(before));
   dependencies_.scheduler.recomputeDays(outcome.changedDays, outcome.after, now, calendar, false, db);
   if (!outcome.changedDays.empty()) bumpCraftEvidenceRevision(db, now);
 }
@@ -276,22 +271,42 @@ bool StreamLinker::relinkIfInputsChanged() {
         [&](Connection& db) { return relinkIfInputsChanged(db, now, calendar_, relinkHere); });
   }
 
-  // The token first, then the read: if the writer shows the same token
-  // inside its write, nothing was committed after the read began, so what
-  // it loaded is what the write sees.
+  // The token first, then the reads: if the writer shows the same token
+  // inside its write, nothing was committed after the reads began, so what
+  // they loaded is what the write sees.
   const CommitToken before = database_.read([](Connection& c) { return commitToken(c); });
-  std::optional<linker::LinkerInputs> loaded =
-      dependencies_.readers->read([](Connection& c) -> std::optional<linker::LinkerInputs> {
-        if (readMetaValue(c, kFingerprintKey) == loadInputs(c).fingerprint()) return std::nullopt;
-        return linker::loadLinkerInputs(c);
-      });
-  if (!loaded) return false;
+  const bool changed = dependencies_.readers->read(
+      [](Connection& c) { return readMetaValue(c, kFingerprintKey) != loadInputs(c).fingerprint(); });
+  if (!changed) return false;
+  // The inputs on two read connections at once: the blocks on one, the
+  // rest and the ownership as it stands on the other.
+  struct ReadBeside {
+    linker::LinkerInputs inputs;
+    std::optional<StreamOwnershipSnapshot> ownership;
+  };
+  ReadConnectionPool& readers = *dependencies_.readers;
+  auto beside = std::async(std::launch::async, [&readers] {
+    return readers.read([](Connection& c) {
+      ReadBeside read;
+      read.inputs.anchoredThings = linker::loadAnchoredThings(c, &read.inputs.wrongTypedValues);
+      read.inputs.copyEdges = linker::loadCopyEdges(c, &read.inputs.wrongTypedValues);
+      read.ownership = StreamOwnershipSnapshot::load(c);
+      return read;
+    });
+  });
+  ContinuityContext allSpans;
+  auto blocks = readers.read([&](Connection& c) { return linker::loadBlockIndex(c, &allSpans); });
+  ReadBeside loaded = beside.get();
+  loaded.inputs.wrongTypedValues += blocks.wrongTypedValues;
+  loaded.inputs.blocks = std::move(blocks);
+  loaded.inputs.allSpansContext = std::move(allSpans);
   return database_.write([&](Connection& db) {
     if (commitToken(db) != before) return relinkIfInputsChanged(db, now, calendar_, relinkHere);
-    return relinkIfInputsChanged(db, now, calendar_,
-                                 [&](Connection& c, std::int64_t at, const Calendar& cal) {
-                                   relinkAndRecomputeChangedDays(c, at, cal, std::move(*loaded));
-                                 });
+    // Nothing was committed since the read found the inputs changed: the
+    // change test here would find the same, so it is not run again.
+    relinkAndRecomputeChangedDays(db, now, calendar_, std::move(loaded.inputs), std::move(loaded.ownership));
+    storeFingerprint(db);
+    return true;
   });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -127,8 +128,8 @@ class StreamLinker {
   // True when it relinked. Throws the first error (the write then rolls
   // back). With read connections, the change test and the inputs come from
   // one read there first: no write at all when nothing changed, and inside
-  // the write the inputs are loaded again only when something was committed
-  // since that read.
+  // the write the change test runs and the inputs are loaded again only when
+  // something was committed since that read.
   bool relinkIfInputsChanged();
 
   // What tells, on the writer's connection, whether anything was committed
@@ -142,6 +143,14 @@ class StreamLinker {
   static CommitToken commitToken(Connection& db);
 
  private:
+  // The relink with the ownership as it stood before it read beforehand
+  // (with the inputs, and under the same condition).
+  Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar, linker::LinkerInputs inputs,
+                 std::optional<StreamOwnershipSnapshot> before);
+  void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                     linker::LinkerInputs inputs,
+                                     std::optional<StreamOwnershipSnapshot> before);
+
   DatabaseQueue& database_;
   Calendar calendar_;
   std::function<std::int64_t()> clock_;

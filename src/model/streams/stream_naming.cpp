@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
 
@@ -194,12 +195,6 @@ void nameStreams(Connection& db) {
   if (std::none_of(streams.begin(), streams.end(), [](const auto& entry) { return entry.second.autoNamed; }))
     return;
 
-  EntityResolver::SiteNames siteNames;
-  db.forEach("SELECT domain, name FROM site_identity", {}, [&](const Row& row) {
-    if (row.isNull("domain") || row.isNull("name")) return;
-    siteNames.emplace(row.text("domain"), row.text("name"));
-  });
-
   // Every stream's token counts, and their sum: a stream's background is the
   // sum less its own counts.
   std::map<std::int64_t, std::vector<std::string>> labelsByStream;
@@ -251,13 +246,27 @@ void nameStreams(Connection& db) {
       if (row.isNull("domain") || row.isNull("name")) return;
       siteNames.emplace(row.text("domain"), row.text("name"));
     });
-    // One scan of the blocks in table order: far cheaper than looking each
-    // member's blocks up through the thing index.
+    // The members' blocks through the thing index when they are a small
+    // part of the history, else one scan of the table in its order (far
+    // cheaper then than a lookup per block). Sums do not depend on the order.
+    std::vector<std::int64_t> compositeThings;
+    compositeThings.reserve(compositeStreamsByThing.size());
+    for (const auto& [thing, owners] : compositeStreamsByThing) compositeThings.push_back(thing);
+    const std::string thingList = nlohmann::json(compositeThings).dump();
+    constexpr std::int64_t kLookedUpShare = 4;  // at most a quarter of the rows
+    const std::int64_t memberBlocks =
+        db.queryInt64("SELECT COUNT(*) FROM blocks WHERE thing_id IN (SELECT value FROM json_each(?))",
+                      sqlArguments(thingList))
+            .value_or(0);
+    const bool lookedUp =
+        memberBlocks * kLookedUpShare < db.queryInt64("SELECT MAX(rowid) FROM blocks").value_or(0);
     std::unordered_map<std::int64_t, std::map<std::string, std::int64_t>> appTimes;
     std::unordered_map<std::int64_t, std::map<std::string, std::int64_t>> siteTimes;
     std::unordered_map<std::string, std::string> siteDisplayNames;
-    db.forEach("SELECT thing_id, app_name, site_domain, end_ts - start_ts AS ms\nFROM blocks", {},
-               [&](const Row& row) {
+    db.forEach(lookedUp ? "SELECT thing_id, app_name, site_domain, end_ts - start_ts AS ms\nFROM blocks\n"
+                          "WHERE thing_id IN (SELECT value FROM json_each(?))"
+                        : "SELECT thing_id, app_name, site_domain, end_ts - start_ts AS ms\nFROM blocks",
+               lookedUp ? sqlArguments(thingList) : SqlArguments{}, [&](const Row& row) {
                  if (row.isNull("thing_id") || row.isNull("ms")) return;
                  const auto owners = compositeStreamsByThing.find(row.int64("thing_id"));
                  if (owners == compositeStreamsByThing.end()) return;

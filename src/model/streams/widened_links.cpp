@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include "base/parallel_slices.h"
@@ -11,17 +12,99 @@ namespace orlune::linker {
 
 namespace {
 
-std::int64_t widenedDistance(const ContinuityRuns::Run& run, std::int64_t t) {
+// One run of an unplanned thing: its bounds and its spans in sorted order.
+struct WideningRun {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::span<const ContinuityRuns::Span> spans;
+};
+
+std::int64_t widenedDistance(const WideningRun& run, std::int64_t t) {
   if (t < run.start) return run.start - t;
   if (t > run.end) return t - run.end;
   return 0;
 }
 
-std::string widenedRunDay(const ContinuityRuns::Run& run, const BlockIndex& blocks,
-                          const std::string& fallback) {
+std::string widenedRunDay(const WideningRun& run, const BlockIndex& blocks, const std::string& fallback) {
   if (run.spans.empty()) return fallback;
   const auto day = static_cast<std::size_t>(run.spans.front().day);
   return day < blocks.dayKeys.size() ? blocks.dayKeys[day] : fallback;
+}
+
+void viewRuns(const std::vector<ContinuityRuns::Run>& runs, std::vector<WideningRun>& out) {
+  out.clear();
+  for (const auto& run : runs) out.push_back(WideningRun{run.start, run.end, run.spans});
+}
+
+// The runs of spans sorted and marked by `opensRun` (the first span of each
+// run), as views into them.
+void viewMarkedRuns(std::span<const ContinuityRuns::Span> sorted, std::span<const std::uint8_t> opensRun,
+                    std::vector<WideningRun>& out) {
+  out.clear();
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    if (opensRun[i] != 0 || out.empty()) {
+      if (!out.empty()) out.back().spans = sorted.subspan(first, i - first);
+      out.push_back(WideningRun{sorted[i].start, sorted[i].end, {}});
+      first = i;
+    } else {
+      out.back().end = std::max(out.back().end, sorted[i].end);
+    }
+  }
+  if (!out.empty()) out.back().spans = sorted.subspan(first);
+}
+
+// The planned anchors of the one planned end of a copy edge between a
+// planned and an unplanned thing, and the unplanned end.
+struct CopyEdgeEnds {
+  const std::set<std::string>* linked = nullptr;
+  std::int64_t unlinkedThing = 0;
+};
+
+std::optional<CopyEdgeEnds> copyEdgeEnds(const CopyEdge& edge, const AnchorsByThing& anchorsByThing) {
+  if (edge.fromThing == edge.toThing) return std::nullopt;
+  const auto from = anchorsByThing.find(edge.fromThing);
+  const auto to = anchorsByThing.find(edge.toThing);
+  const bool fromPlanned = from != anchorsByThing.end() && !from->second.empty();
+  const bool toPlanned = to != anchorsByThing.end() && !to->second.empty();
+  if (fromPlanned == toPlanned) return std::nullopt;
+  return fromPlanned ? CopyEdgeEnds{&from->second, edge.toThing} : CopyEdgeEnds{&to->second, edge.fromThing};
+}
+
+// The links of one copy edge: its unplanned end's run around the edge (the
+// one holding its time, else the nearest one with a span on the edge's
+// day), tied to every anchor of the planned end.
+void appendCopyEdgeLinks(const CopyEdge& edge, const CopyEdgeEnds& ends, std::span<const WideningRun> runs,
+                         const BlockIndex& blocks, std::vector<WidenedLink>& out) {
+  if (runs.empty()) return;
+  const WideningRun* chosen = nullptr;
+  for (const auto& run : runs) {
+    if (run.start <= edge.ts && edge.ts <= run.end) {
+      chosen = &run;
+      break;
+    }
+  }
+  if (!chosen) {
+    const auto edgeDay = blocks.dayNumberOf(edge.day);
+    std::int64_t best = std::numeric_limits<std::int64_t>::max();
+    for (const auto& run : runs) {
+      const bool onEdgeDay = edgeDay && std::any_of(run.spans.begin(), run.spans.end(),
+                                                    [&](const auto& span) { return span.day == *edgeDay; });
+      if (!onEdgeDay) continue;
+      const auto distance = widenedDistance(run, edge.ts);
+      if (distance < best) {
+        best = distance;
+        chosen = &run;
+      }
+    }
+  }
+  if (!chosen) return;
+  const std::string day = widenedRunDay(*chosen, blocks, edge.day);
+  const std::string evidence = "edge:" + std::to_string(edge.id) + " ts:" + std::to_string(edge.ts);
+  for (const auto& anchor : *ends.linked) {
+    out.push_back(WidenedLink{anchor, ends.unlinkedThing, MembershipEvidenceMethod::copyEdge, chosen->start,
+                              chosen->end, day, evidence, edge.ts});
+  }
 }
 
 // One run of one anchor in the start-sorted array of every anchor's runs.
@@ -35,7 +118,7 @@ struct WideningAnchorRun {
 // that a time window is found by binary search.
 class WideningRunIndex {
  public:
-  explicit WideningRunIndex(const std::vector<const std::vector<ContinuityRuns::Run>*>& runsOfAnchor) {
+  explicit WideningRunIndex(const std::vector<const std::vector<ContinuityRuns::RunBounds>*>& runsOfAnchor) {
     for (std::uint32_t anchor = 0; anchor < runsOfAnchor.size(); ++anchor) {
       for (const auto& run : *runsOfAnchor[anchor]) runs_.push_back({run.start, run.end, anchor});
     }
@@ -74,8 +157,8 @@ bool nearRun(const ContinuityRuns::Span& span, const WideningAnchorRun& run) {
   return std::max(span.start - run.end, run.start - span.end) <= kWideningNearGapMs;
 }
 
-// Co-occurrence runs on at most this many threads, each given at least this
-// many things.
+// The widening passes run on at most this many threads, each given at least
+// this many things.
 constexpr std::size_t kWideningThreads = 4;
 constexpr std::size_t kLeastThingsPerThread = 2048;
 
@@ -104,128 +187,156 @@ struct WideningScratch {
   std::vector<WideningHit> hits;
   std::vector<WideningTouch> touches;
   std::vector<std::uint32_t> keptRuns;
+  std::vector<WideningRun> runs;
 };
 
-}  // namespace
+constexpr std::uint32_t kLendsNothing = std::numeric_limits<std::uint32_t>::max();
 
-std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges,
-                                          const AnchorsByThing& anchorsByThing,
-                                          const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks) {
-  std::vector<WidenedLink> links;
-  static const std::set<std::string> kNoAnchors;
-  auto anchorsOf = [&](std::int64_t thing) -> const std::set<std::string>& {
-    const auto it = anchorsByThing.find(thing);
-    return it == anchorsByThing.end() ? kNoAnchors : it->second;
-  };
-  for (const auto& edge : edges) {
-    if (edge.fromThing == edge.toThing) continue;
-    const auto& fromAnchors = anchorsOf(edge.fromThing);
-    const auto& toAnchors = anchorsOf(edge.toThing);
-    if (fromAnchors.empty() == toAnchors.empty()) continue;
-    const auto& linked = fromAnchors.empty() ? toAnchors : fromAnchors;
-    const std::int64_t unlinkedThing = fromAnchors.empty() ? edge.fromThing : edge.toThing;
-    const auto runs = runsByUnlinkedThing.find(unlinkedThing);
-    if (runs == runsByUnlinkedThing.end() || runs->second.empty()) continue;
-    const ContinuityRuns::Run* chosen = nullptr;
-    for (const auto& run : runs->second) {
-      if (run.start <= edge.ts && edge.ts <= run.end) {
-        chosen = &run;
-        break;
-      }
-    }
-    if (!chosen) {
-      const auto edgeDay = blocks.dayNumberOf(edge.day);
-      std::int64_t best = std::numeric_limits<std::int64_t>::max();
-      for (const auto& run : runs->second) {
-        const bool onEdgeDay = edgeDay && std::any_of(run.spans.begin(), run.spans.end(),
-                                                      [&](const auto& span) { return span.day == *edgeDay; });
-        if (!onEdgeDay) continue;
-        const auto distance = widenedDistance(run, edge.ts);
-        if (distance < best) {
-          best = distance;
-          chosen = &run;
+// Co-occurrence widening against the runs of every planned anchor: which
+// anchor an unplanned thing lends its context keys to, and then its links.
+class CoOccurrenceWidening {
+ public:
+  CoOccurrenceWidening(const RunBoundsByAnchor& runsByAnchor, const BlockIndex& blocks,
+                       const ContextKeysByAnchor& contextKeysByAnchor, const AnchorStreamIDs& anchorStreamIDs,
+                       const UnlinkedPairs& unlinked)
+      // The index is built from what anchorRuns fills in the members
+      // declared before it.
+      : blocks_(blocks), index_(anchorRuns(runsByAnchor, anchorStreamIDs)) {
+    // The working copy of each anchor's context keys, as flags by key id.
+    sharedKeys_.assign(anchors_.size(), std::vector<bool>(blocks.contextKeys.size(), false));
+    for (std::uint32_t a = 0; a < anchors_.size(); ++a) {
+      if (const auto it = contextKeysByAnchor.find(*anchors_[a]); it != contextKeysByAnchor.end()) {
+        for (const auto key : it->second) {
+          if (key < blocks.contextKeys.size()) sharedKeys_[a][key] = true;
         }
       }
     }
-    if (!chosen) continue;
-    const std::string day = widenedRunDay(*chosen, blocks, edge.day);
-    const std::string evidence = "edge:" + std::to_string(edge.id) + " ts:" + std::to_string(edge.ts);
-    for (const auto& anchor : linked) {
-      links.push_back(WidenedLink{anchor, unlinkedThing, MembershipEvidenceMethod::copyEdge, chosen->start,
-                                  chosen->end, day, evidence, edge.ts});
+    // The refused anchors of each thing, by position.
+    for (const auto& pair : unlinked) {
+      const auto at = std::lower_bound(anchors_.begin(), anchors_.end(), &pair.anchor,
+                                       [](const std::string* a, const std::string* b) { return *a < *b; });
+      if (at == anchors_.end() || **at != pair.anchor) continue;
+      refusedAnchors_[pair.thingID].push_back(static_cast<std::uint32_t>(at - anchors_.begin()));
     }
   }
-  return links;
-}
 
-std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
-                                             const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks,
-                                             const ContextKeysByAnchor& contextKeysByAnchor,
-                                             const AnchorStreamIDs& anchorStreamIDs,
-                                             const UnlinkedPairs& unlinked) {
-  std::vector<WidenedLink> links;
-  std::vector<const std::string*> anchors;
-  std::vector<const std::vector<ContinuityRuns::Run>*> runsOfAnchor;
-  std::vector<std::int64_t> streamIDOf;
-  for (const auto& [anchor, runs] : runsByAnchor) {
-    anchors.push_back(&anchor);
-    runsOfAnchor.push_back(&runs);
-    const auto id = anchorStreamIDs.find(anchor);
-    streamIDOf.push_back(id == anchorStreamIDs.end() ? std::numeric_limits<std::int64_t>::max() : id->second);
+  bool empty() const { return anchors_.empty(); }
+
+  WideningScratch newScratch() const {
+    WideningScratch scratch;
+    scratch.slotOfAnchor.assign(anchors_.size(), -1);
+    return scratch;
   }
-  if (anchors.empty()) return links;
-  const WideningRunIndex index(runsOfAnchor);
-  const auto anchorCount = static_cast<std::uint32_t>(anchors.size());
 
-  // The working copy of each anchor's context keys, as flags by key id.
-  std::vector<std::vector<bool>> sharedKeys(anchorCount, std::vector<bool>(blocks.contextKeys.size(), false));
-  for (std::uint32_t a = 0; a < anchorCount; ++a) {
-    if (const auto it = contextKeysByAnchor.find(*anchors[a]); it != contextKeysByAnchor.end()) {
-      for (const auto key : it->second) {
-        if (key < blocks.contextKeys.size()) sharedKeys[a][key] = true;
+  // Phase 1: the anchor a thing that co-occurs with it on enough days lends
+  // its context keys to, or kLendsNothing.
+  std::uint32_t lendsTo(std::int64_t thing, std::span<const WideningRun> runs,
+                        WideningScratch& scratch) const {
+    gather(thing, runs, scratch);
+    const WideningTouch* best = nullptr;
+    for (const auto& touch : scratch.touches) {
+      if (touch.overlapDays < kCoOccurrenceDays) continue;
+      if (!best || better(touch.overlapDays, touch.anchor, best->overlapDays, best->anchor)) best = &touch;
+    }
+    return best ? best->anchor : kLendsNothing;
+  }
+
+  // Between the phases, on one thread.
+  void lend(std::int64_t thing, std::uint32_t anchor) {
+    for (const auto key : blocks_.contextKeysOf(thing)) {
+      if (key < blocks_.contextKeys.size()) sharedKeys_[anchor][key] = true;
+    }
+  }
+
+  // Phase 2: a thing that shares a context key with the anchor counts the
+  // days it comes near, otherwise the days it overlaps; it keeps the runs
+  // with such a span.
+  void appendLinks(std::int64_t thing, std::span<const WideningRun> runs, WideningScratch& scratch,
+                   std::vector<WidenedLink>& out) const {
+    gather(thing, runs, scratch);
+    if (scratch.touches.empty()) return;
+    const auto ownKeys = blocks_.contextKeysOf(thing);
+    std::size_t bestDays = 0;
+    const WideningTouch* best = nullptr;
+    bool bestShared = false;
+    for (const auto& touch : scratch.touches) {
+      const auto& flags = sharedKeys_[touch.anchor];
+      const bool shared = std::any_of(ownKeys.begin(), ownKeys.end(),
+                                      [&](ContextKeyID key) { return key < flags.size() && flags[key]; });
+      const std::size_t dayCount = shared ? touch.nearDays : touch.overlapDays;
+      if (dayCount < kCoOccurrenceDays) continue;
+      if (!best || better(dayCount, touch.anchor, bestDays, best->anchor)) {
+        bestDays = dayCount;
+        best = &touch;
+        bestShared = shared;
       }
     }
+    if (!best) return;
+    auto& kept = scratch.keptRuns;
+    kept.clear();
+    for (std::size_t h = best->firstHit; h < best->lastHit; ++h) {
+      if (bestShared || scratch.hits[h].overlap) kept.push_back(scratch.hits[h].run);
+    }
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    const std::string evidence = "runs:" + std::to_string(kept.size()) + " days:" + std::to_string(bestDays);
+    for (const auto r : kept) {
+      const auto& run = runs[r];
+      out.push_back(WidenedLink{*anchors_[best->anchor], thing, MembershipEvidenceMethod::coOccurrence,
+                                run.start, run.end, widenedRunDay(run, blocks_, ""), evidence, run.end});
+    }
   }
 
-  auto isUnlinkedPair = [&](std::uint32_t a, std::int64_t thing) {
-    return !unlinked.empty() && unlinked.contains(UnlinkedPair{*anchors[a], thing});
-  };
-  // Most days, then the smaller stream id, then the anchor key.
-  auto better = [&](std::size_t days, std::uint32_t a, std::size_t bestDays, std::uint32_t best) {
-    if (days != bestDays) return days > bestDays;
-    if (streamIDOf[a] != streamIDOf[best]) return streamIDOf[a] < streamIDOf[best];
-    return *anchors[a] < *anchors[best];
-  };
+ private:
+  // Fills the anchors in key order with their stream ids, and returns the
+  // runs of each for the index.
+  std::vector<const std::vector<ContinuityRuns::RunBounds>*> anchorRuns(
+      const RunBoundsByAnchor& runsByAnchor, const AnchorStreamIDs& anchorStreamIDs) {
+    std::vector<const std::vector<ContinuityRuns::RunBounds>*> runsOfAnchor;
+    for (const auto& [anchor, runs] : runsByAnchor) {
+      anchors_.push_back(&anchor);
+      runsOfAnchor.push_back(&runs);
+      const auto id = anchorStreamIDs.find(anchor);
+      streamIDOf_.push_back(id == anchorStreamIDs.end() ? std::numeric_limits<std::int64_t>::max()
+                                                        : id->second);
+    }
+    return runsOfAnchor;
+  }
 
-  // Things are independent of each other: both phases run in chunks on a
-  // few threads, each with its own scratch, and are gathered in thing order.
-  std::vector<std::pair<std::int64_t, const std::vector<ContinuityRuns::Run>*>> things;
-  things.reserve(runsByUnlinkedThing.size());
-  for (const auto& [thing, runs] : runsByUnlinkedThing) things.emplace_back(thing, &runs);
+  // Most days, then the smaller stream id, then the anchor key.
+  bool better(std::size_t days, std::uint32_t a, std::size_t bestDays, std::uint32_t best) const {
+    if (days != bestDays) return days > bestDays;
+    if (streamIDOf_[a] != streamIDOf_[best]) return streamIDOf_[a] < streamIDOf_[best];
+    return *anchors_[a] < *anchors_[best];
+  }
 
   // The anchors the thing touches, each with its hits (by day) and the
   // distinct days it overlaps and comes near. The order of the touches does
   // not matter: `better` orders any two anchors.
-  auto gather = [&](std::int64_t thing, const std::vector<ContinuityRuns::Run>& runs,
-                    WideningScratch& scratch) {
+  void gather(std::int64_t thing, std::span<const WideningRun> runs, WideningScratch& scratch) const {
     auto& hits = scratch.hits;
     auto& touches = scratch.touches;
     hits.clear();
     touches.clear();
+    const auto refusedEntry = refusedAnchors_.find(thing);
+    const std::vector<std::uint32_t>* refused =
+        refusedEntry == refusedAnchors_.end() ? nullptr : &refusedEntry->second;
     for (std::uint32_t r = 0; r < runs.size(); ++r) {
       for (const auto& span : runs[r].spans) {
-        index.forEachNear(span.start - kWideningNearGapMs, span.end + kWideningNearGapMs,
-                          [&](const WideningAnchorRun& run) {
-                            if (!nearRun(span, run)) return;
-                            auto& slot = scratch.slotOfAnchor[run.anchor];
-                            if (slot < 0) {
-                              if (isUnlinkedPair(run.anchor, thing)) return;
-                              slot = static_cast<std::int32_t>(touches.size());
-                              touches.push_back(WideningTouch{run.anchor, 0, 0, 0, 0});
-                            }
-                            hits.push_back(WideningHit{static_cast<std::uint32_t>(slot), span.day, r,
-                                                       overlapsRun(span, run)});
-                          });
+        index_.forEachNear(
+            span.start - kWideningNearGapMs, span.end + kWideningNearGapMs,
+            [&](const WideningAnchorRun& run) {
+              if (!nearRun(span, run)) return;
+              auto& slot = scratch.slotOfAnchor[run.anchor];
+              if (slot < 0) {
+                if (refused && std::find(refused->begin(), refused->end(), run.anchor) != refused->end())
+                  return;
+                slot = static_cast<std::int32_t>(touches.size());
+                touches.push_back(WideningTouch{run.anchor, 0, 0, 0, 0});
+              }
+              hits.push_back(
+                  WideningHit{static_cast<std::uint32_t>(slot), span.day, r, overlapsRun(span, run)});
+            });
       }
     }
     for (const auto& touch : touches) scratch.slotOfAnchor[touch.anchor] = -1;
@@ -246,87 +357,181 @@ std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
       }
       touch.lastHit = h;
     }
-  };
-  auto newScratch = [&] {
-    WideningScratch scratch;
-    scratch.slotOfAnchor.assign(anchorCount, -1);
-    return scratch;
-  };
+  }
 
-  // Phase 1: a thing that co-occurs with an anchor on enough days lends it
-  // its context keys.
-  constexpr std::uint32_t kLendsNothing = std::numeric_limits<std::uint32_t>::max();
+  const BlockIndex& blocks_;
+  std::vector<const std::string*> anchors_;  // ascending
+  std::vector<std::int64_t> streamIDOf_;
+  WideningRunIndex index_;
+  std::vector<std::vector<bool>> sharedKeys_;
+  std::unordered_map<std::int64_t, std::vector<std::uint32_t>> refusedAnchors_;
+};
+
+RunBoundsByAnchor runBoundsOf(const RunsByAnchor& runsByAnchor) {
+  RunBoundsByAnchor out;
+  for (const auto& [anchor, runs] : runsByAnchor) {
+    auto& bounds = out[anchor];
+    for (const auto& run : runs) bounds.push_back(ContinuityRuns::RunBounds{run.start, run.end});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<WidenedLink> widenByCopyEdges(const std::vector<CopyEdge>& edges,
+                                          const AnchorsByThing& anchorsByThing,
+                                          const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks) {
+  std::vector<WidenedLink> links;
+  std::vector<WideningRun> views;
+  for (const auto& edge : edges) {
+    const auto ends = copyEdgeEnds(edge, anchorsByThing);
+    if (!ends) continue;
+    const auto runs = runsByUnlinkedThing.find(ends->unlinkedThing);
+    if (runs == runsByUnlinkedThing.end()) continue;
+    viewRuns(runs->second, views);
+    appendCopyEdgeLinks(edge, *ends, views, blocks, links);
+  }
+  return links;
+}
+
+std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
+                                             const RunsByThing& runsByUnlinkedThing, const BlockIndex& blocks,
+                                             const ContextKeysByAnchor& contextKeysByAnchor,
+                                             const AnchorStreamIDs& anchorStreamIDs,
+                                             const UnlinkedPairs& unlinked) {
+  std::vector<WidenedLink> links;
+  const RunBoundsByAnchor bounds = runBoundsOf(runsByAnchor);
+  CoOccurrenceWidening widening(bounds, blocks, contextKeysByAnchor, anchorStreamIDs, unlinked);
+  if (widening.empty()) return links;
+
+  // Things are independent of each other: both phases run in chunks on a
+  // few threads, each with its own scratch, and are gathered in thing order.
+  std::vector<std::pair<std::int64_t, const std::vector<ContinuityRuns::Run>*>> things;
+  things.reserve(runsByUnlinkedThing.size());
+  for (const auto& [thing, runs] : runsByUnlinkedThing) things.emplace_back(thing, &runs);
+
   std::vector<std::uint32_t> lentTo(things.size(), kLendsNothing);
   forEachSlice(things.size(), kWideningThreads, kLeastThingsPerThread,
                [&](std::size_t first, std::size_t last) {
-                 auto scratch = newScratch();
+                 auto scratch = widening.newScratch();
                  for (std::size_t i = first; i < last; ++i) {
-                   gather(things[i].first, *things[i].second, scratch);
-                   const WideningTouch* best = nullptr;
-                   for (const auto& touch : scratch.touches) {
-                     if (touch.overlapDays < kCoOccurrenceDays) continue;
-                     if (!best || better(touch.overlapDays, touch.anchor, best->overlapDays, best->anchor))
-                       best = &touch;
-                   }
-                   if (best) lentTo[i] = best->anchor;
+                   viewRuns(*things[i].second, scratch.runs);
+                   lentTo[i] = widening.lendsTo(things[i].first, scratch.runs, scratch);
                  }
                });
   for (std::size_t i = 0; i < things.size(); ++i) {
-    if (lentTo[i] == kLendsNothing) continue;
-    for (const auto key : blocks.contextKeysOf(things[i].first)) {
-      if (key < blocks.contextKeys.size()) sharedKeys[lentTo[i]][key] = true;
-    }
+    if (lentTo[i] != kLendsNothing) widening.lend(things[i].first, lentTo[i]);
   }
 
-  // Phase 2: the links, by ascending thing id. A thing that shares a context
-  // key with the anchor counts the days it comes near, otherwise the days it
-  // overlaps; it keeps the runs with such a span.
+  std::vector<std::vector<WidenedLink>> linksOf(things.size());
+  forEachSlice(things.size(), kWideningThreads, kLeastThingsPerThread,
+               [&](std::size_t first, std::size_t last) {
+                 auto scratch = widening.newScratch();
+                 for (std::size_t i = first; i < last; ++i) {
+                   viewRuns(*things[i].second, scratch.runs);
+                   widening.appendLinks(things[i].first, scratch.runs, scratch, linksOf[i]);
+                 }
+               });
+  for (auto& own : linksOf) {
+    links.insert(links.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+  }
+  return links;
+}
+
+std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges,
+                                              const AnchorsByThing& anchorsByThing,
+                                              const RunBoundsByAnchor& runsByAnchor,
+                                              const ContextKeysByAnchor& contextKeysByAnchor,
+                                              const BlockIndex& blocks, const ContinuityContext& allSpans,
+                                              const AnchorStreamIDs& anchorStreamIDs,
+                                              const UnlinkedPairs& unlinked) {
+  // The unplanned things, each with the place of its spans in one shared
+  // array where they are sorted and the first span of each run is marked.
+  std::vector<const BlockIndex::Thing*> things;
+  std::vector<std::size_t> firstSorted;
+  std::size_t spanCount = 0;
+  for (const auto& thing : blocks.things) {
+    if (anchorsByThing.contains(thing.id)) continue;
+    things.push_back(&thing);
+    firstSorted.push_back(spanCount);
+    spanCount += thing.spanCount;
+  }
+  std::vector<ContinuityRuns::Span> sorted(spanCount);
+  std::vector<std::uint8_t> opensRun(spanCount, 0);
+  const auto sortedOf = [&](std::size_t i) {
+    return std::span<const ContinuityRuns::Span>(sorted).subspan(firstSorted[i], things[i]->spanCount);
+  };
+  const auto runsOf = [&](std::size_t i, std::vector<WideningRun>& out) {
+    viewMarkedRuns(sortedOf(i),
+                   std::span<const std::uint8_t>(opensRun).subspan(firstSorted[i], things[i]->spanCount),
+                   out);
+  };
+
+  // The copy edges whose unplanned end has blocks, by that thing (in edge
+  // order within each); each edge's links are kept apart and joined in
+  // edge order at the end.
+  struct ThingEdge {
+    std::int64_t thing = 0;
+    std::size_t edge = 0;
+    CopyEdgeEnds ends;
+  };
+  std::vector<ThingEdge> thingEdges;
+  for (std::size_t e = 0; e < edges.size(); ++e) {
+    if (const auto ends = copyEdgeEnds(edges[e], anchorsByThing))
+      thingEdges.push_back(ThingEdge{ends->unlinkedThing, e, *ends});
+  }
+  std::stable_sort(thingEdges.begin(), thingEdges.end(),
+                   [](const ThingEdge& a, const ThingEdge& b) { return a.thing < b.thing; });
+  std::vector<std::vector<WidenedLink>> linksOfEdge(edges.size());
+
+  CoOccurrenceWidening widening(runsByAnchor, blocks, contextKeysByAnchor, anchorStreamIDs, unlinked);
+
+  // Phase 1: each thing's spans sorted and grouped into runs against all
+  // spans, and the anchor it lends its context keys to.
+  std::vector<std::uint32_t> lentTo(things.size(), kLendsNothing);
+  forEachSlice(
+      things.size(), kWideningThreads, kLeastThingsPerThread, [&](std::size_t first, std::size_t last) {
+        auto scratch = widening.newScratch();
+        for (std::size_t i = first; i < last; ++i) {
+          const auto own = std::span<const ContinuityRuns::Span>(blocks.allSpans)
+                               .subspan(things[i]->firstSpan, things[i]->spanCount);
+          const auto mine = std::span<ContinuityRuns::Span>(sorted).subspan(firstSorted[i], own.size());
+          std::copy(own.begin(), own.end(), mine.begin());
+          ContinuityRuns::sortSpans(mine);
+          ContinuityRuns::forEachRunOfSorted(
+              mine, allSpans, [&](std::size_t firstOfRun, std::size_t, std::int64_t, std::int64_t) {
+                opensRun[firstSorted[i] + firstOfRun] = 1;
+              });
+          if (widening.empty()) continue;
+          runsOf(i, scratch.runs);
+          lentTo[i] = widening.lendsTo(things[i]->id, scratch.runs, scratch);
+        }
+      });
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    if (lentTo[i] != kLendsNothing) widening.lend(things[i]->id, lentTo[i]);
+  }
+
+  // Phase 2: each thing's copy-edge links and co-occurrence links.
   std::vector<std::vector<WidenedLink>> linksOf(things.size());
   forEachSlice(
       things.size(), kWideningThreads, kLeastThingsPerThread, [&](std::size_t first, std::size_t last) {
-        auto scratch = newScratch();
+        auto scratch = widening.newScratch();
         for (std::size_t i = first; i < last; ++i) {
-          const std::int64_t thing = things[i].first;
-          const auto& runs = *things[i].second;
-          gather(thing, runs, scratch);
-          if (scratch.touches.empty()) continue;
-          const auto ownKeys = blocks.contextKeysOf(thing);
-          std::size_t bestDays = 0;
-          const WideningTouch* best = nullptr;
-          bool bestShared = false;
-          for (const auto& touch : scratch.touches) {
-            const auto& flags = sharedKeys[touch.anchor];
-            const bool shared = std::any_of(ownKeys.begin(), ownKeys.end(), [&](ContextKeyID key) {
-              return key < flags.size() && flags[key];
-            });
-            const std::size_t dayCount = shared ? touch.nearDays : touch.overlapDays;
-            if (dayCount < kCoOccurrenceDays) continue;
-            if (!best || better(dayCount, touch.anchor, bestDays, best->anchor)) {
-              bestDays = dayCount;
-              best = &touch;
-              bestShared = shared;
-            }
-          }
-          if (!best) continue;
-          auto& kept = scratch.keptRuns;
-          kept.clear();
-          for (std::size_t h = best->firstHit; h < best->lastHit; ++h) {
-            if (bestShared || scratch.hits[h].overlap) kept.push_back(scratch.hits[h].run);
-          }
-          std::sort(kept.begin(), kept.end());
-          kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
-          const std::string evidence =
-              "runs:" + std::to_string(kept.size()) + " days:" + std::to_string(bestDays);
-          for (const auto r : kept) {
-            const auto& run = runs[r];
-            linksOf[i].push_back(WidenedLink{*anchors[best->anchor], thing,
-                                             MembershipEvidenceMethod::coOccurrence, run.start, run.end,
-                                             widenedRunDay(run, blocks, ""), evidence, run.end});
-          }
+          const std::int64_t thing = things[i]->id;
+          runsOf(i, scratch.runs);
+          auto edge = std::lower_bound(thingEdges.begin(), thingEdges.end(), thing,
+                                       [](const ThingEdge& e, std::int64_t id) { return e.thing < id; });
+          for (; edge != thingEdges.end() && edge->thing == thing; ++edge)
+            appendCopyEdgeLinks(edges[edge->edge], edge->ends, scratch.runs, blocks, linksOfEdge[edge->edge]);
+          if (!widening.empty()) widening.appendLinks(thing, scratch.runs, scratch, linksOf[i]);
         }
       });
-  for (auto& own : linksOf) {
-    links.insert(links.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+
+  std::vector<WidenedLink> links;
+  for (auto* group : {&linksOfEdge, &linksOf}) {
+    for (auto& own : *group) {
+      links.insert(links.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+    }
   }
   return links;
 }

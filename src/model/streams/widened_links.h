@@ -20,6 +20,8 @@ namespace orlune::linker {
 using AnchorsByThing = std::unordered_map<std::int64_t, std::set<std::string>>;
 // Plan anchor → the continuity runs of all its members' spans, in order.
 using RunsByAnchor = std::map<std::string, std::vector<ContinuityRuns::Run>>;
+// The same runs by their bounds only: all that co-occurrence asks of them.
+using RunBoundsByAnchor = std::map<std::string, std::vector<ContinuityRuns::RunBounds>>;
 // Thing id → the continuity runs of its own spans, for the things no plan
 // lists.
 using RunsByThing = std::map<std::int64_t, std::vector<ContinuityRuns::Run>>;
@@ -51,6 +53,21 @@ std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
                                              const ContextKeysByAnchor& contextKeysByAnchor,
                                              const AnchorStreamIDs& anchorStreamIDs,
                                              const UnlinkedPairs& unlinked);
+
+// Both passes over every thing of the block index that no plan lists (none
+// of `anchorsByThing`), as the relink runs them: the copy-edge links in
+// edge order, then the co-occurrence links in thing order, exactly as
+// widenByCopyEdges and widenByCoOccurrence give them for the runs of those
+// things against `allSpans`. The runs are worked out thing by thing on a
+// few threads and kept only as the things' sorted spans, never as a map of
+// copies.
+std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges,
+                                              const AnchorsByThing& anchorsByThing,
+                                              const RunBoundsByAnchor& runsByAnchor,
+                                              const ContextKeysByAnchor& contextKeysByAnchor,
+                                              const BlockIndex& blocks, const ContinuityContext& allSpans,
+                                              const AnchorStreamIDs& anchorStreamIDs,
+                                              const UnlinkedPairs& unlinked);
 
 // Removes the links of unlinked pairs, keeping the order of the rest.
 void dropUnlinkedLinks(std::vector<WidenedLink>& links, const UnlinkedPairs& unlinked);

@@ -46,6 +46,31 @@ class DatabaseQueueTest : public ::testing::Test {
   std::unique_ptr<DatabaseQueue> queue_;
 };
 
+// The writer's page cache, filled by a read of a few megabytes, is emptied
+// between writes; later statements read the pages again.
+TEST_F(DatabaseQueueTest, ReleasingUnusedMemoryEmptiesThePageCache) {
+  queue_->write([](Connection& c) {
+    c.execute(
+        "CREATE TABLE big (payload BLOB);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"
+        "INSERT INTO big SELECT randomblob(1000) FROM n;");
+  });
+  const auto cacheUsed = [&] {
+    return queue_->read([](Connection& c) {
+      int used = 0;
+      int highest = 0;
+      sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+      return used;
+    });
+  };
+  EXPECT_EQ(queue_->read([](Connection& c) { return *c.queryInt64("SELECT SUM(length(payload)) FROM big"); }),
+            4'000'000);
+  EXPECT_GT(cacheUsed(), 2'000'000);
+  queue_->releaseUnusedMemory();
+  EXPECT_LT(cacheUsed(), 100'000);
+  EXPECT_EQ(queue_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM big"); }), 4000);
+}
+
 TEST_F(DatabaseQueueTest, WriteCommitsOnReturnAndRollsBackWhenFnThrows) {
   const auto id = queue_->write([](Connection& c) {
     c.run("INSERT INTO items (name) VALUES (?)", sqlArguments("kept"));

@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,6 +32,34 @@ class ReadConnectionPoolTest : public ::testing::Test {
   std::unique_ptr<DatabaseQueue> writer_;
   std::unique_ptr<ReadConnectionPool> pool_;
 };
+
+// The process's resident pages of mapped files, in kB.
+long poolFileResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("RssFile:", 0) == 0) return std::stol(line.substr(8));
+  }
+  return -1;
+}
+
+// A pooled read of a whole 24 MB table goes through SQLite's small page
+// cache: the file is never mapped, so none of it stays resident after.
+TEST_F(ReadConnectionPoolTest, AScanOfTheWholeFileLeavesNoMapOfItBehind) {
+  writer_->write([](Connection& c) {
+    c.execute(
+        "CREATE TABLE big (payload BLOB);"
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 24000)"
+        "INSERT INTO big SELECT randomblob(1000) FROM n;");
+  });
+  const long before = poolFileResidentKb();
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(
+        pool_->read([](Connection& c) { return *c.queryInt64("SELECT SUM(length(payload)) FROM big"); }),
+        24'000'000);
+  }
+  EXPECT_LT(poolFileResidentKb() - before, 8'000);
+}
 
 TEST_F(ReadConnectionPoolTest, AReadNeverWaitsForALongWriteAndSeesTheLastCommit) {
   std::promise<void> inside;
@@ -58,14 +88,6 @@ TEST_F(ReadConnectionPoolTest, WritesAreRefusedAndFailuresGiveTheConnectionBack)
                std::runtime_error);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(poolCount(), 1);  // every connection is back and usable
   EXPECT_EQ(writer_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM items"); }), 1);
-}
-
-TEST_F(ReadConnectionPoolTest, ReadConnectionsMapTheFileAndTheWriterDoesNot) {
-  const char* mmapSize = "PRAGMA mmap_size";
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(pool_->read([&](Connection& c) { return *c.queryInt64(mmapSize); }), 256LL * 1024 * 1024);
-  }
-  EXPECT_EQ(writer_->read([&](Connection& c) { return *c.queryInt64(mmapSize); }), 0);
 }
 
 TEST_F(ReadConnectionPoolTest, MoreReadersThanConnectionsTakeTurns) {

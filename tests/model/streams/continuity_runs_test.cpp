@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace orlune {
 namespace {
 
@@ -98,6 +100,70 @@ TEST(ContinuityRunsTest, GroupsSpansInAnyOrderAndKeepsTheLargestEnd) {
   EXPECT_EQ(grouped[1], (RunOfSpans{later.start, later.end, {later}}));
   EXPECT_EQ(runStarts(ContinuityRuns::runs({at(5, 6), at(5, 5), at(0, 1)}, empty)),
             (std::vector<std::int64_t>{kNine}));
+}
+
+// A hole of all activity of 61 minutes: a gap ending a minute before the
+// hole does is bridged by the hour still, one ending at or after it is not.
+TEST(ContinuityRunsTest, AHoleOfAllActivityStopsOnlyGapsItLiesIn) {
+  const auto context = ContinuityRuns::makeContext({at(0, 30), at(30, 40), at(101, 120)});
+  ASSERT_EQ(context.holes.size(), 1u);
+  const std::int64_t from = kNine + 30 * kMinute;
+  EXPECT_TRUE(ContinuityRuns::isBridged(from, kNine + 100 * kMinute, {9}, context));
+  EXPECT_FALSE(ContinuityRuns::isBridged(from, kNine + 101 * kMinute, {9}, context));
+  EXPECT_FALSE(ContinuityRuns::isBridged(from, kNine + 110 * kMinute, {9}, context));
+  EXPECT_FALSE(ContinuityRuns::isBridged(from, kNine + 100 * kMinute, {8}, context));
+}
+
+// The prepared context answers every test as a plain walk over the sorted
+// spans does, holes of all activity included: three days of activity with
+// nights, lunch breaks and short pauses, asked about gaps inside a day,
+// across a night and across several days, for one day or several.
+TEST(ContinuityRunsTest, PreparedContextAnswersAsTheWalkOverSortedSpans) {
+  std::mt19937 random(20250102);
+  std::vector<Span> spans;
+  for (ContinuityRuns::DayNumber day = 0; day < 3; ++day) {
+    std::int64_t minute = day * 24 * 60 + 8 * 60;
+    while (minute < day * 24 * 60 + 19 * 60) {
+      const std::int64_t length = 1 + random() % 40;
+      // Mostly the span's own day; now and then a block keyed to the next
+      // day, as a session past midnight is.
+      spans.push_back(at(minute, minute + length, random() % 10 == 0 ? day + 1 : day));
+      const auto pause = random() % 20;
+      // Now and then a pause of just over or exactly an hour, or a long one.
+      minute += length + (pause == 0   ? 70 + random() % 60
+                          : pause == 1 ? 60 + random() % 2
+                          : pause < 4  ? 40 + random() % 40
+                                       : random() % 5);
+    }
+  }
+  const auto context = ContinuityRuns::makeContext(spans);
+  EXPECT_FALSE(context.holes.empty());
+  auto sorted = spans;
+  ContinuityRuns::sortSpans(sorted);
+  const std::vector<ContinuityRuns::DaySet> daySets{{0}, {1}, {0, 1}, {1, 2, 3}, {}};
+  std::size_t bridged = 0;
+  std::size_t asked = 0;
+  for (int i = 0; i < 6000; ++i) {
+    std::int64_t from = kNine + static_cast<std::int64_t>(random() % (3 * 24 * 60)) * kMinute;
+    std::int64_t gap = i % 2 == 0 ? static_cast<std::int64_t>(random() % (4 * 60)) * kMinute
+                                  : static_cast<std::int64_t>(random() % (3 * 24 * 60)) * kMinute;
+    if (i % 3 == 0) {
+      // From the end of one span to a minute around the start of a later one.
+      const auto first = random() % (spans.size() - 1);
+      const auto later = first + 1 + random() % std::min<std::size_t>(40, spans.size() - 1 - first);
+      from = sorted[first].end;
+      gap = sorted[later].start + (static_cast<std::int64_t>(random() % 3) - 1) * kMinute - from;
+    }
+    const auto& days = daySets[static_cast<std::size_t>(i) % daySets.size()];
+    const bool walked = ContinuityRuns::isBridgedBySpans(from, from + gap, days, sorted);
+    ASSERT_EQ(ContinuityRuns::isBridged(from, from + gap, days, context), walked)
+        << "from minute " << (from - kNine) / kMinute << ", gap " << gap / kMinute << " minutes";
+    bridged += walked ? 1 : 0;
+    ++asked;
+  }
+  // Both answers are common, so the comparison means something.
+  EXPECT_GT(bridged, asked / 10);
+  EXPECT_LT(bridged, asked * 9 / 10);
 }
 
 }  // namespace

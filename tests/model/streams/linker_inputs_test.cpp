@@ -235,7 +235,11 @@ TEST_F(LinkerInputsTest, CopyEdgesNeedThingsAtBothEnds) {
       "  (7, 100, '2024-03-09', 'doc:a', 'doc:b'),\n"
       "  (3, 50, '2024-03-09', 'doc:b', 'doc:b'),\n"
       "  (5, 60, '2024-03-09', 'doc:a', 'doc:gone'),\n"
-      "  (6, 70, '2024-03-09', 'doc:gone', 'doc:a')");
+      "  (6, 70, '2024-03-09', 'doc:gone', 'doc:a'),\n"
+      // Keys match byte for byte: another case, or the same bytes stored
+      // as a blob, name no thing.
+      "  (8, 80, '2024-03-09', 'DOC:A', 'doc:b'),\n"
+      "  (9, 90, '2024-03-09', CAST('doc:a' AS BLOB), 'doc:b')");
   const auto edges = db.queue().read([](Connection& c) { return linker::loadCopyEdges(c); });
   EXPECT_EQ(edges, (std::vector<CopyEdge>{{3, 50, "2024-03-09", 2, 2}, {7, 100, "2024-03-09", 1, 2}}));
 }

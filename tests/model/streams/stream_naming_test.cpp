@@ -132,6 +132,27 @@ TEST_F(StreamNamingTest, CompositeUsesLearnedSiteNamesAndUntitledWithoutTime) {
   EXPECT_EQ(nameOf(bare), "Untitled stream|composite");
 }
 
+// The composite counts the members' blocks alike when they are the whole
+// history and when they are a few among many other blocks.
+TEST_F(StreamNamingTest, CompositeCountsTheMembersBlocksAmongManyOthers) {
+  const auto mixed = db.addStream("mixed", "x");
+  const auto a = addThing("one two");
+  const auto b = addThing("three four");
+  member(mixed, a);
+  member(mixed, b);
+  block(a, 5000, "Safari", "github.com");
+  block(b, 3000, "Code", std::nullopt);
+  block(b, 3000, "Code", std::nullopt);
+  name();
+  EXPECT_EQ(nameOf(mixed), "Code \u00B7 GitHub|composite");
+
+  const auto other = addThing("elsewhere");
+  for (int i = 0; i < 30; ++i) block(other, 9000, "Mail", "mail.example.org");
+  block(a, 2000, "Safari", "github.com");
+  name();
+  EXPECT_EQ(nameOf(mixed), "Safari \u00B7 GitHub|composite");
+}
+
 TEST_F(StreamNamingTest, OnlyUserNamedStreamsMeansNoWrite) {
   const auto mine = db.addStream("alpha", "Mine");
   db.execute("UPDATE streams SET named_by = 'user' WHERE id = " + std::to_string(mine));
