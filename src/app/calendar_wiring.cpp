@@ -20,7 +20,8 @@ namespace orlune {
 
 CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecutor,
                                const UserFolders& folders, const Logger* logger,
-                               DerivedDayWriters* derivedDays) {
+                               DerivedDayWriters* derivedDays,
+                               std::shared_ptr<CalendarNameDirectory> calendarNames) {
   CalendarFolderSettings settings;
   try {
     if (folders.applicationSupport) {
@@ -58,6 +59,7 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
     dependencies.changeSignals = std::make_shared<InotifyCalendarChangeSignals>(std::move(watch));
   }
   dependencies.logger = logger;
+  dependencies.calendarNames = std::move(calendarNames);
   dependencies.meetingSpans = std::make_shared<DayMeetingSpanLinker>();
   if (derivedDays != nullptr) {
     // Not owned: the writers belong to the database opening.

@@ -35,9 +35,8 @@ DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& d
     QTimer::singleShot(delay, QCoreApplication::instance(), std::move(fn));
   };
   // The day's things, named by the built-in site brands (no learned names).
-  deps.fetchTopThings = [calendar = deps.calendar](Connection& read, std::string_view day,
-                                                   std::int64_t limit) {
-    return fetchTopThings(read, day, limit, {}, calendar);
+  deps.fetchTopThings = [](Connection& read, std::string_view day, std::int64_t limit) {
+    return fetchTopThings(read, day, limit, {}, Calendar::current());
   };
   deps.postDailyRecap = [this, canNotify](const std::string& day, std::int64_t nowMs,
                                           const Calendar& calendar, std::function<void()> done) {
@@ -51,9 +50,6 @@ DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& d
 
 DaySummaryWiring::~DaySummaryWiring() { background_.shutdown(); }
 
-void DaySummaryWiring::start() {
-  summaries_->startBackgroundRefresh();
-  summaries_->finalizePendingDays();
-}
+void DaySummaryWiring::start() { summaries_->startBackgroundRefresh(); }
 
 }  // namespace orlune

@@ -27,7 +27,8 @@ class DaySummaryWiring {
   DaySummaryWiring(const DaySummaryWiring&) = delete;
   DaySummaryWiring& operator=(const DaySummaryWiring&) = delete;
 
-  // Starts the refresh of today's summary and finalises the past days.
+  // Starts the refresh of today's summary (the owner finalises the past
+  // days when it is time to).
   void start();
 
   DaySummaryService& summaries() { return *summaries_; }

@@ -22,16 +22,44 @@ YouProfileMaintenanceWiring::YouProfileMaintenanceWiring(DatabaseQueue& database
 
 YouProfileMaintenanceWiring::~YouProfileMaintenanceWiring() { stop(); }
 
-std::future<void> YouProfileMaintenanceWiring::startLaunchTasks() {
+std::future<void> YouProfileMaintenanceWiring::startLaunchTasks(std::function<void()> afterZoneCheck,
+                                                                std::function<void()> afterRepair) {
   Calendar zone = currentCalendar_();
   {
     std::lock_guard lock(zoneMutex_);
     lastZone_ = zone.zoneIdentifier();
   }
-  return executor_.submit([this, zone] {
-    runTimeZoneCheck(zone);
+  return executor_.submit(
+      [this, zone, afterZoneCheck = std::move(afterZoneCheck), afterRepair = std::move(afterRepair)] {
+        runTimeZoneCheck(zone);
+        runDiscarding(afterZoneCheck);
+        runRepair();
+        runDiscarding(afterRepair);
+      });
+}
+
+std::future<void> YouProfileMaintenanceWiring::startRepair(std::function<void()> afterRepair) {
+  return executor_.submit([this, afterRepair = std::move(afterRepair)] {
     runRepair();
+    runDiscarding(afterRepair);
   });
+}
+
+SettingsStore::SaveSchedule YouProfileMaintenanceWiring::scheduleSaver(SettingsStore::SaveSchedule save) {
+  return [this, save = std::move(save)](const WorkingSchedule& schedule,
+                                        std::optional<std::int64_t> expectedRevision) {
+    if (executor_.isCurrentThread()) return save(schedule, expectedRevision);
+    return executor_.submit([&] { return save(schedule, expectedRevision); }).get();
+  };
+}
+
+void YouProfileMaintenanceWiring::runDiscarding(const std::function<void()>& step) {
+  if (!step) return;
+  try {
+    step();
+  } catch (const std::exception&) {
+    // Tried again by its next trigger.
+  }
 }
 
 std::future<void> YouProfileMaintenanceWiring::checkTimeZoneIfChanged() {

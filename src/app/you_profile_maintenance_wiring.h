@@ -12,6 +12,7 @@
 #include "base/serial_executor.h"
 #include "profile/daily_facts/you_profile_maintenance.h"
 #include "profile/daily_facts/you_profile_maintenance_derivation.h"
+#include "settings/settings_store.h"
 
 namespace orlune {
 
@@ -41,9 +42,17 @@ class YouProfileMaintenanceWiring {
   YouProfileMaintenanceWiring(const YouProfileMaintenanceWiring&) = delete;
   YouProfileMaintenanceWiring& operator=(const YouProfileMaintenanceWiring&) = delete;
 
-  // Queues the launch tasks: the time-zone check, then the repair. The future
-  // is ready when both have run.
-  std::future<void> startLaunchTasks();
+  // Queues the launch tasks: the time-zone check, then `afterZoneCheck`
+  // (the launch's rollup backfills), the repair and `afterRepair` (the claim
+  // history's refresh), each whether the one before failed or not. The
+  // future is ready when all have run.
+  std::future<void> startLaunchTasks(std::function<void()> afterZoneCheck = {},
+                                     std::function<void()> afterRepair = {});
+  // Queues the repair of stale finished days, then `afterRepair`.
+  std::future<void> startRepair(std::function<void()> afterRepair = {});
+  // A working-schedule saver that saves on this maintenance's queue, so a
+  // save never runs beside a repair; the caller waits for it.
+  SettingsStore::SaveSchedule scheduleSaver(SettingsStore::SaveSchedule save);
   // Queues a time-zone check when the host's zone is not the one last
   // checked (cheap on the calling thread; call it on a timer or on a change
   // notice). The future is ready when it has run, or at once when nothing
@@ -55,6 +64,7 @@ class YouProfileMaintenanceWiring {
  private:
   void runTimeZoneCheck(const Calendar& zone);
   void runRepair();
+  static void runDiscarding(const std::function<void()>& step);
 
   std::function<Calendar()> currentCalendar_;
   const Logger* logger_;
