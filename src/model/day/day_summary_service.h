@@ -99,6 +99,8 @@ class DaySummaryService {
   void cancelBackgroundRefresh();
 
   void setOpenBlock(std::optional<LiveBlock> block);
+  // The host's time zone changed: days are keyed in `calendar` from now on.
+  void setCalendar(Calendar calendar) { deps_.calendar = std::move(calendar); }
   const std::optional<LiveBlock>& openBlock() const { return openBlock_; }
 
   // The summary of a day; `done` always gets a text.
