@@ -199,6 +199,8 @@ void AppDelegate::launchFailed(const std::string& title, const std::string& body
 
 void AppDelegate::catchUpThenWire() {
   catchingUp_ = true;
+  logger_.info(LogCategory::Model, "catching up on your history");
+  std::fprintf(stderr, "Orlune: catching up on your history\n");
   if (markers_->appearance) appearance_.apply(*markers_->appearance);
   // The start-up item is in the tray already; before onboarding has
   // completed the start-up window shows at once, otherwise a click on the
@@ -321,6 +323,8 @@ void AppDelegate::systemTimeZoneDidChange() {
 }
 
 void AppDelegate::requestQuit() { quit_->request(); }
+
+bool AppDelegate::quitWasCut() const { return quit_->cut(); }
 
 void AppDelegate::openHistory() {
   // The main window comes with its pages; until then the tray is the app.

@@ -88,6 +88,8 @@ class AppDelegate final : public QObject {
   void systemTimeZoneDidChange();
   // The one quit request: every way of ending the application comes here.
   void requestQuit();
+  // The quit's stops did not end within their time limit.
+  bool quitWasCut() const;
 
   // Commands (the tray and the windows call them).
   void openHistory();

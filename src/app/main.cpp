@@ -140,6 +140,13 @@ int main(int argc, char** argv) {
 
   QTimer::singleShot(0, &delegate, [&delegate] { delegate.finishLaunching(); });
   const int status = QApplication::exec();
+  if (delegate.quitWasCut()) {
+    // A stop hung: "quit" is stored and every write committed; the rest is
+    // left to the end of the process.
+    std::fprintf(stderr, "Orlune: a stop did not end in time; ending now\n");
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   leaveAfterTeardownLimit(status);
   app.removeEventFilter(&sessionQuit);
   activation.reset();

@@ -14,11 +14,14 @@ void QuitSequence::request() {
   if (requested_) return;
   requested_ = true;
   if (steps_.stopObservingTimeZone) steps_.stopObservingTimeZone();
-  if (!steps_.captureRuns || !steps_.captureRuns()) return finish();
+  if (!steps_.captureRuns || !steps_.captureRuns()) return finish(false);
   if (steps_.cancelLiveFeed) steps_.cancelLiveFeed();
   std::weak_ptr<QuitSequence*> weak = self_;
   auto finishLater = [weak] {
-    if (auto self = weak.lock(); self && *self) (*self)->finish();
+    if (auto self = weak.lock(); self && *self) (*self)->finish(false);
+  };
+  auto cutOff = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->finish(true);
   };
   // Each step's failure is its own: the next one still runs.
   auto stops = [storeQuitCause = steps_.storeQuitCause, stopEngine = steps_.stopEngine,
@@ -32,12 +35,13 @@ void QuitSequence::request() {
     runOnMain(finishLater);
   };
   steps_.runOffMain(std::move(stops));
-  steps_.runOnMainAfter(kStopTimeLimit, finishLater);
+  steps_.runOnMainAfter(kStopTimeLimit, cutOff);
 }
 
-void QuitSequence::finish() {
+void QuitSequence::finish(bool cut) {
   if (finished_) return;
   finished_ = true;
+  cut_ = cut;
   if (steps_.terminate) steps_.terminate();
 }
 

@@ -41,13 +41,17 @@ class QuitSequence {
   void request();
   bool requested() const { return requested_; }
   bool finished() const { return finished_; }
+  // The stops did not end within the time limit: what they hold is left
+  // to the end of the process.
+  bool cut() const { return cut_; }
 
  private:
-  void finish();
+  void finish(bool cut);
 
   Steps steps_;
   bool requested_ = false;
   bool finished_ = false;
+  bool cut_ = false;
   std::shared_ptr<QuitSequence*> self_;
 };
 

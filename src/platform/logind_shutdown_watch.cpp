@@ -39,6 +39,9 @@ struct LogindShutdownWatch::State {
   }
 
   void run(std::stop_token stop) {
+    // Asked here, not in start(): a login manager slow to answer never
+    // holds the caller.
+    takeDelay();
     while (!stop.stop_requested()) {
       int r = 0;
       while ((r = sd_bus_process(bus, nullptr)) > 0) {
@@ -132,7 +135,6 @@ std::unique_ptr<LogindShutdownWatch> LogindShutdownWatch::start(Options options)
   }
   if (r < 0) return nullptr;
   state->askOwner();
-  state->takeDelay();
   auto* raw = state.get();
   state->thread = std::jthread([raw](std::stop_token stop) { raw->run(stop); });
   return std::unique_ptr<LogindShutdownWatch>(new LogindShutdownWatch(std::move(state)));

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +79,7 @@ TEST(QuitSequenceTest, WithCaptureEverythingStopsInOrderBeforeTheEnd) {
   ASSERT_EQ(world.timers.size(), 1U);
   EXPECT_EQ(world.timers[0].first, std::chrono::milliseconds(3000));
   world.timers[0].second();
+  EXPECT_FALSE(quit.cut());
   EXPECT_EQ(world.calls.back(), "terminated");
   EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "terminated"), 1);
 }
@@ -106,8 +107,10 @@ TEST(QuitSequenceTest, AHungStopIsCutAtTheTimeLimitWithQuitAlreadyStored) {
   ASSERT_EQ(world.timers.size(), 1U);
   world.timers[0].second();
   EXPECT_TRUE(quit.finished());
-  EXPECT_EQ(world.calls, (std::vector<std::string>{"zone observer removed", "live feed cancelled", "quit stored",
-                                                   "engine stopping", "(stop hangs)", "terminated"}));
+  EXPECT_TRUE(quit.cut());
+  EXPECT_EQ(world.calls,
+            (std::vector<std::string>{"zone observer removed", "live feed cancelled", "quit stored",
+                                      "engine stopping", "(stop hangs)", "terminated"}));
 }
 
 TEST(QuitSequenceTest, EveryLaterRequestChangesNothing) {
