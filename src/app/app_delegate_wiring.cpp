@@ -4,6 +4,7 @@
 
 #include <time.h>
 
+#include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -328,8 +329,15 @@ void AppDelegate::wireCapture() {
     (*self)->environment_->storeWiring().applyLiveCapture(snapshot);
   };
   options.askToEnableAccessibility = [](std::function<void(bool)> answer) {
-    // Without a window to ask in, assistive technologies stay as they are.
-    answer(false);
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QObject::tr("Orlune"),
+                        QObject::tr("Orlune reads window titles, documents and web addresses through the "
+                                    "desktop's accessibility services. Switch them on for this session?"),
+                        QMessageBox::Yes | QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); });
+    box->open();
   };
   // The site services exist only later in wiring: each callback finds them
   // when it runs, and does nothing while they do not exist.
