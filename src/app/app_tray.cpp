@@ -1,6 +1,7 @@
 #include "app/app_tray.h"
 
 #include <QAction>
+#include <cstdio>
 
 #include "app/tray_icon.h"
 #include "ui/shell/history_startup_text.h"
@@ -39,6 +40,9 @@ void AppTray::showTrayItem(std::function<void()> onQuit) {
   icon_.setToolTip(QStringLiteral("Orlune"));
   icon_.setContextMenu(&menu_);
   icon_.show();
+  if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    std::fprintf(stderr, "Orlune: no system tray on this display; running without its icon.\n");
+  }
 }
 
 void AppTray::showCritical(const std::string& title, const std::string& body) {
