@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/app_delegate.h"
 #include "base/logger.h"
@@ -49,11 +50,16 @@ class TimedApplication final : public QApplication {
     const bool handled = QApplication::notify(receiver, event);
     --depth_;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-    if (measuring) longestMs = std::max(longestMs, ms);
+    if (measuring && ms > longestMs) {
+      longestMs = ms;
+      longestWhat = std::string(receiver ? receiver->metaObject()->className() : "?") + " event " +
+                    std::to_string(static_cast<int>(event->type()));
+    }
     return handled;
   }
   bool measuring = false;
   double longestMs = 0;
+  std::string longestWhat;
 
  private:
   int depth_ = 0;
@@ -109,6 +115,8 @@ LaunchTimes launchOnce(const std::filesystem::path& home, int settleMs) {
     loop.exec();
     times.longestAfterWiredMs = app.longestMs;
     app.measuring = false;
+    std::fprintf(stderr, "launch: tray %.1f ms, wired %.0f ms, longest turn after wiring %.1f ms (%s)\n",
+                 times.trayMs, times.wiredMs, app.longestMs, app.longestWhat.c_str());
   }
   return times;
 }
@@ -147,11 +155,16 @@ void BM_LaunchOnAMillionBlocks(benchmark::State& state) {
   const bool rulesChanged = state.range(0) != 0;
   const auto linked = linkedHistory();
   LaunchTimes times;
+  LaunchTimes firstLaunch;
   for (auto _ : state) {
     state.PauseTiming();
     const auto home = prepareHome("run");
     const auto file = home / "data" / "Orlune" / "journal.db";
     std::filesystem::copy_file(linked, file);
+    // The first launch on a copied file checks all of it (no mark of a sound
+    // close yet); every later one opens it unchecked and checks it in the
+    // background.
+    firstLaunch = launchOnce(home, 3000);
     if (rulesChanged) {
       // 5 % of the blocks wait for the new rules, and every block is
       // examined again.
@@ -160,7 +173,6 @@ void BM_LaunchOnAMillionBlocks(benchmark::State& state) {
         c.execute("UPDATE blocks SET work_type = 'Unclassified' WHERE id % 20 = 0 AND category != 'Other'");
         c.execute("DELETE FROM meta WHERE key = 'workTypeReclassifiedThrough'");
       });
-      db->writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
     }
     state.ResumeTiming();
     times = launchOnce(home, 8000);
@@ -168,12 +180,18 @@ void BM_LaunchOnAMillionBlocks(benchmark::State& state) {
     std::filesystem::remove_all(home);
     state.ResumeTiming();
   }
+  state.counters["first_launch_wired_ms"] = firstLaunch.wiredMs;
   state.counters["tray_ms"] = times.trayMs;
   state.counters["wired_ms"] = times.wiredMs;
   state.counters["longest_turn_before_wired_ms"] = times.longestBeforeWiredMs;
   state.counters["longest_turn_launch_tasks_ms"] = times.longestAfterWiredMs;
 }
 
-BENCHMARK(BM_LaunchOnAMillionBlocks)->ArgName("rules_changed")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LaunchOnAMillionBlocks)
+    ->ArgName("rules_changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/logger.h"
+#include "base/serial_executor.h"
 #include "database/orlune_database.h"
 
 namespace orlune {
@@ -20,11 +21,13 @@ struct DatabaseDamageNotice {
 DatabaseDamageNotice databaseDamageNotice(const std::filesystem::path& path);
 
 // Watches the database for damage while the application runs (the open
-// already refused a file that was damaged before it): every statement that
-// finds the file corrupt stops writing at once (capture's included) and the
-// file is left as it is; the watch logs it and tells the user once, through
-// `tellUser`, which is called on the thread that met the damage and must hand
-// the notice to the UI thread itself.
+// already refused a file that was damaged before it, or, for a file unchanged
+// since its last sound close, left the check to this watch): the deferred
+// check runs on a thread of its own, and every statement that finds the file
+// corrupt stops writing at once (capture's included) and the file is left as
+// it is; the watch logs it and tells the user once, through `tellUser`, which
+// is called on the thread that met the damage and must hand the notice to the
+// UI thread itself.
 class DatabaseDamageWatch {
  public:
   DatabaseDamageWatch(OrluneDatabase& database, const Logger& logger,
@@ -33,8 +36,10 @@ class DatabaseDamageWatch {
   DatabaseDamageWatch(const DatabaseDamageWatch&) = delete;
   DatabaseDamageWatch& operator=(const DatabaseDamageWatch&) = delete;
 
-  // Starts listening; call once.
+  // Starts listening, and the check the open deferred; call once.
   void start();
+  // Waits for the deferred check (for tests).
+  void waitForCheck();
 
  private:
   void writesStopped();
@@ -43,6 +48,7 @@ class DatabaseDamageWatch {
   const Logger& logger_;
   std::function<void(const DatabaseDamageNotice&)> tellUser_;
   std::atomic<bool> told_{false};
+  SerialExecutor executor_{"integrity-check"};
 };
 
 }  // namespace orlune

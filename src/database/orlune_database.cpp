@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/application_id.h"
+#include "database/database_check_mark.h"
 #include "database/database_file.h"
 #include "database/derived_day_writers.h"
 #include "database/integrity_check.h"
@@ -65,12 +66,20 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   // Nothing below may write to a damaged file: no migration, repair, meta
   // write or checkpoint. The check reads through the write-ahead log as the
   // writer would; one that cannot run says nothing and the open goes on.
+  // A file that nothing wrote to since it was closed sound is checked
+  // after the open, in the background; the mark goes before the first write
+  // either way, so a run that ends without a sound close leaves none.
+  bool checkDeferred = false;
   if (existing && context.checkExistingFile) {
-    const IntegrityReport report = quickCheckDatabaseFile(path);
-    if (report.verdict == IntegrityVerdict::damaged) {
-      throw DatabaseFileFailure(DatabaseFileError::damaged, path, report.detail);
+    checkDeferred = databaseFileUnchangedSinceMark(path);
+    if (!checkDeferred) {
+      const IntegrityReport report = quickCheckDatabaseFile(path);
+      if (report.verdict == IntegrityVerdict::damaged) {
+        throw DatabaseFileFailure(DatabaseFileError::damaged, path, report.detail);
+      }
     }
   }
+  removeDatabaseCheckMark(path);
   auto queue = DatabaseQueue::open(path);
   // Freed pages are overwritten on every delete, so content that erase,
   // retention or a repair removed cannot be read back from the file. Set
@@ -101,7 +110,16 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   tightenDatabaseFileModes(path, path.parent_path());
   auto database = std::unique_ptr<OrluneDatabase>(new OrluneDatabase(std::move(queue), path));
   database->connectionSetup_ = context.connectionSetup;
+  database->markWhenClosed_ = context.checkExistingFile;
+  database->checkDeferred_ = checkDeferred;
   return database;
+}
+
+OrluneDatabase::~OrluneDatabase() {
+  const bool sound = !writer_->writesStoppedBecauseCorrupt();
+  readers_.reset();
+  writer_.reset();  // the last connection: the log is checkpointed into the file
+  if (markWhenClosed_ && sound) writeDatabaseCheckMark(path_);
 }
 
 ReadConnectionPool& OrluneDatabase::readers() {

@@ -61,6 +61,9 @@ struct DatabaseOpenContext {
   DerivedDayWriters* derivedDays = nullptr;
   // An existing file is checked (SQLite's quick check) before anything is
   // written to it; a damaged one is refused and left byte for byte as it is.
+  // A file nothing has written to since this application last closed it
+  // sound (its check mark) is checked after the open instead, in the
+  // background (checkIntegrity), and writing stops at once if it is damaged.
   bool checkExistingFile = true;
 };
 
@@ -75,6 +78,9 @@ struct DatabaseOpenContext {
 class OrluneDatabase {
  public:
   static std::unique_ptr<OrluneDatabase> openDefault(const DatabaseOpenContext& context = {});
+  // Closes the file; when no damage was met and it was checked at the open
+  // (or found unchanged since its last sound close), marks its state sound.
+  ~OrluneDatabase();
   // Opens, migrates and repairs the file at path (no legacy adoption).
   static std::unique_ptr<OrluneDatabase> open(const std::filesystem::path& path,
                                               const DatabaseOpenContext& context = {});
@@ -103,6 +109,9 @@ class OrluneDatabase {
   // (DatabaseQueue::stopWritesBecauseCorrupt) and the file is left as it is.
   // Never throws.
   IntegrityReport checkIntegrity();
+  // Whether the open left the check of the whole file to checkIntegrity
+  // (the file was unchanged since it was last closed sound).
+  bool checkDeferred() const { return checkDeferred_; }
 
   DatabaseQueue& writer() { return *writer_; }
   // Read connections beside the writer (made on first use, with the
@@ -116,6 +125,8 @@ class OrluneDatabase {
   OrluneDatabase(std::unique_ptr<DatabaseQueue> writer, std::filesystem::path path);
   std::unique_ptr<DatabaseQueue> writer_;
   std::filesystem::path path_;
+  bool markWhenClosed_ = false;
+  bool checkDeferred_ = false;
   std::vector<std::function<void(Connection&)>> connectionSetup_;
   std::mutex readersMutex_;
   std::unique_ptr<ReadConnectionPool> readers_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/memory_log_backend.h"
+#include "database/database_check_mark.h"
 #include "database/sql/connection.h"
 #include "testing/temp_dir.h"
 
@@ -107,6 +108,30 @@ TEST(DatabaseDamageWatchTest, ASoundFileTellsNobody) {
   EXPECT_TRUE(told.notices.empty());
   EXPECT_FALSE(db->writer().writesStoppedBecauseCorrupt());
   EXPECT_TRUE(backend->records().empty());
+}
+
+// A damage the file's state does not show (the disk's own, after a sound
+// close): the open defers the check to the watch, which finds it, stops
+// writing and tells the user once.
+TEST(DatabaseDamageWatchTest, TheCheckAnUnchangedFileDeferredFindsADamageOfTheDisk) {
+  TempDir dir;
+  const auto file = databaseWithDamagedIndex(dir);
+  writeDatabaseCheckMark(file);  // as if the damage came after the sound close
+  auto db = OrluneDatabase::open(file, fixedContext());
+  ASSERT_TRUE(db->checkDeferred());
+  auto backend = std::make_shared<MemoryLogBackend>();
+  const Logger logger(backend);
+  Told told;
+  {
+    DatabaseDamageWatch watch(*db, logger, [&](const DatabaseDamageNotice& n) { told(n); });
+    watch.start();
+    watch.waitForCheck();
+    EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
+    EXPECT_EQ(told.notices.size(), 1U);
+  }
+  db.reset();
+  // A run that met damage leaves no mark: the next open checks everything.
+  EXPECT_FALSE(readDatabaseCheckMark(file).has_value());
 }
 
 }  // namespace

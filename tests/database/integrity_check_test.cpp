@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "database/database_check_mark.h"
 #include "database/database_file.h"
 #include "database/orlune_database.h"
 #include "database/sql/sql_error.h"
@@ -176,6 +177,42 @@ TEST(IntegrityCheckTest, AStatementThatMeetsTheDamageStopsWritesToo) {
   EXPECT_THROW(db->writer().write(
                    [](Connection& c) { c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v"); }),
                WritesStoppedError);
+}
+
+// The whole file is checked before the first write unless nothing wrote to
+// it since this application closed it sound: the mark is written at a sound
+// close, taken away by the open, and any write to the file outside the
+// application (its times change) brings the full check back.
+TEST(IntegrityCheckTest, OnlyAFileUnchangedSinceItsSoundCloseSkipsTheCheckAtOpen) {
+  TempDir dir;
+  const auto file = dir / "journal.db";
+  { OrluneDatabase::open(file, fixedContext()); }
+  ASSERT_TRUE(readDatabaseCheckMark(file).has_value());
+  EXPECT_EQ(readDatabaseCheckMark(file), databaseFileState(file));
+  {
+    auto db = OrluneDatabase::open(file, fixedContext());
+    EXPECT_TRUE(db->checkDeferred());
+    // Open: no mark, so a crash now would leave none.
+    EXPECT_FALSE(readDatabaseCheckMark(file).has_value());
+    db->writer().write(
+        [](Connection& c) { c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v"); });
+  }
+  // Written by someone else (the same byte again: the content does not
+  // change, the file's times do).
+  {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    char first = 0;
+    out.read(&first, 1);
+    out.seekp(0);
+    out.write(&first, 1);
+  }
+  {
+    auto db = OrluneDatabase::open(file, fixedContext());
+    EXPECT_FALSE(db->checkDeferred());
+  }
+  // Without a mark (a crash, a first launch) the file is checked too.
+  removeDatabaseCheckMark(file);
+  EXPECT_FALSE(OrluneDatabase::open(file, fixedContext())->checkDeferred());
 }
 
 }  // namespace
