@@ -137,11 +137,25 @@ class DaySummaryService {
                     std::function<void(DaySummaryText)> done);
   void render(const DayRollup& rollup, bool isToday, std::function<void(SummarySegments)> done);
   DayRollup rollupOf(const std::string& day, const std::vector<Block>& blocks) const;
+  // The rollup a day's summary is rendered from; reads the day's top things
+  // (none when that read fails). Any thread.
+  static DayRollup finalizationRollup(const std::string& day, const std::vector<Block>& blocks,
+                                      DatabaseQueue& database, const TopThingsReader& fetchTopThings,
+                                      const Calendar& calendar, const Localizer& localizer);
   void finalizeFound(std::vector<std::string> days, std::function<void()> done);
   void finalizeNext(std::shared_ptr<std::vector<std::string>> days, std::size_t index,
                     std::function<void()> done);
+  void writeDayRecords(const std::string& day, std::vector<Block> blocks, std::int64_t epoch,
+                       DayRollup rollup, std::function<void()> done);
   void writeFinalRow(const std::string& day, const std::vector<Block>& blocks, std::int64_t epoch,
-                     const SummarySegments& segments);
+                     const SummarySegments& segments, std::function<void()> done);
+  // Runs `work` and then `then`: with a background runner the work runs off
+  // the main thread and `then` back on it (`ifGone` instead when the service
+  // went meanwhile); without one both run at once. `work` must touch nothing
+  // of the service but what it captured.
+  void onBackgroundThen(std::function<void()> work, std::function<void()> then, std::function<void()> ifGone);
+  static void finalizeSeedsOfEmptyDay(DatabaseQueue& database, DayPlanningRecords* planning,
+                                      const std::string& day, std::int64_t nowMs);
   void logError(std::string_view message) const;
   // The name of the error's type, as logged.
   static std::string errorTypeName(const std::exception& error);

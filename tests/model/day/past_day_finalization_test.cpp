@@ -124,26 +124,45 @@ TEST_F(PastDayFinalizationTest, TheSearchForPendingDaysRunsOffTheMainThread) {
   addBlock(2, 9, 10);
   addBlock(1, 14, 15);
 
+  // Runs what waits, off the calling thread for the background's work,
+  // until nothing waits any more.
+  const auto settle = [&] {
+    for (int round = 0;
+         round < 1000 && (!background.empty() || main.pendingCount() > 0 || !loop.pending.empty()); ++round) {
+      auto jobs = std::move(background);
+      background.clear();
+      std::thread worker([&jobs] {
+        for (auto& job : jobs) job();
+      });
+      worker.join();
+      main.runPending();
+      loop.runAll();
+    }
+  };
+
   bool ended = false;
   service->finalizePendingDays([&] { ended = true; });
+  // Nothing is read or written on the calling thread.
   EXPECT_TRUE(beforeWrites.empty());
   EXPECT_EQ(main.pendingCount(), 0U);
   ASSERT_EQ(background.size(), 1U);
-  std::thread worker(background.front());
-  worker.join();
-  EXPECT_TRUE(beforeWrites.empty());
-  main.runPending();
-  loop.runAll();
+  settle();
   EXPECT_TRUE(ended);
   EXPECT_EQ(beforeWrites, (std::vector<std::string>{"2024-03-05", "2024-03-06"}));
   EXPECT_EQ(recaps, std::vector<std::string>{"2024-03-06"});
+  for (const auto* day : {"2024-03-05", "2024-03-06"}) {
+    const auto final = row(day);
+    ASSERT_TRUE(final) << day;
+    EXPECT_EQ(final->signature, "final");
+  }
 
-  // A service gone before the answer came back does nothing with it.
+  // A service gone before an answer came back does nothing with it.
   bool secondEnded = false;
   addBlock(0, 9, 10);
   service->finalizePendingDays([&] { secondEnded = true; });
   std::thread second(background.back());
   second.join();
+  background.clear();
   service.reset();
   main.runPending();
   EXPECT_TRUE(secondEnded);
