@@ -82,6 +82,7 @@ TimedApplication& launchBenchApplication() {
 
 struct LaunchTimes {
   double trayMs = -1;
+  double openedMs = -1;
   double wiredMs = -1;
   double longestBeforeWiredMs = 0;
   double longestAfterWiredMs = 0;
@@ -104,6 +105,9 @@ LaunchTimes launchOnce(const std::filesystem::path& home, int settleMs) {
   {
     AppDelegate delegate(UserFolders::fromEnvironment(), logger);
     delegate.exitApplication = [&loop](int) { loop.quit(); };
+    delegate.onDatabaseOpened = [&] {
+      times.openedMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    };
     delegate.onWired = [&] {
       times.wiredMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
       times.longestBeforeWiredMs = app.longestMs;
@@ -115,8 +119,10 @@ LaunchTimes launchOnce(const std::filesystem::path& home, int settleMs) {
     loop.exec();
     times.longestAfterWiredMs = app.longestMs;
     app.measuring = false;
-    std::fprintf(stderr, "launch: tray %.1f ms, wired %.0f ms, longest turn after wiring %.1f ms (%s)\n",
-                 times.trayMs, times.wiredMs, app.longestMs, app.longestWhat.c_str());
+    std::fprintf(
+        stderr,
+        "launch: tray %.1f ms, opened %.0f ms, wired %.0f ms, longest turn after wiring %.1f ms (%s)\n",
+        times.trayMs, times.openedMs, times.wiredMs, app.longestMs, app.longestWhat.c_str());
   }
   return times;
 }
@@ -182,6 +188,7 @@ void BM_LaunchOnAMillionBlocks(benchmark::State& state) {
   }
   state.counters["first_launch_wired_ms"] = firstLaunch.wiredMs;
   state.counters["tray_ms"] = times.trayMs;
+  state.counters["opened_ms"] = times.openedMs;
   state.counters["wired_ms"] = times.wiredMs;
   state.counters["longest_turn_before_wired_ms"] = times.longestBeforeWiredMs;
   state.counters["longest_turn_launch_tasks_ms"] = times.longestAfterWiredMs;

@@ -91,6 +91,9 @@ AppDelegate::~AppDelegate() {
   *self_ = nullptr;
   if (opener_.joinable()) opener_.join();
   timeZoneWatch_.reset();
+  // Long background work ends at its next step instead of being waited for.
+  if (environment_) environment_->youProfileMaintenance().stop();
+  if (siteCategoryResolver_) siteCategoryResolver_->shutdown();
   streamModelTimer_.stop();
   // A stop that hung is not waited for here: the process exits around it.
   quitThread_.reset();
@@ -168,6 +171,7 @@ void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
   }
   database_ = std::move(opened->database);
   markers_ = opened->markers;
+  if (onDatabaseOpened) onDatabaseOpened();
   // A statement that meets a damage from now on stops writing at once and
   // the tray says so.
   std::weak_ptr<AppDelegate*> weak = self_;

@@ -71,7 +71,9 @@ class AppDelegate final : public QObject {
   UsageSenderFactory makeUsageSender;
   // Ends the event loop with a status; by default QCoreApplication::exit.
   std::function<void(int status)> exitApplication;
-  // Called on the main thread once every service is wired.
+  // Called on the main thread once the database is open, and once every
+  // service is wired.
+  std::function<void()> onDatabaseOpened;
   std::function<void()> onWired;
 
   // The launch sequence; returns at once (the database opens off the main

@@ -161,10 +161,12 @@ void AppDelegate::wireServices() {
   DatabaseOpening* opening = opening_.get();
   const Logger* logger = &logger_;
   maintenance.startLaunchTasks(
-      [database, opening] {
+      [database, opening, &maintenance] {
         const Calendar calendar = Calendar::current();
         const std::int64_t now = SystemClock().nowMs();
-        DayRollupBackfills backfills(database->writer(), calendar, opening->dayRollups());
+        // A quit ends the backfills before their next day.
+        DayRollupBackfills backfills(database->writer(), calendar, opening->dayRollups(),
+                                     [&maintenance](const std::string&) { maintenance.throwIfStopping(); });
         for (const auto& step : std::initializer_list<std::function<void()>>{
                  [&] { backfills.backfillMissingDays(currentDayKey(now, calendar), now); },
                  [&] { backfills.backfillObservedMs(now); }, [&] { backfills.backfillCreditedMs(); }}) {

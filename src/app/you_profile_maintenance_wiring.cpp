@@ -18,7 +18,8 @@ YouProfileMaintenanceWiring::YouProfileMaintenanceWiring(DatabaseQueue& database
     : currentCalendar_(currentCalendar ? std::move(currentCalendar) : [] { return Calendar::current(); }),
       logger_(logger),
       days_(opening.youProfileDayFacts(), opening.derivedDayWriters()),
-      maintenance_(database, currentCalendar_(), clock, days_, std::move(appBuild), logger) {}
+      maintenance_(database, currentCalendar_(), clock, days_, std::move(appBuild), logger,
+                   YouProfileMaintenanceHooks{[this](const std::string&) { throwIfStopping(); }, {}}) {}
 
 YouProfileMaintenanceWiring::~YouProfileMaintenanceWiring() { stop(); }
 
@@ -53,12 +54,13 @@ SettingsStore::SaveSchedule YouProfileMaintenanceWiring::scheduleSaver(SettingsS
   };
 }
 
-void YouProfileMaintenanceWiring::runDiscarding(const std::function<void()>& step) {
-  if (!step) return;
+void YouProfileMaintenanceWiring::runDiscarding(const std::function<void()>& step) const {
+  if (!step || stopping_) return;
   try {
     step();
   } catch (const std::exception&) {
     // Tried again by its next trigger.
+  } catch (const Stopping&) {
   }
 }
 
@@ -76,7 +78,15 @@ std::future<void> YouProfileMaintenanceWiring::checkTimeZoneIfChanged() {
   return executor_.submit([this, zone] { runTimeZoneCheck(zone); });
 }
 
-void YouProfileMaintenanceWiring::stop() { executor_.shutdown(); }
+void YouProfileMaintenanceWiring::stop() {
+  // The running task ends before its next write; the queued ones are dropped.
+  stopping_ = true;
+  executor_.shutdown();
+}
+
+void YouProfileMaintenanceWiring::throwIfStopping() const {
+  if (stopping_) throw Stopping{};
+}
 
 void YouProfileMaintenanceWiring::runTimeZoneCheck(const Calendar& zone) {
   try {
@@ -90,11 +100,14 @@ void YouProfileMaintenanceWiring::runTimeZoneCheck(const Calendar& zone) {
 }
 
 void YouProfileMaintenanceWiring::runRepair() {
+  if (stopping_) return;
   try {
     const int days = maintenance_.repair();
     if (logger_ && days > 0) {
       logger_->info(LogCategory::You, "profile repair derived " + std::to_string(days) + " days");
     }
+  } catch (const Stopping&) {
+    // The rest waits for the next launch.
   } catch (...) {
     if (logger_) {
       logger_->error(LogCategory::You,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -58,18 +59,26 @@ class YouProfileMaintenanceWiring {
   // notice). The future is ready when it has run, or at once when nothing
   // changed.
   std::future<void> checkTimeZoneIfChanged();
-  // Lets the running task finish, drops the queued ones and joins.
+  // Ends the running task before its next write, drops the queued ones and
+  // joins.
   void stop();
+  // Whether stop() was called: long steps run through the queue (the
+  // launch's backfills) end at their next day when it was.
+  bool stopping() const { return stopping_; }
+  // Thrown by a step that ends because the maintenance stops.
+  struct Stopping {};
+  void throwIfStopping() const;
 
  private:
   void runTimeZoneCheck(const Calendar& zone);
   void runRepair();
-  static void runDiscarding(const std::function<void()>& step);
+  void runDiscarding(const std::function<void()>& step) const;
 
   std::function<Calendar()> currentCalendar_;
   const Logger* logger_;
   YouProfileMaintenanceDerivation days_;
   YouProfileMaintenance maintenance_;
+  std::atomic<bool> stopping_{false};
   std::mutex zoneMutex_;
   std::optional<std::string> lastZone_;
   SerialExecutor executor_{"you-profile-maintenance", SerialExecutor::ShutdownPolicy::DropPending};
