@@ -50,6 +50,12 @@ class TimedApplication final : public QApplication {
     const bool handled = QApplication::notify(receiver, event);
     --depth_;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    if (wiringTurn) {
+      // The turn that wired the services is counted on its own.
+      wiringTurnMs = ms;
+      wiringTurn = false;
+      return handled;
+    }
     if (measuring && ms > longestMs) {
       longestMs = ms;
       longestWhat = std::string(receiver ? receiver->metaObject()->className() : "?") + " event " +
@@ -58,6 +64,8 @@ class TimedApplication final : public QApplication {
     return handled;
   }
   bool measuring = false;
+  bool wiringTurn = false;
+  double wiringTurnMs = 0;
   double longestMs = 0;
   std::string longestWhat;
 
@@ -85,6 +93,7 @@ struct LaunchTimes {
   double openedMs = -1;
   double wiredMs = -1;
   double longestBeforeWiredMs = 0;
+  double wiringTurnMs = 0;
   double longestAfterWiredMs = 0;
 };
 
@@ -112,17 +121,20 @@ LaunchTimes launchOnce(const std::filesystem::path& home, int settleMs) {
       times.wiredMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
       times.longestBeforeWiredMs = app.longestMs;
       app.longestMs = 0;
+      app.wiringTurn = true;
       QTimer::singleShot(settleMs, &delegate, [&delegate] { delegate.requestQuit(); });
     };
     delegate.finishLaunching();
     times.trayMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
     loop.exec();
     times.longestAfterWiredMs = app.longestMs;
+    times.wiringTurnMs = app.wiringTurnMs;
     app.measuring = false;
-    std::fprintf(
-        stderr,
-        "launch: tray %.1f ms, opened %.0f ms, wired %.0f ms, longest turn after wiring %.1f ms (%s)\n",
-        times.trayMs, times.openedMs, times.wiredMs, app.longestMs, app.longestWhat.c_str());
+    std::fprintf(stderr,
+                 "launch: tray %.1f ms, opened %.0f ms, wired %.0f ms (its turn %.0f ms), longest turn after "
+                 "wiring %.1f ms (%s)\n",
+                 times.trayMs, times.openedMs, times.wiredMs, times.wiringTurnMs, app.longestMs,
+                 app.longestWhat.c_str());
   }
   return times;
 }
@@ -191,6 +203,7 @@ void BM_LaunchOnAMillionBlocks(benchmark::State& state) {
   state.counters["opened_ms"] = times.openedMs;
   state.counters["wired_ms"] = times.wiredMs;
   state.counters["longest_turn_before_wired_ms"] = times.longestBeforeWiredMs;
+  state.counters["wiring_turn_ms"] = times.wiringTurnMs;
   state.counters["longest_turn_launch_tasks_ms"] = times.longestAfterWiredMs;
 }
 
