@@ -46,6 +46,10 @@ class TimedApplication final : public QApplication {
       --depth_;
       return handled;
     }
+    // The receiver may be gone once its event is handled (a deferred
+    // delete), and so may the event: both are named before.
+    const char* receiverClass = receiver ? receiver->metaObject()->className() : "?";
+    const int eventType = static_cast<int>(event->type());
     const auto began = Clock::now();
     const bool handled = QApplication::notify(receiver, event);
     --depth_;
@@ -58,8 +62,7 @@ class TimedApplication final : public QApplication {
     }
     if (measuring && ms > longestMs) {
       longestMs = ms;
-      longestWhat = std::string(receiver ? receiver->metaObject()->className() : "?") + " event " +
-                    std::to_string(static_cast<int>(event->type()));
+      longestWhat = std::string(receiverClass) + " event " + std::to_string(eventType);
     }
     return handled;
   }
