@@ -123,14 +123,8 @@ void AppDelegate::wireServices() {
                         std::string("environment failed: ") + error.what());
   }
 
-  // 4. The Settings section last chosen.
-  std::optional<std::string> section;
-  try {
-    section = db.read([](Connection& c) { return readMetaValue(c, "lastSettingsSection"); });
-  } catch (const std::exception&) {
-    section.reset();
-  }
-  historySelection_.setSettingsSection(SettingsSection::fromStoredValue(section));
+  // 4. The Settings section last chosen (read with the launch's markers).
+  historySelection_.setSettingsSection(SettingsSection::fromStoredValue(markers_->lastSettingsSection));
 
   // 5. Site icons for the views; the login item as the user left it.
   if (environment_->faviconStore()) environment_->faviconStore()->start();
@@ -251,13 +245,9 @@ void AppDelegate::wireServices() {
   // 31. The live state of capture, once a second.
   capture_->startLiveFeed();
 
-  // 32. Onboarding as stored (a failed read counts as unfinished).
-  bool onboardingCompleted = false;
-  try {
-    onboardingCompleted = MetaStore(db).onboardingCompleted();
-  } catch (const std::exception&) {
-    onboardingCompleted = false;
-  }
+  // 32. Onboarding as stored when the database opened (a failed read counts
+  // as unfinished); nothing completes it before wiring.
+  const bool onboardingCompleted = markers_->onboardingCompleted;
   // 33. The main menu comes with the main window.
 
   // 34–35. Recording control.
@@ -363,6 +353,7 @@ void AppDelegate::wireCapture() {
     return std::nullopt;
   };
   options.appIcons = environment_->appIconCache();
+  options.thresholds = markers_->captureThresholds;
   options.readCalendarPermission = [source = calendars_->source()] {
     return wiringCalendarPermission(source);
   };

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 
+#include "app/capture_thresholds.h"
 #include "capture/engine/live_capture_feed.h"
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
@@ -55,6 +56,9 @@ class CaptureWiring {
     // Whether the calendars can be read, asked off the main thread; absent:
     // not determined.
     std::function<CalendarPermissionState()> readCalendarPermission;
+    // The idle and merge thresholds as already read; absent: read from the
+    // stored settings when capture is built.
+    std::optional<CaptureThresholds> thresholds;
   };
 
   CaptureWiring(OrluneDatabase& database, DatabaseOpening& opening, MainExecutor& main,

@@ -44,6 +44,8 @@ LaunchMarkers readLaunchMarkers(OrluneDatabase& database, const std::filesystem:
   };
   markers.streamModel = read("streamModelRederived");
   markers.taskGroups = read("taskGroupsRederived");
+  markers.lastSettingsSection = read("lastSettingsSection");
+  markers.captureThresholds = readCaptureThresholds(database.writer());
   markers.legacyAdoptionPending = legacyAdoptionPending(database, legacyFile);
   try {
     markers.daysAwaitingRefresh =

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/capture_thresholds.h"
 #include "settings/appearance.h"
 
 namespace orlune {
@@ -20,6 +21,10 @@ struct LaunchMarkers {
   bool daysAwaitingRefresh = false;        // an open left day rollups to rewrite (a rules change)
   std::optional<AppearanceTheme> appearance;
   bool onboardingCompleted = false;
+  // What wiring needs of the stored settings, read here while the database
+  // is still quiet rather than behind the launch's background writes.
+  std::optional<std::string> lastSettingsSection;  // meta "lastSettingsSection"
+  CaptureThresholds captureThresholds;             // the defaults when unreadable
   bool operator==(const LaunchMarkers&) const = default;
 };
 

@@ -78,6 +78,8 @@ TEST(LaunchPlanTest, TheMarkersAreReadFromTheOpenedFile) {
   EXPECT_FALSE(fresh.daysAwaitingRefresh);
   EXPECT_EQ(fresh.appearance, AppearanceTheme::system);
   EXPECT_FALSE(fresh.onboardingCompleted);
+  EXPECT_EQ(fresh.lastSettingsSection, std::nullopt);
+  EXPECT_EQ(fresh.captureThresholds, CaptureThresholds{});
   EXPECT_TRUE(needsCatchUp(fresh));
 
   db->writer().write([](Connection& c) {
@@ -85,12 +87,20 @@ TEST(LaunchPlanTest, TheMarkersAreReadFromTheOpenedFile) {
     upsertMetaValue(c, "taskGroupsRederived", "3");
     upsertMetaValue(c, "appearanceTheme", "dark");
     upsertMetaValue(c, "onboardingCompleted", "1");
+    upsertMetaValue(c, "lastSettingsSection", "calendars");
   });
+  // The wiring's settings come with the markers, the thresholds at their
+  // clamps.
+  MetaStore(db->writer()).write(MetaKey::idleMinutes, std::string("90"));
+  MetaStore(db->writer()).write(MetaKey::mergeSeconds, std::string("7"));
   LaunchMarkers current = readLaunchMarkers(*db, legacy);
   EXPECT_EQ(current.streamModel, std::optional<std::string>("8"));
   EXPECT_EQ(current.taskGroups, std::optional<std::string>("3"));
   EXPECT_EQ(current.appearance, AppearanceTheme::dark);
   EXPECT_TRUE(current.onboardingCompleted);
+  EXPECT_EQ(current.lastSettingsSection, Marker("calendars"));
+  EXPECT_EQ(current.captureThresholds.idleMs(), 30 * 60'000);
+  EXPECT_EQ(current.captureThresholds.mergeMs(), 7'000);
   EXPECT_FALSE(needsCatchUp(current));
 
   db->writer().write([](Connection& c) { addDaysAwaitingRefresh(c, {"2024-03-01"}); });
