@@ -119,7 +119,13 @@ StreamModelPassOutcome StreamModelPasses::runPass(bool full) {
     dropped("weekly update", std::current_exception(), outcome);
   }
   try {
-    refreshLearnedTitleSuffixes(database_.writer(), clock_());
+    // The three weeks of titles are read beside the writer, which is held
+    // only for the rewrite.
+    if (ReadConnectionPool* readers = streamPassReaders(database_)) {
+      refreshLearnedTitleSuffixes(*readers, database_.writer(), clock_());
+    } else {
+      refreshLearnedTitleSuffixes(database_.writer(), clock_());
+    }
   } catch (...) {
     dropped("title suffixes", std::current_exception(), outcome);
   }
