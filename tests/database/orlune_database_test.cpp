@@ -58,7 +58,7 @@ TEST(OrluneDatabaseTest, FirstOpenCreatesPrivateFolderAndMigratedFile) {
   ASSERT_EQ(applied.size(), list.size());
   EXPECT_EQ(applied.size(), 70u);
   EXPECT_EQ(applied.front(), "v1");
-  EXPECT_EQ(applied.back(), "v72-block-day-totals");
+  EXPECT_EQ(applied.back(), "v74-block-day-totals");
 }
 
 TEST(OrluneDatabaseTest, SecondOpenAppliesNothingAndTightensModes) {

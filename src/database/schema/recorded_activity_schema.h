@@ -75,7 +75,7 @@ void widenBlockStartIndex(Connection& connection);
 // that keep what they derived from a day's blocks reuse it while the day's
 // revision stays the one they read it at.
 void createBlockFocusRevisions(Connection& connection);
-// "v72-block-day-totals": how many blocks each day holds and their recorded
+// "v74-block-day-totals": how many blocks each day holds and their recorded
 // time (the sum of max(end - start, 0)), kept by triggers inside the writing
 // transaction on every insert and delete of a block and every change of its
 // day or times; a day without blocks has no row. The days to finalise are
