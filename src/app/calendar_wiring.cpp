@@ -22,7 +22,8 @@ namespace orlune {
 
 CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecutor,
                                const UserFolders& folders, const Logger* logger,
-                               DerivedDayWriters* derivedDays) {
+                               DerivedDayWriters* derivedDays,
+                               std::shared_ptr<CalendarNameDirectory> calendarNames) {
   CalendarFolderSettings settings;
   std::filesystem::path dataFolder;
   try {
@@ -75,6 +76,7 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
     dependencies.changeSignals = std::make_shared<InotifyCalendarChangeSignals>(std::move(watch));
   }
   dependencies.logger = logger;
+  dependencies.calendarNames = std::move(calendarNames);
   dependencies.meetingSpans = std::make_shared<DayMeetingSpanLinker>();
   if (derivedDays != nullptr) {
     // Not owned: the writers belong to the database opening.

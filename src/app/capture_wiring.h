@@ -1,16 +1,23 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
+#include "app/capture_thresholds.h"
 #include "capture/engine/live_capture_feed.h"
+#include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
+#include "things/category.h"
+#include "things/visited_page.h"
 
 namespace orlune {
 
+class AppIconCache;
+class AXReader;
 class DatabaseOpening;
 class Logger;
 class MainExecutor;
@@ -36,6 +43,22 @@ class CaptureWiring {
     // Runs on capture's thread when the recorded day rolls over; absent:
     // nothing.
     std::function<void()> onDayRollover;
+    // The site services' callbacks, called on capture's thread; absent:
+    // sites stay as they are recorded.
+    std::function<void(const std::string& domain, const std::string& url)> ensureFavicon;
+    std::function<void(const std::string& domain)> ensureSiteCategory;
+    std::function<std::optional<Category>(std::string_view domain)> lookupSiteCategory;
+    std::function<void(const VisitedPage&)> ensurePageCategory;
+    std::function<std::optional<Category>(const VisitedPage&)> lookupPageCategory;
+    // The applications' icons, kept by the application's environment; absent:
+    // none are kept.
+    AppIconCache* appIcons = nullptr;
+    // Whether the calendars can be read, asked off the main thread; absent:
+    // not determined.
+    std::function<CalendarPermissionState()> readCalendarPermission;
+    // The idle and merge thresholds as already read; absent: read from the
+    // stored settings when capture is built.
+    std::optional<CaptureThresholds> thresholds;
   };
 
   CaptureWiring(OrluneDatabase& database, DatabaseOpening& opening, MainExecutor& main,
@@ -44,13 +67,34 @@ class CaptureWiring {
   CaptureWiring(const CaptureWiring&) = delete;
   CaptureWiring& operator=(const CaptureWiring&) = delete;
 
-  // Starts recording control, the event source and the live feed.
+  // Starts everything below, in this order.
   void start();
+  // The permission poll.
+  void startPermissionMonitor();
+  // The meeting detector's scan.
+  void startMeetingScan();
+  // The live state for the views, published once a second.
+  void startLiveFeed();
+  // Recording control, which starts the engine when it may.
+  void startRecording();
+  // Immediate readings on front-window changes.
+  void startEventSource();
+
   // Stops the live feed and the engine (cause "quit"), after any start or
   // stop already queued. Safe to call twice.
   void stopForQuit();
+  // The quit sequence's steps, in its order: the live feed (main thread),
+  // then off the main thread the engine with the cause "quit" (closing the
+  // open block) and the meeting detector. Each may be called once more.
+  void stopLiveFeed();
+  void stopEngineForQuit();
+  void stopMeetingDetector();
+  // The host's time zone changed: day keys follow the new zone from now on.
+  void timeZoneChanged();
 
   RecordingController& recordingController();
+  PermissionMonitor& permissionMonitor();
+  AXReader& accessibilityReader();
   const std::optional<LiveCaptureSnapshot>& latestLive() const { return latestLive_; }
 
   struct Parts;
@@ -60,6 +104,7 @@ class CaptureWiring {
   Options options_;
   std::optional<LiveCaptureSnapshot> latestLive_;
   bool stopped_ = false;
+  std::atomic<bool> engineStopped_{false};
 };
 
 }  // namespace orlune

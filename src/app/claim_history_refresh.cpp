@@ -14,7 +14,8 @@ namespace orlune {
 void refreshClaimHistoryAtLaunch(DatabaseQueue& database, const Logger& logger) {
   try {
     const Calendar calendar = Calendar::current();
-    YouProfileClaimHistoryRecord::refresh(currentDayKey(), calendar, reconcileYouProfileClaimHistory, database);
+    YouProfileClaimHistoryRecord::refresh(currentDayKey(), calendar, reconcileYouProfileClaimHistory,
+                                          database);
   } catch (const std::exception& error) {
     logger.error(LogCategory::Model,
                  std::string("Claim history refresh failed (") + error.what() + "); retrying next launch");

@@ -23,6 +23,7 @@ DatabaseDamageWatch::~DatabaseDamageWatch() {
 
 void DatabaseDamageWatch::start() {
   database_.writer().onWritesStopped([this] { writesStopped(); });
+  if (!database_.checkDeferred()) return;
   executor_.post([this] {
     const IntegrityReport report = database_.checkIntegrity();
     if (report.verdict == IntegrityVerdict::damaged) {

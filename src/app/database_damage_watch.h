@@ -20,13 +20,14 @@ struct DatabaseDamageNotice {
 // The notice for the database file at `path`.
 DatabaseDamageNotice databaseDamageNotice(const std::filesystem::path& path);
 
-// Watches the database for damage once the application is up: runs SQLite's
-// quick check on a thread of its own (so neither the tray nor the queue
-// waits for it), and hears of every statement that found the file corrupt.
-// Either way writing has stopped (capture's included) and the file is left as
+// Watches the database for damage while the application runs (the open
+// already refused a file that was damaged before it, or, for a file unchanged
+// since its last sound close, left the check to this watch): the deferred
+// check runs on a thread of its own, and every statement that finds the file
+// corrupt stops writing at once (capture's included) and the file is left as
 // it is; the watch logs it and tells the user once, through `tellUser`, which
-// is called on the watch's or the writing thread and must hand the notice to
-// the UI thread itself.
+// is called on the thread that met the damage and must hand the notice to the
+// UI thread itself.
 class DatabaseDamageWatch {
  public:
   DatabaseDamageWatch(OrluneDatabase& database, const Logger& logger,
@@ -35,10 +36,9 @@ class DatabaseDamageWatch {
   DatabaseDamageWatch(const DatabaseDamageWatch&) = delete;
   DatabaseDamageWatch& operator=(const DatabaseDamageWatch&) = delete;
 
-  // Starts listening and queues the quick check; call once, after the tray
-  // is up.
+  // Starts listening, and the check the open deferred; call once.
   void start();
-  // Waits for the queued quick check (for tests).
+  // Waits for the deferred check (for tests).
   void waitForCheck();
 
  private:

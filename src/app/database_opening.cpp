@@ -8,11 +8,11 @@
 #include "database/upkeep/work_type_reclassification.h"
 #include "model/sites/favicon_service.h"
 #include "model/sites/site_category_inference.h"
-#include "things/category.h"
 #include "services/people/person_key_function.h"
 #include "settings/category_migrations.h"
 #include "settings/category_overrides.h"
 #include "settings/refile_app_blocks.h"
+#include "things/category.h"
 
 namespace orlune {
 namespace {

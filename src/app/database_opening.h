@@ -39,7 +39,7 @@ class DatabaseOpening {
   DerivedDayWriters& derivedDayWriters() { return derivedDays_; }
   DerivedDayRefresh& derivedDayRefresh() { return derivedDays_; }
   // The day model's rollup writer, answering ownership from the stream model.
-  DayRollupWriter& dayRollups() { return rollups_; }
+  OrluneDayRollupWriter& dayRollups() { return rollups_; }
   // The You profile's day facts, which the rollups, the derived-day
   // invalidation and the relink write through.
   YouProfileDayFactDerivation& youProfileDayFacts() { return dayFacts_; }

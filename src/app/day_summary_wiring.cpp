@@ -35,23 +35,21 @@ DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& d
     QTimer::singleShot(delay, QCoreApplication::instance(), std::move(fn));
   };
   // The day's things, named by the built-in site brands (no learned names).
-  deps.fetchTopThings = [calendar = deps.calendar](Connection& read, std::string_view day,
-                                                   std::int64_t limit) {
-    return fetchTopThings(read, day, limit, {}, calendar);
+  deps.fetchTopThings = [](Connection& read, std::string_view day, std::int64_t limit) {
+    return fetchTopThings(read, day, limit, {}, Calendar::current());
   };
   deps.postDailyRecap = [this, canNotify](const std::string& day, std::int64_t nowMs,
                                           const Calendar& calendar, std::function<void()> done) {
     if (!canNotify) return done();
     notifications_->postDailyRecapIfNeeded(day, nowMs, calendar, std::move(done));
   };
+  deps.runInBackground = [this](std::function<void()> job) { background_.post(std::move(job)); };
+  deps.mainExecutor = &mainExecutor;
   summaries_ = std::make_unique<DaySummaryService>(std::move(deps));
 }
 
-DaySummaryWiring::~DaySummaryWiring() = default;
+DaySummaryWiring::~DaySummaryWiring() { background_.shutdown(); }
 
-void DaySummaryWiring::start() {
-  summaries_->startBackgroundRefresh();
-  summaries_->finalizePendingDays();
-}
+void DaySummaryWiring::start() { summaries_->startBackgroundRefresh(); }
 
 }  // namespace orlune

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "base/serial_executor.h"
 #include "model/day/day_summary_service.h"
 #include "model/planning/planning_day_records.h"
 #include "services/notifications/notification_service.h"
@@ -26,7 +27,8 @@ class DaySummaryWiring {
   DaySummaryWiring(const DaySummaryWiring&) = delete;
   DaySummaryWiring& operator=(const DaySummaryWiring&) = delete;
 
-  // Starts the refresh of today's summary and finalises the past days.
+  // Starts the refresh of today's summary (the owner finalises the past
+  // days when it is time to).
   void start();
 
   DaySummaryService& summaries() { return *summaries_; }
@@ -37,6 +39,8 @@ class DaySummaryWiring {
   PlanningDayRecords planning_;
   std::unique_ptr<NotificationService> notifications_;
   std::unique_ptr<DaySummaryService> summaries_;
+  // The searches for days to finalise; gone first, its last answer dropped.
+  SerialExecutor background_{"day-summary-reads", SerialExecutor::ShutdownPolicy::DropPending};
 };
 
 }  // namespace orlune

@@ -13,6 +13,7 @@
 #include "model/streams/stream_rederivation.h"
 #include "model/taskgroups/snapshot_task_group_owners.h"
 #include "model/taskgroups/task_group_rederivation.h"
+#include "profile/daily_facts/you_profile_attribution.h"
 
 namespace orlune {
 namespace {
@@ -34,7 +35,18 @@ ReadConnectionPool* streamPassReaders(OrluneDatabase& database) {
   }
 }
 
+// The linker's refusals go to the log when there is one.
+std::unique_ptr<RefusedEvidenceLog> streamPassRefusals(const Logger* logger) {
+  if (!logger) return nullptr;
+  return std::make_unique<RefusedEvidenceLog>(*logger);
+}
+
 }  // namespace
+
+void ProfileStreamAttributionMerges::mergeStream(std::int64_t oldStreamID, std::int64_t newStreamID,
+                                                 Connection& db) {
+  YouProfileAttribution::mergeStream(oldStreamID, newStreamID, db);
+}
 
 StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& rollups,
                                      DerivedDayRefresh& derivedDays, const Logger* logger,
@@ -45,10 +57,12 @@ StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& 
       clock_(streamPassClock(std::move(clock))),
       calendar_(calendar ? std::move(*calendar) : Calendar::current()),
       profileDays_(derivedDays),
+      refusedEvidence_(streamPassRefusals(logger)),
       scheduler_(database.writer(), calendar_, ProfileWeek::localeFirstWeekday(), clock_,
                  {rollups, holds_, taskGroups_}),
-      linker_(database.writer(), calendar_, clock_,
-              {attributions_, profileDays_, scheduler_, nullptr, streamPassReaders(database)}) {}
+      linker_(
+          database.writer(), calendar_, clock_,
+          {attributions_, profileDays_, scheduler_, refusedEvidence_.get(), streamPassReaders(database)}) {}
 
 StreamModelPasses::~StreamModelPasses() { stop(); }
 
@@ -60,9 +74,13 @@ std::future<StreamModelPassOutcome> StreamModelPasses::startShortPass() {
   return executor_.submit([this] { return runShortPass(); });
 }
 
-std::future<void> StreamModelPasses::startLaunchCatchUp(std::function<bool()> legacyAdoptionPending) {
+std::future<void> StreamModelPasses::startLaunchCatchUp(std::function<bool()> legacyAdoptionPending,
+                                                        std::function<void()> afterRebuilds) {
   return executor_.submit(
-      [this, pending = std::move(legacyAdoptionPending)] { return runLaunchCatchUp(pending); });
+      [this, pending = std::move(legacyAdoptionPending), after = std::move(afterRebuilds)] {
+        runLaunchCatchUp(pending);
+        if (after) after();
+      });
 }
 
 void StreamModelPasses::stop() { executor_.shutdown(); }
@@ -71,7 +89,8 @@ void StreamModelPasses::runLaunchCatchUp(const std::function<bool()>& legacyAdop
   const Logger unlogged(std::make_shared<MemoryLogBackend>());
   const Logger& logger = logger_ ? *logger_ : unlogged;
   StreamRederivation streams(database_.writer(), calendar_, ProfileWeek::localeFirstWeekday(), clock_,
-                             legacyAdoptionPending, {linker_, rollups_, holds_, attributions_, logger});
+                             legacyAdoptionPending,
+                             {linker_, rollups_, rebuildHolds_, attributions_, logger});
   streams.rederiveIfNeeded();
   TaskGroupRederivation taskGroups(database_.writer(), clock_, snapshotTaskGroupStreamOwnersLoader());
   taskGroups.rederiveAtLaunch(logger);
@@ -117,7 +136,13 @@ StreamModelPassOutcome StreamModelPasses::runSteps(bool full) {
     dropped("weekly update", std::current_exception(), outcome);
   }
   try {
-    refreshLearnedTitleSuffixes(database_.writer(), clock_());
+    // The three weeks of titles are read beside the writer, which is held
+    // only for the rewrite.
+    if (ReadConnectionPool* readers = streamPassReaders(database_)) {
+      refreshLearnedTitleSuffixes(*readers, database_.writer(), clock_());
+    } else {
+      refreshLearnedTitleSuffixes(database_.writer(), clock_());
+    }
   } catch (...) {
     dropped("title suffixes", std::current_exception(), outcome);
   }

@@ -13,6 +13,7 @@
 #include "database/upkeep/derived_day_refresh.h"
 #include "model/planning/planning_hold_attainment_days.h"
 #include "model/streams/model_update_scheduler.h"
+#include "model/streams/refused_evidence_log.h"
 #include "model/streams/stream_absorption.h"
 #include "model/streams/stream_linker.h"
 #include "model/taskgroups/snapshot_task_group_owners.h"
@@ -23,11 +24,11 @@ class DayRollupWriter;
 class Logger;
 class OrluneDatabase;
 
-// The You profile keeps no per-stream attribution rows yet: a merge has
-// nothing of it to move.
-class NoStreamAttributionMerges final : public StreamAttributionMerger {
+// A stream folded into another takes the You profile's attribution rows
+// with it.
+class ProfileStreamAttributionMerges final : public StreamAttributionMerger {
  public:
-  void mergeStream(std::int64_t, std::int64_t, Connection&) override {}
+  void mergeStream(std::int64_t oldStreamID, std::int64_t newStreamID, Connection& db) override;
 };
 
 // What one pass did; a failed step is dropped (the next pass retries it).
@@ -46,8 +47,8 @@ struct StreamModelPassOutcome {
 // days whose ownership moved), rebuilds the task groups of the two most
 // recent days, runs the weekly profile update when due and refreshes the
 // learned title suffixes; the short pass stops after the task groups. The
-// application starts a full pass at launch and at every day rollover and a
-// short one every 1800 s; block writes mark the inputs dirty, so the next
+// application starts a full pass at launch, at every day rollover and every
+// 1800 s; block writes mark the inputs dirty, so the next
 // pass sees them. Every step writes through the database's one serial
 // writer; readers beside it are never blocked.
 class StreamModelPasses {
@@ -70,9 +71,11 @@ class StreamModelPasses {
   // Queues the launch's one-time catch-up ahead of any later pass: the
   // stream model is rebuilt when its stored marker is out of date (unless a
   // legacy database still waits to be adopted), then the task groups of
-  // every stored day once the stream model is current. Each failure is
-  // logged and tried again at the next launch.
-  std::future<void> startLaunchCatchUp(std::function<bool()> legacyAdoptionPending);
+  // every stored day once the stream model is current, then `afterRebuilds`
+  // (on the same thread). Each failure is logged and tried again at the
+  // next launch.
+  std::future<void> startLaunchCatchUp(std::function<bool()> legacyAdoptionPending,
+                                       std::function<void()> afterRebuilds = {});
   // Lets the running pass finish, drops the queued ones and joins. Safe to
   // call twice.
   void stop();
@@ -101,9 +104,12 @@ class StreamModelPasses {
   std::function<std::int64_t()> clock_;
   Calendar calendar_;
   PlanningHoldAttainmentDays holds_;
+  // The rebuild of the whole model passes over days without blocks.
+  PlanningHoldAttainmentDays rebuildHolds_{PlanningHoldAttainmentDays::DaysWithoutBlocks::skip};
   TaskGroupSchedulerStep taskGroups_;
   DerivedDayProfileRefresh profileDays_;
-  NoStreamAttributionMerges attributions_;
+  ProfileStreamAttributionMerges attributions_;
+  std::unique_ptr<RefusedEvidenceLog> refusedEvidence_;
   ModelUpdateScheduler scheduler_;
   StreamLinker linker_;
   SerialExecutor executor_{"stream-model", SerialExecutor::ShutdownPolicy::DropPending};

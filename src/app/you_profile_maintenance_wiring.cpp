@@ -18,20 +18,50 @@ YouProfileMaintenanceWiring::YouProfileMaintenanceWiring(DatabaseQueue& database
     : currentCalendar_(currentCalendar ? std::move(currentCalendar) : [] { return Calendar::current(); }),
       logger_(logger),
       days_(opening.youProfileDayFacts(), opening.derivedDayWriters()),
-      maintenance_(database, currentCalendar_(), clock, days_, std::move(appBuild), logger) {}
+      maintenance_(database, currentCalendar_(), clock, days_, std::move(appBuild), logger,
+                   YouProfileMaintenanceHooks{[this](const std::string&) { throwIfStopping(); }, {}}) {}
 
 YouProfileMaintenanceWiring::~YouProfileMaintenanceWiring() { stop(); }
 
-std::future<void> YouProfileMaintenanceWiring::startLaunchTasks() {
+std::future<void> YouProfileMaintenanceWiring::startLaunchTasks(std::function<void()> afterZoneCheck,
+                                                                std::function<void()> afterRepair) {
   Calendar zone = currentCalendar_();
   {
     std::lock_guard lock(zoneMutex_);
     lastZone_ = zone.zoneIdentifier();
   }
-  return executor_.submit([this, zone] {
-    runTimeZoneCheck(zone);
+  return executor_.submit(
+      [this, zone, afterZoneCheck = std::move(afterZoneCheck), afterRepair = std::move(afterRepair)] {
+        runTimeZoneCheck(zone);
+        runDiscarding(afterZoneCheck);
+        runRepair();
+        runDiscarding(afterRepair);
+      });
+}
+
+std::future<void> YouProfileMaintenanceWiring::startRepair(std::function<void()> afterRepair) {
+  return executor_.submit([this, afterRepair = std::move(afterRepair)] {
     runRepair();
+    runDiscarding(afterRepair);
   });
+}
+
+SettingsStore::SaveSchedule YouProfileMaintenanceWiring::scheduleSaver(SettingsStore::SaveSchedule save) {
+  return [this, save = std::move(save)](const WorkingSchedule& schedule,
+                                        std::optional<std::int64_t> expectedRevision) {
+    if (executor_.isCurrentThread()) return save(schedule, expectedRevision);
+    return executor_.submit([&] { return save(schedule, expectedRevision); }).get();
+  };
+}
+
+void YouProfileMaintenanceWiring::runDiscarding(const std::function<void()>& step) const {
+  if (!step || stopping_) return;
+  try {
+    step();
+  } catch (const std::exception&) {
+    // Tried again by its next trigger.
+  } catch (const Stopping&) {
+  }
 }
 
 std::future<void> YouProfileMaintenanceWiring::checkTimeZoneIfChanged() {
@@ -48,7 +78,15 @@ std::future<void> YouProfileMaintenanceWiring::checkTimeZoneIfChanged() {
   return executor_.submit([this, zone] { runTimeZoneCheck(zone); });
 }
 
-void YouProfileMaintenanceWiring::stop() { executor_.shutdown(); }
+void YouProfileMaintenanceWiring::stop() {
+  // The running task ends before its next write; the queued ones are dropped.
+  stopping_ = true;
+  executor_.shutdown();
+}
+
+void YouProfileMaintenanceWiring::throwIfStopping() const {
+  if (stopping_) throw Stopping{};
+}
 
 void YouProfileMaintenanceWiring::runTimeZoneCheck(const Calendar& zone) {
   try {
@@ -62,11 +100,14 @@ void YouProfileMaintenanceWiring::runTimeZoneCheck(const Calendar& zone) {
 }
 
 void YouProfileMaintenanceWiring::runRepair() {
+  if (stopping_) return;
   try {
     const int days = maintenance_.repair();
     if (logger_ && days > 0) {
       logger_->info(LogCategory::You, "profile repair derived " + std::to_string(days) + " days");
     }
+  } catch (const Stopping&) {
+    // The rest waits for the next launch.
   } catch (...) {
     if (logger_) {
       logger_->error(LogCategory::You,

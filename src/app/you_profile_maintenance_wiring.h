@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -12,6 +13,7 @@
 #include "base/serial_executor.h"
 #include "profile/daily_facts/you_profile_maintenance.h"
 #include "profile/daily_facts/you_profile_maintenance_derivation.h"
+#include "settings/settings_store.h"
 
 namespace orlune {
 
@@ -41,25 +43,42 @@ class YouProfileMaintenanceWiring {
   YouProfileMaintenanceWiring(const YouProfileMaintenanceWiring&) = delete;
   YouProfileMaintenanceWiring& operator=(const YouProfileMaintenanceWiring&) = delete;
 
-  // Queues the launch tasks: the time-zone check, then the repair. The future
-  // is ready when both have run.
-  std::future<void> startLaunchTasks();
+  // Queues the launch tasks: the time-zone check, then `afterZoneCheck`
+  // (the launch's rollup backfills), the repair and `afterRepair` (the claim
+  // history's refresh), each whether the one before failed or not. The
+  // future is ready when all have run.
+  std::future<void> startLaunchTasks(std::function<void()> afterZoneCheck = {},
+                                     std::function<void()> afterRepair = {});
+  // Queues the repair of stale finished days, then `afterRepair`.
+  std::future<void> startRepair(std::function<void()> afterRepair = {});
+  // A working-schedule saver that saves on this maintenance's queue, so a
+  // save never runs beside a repair; the caller waits for it.
+  SettingsStore::SaveSchedule scheduleSaver(SettingsStore::SaveSchedule save);
   // Queues a time-zone check when the host's zone is not the one last
   // checked (cheap on the calling thread; call it on a timer or on a change
   // notice). The future is ready when it has run, or at once when nothing
   // changed.
   std::future<void> checkTimeZoneIfChanged();
-  // Lets the running task finish, drops the queued ones and joins.
+  // Ends the running task before its next write, drops the queued ones and
+  // joins.
   void stop();
+  // Whether stop() was called: long steps run through the queue (the
+  // launch's backfills) end at their next day when it was.
+  bool stopping() const { return stopping_; }
+  // Thrown by a step that ends because the maintenance stops.
+  struct Stopping {};
+  void throwIfStopping() const;
 
  private:
   void runTimeZoneCheck(const Calendar& zone);
   void runRepair();
+  void runDiscarding(const std::function<void()>& step) const;
 
   std::function<Calendar()> currentCalendar_;
   const Logger* logger_;
   YouProfileMaintenanceDerivation days_;
   YouProfileMaintenance maintenance_;
+  std::atomic<bool> stopping_{false};
   std::mutex zoneMutex_;
   std::optional<std::string> lastZone_;
   SerialExecutor executor_{"you-profile-maintenance", SerialExecutor::ShutdownPolicy::DropPending};

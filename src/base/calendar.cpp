@@ -241,7 +241,13 @@ std::optional<Calendar> fromTzVariable() {
   if (value.front() == ':') value.remove_prefix(1);
   if (value.empty()) return std::nullopt;
   if (value.front() == '/') {
-    const std::string id = zoneIdFromPath(value);
+    std::string id = zoneIdFromPath(value);
+    if (id.empty()) {
+      // A link of its own, as /etc/localtime is: the zone it points to.
+      std::array<char, 1024> target{};
+      const ssize_t n = ::readlink(std::string(value).c_str(), target.data(), target.size() - 1);
+      if (n > 0) id = zoneIdFromPath(std::string_view(target.data(), static_cast<std::size_t>(n)));
+    }
     if (!usableHostIdentifier(id)) return std::nullopt;
     return Calendar::inZone(id);
   }

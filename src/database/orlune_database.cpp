@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/application_id.h"
+#include "database/database_check_mark.h"
 #include "database/database_file.h"
 #include "database/derived_day_writers.h"
 #include "database/integrity_check.h"
@@ -59,7 +60,26 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   // A bare file name has an empty parent: it means the working folder.
   const std::filesystem::path path = std::filesystem::absolute(givenPath);
   std::filesystem::create_directories(path.parent_path());  // throws the file-system error
+  std::error_code sizeError;
+  const bool existing = std::filesystem::file_size(path, sizeError) > 0 && !sizeError;
   prepareDatabaseFile(path);  // refuses a read-only place or another application's file
+  // Nothing below may write to a damaged file: no migration, repair, meta
+  // write or checkpoint. The check reads through the write-ahead log as the
+  // writer would; one that cannot run says nothing and the open goes on.
+  // A file that nothing wrote to since it was closed sound is checked
+  // after the open, in the background; the mark goes before the first write
+  // either way, so a run that ends without a sound close leaves none.
+  bool checkDeferred = false;
+  if (existing && context.checkExistingFile) {
+    checkDeferred = databaseFileUnchangedSinceMark(path);
+    if (!checkDeferred) {
+      const IntegrityReport report = quickCheckDatabaseFile(path);
+      if (report.verdict == IntegrityVerdict::damaged) {
+        throw DatabaseFileFailure(DatabaseFileError::damaged, path, report.detail);
+      }
+    }
+  }
+  removeDatabaseCheckMark(path);
   auto queue = DatabaseQueue::open(path);
   // Freed pages are overwritten on every delete, so content that erase,
   // retention or a repair removed cannot be read back from the file. Set
@@ -90,7 +110,16 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   tightenDatabaseFileModes(path, path.parent_path());
   auto database = std::unique_ptr<OrluneDatabase>(new OrluneDatabase(std::move(queue), path));
   database->connectionSetup_ = context.connectionSetup;
+  database->markWhenClosed_ = context.checkExistingFile;
+  database->checkDeferred_ = checkDeferred;
   return database;
+}
+
+OrluneDatabase::~OrluneDatabase() {
+  const bool sound = !writer_->writesStoppedBecauseCorrupt();
+  readers_.reset();
+  writer_.reset();  // the last connection: the log is checkpointed into the file
+  if (markWhenClosed_ && sound) writeDatabaseCheckMark(path_);
 }
 
 ReadConnectionPool& OrluneDatabase::readers() {

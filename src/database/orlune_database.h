@@ -59,17 +59,28 @@ struct DatabaseOpenContext {
   // Refreshes the days the legacy import brings blocks to; nullptr keeps
   // nothing derived.
   DerivedDayWriters* derivedDays = nullptr;
+  // An existing file is checked (SQLite's quick check) before anything is
+  // written to it; a damaged one is refused and left byte for byte as it is.
+  // A file nothing has written to since this application last closed it
+  // sound (its check mark) is checked after the open instead, in the
+  // background (checkIntegrity), and writing stops at once if it is damaged.
+  bool checkExistingFile = true;
 };
 
 // The one handle to "journal.db". Opening creates the folder and the file
-// (owner-only), refuses a read-only place and another application's SQLite
-// file (DatabaseFileFailure), runs the migrations, the one-time category
-// passes and the start-up repairs, takes group and other access away from
-// the file, then adopts once a database left at the older sandbox location.
+// (owner-only), refuses a read-only place, another application's SQLite file
+// and a damaged file (DatabaseFileFailure; an existing file is checked before
+// the first write, so a damaged one is never written to), runs the
+// migrations, the one-time category passes and the start-up repairs, takes
+// group and other access away from the file, then adopts once a database
+// left at the older sandbox location.
 // The handle is shared and lives until the process ends.
 class OrluneDatabase {
  public:
   static std::unique_ptr<OrluneDatabase> openDefault(const DatabaseOpenContext& context = {});
+  // Closes the file; when no damage was met and it was checked at the open
+  // (or found unchanged since its last sound close), marks its state sound.
+  ~OrluneDatabase();
   // Opens, migrates and repairs the file at path (no legacy adoption).
   static std::unique_ptr<OrluneDatabase> open(const std::filesystem::path& path,
                                               const DatabaseOpenContext& context = {});
@@ -96,8 +107,11 @@ class OrluneDatabase {
   // Runs SQLite's quick check over the file on a connection of its own (so
   // the queue is not held meanwhile); when the file is damaged, writes stop
   // (DatabaseQueue::stopWritesBecauseCorrupt) and the file is left as it is.
-  // Meant for a background thread after start-up; never throws.
+  // Never throws.
   IntegrityReport checkIntegrity();
+  // Whether the open left the check of the whole file to checkIntegrity
+  // (the file was unchanged since it was last closed sound).
+  bool checkDeferred() const { return checkDeferred_; }
 
   DatabaseQueue& writer() { return *writer_; }
   // Read connections beside the writer (made on first use, with the
@@ -111,6 +125,8 @@ class OrluneDatabase {
   OrluneDatabase(std::unique_ptr<DatabaseQueue> writer, std::filesystem::path path);
   std::unique_ptr<DatabaseQueue> writer_;
   std::filesystem::path path_;
+  bool markWhenClosed_ = false;
+  bool checkDeferred_ = false;
   std::vector<std::function<void(Connection&)>> connectionSetup_;
   std::mutex readersMutex_;
   std::unique_ptr<ReadConnectionPool> readers_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/memory_log_backend.h"
+#include "database/database_check_mark.h"
 #include "database/sql/connection.h"
 #include "testing/temp_dir.h"
 
@@ -19,6 +20,13 @@ DatabaseOpenContext fixedContext() {
   DatabaseOpenContext context;
   context.nowMs = [] { return std::int64_t{1'700'000'000'000}; };
   context.currentCalendar = [] { return Calendar::utc(); };
+  return context;
+}
+
+// As if the damage appeared after the open had checked the file.
+DatabaseOpenContext openedBeforeTheDamage() {
+  DatabaseOpenContext context = fixedContext();
+  context.checkExistingFile = false;
   return context;
 }
 
@@ -59,23 +67,25 @@ struct Told {
   }
 };
 
-TEST(DatabaseDamageWatchTest, ADamagedFileIsFoundInTheBackgroundAndTheUserIsToldOnce) {
+TEST(DatabaseDamageWatchTest, ADamageMetWhileRunningStopsWritingAndTheUserIsToldOnce) {
   TempDir dir;
   const auto file = databaseWithDamagedIndex(dir);
-  auto db = OrluneDatabase::open(file, fixedContext());
+  auto db = OrluneDatabase::open(file, openedBeforeTheDamage());
   auto backend = std::make_shared<MemoryLogBackend>();
   const Logger logger(backend);
   Told told;
   DatabaseDamageWatch watch(*db, logger, [&](const DatabaseDamageNotice& n) { told(n); });
   watch.start();
-  watch.waitForCheck();
+  EXPECT_ANY_THROW(db->writer().read([](Connection& c) {
+    return c.queryInt64("SELECT id FROM things WHERE identity_key = ?", sqlArguments("x"));
+  }));
 
   EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
   EXPECT_THROW(db->writer().write([](Connection& c) { c.execute("DELETE FROM blocks"); }),
                WritesStoppedError);
-  // A statement meeting the damage later tells nobody twice.
+  // A second statement meeting the damage tells nobody twice.
   EXPECT_ANY_THROW(db->writer().read([](Connection& c) {
-    return c.queryInt64("SELECT id FROM things WHERE identity_key = ?", sqlArguments("x"));
+    return c.queryInt64("SELECT id FROM things WHERE identity_key = ?", sqlArguments("y"));
   }));
   ASSERT_EQ(told.notices.size(), 1u);
   EXPECT_EQ(told.notices[0], databaseDamageNotice(file));
@@ -93,10 +103,35 @@ TEST(DatabaseDamageWatchTest, ASoundFileTellsNobody) {
   Told told;
   DatabaseDamageWatch watch(*db, logger, [&](const DatabaseDamageNotice& n) { told(n); });
   watch.start();
-  watch.waitForCheck();
+  db->writer().write(
+      [](Connection& c) { c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v"); });
   EXPECT_TRUE(told.notices.empty());
   EXPECT_FALSE(db->writer().writesStoppedBecauseCorrupt());
   EXPECT_TRUE(backend->records().empty());
+}
+
+// A damage the file's state does not show (the disk's own, after a sound
+// close): the open defers the check to the watch, which finds it, stops
+// writing and tells the user once.
+TEST(DatabaseDamageWatchTest, TheCheckAnUnchangedFileDeferredFindsADamageOfTheDisk) {
+  TempDir dir;
+  const auto file = databaseWithDamagedIndex(dir);
+  writeDatabaseCheckMark(file);  // as if the damage came after the sound close
+  auto db = OrluneDatabase::open(file, fixedContext());
+  ASSERT_TRUE(db->checkDeferred());
+  auto backend = std::make_shared<MemoryLogBackend>();
+  const Logger logger(backend);
+  Told told;
+  {
+    DatabaseDamageWatch watch(*db, logger, [&](const DatabaseDamageNotice& n) { told(n); });
+    watch.start();
+    watch.waitForCheck();
+    EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
+    EXPECT_EQ(told.notices.size(), 1U);
+  }
+  db.reset();
+  // A run that met damage leaves no mark: the next open checks everything.
+  EXPECT_FALSE(readDatabaseCheckMark(file).has_value());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/database_opening.h"
 #include "app/retention_wiring.h"
@@ -184,6 +185,31 @@ TEST_F(StreamModelPassesTest, TheLaunchCatchUpRebuildsOnceAndWaitsForALegacyAdop
   auto again = passes_->startLaunchCatchUp([] { return false; });
   ASSERT_EQ(again.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   EXPECT_EQ(count("SELECT COUNT(*) FROM task_groups"), 0);
+}
+
+// The rebuild of the whole model measures holds only on days that hold
+// blocks: a free hour on a day without any keeps no attainment row.
+TEST_F(StreamModelPassesTest, TheLaunchRebuildLeavesTheHoldsOfDaysWithoutBlocksAlone) {
+  const auto spec = addThing("Ledger spec");
+  const std::int64_t nine = kPassDay + 9 * 60 * kPassMinute;
+  addBlock(spec, nine, "2024-03-04");
+  addBlock(spec, nine + 24 * 60 * kPassMinute, "2024-03-05");
+  db_->writer().write([&](Connection& c) {
+    c.execute("DELETE FROM meta WHERE key IN ('streamModelRederived', 'taskGroupsRederived')");
+    for (const auto& [id, day, start] :
+         {std::tuple{1, "2024-03-04", nine}, std::tuple{2, "2024-03-06", nine + 2 * 86'400'000}}) {
+      c.runWith(
+          "INSERT INTO events (id, event_key, calendar_id, source_id, title, anchors, start_ts, end_ts, day, "
+          "attendee_count, availability, self_organized, updated_at) "
+          "VALUES (?, ?, 'cal', 'src', 'Ledger time', '[\"ledger\"]', ?, ?, ?, 1, 'free', 1, 0)",
+          id, "key-" + std::to_string(id), start, start + 60 * kPassMinute, day);
+    }
+  });
+  auto caughtUp = passes_->startLaunchCatchUp([] { return false; });
+  ASSERT_EQ(caughtUp.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+  EXPECT_EQ(text("SELECT value FROM meta WHERE key = 'streamModelRederived'"), "8");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM hold_attainment WHERE day = '2024-03-04'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM hold_attainment WHERE day = '2024-03-06'"), 0);
 }
 
 TEST_F(StreamModelPassesTest, TheRetentionPurgeRemovesTheDaysBeforeTheCutoffThroughTheModel) {

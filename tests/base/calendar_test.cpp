@@ -1,6 +1,9 @@
 #include "base/calendar.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
@@ -331,6 +334,20 @@ TEST(CalendarTest, CurrentZoneFollowsTzAndIsNeverUnknown) {
   {
     TzVariable tz("");
     EXPECT_EQ(Calendar::current().zoneIdentifier(), "UTC");
+  }
+  {
+    // A link of its own, as the system's localtime is, followed when it moves.
+    const auto folder = std::filesystem::temp_directory_path() / ("orlune-tz-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const auto link = folder / "localtime";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/usr/share/zoneinfo/America/New_York", link);
+    TzVariable tz((":" + link.string()).c_str());
+    EXPECT_EQ(Calendar::current().zoneIdentifier(), "America/New_York");
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink("/usr/share/zoneinfo/Asia/Kolkata", link);
+    EXPECT_EQ(Calendar::current().zoneIdentifier(), "Asia/Kolkata");
+    std::filesystem::remove_all(folder);
   }
   {
     TzVariable tz("Not/A_Zone");

@@ -8,6 +8,7 @@
 #include "database/migration_repairs.h"
 #include "database/migrations.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/read_connection_pool.h"
 #include "testing/temp_dir.h"
 
 namespace orlune {
@@ -62,6 +63,22 @@ TEST_F(LearnedTitleSuffixRefreshTest, LearnsFromTheLastThreeWeeksAndRebuildsTheT
   EXPECT_EQ(queue->read(
                 [](Connection& c) { return c.queryInt64("SELECT updated_at FROM learned_title_suffixes"); }),
             kNow);
+}
+
+TEST_F(LearnedTitleSuffixRefreshTest, TitlesReadOnAReaderConnectionTeachTheSameSuffixes) {
+  auto readers = ReadConnectionPool::open(dir / "journal.db", 1);
+  for (int i = 0; i < 6; ++i)
+    addBlock(kNow - kDay * i, "org.example.wiki", "Page " + std::to_string(i) + " - Wiki");
+  refreshLearnedTitleSuffixes(*readers, *queue, kNow);
+  EXPECT_EQ(stored(), (std::vector<std::pair<std::string, std::string>>{{"org.example.wiki", " - Wiki"}}));
+
+  // Titles committed after the reader's last read are seen by the next
+  // refresh, which replaces the table.
+  for (int i = 0; i < 6; ++i)
+    addBlock(kNow - kDay * i, "org.example.mail", "Inbox " + std::to_string(i) + " | Mail");
+  queue->write([](Connection& c) { c.execute("DELETE FROM blocks WHERE bundle_id = 'org.example.wiki'"); });
+  refreshLearnedTitleSuffixes(*readers, *queue, kNow + 1);
+  EXPECT_EQ(stored(), (std::vector<std::pair<std::string, std::string>>{{"org.example.mail", " | Mail"}}));
 }
 
 TEST_F(LearnedTitleSuffixRefreshTest, AFailedWriteKeepsThePreviousRows) {

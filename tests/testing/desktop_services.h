@@ -50,6 +50,8 @@ class TestDesktop {
   bool available() const { return unavailable_.empty(); }
   const std::string& unavailable() const { return unavailable_; }
   const std::string& display() const { return display_; }  // ":N"
+  // The X server's process (to stop and continue it).
+  pid_t serverPid() const { return server_.pid(); }
   // Runs a program against the display and waits for it (at most 10 s);
   // true when it exited with status 0.
   bool run(const std::vector<std::string>& argv);

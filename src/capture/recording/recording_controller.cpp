@@ -124,33 +124,42 @@ void RecordingController::reconcile() {
   }
   if (lockPaused_) return;
   if (state_ == State::recording) return;
+  if (!exclusionsKnown_) {
+    applyState(State::checkingPermission);
+    return;
+  }
   queueWatcherStart();
   applyState(State::recording);
 }
 
-void RecordingController::start() {
-  consented_ = readFlag(MetaKey::recordingConsented);
-  userPaused_ = readFlag(MetaKey::recordingPaused);
+bool RecordingController::readExclusions() {
+  // A read that fails leaves both the stored list and the engine alone: the
+  // engine is not started without knowing what it must not record, and the
+  // next reconcile (an activation, a permission change) reads again.
   std::set<std::string> excluded;
-  bool storeEmpty = false;
   try {
     if (deps_.metaStore) {
       if (auto stored = deps_.metaStore->excludedBundleIDs()) {
         excluded = std::move(*stored);
       } else {
-        storeEmpty = true;
+        try {
+          deps_.metaStore->setExcludedBundleIDs({});
+        } catch (const std::exception&) {
+        }
       }
     }
   } catch (const std::exception&) {
-    storeEmpty = true;
+    return false;
   }
-  if (storeEmpty) {
-    try {
-      deps_.metaStore->setExcludedBundleIDs({});
-    } catch (const std::exception&) {
-    }
-  }
+  exclusionsKnown_ = true;
   if (onExclusionsChanged) onExclusionsChanged(excluded);
+  return true;
+}
+
+void RecordingController::start() {
+  consented_ = readFlag(MetaKey::recordingConsented);
+  userPaused_ = readFlag(MetaKey::recordingPaused);
+  readExclusions();
   if (deps_.screenLock && !lockRegistration_) {
     std::weak_ptr<RecordingController*> weak = self_;
     lockRegistration_ = deps_.screenLock->observe(
@@ -187,6 +196,10 @@ void RecordingController::setRecordingOn() {
   }
   if (lockPaused_) return;
   if (state_ == State::recording) return;
+  if (!exclusionsKnown_) {
+    applyState(State::checkingPermission);
+    return;
+  }
   queueWatcherStart();
   applyState(State::recording);
 }
@@ -215,6 +228,7 @@ void RecordingController::resume() {
 }
 
 void RecordingController::refreshAfterActivation() {
+  if (!exclusionsKnown_) readExclusions();
   if (deps_.permission->trustedFastPath() &&
       deps_.permission->state() != AccessibilityPermission::State::granted) {
     deps_.permission->setState(AccessibilityPermission::State::granted);
@@ -225,6 +239,7 @@ void RecordingController::refreshAfterActivation() {
 }
 
 void RecordingController::refreshPermission() {
+  if (!exclusionsKnown_) readExclusions();
   if (deps_.permission->trustedFastPath() &&
       deps_.permission->state() != AccessibilityPermission::State::granted) {
     deps_.permission->setState(AccessibilityPermission::State::granted);

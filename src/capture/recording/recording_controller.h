@@ -21,7 +21,8 @@ class MainExecutor;
 class MetaStore;
 
 // Decides whether the capture engine runs, from the user's consent, the
-// accessibility permission, a pause the user asked for and a locked screen.
+// accessibility permission, a pause the user asked for and a locked screen;
+// it never starts the engine before the excluded applications are known.
 // Starts and stops the engine strictly in the order asked, persists consent
 // and the user pause, and publishes the one recording state every surface
 // shows, with the coverage hand-over the day views wait on. Main thread only.
@@ -57,7 +58,9 @@ class RecordingController {
 
   // Called after every change of state.
   std::function<void()> onStateChanged;
-  // Told the excluded applications at start.
+  // Told the excluded applications once they are read: at start, or, when
+  // that read failed, at the next activation, permission refresh or switch
+  // on (until then the engine does not start).
   std::function<void(const std::set<std::string>&)> onExclusionsChanged;
 
   void start();
@@ -87,6 +90,9 @@ class RecordingController {
   void queueWatcherStop(UnobservedCause cause);
   void confirmPermissionIfNeeded();
   void setCoverage(LiveCoverageReconciliation coverage);
+  // Reads the stored exclusions (an absent list is stored empty) and hands
+  // them on; false when the read failed, changing nothing.
+  bool readExclusions();
   bool readFlag(MetaKey key);
   void writeFlag(MetaKey key, bool value);
 
@@ -98,6 +104,7 @@ class RecordingController {
   bool consented_ = false;
   bool userPaused_ = false;
   bool lockPaused_ = false;
+  bool exclusionsKnown_ = false;
   std::unique_ptr<ScreenLockRegistration> lockRegistration_;
   std::shared_ptr<RecordingController*> self_;
 };

@@ -81,6 +81,13 @@ void createBlockFocusRevisions(Connection& connection);
 // them again after a restart. A derived cache: a trigger drops a day's row
 // whenever its revision is renewed.
 void createBlockFocusRuns(Connection& connection);
+// "v74-block-day-totals": how many blocks each day holds and their recorded
+// time (the sum of max(end - start, 0)), kept by triggers inside the writing
+// transaction on every insert and delete of a block and every change of its
+// day or times; a day without blocks has no row. The days to finalise are
+// found from these rows without summing every block of the history. A later
+// migration that rebuilds the blocks table must create the triggers again.
+void createBlockDayTotals(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

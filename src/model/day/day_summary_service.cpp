@@ -135,17 +135,24 @@ std::vector<Block> DaySummaryService::blocksForSummary(const std::string& day) c
 }
 
 DayRollup DaySummaryService::rollupOf(const std::string& day, const std::vector<Block>& blocks) const {
+  return finalizationRollup(day, blocks, *deps_.database, deps_.fetchTopThings, deps_.calendar,
+                            deps_.localizer);
+}
+
+DayRollup DaySummaryService::finalizationRollup(const std::string& day, const std::vector<Block>& blocks,
+                                                DatabaseQueue& database,
+                                                const TopThingsReader& fetchTopThings,
+                                                const Calendar& calendar, const Localizer& localizer) {
   const auto totals = DaySummary::init(day, blocks);
   std::vector<ThingSummary> things;
-  if (deps_.fetchTopThings) {
+  if (fetchTopThings) {
     try {
-      things =
-          deps_.database->read([&](Connection& c) { return deps_.fetchTopThings(c, day, kTopThingsLimit); });
+      things = database.read([&](Connection& c) { return fetchTopThings(c, day, kTopThingsLimit); });
     } catch (const std::exception&) {
       things.clear();
     }
   }
-  return DayRollup::init(totals, things, blocks, deps_.calendar, deps_.localizer);
+  return DayRollup::init(totals, things, blocks, calendar, localizer);
 }
 
 void DaySummaryService::render(const DayRollup& rollup, bool isToday,

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
+#include "base/main_executor.h"
 #include "database/days/day_key.h"
 #include "database/derived_day_writers.h"
 #include "database/queries/day_queries.h"
@@ -40,12 +41,33 @@ std::int64_t finalizationLogoutInstant(const std::vector<Block>& blocks,
 void DaySummaryService::finalizePendingDays(std::function<void()> done) {
   if (!done) done = [] {};
   const auto today = todayKey();
+  DatabaseQueue* database = deps_.database;
+  if (deps_.runInBackground && deps_.mainExecutor) {
+    std::weak_ptr<bool> alive = alive_;
+    MainExecutor* main = deps_.mainExecutor;
+    deps_.runInBackground([this, alive, database, main, today, done = std::move(done)]() mutable {
+      std::optional<std::vector<std::string>> days;
+      try {
+        days = database->read([&](Connection& c) { return pendingSummaryDays(c, today); });
+      } catch (const std::exception&) {
+      }
+      main->post([this, alive, days = std::move(days), done = std::move(done)]() mutable {
+        if (alive.expired() || !days) return done();
+        finalizeFound(std::move(*days), std::move(done));
+      });
+    });
+    return;
+  }
   std::vector<std::string> days;
   try {
-    days = deps_.database->read([&](Connection& c) { return pendingSummaryDays(c, today); });
+    days = database->read([&](Connection& c) { return pendingSummaryDays(c, today); });
   } catch (const std::exception&) {
     return done();
   }
+  finalizeFound(std::move(days), std::move(done));
+}
+
+void DaySummaryService::finalizeFound(std::vector<std::string> days, std::function<void()> done) {
   if (openBlock_) {
     const auto openDay = dayKey(openBlock_->start, deps_.calendar);
     std::erase(days, openDay);
@@ -74,68 +96,164 @@ void DaySummaryService::finalizeNext(std::shared_ptr<std::vector<std::string>> d
 }
 
 void DaySummaryService::finalizeDay(const std::string& day, std::function<void()> done) {
-  std::int64_t epoch = 0;
-  try {
-    epoch = deps_.database->read([](Connection& c) { return MetaStore::youProfileEraseEpoch(c); });
-  } catch (const std::exception&) {
-    return done();  // left pending
-  }
-  std::vector<Block> blocks;
-  try {
-    blocks = DayBlockReads::readDay(day, *deps_.database);
-  } catch (const std::exception&) {
-    blocks.clear();
-  }
-  if (blocks.empty()) {
-    finalizeAttainmentSeeds(day);
-    return done();
-  }
-  const auto rollup = rollupOf(day, blocks);
+  // What the day's finalisation reads, gathered off the main thread when
+  // the service has a background runner.
+  struct Gathered {
+    std::int64_t epoch = 0;
+    bool unreadable = false;
+    std::vector<Block> blocks;
+    std::optional<DayRollup> rollup;
+  };
+  auto gathered = std::make_shared<Gathered>();
+  DatabaseQueue* database = deps_.database;
+  const Calendar calendar = deps_.calendar;
+  auto read = [gathered, database, day, calendar, topThings = deps_.fetchTopThings,
+               localizer = deps_.localizer] {
+    try {
+      gathered->epoch = database->read([](Connection& c) { return MetaStore::youProfileEraseEpoch(c); });
+    } catch (const std::exception&) {
+      gathered->unreadable = true;  // left pending
+      return;
+    }
+    try {
+      gathered->blocks = DayBlockReads::readDay(day, *database);
+    } catch (const std::exception&) {
+      gathered->blocks.clear();
+    }
+    if (!gathered->blocks.empty()) {
+      gathered->rollup = finalizationRollup(day, gathered->blocks, *database, topThings, calendar, localizer);
+    }
+  };
+  onBackgroundThen(
+      std::move(read),
+      [this, day, gathered, done]() mutable {
+        if (gathered->unreadable) return done();
+        if (gathered->blocks.empty()) {
+          DatabaseQueue* database = deps_.database;
+          DayPlanningRecords* planning = deps_.planning;
+          const std::int64_t seedsNowMs = nowMs();
+          return onBackgroundThen(
+              [database, planning, day, seedsNowMs] {
+                finalizeSeedsOfEmptyDay(*database, planning, day, seedsNowMs);
+              },
+              done, done);
+        }
+        writeDayRecords(day, std::move(gathered->blocks), gathered->epoch, std::move(*gathered->rollup),
+                        std::move(done));
+      },
+      done);
+}
+
+void DaySummaryService::writeDayRecords(const std::string& day, std::vector<Block> blocks, std::int64_t epoch,
+                                        DayRollup rollup, std::function<void()> done) {
   const std::int64_t recordsNowMs = nowMs();
   if (deps_.beforeFinalizationWrite) deps_.beforeFinalizationWrite(day);
-  FinalizeRecordsOutcome outcome = FinalizeRecordsOutcome::erased;
-  try {
-    outcome = deps_.database->write([&](Connection& c) {  // finalizeDayRecords
-      if (MetaStore::youProfileEraseEpoch(c) != epoch) return FinalizeRecordsOutcome::erased;
-      const bool rollupChanged = deps_.derivedDays->writeRollup(c, day, blocks, recordsNowMs, deps_.calendar);
-      bool attainmentChanged = false;
-      std::int64_t seeds = 0;
-      if (deps_.planning) {
-        attainmentChanged = deps_.planning->updateHoldAttainment(day, blocks, recordsNowMs, c);
-        seeds = deps_.planning->finalizeAttainmentSeeds(day, blocks, recordsNowMs, c);
-      }
-      if (rollupChanged || attainmentChanged || seeds >= 1) bumpCraftEvidenceRevision(c, recordsNowMs);
-      if (attainmentChanged || seeds >= 1) {
-        invalidateDerivedDaysAndSummaries(c, {day}, recordsNowMs, deps_.calendar, *deps_.derivedDays);
-      }
-      return FinalizeRecordsOutcome::written;
-    });
-  } catch (const std::exception& error) {
-    logError("day rollup write failed, day left unfinalized: " + errorTypeName(error));
-    return done();
-  }
-  if (outcome == FinalizeRecordsOutcome::erased) return done();
-  std::weak_ptr<bool> alive = alive_;
-  render(rollup, false, [this, alive, day, blocks, epoch, done = std::move(done)](SummarySegments segments) {
-    if (alive.expired()) return done();
-    writeFinalRow(day, blocks, epoch, segments);
-    done();
-  });
+  struct Written {
+    FinalizeRecordsOutcome outcome = FinalizeRecordsOutcome::erased;
+    std::optional<std::string> failure;
+  };
+  auto written = std::make_shared<Written>();
+  auto shared = std::make_shared<std::vector<Block>>(std::move(blocks));
+  auto write = [written, shared, day, epoch, recordsNowMs, database = deps_.database,
+                derivedDays = deps_.derivedDays, planning = deps_.planning, calendar = deps_.calendar] {
+    const std::vector<Block>& blocks = *shared;
+    try {
+      written->outcome = database->write([&](Connection& c) {  // finalizeDayRecords
+        if (MetaStore::youProfileEraseEpoch(c) != epoch) return FinalizeRecordsOutcome::erased;
+        const bool rollupChanged = derivedDays->writeRollup(c, day, blocks, recordsNowMs, calendar);
+        bool attainmentChanged = false;
+        std::int64_t seeds = 0;
+        if (planning) {
+          attainmentChanged = planning->updateHoldAttainment(day, blocks, recordsNowMs, c);
+          seeds = planning->finalizeAttainmentSeeds(day, blocks, recordsNowMs, c);
+        }
+        if (rollupChanged || attainmentChanged || seeds >= 1) bumpCraftEvidenceRevision(c, recordsNowMs);
+        if (attainmentChanged || seeds >= 1) {
+          invalidateDerivedDaysAndSummaries(c, {day}, recordsNowMs, calendar, *derivedDays);
+        }
+        return FinalizeRecordsOutcome::written;
+      });
+    } catch (const std::exception& error) {
+      written->failure = errorTypeName(error);
+    }
+  };
+  auto rollupShared = std::make_shared<DayRollup>(std::move(rollup));
+  onBackgroundThen(
+      std::move(write),
+      [this, written, shared, rollupShared, day, epoch, done]() mutable {
+        if (written->failure) {
+          logError("day rollup write failed, day left unfinalized: " + *written->failure);
+          return done();
+        }
+        if (written->outcome == FinalizeRecordsOutcome::erased) return done();
+        std::weak_ptr<bool> alive = alive_;
+        render(*rollupShared, false,
+               [this, alive, day, shared, epoch, done = std::move(done)](SummarySegments segments) mutable {
+                 if (alive.expired()) return done();
+                 writeFinalRow(day, *shared, epoch, segments, std::move(done));
+               });
+      },
+      done);
 }
 
 void DaySummaryService::writeFinalRow(const std::string& day, const std::vector<Block>& blocks,
-                                      std::int64_t epoch, const SummarySegments& segments) {
+                                      std::int64_t epoch, const SummarySegments& segments,
+                                      std::function<void()> done) {
   const DaySummaryRow row{day,     "past", "template", std::nullopt, encodeSummarySegments(segments),
                           "final", nowMs()};
+  auto write = [database = deps_.database, row, day, epoch,
+                latestBlockEnd = finalizationLogoutInstant(blocks, {})] {
+    try {
+      database->write([&](Connection& c) {  // finalRowWrite
+        if (MetaStore::youProfileEraseEpoch(c) != epoch) return;
+        saveRecord(c, DaySummaryRow::databaseTableName, row.encode(), {"day"});
+        const auto latest =
+            std::max(latestBlockEnd, finalizationLogoutInstant({}, DayEventQueries::fetchDay(c, day)));
+        if (latest > 0) DayEventWrites::replaceLogout(c, day, latest);
+      });
+    } catch (const std::exception&) {
+      // Rolled back; the day stays pending and the next run finalises it.
+    }
+  };
+  onBackgroundThen(std::move(write), done, done);
+}
+
+void DaySummaryService::onBackgroundThen(std::function<void()> work, std::function<void()> then,
+                                         std::function<void()> ifGone) {
+  if (!deps_.runInBackground || !deps_.mainExecutor) {
+    work();
+    return then();
+  }
+  std::weak_ptr<bool> alive = alive_;
+  MainExecutor* main = deps_.mainExecutor;
+  deps_.runInBackground(
+      [work = std::move(work), then = std::move(then), ifGone = std::move(ifGone), alive, main]() mutable {
+        work();
+        main->post([then = std::move(then), ifGone = std::move(ifGone), alive]() mutable {
+          if (alive.expired()) {
+            if (ifGone) ifGone();
+            return;
+          }
+          then();
+        });
+      });
+}
+
+void DaySummaryService::finalizeSeedsOfEmptyDay(DatabaseQueue& database, DayPlanningRecords* planning,
+                                                const std::string& day, std::int64_t nowMs) {
+  if (!planning) return;
+  std::vector<Block> blocks;
   try {
-    deps_.database->write([&](Connection& c) {  // finalRowWrite
-      if (MetaStore::youProfileEraseEpoch(c) != epoch) return;
-      saveRecord(c, DaySummaryRow::databaseTableName, row.encode(), {"day"});
-      const auto latest = finalizationLogoutInstant(blocks, DayEventQueries::fetchDay(c, day));
-      if (latest > 0) DayEventWrites::replaceLogout(c, day, latest);
+    blocks = DayBlockReads::readDay(day, database);
+  } catch (const std::exception&) {
+    blocks.clear();
+  }
+  try {
+    database.write([&](Connection& c) {  // finalizeSeedsRecords
+      const auto seeds = planning->finalizeAttainmentSeeds(day, blocks, nowMs, c);
+      if (seeds >= 1) bumpCraftEvidenceRevision(c, nowMs);
     });
   } catch (const std::exception&) {
-    // Rolled back; the day stays pending and the next run finalises it.
   }
 }
 

@@ -1,6 +1,7 @@
 #include "capture/recording/recording_controller.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
 #include <vector>
@@ -92,6 +93,30 @@ TEST(RecordingController, StartWithoutStoredExclusionsStoresAnEmptyList) {
   g.build();
   g.controller->start();
   EXPECT_EQ(g.exclusions, std::set<std::string>{"org.keepassxc.keepassxc"});
+}
+
+// A failed read of the exclusions neither records without them nor writes
+// over the stored list; the next activation reads again and starts.
+TEST(RecordingController, AFailedExclusionsReadNeverStartsTheEngineNorOverwritesTheList) {
+  ControllerFixture f;
+  f.consent();
+  f.meta.setExcludedBundleIDs({"org.keepassxc.keepassxc"});
+  f.build();
+  // The two flags read; the exclusions' read fails.
+  f.db.queue().failStatementAfter(3, SQLITE_IOERR);
+  f.controller->start();
+  f.settle();
+  EXPECT_TRUE(f.engine.empty());
+  EXPECT_FALSE(f.exclusions.has_value());
+  EXPECT_EQ(f.controller->state(), ControlState::checkingPermission);
+  f.db.queue().clearInjectedFailure();
+  EXPECT_EQ(f.meta.excludedBundleIDs(), std::set<std::string>{"org.keepassxc.keepassxc"});
+
+  f.controller->refreshAfterActivation();
+  f.settle();
+  EXPECT_EQ(f.exclusions, std::set<std::string>{"org.keepassxc.keepassxc"});
+  EXPECT_EQ(f.engine, std::vector<std::string>{"start"});
+  EXPECT_EQ(f.controller->state(), ControlState::recording);
 }
 
 TEST(RecordingController, LockPausesOnlyWhileRecordingAndOnce) {

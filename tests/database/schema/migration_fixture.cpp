@@ -79,6 +79,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v71-block-focus-revisions",
       "v72-stream-history-revisions",
       "v73-block-focus-runs",
+      "v74-block-day-totals",
   };
   return identifiers;
 }

@@ -1,0 +1,410 @@
+#include "app/app_delegate.h"
+
+#include <unicode/timezone.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <future>
+#include <utility>
+
+#include "app/app_environment.h"
+#include "app/app_tray.h"
+#include "app/calendar_wiring.h"
+#include "app/capture_wiring.h"
+#include "app/crash_wiring.h"
+#include "app/claim_history_refresh.h"
+#include "app/database_damage_watch.h"
+#include "app/database_opening.h"
+#include "app/day_summary_wiring.h"
+#include "app/planning_wiring.h"
+#include "app/quit_sequence.h"
+#include "app/retention_wiring.h"
+#include "app/stream_model_passes.h"
+#include "app/you_profile_maintenance_wiring.h"
+#include "base/calendar.h"
+#include "base/logger.h"
+#include "base/serial_executor.h"
+#include "database/database_file.h"
+#include "database/days/day_key.h"
+#include "database/orlune_database.h"
+#include "database/sql/connection.h"
+#include "model/day/day_summary_service.h"
+#include "model/sites/favicon_service.h"
+#include "model/sites/site_category_resolver.h"
+#include "platform/time_zone_watch.h"
+#include "services/network_gate.h"
+#include "services/people/people_service.h"
+#include "services/persistent_egress_ledger.h"
+#include "services/usage/usage_counts_reporter.h"
+#include "settings/recording_settings_store.h"
+#include "ui/shell/views/history_startup_view.h"
+#include "ui/shell/views/history_window.h"
+
+namespace orlune {
+
+// What the launch's open hands back to the main thread.
+struct LaunchOpening {
+  std::unique_ptr<OrluneDatabase> database;
+  LaunchMarkers markers;
+  std::string failureTitle;
+  std::string failureBody;
+  std::string failureLogLine;
+};
+
+namespace {
+
+// A unit-test host of the original platform stops before opening anything;
+// the names are kept so such a host still behaves the same.
+bool launchedAsTestHost() {
+  for (const char* name : {"XCTestConfigurationFilePath", "XCTestSessionIdentifier"}) {
+    if (std::getenv(name) != nullptr) return true;
+  }
+  return false;
+}
+
+std::string launchActivationPolicyName(ActivationPolicy policy) {
+  return policy == ActivationPolicy::regular ? "regular" : "accessory";
+}
+
+}  // namespace
+
+AppDelegate::AppDelegate(UserFolders folders, const Logger& logger)
+    : folders_(std::move(folders)),
+      logger_(logger),
+      historySelection_(HistorySelection::dayPage(currentDayKey()),
+                        SettingsSection::of(SettingsSection::Body::recording),
+                        [] { return currentDayKey(); }),
+      background_(
+          std::make_unique<SerialExecutor>("app-background", SerialExecutor::ShutdownPolicy::DropPending)),
+      quitThread_(std::make_unique<SerialExecutor>("quit", SerialExecutor::ShutdownPolicy::DropPending)),
+      self_(std::make_shared<AppDelegate*>(this)) {
+  exitApplication = [](int status) { QCoreApplication::exit(status); };
+  wireQuit();
+}
+
+AppDelegate::~AppDelegate() {
+  *self_ = nullptr;
+  if (opener_.joinable()) opener_.join();
+  if (calendars_) calendars_->cancelReads();  // nothing below waits on a calendar read
+  timeZoneWatch_.reset();
+  // Long background work ends at its next step instead of being waited for.
+  if (environment_) environment_->youProfileMaintenance().stop();
+  if (siteCategoryResolver_) siteCategoryResolver_->shutdown();
+  streamModelTimer_.stop();
+  // A stop that hung is not waited for here: the process exits around it.
+  quitThread_.reset();
+  background_->shutdown();
+  // Services go in the reverse of their wiring, before the database.
+  retention_.reset();
+  recordingSettings_.reset();
+  capture_.reset();
+  faviconService_.reset();
+  if (siteCategoryResolver_) siteCategoryResolver_->shutdown();
+  siteCategoryResolver_.reset();
+  crashes_.reset();
+  people_.reset();
+  planning_.reset();
+  calendars_.reset();
+  daySummaries_.reset();
+  if (streamModel_) streamModel_->stop();
+  environment_.reset();
+  startupWindow_.reset();
+  streamModel_.reset();
+  damageWatch_.reset();
+}
+
+// ---- Launch.
+
+void AppDelegate::finishLaunching() {
+  if (launched_) return;
+  launched_ = true;
+  const bool testHost = launchedAsTestHost();
+  setActivationPolicy(ActivationPolicy::accessory);
+  // The spell checker's warm-up has nothing to warm on this desktop.
+  if (testHost) return;
+
+  // The tray shows at once while the file is checked, migrated and opened
+  // off the main thread; nothing is written before the check passed.
+  installStartupStatusItem();
+  opening_ = std::make_unique<DatabaseOpening>(folders_);
+  std::weak_ptr<AppDelegate*> weak = self_;
+  DatabaseOpening* opening = opening_.get();
+  const UserFolders folders = folders_;
+  QtMainExecutor* main = &mainExecutor_;
+  opener_ = std::jthread([weak, opening, folders, main] {
+    auto opened = std::make_shared<LaunchOpening>();
+    try {
+      opened->database = opening->openDefault();
+      opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
+    } catch (const DatabaseFileFailure& failure) {
+      if (failure.error() == DatabaseFileError::damaged) {
+        const auto notice = databaseDamageNotice(failure.path());
+        opened->failureTitle = notice.title;
+        opened->failureBody = notice.body;
+      } else {
+        opened->failureTitle = "Orlune could not open its database";
+        opened->failureBody = std::string("Orlune cannot start: ") + failure.what() + ".";
+      }
+      opened->failureLogLine = std::string("database open failed: ") + failure.what();
+    } catch (const DatabaseLocationFailure&) {
+      opened->failureTitle = "Orlune could not open its database";
+      opened->failureBody =
+          "Orlune cannot start: it found no folder for its data (set HOME or XDG_DATA_HOME).";
+      opened->failureLogLine = "database open failed: no data folder";
+    } catch (const std::exception& error) {
+      opened->failureTitle = "Orlune could not open its database";
+      opened->failureBody = std::string("Orlune cannot start: ") + error.what() + ".";
+      opened->failureLogLine = std::string("database open failed: ") + error.what();
+    }
+    main->post([weak, opened] {
+      if (auto self = weak.lock(); self && *self) (*self)->databaseOpened(opened);
+    });
+  });
+}
+
+void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
+  if (!opened->failureTitle.empty()) {
+    return launchFailed(opened->failureTitle, opened->failureBody, opened->failureLogLine);
+  }
+  database_ = std::move(opened->database);
+  markers_ = opened->markers;
+  if (onDatabaseOpened) onDatabaseOpened();
+  // A statement that meets a damage from now on stops writing at once and
+  // the tray says so.
+  std::weak_ptr<AppDelegate*> weak = self_;
+  damageWatch_ = std::make_unique<DatabaseDamageWatch>(
+      *database_, logger_, [weak, main = &mainExecutor_](const DatabaseDamageNotice& notice) {
+        main->post([weak, notice] {
+          if (auto self = weak.lock(); self && *self && (*self)->tray_) {
+            (*self)->tray_->showCritical(notice.title, notice.body);
+          }
+        });
+      });
+  damageWatch_->start();
+  streamModel_ = std::make_unique<StreamModelPasses>(*database_, opening_->dayRollups(),
+                                                     opening_->derivedDayRefresh(), &logger_);
+  if (!needsCatchUp(*markers_)) return wireServices();
+  catchUpThenWire();
+}
+
+void AppDelegate::launchFailed(const std::string& title, const std::string& body,
+                               const std::string& logLine) {
+  logger_.fault(LogCategory::History, logLine);
+  std::fprintf(stderr, "Orlune: %s\n", logLine.c_str());
+  QMessageBox box(QMessageBox::Critical, QString::fromStdString(title), QString::fromStdString(body),
+                  QMessageBox::Ok);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+  exitApplication(1);
+}
+
+void AppDelegate::catchUpThenWire() {
+  catchingUp_ = true;
+  logger_.info(LogCategory::Model, "catching up on your history");
+  std::fprintf(stderr, "Orlune: catching up on your history\n");
+  if (markers_->appearance) appearance_.apply(*markers_->appearance);
+  // The start-up item is in the tray already; before onboarding has
+  // completed the start-up window shows at once, otherwise a click on the
+  // item opens it.
+  if (showsStartupWindowAtOnce(*markers_)) showStartupWindow();
+  std::weak_ptr<AppDelegate*> weak = self_;
+  OrluneDatabase* database = database_.get();
+  DatabaseOpening* opening = opening_.get();
+  const Logger* logger = &logger_;
+  QtMainExecutor* main = &mainExecutor_;
+  const auto legacyFile = OrluneDatabase::legacyDatabaseURL(folders_);
+  // On the stream model's queue, the stream model first: the rebuilds, then
+  // the rollups of the days an open's repairs left (a rules change), then
+  // wiring on the main thread.
+  streamModel_->startLaunchCatchUp(
+      [database, legacyFile] { return legacyAdoptionPending(*database, legacyFile); },
+      [weak, database, opening, logger, main] {
+        try {
+          opening->refreshQueuedDays(*database, [weak] {
+            auto self = weak.lock();
+            return self && *self && !(*self)->quit_->requested();
+          });
+        } catch (const std::exception& error) {
+          logger->error(LogCategory::Model, std::string("Refresh of the re-filed days failed (") +
+                                                error.what() + "); retrying next launch");
+        }
+        main->post([weak] {
+          auto self = weak.lock();
+          if (!self || !*self || (*self)->quit_->requested()) return;
+          (*self)->wireServices();
+        });
+      });
+}
+
+void AppDelegate::installStartupStatusItem() {
+  if (!tray_) tray_ = std::make_unique<AppTray>();
+  std::weak_ptr<AppDelegate*> weak = self_;
+  tray_->showCatchingUp([weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->openStartupWindow();
+  });
+}
+
+void AppDelegate::showStartupWindow() {
+  if (!startupWindow_) {
+    HistoryWindow::Options options;
+    options.onboardingIsPending = false;
+    options.setActivationPolicy = [this](ActivationPolicy policy) { setActivationPolicy(policy); };
+    options.onIncompleteOnboardingClose = [this] { requestQuit(); };
+    startupWindow_ = std::make_unique<HistoryWindow>(new HistoryStartupView(), historySelection_, options);
+    startupWindow_->setObjectName(QStringLiteral("startupWindow"));
+  }
+  startupWindow_->controller().show();
+}
+
+void AppDelegate::openStartupWindow() { showStartupWindow(); }
+
+void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
+  // No Dock here: the change is recorded, the windows show in the taskbar
+  // as they are.
+  if (policy == activationPolicy_) return;
+  activationPolicy_ = policy;
+  logger_.debug(LogCategory::History, "activation policy " + launchActivationPolicyName(policy));
+}
+
+bool AppDelegate::hasVisibleWindows() const {
+  for (QWindow* window : QGuiApplication::topLevelWindows()) {
+    if (window->isVisible() && window->type() != Qt::ToolTip && window->type() != Qt::Popup) return true;
+  }
+  return false;
+}
+
+// ---- Events.
+
+void AppDelegate::applicationDidBecomeActive() {
+  if (capture_) {
+    capture_->recordingController().refreshAfterActivation();
+    capture_->permissionMonitor().refreshNotificationPermission();
+    capture_->permissionMonitor().refreshCalendarPermission();
+  }
+  if (planning_) planning_->refresh();
+}
+
+bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID) {
+  if (!startupID.empty()) qputenv("DESKTOP_STARTUP_ID", QByteArray::fromStdString(startupID));
+  switch (reopenAction(hasVisibleWindows, environment_ != nullptr)) {
+    case ReopenAction::nothing:
+      return true;
+    case ReopenAction::showStartupWindow:
+      showStartupWindow();
+      return false;
+    case ReopenAction::openHistory:
+      openHistory();
+      // A tray app left running finalises the days that ended meanwhile.
+      finalizePastDays();
+      return false;
+  }
+  return false;
+}
+
+void AppDelegate::systemTimeZoneDidChange() {
+  if (!environment_) return;
+  // The C library's and ICU's cached zones are read afresh.
+  ::tzset();
+  icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
+  const Calendar zone = Calendar::current();
+  logger_.info(LogCategory::You, "time zone is now " + zone.zoneIdentifier());
+  std::fprintf(stderr, "Orlune: time zone is now %s\n", zone.zoneIdentifier().c_str());
+  // Every service that keeps a copy of the calendar takes the new one.
+  if (capture_) capture_->timeZoneChanged();
+  if (daySummaries_) daySummaries_->summaries().setCalendar(zone);
+  auto checked =
+      std::make_shared<std::future<void>>(environment_->youProfileMaintenance().checkTimeZoneIfChanged());
+  std::weak_ptr<AppDelegate*> weak = self_;
+  background_->post([checked, weak, main = &mainExecutor_] {
+    checked->wait();
+    main->post([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->finalizePastDays();
+    });
+  });
+}
+
+void AppDelegate::requestQuit() { quit_->request(); }
+
+bool AppDelegate::quitWasCut() const { return quit_->cut(); }
+
+void AppDelegate::openHistory() {
+  // The main window comes with its pages; until then the tray is the app.
+  logger_.debug(LogCategory::History, "open history asked; the main window is not part of this build");
+}
+
+void AppDelegate::openSettings() { openHistory(); }
+
+void AppDelegate::reportProblem() {
+  logger_.debug(LogCategory::History, "report a problem asked; the report window is not part of this build");
+}
+
+// ---- Past days and the stream model's passes.
+
+void AppDelegate::finalizePastDays(std::function<void()> then) {
+  if (!daySummaries_) {
+    if (then) then();
+    return;
+  }
+  if (then) afterFinalizing_.push_back(std::move(then));
+  if (finalizing_) {
+    finalizeAgain_ = true;
+    return;
+  }
+  finalizing_ = true;
+  std::weak_ptr<AppDelegate*> weak = self_;
+  daySummaries_->summaries().finalizePendingDays([weak] {
+    auto self = weak.lock();
+    if (!self || !*self) return;
+    AppDelegate& delegate = **self;
+    delegate.finalizing_ = false;
+    if (delegate.finalizeAgain_) {
+      delegate.finalizeAgain_ = false;
+      return delegate.finalizePastDays();
+    }
+    auto continuations = std::move(delegate.afterFinalizing_);
+    delegate.afterFinalizing_.clear();
+    for (auto& continuation : continuations) continuation();
+  });
+}
+
+void AppDelegate::afterStreamPass() {
+  if (firstStreamPassDone_) return;
+  firstStreamPassDone_ = true;
+  finalizePastDays();
+}
+
+void AppDelegate::dayRolledOver() {
+  if (!streamModel_) return;
+  auto pass = std::make_shared<std::future<StreamModelPassOutcome>>(streamModel_->startFullPass());
+  std::weak_ptr<AppDelegate*> weak = self_;
+  background_->post([pass, weak, main = &mainExecutor_] {
+    try {
+      pass->get();
+    } catch (const std::exception&) {
+      // A pass that did not run leaves its work to the next one.
+    }
+    main->post([weak] {
+      auto self = weak.lock();
+      if (!self || !*self || !(*self)->daySummaries_ || !(*self)->environment_) return;
+      AppDelegate& delegate = **self;
+      // The finalisation, then the profile's repair and the claim history.
+      delegate.finalizePastDays([weak] {
+        auto again = weak.lock();
+        if (!again || !*again || !(*again)->environment_) return;
+        AppDelegate& ready = **again;
+        ready.environment_->youProfileMaintenance().startRepair(
+            [database = ready.database_.get(), logger = &ready.logger_] {
+              refreshClaimHistoryAtLaunch(database->writer(), *logger);
+            });
+      });
+    });
+  });
+}
+
+}  // namespace orlune

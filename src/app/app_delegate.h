@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/launch_plan.h"
+#include "app/qt_appearance.h"
+#include "app/qt_main_executor.h"
+#include "base/clock.h"
+#include "base/user_folders.h"
+#include "services/updater_host.h"
+#include "ui/shell/history_selection_store.h"
+#include "ui/shell/history_window_controller.h"
+
+namespace orlune {
+
+class AppEnvironment;
+class AppTray;
+class CalendarWiring;
+class CaptureWiring;
+class CrashWiring;
+class DatabaseDamageWatch;
+class DatabaseOpening;
+class DaySummaryWiring;
+class FaviconService;
+class HistoryWindow;
+class Logger;
+class NetworkGate;
+class OrluneDatabase;
+class PeopleService;
+class PersistentEgressLedger;
+class PlanningWiring;
+class QuitSequence;
+class RecordingSettingsStore;
+class RetentionWiring;
+class SerialExecutor;
+class SiteCategoryResolver;
+class StreamModelPasses;
+class TimeZoneWatch;
+class UsageCountsReporter;
+class UsageCountsSending;
+class AppUpdating;
+struct LaunchOpening;
+
+// The application's delegate and the owner of every long-lived service, each
+// absent until launch wiring makes it. It runs the launch (opening the
+// database off the main thread, catching up on the history when stored
+// models are out of date, then wiring every service in a fixed order),
+// answers the application's events (becoming active, a reopen, a change of
+// time zone) and quits in order through one quit request. Main thread only.
+class AppDelegate final : public QObject {
+ public:
+  // Makes the software-update host once the network exists; absent: no
+  // updater, and the update command cannot check.
+  using UpdaterFactory = std::function<std::shared_ptr<AppUpdating>(const NetworkGate& gate)>;
+  // Makes the sender of the daily usage counts; absent (or nothing made):
+  // no reporter, and screen openings are not counted.
+  using UsageSenderFactory = std::function<std::shared_ptr<UsageCountsSending>(const NetworkGate& gate)>;
+
+  AppDelegate(UserFolders folders, const Logger& logger);
+  ~AppDelegate() override;
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
+  UpdaterFactory makeUpdater;
+  UsageSenderFactory makeUsageSender;
+  // Ends the event loop with a status; by default QCoreApplication::exit.
+  std::function<void(int status)> exitApplication;
+  // Called on the main thread once the database is open, and once every
+  // service is wired.
+  std::function<void()> onDatabaseOpened;
+  std::function<void()> onWired;
+
+  // The launch sequence; returns at once (the database opens off the main
+  // thread).
+  void finishLaunching();
+  // The application became active: recording, permissions and the plan are
+  // refreshed.
+  void applicationDidBecomeActive();
+  // A second launch or an activation; the startup id (when one came) lets
+  // the window system raise the window it asked for. True when a window was
+  // already visible.
+  bool applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID = {});
+  // The host's time zone changed.
+  void systemTimeZoneDidChange();
+  // The one quit request: every way of ending the application comes here.
+  void requestQuit();
+  // The quit's stops did not end within their time limit.
+  bool quitWasCut() const;
+
+  // Commands (the tray and the windows call them).
+  void openHistory();
+  void openSettings();
+  void reportProblem();
+  void openStartupWindow();
+
+  // ---- State, for the tests that drive the running app.
+  bool catchingUp() const { return catchingUp_; }
+  bool wired() const { return environment_ != nullptr; }
+  bool hasVisibleWindows() const;
+  HistorySelectionStore& historySelection() { return historySelection_; }
+  AppEnvironment* environment() { return environment_.get(); }
+  OrluneDatabase* database() { return database_.get(); }
+  const std::optional<LaunchMarkers>& launchMarkers() const { return markers_; }
+
+ private:
+  // Launch (app_delegate.cpp).
+  void databaseOpened(std::shared_ptr<LaunchOpening> opened);
+  void launchFailed(const std::string& title, const std::string& body, const std::string& logLine);
+  void catchUpThenWire();
+  void installStartupStatusItem();
+  void showStartupWindow();
+  void setActivationPolicy(ActivationPolicy policy);
+  // Finalises the past days, one run at a time; `then` runs after the run
+  // that covers this call.
+  void finalizePastDays(std::function<void()> then = {});
+  void afterStreamPass();
+  void dayRolledOver();
+
+  // Wiring (app_delegate_wiring.cpp).
+  void wireServices();
+  void wireCapture();
+  void wireNetwork();
+  void wireSites();
+  void wireQuit();
+
+  UserFolders folders_;
+  const Logger& logger_;
+  QtMainExecutor mainExecutor_;
+  QtAppearance appearance_;
+
+  // The fields of the delegate, in the order launch fills them.
+  std::shared_ptr<AppUpdating> updater_;
+  std::unique_ptr<UsageCountsReporter> usageReporter_;
+  UpdateCommand updateCommand_;
+  std::unique_ptr<DatabaseOpening> opening_;
+  std::unique_ptr<OrluneDatabase> database_;
+  std::unique_ptr<DatabaseDamageWatch> damageWatch_;
+  std::unique_ptr<StreamModelPasses> streamModel_;
+  std::unique_ptr<AppEnvironment> environment_;
+  std::unique_ptr<DaySummaryWiring> daySummaries_;
+  std::unique_ptr<CalendarWiring> calendars_;
+  std::unique_ptr<PlanningWiring> planning_;
+  std::shared_ptr<PeopleService> people_;
+  std::shared_ptr<PersistentEgressLedger> egressLedger_;
+  std::unique_ptr<NetworkGate> networkGate_;
+  std::unique_ptr<CrashWiring> crashes_;
+  std::unique_ptr<SiteCategoryResolver> siteCategoryResolver_;
+  std::unique_ptr<FaviconService> faviconService_;
+  std::unique_ptr<CaptureWiring> capture_;
+  std::unique_ptr<RecordingSettingsStore> recordingSettings_;
+  std::unique_ptr<RetentionWiring> retention_;
+  HistorySelectionStore historySelection_;
+  std::unique_ptr<AppTray> tray_;
+  std::unique_ptr<HistoryWindow> startupWindow_;
+  std::unique_ptr<QuitSequence> quit_;
+  std::unique_ptr<TimeZoneWatch> timeZoneWatch_;
+  SystemClock usageClock_;
+  QTimer streamModelTimer_;
+  // Work the delegate runs off the main thread: the launch's open, the
+  // settings' purges and the quit's stops.
+  std::unique_ptr<SerialExecutor> background_;
+  std::unique_ptr<SerialExecutor> quitThread_;
+  std::jthread opener_;
+
+  std::optional<LaunchMarkers> markers_;
+  bool launched_ = false;
+  bool catchingUp_ = false;
+  bool finalizing_ = false;
+  bool finalizeAgain_ = false;
+  std::vector<std::function<void()>> afterFinalizing_;
+  bool firstStreamPassDone_ = false;
+  ActivationPolicy activationPolicy_ = ActivationPolicy::accessory;
+  std::shared_ptr<AppDelegate*> self_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,476 @@
+// The delegate's wiring: every long-lived service made in a fixed order, each
+// given its neighbours and callbacks, the launch-time tasks and the timer
+// started, and finally the tray item.
+
+#include <time.h>
+
+#include <QMessageBox>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <future>
+#include <utility>
+
+#include "app/app_delegate.h"
+#include "app/app_environment.h"
+#include "app/app_tray.h"
+#include "app/calendar_wiring.h"
+#include "app/capture_wiring.h"
+#include "app/crash_wiring.h"
+#include "app/claim_history_refresh.h"
+#include "app/database_opening.h"
+#include "app/day_summary_wiring.h"
+#include "app/planning_wiring.h"
+#include "app/quit_sequence.h"
+#include "app/retention_wiring.h"
+#include "app/store_wiring.h"
+#include "app/stream_model_passes.h"
+#include "app/you_profile_maintenance_wiring.h"
+#include "base/application_id.h"
+#include "base/calendar.h"
+#include "base/clock.h"
+#include "base/logger.h"
+#include "base/serial_executor.h"
+#include "calendar/calendar_event_source.h"
+#include "capture/recording/recording_controller.h"
+#include "database/days/day_key.h"
+#include "database/meta_table.h"
+#include "database/orlune_database.h"
+#include "database/sql/connection.h"
+#include "model/day/day_rollup_backfills.h"
+#include "model/day/day_summary_service.h"
+#include "model/sites/favicon_service.h"
+#include "model/sites/favicon_store.h"
+#include "model/sites/site_category_caches.h"
+#include "model/sites/site_category_resolver.h"
+#include "model/sites/site_fetchers.h"
+#include "model/sites/site_override_matcher.h"
+#include "model/sites/sql_site_category_records.h"
+#include "platform/desktop_launcher.h"
+#include "platform/installed_applications.h"
+#include "platform/time_zone_watch.h"
+#include "platform/vcard_folder_contacts_source.h"
+#include "services/curl_http_transport.h"
+#include "services/host_resolver.h"
+#include "services/login_item/login_item_service.h"
+#include "services/network_gate.h"
+#include "services/people/people_service.h"
+#include "services/persistent_egress_ledger.h"
+#include "services/public_suffix_list.h"
+#include "services/shared_fetches.h"
+#include "services/usage/usage_counts_reporter.h"
+#include "services/usage/usage_screen_opens.h"
+#include "services/work_items/work_item_opener.h"
+#include "settings/meta_store.h"
+#include "settings/recording_settings_store.h"
+#include "settings/settings.h"
+#include "ui/shell/views/history_window.h"
+
+namespace orlune {
+
+namespace {
+
+// Nanoseconds of the clock that keeps counting while the machine sleeps.
+std::chrono::nanoseconds wiringContinuousClock() {
+  timespec now{};
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The calendars' permission as the permission monitor shows it: granted when
+// they can be read, denied when a folder is set but cannot be, not
+// determined before any is chosen.
+CalendarPermissionState wiringCalendarPermission(const std::shared_ptr<CalendarEventSource>& source) {
+  if (!source) return CalendarPermissionState::notDetermined;
+  auto held = std::make_shared<std::promise<bool>>();
+  auto answer = held->get_future();
+  source->ensureAccess([held](bool granted) { held->set_value(granted); });
+  if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
+    return CalendarPermissionState::unknown;
+  return answer.get() ? CalendarPermissionState::granted : CalendarPermissionState::denied;
+}
+
+}  // namespace
+
+void AppDelegate::wireServices() {
+  if (environment_) return;  // wiring runs once
+  std::weak_ptr<AppDelegate*> weak = self_;
+  DatabaseQueue& db = database_->writer();
+  DerivedDayWriters& derivedDays = opening_->derivedDayWriters();
+
+  // 1. The start-up items go; whether the window was up is remembered.
+  bool startupWindowWasVisible = false;
+  if (startupWindow_) {
+    startupWindowWasVisible = startupWindow_->isVisible();
+    startupWindow_->closeAfterCatchingUp();
+    startupWindow_.release()->deleteLater();
+  }
+  if (tray_) tray_->removeCatchingUp();
+  catchingUp_ = false;
+
+  // 2. The opener of recorded work items, with the desktop's operations.
+  auto launcher = std::make_shared<DesktopLauncher>(DesktopLauncher::Options{});
+  auto opener = std::make_shared<WorkItemOpener>(launcher->system(), mainExecutor_);
+
+  // 3. The environment; without it nothing else can be wired.
+  try {
+    environment_ = std::make_unique<AppEnvironment>(
+        AppEnvironment::Inputs{*database_, *opening_, mainExecutor_, folders_, &logger_, opener,
+                               [this](AppearanceTheme theme) { appearance_.apply(theme); }});
+  } catch (const std::exception& error) {
+    return launchFailed("Orlune could not start",
+                        std::string("Orlune could not read its settings: ") + error.what() + ".",
+                        std::string("environment failed: ") + error.what());
+  }
+
+  // 4. The Settings section last chosen (read with the launch's markers).
+  historySelection_.setSettingsSection(SettingsSection::fromStoredValue(markers_->lastSettingsSection));
+
+  // 5. Site icons for the views; the login item as the user left it.
+  if (environment_->faviconStore()) environment_->faviconStore()->start();
+  try {
+    environment_->loginItemService().configureIfNeeded();
+  } catch (const std::exception&) {
+  }
+
+  // 6–7. Notifications (the daily recap) and the day summaries.
+  daySummaries_ = std::make_unique<DaySummaryWiring>(db, derivedDays, mainExecutor_, &logger_, [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->openHistory();
+  });
+  daySummaries_->start();
+
+  // 8–9. The profile maintenance, and the time zone followed from now on.
+  YouProfileMaintenanceWiring& maintenance = environment_->youProfileMaintenance();
+  TimeZoneWatch::Options zoneWatch;
+  zoneWatch.onChange = [weak, main = &mainExecutor_] {
+    main->post([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->systemTimeZoneDidChange();
+    });
+  };
+  timeZoneWatch_ = TimeZoneWatch::start(std::move(zoneWatch));
+
+  // 10. Launch maintenance: the zone, the rollup backfills, the repair and
+  // the claim history, off the main thread.
+  OrluneDatabase* database = database_.get();
+  DatabaseOpening* opening = opening_.get();
+  const Logger* logger = &logger_;
+  maintenance.startLaunchTasks(
+      [database, opening, &maintenance] {
+        const Calendar calendar = Calendar::current();
+        const std::int64_t now = SystemClock().nowMs();
+        // A quit ends the backfills before their next day.
+        DayRollupBackfills backfills(database->writer(), calendar, opening->dayRollups(),
+                                     [&maintenance](const std::string&) { maintenance.throwIfStopping(); });
+        for (const auto& step : std::initializer_list<std::function<void()>>{
+                 [&] { backfills.backfillMissingDays(currentDayKey(now, calendar), now); },
+                 [&] { backfills.backfillObservedMs(now); }, [&] { backfills.backfillCreditedMs(); }}) {
+          try {
+            step();
+          } catch (const std::exception&) {
+            // Tried again at the next launch.
+          }
+        }
+      },
+      [database, logger] { refreshClaimHistoryAtLaunch(database->writer(), *logger); });
+
+  // 11. The zone checked, then the past days finalised.
+  auto zoneChecked = std::make_shared<std::future<void>>(maintenance.checkTimeZoneIfChanged());
+  background_->post([zoneChecked, weak, main = &mainExecutor_] {
+    zoneChecked->wait();
+    main->post([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->finalizePastDays();
+    });
+  });
+
+  // 12. Calendars, with the names the planning views share.
+  calendars_ = std::make_unique<CalendarWiring>(db, mainExecutor_, folders_, &logger_, &derivedDays,
+                                                environment_->calendarNames());
+  calendars_->start();
+
+  // 13–15. Planning: the day summaries' callbacks, each background snapshot,
+  // and the first sync and refresh.
+  planning_ = std::make_unique<PlanningWiring>(
+      db, *calendars_, mainExecutor_, daySummaries_->summaries(),
+      retentionHistoryPurge(opening_->dayRollups(), streamModel_->scheduler()));
+  planning_->start();
+
+  // 16. People, with the contacts' thumbnails and an avatar folder.
+  {
+    PeopleService::Dependencies people;
+    people.database = &db;
+    people.contacts = std::make_shared<VCardFolderContactsSource>(VCardFolderContactsSource::defaultFolder());
+    people.mainExecutor = &mainExecutor_;
+    try {
+      people.avatarDirectory = OrluneDatabase::directoryURL(folders_) / "avatars";
+    } catch (const std::exception&) {
+      people.avatarDirectory.reset();
+    }
+    people.nowMs = [] { return SystemClock().nowMs(); };
+    people_ = std::make_shared<PeopleService>(std::move(people));
+    people_->refreshOnLaunch();
+  }
+
+  // 17–18 (and the readers of 28–30). Capture's readers and engine, the
+  // permission poll.
+  // (26: capture reads the thresholds from the stored settings once.)
+  wireCapture();
+  capture_->startPermissionMonitor();
+
+  // 19–24. The network, crash collection, usage counts, updates and sites.
+  wireNetwork();
+  wireSites();
+
+  // 25. Meetings.
+  capture_->startMeetingScan();
+
+  // 27. Work streams: the launch pass now, then the periodic pass.
+  {
+    auto pass = std::make_shared<std::future<StreamModelPassOutcome>>(streamModel_->startFullPass());
+    background_->post([pass, weak, main = &mainExecutor_] {
+      try {
+        pass->get();
+      } catch (const std::exception&) {
+      }
+      main->post([weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->afterStreamPass();
+      });
+    });
+    streamModelTimer_.setInterval(StreamModelPasses::kPeriodicPassSeconds * 1000);
+    QObject::connect(&streamModelTimer_, &QTimer::timeout, this, [this] {
+      if (streamModel_) streamModel_->startFullPass();
+    });
+    streamModelTimer_.start();
+  }
+
+  // 31. The live state of capture, once a second.
+  capture_->startLiveFeed();
+
+  // 32. Onboarding as stored when the database opened (a failed read counts
+  // as unfinished); nothing completes it before wiring.
+  const bool onboardingCompleted = markers_->onboardingCompleted;
+  // 33. The main menu comes with the main window.
+
+  // 34–35. Recording control.
+  capture_->recordingController().onStateChanged = [weak] {
+    auto self = weak.lock();
+    if (!self || !*self || !(*self)->capture_) return;
+    std::fprintf(stderr, "Orlune: recording state %s\n",
+                 std::string(rawValue((*self)->capture_->recordingController().state())).c_str());
+  };
+  capture_->startRecording();
+
+  // 36. Immediate readings on front-window changes.
+  capture_->startEventSource();
+
+  // 37. The recording settings, whose exclusions reach capture.
+  {
+    RecordingSettingsStore::Dependencies recording;
+    recording.database = &db;
+    recording.mainExecutor = &mainExecutor_;
+    recording.applyExclusions = [weak](const std::set<std::string>& bundleIDs) {
+      auto self = weak.lock();
+      if (!self || !*self || !(*self)->capture_) return;
+      auto& controller = (*self)->capture_->recordingController();
+      if (controller.onExclusionsChanged) controller.onExclusionsChanged(bundleIDs);
+    };
+    recording.loadInstalledApplications = makeInstalledApplicationsLoader();
+    recording.nowMs = [] { return static_cast<double>(SystemClock().nowMs()); };
+    recording.today = [] { return currentDayKey(); };
+    recording.cleanup = [weak](std::string cutoffDay, std::function<void(std::int64_t)> done) {
+      auto self = weak.lock();
+      if (!self || !*self || !(*self)->planning_) return done(0);
+      PlanningWiring* planning = (*self)->planning_.get();
+      QtMainExecutor* main = &(*self)->mainExecutor_;
+      (*self)->background_->post([planning, main, cutoffDay = std::move(cutoffDay), done = std::move(done)] {
+        const std::int64_t purged = planning->purgeBefore(cutoffDay);
+        main->post([done, purged] { done(purged); });
+      });
+    };
+    recording.ownBundleID = std::string(kApplicationId);
+    recordingSettings_ = std::make_unique<RecordingSettingsStore>(std::move(recording));
+  }
+
+  // 38. Retention, enforced now and every six hours.
+  retention_ = std::make_unique<RetentionWiring>(db, *planning_);
+  retention_->start();
+
+  // 39. The tray item (the onboarding item and the main window come with
+  // their pages).
+  if (!tray_) tray_ = std::make_unique<AppTray>();
+  tray_->showTrayItem([weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
+  });
+  if (!onboardingCompleted || startupWindowWasVisible) openHistory();
+  if (onWired) onWired();
+}
+
+void AppDelegate::wireCapture() {
+  std::weak_ptr<AppDelegate*> weak = self_;
+  CaptureWiring::Options options;
+  options.onDayRollover = [weak, main = &mainExecutor_] {
+    main->post([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->dayRolledOver();
+    });
+  };
+  // The open block counts in today's summary and shows in the stores
+  // before it is stored.
+  options.onLiveState = [weak](const LiveCaptureSnapshot& snapshot) {
+    auto self = weak.lock();
+    if (!self || !*self || !(*self)->environment_) return;
+    if ((*self)->daySummaries_) (*self)->daySummaries_->summaries().setOpenBlock(snapshot.openBlock);
+    (*self)->environment_->storeWiring().applyLiveCapture(snapshot);
+  };
+  options.askToEnableAccessibility = [](std::function<void(bool)> answer) {
+    auto* box =
+        new QMessageBox(QMessageBox::Question, QObject::tr("Orlune"),
+                        QObject::tr("Orlune reads window titles, documents and web addresses through the "
+                                    "desktop's accessibility services. Switch them on for this session?"),
+                        QMessageBox::Yes | QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [answer = std::move(answer)](int result) { answer(result == QMessageBox::Yes); });
+    box->open();
+  };
+  // The site services exist only later in wiring: each callback finds them
+  // when it runs, and does nothing while they do not exist.
+  AppDelegate** self = self_.get();
+  options.ensureFavicon = [self](const std::string& domain, const std::string& url) {
+    if (*self && (*self)->faviconService_) (*self)->faviconService_->ensureFavicon(domain, url);
+  };
+  options.ensureSiteCategory = [self](const std::string& domain) {
+    if (*self && (*self)->siteCategoryResolver_) (*self)->siteCategoryResolver_->ensureCategory(domain);
+  };
+  options.lookupSiteCategory = [self](std::string_view domain) -> std::optional<Category> {
+    if (*self && (*self)->siteCategoryResolver_) return (*self)->siteCategoryResolver_->category(domain);
+    return std::nullopt;
+  };
+  options.ensurePageCategory = [self](const VisitedPage& page) {
+    if (*self && (*self)->siteCategoryResolver_) (*self)->siteCategoryResolver_->ensurePageCategory(page);
+  };
+  options.lookupPageCategory = [self](const VisitedPage& page) -> std::optional<Category> {
+    if (*self && (*self)->siteCategoryResolver_)
+      return (*self)->siteCategoryResolver_->lookupPageCategory(page);
+    return std::nullopt;
+  };
+  options.appIcons = environment_->appIconCache();
+  options.thresholds = markers_->captureThresholds;
+  options.readCalendarPermission = [source = calendars_->source()] {
+    return wiringCalendarPermission(source);
+  };
+  capture_ = std::make_unique<CaptureWiring>(*database_, *opening_, mainExecutor_, folders_, &logger_,
+                                             std::move(options));
+}
+
+void AppDelegate::wireNetwork() {
+  DatabaseQueue& db = database_->writer();
+  // 19. The ledger of every request, and the one gate out.
+  egressLedger_ = std::make_shared<PersistentEgressLedger>(db);
+  auto now = [] { return std::chrono::system_clock::now(); };
+  auto shared = std::make_shared<SharedFetches>(egressLedger_, wiringContinuousClock, now);
+  NetworkGate::Dependencies gate;
+  gate.ledger = egressLedger_;
+  gate.transport = std::make_shared<CurlHttpTransport>();
+  gate.sharedFetches = shared;
+  gate.registrableDomain = defaultRegistrableDomain();
+  gate.resolver = std::make_shared<SystemHostResolver>();
+  gate.now = now;
+  networkGate_ = std::make_unique<NetworkGate>(std::move(gate));
+
+  // 20. Crash collection: the records earlier runs left become summaries,
+  // and unsent ones go to the support server while the user shares usage data.
+  crashes_ = std::make_unique<CrashWiring>(db, CrashWiring::applicationOptions(db));
+  crashes_->start();
+
+  // 21. The daily usage counts, only with a sender (an analytics key).
+  if (makeUsageSender) {
+    if (auto sender = makeUsageSender(*networkGate_)) {
+      UsageCountsReporter::Dependencies usage;
+      usage.database = &db;
+      usage.sender = std::move(sender);
+      usage.clock = &usageClock_;
+      usage.calendar = [] { return Calendar::current(); };
+      usage.bundle = BundleVersions{std::string(ORLUNE_APP_VERSION), std::string(ORLUNE_APP_VERSION)};
+      usage.mainExecutor = &mainExecutor_;
+      usageReporter_ = std::make_unique<UsageCountsReporter>(std::move(usage));
+      usageReporter_->start();
+      historySelection_.onScreenOpened = [&db](UsageScreen screen) {
+        try {
+          db.write([&](Connection& c) { recordScreenOpen(screen, c); });
+        } catch (const std::exception&) {
+        }
+      };
+    }
+  }
+
+  // 22. Software updates.
+  if (makeUpdater) {
+    updater_ = makeUpdater(*networkGate_);
+    updateCommand_.setUpdater(updater_);
+  }
+}
+
+void AppDelegate::wireSites() {
+  DatabaseQueue& db = database_->writer();
+  DerivedDayWriters& derivedDays = opening_->derivedDayWriters();
+  auto records = std::make_shared<SqlSiteCategoryRecords>(
+      db, SqlSiteCategoryRecords::Rederivation{[] { return SystemClock().nowMs(); },
+                                               [] { return Calendar::current(); }, &derivedDays});
+  // 23. Site categories: the caches filled from the stored rows, then the
+  // launch's backlog pass in the background.
+  SiteCategoryResolver::Dependencies resolver;
+  resolver.records = records;
+  resolver.cache = std::make_shared<SiteCategoryCache>();
+  resolver.pageCache = std::make_shared<PageCategoryCache>();
+  resolver.fetchHTML = gateHomepageFetcher(*networkGate_, EgressPurpose::siteMetadata);
+  resolver.fetchPageHTML = gatePageFetcher(*networkGate_);
+  resolver.now = [] { return SystemClock().nowMs(); };
+  resolver.siteOverrideMatches = storedSiteOverrideMatcher(MetaStore(db));
+  siteCategoryResolver_ = std::make_unique<SiteCategoryResolver>(std::move(resolver));
+  try {
+    siteCategoryResolver_->load();
+  } catch (const std::exception&) {
+    // Starts empty.
+  }
+  siteCategoryResolver_->startBackgroundPasses();
+
+  // 24. Site icons, when their folder is known.
+  try {
+    FaviconService::Dependencies icons;
+    icons.records = records;
+    icons.directory = FaviconService::defaultDirectory(folders_);
+    icons.fetchHomepage = gateHomepageFetcher(*networkGate_, EgressPurpose::siteIcon);
+    icons.fetchText = gateTextFetcher(*networkGate_);
+    icons.downloadBytes = gateDownloader(*networkGate_);
+    icons.now = [] { return SystemClock().nowMs(); };
+    faviconService_ = std::make_unique<FaviconService>(std::move(icons));
+  } catch (const std::exception&) {
+    faviconService_.reset();  // capture then fetches no icons
+  }
+}
+
+void AppDelegate::wireQuit() {
+  QuitSequence::Steps steps;
+  steps.stopObservingTimeZone = [this] { timeZoneWatch_.reset(); };
+  steps.captureRuns = [this] { return capture_ != nullptr; };
+  steps.cancelLiveFeed = [this] { capture_->stopLiveFeed(); };
+  steps.storeQuitCause = [this] {
+    // Only a running capture's cause changes: a paused one stays paused.
+    database_->writer().write([](Connection& c) {
+      c.run("UPDATE meta SET value = 'quit' WHERE key = 'captureStopCause' AND value = 'running'");
+    });
+  };
+  steps.stopEngine = [this] { capture_->stopEngineForQuit(); };
+  steps.stopMeetingDetector = [this] { capture_->stopMeetingDetector(); };
+  steps.runOffMain = [this](std::function<void()> job) { quitThread_->post(std::move(job)); };
+  steps.runOnMain = [this](std::function<void()> job) { mainExecutor_.post(std::move(job)); };
+  steps.runOnMainAfter = [this](std::chrono::milliseconds delay, std::function<void()> job) {
+    QTimer::singleShot(delay, this, std::move(job));
+  };
+  steps.terminate = [this] {
+    if (exitApplication) exitApplication(0);
+  };
+  quit_ = std::make_unique<QuitSequence>(std::move(steps));
+}
+
+}  // namespace orlune

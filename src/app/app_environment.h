@@ -1,0 +1,83 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "settings/appearance.h"
+
+namespace orlune {
+
+class AppearanceStore;
+class AppIconCache;
+class CalendarNameDirectory;
+class CraftStore;
+class DatabaseOpening;
+class DesignationStore;
+class DayStore;
+class FaviconStore;
+class LoginItemService;
+class Logger;
+class MainExecutor;
+class OrluneDatabase;
+class PlanWeekStore;
+class SettingsStore;
+class StoreWiring;
+class WeekStore;
+class WorkItemOpener;
+class YouProfileMaintenanceWiring;
+class YouStore;
+struct UserFolders;
+
+// The one bag of main-thread stores every window and the tray's panel are
+// built from, made once at launch before any other service and kept for the
+// life of the program. Making it builds every view store (idle until a page
+// starts it), puts the stored appearance in force and prepares the
+// applications' icon cache. It owns nothing that runs in the background
+// except the stores' own fetch threads and the profile maintenance's queue.
+class AppEnvironment {
+ public:
+  struct Inputs {
+    OrluneDatabase& database;
+    DatabaseOpening& opening;
+    MainExecutor& mainExecutor;
+    const UserFolders& folders;
+    const Logger* logger = nullptr;
+    // The opener of recorded work items, kept here for the windows.
+    std::shared_ptr<WorkItemOpener> workItemOpener;
+    // Puts a theme in force for the whole application.
+    std::function<void(AppearanceTheme)> applyAppearance;
+  };
+
+  // Throws when the stored settings, theme or highlight colour cannot be
+  // read; nothing is kept then. A data folder that cannot be found leaves
+  // only the icon cache and the site-icon store absent.
+  explicit AppEnvironment(Inputs inputs);
+  ~AppEnvironment();
+  AppEnvironment(const AppEnvironment&) = delete;
+  AppEnvironment& operator=(const AppEnvironment&) = delete;
+
+  OrluneDatabase& database();
+  DayStore& dayStore();
+  WeekStore& weekStore();
+  YouStore& youStore();
+  SettingsStore& settingsStore();
+  YouProfileMaintenanceWiring& youProfileMaintenance();
+  CraftStore& craftStore();
+  PlanWeekStore& planWeekStore();
+  DesignationStore& designationStore();
+  const std::shared_ptr<CalendarNameDirectory>& calendarNames() const;
+  AppearanceStore& appearanceStore();
+  LoginItemService& loginItemService();
+  FaviconStore* faviconStore();  // absent without a data folder
+  AppIconCache* appIconCache();  // absent without a data folder
+  WorkItemOpener& workItemOpener();
+  // The live state of capture reaches the day and week stores.
+  StoreWiring& storeWiring();
+
+  struct Parts;
+
+ private:
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace orlune

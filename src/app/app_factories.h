@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+
+namespace orlune {
+
+class AppUpdating;
+class NetworkGate;
+class UsageCountsSending;
+
+// The software-update host over the gate: it checks the feed this build
+// names (none by default, so it cannot check) and never installs anything.
+std::shared_ptr<AppUpdating> makeDefaultUpdater(const NetworkGate& gate);
+
+// The sender of the daily usage counts, only for a build made with an
+// analytics project key (and the service's address); otherwise none, and
+// nothing is counted or sent.
+std::shared_ptr<UsageCountsSending> makeDefaultUsageSender(const NetworkGate& gate);
+
+}  // namespace orlune

@@ -1,0 +1,215 @@
+#include "platform/single_instance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stop_token>
+#include <system_error>
+#include <thread>
+
+namespace orlune {
+
+namespace {
+
+constexpr const char* kActivationInterface = "org.freedesktop.Application";
+
+int openInstanceBus(sd_bus** bus, const std::optional<std::string>& address) {
+  if (!address) return sd_bus_open_user(bus);
+  int r = sd_bus_new(bus);
+  if (r >= 0) r = sd_bus_set_address(*bus, address->c_str());
+  if (r >= 0) r = sd_bus_set_bus_client(*bus, 1);
+  if (r >= 0) r = sd_bus_start(*bus);
+  return r;
+}
+
+// The startup id in an a{sv} of platform data; empty when absent.
+std::string readStartupID(sd_bus_message* message) {
+  std::string out;
+  if (sd_bus_message_enter_container(message, 'a', "{sv}") <= 0) return out;
+  while (sd_bus_message_enter_container(message, 'e', "sv") > 0) {
+    const char* key = nullptr;
+    if (sd_bus_message_read(message, "s", &key) < 0) break;
+    const bool wanted =
+        key && (std::strcmp(key, "desktop-startup-id") == 0 || std::strcmp(key, "activation-token") == 0);
+    const char* type = nullptr;
+    if (wanted && sd_bus_message_peek_type(message, nullptr, &type) >= 0 && type &&
+        std::strcmp(type, "s") == 0 && sd_bus_message_enter_container(message, 'v', "s") > 0) {
+      const char* value = nullptr;
+      if (sd_bus_message_read(message, "s", &value) >= 0 && value && out.empty()) out = value;
+      sd_bus_message_exit_container(message);
+    } else if (sd_bus_message_skip(message, "v") < 0) {
+      break;
+    }
+    if (sd_bus_message_exit_container(message) < 0) break;
+  }
+  sd_bus_message_exit_container(message);
+  return out;
+}
+
+}  // namespace
+
+std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder, Outcome& outcome) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const auto file = folder / kFileName;
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    outcome = Outcome::unavailable;
+    return nullptr;
+  }
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(fd);
+    outcome = error == EWOULDBLOCK ? Outcome::heldElsewhere : Outcome::unavailable;
+    return nullptr;
+  }
+  outcome = Outcome::acquired;
+  return std::unique_ptr<InstanceLock>(new InstanceLock(fd));
+}
+
+InstanceLock::~InstanceLock() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string applicationObjectPath(const std::string& applicationId) {
+  std::string path = "/";
+  for (const char c : applicationId) {
+    if (c == '.') {
+      path += '/';
+    } else if (c == '-') {
+      path += '_';
+    } else {
+      path += c;
+    }
+  }
+  return path;
+}
+
+struct ApplicationActivationService::State {
+  Options options;
+  sd_bus* bus = nullptr;
+  sd_bus_slot* slot = nullptr;
+  std::jthread thread;
+
+  ~State() {
+    thread = {};
+    if (slot) sd_bus_slot_unref(slot);
+    if (bus) sd_bus_flush_close_unref(bus);
+  }
+
+  void run(std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      int r = 0;
+      while ((r = sd_bus_process(bus, nullptr)) > 0) {
+      }
+      if (r < 0) return;
+      sd_bus_wait(bus, 100'000);
+    }
+  }
+
+  void activated(const std::string& startupID) {
+    if (options.onActivate) options.onActivate(startupID);
+  }
+
+  static int onActivate(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<State*>(userdata);
+    self->activated(readStartupID(message));
+    return sd_bus_reply_method_return(message, "");
+  }
+
+  static int onOpen(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<State*>(userdata);
+    // The files are not read: an open is a reopen.
+    if (sd_bus_message_skip(message, "as") >= 0) self->activated(readStartupID(message));
+    return sd_bus_reply_method_return(message, "");
+  }
+
+  static int onActivateAction(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<State*>(userdata);
+    if (sd_bus_message_skip(message, "sav") >= 0) self->activated(readStartupID(message));
+    return sd_bus_reply_method_return(message, "");
+  }
+};
+
+namespace {
+
+const sd_bus_vtable kApplicationVtable[] = {
+    SD_BUS_VTABLE_START(0),
+    SD_BUS_METHOD("Activate", "a{sv}", "", &ApplicationActivationService::State::onActivate,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("Open", "asa{sv}", "", &ApplicationActivationService::State::onOpen,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_METHOD("ActivateAction", "sava{sv}", "", &ApplicationActivationService::State::onActivateAction,
+                  SD_BUS_VTABLE_UNPRIVILEGED),
+    SD_BUS_VTABLE_END};
+
+}  // namespace
+
+ApplicationActivationService::ApplicationActivationService(std::unique_ptr<State> state)
+    : state_(std::move(state)) {}
+
+ApplicationActivationService::~ApplicationActivationService() = default;
+
+std::unique_ptr<ApplicationActivationService> ApplicationActivationService::start(Options options) {
+  auto state = std::make_unique<State>();
+  state->options = std::move(options);
+  if (openInstanceBus(&state->bus, state->options.busAddress) < 0) return nullptr;
+  const std::string path = applicationObjectPath(state->options.applicationId);
+  if (sd_bus_add_object_vtable(state->bus, &state->slot, path.c_str(), kActivationInterface,
+                               kApplicationVtable, state.get()) < 0) {
+    return nullptr;
+  }
+  // Without queueing: a name another connection owns is not ours to wait for.
+  if (sd_bus_request_name(state->bus, state->options.applicationId.c_str(), 0) < 0) return nullptr;
+  auto* raw = state.get();
+  state->thread = std::jthread([raw](std::stop_token stop) { raw->run(stop); });
+  return std::unique_ptr<ApplicationActivationService>(new ApplicationActivationService(std::move(state)));
+}
+
+bool requestApplicationActivation(const std::string& applicationId, const std::string& startupId,
+                                  const std::optional<std::string>& busAddress,
+                                  std::chrono::milliseconds timeout) {
+  sd_bus* bus = nullptr;
+  if (openInstanceBus(&bus, busAddress) < 0) {
+    if (bus) sd_bus_flush_close_unref(bus);
+    return false;
+  }
+  const std::string path = applicationObjectPath(applicationId);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  bool answered = false;
+  while (!answered) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::microseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    sd_bus_set_method_call_timeout(bus, static_cast<std::uint64_t>(left.count()));
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    int r = sd_bus_message_new_method_call(bus, &call, applicationId.c_str(), path.c_str(),
+                                           kActivationInterface, "Activate");
+    if (r >= 0) r = sd_bus_message_open_container(call, 'a', "{sv}");
+    if (r >= 0 && !startupId.empty()) {
+      r = sd_bus_message_append(call, "{sv}", "desktop-startup-id", "s", startupId.c_str());
+    }
+    if (r >= 0) r = sd_bus_message_close_container(call);
+    if (r >= 0) r = sd_bus_call(bus, call, 0, &error, &reply);
+    answered = r >= 0;
+    const bool nobodyYet =
+        !answered && sd_bus_error_has_name(&error, "org.freedesktop.DBus.Error.ServiceUnknown");
+    sd_bus_message_unref(reply);
+    sd_bus_message_unref(call);
+    sd_bus_error_free(&error);
+    if (answered || !nobodyYet) break;
+    // The first process holds the lock but has not taken its name yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  sd_bus_flush_close_unref(bus);
+  return answered;
+}
+
+}  // namespace orlune

@@ -1,0 +1,156 @@
+#include "running_app.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "database/orlune_database.h"
+#include "settings/meta_store.h"
+
+namespace orlune::testing {
+
+using namespace std::chrono_literals;
+
+bool runningAppEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return condition();
+}
+
+std::vector<std::vector<std::string>> runningAppRows(const std::filesystem::path& file,
+                                                     const std::string& sql) {
+  std::vector<std::vector<std::string>> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close(db);
+    return rows;
+  }
+  sqlite3_busy_timeout(db, 2000);
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK) {
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      std::vector<std::string> row;
+      for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+        const auto* text = sqlite3_column_text(statement, i);
+        row.emplace_back(text ? reinterpret_cast<const char*>(text) : "<null>");
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return rows;
+}
+
+RunningAppBusPeer::RunningAppBusPeer(const std::string& address) {
+  if (sd_bus_new(&bus_) < 0) return;
+  sd_bus_set_address(bus_, address.c_str());
+  sd_bus_set_bus_client(bus_, 1);
+  if (sd_bus_start(bus_) < 0) {
+    sd_bus_flush_close_unref(bus_);
+    bus_ = nullptr;
+  }
+}
+
+RunningAppBusPeer::~RunningAppBusPeer() {
+  if (bus_) sd_bus_flush_close_unref(bus_);
+}
+
+bool RunningAppBusPeer::own(const char* name) { return sd_bus_request_name(bus_, name, 0) >= 0; }
+
+RunningAppSession::RunningAppSession() {
+  if (!desktop.available()) {
+    unavailable_ = desktop.unavailable();
+    return;
+  }
+  if (!sessionBus.available() || !systemBus.available()) {
+    unavailable_ = sessionBus.available() ? systemBus.unavailable() : sessionBus.unavailable();
+    return;
+  }
+  const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
+  if (::access(launcher.c_str(), X_OK) != 0) {
+    unavailable_ = "at-spi2-core (the accessibility bus launcher) is not installed";
+    return;
+  }
+  for (const char* folder : {"home", "data", "config", "cache", "runtime"})
+    std::filesystem::create_directories(dir.path() / folder);
+  std::filesystem::permissions(dir.path() / "runtime", std::filesystem::perms::owner_all);
+  auto launcherEnvironment = environment();
+  launcherEnvironment["GSETTINGS_BACKEND"] = "memory";
+  accessibilityBus_ = ChildProcess::start({launcher, "--launch-immediately"}, launcherEnvironment);
+  RunningAppBusPeer settings(sessionBus.address());
+  const bool enabled =
+      settings.ok() &&
+      runningAppEventually(
+          [&] {
+            sd_bus_error error = SD_BUS_ERROR_NULL;
+            sd_bus_set_property(settings.bus(), "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status",
+                                "IsEnabled", &error, "b", 1);
+            sd_bus_error_free(&error);
+            int value = 0;
+            const int r = sd_bus_get_property_trivial(settings.bus(), "org.a11y.Bus", "/org/a11y/bus",
+                                                      "org.a11y.Status", "IsEnabled", &error, 'b', &value);
+            sd_bus_error_free(&error);
+            return r >= 0 && value != 0;
+          },
+          10s);
+  if (!enabled) unavailable_ = "the accessibility bus launcher did not start";
+  database_ = dir.path() / "data" / "Orlune" / "journal.db";
+}
+
+RunningAppSession::~RunningAppSession() = default;
+
+void RunningAppSession::prepareDatabase(const std::function<void(const std::filesystem::path&)>& prepare) {
+  std::filesystem::create_directories(database_.parent_path());
+  {
+    auto opened = OrluneDatabase::open(database_);
+    MetaStore meta(opened->writer());
+    meta.write(MetaKey::recordingConsented, std::string("1"));
+    meta.write(MetaKey::mergeSeconds, std::string("5"));
+  }
+  if (prepare) prepare(database_);
+}
+
+std::string RunningAppSession::stopCause() const {
+  const auto rows = runningAppRows(database_, "SELECT value FROM meta WHERE key = 'captureStopCause'");
+  return rows.empty() ? std::string() : rows.front().front();
+}
+
+std::map<std::string, std::string> RunningAppSession::environment(
+    const std::map<std::string, std::string>& extra) const {
+  std::map<std::string, std::string> out = {{"DISPLAY", desktop.display()},
+                                            {"DBUS_SESSION_BUS_ADDRESS", sessionBus.address()},
+                                            {"DBUS_SYSTEM_BUS_ADDRESS", systemBus.address()},
+                                            {"HOME", (dir.path() / "home").string()},
+                                            {"XDG_DATA_HOME", (dir.path() / "data").string()},
+                                            {"XDG_CONFIG_HOME", (dir.path() / "config").string()},
+                                            {"XDG_CACHE_HOME", (dir.path() / "cache").string()},
+                                            {"XDG_RUNTIME_DIR", (dir.path() / "runtime").string()},
+                                            {"QT_QPA_PLATFORM", "offscreen"},
+                                            {"TZ", "UTC"}};
+  for (const auto& [name, value] : extra) out[name] = value;
+  return out;
+}
+
+ChildProcess RunningAppSession::startApp(const std::map<std::string, std::string>& extra) {
+  const auto log = dir.path() / "app.log";
+  return ChildProcess::start({"/bin/sh", "-c", "exec \"$0\" >>\"$1\" 2>&1", ORLUNE_APP_BINARY, log.string()},
+                             environment(extra));
+}
+
+std::string RunningAppSession::appOutput() const {
+  std::ifstream in(dir.path() / "app.log");
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool RunningAppSession::waitUntilRecording(std::chrono::milliseconds timeout) const {
+  return runningAppEventually([&] { return stopCause() == "running"; }, timeout);
+}
+
+}  // namespace orlune::testing

@@ -1,0 +1,79 @@
+#pragma once
+
+// The built app run for real: a private X server with openbox, private
+// session and system buses, the session's accessibility bus switched on, and
+// a temporary home and data folder. Tests start the binary, drive it from
+// outside and read its database while it runs.
+
+#include <systemd/sd-bus.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "testing/desktop_services.h"
+#include "testing/temp_dir.h"
+
+namespace orlune::testing {
+
+// True once the condition holds, checked every 100 ms until the timeout.
+bool runningAppEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// Rows of a query, read on a connection of the test's own (WAL file).
+std::vector<std::vector<std::string>> runningAppRows(const std::filesystem::path& file,
+                                                     const std::string& sql);
+
+// A connection of the test's own on a private bus.
+class RunningAppBusPeer {
+ public:
+  explicit RunningAppBusPeer(const std::string& address);
+  ~RunningAppBusPeer();
+  RunningAppBusPeer(const RunningAppBusPeer&) = delete;
+  RunningAppBusPeer& operator=(const RunningAppBusPeer&) = delete;
+  bool ok() const { return bus_ != nullptr; }
+  bool own(const char* name);
+  sd_bus* bus() const { return bus_; }
+
+ private:
+  sd_bus* bus_ = nullptr;
+};
+
+class RunningAppSession {
+ public:
+  RunningAppSession();
+  ~RunningAppSession();
+
+  // Empty when the desktop, the buses and the accessibility bus are up;
+  // else why not (the test is skipped).
+  const std::string& unavailable() const { return unavailable_; }
+
+  // The database the app will open, made now with recording consented and a
+  // short merge threshold; `prepare` may write more into it.
+  void prepareDatabase(const std::function<void(const std::filesystem::path&)>& prepare = {});
+  const std::filesystem::path& database() const { return database_; }
+  std::string stopCause() const;
+
+  // The app's environment; `extra` entries replace these.
+  std::map<std::string, std::string> environment(const std::map<std::string, std::string>& extra = {}) const;
+  // Starts the built app, its output appended to the log.
+  ChildProcess startApp(const std::map<std::string, std::string>& extra = {});
+  std::string appOutput() const;
+  // Waits until recording runs ("running" stored as the stop cause).
+  bool waitUntilRecording(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+
+  TestDesktop desktop;
+  TestBus sessionBus;
+  TestBus systemBus;
+  TempDir dir;
+
+ private:
+  std::string unavailable_;
+  ChildProcess accessibilityBus_;
+  std::filesystem::path database_;
+};
+
+}  // namespace orlune::testing
