@@ -16,6 +16,7 @@
 
 #include "app/app_delegate.h"
 #include "app/app_factories.h"
+#include "app/crash_wiring.h"
 #include "app/main_loop_probe.h"
 #include "base/application_id.h"
 #include "base/journald_log_backend.h"
