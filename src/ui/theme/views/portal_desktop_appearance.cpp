@@ -57,7 +57,7 @@ PortalDesktopAppearance::PortalDesktopAppearance(QDBusConnection bus, QObject* p
     return;
   }
   bus_.connect(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("SettingChanged"), this,
-               SLOT(settingChanged(QString, QString, QDBusVariant)));
+               SLOT(settingChanged(QDBusMessage)));
   QDBusMessage call =
       QDBusMessage::createMethodCall(kPortalService, kPortalPath, kPortalSettings, QStringLiteral("ReadAll"));
   call << QStringList{kAppearanceNamespace, kGnomeInterfaceNamespace};
@@ -110,10 +110,11 @@ void PortalDesktopAppearance::applySetting(DesktopAppearance& appearance, const 
   }
 }
 
-void PortalDesktopAppearance::settingChanged(const QString& nameSpace, const QString& key,
-                                             const QDBusVariant& value) {
+void PortalDesktopAppearance::settingChanged(const QDBusMessage& message) {
+  const QList<QVariant> arguments = message.arguments();
+  if (arguments.size() != 3) return;
   DesktopAppearance next = current_;
-  applySetting(next, nameSpace, key, value.variant());
+  applySetting(next, arguments[0].toString(), arguments[1].toString(), arguments[2]);
   update(next);
   Q_EMIT appearanceChanged();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusVariant>
 #include <QObject>
 #include <QString>
@@ -41,7 +42,7 @@ class PortalDesktopAppearance final : public QObject, public DesktopAppearanceSo
   void appearanceChanged();
 
  private Q_SLOTS:
-  void settingChanged(const QString& nameSpace, const QString& key, const QDBusVariant& value);
+  void settingChanged(const QDBusMessage& message);
 
  private:
   void update(const DesktopAppearance& next);
