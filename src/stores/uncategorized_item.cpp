@@ -26,16 +26,19 @@ void from_json(const nlohmann::json& json, UncategorizedItem& item) {
 }
 
 std::string uncategorizedQuery() {
+  // The totals hold one row per group, application, site, name and path of
+  // the Other blocks: summing the rows and taking the greatest of each
+  // column per group gives what grouping the blocks themselves would.
   return std::string(
              "SELECT\n"
-             "    COALESCE(site_domain, app_name) AS grp,\n"
-             "    MAX(site_domain) AS site_domain,\n"
+             "    grp,\n"
+             "    NULLIF(MAX(site_domain), '') AS site_domain,\n"
              "    MAX(app_name) AS app_name,\n"
-             "    MAX(app_path) AS app_path,\n"
+             "    NULLIF(MAX(app_path), '') AS app_path,\n"
              "    MAX(bundle_id) AS bundle_id,\n"
-             "    SUM(end_ts - start_ts) AS total\n"
-             "FROM blocks b\n"
-             "WHERE category = ? AND ") +
+             "    SUM(length_ms) AS total\n"
+             "FROM other_block_totals b\n"
+             "WHERE ") +
          std::string(excludedAppsClause()) +
          "\nGROUP BY grp\nHAVING total > 60000\nORDER BY total DESC\nLIMIT ?";
 }
@@ -45,7 +48,6 @@ std::vector<UncategorizedItem> fetchUncategorized(std::int64_t limit,
                                                   Connection& db) {
   static const std::string query = uncategorizedQuery();
   SqlArguments arguments;
-  arguments.emplace_back(std::string("Other"));
   for (auto& argument : excludedAppsArguments()) arguments.push_back(std::move(argument));
   arguments.emplace_back(limit);
   std::vector<UncategorizedItem> items;

@@ -31,13 +31,14 @@ void from_json(const nlohmann::json& json, UncategorizedItem& item);
 
 // The groups over the whole history with more than a minute of "Other"
 // time, largest first, at most `limit`; the application itself and the
-// system applications never count. Grouping, threshold and limit run in
-// SQL. Throws the database's errors.
+// system applications never count. Read from the Other blocks' totals the
+// database keeps; grouping, threshold and limit run in SQL. Throws the
+// database's errors.
 std::vector<UncategorizedItem> fetchUncategorized(std::int64_t limit,
                                                   const EntityResolver::SiteNames& siteNames, Connection& db);
 
-// The statement fetchUncategorized runs (its arguments: "Other", the
-// excluded applications, the limit).
+// The statement fetchUncategorized runs (its arguments: the excluded
+// applications, the limit).
 std::string uncategorizedQuery();
 
 }  // namespace orlune

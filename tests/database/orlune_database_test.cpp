@@ -58,7 +58,7 @@ TEST(OrluneDatabaseTest, FirstOpenCreatesPrivateFolderAndMigratedFile) {
   ASSERT_EQ(applied.size(), list.size());
   EXPECT_EQ(applied.size(), 70u);
   EXPECT_EQ(applied.front(), "v1");
-  EXPECT_EQ(applied.back(), "v72-blocks-uncategorized-index");
+  EXPECT_EQ(applied.back(), "v72-other-block-totals");
 }
 
 TEST(OrluneDatabaseTest, SecondOpenAppliesNothingAndTightensModes) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -102,17 +103,126 @@ TEST_F(UncategorizedStoreTest, SitesGroupByDomainWithTheirBrandNameAndAppsByName
   EXPECT_EQ(items[3].totalMs, 80'000);
 }
 
-TEST_F(UncategorizedStoreTest, TheGroupingWalksThePartialIndexInGroupOrder) {
-  std::string plan;
-  rig.database.queue().read([&](Connection& c) {
-    SqlArguments arguments{std::string("Other")};
-    for (auto& argument : excludedAppsArguments()) arguments.push_back(std::move(argument));
-    arguments.emplace_back(std::int64_t{20});
-    c.forEach("EXPLAIN QUERY PLAN " + uncategorizedQuery(), arguments,
-              [&](const Row& row) { plan += row.text("detail") + "\n"; });
-  });
-  EXPECT_NE(plan.find("COVERING INDEX idx_blocks_uncategorized"), std::string::npos) << plan;
-  EXPECT_EQ(plan.find("GROUP BY"), std::string::npos) << plan;
+// The list straight from the blocks, as grouping them gives it.
+std::vector<UncategorizedItem> uncategorizedFromBlocks(Connection& c) {
+  std::vector<UncategorizedItem> items;
+  SqlArguments arguments{std::string("Other")};
+  for (auto& argument : excludedAppsArguments()) arguments.push_back(std::move(argument));
+  arguments.emplace_back(std::int64_t{20});
+  c.forEach(
+      "SELECT COALESCE(site_domain, app_name) AS grp, MAX(site_domain) AS site_domain, MAX(app_name) AS "
+      "app_name, "
+      "MAX(app_path) AS app_path, MAX(bundle_id) AS bundle_id, SUM(end_ts - start_ts) AS total FROM blocks b "
+      "WHERE category = ? AND " +
+          std::string(excludedAppsClause()) +
+          " GROUP BY grp HAVING total > 60000 ORDER BY total DESC, grp LIMIT ?",
+      arguments, [&](const Row& row) {
+        const auto site = row.optionalText("site_domain");
+        UncategorizedItem item;
+        item.totalMs = row.int64("total");
+        item.key = site ? *site : *row.optionalText("app_name");
+        item.kind = site ? "site" : "app";
+        item.label = site ? EntityResolver::siteDisplayName(*site, {}) : item.key;
+        if (!site) {
+          item.appPath = row.optionalText("app_path");
+          item.bundleID = row.optionalText("bundle_id");
+        }
+        items.push_back(std::move(item));
+      });
+  return items;
+}
+
+TEST_F(UncategorizedStoreTest, TheKeptTotalsAgreeWithGroupingTheBlocksThroughEveryKindOfChange) {
+  // Random inserts, deletes and changes of category, length, site, name,
+  // path and application; after each round the list read from the totals
+  // equals the one the blocks themselves give.
+  std::uint64_t seed = 7;
+  const auto next = [&](std::int64_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<std::int64_t>((seed >> 33) % static_cast<std::uint64_t>(n));
+  };
+  const char* apps[] = {"Files", "Notes", "Terminal", "example.org"};
+  const char* sites[] = {"example.org", "docs.example", "github.com"};
+  const char* categories[] = {"Other", "Other", "Development"};
+  std::size_t largestList = 0;
+  for (int round = 0; round < 30; ++round) {
+    rig.write([&](Connection& c) {
+      for (int i = 0; i < 20; ++i) {
+        const std::int64_t start = nextStart;
+        nextStart += 200'000;
+        const bool site = next(3) == 0;
+        const bool path = next(2) == 0;
+        c.runWith(
+            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+            "site_domain, "
+            "app_path) VALUES (?, ?, ?, ?, ?, 'app', '2023-11-14', ?, ?)",
+            start, start + 1'000 + next(60'000), apps[next(4)],
+            next(10) == 0 ? std::string(kApplicationId) : "org.example." + std::to_string(next(3)),
+            categories[next(3)], site ? std::optional<std::string>(sites[next(3)]) : std::nullopt,
+            path ? std::optional<std::string>("/opt/app" + std::to_string(next(3))) : std::nullopt);
+      }
+      const auto pick = [&] {
+        const std::int64_t count = *c.queryInt64("SELECT COUNT(*) FROM blocks");
+        return *c.queryInt64("SELECT id FROM blocks ORDER BY id LIMIT 1 OFFSET ?", sqlArguments(next(count)));
+      };
+      for (int i = 0; i < 6; ++i) {
+        const std::int64_t id = pick();
+        switch (next(7)) {
+          case 0:
+            c.runWith("DELETE FROM blocks WHERE id = ?", id);
+            break;
+          case 1:
+            c.runWith("UPDATE blocks SET category = ? WHERE id = ?", categories[next(3)], id);
+            break;
+          case 2:
+            c.runWith("UPDATE blocks SET end_ts = end_ts + ? WHERE id = ?", next(50'000), id);
+            break;
+          case 3:
+            c.runWith("UPDATE blocks SET site_domain = ? WHERE id = ?",
+                      next(2) ? std::optional<std::string>(sites[next(3)]) : std::nullopt, id);
+            break;
+          case 4:
+            c.runWith("UPDATE blocks SET app_name = ? WHERE id = ?", apps[next(4)], id);
+            break;
+          case 5:
+            c.runWith("UPDATE blocks SET app_path = ? WHERE id = ?",
+                      next(2) ? std::optional<std::string>("/opt/other") : std::nullopt, id);
+            break;
+          default:
+            c.runWith("UPDATE blocks SET thing_id = 1, bundle_id = ? WHERE id = ?", "org.example.9", id);
+            break;
+        }
+      }
+      // A bulk refile, as the category settings do.
+      if (round % 10 == 9)
+        c.run("UPDATE blocks SET category = 'Development' WHERE category = 'Other' AND app_name = 'Notes'");
+    });
+    const auto fromTotals = fetch();
+    largestList = std::max(largestList, fromTotals.size());
+    const auto fromBlocks =
+        rig.database.queue().read([](Connection& c) { return uncategorizedFromBlocks(c); });
+    ASSERT_EQ(fromTotals.size(), fromBlocks.size()) << "round " << round;
+    for (std::size_t i = 0; i < fromTotals.size(); ++i) {
+      // Equal totals may come in either order.
+      const auto match = std::find(fromBlocks.begin(), fromBlocks.end(), fromTotals[i]);
+      EXPECT_NE(match, fromBlocks.end()) << "round " << round << " " << fromTotals[i].key;
+    }
+  }
+  EXPECT_GE(largestList, 5u);
+}
+
+TEST_F(UncategorizedStoreTest, RefilingTheLastOtherBlocksEmptiesTheList) {
+  UncategorizedStore store(rig.context(), hooks());
+  store.startObserving();
+  block(300'000, "Files");
+  rig.deliver();
+  EXPECT_TRUE(store.hasItems());
+  rig.write([](Connection& c) { c.run("UPDATE blocks SET category = 'System' WHERE app_name = 'Files'"); });
+  rig.deliver();
+  EXPECT_FALSE(store.hasItems());
+  EXPECT_TRUE(store.items().empty());
+  rig.database.queue().read(
+      [](Connection& c) { EXPECT_EQ(c.queryInt64("SELECT COUNT(*) FROM other_block_totals"), 0); });
 }
 
 TEST_F(UncategorizedStoreTest, ObservingDeliversChangesTogetherAndStopsWhenAsked) {

@@ -75,11 +75,12 @@ void widenBlockStartIndex(Connection& connection);
 // that keep what they derived from a day's blocks reuse it while the day's
 // revision stays the one they read it at.
 void createBlockFocusRevisions(Connection& connection);
-// "v72-blocks-uncategorized-index": the "Other" blocks grouped by site, else
-// application, with every column the uncategorized list reads, so that its
-// grouping over the whole history walks this small index in group order and
-// never the table.
-void createUncategorizedBlocksIndex(Connection& connection);
+// "v72-other-block-totals": the length and count of the blocks filed under
+// Other, per site or application group and per application, site, name
+// and path within it, kept by triggers on every insert, delete and change
+// of a block, so that the uncategorized list reads a few hundred rows, not
+// every Other block of the history.
+void createOtherBlockTotals(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".
