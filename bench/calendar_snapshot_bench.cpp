@@ -56,13 +56,15 @@ CalendarEventData benchEvent(int i, std::int64_t start) {
   return event;
 }
 
+std::vector<CalendarEventData> makeWindowEvents(int count) {
+  std::vector<CalendarEventData> list;
+  const std::int64_t step = (2 * kHalfWindowMs - 2 * kHourMs) / count;
+  for (int i = 0; i < count; ++i) list.push_back(benchEvent(i, kWindowStart + kHourMs + i * step));
+  return list;
+}
+
 const std::vector<CalendarEventData>& windowEvents() {
-  static const std::vector<CalendarEventData> events = [] {
-    std::vector<CalendarEventData> list;
-    const std::int64_t step = (2 * kHalfWindowMs - 2 * kHourMs) / kInWindow;
-    for (int i = 0; i < kInWindow; ++i) list.push_back(benchEvent(i, kWindowStart + kHourMs + i * step));
-    return list;
-  }();
+  static const std::vector<CalendarEventData> events = makeWindowEvents(kInWindow);
   return events;
 }
 
@@ -74,13 +76,14 @@ std::unique_ptr<DatabaseQueue> openMigrated(const fs::path& file) {
   return queue;
 }
 
-void writeSnapshot(DatabaseQueue& queue, std::int64_t observedAt) {
+void writeSnapshot(DatabaseQueue& queue, std::int64_t observedAt,
+                   const std::vector<CalendarEventData>& events = windowEvents()) {
   NoMeetingSpanLinker linker;
   NoDerivedDayWriters derived;
   queue.write([&](Connection& c) {
     const auto generation = insertCheckingGeneration(c, kWindowStart, kWindowEnd, observedAt, 3);
-    writeCalendarSnapshot(c, {kWindowStart, kWindowEnd, &windowEvents(), observedAt, generation, {}},
-                          Calendar::utc(), {linker, derived});
+    writeCalendarSnapshot(c, {kWindowStart, kWindowEnd, &events, observedAt, generation, {}}, Calendar::utc(),
+                          {linker, derived});
   });
 }
 
@@ -143,6 +146,17 @@ void BM_CalendarSnapshotIdenticalReRun(benchmark::State& state) {
       queue->read([](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM events"); }).value_or(0));
 }
 BENCHMARK(BM_CalendarSnapshotIdenticalReRun)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A calendar folder with far more events than anyone keeps in four weeks:
+// the first write and an identical re-run.
+void BM_CalendarSnapshotCrowdedWindow(benchmark::State& state) {
+  const auto events = makeWindowEvents(static_cast<int>(state.range(0)));
+  auto queue = DatabaseQueue::open(freshCopy(3));
+  std::int64_t observedAt = kNowMs;
+  writeSnapshot(*queue, observedAt, events);
+  for (auto _ : state) writeSnapshot(*queue, ++observedAt, events);
+}
+BENCHMARK(BM_CalendarSnapshotCrowdedWindow)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 }  // namespace orlune

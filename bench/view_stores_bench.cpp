@@ -1,11 +1,19 @@
 // The view stores on real history: the day store's first value for a busy
-// day (the target: under 10 ms for a 2,000-block day of a 1 M-block
-// database), the week store's first value (under 30 ms), and what one block
-// commit costs when many observations are running, only those that read
-// `blocks` running their fetch again.
+// day (the target: under 30 ms for a 2,000-block day of a 1 M-block
+// database with work streams, whatever the history's length), the week
+// store's first value (under 30 ms), and what one block commit costs when
+// many observations are running, only those that read `blocks` running
+// their fetch again.
+//
+// A day store's first value reads the streams' history before the day from
+// what the database's readers keep (StreamHistoryCache): "kept" measures a
+// store opened while that is current, as the day page opens after the
+// application's own day store has read; "cold" clears it first, as the very
+// first read after launch or after the ownership changed.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,8 +22,11 @@
 #include "base/serial_executor.h"
 #include "history_fixture.h"
 #include "stores/day_store.h"
+#include "stores/day_store_snapshot.h"
+#include "stores/stream_history_cache.h"
 #include "stores/top_things_query.h"
 #include "stores/week_store.h"
+#include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
 
 namespace {
@@ -99,10 +110,20 @@ std::string millionDay() {
                          300 * bench::kDayMs + 8 * 3'600'000);
 }
 
+enum class KeptState { kept, cold };
+
 void dayStoreFirstValue(benchmark::State& state, OpenHistory& history, const std::string& day,
-                        const Calendar& calendar) {
+                        const Calendar& calendar, KeptState kept = KeptState::kept) {
   std::size_t blocks = 0;
+  // What is kept is made current once, before the timing.
+  if (kept == KeptState::kept) {
+    DayStore warm(
+        history.context(), [calendar] { return calendar; }, {}, day, false,
+        [] { return std::int64_t{4'000'000'000'000}; });
+    warm.observe();
+  }
   for (auto _ : state) {
+    if (kept == KeptState::cold) history.queue->derivedState<StreamHistoryCache>().clear();
     DayStore store(
         history.context(), [calendar] { return calendar; }, {}, day, false,
         [] { return std::int64_t{4'000'000'000'000}; });
@@ -132,6 +153,87 @@ void BM_DayStoreFirstValueMillionBlocksWithStreams(benchmark::State& state) {
 }
 BENCHMARK(BM_DayStoreFirstValueMillionBlocksWithStreams)->Unit(benchmark::kMillisecond);
 
+void BM_DayStoreFirstValueMillionBlocksWithStreamsCold(benchmark::State& state) {
+  dayStoreFirstValue(state, millionHistoryWithStreams(), millionDay(), Calendar::utc(), KeptState::cold);
+}
+BENCHMARK(BM_DayStoreFirstValueMillionBlocksWithStreamsCold)->Unit(benchmark::kMillisecond);
+
+// The last day of histories of 100 k, 300 k and 1 M blocks in days of 2,000,
+// with work streams: what the day costs should not grow with the history
+// before it.
+OpenHistory& historyWithStreamsOf(int blocks) {
+  struct Entry {
+    std::unique_ptr<bench::WorkingCopy> copy;
+    std::unique_ptr<OpenHistory> history;
+  };
+  static std::map<int, Entry> entries;
+  Entry& entry = entries[blocks];
+  if (!entry.history) {
+    entry.copy = std::make_unique<bench::WorkingCopy>(
+        bench::historyFixture("days-of-2000", bench::HistoryShape{blocks, 2'000}),
+        "view-stores-scaling-" + std::to_string(blocks));
+    entry.history = std::make_unique<OpenHistory>();
+    entry.history->queue = DatabaseQueue::open(entry.copy->path());
+    seedBenchStreams(*entry.history);
+  }
+  return *entry.history;
+}
+std::string lastDayOf(int blocks) {
+  return bench::dayKeyOf(bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs +
+                         (blocks / 2'000 - 1) * bench::kDayMs + 8 * 3'600'000);
+}
+
+void BM_DayStoreFirstValueLastDayWithStreams(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
+  dayStoreFirstValue(state, historyWithStreamsOf(blocks), lastDayOf(blocks), Calendar::utc());
+}
+BENCHMARK(BM_DayStoreFirstValueLastDayWithStreams)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DayStoreFirstValueLastDayWithStreamsCold(benchmark::State& state) {
+  const int blocks = static_cast<int>(state.range(0));
+  dayStoreFirstValue(state, historyWithStreamsOf(blocks), lastDayOf(blocks), Calendar::utc(),
+                     KeptState::cold);
+}
+BENCHMARK(BM_DayStoreFirstValueLastDayWithStreamsCold)
+    ->Arg(100'000)
+    ->Arg(300'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The year-sized history linked by the stream linker itself: its streams,
+// memberships and evidence as the application derives them.
+struct LinkedYearHistory {
+  testing::YearHistoryCopy copy;
+  OpenHistory history{DatabaseQueue::open(copy.path())};
+  LinkedYearHistory() {
+    const Calendar calendar = testing::yearHistoryCalendar();
+    const std::string& last = copy.summary().lastDay;
+    const auto now = static_cast<std::int64_t>(calendar.instantOf(
+        std::stoi(last.substr(0, 4)), std::stoi(last.substr(5, 2)), std::stoi(last.substr(8, 2)), 21));
+    testing::StreamModelWiring wiring(*history.queue, calendar, [now] { return now; });
+    wiring.linker.relinkIfInputsChanged();
+  }
+};
+LinkedYearHistory& linkedYearHistory() {
+  static LinkedYearHistory linked;
+  return linked;
+}
+
+void BM_DayStoreFirstValueLinkedYearPeakDay(benchmark::State& state) {
+  dayStoreFirstValue(state, linkedYearHistory().history, yearPeakDay(), testing::yearHistoryCalendar());
+}
+BENCHMARK(BM_DayStoreFirstValueLinkedYearPeakDay)->Unit(benchmark::kMillisecond);
+
+void BM_DayStoreFirstValueLinkedYearPeakDayCold(benchmark::State& state) {
+  dayStoreFirstValue(state, linkedYearHistory().history, yearPeakDay(), testing::yearHistoryCalendar(),
+                     KeptState::cold);
+}
+BENCHMARK(BM_DayStoreFirstValueLinkedYearPeakDayCold)->Unit(benchmark::kMillisecond);
+
 // What the day store's stream history costs at the least on the same
 // history: SQLite stepping once over every block with a thing up to the day
 // (the rows the history walk reads), with nothing done per row.
@@ -150,6 +252,46 @@ void BM_HistoryBlocksUpToDayCountedMillionBlocks(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_HistoryBlocksUpToDayCountedMillionBlocks)->Unit(benchmark::kMillisecond);
+
+// Not a timing: the day fetch with what is kept against the fetch that
+// reads everything afresh, day after day across a history, the kept state
+// carried from one day to the next; fails on the first day they differ.
+void keptMatchesFullRead(benchmark::State& state, OpenHistory& history, const std::vector<std::string>& days,
+                         const Calendar& calendar) {
+  for (auto _ : state) {
+    StreamHistoryCache kept;
+    std::size_t compared = 0;
+    for (const std::string& day : days) {
+      const bool equal = history.queue->read([&](Connection& c) {
+        return DayStoreSnapshot::fetch(c, day, calendar, 4'000'000'000'000, &kept) ==
+               DayStoreSnapshot::fetch(c, day, calendar, 4'000'000'000'000);
+      });
+      if (!equal) {
+        state.SkipWithError(("the kept read differs on " + day).c_str());
+        return;
+      }
+      ++compared;
+    }
+    state.counters["days"] = static_cast<double>(compared);
+  }
+}
+
+void BM_KeptHistoryMatchesFullReadMillionBlocks(benchmark::State& state) {
+  std::vector<std::string> days;
+  for (int day = 0; day < 500; day += 7)
+    days.push_back(bench::dayKeyOf(bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs +
+                                   day * bench::kDayMs + 8 * 3'600'000));
+  keptMatchesFullRead(state, millionHistoryWithStreams(), days, Calendar::utc());
+}
+BENCHMARK(BM_KeptHistoryMatchesFullReadMillionBlocks)->Unit(benchmark::kSecond)->Iterations(1);
+
+void BM_KeptHistoryMatchesFullReadLinkedYear(benchmark::State& state) {
+  std::vector<std::string> days;
+  const auto& all = linkedYearHistory().copy.summary().days;
+  for (std::size_t i = 0; i < all.size(); i += 3) days.push_back(all[i]);
+  keptMatchesFullRead(state, linkedYearHistory().history, days, testing::yearHistoryCalendar());
+}
+BENCHMARK(BM_KeptHistoryMatchesFullReadLinkedYear)->Unit(benchmark::kSecond)->Iterations(1);
 
 // The day summary's top things (limit 100) of the year's busiest day.
 void BM_TopThingsYearPeakDay(benchmark::State& state) {

@@ -63,8 +63,15 @@ endfunction()
 function(orlune_area name)
   cmake_parse_arguments(AREA "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  # A page's widgets live in its views/ folder, a library of their own.
+  # A page's widgets live in its views/ folder, a library of their own, and
+  # a folder with a CMakeLists.txt of its own builds itself.
   list(FILTER sources EXCLUDE REGEX "/views/")
+  file(GLOB_RECURSE own_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list ${own_lists})
+    get_filename_component(folder ${list} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   if(NOT sources)
     # Headers only so far.
     add_library(orlune_${name} INTERFACE)

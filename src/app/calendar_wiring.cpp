@@ -4,10 +4,12 @@
 #include <exception>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "base/logger.h"
 #include "calendar/calendar_event_service.h"
 #include "calendar/calendar_store_event_source.h"
+#include "calendar/unavailable_calendar_store.h"
 #include "database/derived_day_writers.h"
 #include "database/orlune_database.h"
 #include "model/day/meeting_span_links.h"
@@ -22,16 +24,22 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
                                const UserFolders& folders, const Logger* logger,
                                DerivedDayWriters* derivedDays) {
   CalendarFolderSettings settings;
+  std::filesystem::path dataFolder;
   try {
     if (folders.applicationSupport) {
       // Kept next to the database.
-      const CalendarFolderSettingsStore store(
-          OrluneDatabase::directoryURL(folders) / CalendarFolderSettingsStore::kFileName,
-          CalendarFolderSettings::defaultRoot(folders));
+      dataFolder = OrluneDatabase::directoryURL(folders);
+      const CalendarFolderSettingsStore store(dataFolder / CalendarFolderSettingsStore::kFileName,
+                                              CalendarFolderSettings::defaultRoot(folders));
       settings = store.load();
     }
   } catch (const std::exception&) {
     settings = {};  // no folder: the calendars read as unavailable
+  }
+  if (!settings.root.empty()) folderRefusal_ = vdirRootRefusal(settings.root, dataFolder);
+  if (folderRefusal_ && logger) {
+    logger->log(LogCategory::Model, LogLevel::Error,
+                std::string("calendar: ") + std::string(vdirRootRefusalMessage(*folderRefusal_)));
   }
   VdirCalendarStore::Options storeOptions;
   if (!settings.root.empty()) storeOptions.root = settings.root;
@@ -42,8 +50,16 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
 
   CalendarEventService::Dependencies dependencies;
   dependencies.database = &database;
-  source_ = std::make_shared<CalendarStoreEventSource>(CalendarStoreEventSource::Dependencies{
-      .makeStore = [storeOptions] { return std::make_unique<VdirCalendarStore>(storeOptions); }});
+  CalendarStoreEventSource::Dependencies sourceDependencies;
+  if (folderRefusal_) {
+    sourceDependencies.makeStore = [] { return std::make_unique<UnavailableCalendarStore>(); };
+  } else {
+    sourceDependencies.makeStore = [storeOptions] {
+      return std::make_unique<VdirCalendarStore>(storeOptions);
+    };
+  }
+  sourceDependencies.logger = logger;
+  source_ = std::make_shared<CalendarStoreEventSource>(std::move(sourceDependencies));
   dependencies.source = source_;
   dependencies.mainExecutor = &mainExecutor;
   dependencies.nowMs = [] {
@@ -51,9 +67,10 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
                std::chrono::system_clock::now().time_since_epoch())
         .count();
   };
-  if (!settings.root.empty()) {
+  if (!settings.root.empty() && !folderRefusal_) {
     InotifyCalendarChangeSignals::Options watch;
     watch.root = settings.root;
+    watch.ownDataFolder = dataFolder;
     watch.watchTimedate = true;
     dependencies.changeSignals = std::make_shared<InotifyCalendarChangeSignals>(std::move(watch));
   }
@@ -67,19 +84,14 @@ CalendarWiring::CalendarWiring(DatabaseQueue& database, MainExecutor& mainExecut
 }
 
 CalendarWiring::~CalendarWiring() {
-  if (starter_.joinable()) starter_.join();
+  cancelReads();
   service_.reset();
 }
 
-void CalendarWiring::start() {
-  if (starter_.joinable()) return;
-  starter_ = std::jthread([service = service_.get()] {
-    try {
-      service->startIfEnabled();
-    } catch (const std::exception&) {
-      // The calendars stay unavailable; the rest of the app runs on.
-    }
-  });
+void CalendarWiring::cancelReads() {
+  if (source_) source_->cancel();
 }
+
+void CalendarWiring::start() { service_->startIfEnabled(); }
 
 }  // namespace orlune

@@ -22,6 +22,7 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/main_loop_probe.h"
 #include "app/planning_wiring.h"
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
   // A tray application: closing the last window does not quit.
   QApplication::setQuitOnLastWindowClosed(false);
   quitOnSignals(app);
+  // Asked for by the environment only: how long the main loop's turns take.
+  const auto mainLoopProbe = orlune::MainLoopProbe::startIfAsked();
 
   // Holds the repairs the open runs; kept for the life of the process.
   std::unique_ptr<orlune::DatabaseOpening> opening;
@@ -256,6 +259,7 @@ int main(int argc, char** argv) {
     if (!quitting.load()) orlune::refreshClaimHistoryAtLaunch(database->writer(), logger);
   });
   const int status = QApplication::exec();
+  calendars.cancelReads();  // nothing below waits on a calendar read
   quitting = true;
   streamModelTimer.stop();
   timeZoneTimer.stop();

@@ -40,11 +40,15 @@ StoreWiring::StoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, co
   dayStore_ = std::make_unique<DayStore>(context, calendar, StoreObservationHooks{}, dayKey(now, calendar()),
                                          false, [this] { return clock_.nowMs(); });
   weekStore_ = std::make_unique<WeekStore>(context, calendar, StoreObservationHooks{}, now);
+  historyWarmer_ =
+      std::make_unique<StreamHistoryWarmer>(context, calendar, [this] { return clock_.nowMs(); });
+  historyWarmer_->start();
 }
 
 StoreWiring::~StoreWiring() {
   // The stores end their observations before the fetch thread and the
   // timer go.
+  historyWarmer_.reset();
   weekStore_.reset();
   dayStore_.reset();
 }

@@ -7,6 +7,7 @@
 #include "capture/engine/live_capture_feed.h"
 #include "stores/day_store.h"
 #include "stores/observation_retry_timer.h"
+#include "stores/stream_history_warmer.h"
 #include "stores/week_store.h"
 
 namespace orlune {
@@ -20,7 +21,9 @@ class MainExecutor;
 // nothing. Their observations fetch after commits on a thread of their own,
 // so capture's writes never wait for the views, and failed fetches are
 // retried on a timer thread. Capture's live state reaches both stores
-// through applyLiveCapture. Main thread only.
+// through applyLiveCapture. The streams' history is read ahead on the fetch
+// thread, so a day store opened later reads only its own day. Main thread
+// only.
 class StoreWiring {
  public:
   StoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, const Logger* logger);
@@ -42,6 +45,7 @@ class StoreWiring {
   SerialExecutor fetchExecutor_{"view fetches"};
   std::unique_ptr<DayStore> dayStore_;
   std::unique_ptr<WeekStore> weekStore_;
+  std::unique_ptr<StreamHistoryWarmer> historyWarmer_;
 };
 
 }  // namespace orlune

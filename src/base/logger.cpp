@@ -18,6 +18,8 @@ std::string_view logCategoryName(LogCategory category) {
       return "craft";
     case LogCategory::You:
       return "you";
+    case LogCategory::Calendar:
+      return "calendar";
   }
   return "model";
 }

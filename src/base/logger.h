@@ -8,9 +8,9 @@
 namespace orlune {
 
 // Where a message comes from; stored in the journal's CATEGORY field.
-enum class LogCategory { Capture, Model, Summary, History, Craft, You };
+enum class LogCategory { Capture, Model, Summary, History, Craft, You, Calendar };
 
-// "capture", "model", "summary", "history", "craft", "you".
+// "capture", "model", "summary", "history", "craft", "you", "calendar".
 std::string_view logCategoryName(LogCategory category);
 
 // Ordered from least to most severe; maps onto syslog priorities.

@@ -21,14 +21,19 @@ class DerivedDayWriters;
 class Logger;
 class MainExecutor;
 class MeetingSpanLinker;
+class SerialExecutor;
 
 // The one way the rest of the system reads the user's calendars: decides
 // whether calendar sync is on, keeps its triggers (store changes, time-zone
 // changes, a daily pass), serialises snapshot requests into one queue and
 // answers each with the truth state of the run that served it.
 //
-// Main thread only. Work continues in tasks on the main executor that hold
-// the service weakly: once it is released they do nothing.
+// Called on the main thread (startIfEnabled from any). The request queue
+// lives there too; every database read and write
+// of the service (the switch, the generation rows, the snapshot itself) runs
+// on its database executor instead, so the main thread never waits for the
+// database, however many events a snapshot holds. Work continues in tasks
+// that hold the service weakly: once it is released they do nothing.
 //
 // A background request shares a run only while that run has not started
 // reading the calendars yet; one that arrives later gets a run of its own
@@ -55,6 +60,11 @@ class CalendarEventService {
     DailyScheduler dailyScheduler;  // default: a loop on a thread of its own
     std::chrono::milliseconds dailyInterval = std::chrono::hours(24);
     const Logger* logger = nullptr;  // optional
+    // Runs the service's database work, one task at a time, off the main
+    // thread. Absent: an executor of the service's own, which the service
+    // stops (finishing only the task under way) when it goes. One given here
+    // must finish its tasks before the database goes.
+    SerialExecutor* databaseExecutor = nullptr;
   };
 
   explicit CalendarEventService(Dependencies dependencies);
@@ -64,15 +74,17 @@ class CalendarEventService {
 
   // At launch: when sync is on, checks access (never asking the user) and
   // installs the triggers; the daily pass's first run is the launch sync.
+  // Returns at once; may be called from any thread.
   void startIfEnabled();
   // Stores the switch; on asks for access, installs the triggers and syncs,
-  // off stops the triggers. Returns false, doing nothing further, when the
-  // switch could not be stored.
-  bool setEnabled(bool on);
+  // off stops the triggers. `done`, when given, learns on the main thread
+  // whether the switch was stored; when it was not, nothing further happens.
+  void setEnabled(bool on, std::function<void(bool stored)> done = {});
   // Removes the triggers.
   void stop();
   // Queues a snapshot; `done` runs once, on the main thread, with the state
-  // of the run that served the request (`off` at once when sync is off).
+  // of the run that served the request (`off`, without a run, when sync is
+  // off).
   void syncNow(CalendarSnapshotRequest request, std::function<void(const CalendarTruthState&)> done);
   // Hold brokering; each answer comes once, on the main thread.
   // Prepares a hold only against a fresh snapshot that is ready and

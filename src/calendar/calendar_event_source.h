@@ -39,6 +39,10 @@ class CalendarEventSource {
   // Checks the event with this identifier against the binding again.
   virtual void verifyHold(std::string eventIdentifier, CalendarMarkerBinding binding,
                           std::function<void(CalendarHoldVerifyOutcome)> done) = 0;
+  // Ends the calendar read under way at once and fails every later one, so
+  // nothing waits on the calendars while the app quits. Any thread; returns
+  // at once.
+  virtual void cancel() {}
 };
 
 }  // namespace orlune

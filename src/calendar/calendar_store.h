@@ -77,8 +77,17 @@ struct StoreNewEvent {
   std::optional<std::string> url;
 };
 
+// What looking one event up gave: the event, nothing when there is no such
+// event, or `failed` when the calendars could not be read this time (then
+// nothing can be said about the event).
+struct StoreEventLookup {
+  std::optional<StoreEvent> event;
+  bool failed = false;
+};
+
 // The user's calendar store, touched only from the calendar source's
-// executor. Implementations never throw: what cannot be read is left out.
+// executor (but for cancel()). Implementations never throw: what cannot be
+// read is left out, and a read that cannot be trusted as a whole fails.
 class CalendarStore {
  public:
   virtual ~CalendarStore() = default;
@@ -89,17 +98,21 @@ class CalendarStore {
   // Forgets everything cached, so the next read sees the calendars afresh.
   virtual void reset() = 0;
   // The events of all calendars that overlap [startMs, endMs], recurring
-  // events expanded into their occurrences inside the window.
-  virtual std::vector<StoreEvent> events(std::int64_t startMs, std::int64_t endMs) = 0;
+  // events expanded into their occurrences inside the window; nothing when
+  // the calendars could not be read this time (never an empty list for it).
+  virtual std::optional<std::vector<StoreEvent>> events(std::int64_t startMs, std::int64_t endMs) = 0;
   virtual std::shared_ptr<const StoreCalendar> defaultCalendarForNewEvents() = 0;
   // The calendar with this identifier, or null.
   virtual std::shared_ptr<const StoreCalendar> calendar(const std::string& identifier) = 0;
   // The event with this identifier (for a recurring series its first
-  // occurrence), or nothing.
-  virtual std::optional<StoreEvent> event(const std::string& identifier) = 0;
+  // occurrence).
+  virtual StoreEventLookup event(const std::string& identifier) = 0;
   // Saves a new single event into its calendar; the new event's identifier,
   // or nothing when the store refused it (and then nothing was saved).
   virtual std::optional<std::string> saveNewEvent(const StoreNewEvent& event) = 0;
+  // Ends a read under way at once, and makes every later one fail without
+  // reading; for quitting. Any thread.
+  virtual void cancel() {}
 };
 
 // The triggers that start a background sync: the store changed, or the

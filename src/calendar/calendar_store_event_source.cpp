@@ -1,9 +1,12 @@
 #include "calendar/calendar_store_event_source.h"
 
 #include <charconv>
+#include <exception>
 #include <limits>
+#include <mutex>
 
 #include "base/bounded_file.h"
+#include "base/logger.h"
 #include "base/serial_executor.h"
 #include "calendar/calendar_color.h"
 #include "calendar/calendar_hold_marker.h"
@@ -139,8 +142,41 @@ CalendarEventData makeEventData(const StoreEvent& event, const CalendarCapabilit
 
 struct CalendarStoreEventSource::State {
   Dependencies dependencies;
+  // Replaced only on the executor, under the lock, which cancel() takes to
+  // reach the store from another thread.
   std::unique_ptr<CalendarStore> store;
+  std::mutex storeMutex;
+  bool cancelled = false;  // under storeMutex
   bool accessWasGranted = false;
+
+  void replaceStore() {
+    auto fresh = dependencies.makeStore();
+    std::lock_guard lock(storeMutex);
+    store = std::move(fresh);
+    if (cancelled) store->cancel();
+  }
+
+  void cancel() {
+    std::lock_guard lock(storeMutex);
+    cancelled = true;
+    if (store) store->cancel();
+  }
+
+  void logError(std::string_view message) const {
+    if (dependencies.logger) dependencies.logger->error(LogCategory::Calendar, message);
+  }
+
+  // Runs one operation; an exception (an exhausted heap among them) gives
+  // `failure` instead, so the caller is always answered.
+  template <class T, class F>
+  T guarded(std::string_view what, T failure, F&& operation) {
+    try {
+      return operation();
+    } catch (const std::exception&) {
+      logError("calendar: " + std::string(what) + " failed with an exception");
+      return failure;
+    }
+  }
 
   bool ensureAccess() {
     switch (store->authorizationStatus()) {
@@ -152,7 +188,7 @@ struct CalendarStoreEventSource::State {
         return true;
       case CalendarAuthorization::restricted:
       case CalendarAuthorization::denied: {
-        store = dependencies.makeStore();
+        replaceStore();
         const bool granted = store->requestFullAccess();
         if (granted) store->reset();
         accessWasGranted = granted;
@@ -227,9 +263,11 @@ struct CalendarStoreEventSource::State {
     if (!isQualified(*calendar)) return CalendarHoldLocateOutcome::of(Kind::unavailable);
     const auto events = store->events(saturatingAddMs(binding.start, -kHoldSearchMarginMs),
                                       saturatingAddMs(binding.end, kHoldSearchMarginMs));
+    // Unread calendars say nothing about the hold; "not found" would be a lie.
+    if (!events) return CalendarHoldLocateOutcome::of(Kind::unavailable);
     std::vector<std::string> matches;
     bool deviation = false;
-    for (const auto& event : events) {
+    for (const auto& event : *events) {
       if (event.cancelled) continue;
       const auto nonce = parseHoldMarkerURL(event.url);
       if (!nonce || *nonce != binding.nonce) continue;
@@ -248,7 +286,9 @@ struct CalendarStoreEventSource::State {
                                        const CalendarMarkerBinding& binding) {
     using Kind = CalendarHoldVerifyOutcome::Kind;
     if (!ensureAccess()) return CalendarHoldVerifyOutcome::of(Kind::unavailable);
-    const auto event = store->event(eventIdentifier);
+    const auto lookup = store->event(eventIdentifier);
+    if (lookup.failed) return CalendarHoldVerifyOutcome::of(Kind::unavailable);
+    const auto& event = lookup.event;
     if (!event || event->cancelled) return CalendarHoldVerifyOutcome::of(Kind::missing);
     if (!event->calendar || !isQualified(*event->calendar))
       return CalendarHoldVerifyOutcome::of(Kind::unavailable);
@@ -256,6 +296,25 @@ struct CalendarStoreEventSource::State {
     if (!nonce || *nonce != binding.nonce) return CalendarHoldVerifyOutcome::of(Kind::mismatch);
     if (!holdEventMatchesBinding(*event, binding)) return CalendarHoldVerifyOutcome::of(Kind::mismatch);
     return CalendarHoldVerifyOutcome::verified(storeEventIdentifier(*event));
+  }
+
+  CalendarFetchOutcome fetchEvents(std::int64_t startMs, std::int64_t endMs) {
+    using Kind = CalendarFetchOutcome::Kind;
+    if (!ensureAccess()) return CalendarFetchOutcome::of(Kind::revoked);
+    auto events = store->events(startMs, endMs);
+    if (!events) {
+      logError("calendar: the calendars could not be read; this sync ends as failed");
+      return CalendarFetchOutcome::of(Kind::failed);
+    }
+    const auto& matrix = *dependencies.matrix;
+    std::vector<CalendarEventData> list;
+    list.reserve(events->size());
+    for (const auto& event : *events) {
+      if (event.cancelled) continue;
+      list.push_back(makeEventData(event, matrix, capabilityKey(event.calendar.get())));
+    }
+    events.reset();
+    return CalendarFetchOutcome::withEvents(std::move(list), capabilityKey(nullptr));
   }
 };
 
@@ -265,37 +324,38 @@ CalendarStoreEventSource::CalendarStoreEventSource(Dependencies dependencies)
   state_->store = state_->dependencies.makeStore();
 }
 
-CalendarStoreEventSource::~CalendarStoreEventSource() { executor_->shutdown(); }
+CalendarStoreEventSource::~CalendarStoreEventSource() {
+  // Whatever is still queued answers at once rather than reading.
+  state_->cancel();
+  executor_->shutdown();
+}
+
+void CalendarStoreEventSource::cancel() { state_->cancel(); }
 
 void CalendarStoreEventSource::requestAccess(std::function<void(bool)> done) {
   auto state = state_;
   executor_->post([state, done = std::move(done)] {
-    const bool granted = state->store->requestFullAccess();
-    if (granted) state->store->reset();
-    done(granted);
+    done(state->guarded("asking for calendar access", false, [&] {
+      const bool granted = state->store->requestFullAccess();
+      if (granted) state->store->reset();
+      return granted;
+    }));
   });
 }
 
 void CalendarStoreEventSource::ensureAccess(std::function<void(bool)> done) {
   auto state = state_;
-  executor_->post([state, done = std::move(done)] { done(state->ensureAccess()); });
+  executor_->post([state, done = std::move(done)] {
+    done(state->guarded("checking calendar access", false, [&] { return state->ensureAccess(); }));
+  });
 }
 
 void CalendarStoreEventSource::fetchEvents(std::int64_t startMs, std::int64_t endMs,
                                            std::function<void(CalendarFetchOutcome)> done) {
   auto state = state_;
   executor_->post([state, startMs, endMs, done = std::move(done)] {
-    if (!state->ensureAccess()) {
-      done(CalendarFetchOutcome::of(CalendarFetchOutcome::Kind::revoked));
-      return;
-    }
-    const auto& matrix = *state->dependencies.matrix;
-    std::vector<CalendarEventData> list;
-    for (const auto& event : state->store->events(startMs, endMs)) {
-      if (event.cancelled) continue;
-      list.push_back(makeEventData(event, matrix, state->capabilityKey(event.calendar.get())));
-    }
-    done(CalendarFetchOutcome::withEvents(std::move(list), state->capabilityKey(nullptr)));
+    done(state->guarded("reading the calendars", CalendarFetchOutcome::of(CalendarFetchOutcome::Kind::failed),
+                        [&] { return state->fetchEvents(startMs, endMs); }));
   });
 }
 
@@ -304,29 +364,40 @@ void CalendarStoreEventSource::prepareHoldWrite(
     std::function<void(std::optional<CalendarPreparedHoldWrite>)> done) {
   auto state = state_;
   executor_->post([state, request = std::move(request), done = std::move(done)] {
-    done(state->prepareHoldWrite(request));
+    done(state->guarded("preparing a hold", std::optional<CalendarPreparedHoldWrite>(),
+                        [&] { return state->prepareHoldWrite(request); }));
   });
 }
 
 void CalendarStoreEventSource::writeHold(CalendarPreparedHoldWrite write,
                                          std::function<void(CalendarHoldWriteOutcome)> done) {
   auto state = state_;
-  executor_->post(
-      [state, write = std::move(write), done = std::move(done)] { done(state->writeHold(write)); });
+  executor_->post([state, write = std::move(write), done = std::move(done)] {
+    done(state->guarded("writing a hold",
+                        CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::failed),
+                        [&] { return state->writeHold(write); }));
+  });
 }
 
 void CalendarStoreEventSource::locateHold(CalendarMarkerBinding binding,
                                           std::function<void(CalendarHoldLocateOutcome)> done) {
   auto state = state_;
-  executor_->post(
-      [state, binding = std::move(binding), done = std::move(done)] { done(state->locateHold(binding)); });
+  executor_->post([state, binding = std::move(binding), done = std::move(done)] {
+    done(state->guarded("locating a hold",
+                        CalendarHoldLocateOutcome::of(CalendarHoldLocateOutcome::Kind::unavailable),
+                        [&] { return state->locateHold(binding); }));
+  });
 }
 
 void CalendarStoreEventSource::verifyHold(std::string eventIdentifier, CalendarMarkerBinding binding,
                                           std::function<void(CalendarHoldVerifyOutcome)> done) {
   auto state = state_;
   executor_->post([state, eventIdentifier = std::move(eventIdentifier), binding = std::move(binding),
-                   done = std::move(done)] { done(state->verifyHold(eventIdentifier, binding)); });
+                   done = std::move(done)] {
+    done(state->guarded("verifying a hold",
+                        CalendarHoldVerifyOutcome::of(CalendarHoldVerifyOutcome::Kind::unavailable),
+                        [&] { return state->verifyHold(eventIdentifier, binding); }));
+  });
 }
 
 CalendarCapabilityKey CalendarStoreEventSource::capabilityKey(std::shared_ptr<const StoreCalendar> calendar) {

@@ -8,6 +8,7 @@
 
 namespace orlune {
 
+class Logger;
 class SerialExecutor;
 
 // Converts one store event into the record the snapshot stores. `calendarKey`
@@ -17,13 +18,17 @@ CalendarEventData makeEventData(const StoreEvent& event, const CalendarCapabilit
                                 const CalendarCapabilityKey& calendarKey);
 
 // The calendar source over a CalendarStore. One operation at a time, on an
-// executor of its own; the store is only touched there.
+// executor of its own; the store is only touched there (but for cancel()).
+// Every operation answers exactly once: a store that fails or throws gives
+// `failed` (a fetch, a write), `unavailable` (locate, verify) or nothing
+// (prepare), with a line in the log.
 class CalendarStoreEventSource final : public CalendarEventSource {
  public:
   struct Dependencies {
     std::function<std::unique_ptr<CalendarStore>()> makeStore;  // a new store each call
     const CalendarCapabilityMatrix* matrix = &CalendarCapabilityMatrix::builtIn();
     std::int64_t osMajorVersion = 0;
+    const Logger* logger = nullptr;  // optional
   };
 
   explicit CalendarStoreEventSource(Dependencies dependencies);
@@ -43,6 +48,7 @@ class CalendarStoreEventSource final : public CalendarEventSource {
                   std::function<void(CalendarHoldLocateOutcome)> done) override;
   void verifyHold(std::string eventIdentifier, CalendarMarkerBinding binding,
                   std::function<void(CalendarHoldVerifyOutcome)> done) override;
+  void cancel() override;
 
   // The key of a calendar, or of the default calendar for new events when
   // there is none; waits for the source's executor.

@@ -1,5 +1,7 @@
 #include "calendar/fake_calendar_store.h"
 
+#include <new>
+
 namespace orlune {
 
 CalendarAuthorization FakeCalendarStore::authorizationStatus() {
@@ -19,9 +21,11 @@ void FakeCalendarStore::reset() {
   ++state_->resets;
 }
 
-std::vector<StoreEvent> FakeCalendarStore::events(std::int64_t startMs, std::int64_t endMs) {
+std::optional<std::vector<StoreEvent>> FakeCalendarStore::events(std::int64_t startMs, std::int64_t endMs) {
   std::lock_guard lock(*mutex_);
   ++state_->fetches;
+  if (state_->throwsOnRead) throw std::bad_alloc();
+  if (state_->failsReads) return std::nullopt;
   std::vector<StoreEvent> out;
   for (const auto& event : state_->events) {
     if (event.startMs <= endMs && event.endMs >= startMs) out.push_back(event);
@@ -42,12 +46,13 @@ std::shared_ptr<const StoreCalendar> FakeCalendarStore::calendar(const std::stri
   return nullptr;
 }
 
-std::optional<StoreEvent> FakeCalendarStore::event(const std::string& identifier) {
+StoreEventLookup FakeCalendarStore::event(const std::string& identifier) {
   std::lock_guard lock(*mutex_);
+  if (state_->failsReads) return {std::nullopt, true};
   for (const auto& event : state_->events) {
-    if (event.eventIdentifier.value_or(event.calendarItemIdentifier) == identifier) return event;
+    if (event.eventIdentifier.value_or(event.calendarItemIdentifier) == identifier) return {event, false};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::optional<std::string> FakeCalendarStore::saveNewEvent(const StoreNewEvent& event) {
@@ -65,6 +70,11 @@ std::optional<std::string> FakeCalendarStore::saveNewEvent(const StoreNewEvent& 
   stored.url = event.url;
   state_->events.push_back(stored);
   return stored.eventIdentifier;
+}
+
+void FakeCalendarStore::cancel() {
+  std::lock_guard lock(*mutex_);
+  ++state_->cancels;
 }
 
 void FakeCalendarChangeSignals::start(std::function<void()> onStoreChanged,

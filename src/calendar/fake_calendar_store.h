@@ -18,10 +18,13 @@ class FakeCalendarStore final : public CalendarStore {
     std::shared_ptr<const StoreCalendar> defaultCalendar;
     std::vector<std::shared_ptr<const StoreCalendar>> calendars;  // found by identifier
     bool refusesSaves = false;
+    bool failsReads = false;           // events() and event() fail
+    bool throwsOnRead = false;         // events() throws std::bad_alloc, as an exhausted heap would
     std::vector<StoreNewEvent> saved;  // every save asked for, refused ones too
     int resets = 0;
     int requests = 0;
     int fetches = 0;
+    int cancels = 0;
   };
 
   explicit FakeCalendarStore(std::shared_ptr<std::mutex> mutex = std::make_shared<std::mutex>(),
@@ -35,12 +38,13 @@ class FakeCalendarStore final : public CalendarStore {
   CalendarAuthorization authorizationStatus() override;
   bool requestFullAccess() override;
   void reset() override;
-  std::vector<StoreEvent> events(std::int64_t startMs, std::int64_t endMs) override;
+  std::optional<std::vector<StoreEvent>> events(std::int64_t startMs, std::int64_t endMs) override;
   std::shared_ptr<const StoreCalendar> defaultCalendarForNewEvents() override;
   std::shared_ptr<const StoreCalendar> calendar(const std::string& identifier) override;
-  std::optional<StoreEvent> event(const std::string& identifier) override;
+  StoreEventLookup event(const std::string& identifier) override;
   // A saved event joins `events` with the identifier "saved-" and a number.
   std::optional<std::string> saveNewEvent(const StoreNewEvent& event) override;
+  void cancel() override;
 
  private:
   std::shared_ptr<std::mutex> mutex_;

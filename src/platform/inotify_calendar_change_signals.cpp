@@ -13,8 +13,12 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "platform/vdir_calendar_folders.h"
 
 namespace orlune {
 
@@ -22,9 +26,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::uint32_t kCalendarFolderEvents = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE |
-                                                IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
-                                                IN_MOVE_SELF;
+// A calendar folder: its files written, made, removed, renamed or changed in
+// their permissions, and the folder itself going away.
+constexpr std::uint32_t kCalendarFolderEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_FROM |
+                                                IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+// The root: entries made, removed or renamed, and the root going away.
+constexpr std::uint32_t kRootEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
 constexpr std::uint32_t kZoneFolderEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB;
 
 constexpr std::uint32_t kRootParentEvents = IN_CREATE | IN_MOVED_TO;
@@ -60,17 +68,13 @@ struct InotifyCalendarChangeSignals::Watcher {
   int zoneWatch = -1;
   int rootWatch = -1;    // the root itself, once it exists
   int parentWatch = -1;  // the nearest existing parent while the root does not exist
-  std::map<int, fs::path> folderWatches;
-  sd_bus* timedateBus = nullptr;  // on the watcher thread only
-  std::string timedateOwner;      // the unique name owning the time-date service, or empty
+  bool rootRefused = false;
+  std::vector<VdirCalendarFolder> calendars;  // as last looked at
+  std::map<int, fs::path> calendarWatches;    // watch → the calendar folder's real place
+  sd_bus* timedateBus = nullptr;              // on the watcher thread only
+  std::string timedateOwner;                  // the unique name owning the time-date service, or empty
   bool timedateZoneChanged = false;
   std::thread thread;
-
-  int watchFolder(const fs::path& folder) {
-    const int wd = inotify_add_watch(inotifyFd, folder.c_str(), kCalendarFolderEvents | IN_ONLYDIR);
-    if (wd >= 0) folderWatches[wd] = folder;
-    return wd;
-  }
 
   // Watches the root when it exists, else waits for it through its nearest
   // existing parent. True when the root is watched.
@@ -79,7 +83,12 @@ struct InotifyCalendarChangeSignals::Watcher {
       std::error_code ec;
       if (fs::is_directory(options.root, ec)) {
         dropParentWatch();
-        watchTree();
+        if (!options.ownDataFolder.empty() && vdirRootRefusal(options.root, options.ownDataFolder)) {
+          rootRefused = true;  // never watched, not even its coming back
+          return false;
+        }
+        rootWatch = inotify_add_watch(inotifyFd, options.root.c_str(), kRootEvents | IN_ONLYDIR);
+        lookAtCalendars();
         return rootWatch >= 0;
       }
       fs::path parent = options.root.parent_path();
@@ -111,13 +120,35 @@ struct InotifyCalendarChangeSignals::Watcher {
     parentWatch = -1;
   }
 
-  void watchTree() {
-    rootWatch = watchFolder(options.root);
-    std::error_code ec;
-    for (fs::directory_iterator it(options.root, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code typeError;
-      if (it->is_directory(typeError)) watchFolder(it->path());
+  // Takes the root's calendar folders afresh and watches exactly those.
+  // True when the calendars are not the ones last seen.
+  bool lookAtCalendars() {
+    auto now = rootWatch >= 0 ? vdirCalendarFolders(options.root, options.maxCalendars)
+                              : std::vector<VdirCalendarFolder>();
+    const bool changed = now != calendars;
+    std::set<fs::path> wanted;
+    for (const auto& calendar : now) wanted.insert(calendar.folder);
+    for (auto it = calendarWatches.begin(); it != calendarWatches.end();) {
+      if (wanted.erase(it->second) == 0) {
+        inotify_rm_watch(inotifyFd, it->first);
+        it = calendarWatches.erase(it);
+      } else {
+        ++it;
+      }
     }
+    for (const auto& folder : wanted) {
+      const int wd =
+          inotify_add_watch(inotifyFd, folder.c_str(), kCalendarFolderEvents | IN_ONLYDIR | IN_DONT_FOLLOW);
+      if (wd >= 0) calendarWatches[wd] = folder;
+    }
+    calendars = std::move(now);
+    return changed;
+  }
+
+  void dropRootWatch() {
+    if (rootWatch >= 0) inotify_rm_watch(inotifyFd, rootWatch);
+    rootWatch = -1;
+    lookAtCalendars();  // drops the calendars' watches
   }
 
   void run() {
@@ -156,11 +187,13 @@ struct InotifyCalendarChangeSignals::Watcher {
       if (ready > 0 && (fds[0].revents & POLLIN)) {
         const ssize_t length = ::read(inotifyFd, buffer, sizeof buffer);
         const auto at = CalendarWatchClock::now();
+        bool lookAgain = false;  // the calendar folders may have changed
         for (ssize_t offset = 0; length > 0 && offset < length;) {
           const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
           offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
           if (event->mask & IN_Q_OVERFLOW) {  // events were lost: look afresh
-            if (rootWatch < 0) armRoot();
+            if (rootWatch < 0 && !rootRefused) armRoot();
+            lookAgain = true;
             store.note(at);
             continue;
           }
@@ -173,24 +206,34 @@ struct InotifyCalendarChangeSignals::Watcher {
             if (armRoot()) store.note(at);  // the root appeared
             continue;
           }
-          auto folder = folderWatches.find(event->wd);
-          if (folder == folderWatches.end()) continue;
-          if ((event->mask & IN_ISDIR) && (event->mask & (IN_CREATE | IN_MOVED_TO)) && event->len > 0 &&
-              folder->second == options.root) {
-            watchFolder(options.root / event->name);  // a new calendar
-          }
-          if (event->mask & IN_IGNORED) {
-            const bool wasRoot = event->wd == rootWatch;
-            folderWatches.erase(folder);
-            if (wasRoot) {
+          if (rootWatch >= 0 && event->wd == rootWatch) {
+            if (event->mask & IN_IGNORED) {  // the root went away: wait for it to come back
               rootWatch = -1;
-              armRoot();  // wait for it to come back
+              dropRootWatch();
+              armRoot();
               store.note(at);
+            } else if (event->mask & IN_MOVE_SELF) {
+              dropRootWatch();  // moved elsewhere: what is at the root's path now is not known
+              armRoot();
+              store.note(at);
+            } else if (event->len > 0 && event->name[0] != '.') {
+              lookAgain = true;
             }
             continue;
           }
-          store.note(at);
+          auto folder = calendarWatches.find(event->wd);
+          if (folder == calendarWatches.end()) continue;
+          if (event->mask & (IN_IGNORED | IN_MOVE_SELF)) {
+            if (event->mask & IN_MOVE_SELF) inotify_rm_watch(inotifyFd, event->wd);
+            calendarWatches.erase(folder);
+            lookAgain = true;
+          } else if (event->mask & (IN_DELETE_SELF | IN_ISDIR)) {
+            lookAgain = true;  // a folder a calendar may lead through changed
+          } else if (event->len > 0 && isVdirCalendarEntryName(event->name)) {
+            store.note(at);
+          }
         }
+        if (lookAgain && rootWatch >= 0 && lookAtCalendars()) store.note(at);
       }
       const auto after = CalendarWatchClock::now();
       if (auto due = store.dueAt(options.quiet, options.maxDelay); due && *due <= after) {

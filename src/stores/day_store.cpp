@@ -4,6 +4,7 @@
 
 #include "database/days/day_key.h"
 #include "stores/live_block_composition.h"
+#include "stores/stream_history_cache.h"
 
 namespace orlune {
 
@@ -15,7 +16,8 @@ struct DayStore::Core {
   std::vector<StreamSummary> streams;
   std::vector<StreamSummary> weeklyStreams;
   std::map<std::int64_t, std::vector<std::string>> streamObservationDays;
-  StreamOwnershipSnapshot ownership;
+  std::shared_ptr<const StreamOwnershipSnapshot> ownership =
+      std::make_shared<const StreamOwnershipSnapshot>();
   std::vector<DayEvent> dayEvents;
   DayCoverage::Availability coverageAvailability = DayCoverage::Availability::unknown;
   std::optional<std::int64_t> observationRecordSince;
@@ -32,7 +34,11 @@ struct DayStore::Core {
     registrar.set(weeklyStreams, std::move(snapshot.weeklyStreams), Field::weeklyStreams);
     registrar.set(streamObservationDays, std::move(snapshot.streamObservationDays),
                   Field::streamObservationDays);
-    registrar.set(ownership, std::move(snapshot.ownership), Field::ownership);
+    // Compared by value: an equal snapshot leaves the held one in place.
+    if (ownership != snapshot.ownership && *ownership != *snapshot.ownership) {
+      ownership = std::move(snapshot.ownership);
+      registrar.announce(Field::ownership);
+    }
     registrar.set(dayEvents, std::move(snapshot.dayEvents), Field::dayEvents);
     registrar.set(coverageAvailability, snapshot.coverageAvailability, Field::coverageAvailability);
     registrar.set(observationRecordSince, snapshot.observationRecordSince, Field::observationRecordSince);
@@ -78,9 +84,10 @@ void DayStore::stopObserving() {
 
 void DayStore::startDayObservation() {
   // The fetch holds copies only, never the store.
-  auto fetch = [hooks = hooks_, day = core_->day, calendar = calendar_(), nowMs = nowMs_](Connection& db) {
+  auto fetch = [hooks = hooks_, day = core_->day, calendar = calendar_(), nowMs = nowMs_,
+                kept = &context_.database.derivedState<StreamHistoryCache>()](Connection& db) {
     hooks.ranQuery(StoreQuery::day);
-    return DayStoreSnapshot::fetch(db, day, calendar, nowMs());
+    return DayStoreSnapshot::fetch(db, day, calendar, nowMs(), kept);
   };
   std::weak_ptr<Core> weak = core_;
   // The snapshot's setters announce only changed fields: the observation
@@ -115,7 +122,7 @@ const std::vector<StreamSummary>& DayStore::weeklyStreams() const { return core_
 const std::map<std::int64_t, std::vector<std::string>>& DayStore::streamObservationDays() const {
   return core_->streamObservationDays;
 }
-const StreamOwnershipSnapshot& DayStore::ownership() const { return core_->ownership; }
+const StreamOwnershipSnapshot& DayStore::ownership() const { return *core_->ownership; }
 const std::vector<DayEvent>& DayStore::dayEvents() const { return core_->dayEvents; }
 DayCoverage::Availability DayStore::coverageAvailability() const { return core_->coverageAvailability; }
 std::optional<std::int64_t> DayStore::observationRecordSince() const { return core_->observationRecordSince; }

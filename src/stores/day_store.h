@@ -23,7 +23,10 @@ namespace orlune {
 // its coverage can be judged, kept current by one observation of the day;
 // on a store that tracks the history boundary also the earliest recorded
 // day; and capture's open block, degraded interval and pending unobserved
-// intervals, which the application pushes in. Main thread only.
+// intervals, which the application pushes in. The stream ownership and the
+// streams' history before the day come from what the database's readers
+// keep (StreamHistoryCache), so a fetch reads little more than its own day.
+// Main thread only.
 class DayStore {
  public:
   enum class Field {

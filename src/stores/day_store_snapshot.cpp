@@ -7,6 +7,7 @@
 #include "model/streams/stream_observation_history.h"
 #include "settings/meta_store.h"
 #include "stores/day_key_calendar.h"
+#include "stores/stream_history_cache.h"
 
 namespace orlune {
 
@@ -19,27 +20,38 @@ DayCoverage::Availability dayCoverageAvailability(const std::string& day, const 
   return DayCoverage::Availability::unknown;
 }
 
+bool DayStoreSnapshot::operator==(const DayStoreSnapshot& other) const {
+  return blocks == other.blocks && summary == other.summary && streams == other.streams &&
+         weeklyStreams == other.weeklyStreams && streamObservationDays == other.streamObservationDays &&
+         (ownership == other.ownership || *ownership == *other.ownership) && dayEvents == other.dayEvents &&
+         coverageAvailability == other.coverageAvailability &&
+         observationRecordSince == other.observationRecordSince && snapshotSources == other.snapshotSources;
+}
+
 DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day, const Calendar& calendar,
-                                         std::int64_t nowMs) {
+                                         std::int64_t nowMs, StreamHistoryCache* kept) {
   DayStoreSnapshot snapshot;
   snapshot.blocks = DayBlockReads::fetchDay(db, day);
   snapshot.dayEvents = DayEventQueries::fetchDay(db, day);
   snapshot.observationRecordSince = MetaStore::observationRecordSince(db);
   snapshot.summary = DaySummary::init(day, snapshot.blocks);
-  snapshot.ownership = StreamOwnershipSnapshot::load(db);
+  snapshot.ownership =
+      kept ? kept->ownership(db)
+           : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
+  const StreamOwnershipSnapshot& ownership = *snapshot.ownership;
   // Only things that belong to a stream count towards a stream's history
-  // and totals: without any, every stream list is empty and the history walk
-  // over all earlier blocks is skipped.
+  // and totals: without any, every stream list is empty and the history of
+  // earlier days is not read.
   if (db.queryExists("SELECT 1 FROM stream_membership LIMIT 1")) {
-    const auto history = StreamObservationHistory::fetchAll(db, day, snapshot.ownership);
-    snapshot.streams = StreamSummary::fetchWithTotals(db, day, day, snapshot.ownership);
+    const auto history = kept ? kept->history(db, day, snapshot.ownership)
+                              : StreamObservationHistory::fetchAll(db, day, ownership);
+    snapshot.streams = StreamSummary::fetchWithTotals(db, day, day, ownership);
     for (auto& stream : snapshot.streams) {
       const auto found = history.find(stream.id);
       stream.itemCount = found == history.end() ? 0 : found->second.itemCount;
     }
     if (const auto week = weekBounds(day)) {
-      snapshot.weeklyStreams =
-          StreamSummary::fetchWithTotals(db, week->weekStart, week->weekEnd, snapshot.ownership);
+      snapshot.weeklyStreams = StreamSummary::fetchWithTotals(db, week->weekStart, week->weekEnd, ownership);
     }
     for (const auto& [streamID, streamHistory] : history)
       snapshot.streamObservationDays[streamID] = streamHistory.days;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace orlune {
 
 class Connection;
+class StreamHistoryCache;
 
 // Everything one run of the day store's fetch reads about a day, in one
 // read transaction.
@@ -27,18 +29,25 @@ struct DayStoreSnapshot {
   std::vector<StreamSummary> streams;        // totals over the day
   std::vector<StreamSummary> weeklyStreams;  // totals over the day's week
   std::map<std::int64_t, std::vector<std::string>> streamObservationDays;
-  StreamOwnershipSnapshot ownership;
+  // Shared with the database's kept state (and with other days' fetches)
+  // while unchanged; never null.
+  std::shared_ptr<const StreamOwnershipSnapshot> ownership =
+      std::make_shared<const StreamOwnershipSnapshot>();
   std::vector<DayEvent> dayEvents;  // by start
   DayCoverage::Availability coverageAvailability = DayCoverage::Availability::unknown;
   std::optional<std::int64_t> observationRecordSince;
   DaySnapshotSources snapshotSources;  // the snapshot's inputs besides the blocks
-  bool operator==(const DayStoreSnapshot&) const = default;
+  // Field by field, the ownership by its value.
+  bool operator==(const DayStoreSnapshot& other) const;
 
   // Reads the day on the caller's connection (inside its read); throws the
   // database error. Coverage is known only for a day that has begun by
-  // `nowMs` and did not begin before the record's start.
+  // `nowMs` and did not begin before the record's start. With `kept`, the
+  // ownership and the streams' history before the day come from what the
+  // database's readers keep, read again only where it changed: the same
+  // snapshot, at a cost that follows the day instead of the history.
   static DayStoreSnapshot fetch(Connection& db, const std::string& day, const Calendar& calendar,
-                                std::int64_t nowMs);
+                                std::int64_t nowMs, StreamHistoryCache* kept = nullptr);
 };
 
 // Whether a day's coverage can be judged: its start is computable, the

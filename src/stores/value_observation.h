@@ -49,14 +49,23 @@ class ValueObservationCore final : public ObservationLifetime,
   using OnChange = std::function<void(T)>;
   using OnError = std::function<void()>;
 
+  // With `region`, commits to those tables run the fetch again, whatever
+  // it read; without, the tables its last run read.
   ValueObservationCore(const ValueObservationContext& context, std::string name, Fetch fetch,
-                       OnChange onChange, OnError onError, ObservationDuplicates duplicates)
+                       OnChange onChange, OnError onError, ObservationDuplicates duplicates,
+                       std::optional<std::set<std::string>> region = std::nullopt)
       : context_(context),
         duplicates_(duplicates),
         name_(std::move(name)),
         fetch_(std::move(fetch)),
         onChange_(std::move(onChange)),
-        onError_(std::move(onError)) {}
+        onError_(std::move(onError)),
+        hasRegion_(region.has_value()) {
+    if (region) {
+      tables_ = std::move(*region);
+      knowsTables_ = true;
+    }
+  }
 
   void start() {
     std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
@@ -95,9 +104,11 @@ class ValueObservationCore final : public ObservationLifetime,
     if (cancelled_.load()) return outcome;
     try {
       std::optional<T> value;
-      auto read = context_.database.read(
-          [&](Connection& db) { return db.tablesReadBy([&] { value.emplace(fetch_(db)); }); });
-      {
+      if (hasRegion_) {
+        context_.database.read([&](Connection& db) { value.emplace(fetch_(db)); });
+      } else {
+        auto read = context_.database.read(
+            [&](Connection& db) { return db.tablesReadBy([&] { value.emplace(fetch_(db)); }); });
         std::lock_guard state(stateMutex_);
         tables_ = std::move(read);
         knowsTables_ = true;
@@ -192,6 +203,7 @@ class ValueObservationCore final : public ObservationLifetime,
   Fetch fetch_;
   OnChange onChange_;
   OnError onError_;
+  const bool hasRegion_;
   std::atomic<bool> cancelled_{false};
   DatabaseQueue::Subscription subscription_;
   std::mutex postMutex_;   // held from a fetch to the posting of its value
@@ -228,6 +240,22 @@ template <class T>
                                              ObservationDuplicates duplicates = ObservationDuplicates::skip) {
   auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
       context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError), duplicates);
+  core->start();
+  return ObservationHandle(std::move(core));
+}
+
+// The same over an explicit region: the fetch runs again after each commit
+// that wrote one of `tables`, and only then, whatever else it reads. For a
+// value whose inputs are named once for all, so that commits to tables its
+// fetch merely passes through (the recorded blocks, say) cost nothing.
+template <class T>
+[[nodiscard]] ObservationHandle observeValueOfTables(
+    const ValueObservationContext& context, std::string name, std::set<std::string> tables,
+    std::function<T(Connection&)> fetch, std::function<void(T)> onChange, std::function<void()> onError = {},
+    ObservationDuplicates duplicates = ObservationDuplicates::skip) {
+  auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
+      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError), duplicates,
+      std::move(tables));
   core->start();
   return ObservationHandle(std::move(core));
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <set>
 #include <utility>
 
 #include "database/days/day_key.h"
@@ -79,6 +80,27 @@ namespace {
 
 void recordYouInstrumentation(const YouInstrumentationHooks& hooks, YouInstrumentationEvent event) {
   if (hooks.record) hooks.record(event);
+}
+
+// The page's inputs: a commit to any of these tables loads the page again,
+// and a commit to no other does. The load also passes through tables the
+// recorder writes every few seconds (blocks, day events) or that follow them
+// (streams, civil time eras); what it takes from those reaches the page
+// through the derived tables here, so recording does not reload the profile.
+std::set<std::string> youStoreObservedTables() {
+  return {"meta",
+          "you_profile_day_facts",
+          "day_rollups",
+          "pins",
+          "hold_attainment",
+          "people",
+          "you_profile_attribution_days",
+          "you_profile_attributions",
+          "you_profile_claim_history",
+          "you_profile_chapter_facts",
+          "meeting_spans",
+          "events",
+          "calendar_snapshot_generations"};
 }
 
 }  // namespace
@@ -163,8 +185,9 @@ void YouStore::startObservation() {
   running_ = std::make_shared<Running>();
   SerialExecutor* background = dependencies_.background;
   if (background == nullptr) {
-    running_->adopt(observeValue<YouStoreLoad>(dependencies_.context, "you", std::move(fetch),
-                                               std::move(deliver), std::move(fail)));
+    running_->adopt(observeValueOfTables<YouStoreLoad>(dependencies_.context, "you", youStoreObservedTables(),
+                                                       std::move(fetch), std::move(deliver),
+                                                       std::move(fail)));
     return;
   }
   // The first load runs on the background executor too; every value and
@@ -177,8 +200,8 @@ void YouStore::startObservation() {
   background->post([running = running_, context = dependencies_.context, fetch = std::move(fetch),
                     onChange = std::move(onChange), onError = std::move(onError)]() mutable {
     if (running->isCancelled()) return;
-    running->adopt(observeValue<YouStoreLoad>(context, "you", std::move(fetch), std::move(onChange),
-                                              std::move(onError)));
+    running->adopt(observeValueOfTables<YouStoreLoad>(
+        context, "you", youStoreObservedTables(), std::move(fetch), std::move(onChange), std::move(onError)));
   });
 }
 

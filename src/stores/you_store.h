@@ -75,7 +75,10 @@ struct YouInstrumentationHooks {
 };
 
 // The view store of the You page: one observation of everything the page is
-// built from, for one boundary day, turned into the page's content.
+// built from, for one boundary day, turned into the page's content. It loads
+// again after commits to the page's own tables only (the profile's facts and
+// history, rollups, pins, holds, people, meetings, calendar events and
+// snapshots, meta), never after recording alone.
 //
 // Main thread only. Loading the source snapshot and building the page from
 // it both run off the main thread when a background executor is given (the

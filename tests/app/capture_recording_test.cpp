@@ -13,6 +13,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -298,6 +300,116 @@ TEST_F(CaptureRecordingTest, RecordsWindowsPausesOnTheOwnersLockAndStopsAsQuit) 
   ASSERT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 60s));
   ASSERT_EQ(terminate(again), 0);
   EXPECT_TRUE(recordedRows(database, "SELECT id FROM day_events WHERE cause = 'crash'").empty());
+}
+
+// An .ics file of one half-hour event at `start`, plus any extra lines.
+void writeRecordingCalendarEvent(const std::filesystem::path& file, const std::string& uid, std::time_t start,
+                                 const std::string& extra = {}) {
+  char stamp[32];
+  std::tm utc{};
+  gmtime_r(&start, &utc);
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::ofstream(file) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" << uid
+                      << "\r\nSUMMARY:Review\r\nDTSTART:" << stamp << "\r\nDURATION:PT30M\r\n"
+                      << extra << "END:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+TEST_F(CaptureRecordingTest, EveryWindowSwitchIsRecordedWhileAHostileCalendarFolderSyncs) {
+  namespace fs = std::filesystem;
+  {
+    auto opened = OrluneDatabase::open(database);
+    MetaStore meta(opened->writer());
+    meta.write(MetaKey::calendarEnabled, std::string("1"));
+  }
+  // The default calendar folder: hundreds of event files, a long series, a
+  // calendar behind a chain of links, a link loop, links to /dev and out of
+  // the folder, and files written all the time while the app records.
+  const fs::path calendars = dir.path() / "data" / "calendars";
+  fs::create_directories(calendars / "work");
+  fs::create_directories(calendars / ".store" / "deep");
+  fs::create_directories(calendars / ".git");
+  const std::time_t now = std::time(nullptr);
+  constexpr int kEventFiles = 600;
+  for (int i = 0; i < kEventFiles; ++i) {
+    writeRecordingCalendarEvent(calendars / "work" / ("e" + std::to_string(i) + ".ics"),
+                                "e" + std::to_string(i), now - 13 * 86400 + i * (26 * 86400 / kEventFiles));
+  }
+  writeRecordingCalendarEvent(calendars / "work" / "series.ics", "series", now - 86400,
+                              "RRULE:FREQ=MINUTELY;INTERVAL=10;COUNT=2000\r\n");
+  for (int i = 0; i < 20; ++i) {
+    writeRecordingCalendarEvent(calendars / ".store" / "deep" / ("d" + std::to_string(i) + ".ics"),
+                                "d" + std::to_string(i), now + i * 3600);
+  }
+  fs::path target = calendars / ".store" / "deep";
+  for (int i = 0; i < 20; ++i) {
+    const fs::path link = calendars / (".link" + std::to_string(i));
+    fs::create_directory_symlink(target, link);
+    target = link;
+  }
+  fs::create_directory_symlink(target, calendars / "deep");
+  fs::create_directory_symlink(calendars / "loop", calendars / "loop");
+  fs::create_directory_symlink("/dev", calendars / "devices");
+  fs::create_directory_symlink(dir.path() / "home", calendars / "home");
+  std::jthread churn([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      writeRecordingCalendarEvent(calendars / "work" / "churn.ics", "churn", std::time(nullptr));
+      std::ofstream(calendars / ".git" / "index") << std::time(nullptr);
+      std::ofstream(dir.path() / "home" / "notes.txt") << std::time(nullptr);
+      std::this_thread::sleep_for(100ms);
+    }
+  });
+
+  RecordedWindows windows(desktop.display());
+  ASSERT_TRUE(windows.ok());
+  // Three documents of one editor: a switch between them starts a new block
+  // at once (another application would have to stay in front for the merge
+  // threshold first).
+  const std::vector<std::pair<std::string, Window>> shown = {
+      {"Quarterly plan.txt", windows.create("Quarterly plan.txt", "orlune-editor", "OrluneEditor")},
+      {"Build log.txt", windows.create("Build log.txt", "orlune-editor", "OrluneEditor")},
+      {"Release notes.txt", windows.create("Release notes.txt", "orlune-editor", "OrluneEditor")},
+  };
+  auto probed = environment();
+  probed["ORLUNE_MAIN_LOOP_PROBE"] = "1";
+  auto app = testing::ChildProcess::start(
+      {"/bin/sh", "-c", "exec \"$0\" >>\"$1\" 2>&1", ORLUNE_APP_BINARY, appLog().string()}, probed);
+  ASSERT_GT(app.pid(), 0);
+  ASSERT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 60s)) << appOutput();
+
+  const auto switchingFrom = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count() -
+                             500;
+  std::vector<std::string> made;
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(activate(shown[i % 3].second));
+    made.push_back(shown[i % 3].first);
+    std::this_thread::sleep_for(2500ms);
+  }
+  // The sync has stored the calendars by now, unhurt by the hostile entries.
+  EXPECT_TRUE(recordingEventually(
+      [&] {
+        return !recordedRows(database, "SELECT id FROM calendar_snapshot_generations WHERE state = 'ready'")
+                    .empty();
+      },
+      60s));
+  churn.request_stop();
+  ASSERT_EQ(terminate(app), 0);
+
+  std::vector<std::string> recorded;
+  for (const auto& row : recordedRows(database, "SELECT window_title FROM blocks WHERE start_ts >= " +
+                                                    std::to_string(switchingFrom) + " ORDER BY start_ts")) {
+    if (recorded.empty() || recorded.back() != row[0]) recorded.push_back(row[0]);
+  }
+  EXPECT_EQ(recorded, made) << appOutput();
+  const auto stored = recordedRows(database, "SELECT COUNT(*) FROM events WHERE deletion_state = 'active'");
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_GE(std::stoi(stored[0][0]), kEventFiles + 20);
+  // For the record: how long the main loop's turns took.
+  const std::string output = appOutput();
+  for (std::size_t at = output.find("main loop: "); at != std::string::npos;
+       at = output.find("main loop: ", at + 1))
+    std::printf("%s\n", output.substr(at, output.find('\n', at) - at).c_str());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ TEST(LoggerTest, CategoryNames) {
   EXPECT_EQ(logCategoryName(LogCategory::History), "history");
   EXPECT_EQ(logCategoryName(LogCategory::Craft), "craft");
   EXPECT_EQ(logCategoryName(LogCategory::You), "you");
+  EXPECT_EQ(logCategoryName(LogCategory::Calendar), "calendar");
   EXPECT_EQ(kApplicationId, "app.orlune.Orlune");
 }
 

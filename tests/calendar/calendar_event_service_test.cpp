@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "calendar/calendar_name_directory.h"
 #include "calendar/fake_calendar_event_source.h"
 #include "calendar/fake_calendar_store.h"
@@ -23,10 +29,45 @@ CalendarFetchOutcome eventsOutcome(std::vector<CalendarEventData> events = {}) {
   return CalendarFetchOutcome::withEvents(std::move(events), {});
 }
 
+using namespace std::chrono_literals;
+
+// Holds the database's queue from a thread of its own, as a long write would,
+// until released or until `limit` has passed.
+class HeldDatabaseQueue {
+ public:
+  HeldDatabaseQueue(DatabaseQueue& queue, std::chrono::milliseconds limit) {
+    std::promise<void> holding;
+    auto held = holding.get_future();
+    thread_ = std::thread([this, &queue, limit, holding = std::move(holding)]() mutable {
+      queue.write([&](Connection&) {
+        holding.set_value();
+        releasedInTime_ = release_.get_future().wait_for(limit) == std::future_status::ready;
+      });
+    });
+    held.wait();
+  }
+  ~HeldDatabaseQueue() { release(); }
+  // Lets the queue go; false when the limit had passed already, so that
+  // whoever waited for the queue was kept waiting all that time.
+  bool release() {
+    if (thread_.joinable()) {
+      release_.set_value();
+      thread_.join();
+    }
+    return releasedInTime_;
+  }
+
+ private:
+  std::promise<void> release_;
+  std::thread thread_;
+  bool releasedInTime_ = false;
+};
+
 class CalendarEventServiceTest : public ::testing::Test {
  protected:
   CalendarTestDatabase db;
   ManualMainExecutor main;
+  SerialExecutor databaseWork{"test calendar database"};
   std::shared_ptr<FakeCalendarEventSource> source = std::make_shared<FakeCalendarEventSource>();
   std::shared_ptr<FakeCalendarChangeSignals> signals = std::make_shared<FakeCalendarChangeSignals>();
   std::shared_ptr<CalendarNameDirectory> names = std::make_shared<CalendarNameDirectory>();
@@ -37,7 +78,7 @@ class CalendarEventServiceTest : public ::testing::Test {
 
   void SetUp() override { makeService(&CalendarCapabilityMatrix::builtIn()); }
 
-  void makeService(const CalendarCapabilityMatrix* matrix) {
+  void makeService(const CalendarCapabilityMatrix* matrix, bool ownDatabaseExecutor = false) {
     service.reset();
     CalendarEventService::Dependencies deps;
     deps.matrix = matrix;
@@ -49,12 +90,37 @@ class CalendarEventServiceTest : public ::testing::Test {
     deps.calendarNames = names;
     deps.changeSignals = signals;
     deps.meetingSpans = std::make_shared<NoMeetingSpanLinker>();
+    deps.databaseExecutor = ownDatabaseExecutor ? nullptr : &databaseWork;
     deps.dailyScheduler = [this](std::chrono::milliseconds, std::function<void()> pass) {
       ++dailyStarts;
       dailyPasses.push_back(pass);
       return std::make_shared<int>(0);
     };
     service = std::make_unique<CalendarEventService>(std::move(deps));
+  }
+
+  void TearDown() override {
+    service.reset();
+    databaseWork.shutdown();
+  }
+
+  // Waits until the database executor has run everything asked of it.
+  void flushDatabaseWork() {
+    databaseWork.submit([] {}).get();
+  }
+  // Runs the main thread's and the database executor's work until neither
+  // has any left.
+  void settle() {
+    do flushDatabaseWork();
+    while (main.runPending() > 0);
+  }
+
+  // Flips the switch; whether it was stored, once everything has run.
+  std::optional<bool> switchSync(bool on) {
+    std::optional<bool> stored;
+    service->setEnabled(on, [&stored](bool answer) { stored = answer; });
+    settle();
+    return stored;
   }
 
   void enable() { db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')"); }
@@ -75,8 +141,9 @@ class CalendarEventServiceTest : public ::testing::Test {
   }
 };
 
-TEST_F(CalendarEventServiceTest, OffAnswersAtOnceAndWritesNothing) {
+TEST_F(CalendarEventServiceTest, OffAnswersWithoutARunAndWritesNothing) {
   auto results = request(Request::background);
+  settle();
   ASSERT_EQ(results->size(), 1u);
   EXPECT_EQ((*results)[0],
             (CalendarTruthState{Status::off, std::nullopt, std::nullopt, std::nullopt, kServiceNow, {}}));
@@ -89,7 +156,7 @@ TEST_F(CalendarEventServiceTest, AReadyRunStoresTheSnapshot) {
   auto event = sampleEvent("a", kServiceNow, kServiceNow + 1000);
   source->autoOutcome = eventsOutcome({event});
   auto results = request(Request::finishValidation);
-  main.runPending();
+  settle();
   ASSERT_EQ(results->size(), 1u);
   const auto& state = (*results)[0];
   EXPECT_EQ(state.status, Status::ready);
@@ -124,7 +191,7 @@ TEST_F(CalendarEventServiceTest, OutcomesWithoutEvents) {
     source->accessHeld = c.access;
     source->autoOutcome = c.outcome ? std::optional(CalendarFetchOutcome::of(*c.outcome)) : std::nullopt;
     auto results = request(Request::background);
-    main.runPending();
+    settle();
     ASSERT_EQ(results->size(), 1u) << c.name;
     EXPECT_EQ((*results)[0].status, c.status) << c.name;
     EXPECT_TRUE((*results)[0].generation.has_value()) << c.name;
@@ -140,7 +207,7 @@ TEST_F(CalendarEventServiceTest, AFailedSnapshotWriteMarksTheGenerationFailed) {
       "INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '9223372036854775807')");
   source->autoOutcome = eventsOutcome({sampleEvent("a", kServiceNow, kServiceNow + 1000)});
   auto results = request(Request::background);
-  main.runPending();
+  settle();
   ASSERT_EQ(results->size(), 1u);
   EXPECT_EQ((*results)[0].status, Status::failed);
   EXPECT_TRUE((*results)[0].generation.has_value());
@@ -151,9 +218,10 @@ TEST_F(CalendarEventServiceTest, AFailedSnapshotWriteMarksTheGenerationFailed) {
 TEST_F(CalendarEventServiceTest, AFailedCheckingRowGivesFailedWithoutGeneration) {
   enable();
   source->autoOutcome = eventsOutcome();
-  auto results = request(Request::background);  // reads the switch now
+  auto results = request(Request::background);
+  flushDatabaseWork();  // the switch is read
   db.queue().read([](Connection& c) { c.failStatementAfter(1, SQLITE_IOERR); });
-  main.runPending();
+  settle();
   ASSERT_EQ(results->size(), 1u);
   EXPECT_EQ((*results)[0].status, Status::failed);
   EXPECT_EQ((*results)[0].generation, std::nullopt);
@@ -165,10 +233,10 @@ TEST_F(CalendarEventServiceTest, BackgroundRequestsJoinARunThatHasNotStartedRead
   enable();
   auto first = request(Request::background);
   auto second = request(Request::background);  // joins the waiting request
-  main.runPending();
+  settle();
   ASSERT_EQ(source->pendingFetchCount(), 1u);
   EXPECT_TRUE(source->completeFetch(eventsOutcome()));
-  main.runPending();
+  settle();
   ASSERT_EQ(first->size(), 1u);
   ASSERT_EQ(second->size(), 1u);
   EXPECT_EQ((*first)[0], (*second)[0]);
@@ -178,24 +246,58 @@ TEST_F(CalendarEventServiceTest, BackgroundRequestsJoinARunThatHasNotStartedRead
 TEST_F(CalendarEventServiceTest, AChangeDuringAReadGetsARunOfItsOwnAfter) {
   enable();
   auto first = request(Request::background);
-  main.runPending();
+  settle();
   ASSERT_EQ(source->pendingFetchCount(), 1u);  // the run is reading the calendars
   now += 5000;
   auto second = request(Request::background);
   auto third = request(Request::background);
   EXPECT_TRUE(source->completeFetch(eventsOutcome()));
-  main.runPending();
+  settle();
   ASSERT_EQ(first->size(), 1u);
   EXPECT_TRUE(second->empty());  // not answered with the older snapshot
   ASSERT_EQ(source->pendingFetchCount(), 1u);
   EXPECT_TRUE(source->completeFetch(eventsOutcome({sampleEvent("new", kServiceNow, kServiceNow + 1)})));
-  main.runPending();
+  settle();
   ASSERT_EQ(second->size(), 1u);
   ASSERT_EQ(third->size(), 1u);
   EXPECT_EQ((*second)[0], (*third)[0]);
   EXPECT_EQ((*second)[0].observedAt, kServiceNow + 5000);
   EXPECT_NE((*second)[0].generation, (*first)[0].generation);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 1);
+}
+
+TEST_F(CalendarEventServiceTest, TheMainThreadNeverWaitsForTheDatabase) {
+  enable();
+  std::vector<CalendarEventData> fetched;
+  for (std::int64_t i = 0; i < 300; ++i)
+    fetched.push_back(
+        sampleEvent("e" + std::to_string(i), kServiceNow + i * 60'000, kServiceNow + i * 60'000 + 1));
+  auto first = request(Request::background);
+  settle();
+  ASSERT_EQ(source->pendingFetchCount(), 1u);
+  auto second = request(Request::preWriteValidation);
+  std::optional<bool> stored;
+  {
+    // Another write holds the database while the events arrive and more is
+    // asked of the service: the main thread's share returns at once.
+    HeldDatabaseQueue held(db.queue(), 5s);
+    source->completeFetch(eventsOutcome(fetched));
+    request(Request::background);
+    service->setEnabled(true, [&stored](bool answer) { stored = answer; });
+    service->startIfEnabled();
+    main.runPending();
+    EXPECT_TRUE(first->empty());
+    EXPECT_FALSE(stored.has_value());
+    EXPECT_TRUE(held.release()) << "the main thread waited for the database";
+  }
+  settle();
+  while (source->completeFetch(eventsOutcome(fetched))) settle();
+  EXPECT_EQ(stored, true);
+  ASSERT_EQ(first->size(), 1u);
+  EXPECT_EQ((*first)[0].status, Status::ready);
+  ASSERT_EQ(second->size(), 1u);
+  EXPECT_EQ((*second)[0].status, Status::ready);
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 300);
 }
 
 TEST_F(CalendarEventServiceTest, ValidationRequestsNeverJoin) {
@@ -205,12 +307,12 @@ TEST_F(CalendarEventServiceTest, ValidationRequestsNeverJoin) {
   auto c = request(Request::background);  // waits for its own run after them
   auto d = request(Request::background);  // joins c
   auto e = request(Request::postWriteReconciliation);
-  main.runPending();
+  settle();
   std::vector<std::shared_ptr<std::vector<CalendarTruthState>>> order = {a, b, c, e};
   for (std::size_t run = 0; run < order.size(); ++run) {
     ASSERT_EQ(source->pendingFetchCount(), 1u) << run;
     source->completeFetch(eventsOutcome());
-    main.runPending();
+    settle();
     EXPECT_EQ(order[run]->size(), 1u) << run;
   }
   ASSERT_EQ(d->size(), 1u);
@@ -220,25 +322,23 @@ TEST_F(CalendarEventServiceTest, ValidationRequestsNeverJoin) {
 }
 
 TEST_F(CalendarEventServiceTest, EnablingAsksForAccessInstallsTriggersOnceAndSyncs) {
-  EXPECT_TRUE(service->setEnabled(true));
-  main.runPending();
+  EXPECT_EQ(switchSync(true), true);
   EXPECT_EQ(source->accessRequests, 1);
   EXPECT_TRUE(service->triggersInstalled());
   EXPECT_EQ(signals->starts(), 1);
   EXPECT_EQ(dailyStarts, 1);
   EXPECT_EQ(source->pendingFetchCount(), 1u);
   source->completeFetch(eventsOutcome());
-  main.runPending();
+  settle();
   EXPECT_EQ(generationStates(), (std::vector<std::string>{"ready"}));
 
-  EXPECT_TRUE(service->setEnabled(true));
-  main.runPending();
+  EXPECT_EQ(switchSync(true), true);
   EXPECT_EQ(signals->starts(), 1);
   EXPECT_EQ(dailyStarts, 1);
   source->completeFetch(eventsOutcome());
-  main.runPending();
+  settle();
 
-  EXPECT_TRUE(service->setEnabled(false));
+  EXPECT_EQ(switchSync(false), true);
   EXPECT_FALSE(signals->running());
   EXPECT_FALSE(service->triggersInstalled());
   EXPECT_EQ(db.text("SELECT value FROM meta WHERE key = 'calendarEnabled'"), "0");
@@ -247,8 +347,7 @@ TEST_F(CalendarEventServiceTest, EnablingAsksForAccessInstallsTriggersOnceAndSyn
 
 TEST_F(CalendarEventServiceTest, ARefusedEnableRecordsRevoked) {
   source->grantsRequest = false;
-  EXPECT_TRUE(service->setEnabled(true));
-  main.runPending();
+  EXPECT_EQ(switchSync(true), true);
   EXPECT_FALSE(service->triggersInstalled());
   EXPECT_EQ(generationStates(), (std::vector<std::string>{"revoked"}));
 }
@@ -256,8 +355,7 @@ TEST_F(CalendarEventServiceTest, ARefusedEnableRecordsRevoked) {
 TEST_F(CalendarEventServiceTest, AFailedSwitchWriteStopsThere) {
   // The switch's read of its old value, then its write, which fails.
   db.queue().read([](Connection& c) { c.failStatementAfter(2, SQLITE_IOERR); });
-  EXPECT_FALSE(service->setEnabled(true));
-  main.runPending();
+  EXPECT_EQ(switchSync(true), false);
   EXPECT_EQ(source->accessRequests, 0);
   EXPECT_FALSE(service->triggersInstalled());
   EXPECT_TRUE(generationStates().empty());
@@ -265,13 +363,13 @@ TEST_F(CalendarEventServiceTest, AFailedSwitchWriteStopsThere) {
 
 TEST_F(CalendarEventServiceTest, StartAtLaunch) {
   service->startIfEnabled();  // off: nothing
-  main.runPending();
+  settle();
   EXPECT_EQ(source->accessChecks, 0);
 
   enable();
   source->accessHeld = false;
   service->startIfEnabled();
-  main.runPending();
+  settle();
   EXPECT_FALSE(service->triggersInstalled());
   EXPECT_EQ(generationStates(), (std::vector<std::string>{"revoked"}));
   EXPECT_EQ(source->accessRequests, 0);  // never asks at launch
@@ -279,7 +377,7 @@ TEST_F(CalendarEventServiceTest, StartAtLaunch) {
   source->accessHeld = true;
   service->startIfEnabled();
   service->startIfEnabled();
-  main.runPending();
+  settle();
   EXPECT_TRUE(service->triggersInstalled());
   EXPECT_EQ(signals->starts(), 1);
   EXPECT_EQ(dailyStarts, 1);
@@ -291,14 +389,14 @@ TEST_F(CalendarEventServiceTest, TriggersSyncAndHandTheStateOver) {
   std::vector<CalendarTruthState> handed;
   service->setOnBackgroundSnapshot([&](const CalendarTruthState& s) { handed.push_back(s); });
   service->startIfEnabled();
-  main.runPending();
+  settle();
   source->autoOutcome = eventsOutcome();
   dailyPasses.at(0)();
-  main.runPending();
+  settle();
   signals->fireStoreChanged();
-  main.runPending();
+  settle();
   signals->fireTimeZoneChanged();
-  main.runPending();
+  settle();
   ASSERT_EQ(handed.size(), 3u);
   for (const auto& s : handed) EXPECT_EQ(s.status, Status::ready);
   EXPECT_EQ(generationStates().size(), 3u);
@@ -308,9 +406,30 @@ TEST_F(CalendarEventServiceTest, AReleasedServiceLeavesItsTasksIdle) {
   enable();
   auto results = request(Request::background);
   service.reset();
-  main.runPending();
+  settle();
   EXPECT_TRUE(results->empty());
   EXPECT_EQ(source->accessChecks, 0);
+}
+
+TEST_F(CalendarEventServiceTest, AFetchAnsweredAfterTheServiceWentIsDropped) {
+  enable();
+  makeService(&CalendarCapabilityMatrix::builtIn(), true);  // with a database executor of its own
+  auto results = request(Request::background);
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (source->pendingFetchCount() == 0 && std::chrono::steady_clock::now() < deadline) {
+    main.runPending();
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_EQ(source->pendingFetchCount(), 1u);
+  service.reset();
+  // The source answers late, from its own thread, as a quit may leave it.
+  std::thread([&] {
+    source->completeFetch(eventsOutcome({sampleEvent("late", kServiceNow, kServiceNow + 1)}));
+  }).join();
+  main.runPending();
+  EXPECT_TRUE(results->empty());
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM events"), 0);
+  EXPECT_EQ(generationStates(), (std::vector<std::string>{"checking"}));
 }
 
 // Brokering holds.
@@ -331,22 +450,23 @@ class CalendarHoldBrokeringTest : public CalendarEventServiceTest {
   std::optional<std::optional<CalendarPreparedHoldWrite>> prepare() {
     std::optional<std::optional<CalendarPreparedHoldWrite>> answer;
     service->prepareHoldWrite(holdRequest, [&](std::optional<CalendarPreparedHoldWrite> p) { answer = p; });
-    main.runPending();
+    settle();
     return answer;
   }
   std::optional<CalendarHoldWriteOutcome> write() {
     std::optional<CalendarHoldWriteOutcome> answer;
     service->writeHold(prepared, [&](CalendarHoldWriteOutcome o) { answer = o; });
-    main.runPending();
+    settle();
     return answer;
   }
 };
 
-TEST_F(CalendarHoldBrokeringTest, SyncOffAnswersAtOnceWithoutTheSource) {
+TEST_F(CalendarHoldBrokeringTest, SyncOffAnswersWithoutTheSource) {
   EXPECT_EQ(prepare(), answeredNothing());
   EXPECT_EQ(write(), CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::unavailable));
   std::optional<CalendarHoldLocateOutcome> located;
   service->locateHold(prepared.binding, [&](CalendarHoldLocateOutcome o) { located = o; });
+  settle();
   EXPECT_EQ(located, CalendarHoldLocateOutcome::of(CalendarHoldLocateOutcome::Kind::unavailable));
   EXPECT_TRUE(source->preparations.empty());
   EXPECT_TRUE(source->writes.empty());
@@ -390,7 +510,7 @@ TEST_F(CalendarHoldBrokeringTest, OnlyAWrittenHoldIsFollowedByOneReconcilingRun)
   source->locateOutcome = CalendarHoldLocateOutcome::found("hold-1");
   std::optional<CalendarHoldLocateOutcome> located;
   service->locateHold(prepared.binding, [&](CalendarHoldLocateOutcome o) { located = o; });
-  main.runPending();
+  settle();
   EXPECT_EQ(located, CalendarHoldLocateOutcome::found("hold-1"));
   EXPECT_EQ(source->locates, std::vector<CalendarMarkerBinding>{prepared.binding});
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "testing/desktop_services.h"
@@ -111,9 +112,110 @@ TEST(InotifyCalendarChangeSignalsTest, ARootMadeLaterIsNoticedAndWatched) {
   waitForCount(storeChanges, beforeReturn + 1);
   EXPECT_EQ(storeChanges.load(), beforeReturn + 1);
   std::this_thread::sleep_for(200ms);
-  std::ofstream(root / "b.ics") << "x";
+  fs::create_directory(root / "home");  // a new calendar
   waitForCount(storeChanges, beforeReturn + 2);
   EXPECT_EQ(storeChanges.load(), beforeReturn + 2);
+  std::this_thread::sleep_for(200ms);
+  std::ofstream(root / "home" / "b.ics") << "x";
+  waitForCount(storeChanges, beforeReturn + 3);
+  EXPECT_EQ(storeChanges.load(), beforeReturn + 3);
+}
+
+// Writes a file the way a sync tool or an editor does: opened, written, closed.
+void writeCalendarTestFile(const fs::path& file) { std::ofstream(file) << "BEGIN:VCALENDAR\r\n"; }
+
+TEST(InotifyCalendarChangeSignalsTest, OnlyWhatTheCalendarsAreReadFromIsAChange) {
+  testing::TempDir dir;
+  testing::TempDir zoneFolder;
+  const fs::path root = fs::canonical(dir.path()) / "calendars";
+  const fs::path outside = fs::canonical(dir.path()) / "elsewhere";
+  for (const auto& folder : {root / "work", root / ".git", root / "inner" / "deep", outside})
+    fs::create_directories(folder);
+  fs::create_directory_symlink(outside, root / "linked-out");
+  InotifyCalendarChangeSignals signals({root, zoneFolder.path(), 50ms, 1000ms});
+  std::atomic<int> storeChanges{0};
+  signals.start([&] { ++storeChanges; }, [] {});
+  std::this_thread::sleep_for(100ms);
+
+  // None of these is read as a calendar: a hidden folder, a folder a link
+  // leads to outside the root (a calendar linked to /dev is written to all
+  // the time), files in the root itself, hidden, temporary or other files,
+  // and folders inside a calendar.
+  for (int round = 0; round < 5; ++round) {
+    writeCalendarTestFile(root / ".git" / "a.ics");
+    writeCalendarTestFile(outside / "a.ics");
+    writeCalendarTestFile(outside / "displayname");
+    writeCalendarTestFile(root / "top.ics");
+    writeCalendarTestFile(root / "work" / ".a.ics");
+    writeCalendarTestFile(root / "work" / "a.ics.tmp");
+    writeCalendarTestFile(root / "work" / "notes.txt");
+    fs::create_directory(root / "work" / "sub");
+    fs::remove(root / "work" / "sub");
+    fs::create_directory(root / ".trash");
+    fs::remove(root / ".trash");
+    std::this_thread::sleep_for(30ms);
+  }
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(storeChanges.load(), 0);
+
+  struct Change {
+    const char* name;
+    std::function<void()> make;
+  };
+  const Change changes[] = {
+      {"an event file written", [&] { writeCalendarTestFile(root / "work" / "a.ics"); }},
+      {"an event file of any case", [&] { writeCalendarTestFile(root / "work" / "B.ICS"); }},
+      {"the calendar's name", [&] { writeCalendarTestFile(root / "work" / "displayname"); }},
+      {"the calendar's colour", [&] { writeCalendarTestFile(root / "work" / "color"); }},
+      {"a temporary file renamed into place",
+       [&] { fs::rename(root / "work" / "a.ics.tmp", root / "work" / "c.ics"); }},
+      {"an event file removed", [&] { fs::remove(root / "work" / "a.ics"); }},
+      {"a calendar made", [&] { fs::create_directory(root / "home"); }},
+      {"a calendar removed", [&] { fs::remove(root / "home"); }},
+      {"a link to a folder inside the root",
+       [&] { fs::create_directory_symlink(root / "inner" / "deep", root / "alias"); }},
+      {"an event written through that link",
+       [&] { writeCalendarTestFile(root / "inner" / "deep" / "d.ics"); }},
+      {"a calendar renamed", [&] { fs::rename(root / "inner", root / "moved"); }},
+  };
+  int expected = 0;
+  for (const auto& change : changes) {
+    change.make();
+    waitForCount(storeChanges, ++expected);
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(storeChanges.load(), expected) << change.name;
+    expected = storeChanges.load();
+  }
+}
+
+TEST(InotifyCalendarChangeSignalsTest, ARootHoldingTheOwnDataFolderIsNotWatched) {
+  testing::TempDir home;
+  testing::TempDir zoneFolder;
+  const fs::path root = home.path() / "share";
+  const fs::path data = root / "Orlune";
+  fs::create_directories(root / "work");
+  fs::create_directories(data);
+  InotifyCalendarChangeSignals::Options options{root, zoneFolder.path(), 50ms, 1000ms};
+  options.ownDataFolder = data;
+  InotifyCalendarChangeSignals signals(options);
+  std::atomic<int> storeChanges{0};
+  std::atomic<int> zoneChanges{0};
+  signals.start([&] { ++storeChanges; }, [&] { ++zoneChanges; });
+  std::this_thread::sleep_for(100ms);
+  for (int round = 0; round < 5; ++round) {
+    writeCalendarTestFile(data / "journal.db");
+    writeCalendarTestFile(data / "a.ics");
+    writeCalendarTestFile(root / "work" / "a.ics");
+    fs::create_directory(root / "new");
+    fs::remove(root / "new");
+    std::this_thread::sleep_for(30ms);
+  }
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(storeChanges.load(), 0);
+  // The time zone is still watched.
+  std::ofstream(zoneFolder.path() / "localtime") << "x";
+  waitForCount(zoneChanges, 1);
+  EXPECT_EQ(zoneChanges.load(), 1);
 }
 
 }  // namespace

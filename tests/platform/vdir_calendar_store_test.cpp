@@ -128,11 +128,11 @@ TEST_F(VdirCalendarStoreTest, Access) {
   VdirCalendarStore missing({root / "nowhere", {}, {}, nullptr});
   EXPECT_EQ(missing.authorizationStatus(), CalendarAuthorization::denied);
   EXPECT_FALSE(missing.requestFullAccess());
-  EXPECT_TRUE(missing.events(kJune1, kJune30).empty());
+  EXPECT_TRUE(missing.events(kJune1, kJune30)->empty());
 }
 
 TEST_F(VdirCalendarStoreTest, RecurringSeriesWithAnExceptionAndACancelledOccurrence) {
-  const auto events = store().events(kJune1, kJune30);
+  const auto events = store().events(kJune1, kJune30).value();
   std::vector<const StoreEvent*> weekly;
   for (const auto& e : events) {
     if (e.externalIdentifier == "weekly-1") weekly.push_back(&e);
@@ -141,7 +141,8 @@ TEST_F(VdirCalendarStoreTest, RecurringSeriesWithAnExceptionAndACancelledOccurre
   const auto* first = find(events, utcMsOf(2024, 6, 3, 8));
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->endMs, utcMsOf(2024, 6, 3, 8, 30));
-  EXPECT_EQ(first->eventIdentifier, "weekly-1");
+  EXPECT_EQ(first->eventIdentifier, "work/weekly-1");
+  EXPECT_EQ(first->externalIdentifier, "weekly-1");
   EXPECT_TRUE(first->hasRecurrenceRules);
   EXPECT_EQ(first->occurrenceDateMs, first->startMs);
   EXPECT_EQ(first->title, "Team sync");
@@ -174,7 +175,7 @@ TEST_F(VdirCalendarStoreTest, RecurringSeriesWithAnExceptionAndACancelledOccurre
 }
 
 TEST_F(VdirCalendarStoreTest, AllDayMultiZoneAndOwnZones) {
-  const auto events = store().events(kJune1, kJune30);
+  const auto events = store().events(kJune1, kJune30).value();
   const auto* allDay = find(events, utcMsOf(2024, 6, 12));
   ASSERT_NE(allDay, nullptr);
   EXPECT_TRUE(allDay->isAllDay);
@@ -191,7 +192,7 @@ TEST_F(VdirCalendarStoreTest, AllDayMultiZoneAndOwnZones) {
 }
 
 TEST_F(VdirCalendarStoreTest, BadDataIsRepairedOrSkippedAndTheRestRead) {
-  const auto events = store().events(kJune1, kJune30);
+  const auto events = store().events(kJune1, kJune30).value();
   const auto* bad = find(events, utcMsOf(2024, 6, 15, 18));
   ASSERT_NE(bad, nullptr);
   EXPECT_EQ(bad->title, "Caf\xef\xbf\xbd \xef\xbf\xbd time");  // U+FFFD for the broken bytes
@@ -213,7 +214,7 @@ TEST_F(VdirCalendarStoreTest, BadDataIsRepairedOrSkippedAndTheRestRead) {
   VdirCalendarStore::Limits limits;
   limits.maxFileBytes = 128 * 1024;
   const auto started = std::chrono::steady_clock::now();
-  const auto again = store(limits).events(kJune1, kJune30);
+  const auto again = store(limits).events(kJune1, kJune30).value();
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
   for (const auto& e : again) {
     EXPECT_NE(e.externalIdentifier, "endless");
@@ -226,8 +227,9 @@ TEST_F(VdirCalendarStoreTest, BadDataIsRepairedOrSkippedAndTheRestRead) {
     for (const auto& record : logs->records()) n += record.message.find(text) != std::string::npos ? 1 : 0;
     return n;
   };
-  EXPECT_EQ(logged("too many occurrences"), 2);
-  EXPECT_EQ(logged("unreadable or too large"), 1);
+  EXPECT_EQ(logged("skipped 2 recurring events with too many occurrences"), 1);
+  EXPECT_EQ(logged("skipped 1 calendar files that are unreadable or too large"), 1);
+  for (const auto& record : logs->records()) EXPECT_EQ(record.category, LogCategory::Calendar);
 }
 
 TEST_F(VdirCalendarStoreTest, TheSourceOverTheFoldersDropsCancelledAndFindsTheUser) {
@@ -255,7 +257,7 @@ TEST_F(VdirCalendarStoreTest, TheSourceOverTheFoldersDropsCancelledAndFindsTheUs
   EXPECT_TRUE(first.hasVideoLink);
   EXPECT_TRUE(first.hasPhysicalLocation);
   EXPECT_EQ(first.calendarColorHex, "#1A2B3C");
-  EXPECT_EQ(first.eventKey, "weekly-1@" + std::to_string(utcMsOf(2024, 6, 3, 8)));
+  EXPECT_EQ(first.eventKey, "work/weekly-1@" + std::to_string(utcMsOf(2024, 6, 3, 8)));
 }
 
 TEST(InotifyCalendarChangeSignalsTest, ABurstOfWritesGivesOneChange) {

@@ -87,7 +87,7 @@ class VdirHoldTest : public ::testing::Test {
     if (!prepared) return {};
     const auto outcome = writeHoldAndWait(holds, *prepared);
     EXPECT_EQ(outcome.kind, HoldWrite::written);
-    return {*prepared, root / "personal" / (outcome.eventIdentifier + ".ics")};
+    return {*prepared, root / (outcome.eventIdentifier + ".ics")};
   }
 
   std::vector<CalendarEventData> fetched(CalendarStoreEventSource& holds) {
@@ -109,8 +109,10 @@ TEST_F(VdirHoldTest, AHoldIsWrittenAsItsOwnFileAndReadsBackExactly) {
 
   const auto outcome = writeHoldAndWait(*holds, *prepared);
   ASSERT_EQ(outcome.kind, HoldWrite::written);
-  EXPECT_NE(outcome.eventIdentifier, request.markerNonce.rawValue);  // a UID of its own
-  const fs::path file = root / "personal" / (outcome.eventIdentifier + ".ics");
+  // "<calendar>/<a UID of its own>"
+  ASSERT_EQ(outcome.eventIdentifier.rfind("personal/", 0), 0u);
+  EXPECT_EQ(outcome.eventIdentifier.find(request.markerNonce.rawValue), std::string::npos);
+  const fs::path file = root / (outcome.eventIdentifier + ".ics");
   EXPECT_EQ(vdirFolderNames(root / "personal"), std::vector<std::string>{file.filename().string()});
   EXPECT_TRUE(vdirFolderNames(root / "a-feed").empty());
   struct stat info {};
@@ -121,7 +123,7 @@ TEST_F(VdirHoldTest, AHoldIsWrittenAsItsOwnFileAndReadsBackExactly) {
   EXPECT_NE(text.find("DTSTART:20260616T090000Z"), std::string::npos);
   EXPECT_NE(text.find("DTEND:20260616T103000Z"), std::string::npos);
   EXPECT_NE(text.find("TRANSP:TRANSPARENT"), std::string::npos);
-  EXPECT_NE(text.find("UID:" + outcome.eventIdentifier), std::string::npos);
+  EXPECT_NE(text.find("UID:" + file.stem().string()), std::string::npos);
 
   const auto events = fetched(*holds);
   ASSERT_EQ(events.size(), 1u);
@@ -176,7 +178,7 @@ TEST_F(VdirHoldTest, ACopiedHoldIsAConflict) {
 TEST_F(VdirHoldTest, ADeletedOrCancelledHoldIsGone) {
   auto holds = source();
   const auto [prepared, file] = writtenHold(*holds);
-  const std::string identifier = file.stem().string();
+  const std::string identifier = "personal/" + file.stem().string();
   replaceVdirText(file, "TRANSP:TRANSPARENT", "TRANSP:TRANSPARENT\r\nSTATUS:CANCELLED");
   EXPECT_EQ(locateHoldAndWait(*holds, prepared.binding).kind, HoldLocate::notFound);
   EXPECT_EQ(verifyHoldAndWait(*holds, identifier, prepared.binding).kind, HoldVerify::missing);
@@ -255,23 +257,66 @@ TEST_F(VdirHoldTest, EveryEventIsFoundByItsIdentifierNotOnlyHolds) {
       "DTSTART:20260622T090000Z\r\nDTEND:20260622T093000Z\r\nSUMMARY:Sync moved\r\nEND:VEVENT\r\n"
       "END:VCALENDAR\r\n");
   VdirCalendarStore store({root.path()});
-  const auto series = store.event("weekly@example.com");
+  // By "<calendar>/<UID>", and by the bare UID identifiers had before.
+  const auto series = store.event("work/weekly@example.com").event;
   ASSERT_TRUE(series);
+  const auto legacy = store.event("weekly@example.com").event;
+  ASSERT_TRUE(legacy);
+  EXPECT_EQ(legacy->eventIdentifier, series->eventIdentifier);
   EXPECT_EQ(series->title, "Sync");
   EXPECT_EQ(series->startMs, kVdirHoldStart - 86'400'000 - 3'600'000);
   EXPECT_TRUE(series->hasRecurrenceRules);
   ASSERT_TRUE(series->calendar);
   EXPECT_EQ(series->calendar->identifier, "work");
-  const auto moved = store.event("weekly@example.com#20260622T080000Z");
+  const auto moved = store.event("work/weekly@example.com#20260622T080000Z").event;
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->title, "Sync moved");
-  EXPECT_EQ(store.event("nowhere"), std::nullopt);
-  EXPECT_EQ(store.event("../work/some-file-name"), std::nullopt);
+  EXPECT_EQ(moved->eventIdentifier, "work/weekly@example.com#20260622T080000Z");
+  EXPECT_EQ(store.event("weekly@example.com#20260622T080000Z").event->eventIdentifier,
+            moved->eventIdentifier);
+  for (const std::string missing :
+       {"nowhere", "work/nowhere", "../work/some-file-name", "personal/weekly@example.com#x"}) {
+    const auto lookup = store.event(missing);
+    EXPECT_FALSE(lookup.event.has_value()) << missing;
+    EXPECT_FALSE(lookup.failed) << missing;
+  }
   EXPECT_EQ(store.calendar("work")->sourceType, StoreSourceType::local);
   EXPECT_EQ(store.calendar("a-feed")->sourceType, StoreSourceType::subscribed);
   EXPECT_FALSE(store.calendar("a-feed")->allowsContentModifications);
   EXPECT_EQ(store.calendar("missing"), nullptr);
   EXPECT_EQ(store.calendar(".."), nullptr);
+}
+
+TEST_F(VdirHoldTest, AHoldIsNeverWrittenThroughALinkOutOfTheRoot) {
+  testing::TempDir elsewhere;
+  fs::remove(root / "personal");
+  fs::create_directory_symlink(elsewhere.path(), root / "personal");
+  auto holds = source();
+  // The link is read as a calendar, but it takes no new events...
+  ASSERT_TRUE(holds->capabilityKey(nullptr).sourceClass == CalendarSourceClass::unknown);
+  EXPECT_EQ(prepareHoldAndWait(*holds, holdRequest()), std::nullopt);
+  // ...not even one prepared while it still was a folder of the root.
+  const CalendarMarkerBinding binding{CalendarMarkerNonce::generate().rawValue, "personal",
+                                      "vdir:" + root.path().string(), kVdirHoldStart, kVdirHoldEnd};
+  EXPECT_EQ(writeHoldAndWait(*holds, {"Focus", binding}).kind, HoldWrite::rejected);
+  VdirCalendarStore store({root.path()});
+  StoreNewEvent event;
+  event.calendar = store.calendar("personal");
+  ASSERT_TRUE(event.calendar);
+  EXPECT_FALSE(event.calendar->allowsContentModifications);
+  event.title = "Focus";
+  event.startMs = kVdirHoldStart;
+  event.endMs = kVdirHoldEnd;
+  EXPECT_EQ(store.saveNewEvent(event), std::nullopt);
+  EXPECT_TRUE(vdirFolderNames(elsewhere.path()).empty());
+
+  // A link to a folder inside the root is a calendar like any other.
+  fs::remove(root / "personal");
+  fs::create_directories(root / "b-real");
+  fs::create_directory_symlink(root / "b-real", root / "personal");
+  const auto written = writeHoldAndWait(*holds, {"Focus", binding});
+  ASSERT_EQ(written.kind, HoldWrite::written);
+  EXPECT_EQ(vdirFolderNames(root / "b-real").size(), 1u);
 }
 
 TEST(VdirSourceSignalsTest, VdirsyncerPairsNameTheFoldersTheyKeep) {

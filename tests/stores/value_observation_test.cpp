@@ -73,6 +73,30 @@ TEST(ValueObservation, OnlyWritesToTablesTheFetchReadRunItAgain) {
   EXPECT_EQ(observed.values, (std::vector<std::int64_t>{0, 1}));
 }
 
+// An explicit region decides alone: the fetch reads blocks and meta, but
+// only commits to meta and pins run it again, also when nothing failed yet.
+TEST(ValueObservation, AnExplicitRegionRunsTheFetchAfterItsTablesOnly) {
+  StoreTestRig rig;
+  std::atomic<int> fetches{0};
+  std::vector<std::int64_t> values;
+  auto handle = observeValueOfTables<std::int64_t>(
+      rig.context(), "region", {"meta", "pins"},
+      [&](Connection& db) {
+        ++fetches;
+        return db.queryInt64("SELECT COUNT(*) FROM blocks").value_or(0) +
+               db.queryInt64("SELECT COUNT(*) FROM meta WHERE key = 'counted'").value_or(0);
+      },
+      [&](std::int64_t value) { values.push_back(value); });
+  rig.write([](Connection& c) { insertObservedBlock(c, 0, "2024-03-05"); });
+  EXPECT_EQ(fetches, 1);
+  rig.write([](Connection& c) { c.run("INSERT INTO meta (key, value) VALUES ('counted', 'x')"); });
+  EXPECT_EQ(fetches, 2);
+  rig.write([](Connection& c) { c.run("DELETE FROM pins WHERE 0"); });
+  EXPECT_EQ(fetches, 3);
+  rig.deliver();
+  EXPECT_EQ(values, (std::vector<std::int64_t>{0, 2}));  // the block is seen with the next region commit
+}
+
 TEST(ValueObservation, WithoutRowidTablesAreObservedToo) {
   StoreTestRig rig;
   CountingObservation observed;

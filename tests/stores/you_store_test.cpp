@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "profile/source/you_profile_source_snapshot.h"
 #include "store_test_support.h"
 
 namespace orlune {
@@ -177,6 +180,77 @@ TEST(YouStoreTest, WithABackgroundExecutorThePageLoadsOffTheMainThread) {
             std::optional<std::string>("2026-03-07 page_viewed"));
   store->stopObservation();
   EXPECT_FALSE(store->isObserving());
+}
+
+// The store over the real source load on a real database: the load passes
+// through the recorded blocks and day events, the streams and the civil
+// time eras, yet only commits to the page's own thirteen tables load it
+// again, so recording does not reload the profile.
+TEST(YouStoreTest, OnlyCommitsToThePagesThirteenTablesLoadThePageAgain) {
+  YouStoreFixture f;
+  YouProfileSourceDependencies dependencies;
+  std::set<std::string> tablesTheLoadReads;
+  auto store = std::make_unique<YouStore>(YouStore::Dependencies{
+      .context = f.rig.context(),
+      .now = [&f] { return f.now; },
+      .calendar = [] { return Calendar::utc(); },
+      .hooks = StoreObservationHooks{[&f](StoreQuery query) {
+        if (query == StoreQuery::you) ++f.loads;
+      }},
+      .instrumentation = {},
+      .loadSource =
+          [&](Connection& db, const std::string& today, std::int64_t nowMs, const Calendar& calendar) {
+            YouProfileSourceSnapshot source;
+            tablesTheLoadReads = db.tablesReadBy([&] {
+              source = YouProfileSourceSnapshot::load(
+                  today, nowMs, YouProfileNamedEvidenceCalendar{calendar, {}}, db, dependencies);
+            });
+            return source;
+          },
+      .makeSnapshot = youTestPage,
+      .background = nullptr,
+  });
+  store->startObservation();
+  ASSERT_EQ(f.loads, 1);
+  for (const char* passedThrough : {"blocks", "day_events", "streams", "civil_time_eras"})
+    EXPECT_TRUE(tablesTheLoadReads.contains(passedThrough)) << passedThrough;
+
+  // A recorded block, and writes to the other tables the load reads.
+  f.rig.write([](Connection& c) {
+    c.runWith(
+        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+        "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', '2026-03-07')",
+        kYouNow - 60'000, kYouNow);
+  });
+  for (const char* other : {"day_events", "streams", "civil_time_eras", "things", "blocks"})
+    f.rig.write([&](Connection& c) { c.execute(std::string("DELETE FROM ") + other + " WHERE 0"); });
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 1);
+
+  // Each of the thirteen loads it again, even when the write changes no row.
+  const std::vector<std::string> thirteen = {"meta",
+                                             "you_profile_day_facts",
+                                             "day_rollups",
+                                             "pins",
+                                             "hold_attainment",
+                                             "people",
+                                             "you_profile_attribution_days",
+                                             "you_profile_attributions",
+                                             "you_profile_claim_history",
+                                             "you_profile_chapter_facts",
+                                             "meeting_spans",
+                                             "events",
+                                             "calendar_snapshot_generations"};
+  int expected = 1;
+  for (const std::string& table : thirteen) {
+    f.rig.write([&](Connection& c) { c.execute("DELETE FROM " + table + " WHERE 0"); });
+    f.rig.deliver();
+    EXPECT_EQ(f.loads, ++expected) << table;
+  }
+  f.addPin("deep-work");
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, ++expected);
+  EXPECT_TRUE(store->loadState().ready());
 }
 
 }  // namespace

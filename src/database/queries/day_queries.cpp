@@ -1,12 +1,43 @@
 #include "database/queries/day_queries.h"
 
-#include "database/queries/day_block_rows.h"
+#include <algorithm>
+
+#include "database/records/block_positional_read.h"
 #include "database/sql/connection.h"
 
 namespace orlune {
 
 std::vector<Block> BlockQueries::fetchDay(Connection& connection, std::string_view day) {
-  return DayBlockRows::fetch(connection, day).blocks();
+  std::vector<Block> out;
+  // Counted first (the day index alone), so the blocks are formed in place
+  // and never moved by the vector's growth.
+  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(
+      0, connection.queryInt64("SELECT COUNT(*) FROM blocks WHERE day = ?", sqlArguments(day)).value_or(0))));
+  std::optional<BlockColumnPositions> positions;
+  int siteNamePosition = -1;
+  connection.forEach(
+      "SELECT blocks.*, site_identity.name AS orlune_site_name FROM blocks "
+      "LEFT JOIN site_identity ON site_identity.domain = blocks.site_domain "
+      "WHERE blocks.day = ? ORDER BY blocks.start_ts, blocks.end_ts, blocks.id",
+      sqlArguments(day), [&](const Row& row) {
+        if (!positions) {
+          positions = BlockColumnPositions::of(row);
+          for (int index = 0; index < row.columnCount() && siteNamePosition < 0; ++index)
+            if (row.columnName(index) == "orlune_site_name") siteNamePosition = index;
+        }
+        bool odd = false;
+        const auto siteName = row.textViewIfText(siteNamePosition, odd);
+        if (!odd) {
+          if (formBlockByPosition(row, *positions, siteName, true, out.emplace_back())) return;
+          out.pop_back();
+        }
+        // Decoding by name reports a fault as every reader of blocks does,
+        // and leaves out a row without an id.
+        auto decoded = BlockRow::decode(row);
+        if (auto block = Block::fromRow(std::move(decoded), row.optionalText("orlune_site_name")))
+          out.push_back(std::move(*block));
+      });
+  return out;
 }
 
 std::optional<DaySummaryRow> DaySummaryQueries::fetchDay(Connection& connection, std::string_view day) {

@@ -259,6 +259,25 @@ END;
 )sql");
 }
 
+void createBlockFocusRuns(Connection& connection) {
+  connection.execute(R"sql(
+CREATE TABLE block_focus_runs (
+  day TEXT NOT NULL PRIMARY KEY,
+  revision INTEGER NOT NULL,
+  cut_key TEXT NOT NULL,
+  runs BLOB NOT NULL
+);
+CREATE TRIGGER block_focus_runs_stale AFTER UPDATE OF revision ON block_focus_revisions
+BEGIN
+  DELETE FROM block_focus_runs WHERE day = NEW.day;
+END;
+CREATE TRIGGER block_focus_runs_gone AFTER DELETE ON block_focus_revisions
+BEGIN
+  DELETE FROM block_focus_runs WHERE day = OLD.day;
+END;
+)sql");
+}
+
 void createOtherBlockTotals(Connection& connection) {
   // One row per distinct (group, application, site, name, path) of the
   // blocks filed under Other, with their summed length and count; an absent

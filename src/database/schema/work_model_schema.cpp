@@ -214,6 +214,71 @@ void recreateTopologyPinsDirtyTrigger(Connection& connection) {
   connection.execute(kTopologyPinsTriggerWithUnlink);
 }
 
+void createStreamHistoryRevisions(Connection& connection) {
+  // A fresh random revision for each change, as for the block focus
+  // revisions: a value never names two states, not after a rollback either.
+  connection.execute(R"sql(
+CREATE TABLE stream_ownership_revisions (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  revision INTEGER NOT NULL
+);
+INSERT INTO stream_ownership_revisions (id, revision) VALUES (1, random());
+CREATE TRIGGER stream_ownership_revisions_membership_insert AFTER INSERT ON stream_membership
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_membership_delete AFTER DELETE ON stream_membership
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_membership_update AFTER UPDATE ON stream_membership
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_evidence_insert AFTER INSERT ON stream_membership_evidence
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_evidence_delete AFTER DELETE ON stream_membership_evidence
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_evidence_update AFTER UPDATE ON stream_membership_evidence
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_pins_insert AFTER INSERT ON pins
+WHEN NEW.kind = 'unlink'
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_pins_delete AFTER DELETE ON pins
+WHEN OLD.kind = 'unlink'
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_pins_update AFTER UPDATE ON pins
+WHEN OLD.kind = 'unlink' OR NEW.kind = 'unlink'
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_things_insert AFTER INSERT ON things
+WHEN EXISTS (SELECT 1 FROM pins WHERE kind = 'unlink')
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_things_delete AFTER DELETE ON things
+WHEN EXISTS (SELECT 1 FROM pins WHERE kind = 'unlink')
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_things_update AFTER UPDATE OF id, identity_key ON things
+WHEN (OLD.id IS NOT NEW.id OR OLD.identity_key IS NOT NEW.identity_key)
+  AND EXISTS (SELECT 1 FROM pins WHERE kind = 'unlink')
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_blocks_insert AFTER INSERT ON blocks
+WHEN NEW.thing_id IS NOT NULL AND EXISTS (SELECT 1 FROM stream_membership_evidence
+                                          WHERE thing_id = NEW.thing_id AND interval_start = NEW.start_ts)
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_blocks_delete AFTER DELETE ON blocks
+WHEN OLD.thing_id IS NOT NULL AND EXISTS (SELECT 1 FROM stream_membership_evidence
+                                          WHERE thing_id = OLD.thing_id AND interval_start = OLD.start_ts)
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER stream_ownership_revisions_blocks_update AFTER UPDATE OF id, thing_id, start_ts, day ON blocks
+WHEN (OLD.id IS NOT NEW.id OR OLD.thing_id IS NOT NEW.thing_id OR OLD.start_ts IS NOT NEW.start_ts
+      OR OLD.day IS NOT NEW.day)
+  AND EXISTS (SELECT 1 FROM stream_membership_evidence
+              WHERE (thing_id = OLD.thing_id AND interval_start = OLD.start_ts)
+                 OR (thing_id = NEW.thing_id AND interval_start = NEW.start_ts))
+BEGIN UPDATE stream_ownership_revisions SET revision = random(); END;
+CREATE TRIGGER block_focus_revisions_thing AFTER UPDATE OF thing_id ON blocks
+WHEN OLD.thing_id IS NOT NEW.thing_id
+BEGIN
+  UPDATE block_focus_revisions SET revision = random() WHERE day IN (OLD.day, NEW.day);
+  INSERT INTO block_focus_revisions (day, revision)
+    SELECT NEW.day, random() WHERE NOT EXISTS (SELECT 1 FROM block_focus_revisions WHERE day = NEW.day);
+END;
+)sql");
+}
+
 void createDesignationOverrides(Connection& connection) {
   connection.execute(R"sql(
 CREATE TABLE designation_overrides (

@@ -40,6 +40,16 @@ void createPlanLabels(Connection& connection);
 // keeping existing designations for the same (kind, key); then drops
 // purpose_overrides.
 void foldPurposeOverrides(Connection& connection);
+// "v72-stream-history-revisions": the revision of what the stream ownership
+// is loaded from (stream_ownership_revisions, one row), renewed inside the
+// writing transaction by triggers on every change of a membership row, an
+// evidence row or an unlink pin, of a thing while unlink pins exist (their
+// things are named by key), and of a block whose thing and start match an
+// evidence interval (such blocks count a fallback stream's days); and a
+// trigger that renews a day's block focus revision when one of its blocks
+// changes thing. Together they tell a reader that keeps a day's stream
+// attribution whether it still holds.
+void createStreamHistoryRevisions(Connection& connection);
 
 }  // namespace schema
 }  // namespace orlune

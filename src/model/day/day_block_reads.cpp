@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "database/records/block_positional_read.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/sql_error.h"
@@ -192,10 +193,26 @@ std::vector<Block> fetchDayBlocksOf(Connection& connection, std::string_view sql
   const auto siteNames = loadDayBlockSiteNames(connection);
   std::vector<Block> out;
   out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, expected)));
+  std::optional<BlockColumnPositions> positions;
+  std::string siteName;
   connection.forEach(sql, arguments, [&](const Row& row) {
+    if (!positions) positions = BlockColumnPositions::of(row);
+    // Each block is formed in place from the statement's values; a row only
+    // the decoding below reads as it should goes that way, and fails there.
+    bool odd = false;
+    const auto domain = row.textViewIfText(kBlockReadSiteDomain, odd);
+    if (!odd) {
+      std::optional<std::string_view> name;
+      if (domain) {
+        siteName = EntityResolver::siteDisplayName(*domain, siteNames);
+        name = siteName;
+      }
+      if (formBlockByPosition(row, *positions, name, false, out.emplace_back())) return;
+      out.pop_back();
+    }
     BlockRow decoded = decodeBlockReadRow(row);
-    const auto siteName = dayBlockSiteName(decoded, siteNames);
-    if (auto block = Block::fromRow(std::move(decoded), siteName)) out.push_back(std::move(*block));
+    const auto decodedSiteName = dayBlockSiteName(decoded, siteNames);
+    if (auto block = Block::fromRow(std::move(decoded), decodedSiteName)) out.push_back(std::move(*block));
   });
   return out;
 }

@@ -228,7 +228,10 @@ TEST(DayQueriesTest, DayBlocksMatchTheRowsDecodedByName) {
         "'',"
         " 0, 0, 0, 0, 0, 1, NULL, 0, 0, 'claude', ''),"
         "(10, 20, 'Editor', 'e', NULL, NULL, NULL, NULL, NULL, 'Work', 'app', '2024-06-11', NULL, NULL, NULL,"
-        " 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL)");
+        " 0, 0, 0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL),"
+        // a named site under a terminal agent, a typing onset past the block's end
+        "(30, 90, 'Terminal', 't', 'agent', NULL, NULL, NULL, NULL, 'Work', 'terminal', '2024-06-11', 4, "
+        "'docs.example', 'output', 1, 1, 0, 0, 1, 1, 61000, 1, 5, 'codex', 'zsh')");
   });
   const auto byName = [](Connection& c, const char* day) {
     std::vector<Block> blocks;
@@ -255,6 +258,9 @@ TEST(DayQueriesTest, DayBlocksMatchTheRowsDecodedByName) {
       {"UPDATE blocks SET ended_pulled = 2 WHERE day = '2024-06-11'", "ended_pulled"},
       {"UPDATE blocks SET thing_id = 'seven' WHERE day = '2024-06-11'", "thing_id"},
       {"UPDATE site_identity SET name = X'35' WHERE domain = 'bare.example'", "orlune_site_name"},
+      {"UPDATE blocks SET typing_seconds = 'many' WHERE day = '2024-06-11'", "typing_seconds"},
+      {"UPDATE blocks SET first_typing_offset_ms = 2.5 WHERE day = '2024-06-11'", "first_typing_offset_ms"},
+      {"UPDATE blocks SET terminal_tool = X'37' WHERE day = '2024-06-11'", "terminal_tool"},
   };
   for (const auto& [fault, column] : faults) {
     SCOPED_TRACE(fault);

@@ -11,6 +11,14 @@ table block_focus_revisions without_rowid
   column day TEXT notnull=1 default=- pk=1
   column revision INTEGER notnull=1 default=- pk=0
   constraint_index pk unique=1 (day)
+  trigger block_focus_runs_gone
+  trigger block_focus_runs_stale
+table block_focus_runs
+  column day TEXT notnull=1 default=- pk=1
+  column revision INTEGER notnull=1 default=- pk=0
+  column cut_key TEXT notnull=1 default=- pk=0
+  column runs BLOB notnull=1 default=- pk=0
+  constraint_index pk unique=1 (day)
 table blocks autoincrement
   column id INTEGER notnull=0 default=- pk=1
   column start_ts INTEGER notnull=1 default=- pk=0
@@ -51,6 +59,7 @@ table blocks autoincrement
   index idx_blocks_thing unique=0 (thing_id)
   trigger block_focus_revisions_delete
   trigger block_focus_revisions_insert
+  trigger block_focus_revisions_thing
   trigger block_focus_revisions_update
   trigger blocks_nonnegative_duration_insert
   trigger blocks_nonnegative_duration_update
@@ -58,6 +67,9 @@ table blocks autoincrement
   trigger other_block_totals_insert
   trigger other_block_totals_update
   trigger stream_linker_blocks_update
+  trigger stream_ownership_revisions_blocks_delete
+  trigger stream_ownership_revisions_blocks_insert
+  trigger stream_ownership_revisions_blocks_update
 table calendar_identity_cutover
   column version INTEGER notnull=0 default=- pk=1
   column generation_id INTEGER notnull=1 default=- pk=0
@@ -420,6 +432,9 @@ table pins autoincrement
   column payload TEXT notnull=1 default=- pk=0
   column created_ts INTEGER notnull=1 default=- pk=0
   trigger stream_linker_topology_pins_update
+  trigger stream_ownership_revisions_pins_delete
+  trigger stream_ownership_revisions_pins_insert
+  trigger stream_ownership_revisions_pins_update
 table plan_label_assignments
   column block_key TEXT notnull=0 default=- pk=1
   column label_id INTEGER notnull=0 default=- pk=0
@@ -483,6 +498,9 @@ table stream_membership
   column last_supported_ts INTEGER notnull=1 default=- pk=0
   constraint_index pk unique=1 (stream_id, thing_id)
   index idx_membership_thing unique=0 (thing_id)
+  trigger stream_ownership_revisions_membership_delete
+  trigger stream_ownership_revisions_membership_insert
+  trigger stream_ownership_revisions_membership_update
 table stream_membership_evidence autoincrement
   column id INTEGER notnull=0 default=- pk=1
   column stream_id INTEGER notnull=1 default=- pk=0
@@ -494,6 +512,12 @@ table stream_membership_evidence autoincrement
   column ts INTEGER notnull=1 default=- pk=0
   index idx_membership_evidence_pair unique=0 (stream_id, thing_id)
   index idx_membership_evidence_thing unique=0 (thing_id)
+  trigger stream_ownership_revisions_evidence_delete
+  trigger stream_ownership_revisions_evidence_insert
+  trigger stream_ownership_revisions_evidence_update
+table stream_ownership_revisions
+  column id INTEGER notnull=0 default=- pk=1
+  column revision INTEGER notnull=1 default=- pk=0
 table stream_profile
   column stream_id INTEGER notnull=1 default=- pk=1
   column hour_of_week INTEGER notnull=1 default=- pk=2
@@ -561,6 +585,9 @@ table things autoincrement
   column project_root TEXT notnull=0 default=- pk=0
   constraint_index u unique=1 (identity_key)
   trigger stream_linker_things_update
+  trigger stream_ownership_revisions_things_delete
+  trigger stream_ownership_revisions_things_insert
+  trigger stream_ownership_revisions_things_update
 table you_engagement_events autoincrement
   column id INTEGER notnull=0 default=- pk=1
   column ts INTEGER notnull=1 default=- pk=0

@@ -77,7 +77,9 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v69-blocks-focus-run-index",
       "v70-blocks-start-span-index",
       "v71-block-focus-revisions",
-      "v72-other-block-totals",
+      "v72-stream-history-revisions",
+      "v73-block-focus-runs",
+      "v74-other-block-totals",
   };
   return identifiers;
 }

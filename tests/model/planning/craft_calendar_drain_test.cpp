@@ -209,11 +209,12 @@ class CraftCalendarDrainTest : public ::testing::Test {
     std::sort(files.begin(), files.end());
     return files;
   }
-  // The event identifier of the one hold file (its UID is its name).
+  // The event identifier of the one hold file: its calendar and its UID,
+  // which is its name.
   std::string onlyHoldIdentifier() {
     const auto files = holdFiles();
     EXPECT_EQ(files.size(), 1u);
-    return files.empty() ? std::string() : files.front().stem().string();
+    return files.empty() ? std::string() : "personal/" + files.front().stem().string();
   }
   void writeMeeting(std::int64_t start, std::int64_t end) {
     const auto stamp = [](std::int64_t ms) {
@@ -242,7 +243,7 @@ TEST_F(CraftCalendarDrainTest, ACommittedHoldBecomesFreeFocusTimeWithItsMarkerAn
   EXPECT_EQ(written.start, craftMondayAt(33));
   EXPECT_EQ(written.end, craftMondayAt(34));
 
-  const std::string file = vdirDrainText(root / "personal" / (identifier + ".ics"));
+  const std::string file = vdirDrainText(root / (identifier + ".ics"));
   EXPECT_NE(file.find("SUMMARY:Focus time\r\n"), std::string::npos) << file;
   EXPECT_NE(file.find("TRANSP:TRANSPARENT\r\n"), std::string::npos) << file;
   EXPECT_NE(file.find(std::string("URL:orlune-hold://v1/") + kVdirDrainNonce + "\r\n"), std::string::npos)
@@ -312,7 +313,7 @@ TEST_F(CraftCalendarDrainTest, AnUnknownSaveWhoseEventMovedIsAConflictNotAWritte
   ASSERT_EQ(row().state, CraftHoldWriteState::unknown);
   stack->source->writeAnswer.reset();
   // The user moves the event by an hour before the next pass.
-  const fs::path file = root / "personal" / (onlyHoldIdentifier() + ".ics");
+  const fs::path file = root / (onlyHoldIdentifier() + ".ics");
   std::string text = vdirDrainText(file);
   for (const auto& [from, to] :
        {std::pair<std::string, std::string>{"DTSTART:20250107T090000Z", "DTSTART:20250107T100000Z"},

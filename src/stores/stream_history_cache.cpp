@@ -1,0 +1,311 @@
+#include "stores/stream_history_cache.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "database/sql/connection.h"
+
+namespace orlune {
+
+namespace {
+
+// Days that changed since they were kept are read one by one up to this
+// many; more are read in one pass over the blocks between the first and the
+// last of them.
+constexpr std::size_t kCachedHistoryDaysReadOneByOne = 16;
+
+// How a member thing's blocks are attributed, decided once per ownership:
+// 0 not at all (no membership row), 1 block by block over the block's span,
+// otherwise to the one stream that owns the thing outright, the value less 2
+// being the (stream, thing) pair's number.
+using CachedThingRule = std::uint32_t;
+constexpr CachedThingRule kCachedRuleNone = 0;
+constexpr CachedThingRule kCachedRuleBySpan = 1;
+constexpr CachedThingRule kCachedRuleFirstPair = 2;
+
+// One block's values as the history reads them.
+struct CachedHistoryRow {
+  std::optional<std::int64_t> thing;
+  std::optional<std::int64_t> start;
+  std::optional<std::int64_t> end;
+};
+
+}  // namespace
+
+struct StreamHistoryCache::State {
+  struct PairKeyHash {
+    std::size_t operator()(const std::pair<std::int64_t, std::int64_t>& key) const {
+      return std::hash<std::int64_t>{}(key.first * 1'000'003 + key.second);
+    }
+  };
+  struct Day {
+    std::int64_t revision = 0;
+    std::vector<std::uint32_t> pairs;  // ascending, each once
+  };
+
+  std::int64_t ownershipRevision = 0;
+  std::shared_ptr<const StreamOwnershipSnapshot> ownership;
+
+  // The member things' rules: a dense table when the ids are compact
+  // enough (they are handed out in order), a hash map otherwise.
+  bool hasRules = false;
+  std::vector<CachedThingRule> denseRules;
+  std::unordered_map<std::int64_t, CachedThingRule> sparseRules;
+
+  // The (stream, thing) pairs attributions name, by number; each stream by
+  // a slot of its own.
+  std::vector<std::uint32_t> pairSlot;
+  std::unordered_map<std::pair<std::int64_t, std::int64_t>, std::uint32_t, PairKeyHash> pairByKey;
+  std::vector<std::int64_t> slotStream;
+  std::unordered_map<std::int64_t, std::uint32_t> slotByStream;
+
+  std::map<std::string, Day, std::less<>> days;
+
+  std::uint32_t pairOf(std::int64_t stream, std::int64_t thing) {
+    auto [found, inserted] =
+        pairByKey.try_emplace({stream, thing}, static_cast<std::uint32_t>(pairSlot.size()));
+    if (inserted) {
+      auto [slot, newStream] =
+          slotByStream.try_emplace(stream, static_cast<std::uint32_t>(slotStream.size()));
+      if (newStream) slotStream.push_back(stream);
+      pairSlot.push_back(slot->second);
+    }
+    return found->second;
+  }
+
+  // The things with a membership row are the only ones attributed, as in
+  // StreamObservationHistory::fetchAll.
+  void buildRules(Connection& db) {
+    std::vector<std::int64_t> members;
+    db.forEach("SELECT DISTINCT thing_id FROM stream_membership", {}, [&](const Row& row) {
+      bool wrongType = false;
+      if (const auto thing = row.int64IfInteger(0, wrongType)) members.push_back(*thing);
+    });
+    std::sort(members.begin(), members.end());
+    members.erase(std::unique(members.begin(), members.end()), members.end());
+    const std::int64_t smallest = members.empty() ? 0 : members.front();
+    const std::int64_t largest = members.empty() ? 0 : members.back();
+    const bool dense = smallest >= 0 && largest < static_cast<std::int64_t>(members.size()) * 8 + 65'536;
+    if (dense)
+      denseRules.assign(members.empty() ? 0 : static_cast<std::size_t>(largest) + 1, kCachedRuleNone);
+    for (const std::int64_t thing : members) {
+      CachedThingRule rule = kCachedRuleBySpan;
+      if (const auto sole = ownership->soleStream(thing)) rule = kCachedRuleFirstPair + pairOf(*sole, thing);
+      if (dense) {
+        denseRules[static_cast<std::size_t>(thing)] = rule;
+      } else {
+        sparseRules.emplace(thing, rule);
+      }
+    }
+    hasRules = true;
+  }
+
+  CachedThingRule ruleOf(std::int64_t thing) const {
+    if (!sparseRules.empty()) {
+      const auto found = sparseRules.find(thing);
+      return found == sparseRules.end() ? kCachedRuleNone : found->second;
+    }
+    if (thing < 0 || static_cast<std::uint64_t>(thing) >= denseRules.size()) return kCachedRuleNone;
+    return denseRules[static_cast<std::size_t>(thing)];
+  }
+
+  // The pair a block is attributed to, as StreamObservationHistory::fetchAll
+  // attributes it; none for a block it leaves out.
+  std::optional<std::uint32_t> attribute(const CachedHistoryRow& row) {
+    if (!row.thing) return std::nullopt;
+    const CachedThingRule rule = ruleOf(*row.thing);
+    if (rule == kCachedRuleNone) return std::nullopt;
+    if (rule >= kCachedRuleFirstPair) return rule - kCachedRuleFirstPair;
+    if (!row.start || !row.end) return std::nullopt;
+    const auto owner = ownership->owner(*row.thing, *row.start, *row.end);
+    if (!owner) return std::nullopt;
+    return pairOf(*owner, *row.thing);
+  }
+
+  // Reads the attributions of the days given (ascending, each once).
+  void readDays(Connection& db, const std::vector<std::pair<std::string, std::int64_t>>& stale) {
+    auto store = [&](const std::string& day, std::int64_t revision, std::vector<std::uint32_t> pairs) {
+      std::sort(pairs.begin(), pairs.end());
+      pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+      Day& kept = days[day];
+      kept.revision = revision;
+      kept.pairs = std::move(pairs);
+    };
+    const auto rowOf = [](const Row& row) {
+      bool wrongType = false;
+      return CachedHistoryRow{row.int64IfInteger(0, wrongType), row.int64IfInteger(1, wrongType),
+                              row.int64IfInteger(2, wrongType)};
+    };
+    if (stale.size() <= kCachedHistoryDaysReadOneByOne) {
+      for (const auto& [day, revision] : stale) {
+        std::vector<std::uint32_t> pairs;
+        db.forEach("SELECT thing_id, start_ts, end_ts FROM blocks WHERE thing_id IS NOT NULL AND day = ?",
+                   sqlArguments(day), [&](const Row& row) {
+                     if (const auto pair = attribute(rowOf(row))) pairs.push_back(*pair);
+                   });
+        store(day, revision, std::move(pairs));
+      }
+      return;
+    }
+    // One pass from the first to the last of them, in the order of the
+    // day-and-thing index; the rows of days still kept are passed over.
+    std::map<std::string_view, std::vector<std::uint32_t>, std::less<>> read;
+    for (const auto& entry : stale) read.emplace(entry.first, std::vector<std::uint32_t>());
+    std::string currentDay;
+    std::vector<std::uint32_t>* current = nullptr;
+    bool started = false;
+    db.forEach(
+        "SELECT thing_id, start_ts, end_ts, day FROM blocks\n"
+        "WHERE thing_id IS NOT NULL AND day >= ? AND day <= ?\nORDER BY day",
+        sqlArguments(stale.front().first, stale.back().first), [&](const Row& row) {
+          bool wrongType = false;
+          const auto day = row.textViewIfText(3, wrongType);
+          if (!day) return;
+          if (!started || *day != currentDay) {
+            started = true;
+            currentDay.assign(*day);
+            const auto found = read.find(currentDay);
+            current = found == read.end() ? nullptr : &found->second;
+          }
+          if (current == nullptr) return;
+          if (const auto pair = attribute(rowOf(row))) current->push_back(*pair);
+        });
+    for (const auto& [day, revision] : stale) store(day, revision, std::move(read.find(day)->second));
+  }
+
+  // The history up to the last of the days given (ascending, each once,
+  // all kept at their revisions): fetchAll's result.
+  std::unordered_map<std::int64_t, StreamObservationHistory> gather(
+      const std::vector<std::pair<std::string, std::int64_t>>& revisions) const {
+    std::vector<std::uint8_t> counted(pairSlot.size(), 0);
+    std::vector<std::int64_t> itemCounts(slotStream.size(), 0);
+    std::vector<std::int64_t> lastDay(slotStream.size(), -1);
+    std::vector<std::vector<const std::string*>> streamDays(slotStream.size());
+    for (std::size_t ordinal = 0; ordinal < revisions.size(); ++ordinal) {
+      const auto kept = days.find(revisions[ordinal].first);
+      for (const std::uint32_t pair : kept->second.pairs) {
+        const std::uint32_t slot = pairSlot[pair];
+        if (lastDay[slot] != static_cast<std::int64_t>(ordinal)) {
+          lastDay[slot] = static_cast<std::int64_t>(ordinal);
+          streamDays[slot].push_back(&kept->first);
+        }
+        if (counted[pair] == 0) {
+          counted[pair] = 1;
+          ++itemCounts[slot];
+        }
+      }
+    }
+    std::unordered_map<std::int64_t, StreamObservationHistory> out;
+    for (std::size_t slot = 0; slot < slotStream.size(); ++slot) {
+      if (streamDays[slot].empty()) continue;
+      StreamObservationHistory history;
+      history.days.reserve(streamDays[slot].size());
+      for (auto day = streamDays[slot].rbegin(); day != streamDays[slot].rend(); ++day)
+        history.days.push_back(**day);
+      history.itemCount = itemCounts[slot];
+      out.emplace(slotStream[slot], std::move(history));
+    }
+    return out;
+  }
+};
+
+StreamHistoryCache::StreamHistoryCache() : state_(std::make_unique<State>()) {}
+
+StreamHistoryCache::~StreamHistoryCache() = default;
+
+std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Connection& db) {
+  const auto revision = db.queryInt64("SELECT revision FROM stream_ownership_revisions WHERE id = 1");
+  {
+    std::lock_guard lock(mutex_);
+    if (revision && state_->ownership && state_->ownershipRevision == *revision) return state_->ownership;
+  }
+  auto loaded = std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
+  if (revision && !db.inWriteTransaction()) {
+    std::lock_guard lock(mutex_);
+    // Another reader may have kept the same one meanwhile, with its days.
+    if (state_->ownership && state_->ownershipRevision == *revision) return state_->ownership;
+    // Whatever was kept was attributed under another ownership.
+    state_ = std::make_unique<State>();
+    state_->ownershipRevision = *revision;
+    state_->ownership = loaded;
+  }
+  return loaded;
+}
+
+bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
+                                 const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+                                 std::vector<std::pair<std::string, std::int64_t>>& revisions) {
+  State& state = *state_;
+  if (!ownership || ownership != state.ownership || db.inWriteTransaction()) return false;
+
+  // Every day that holds blocks has a revision row (its first block made
+  // it); a day whose blocks are all gone keeps one.
+  bool unreadable = false;
+  db.forEach("SELECT day, revision FROM block_focus_revisions WHERE day <= ? ORDER BY day",
+             sqlArguments(upToDay), [&](const Row& row) {
+               bool wrongType = false;
+               const auto day = row.textViewIfText(0, wrongType);
+               const auto revision = row.int64IfInteger(1, wrongType);
+               if (!day || !revision) {
+                 unreadable = true;
+                 return;
+               }
+               revisions.emplace_back(std::string(*day), *revision);
+             });
+  if (unreadable) return false;
+
+  if (!state.hasRules) state.buildRules(db);
+  std::vector<std::pair<std::string, std::int64_t>> stale;
+  for (const auto& entry : revisions) {
+    const auto kept = state.days.find(entry.first);
+    if (kept == state.days.end() || kept->second.revision != entry.second) stale.push_back(entry);
+  }
+  if (!stale.empty()) state.readDays(db, stale);
+
+  // Kept days up to the day that no longer have a revision row hold no
+  // blocks: they are dropped.
+  auto next = revisions.begin();
+  for (auto kept = state.days.begin(); kept != state.days.end() && kept->first <= upToDay;) {
+    while (next != revisions.end() && next->first < kept->first) ++next;
+    if (next == revisions.end() || next->first != kept->first) {
+      kept = state.days.erase(kept);
+    } else {
+      ++kept;
+    }
+  }
+  return true;
+}
+
+std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::history(
+    Connection& db, std::string_view upToDay,
+    const std::shared_ptr<const StreamOwnershipSnapshot>& ownership) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, std::int64_t>> revisions;
+  if (!refresh(db, upToDay, ownership, revisions))
+    return StreamObservationHistory::fetchAll(db, upToDay,
+                                              ownership ? *ownership : StreamOwnershipSnapshot());
+  return state_->gather(revisions);
+}
+
+void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
+                                 const std::shared_ptr<const StreamOwnershipSnapshot>& ownership) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::pair<std::string, std::int64_t>> revisions;
+  refresh(db, upToDay, ownership, revisions);
+}
+
+void StreamHistoryCache::clear() {
+  std::lock_guard lock(mutex_);
+  state_ = std::make_unique<State>();
+}
+
+std::size_t StreamHistoryCache::dayCount() const {
+  std::lock_guard lock(mutex_);
+  return state_->days.size();
+}
+
+}  // namespace orlune

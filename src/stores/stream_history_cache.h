@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "model/streams/stream_observation_history.h"
+#include "model/streams/stream_ownership.h"
+
+namespace orlune {
+
+class Connection;
+
+// What the day fetches derive from one database's work streams and keep
+// between reads (see DatabaseQueue::derivedState): the stream ownership,
+// kept while the ownership revision (stream_ownership_revisions) is the one
+// it was loaded at, and for each day the streams its blocks were attributed
+// to and the things attributed, kept while also the day's block revision
+// (block_focus_revisions) is the one they were read at. A stream history up
+// to a day then reads only the blocks of the days that changed since,
+// instead of every block before the day. What a write transaction reads is
+// never kept. Safe from any thread.
+class StreamHistoryCache {
+ public:
+  StreamHistoryCache();
+  ~StreamHistoryCache();
+  StreamHistoryCache(const StreamHistoryCache&) = delete;
+  StreamHistoryCache& operator=(const StreamHistoryCache&) = delete;
+
+  // StreamOwnershipSnapshot::load on the caller's connection: the kept
+  // snapshot while its inputs are unchanged. Throws the database error.
+  std::shared_ptr<const StreamOwnershipSnapshot> ownership(Connection& db);
+
+  // StreamObservationHistory::fetchAll(db, upToDay, *ownership), from the
+  // kept days when `ownership` is the snapshot kept here (otherwise read as
+  // fetchAll reads it). Throws the database error.
+  std::unordered_map<std::int64_t, StreamObservationHistory> history(
+      Connection& db, std::string_view upToDay,
+      const std::shared_ptr<const StreamOwnershipSnapshot>& ownership);
+
+  // Brings what is kept up to date for the days up to `upToDay`, as
+  // history() does, without adding the days up.
+  void prepare(Connection& db, std::string_view upToDay,
+               const std::shared_ptr<const StreamOwnershipSnapshot>& ownership);
+
+  void clear();
+  // How many days' attributions are kept.
+  std::size_t dayCount() const;
+
+ private:
+  struct State;
+  // Brings the days up to `upToDay` up to date; false when they cannot be
+  // kept (another ownership, a write transaction, an unreadable revision).
+  // Called with mutex_ held; fills `revisions` with the days' revisions.
+  bool refresh(Connection& db, std::string_view upToDay,
+               const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+               std::vector<std::pair<std::string, std::int64_t>>& revisions);
+  mutable std::mutex mutex_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace orlune
