@@ -339,6 +339,46 @@ END;
 )sql");
 }
 
+void createBlockDayTotals(Connection& connection) {
+  // The update-then-insert form never conflicts, so the OR-algorithm of the
+  // statement that fired a trigger changes nothing here either.
+  connection.execute(R"sql(
+CREATE TABLE block_day_totals (
+  day TEXT NOT NULL PRIMARY KEY,
+  blocks INTEGER NOT NULL,
+  recorded_ms INTEGER NOT NULL
+) WITHOUT ROWID;
+INSERT INTO block_day_totals (day, blocks, recorded_ms)
+  SELECT day, COUNT(*), SUM(MAX(end_ts - start_ts, 0)) FROM blocks GROUP BY day;
+CREATE TRIGGER block_day_totals_insert AFTER INSERT ON blocks
+BEGIN
+  UPDATE block_day_totals SET blocks = blocks + 1, recorded_ms = recorded_ms + MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE day = NEW.day;
+  INSERT INTO block_day_totals (day, blocks, recorded_ms)
+    SELECT NEW.day, 1, MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE NOT EXISTS (SELECT 1 FROM block_day_totals WHERE day = NEW.day);
+END;
+CREATE TRIGGER block_day_totals_delete AFTER DELETE ON blocks
+BEGIN
+  UPDATE block_day_totals SET blocks = blocks - 1, recorded_ms = recorded_ms - MAX(OLD.end_ts - OLD.start_ts, 0)
+    WHERE day = OLD.day;
+  DELETE FROM block_day_totals WHERE day = OLD.day AND blocks <= 0;
+END;
+CREATE TRIGGER block_day_totals_update AFTER UPDATE OF day, start_ts, end_ts ON blocks
+WHEN OLD.day IS NOT NEW.day OR OLD.start_ts IS NOT NEW.start_ts OR OLD.end_ts IS NOT NEW.end_ts
+BEGIN
+  UPDATE block_day_totals SET blocks = blocks - 1, recorded_ms = recorded_ms - MAX(OLD.end_ts - OLD.start_ts, 0)
+    WHERE day = OLD.day;
+  DELETE FROM block_day_totals WHERE day = OLD.day AND blocks <= 0;
+  UPDATE block_day_totals SET blocks = blocks + 1, recorded_ms = recorded_ms + MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE day = NEW.day;
+  INSERT INTO block_day_totals (day, blocks, recorded_ms)
+    SELECT NEW.day, 1, MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE NOT EXISTS (SELECT 1 FROM block_day_totals WHERE day = NEW.day);
+END;
+)sql");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

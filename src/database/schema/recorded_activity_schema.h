@@ -87,6 +87,13 @@ void createBlockFocusRuns(Connection& connection);
 // of a block, so that the uncategorized list reads a few hundred rows, not
 // every Other block of the history.
 void createOtherBlockTotals(Connection& connection);
+// "v72-block-day-totals": how many blocks each day holds and their recorded
+// time (the sum of max(end - start, 0)), kept by triggers inside the writing
+// transaction on every insert and delete of a block and every change of its
+// day or times; a day without blocks has no row. The days to finalise are
+// found from these rows without summing every block of the history. A later
+// migration that rebuilds the blocks table must create the triggers again.
+void createBlockDayTotals(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

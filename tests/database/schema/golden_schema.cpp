@@ -7,6 +7,11 @@ namespace orlune::testing {
 // of dumpSchema().
 std::string_view goldenSchema() {
   return R"golden(
+table block_day_totals without_rowid
+  column day TEXT notnull=1 default=- pk=1
+  column blocks INTEGER notnull=1 default=- pk=0
+  column recorded_ms INTEGER notnull=1 default=- pk=0
+  constraint_index pk unique=1 (day)
 table block_focus_revisions without_rowid
   column day TEXT notnull=1 default=- pk=1
   column revision INTEGER notnull=1 default=- pk=0
@@ -57,6 +62,9 @@ table blocks autoincrement
   index idx_blocks_site_domain unique=0 (site_domain)
   index idx_blocks_start unique=0 (start_ts, end_ts)
   index idx_blocks_thing unique=0 (thing_id)
+  trigger block_day_totals_delete
+  trigger block_day_totals_insert
+  trigger block_day_totals_update
   trigger block_focus_revisions_delete
   trigger block_focus_revisions_insert
   trigger block_focus_revisions_thing

@@ -80,6 +80,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v72-stream-history-revisions",
       "v73-block-focus-runs",
       "v74-other-block-totals",
+      "v72-block-day-totals",
   };
   return identifiers;
 }
