@@ -51,6 +51,10 @@ NavigationRail::NavigationRail(LiveTheme& theme, Callbacks callbacks, QWidget* p
     auto* button = new RailButton(RailButton::Kind::section, theme_, this);
     button->setObjectName(
         QString::fromLatin1(rawValue(section.body).data(), static_cast<int>(rawValue(section.body).size())));
+    // A folded row is still named for whoever lists the rail's children.
+    RailButton::Look folded;
+    folded.label = QString::fromStdString(section.label);
+    button->setLook(folded);
     button->hide();
     connect(button, &QAbstractButton::clicked, this, [this, section] {
       if (railSectionTapSelects(section, input_.settingsSection) && callbacks_.onSelectSettingsSection) {

@@ -178,6 +178,8 @@ TEST_F(HomeViewDesktopTest, TheAccessibilityBusListsTheRailsItems) {
                                 "SETTINGS\t-\t" + badge}) {
     EXPECT_NE(text.find(line + "\n"), std::string::npos) << line << "\n" << text;
   }
+  // Folded section rows are named too.
+  EXPECT_EQ(("\n" + text).find("\n\t"), std::string::npos) << "a button without a name:\n" << text;
   // Settings open: SETTINGS and Categories carry the badge; the section list
   // is exposed with the selected section.
   ASSERT_TRUE(desktop_.run(
