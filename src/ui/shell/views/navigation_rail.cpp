@@ -108,7 +108,8 @@ void NavigationRail::setInput(const HistorySelection& selection, const SettingsS
 
 void NavigationRail::rebuild() {
   input_.hoveredSection = hovered_;
-  const std::string badge = Localizer().text(kRailUncategorizedBadgeText);
+  // Looked up once and kept for the life of the process.
+  static const std::string badge = Localizer().text(kRailUncategorizedBadgeText);
   model_ = NavigationRailModel::make(input_, badge);
   applyModel();
 }
