@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <cstdlib>
 
+#include "testing/qt_test_application.h"
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/components/views/surface_card.h"
@@ -15,13 +16,7 @@
 namespace orlune {
 namespace {
 
-QApplication& surfacesApp() {
-  static int argc = 1;
-  static char name[] = "ui_components_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& surfacesApp() { return testing::qtTestApplication(); }
 
 void surfacesKeep(const QImage& image, const QString& name) {
   const char* folder = std::getenv("ORLUNE_GRAB_DIR");

@@ -15,19 +15,14 @@
 #include "stores/observation_retry_timer.h"
 #include "stores/uncategorized_store.h"
 #include "testing/database/migrated_test_database.h"
+#include "testing/qt_test_application.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_window.h"
 
 namespace orlune {
 namespace {
 
-QApplication& homeViewTestApp() {
-  static int argc = 1;
-  static char name[] = "ui_shell_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& homeViewTestApp() { return testing::qtTestApplication(); }
 
 void homeViewKeep(const QImage& image, const QString& name) {
   const char* folder = std::getenv("ORLUNE_GRAB_DIR");

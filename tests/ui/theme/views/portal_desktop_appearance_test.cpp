@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "testing/desktop_services.h"
+#include "testing/qt_test_application.h"
 
 namespace orlune {
 namespace {
@@ -107,14 +108,7 @@ class FakeSettingsPortal {
   std::deque<std::function<void()>> tasks_;
 };
 
-QCoreApplication& portalTestApp() {
-  static int argc = 1;
-  static char name[] = "ui_theme_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication* app =
-      QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
-  return *app;
-}
+QCoreApplication& portalTestApp() { return testing::qtTestApplication(); }
 
 bool portalEventually(const std::function<bool()>& condition) {
   QElapsedTimer timer;

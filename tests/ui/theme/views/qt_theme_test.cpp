@@ -6,19 +6,14 @@
 #include <QFontInfo>
 #include <QImage>
 
+#include "testing/qt_test_application.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
 
 namespace orlune {
 namespace {
 
-QApplication& qtThemeTestApp() {
-  static int argc = 1;
-  static char name[] = "ui_theme_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& qtThemeTestApp() { return testing::qtTestApplication(); }
 
 struct QtThemeTest : ::testing::Test {
   QtThemeTest() { qtThemeTestApp(); }

@@ -6,19 +6,14 @@
 #include <QPainter>
 #include <cstdlib>
 
+#include "testing/qt_test_application.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/qt_theme.h"
 
 namespace orlune {
 namespace {
 
-QApplication& themeGalleryApp() {
-  static int argc = 1;
-  static char name[] = "ui_theme_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& themeGalleryApp() { return testing::qtTestApplication(); }
 
 // Writes a picture to $ORLUNE_GRAB_DIR (when set) for a person to look at.
 void themeGalleryKeep(const QImage& image, const QString& name) {
