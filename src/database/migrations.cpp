@@ -158,6 +158,7 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v72-stream-history-revisions", [](Connection& c) { schema::createStreamHistoryRevisions(c); });
   m.add("v73-block-focus-runs", [](Connection& c) { schema::createBlockFocusRuns(c); });
   m.add("v74-block-day-totals", [](Connection& c) { schema::createBlockDayTotals(c); });
+  m.add("v75-other-block-totals", [](Connection& c) { schema::createOtherBlockTotals(c); });
   return m;
 }
 

@@ -80,6 +80,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v72-stream-history-revisions",
       "v73-block-focus-runs",
       "v74-block-day-totals",
+      "v75-other-block-totals",
   };
   return identifiers;
 }

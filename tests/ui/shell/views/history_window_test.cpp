@@ -7,18 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "testing/qt_test_application.h"
 #include "ui/shell/views/history_startup_view.h"
 
 namespace orlune {
 namespace {
 
-QApplication& historyWindowTestApp() {
-  static int argc = 1;
-  static char name[] = "ui_shell_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& historyWindowTestApp() { return testing::qtTestApplication(); }
 
 std::string historyWindowToday() { return "2024-03-08"; }
 

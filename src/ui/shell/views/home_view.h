@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "base/calendar.h"
+#include "ui/shell/history_selection_store.h"
+#include "ui/shell/views/navigation_rail.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+class SettingsStore;
+class ShellMetaWrites;
+class UncategorizedStore;
+class YouStore;
+
+// The main window's root: until first-run onboarding is finished only the
+// onboarding screens, afterwards the navigation rail beside the page of the
+// current selection (the day page for a day, the page host for the rest).
+// It turns the rail's taps into navigation, runs the stores the window
+// needs while it is on screen, and follows midnight. Main thread only.
+class HomeView : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Dependencies {
+    LiveTheme& theme;
+    HistorySelectionStore& selection;
+    UncategorizedStore& uncategorized;
+    ShellMetaWrites& metaWrites;
+    SettingsStore* settings = nullptr;  // observed while the shell is on screen
+    YouStore* you = nullptr;            // its boundary follows the day
+    std::function<std::int64_t()> now;  // epoch ms
+    std::function<Calendar()> calendar;
+    // The stored flag; false when it could not be read.
+    bool onboardingCompleted = false;
+    // Makes the onboarding screens, which call the function given when the
+    // user finishes; without a maker an empty page stands in for them.
+    std::function<QWidget*(std::function<void()> finish)> makeOnboarding;
+    // After onboarding was stored as finished.
+    std::function<void()> onOnboardingCompleted;
+  };
+
+  explicit HomeView(Dependencies dependencies, QWidget* parent = nullptr);
+  ~HomeView() override;
+
+  NavigationRail& rail() { return *rail_; }
+  bool showsOnboarding() const { return !onboardingCompleted_; }
+  // The widget of the page shown: the day page's or the page host's.
+  QWidget* currentPage() const;
+  const std::string& knownToday() const { return knownToday_; }
+
+  // One tick of the shell's 60-second timeline, at a time (epoch ms).
+  void rolloverTick(std::int64_t tickMs);
+  // The onboarding screens' finish: store the flag off the main thread,
+  // then leave onboarding only once it was stored.
+  void finishOnboarding();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void showShell();
+  void startObservations();
+  void stopObservations();
+  void selectionChanged();
+
+  Dependencies deps_;
+  bool onboardingCompleted_;
+  bool finishing_ = false;
+  bool observing_ = false;
+  std::string knownToday_;
+  QStackedWidget* stack_ = nullptr;
+  QWidget* onboarding_ = nullptr;
+  QWidget* shell_ = nullptr;
+  NavigationRail* rail_ = nullptr;
+  QStackedWidget* pages_ = nullptr;
+  QWidget* dayPage_ = nullptr;
+  QWidget* pageHost_ = nullptr;
+  QTimer timeline_;
+  std::uint64_t selectionObserver_ = 0;
+  std::uint64_t uncategorizedObserver_ = 0;
+};
+
+}  // namespace orlune
