@@ -155,6 +155,7 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v69-blocks-focus-run-index", [](Connection& c) { schema::createBlockFocusRunIndex(c); });
   m.add("v70-blocks-start-span-index", [](Connection& c) { schema::widenBlockStartIndex(c); });
   m.add("v71-block-focus-revisions", [](Connection& c) { schema::createBlockFocusRevisions(c); });
+  m.add("v72-blocks-uncategorized-index", [](Connection& c) { schema::createUncategorizedBlocksIndex(c); });
   return m;
 }
 

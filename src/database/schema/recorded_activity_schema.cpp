@@ -259,6 +259,12 @@ END;
 )sql");
 }
 
+void createUncategorizedBlocksIndex(Connection& connection) {
+  connection.execute(
+      "CREATE INDEX IF NOT EXISTS idx_blocks_uncategorized ON blocks(COALESCE(site_domain, app_name), "
+      "site_domain, app_name, app_path, bundle_id, start_ts, end_ts, category) WHERE category = 'Other'");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

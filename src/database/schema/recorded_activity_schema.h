@@ -75,6 +75,11 @@ void widenBlockStartIndex(Connection& connection);
 // that keep what they derived from a day's blocks reuse it while the day's
 // revision stays the one they read it at.
 void createBlockFocusRevisions(Connection& connection);
+// "v72-blocks-uncategorized-index": the "Other" blocks grouped by site, else
+// application, with every column the uncategorized list reads, so that its
+// grouping over the whole history walks this small index in group order and
+// never the table.
+void createUncategorizedBlocksIndex(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -49,6 +49,7 @@ table blocks autoincrement
   index idx_blocks_site_domain unique=0 (site_domain)
   index idx_blocks_start unique=0 (start_ts, end_ts)
   index idx_blocks_thing unique=0 (thing_id)
+  index idx_blocks_uncategorized unique=0 (<expr>, site_domain, app_name, app_path, bundle_id, start_ts, end_ts, category) sql=CREATE INDEX idx_blocks_uncategorized ON blocks(COALESCE(site_domain, app_name), site_domain, app_name, app_path, bundle_id, start_ts, end_ts, category) WHERE category = 'Other'
   trigger block_focus_revisions_delete
   trigger block_focus_revisions_insert
   trigger block_focus_revisions_update

@@ -77,6 +77,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v69-blocks-focus-run-index",
       "v70-blocks-start-span-index",
       "v71-block-focus-revisions",
+      "v72-blocks-uncategorized-index",
   };
   return identifiers;
 }
