@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+// The one-line contact field: a rounded box with a hairline, in the accent
+// while it has the keyboard focus, around a frameless line edit. Its text
+// is plain and may be as long as the user makes it.
+class ReportLineField : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ReportLineField(LiveTheme& theme, QWidget* parent = nullptr);
+
+  QLineEdit* edit() { return edit_; }
+  void applyTheme();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  LiveTheme& theme_;
+  QLineEdit* edit_;
+};
+
+}  // namespace orlune
