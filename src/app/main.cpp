@@ -27,6 +27,7 @@
 #include "app/qt_appearance.h"
 #include "app/qt_favicon_image.h"
 #include "app/qt_main_executor.h"
+#include "app/report_problem_wiring.h"
 #include "app/retention_wiring.h"
 #include "app/store_wiring.h"
 #include "app/stream_model_passes.h"
@@ -229,6 +230,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "Orlune could not start recording: %s\n", error.what());
   }
   daySummaries.start();
+
+  // Report a Problem, from the tray menu: the run's one report window.
+  auto reportOptions = orlune::ReportProblemWiring::applicationOptions(database->writer());
+  reportOptions.liveState = [&capture] {
+    return orlune::reportLiveState(nullptr, capture ? &capture->recordingController() : nullptr);
+  };
+  reportOptions.storedTheme = [&appearance] {
+    return appearance ? appearance->theme() : orlune::AppearanceTheme::system;
+  };
+  orlune::ReportProblemWiring reportProblem(*database, mainExecutor, std::move(reportOptions));
+  auto* reportAction = new QAction(QObject::tr("Report a Problem…"), &menu);
+  menu.insertAction(quit, reportAction);
+  QObject::connect(reportAction, &QAction::triggered, [&reportProblem] { reportProblem.open(); });
 
   // Planning drains hold writes after calendar syncs, on a thread of its own.
   // Retention purges go through planning, which first quiets its hold
