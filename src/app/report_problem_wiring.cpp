@@ -103,6 +103,12 @@ void ReportProblemWiring::open() {
   }
   model_->prepareToShow();
   window_->reveal();
+  // The review that may follow reads the counted tables afresh; reading
+  // them once now, while the user types, brings their pages in, so Review
+  // does not wait for the disk.
+  if (model_->phase().kind == ReportProblemModel::Phase::Kind::editing) {
+    reading_->post([this] { reportWiringDatabaseFacts(database_); });
+  }
 }
 
 void ReportProblemWiring::gatherFacts(std::function<void(ReportDiagnostics)> reply) {

@@ -60,7 +60,9 @@ class ReportProblemWiring {
 
   // Brings the report window to the front: made at the first call, then
   // prepared (a sent form becomes an empty one; while editing, the newest
-  // crash not yet offered is offered) and shown.
+  // crash not yet offered is offered) and shown. While editing, the
+  // database's facts are read once in the background, so their pages are
+  // at hand when Review reads them again.
   void open();
 
   // Nothing before the first open.
