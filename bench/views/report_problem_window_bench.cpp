@@ -133,9 +133,11 @@ void BM_ReportReviewShownWarm(benchmark::State& state) {
 BENCHMARK(BM_ReportReviewShownWarm)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 // The first review after the database was opened: every counted table's
-// pages are read for the first time. The window has been open for a moment,
-// as while the user types; its opening already opened the read connection
-// (to find the crash to offer).
+// pages are read for the first time. The window has been open for the
+// argument's milliseconds, as while the user types a sentence (1 s), or not
+// at all (Review pressed at once: the worst case, which no user meets since
+// the form needs text first); its opening already opened the read
+// connection (to find the crash to offer) and began reading the tables.
 void BM_ReportReviewShownCold(benchmark::State& state) {
   reportBenchApp();
   QtMainExecutor main;
@@ -149,7 +151,7 @@ void BM_ReportReviewShownCold(benchmark::State& state) {
     QElapsedTimer typing;
     typing.start();
     double ignored = 0;
-    reportBenchWait([&] { return typing.elapsed() > 300; }, ignored);
+    reportBenchWait([&] { return typing.elapsed() >= state.range(0); }, ignored);
     state.ResumeTiming();
     runReview(state, *wiring, longestTurnMs);
     state.PauseTiming();
@@ -159,7 +161,12 @@ void BM_ReportReviewShownCold(benchmark::State& state) {
   }
   state.counters["longestUiTurnMs"] = longestTurnMs;
 }
-BENCHMARK(BM_ReportReviewShownCold)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ReportReviewShownCold)
+    ->Arg(1000)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // From the menu's call until the window's content has painted once: the
 // model, the window and its widgets made, shown and drawn.
