@@ -17,14 +17,18 @@ constexpr int kReportFieldMaxLength = 1 << 20;
 
 }  // namespace
 
-ReportLineField::ReportLineField(LiveTheme& theme, QWidget* parent)
-    : QWidget(parent), theme_(theme), edit_(new QLineEdit(this)) {
+ReportLineField::ReportLineField(LiveTheme& theme, bool still, QWidget* parent)
+    : QWidget(parent), theme_(theme), still_(still), edit_(new QLineEdit(this)) {
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(6, 1, 6, 1);
   layout->addWidget(edit_);
   edit_->setFrame(false);
   edit_->setMaxLength(kReportFieldMaxLength);
   edit_->installEventFilter(this);
+  if (still_) {
+    edit_->setReadOnly(true);
+    edit_->setFocusPolicy(Qt::NoFocus);
+  }
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   applyTheme();
 }
@@ -46,8 +50,10 @@ void ReportLineField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = rect();
-  painter.fillPath(continuousRoundedRectPath(box, kReportFieldRadius),
-                   theme_.color(ReportProblemStyle::textAreaFill));
+  if (!still_) {
+    painter.fillPath(continuousRoundedRectPath(box, kReportFieldRadius),
+                     theme_.color(ReportProblemStyle::textAreaFill));
+  }
   const double half = ReportProblemStyle::borderWidth / 2;
   painter.setPen(QPen(edit_->hasFocus() ? theme_.tint() : theme_.color(ReportProblemStyle::border),
                       ReportProblemStyle::borderWidth));

@@ -9,12 +9,14 @@ namespace orlune {
 
 // The one-line contact field: a rounded box with a hairline, in the accent
 // while it has the keyboard focus, around a frameless line edit. Its text
-// is plain and may be as long as the user makes it.
+// is plain and may be as long as the user makes it. A still field shows the
+// text inside the hairline alone, without fill, and takes neither input
+// nor focus.
 class ReportLineField : public QWidget {
   Q_OBJECT
 
  public:
-  explicit ReportLineField(LiveTheme& theme, QWidget* parent = nullptr);
+  explicit ReportLineField(LiveTheme& theme, bool still = false, QWidget* parent = nullptr);
 
   QLineEdit* edit() { return edit_; }
   void applyTheme();
@@ -25,6 +27,7 @@ class ReportLineField : public QWidget {
 
  private:
   LiveTheme& theme_;
+  bool still_;
   QLineEdit* edit_;
 };
 

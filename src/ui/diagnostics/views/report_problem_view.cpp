@@ -122,16 +122,16 @@ QWidget* ReportProblemView::buildForm() {
   auto* what = new QVBoxLayout;
   what->setSpacing(static_cast<int>(Style::fieldSpacing));
   what->addWidget(fieldLabelRow(whatLabel_, nullptr));
-  whatHappened_ = new ReportTextArea(
-      theme_, {Style::textAreaInset, Style::whatHappenedMinHeight, Style::textAreaFill, true});
+  whatHappened_ = new ReportTextArea(theme_, {Style::textAreaInset, Style::whatHappenedMinHeight,
+                                              Style::textAreaFill, true, options_.staticGallery});
   what->addWidget(whatHappened_, 1);
   layout->addLayout(what, 3);
 
   auto* expected = new QVBoxLayout;
   expected->setSpacing(static_cast<int>(Style::fieldSpacing));
   expected->addWidget(fieldLabelRow(expectedLabel_, &expectedHint_));
-  expected_ =
-      new ReportTextArea(theme_, {Style::textAreaInset, Style::expectedMinHeight, Style::textAreaFill, true});
+  expected_ = new ReportTextArea(theme_, {Style::textAreaInset, Style::expectedMinHeight, Style::textAreaFill,
+                                          true, options_.staticGallery});
   expected->addWidget(expected_, 1);
   layout->addLayout(expected, 2);
 
@@ -140,7 +140,7 @@ QWidget* ReportProblemView::buildForm() {
   contact->addWidget(fieldLabelRow(contactLabel_, &contactHint_));
   auto* input = new QVBoxLayout;
   input->setSpacing(static_cast<int>(Style::fieldSpacing));
-  contactField_ = new ReportLineField(theme_);
+  contactField_ = new ReportLineField(theme_, options_.staticGallery);
   contact_ = contactField_->edit();
   contactMessage_ = new ReportTextLabel;
   input->addWidget(contactField_);
@@ -201,7 +201,8 @@ QWidget* ReportProblemView::buildReview() {
   auto* page = new QWidget;
   QVBoxLayout* layout = reportScreenLayout(page, Style::reviewSpacing);
   reviewHeader_ = addHeader(layout);
-  reportBox_ = new ReportTextArea(theme_, {Style::reportInset, 0, Style::reportFill, false});
+  reportBox_ =
+      new ReportTextArea(theme_, {Style::reportInset, 0, Style::reportFill, false, options_.staticGallery});
   layout->addWidget(reportBox_, 1);
   callout_ = new ReportCallout(theme_);
   layout->addWidget(callout_);
@@ -258,9 +259,8 @@ void ReportProblemView::applyTheme() {
   contactMessage_->setColor(theme_.color(Style::message));
   crashLabel_->setThemeFont(theme_.font(Style::bodyStyle));
   crashLabel_->setColor(role(TextRole::primary));
-  const QPalette palette = theme_.palette();
-  for (QWidget* control : std::initializer_list<QWidget*>{contact_, crashCheck_})
-    control->setPalette(palette);
+  crashCheck_->setPalette(theme_.palette());
+  contactField_->applyTheme();
   for (ReportTextArea* area : {whatHappened_, expected_, reportBox_}) area->applyTheme();
   callout_->applyTheme();
   for (ReportPushButton* button : {cancel_, reviewButton_, edit_, sendButton_, done_}) {
@@ -288,7 +288,8 @@ void ReportProblemView::refresh() {
       whatHappened_->editor()->setAccessibleName(whatLabel_->text());
       expected_->editor()->setAccessibleName(expectedLabel_->text());
       contact_->setAccessibleName(contactLabel_->text());
-      contact_->setPlaceholderText(reportQString(std::string(texts::kContactPlaceholder)));
+      if (!options_.staticGallery)
+        contact_->setPlaceholderText(reportQString(std::string(texts::kContactPlaceholder)));
       whatHappened_->setText(reportQString(model_.whatHappened()));
       expected_->setText(reportQString(model_.expected()));
       if (contact_->text() != reportQString(model_.contact()))
@@ -368,16 +369,18 @@ void ReportProblemView::fitContent() {
 void ReportProblemView::moveFocusFor(const ReportProblemScreen& previous) {
   using Kind = ReportProblemScreen::Kind;
   const bool kindChanged = previous.kind != screen_.kind;
+  // Still inputs and a still report take no focus.
+  const bool inputsTakeFocus = !options_.staticGallery;
   switch (screen_.kind) {
     case Kind::form:
-      if (kindChanged) whatHappened_->editor()->setFocus();
+      if (kindChanged && inputsTakeFocus) whatHappened_->editor()->setFocus();
       return;
     case Kind::review:
       // A failure is announced by moving to its message; a send that
       // starts leaves the disabled buttons for the report.
       if (screen_.failureText && (kindChanged || !previous.failureText)) {
         callout_->setFocus();
-      } else if (kindChanged || (screen_.sending && !previous.sending)) {
+      } else if (inputsTakeFocus && (kindChanged || (screen_.sending && !previous.sending))) {
         reportBox_->editor()->setFocus();
       }
       return;

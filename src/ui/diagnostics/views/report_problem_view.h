@@ -37,6 +37,10 @@ class ReportProblemView : public QWidget {
     Localizer localizer;
     CrashDateText crashDate;      // default: the user's locale and zone
     std::function<void()> close;  // closes the window
+    // The inputs and the report drawn still, as pictures of the window
+    // show them: the model's texts in the same boxes and sizes, nothing
+    // editable or scrolling, what does not fit cut off.
+    bool staticGallery = false;
   };
 
   ReportProblemView(ReportProblemModel& model, LiveTheme& theme, Options options, QWidget* parent = nullptr);

@@ -33,6 +33,13 @@ ReportTextArea::ReportTextArea(LiveTheme& theme, Look look, QWidget* parent)
     editor_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   }
+  if (look_.still) {
+    editor_->setReadOnly(true);
+    editor_->setTextInteractionFlags(Qt::NoTextInteraction);
+    editor_->setFocusPolicy(Qt::NoFocus);
+    editor_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  }
   editor_->installEventFilter(this);
   applyTheme();
 }
@@ -67,7 +74,7 @@ void ReportTextArea::paintEvent(QPaintEvent*) {
   // The border lies inside the box; an editor with the keyboard focus
   // shows it in the accent.
   const double half = ReportProblemStyle::borderWidth / 2;
-  const bool focused = look_.editable && editor_->hasFocus();
+  const bool focused = look_.editable && !look_.still && editor_->hasFocus();
   painter.setPen(QPen(focused ? theme_.tint() : theme_.color(ReportProblemStyle::border),
                       ReportProblemStyle::borderWidth));
   painter.setBrush(Qt::NoBrush);

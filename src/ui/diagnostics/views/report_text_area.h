@@ -9,8 +9,9 @@ namespace orlune {
 
 // A box of plain text on a faint fill with a hairline around it and rounded
 // corners: the form's text areas (editable, Tab moves on) and the review's
-// report (read-only, selectable, scrolling inside the box). The text is
-// never read as markup.
+// report (read-only, selectable, scrolling inside the box). A still box
+// shows its text from the top, cut off at its bottom, and takes neither
+// input nor focus. The text is never read as markup.
 class ReportTextArea : public QWidget {
   Q_OBJECT
 
@@ -20,6 +21,7 @@ class ReportTextArea : public QWidget {
     double minimumHeight = 0;
     ColorRef fill;
     bool editable = true;
+    bool still = false;
   };
 
   ReportTextArea(LiveTheme& theme, Look look, QWidget* parent = nullptr);

@@ -302,6 +302,72 @@ TEST_F(ReportProblemViewTest, AFullFormFitsTheWindow) {
   view->hide();
 }
 
+// Drawn still, the inputs show the model's texts in the boxes and sizes of
+// the live form but take no typing and no focus, the validation message
+// still follows the contact, and the review's report is cut off instead of
+// scrolling.
+TEST_F(ReportProblemViewTest, AStillViewShowsTheModelWithoutInputsOrScrolling) {
+  ReportProblemView::Options options;
+  options.crashDate = [](double) { return std::string("Dec 17, 2025"); };
+  options.staticGallery = true;
+  ReportProblemView still(*model, *theme, std::move(options));
+  std::string longText = "The week view froze.";
+  for (int i = 0; i < 40; ++i) longText += "\nline " + std::to_string(i);
+  model->setWhatHappened(longText);
+  model->setExpected("The block to move to Friday.");
+  model->setContact("me@example");
+  view->show();
+  still.show();
+  QApplication::processEvents();
+
+  const auto stillChild = [&still]<class W>(W*, const char* name) {
+    W* found = still.findChild<W*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  };
+  for (const char* name : {"whatHappened", "expected"}) {
+    auto* editor = stillChild(static_cast<QPlainTextEdit*>(nullptr), name);
+    EXPECT_EQ(editor->toPlainText(), child<QPlainTextEdit>(name)->toPlainText()) << name;
+    EXPECT_TRUE(editor->isReadOnly()) << name;
+    EXPECT_EQ(editor->focusPolicy(), Qt::NoFocus) << name;
+    EXPECT_EQ(editor->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << name;
+    EXPECT_EQ(editor->parentWidget()->geometry(), child<QPlainTextEdit>(name)->parentWidget()->geometry())
+        << name;
+  }
+  auto* contact = stillChild(static_cast<QLineEdit*>(nullptr), "contact");
+  EXPECT_EQ(contact->text(), QStringLiteral("me@example"));
+  EXPECT_TRUE(contact->isReadOnly());
+  EXPECT_EQ(contact->focusPolicy(), Qt::NoFocus);
+  EXPECT_TRUE(stillChild(static_cast<QWidget*>(nullptr), "contactMessage")->isVisible());
+  for (const AppearanceTheme look : {AppearanceTheme::light, AppearanceTheme::dark}) {
+    theme->setStoredTheme(look);
+    reportViewKeep(still.grab().toImage(), look == AppearanceTheme::light
+                                               ? QStringLiteral("report-still-form-light")
+                                               : QStringLiteral("report-still-form-dark"));
+  }
+  theme->setStoredTheme(AppearanceTheme::light);
+
+  // Typing into a still box changes nothing.
+  auto* what = stillChild(static_cast<QPlainTextEdit*>(nullptr), "whatHappened");
+  QKeyEvent typed(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QApplication::sendEvent(what, &typed);
+  EXPECT_EQ(model->whatHappened(), longText);
+
+  model->setContact("me@example.org");
+  QApplication::processEvents();
+  EXPECT_FALSE(stillChild(static_cast<QWidget*>(nullptr), "contactMessage")->isVisible());
+  reviewNow();
+  QApplication::processEvents();
+  auto* report = stillChild(static_cast<QPlainTextEdit*>(nullptr), "report");
+  EXPECT_EQ(report->toPlainText().toStdString(), model->phase().report->reviewText());
+  EXPECT_EQ(report->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_FALSE(report->verticalScrollBar()->isVisible());
+  EXPECT_FALSE(report->hasFocus());
+  reportViewKeep(still.grab().toImage(), QStringLiteral("report-still-review-light"));
+  still.hide();
+  view->hide();
+}
+
 TEST(ReportProblemWindowTest, ClosingHidesAndKeepsTheModel) {
   reportViewApp();
   QtTheme qtTheme;
