@@ -11,7 +11,10 @@ namespace orlune {
 
 namespace {
 
+// A live field is a text field of the desktop's kind: the palette's text
+// background inside a rounded hairline. A still one is only the hairline.
 constexpr double kReportFieldRadius = 6;
+constexpr double kReportStillFieldRadius = 4;
 // The model has no limit: a contact pasted whole is kept whole.
 constexpr int kReportFieldMaxLength = 1 << 20;
 
@@ -50,16 +53,14 @@ void ReportLineField::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF box = rect();
-  if (!still_) {
-    painter.fillPath(continuousRoundedRectPath(box, kReportFieldRadius),
-                     theme_.color(ReportProblemStyle::textAreaFill));
-  }
+  const double radius = still_ ? kReportStillFieldRadius : kReportFieldRadius;
+  if (!still_)
+    painter.fillPath(continuousRoundedRectPath(box, radius), theme_.palette().color(QPalette::Base));
   const double half = ReportProblemStyle::borderWidth / 2;
   painter.setPen(QPen(edit_->hasFocus() ? theme_.tint() : theme_.color(ReportProblemStyle::border),
                       ReportProblemStyle::borderWidth));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(
-      continuousRoundedRectPath(box.adjusted(half, half, -half, -half), kReportFieldRadius - half));
+  painter.drawPath(continuousRoundedRectPath(box.adjusted(half, half, -half, -half), radius - half));
 }
 
 }  // namespace orlune

@@ -7,9 +7,10 @@
 
 namespace orlune {
 
-// The one-line contact field: a rounded box with a hairline, in the accent
-// while it has the keyboard focus, around a frameless line edit. Its text
-// is plain and may be as long as the user makes it. A still field shows the
+// The one-line contact field, a text field of the desktop's kind: a
+// rounded box of the text background with a hairline, in the accent while
+// it has the keyboard focus, around a frameless line edit. Its text is
+// plain and may be as long as the user makes it. A still field shows the
 // text inside the hairline alone, without fill, and takes neither input
 // nor focus.
 class ReportLineField : public QWidget {
