@@ -18,6 +18,8 @@
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
 #include "app/crash_wiring.h"
+#include "app/report_problem_wiring.h"
+#include "settings/appearance_store.h"
 #include "app/claim_history_refresh.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
@@ -107,6 +109,7 @@ AppDelegate::~AppDelegate() {
   faviconService_.reset();
   if (siteCategoryResolver_) siteCategoryResolver_->shutdown();
   siteCategoryResolver_.reset();
+  reportProblem_.reset();
   crashes_.reset();
   people_.reset();
   planning_.reset();
@@ -341,7 +344,18 @@ void AppDelegate::openHistory() {
 void AppDelegate::openSettings() { openHistory(); }
 
 void AppDelegate::reportProblem() {
-  logger_.debug(LogCategory::History, "report a problem asked; the report window is not part of this build");
+  if (!database_) return;  // nothing to report from before the database opened
+  if (!reportProblem_) {
+    auto options = ReportProblemWiring::applicationOptions(database_->writer());
+    options.liveState = [this] {
+      return reportLiveState(nullptr, capture_ ? &capture_->recordingController() : nullptr);
+    };
+    options.storedTheme = [this] {
+      return environment_ ? environment_->appearanceStore().theme() : AppearanceTheme::system;
+    };
+    reportProblem_ = std::make_unique<ReportProblemWiring>(*database_, mainExecutor_, std::move(options));
+  }
+  reportProblem_->open();
 }
 
 // ---- Past days and the stream model's passes.

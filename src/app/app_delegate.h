@@ -38,6 +38,7 @@ class PersistentEgressLedger;
 class PlanningWiring;
 class QuitSequence;
 class RecordingSettingsStore;
+class ReportProblemWiring;
 class RetentionWiring;
 class SerialExecutor;
 class SiteCategoryResolver;
@@ -151,6 +152,8 @@ class AppDelegate final : public QObject {
   std::shared_ptr<PersistentEgressLedger> egressLedger_;
   std::unique_ptr<NetworkGate> networkGate_;
   std::unique_ptr<CrashWiring> crashes_;
+  // Made at the first Report a Problem…, kept until quit.
+  std::unique_ptr<ReportProblemWiring> reportProblem_;
   std::unique_ptr<SiteCategoryResolver> siteCategoryResolver_;
   std::unique_ptr<FaviconService> faviconService_;
   std::unique_ptr<CaptureWiring> capture_;

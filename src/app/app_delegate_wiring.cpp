@@ -298,9 +298,13 @@ void AppDelegate::wireServices() {
   // 39. The tray item (the onboarding item and the main window come with
   // their pages).
   if (!tray_) tray_ = std::make_unique<AppTray>();
-  tray_->showTrayItem([weak] {
-    if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
-  });
+  tray_->showTrayItem(
+      [weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->reportProblem();
+      },
+      [weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
+      });
   if (!onboardingCompleted || startupWindowWasVisible) openHistory();
   if (onWired) onWired();
 }

@@ -31,8 +31,12 @@ void AppTray::removeCatchingUp() {
   onClick_ = {};
 }
 
-void AppTray::showTrayItem(std::function<void()> onQuit) {
+void AppTray::showTrayItem(std::function<void()> onReportProblem, std::function<void()> onQuit) {
   menu_.clear();
+  QAction* report = menu_.addAction(QObject::tr("Report a Problem…"));
+  QObject::connect(report, &QAction::triggered, &menu_, [onReportProblem = std::move(onReportProblem)] {
+    if (onReportProblem) onReportProblem();
+  });
   QAction* quit = menu_.addAction(QObject::tr("Quit Orlune"));
   QObject::connect(quit, &QAction::triggered, &menu_, [onQuit = std::move(onQuit)] {
     if (onQuit) onQuit();

@@ -24,8 +24,8 @@ class AppTray {
   void showCatchingUp(std::function<void()> onClick);
   void removeCatchingUp();
   bool catchingUp() const { return catchingUp_; }
-  // The tray item with its menu.
-  void showTrayItem(std::function<void()> onQuit);
+  // The tray item with its menu: Report a Problem… and Quit.
+  void showTrayItem(std::function<void()> onReportProblem, std::function<void()> onQuit);
   // A critical message from the tray (the damaged database).
   void showCritical(const std::string& title, const std::string& body);
 

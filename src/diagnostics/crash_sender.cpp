@@ -4,19 +4,12 @@
 
 #include "base/json_text.h"
 #include "diagnostics/crash_summary_json.h"
-#include "services/gate_url.h"
+#include "diagnostics/support_endpoint.h"
 
 namespace orlune {
 
 std::optional<std::string> CrashSender::endpointFor(std::string_view supportBaseUrl) {
-  if (supportBaseUrl.find_first_of("?#") != std::string_view::npos) return std::nullopt;
-  const auto url = parseGateUrl(supportBaseUrl);
-  if (!url || url->scheme != "https" || url->host.empty()) return std::nullopt;
-  std::string base = url->text();
-  while (!base.empty() && base.back() == '/') base.pop_back();
-  std::string endpoint = base + std::string(kCrashPath);
-  if (!NetworkGate::isAllowedURL(endpoint)) return std::nullopt;
-  return endpoint;
+  return supportEndpoint(supportBaseUrl, kCrashPath);
 }
 
 CrashSender::CrashSender(NetworkGate gate, std::string endpoint, std::stop_token stop)

@@ -83,8 +83,8 @@ std::string CrashSummary::exceptionDescription() const {
 
 std::vector<std::string> CrashSummary::reviewLines() const {
   std::vector<std::string> lines;
-  lines.push_back("- Crashed in: " + appVersion + " (build " + appBuild + "), macOS " + macOSVersion + ", " +
-                  std::string(rawText(architecture)));
+  lines.push_back("- Crashed in: " + appVersion + " (build " + appBuild + "), Linux distribution " +
+                  macOSVersion + ", " + std::string(rawText(architecture)));
   if (crashedAt) {
     std::string when;
     for (const char c : *crashedAt) {

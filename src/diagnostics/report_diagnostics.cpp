@@ -60,8 +60,8 @@ std::vector<std::pair<std::string, std::string>> ReportDiagnostics::reviewRows()
   }
   return {
       {"App version", appVersion + " (build " + appBuild + ")"},
-      {"macOS", macOSVersion},
-      {"Mac", macModel + " (" + std::string(rawText(architecture)) + ")"},
+      {"Linux distribution", macOSVersion},
+      {"Computer", macModel + " (" + std::string(rawText(architecture)) + ")"},
       {"Accessibility", std::string(rawText(accessibility))},
       {"Notifications", std::string(rawText(notifications))},
       {"Calendar access", std::string(rawText(calendarAccess))},

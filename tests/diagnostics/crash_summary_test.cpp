@@ -71,7 +71,7 @@ TEST(CrashSummaryTest, SameCrashIgnoresTextsButNotIdentity) {
 
 TEST(CrashSummaryTest, ReviewLinesOfAFullCrash) {
   const std::vector<std::string> expected = {
-      "- Crashed in: 1.4.2 (build 87), macOS 12.11.0, x86_64",
+      "- Crashed in: 1.4.2 (build 87), Linux distribution 12.11.0, x86_64",
       "- Crashed at: 2024-05-31 16:08:37 UTC",
       "- Exception: EXC_BAD_ACCESS, code 0x1f, signal SIGSEGV",
       "- Message: boom",
@@ -89,7 +89,7 @@ TEST(CrashSummaryTest, ReviewLinesOfAFullCrash) {
 
 TEST(CrashSummaryTest, ReviewLinesOfABareCrashKeepTheFence) {
   const std::vector<std::string> expected = {
-      "- Crashed in: unknown (build unknown), macOS unknown, unknown",
+      "- Crashed in: unknown (build unknown), Linux distribution unknown, unknown",
       "- Exception: unknown exception",
       "",
       "```text",

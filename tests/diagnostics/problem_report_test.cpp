@@ -66,8 +66,8 @@ TEST(ProblemReportTest, ReviewTextWithoutACrashEndsWithTheRows) {
             "\n"
             "**Diagnostics**\n"
             "- App version: 1.4.2 (build 87)\n"
-            "- macOS: 12.11.0\n"
-            "- Mac: unknown (x86_64)\n"
+            "- Linux distribution: 12.11.0\n"
+            "- Computer: unknown (x86_64)\n"
             "- Accessibility: granted\n"
             "- Notifications: not asked\n"
             "- Calendar access: denied\n"
@@ -88,9 +88,11 @@ TEST(ProblemReportTest, ReviewTextWithACrashAppendsItsLines) {
   report.crash = crash;
   const std::string text = report.reviewText();
   EXPECT_NE(text.find("**What they expected**\ny\n\n**Contact**\nme@example.org\n"), std::string::npos);
-  EXPECT_NE(text.find("people unknown\n\n**Crash**\n- Crashed in: unknown (build unknown), macOS unknown, "
-                      "unknown\n- Exception: unknown exception, signal SIGSEGV\n\n```text\n```"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "people unknown\n\n**Crash**\n- Crashed in: unknown (build unknown), Linux distribution unknown, "
+          "unknown\n- Exception: unknown exception, signal SIGSEGV\n\n```text\n```"),
+      std::string::npos)
       << text;
   EXPECT_EQ(text.back(), '`');
 }

@@ -1,0 +1,17 @@
+#include "ui/diagnostics/report_problem_texts.h"
+
+namespace orlune {
+
+std::string reportFailureText(const ProblemReportFailure& failure, const Localizer& localizer) {
+  if (failure.kind == ProblemReportFailure::Kind::unreachable) {
+    return localizer.text(report_problem_texts::kUnreachable);
+  }
+  if (failure.status == 429) return localizer.text(report_problem_texts::kTooManyReports);
+  return localizer.text(report_problem_texts::kRefused);
+}
+
+std::string crashOfferLabel(std::string_view dateText, const Localizer& localizer) {
+  return localizer.format(report_problem_texts::kCrashOffer, {std::string(dateText)});
+}
+
+}  // namespace orlune
