@@ -31,8 +31,8 @@ CraftCanvasBlockKind craftEventKind(const CraftPlanningEvent& event) {
   return event.otherAttendeeCount == 1 ? CraftCanvasBlockKind::oneOnOne : CraftCanvasBlockKind::group;
 }
 
-void craftSetDisplayMinutes(CraftCanvasBlockModel& block, const Calendar& calendar) {
-  const CraftDisplayMinutes minutes = craftDisplayMinutes(block.start, block.end, block.day, calendar);
+void craftSetDisplayMinutes(CraftCanvasBlockModel& block, const CraftDisplayDay& day) {
+  const CraftDisplayMinutes minutes = day.minutes(block.start, block.end);
   block.displayStartMinute = minutes.start;
   block.displayEndMinute = minutes.end;
 }
@@ -49,18 +49,36 @@ std::optional<CraftCanvasTimeRange> craftWorkingRange(std::string_view day, cons
   return CraftCanvasTimeRange{range->second.startMinute, range->second.endMinute};
 }
 
+// The blocks in day order, each moved once.
+std::vector<CraftCanvasBlockModel> craftSortedBlocks(std::vector<CraftCanvasBlockModel> blocks) {
+  std::vector<CraftCanvasBlockModel*> order;
+  order.reserve(blocks.size());
+  for (CraftCanvasBlockModel& block : blocks) order.push_back(&block);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const CraftCanvasBlockModel* a, const CraftCanvasBlockModel* b) {
+                     return craftCanvasBlockOrder(*a, *b);
+                   });
+  std::vector<CraftCanvasBlockModel> sorted;
+  sorted.reserve(blocks.size());
+  for (CraftCanvasBlockModel* block : order) sorted.push_back(std::move(*block));
+  return sorted;
+}
+
 // What one build keeps while it runs.
 struct CraftContentBuild {
   const CraftReviewSnapshot& snapshot;
   const Calendar& calendar;
   const Localizer& localizer;
   std::array<std::string, 5> days;
+  std::vector<CraftDisplayDay> displayDays;
   std::array<std::vector<CraftCanvasBlockModel>, 5> blocks;
   std::unordered_map<std::int64_t, std::vector<const CraftReviewItem*>> movesBySourceEvent;
   std::unordered_map<std::int64_t, const CraftPlanningEvent*> eventsByRow;
   std::unordered_map<std::int64_t, const std::string*> labelNames;
 
   void indexInputs() {
+    displayDays.reserve(days.size());
+    for (const std::string& day : days) displayDays.emplace_back(day, calendar);
     for (const CraftReviewItem& item : snapshot.items) {
       if (item.proposal.kind != CraftProposalKind::move || !item.proposal.sourceEventID) continue;
       movesBySourceEvent[*item.proposal.sourceEventID].push_back(&item);
@@ -106,7 +124,7 @@ struct CraftContentBuild {
       block.title = craftCanvasEventTitle(event, localizer);
       block.status = craftCanvasBlockStatusText(block.state, localizer);
       block.isAllDay = event.isAllDay;
-      craftSetDisplayMinutes(block, calendar);
+      craftSetDisplayMinutes(block, displayDays[*column]);
       block.kind = craftEventKind(event);
       block.hasVideoLink = event.hasVideoLink;
       block.calendarColorHex = event.calendarColorHex;
@@ -150,7 +168,7 @@ struct CraftContentBuild {
       if (!column) continue;
       block.proposalID = proposal.id;
       block.status = craftCanvasBlockStatusText(block.state, localizer);
-      craftSetDisplayMinutes(block, calendar);
+      craftSetDisplayMinutes(block, displayDays[*column]);
       blocks[*column].push_back(std::move(block));
     }
   }
@@ -171,8 +189,7 @@ struct CraftContentBuild {
       column.weekday = craftCanvasWeekday(days[i], calendar);
       column.date = craftCanvasDate(days[i], calendar);
       column.timeRange = craftWorkingRange(days[i], calendar, snapshot.workingSchedule);
-      column.blocks = std::move(blocks[i]);
-      std::stable_sort(column.blocks.begin(), column.blocks.end(), craftCanvasBlockOrder);
+      column.blocks = craftSortedBlocks(std::move(blocks[i]));
       out.push_back(std::move(column));
     }
     return out;
@@ -207,7 +224,7 @@ CraftContentModel buildCraftContentModel(const CraftReviewSnapshot& snapshot,
   model.weekEnd = snapshot.targetWeekEnd;
   const auto days = craftWeekColumnDays(snapshot.targetWeekStart);
   if (days) {
-    CraftContentBuild build{snapshot, calendar, localizer, *days, {}, {}, {}, {}};
+    CraftContentBuild build{snapshot, calendar, localizer, *days, {}, {}, {}, {}, {}};
     build.indexInputs();
     build.addEventBlocks();
     build.addProposalBlocks();

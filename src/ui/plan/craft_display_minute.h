@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/calendar.h"
@@ -24,5 +25,19 @@ struct CraftDisplayMinutes {
 };
 CraftDisplayMinutes craftDisplayMinutes(std::int64_t start, std::int64_t end, std::string_view day,
                                         const Calendar& calendar);
+
+// A column's day read once for many display minutes: the calendar date of
+// the start of the day; none when the key cannot be read.
+class CraftDisplayDay {
+ public:
+  CraftDisplayDay(std::string_view day, const Calendar& calendar);
+
+  double minute(std::int64_t instant) const;
+  CraftDisplayMinutes minutes(std::int64_t start, std::int64_t end) const;
+
+ private:
+  const Calendar& calendar_;
+  std::optional<std::int64_t> civilDay_;  // days since 1970-01-01 of the column's date
+};
 
 }  // namespace orlune
