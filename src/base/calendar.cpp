@@ -427,4 +427,43 @@ Calendar::DayInterval Calendar::dayInterval(double epochMs) const {
 
 std::int64_t Calendar::utcOffsetMs(std::int64_t epochMs) const { return zone_->offsetAt(epochMs); }
 
+Calendar::OffsetSpan Calendar::offsetSpan(std::int64_t epochMs) const {
+  using Zone = Calendar::Zone;
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  if (epochMs >= Zone::kTableStartMs && epochMs < Zone::kTableEndMs) {
+    std::call_once(zone_->transitionsBuilt, [this] { zone_->buildTransitions(); });
+    const auto& table = zone_->transitions;
+    if (table.usable) {
+      const auto next = std::upper_bound(table.at.begin(), table.at.end(), epochMs);
+      const auto index = static_cast<std::size_t>(next - table.at.begin());
+      OffsetSpan span;
+      span.offsetMs = index == 0 ? table.offsetBefore : table.offset[index - 1];
+      span.start = index == 0 ? Zone::kTableStartMs : table.at[index - 1];
+      span.end = index < table.at.size() ? table.at[index] : Zone::kTableEndMs;
+      return span;
+    }
+  }
+  OffsetSpan span{zone_->icuOffsetAt(epochMs), kMin, kMax};
+  if (zone_->basic == nullptr) {
+    // Without the zone's transitions the offset is read minute by minute.
+    span.start = epochMs;
+    span.end = epochMs <= kMax - 60'000 ? epochMs + 60'000 : kMax;
+    return span;
+  }
+  icu::TimeZoneTransition transition;
+  const double at = static_cast<double>(epochMs);
+  if (zone_->basic->getPreviousTransition(at, true, transition)) {
+    const double previous = std::ceil(transition.getTime());
+    if (previous <= at) span.start = static_cast<std::int64_t>(previous);
+  }
+  if (zone_->basic->getNextTransition(at, false, transition)) {
+    const double next = std::ceil(transition.getTime());
+    if (next > at && next < 9.2e18) span.end = static_cast<std::int64_t>(next);
+  }
+  if (span.end <= epochMs) span.end = epochMs < kMax ? epochMs + 1 : kMax;
+  if (span.start > epochMs) span.start = epochMs;
+  return span;
+}
+
 }  // namespace orlune

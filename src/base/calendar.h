@@ -65,6 +65,18 @@ class Calendar {
   // Offset from UTC (raw + daylight) at the instant, in milliseconds.
   std::int64_t utcOffsetMs(std::int64_t epochMs) const;
 
+  // The offset in force at an instant and a span [start, end) around it over
+  // which it holds, bounded by the zone's offset changes (or, far from the
+  // present, by the range the zone's changes were read over). Hours and
+  // local times of instants within the span follow from the one offset.
+  struct OffsetSpan {
+    std::int64_t offsetMs = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;  // after start
+    bool operator==(const OffsetSpan&) const = default;
+  };
+  OffsetSpan offsetSpan(std::int64_t epochMs) const;
+
   bool operator==(const Calendar& other) const;
 
  private:

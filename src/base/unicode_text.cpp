@@ -227,12 +227,13 @@ std::size_t utf16Length(std::string_view text) {
   return units;
 }
 
-std::string trimWhitespaceAndNewlines(std::string_view text) {
-  const std::string clean = sanitizeUtf8(text);
-  // Only the ends are looked at: the first character that is not white
-  // space from the front, then the last one from the back (the clean text is
-  // valid UTF-8, so a character starts at the last byte that is not a
-  // continuation byte).
+namespace {
+
+// The trimmed part of valid UTF-8 text. Only the ends are looked at: the
+// first character that is not white space from the front, then the last one
+// from the back (a character starts at the last byte that is not a
+// continuation byte).
+std::string_view trimmedValidUtf8(std::string_view clean) {
   std::size_t begin = clean.size();
   std::size_t offset = 0;
   while (offset < clean.size()) {
@@ -252,6 +253,18 @@ std::string trimWhitespaceAndNewlines(std::string_view text) {
     end = at;
   }
   return clean.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::string trimWhitespaceAndNewlines(std::string_view text) {
+  return std::string(trimmedValidUtf8(sanitizeUtf8(text)));
+}
+
+std::string_view trimWhitespaceAndNewlines(std::string_view text, std::string& storage) {
+  if (isAscii(text) || isValidUtf8(text)) return trimmedValidUtf8(text);
+  storage = trimWhitespaceAndNewlines(text);
+  return storage;
 }
 
 std::string toLowercase(std::string_view text) {

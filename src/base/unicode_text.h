@@ -39,6 +39,9 @@ bool isLetter(char32_t c);
 bool isDecimalDigit(char32_t c);
 // Trims isWhitespaceOrNewline characters from both ends.
 std::string trimWhitespaceAndNewlines(std::string_view text);
+// The same as a view into the text when it is valid UTF-8 (no copy), else
+// into its repaired, trimmed copy kept in storage.
+std::string_view trimWhitespaceAndNewlines(std::string_view text, std::string& storage);
 
 // Case mapping with the root locale (no Turkish dotless-i surprises).
 std::string toLowercase(std::string_view text);

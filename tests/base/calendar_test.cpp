@@ -170,6 +170,28 @@ TEST(CalendarTest, DaysAcrossDaylightSavingHaveTwentyThreeOrTwentyFiveHours) {
   }
 }
 
+TEST(CalendarTest, OffsetSpansEndAtTheZonesChanges) {
+  const Calendar cal = zone("America/New_York");
+  // 2024-03-10 07:00Z (into EDT) and 2024-11-03 06:00Z (back to EST).
+  const std::int64_t spring = 1'710'054'000'000;
+  const std::int64_t fall = 1'730'613'600'000;
+  const Calendar::OffsetSpan summer = cal.offsetSpan(spring + 1);
+  EXPECT_EQ(summer, (Calendar::OffsetSpan{-4 * kHourMs, spring, fall}));
+  EXPECT_EQ(cal.offsetSpan(spring), summer);
+  EXPECT_EQ(cal.offsetSpan(spring - 1).offsetMs, -5 * kHourMs);
+  EXPECT_EQ(cal.offsetSpan(spring - 1).end, spring);
+  // Far beyond the years read in advance, ICU's own changes bound the span.
+  const std::int64_t year2300 = 10'413'792'000'000;
+  const Calendar::OffsetSpan far = cal.offsetSpan(year2300);
+  EXPECT_LE(far.start, year2300);
+  EXPECT_GT(far.end, year2300);
+  EXPECT_EQ(far.offsetMs, cal.utcOffsetMs(year2300));
+  const Calendar::OffsetSpan fixed = zone("UTC").offsetSpan(spring);
+  EXPECT_EQ(fixed.offsetMs, 0);
+  EXPECT_LE(fixed.start, spring);
+  EXPECT_GT(fixed.end, spring);
+}
+
 TEST(CalendarTest, NewYorkComponentsAndOffsets) {
   const Calendar cal = zone("America/New_York");
   // 2024-03-10 07:00Z is 03:00 EDT, just after the gap.

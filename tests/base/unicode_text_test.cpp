@@ -61,6 +61,15 @@ TEST(UnicodeTextTest, WhitespaceSets) {
   EXPECT_EQ(trimWhitespaceAndNewlines("\u00a0\t Hello world \n\u2028\u0085"), "Hello world");
   EXPECT_EQ(trimWhitespaceAndNewlines(" \n "), "");
   EXPECT_EQ(trimWhitespaceAndNewlines("\u200bx\u200b"), "\u200bx\u200b");
+  // The view form points into valid text and repairs only invalid text.
+  std::string storage;
+  const std::string valid = "\u00a0 Caf\u00e9 \n";
+  const std::string_view trimmed = trimWhitespaceAndNewlines(valid, storage);
+  EXPECT_EQ(trimmed, "Caf\u00e9");
+  EXPECT_EQ(trimmed.data(), valid.data() + 3);
+  EXPECT_TRUE(storage.empty());
+  EXPECT_EQ(trimWhitespaceAndNewlines(" a\xff ", storage), "a\ufffd");
+  EXPECT_EQ(trimWhitespaceAndNewlines(" \t ", storage), "");
 }
 
 TEST(UnicodeTextTest, TrimKeepsEverythingBetweenTheOuterCharacters) {

@@ -78,6 +78,8 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v70-blocks-start-span-index",
       "v71-block-focus-revisions",
       "v72-stream-history-revisions",
+      "v73-block-focus-runs",
+      "v74-other-block-totals",
   };
   return identifiers;
 }

@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 70u);
+  EXPECT_EQ(identifiers.size(), 72u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 

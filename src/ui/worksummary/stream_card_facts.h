@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/history/day/history_activity_share.h"
+
+namespace orlune {
+
+class Calendar;
+class StreamOwnershipSnapshot;
+struct Block;
+
+// What the Streams page shows about one stream for a period: its time, days,
+// applications, websites and activities, and how the time splits over its
+// items and their page titles. `firstDay` and `allObservationDays` speak of
+// the stream's whole history; the period's read fills them from its own
+// blocks and the whole-history read completes them.
+struct StreamCardFacts {
+  int appCount = 0;   // distinct applications among the period's blocks
+  int siteCount = 0;  // distinct websites among them
+  std::int64_t totalMs = 0;
+  std::vector<std::string> observationDays;  // days of the period with a block, ascending
+  std::optional<std::string> firstDay;
+  std::optional<std::string> lastDay;  // latest period day; absent without period blocks
+  std::vector<std::string> allObservationDays;
+  std::vector<HistoryActivityShare> activities;
+  std::map<std::int64_t, std::int64_t> itemMs;                              // thing id → ms in the period
+  std::map<std::int64_t, std::map<std::string, std::int64_t>> itemTitleMs;  // thing → trimmed title → ms
+
+  bool operator==(const StreamCardFacts&) const = default;
+
+  // The facts of every stream that owns a block of the given list (any
+  // order). Each block goes whole to the stream that owns its thing over the
+  // block's own span; blocks without a thing or an owner, and blocks whose
+  // day (stored, else the local day of its start in the calendar) is after
+  // the end day, count for nothing. Blocks before the start day only move
+  // `firstDay` and `allObservationDays`. Pure; never fails.
+  static std::map<std::int64_t, StreamCardFacts> byStream(const std::vector<Block>& blocks,
+                                                          const StreamOwnershipSnapshot& ownership,
+                                                          std::string_view startDay, std::string_view endDay,
+                                                          const Calendar& calendar);
+};
+
+}  // namespace orlune

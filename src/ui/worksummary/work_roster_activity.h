@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace orlune {
+
+class StreamOwnershipSnapshot;
+struct Block;
+
+// One item's activity inside one stream, prepared for the roster search:
+// its label, the distinct texts it was seen with (its label, applications,
+// source applications, site domains and page paths, in order of first
+// appearance, one per line) folded for matching without case or accents,
+// and the time of its blocks the stream owns.
+struct WorkRosterActivity {
+  std::int64_t thingID = 0;
+  std::string label;  // "" when the label map has none
+  std::string searchText;
+  std::int64_t durationMs = 0;
+
+  bool operator==(const WorkRosterActivity&) const = default;
+
+  // Per stream, one entry per item with a block the stream owns over the
+  // block's own span (no day filter), by thing id. The duplicate test is
+  // exact, before folding: texts that differ only in case or accents are
+  // both kept. Pure; never fails.
+  static std::map<std::int64_t, std::vector<WorkRosterActivity>> byStream(
+      const std::vector<Block>& blocks, const StreamOwnershipSnapshot& ownership,
+      const std::map<std::int64_t, std::string>& labels);
+};
+
+}  // namespace orlune

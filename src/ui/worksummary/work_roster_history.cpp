@@ -1,0 +1,181 @@
+#include "ui/worksummary/work_roster_history.h"
+
+#include <set>
+#include <unordered_map>
+
+#include "base/calendar.h"
+#include "database/days/day_key.h"
+#include "database/days/day_labels.h"
+#include "database/days/local_day_resolver.h"
+#include "database/records/block.h"
+#include "ui/worksummary/ascending_day_keys.h"
+
+namespace orlune {
+
+bool WorkRosterHistoryKey::operator==(const WorkRosterHistoryKey& other) const {
+  if (startDay != other.startDay || olderBlockCount != other.olderBlockCount ||
+      earliestOlderDay != other.earliestOlderDay) {
+    return false;
+  }
+  if (ownership == other.ownership) return true;
+  if (!ownership || !other.ownership) return false;
+  return *ownership == *other.ownership;
+}
+
+std::optional<std::string> workRosterDayBefore(std::string_view day) {
+  const auto date = dayLabelDate(day);
+  if (!date) return std::nullopt;
+  return dayKeyOfDate(dayLabelDateAddingDays(*date, -1), labelCalendar());
+}
+
+WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
+                                           const StreamOwnershipSnapshot& ownership,
+                                           const std::map<std::int64_t, std::string>& labels,
+                                           WorkRosterHistoryKey key, const Calendar& calendar) {
+  std::unordered_map<std::int64_t, AscendingDayKeys> streams;
+  AscendingDayKeys* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
+  std::int64_t lastStreamID = 0;
+  LocalDayResolver resolver(calendar);
+  std::string computedDay;
+  for (const Block& block : blocks) {
+    if (!block.thingID) continue;
+    const auto stream = ownership.owner(*block.thingID, block.start, block.end);
+    if (!stream) continue;
+    std::string_view day;
+    if (block.day) {
+      day = *block.day;
+    } else {
+      computedDay = resolver.dayKey(block.start);
+      day = computedDay;
+    }
+    if (lastStream == nullptr || lastStreamID != *stream) {
+      lastStream = &streams[*stream];
+      lastStreamID = *stream;
+    }
+    lastStream->add(day);
+  }
+
+  WorkRosterHistory history;
+  for (auto& [stream, days] : streams) {
+    if (days.empty()) continue;
+    history.firstDayByStream.emplace(stream, days.days().front());
+    history.daysByStream.emplace(stream, days.take());
+  }
+  for (auto& [thing, sighting] : WorkItemIconSighting::latestByThing(blocks)) {
+    history.iconStarts.emplace(thing, sighting.start);
+    history.itemIcons.emplace(thing, std::move(sighting.icon));
+  }
+  history.activity = WorkRosterActivity::byStream(blocks, ownership, labels);
+  history.key = std::move(key);
+  return history;
+}
+
+WorkRosterWholeHistoryDays WorkRosterWholeHistoryDays::keptFrom(const WorkRosterSnapshot& snapshot,
+                                                                std::string throughDay) {
+  WorkRosterWholeHistoryDays kept;
+  for (const auto& [stream, facts] : snapshot.facts) {
+    if (!facts.allObservationDays.empty()) kept.daysByStream.emplace(stream, facts.allObservationDays);
+  }
+  kept.throughDay = std::move(throughDay);
+  return kept;
+}
+
+std::optional<std::map<std::int64_t, std::vector<std::string>>> WorkRosterWholeHistoryDays::daysBefore(
+    std::string_view startDay) const {
+  const auto dayBefore = workRosterDayBefore(startDay);
+  if (!dayBefore || throughDay < *dayBefore) return std::nullopt;
+  std::map<std::int64_t, std::vector<std::string>> result;
+  for (const auto& [stream, days] : daysByStream) {
+    std::vector<std::string> earlier;
+    for (const std::string& day : days) {
+      if (!(day < startDay)) break;
+      earlier.push_back(day);
+    }
+    if (!earlier.empty()) result.emplace(stream, std::move(earlier));
+  }
+  return result;
+}
+
+namespace {
+
+// The history's earlier days ahead of a stream's own days.
+void prependHistoryDays(StreamCardFacts& facts, const std::vector<std::string>& earlier) {
+  std::vector<std::string> all = earlier;
+  all.insert(all.end(), facts.allObservationDays.begin(), facts.allObservationDays.end());
+  facts.allObservationDays = std::move(all);
+}
+
+std::vector<WorkRosterActivity> mergedRosterActivity(const std::vector<WorkRosterActivity>& history,
+                                                     const std::vector<WorkRosterActivity>& period) {
+  std::unordered_map<std::int64_t, const WorkRosterActivity*> periodByThing;
+  for (const WorkRosterActivity& item : period) periodByThing.try_emplace(item.thingID, &item);
+  std::set<std::int64_t> merged;
+  std::vector<WorkRosterActivity> list;
+  list.reserve(history.size() + period.size());
+  for (const WorkRosterActivity& item : history) {
+    const auto found = periodByThing.find(item.thingID);
+    if (found == periodByThing.end()) {
+      list.push_back(item);
+      continue;
+    }
+    const WorkRosterActivity& recent = *found->second;
+    merged.insert(item.thingID);
+    list.push_back(WorkRosterActivity{item.thingID, recent.label, item.searchText + "\n" + recent.searchText,
+                                      item.durationMs + recent.durationMs});
+  }
+  for (const WorkRosterActivity& item : period) {
+    if (!merged.contains(item.thingID)) list.push_back(item);
+  }
+  return list;
+}
+
+}  // namespace
+
+WorkRosterSnapshot WorkRosterPeriodRead::applyingHistory(const WorkRosterHistory* history,
+                                                         const WorkRosterWholeHistoryDays* keptDays) const {
+  WorkRosterSnapshot result = snapshot;
+  result.itemIcons.clear();
+  for (const auto& [thing, sighting] : iconSightings) result.itemIcons.emplace(thing, sighting.icon);
+  if (!historyKey) return result;
+
+  if (history != nullptr && history->key.startDay == historyKey->startDay) {
+    for (const auto& [stream, firstDay] : history->firstDayByStream) {
+      StreamCardFacts& facts = result.facts[stream];
+      facts.firstDay = firstDay;
+      const auto days = history->daysByStream.find(stream);
+      prependHistoryDays(facts,
+                         days == history->daysByStream.end() ? std::vector<std::string>() : days->second);
+    }
+    std::map<std::int64_t, WorkItemIcon> icons = history->itemIcons;
+    for (const auto& [thing, sighting] : iconSightings) {
+      const auto earlier = history->iconStarts.find(thing);
+      if (earlier != history->iconStarts.end() && earlier->second > sighting.start) continue;
+      icons[thing] = sighting.icon;
+    }
+    result.itemIcons = std::move(icons);
+    for (const auto& [stream, items] : history->activity) {
+      auto& list = result.activity[stream];
+      list = list.empty() ? items : mergedRosterActivity(items, list);
+    }
+    return result;
+  }
+
+  if (keptDays != nullptr) {
+    if (const auto before = keptDays->daysBefore(historyKey->startDay)) {
+      for (const auto& [stream, days] : *before) {
+        StreamCardFacts& facts = result.facts[stream];
+        facts.firstDay = days.front();
+        prependHistoryDays(facts, days);
+      }
+      return result;
+    }
+  }
+
+  for (auto& [stream, facts] : result.facts) {
+    facts.firstDay.reset();
+    facts.allObservationDays.clear();
+  }
+  return result;
+}
+
+}  // namespace orlune

@@ -1,0 +1,41 @@
+#include "ui/worksummary/work_roster_period_rows.h"
+
+#include "base/calendar.h"
+
+namespace orlune {
+
+std::string workRosterPeriodStartDay(const WorkRosterPeriodRows& rows) {
+  return streamRosterPeriodStartDay(rows.endDay, rows.period);
+}
+
+WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows, const Calendar& calendar) {
+  static const StreamOwnershipSnapshot kNoOwnership;
+  const StreamOwnershipSnapshot& ownership = rows.ownership ? *rows.ownership : kNoOwnership;
+  const std::string startDay = workRosterPeriodStartDay(rows);
+
+  WorkRosterPeriodRead read;
+  WorkRosterSnapshot& snapshot = read.snapshot;
+  snapshot.roster = rows.roster;
+  snapshot.everyStream = rows.everyStream;
+  snapshot.facts = StreamCardFacts::byStream(rows.blocks, ownership, startDay, rows.endDay, calendar);
+  snapshot.activity = WorkRosterActivity::byStream(rows.blocks, ownership, rows.labels);
+  read.iconSightings = WorkItemIconSighting::latestByThing(rows.blocks);
+  if (rows.period != StreamRosterPeriod::all) {
+    read.historyKey = WorkRosterHistoryKey{
+        startDay, rows.ownership ? rows.ownership : std::make_shared<const StreamOwnershipSnapshot>(),
+        rows.olderBlockCount, rows.earliestOlderDay};
+  }
+  if (rows.insights) {
+    const auto& insights = *rows.insights;
+    snapshot.globalMetrics = WorkGlobalMetrics::build(rows.blocks, insights.rollups, ownership, startDay,
+                                                      rows.endDay, insights.coverage, false, calendar);
+    WorkGlobalCoverageInput windowCoverage = insights.coverage;
+    windowCoverage.events = insights.windowEvents;
+    snapshot.periodComparison = WorkPeriodComparison::build(
+        snapshot.globalMetrics, rows.period, rows.endDay, insights.windowBlocks, insights.windowRollups,
+        ownership, windowCoverage, insights.floorDay, calendar);
+  }
+  return read;
+}
+
+}  // namespace orlune

@@ -1,0 +1,254 @@
+// Random blocks, ownership, events, rollups and time zones (days around the
+// daylight-saving changes of Berlin, Lord Howe and Chatham, eras that change
+// zone mid-range, unknown zones, unsorted lists, days without a stored key
+// or with a malformed one): the builders' totals must agree with each other.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "database/days/day_key.h"
+#include "ui/worksummary/stream_card_facts.h"
+#include "ui/worksummary/work_global_metrics.h"
+#include "ui/worksummary/work_roster_activity.h"
+#include "ui/worksummary/work_test_blocks.h"
+
+namespace orlune {
+namespace {
+
+using namespace work_test;
+
+struct RandomScene {
+  Calendar calendar = Calendar::utc();
+  std::vector<CivilTimeEra> eras;
+  std::vector<Block> blocks;
+  StreamOwnershipSnapshot owned;
+  std::vector<DayEvent> events;
+  std::vector<DayRollupRow> rollups;
+  std::string startDay;
+  std::string endDay;
+  std::int64_t now = 0;
+  std::optional<std::int64_t> observationStart;
+};
+
+RandomScene randomScene(std::mt19937_64& random) {
+  const auto pick = [&](std::int64_t below) {
+    return static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(below));
+  };
+  const char* zones[] = {"Europe/Berlin", "Australia/Lord_Howe", "Pacific/Chatham", "UTC",
+                         "America/New_York"};
+  const char* firstDays[] = {"2024-03-28", "2024-04-04", "2024-10-03", "2024-10-24"};
+  RandomScene scene;
+  const char* zone = zones[pick(5)];
+  scene.calendar = *Calendar::inZone(pick(3) == 0 ? "UTC" : zone);
+  const std::string firstDay = firstDays[pick(4)];
+  const std::int64_t rangeStart = *dayStartMs(firstDay, *Calendar::inZone(zone));
+  const std::int64_t rangeMs = 9 * 24 * kHour;
+  switch (pick(4)) {
+    case 0:
+      break;  // the calendar's zone
+    case 1:
+      scene.eras = {{zone, 0, false}};
+      break;
+    case 2:  // travel mid-range, listed out of order, with an unknown zone
+      scene.eras = {{zones[pick(5)], rangeStart + pick(rangeMs), false},
+                    {zone, 0, false},
+                    {"Mars/Olympus_Mons", rangeStart + rangeMs - kHour, false}};
+      break;
+    default:  // an assumed zone before the middle of the range
+      scene.eras = {{zone, 0, true}, {zone, rangeStart + rangeMs / 2, false}};
+      break;
+  }
+  std::vector<Owned> always;
+  std::vector<OwnedDuring> during;
+  std::unordered_set<std::int64_t> unlinked;
+  for (std::int64_t thing = 1; thing <= 8; ++thing) {
+    switch (pick(4)) {
+      case 0:
+        always.push_back({thing, 10 + pick(3)});
+        break;
+      case 1: {
+        const std::int64_t cut = rangeStart + pick(rangeMs);
+        during.push_back({thing, 10 + pick(3), rangeStart - 24 * kHour, cut});
+        during.push_back({thing, 10 + pick(3), cut + 1, rangeStart + rangeMs + 24 * kHour});
+        if (pick(2) == 0) unlinked.insert(thing);
+        break;
+      }
+      default:
+        break;  // never owned
+    }
+  }
+  scene.owned = ownership(always, during, unlinked);
+  const char* apps[] = {"Editor", "Browser", "Terminal"};
+  const char* sites[] = {"a.example", " a.example ", "b.example", "  "};
+  for (std::int64_t id = 1; id <= 150; ++id) {
+    const std::int64_t start = rangeStart - 2 * kHour + pick(rangeMs);
+    std::int64_t end = start + pick(3 * kHour);
+    if (pick(20) == 0) end = start - pick(kHour);  // an end before its start
+    BlockSpec spec{.id = id, .start = start, .end = end};
+    if (pick(5) != 0) spec.thing = 1 + pick(9);
+    switch (pick(6)) {
+      case 0:
+        break;  // no stored day
+      case 1:
+        spec.day = "garbage";
+        break;
+      default:
+        spec.day = dayKey(start, *Calendar::inZone(zone));
+        break;
+    }
+    spec.app = apps[pick(3)];
+    spec.bundle = "org.example." + spec.app;
+    if (pick(3) == 0) spec.site = sites[pick(4)];
+    if (pick(8) == 0) spec.agent = TerminalAgent::claudeCode;
+    spec.workType = pick(4) == 0 ? std::optional<std::string>() : std::string(apps[pick(3)]);
+    spec.category = pick(2) == 0 ? "Development" : "Reference";
+    spec.url = "https://a.example/page/" + std::to_string(pick(4));
+    Block b = block(spec);
+    b.durationMs = std::max<std::int64_t>(0, end - start);  // as records are read
+    scene.blocks.push_back(std::move(b));
+  }
+  std::sort(scene.blocks.begin(), scene.blocks.end(),
+            [](const Block& a, const Block& b) { return a.start < b.start; });
+  for (int i = 0; i < 12; ++i) {
+    const std::int64_t start = rangeStart + pick(rangeMs);
+    scene.events.push_back(DayEvent{std::nullopt, dayKey(start, *Calendar::inZone(zone)),
+                                    pick(3) == 0 ? DayEvent::Kind::degraded : DayEvent::Kind::unobserved,
+                                    start, start + pick(5 * kHour)});
+  }
+  for (int i = 0; i < 3; ++i) {
+    DayRollupRow row;
+    row.day = dayKey(rangeStart - 24 * kHour + pick(rangeMs), *Calendar::inZone(zone));
+    row.totalActiveMs = pick(5 * kHour);
+    if (pick(2) == 0) row.creditedMs = pick(5 * kHour);
+    if (pick(2) == 0) row.uncreditedMs = pick(5 * kHour);
+    row.observedMs = pick(2) == 0 ? std::optional<std::int64_t>(pick(kHour)) : std::nullopt;
+    scene.rollups.push_back(row);
+  }
+  scene.startDay = dayKey(rangeStart + 24 * kHour, *Calendar::inZone(zone));
+  scene.endDay = dayKey(rangeStart + 7 * 24 * kHour, *Calendar::inZone(zone));
+  if (pick(5) == 0) scene.startDay = "0000-01-01";
+  scene.now = rangeStart + pick(rangeMs + 24 * kHour);
+  if (pick(4) != 0) scene.observationStart = rangeStart + pick(rangeMs) - 24 * kHour;
+  return scene;
+}
+
+std::string sceneDayOf(const Block& block, const Calendar& calendar) {
+  return block.day ? *block.day : dayKey(block.start, calendar);
+}
+
+TEST(WorkReadModelProperties, TotalsAgreeAcrossBuilders) {
+  std::mt19937_64 random(20'240'331);
+  for (int round = 0; round < 150; ++round) {
+    const RandomScene scene = randomScene(random);
+    SCOPED_TRACE("round " + std::to_string(round) + " in " + scene.calendar.zoneIdentifier());
+    WorkGlobalCoverageInput coverage{scene.events, scene.observationStart, scene.now, scene.eras};
+    const auto metrics = WorkGlobalMetrics::build(scene.blocks, scene.rollups, scene.owned, scene.startDay,
+                                                  scene.endDay, coverage, false, scene.calendar);
+    // Per day: total = credited + uncredited + attribution unavailable.
+    std::int64_t credited = 0;
+    for (std::size_t i = 0; i < metrics.daily.size(); ++i) {
+      const WorkGlobalDay& day = metrics.daily[i];
+      EXPECT_EQ(day.totalMs, day.creditedMs + day.uncreditedMs + day.attributionUnavailableMs) << day.day;
+      EXPECT_GE(day.uncreditedMs, 0);
+      if (i > 0) {
+        EXPECT_LT(metrics.daily[i - 1].day, day.day);
+      }
+      if (day.observedMs) {
+        EXPECT_GE(*day.observedMs, 0);
+      }
+      if (!day.hourDetailUnavailable) credited += day.creditedMs;
+    }
+    EXPECT_EQ(metrics.totalMs, metrics.retainedDetailMs + metrics.detailUnavailableMs);
+    EXPECT_EQ(metrics.measuredDayCount + metrics.unknownCoverageDayCount,
+              static_cast<int>(metrics.daily.size()));
+
+    // Card facts: Σ item time = stream time, and the streams' time is the
+    // period's credited block time.
+    const auto facts =
+        StreamCardFacts::byStream(scene.blocks, scene.owned, scene.startDay, scene.endDay, scene.calendar);
+    std::int64_t streamsMs = 0;
+    for (const auto& [stream, f] : facts) {
+      std::int64_t items = 0;
+      for (const auto& [thing, ms] : f.itemMs) items += ms;
+      EXPECT_EQ(items, f.totalMs) << stream;
+      for (const auto& [thing, titles] : f.itemTitleMs) {
+        std::int64_t titled = 0;
+        for (const auto& [title, ms] : titles) titled += ms;
+        EXPECT_LE(titled, f.itemMs.at(thing));
+      }
+      streamsMs += f.totalMs;
+    }
+    EXPECT_EQ(streamsMs, credited);
+
+    // Activity: every owned block's time, whatever its day.
+    std::int64_t ownedMs = 0;
+    for (const Block& b : scene.blocks) {
+      if (b.thingID && scene.owned.owner(*b.thingID, b.start, b.end)) ownedMs += b.durationMs;
+    }
+    std::int64_t activityMs = 0;
+    for (const auto& [stream, items] : WorkRosterActivity::byStream(scene.blocks, scene.owned, {})) {
+      for (const auto& item : items) activityMs += item.durationMs;
+    }
+    EXPECT_EQ(activityMs, ownedMs);
+
+    // Transitions.
+    const WorkTransitionCounts& t = metrics.transitions;
+    EXPECT_EQ(t.pairs, t.handoffs + t.brokenByGap + t.overlapping);
+    EXPECT_EQ(t.handoffs, t.sameAppSite + t.appSiteTransitions);
+    EXPECT_EQ(t.handoffs, t.streamSwitches + t.sameStream + t.unresolved);
+    EXPECT_EQ(t.appSiteTransitions, t.appSiteTransitionsSwitchingStream + t.appSiteTransitionsWithinStream +
+                                        t.appSiteTransitionsUnresolved);
+    int byDay = 0;
+    for (const auto& [day, count] : t.appSiteTransitionsByDay) byDay += count;
+    EXPECT_EQ(byDay, t.appSiteTransitions);
+
+    // Time of day: Σ hourly recorded + unmapped = Σ clipped block time of
+    // the days mapped (both maps together cover every day of the period).
+    WorkTimeOfDayMap both = metrics.historicalTimeOfDay;
+    both.add(metrics.timeOfDay);
+    std::int64_t recorded = both.unmappedRecordedMs;
+    for (const WorkClockHour& hour : both.hours) {
+      recorded += hour.recordedMs;
+      EXPECT_LE(hour.observedMs, hour.availableMs) << hour.hour;
+      EXPECT_LE(hour.unknownCoverageRecordedMs, hour.recordedMs) << hour.hour;
+      EXPECT_GE(hour.observedMs, 0);
+    }
+    std::vector<CivilTimeEra> sortedEras = scene.eras;
+    std::stable_sort(sortedEras.begin(), sortedEras.end(),
+                     [](const CivilTimeEra& a, const CivilTimeEra& b) { return a.fromTs < b.fromTs; });
+    std::int64_t expected = 0;
+    for (const WorkGlobalDay& day : metrics.daily) {
+      if (day.hourDetailUnavailable) {
+        expected += day.totalMs;
+        continue;
+      }
+      std::int64_t summed = 0;
+      std::vector<const Block*> ofDay;
+      for (const Block& b : scene.blocks) {
+        const std::string key = sceneDayOf(b, scene.calendar);
+        if (key == day.day && key >= scene.startDay && key <= scene.endDay) {
+          ofDay.push_back(&b);
+          summed += b.durationMs;
+        }
+      }
+      const auto window = CivilTimeEras::window(day.day, sortedEras, scene.calendar);
+      if (!window) {
+        expected += summed;
+        continue;
+      }
+      const std::int64_t end = std::min(scene.now, window->end);
+      if (window->start >= end) continue;
+      if (window->zoneAssumed) {
+        expected += summed;
+        continue;
+      }
+      for (const Block* b : ofDay)
+        expected +=
+            std::max<std::int64_t>(0, std::min(b->end, scene.now) - std::max(b->start, window->start));
+    }
+    EXPECT_EQ(recorded, expected);
+  }
+}
+
+}  // namespace
+}  // namespace orlune
