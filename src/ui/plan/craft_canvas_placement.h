@@ -44,6 +44,9 @@ struct CraftCanvasPlacement {
                                                       std::int64_t minimumDurationMs);
   static std::vector<CraftCanvasPlacement> placements(const std::vector<CraftCanvasBlockModel>& blocks,
                                                       std::int64_t minimumDurationMs);
+  // The placements point into the blocks: temporary blocks would leave them dangling.
+  static std::vector<CraftCanvasPlacement> placements(std::vector<CraftCanvasBlockModel>&& blocks,
+                                                      std::int64_t minimumDurationMs) = delete;
 
   // Appends the placements of one overlap cluster (in canvas order), each
   // block in the lowest lane free at its start.
