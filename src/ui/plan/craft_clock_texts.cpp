@@ -12,7 +12,7 @@ std::string craftTwelveHourText(std::int64_t minuteOfDay, bool withMinutes) {
   const std::int64_t minute = minuteOfDay % 60;
   std::int64_t twelve = hour % 12;
   if (twelve == 0) twelve = 12;
-  char text[16];
+  char text[64];
   const char* half = hour < 12 ? "AM" : "PM";
   if (withMinutes && minute != 0) {
     std::snprintf(text, sizeof text, "%lld:%02lld %s", static_cast<long long>(twelve),

@@ -37,7 +37,7 @@ inline CraftReviewSnapshot craftBusyWeek(const CraftBusyWeekShape& shape, const 
   };
   auto dayKeyOf = [&](int day) {
     const auto c = calendar.components(at(day, 720));
-    char key[16];
+    char key[48];
     std::snprintf(key, sizeof key, "%04d-%02d-%02d", static_cast<int>(c.year % 10000), c.month, c.day);
     return std::string(key);
   };
