@@ -1,12 +1,16 @@
 #include "ui/plan/views/craft_calendar_block_painter.h"
 
+#include <QBrush>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <vector>
 
@@ -193,13 +197,30 @@ double CraftCalendarBlockPainter::naturalHeight(const CraftCanvasBlockModel& blo
 }
 
 void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour) {
-  const std::vector<PointF> origins = craftDotPatternOrigins(area.width(), area.height());
-  if (origins.empty()) return;
-  QPainterPath dots;
-  const double side = CraftCalendarBlockStyle::kDotSide;
-  for (const PointF& origin : origins)
-    dots.addEllipse(QRectF(area.left() + origin.x, area.top() + origin.y, side, side));
-  painter.fillPath(dots, colour);
+  if (craftDotPatternOrigins(area.width(), area.height()).empty()) return;
+  // One cell of the pattern, a dot at (6, 5) in every 8-point square, laid
+  // as a texture over the area from its corner: what one path of all the
+  // dots would draw, at the cost of one small picture.
+  constexpr double step = 8;
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  const int side = std::max(1, static_cast<int>(std::lround(step * ratio)));
+  QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
+  cell.fill(Qt::transparent);
+  {
+    QPainter cellPainter(&cell);
+    cellPainter.setRenderHint(QPainter::Antialiasing, true);
+    cellPainter.scale(side / step, side / step);
+    cellPainter.setPen(Qt::NoPen);
+    cellPainter.setBrush(colour);
+    const double dot = CraftCalendarBlockStyle::kDotSide;
+    cellPainter.drawEllipse(QRectF(6, 5, dot, dot));
+  }
+  QBrush brush(cell);
+  QTransform placement;
+  placement.translate(area.left(), area.top());
+  placement.scale(step / side, step / side);
+  brush.setTransform(placement);
+  painter.fillRect(area, brush);
 }
 
 void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
@@ -222,15 +243,26 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing, true);
   painter.setOpacity(painter.opacity() * content.opacity);
+  // Rectangular clips only: a path clip would make a mask for every tile.
+  // The fill is the rounded shape itself; the leading bar is that shape cut
+  // to the bar's strip.
   const QPainterPath outline = continuousRoundedRectPath(frame, CraftCalendarBlockStyle::kCornerRadius);
-  painter.setClipPath(outline, Qt::IntersectClip);
+  painter.setClipRect(frame, Qt::IntersectClip);
   painter.fillPath(outline, colourOf(style.fill));
-  if (style.dotPattern)
+  if (style.dotPattern) {
     paintCraftDotPattern(painter, frame, QtTheme::toQColor(resolveColor(theme::purple40, appearance)));
+  }
   if (style.hasLeadingBar) {
-    painter.fillRect(
-        QRectF(frame.left(), frame.top(), CraftCalendarBlockStyle::kLeadingBarWidth, frame.height()),
-        colourOf(style.leadingBar));
+    // The tile's left edge with its corners: a narrow rounded shape of the
+    // same corners, cut to the bar's strip.
+    const double barWidth = CraftCalendarBlockStyle::kLeadingBarWidth;
+    const double radius = CraftCalendarBlockStyle::kCornerRadius;
+    const QRectF edge(frame.left(), frame.top(), std::min(frame.width(), barWidth + 4 * radius),
+                      frame.height());
+    painter.save();
+    painter.setClipRect(QRectF(frame.left(), frame.top(), barWidth, frame.height()), Qt::IntersectClip);
+    painter.fillPath(continuousRoundedRectPath(edge, radius), colourOf(style.leadingBar));
+    painter.restore();
   }
 
   // The content row.

@@ -98,6 +98,7 @@ CraftCalendarDayTrack::CraftCalendarDayTrack(LiveTheme& theme, const CraftCalend
 
 void CraftCalendarDayTrack::setContent(const CraftDayTrackContent& content, const QString& summary) {
   content_ = content;
+  picture_ = QPixmap();
   if (accessibleName() != summary) {
     setAccessibleName(summary);
     QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -114,23 +115,38 @@ const CraftCanvasBlockModel* CraftCalendarDayTrack::blockAt(const QPointF& point
   return nullptr;
 }
 
+void CraftCalendarDayTrack::invalidatePicture() {
+  picture_ = QPixmap();
+  update();
+}
+
 void CraftCalendarDayTrack::paintEvent(QPaintEvent*) {
+  const ColorAppearance appearance = theme_.appearance();
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (picture_.isNull() || picture_.size() != pixels || pictureAppearance_ != appearance.index()) {
+    picture_ = QPixmap(pixels);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    pictureAppearance_ = appearance.index();
+    QPainter painter(&picture_);
+    const QRectF bounds(rect());
+    if (content_.isHighlighted) painter.fillRect(bounds, theme_.color(theme::selectionFill2_5));
+    for (const CraftTrackTile& tile : craftTrackTilesOf(content_, size())) {
+      CraftBlockTileFlags flags;
+      flags.moveNumber = tile.moveNumber;
+      flags.isActiveProposal = tile.isActiveProposal;
+      flags.usesCompactNumberedMarker = tile.usesCompactNumberedMarker;
+      blocks_.paint(painter, craftTrackRect(tile.frame), *tile.block, flags, appearance);
+    }
+    if (content_.showsLeadingDivider) {
+      painter.fillRect(QRectF(0, 0, CraftWeekCanvasLayout::kDivider, height()),
+                       theme_.color(theme::glassDivider));
+    }
+  }
   QPainter painter(this);
   const QRectF bounds(rect());
-  painter.setClipRect(rect());
-  const ColorAppearance appearance = theme_.appearance();
-  if (content_.isHighlighted) painter.fillRect(bounds, theme_.color(theme::selectionFill2_5));
-  for (const CraftTrackTile& tile : craftTrackTilesOf(content_, size())) {
-    CraftBlockTileFlags flags;
-    flags.moveNumber = tile.moveNumber;
-    flags.isActiveProposal = tile.isActiveProposal;
-    flags.usesCompactNumberedMarker = tile.usesCompactNumberedMarker;
-    blocks_.paint(painter, craftTrackRect(tile.frame), *tile.block, flags, appearance);
-  }
-  if (content_.showsLeadingDivider) {
-    painter.fillRect(QRectF(0, 0, CraftWeekCanvasLayout::kDivider, height()),
-                     theme_.color(theme::glassDivider));
-  }
+  painter.drawPixmap(QPointF(0, 0), picture_);
   if (hasFocus()) {
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setPen(QPen(theme_.color(theme::selectionFill), 2));

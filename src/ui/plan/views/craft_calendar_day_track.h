@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -43,6 +44,9 @@ class CraftCalendarDayTrack : public QWidget {
 
   const CraftDayTrackContent& content() const { return content_; }
   CraftBlockLabelling* labelling() const { return labelling_; }
+  // Drops the painted picture of the tiles; the next paint draws them anew.
+  void invalidatePicture();
+
   // The block whose tile lies on top at a point of the track, if any.
   const CraftCanvasBlockModel* blockAt(const QPointF& point) const;
 
@@ -55,6 +59,10 @@ class CraftCalendarDayTrack : public QWidget {
   const CraftCalendarBlockPainter& blocks_;
   CraftDayTrackContent content_;
   CraftBlockLabelling* labelling_ = nullptr;
+  // The tiles as last painted, blitted until the content, size or
+  // appearance changes.
+  QPixmap picture_;
+  std::size_t pictureAppearance_ = 0;
 };
 
 // Makes day tracks and the week canvas known to screen readers through

@@ -64,7 +64,7 @@ CraftWeekCanvas::CraftWeekCanvas(LiveTheme& theme, const Localizer& localizer, Q
   setSizePolicy(policy);
   connect(&theme_, &LiveTheme::changed, this, [this] {
     placeTracks();
-    update();
+    invalidatePictures();
   });
 }
 
@@ -77,6 +77,13 @@ void CraftWeekCanvas::setContent(CraftWeekCanvasContent content) {
   allDayRows_ = craftAllDayRowCount(content_.days);
   rebuildTracks();
   placeTracks();
+  picture_ = QPixmap();
+  update();
+}
+
+void CraftWeekCanvas::invalidatePictures() {
+  picture_ = QPixmap();
+  for (CraftCalendarDayTrack* track : tracks_) track->invalidatePicture();
   update();
 }
 
@@ -131,6 +138,7 @@ CraftWeekCanvasLayout CraftWeekCanvas::layoutFor(double width) const {
 }
 
 int CraftWeekCanvas::heightForWidth(int width) const {
+  if (width == layoutWidth_) return static_cast<int>(std::ceil(layout_.height()));
   return static_cast<int>(std::ceil(layoutFor(width).height()));
 }
 
@@ -141,7 +149,9 @@ QSize CraftWeekCanvas::minimumSizeHint() const { return {0, heightForWidth(std::
 void CraftWeekCanvas::resizeEvent(QResizeEvent*) { placeTracks(); }
 
 void CraftWeekCanvas::placeTracks() {
-  const CraftWeekCanvasLayout layout = layoutFor(width());
+  layout_ = layoutFor(width());
+  layoutWidth_ = width();
+  const CraftWeekCanvasLayout& layout = layout_;
   for (std::size_t i = 0; i < tracks_.size() && i < layout.tracks.size(); ++i) {
     // Tracks start and end on whole pixels; the shared edges keep the
     // columns flush.
@@ -159,14 +169,28 @@ void CraftWeekCanvas::placeTracks() {
 }
 
 void CraftWeekCanvas::paintEvent(QPaintEvent*) {
+  if (layoutWidth_ != width()) placeTracks();
+  const qreal ratio = devicePixelRatioF();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  const std::size_t appearance = theme_.appearance().index();
+  if (picture_.isNull() || picture_.size() != pixels || pictureAppearance_ != appearance) {
+    picture_ = QPixmap(pixels);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    pictureAppearance_ = appearance;
+    QPainter painter(&picture_);
+    paintCard(painter, layout_);
+  }
   QPainter painter(this);
+  painter.drawPixmap(QPointF(0, 0), picture_);
+}
+
+void CraftWeekCanvas::paintCard(QPainter& painter, const CraftWeekCanvasLayout& layout) {
   painter.setRenderHint(QPainter::Antialiasing, true);
-  const CraftWeekCanvasLayout layout = layoutFor(width());
   const QRectF card = craftCanvasRect(layout.card);
   const QPainterPath outline = continuousRoundedRectPath(card, CraftWeekCanvasLayout::kCornerRadius);
   painter.fillPath(outline, theme_.color(theme::glassCardFill));
-  painter.save();
-  painter.setClipPath(outline);
+  // Everything inside lies within the padding, clear of the corners: no clip.
   const QColor divider = theme_.color(theme::glassDivider);
   paintHeader(painter, layout);
   painter.fillRect(craftCanvasRect(layout.headerDivider), divider);
@@ -175,7 +199,6 @@ void CraftWeekCanvas::paintEvent(QPaintEvent*) {
     painter.fillRect(craftCanvasRect(layout.allDayDivider), divider);
   }
   paintRailAndGrid(painter, layout);
-  painter.restore();
   const double border = CraftWeekCanvasLayout::kBorderWidth;
   painter.setPen(QPen(theme_.color(theme::glassHairline), border));
   painter.setBrush(Qt::NoBrush);

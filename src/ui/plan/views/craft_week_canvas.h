@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -57,6 +58,9 @@ class CraftWeekCanvas : public QWidget {
   void setLabelling(CraftBlockLabelling* labelling);
 
   const std::vector<CraftCalendarDayTrack*>& tracks() const { return tracks_; }
+  // Drops the painted pictures of the card and the tracks, as a theme
+  // change does; the next paint draws everything anew.
+  void invalidatePictures();
   // Where the card's parts lie at a width.
   CraftWeekCanvasLayout layoutFor(double width) const;
 
@@ -72,6 +76,7 @@ class CraftWeekCanvas : public QWidget {
  private:
   void rebuildTracks();
   void placeTracks();
+  void paintCard(QPainter& painter, const CraftWeekCanvasLayout& layout);
   void paintHeader(QPainter& painter, const CraftWeekCanvasLayout& layout);
   void paintAllDay(QPainter& painter, const CraftWeekCanvasLayout& layout);
   void paintRailAndGrid(QPainter& painter, const CraftWeekCanvasLayout& layout);
@@ -82,6 +87,13 @@ class CraftWeekCanvas : public QWidget {
   CraftWeekCanvasContent content_;
   CraftWeekTimeline timeline_;
   int allDayRows_ = 0;
+  // The layout at the width it was made for; remade on resize, content and
+  // theme changes, read by every paint.
+  CraftWeekCanvasLayout layout_;
+  int layoutWidth_ = -1;
+  // The card without its tracks as last painted.
+  QPixmap picture_;
+  std::size_t pictureAppearance_ = 0;
   CraftBlockLabelling* labelling_ = nullptr;
   std::vector<CraftCalendarDayTrack*> tracks_;
 };
