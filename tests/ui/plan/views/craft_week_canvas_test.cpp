@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <cstdlib>
 
 #include "ui/plan/craft_busy_week.h"
@@ -130,6 +131,15 @@ TEST_F(CraftWeekCanvasTest, EachDayIsOneScreenReaderElementNamedByItsSentence) {
   }
   // A busy week is a card and five tracks, not a widget per tile.
   EXPECT_EQ(canvas.findChildren<QWidget*>().size(), 5);
+
+  // ORLUNE_HOLD_MS keeps the canvas on screen that long, for a screen
+  // reader or an accessibility dump to walk it.
+  if (const char* hold = std::getenv("ORLUNE_HOLD_MS")) {
+    canvas.setWindowTitle(QStringLiteral("Plan canvas"));
+    canvas.show();
+    QTimer::singleShot(std::atoi(hold), &canvasApp(), &QCoreApplication::quit);
+    canvasApp().exec();
+  }
 }
 
 TEST_F(CraftWeekCanvasTest, TracksLineUpWithHeadingsAndCarryTheHostsFlags) {
