@@ -87,6 +87,13 @@ void BM_PlanCanvasOpenMemory(benchmark::State& state) {
   QImage frame(1194, 1200, QImage::Format_ARGB32_Premultiplied);
   frame.fill(Qt::white);
   double added = 0;
+  if (state.range(0) != 0) {
+    // Qt's fonts, glyphs and style in use already, as in the app where
+    // another page painted first: an empty week painted once.
+    CraftWeekCanvas earlier(theme, localizer);
+    earlier.resize(1194, earlier.heightForWidth(1194));
+    earlier.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
   for (auto _ : state) {
     const double before = planPaintResidentMegabytes();
     auto canvas = std::make_unique<CraftWeekCanvas>(theme, localizer);
@@ -99,6 +106,11 @@ void BM_PlanCanvasOpenMemory(benchmark::State& state) {
   }
   state.counters["addedMB"] = added;
 }
-BENCHMARK(BM_PlanCanvasOpenMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanCanvasOpenMemory)
+    ->ArgName("qtWarm")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,12 +77,10 @@ void CraftWeekCanvas::setContent(CraftWeekCanvasContent content) {
   allDayRows_ = craftAllDayRowCount(content_.days);
   rebuildTracks();
   placeTracks();
-  picture_ = QPixmap();
   update();
 }
 
 void CraftWeekCanvas::invalidatePictures() {
-  picture_ = QPixmap();
   for (CraftCalendarDayTrack* track : tracks_) track->invalidatePicture();
   update();
 }
@@ -170,19 +168,10 @@ void CraftWeekCanvas::placeTracks() {
 
 void CraftWeekCanvas::paintEvent(QPaintEvent*) {
   if (layoutWidth_ != width()) placeTracks();
-  const qreal ratio = devicePixelRatioF();
-  const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  const std::size_t appearance = theme_.appearance().index();
-  if (picture_.isNull() || picture_.size() != pixels || pictureAppearance_ != appearance) {
-    picture_ = QPixmap(pixels);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(Qt::transparent);
-    pictureAppearance_ = appearance;
-    QPainter painter(&picture_);
-    paintCard(painter, layout_);
-  }
+  // The card itself is cheap to paint (a fill, the headings, the hour
+  // lines); only the tracks keep pictures of their tiles.
   QPainter painter(this);
-  painter.drawPixmap(QPointF(0, 0), picture_);
+  paintCard(painter, layout_);
 }
 
 void CraftWeekCanvas::paintCard(QPainter& painter, const CraftWeekCanvasLayout& layout) {

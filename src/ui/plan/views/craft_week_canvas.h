@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QWidget>
 #include <cstdint>
 #include <map>
@@ -58,8 +57,8 @@ class CraftWeekCanvas : public QWidget {
   void setLabelling(CraftBlockLabelling* labelling);
 
   const std::vector<CraftCalendarDayTrack*>& tracks() const { return tracks_; }
-  // Drops the painted pictures of the card and the tracks, as a theme
-  // change does; the next paint draws everything anew.
+  // Drops the tracks' painted pictures, as a theme change does; the next
+  // paint draws every tile anew.
   void invalidatePictures();
   // Where the card's parts lie at a width.
   CraftWeekCanvasLayout layoutFor(double width) const;
@@ -91,9 +90,6 @@ class CraftWeekCanvas : public QWidget {
   // theme changes, read by every paint.
   CraftWeekCanvasLayout layout_;
   int layoutWidth_ = -1;
-  // The card without its tracks as last painted.
-  QPixmap picture_;
-  std::size_t pictureAppearance_ = 0;
   CraftBlockLabelling* labelling_ = nullptr;
   std::vector<CraftCalendarDayTrack*> tracks_;
 };
