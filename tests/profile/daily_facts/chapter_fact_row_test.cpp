@@ -459,7 +459,7 @@ TEST_F(ChapterFactRowTest, LoadChapterFactsTakesDecodableVersionOneRowsBeforeThe
 TEST_F(ChapterFactRowTest, LoadChapterFactsOfManyDaysKeepsTheirOrder) {
   std::vector<std::string> expected;
   for (int i = 0; i < 200; ++i) {
-    char day[16];
+    char day[32];
     std::snprintf(day, sizeof day, "2023-%02d-%02d", 1 + i / 28, 1 + i % 28);
     YouProfileChapterFacts facts;
     facts.activeMs = i;
