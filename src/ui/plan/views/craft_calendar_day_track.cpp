@@ -73,6 +73,9 @@ QAccessibleInterface* craftCanvasAccessibleFactory(const QString& className, QOb
   if (className == QLatin1String("orlune::CraftCalendarDayTrack")) {
     return new CraftDayTrackAccessible(static_cast<CraftCalendarDayTrack*>(object));
   }
+  if (className == QLatin1String("orlune::CraftCanvasSpokenText")) {
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::StaticText);
+  }
   if (className == QLatin1String("orlune::CraftWeekCanvas")) {
     return new CraftWeekCanvasAccessible(static_cast<QWidget*>(object));
   }

@@ -10,6 +10,7 @@
 #include "ui/plan/craft_voice_over.h"
 #include "ui/plan/views/craft_calendar_block_painter.h"
 #include "ui/plan/views/craft_calendar_day_track.h"
+#include "ui/plan/views/craft_canvas_spoken_text.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
@@ -91,6 +92,18 @@ void CraftWeekCanvas::setLabelling(CraftBlockLabelling* labelling) {
 }
 
 void CraftWeekCanvas::rebuildTracks() {
+  for (QWidget* text : spokenTexts_) delete text;
+  spokenTexts_.clear();
+  for (const CraftCanvasDayModel& day : content_.days) {
+    spokenTexts_.push_back(
+        new CraftCanvasSpokenText(craftCanvasText(craftDayHeaderWeekday(day.weekday)), this));
+    spokenTexts_.push_back(new CraftCanvasSpokenText(craftCanvasText(craftDayHeaderNumber(day.date)), this));
+  }
+  if (allDayRows_ > 0) {
+    spokenTexts_.push_back(
+        new CraftCanvasSpokenText(craftCanvasText(localizer_.text({"ALL DAY", "ALL DAY", ""})), this));
+  }
+  for (QWidget* text : spokenTexts_) text->show();
   while (tracks_.size() > content_.days.size()) {
     delete tracks_.back();
     tracks_.pop_back();
@@ -111,6 +124,8 @@ void CraftWeekCanvas::rebuildTracks() {
     trackContent.moveNumbersByProposalID = &content_.moveNumbersByProposalID;
     trackContent.showsLeadingDivider = i > 0;
     tracks_[i]->setContent(trackContent, craftCanvasText(craftVoiceOverDaySummary(day, localizer_)));
+    // The tracks come after the texts, in the order of the days.
+    tracks_[i]->raise();
   }
 }
 
@@ -158,6 +173,18 @@ void CraftWeekCanvas::placeTracks() {
     const int right = static_cast<int>(std::lround(r.x + r.width));
     const int top = static_cast<int>(std::lround(r.y));
     tracks_[i]->setGeometry(left, top, std::max(right - left, 0), static_cast<int>(std::lround(r.height)));
+  }
+  auto whole = [](double value) { return static_cast<int>(std::lround(value)); };
+  std::size_t text = 0;
+  for (std::size_t i = 0; i < layout.headerCells.size() && text + 1 < spokenTexts_.size(); ++i, text += 2) {
+    const RectF& cell = layout.headerCells[i];
+    const int half = whole(cell.height / 2);
+    spokenTexts_[text]->setGeometry(whole(cell.x), whole(cell.y), whole(cell.width), half);
+    spokenTexts_[text + 1]->setGeometry(whole(cell.x), whole(cell.y) + half, whole(cell.width), half);
+  }
+  if (text < spokenTexts_.size()) {
+    const RectF& label = layout.allDayLabel;
+    spokenTexts_[text]->setGeometry(whole(label.x), whole(label.y), whole(label.width), whole(label.height));
   }
   const int needed = static_cast<int>(std::ceil(layout.height()));
   if (minimumHeight() != needed) {

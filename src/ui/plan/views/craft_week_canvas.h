@@ -92,6 +92,9 @@ class CraftWeekCanvas : public QWidget {
   int layoutWidth_ = -1;
   CraftBlockLabelling* labelling_ = nullptr;
   std::vector<CraftCalendarDayTrack*> tracks_;
+  // What a screen reader meets before the tracks: each heading's weekday
+  // and day number, then "ALL DAY" when that row is shown.
+  std::vector<QWidget*> spokenTexts_;
 };
 
 }  // namespace orlune

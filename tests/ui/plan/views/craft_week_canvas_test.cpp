@@ -117,10 +117,17 @@ TEST_F(CraftWeekCanvasTest, EachDayIsOneScreenReaderElementNamedByItsSentence) {
   EXPECT_EQ(card->role(), QAccessible::Grouping);
   EXPECT_EQ(card->text(QAccessible::Name), QStringLiteral("Monday through Friday schedule"));
   ASSERT_EQ(canvas.tracks().size(), 5u);
-  EXPECT_EQ(card->childCount(), 5);
+  // Each heading's weekday and number, "ALL DAY", then the five days.
+  ASSERT_EQ(card->childCount(), 5 * 2 + 1 + 5);
+  const char* headings[] = {"MON", "3", "TUE", "4", "WED", "5", "THU", "6", "FRI", "7", "ALL DAY"};
+  for (int i = 0; i < 11; ++i) {
+    EXPECT_EQ(card->child(i)->role(), QAccessible::StaticText) << i;
+    EXPECT_EQ(card->child(i)->text(QAccessible::Name), QString::fromUtf8(headings[i])) << i;
+  }
   for (std::size_t i = 0; i < 5; ++i) {
     QAccessibleInterface* day = QAccessible::queryAccessibleInterface(canvas.tracks()[i]);
     ASSERT_NE(day, nullptr);
+    EXPECT_EQ(card->child(11 + static_cast<int>(i)), day) << i;
     EXPECT_EQ(day->role(), QAccessible::Section);
     EXPECT_EQ(day->childCount(), 0);
     EXPECT_EQ(day->text(QAccessible::Name).toStdString(),
@@ -129,8 +136,9 @@ TEST_F(CraftWeekCanvasTest, EachDayIsOneScreenReaderElementNamedByItsSentence) {
     ASSERT_NE(day->actionInterface(), nullptr);
     EXPECT_TRUE(day->actionInterface()->actionNames().isEmpty());
   }
-  // A busy week is a card and five tracks, not a widget per tile.
-  EXPECT_EQ(canvas.findChildren<QWidget*>().size(), 5);
+  // A busy week is a card, five tracks and its spoken headings, not a
+  // widget per tile.
+  EXPECT_EQ(canvas.findChildren<QWidget*>().size(), 5 + 11);
 
   // ORLUNE_HOLD_MS keeps the canvas on screen that long, for a screen
   // reader or an accessibility dump to walk it.
