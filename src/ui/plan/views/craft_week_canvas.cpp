@@ -157,7 +157,7 @@ int CraftWeekCanvas::heightForWidth(int width) const {
 
 QSize CraftWeekCanvas::sizeHint() const { return {960, heightForWidth(960)}; }
 
-QSize CraftWeekCanvas::minimumSizeHint() const { return {0, heightForWidth(std::max(width(), 1))}; }
+QSize CraftWeekCanvas::minimumSizeHint() const { return {0, 0}; }
 
 void CraftWeekCanvas::resizeEvent(QResizeEvent*) { placeTracks(); }
 
@@ -186,9 +186,10 @@ void CraftWeekCanvas::placeTracks() {
     const RectF& label = layout.allDayLabel;
     spokenTexts_[text]->setGeometry(whole(label.x), whole(label.y), whole(label.width), whole(label.height));
   }
-  const int needed = static_cast<int>(std::ceil(layout.height()));
-  if (minimumHeight() != needed) {
-    setMinimumHeight(needed);
+  // The height follows the width through heightForWidth; the layout that
+  // holds the canvas asks again when the height changed.
+  if (layoutHeight_ != layout.height()) {
+    layoutHeight_ = layout.height();
     updateGeometry();
   }
 }

@@ -90,6 +90,7 @@ class CraftWeekCanvas : public QWidget {
   // theme changes, read by every paint.
   CraftWeekCanvasLayout layout_;
   int layoutWidth_ = -1;
+  double layoutHeight_ = -1;
   CraftBlockLabelling* labelling_ = nullptr;
   std::vector<CraftCalendarDayTrack*> tracks_;
   // What a screen reader meets before the tracks: each heading's weekday

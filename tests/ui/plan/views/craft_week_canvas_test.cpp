@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTimer>
+#include <cmath>
 #include <cstdlib>
 
 #include "ui/plan/craft_busy_week.h"
@@ -170,7 +171,8 @@ TEST_F(CraftWeekCanvasTest, TracksLineUpWithHeadingsAndCarryTheHostsFlags) {
     EXPECT_EQ(track.content().isHighlighted, i == 1) << i;
     EXPECT_EQ(track.content().showsLeadingDivider, i > 0) << i;
   }
-  EXPECT_EQ(canvas.minimumHeight(), canvas.heightForWidth(960));
+  EXPECT_EQ(canvas.heightForWidth(960), static_cast<int>(std::ceil(layout.height())));
+  EXPECT_EQ(canvas.heightForWidth(960), 12 + 54 + 1 + 560 + 12);
 
   // A highlighted day that is not shown highlights nothing; fewer days drop
   // their tracks.

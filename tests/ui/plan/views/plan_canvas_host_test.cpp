@@ -98,6 +98,12 @@ TEST_F(PlanCanvasHostTest, ShowingFollowsNextWeeksDraftAndAsksForARefresh) {
   const QString tuesday = host.canvas().tracks()[1]->accessibleName();
   EXPECT_TRUE(tuesday.startsWith(QStringLiteral("Tuesday"))) << tuesday.toStdString();
 
+  // The canvas keeps its whole height in a short host: the page scrolls.
+  host.resize(1194, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(host.canvas().height(), host.canvas().heightForWidth(host.canvas().width()));
+  EXPECT_GT(host.canvas().height(), 600);
+
   // A write reaches the canvas through the store's observation.
   const std::int64_t builds = host.builds();
   ASSERT_TRUE(host.store().moveCursor(1));
