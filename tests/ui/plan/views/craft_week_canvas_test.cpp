@@ -29,12 +29,24 @@ namespace {
 using namespace plan_testing;
 
 QApplication& canvasApp() {
+  // The binary's tests share one application, whichever test makes it.
+  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
   static int argc = 1;
   static char name[] = "ui_plan_views_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Deleted after the last test (below).
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
+
+// Ends the binary's application after the last test, while Qt's own
+// statics still stand (destroyed among them at exit, its input devices
+// would outlive what they need).
+struct CanvasAppEnvironment final : ::testing::Environment {
+  void TearDown() override { delete QCoreApplication::instance(); }
+};
+const ::testing::Environment* const kCanvasAppEnvironment =
+    ::testing::AddGlobalTestEnvironment(new CanvasAppEnvironment);
 
 // Keeps a picture where ORLUNE_GRAB_DIR points, for looking at.
 void canvasKeep(const QImage& image, const QString& name) {

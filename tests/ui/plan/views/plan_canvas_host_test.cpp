@@ -21,11 +21,14 @@ constexpr std::int64_t kHostHour = 3'600'000;
 constexpr std::int64_t kHostNow = kHostMonday - 3 * 24 * kHostHour;  // the Friday before
 
 QApplication& hostApp() {
+  // The binary's tests share one application, whichever test makes it.
+  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
   static int argc = 1;
   static char name[] = "ui_plan_views_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Deleted after the last test by the canvas tests' environment.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
 
 struct PlanCanvasHostTest : ::testing::Test {
