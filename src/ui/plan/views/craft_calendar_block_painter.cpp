@@ -1,0 +1,319 @@
+#include "ui/plan/views/craft_calendar_block_painter.h"
+
+#include <QBrush>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <QTextOption>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "ui/components/calendar_tint.h"
+#include "ui/components/views/qt_paths.h"
+#include "ui/plan/craft_calendar_block_style.h"
+#include "ui/plan/craft_day_track_layout.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
+#include "ui/theme/views/live_theme.h"
+#include "ui/theme/views/qt_theme.h"
+
+namespace orlune {
+
+namespace {
+
+struct CraftTileLine {
+  QString text;
+  QPointF baseline;
+};
+
+// Wraps plain text into lines of `width`, the first indented by `indent`;
+// with a height limit, the lines that do not fit are dropped and the last
+// kept line ends in an ellipsis. `height` receives the lines' height.
+std::vector<CraftTileLine> craftTileWrap(const QString& text, const ThemeFont& font, double width,
+                                         double indent, std::optional<double> maxHeight, double& height) {
+  std::vector<CraftTileLine> lines;
+  height = 0;
+  if (text.isEmpty()) return lines;
+  QTextLayout layout(text, font.font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  std::vector<int> starts;
+  bool truncated = false;
+  double y = 0;
+  layout.beginLayout();
+  for (;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    const bool first = lines.empty();
+    const double lineWidth = std::max(first ? width - indent : width, 1.0);
+    line.setLineWidth(lineWidth);
+    if (maxHeight && !first && y + font.naturalLineHeight > *maxHeight) {
+      truncated = true;
+      break;
+    }
+    starts.push_back(line.textStart());
+    lines.push_back({text.mid(line.textStart(), line.textLength()).trimmed(),
+                     QPointF(first ? indent : 0, y + font.ascent)});
+    y += font.lineStep();
+  }
+  layout.endLayout();
+  if (lines.empty()) return lines;
+  height = y - font.lineSpacing;
+  const double lastWidth = std::max(lines.size() == 1 ? width - indent : width, 1.0);
+  QFontMetricsF metrics(font.font);
+  if (truncated) {
+    lines.back().text = metrics.elidedText(text.mid(starts.back()).simplified(), Qt::ElideRight, lastWidth);
+  } else if (maxHeight && metrics.horizontalAdvance(lines.back().text) > lastWidth) {
+    lines.back().text = metrics.elidedText(lines.back().text, Qt::ElideRight, lastWidth);
+  }
+  return lines;
+}
+
+QString craftTileText(const std::string& text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+double craftIconsWidth(std::size_t count) {
+  if (count == 0) return 0;
+  return static_cast<double>(count) *
+         (CraftBlockTitleLine::kIconSide + CraftCalendarBlockPainter::kInlineIconGap);
+}
+
+// Where the parts of a tile lie, for measuring and painting alike.
+struct CraftTilePlan {
+  CraftCalendarBlockContent content;
+  std::optional<QRectF> badge;
+  std::optional<QRectF> stateIcon;
+  std::vector<QRectF> titleIcons;
+  std::vector<CraftTileLine> titleLines;
+  std::optional<CraftTileLine> statusLine;
+  std::optional<CraftTileLine> planLine;
+  double bottom = 0;  // of the content, padding included
+};
+
+CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const QRectF& frame,
+                            const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags) {
+  CraftTilePlan plan;
+  plan.content = CraftCalendarBlockContent::of(block, flags.moveNumber, flags.isActiveProposal,
+                                               flags.usesCompactNumberedMarker, localizer);
+  const CraftCalendarBlockContent& content = plan.content;
+  const ThemeFont& titleFont = theme.font(typography::captionStrong);
+  const ThemeFont& labelFont = theme.font(typography::label);
+  const double top = frame.top() + CraftCalendarBlockPainter::kPaddingY;
+  const double left = frame.left() + content.horizontalPadding;
+  const double right = frame.right() - content.horizontalPadding;
+  const double side = CraftCalendarBlockStyle::kBadgeSide;
+  double x = left;
+  double contentBottom = top;
+  if (content.badgeNumber) {
+    const double badgeX = content.centredAtTop ? frame.center().x() - side / 2 : x;
+    plan.badge = QRectF(badgeX, top, side, side);
+    x += side + content.spacing;
+    contentBottom = top + side;
+  }
+  const double iconSide = CraftBlockTitleLine::kIconSide;
+  const double iconTop = top + std::max((titleFont.naturalLineHeight - iconSide) / 2, 0.0);
+  if (content.showsStateIcon) {
+    plan.stateIcon = QRectF(x, iconTop, iconSide, iconSide);
+    x += iconSide + content.spacing;
+    contentBottom = std::max(contentBottom, iconTop + iconSide);
+  }
+  if (!content.showsTexts) {
+    plan.bottom = contentBottom + CraftCalendarBlockPainter::kPaddingY;
+    return plan;
+  }
+  const double width = std::max(right - x, 0.0);
+  const double labelLine = labelFont.naturalLineHeight;
+  double reserved = 0;
+  if (content.statusLine) reserved += labelLine + CraftCalendarBlockPainter::kTextSpacing;
+  if (content.planLine) reserved += labelLine + CraftCalendarBlockPainter::kTextSpacing;
+  std::optional<double> titleLimit;
+  if (!flags.wrapsFreely) {
+    titleLimit = std::max(frame.bottom() - CraftCalendarBlockPainter::kPaddingY - top - reserved,
+                          titleFont.naturalLineHeight);
+  }
+  double y = top;
+  const auto& icons = content.title.icons;
+  const double iconsWidth = craftIconsWidth(icons.size());
+  bool titleShown = false;
+  if (content.titleMode == CraftCalendarBlockContent::TitleMode::iconsOnly) {
+    if (!icons.empty() && iconsWidth - CraftCalendarBlockPainter::kInlineIconGap <= width) {
+      for (std::size_t i = 0; i < icons.size(); ++i) {
+        plan.titleIcons.emplace_back(
+            x + static_cast<double>(i) * (iconSide + CraftCalendarBlockPainter::kInlineIconGap), iconTop,
+            iconSide, iconSide);
+      }
+      y += titleFont.naturalLineHeight;
+      titleShown = true;
+    }
+  } else {
+    double height = 0;
+    plan.titleLines =
+        craftTileWrap(craftTileText(content.title.title), titleFont, width, iconsWidth, titleLimit, height);
+    for (auto& line : plan.titleLines) line.baseline += QPointF(x, y);
+    const bool iconsFit = iconsWidth <= width + CraftCalendarBlockPainter::kInlineIconGap;
+    if (iconsFit) {
+      for (std::size_t i = 0; i < icons.size(); ++i) {
+        plan.titleIcons.emplace_back(
+            x + static_cast<double>(i) * (iconSide + CraftCalendarBlockPainter::kInlineIconGap), iconTop,
+            iconSide, iconSide);
+      }
+    }
+    if (height == 0 && !plan.titleIcons.empty()) height = titleFont.naturalLineHeight;
+    y += height;
+    titleShown = height > 0;
+  }
+  auto oneLine = [&](const std::string& text) {
+    if (titleShown) y += CraftCalendarBlockPainter::kTextSpacing;
+    titleShown = true;
+    QFontMetricsF metrics(labelFont.font);
+    CraftTileLine line{metrics.elidedText(craftTileText(text), Qt::ElideRight, std::max(width, 1.0)),
+                       QPointF(x, y + labelFont.ascent)};
+    y += labelLine;
+    return line;
+  };
+  if (content.statusLine) plan.statusLine = oneLine(*content.statusLine);
+  if (content.planLine) plan.planLine = oneLine(*content.planLine);
+  plan.bottom = std::max(contentBottom, y) + CraftCalendarBlockPainter::kPaddingY;
+  return plan;
+}
+
+}  // namespace
+
+CraftCalendarBlockPainter::CraftCalendarBlockPainter(LiveTheme& theme, const Localizer& localizer)
+    : theme_(theme), localizer_(localizer) {}
+
+double CraftCalendarBlockPainter::naturalHeight(const CraftCanvasBlockModel& block,
+                                                const CraftBlockTileFlags& flags, double width) const {
+  const CraftTilePlan plan = craftPlanTile(theme_, localizer_, QRectF(0, 0, width, 0), block, flags);
+  return plan.bottom;
+}
+
+void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour) {
+  if (craftDotPatternOrigins(area.width(), area.height()).empty()) return;
+  // One cell of the pattern, a dot at (6, 5) in every 8-point square, laid
+  // as a texture over the area from its corner: what one path of all the
+  // dots would draw, at the cost of one small picture.
+  constexpr double step = 8;
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  const int side = std::max(1, static_cast<int>(std::lround(step * ratio)));
+  QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
+  cell.fill(Qt::transparent);
+  {
+    QPainter cellPainter(&cell);
+    cellPainter.setRenderHint(QPainter::Antialiasing, true);
+    cellPainter.scale(side / step, side / step);
+    cellPainter.setPen(Qt::NoPen);
+    cellPainter.setBrush(colour);
+    const double dot = CraftCalendarBlockStyle::kDotSide;
+    cellPainter.drawEllipse(QRectF(6, 5, dot, dot));
+  }
+  QBrush brush(cell);
+  QTransform placement;
+  placement.translate(area.left(), area.top());
+  placement.scale(step / side, step / side);
+  brush.setTransform(placement);
+  painter.fillRect(area, brush);
+}
+
+void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
+                                      const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags,
+                                      ColorAppearance appearance) const {
+  if (frame.width() <= 0 || frame.height() <= 0) return;
+  const CraftTilePlan plan = craftPlanTile(theme_, localizer_, frame, block, flags);
+  const CraftCalendarBlockContent& content = plan.content;
+  const CraftCalendarBlockStyle style = CraftCalendarBlockStyle::of(block.state, block.kind);
+  const std::optional<std::string_view> hex =
+      block.calendarColorHex ? std::optional<std::string_view>(*block.calendarColorHex) : std::nullopt;
+  const calendar_tint::RGB calendar = calendar_tint::calendarColor(hex);
+  auto colourOf = [&](const CraftTileColor& colour) {
+    return QtTheme::toQColor(colour.resolve(appearance, calendar));
+  };
+  const QColor ink = colourOf(style.ink);
+  const QColor contentColour = colourOf(style.content);
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setOpacity(painter.opacity() * content.opacity);
+  // Rectangular clips only: a path clip would make a mask for every tile.
+  // The fill is the rounded shape itself; the leading bar is that shape cut
+  // to the bar's strip.
+  const QPainterPath outline = continuousRoundedRectPath(frame, CraftCalendarBlockStyle::kCornerRadius);
+  painter.setClipRect(frame, Qt::IntersectClip);
+  painter.fillPath(outline, colourOf(style.fill));
+  if (style.dotPattern) {
+    paintCraftDotPattern(painter, frame, QtTheme::toQColor(resolveColor(theme::purple40, appearance)));
+  }
+  if (style.hasLeadingBar) {
+    // The tile's left edge with its corners: a narrow rounded shape of the
+    // same corners, cut to the bar's strip.
+    const double barWidth = CraftCalendarBlockStyle::kLeadingBarWidth;
+    const double radius = CraftCalendarBlockStyle::kCornerRadius;
+    const QRectF edge(frame.left(), frame.top(), std::min(frame.width(), barWidth + 4 * radius),
+                      frame.height());
+    painter.save();
+    painter.setClipRect(QRectF(frame.left(), frame.top(), barWidth, frame.height()), Qt::IntersectClip);
+    painter.fillPath(continuousRoundedRectPath(edge, radius), colourOf(style.leadingBar));
+    painter.restore();
+  }
+
+  // The content row.
+  const ThemeFont& titleFont = theme_.font(typography::captionStrong);
+  const ThemeFont& labelFont = theme_.font(typography::label);
+  auto icon = [&](IconGlyph glyph, const QRectF& rect, const QColor& tint) {
+    const QPixmap& picture = theme_.qt().icon(glyph, tint, static_cast<int>(rect.width()), ratio);
+    if (!picture.isNull()) painter.drawPixmap(rect, picture, QRectF(picture.rect()));
+  };
+  if (plan.badge) {
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colourOf(style.badgeDisc));
+    painter.drawEllipse(*plan.badge);
+    painter.setFont(labelFont.font);
+    painter.setPen(colourOf(style.badgeNumber));
+    painter.drawText(*plan.badge, Qt::AlignCenter,
+                     craftTileText(localizer_.format({"%lld", "%lld", ""}, {*content.badgeNumber})));
+  }
+  if (plan.stateIcon && style.stateIcon) icon(*style.stateIcon, *plan.stateIcon, contentColour);
+  for (std::size_t i = 0; i < plan.titleIcons.size() && i < content.title.icons.size(); ++i) {
+    icon(content.title.icons[i], plan.titleIcons[i], contentColour);
+  }
+  painter.setPen(contentColour);
+  painter.setFont(titleFont.font);
+  for (const CraftTileLine& line : plan.titleLines) painter.drawText(line.baseline, line.text);
+  painter.setFont(labelFont.font);
+  if (plan.statusLine) painter.drawText(plan.statusLine->baseline, plan.statusLine->text);
+  if (plan.planLine) {
+    painter.setPen(QtTheme::toQColor(resolveColor(theme::mutedInk, appearance)));
+    painter.drawText(plan.planLine->baseline, plan.planLine->text);
+  }
+
+  // The outline inside the edge, over the clipped tile.
+  if (style.outlineWidth > 0) {
+    const double w = style.outlineWidth;
+    QPen pen(ink, w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    if (style.dashed)
+      pen.setDashPattern({CraftCalendarBlockStyle::kDash / w, CraftCalendarBlockStyle::kDashGap / w});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(
+        continuousRoundedRectPath(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2),
+                                  std::max(CraftCalendarBlockStyle::kCornerRadius - w / 2, 0.0)));
+  }
+  if (block.state == CraftCanvasBlockState::unavailable) {
+    QColor strike = ink;
+    strike.setAlphaF(strike.alphaF() * 0.7f);
+    painter.fillRect(QRectF(frame.left(), frame.center().y() - 0.5, frame.width(), 1), strike);
+  }
+  painter.restore();
+}
+
+}  // namespace orlune

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QRectF>
+#include <cstdint>
+#include <optional>
+
+#include "base/localization.h"
+#include "ui/plan/craft_canvas_block_model.h"
+#include "ui/theme/color_appearance.h"
+
+class QPainter;
+
+namespace orlune {
+
+class LiveTheme;
+
+// How one tile of the plan canvas is drawn: what it shows for its block
+// and flags, and the flags themselves.
+struct CraftBlockTileFlags {
+  std::optional<std::int64_t> moveNumber;
+  bool isActiveProposal = false;
+  bool usesCompactNumberedMarker = false;
+  bool wrapsFreely = false;  // the title takes as many lines as it needs
+};
+
+// Paints calendar blocks as tiles: the state's fill (with dots for a
+// proposed hold), the leading bar, the move badge, the state icon, the title
+// line with its kind icons, the status and plan lines, the outline and the
+// strike line, faint for a proposal that is not under review. Event titles
+// are data and are only ever laid out as plain text. Main thread only.
+class CraftCalendarBlockPainter {
+ public:
+  static constexpr double kPaddingY = 4;
+  static constexpr double kTextSpacing = 1;
+  static constexpr double kInlineIconGap = 3;
+
+  CraftCalendarBlockPainter(LiveTheme& theme, const Localizer& localizer);
+
+  // The height a freely wrapping tile needs at that width.
+  double naturalHeight(const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags,
+                       double width) const;
+  void paint(QPainter& painter, const QRectF& frame, const CraftCanvasBlockModel& block,
+             const CraftBlockTileFlags& flags, ColorAppearance appearance) const;
+
+ private:
+  LiveTheme& theme_;
+  const Localizer& localizer_;
+};
+
+// Fills the dots of a proposed hold over a w × h area at its top-left.
+void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour);
+
+}  // namespace orlune
