@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "base/unicode_text.h"
 #include "database/days/duration_labels.h"
@@ -12,6 +13,8 @@ namespace orlune {
 namespace {
 
 constexpr std::size_t kFocusedTimeShownEach = 3;
+constexpr std::string_view kFocusedTimeAppsPlace = "apps";
+constexpr std::string_view kFocusedTimeSitesPlace = "websites";
 
 constexpr LocalizedString kFocusedTimeLabel{
     "Focused Time: %@", "Focused Time: %@",
@@ -109,9 +112,12 @@ std::vector<HistoryFocusedTimePart> HistoryFocusedTimeEvidence::parts(const Loca
   const bool hasApps = !apps.empty();
   const bool hasSites = !websites.empty();
   if (!hasApps && !hasSites) return {};
-  LocalizedTemplate<HistoryFocusedTimePart::Kind> sentence;
-  const std::string appsMarker = sentence.placeholder(HistoryFocusedTimePart::Kind::apps);
-  const std::string sitesMarker = sentence.placeholder(HistoryFocusedTimePart::Kind::websites);
+  // The icon places are registered by name: the template's values stay
+  // strings, which keeps GCC's optimiser from a false uninitialised-enum
+  // warning when the pieces move.
+  LocalizedTemplate<std::string> sentence;
+  const std::string appsMarker = sentence.placeholder(std::string(kFocusedTimeAppsPlace));
+  const std::string sitesMarker = sentence.placeholder(std::string(kFocusedTimeSitesPlace));
   const std::int64_t extraApps = std::max(extraAppCount, 0);
   const std::int64_t extraSites = std::max(extraWebsiteCount, 0);
 
@@ -156,11 +162,11 @@ std::vector<HistoryFocusedTimePart> HistoryFocusedTimeEvidence::parts(const Loca
 
   std::vector<HistoryFocusedTimePart> result;
   for (auto& piece : sentence.pieces(localized)) {
-    if (const auto* text = std::get_if<LocalizedTemplate<HistoryFocusedTimePart::Kind>::Text>(&piece)) {
+    if (const auto* text = std::get_if<LocalizedTemplate<std::string>::Text>(&piece)) {
       std::string words = trimWhitespaceAndNewlines(text->text);
       if (!words.empty()) result.push_back(HistoryFocusedTimePart::words(std::move(words)));
     } else {
-      result.push_back(std::get<HistoryFocusedTimePart::Kind>(piece) == HistoryFocusedTimePart::Kind::apps
+      result.push_back(std::get<std::string>(piece) == kFocusedTimeAppsPlace
                            ? HistoryFocusedTimePart::apps()
                            : HistoryFocusedTimePart::websites());
     }
