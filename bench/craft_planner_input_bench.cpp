@@ -44,9 +44,34 @@ void BM_PlannerInput(benchmark::State& state) {
 }
 BENCHMARK(BM_PlannerInput)->Unit(benchmark::kMillisecond);
 
-// The same with nothing kept from an earlier read: the first input after the
-// program starts.
+// The same with nothing kept in memory from an earlier read: the first input
+// after the program starts, with the finalized days' runs stored in the
+// database (as the planning thread leaves them). `same` is 1 when the input's
+// focus history equals the one cut from the blocks alone.
 void BM_PlannerInputCold(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  const bench::PlannedBenchWeek week = bench::preparePlannedHistory(*queue, copy.summary(), calendar);
+  bench::storePlannedFocusRuns(*queue, calendar);
+  const CraftQueries queries{*queue, calendar};
+  CraftPlannerInput input;
+  for (auto _ : state) {
+    queue->derivedState<CraftFocusRunCache>().clear();
+    input = queue->read(
+        [&](Connection& c) { return queries.plannerInput(c, week.start, week.end, week.generation); });
+    benchmark::DoNotOptimize(input);
+  }
+  const bool same = queue->read(
+      [&](Connection& c) { return input.focusHistory == CraftFocusHistory::read(c, week.start, calendar); });
+  state.counters["focusOutcomes"] = static_cast<double>(input.focusHistory.compactOutcomes().size());
+  state.counters["same"] = same ? 1 : 0;
+}
+BENCHMARK(BM_PlannerInputCold)->Unit(benchmark::kMillisecond);
+
+// The first input with no runs stored either (the first start after the
+// runs began to be stored): every finalized day cut from its blocks.
+void BM_PlannerInputColdNothingStored(benchmark::State& state) {
   testing::YearHistoryCopy copy;
   auto queue = DatabaseQueue::open(copy.path());
   const Calendar calendar = testing::yearHistoryCalendar();
@@ -61,7 +86,28 @@ void BM_PlannerInputCold(benchmark::State& state) {
   }
   state.counters["focusOutcomes"] = static_cast<double>(input.focusHistory.compactOutcomes().size());
 }
-BENCHMARK(BM_PlannerInputCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlannerInputColdNothingStored)->Unit(benchmark::kMillisecond);
+
+// Storing the runs of every finalized day, as the planning thread does after
+// the first start, in writes of 32 days.
+void BM_StoreFocusRuns(benchmark::State& state) {
+  testing::YearHistoryCopy copy;
+  auto queue = DatabaseQueue::open(copy.path());
+  const Calendar calendar = testing::yearHistoryCalendar();
+  bench::preparePlannedHistory(*queue, copy.summary(), calendar);
+  std::int64_t bytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    queue->write([](Connection& c) { c.run("DELETE FROM block_focus_runs"); });
+    state.ResumeTiming();
+    bench::storePlannedFocusRuns(*queue, calendar);
+  }
+  queue->read([&](Connection& c) {
+    bytes = c.queryInt64("SELECT SUM(length(runs)) FROM block_focus_runs").value_or(0);
+  });
+  state.counters["storedBytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_StoreFocusRuns)->Unit(benchmark::kMillisecond);
 
 // The focus history alone: every block before the week cut into runs.
 void BM_FocusHistoryRead(benchmark::State& state) {

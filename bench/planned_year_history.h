@@ -9,6 +9,7 @@
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "model/planning/craft_focus_run_store.h"
 #include "model/planning/craft_queries.h"
 #include "testing/year_history/year_history.h"
 
@@ -23,7 +24,8 @@ struct PlannedBenchWeek {
 
 // Every day with blocks finalized, the events part of one ready snapshot
 // covering the history and the target week, and two settled holds a day.
-inline PlannedBenchWeek preparePlannedHistory(DatabaseQueue& queue, const testing::YearHistorySummary& summary,
+inline PlannedBenchWeek preparePlannedHistory(DatabaseQueue& queue,
+                                              const testing::YearHistorySummary& summary,
                                               const Calendar& calendar) {
   constexpr std::int64_t dayMs = 86'400'000;
   const std::string lastMonday = *CraftQueries::weekStartOfDay(summary.lastDay);
@@ -55,6 +57,14 @@ inline PlannedBenchWeek preparePlannedHistory(DatabaseQueue& queue, const testin
     }
   });
   return week;
+}
+
+// The focus runs of every finalized day stored, as the planning thread
+// leaves them after a launch.
+inline void storePlannedFocusRuns(DatabaseQueue& queue, const Calendar& calendar) {
+  while (queue.write([&](Connection& c) { return CraftFocusRunStore::storeMissing(c, calendar, 32); }) ==
+         32) {
+  }
 }
 
 }  // namespace orlune::bench

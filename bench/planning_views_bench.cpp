@@ -74,13 +74,15 @@ void BM_ReviewSnapshotFetch(benchmark::State& state) {
 }
 BENCHMARK(BM_ReviewSnapshotFetch)->Unit(benchmark::kMillisecond);
 
-// The same with no focus runs kept from an earlier read (the first fetch
-// after the program starts).
+// The same with no focus runs kept in memory from an earlier read (the first
+// fetch after the program starts), the finalized days' runs stored in the
+// database as the planning thread leaves them.
 void BM_ReviewSnapshotFetchCold(benchmark::State& state) {
   testing::YearHistoryCopy copy;
   auto queue = DatabaseQueue::open(copy.path());
   const Calendar calendar = testing::yearHistoryCalendar();
   const ViewsBenchWeek week = prepareViewsHistory(*queue, copy.summary(), calendar);
+  bench::storePlannedFocusRuns(*queue, calendar);
   const CraftQueries queries{*queue, calendar};
   queue->write([&](Connection& c) {
     const auto input = queries.plannerInput(c, week.start, week.end, week.generation);

@@ -3,6 +3,7 @@
 #include "base/calendar.h"
 #include "base/clock.h"
 #include "base/serial_executor.h"
+#include "platform/desktop_entry.h"
 #include "profile/narration/you_profile_claims_measures.h"
 #include "profile/narration/you_profile_shared_copy.h"
 #include "profile/narration/you_profile_snapshot_assembly.h"
@@ -39,8 +40,10 @@ YouStoreWiring::YouStoreWiring(DatabaseQueue& database, MainExecutor& mainExecut
       .loadSource =
           [dependencies](Connection& db, const std::string& today, std::int64_t nowMs,
                          const Calendar& calendar) {
-            return YouProfileSourceSnapshot::load(today, nowMs, YouProfileNamedEvidenceCalendar{calendar, {}},
-                                                  db, dependencies);
+            // Weeks are counted as the user's locale numbers them.
+            const YouProfileNamedEvidenceCalendar named{calendar,
+                                                        youProfileLocaleWeekRules(timeFormatsLocale())};
+            return YouProfileSourceSnapshot::load(today, nowMs, named, db, dependencies);
           },
       .makeSnapshot = [assembler = &parts.assembler](
                           const YouProfileSourceSnapshot& source,

@@ -1,6 +1,7 @@
 #include "platform/desktop_entry.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <utility>
 
 #include "base/unicode_text.h"
@@ -209,8 +210,10 @@ std::optional<std::vector<std::string>> expandExecArguments(const std::vector<st
   return out;
 }
 
-std::string messagesLocale() {
-  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+namespace {
+
+std::string desktopEntryLocaleOf(std::initializer_list<const char*> variables) {
+  for (const char* variable : variables) {
     const char* value = std::getenv(variable);
     if (value == nullptr || *value == '\0') continue;
     std::string locale(value);
@@ -224,5 +227,11 @@ std::string messagesLocale() {
   }
   return {};
 }
+
+}  // namespace
+
+std::string messagesLocale() { return desktopEntryLocaleOf({"LC_ALL", "LC_MESSAGES", "LANG"}); }
+
+std::string timeFormatsLocale() { return desktopEntryLocaleOf({"LC_ALL", "LC_TIME", "LANG"}); }
 
 }  // namespace orlune

@@ -57,5 +57,8 @@ std::optional<std::vector<std::string>> expandExecArguments(const std::vector<st
 // The locale the user reads messages in: LC_ALL, else LC_MESSAGES, else
 // LANG, without its encoding ("de_DE.UTF-8" → "de_DE"); empty when unset.
 std::string messagesLocale();
+// The same for dates and times (which day a week starts on): LC_ALL, else
+// LC_TIME, else LANG.
+std::string timeFormatsLocale();
 
 }  // namespace orlune

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
 
 #include "platform/installed_applications.h"
 #include "testing/temp_dir.h"
@@ -79,6 +82,55 @@ TEST(InstalledApplicationsTest, FirstIdWinsAcrossFoldersAndHiddenHides) {
   DesktopEntryIndex index(apps);
   EXPECT_EQ(index.find("kde-konsole"), system / "kde/konsole.desktop");
   EXPECT_FALSE(index.find("gone"));
+}
+
+// Sets the locale variables for one scope and puts back what was there.
+class DesktopEntryLocaleScope {
+ public:
+  explicit DesktopEntryLocaleScope(const std::map<std::string, std::string>& values) {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LC_TIME", "LANG"}) {
+      const char* before = std::getenv(name);
+      saved_[name] = before ? std::optional<std::string>(before) : std::nullopt;
+      const auto value = values.find(name);
+      if (value == values.end()) {
+        ::unsetenv(name);
+      } else {
+        ::setenv(name, value->second.c_str(), 1);
+      }
+    }
+  }
+  ~DesktopEntryLocaleScope() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST(DesktopEntryTest, MessagesAndTimeFormatsEachFollowTheirOwnLocaleVariable) {
+  struct Case {
+    std::map<std::string, std::string> environment;
+    std::string messages;
+    std::string timeFormats;
+  };
+  const Case cases[] = {
+      {{{"LANG", "en_US.UTF-8"}, {"LC_TIME", "de_DE.UTF-8"}}, "en_US", "de_DE"},
+      {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "fr_FR.UTF-8"}}, "fr_FR", "en_US"},
+      {{{"LC_ALL", "C"}, {"LC_TIME", "de_DE.UTF-8"}}, "", ""},
+      {{{"LC_TIME", "sr_RS.UTF-8@latin"}}, "", "sr_RS@latin"},
+      {{}, "", ""},
+  };
+  for (const Case& c : cases) {
+    const DesktopEntryLocaleScope scope(c.environment);
+    EXPECT_EQ(messagesLocale(), c.messages) << c.timeFormats;
+    EXPECT_EQ(timeFormatsLocale(), c.timeFormats) << c.messages;
+  }
 }
 
 }  // namespace

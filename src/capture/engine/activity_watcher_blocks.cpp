@@ -464,7 +464,8 @@ void ActivityWatcher::finishBlock(const OpenBlockState& block, std::int64_t at) 
   // A block whose write fails waits in order for the next attempt; it is
   // never dropped.
   const bool retryDue = !blockRetry_.nextElapsedAt || *blockRetry_.nextElapsedAt <= elapsedNow();
-  pendingBlocks_.push_back(PendingBlock{std::move(row), std::move(thing), calendar_});
+  pendingBlocks_.push_back(
+      PendingBlock{std::move(row), std::move(thing), calendar_, std::exchange(timeLineRestarted_, false)});
   if (pendingBlocks_.size() == 1 || retryDue) flushBlocks();
 }
 

@@ -242,7 +242,7 @@ void ActivityWatcher::flushBlocks() {
       // old time: it is written as of its own end, not as a future block.
       const std::int64_t writtenAt = std::max(next.row.end, clock_.nowMs());
       const CapturedBlockOutcome outcome =
-          store_.recordCapturedBlock(next.row, next.thing, next.calendar, writtenAt);
+          store_.recordCapturedBlock(next.row, next.thing, next.calendar, writtenAt, next.restartsTimeLine);
       if (outcome.result.didTruncate) ++boundaryTruncationCount_;
     } catch (const std::exception&) {
       lastError = std::current_exception();

@@ -174,6 +174,19 @@ std::optional<std::string_view> Row::textViewIfText(int index, bool& wrongType) 
   return std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
+std::optional<std::span<const std::uint8_t>> Row::blobViewIfBlob(int index, bool& wrongType) const {
+  if (index < 0 || index >= columnCount()) return std::nullopt;
+  const int type = sqlite3_column_type(statement_, index);
+  if (type != SQLITE_BLOB) {
+    if (type != SQLITE_NULL) wrongType = true;
+    return std::nullopt;
+  }
+  const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, index));
+  const int size = sqlite3_column_bytes(statement_, index);
+  if (data == nullptr || size <= 0) return std::span<const std::uint8_t>();
+  return std::span<const std::uint8_t>(data, static_cast<std::size_t>(size));
+}
+
 std::optional<std::int64_t> Row::optionalInt64(int index) const {
   bool wrongType = false;
   auto value = int64IfInteger(index, wrongType);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,9 @@ class Row {
   // The same by position (column 0 is the first), for scans over many rows.
   std::optional<std::int64_t> int64IfInteger(int index, bool& wrongType) const;
   std::optional<std::string_view> textViewIfText(int index, bool& wrongType) const;
+  // The bytes of a blob, valid only while the row is (an empty blob gives an
+  // empty span).
+  std::optional<std::span<const std::uint8_t>> blobViewIfBlob(int index, bool& wrongType) const;
 
   // optionalInt64 and optionalText by position (column 0 is the first), for
   // scans over many rows; a value of another storage class throws the

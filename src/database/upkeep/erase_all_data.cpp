@@ -12,7 +12,7 @@ namespace orlune {
 namespace {
 
 // Table names are constants of this file, never data.
-constexpr std::array<std::string_view, 32> kRecordedContentTables = {
+constexpr std::array<std::string_view, 33> kRecordedContentTables = {
     "craft_draft_generations",
     "craft_unknown_recovery_capsules",
     "craft_attainment_seeds",
@@ -31,6 +31,7 @@ constexpr std::array<std::string_view, 32> kRecordedContentTables = {
     "task_group_aliases",
     "task_groups",
     "blocks",
+    "block_focus_runs",
     "block_focus_revisions",
     "page_metadata",
     "things",

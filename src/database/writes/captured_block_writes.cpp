@@ -77,20 +77,19 @@ PlannedBlock planCapturedBlock(Connection& connection, const BlockRow& captured,
   return plan;
 }
 
-// Clamps the stored blocks that end in the future into the past: a block
-// starting at or before `clampAt` now ends there; one starting after it
+// Clamps the stored blocks that end after `ceiling` back to `clampAt`: a
+// block starting at or before `clampAt` now ends there; one starting after it
 // becomes an empty block at clampAt (its day re-keyed). The captured blocks
 // start at clampAt or later from here on, so none of them overlaps a clamped
-// block, and no stored end is in the future any more. Returns how many
+// block, and no stored end lies after the ceiling any more. Returns how many
 // blocks were clamped.
-std::int64_t clampFutureBlockEnds(Connection& connection, const PlannedBlock& plan,
+std::int64_t clampStoredBlockEnds(Connection& connection, std::int64_t ceiling, std::int64_t clampAt,
                                   const CapturedBlockContext& context) {
   connection.run("UPDATE blocks SET end_ts = ? WHERE end_ts > ? AND start_ts <= ?",
-                 sqlArguments(plan.clampAt, plan.ceiling, plan.clampAt));
+                 sqlArguments(clampAt, ceiling, clampAt));
   std::int64_t clamped = connection.changes();
   connection.run("UPDATE blocks SET start_ts = ?, end_ts = ?, day = ? WHERE end_ts > ? AND start_ts > ?",
-                 sqlArguments(plan.clampAt, plan.clampAt, dayKey(plan.clampAt, context.calendar),
-                              plan.ceiling, plan.clampAt));
+                 sqlArguments(clampAt, clampAt, dayKey(clampAt, context.calendar), ceiling, clampAt));
   clamped += connection.changes();
   if (clamped > 0 && context.logger != nullptr) {
     context.logger->warning(LogCategory::Capture,
@@ -129,11 +128,15 @@ std::int64_t upsertThing(Connection& connection, std::string_view identityKey, s
 CapturedBlockOutcome recordCapturedBlock(Connection& connection, const BlockRow& row,
                                          const std::optional<CapturedThing>& thing,
                                          const CapturedBlockContext& context) {
-  PlannedBlock plan = planCapturedBlock(connection, row, context);
   CapturedBlockOutcome outcome;
+  // The old time line gives way where the new one begins.
+  if (context.restartsTimeLine)
+    outcome.clampedFutureBlocks = clampStoredBlockEnds(connection, row.start, row.start, context);
+  PlannedBlock plan = planCapturedBlock(connection, row, context);
   outcome.result.didTruncate = plan.didTruncate;
   outcome.ignoredFutureEnd = plan.ignoredFutureEnd;
-  if (plan.ignoredFutureEnd) outcome.clampedFutureBlocks = clampFutureBlockEnds(connection, plan, context);
+  if (plan.ignoredFutureEnd)
+    outcome.clampedFutureBlocks += clampStoredBlockEnds(connection, plan.ceiling, plan.clampAt, context);
   if (!plan.row) return outcome;
 
   // The thing is written only together with a block that points at it, so a

@@ -39,6 +39,11 @@ struct CapturedBlockContext {
   Calendar calendar;               // gives the day key of the stored start
   std::int64_t nowMs;              // the writer's wall clock
   const Logger* logger = nullptr;  // told once when stored future ends are clamped
+  // The first block recorded after the wall clock was set back: whatever is
+  // stored after its start was recorded under the old time. Those blocks are
+  // cut back to its start (emptied where they begin after it) before the
+  // write, so the block is stored whole instead of being cut against them.
+  bool restartsTimeLine = false;
 };
 
 // The longer report of one captured-block write.
@@ -49,7 +54,8 @@ struct CapturedBlockOutcome {
   // A stored end beyond now + tolerance was ignored when truncating: the
   // clock was set back since it was written (worth a log line).
   bool ignoredFutureEnd = false;
-  // The stored blocks whose future end this write clamped.
+  // The stored blocks whose future end this write clamped (or that a block
+  // restarting the time line cut back).
   std::int64_t clampedFutureBlocks = 0;
   bool operator==(const CapturedBlockOutcome&) const = default;
 };

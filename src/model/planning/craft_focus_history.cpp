@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -9,8 +11,9 @@
 
 #include "database/sql/connection.h"
 #include "model/day/focus_bucket.h"
-#include "model/day/focus_run.h"
-#include "model/day/saturating_ms.h"
+#include "model/planning/craft_busy_time.h"
+#include "model/planning/craft_focus_run_cutter.h"
+#include "model/planning/craft_focus_run_store.h"
 #include "model/planning/craft_learning_gate.h"
 #include "model/planning/craft_queries.h"
 #include "things/work_type.h"
@@ -23,12 +26,6 @@ constexpr std::string_view kFocusHistoryDaysSql =
     "AND summary.tense = 'past' AND summary.signature = 'final' "
     "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
-// The blocks of one day, from the narrow idx_blocks_focus_run index, which
-// holds every column read here, instead of from the whole block rows.
-constexpr std::string_view kFocusHistoryDayBlocksSql =
-    "SELECT start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks WHERE day = ? "
-    "ORDER BY start_ts, end_ts";
-
 // Every block, an upper bound of the runs: counted from the pages of the
 // smallest index, without reading its rows.
 constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks";
@@ -39,19 +36,9 @@ constexpr std::string_view kFocusHistoryMeetingsSql =
 constexpr std::string_view kFocusHistoryRevisionsSql =
     "SELECT day, revision FROM block_focus_revisions WHERE day < ?";
 
-constexpr int kFocusHistoryNoText = -1;
-
-// What a focus run reads of one block; texts as interned numbers (equal
-// numbers for equal texts).
-struct FocusHistoryBlock {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-  std::int64_t id = 0;
-  std::int64_t durationMs = 0;
-  int bundle = 0;
-  int site = kFocusHistoryNoText;  // none for a missing or empty site
-  int workType = kFocusHistoryNoText;
-};
+// Ascending, as the days are.
+constexpr std::string_view kFocusHistoryStoredRunsSql =
+    "SELECT day, revision, cut_key, runs FROM block_focus_runs WHERE day < ? ORDER BY day";
 
 struct FocusHistoryDay {
   std::string key;
@@ -63,63 +50,8 @@ struct FocusHistoryDay {
   std::optional<std::int64_t> revision;  // of the day's blocks, when the cache is used
 };
 
-struct FocusHistoryTextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-
-// The last texts one column gave, most recent first.
-using FocusHistoryRecentTexts = std::array<int, 4>;
-
-class FocusHistoryTexts {
- public:
-  int intern(std::string_view text) {
-    if (const auto found = numbers_.find(text); found != numbers_.end()) return found->second;
-    const int number = static_cast<int>(texts_.size());
-    texts_.emplace_back(text);
-    numbers_.emplace(std::string(text), number);
-    return number;
-  }
-  // The same, first comparing with the few texts this column gave last
-  // (blocks next to each other mostly come from a handful of applications
-  // and sites), most recent first.
-  int intern(std::string_view text, FocusHistoryRecentTexts& recent) {
-    for (std::size_t i = 0; i < recent.size(); ++i) {
-      const int number = recent[i];
-      if (number == kFocusHistoryNoText) break;
-      if (texts_[static_cast<std::size_t>(number)] == text) {
-        for (std::size_t j = i; j > 0; --j) recent[j] = recent[j - 1];
-        recent[0] = number;
-        return number;
-      }
-    }
-    const int number = intern(text);
-    for (std::size_t j = recent.size() - 1; j > 0; --j) recent[j] = recent[j - 1];
-    recent[0] = number;
-    return number;
-  }
-  const std::vector<std::string>& texts() const { return texts_; }
-
- private:
-  std::unordered_map<std::string, int, FocusHistoryTextHash, std::equal_to<>> numbers_;
-  std::vector<std::string> texts_;
-};
-
-std::int64_t focusHistoryInt64(const Row& row, int index, std::string_view column) {
-  bool wrongType = false;
-  if (const auto value = row.int64IfInteger(index, wrongType)) return *value;
-  return row.int64(column);  // throws the decoding error of a missing or malformed value
-}
-
-std::string_view focusHistoryText(const Row& row, int index, std::string_view column, std::string& storage) {
-  bool wrongType = false;
-  if (const auto value = row.textViewIfText(index, wrongType)) return *value;
-  storage = row.text(column);  // a value of another storage class reads as text or throws
-  return storage;
-}
-
 // Index of the day among the finalized days, remembering the last one: a
-// day's blocks mostly lie next to each other.
+// day's meetings mostly lie next to each other.
 class FocusHistoryDayIndex {
  public:
   explicit FocusHistoryDayIndex(const std::vector<FocusHistoryDay>& days) {
@@ -139,36 +71,6 @@ class FocusHistoryDayIndex {
   std::optional<std::size_t> lastIndex_;
 };
 
-struct FocusHistoryRun {
-  std::int64_t start = 0;
-  std::int64_t end = 0;
-  std::int64_t ms = 0;
-  int bundle = 0;
-  int site = kFocusHistoryNoText;
-  std::array<std::optional<std::int64_t>, kWorkTypeCount> durations{};
-};
-
-void addFocusHistoryWorkType(FocusHistoryRun& run, const FocusHistoryBlock& block,
-                             const std::vector<std::optional<WorkType>>& workTypes) {
-  if (block.workType == kFocusHistoryNoText) return;
-  const auto type = workTypes[static_cast<std::size_t>(block.workType)];
-  if (!type) return;
-  auto& total = run.durations[static_cast<std::size_t>(*type)];
-  total = saturatingAddMs(total.value_or(0), block.durationMs);
-}
-
-FocusHistoryRun openFocusHistoryRun(const FocusHistoryBlock& block,
-                                    const std::vector<std::optional<WorkType>>& workTypes) {
-  FocusHistoryRun run;
-  run.start = block.start;
-  run.end = block.end;
-  run.ms = block.durationMs;
-  run.bundle = block.bundle;
-  run.site = block.site;
-  addFocusHistoryWorkType(run, block, workTypes);
-  return run;
-}
-
 // The bucket of each local hour, as the history's text numbers.
 std::array<CraftFocusHistory::TextID, 24> focusHistoryBucketsByHour(CraftFocusHistory& out) {
   std::array<CraftFocusHistory::TextID, 24> buckets{};
@@ -177,76 +79,28 @@ std::array<CraftFocusHistory::TextID, 24> focusHistoryBucketsByHour(CraftFocusHi
   return buckets;
 }
 
-void sortFocusHistoryBlocks(std::vector<FocusHistoryBlock>& blocks) {
-  const auto before = [](const FocusHistoryBlock& a, const FocusHistoryBlock& b) {
-    if (a.start != b.start) return a.start < b.start;
-    if (a.end != b.end) return a.end < b.end;
-    return a.id < b.id;
-  };
-  // The index mostly hands the blocks over in this order already.
-  if (!std::is_sorted(blocks.begin(), blocks.end(), before)) std::sort(blocks.begin(), blocks.end(), before);
-}
-
-// Calls onRun with each run of one day's sorted blocks, cut as
-// FocusRun::runs cuts them: a block joins the open run when it has the
-// run's application, does not name a site other than the run's (where both
-// name one) and starts at most the allowed pause after the run's latest end.
-template <class OnRun>
-void walkFocusHistoryRuns(const std::vector<FocusHistoryBlock>& blocks,
-                          const std::vector<std::optional<WorkType>>& workTypes, OnRun&& onRun) {
-  if (blocks.empty()) return;
-  FocusHistoryRun open = openFocusHistoryRun(blocks.front(), workTypes);
-  for (std::size_t i = 1; i < blocks.size(); ++i) {
-    const FocusHistoryBlock& next = blocks[i];
-    const bool siteChanges =
-        open.site != kFocusHistoryNoText && next.site != kFocusHistoryNoText && open.site != next.site;
-    const bool joins = next.bundle == open.bundle && !siteChanges &&
-                       static_cast<__int128>(next.start) - open.end <= FocusRun::kMaxPauseMs;
-    if (joins) {
-      open.ms = saturatingAddMs(open.ms, next.durationMs);
-      open.end = std::max(open.end, next.end);
-      addFocusHistoryWorkType(open, next, workTypes);
-    } else {
-      onRun(open);
-      open = openFocusHistoryRun(next, workTypes);
-    }
-  }
-  onRun(open);
-}
-
-// The runs of one day's sorted blocks as the cache keeps them.
-void keepFocusHistoryRuns(const std::vector<FocusHistoryBlock>& blocks,
-                          const std::vector<std::optional<WorkType>>& workTypes, const Calendar& calendar,
-                          std::vector<CraftFocusRunCache::Run>& runs,
-                          std::vector<std::pair<WorkType, std::int64_t>>& types) {
-  walkFocusHistoryRuns(blocks, workTypes, [&](const FocusHistoryRun& run) {
-    const Calendar::Components local = calendar.components(run.start);
-    CraftFocusRunCache::Run kept;
-    kept.start = run.start;
-    kept.end = run.end;
-    kept.ms = run.ms;
-    kept.weekday = local.weekday;
-    kept.hour = local.hour;
-    kept.firstType = static_cast<std::uint32_t>(types.size());
-    for (std::size_t type = 0; type < kWorkTypeCount; ++type) {
-      if (run.durations[type]) types.emplace_back(static_cast<WorkType>(type), *run.durations[type]);
-    }
-    kept.typeCount = static_cast<std::uint32_t>(types.size() - kept.firstType);
-    runs.push_back(kept);
-  });
-}
-
 }  // namespace
+
+// What a kept history was read from.
+struct CraftFocusRunCache::Kept {
+  Calendar calendar = Calendar::utc();
+  std::vector<std::string> days;
+  std::vector<std::int64_t> revisions;
+  std::vector<std::vector<std::int64_t>> meetings;
+  CraftFocusHistory history;
+};
+
+CraftFocusRunCache::CraftFocusRunCache() = default;
+CraftFocusRunCache::~CraftFocusRunCache() = default;
 
 void CraftFocusRunCache::clear() {
   std::lock_guard lock(mutex_);
-  days_.clear();
-  calendar_.reset();
+  kept_.reset();
 }
 
-std::size_t CraftFocusRunCache::dayCount() const {
+bool CraftFocusRunCache::holdsHistory() const {
   std::lock_guard lock(mutex_);
-  return days_.size();
+  return kept_ != nullptr;
 }
 
 CraftFocusHistory CraftFocusHistory::read(Connection& db, std::string_view targetWeekStart,
@@ -270,8 +124,7 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
       day.key = std::move(*key);
     }
   });
-  CraftFocusHistory out;
-  if (days.empty()) return out;
+  if (days.empty()) return {};
 
   FocusHistoryDayIndex dayIndex(days);
   db.forEach(kFocusHistoryMeetingsSql, {}, [&](const Row& row) {
@@ -283,21 +136,10 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
     }
   });
 
-  for (FocusHistoryDay& day : days) {
-    day.keyText = out.intern(day.key);
-    day.weekStartText = out.intern(day.weekStart);
-    day.meetings = out.addMeetings(CraftMeetingStarts(std::move(day.meetingStarts)));
-  }
-  const auto bucketsByHour = focusHistoryBucketsByHour(out);
-
-  // The runs the cache still holds for the revision each day has now.
-  std::vector<const CraftFocusRunCache::Day*> cached(days.size(), nullptr);
-  bool keepsRuns = false;
+  // The history kept from an earlier read, when it was read from the same.
+  bool keepsHistory = false;
+  bool storesRuns = false;
   if (cache) {
-    if (!cache->calendar_ || !(*cache->calendar_ == calendar)) {
-      cache->days_.clear();
-      cache->calendar_ = calendar;
-    }
     db.forEach(kFocusHistoryRevisionsSql, sqlArguments(targetWeekStart), [&](const Row& row) {
       bool wrongType = false;
       const auto key = row.textViewIfText(0, wrongType);
@@ -305,112 +147,117 @@ CraftFocusHistory CraftFocusHistory::readRuns(Connection& db, std::string_view t
       if (!key || !revision) return;
       if (const auto index = dayIndex.find(*key)) days[*index].revision = *revision;
     });
-    for (std::size_t i = 0; i < days.size(); ++i) {
-      if (!days[i].revision) continue;
-      const auto found = cache->days_.find(days[i].key);
-      if (found != cache->days_.end() && found->second.revision == *days[i].revision)
-        cached[i] = &found->second;
-    }
-    keepsRuns = !db.inWriteTransaction();
-  }
-
-  // A day has at most as many runs as blocks.
-  const bool allCached =
-      std::all_of(cached.begin(), cached.end(), [](const auto* day) { return day != nullptr; });
-  if (allCached) {
-    std::size_t runCount = 0;
-    for (const auto* day : cached) runCount += day->runs.size();
-    out.reserve(runCount);
-  } else {
-    const auto blockCount = db.queryInt64(kFocusHistoryBlockCountSql).value_or(0);
-    out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(blockCount, 0)));
-  }
-
-  // Each finalized day's blocks, one day at a time into one reused buffer.
-  FocusHistoryTexts texts;
-  std::vector<FocusHistoryBlock> dayBlocks;
-  std::vector<std::optional<WorkType>> workTypes;  // by interned text, parsed once per distinct text
-  std::string textStorage;
-  FocusHistoryRecentTexts lastBundles;
-  FocusHistoryRecentTexts lastSites;
-  FocusHistoryRecentTexts lastWorkTypes;
-  for (auto* recent : {&lastBundles, &lastSites, &lastWorkTypes}) recent->fill(kFocusHistoryNoText);
-  CraftFocusRunCache::Day fresh;
-  for (std::size_t dayNumber = 0; dayNumber < days.size(); ++dayNumber) {
-    const FocusHistoryDay& day = days[dayNumber];
-    const CraftFocusRunCache::Day* runs = cached[dayNumber];
-    if (!runs) {
-      dayBlocks.clear();
-      db.forEach(kFocusHistoryDayBlocksSql, sqlArguments(day.key), [&](const Row& row) {
-        bool wrongType = false;
-        FocusHistoryBlock block;
-        block.start = focusHistoryInt64(row, 0, "start_ts");
-        block.end = focusHistoryInt64(row, 1, "end_ts");
-        block.id = focusHistoryInt64(row, 2, "id");
-        if (block.end > block.start && __builtin_sub_overflow(block.end, block.start, &block.durationMs)) {
-          block.durationMs = INT64_MAX;
-        }
-        block.bundle = texts.intern(focusHistoryText(row, 3, "bundle_id", textStorage), lastBundles);
-        if (const auto site = row.textViewIfText(4, wrongType); site && !site->empty()) {
-          block.site = texts.intern(*site, lastSites);
-        }
-        if (const auto type = row.textViewIfText(5, wrongType))
-          block.workType = texts.intern(*type, lastWorkTypes);
-        dayBlocks.push_back(block);
-      });
-      while (workTypes.size() < texts.texts().size())
-        workTypes.push_back(workTypeFromRawValue(texts.texts()[workTypes.size()]));
-      sortFocusHistoryBlocks(dayBlocks);
-      fresh.runs.clear();
-      fresh.types.clear();
-      keepFocusHistoryRuns(dayBlocks, workTypes, calendar, fresh.runs, fresh.types);
-      if (keepsRuns && day.revision) {
-        fresh.revision = *day.revision;
-        CraftFocusRunCache::Day& kept = cache->days_[day.key];
-        kept = std::move(fresh);
-        fresh = {};
-        runs = &kept;
-      } else {
-        runs = &fresh;
+    const bool revised = std::all_of(days.begin(), days.end(), [](const auto& day) { return day.revision; });
+    if (const auto& kept = cache->kept_;
+        kept && revised && kept->calendar == calendar && kept->days.size() == days.size()) {
+      bool same = true;
+      for (std::size_t i = 0; same && i < days.size(); ++i) {
+        same = kept->days[i] == days[i].key && kept->revisions[i] == *days[i].revision &&
+               kept->meetings[i] == days[i].meetingStarts;
       }
+      if (same) return kept->history;
     }
-    for (const CraftFocusRunCache::Run& run : runs->runs) {
+    keepsHistory = revised && !db.inWriteTransaction();
+    storesRuns = db.inWriteTransaction();
+  }
+
+  CraftFocusHistory out;
+  std::unique_ptr<CraftFocusRunCache::Kept> kept;
+  if (keepsHistory) {
+    kept = std::make_unique<CraftFocusRunCache::Kept>();
+    kept->calendar = calendar;
+    for (const FocusHistoryDay& day : days) {
+      kept->days.push_back(day.key);
+      kept->revisions.push_back(*day.revision);
+      kept->meetings.push_back(day.meetingStarts);
+    }
+  }
+  for (FocusHistoryDay& day : days) {
+    day.keyText = out.intern(day.key);
+    day.weekStartText = out.intern(day.weekStart);
+    day.meetings = out.addMeetings(CraftMeetingStarts(std::move(day.meetingStarts)));
+  }
+  const auto bucketsByHour = focusHistoryBucketsByHour(out);
+  // A day has at most as many runs as blocks.
+  out.reserve(static_cast<std::size_t>(
+      std::max<std::int64_t>(db.queryInt64(kFocusHistoryBlockCountSql).value_or(0), 0)));
+
+  // Each day's runs, into one reused buffer: stored ones while they are
+  // current, else cut from the day's blocks.
+  CraftFocusDayRuns runs;
+  std::optional<CraftFocusRunCutter> cutter;
+  const std::string cutKey = cache ? CraftFocusRunStore::cutKey(calendar) : std::string();
+  const auto addRuns = [&](const FocusHistoryDay& day) {
+    for (const CraftFocusDayRuns::Run& run : runs.runs) {
       const CraftFocusHistory::TextID bucket = run.hour >= 0 && run.hour < 24
                                                    ? bucketsByHour[static_cast<std::size_t>(run.hour)]
                                                    : out.intern(FocusBucket::forHour(run.hour));
       out.addRun(day.keyText, day.weekStartText, day.meetings, run.start, run.end, run.ms, run.weekday,
-                 bucket, std::span(runs->types.data() + run.firstType, run.typeCount));
+                 bucket, std::span(runs.types.data() + run.firstType, run.typeCount));
     }
+  };
+  std::size_t next = 0;  // the first day not added yet
+  const auto cutDaysBefore = [&](std::optional<std::string_view> key) {
+    for (; next < days.size() && (!key || std::string_view(days[next].key) < *key); ++next) {
+      const FocusHistoryDay& day = days[next];
+      if (!cutter) cutter.emplace(calendar);
+      cutter->cut(db, day.key, runs);
+      if (storesRuns && day.revision) {
+        runs.revision = *day.revision;
+        CraftFocusRunStore::save(db, day.key, runs, cutKey);
+      }
+      addRuns(day);
+    }
+  };
+  if (cache) {
+    db.forEach(kFocusHistoryStoredRunsSql, sqlArguments(targetWeekStart), [&](const Row& row) {
+      bool wrongType = false;
+      const auto key = row.textViewIfText(0, wrongType);
+      if (!key) return;
+      cutDaysBefore(*key);
+      if (next == days.size() || days[next].key != *key) return;  // not a finalized day
+      const auto revision = row.int64IfInteger(1, wrongType);
+      const auto storedKey = row.textViewIfText(2, wrongType);
+      const auto bytes = row.blobViewIfBlob(3, wrongType);
+      const bool current = revision && revision == days[next].revision && storedKey == cutKey && bytes;
+      if (!current || !CraftFocusRunStore::decode(*bytes, *revision, runs)) return;  // cut below
+      addRuns(days[next]);
+      ++next;
+    });
   }
+  cutDaysBefore(std::nullopt);
 
-  // The cache holds only days some read still asks for.
-  if (cache && cache->days_.size() > days.size()) {
-    std::erase_if(cache->days_, [&](const auto& entry) { return !dayIndex.find(entry.first); });
+  if (kept) {
+    kept->history = out;
+    cache->kept_ = std::move(kept);
   }
   return out;
 }
 
 CraftFocusHistory::TextID CraftFocusHistory::intern(std::string_view text) {
-  if (const auto found = textIDs_.find(text); found != textIDs_.end()) return found->second;
-  const auto id = static_cast<TextID>(texts_.size());
-  texts_.emplace_back(text);
-  textIDs_.emplace(std::string(text), id);
+  if (const auto found = values().textIDs.find(text); found != values().textIDs.end()) return found->second;
+  Values& v = changing();
+  const auto id = static_cast<TextID>(v.texts.size());
+  v.texts.emplace_back(text);
+  v.textIDs.emplace(std::string(text), id);
   return id;
 }
 
 CraftFocusHistory::TextID CraftFocusHistory::findText(std::string_view text) const {
-  const auto found = textIDs_.find(text);
-  return found == textIDs_.end() ? kNoText : found->second;
+  const auto found = values().textIDs.find(text);
+  return found == values().textIDs.end() ? kNoText : found->second;
 }
 
 std::uint32_t CraftFocusHistory::addMeetings(CraftMeetingStarts meetings) {
-  meetings_.push_back(std::move(meetings));
-  return static_cast<std::uint32_t>(meetings_.size() - 1);
+  Values& v = changing();
+  v.meetings.push_back(std::move(meetings));
+  return static_cast<std::uint32_t>(v.meetings.size() - 1);
 }
 
 void CraftFocusHistory::reserve(std::size_t runs) {
-  outcomes_.reserve(runs);
-  samples_.reserve(runs);
+  Values& v = changing();
+  v.outcomes.reserve(runs);
+  v.samples.reserve(runs);
 }
 
 void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
@@ -427,6 +274,7 @@ void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meeti
 void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meetings, std::int64_t start,
                                std::int64_t end, std::int64_t focusedMs, int weekday, TextID bucket,
                                std::span<const std::pair<WorkType, std::int64_t>> durations) {
+  Values& v = changing();
   Outcome outcome;
   outcome.start = start;
   outcome.end = end;
@@ -436,8 +284,8 @@ void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meeti
   outcome.meetings = meetings;
   outcome.isFinalized = true;
   outcome.isRetained = true;
-  outcome.isEligible = CraftPlanner::isEligibleFocusRun(true, true, focusedMs, end, meetings_[meetings]);
-  outcomes_.push_back(outcome);
+  outcome.isEligible = CraftPlanner::isEligibleFocusRun(true, true, focusedMs, end, v.meetings[meetings]);
+  v.outcomes.push_back(outcome);
 
   Sample sample;
   sample.focusMs = focusedMs;
@@ -448,11 +296,11 @@ void CraftFocusHistory::addRun(TextID day, TextID weekStart, std::uint32_t meeti
     sample.type = static_cast<std::uint8_t>(durations.front().first);
     sample.typeMs = durations.front().second;
   } else if (durations.size() > 1) {
-    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
-    spilled_.insert(spilled_.end(), durations.begin(), durations.end());
+    sample.typeMs = static_cast<std::int64_t>(v.spilled.size());
+    v.spilled.insert(v.spilled.end(), durations.begin(), durations.end());
   }
   sample.typeCount = static_cast<std::uint8_t>(durations.size());
-  samples_.push_back(sample);
+  v.samples.push_back(sample);
 }
 
 void CraftFocusHistory::add(const CraftFocusOutcome& value) {
@@ -463,12 +311,13 @@ void CraftFocusHistory::add(const CraftFocusOutcome& value) {
   outcome.day = intern(value.day);
   outcome.weekStart = intern(value.weekStart);
   // Runs of one day mostly follow each other with the same meetings.
-  if (meetings_.empty() || !(meetings_.back() == value.meetingStarts)) addMeetings(value.meetingStarts);
-  outcome.meetings = static_cast<std::uint32_t>(meetings_.size() - 1);
+  Values& v = changing();
+  if (v.meetings.empty() || !(v.meetings.back() == value.meetingStarts)) addMeetings(value.meetingStarts);
+  outcome.meetings = static_cast<std::uint32_t>(v.meetings.size() - 1);
   outcome.isFinalized = value.isFinalized;
   outcome.isRetained = value.isRetained;
   outcome.isEligible = CraftPlanner::isEligibleFocusOutcome(value);
-  outcomes_.push_back(outcome);
+  v.outcomes.push_back(outcome);
 }
 
 void CraftFocusHistory::setDurations(Sample& sample, const CraftWorkTypeDurations& durations) {
@@ -477,8 +326,9 @@ void CraftFocusHistory::setDurations(Sample& sample, const CraftWorkTypeDuration
     sample.type = static_cast<std::uint8_t>(durations.begin()->first);
     sample.typeMs = durations.begin()->second;
   } else if (durations.size() > 1) {
-    sample.typeMs = static_cast<std::int64_t>(spilled_.size());
-    spilled_.insert(spilled_.end(), durations.begin(), durations.end());
+    Values& v = changing();
+    sample.typeMs = static_cast<std::int64_t>(v.spilled.size());
+    v.spilled.insert(v.spilled.end(), durations.begin(), durations.end());
   }
 }
 
@@ -489,27 +339,30 @@ void CraftFocusHistory::add(const CraftEvidenceSample& value) {
   sample.bucket = intern(value.focusBucket);
   sample.weekday = value.weekday;
   setDurations(sample, value.focusTypeDurations);
-  samples_.push_back(sample);
+  changing().samples.push_back(sample);
 }
 
 void CraftFocusHistory::append(const CraftFocusHistory& other) {
   if (other.empty()) return;
-  for (std::size_t i = 0; i < other.outcomes_.size(); ++i) add(other.outcome(i));
-  for (std::size_t i = 0; i < other.samples_.size(); ++i) add(other.sample(i));
+  const CraftFocusHistory source = other;  // shares the values, whatever this history does
+  for (std::size_t i = 0; i < source.compactOutcomes().size(); ++i) add(source.outcome(i));
+  for (std::size_t i = 0; i < source.compactSamples().size(); ++i) add(source.sample(i));
 }
 
 CraftFocusOutcome CraftFocusHistory::outcome(std::size_t index) const {
-  const Outcome& compact = outcomes_[index];
-  return {texts_[compact.day], texts_[compact.weekStart], compact.start,      compact.end,
-          compact.focusedMs,   compact.isFinalized,       compact.isRetained, meetings_[compact.meetings]};
+  const Values& v = values();
+  const Outcome& compact = v.outcomes[index];
+  return {v.texts[compact.day], v.texts[compact.weekStart], compact.start,      compact.end,
+          compact.focusedMs,    compact.isFinalized,        compact.isRetained, v.meetings[compact.meetings]};
 }
 
 CraftEvidenceSample CraftFocusHistory::sample(std::size_t index) const {
-  const Sample& compact = samples_[index];
+  const Values& v = values();
+  const Sample& compact = v.samples[index];
   CraftEvidenceSample out;
-  out.weekStart = texts_[compact.weekStart];
+  out.weekStart = v.texts[compact.weekStart];
   out.weekday = compact.weekday;
-  out.focusBucket = texts_[compact.bucket];
+  out.focusBucket = v.texts[compact.bucket];
   out.focusMs = compact.focusMs;
   forEachWorkType(compact, [&](WorkType type, std::int64_t ms) { out.focusTypeDurations.emplace(type, ms); });
   return out;
@@ -517,27 +370,112 @@ CraftEvidenceSample CraftFocusHistory::sample(std::size_t index) const {
 
 std::vector<CraftFocusOutcome> CraftFocusHistory::outcomes() const {
   std::vector<CraftFocusOutcome> out;
-  out.reserve(outcomes_.size());
-  for (std::size_t i = 0; i < outcomes_.size(); ++i) out.push_back(outcome(i));
+  out.reserve(compactOutcomes().size());
+  for (std::size_t i = 0; i < compactOutcomes().size(); ++i) out.push_back(outcome(i));
   return out;
 }
 
 std::vector<CraftEvidenceSample> CraftFocusHistory::samples() const {
   std::vector<CraftEvidenceSample> out;
-  out.reserve(samples_.size());
-  for (std::size_t i = 0; i < samples_.size(); ++i) out.push_back(sample(i));
+  out.reserve(compactSamples().size());
+  for (std::size_t i = 0; i < compactSamples().size(); ++i) out.push_back(sample(i));
   return out;
 }
 
 bool CraftFocusHistory::operator==(const CraftFocusHistory& other) const {
-  if (outcomes_.size() != other.outcomes_.size() || samples_.size() != other.samples_.size()) return false;
-  for (std::size_t i = 0; i < outcomes_.size(); ++i) {
+  if (values_ == other.values_) return true;
+  if (compactOutcomes().size() != other.compactOutcomes().size() ||
+      compactSamples().size() != other.compactSamples().size())
+    return false;
+  for (std::size_t i = 0; i < compactOutcomes().size(); ++i) {
     if (!(outcome(i) == other.outcome(i))) return false;
   }
-  for (std::size_t i = 0; i < samples_.size(); ++i) {
+  for (std::size_t i = 0; i < compactSamples().size(); ++i) {
     if (!(sample(i) == other.sample(i))) return false;
   }
   return true;
+}
+
+// ---- Shared values and what is derived from them.
+
+struct CraftFocusHistory::Derived {
+  // Set by the first figure worked out; read only by the one owner about to
+  // change the values.
+  std::atomic<bool> used{false};
+  std::once_flag eligibleOnce;
+  EligibleFocus eligible;
+  std::once_flag slotsOnce;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> samplesBySlot;
+};
+
+CraftFocusHistory::Values::Values() : derived(std::make_unique<Derived>()) {}
+
+CraftFocusHistory::Values::Values(const Values& other)
+    : outcomes(other.outcomes),
+      samples(other.samples),
+      texts(other.texts),
+      textIDs(other.textIDs),
+      meetings(other.meetings),
+      spilled(other.spilled),
+      derived(std::make_unique<Derived>()) {}
+
+CraftFocusHistory::Values::~Values() = default;
+
+const CraftFocusHistory::Values& CraftFocusHistory::values() const {
+  static const Values none;
+  return values_ ? *values_ : none;
+}
+
+CraftFocusHistory::Values& CraftFocusHistory::changing() {
+  if (!values_) {
+    values_ = std::make_shared<Values>();
+  } else if (values_.use_count() > 1) {
+    values_ = std::make_shared<Values>(*values_);
+  } else if (values_->derived->used.load(std::memory_order_relaxed)) {
+    values_->derived = std::make_unique<Derived>();
+  }
+  return *values_;
+}
+
+CraftFocusHistory::EligibleFocus CraftFocusHistory::eligibleFocus() const {
+  if (!values_) return {};
+  Derived& derived = *values_->derived;
+  std::call_once(derived.eligibleOnce, [&] {
+    derived.used.store(true, std::memory_order_relaxed);
+    const Values& v = *values_;
+    // Week starts are numbered by text, so distinct numbers are distinct weeks.
+    std::vector<bool> weekSeen(v.texts.size(), false);
+    std::vector<std::int64_t> focused;
+    for (const Outcome& outcome : v.outcomes) {
+      if (!outcome.isEligible) continue;
+      if (!weekSeen[outcome.weekStart]) {
+        weekSeen[outcome.weekStart] = true;
+        ++derived.eligible.weekCount;
+      }
+      focused.push_back(outcome.focusedMs);
+    }
+    if (!focused.empty()) derived.eligible.lowerMedianMs = lowerMedian(std::move(focused));
+  });
+  return derived.eligible;
+}
+
+const std::vector<std::uint32_t>& CraftFocusHistory::samplesInSlot(int weekday, TextID bucket) const {
+  static const std::vector<std::uint32_t> none;
+  if (!values_) return none;
+  Derived& derived = *values_->derived;
+  const auto slotNumber = [](int day, TextID text) {
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(day)) << 32) | text;
+  };
+  std::call_once(derived.slotsOnce, [&] {
+    derived.used.store(true, std::memory_order_relaxed);
+    const auto& samples = values_->samples;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      derived.samplesBySlot[slotNumber(samples[i].weekday, samples[i].bucket)].push_back(
+          static_cast<std::uint32_t>(i));
+    }
+  });
+  const auto found = derived.samplesBySlot.find(slotNumber(weekday, bucket));
+  return found == derived.samplesBySlot.end() ? none : found->second;
 }
 
 }  // namespace orlune

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "model/planning/craft_focus_day_runs.h"
 #include "model/planning/craft_history.h"
 #include "things/work_type.h"
 
@@ -21,38 +23,27 @@ namespace orlune {
 class Connection;
 class CraftFocusHistory;
 
-// The focus runs cut from each finalized day's blocks, kept between reads of
-// one database (see DatabaseQueue::derivedState) and reused while the day's
-// block focus revision (block_focus_revisions) is the one they were cut at
-// and the calendar is the same. What a write transaction reads is never
-// kept, since it may yet roll back. Safe from any thread.
+class CraftFocusHistory;
+
+// The focus history a database last gave (see DatabaseQueue::derivedState),
+// with what it was read from: the finalized days, their block focus
+// revisions (block_focus_revisions) and meeting starts, and the calendar. A
+// read whose days, revisions, meetings and calendar are the same takes it as
+// it is. What a write transaction reads is never kept, since it may yet roll
+// back. Safe from any thread.
 class CraftFocusRunCache {
  public:
+  CraftFocusRunCache();
+  ~CraftFocusRunCache();
   void clear();
-  std::size_t dayCount() const;
-
-  // The runs of one day as kept.
-  struct Run {
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    std::int64_t ms = 0;
-    int weekday = 1;              // of the start, in the calendar
-    int hour = 0;                 // local hour of the start
-    std::uint32_t firstType = 0;  // index of the run's first work type in Day::types
-    std::uint32_t typeCount = 0;
-  };
-  struct Day {
-    std::int64_t revision = 0;
-    std::vector<Run> runs;
-    std::vector<std::pair<WorkType, std::int64_t>> types;  // per run, types ascending
-  };
+  bool holdsHistory() const;
 
  private:
   friend class CraftFocusHistory;
+  struct Kept;
 
   mutable std::mutex mutex_;
-  std::optional<Calendar> calendar_;
-  std::unordered_map<std::string, Day> days_;
+  std::unique_ptr<Kept> kept_;
 };
 
 // The focus evidence of the planner: past focus runs, each as an outcome
@@ -64,6 +55,11 @@ class CraftFocusRunCache {
 // gate is decided once, when it is added. Reads back, through outcomes() and
 // samples(), exactly as the values it was given; two histories are equal
 // when those are.
+//
+// Copies share their values until one of them changes (copy on write), and
+// what the planner derives from all of them (the gate's figures, the samples
+// grouped by weekday and bucket) is worked out once for the values shared.
+// A history may be read from several threads while none changes it.
 class CraftFocusHistory {
  public:
   using TextID = std::uint32_t;
@@ -100,13 +96,25 @@ class CraftFocusHistory {
   // Every outcome and sample of other after this history's own.
   void append(const CraftFocusHistory& other);
 
-  bool empty() const { return outcomes_.empty() && samples_.empty(); }
-  const std::vector<Outcome>& compactOutcomes() const { return outcomes_; }
-  const std::vector<Sample>& compactSamples() const { return samples_; }
+  bool empty() const { return values().outcomes.empty() && values().samples.empty(); }
+  const std::vector<Outcome>& compactOutcomes() const { return values().outcomes; }
+  const std::vector<Sample>& compactSamples() const { return values().samples; }
   // The number of a text, or kNoText when no value holds it.
   TextID findText(std::string_view text) const;
-  const std::string& text(TextID id) const { return texts_[id]; }
-  std::size_t textCount() const { return texts_.size(); }
+  const std::string& text(TextID id) const { return values().texts[id]; }
+  std::size_t textCount() const { return values().texts.size(); }
+
+  // What the learning gate reads of the outcomes: the number of distinct
+  // week starts among those that count, and the lower median of their
+  // focused time (0 when none counts).
+  struct EligibleFocus {
+    std::int64_t weekCount = 0;
+    std::int64_t lowerMedianMs = 0;
+  };
+  EligibleFocus eligibleFocus() const;
+  // The indices of the samples of the weekday and bucket text, in order
+  // (empty when none).
+  const std::vector<std::uint32_t>& samplesInSlot(int weekday, TextID bucket) const;
 
   // Calls fn(type, ms) for each work type of the sample, types ascending.
   template <class Fn>
@@ -115,8 +123,8 @@ class CraftFocusHistory {
       fn(static_cast<WorkType>(sample.type), sample.typeMs);
     } else if (sample.typeCount > 1) {
       const auto first = static_cast<std::size_t>(sample.typeMs);
-      for (std::size_t i = first; i < first + sample.typeCount; ++i)
-        fn(spilled_[i].first, spilled_[i].second);
+      const auto& spilled = values().spilled;
+      for (std::size_t i = first; i < first + sample.typeCount; ++i) fn(spilled[i].first, spilled[i].second);
     }
   }
 
@@ -133,12 +141,13 @@ class CraftFocusHistory {
   // ascending and runs in order within a day, each carrying the day's
   // meeting starts and attributed to the weekday and time-of-day bucket of
   // its start in the calendar. Runs are cut exactly as FocusRun::runs cuts
-  // the day's blocks. Reads each such day's blocks from the index
-  // holding only the columns runs use. Runs inside the caller's read;
+  // the day's blocks (CraftFocusRunCutter). Runs inside the caller's read;
   // throws the database error.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar);
-  // The same, taking each day's runs from the cache while they are current
-  // and keeping the runs it cuts there.
+  // The same, taking each day's runs from the cache, else from the runs
+  // stored in the database (CraftFocusRunStore), while they are current, and
+  // cutting the rest. What it cuts or reads from the store is kept in the
+  // cache; inside a write transaction what it cuts is stored instead.
   static CraftFocusHistory read(Connection& db, std::string_view targetWeekStart, const Calendar& calendar,
                                 CraftFocusRunCache& cache);
 
@@ -158,17 +167,30 @@ class CraftFocusHistory {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
+  struct Derived;
+  // The values, shared by copies.
+  struct Values {
+    Values();
+    Values(const Values& other);  // the values only; the derived figures are worked out anew
+    Values& operator=(const Values&) = delete;
+    ~Values();
+    std::vector<Outcome> outcomes;
+    std::vector<Sample> samples;
+    std::vector<std::string> texts;
+    std::unordered_map<std::string, TextID, TextHash, std::equal_to<>> textIDs;
+    std::vector<CraftMeetingStarts> meetings;
+    std::vector<std::pair<WorkType, std::int64_t>> spilled;
+    std::unique_ptr<Derived> derived;
+  };
 
+  const Values& values() const;
+  // The values for a change: this history's own, the derived figures dropped.
+  Values& changing();
   void setDurations(Sample& sample, const CraftWorkTypeDurations& durations);
   static CraftFocusHistory readRuns(Connection& db, std::string_view targetWeekStart,
                                     const Calendar& calendar, CraftFocusRunCache* cache);
 
-  std::vector<Outcome> outcomes_;
-  std::vector<Sample> samples_;
-  std::vector<std::string> texts_;
-  std::unordered_map<std::string, TextID, TextHash, std::equal_to<>> textIDs_;
-  std::vector<CraftMeetingStarts> meetings_;
-  std::vector<std::pair<WorkType, std::int64_t>> spilled_;
+  std::shared_ptr<Values> values_;
 };
 
 }  // namespace orlune

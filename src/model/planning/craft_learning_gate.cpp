@@ -37,22 +37,12 @@ CraftGateOutcome learningGate(const CraftPlannerInput& input) {
 
 CraftGateOutcome learningGateOf(const CraftFocusHistory& history,
                                 const std::vector<CraftPriorHoldOutcome>& priorHolds) {
-  // Week starts are numbered by text, so distinct numbers are distinct weeks.
-  std::vector<bool> weekSeen(history.textCount(), false);
-  std::int64_t weekCount = 0;
-  std::vector<std::int64_t> focused;
-  for (const CraftFocusHistory::Outcome& outcome : history.compactOutcomes()) {
-    if (!outcome.isEligible) continue;
-    if (!weekSeen[outcome.weekStart]) {
-      weekSeen[outcome.weekStart] = true;
-      ++weekCount;
-    }
-    focused.push_back(outcome.focusedMs);
+  // Worked out once for the history's values.
+  const CraftFocusHistory::EligibleFocus eligible = history.eligibleFocus();
+  if (eligible.weekCount < kRequiredWeeks) {
+    return CraftGateOutcome::learning(CraftInsufficientWeeks{eligible.weekCount, kRequiredWeeks});
   }
-  if (weekCount < kRequiredWeeks) {
-    return CraftGateOutcome::learning(CraftInsufficientWeeks{weekCount, kRequiredWeeks});
-  }
-  const std::int64_t threshold = lowerMedian(std::move(focused));
+  const std::int64_t threshold = eligible.lowerMedianMs;
 
   std::int64_t held = 0;
   std::int64_t total = 0;

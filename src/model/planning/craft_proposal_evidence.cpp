@@ -35,11 +35,6 @@ std::optional<WorkType> dominantOfFocusTypeSums(const std::map<WorkType, std::in
 
 std::int64_t usableLengthOf(std::int64_t start, std::int64_t end) { return end > start ? end - start : 0; }
 
-// One number for a weekday and a bucket text's number.
-std::uint64_t evidenceSlotNumber(int weekday, CraftFocusHistory::TextID bucket) {
-  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(weekday)) << 32) | bucket;
-}
-
 }  // namespace
 
 namespace CraftPlanner {
@@ -97,22 +92,14 @@ CraftEvidenceIndex::SlotKey CraftEvidenceIndex::slotOf(std::int64_t instant) con
 }
 
 const std::vector<std::uint32_t>& CraftEvidenceIndex::samplesOf(const SlotKey& key) {
-  if (!grouped_) {
-    grouped_ = true;
-    const auto& samples = history_->compactSamples();
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      samplesBySlot_[evidenceSlotNumber(samples[i].weekday, samples[i].bucket)].push_back(
-          static_cast<std::uint32_t>(i));
-    }
-  }
+  // Grouped once for the history's values, whichever index asks.
   static const std::vector<std::uint32_t> none;
   const CraftFocusHistory::TextID bucket = history_->findText(key.bucket);
   if (bucket == CraftFocusHistory::kNoText) return none;
-  const auto found = samplesBySlot_.find(evidenceSlotNumber(key.weekday, bucket));
-  return found == samplesBySlot_.end() ? none : found->second;
+  return history_->samplesInSlot(key.weekday, bucket);
 }
 
-std::vector<std::int64_t> CraftEvidenceIndex::weekPeaks(const std::vector<std::uint32_t>& indices) const {
+std::vector<std::int64_t> CraftEvidenceIndex::weekPeaks(const std::vector<std::uint32_t>* indices) const {
   // By week text number: equal numbers are equal week starts.
   const auto& samples = history_->compactSamples();
   std::vector<std::int64_t> peakByWeek(history_->textCount());
@@ -128,7 +115,11 @@ std::vector<std::int64_t> CraftEvidenceIndex::weekPeaks(const std::vector<std::u
       peakByWeek[sample.weekStart] = std::max(peakByWeek[sample.weekStart], sample.focusMs);
     }
   };
-  for (const std::uint32_t index : indices) addPeak(samples[index]);
+  if (indices) {
+    for (const std::uint32_t index : *indices) addPeak(samples[index]);
+  } else {
+    for (const auto& sample : samples) addPeak(sample);
+  }
   std::vector<std::int64_t> values;
   values.reserve(weeks.size());
   for (const auto week : weeks) values.push_back(peakByWeek[week]);
@@ -136,11 +127,7 @@ std::vector<std::int64_t> CraftEvidenceIndex::weekPeaks(const std::vector<std::u
 }
 
 const std::vector<std::int64_t>& CraftEvidenceIndex::baselinePeaks() {
-  if (!baselinePeaks_) {
-    std::vector<std::uint32_t> all(history_->compactSamples().size());
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint32_t>(i);
-    baselinePeaks_ = weekPeaks(all);
-  }
+  if (!baselinePeaks_) baselinePeaks_ = weekPeaks(nullptr);
   return *baselinePeaks_;
 }
 
@@ -149,7 +136,7 @@ const std::vector<std::int64_t>& CraftEvidenceIndex::baselinePeaks() {
 // week by week at their peak, against the week peaks of every such sample.
 std::optional<CraftProposalEvidence> CraftEvidenceIndex::evidenceOfSlot(const SlotKey& key) {
   const std::vector<std::uint32_t>& cohort = samplesOf(key);
-  const std::vector<std::int64_t> cohortPeaks = weekPeaks(cohort);
+  const std::vector<std::int64_t> cohortPeaks = weekPeaks(&cohort);
   if (static_cast<std::int64_t>(cohortPeaks.size()) < CraftPlanner::kMinimumComparableWeeks) {
     return std::nullopt;
   }

@@ -74,15 +74,15 @@ class CraftEvidenceIndex {
   std::int64_t expectedOfSlot(const SlotKey& key);
   // The week peaks of every qualifying sample, once.
   const std::vector<std::int64_t>& baselinePeaks();
-  // Each week's largest focus among the samples at or above the threshold.
-  std::vector<std::int64_t> weekPeaks(const std::vector<std::uint32_t>& samples) const;
+  // Each week's largest focus among the samples at or above the threshold,
+  // of the samples listed (all of them without a list), weeks in the order
+  // they first appear.
+  std::vector<std::int64_t> weekPeaks(const std::vector<std::uint32_t>* samples) const;
 
   std::shared_ptr<const CraftFocusHistory> owned_;
   const CraftFocusHistory* history_ = nullptr;
   std::int64_t thresholdMs_;
   Calendar calendar_;
-  bool grouped_ = false;
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> samplesBySlot_;
   std::optional<std::vector<std::int64_t>> baselinePeaks_;
   std::map<SlotKey, std::optional<CraftProposalEvidence>> evidenceBySlot_;
   std::map<SlotKey, std::int64_t> expectedBySlot_;

@@ -21,6 +21,7 @@ void CraftScheduleRunner::launch() {
       // Tried again at the next snapshot or refresh.
     }
   });
+  storeFocusRuns();
 }
 
 void CraftScheduleRunner::snapshotArrived(const CalendarTruthState& state) {
@@ -67,6 +68,31 @@ void CraftScheduleRunner::runPendingRefresh() {
   } catch (...) {
     // Tried again at the next snapshot or refresh.
   }
+  storeFocusRuns();
+}
+
+void CraftScheduleRunner::storeFocusRuns() {
+  {
+    std::lock_guard lock(mutex_);
+    if (focusRunsPending_) return;
+    focusRunsPending_ = true;
+  }
+  executor_.post([this] { runFocusRunBatch(); });
+}
+
+void CraftScheduleRunner::runFocusRunBatch() {
+  bool more = false;
+  try {
+    more = service_.storeFocusRunBatch();
+  } catch (...) {
+    // Tried again at the next refresh.
+  }
+  if (more) {
+    executor_.post([this] { runFocusRunBatch(); });
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  focusRunsPending_ = false;
 }
 
 void CraftScheduleRunner::waitUntilIdle() {

@@ -36,6 +36,9 @@ class CraftScheduleRunner {
   void snapshotArrived(const CalendarTruthState& state);
   // The application became active.
   void refresh();
+  // Brings the stored focus runs up to date, one short write per task, so
+  // that a quit waits for one write at most. launch and refresh do it too.
+  void storeFocusRuns();
 
   // Runs fn on the planning thread; the future carries its result.
   template <typename F>
@@ -48,11 +51,13 @@ class CraftScheduleRunner {
  private:
   void runPendingSnapshot();
   void runPendingRefresh();
+  void runFocusRunBatch();
 
   CraftScheduleService& service_;
   std::mutex mutex_;
   std::optional<CalendarTruthState> pendingSnapshot_;
   bool refreshPending_ = false;
+  bool focusRunsPending_ = false;
   // Declared last: stopped and joined before the fields above go.
   SerialExecutor executor_{"planning", SerialExecutor::ShutdownPolicy::DropPending};
 };

@@ -111,6 +111,13 @@ class CraftScheduleService {
   // Expires the weeks that ended yesterday or earlier.
   void expireFinishedWeeks();
 
+  // Stores, in one short write, the focus runs of the next few finalized
+  // days whose stored runs are missing or outdated (CraftFocusRunStore), so
+  // that the planner input after a start need not cut them from the blocks.
+  // True when the write was full and more days may wait.
+  bool storeFocusRunBatch();
+  static constexpr std::size_t kFocusRunDaysPerWrite = 32;
+
   // The repair steps every drain pass begins with.
   void markInterruptedWrites();
   void recoverUnknownWrites();

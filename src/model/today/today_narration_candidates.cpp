@@ -2,9 +2,9 @@
 #include <limits>
 
 #include "base/unicode_text.h"
-#include "things/work_type.h"
 #include "model/today/today_narration.h"
 #include "settings/working_schedule.h"
+#include "things/work_type.h"
 
 namespace orlune::TodayNarration {
 namespace {
@@ -12,6 +12,7 @@ namespace {
 using Kind = Candidate::Kind;
 using ThingKind = EntityResolver::ThingKind;
 
+constexpr std::int64_t kCandidatesSecond = 1'000;
 constexpr std::int64_t kCandidatesFiveMinutes = 300'000;
 constexpr std::int64_t kCandidatesFifteenMinutes = 900'000;
 constexpr std::int64_t kCandidatesTwentyMinutes = 1'200'000;
@@ -247,7 +248,11 @@ std::optional<Candidate> meetingHeavyCandidate(const DaySnapshot& snapshot, cons
     if (piece.key.kind == WorkKey::Case::meeting) recordedMs += piece.end - piece.start;
   const std::int64_t workingMs = workingMsSoFar(snapshot, calendar);
   const double ratio = workingMs < 1 ? 1.0 : static_cast<double>(recordedMs) / static_cast<double>(workingMs);
-  const bool fires = work.size() >= 3 || (work.size() == 2 && workingMs >= 1 && ratio >= 0.4);
+  // The sentence names the time spent in them, so it needs some: meetings
+  // with nothing recorded inside them (under a second, which reads "0s")
+  // leave the lead to another candidate.
+  const bool recorded = recordedMs >= kCandidatesSecond;
+  const bool fires = recorded && (work.size() >= 3 || (work.size() == 2 && workingMs >= 1 && ratio >= 0.4));
   Candidate c;
   c.kind = Kind::meetingHeavy;
   c.evidence = Candidate::MeetingHeavy{static_cast<int>(work.size()), recordedMs};

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
+#include "base/parallel_slices.h"
 #include "database/records/block.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
@@ -16,6 +18,14 @@
 #include "settings/meta_store.h"
 
 namespace orlune {
+namespace {
+
+// Chapter facts are parsed on up to this many threads, each with at least
+// this many days.
+constexpr std::size_t kChapterFactParseThreads = 4;
+constexpr std::size_t kChapterFactDaysPerThread = 32;
+
+}  // namespace
 
 namespace {
 
@@ -244,14 +254,24 @@ std::vector<YouProfileChapterFactBuilder::PlannedBlock> YouProfileChapterFactRow
 
 std::vector<std::pair<std::string, YouProfileChapterFacts>> loadYouProfileChapterFacts(
     std::string_view beforeDay, Connection& connection) {
-  std::vector<std::pair<std::string, YouProfileChapterFacts>> out;
+  std::vector<std::pair<std::string, std::string>> texts;
   connection.forEach(
       "SELECT day, facts_json FROM you_profile_chapter_facts WHERE day < ? AND version = 1 ORDER BY day",
-      sqlArguments(beforeDay), [&out](const Row& row) {
-        if (auto facts = YouProfileChapterFacts::fromJSONText(row.text("facts_json"))) {
-          out.emplace_back(row.text("day"), std::move(*facts));
-        }
-      });
+      sqlArguments(beforeDay),
+      [&texts](const Row& row) { texts.emplace_back(row.text("day"), row.text("facts_json")); });
+  // A year of days holds kilobytes of JSON each: parsed on a few threads, each
+  // day into its own place, so the order stays the days'.
+  std::vector<std::optional<YouProfileChapterFacts>> parsed(texts.size());
+  forEachSlice(texts.size(), kChapterFactParseThreads, kChapterFactDaysPerThread,
+               [&](std::size_t first, std::size_t last) {
+                 for (std::size_t i = first; i < last; ++i)
+                   parsed[i] = YouProfileChapterFacts::fromJSONText(texts[i].second);
+               });
+  std::vector<std::pair<std::string, YouProfileChapterFacts>> out;
+  out.reserve(texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (parsed[i]) out.emplace_back(std::move(texts[i].first), std::move(*parsed[i]));
+  }
   return out;
 }
 

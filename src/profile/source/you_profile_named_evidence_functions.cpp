@@ -1,5 +1,8 @@
 #include "profile/source/you_profile_named_evidence_functions.h"
 
+#include <unicode/gregocal.h>
+#include <unicode/locid.h>
+
 #include <algorithm>
 #include <memory>
 #include <span>
@@ -84,6 +87,19 @@ const Calendar& YouProfileEraZones::at(std::int64_t epochMs) const {
                                 [](std::int64_t t, const auto& era) { return t < era.first; });
   if (after == eras_.begin()) return eras_.front().second;
   return std::prev(after)->second;
+}
+
+YouProfileWeekRules youProfileLocaleWeekRules(std::string_view locale) {
+  const icu::Locale icuLocale =
+      locale.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(locale).c_str());
+  if (icuLocale.isBogus()) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::GregorianCalendar calendar(icuLocale, status);
+  if (U_FAILURE(status)) return {};
+  const int first = static_cast<int>(calendar.getFirstDayOfWeek(status));
+  const int minimum = calendar.getMinimalDaysInFirstWeek();
+  if (U_FAILURE(status) || first < 1 || first > 7 || minimum < 1 || minimum > 7) return {};
+  return {first, minimum};
 }
 
 YouProfileWeekOfYear youProfileWeekOfYear(std::int64_t year, int month, int day, YouProfileWeekRules rules) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,12 @@ struct YouProfileWeekRules {
   int minimumDaysInFirstWeek = 4;
   bool operator==(const YouProfileWeekRules&) const = default;
 };
+
+// The week rules of a locale as ICU knows them (its region's first weekday and
+// minimal days in the first week): "en_US" numbers weeks from Sunday with one
+// day enough, "de_DE" the ISO way. The process's default locale when the name
+// is empty; ISO weeks when ICU cannot say.
+YouProfileWeekRules youProfileLocaleWeekRules(std::string_view locale = {});
 
 // The calendar the named evidence keys its days and weeks in.
 struct YouProfileNamedEvidenceCalendar {

@@ -134,23 +134,23 @@ zoom_spans AS (
   SELECT id, span_start, span_end, case_id FROM grouped_spans WHERE source = :zoomSource
 ),
 zoom_frontiers AS (
-  SELECT id, span_start, span_end,
+  SELECT id, span_start, span_end, case_id,
     max(span_end) OVER (ORDER BY span_start, span_end, id ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING)
       AS prior_zoom_end
   FROM zoom_spans
 ),
 zoom_marks AS (
-  SELECT id, span_start, span_end,
+  SELECT id, span_start, span_end, case_id,
     CASE WHEN prior_zoom_end IS NULL OR span_start > prior_zoom_end THEN 1 ELSE 0 END AS starts_interval
   FROM zoom_frontiers
 ),
 grouped_zoom AS (
-  SELECT span_start, span_end,
+  SELECT span_start, span_end, case_id,
     sum(starts_interval) OVER (ORDER BY span_start, span_end, id ROWS UNBOUNDED PRECEDING) AS interval_id
   FROM zoom_marks
 ),
 zoom_intervals AS MATERIALIZED (
-  SELECT interval_id, min(span_start) AS start_ts, max(span_end) AS end_ts
+  SELECT interval_id, min(span_start) AS start_ts, max(span_end) AS end_ts, min(case_id) AS case_id
   FROM grouped_zoom
   GROUP BY interval_id
 ),
@@ -166,14 +166,22 @@ zoom_effect_days AS (
   LEFT JOIN block_zoom_overlap overlap
     ON overlap.overlap_start < meeting.end_ts
     AND overlap.overlap_end > meeting.start_ts
+    AND overlap.case_id = meeting.case_id
   GROUP BY orlune_day_key(meeting.start_ts)
 ),
 block_zoom_overlap AS MATERIALIZED (
-  SELECT block.id AS block_id, block.start_ts AS block_start,
+  SELECT block.id AS block_id, block.start_ts AS block_start, interval.case_id,
     )sql";
 
 // The period's bounds on blocks carry a unary plus so that the start_ts index
 // is searched by each Zoom interval's own bounds, not by the whole period.
+//
+// Each Zoom interval lies inside one meeting case (the case of its spans:
+// spans that overlap or touch are one case whatever their source), and so
+// does each overlap row, inside its interval. An overlap row therefore meets
+// exactly the case of its interval, and the joins of overlap rows with Zoom
+// cases also ask for that case by its number, which lets them look rows up
+// by it instead of comparing every row with every case.
 constexpr std::string_view kNamedEvidenceZoomTail = R"sql(,
     block.bundle_id,
     CASE WHEN trim(coalesce(block.site_domain, '')) <> '' THEN trim(block.site_domain) END AS site_domain,
@@ -210,6 +218,7 @@ tool_meetings AS (
   JOIN zoom_cases meeting
     ON overlap.overlap_start < meeting.end_ts
     AND overlap.overlap_end > meeting.start_ts
+    AND overlap.case_id = meeting.case_id
 ))sql";
 
 constexpr std::string_view kNamedEvidenceMeetingPart = R"sql(,

@@ -167,6 +167,71 @@ TEST(ActivityWatcherGaps, WallClockJumpsNeverStopRecording) {
   EXPECT_EQ(h.watcher->currentBlock()->end, before + 2'000);
 }
 
+// Records `minutes` in ten-second readings, switching between two files every
+// `switchEveryMinutes`, then switches once more to close the last block.
+// Returns each block closed, as (start, end).
+std::vector<std::pair<std::int64_t, std::int64_t>> recordSwitching(EngineHarness& h, int minutes,
+                                                                   int switchEveryMinutes, int& file) {
+  std::vector<std::pair<std::int64_t, std::int64_t>> closed;
+  const auto switchFile = [&] {
+    const auto open = h.watcher->currentBlock();
+    h.window(++file % 2 == 0 ? "a.cpp" : "b.cpp");
+    h.tick(10'000);
+    if (open) closed.emplace_back(open->start, h.clock.nowMs());
+  };
+  for (int minute = 0; minute < minutes; minute += switchEveryMinutes) {
+    for (int reading = 0; reading < switchEveryMinutes * 6 - 1; ++reading) h.tick(10'000);
+    switchFile();
+  }
+  return closed;
+}
+
+TEST(ActivityWatcherGaps, TheHourAfterTheClockWentBackAnHourIsStoredInFull) {
+  struct Case {
+    std::string_view name;
+    int switchEveryMinutes;  // after the clock went back
+  };
+  const Case cases[] = {{"a switch every five minutes", 5}, {"one file all hour", 60}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineHarness h;
+    h.watcher->start();
+    int file = 0;
+    h.window("a.cpp");
+    const auto before = recordSwitching(h, 70, 5, file);
+    const std::int64_t setBackAt = h.clock.nowMs();
+
+    h.clock.set(setBackAt - 3'600'000);
+    const auto after = recordSwitching(h, 60, c.switchEveryMinutes, file);
+    ASSERT_FALSE(after.empty());
+    const std::int64_t newStart = after.front().first;
+    const std::int64_t newEnd = after.back().second;
+    // From the first reading after the set-back until the clock is back where it was.
+    EXPECT_EQ(newStart, setBackAt - 3'600'000 + 10'000);
+    EXPECT_EQ(newEnd, setBackAt);
+
+    // Every block recorded in the new time holds its whole span, and nothing
+    // recorded under the old time still overlaps it.
+    std::string expected;
+    for (const auto& [start, end] : after)
+      expected += std::to_string(start) + "-" + std::to_string(end) + "\n";
+    EXPECT_EQ(h.lines("SELECT start_ts || '-' || end_ts AS t FROM blocks WHERE end_ts > " +
+                      std::to_string(newStart) + " AND start_ts < " + std::to_string(newEnd) +
+                      " AND end_ts > start_ts ORDER BY start_ts"),
+              expected);
+    // What was recorded before the new time begins stays, cut where it begins.
+    std::string kept;
+    for (const auto& [start, end] : before) {
+      if (start < newStart)
+        kept += std::to_string(start) + "-" + std::to_string(std::min(end, newStart)) + "\n";
+    }
+    EXPECT_EQ(h.lines("SELECT start_ts || '-' || end_ts AS t FROM blocks WHERE start_ts < " +
+                      std::to_string(newStart) + " AND end_ts > start_ts ORDER BY start_ts"),
+              kept);
+    EXPECT_EQ(h.watcher->boundaryTruncationCount(), 0);
+  }
+}
+
 TEST(ActivityWatcherGaps, GapWritesRetryWithBackOffAndLog) {
   EngineHarness h;
   const std::int64_t heartbeat = h.clock.nowMs() - 120'000;

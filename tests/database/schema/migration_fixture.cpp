@@ -78,6 +78,9 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v70-blocks-start-span-index",
       "v71-block-focus-revisions",
       "v72-stream-history-revisions",
+      "v73-block-focus-runs",
+      "v74-other-block-totals",
+      "v72-block-day-totals",
   };
   return identifiers;
 }

@@ -132,6 +132,24 @@ TEST_F(RowTest, PositionalOptionalGettersReadAsTheNamedOnes) {
   });
 }
 
+TEST_F(RowTest, BlobViewsReadOnlyBlobs) {
+  onRow("SELECT x'0102ff' AS b, x'' AS e, NULL AS z, 'text' AS t", [](const Row& row) {
+    bool wrongType = false;
+    const auto bytes = row.blobViewIfBlob(0, wrongType);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes->begin(), bytes->end()),
+              (std::vector<std::uint8_t>{1, 2, 255}));
+    const auto empty = row.blobViewIfBlob(1, wrongType);
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(row.blobViewIfBlob(2, wrongType));
+    EXPECT_FALSE(row.blobViewIfBlob(7, wrongType));
+    EXPECT_FALSE(wrongType);
+    EXPECT_FALSE(row.blobViewIfBlob(3, wrongType));
+    EXPECT_TRUE(wrongType);
+  });
+}
+
 TEST_F(RowTest, TableColumnsDecodeByNameWhateverTheirOrder) {
   c_->execute("CREATE TABLE t (id INTEGER PRIMARY KEY, label TEXT NOT NULL, score REAL, flag INTEGER)");
   c_->run("INSERT INTO t (label, score, flag) VALUES (?, ?, ?)", sqlArguments("a", 3, true));

@@ -365,5 +365,41 @@ TEST_F(CapturedBlockTest, StoredFutureEndsAreClampedSoNoSecondCountsTwice) {
   }
 }
 
+// The first block after the clock was set back an hour: what the old time
+// stored after its start gives way, whether it ends in the future or not, and
+// the block is stored whole where the start clamp would have cut it away.
+TEST_F(CapturedBlockTest, ABlockRestartingTheTimeLineIsStoredWhole) {
+  const std::int64_t hour = 3'600'000;
+  const std::int64_t setBackTo = kNoon;
+  for (const bool restarts : {false, true}) {
+    SCOPED_TRACE(restarts ? "restarting the time line" : "a plain write");
+    TestDatabase db;
+    const auto write = [&](std::int64_t start, std::int64_t end, bool restartsTimeLine) {
+      auto at = context(end);
+      at.restartsTimeLine = restartsTimeLine;
+      return recordCapturedBlock(db.queue(), capturedRow(start, end), std::nullopt, at);
+    };
+    // Recorded under the old time, up to an hour ahead of the new one.
+    write(setBackTo - 1'800'000, setBackTo + 600'000, false);
+    write(setBackTo + 600'000, setBackTo + hour, false);
+    // The new time line's one long block, closed an hour after the set-back.
+    const auto outcome = write(setBackTo, setBackTo + hour, restarts);
+    const auto stored = db.queue().read([](Connection& c) {
+      return c.queryText(
+          "SELECT group_concat(start_ts || '-' || end_ts, ' ') FROM "
+          "(SELECT start_ts, end_ts FROM blocks WHERE end_ts > start_ts ORDER BY start_ts)");
+    });
+    if (restarts) {
+      EXPECT_TRUE(outcome.result.inserted);
+      EXPECT_FALSE(outcome.result.didTruncate);
+      EXPECT_EQ(outcome.clampedFutureBlocks, 2);
+      EXPECT_EQ(stored, std::to_string(setBackTo - 1'800'000) + "-" + std::to_string(setBackTo) + " " +
+                            std::to_string(setBackTo) + "-" + std::to_string(setBackTo + hour));
+    } else {
+      EXPECT_FALSE(outcome.result.inserted);  // cut to nothing against the old hour
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orlune::testing

@@ -238,5 +238,38 @@ TEST(CraftFocusHistoryValuesTest, ReadsBackAsGiven) {
   EXPECT_FALSE(copy == history);
 }
 
+// What is worked out from the values follows every change, and a change to
+// one copy never shows in another.
+TEST(CraftFocusHistoryValuesTest, CopiesShareValuesUntilOneChanges) {
+  const auto outcome = [](std::string week, std::int64_t focusedMs) {
+    return CraftFocusOutcome{week, week, 0, 1'000, focusedMs, true, true, {}};
+  };
+  CraftFocusHistory history;
+  history.add(outcome("2025-01-06", 3'600'000));
+  history.add(outcome("2025-01-13", 1'800'000));
+  history.add(CraftEvidenceSample{"2025-01-06", 2, "morning", 60, {}});
+  const auto bucket = history.findText("morning");
+  EXPECT_EQ(history.eligibleFocus().weekCount, 2);
+  EXPECT_EQ(history.eligibleFocus().lowerMedianMs, 1'800'000);
+  EXPECT_EQ(history.samplesInSlot(2, bucket), (std::vector<std::uint32_t>{0}));
+
+  CraftFocusHistory copy = history;
+  copy.add(outcome("2025-01-20", 2'400'000));
+  copy.add(CraftEvidenceSample{"2025-01-20", 2, "morning", 30, {}});
+  EXPECT_EQ(copy.eligibleFocus().weekCount, 3);
+  EXPECT_EQ(copy.eligibleFocus().lowerMedianMs, 2'400'000);
+  EXPECT_EQ(copy.samplesInSlot(2, bucket), (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(history.eligibleFocus().weekCount, 2);
+  EXPECT_EQ(history.samplesInSlot(2, bucket).size(), 1u);
+
+  // The only holder changing its values works the figures out again.
+  history.add(outcome("2025-01-06", 1'500'000));
+  history.add(outcome("2025-01-06", 1'600'000));
+  EXPECT_EQ(history.eligibleFocus().lowerMedianMs, 1'600'000);
+  EXPECT_EQ(history.compactOutcomes().size(), 4u);
+  EXPECT_EQ(copy.compactOutcomes().size(), 3u);
+  EXPECT_FALSE(copy == history);
+}
+
 }  // namespace
 }  // namespace orlune

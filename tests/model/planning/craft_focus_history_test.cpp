@@ -80,8 +80,9 @@ struct CachedRunChange {
   const char* sql;  // one bound argument: the day changed
 };
 
-// Each change alters the runs of a finalized day the cache already holds;
-// the cached read must see it like a fresh one.
+// Each change alters the runs of a finalized day (or which days are
+// finalized) after the cache kept the history; the cached read must see it
+// like a fresh one.
 TEST(CraftFocusHistoryTest, CachedRunsFollowEveryChangeOfADaysBlocks) {
   testing::YearHistoryCopy copy(testing::YearHistoryShape::small());
   auto queue = DatabaseQueue::open(copy.path());
@@ -108,6 +109,13 @@ TEST(CraftFocusHistoryTest, CachedRunsFollowEveryChangeOfADaysBlocks) {
        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
        "SELECT MAX(end_ts) + 3600000, MAX(end_ts) + 7200000, 'Late', 'com.example.late', 'Other', "
        "'app', ?1 FROM blocks WHERE day = ?1"},
+      // Not a block: the day's meetings, which decide whether its runs count.
+      {"meeting",
+       "INSERT INTO meeting_spans (source, start_ts, end_ts, day) "
+       "SELECT 'calendar', MIN(end_ts) + 1000, MIN(end_ts) + 1801000, ?1 FROM blocks WHERE day = ?1"},
+      {"day finalized",
+       "UPDATE day_summaries SET signature = CASE signature WHEN 'final' THEN 'provisional' ELSE 'final' END "
+       "WHERE day = ?1"},
   };
   for (const CachedRunChange& change : changes) {
     SCOPED_TRACE(change.name);
@@ -156,7 +164,7 @@ TEST(CraftFocusHistoryTest, CachedRunsFollowTheCalendarAndIgnoreRolledBackWrites
   const Calendar elsewhere = *Calendar::inZone(
       calendar.zoneIdentifier() == "Pacific/Auckland" ? "America/Los_Angeles" : "Pacific/Auckland");
   queue->read([&](Connection& c) { CraftFocusHistory::read(c, target, calendar, cache); });
-  EXPECT_GT(cache.dayCount(), 0u);
+  EXPECT_TRUE(cache.holdsHistory());
   queue->read([&](Connection& c) {
     EXPECT_TRUE(CraftFocusHistory::read(c, target, elsewhere, cache) ==
                 CraftFocusHistory::read(c, target, elsewhere));
@@ -175,7 +183,7 @@ TEST(CraftFocusHistoryTest, CachedRunsFollowTheCalendarAndIgnoreRolledBackWrites
     });
   } catch (const RolledBack&) {
   }
-  EXPECT_EQ(cache.dayCount(), 0u);
+  EXPECT_FALSE(cache.holdsHistory());
   queue->write([&](Connection& c) {
     c.run("UPDATE blocks SET bundle_id = 'com.example.committed' WHERE day = ?", sqlArguments(days[1]));
   });

@@ -14,6 +14,7 @@
 #include "database/days/day_key.h"
 #include "database/sql/database_queue.h"
 #include "database/writes/craft_evidence_revision.h"
+#include "model/planning/craft_schedule_runner.h"
 #include "model/planning/craft_target_week.h"
 #include "model/planning/fake_craft_hold_calendar.h"
 
@@ -218,6 +219,45 @@ TEST_F(CraftTwoHoldsTest, RowsWaitingOnTheCalendarShareOneCheckPerPass) {
   EXPECT_EQ(row(1).state, CraftHoldWriteState::written);
   EXPECT_EQ(row(2).state, CraftHoldWriteState::written);
   EXPECT_EQ(calendar.syncs.size(), 4u);
+}
+
+// The planning thread stores the focus runs of every finalized day, one
+// short write at a time, until none is missing.
+TEST_F(CraftScheduleServiceTest, ThePlanningThreadStoresTheFinalizedDaysFocusRuns) {
+  const auto finalized = static_cast<std::int64_t>(CraftScheduleService::kFocusRunDaysPerWrite) + 8;
+  db.queue().write([&](Connection& c) {
+    c.run(
+        "INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) "
+        "SELECT DISTINCT day, 'past', 'test', '[]', 'final', 0 FROM blocks");
+    for (std::int64_t i = 0; c.queryInt64("SELECT COUNT(*) FROM day_summaries").value_or(0) < finalized;
+         ++i) {
+      const std::int64_t dayStart = craftMondayAt(0) - (40 + i) * kServiceDayMs;
+      const std::string key = dayKey(dayStart, Calendar::utc());
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+          "VALUES (?, ?, 'Editor', 'com.editor', 'Development', 'work', ?)",
+          dayStart + 9 * 3'600'000, dayStart + 10 * 3'600'000, key);
+      c.runWith(
+          "INSERT INTO day_summaries (day, tense, source, segments, signature, updated_at) "
+          "VALUES (?, 'past', 'test', '[]', 'final', 0)",
+          key);
+    }
+  });
+  const auto stored = [&] {
+    return db.queue().read(
+        [](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM block_focus_runs"); });
+  };
+  auto svc = service();
+  EXPECT_TRUE(svc.storeFocusRunBatch());  // a full write: more may wait
+  EXPECT_EQ(stored(), static_cast<std::int64_t>(CraftScheduleService::kFocusRunDaysPerWrite));
+  db.execute("DELETE FROM block_focus_runs");
+
+  CraftScheduleRunner runner(svc);
+  runner.storeFocusRuns();
+  runner.storeFocusRuns();  // asked again while it runs: still one pass
+  for (int wait = 0; wait < 4; ++wait) runner.waitUntilIdle();
+  EXPECT_EQ(stored(), finalized);
+  EXPECT_FALSE(svc.storeFocusRunBatch());
 }
 
 TEST_F(CraftScheduleServiceTest, AQuiescedLifecycleIsReopenedAtLaunch) {

@@ -28,7 +28,7 @@ std::int64_t CraftTestDatabase::insertSnapshot(std::string_view state, bool writ
 }
 
 std::int64_t CraftTestDatabase::insertPlanningSnapshot(std::string_view state, bool writeQualified,
-                                                      std::optional<std::int64_t> coveredEnd) {
+                                                       std::optional<std::int64_t> coveredEnd) {
   constexpr std::int64_t day = 86'400'000;
   return queue().write([&](Connection& c) {
     c.run(
@@ -40,7 +40,8 @@ std::int64_t CraftTestDatabase::insertPlanningSnapshot(std::string_view state, b
   });
 }
 
-void CraftTestDatabase::insertWorkedWeeks(const std::function<void(Connection&, const std::string&)>& perDay) {
+void CraftTestDatabase::insertWorkedWeeks(
+    const std::function<void(Connection&, const std::string&)>& perDay) {
   constexpr std::int64_t dayMs = 86'400'000;
   for (int day = 0; day < 21; ++day) {
     const std::int64_t dayStart = kCraftWeekStartMs - (21 - day) * dayMs;

@@ -124,6 +124,30 @@ TEST(TodayNarrationCandidatesTest, MeetingHeavyCountsWorkMeetingsAgainstWorkingT
   }
 }
 
+TEST(TodayNarrationCandidatesTest, MeetingHeavyNeedsRecordedMeetingTime) {
+  struct Case {
+    std::int64_t recordedInEachMs;
+    bool fires;
+  };
+  for (const Case& c : {Case{0, false}, Case{100, false}, Case{1'000, true}, Case{25 * kMinute, true}}) {
+    TestDay day(at(12));
+    day.stream(1, at(9), at(10));
+    for (int i = 0; i < 3; ++i) {
+      const std::int64_t start = at(10, i * 30);
+      day.meeting(start, start + 25 * kMinute);
+      if (c.recordedInEachMs > 0) day.app("call", start, start + c.recordedInEachMs);
+    }
+    const std::optional<Candidate> heavy = findKind(candidatesOf(day), Kind::meetingHeavy);
+    ASSERT_TRUE(heavy.has_value());
+    EXPECT_EQ(heavy->fired(), c.fires) << c.recordedInEachMs;
+    if (!c.fires) {
+      EXPECT_EQ(heavy->unmet, Unmet::belowThreshold);
+    }
+    EXPECT_EQ(std::get<Candidate::MeetingHeavy>(heavy->evidence),
+              (Candidate::MeetingHeavy{3, 3 * c.recordedInEachMs}));
+  }
+}
+
 TEST(TodayNarrationCandidatesTest, SplitAroundTakesTheLongestMeetingBetweenTopPieces) {
   TestDay day(at(16));
   day.stream(1, at(9), at(10));

@@ -151,5 +151,20 @@ TEST(TodayNarrationRealizeDay, AMorningOnOneStreamReadsAsAQuietStart) {
   EXPECT_TRUE(result.refusals.empty());
 }
 
+// Three meetings in which nothing was recorded (away from the computer): the
+// meetings sentence would say "0s in all", so the morning's work leads.
+TEST(TodayNarrationRealizeDay, MeetingsWithNothingRecordedInsideDoNotLead) {
+  TestDay day(at(11, 40));
+  day.stream(1, at(9), at(10), "Spec draft");
+  for (int i = 0; i < 3; ++i) day.meeting(at(10, i * 30), at(10, i * 30 + 25));
+  const auto model =
+      TodayPanelModel::build(day.snapshot, Calendar::utc(), TodayRestOfDay::clear(), std::nullopt);
+  R::Style style;
+  style.day = day.snapshot.day;
+  const auto result = R::realize(model, R::names(day.snapshot, {{1, "Launch plan"}}, {}), style);
+  EXPECT_EQ(result.text.plainText().find("meetings"), std::string::npos) << result.text.plainText();
+  EXPECT_NE(result.text.plainText().find("Launch plan"), std::string::npos) << result.text.plainText();
+}
+
 }  // namespace
 }  // namespace orlune

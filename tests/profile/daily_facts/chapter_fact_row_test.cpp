@@ -2,6 +2,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "base/logger.h"
@@ -451,6 +452,25 @@ TEST_F(ChapterFactRowTest, LoadChapterFactsTakesDecodableVersionOneRowsBeforeThe
   EXPECT_EQ(loaded[0].second, YouProfileChapterFacts{});
   EXPECT_EQ(loaded[1].first, "2024-03-03");
   EXPECT_EQ(loaded[1].second.activeMs, 42);
+}
+
+// Enough days to be parsed on several threads: still in day order, each with
+// its own facts, the damaged ones left out.
+TEST_F(ChapterFactRowTest, LoadChapterFactsOfManyDaysKeepsTheirOrder) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 200; ++i) {
+    char day[16];
+    std::snprintf(day, sizeof day, "2023-%02d-%02d", 1 + i / 28, 1 + i % 28);
+    YouProfileChapterFacts facts;
+    facts.activeMs = i;
+    insertChapterRow(day, 1, i % 7 == 3 ? std::string("{damaged") : facts.jsonText());
+    if (i % 7 != 3) expected.push_back(std::string(day) + "=" + std::to_string(i));
+  }
+  const auto loaded =
+      db.queue().read([&](Connection& c) { return loadYouProfileChapterFacts("2024-01-01", c); });
+  std::vector<std::string> got;
+  for (const auto& [day, facts] : loaded) got.push_back(day + "=" + std::to_string(facts.activeMs));
+  EXPECT_EQ(got, expected);
 }
 
 TEST_F(ChapterFactRowTest, FetchTopNeedsThreeDaysOfAnHour) {

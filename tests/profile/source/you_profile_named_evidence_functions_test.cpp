@@ -35,6 +35,15 @@ TEST(NamedEvidenceWeekOfYear, FollowsTheFirstWeekdayAndTheMinimumDays) {
   }
 }
 
+TEST(NamedEvidenceWeekRules, ComeFromTheLocale) {
+  const std::pair<const char*, YouProfileWeekRules> cases[] = {
+      {"en_US", {1, 1}},                                        // Sunday, one day enough
+      {"de_DE", {2, 4}},                                        // ISO
+      {"en_GB", {2, 4}}, {"fr_FR", {2, 4}}, {"ar_EG", {7, 1}},  // Saturday
+  };
+  for (const auto& [locale, rules] : cases) EXPECT_EQ(youProfileLocaleWeekRules(locale), rules) << locale;
+}
+
 class NamedEvidenceFunctionsTest : public ::testing::Test {
  protected:
   testing::MigratedTestDatabase db;

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "base/calendar.h"
 #include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
+#include "profile/source/you_profile_named_evidence_functions.h"
 #include "profile/source/you_profile_named_evidence_projection.h"
 #include "profile/source/you_profile_named_evidence_test_support.h"
 #include "testing/database/migrated_test_database.h"
@@ -111,6 +113,31 @@ TEST_F(NamedEvidenceSectionsTest, ZoomToolsKeysNamesAndTotals) {
             (std::vector<YouProfileZoomDay>{{"2024-03-04", 1, 20 * kSectionsMinute}, {"2024-03-05", 1, 0}}));
 }
 
+// Two Zoom intervals joined into one case by a calendar span between them:
+// the other applications of both count for that one case.
+TEST_F(NamedEvidenceSectionsTest, ZoomIntervalsOfOneCaseCountForThatCase) {
+  db.queue().write([&](Connection& c) {
+    addNamedSpan(c, sectionsAt(0, 10), sectionsAt(0, 10, 10), "zoom");
+    addNamedSpan(c, sectionsAt(0, 10, 5), sectionsAt(0, 10, 30), "calendar");
+    addNamedSpan(c, sectionsAt(0, 10, 20), sectionsAt(0, 10, 30), "zoom");
+    addNamedBlock(c, sectionsAt(0, 10), sectionsAt(0, 10, 4), "com.apple.Terminal", "Terminal");
+    addNamedBlock(c, sectionsAt(0, 10, 12), sectionsAt(0, 10, 25), "com.apple.Terminal", "Terminal");
+    // The next day's Zoom case has a block only next to it.
+    addNamedSpan(c, sectionsAt(1, 9), sectionsAt(1, 9, 30), "zoom");
+    addNamedBlock(c, sectionsAt(1, 9, 30), sectionsAt(1, 9, 40), "com.apple.Terminal", "Terminal");
+  });
+  const auto evidence = run(projection(false, false));
+  ASSERT_TRUE(evidence.zoomParallelActivity);
+  const auto& zoom = *evidence.zoomParallelActivity;
+  EXPECT_EQ(zoom.totalEligibleMeetingCount, 2);
+  EXPECT_EQ(zoom.meetingsWithOtherAppActivityCount, 1);
+  EXPECT_EQ(zoom.otherAppActiveMs, 9 * kSectionsMinute);  // 4 in the first interval, 5 in the second
+  ASSERT_EQ(zoom.observedTools.size(), 1u);
+  EXPECT_EQ(zoom.observedTools[0].meetingCount, 1);
+  EXPECT_EQ(zoom.days,
+            (std::vector<YouProfileZoomDay>{{"2024-03-04", 1, 9 * kSectionsMinute}, {"2024-03-05", 1, 0}}));
+}
+
 TEST_F(NamedEvidenceSectionsTest, ToolTiesRankByNameWithoutCaseAndAFifthToolIsLeftOut) {
   db.queue().write([&](Connection& c) {
     addNamedSpan(c, sectionsAt(0, 10), sectionsAt(0, 11), "zoom");
@@ -170,6 +197,24 @@ TEST_F(NamedEvidenceSectionsTest, SeriesTakeTheNewestActiveTitleAndCountTheirCas
   ASSERT_EQ(meeting.effectDays.size(), 4u);
   EXPECT_EQ(meeting.effectDays[0], (YouProfileNamedEffectDay{"2024-03-04", 1, 0, 0, 1, 5 * kSectionsMinute}));
   EXPECT_EQ(meeting.effectDays[3], (YouProfileNamedEffectDay{"2024-03-12", 0, 0, 0, 0, 0}));
+}
+
+// A Sunday and the Monday after it: one week where weeks begin on Sunday, two
+// where they begin on Monday.
+TEST_F(NamedEvidenceSectionsTest, WeeksAreTheLocalesWeeks) {
+  db.queue().write([&](Connection& c) {
+    seriesMeeting(c, 6, 10, "review", "Review");
+    seriesMeeting(c, 7, 10, "review", "Review");
+  });
+  for (const auto& [locale, weeks] : {std::pair{"en_US", 1}, std::pair{"de_DE", 2}}) {
+    auto p = projection();
+    p.calendar = YouProfileNamedEvidenceCalendar{Calendar::utc(), youProfileLocaleWeekRules(locale)};
+    const auto evidence = run(p);
+    ASSERT_EQ(evidence.meetings.size(), 1u) << locale;
+    EXPECT_EQ(evidence.meetings[0].detectedMeetingCount, 2) << locale;
+    EXPECT_EQ(evidence.meetings[0].detectedWeekCount, weeks) << locale;
+    EXPECT_EQ(evidence.meetings[0].splitWeekCount, weeks) << locale;
+  }
 }
 
 TEST_F(NamedEvidenceSectionsTest, CasesOfTwoSeriesOrBlankTitlesBelongToNoSeries) {
