@@ -26,8 +26,10 @@ inline QApplication& dayPageTestApp() {
   static int argc = 1;
   static char name[] = "ui_history_day_views_tests";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Kept to the end of the process: destroyed among the exit handlers, the
+  // application would take its input devices down after the platform.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 inline void insertDayPageBlock(Connection& c, std::int64_t start, std::int64_t end, const std::string& day,
@@ -42,7 +44,6 @@ inline void insertDayPageBlock(Connection& c, std::int64_t start, std::int64_t e
 // window's selection store driving its day as the home view does.
 struct DayPageRig {
   explicit DayPageRig(std::string day = "2024-03-04") {
-    dayPageTestApp();
     selection.addObserver([this](HistorySelectionStore::Field field) {
       if (field == HistorySelectionStore::Field::current && page &&
           selection.current().kind == HistorySelection::Kind::day)
@@ -74,6 +75,7 @@ struct DayPageRig {
     settle();
   }
 
+  QApplication& app = dayPageTestApp();
   testing::StoreTestRig stores;
   ValueObservationContext context = stores.context();
   QtTheme qtTheme;

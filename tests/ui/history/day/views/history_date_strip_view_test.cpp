@@ -15,12 +15,12 @@ using day_page_test::dayPageTestApp;
 
 struct DateStripRig {
   DateStripRig() {
-    dayPageTestApp();
     strip.resize(900, strip.sizeHint().height());
     strip.setStrip(historyDateTabs("2024-03-05", "2024-03-06", std::string("2024-03-04")), "2024-03-05",
                    previousWeekStep("2024-03-05", std::string("2024-03-04")),
                    nextWeekStep("2024-03-05", "2024-03-06", std::string("2024-03-04")));
   }
+  QApplication& app = dayPageTestApp();
   QtTheme qtTheme;
   LiveTheme theme{qtTheme};
   HistoryDateStripView strip{theme};
