@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -120,18 +121,28 @@ TEST(DayPageDesktopTest, SwitchesDaysByClickKeyboardAndWeekStepsWhileTheFutureSt
   char self[4096] = {};
   const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
   ASSERT_GT(length, 0);
+  // The probe's own output goes to a file shown when a step fails.
+  const std::filesystem::path output = dir / "probe.out";
   testing::ChildProcess probe =
-      testing::ChildProcess::start({std::string(self, static_cast<std::size_t>(length)),
-                                    "--gtest_filter=DayPageDesktopProbe.ShowsThePage"},
+      testing::ChildProcess::start({"/bin/sh", "-c", "exec \"$0\" \"$1\" >>\"$2\" 2>&1",
+                                    std::string(self, static_cast<std::size_t>(length)),
+                                    "--gtest_filter=DayPageDesktopProbe.ShowsThePage", output.string()},
                                    {{"DISPLAY", desktop.display()},
                                     {"QT_QPA_PLATFORM", "xcb"},
                                     {"TZ", "UTC"},
+                                    // The desktop's own libraries (D-Bus) keep memory to the end of the
+                                    // process; leaks of the page are the offscreen tests' to find.
+                                    {"ASAN_OPTIONS", "detect_leaks=0"},
                                     // The child runs its one test whatever shard this one is.
                                     {"GTEST_TOTAL_SHARDS", "1"},
                                     {"GTEST_SHARD_INDEX", "0"},
                                     {kDayPageProbeLog, log.path.string()}});
+  auto probeOutput = [&] {
+    std::ifstream in(output);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   ASSERT_GT(probe.pid(), 0);
-  ASSERT_TRUE(log.awaitLine("ready", 1)) << "the probe never showed its page";
+  ASSERT_TRUE(log.awaitLine("ready", 1)) << "the probe never showed its page\n" << probeOutput();
   ASSERT_EQ(log.awaitLine("day ", 1), std::optional<std::string>("day 2024-03-12"));
   auto places = log.places();
   const std::string window = places["window"];
@@ -164,7 +175,7 @@ TEST(DayPageDesktopTest, SwitchesDaysByClickKeyboardAndWeekStepsWhileTheFutureSt
   EXPECT_EQ(log.awaitLine("day ", 6), std::optional<std::string>("day 2024-03-12"));
 
   std::ofstream(dir / "quit") << "\n";
-  EXPECT_EQ(probe.wait(30s), std::optional<int>(0));
+  EXPECT_EQ(probe.wait(30s), std::optional<int>(0)) << probeOutput();
 }
 
 }  // namespace
