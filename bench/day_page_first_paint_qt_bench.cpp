@@ -1,0 +1,91 @@
+// The day page's first paint on a 1 M-block history (days of 2,000 blocks,
+// with work streams): from the moment its day store holds its first value
+// to the page drawn, with its model built (target: under 100 ms). The
+// store's own read is measured by the view store benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <chrono>
+#include <memory>
+
+#include "base/main_executor.h"
+#include "history_fixture.h"
+#include "stores/day_store.h"
+#include "stores/value_observation.h"
+#include "ui/history/day/views/day_page_view.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace {
+
+using namespace orlune;
+
+QApplication& dayPagePaintApp() {
+  static int argc = 3;
+  static char name[] = "day_page_first_paint_qt_bench";
+  static char platform[] = "-platform";
+  static char offscreen[] = "offscreen";
+  static char* argv[] = {name, platform, offscreen, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class DayPagePaintNoRetry final : public ObservationRetryTimer {
+ public:
+  void after(std::chrono::milliseconds, std::function<void()>) override {}
+};
+
+struct DayPagePaintHistory {
+  bench::WorkingCopy copy{bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
+                          "day-page-paint"};
+  std::unique_ptr<DatabaseQueue> queue = DatabaseQueue::open(copy.path());
+  ManualMainExecutor mainExecutor;
+  DayPagePaintNoRetry retryTimer;
+  ValueObservationContext context{*queue, mainExecutor, retryTimer, nullptr};
+
+  DayPagePaintHistory() {
+    // 60 streams owning 60 % of the things.
+    queue->write([](Connection& c) {
+      c.run(
+          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
+          "100059)\n"
+          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
+          "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
+      c.run(
+          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+          "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
+    });
+  }
+};
+
+void BM_DayPageFirstPaintMillionBlocks(benchmark::State& state) {
+  dayPagePaintApp();
+  static DayPagePaintHistory history;
+  const std::string day =
+      bench::dayKeyOf(bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs +
+                      300 * bench::kDayMs + 8 * 3'600'000);
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  const DayPageEnvironment environment{history.context, theme, [] { return Calendar::utc(); },
+                                       [] { return std::int64_t{4'000'000'000'000}; }};
+  std::int64_t blocks = 0;
+  for (auto _ : state) {
+    DayPageView page(day, environment);
+    page.resize(1194, 938);
+    std::chrono::steady_clock::time_point valued;
+    page.dayStore().addObserver([&](DayStore::Field) {
+      if (valued == std::chrono::steady_clock::time_point{}) valued = std::chrono::steady_clock::now();
+    });
+    page.show();
+    while (!page.model()) QCoreApplication::processEvents();
+    const QImage painted = page.grab().toImage();
+    const auto end = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(painted.constBits());
+    state.SetIterationTime(std::chrono::duration<double>(end - valued).count());
+    blocks = page.model()->presentation.blockCount;
+  }
+  state.counters["blocks"] = static_cast<double>(blocks);
+}
+BENCHMARK(BM_DayPageFirstPaintMillionBlocks)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

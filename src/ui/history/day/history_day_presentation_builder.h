@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/localization.h"
+#include "database/records/block.h"
+#include "ui/history/day/history_day_presentation.h"
+
+namespace orlune {
+
+struct DaySnapshotMeetingSpan;
+struct StreamSummary;
+class StreamOwnershipSnapshot;
+class HistoryBlockAggregationMemo;
+
+// What one day's presentation is built from: the values of the day page's
+// store at one moment.
+struct HistoryDayPresentationSources {
+  const std::vector<StreamSummary>& streams;  // the day's, each stream once
+  const StreamOwnershipSnapshot& ownership;
+  const std::vector<StreamSummary>& weeklyStreams;  // totals over the day's week
+  const std::vector<DaySnapshotMeetingSpan>& meetingSpans;
+};
+
+// Builds the presentation of one day from its blocks (the stored blocks by
+// start, end and id with the open block composed in) and the store's other
+// values. Pure: equal inputs give equal results; no clock, no database. The
+// coverage is left absent for the day page to fill in.
+HistoryDayPresentation buildHistoryDayPresentation(const std::string& day, std::vector<Block> blocks,
+                                                   const HistoryDayPresentationSources& sources,
+                                                   const Localizer& localizer = Localizer{});
+
+// The day's streams from its stretch details: each stream's summed duration,
+// earliest start and identities in detail order; sorted by duration
+// (descending), earliest start, name, stream id.
+std::vector<HistoryDayStream> historyDayStreams(const std::vector<HistoryStretchDetail>& details);
+
+// Builds presentations one after another for a day page whose open block
+// changes every second: the aggregations of blocks that were already
+// aggregated in the previous build (the day's closed blocks, a stretch's
+// closed blocks) are kept and only the open block is added to them. Every
+// result equals what buildHistoryDayPresentation gives for the same input.
+class HistoryDayPresentationBuilder {
+ public:
+  HistoryDayPresentationBuilder();
+  ~HistoryDayPresentationBuilder();
+  HistoryDayPresentationBuilder(const HistoryDayPresentationBuilder&) = delete;
+  HistoryDayPresentationBuilder& operator=(const HistoryDayPresentationBuilder&) = delete;
+
+  HistoryDayPresentation build(const std::string& day, std::vector<Block> blocks,
+                               const HistoryDayPresentationSources& sources,
+                               const Localizer& localizer = Localizer{});
+
+ private:
+  std::unique_ptr<HistoryBlockAggregationMemo> memo_;
+};
+
+}  // namespace orlune

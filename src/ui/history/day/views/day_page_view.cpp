@@ -1,0 +1,248 @@
+#include "ui/history/day/views/day_page_view.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "database/days/day_key.h"
+#include "settings/store_observation_hooks.h"
+#include "stores/day_store.h"
+#include "stores/value_observation.h"
+#include "ui/history/day/history_day_layout.h"
+#include "ui/history/day/history_insight_gutter_preference.h"
+#include "ui/history/day/views/history_date_strip_view.h"
+#include "ui/history/day/views/history_empty_day_card_view.h"
+#include "ui/history/day/views/history_insight_gutter_control.h"
+#include "ui/shell/history_selection_store.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+namespace page_layout = history_day_layout;
+
+constexpr int kDayPageMinuteMs = 60'000;
+
+}  // namespace
+
+DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment, QWidget* parent)
+    : QWidget(parent),
+      day_(std::move(day)),
+      theme_(environment.theme),
+      calendar_(environment.calendar),
+      nowMs_(environment.nowMs),
+      anchors_(environment.anchors),
+      store_(std::make_unique<DayStore>(environment.stores, environment.calendar, StoreObservationHooks{},
+                                        day_, true, environment.nowMs)),
+      gutter_(std::make_unique<HistoryInsightGutterPreference>(
+          environment.stores.database, environment.background, environment.stores.mainExecutor,
+          environment.stores.logger)),
+      minute_(new QTimer(this)),
+      strip_(new HistoryDateStripView(theme_, this)),
+      gutterControl_(new HistoryInsightGutterControl(theme_, this)),
+      scroll_(new QScrollArea(this)),
+      chronology_(new QWidget),
+      emptyCard_(new HistoryEmptyDayCardView(theme_)),
+      gutterColumn_(new QWidget(this)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAccessibleName(QStringLiteral("Day"));
+
+  // Header: the strip, and the gutter control 14 pixels above the body.
+  auto* header = new QHBoxLayout;
+  header->setContentsMargins(0, 0, 0, 0);
+  header->setSpacing(0);
+  header->addWidget(strip_, 1, Qt::AlignBottom);
+  auto* controlBox = new QVBoxLayout;
+  controlBox->setContentsMargins(0, 0, 0, static_cast<int>(page_layout::kGutterControlBottomPadding));
+  controlBox->addStretch(1);
+  controlBox->addWidget(gutterControl_);
+  header->addLayout(controlBox);
+
+  // Body: the chronology column scrolls; the gutter column keeps its width.
+  auto* column = new QVBoxLayout(chronology_);
+  column->setContentsMargins(static_cast<int>(page_layout::kChronologySidePadding), 0,
+                             static_cast<int>(page_layout::kChronologySidePadding),
+                             static_cast<int>(page_layout::kBottomSpacer));
+  column->setSpacing(0);
+  column->addWidget(emptyCard_);
+  column->addStretch(1);
+  emptyCard_->hide();
+  chronology_->setAutoFillBackground(false);
+  scroll_->setWidget(chronology_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->setMinimumWidth(0);
+  gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(gutterCollapsed_)));
+  auto* body = new QHBoxLayout;
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  body->addWidget(scroll_, 1);
+  body->addWidget(gutterColumn_);
+
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+  page->setSpacing(0);
+  page->addLayout(header);
+  page->addLayout(body, 1);
+
+  connect(strip_, &HistoryDateStripView::daySelected, this, &DayPageView::chooseDay);
+  connect(gutterControl_, &HistoryInsightGutterControl::toggleRequested, this, [this](bool wantCollapsed) {
+    gutter_->save(wantCollapsed, [this, wantCollapsed](bool saved) {
+      if (saved) setGutterCollapsed(wantCollapsed);
+    });
+  });
+  // The scroll area and its column show the page's own fill.
+  auto applyPalette = [this] {
+    setPalette(theme_.palette());
+    scroll_->viewport()->setAutoFillBackground(false);
+    chronology_->setAutoFillBackground(false);
+    update();
+  };
+  applyPalette();
+  connect(&theme_, &LiveTheme::changed, this, applyPalette);
+
+  storeObserver_ = store_->addObserver([this](DayStore::Field) { scheduleRebuild(); });
+  minute_->setInterval(kDayPageMinuteMs);
+  connect(minute_, &QTimer::timeout, this, &DayPageView::scheduleRebuild);
+
+  gutter_->load([this](bool collapsed) { setGutterCollapsed(collapsed); });
+}
+
+DayPageView::~DayPageView() {
+  store_->removeObserver(storeObserver_);
+  store_->stopObserving();
+}
+
+void DayPageView::setDay(std::string day) {
+  if (day == day_) return;
+  day_ = std::move(day);
+  if (observing_) {
+    store_->observe(day_);
+    store_->setOpenBlock(openBlock_);
+  }
+  scheduleRebuild();
+}
+
+void DayPageView::setOpenBlock(std::optional<LiveBlock> block) {
+  if (block == openBlock_) return;
+  openBlock_ = std::move(block);
+  store_->setOpenBlock(openBlock_);
+}
+
+void DayPageView::setOpenDegradedInterval(std::optional<DayCoverage::Interval> interval) {
+  store_->setOpenDegradedInterval(interval);
+}
+
+void DayPageView::setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals) {
+  store_->setPendingUnobservedIntervals(std::move(intervals));
+}
+
+void DayPageView::setRecording(bool recording) {
+  if (recording == recording_) return;
+  recording_ = recording;
+  scheduleRebuild();
+}
+
+void DayPageView::setCoverageReconciliation(LiveCoverageReconciliation reconciliation) {
+  if (reconciliation == reconciliation_) return;
+  reconciliation_ = reconciliation;
+  scheduleRebuild();
+}
+
+void DayPageView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The frame shows first; the store's first read follows on the next turn.
+  QTimer::singleShot(0, this, [this] {
+    if (isVisible() && !observing_) startObserving();
+  });
+}
+
+void DayPageView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (!observing_) return;
+  observing_ = false;
+  minute_->stop();
+  store_->stopObserving();
+}
+
+void DayPageView::startObserving() {
+  observing_ = true;
+  store_->observe(day_);
+  store_->setOpenBlock(openBlock_);
+  minute_->start();
+  scheduleRebuild();
+}
+
+void DayPageView::scheduleRebuild() {
+  if (rebuildQueued_) return;
+  rebuildQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    rebuildQueued_ = false;
+    rebuild();
+  });
+}
+
+void DayPageView::rebuild() {
+  // Until the store holds the page's day, there is nothing of it to show.
+  if (!observing_ || store_->day() != day_) return;
+  const std::int64_t now = nowMs_();
+  const Calendar calendar = calendar_();
+  const DaySnapshotSources& sources = store_->snapshotSources();
+  HistoryDayPageInputs inputs{day_,
+                              dayKey(now, calendar),
+                              now,
+                              calendar,
+                              store_->blocks(now),
+                              store_->streams(),
+                              store_->ownership(),
+                              store_->weeklyStreams(),
+                              sources.meetingSpans,
+                              store_->dayEvents()};
+  inputs.observationRecordSince = store_->observationRecordSince();
+  inputs.earliestRecordedDay = store_->earliestRecordedDay();
+  inputs.isRecording = recording_;
+  inputs.reconciliation = reconciliation_;
+  inputs.openDegradedInterval = store_->openDegradedInterval();
+  inputs.pendingUnobservedIntervals = store_->pendingUnobservedIntervals();
+  HistoryDayPageModel next = builder_.build(std::move(inputs));
+  if (model_ && *model_ == next) return;
+  model_ = std::move(next);
+  ++modelChanges_;
+  apply();
+  Q_EMIT modelChanged();
+}
+
+void DayPageView::apply() {
+  const HistoryDayPageModel& model = *model_;
+  strip_->setStrip(model.tabs, model.day, model.previousWeek, model.nextWeek);
+  emptyCard_->setToday(model.isToday());
+  emptyCard_->setVisible(!model.hasChronology());
+  update();
+}
+
+void DayPageView::setGutterCollapsed(bool collapsed) {
+  gutterCollapsed_ = collapsed;
+  gutterControl_->setCollapsed(collapsed);
+  gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(collapsed)));
+  // The collapsed column is empty room, nothing to read.
+  gutterColumn_->setAccessibleName(collapsed ? QString() : QStringLiteral("Insights"));
+}
+
+void DayPageView::chooseDay(const QString& day) {
+  Q_EMIT daySelected(day);
+  if (anchors_ != nullptr) anchors_->setCurrent(HistorySelection::dayPage(day.toStdString()));
+}
+
+void DayPageView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), theme_.color(theme::contentFill));
+}
+
+}  // namespace orlune

@@ -1,0 +1,294 @@
+#include "ui/history/day/views/history_date_strip_view.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/components/views/qt_paths.h"
+#include "ui/history/day/views/history_key_press.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+namespace strip = history_date_strip;
+
+constexpr int kDateStripDays = 7;
+
+QString dateStripText(const std::string& text) { return QString::fromStdString(text); }
+
+int dateCellHeight() {
+  return static_cast<int>(strip::kMonthLineHeight + strip::kCellStackSpacing + strip::kDayBlockMinimumHeight);
+}
+
+int weekStepHeight() {
+  return static_cast<int>(strip::kStepTopPadding + 2 * strip::kStepVerticalPadding +
+                          typography::label.lineHeight);
+}
+
+// Space and Return on the strip's buttons follow the day page's key rule.
+bool dateStripHandlesKey(QAbstractButton& button, QKeyEvent& event) {
+  switch (historyKeyActivationOf(event)) {
+    case HistoryKeyActivation::ignored:
+      return false;
+    case HistoryKeyActivation::activate:
+      event.accept();
+      button.click();
+      return true;
+    case HistoryKeyActivation::consumed:
+      event.accept();
+      return true;
+  }
+  return false;
+}
+
+void paintDateStripFocus(QPainter& painter, const QRectF& rect, LiveTheme& theme) {
+  QPen pen(theme.tint(), 2);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(continuousRoundedRectPath(rect.adjusted(1, 1, -1, -1), strip::kDayBlockCornerRadius));
+}
+
+}  // namespace
+
+HistoryDateCellButton::HistoryDateCellButton(LiveTheme& theme, QWidget* parent)
+    : QAbstractButton(parent), theme_(theme) {
+  setCheckable(true);
+  setFocusPolicy(Qt::StrongFocus);
+  makePlainPointing(this);
+  setFixedSize(sizeHint());
+}
+
+void HistoryDateCellButton::setTab(const HistoryDateTab& tab, bool isSelected) {
+  if (tab == tab_ && isSelected == isSelected_) return;
+  tab_ = tab;
+  isSelected_ = isSelected;
+  setEnabled(historyDateCellIsEnabled(tab));
+  setChecked(isSelected);
+  setAccessibleName(dateStripText(historyDateCellAccessibilityLabel(tab)));
+  update();
+}
+
+QSize HistoryDateCellButton::sizeHint() const {
+  return QSize(static_cast<int>(strip::kCellWidth), dateCellHeight());
+}
+
+void HistoryDateCellButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double width = strip::kCellWidth;
+  const QRectF block(0, strip::kMonthLineHeight + strip::kCellStackSpacing, width,
+                     strip::kDayBlockMinimumHeight);
+  if (isSelected_) {
+    painter.fillPath(continuousRoundedRectPath(block, strip::kDayBlockCornerRadius),
+                     theme_.color(theme::selectionFill));
+  }
+  if (hasFocus() && keyboardFocus_) paintDateStripFocus(painter, block, theme_);
+
+  QColor weekdayInk;
+  QColor numberInk;
+  switch (historyDateCellTone(tab_, isSelected_)) {
+    case HistoryDateCellTone::inert:
+      weekdayInk = numberInk = theme_.color(theme::mutedInk60);
+      break;
+    case HistoryDateCellTone::selected:
+      weekdayInk = numberInk = theme_.color(theme::selectionInk);
+      break;
+    case HistoryDateCellTone::normal:
+      weekdayInk = theme_.color(theme::mutedInk);
+      numberInk = theme_.color(theme::foreground);
+      break;
+  }
+
+  if (tab_.monthLabel) {
+    painter.setFont(theme_.font(typography::captionStrong).font);
+    painter.setPen(theme_.color(theme::mutedInk));
+    painter.drawText(QRectF(-8, 0, width + 16, strip::kMonthLineHeight), Qt::AlignCenter,
+                     dateStripText(*tab_.monthLabel));
+  }
+  const double weekdayHeight = typography::label.lineHeight;
+  const double numberHeight = typography::subheadline.lineHeight;
+  const double top =
+      block.top() + (block.height() - weekdayHeight - strip::kCellStackSpacing - numberHeight) / 2;
+  painter.setFont(theme_.font(typography::label).font);
+  painter.setPen(weekdayInk);
+  painter.drawText(QRectF(0, top, width, weekdayHeight), Qt::AlignCenter, dateStripText(tab_.weekday));
+  painter.setFont(theme_.font(typography::subheadline).font);
+  painter.setPen(numberInk);
+  painter.drawText(QRectF(0, top + weekdayHeight + strip::kCellStackSpacing, width, numberHeight),
+                   Qt::AlignCenter, dateStripText(tab_.dayNumber));
+}
+
+void HistoryDateCellButton::keyPressEvent(QKeyEvent* event) {
+  if (!dateStripHandlesKey(*this, *event)) QAbstractButton::keyPressEvent(event);
+}
+
+void HistoryDateCellButton::keyReleaseEvent(QKeyEvent* event) {
+  if (!dateStripHandlesKey(*this, *event)) QAbstractButton::keyReleaseEvent(event);
+}
+
+HistoryWeekStepButton::HistoryWeekStepButton(LiveTheme& theme, HistoryWeekStepDirection direction,
+                                             QWidget* parent)
+    : QAbstractButton(parent), theme_(theme), direction_(direction) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  makePlainPointing(this);
+  setFixedSize(sizeHint());
+}
+
+void HistoryWeekStepButton::setStep(const HistoryWeekStep& step) {
+  if (step == step_) return;
+  step_ = step;
+  setAccessibleName(dateStripText(historyWeekStepAccessibilityLabel(step, direction_)));
+  update();
+}
+
+QSize HistoryWeekStepButton::sizeHint() const {
+  return QSize(static_cast<int>(strip::kStepWidth), weekStepHeight());
+}
+
+void HistoryWeekStepButton::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const ThemeFont& font = theme_.font(typography::label);
+  painter.setFont(font.font);
+  painter.setPen(theme_.color(hovered_ ? theme::mutedInk92 : theme::mutedInk74));
+  const QRectF line(0, strip::kStepTopPadding + strip::kStepVerticalPadding, width(),
+                    typography::label.lineHeight);
+  const QString label = dateStripText(step_.label);
+  const QString arrow = QString::fromUtf8(historyWeekStepArrow(direction_).data(),
+                                          static_cast<qsizetype>(historyWeekStepArrow(direction_).size()));
+  const QFontMetricsF metrics(font.font);
+  const double arrowWidth = metrics.horizontalAdvance(arrow);
+  const double labelWidth = metrics.horizontalAdvance(label);
+  const QRectF raised = line.translated(0, -strip::kArrowRaise);
+  if (direction_ == HistoryWeekStepDirection::backward) {
+    painter.drawText(QRectF(0, raised.top(), arrowWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     arrow);
+    painter.drawText(QRectF(arrowWidth + strip::kStepLabelSpacing, line.top(), labelWidth + 1, line.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, label);
+  } else {
+    const double arrowLeft = width() - arrowWidth;
+    painter.drawText(QRectF(arrowLeft, raised.top(), arrowWidth, line.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, arrow);
+    painter.drawText(QRectF(arrowLeft - strip::kStepLabelSpacing - labelWidth - 1, line.top(), labelWidth + 1,
+                            line.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, label);
+  }
+  if (hasFocus() && keyboardFocus_) {
+    painter.setPen(QPen(theme_.tint(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(
+        QRectF(0.5, strip::kStepTopPadding + 0.5, width() - 1, height() - strip::kStepTopPadding - 1), 4, 4);
+  }
+}
+
+void HistoryWeekStepButton::keyPressEvent(QKeyEvent* event) {
+  if (!dateStripHandlesKey(*this, *event)) QAbstractButton::keyPressEvent(event);
+}
+
+void HistoryWeekStepButton::keyReleaseEvent(QKeyEvent* event) {
+  if (!dateStripHandlesKey(*this, *event)) QAbstractButton::keyReleaseEvent(event);
+}
+
+void HistoryWeekStepButton::enterEvent(QEnterEvent* event) {
+  hovered_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void HistoryWeekStepButton::leaveEvent(QEvent* event) {
+  hovered_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+HistoryDateStripView::HistoryDateStripView(LiveTheme& theme, QWidget* parent)
+    : QWidget(parent),
+      theme_(theme),
+      previous_(new HistoryWeekStepButton(theme, HistoryWeekStepDirection::backward, this)),
+      next_(new HistoryWeekStepButton(theme, HistoryWeekStepDirection::forward, this)) {
+  // Tab order: back a week, the days, forward a week.
+  for (int i = 0; i < kDateStripDays; ++i) {
+    auto* cell = new HistoryDateCellButton(theme, this);
+    cell->hide();
+    connect(cell, &QAbstractButton::clicked, this,
+            [this, cell] { Q_EMIT daySelected(dateStripText(cell->tab().day)); });
+    cells_.push_back(cell);
+  }
+  setTabOrder(previous_, cells_.front());
+  for (int i = 1; i < kDateStripDays; ++i) setTabOrder(cells_[i - 1], cells_[i]);
+  setTabOrder(cells_.back(), next_);
+  connect(previous_, &QAbstractButton::clicked, this,
+          [this] { Q_EMIT daySelected(dateStripText(previous_->step().day)); });
+  connect(next_, &QAbstractButton::clicked, this,
+          [this] { Q_EMIT daySelected(dateStripText(next_->step().day)); });
+  previous_->hide();
+  next_->hide();
+  connect(&theme_, &LiveTheme::changed, this, [this] { update(); });
+}
+
+void HistoryDateStripView::setStrip(const std::vector<HistoryDateTab>& tabs, const std::string& day,
+                                    const std::optional<HistoryWeekStep>& previous,
+                                    const std::optional<HistoryWeekStep>& next) {
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    if (i < tabs.size()) {
+      cells_[i]->setTab(tabs[i], tabs[i].day == day);
+      cells_[i]->show();
+    } else {
+      cells_[i]->hide();
+    }
+  }
+  // An absent step keeps its room: the strip places its buttons itself.
+  if (previous) previous_->setStep(*previous);
+  previous_->setVisible(previous.has_value());
+  if (next) next_->setStep(*next);
+  next_->setVisible(next.has_value());
+  place();
+}
+
+QSize HistoryDateStripView::sizeHint() const {
+  const int cells =
+      static_cast<int>(kDateStripDays * strip::kCellWidth + (kDateStripDays - 1) * strip::kCellSpacing);
+  return QSize(static_cast<int>(2 * strip::kPaddingSides + 2 * strip::kStepWidth) + cells,
+               static_cast<int>(strip::kPaddingTop + strip::kPaddingBottom) +
+                   std::max(dateCellHeight(), weekStepHeight()));
+}
+
+// At narrow widths the week steps stand over the ends of the day row.
+QSize HistoryDateStripView::minimumSizeHint() const {
+  const int cells =
+      static_cast<int>(kDateStripDays * strip::kCellWidth + (kDateStripDays - 1) * strip::kCellSpacing);
+  return QSize(static_cast<int>(2 * strip::kPaddingSides) + cells, sizeHint().height());
+}
+
+void HistoryDateStripView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  place();
+}
+
+void HistoryDateStripView::place() {
+  const double left = strip::kPaddingSides;
+  const double right = width() - strip::kPaddingSides;
+  const double top = strip::kPaddingTop;
+  const double contentHeight = std::max(dateCellHeight(), weekStepHeight());
+  int shown = 0;
+  for (const auto* cell : cells_) shown += cell->isVisibleTo(this) ? 1 : 0;
+  const double rowWidth = shown * strip::kCellWidth + std::max(0, shown - 1) * strip::kCellSpacing;
+  double x = left + ((right - left) - rowWidth) / 2;
+  const double cellTop = top + (contentHeight - dateCellHeight()) / 2;
+  for (auto* cell : cells_) {
+    if (!cell->isVisibleTo(this)) continue;
+    cell->move(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(cellTop)));
+    x += strip::kCellWidth + strip::kCellSpacing;
+  }
+  const double stepTop = top + (contentHeight - weekStepHeight()) / 2;
+  previous_->move(static_cast<int>(left), static_cast<int>(std::lround(stepTop)));
+  next_->move(static_cast<int>(std::lround(right - strip::kStepWidth)),
+              static_cast<int>(std::lround(stepTop)));
+}
+
+}  // namespace orlune

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QWidget>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/history/day/history_date_strip_model.h"
+#include "ui/history/day/history_week_tabs.h"
+#include "ui/history/day/views/history_key_press.h"
+
+namespace orlune {
+
+class LiveTheme;
+
+// One day of the strip: the month line, the weekday and the day number on
+// the selection fill when it is the day on screen. A day before recording or
+// in the future is muted and disabled, so neither the pointer nor the
+// keyboard can choose it. Space is swallowed, Return chooses on key down.
+class HistoryDateCellButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  HistoryDateCellButton(LiveTheme& theme, QWidget* parent = nullptr);
+
+  void setTab(const HistoryDateTab& tab, bool isSelected);
+  const HistoryDateTab& tab() const { return tab_; }
+  bool isSelectedDay() const { return isSelected_; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override {
+    keyboardFocus_ = historyFocusFromKeyboard(*event);
+    QAbstractButton::focusInEvent(event);
+  }
+  void nextCheckState() override {}
+
+ private:
+  LiveTheme& theme_;
+  bool keyboardFocus_ = false;
+  HistoryDateTab tab_;
+  bool isSelected_ = false;
+};
+
+// The control at one end of the strip that moves the page a week: an arrow
+// and the target week's range, brighter while the pointer is over it.
+class HistoryWeekStepButton : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  HistoryWeekStepButton(LiveTheme& theme, HistoryWeekStepDirection direction, QWidget* parent = nullptr);
+
+  void setStep(const HistoryWeekStep& step);
+  const HistoryWeekStep& step() const { return step_; }
+  HistoryWeekStepDirection direction() const { return direction_; }
+  bool isHovered() const { return hovered_; }
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override {
+    keyboardFocus_ = historyFocusFromKeyboard(*event);
+    QAbstractButton::focusInEvent(event);
+  }
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  LiveTheme& theme_;
+  bool keyboardFocus_ = false;
+  HistoryWeekStepDirection direction_;
+  HistoryWeekStep step_;
+  bool hovered_ = false;
+};
+
+// The strip across the top of the day page: the seven days of the week on
+// screen, centred, with the week steps at its two ends. A missing step keeps
+// its room empty, so the days never move. Choosing a day or a step emits
+// daySelected with its day key.
+class HistoryDateStripView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit HistoryDateStripView(LiveTheme& theme, QWidget* parent = nullptr);
+
+  // The week's tabs (none for a malformed day), the day on screen and the
+  // steps. The cells are reused, so keyboard focus stays where it was.
+  void setStrip(const std::vector<HistoryDateTab>& tabs, const std::string& day,
+                const std::optional<HistoryWeekStep>& previous, const std::optional<HistoryWeekStep>& next);
+
+  const std::vector<HistoryDateCellButton*>& cells() const { return cells_; }
+  HistoryWeekStepButton* previousButton() const { return previous_; }
+  HistoryWeekStepButton* nextButton() const { return next_; }
+
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ Q_SIGNALS:
+  void daySelected(const QString& day);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void place();
+
+  LiveTheme& theme_;
+  std::vector<HistoryDateCellButton*> cells_;
+  HistoryWeekStepButton* previous_;
+  HistoryWeekStepButton* next_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,256 @@
+#include "ui/history/day/history_day_presentation_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "history_day_test_data.h"
+#include "ui/history/day/history_block_aggregation.h"
+
+namespace orlune {
+namespace {
+
+using namespace history_day_test;
+
+// Things 1 and 2 → stream 10 "Orlune", thing 3 → stream 20 "Docs", thing 4 →
+// stream 30 (no summary on the day).
+const StreamOwnershipSnapshot& builderOwnership() {
+  static const StreamOwnershipSnapshot ownership = ownershipOf({{1, 10}, {2, 10}, {3, 20}, {4, 30}});
+  return ownership;
+}
+
+const std::vector<StreamSummary>& builderStreams() {
+  static const std::vector<StreamSummary> streams = {streamNamed(10, "Orlune"), streamNamed(20, "Docs")};
+  return streams;
+}
+
+HistoryDayPresentation presentationOf(std::vector<Block> blocks,
+                                      std::vector<DaySnapshotMeetingSpan> spans = {},
+                                      const std::vector<StreamSummary>& streams = builderStreams()) {
+  const std::vector<StreamSummary> weekly;
+  return buildHistoryDayPresentation(
+      kDay, std::move(blocks), HistoryDayPresentationSources{streams, builderOwnership(), weekly, spans});
+}
+
+void expectPresentationInvariants(const HistoryDayPresentation& presentation) {
+  std::set<std::pair<std::int64_t, std::int64_t>> details;
+  for (const auto& detail : presentation.stretchDetails)
+    details.emplace(detail.identity.streamID, detail.identity.start);
+  for (const auto& stream : presentation.streams) {
+    for (const auto& identity : stream.stretchIdentities)
+      EXPECT_TRUE(details.contains({identity.streamID, identity.start}));
+  }
+  for (const auto& insight : presentation.streamInsights)
+    EXPECT_TRUE(details.contains({insight.identity.streamID, insight.identity.start}));
+  for (const auto& meeting : presentation.meetings) {
+    for (const auto& embedded : meeting.embeddedStretches) {
+      for (const auto& presentable : presentation.presentableStretches)
+        EXPECT_NE(embedded.id(), presentable.id());
+    }
+  }
+}
+
+TEST(HistoryDayPresentationBuilder, ADayWithoutBlocksIsEmpty) {
+  const HistoryDayPresentation presentation = presentationOf({});
+  HistoryDayPresentation expected;
+  expected.day = kDay;
+  EXPECT_EQ(presentation, expected);
+}
+
+TEST(HistoryDayPresentationBuilder, OneStretchHoldingTheDayMatchesTheDaysTotals) {
+  Block a = dayBlock(1, 0, 20, 1);
+  a.entity = " Issue 12 ";
+  Block b = dayBlock(2, 20, 10, 2, "Browser", "Reading");
+  b.siteDomain = "docs.example";
+  b.entity = "Issue 12";
+  const Block c = dayBlock(3, 30, 5, 1);
+  const HistoryDayPresentation presentation = presentationOf({a, b, c});
+  expectPresentationInvariants(presentation);
+
+  ASSERT_EQ(presentation.presentableStretches.size(), 1u);
+  ASSERT_EQ(presentation.stretchDetails.size(), 1u);
+  const HistoryStretchDetail& detail = presentation.stretchDetails[0];
+  EXPECT_EQ(detail.identity, (HistoryStretchIdentity{10, a.start}));
+  EXPECT_EQ(detail.name, "Orlune");
+  EXPECT_EQ(detail.activities, presentation.activities);
+  EXPECT_EQ(detail.summary.durationMs, presentation.totalRecordedMs);
+  EXPECT_EQ(detail.summary.observationCount, 3);
+  EXPECT_EQ(detail.summary.browserContributions, presentation.browserContributions);
+  EXPECT_EQ(detail.summary.appContributions, presentation.appContributions);
+  EXPECT_EQ(detail.storyInput,
+            (HistoryStretchStoryInput{35 * kMinute,
+                                      {{"Coding", 25 * kMinute}, {"Reading", 10 * kMinute}},
+                                      {{"Issue 12", 30 * kMinute}}}));
+  EXPECT_EQ(detail.logEntries.blocks(), (std::vector<Block>{a, b, c}));
+  EXPECT_EQ(presentation.activities,
+            (std::vector<HistoryActivityShare>{{"Coding", 25 * kMinute, 71}, {"Reading", 10 * kMinute, 29}}));
+  EXPECT_EQ(presentation.firstStart, a.start);
+  EXPECT_EQ(presentation.lastEnd, c.end);
+  EXPECT_EQ(presentation.blockCount, 3);
+  ASSERT_EQ(presentation.streams.size(), 1u);
+  EXPECT_EQ(presentation.streams[0],
+            (HistoryDayStream{10, "Orlune", 35 * kMinute, a.start, {detail.identity}}));
+  ASSERT_EQ(presentation.streamInsights.size(), 1u);
+  EXPECT_FALSE(presentation.coverage);
+}
+
+// The stretches are those of the day's listed streams, so every presentable
+// stretch has a name and a detail.
+TEST(HistoryDayPresentationBuilder, OnlyTheDaysListedStreamsHaveStretches) {
+  const HistoryDayPresentation presentation = presentationOf({dayBlock(1, 0, 10, 4), dayBlock(2, 10, 10, 1)});
+  ASSERT_EQ(presentation.presentableStretches.size(), 1u);
+  EXPECT_EQ(presentation.presentableStretches[0].streamID, 10);
+  ASSERT_EQ(presentation.stretchDetails.size(), 1u);
+  ASSERT_EQ(presentation.streams.size(), 1u);
+  ASSERT_EQ(presentation.streamInsights.size(), 1u);
+  EXPECT_EQ(presentation.totalRecordedMs, 20 * kMinute);
+
+  const HistoryDayPresentation unlisted = presentationOf({dayBlock(1, 0, 10, 1)}, {}, {});
+  EXPECT_TRUE(unlisted.presentableStretches.empty());
+  EXPECT_TRUE(unlisted.stretchDetails.empty());
+  EXPECT_TRUE(unlisted.streams.empty());
+  EXPECT_EQ(unlisted.blockCount, 1);
+}
+
+TEST(HistoryDayPresentationBuilder, StretchesNeedAMinuteOfTrackedTime) {
+  Block shortBlock = dayBlock(1, 0, 0, 1);
+  shortBlock.end = shortBlock.start + 59'999;
+  shortBlock.durationMs = 59'999;
+  const HistoryDayPresentation under = presentationOf({shortBlock});
+  EXPECT_TRUE(under.presentableStretches.empty());
+  EXPECT_TRUE(under.stretchDetails.empty());
+  EXPECT_EQ(under.totalRecordedMs, 59'999);
+
+  shortBlock.end += 1;
+  shortBlock.durationMs += 1;
+  EXPECT_EQ(presentationOf({shortBlock}).presentableStretches.size(), 1u);
+}
+
+TEST(HistoryDayPresentationBuilder, AStreamInsideAndOutsideAMeetingIsOneStream) {
+  // Stream 10 before the meeting (0–30) and during it (60–75); stream 20
+  // after it. The meeting's blocks count for the day's totals.
+  const Block before = dayBlock(1, 0, 30, 1);
+  const Block during = dayBlock(2, 60, 15, 2);
+  Block call = dayBlock(3, 75, 15, std::nullopt, "Zoom", "Meeting");
+  call.activityType = "Video meeting";
+  const Block after = dayBlock(4, 120, 20, 3);
+  const HistoryDayPresentation presentation =
+      presentationOf({before, during, call, after}, {meetingSpan(55, 95, std::string("Sync"), {"Ana"})});
+  expectPresentationInvariants(presentation);
+
+  ASSERT_EQ(presentation.meetings.size(), 1u);
+  EXPECT_EQ(presentation.meetings[0].blocks, (std::vector<Block>{during, call}));
+  ASSERT_EQ(presentation.meetings[0].embeddedStretches.size(), 1u);
+  ASSERT_EQ(presentation.presentableStretches.size(), 2u);
+  ASSERT_EQ(presentation.stretchDetails.size(), 3u);
+  // Presentable stretches first, then the embedded one.
+  EXPECT_EQ(presentation.stretchDetails[0].identity, (HistoryStretchIdentity{10, before.start}));
+  EXPECT_EQ(presentation.stretchDetails[1].identity, (HistoryStretchIdentity{20, after.start}));
+  EXPECT_EQ(presentation.stretchDetails[2].identity, (HistoryStretchIdentity{10, during.start}));
+  ASSERT_EQ(presentation.streams.size(), 2u);
+  EXPECT_EQ(presentation.streams[0], (HistoryDayStream{10,
+                                                       "Orlune",
+                                                       45 * kMinute,
+                                                       before.start,
+                                                       {HistoryStretchIdentity{10, before.start},
+                                                        HistoryStretchIdentity{10, during.start}}}));
+  EXPECT_EQ(presentation.totalRecordedMs, 80 * kMinute);
+  EXPECT_EQ(presentation.blockCount, 4);
+  EXPECT_EQ(presentation.lastEnd, after.end);
+}
+
+TEST(HistoryDayPresentationBuilder, CompactActivitiesHoldTheFirstFive) {
+  const std::vector<std::string> kinds = {"Coding",   "Reading",  "Writing",       "Designing",
+                                          "Planning", "Chatting", "Research notes"};
+  auto dayOf = [&](std::size_t count) {
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < count; ++i) {
+      blocks.push_back(dayBlock(static_cast<std::int64_t>(i) + 1, static_cast<std::int64_t>(i) * 10,
+                                static_cast<std::int64_t>(10 - i), std::nullopt, "Editor", kinds[i]));
+    }
+    return presentationOf(blocks);
+  };
+  const HistoryDayPresentation five = dayOf(5);
+  EXPECT_EQ(five.compactActivities, five.activities);
+  const HistoryDayPresentation six = dayOf(6);
+  ASSERT_EQ(six.activities.size(), 6u);
+  EXPECT_EQ(six.compactActivities,
+            std::vector<HistoryActivityShare>(six.activities.begin(), six.activities.begin() + 5));
+  const HistoryDayPresentation seven = dayOf(7);
+  ASSERT_EQ(seven.compactActivities.size(), 5u);
+  EXPECT_EQ(seven.compactActivities.back().label, "Planning");
+}
+
+TEST(HistoryDayPresentationBuilder, StreamsAreOrderedByTimeThenStartThenNameThenId) {
+  HistoryStretchDetail a;
+  a.identity = {3, 100};
+  a.start = 100;
+  a.name = "b";
+  a.summary.durationMs = 10;
+  HistoryStretchDetail b = a;
+  b.identity = {2, 100};
+  HistoryStretchDetail c = a;
+  c.identity = {1, 100};
+  c.name = "a";
+  HistoryStretchDetail d = a;
+  d.identity = {4, 50};
+  d.start = 50;
+  d.name = "z";
+  HistoryStretchDetail e = a;
+  e.identity = {5, 300};
+  e.start = 300;
+  e.summary.durationMs = 11;
+  std::vector<std::int64_t> order;
+  for (const auto& stream : historyDayStreams({a, b, c, d, e})) order.push_back(stream.streamID);
+  EXPECT_EQ(order, (std::vector<std::int64_t>{5, 4, 1, 2, 3}));
+}
+
+// The builder that keeps aggregations must give exactly what a fresh build
+// gives, whatever changes from one build to the next.
+TEST(HistoryDayPresentationBuilder, ReusedAggregationsGiveTheFreshResult) {
+  HistoryDayPresentationBuilder builder;
+  const std::vector<StreamSummary> weekly = {streamNamed(10, "Orlune", 20 * kHour)};
+  const std::vector<DaySnapshotMeetingSpan> spans = {meetingSpan(200, 230, std::string("Sync"))};
+  auto compare = [&](const std::vector<Block>& blocks, const std::vector<StreamSummary>& streams) {
+    const HistoryDayPresentationSources sources{streams, builderOwnership(), weekly, spans};
+    EXPECT_EQ(builder.build(kDay, blocks, sources), buildHistoryDayPresentation(kDay, blocks, sources));
+  };
+
+  std::vector<Block> stored;
+  for (int i = 0; i < 40; ++i) {
+    Block block = dayBlock(i + 1, i * 6, 5, 1 + i % 4, i % 3 == 0 ? "Browser" : "Editor",
+                           i % 5 == 0 ? "Reading" : "Coding");
+    if (i % 3 == 0) block.siteDomain = "site" + std::to_string(i % 2) + ".example";
+    block.entity = "Item " + std::to_string(i % 6);
+    stored.push_back(block);
+  }
+  // The open block grows second by second, then is stored and a new one opens.
+  for (int second = 1; second <= 3; ++second) {
+    std::vector<Block> blocks = stored;
+    Block open = dayBlock(0, 240, 0, std::nullopt, "Terminal", "Coding");
+    open.end += second * 1000;
+    open.durationMs = second * 1000;
+    blocks.push_back(open);
+    compare(blocks, builderStreams());
+  }
+  // An open block on a thing joins its stream's last stretch.
+  for (int second = 1; second <= 3; ++second) {
+    std::vector<Block> blocks = stored;
+    Block open = dayBlock(0, 240, 0, 1);
+    open.end += second * 20'000;
+    open.durationMs = second * 20'000;
+    blocks.push_back(open);
+    compare(blocks, builderStreams());
+  }
+  stored.push_back(dayBlock(41, 240, 1, 1));
+  compare(stored, builderStreams());
+  // A block rewritten in place (a new work type) and a renamed stream.
+  stored[3].workType = "Writing";
+  compare(stored, builderStreams());
+  compare(stored, {streamNamed(10, "Renamed"), streamNamed(20, "Docs")});
+  compare({}, builderStreams());
+  compare(stored, builderStreams());
+}
+
+}  // namespace
+}  // namespace orlune

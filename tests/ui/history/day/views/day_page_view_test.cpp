@@ -1,0 +1,166 @@
+#include "ui/history/day/views/day_page_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include "day_page_test_support.h"
+#include "stores/day_store.h"
+#include "ui/history/day/views/history_date_strip_view.h"
+#include "ui/history/day/views/history_empty_day_card_view.h"
+#include "ui/history/day/views/history_insight_gutter_control.h"
+
+namespace orlune {
+namespace {
+
+using namespace day_page_test;
+
+constexpr std::int64_t kMarch4 = kDayPageMarch5 - kDayPageDayMs;
+
+TEST(DayPageViewTest, FirstValueFollowsTheFrameAndAnEmptyDayShowsItsCard) {
+  DayPageRig rig("2024-03-03");
+  rig.stores.write(
+      [](Connection& c) { insertDayPageBlock(c, kMarch4 + 3'600'000, kMarch4 + 7'200'000, "2024-03-04"); });
+  EXPECT_FALSE(rig.page->model());  // nothing read before the page shows
+  rig.show();
+  ASSERT_TRUE(rig.page->model());
+  EXPECT_EQ(rig.page->model()->day, "2024-03-03");
+  EXPECT_FALSE(rig.page->model()->hasChronology());
+  EXPECT_TRUE(rig.page->emptyDayCard()->isVisibleTo(rig.page.get()));
+  EXPECT_FALSE(rig.page->emptyDayCard()->isToday());
+  EXPECT_EQ(rig.page->emptyDayCard()->accessibleName(), "No activity recorded");
+  // Sunday 3 lies before the first recorded day and Monday 4 starts the strip.
+  EXPECT_EQ(rig.page->dateStrip()->cells().front()->tab().day, "2024-02-26");
+  EXPECT_FALSE(rig.page->dateStrip()->cells().back()->isEnabled());
+
+  rig.selection.setCurrent(HistorySelection::dayPage("2024-03-04"));
+  rig.settle();
+  EXPECT_EQ(rig.page->model()->presentation.blockCount, 1);
+  EXPECT_FALSE(rig.page->emptyDayCard()->isVisibleTo(rig.page.get()));
+
+  rig.selection.setCurrent(HistorySelection::dayPage("2024-03-05"));
+  rig.settle();
+  EXPECT_TRUE(rig.page->model()->isToday());
+  EXPECT_TRUE(rig.page->emptyDayCard()->isToday());
+  EXPECT_EQ(rig.page->emptyDayCard()->accessibleName(), "Your day is just getting started");
+}
+
+TEST(DayPageViewTest, ChoosingADayKeepsTheStoreAndGutterAndTheFutureStaysInert) {
+  DayPageRig rig("2024-03-04");
+  rig.stores.write(
+      [](Connection& c) { insertDayPageBlock(c, kMarch4 + 3'600'000, kMarch4 + 7'200'000, "2024-03-04"); });
+  rig.show();
+  DayStore* store = &rig.page->dayStore();
+  QSignalSpy chosen(rig.page.get(), &DayPageView::daySelected);
+  const auto& cells = rig.page->dateStrip()->cells();
+  cells[1]->click();  // Tuesday 5, today
+  rig.settle();
+  EXPECT_EQ(rig.selection.current(), HistorySelection::dayPage("2024-03-05"));
+  EXPECT_EQ(rig.page->day(), "2024-03-05");
+  EXPECT_EQ(rig.page->model()->day, "2024-03-05");
+  EXPECT_EQ(&rig.page->dayStore(), store);
+  EXPECT_EQ(rig.page->dayStore().day(), "2024-03-05");
+  EXPECT_TRUE(cells[1]->isChecked());
+  EXPECT_FALSE(cells[0]->isChecked());
+
+  cells[2]->click();  // Wednesday 6 has not come
+  rig.settle();
+  EXPECT_EQ(rig.page->day(), "2024-03-05");
+  EXPECT_EQ(chosen.size(), 1);
+}
+
+TEST(DayPageViewTest, TheGutterChangesOnlyOnceTheChoiceIsStored) {
+  DayPageRig rig;
+  rig.show();
+  EXPECT_FALSE(rig.page->isGutterCollapsed());
+  EXPECT_EQ(rig.page->gutterColumn()->width(), 200);
+  const int chronologyWidth = rig.page->chronologyColumn()->width();
+
+  rig.page->gutterControl()->click();
+  EXPECT_FALSE(rig.page->gutterControl()->isCollapsed());  // asked, not yet stored
+  rig.settle();
+  EXPECT_TRUE(rig.page->isGutterCollapsed());
+  EXPECT_EQ(MetaStore(rig.stores.database.queue()).read(MetaKey::historyInsightGutterCollapsed),
+            std::optional<std::string>("1"));
+  EXPECT_EQ(rig.page->gutterControl()->accessibleName(), "Show insights");
+  EXPECT_EQ(rig.page->gutterColumn()->width(), 32);
+  EXPECT_EQ(rig.page->chronologyColumn()->width(), chronologyWidth + 168);
+
+  // Another page of the same database starts collapsed.
+  DayPageView again("2024-03-04", rig.environment());
+  rig.settle();
+  EXPECT_TRUE(again.isGutterCollapsed());
+}
+
+TEST(DayPageViewTest, LiveStateReachesTheStoreAndUnchangedTicksDoNotRepaint) {
+  DayPageRig rig("2024-03-05");
+  rig.stores.write([](Connection& c) {
+    insertDayPageBlock(c, kDayPageMarch5 + 3'600'000, kDayPageMarch5 + 7'200'000, "2024-03-05");
+  });
+  // Observed since before the day began, so today can have coverage.
+  MetaStore(rig.stores.database.queue())
+      .write(MetaKey::observationRecordSince, std::to_string(kDayPageMarch5 - kDayPageDayMs));
+  rig.show();
+  const int changes = rig.page->modelChanges();
+  LiveBlock open;
+  open.start = kDayPageMarch5 + 7'200'000;
+  open.appName = "Terminal";
+  open.bundleID = "org.terminal";
+  rig.page->setOpenBlock(open);
+  EXPECT_EQ(rig.page->dayStore().openBlock(), std::optional<LiveBlock>(open));  // not waiting for the tick
+  rig.settle();
+  EXPECT_EQ(rig.page->model()->presentation.blockCount, 2);
+  EXPECT_EQ(rig.page->modelChanges(), changes + 1);
+
+  // Not recording: no coverage at all. Several announcements in one turn
+  // build once; the same inputs repaint nothing.
+  EXPECT_FALSE(rig.page->model()->presentation.coverage);
+  rig.page->setRecording(true);
+  rig.page->setCoverageReconciliation(LiveCoverageReconciliation::ready());
+  rig.settle();
+  EXPECT_EQ(rig.page->modelChanges(), changes + 2);
+  ASSERT_TRUE(rig.page->model()->presentation.coverage);
+  rig.page->setOpenBlock(open);
+  rig.page->setRecording(true);
+  rig.settle();
+  EXPECT_EQ(rig.page->modelChanges(), changes + 2);
+
+  rig.page->hide();
+  EXPECT_FALSE(rig.page->dayStore().isObservingDay());
+  rig.page->show();
+  rig.settle();
+  EXPECT_TRUE(rig.page->dayStore().isObservingDay());
+}
+
+// The page in both appearances at the window's default and minimum widths
+// (less the navigation rail), for today, a past day and an empty day.
+TEST(DayPageViewTest, GrabsInBothAppearancesAtBothWidths) {
+  struct Shot {
+    const char* name;
+    const char* day;
+  };
+  for (const Shot shot :
+       {Shot{"today", "2024-03-05"}, Shot{"past", "2024-03-04"}, Shot{"empty", "2024-03-01"}}) {
+    for (const bool dark : {false, true}) {
+      for (const int width : {1194, 770}) {
+        DayPageRig rig(shot.day);
+        rig.theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+        rig.stores.write([](Connection& c) {
+          insertDayPageBlock(c, kMarch4 + 3'600'000, kMarch4 + 7'200'000, "2024-03-04");
+          insertDayPageBlock(c, kDayPageMarch5 + 3'600'000, kDayPageMarch5 + 7'200'000, "2024-03-05");
+        });
+        rig.show(QSize(width, 938));
+        ASSERT_TRUE(rig.page->model());
+        const QImage image = rig.page->grab().toImage();
+        EXPECT_EQ(image.width(), width);
+        keepDayPageGrab(image, QStringLiteral("day-page-%1-%2-%3")
+                                   .arg(QString::fromLatin1(shot.name))
+                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                   .arg(width));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orlune
