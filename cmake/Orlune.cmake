@@ -91,8 +91,16 @@ endfunction()
 # GoogleTest binary, each test registered with CTest.
 function(orlune_area_tests name)
   cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "/views/")
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A views/ folder below this one tests the widgets in a binary of its own;
+  # the views folder itself (tests/ui/<page>/views) keeps its files.
+  set(sources)
+  foreach(source ${found})
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${source})
+    if(NOT relative MATCHES "(^|/)views/")
+      list(APPEND sources ${source})
+    endif()
+  endforeach()
   if(NOT sources)
     return()
   endif()

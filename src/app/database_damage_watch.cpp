@@ -16,25 +16,10 @@ DatabaseDamageWatch::DatabaseDamageWatch(OrluneDatabase& database, const Logger&
                                          std::function<void(const DatabaseDamageNotice&)> tellUser)
     : database_(database), logger_(logger), tellUser_(std::move(tellUser)) {}
 
-DatabaseDamageWatch::~DatabaseDamageWatch() {
-  executor_.shutdown();
-  database_.writer().onWritesStopped({});
-}
+DatabaseDamageWatch::~DatabaseDamageWatch() { database_.writer().onWritesStopped({}); }
 
 void DatabaseDamageWatch::start() {
   database_.writer().onWritesStopped([this] { writesStopped(); });
-  executor_.post([this] {
-    const IntegrityReport report = database_.checkIntegrity();
-    if (report.verdict == IntegrityVerdict::damaged) {
-      logger_.fault(LogCategory::History, "database quick check: " + report.detail);
-    } else if (report.verdict == IntegrityVerdict::unchecked) {
-      logger_.warning(LogCategory::History, "database quick check could not run: " + report.detail);
-    }
-  });
-}
-
-void DatabaseDamageWatch::waitForCheck() {
-  executor_.submit([] {}).wait();
 }
 
 void DatabaseDamageWatch::writesStopped() {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/logger.h"
-#include "base/serial_executor.h"
 #include "database/orlune_database.h"
 
 namespace orlune {
@@ -20,13 +19,12 @@ struct DatabaseDamageNotice {
 // The notice for the database file at `path`.
 DatabaseDamageNotice databaseDamageNotice(const std::filesystem::path& path);
 
-// Watches the database for damage once the application is up: runs SQLite's
-// quick check on a thread of its own (so neither the tray nor the queue
-// waits for it), and hears of every statement that found the file corrupt.
-// Either way writing has stopped (capture's included) and the file is left as
-// it is; the watch logs it and tells the user once, through `tellUser`, which
-// is called on the watch's or the writing thread and must hand the notice to
-// the UI thread itself.
+// Watches the database for damage while the application runs (the open
+// already refused a file that was damaged before it): every statement that
+// finds the file corrupt stops writing at once (capture's included) and the
+// file is left as it is; the watch logs it and tells the user once, through
+// `tellUser`, which is called on the thread that met the damage and must hand
+// the notice to the UI thread itself.
 class DatabaseDamageWatch {
  public:
   DatabaseDamageWatch(OrluneDatabase& database, const Logger& logger,
@@ -35,11 +33,8 @@ class DatabaseDamageWatch {
   DatabaseDamageWatch(const DatabaseDamageWatch&) = delete;
   DatabaseDamageWatch& operator=(const DatabaseDamageWatch&) = delete;
 
-  // Starts listening and queues the quick check; call once, after the tray
-  // is up.
+  // Starts listening; call once.
   void start();
-  // Waits for the queued quick check (for tests).
-  void waitForCheck();
 
  private:
   void writesStopped();
@@ -48,7 +43,6 @@ class DatabaseDamageWatch {
   const Logger& logger_;
   std::function<void(const DatabaseDamageNotice&)> tellUser_;
   std::atomic<bool> told_{false};
-  SerialExecutor executor_{"integrity-check"};
 };
 
 }  // namespace orlune

@@ -44,10 +44,12 @@ DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& d
     if (!canNotify) return done();
     notifications_->postDailyRecapIfNeeded(day, nowMs, calendar, std::move(done));
   };
+  deps.runInBackground = [this](std::function<void()> job) { background_.post(std::move(job)); };
+  deps.mainExecutor = &mainExecutor;
   summaries_ = std::make_unique<DaySummaryService>(std::move(deps));
 }
 
-DaySummaryWiring::~DaySummaryWiring() = default;
+DaySummaryWiring::~DaySummaryWiring() { background_.shutdown(); }
 
 void DaySummaryWiring::start() {
   summaries_->startBackgroundRefresh();

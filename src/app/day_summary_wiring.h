@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/clock.h"
+#include "base/serial_executor.h"
 #include "model/day/day_summary_service.h"
 #include "model/planning/planning_day_records.h"
 #include "services/notifications/notification_service.h"
@@ -37,6 +38,8 @@ class DaySummaryWiring {
   PlanningDayRecords planning_;
   std::unique_ptr<NotificationService> notifications_;
   std::unique_ptr<DaySummaryService> summaries_;
+  // The searches for days to finalise; gone first, its last answer dropped.
+  SerialExecutor background_{"day-summary-reads", SerialExecutor::ShutdownPolicy::DropPending};
 };
 
 }  // namespace orlune

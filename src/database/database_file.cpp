@@ -34,6 +34,9 @@ std::string databaseFileMessage(DatabaseFileError error, const std::filesystem::
     case DatabaseFileError::notOurDatabase:
       out = "the file " + path.string() + " is not an Orlune database; it was left untouched";
       break;
+    case DatabaseFileError::damaged:
+      out = "the database file " + path.string() + " is damaged; it was left as it is";
+      break;
   }
   if (!detail.empty()) {
     out += " (";

@@ -21,6 +21,7 @@ enum class DatabaseFileError {
   fileReadOnly,    // the file exists but gives its owner no write permission
   fileNotCreated,  // the file does not exist and could not be created
   notOurDatabase,  // a SQLite file of another application; left untouched
+  damaged,         // SQLite's quick check found the file damaged; left untouched
 };
 
 // Thrown when the database file cannot be used; what() names the file and

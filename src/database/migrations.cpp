@@ -157,6 +157,8 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v71-block-focus-revisions", [](Connection& c) { schema::createBlockFocusRevisions(c); });
   m.add("v72-stream-history-revisions", [](Connection& c) { schema::createStreamHistoryRevisions(c); });
   m.add("v73-block-focus-runs", [](Connection& c) { schema::createBlockFocusRuns(c); });
+  m.add("v74-other-block-totals", [](Connection& c) { schema::createOtherBlockTotals(c); });
+  m.add("v72-block-day-totals", [](Connection& c) { schema::createBlockDayTotals(c); });
   return m;
 }
 

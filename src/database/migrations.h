@@ -20,7 +20,7 @@ struct MigrationContext {
 };
 
 // The fixed, ordered list of the schema migrations, from "v1" to
-// "v71-block-focus-revisions". Identifiers never change: a file records them.
+// "v72-block-day-totals". Identifiers never change: a file records them.
 // New migrations are appended at the end.
 //
 // The returned migrator keeps a copy of the context; the repairs it points to

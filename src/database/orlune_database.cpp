@@ -59,7 +59,18 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   // A bare file name has an empty parent: it means the working folder.
   const std::filesystem::path path = std::filesystem::absolute(givenPath);
   std::filesystem::create_directories(path.parent_path());  // throws the file-system error
+  std::error_code sizeError;
+  const bool existing = std::filesystem::file_size(path, sizeError) > 0 && !sizeError;
   prepareDatabaseFile(path);  // refuses a read-only place or another application's file
+  // Nothing below may write to a damaged file: no migration, repair, meta
+  // write or checkpoint. The check reads through the write-ahead log as the
+  // writer would; one that cannot run says nothing and the open goes on.
+  if (existing && context.checkExistingFile) {
+    const IntegrityReport report = quickCheckDatabaseFile(path);
+    if (report.verdict == IntegrityVerdict::damaged) {
+      throw DatabaseFileFailure(DatabaseFileError::damaged, path, report.detail);
+    }
+  }
   auto queue = DatabaseQueue::open(path);
   // Freed pages are overwritten on every delete, so content that erase,
   // retention or a repair removed cannot be read back from the file. Set

@@ -59,13 +59,18 @@ struct DatabaseOpenContext {
   // Refreshes the days the legacy import brings blocks to; nullptr keeps
   // nothing derived.
   DerivedDayWriters* derivedDays = nullptr;
+  // An existing file is checked (SQLite's quick check) before anything is
+  // written to it; a damaged one is refused and left byte for byte as it is.
+  bool checkExistingFile = true;
 };
 
 // The one handle to "journal.db". Opening creates the folder and the file
-// (owner-only), refuses a read-only place and another application's SQLite
-// file (DatabaseFileFailure), runs the migrations, the one-time category
-// passes and the start-up repairs, takes group and other access away from
-// the file, then adopts once a database left at the older sandbox location.
+// (owner-only), refuses a read-only place, another application's SQLite file
+// and a damaged file (DatabaseFileFailure; an existing file is checked before
+// the first write, so a damaged one is never written to), runs the
+// migrations, the one-time category passes and the start-up repairs, takes
+// group and other access away from the file, then adopts once a database
+// left at the older sandbox location.
 // The handle is shared and lives until the process ends.
 class OrluneDatabase {
  public:
@@ -96,7 +101,7 @@ class OrluneDatabase {
   // Runs SQLite's quick check over the file on a connection of its own (so
   // the queue is not held meanwhile); when the file is damaged, writes stop
   // (DatabaseQueue::stopWritesBecauseCorrupt) and the file is left as it is.
-  // Meant for a background thread after start-up; never throws.
+  // Never throws.
   IntegrityReport checkIntegrity();
 
   DatabaseQueue& writer() { return *writer_; }

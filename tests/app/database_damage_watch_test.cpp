@@ -22,6 +22,13 @@ DatabaseOpenContext fixedContext() {
   return context;
 }
 
+// As if the damage appeared after the open had checked the file.
+DatabaseOpenContext openedBeforeTheDamage() {
+  DatabaseOpenContext context = fixedContext();
+  context.checkExistingFile = false;
+  return context;
+}
+
 // Our database whose things index has a root page with an impossible cell
 // count.
 std::filesystem::path databaseWithDamagedIndex(const TempDir& dir) {
@@ -59,23 +66,25 @@ struct Told {
   }
 };
 
-TEST(DatabaseDamageWatchTest, ADamagedFileIsFoundInTheBackgroundAndTheUserIsToldOnce) {
+TEST(DatabaseDamageWatchTest, ADamageMetWhileRunningStopsWritingAndTheUserIsToldOnce) {
   TempDir dir;
   const auto file = databaseWithDamagedIndex(dir);
-  auto db = OrluneDatabase::open(file, fixedContext());
+  auto db = OrluneDatabase::open(file, openedBeforeTheDamage());
   auto backend = std::make_shared<MemoryLogBackend>();
   const Logger logger(backend);
   Told told;
   DatabaseDamageWatch watch(*db, logger, [&](const DatabaseDamageNotice& n) { told(n); });
   watch.start();
-  watch.waitForCheck();
+  EXPECT_ANY_THROW(db->writer().read([](Connection& c) {
+    return c.queryInt64("SELECT id FROM things WHERE identity_key = ?", sqlArguments("x"));
+  }));
 
   EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
   EXPECT_THROW(db->writer().write([](Connection& c) { c.execute("DELETE FROM blocks"); }),
                WritesStoppedError);
-  // A statement meeting the damage later tells nobody twice.
+  // A second statement meeting the damage tells nobody twice.
   EXPECT_ANY_THROW(db->writer().read([](Connection& c) {
-    return c.queryInt64("SELECT id FROM things WHERE identity_key = ?", sqlArguments("x"));
+    return c.queryInt64("SELECT id FROM things WHERE identity_key = ?", sqlArguments("y"));
   }));
   ASSERT_EQ(told.notices.size(), 1u);
   EXPECT_EQ(told.notices[0], databaseDamageNotice(file));
@@ -93,7 +102,8 @@ TEST(DatabaseDamageWatchTest, ASoundFileTellsNobody) {
   Told told;
   DatabaseDamageWatch watch(*db, logger, [&](const DatabaseDamageNotice& n) { told(n); });
   watch.start();
-  watch.waitForCheck();
+  db->writer().write(
+      [](Connection& c) { c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v"); });
   EXPECT_TRUE(told.notices.empty());
   EXPECT_FALSE(db->writer().writesStoppedBecauseCorrupt());
   EXPECT_TRUE(backend->records().empty());

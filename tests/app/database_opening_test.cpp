@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 
+#include "database/database_file.h"
 #include "database/records/block_row.h"
 #include "database/sql/connection.h"
 #include "testing/temp_dir.h"
@@ -87,6 +91,59 @@ TEST(DatabaseOpeningTest, AnOtherApplicationBlockIsRefiledAtTheNextOpen) {
   }
   auto db = openingIn(dir)->openDefault();
   EXPECT_EQ(changesSinceOpen(*db), 0);
+}
+
+std::string openingFileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A rules change is pending (so a sound open would reclassify, refresh and
+// write its marks), then 64 random bytes land on a leaf page of the blocks'
+// day index.
+TEST(DatabaseOpeningTest, ADamagedFileIsRefusedBeforeAnyWriteAndKeepsEveryByte) {
+  TempDir dir;
+  std::filesystem::path file;
+  std::int64_t leafPage = 0;
+  std::int64_t pageSize = 0;
+  {
+    auto db = openingIn(dir)->openDefault();
+    file = db->path();
+    db->writer().write([](Connection& c) {
+      for (int i = 0; i < 2000; ++i) {
+        c.runWith(
+            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+            "work_type) VALUES (?, ?, 'Code', 'com.microsoft.VSCode', 'Development', 'app', ?, "
+            "'Unclassified')",
+            kNow - 90'000'000 + i * 20'000, kNow - 90'000'000 + i * 20'000 + 10'000,
+            i < 1000 ? "2024-03-09" : "2024-03-10");
+      }
+      c.execute("DELETE FROM meta WHERE key = 'workTypeReclassifiedThrough'");
+    });
+    db->writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+    db->writer().read([&](Connection& c) {
+      leafPage = *c.queryInt64(
+          "SELECT pageno FROM dbstat WHERE pagetype = 'leaf' AND name = 'idx_blocks_day' LIMIT 1 OFFSET 2");
+      pageSize = *c.queryInt64("PRAGMA page_size");
+    });
+  }
+  std::mt19937 random(64);
+  std::string noise(64, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random() & 0xff);
+  {
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp((leafPage - 1) * pageSize);
+    out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  const std::string damaged = openingFileBytes(file);
+
+  try {
+    openingIn(dir)->openDefault();
+    ADD_FAILURE() << "the damaged file opened";
+  } catch (const DatabaseFileFailure& failure) {
+    EXPECT_EQ(failure.error(), DatabaseFileError::damaged) << failure.what();
+  }
+  EXPECT_EQ(openingFileBytes(file), damaged);
 }
 
 // Capture's block write through the application's own wiring: links are

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
+#include "database/database_file.h"
 #include "database/orlune_database.h"
 #include "database/sql/sql_error.h"
 #include "testing/temp_dir.h"
@@ -21,6 +23,14 @@ DatabaseOpenContext fixedContext() {
   DatabaseOpenContext context;
   context.nowMs = [] { return std::int64_t{1'700'000'000'000}; };
   context.currentCalendar = [] { return Calendar::utc(); };
+  return context;
+}
+
+// A file damaged after it was opened and checked: the open does not look
+// again, as a damage that appears while the app runs.
+DatabaseOpenContext uncheckedContext() {
+  DatabaseOpenContext context = fixedContext();
+  context.checkExistingFile = false;
   return context;
 }
 
@@ -58,6 +68,39 @@ std::filesystem::path writeDatabaseWithDamagedIndex(const TempDir& dir) {
   return file;
 }
 
+// Our database whose things index got 64 random bytes over the start of one
+// of its leaf pages, so that SQLite's quick check fails.
+std::filesystem::path writeDatabaseWithNoisyIndexLeaf(const TempDir& dir) {
+  const auto file = dir / "journal.db";
+  std::int64_t leafPage = 0;
+  std::int64_t pageSize = 0;
+  {
+    auto db = OrluneDatabase::open(file, fixedContext());
+    db->writer().write([](Connection& c) {
+      for (int i = 0; i < 3000; ++i) {
+        c.runWith("INSERT INTO things (identity_key, label, kind) VALUES (?, 'x', 'doc')",
+                  "doc:" + std::string(40, 'k') + std::to_string(i));
+      }
+    });
+    db->writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+    db->writer().read([&](Connection& c) {
+      const auto index = *c.queryText(
+          "SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'things' AND sql IS NULL");
+      leafPage =
+          *c.queryInt64("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' LIMIT 1 OFFSET 5",
+                        sqlArguments(index));
+      pageSize = *c.queryInt64("PRAGMA page_size");
+    });
+  }
+  std::mt19937 random(64);
+  std::string noise(64, '\0');
+  for (char& byte : noise) byte = static_cast<char>(random() & 0xff);
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp((leafPage - 1) * pageSize);
+  out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  return file;
+}
+
 TEST(IntegrityCheckTest, ASoundFileIsSound) {
   TempDir dir;
   auto db = OrluneDatabase::open(dir / "journal.db", fixedContext());
@@ -66,12 +109,34 @@ TEST(IntegrityCheckTest, ASoundFileIsSound) {
   EXPECT_EQ(quickCheckDatabaseFile(dir / "missing.db").verdict, IntegrityVerdict::unchecked);
 }
 
+// Every open that finds an existing file refuses a damaged one before it
+// writes anything: the file keeps every byte.
+TEST(IntegrityCheckTest, TheOpenRefusesADamagedFileAndLeavesEveryByte) {
+  for (const auto& [name, write] :
+       std::vector<std::pair<std::string, std::filesystem::path (*)(const TempDir&)>>{
+           {"noisy leaf", writeDatabaseWithNoisyIndexLeaf}, {"bad root", writeDatabaseWithDamagedIndex}}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    const auto file = write(dir);
+    EXPECT_EQ(quickCheckDatabaseFile(file).verdict, IntegrityVerdict::damaged);
+    const std::string damaged = integrityFileBytes(file);
+    try {
+      OrluneDatabase::open(file, fixedContext());
+      ADD_FAILURE() << "a damaged file opened";
+    } catch (const DatabaseFileFailure& failure) {
+      EXPECT_EQ(failure.error(), DatabaseFileError::damaged);
+      EXPECT_NE(std::string(failure.what()).find(file.string()), std::string::npos);
+    }
+    EXPECT_EQ(integrityFileBytes(file), damaged);
+  }
+}
+
 TEST(IntegrityCheckTest, ADamagedIndexStopsEveryWriteAndLeavesTheFileAsItIs) {
   TempDir dir;
   const auto file = writeDatabaseWithDamagedIndex(dir);
   const std::string damaged = integrityFileBytes(file);
   {
-    auto db = OrluneDatabase::open(file, fixedContext());
+    auto db = OrluneDatabase::open(file, uncheckedContext());
     std::atomic<int> told = 0;
     db->writer().onWritesStopped([&] { ++told; });
 
@@ -96,7 +161,7 @@ TEST(IntegrityCheckTest, ADamagedIndexStopsEveryWriteAndLeavesTheFileAsItIs) {
 TEST(IntegrityCheckTest, AStatementThatMeetsTheDamageStopsWritesToo) {
   TempDir dir;
   const auto file = writeDatabaseWithDamagedIndex(dir);
-  auto db = OrluneDatabase::open(file, fixedContext());
+  auto db = OrluneDatabase::open(file, uncheckedContext());
   bool told = false;
   db->writer().onWritesStopped([&] { told = true; });
   try {

@@ -57,16 +57,17 @@ bool DayEventQueries::hasLogin(Connection& connection, std::string_view day) {
 }
 
 std::vector<std::string> pendingSummaryDays(Connection& connection, std::string_view beforeDay) {
+  // One row per recorded day (block_day_totals, kept by the blocks' triggers):
+  // the cost follows the number of days, not of blocks.
   return connection.fetchAll<std::string>(
-      "SELECT recorded.day AS day FROM ("
-      "  SELECT day, SUM(MAX(end_ts - start_ts, 0)) AS recorded_ms FROM blocks WHERE day < ? GROUP BY day"
-      ") AS recorded "
-      "LEFT JOIN day_rollups ON day_rollups.day = recorded.day "
-      "WHERE NOT EXISTS (SELECT 1 FROM day_summaries "
-      "                  WHERE day_summaries.day = recorded.day AND day_summaries.signature = 'final') "
-      "   OR day_rollups.day IS NULL "
-      "   OR day_rollups.total_active_ms != recorded.recorded_ms "
-      "ORDER BY recorded.day",
+      "SELECT totals.day AS day FROM block_day_totals AS totals "
+      "LEFT JOIN day_rollups ON day_rollups.day = totals.day "
+      "WHERE totals.day < ? AND ("
+      "  NOT EXISTS (SELECT 1 FROM day_summaries "
+      "              WHERE day_summaries.day = totals.day AND day_summaries.signature = 'final') "
+      "  OR day_rollups.day IS NULL "
+      "  OR day_rollups.total_active_ms != totals.recorded_ms) "
+      "ORDER BY totals.day",
       sqlArguments(beforeDay), [](const Row& row) { return row.text("day"); });
 }
 

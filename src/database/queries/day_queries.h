@@ -33,9 +33,10 @@ struct DayEventQueries {
   static bool hasLogin(Connection& connection, std::string_view day);
 };
 
-// The days before `beforeDay` whose summary is not final, that have no rollup,
-// or whose rollup's total differs from the sum over their blocks of
-// max(end − start, 0); ascending.
+// The days before `beforeDay` that hold blocks and whose summary is not
+// final, that have no rollup, or whose rollup's total differs from the sum
+// over their blocks of max(end − start, 0); ascending. Reads the per-day
+// totals the blocks' triggers keep, so it costs one row per day.
 std::vector<std::string> pendingSummaryDays(Connection& connection, std::string_view beforeDay);
 
 // The latest day that holds a block; nullopt when there is none.

@@ -278,6 +278,107 @@ END;
 )sql");
 }
 
+void createOtherBlockTotals(Connection& connection) {
+  // One row per distinct (group, application, site, name, path) of the
+  // blocks filed under Other, with their summed length and count; an absent
+  // site or path is stored as the empty text, which sorts below every other
+  // text, so the greatest of each column is what the blocks' greatest is.
+  connection.execute(R"sql(
+CREATE TABLE other_block_totals (
+  grp TEXT NOT NULL,
+  bundle_id TEXT NOT NULL,
+  site_domain TEXT NOT NULL,
+  app_name TEXT NOT NULL,
+  app_path TEXT NOT NULL,
+  length_ms INTEGER NOT NULL,
+  block_count INTEGER NOT NULL,
+  PRIMARY KEY (grp, bundle_id, site_domain, app_name, app_path)
+) WITHOUT ROWID;
+INSERT INTO other_block_totals (grp, bundle_id, site_domain, app_name, app_path, length_ms, block_count)
+  SELECT COALESCE(site_domain, app_name), bundle_id, IFNULL(site_domain, ''), app_name, IFNULL(app_path, ''),
+         SUM(end_ts - start_ts), COUNT(*)
+  FROM blocks WHERE category = 'Other'
+  GROUP BY 1, 2, 3, 4, 5;
+CREATE TRIGGER other_block_totals_insert AFTER INSERT ON blocks WHEN NEW.category = 'Other'
+BEGIN
+  INSERT INTO other_block_totals (grp, bundle_id, site_domain, app_name, app_path, length_ms, block_count)
+  VALUES (COALESCE(NEW.site_domain, NEW.app_name), NEW.bundle_id, IFNULL(NEW.site_domain, ''), NEW.app_name,
+          IFNULL(NEW.app_path, ''), NEW.end_ts - NEW.start_ts, 1)
+  ON CONFLICT DO UPDATE SET length_ms = length_ms + excluded.length_ms, block_count = block_count + 1;
+END;
+CREATE TRIGGER other_block_totals_delete AFTER DELETE ON blocks WHEN OLD.category = 'Other'
+BEGIN
+  UPDATE other_block_totals SET length_ms = length_ms - (OLD.end_ts - OLD.start_ts), block_count = block_count - 1
+  WHERE grp = COALESCE(OLD.site_domain, OLD.app_name) AND bundle_id = OLD.bundle_id
+    AND site_domain = IFNULL(OLD.site_domain, '') AND app_name = OLD.app_name AND app_path = IFNULL(OLD.app_path, '');
+  DELETE FROM other_block_totals
+  WHERE grp = COALESCE(OLD.site_domain, OLD.app_name) AND bundle_id = OLD.bundle_id
+    AND site_domain = IFNULL(OLD.site_domain, '') AND app_name = OLD.app_name AND app_path = IFNULL(OLD.app_path, '')
+    AND block_count <= 0;
+END;
+CREATE TRIGGER other_block_totals_update
+AFTER UPDATE OF category, site_domain, app_name, bundle_id, app_path, start_ts, end_ts ON blocks
+WHEN (OLD.category = 'Other' OR NEW.category = 'Other')
+  AND (OLD.category IS NOT NEW.category OR OLD.site_domain IS NOT NEW.site_domain OR OLD.app_name IS NOT NEW.app_name
+       OR OLD.bundle_id IS NOT NEW.bundle_id OR OLD.app_path IS NOT NEW.app_path OR OLD.start_ts IS NOT NEW.start_ts
+       OR OLD.end_ts IS NOT NEW.end_ts)
+BEGIN
+  UPDATE other_block_totals SET length_ms = length_ms - (OLD.end_ts - OLD.start_ts), block_count = block_count - 1
+  WHERE OLD.category = 'Other' AND grp = COALESCE(OLD.site_domain, OLD.app_name) AND bundle_id = OLD.bundle_id
+    AND site_domain = IFNULL(OLD.site_domain, '') AND app_name = OLD.app_name AND app_path = IFNULL(OLD.app_path, '');
+  DELETE FROM other_block_totals
+  WHERE OLD.category = 'Other' AND grp = COALESCE(OLD.site_domain, OLD.app_name) AND bundle_id = OLD.bundle_id
+    AND site_domain = IFNULL(OLD.site_domain, '') AND app_name = OLD.app_name AND app_path = IFNULL(OLD.app_path, '')
+    AND block_count <= 0;
+  INSERT INTO other_block_totals (grp, bundle_id, site_domain, app_name, app_path, length_ms, block_count)
+  SELECT COALESCE(NEW.site_domain, NEW.app_name), NEW.bundle_id, IFNULL(NEW.site_domain, ''), NEW.app_name,
+         IFNULL(NEW.app_path, ''), NEW.end_ts - NEW.start_ts, 1
+  WHERE NEW.category = 'Other'
+  ON CONFLICT DO UPDATE SET length_ms = length_ms + excluded.length_ms, block_count = block_count + 1;
+END;
+)sql");
+}
+
+void createBlockDayTotals(Connection& connection) {
+  // The update-then-insert form never conflicts, so the OR-algorithm of the
+  // statement that fired a trigger changes nothing here either.
+  connection.execute(R"sql(
+CREATE TABLE block_day_totals (
+  day TEXT NOT NULL PRIMARY KEY,
+  blocks INTEGER NOT NULL,
+  recorded_ms INTEGER NOT NULL
+) WITHOUT ROWID;
+INSERT INTO block_day_totals (day, blocks, recorded_ms)
+  SELECT day, COUNT(*), SUM(MAX(end_ts - start_ts, 0)) FROM blocks GROUP BY day;
+CREATE TRIGGER block_day_totals_insert AFTER INSERT ON blocks
+BEGIN
+  UPDATE block_day_totals SET blocks = blocks + 1, recorded_ms = recorded_ms + MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE day = NEW.day;
+  INSERT INTO block_day_totals (day, blocks, recorded_ms)
+    SELECT NEW.day, 1, MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE NOT EXISTS (SELECT 1 FROM block_day_totals WHERE day = NEW.day);
+END;
+CREATE TRIGGER block_day_totals_delete AFTER DELETE ON blocks
+BEGIN
+  UPDATE block_day_totals SET blocks = blocks - 1, recorded_ms = recorded_ms - MAX(OLD.end_ts - OLD.start_ts, 0)
+    WHERE day = OLD.day;
+  DELETE FROM block_day_totals WHERE day = OLD.day AND blocks <= 0;
+END;
+CREATE TRIGGER block_day_totals_update AFTER UPDATE OF day, start_ts, end_ts ON blocks
+WHEN OLD.day IS NOT NEW.day OR OLD.start_ts IS NOT NEW.start_ts OR OLD.end_ts IS NOT NEW.end_ts
+BEGIN
+  UPDATE block_day_totals SET blocks = blocks - 1, recorded_ms = recorded_ms - MAX(OLD.end_ts - OLD.start_ts, 0)
+    WHERE day = OLD.day;
+  DELETE FROM block_day_totals WHERE day = OLD.day AND blocks <= 0;
+  UPDATE block_day_totals SET blocks = blocks + 1, recorded_ms = recorded_ms + MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE day = NEW.day;
+  INSERT INTO block_day_totals (day, blocks, recorded_ms)
+    SELECT NEW.day, 1, MAX(NEW.end_ts - NEW.start_ts, 0)
+    WHERE NOT EXISTS (SELECT 1 FROM block_day_totals WHERE day = NEW.day);
+END;
+)sql");
+}
+
 void narrowRefileCandidatesIndex(Connection& connection) {
   connection.execute("DROP INDEX IF EXISTS idx_blocks_refile");
   connection.execute(

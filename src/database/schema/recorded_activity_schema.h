@@ -81,6 +81,19 @@ void createBlockFocusRevisions(Connection& connection);
 // them again after a restart. A derived cache: a trigger drops a day's row
 // whenever its revision is renewed.
 void createBlockFocusRuns(Connection& connection);
+// "v74-other-block-totals": the length and count of the blocks filed under
+// Other, per site or application group and per application, site, name
+// and path within it, kept by triggers on every insert, delete and change
+// of a block, so that the uncategorized list reads a few hundred rows, not
+// every Other block of the history.
+void createOtherBlockTotals(Connection& connection);
+// "v72-block-day-totals": how many blocks each day holds and their recorded
+// time (the sum of max(end - start, 0)), kept by triggers inside the writing
+// transaction on every insert and delete of a block and every change of its
+// day or times; a day without blocks has no row. The days to finalise are
+// found from these rows without summing every block of the history. A later
+// migration that rebuilds the blocks table must create the triggers again.
+void createBlockDayTotals(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -28,6 +28,7 @@ class DatabaseQueue;
 class DayPlanningRecords;
 class DerivedDayWriters;
 class Logger;
+class MainExecutor;
 
 // Keeps one narrated summary per day. Today's is rendered again in the
 // background every ten minutes and cached as a "live" row that is reused for
@@ -71,6 +72,12 @@ class DaySummaryService {
     RecapRequest postDailyRecap;     // no recap when empty
     // Called with the day just before a past day's first finalisation write.
     std::function<void(const std::string& day)> beforeFinalizationWrite;
+    // With both, the search for the days to finalise runs off the main thread
+    // (runInBackground) and the finalisation continues on it (mainExecutor),
+    // so the main thread never waits behind a long write for it. Without,
+    // it runs on the calling thread.
+    std::function<void(std::function<void()>)> runInBackground;
+    MainExecutor* mainExecutor = nullptr;
     const Logger* logger = nullptr;
     Localizer localizer;
   };
@@ -100,7 +107,8 @@ class DaySummaryService {
   std::vector<std::string> inFlightDays() const;
 
   // Finalises every pending past day in ascending order, pausing after each,
-  // then asks for the recap of the latest; `done` runs at the end.
+  // then asks for the recap of the latest; `done` runs at the end, on the
+  // main thread.
   void finalizePendingDays(std::function<void()> done = {});
   // One day's rollup, hold attainment, seeds, final summary and logout.
   void finalizeDay(const std::string& day, std::function<void()> done);
@@ -127,6 +135,7 @@ class DaySummaryService {
                     std::function<void(DaySummaryText)> done);
   void render(const DayRollup& rollup, bool isToday, std::function<void(SummarySegments)> done);
   DayRollup rollupOf(const std::string& day, const std::vector<Block>& blocks) const;
+  void finalizeFound(std::vector<std::string> days, std::function<void()> done);
   void finalizeNext(std::shared_ptr<std::vector<std::string>> days, std::size_t index,
                     std::function<void()> done);
   void writeFinalRow(const std::string& day, const std::vector<Block>& blocks, std::int64_t epoch,

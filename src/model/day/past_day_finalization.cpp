@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "base/clock.h"
+#include "base/main_executor.h"
 #include "database/days/day_key.h"
 #include "database/derived_day_writers.h"
 #include "database/queries/day_queries.h"
@@ -40,12 +41,33 @@ std::int64_t finalizationLogoutInstant(const std::vector<Block>& blocks,
 void DaySummaryService::finalizePendingDays(std::function<void()> done) {
   if (!done) done = [] {};
   const auto today = todayKey();
+  DatabaseQueue* database = deps_.database;
+  if (deps_.runInBackground && deps_.mainExecutor) {
+    std::weak_ptr<bool> alive = alive_;
+    MainExecutor* main = deps_.mainExecutor;
+    deps_.runInBackground([this, alive, database, main, today, done = std::move(done)]() mutable {
+      std::optional<std::vector<std::string>> days;
+      try {
+        days = database->read([&](Connection& c) { return pendingSummaryDays(c, today); });
+      } catch (const std::exception&) {
+      }
+      main->post([this, alive, days = std::move(days), done = std::move(done)]() mutable {
+        if (alive.expired() || !days) return done();
+        finalizeFound(std::move(*days), std::move(done));
+      });
+    });
+    return;
+  }
   std::vector<std::string> days;
   try {
-    days = deps_.database->read([&](Connection& c) { return pendingSummaryDays(c, today); });
+    days = database->read([&](Connection& c) { return pendingSummaryDays(c, today); });
   } catch (const std::exception&) {
     return done();
   }
+  finalizeFound(std::move(days), std::move(done));
+}
+
+void DaySummaryService::finalizeFound(std::vector<std::string> days, std::function<void()> done) {
   if (openBlock_) {
     const auto openDay = dayKey(openBlock_->start, deps_.calendar);
     std::erase(days, openDay);

@@ -7,6 +7,11 @@ namespace orlune::testing {
 // of dumpSchema().
 std::string_view goldenSchema() {
   return R"golden(
+table block_day_totals without_rowid
+  column day TEXT notnull=1 default=- pk=1
+  column blocks INTEGER notnull=1 default=- pk=0
+  column recorded_ms INTEGER notnull=1 default=- pk=0
+  constraint_index pk unique=1 (day)
 table block_focus_revisions without_rowid
   column day TEXT notnull=1 default=- pk=1
   column revision INTEGER notnull=1 default=- pk=0
@@ -57,12 +62,18 @@ table blocks autoincrement
   index idx_blocks_site_domain unique=0 (site_domain)
   index idx_blocks_start unique=0 (start_ts, end_ts)
   index idx_blocks_thing unique=0 (thing_id)
+  trigger block_day_totals_delete
+  trigger block_day_totals_insert
+  trigger block_day_totals_update
   trigger block_focus_revisions_delete
   trigger block_focus_revisions_insert
   trigger block_focus_revisions_thing
   trigger block_focus_revisions_update
   trigger blocks_nonnegative_duration_insert
   trigger blocks_nonnegative_duration_update
+  trigger other_block_totals_delete
+  trigger other_block_totals_insert
+  trigger other_block_totals_update
   trigger stream_linker_blocks_update
   trigger stream_ownership_revisions_blocks_delete
   trigger stream_ownership_revisions_blocks_insert
@@ -385,6 +396,15 @@ table meta
   column key TEXT notnull=0 default=- pk=1
   column value TEXT notnull=1 default=- pk=0
   constraint_index pk unique=1 (key)
+table other_block_totals without_rowid
+  column grp TEXT notnull=1 default=- pk=1
+  column bundle_id TEXT notnull=1 default=- pk=2
+  column site_domain TEXT notnull=1 default=- pk=3
+  column app_name TEXT notnull=1 default=- pk=4
+  column app_path TEXT notnull=1 default=- pk=5
+  column length_ms INTEGER notnull=1 default=- pk=0
+  column block_count INTEGER notnull=1 default=- pk=0
+  constraint_index pk unique=1 (grp, bundle_id, site_domain, app_name, app_path)
 table page_metadata
   column domain TEXT notnull=1 default=- pk=1
   column path TEXT notnull=1 default=- pk=2

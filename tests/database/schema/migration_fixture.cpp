@@ -79,6 +79,8 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v71-block-focus-revisions",
       "v72-stream-history-revisions",
       "v73-block-focus-runs",
+      "v74-other-block-totals",
+      "v72-block-day-totals",
   };
   return identifiers;
 }

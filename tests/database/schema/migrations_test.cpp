@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 71u);
+  EXPECT_EQ(identifiers.size(), 73u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 
@@ -483,6 +483,24 @@ TEST(Migrations, V70ServesBlockSpansByStartFromTheIndexAlone) {
     return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_start WHERE start_ts >= 0");
   });
   EXPECT_EQ(count, 1);
+}
+
+// The totals start from the blocks the file already holds.
+TEST(Migrations, V72CountsTheRecordedTimeOfEveryDayAlreadyStored) {
+  MigrationFixture db;
+  db.migrate("v71-block-focus-revisions");
+  db.execute(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) VALUES "
+      "(0, 1000, 'a', 'b', 'Work', 'app', '2024-06-01'), (2000, 2500, 'a', 'b', 'Work', 'app', "
+      "'2024-06-01'), "
+      "(0, 7000, 'a', 'b', 'Work', 'app', '2024-06-02')");
+  db.migrate();
+  const auto totals = db.queue().read([](Connection& c) {
+    return c.fetchAll<std::string>(
+        "SELECT day || ' ' || blocks || ' ' || recorded_ms AS line FROM block_day_totals ORDER BY day", {},
+        [](const Row& row) { return row.text("line"); });
+  });
+  EXPECT_EQ(totals, (std::vector<std::string>{"2024-06-01 2 1500", "2024-06-02 1 7000"}));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "base/logger.h"
+#include "base/main_executor.h"
 #include "base/manual_clock.h"
 #include "base/memory_log_backend.h"
 #include "database/queries/day_queries.h"
@@ -95,6 +97,57 @@ TEST_F(PastDayFinalizationTest, PendingDaysAreFinalisedInOrderWithPausesThenTheL
   EXPECT_EQ(logout[0].start, dayTestAt(0, 11));
   EXPECT_EQ(logout[0].end, dayTestAt(0, 11));
   EXPECT_FALSE(row("2024-03-08"));
+}
+
+// With a background runner the days are looked for off the calling thread:
+// nothing is finalised before the search has run and its answer came back
+// through the main executor; then the pass is the same.
+TEST_F(PastDayFinalizationTest, TheSearchForPendingDaysRunsOffTheMainThread) {
+  ManualMainExecutor main;
+  std::vector<std::function<void()>> background;
+  DaySummaryService::Dependencies deps;
+  deps.database = &db.queue();
+  deps.derivedDays = &derived;
+  deps.planning = &planning;
+  deps.clock = &clock;
+  deps.calendar = Calendar::utc();
+  deps.runAfter = loop.runner();
+  deps.postDailyRecap = [this](const std::string& day, std::int64_t, const Calendar&,
+                               std::function<void()> done) {
+    recaps.push_back(day);
+    done();
+  };
+  deps.beforeFinalizationWrite = [this](const std::string& day) { beforeWrites.push_back(day); };
+  deps.runInBackground = [&](std::function<void()> job) { background.push_back(std::move(job)); };
+  deps.mainExecutor = &main;
+  service = std::make_unique<DaySummaryService>(std::move(deps));
+  addBlock(2, 9, 10);
+  addBlock(1, 14, 15);
+
+  bool ended = false;
+  service->finalizePendingDays([&] { ended = true; });
+  EXPECT_TRUE(beforeWrites.empty());
+  EXPECT_EQ(main.pendingCount(), 0U);
+  ASSERT_EQ(background.size(), 1U);
+  std::thread worker(background.front());
+  worker.join();
+  EXPECT_TRUE(beforeWrites.empty());
+  main.runPending();
+  loop.runAll();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(beforeWrites, (std::vector<std::string>{"2024-03-05", "2024-03-06"}));
+  EXPECT_EQ(recaps, std::vector<std::string>{"2024-03-06"});
+
+  // A service gone before the answer came back does nothing with it.
+  bool secondEnded = false;
+  addBlock(0, 9, 10);
+  service->finalizePendingDays([&] { secondEnded = true; });
+  std::thread second(background.back());
+  second.join();
+  service.reset();
+  main.runPending();
+  EXPECT_TRUE(secondEnded);
+  EXPECT_EQ(beforeWrites.size(), 2U);
 }
 
 TEST_F(PastDayFinalizationTest, NothingPendingOrOnlyTheOpenBlocksDayAsksForNoRecap) {

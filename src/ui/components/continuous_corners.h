@@ -1,0 +1,36 @@
+#pragma once
+
+#include <vector>
+
+#include "ui/components/geometry.h"
+
+namespace orlune {
+
+// One step of an outline: move, line, cubic curve (two control points and
+// an end point) or close.
+struct PathStep {
+  enum class Kind { move, line, cubic, close };
+  Kind kind = Kind::move;
+  PointF c1;  // cubic only
+  PointF c2;  // cubic only
+  PointF to;  // move, line, cubic
+  bool operator==(const PathStep&) const = default;
+};
+
+// How far a continuous corner of radius r reaches along each edge: its
+// curvature rises from zero on the straight edge instead of jumping to
+// 1/r at a circular arc's start, so the corner begins earlier than r.
+inline constexpr double kContinuousCornerReach = 1.528665;
+
+// The outline of a rectangle with continuous (curvature-continuous)
+// corners of radius r, clockwise from the top edge: each corner is three
+// cubic curves meeting with matching tangents, symmetric about the
+// corner's diagonal, inside the rectangle. A radius too large for the
+// rectangle is reduced so that two corners of one edge just meet; radius 0
+// gives the plain rectangle; an empty rectangle gives no steps.
+std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius);
+
+// The radius actually used for a rectangle (see above).
+double continuousCornerRadius(const RectF& rect, double radius);
+
+}  // namespace orlune

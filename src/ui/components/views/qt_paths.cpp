@@ -1,0 +1,30 @@
+#include "ui/components/views/qt_paths.h"
+
+namespace orlune {
+
+QPainterPath toPainterPath(const std::vector<PathStep>& steps) {
+  QPainterPath path;
+  for (const PathStep& step : steps) {
+    switch (step.kind) {
+      case PathStep::Kind::move:
+        path.moveTo(step.to.x, step.to.y);
+        break;
+      case PathStep::Kind::line:
+        path.lineTo(step.to.x, step.to.y);
+        break;
+      case PathStep::Kind::cubic:
+        path.cubicTo(step.c1.x, step.c1.y, step.c2.x, step.c2.y, step.to.x, step.to.y);
+        break;
+      case PathStep::Kind::close:
+        path.closeSubpath();
+        break;
+    }
+  }
+  return path;
+}
+
+QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius) {
+  return toPainterPath(continuousRoundedRect({rect.x(), rect.y(), rect.width(), rect.height()}, radius));
+}
+
+}  // namespace orlune
