@@ -1,6 +1,7 @@
 #include "ui/components/views/app_icon_view.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,8 +11,27 @@
 
 namespace orlune {
 
+namespace {
+
+// Screen readers meet the picture as an image named after the item.
+QAccessibleInterface* appIconAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("orlune::AppIconView") && object != nullptr && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+  return nullptr;
+}
+
+void installAppIconAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(appIconAccessibleFactory);
+}
+
+}  // namespace
+
 AppIconView::AppIconView(LiveTheme& theme, int side, QWidget* parent)
     : QWidget(parent), theme_(theme), side_(side), letter_(QStringLiteral("?")) {
+  installAppIconAccessibility();
   setFixedSize(side_, side_);
   setAccessibleName(QString::fromStdString(appIconAccessibleName("")));
   connect(&theme_, &LiveTheme::changed, this, qOverload<>(&QWidget::update));

@@ -43,6 +43,7 @@ void installClampedTextAccessibility() {
 ClampedText::ClampedText(LiveTheme& theme, TypographyVariant variant, TextRole role, int maxLines,
                          QWidget* parent)
     : QWidget(parent), theme_(theme), variant_(variant), role_(role), maxLines_(std::max(maxLines, 1)) {
+  installClampedTextAccessibility();
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);

@@ -46,8 +46,7 @@ class ClampedText : public QWidget {
 };
 
 // Gives every ClampedText marked as a heading the heading role for screen
-// readers. Installed once by the application (and by tests); later calls
-// do nothing.
+// readers. The first ClampedText installs it; later calls do nothing.
 void installClampedTextAccessibility();
 
 }  // namespace orlune
