@@ -29,10 +29,11 @@ struct ThingBlocksResponse {
 // newest first. Throws the database error.
 std::vector<ThingBlockRow> fetchThingBlockRows(Connection& db, std::int64_t thingID, std::int64_t limit);
 
-// A thing's figures over all its blocks, summed by the database: the total
-// (each block at least 0), the runs split by gaps over five minutes, the
-// local days in `calendar` its blocks start on, the first start and the last
-// end. Nothing for a thing without blocks. Throws the database error.
+// A thing's figures over all its blocks, from one narrow read of their
+// spans: the total (each block at least 0), the runs split by gaps over five
+// minutes, the local days in `calendar` its blocks start on, the first
+// start and the last end. Nothing for a thing without blocks. Throws the
+// database error.
 struct ThingTotals {
   std::int64_t blockCount = 0;
   std::int64_t totalMs = 0;

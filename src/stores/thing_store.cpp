@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "stores/stream_history_cache.h"
+
 namespace orlune {
 
 struct ThingStore::Core {
@@ -28,9 +30,15 @@ ThingStore::~ThingStore() {
 }
 
 std::optional<ThingBlocksResponse> ThingStore::fetchSelectedThing(Connection& db, std::int64_t thingID,
-                                                                  const Calendar& calendar) {
+                                                                  const Calendar& calendar,
+                                                                  StreamHistoryCache* kept) {
   auto response = fetchThingBlocks(db, thingID, kBlockLimit, {}, calendar);
-  if (response) response->streams = ItemStreamShare::fetch(thingID, response->blocks, db);
+  if (!response) return response;
+  if (kept != nullptr) {
+    response->streams = ItemStreamShare::fetch(thingID, response->blocks, *kept->ownership(db), db);
+  } else {
+    response->streams = ItemStreamShare::fetch(thingID, response->blocks, db);
+  }
   return response;
 }
 
@@ -48,9 +56,10 @@ void ThingStore::select(std::optional<std::int64_t> thingID) {
   const std::uint64_t generation = core.generation;
   std::weak_ptr<Core> weak = core_;
   MainExecutor* main = &context_.mainExecutor;
-  auto fetch = [hooks = hooks_, id = *thingID, calendar = calendar_()](Connection& db) {
+  auto fetch = [hooks = hooks_, id = *thingID, calendar = calendar_(),
+                kept = &context_.database.derivedState<StreamHistoryCache>()](Connection& db) {
     hooks.ranQuery(StoreQuery::selectedThing);
-    return fetchSelectedThing(db, id, calendar);
+    return fetchSelectedThing(db, id, calendar, kept);
   };
   auto deliver = [weak, generation, main](std::optional<ThingBlocksResponse> response) {
     main->post([weak, generation, response = std::move(response)]() mutable {

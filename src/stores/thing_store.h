@@ -13,6 +13,8 @@
 
 namespace orlune {
 
+class StreamHistoryCache;
+
 // The view store of the thing page: the selected thing's summary, its 500
 // newest blocks and how their time splits across streams, kept current by
 // one observation while a thing is selected. The observation's fetches,
@@ -51,9 +53,12 @@ class ThingStore {
   void removeObserver(ObserverId id);
 
   // The observation's fetch: the thing's blocks and summary, with the
-  // stream shares of the blocks listed. None for a thing without blocks.
+  // stream shares of the blocks listed, under the ownership `kept` holds
+  // (when given) rather than one loaded anew. None for a thing without
+  // blocks.
   static std::optional<ThingBlocksResponse> fetchSelectedThing(Connection& db, std::int64_t thingID,
-                                                               const Calendar& calendar);
+                                                               const Calendar& calendar,
+                                                               StreamHistoryCache* kept = nullptr);
 
  private:
   struct Core;
