@@ -15,7 +15,7 @@ namespace orlune {
 
 namespace {
 
-using CL = CalloutLayout;
+using CalloutViewLayout = CalloutLayout;
 
 constexpr int kCalloutIconSide = 16;
 
@@ -31,13 +31,15 @@ CalloutView::CalloutView(LiveTheme& theme, CalloutColor color, IconGlyph icon, c
       message_(new QLabel(message, this)),
       actions_(actions) {
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(CL::kPadding, CL::kPadding, CL::kPadding, CL::kPadding);
-  row->setSpacing(static_cast<int>(CL::kSpacing));
-  badge_->setFixedSize(static_cast<int>(CL::kBadgeSide), static_cast<int>(CL::kBadgeSide));
+  row->setContentsMargins(CalloutViewLayout::kPadding, CalloutViewLayout::kPadding,
+                          CalloutViewLayout::kPadding, CalloutViewLayout::kPadding);
+  row->setSpacing(static_cast<int>(CalloutViewLayout::kSpacing));
+  badge_->setFixedSize(static_cast<int>(CalloutViewLayout::kBadgeSide),
+                       static_cast<int>(CalloutViewLayout::kBadgeSide));
   row->addWidget(badge_, 0, Qt::AlignTop);
   auto* column = new QVBoxLayout;
   column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(static_cast<int>(CL::kTextSpacing));
+  column->setSpacing(static_cast<int>(CalloutViewLayout::kTextSpacing));
   message_->setTextFormat(Qt::PlainText);
   message_->setWordWrap(true);
   message_->setFont(theme_.font(typography::caption).font);
@@ -74,7 +76,9 @@ QSize CalloutView::sizeHint() const {
   const QFontMetrics metrics(message_->font());
   int inner = metrics.horizontalAdvance(message_->text()) + 1;
   if (actions_ != nullptr) inner = std::max(inner, actions_->sizeHint().width());
-  const int width = static_cast<int>(2 * CL::kPadding + CL::kBadgeSide + CL::kSpacing) + inner;
+  const int width = static_cast<int>(2 * CalloutViewLayout::kPadding + CalloutViewLayout::kBadgeSide +
+                                     CalloutViewLayout::kSpacing) +
+                    inner;
   return {width, heightForWidth(width)};
 }
 
@@ -83,13 +87,14 @@ void CalloutView::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const CalloutColors colours = calloutColors(color_);
   const QRectF card = QRectF(rect());
-  const QPainterPath shape = continuousRoundedRectPath(card, CL::kCornerRadius);
+  const QPainterPath shape = continuousRoundedRectPath(card, CalloutViewLayout::kCornerRadius);
   painter.save();
   painter.setClipPath(shape);
   painter.fillRect(card, theme_.color(theme::glassCardFill));
   // The bar is clipped by the card's corners at both ends.
   QPainterPath bar;
-  bar.addRoundedRect(QRectF(0, 0, CL::kBarWidth, card.height()), CL::kBarWidth / 2, CL::kBarWidth / 2);
+  bar.addRoundedRect(QRectF(0, 0, CalloutViewLayout::kBarWidth, card.height()),
+                     CalloutViewLayout::kBarWidth / 2, CalloutViewLayout::kBarWidth / 2);
   painter.fillPath(bar, theme_.color(colours.accent));
   painter.restore();
 
@@ -103,12 +108,12 @@ void CalloutView::paintEvent(QPaintEvent*) {
                             badge.center().y() - kCalloutIconSide / 2.0, kCalloutIconSide, kCalloutIconSide),
                      picture, QRectF(picture.rect()));
 
-  QPen hairline(theme_.color(theme::glassHairline), CL::kHairlineWidth);
+  QPen hairline(theme_.color(theme::glassHairline), CalloutViewLayout::kHairlineWidth);
   painter.setPen(hairline);
   painter.setBrush(Qt::NoBrush);
-  const double inset = CL::kHairlineWidth / 2;
-  painter.drawPath(
-      continuousRoundedRectPath(card.adjusted(inset, inset, -inset, -inset), CL::kCornerRadius - inset));
+  const double inset = CalloutViewLayout::kHairlineWidth / 2;
+  painter.drawPath(continuousRoundedRectPath(card.adjusted(inset, inset, -inset, -inset),
+                                             CalloutViewLayout::kCornerRadius - inset));
 }
 
 }  // namespace orlune

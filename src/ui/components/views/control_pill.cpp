@@ -20,7 +20,7 @@ namespace orlune {
 
 namespace {
 
-using PillLayout = ControlPillLayout;
+using ControlPillViewLayout = ControlPillLayout;
 
 constexpr int kControlPillChevronSide = 12;
 
@@ -118,20 +118,22 @@ int ControlPill::valueWidth() const {
 QSize ControlPill::sizeHint() const {
   const ThemeFont& font = theme_.font(typography::caption);
   const QFontMetricsF metrics(font.font);
-  double width = PillLayout::kSidePadding * 2 + valueWidth() + PillLayout::kSpacing + kControlPillChevronSide;
+  double width = ControlPillViewLayout::kSidePadding * 2 + valueWidth() + ControlPillViewLayout::kSpacing +
+                 kControlPillChevronSide;
   switch (controlPillLead(icon_.has_value(), !title_.isEmpty())) {
     case ControlPillLead::icon:
-      width += PillLayout::kIconSide + PillLayout::kSpacing;
+      width += ControlPillViewLayout::kIconSide + ControlPillViewLayout::kSpacing;
       break;
     case ControlPillLead::title:
-      width += std::ceil(metrics.horizontalAdvance(title_)) + PillLayout::kSpacing;
+      width += std::ceil(metrics.horizontalAdvance(title_)) + ControlPillViewLayout::kSpacing;
       break;
     case ControlPillLead::none:
       break;
   }
-  const double line = std::max({font.lineStep(), PillLayout::kIconSide, double(kControlPillChevronSide)});
+  const double line =
+      std::max({font.lineStep(), ControlPillViewLayout::kIconSide, double(kControlPillChevronSide)});
   return {static_cast<int>(std::ceil(width)),
-          static_cast<int>(std::ceil(line + PillLayout::kVerticalPadding * 2))};
+          static_cast<int>(std::ceil(line + ControlPillViewLayout::kVerticalPadding * 2))};
 }
 
 void ControlPill::paintEvent(QPaintEvent*) {
@@ -154,30 +156,30 @@ void ControlPill::paintEvent(QPaintEvent*) {
   const QColor tertiary = theme_.color(textRoleColor(TextRole::tertiary, increased));
   const double centerY = bounds.height() / 2;
   const double baseline = centerY + (metrics.ascent() - metrics.descent()) / 2;
-  double x = PillLayout::kSidePadding;
+  double x = ControlPillViewLayout::kSidePadding;
   painter.setFont(font.font);
   const double ratio = devicePixelRatioF();
   switch (controlPillLead(icon_.has_value(), !title_.isEmpty())) {
     case ControlPillLead::icon: {
       const QPixmap& picture =
-          theme_.qt().icon(*icon_, primary, static_cast<int>(PillLayout::kIconSide), ratio);
-      painter.drawPixmap(
-          QRectF(x, centerY - PillLayout::kIconSide / 2, PillLayout::kIconSide, PillLayout::kIconSide),
-          picture, QRectF(picture.rect()));
-      x += PillLayout::kIconSide + PillLayout::kSpacing;
+          theme_.qt().icon(*icon_, primary, static_cast<int>(ControlPillViewLayout::kIconSide), ratio);
+      painter.drawPixmap(QRectF(x, centerY - ControlPillViewLayout::kIconSide / 2,
+                                ControlPillViewLayout::kIconSide, ControlPillViewLayout::kIconSide),
+                         picture, QRectF(picture.rect()));
+      x += ControlPillViewLayout::kIconSide + ControlPillViewLayout::kSpacing;
       break;
     }
     case ControlPillLead::title:
       painter.setPen(tertiary);
       painter.drawText(QPointF(x, baseline), title_);
-      x += std::ceil(metrics.horizontalAdvance(title_)) + PillLayout::kSpacing;
+      x += std::ceil(metrics.horizontalAdvance(title_)) + ControlPillViewLayout::kSpacing;
       break;
     case ControlPillLead::none:
       break;
   }
   painter.setPen(primary);
   painter.drawText(QPointF(x, baseline), currentLabel());
-  x += valueWidth() + PillLayout::kSpacing;
+  x += valueWidth() + ControlPillViewLayout::kSpacing;
   const QPixmap& chevron = theme_.qt().icon(IconGlyph::chevronDown, tertiary, kControlPillChevronSide, ratio);
   painter.drawPixmap(
       QRectF(x, centerY - kControlPillChevronSide / 2.0, kControlPillChevronSide, kControlPillChevronSide),

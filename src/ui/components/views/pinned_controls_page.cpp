@@ -9,7 +9,7 @@ namespace orlune {
 
 namespace {
 
-using PL = PinnedControlsLayout;
+using PinnedPageLayout = PinnedControlsLayout;
 
 }  // namespace
 
@@ -20,20 +20,22 @@ PinnedControlsPage::PinnedControlsPage(bool scrolls, QWidget* controls, QWidget*
   page->setSpacing(0);
 
   auto* rowLayout = new QVBoxLayout(row_);
-  rowLayout->setContentsMargins(static_cast<int>(PL::kSideMargin), static_cast<int>(PL::kControlsTop),
-                                static_cast<int>(PL::kSideMargin), static_cast<int>(PL::kControlsBottom));
+  rowLayout->setContentsMargins(
+      static_cast<int>(PinnedPageLayout::kSideMargin), static_cast<int>(PinnedPageLayout::kControlsTop),
+      static_cast<int>(PinnedPageLayout::kSideMargin), static_cast<int>(PinnedPageLayout::kControlsBottom));
   rowLayout->setSpacing(0);
   // The stretch above holds shorter controls on the row's bottom edge.
   rowLayout->addStretch(1);
   rowLayout->addWidget(controls, 0, Qt::AlignLeft | Qt::AlignBottom);
-  row_->setMinimumHeight(static_cast<int>(PL::rowHeight(0)));
+  row_->setMinimumHeight(static_cast<int>(PinnedPageLayout::rowHeight(0)));
   row_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   page->addWidget(row_);
 
   auto* padded = new QWidget;
   auto* paddedLayout = new QVBoxLayout(padded);
-  paddedLayout->setContentsMargins(static_cast<int>(PL::kSideMargin), 0, static_cast<int>(PL::kSideMargin),
-                                   static_cast<int>(PL::kContentBottom));
+  paddedLayout->setContentsMargins(static_cast<int>(PinnedPageLayout::kSideMargin), 0,
+                                   static_cast<int>(PinnedPageLayout::kSideMargin),
+                                   static_cast<int>(PinnedPageLayout::kContentBottom));
   paddedLayout->setSpacing(0);
   // Content that cannot grow to the width keeps to the leading edge.
   paddedLayout->addWidget(content);
