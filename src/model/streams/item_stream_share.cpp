@@ -23,6 +23,12 @@ struct ShareStreamRow {
 
 std::vector<ItemStreamShare> ItemStreamShare::fetch(std::int64_t itemID, const std::vector<Block>& blocks,
                                                     Connection& db) {
+  return fetch(itemID, blocks, StreamOwnershipSnapshot::load(db), db);
+}
+
+std::vector<ItemStreamShare> ItemStreamShare::fetch(std::int64_t itemID, const std::vector<Block>& blocks,
+                                                    const StreamOwnershipSnapshot& ownership,
+                                                    Connection& db) {
   std::unordered_map<std::int64_t, ShareStreamRow> streams;
   db.forEach("SELECT id, anchor_key, name FROM streams", {}, [&](const Row& row) {
     SqlValue id = row.value(0);
@@ -33,7 +39,6 @@ std::vector<ItemStreamShare> ItemStreamShare::fetch(std::int64_t itemID, const s
     auto* nameText = std::get_if<std::string>(&name);
     if (idValue && anchorText && nameText) streams[*idValue] = {std::move(*anchorText), std::move(*nameText)};
   });
-  const StreamOwnershipSnapshot ownership = StreamOwnershipSnapshot::load(db);
   std::unordered_map<std::int64_t, std::int64_t> totals;
   std::vector<std::int64_t> order;
   for (const Block& block : blocks) {

@@ -8,6 +8,8 @@
 
 namespace orlune {
 
+class StreamOwnershipSnapshot;
+
 class Connection;
 struct Block;
 
@@ -27,6 +29,9 @@ struct ItemStreamShare {
   // then by stream id. Throws the database error.
   static std::vector<ItemStreamShare> fetch(std::int64_t itemID, const std::vector<Block>& blocks,
                                             Connection& db);
+  // The same under an ownership the caller already holds.
+  static std::vector<ItemStreamShare> fetch(std::int64_t itemID, const std::vector<Block>& blocks,
+                                            const StreamOwnershipSnapshot& ownership, Connection& db);
 
   // Keys "streamID", "anchorKey", "name" and "totalMs"; decoding needs all
   // four with the right types and gives none otherwise.

@@ -1,0 +1,100 @@
+#include "stores/work_roster_reads.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "database/days/civil_time_eras.h"
+#include "database/records/day_event.h"
+#include "database/sql/connection.h"
+#include "model/day/day_block_reads.h"
+#include "model/day/day_rollup_row.h"
+#include "settings/meta_store.h"
+#include "stores/stream_history_cache.h"
+#include "ui/worksummary/work_period_comparison.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr const char* kWorkRosterAllTimeFirstDay = "0000-01-01";
+
+std::vector<DayRollupRow> workRosterRollups(Connection& db, const std::string& first,
+                                            const std::string& last) {
+  return db.fetchAll<DayRollupRow>("SELECT * FROM day_rollups WHERE day >= ? AND day <= ? ORDER BY day",
+                                   {first, last}, [](const Row& row) { return DayRollupRow::decode(row); });
+}
+
+std::vector<DayEvent> workRosterDayEvents(Connection& db, const std::string& first, const std::string& last) {
+  return db.fetchAll<DayEvent>("SELECT * FROM day_events WHERE day >= ? AND day <= ? ORDER BY day, start_ts",
+                               {first, last}, [](const Row& row) { return DayEvent::decode(row); });
+}
+
+}  // namespace
+
+WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
+                                              const std::string& endDay, bool includesInsights,
+                                              std::int64_t nowMs, StreamHistoryCache* kept) {
+  WorkRosterPeriodRows rows;
+  rows.period = period;
+  rows.endDay = endDay;
+  const std::string startDay = workRosterPeriodStartDay(rows);
+  rows.ownership = kept != nullptr
+                       ? kept->ownership(db)
+                       : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
+  rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
+  rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
+  rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
+  rows.blocks = DayBlockReads::fetchDays(db, startDay, endDay);
+  if (period != StreamRosterPeriod::all) {
+    db.forEach("SELECT COUNT(*) AS count, MIN(day) AS earliest FROM blocks WHERE day < ?", {startDay},
+               [&](const Row& row) {
+                 rows.olderBlockCount = row.optionalInt64("count").value_or(0);
+                 rows.earliestOlderDay = row.optionalText("earliest");
+               });
+  }
+  rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
+  rows.everyStream = StreamSummary::fetchAll(db);
+  if (includesInsights) {
+    WorkRosterPeriodRows::Insights insights;
+    insights.rollups = workRosterRollups(db, startDay, endDay);
+    insights.coverage.events = workRosterDayEvents(db, startDay, endDay);
+    insights.coverage.observationRecordSince = MetaStore::observationRecordSince(db);
+    insights.coverage.now = nowMs;
+    insights.coverage.eras = CivilTimeEras::load(db);
+    const auto windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
+    const auto dayBefore = workRosterDayBefore(startDay);
+    if (!windows.empty() && dayBefore) {
+      const std::string& first = windows.front().first;
+      insights.windowBlocks = DayBlockReads::fetchDays(db, first, *dayBefore);
+      insights.windowRollups = workRosterRollups(db, first, *dayBefore);
+      insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
+      insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
+    }
+    rows.insights = std::move(insights);
+  }
+  return rows;
+}
+
+WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPeriod period,
+                                               const std::string& endDay, bool includesInsights,
+                                               std::int64_t nowMs, const Calendar& calendar,
+                                               StreamHistoryCache* kept) {
+  const WorkRosterPeriodRows rows =
+      readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, kept);
+  return buildWorkRosterPeriodRead(rows, calendar);
+}
+
+WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Connection& db,
+                                             const Calendar& calendar) {
+  const auto last = workRosterDayBefore(key.startDay);
+  if (!last) return WorkRosterHistory::build({}, {}, {}, key, calendar);
+  const std::vector<Block> blocks = DayBlockReads::fetchDays(db, kWorkRosterAllTimeFirstDay, *last);
+  const auto labels = StreamRoster::thingLabelsInRange(db, kWorkRosterAllTimeFirstDay, *last);
+  static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
+  return WorkRosterHistory::build(blocks, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
+                                  key, calendar);
+}
+
+}  // namespace orlune

@@ -1,0 +1,336 @@
+#include "stores/work_roster_store.h"
+
+#include <atomic>
+#include <exception>
+#include <utility>
+
+#include "database/days/day_key.h"
+#include "stores/stream_history_cache.h"
+#include "stores/work_roster_reads.h"
+
+namespace orlune {
+
+namespace work_roster_store_detail {
+
+// A whole-history read in the background. Cancelling it makes its outcome,
+// whenever it comes, change nothing.
+struct WorkRosterHistoryTask {
+  std::atomic<bool> cancelled{false};
+};
+
+}  // namespace work_roster_store_detail
+
+using work_roster_store_detail::WorkRosterHistoryTask;
+
+namespace {
+
+bool sameWorkRosterHistoryKey(const std::optional<WorkRosterHistoryKey>& a,
+                              const std::optional<WorkRosterHistoryKey>& b) {
+  if (!a || !b) return !a && !b;
+  return *a == *b;
+}
+
+}  // namespace
+
+struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
+  explicit Core(Dependencies deps) : dependencies(std::move(deps)) {
+    if (!dependencies.fetchHistory) {
+      dependencies.fetchHistory = [calendar = dependencies.calendar](const WorkRosterHistoryKey& key,
+                                                                     Connection& db) {
+        return WorkRosterStore::readWholeHistory(key, db, calendar());
+      };
+    }
+    endDay = dayKey(dependencies.now(), dependencies.calendar());
+  }
+
+  Dependencies dependencies;
+
+  // Published.
+  StreamRosterPeriod period = StreamRosterPeriod::twoWeeks;
+  std::string endDay;
+  bool includesInsights = true;
+  WorkRosterSnapshot snapshot;
+  bool hasLoaded = false;
+  bool loadFailed = false;
+  StoreChangeRegistrar<Field> registrar;
+
+  // The period observation: each start has a number of its own, and values
+  // of an older start are dropped.
+  bool observing = false;
+  std::uint64_t observationGeneration = 0;
+  ObservationHandle observation;
+  std::optional<WorkRosterPeriodRead> periodRead;
+
+  // The whole-history read.
+  std::optional<WorkRosterHistory> history;
+  std::shared_ptr<WorkRosterHistoryTask> historyTask;
+  std::optional<WorkRosterHistoryKey> historyTaskKey;
+  std::optional<WorkRosterHistoryKey> failedHistoryKey;
+  std::optional<WorkRosterWholeHistoryDays> previousWholeHistory;
+  // Failures in a row of one key, and the number of the retry that waits.
+  std::optional<WorkRosterHistoryKey> lastFailedKey;
+  std::int64_t historyFailuresInARow = 0;
+  std::uint64_t historyRetryGeneration = 0;
+
+  // Member lists read since the last period value.
+  std::map<std::int64_t, std::vector<StreamMember>> membersByStream;
+  std::uint64_t membersGeneration = 0;
+
+  MainExecutor& main() { return dependencies.context.mainExecutor; }
+  const Logger* logger() const { return dependencies.context.logger; }
+
+  void runInBackground(std::function<void()> task) {
+    if (dependencies.background) {
+      dependencies.background(std::move(task));
+    } else {
+      task();
+    }
+  }
+
+  void startPeriodObservation() {
+    observing = true;
+    const std::uint64_t generation = ++observationGeneration;
+    std::weak_ptr<Core> weak = shared_from_this();
+    MainExecutor* mainExecutor = &main();
+    auto fetch = [hooks = dependencies.hooks, now = dependencies.now, calendar = dependencies.calendar(),
+                  period = period, endDay = endDay, insights = includesInsights,
+                  kept = &dependencies.context.database.derivedState<StreamHistoryCache>()](Connection& db) {
+      hooks.ranQuery(StoreQuery::workRoster);
+      return fetchWorkRosterPeriodRead(db, period, endDay, insights, now(), calendar, kept);
+    };
+    // Values and failures reach the store on the main thread, in the order
+    // they were read, and only while this start is the current one.
+    auto deliver = [weak, generation, mainExecutor](WorkRosterPeriodRead read) {
+      mainExecutor->post([weak, generation, read = std::move(read)]() mutable {
+        auto core = weak.lock();
+        if (core && core->observationGeneration == generation) core->applyPeriodRead(std::move(read));
+      });
+    };
+    auto fail = [weak, generation, mainExecutor] {
+      mainExecutor->post([weak, generation] {
+        auto core = weak.lock();
+        if (core && core->observationGeneration == generation)
+          core->registrar.set(core->loadFailed, true, Field::loadFailed);
+      });
+    };
+    auto start = [weak, generation, mainExecutor, context = dependencies.context, fetch = std::move(fetch),
+                  deliver = std::move(deliver), fail = std::move(fail)] {
+      auto handle = std::make_shared<ObservationHandle>(observeValue<WorkRosterPeriodRead>(
+          context, "work roster", fetch, deliver, fail, ObservationDuplicates::deliver));
+      mainExecutor->post([weak, generation, handle] {
+        auto core = weak.lock();
+        if (core && core->observationGeneration == generation) {
+          core->observation = std::move(*handle);
+        } else {
+          handle->cancel();
+        }
+      });
+    };
+    SerialExecutor* fetchExecutor = dependencies.context.fetchExecutor;
+    if (fetchExecutor == nullptr || !fetchExecutor->post(start)) start();
+  }
+
+  void applyPeriodRead(WorkRosterPeriodRead read) {
+    periodRead = std::move(read);
+    refreshSnapshot();
+    registrar.set(hasLoaded, true, Field::hasLoaded);
+    registrar.set(loadFailed, false, Field::loadFailed);
+    membersByStream.clear();
+    ++membersGeneration;
+    ensureHistory(periodRead->historyKey);
+  }
+
+  void refreshSnapshot() {
+    if (!periodRead) return;
+    const std::optional<WorkRosterHistoryKey>& key = periodRead->historyKey;
+    const WorkRosterWholeHistoryDays* fallback = nullptr;
+    if (!sameWorkRosterHistoryKey(key, failedHistoryKey) && previousWholeHistory)
+      fallback = &*previousWholeHistory;
+    registrar.set(snapshot, periodRead->applyingHistory(history ? &*history : nullptr, fallback),
+                  Field::snapshot);
+    if (!key || (history && history->key == *key))
+      previousWholeHistory = WorkRosterWholeHistoryDays::keptFrom(snapshot, endDay);
+  }
+
+  void cancelHistoryTask() {
+    if (historyTask) historyTask->cancelled.store(true);
+    historyTask.reset();
+    historyTaskKey.reset();
+  }
+
+  void ensureHistory(const std::optional<WorkRosterHistoryKey>& key) {
+    if (!key) return;
+    if ((history && history->key == *key) || sameWorkRosterHistoryKey(failedHistoryKey, key)) {
+      cancelHistoryTask();
+      return;
+    }
+    if (sameWorkRosterHistoryKey(historyTaskKey, key)) return;
+    cancelHistoryTask();
+    startHistoryRead(*key);
+  }
+
+  void startHistoryRead(const WorkRosterHistoryKey& key) {
+    auto task = std::make_shared<WorkRosterHistoryTask>();
+    historyTask = task;
+    historyTaskKey = key;
+    std::weak_ptr<Core> weak = shared_from_this();
+    runInBackground([weak, task, key, mainExecutor = &main(), database = &dependencies.context.database,
+                     hooks = dependencies.hooks, fetch = dependencies.fetchHistory] {
+      // A read cancelled before it began need not run at all.
+      if (task->cancelled.load()) return;
+      std::optional<WorkRosterHistory> result;
+      std::string error;
+      try {
+        database->read([&](Connection& db) {
+          hooks.ranQuery(StoreQuery::workRosterHistory);
+          result.emplace(fetch(key, db));
+        });
+      } catch (const std::exception& failure) {
+        error = failure.what();
+      }
+      mainExecutor->post([weak, task, key, result = std::move(result), error = std::move(error)]() mutable {
+        auto core = weak.lock();
+        if (!core || task->cancelled.load()) return;
+        core->finishHistoryRead(key, std::move(result), error);
+      });
+    });
+  }
+
+  void finishHistoryRead(const WorkRosterHistoryKey& key, std::optional<WorkRosterHistory> result,
+                         const std::string& error) {
+    if (!historyTaskKey || !(*historyTaskKey == key)) return;
+    historyTaskKey.reset();
+    if (result) {
+      history = std::move(result);
+      failedHistoryKey.reset();
+      lastFailedKey.reset();
+      historyFailuresInARow = 0;
+    } else {
+      history.reset();
+      previousWholeHistory.reset();
+      failedHistoryKey = key;
+      historyFailuresInARow = sameWorkRosterHistoryKey(lastFailedKey, key) ? historyFailuresInARow + 1 : 1;
+      lastFailedKey = key;
+      if (logger() != nullptr) {
+        logger()->error(LogCategory::Model, "work roster whole-history read failed (attempt " +
+                                                std::to_string(historyFailuresInARow) + "): " + error);
+      }
+      scheduleHistoryRetry();
+    }
+    refreshSnapshot();
+  }
+
+  // A failed key is read again after a back-off, as long as the period
+  // still asks for it.
+  void scheduleHistoryRetry() {
+    const std::uint64_t attempt = ++historyRetryGeneration;
+    std::weak_ptr<Core> weak = shared_from_this();
+    dependencies.context.retryTimer.after(observationRetryDelay(historyFailuresInARow),
+                                          [weak, attempt, mainExecutor = &main()] {
+                                            mainExecutor->post([weak, attempt] {
+                                              auto core = weak.lock();
+                                              if (core && core->historyRetryGeneration == attempt)
+                                                core->retryFailedHistory();
+                                            });
+                                          });
+  }
+
+  void retryFailedHistory() {
+    if (!failedHistoryKey || !periodRead ||
+        !sameWorkRosterHistoryKey(periodRead->historyKey, failedHistoryKey))
+      return;
+    failedHistoryKey.reset();
+    ensureHistory(periodRead->historyKey);
+  }
+
+  void requestMembers(std::int64_t streamID, MembersDone done) {
+    if (const auto found = membersByStream.find(streamID); found != membersByStream.end()) {
+      done(found->second, false);
+      return;
+    }
+    std::weak_ptr<Core> weak = shared_from_this();
+    runInBackground([weak, streamID, generation = membersGeneration, mainExecutor = &main(),
+                     database = &dependencies.context.database, logger = logger(), done = std::move(done)] {
+      std::optional<std::vector<StreamMember>> list;
+      try {
+        list = database->read([&](Connection& db) { return loadStreamMembers(db, streamID); });
+      } catch (const std::exception& failure) {
+        if (logger != nullptr)
+          logger->error(LogCategory::Model,
+                        std::string("stream members could not be read: ") + failure.what());
+      }
+      mainExecutor->post([weak, streamID, generation, list = std::move(list), done]() {
+        auto core = weak.lock();
+        if (!core) return;
+        if (!list) {
+          done({}, true);
+          return;
+        }
+        if (core->membersGeneration == generation) core->membersByStream[streamID] = *list;
+        done(*list, false);
+      });
+    });
+  }
+};
+
+WorkRosterStore::WorkRosterStore(Dependencies dependencies)
+    : core_(std::make_shared<Core>(std::move(dependencies))) {}
+
+WorkRosterStore::~WorkRosterStore() {
+  ++core_->observationGeneration;
+  core_->observation.cancel();
+  core_->cancelHistoryTask();
+}
+
+void WorkRosterStore::observe(std::optional<StreamRosterPeriod> period, std::optional<std::string> endDay,
+                              std::optional<bool> includesInsights) {
+  Core& core = *core_;
+  const StreamRosterPeriod targetPeriod = period.value_or(core.period);
+  std::string targetEndDay = endDay ? std::move(*endDay) : core.endDay;
+  const bool targetInsights = includesInsights.value_or(core.includesInsights);
+  if (core.observing && targetPeriod == core.period && targetEndDay == core.endDay &&
+      targetInsights == core.includesInsights) {
+    return;
+  }
+  core.observation.cancel();
+  core.registrar.set(core.period, targetPeriod, Field::period);
+  core.registrar.set(core.endDay, std::move(targetEndDay), Field::endDay);
+  core.registrar.set(core.includesInsights, targetInsights, Field::includesInsights);
+  core.registrar.set(core.snapshot, WorkRosterSnapshot::empty(), Field::snapshot);
+  core.periodRead.reset();
+  core.registrar.set(core.hasLoaded, false, Field::hasLoaded);
+  core.registrar.set(core.loadFailed, false, Field::loadFailed);
+  core.startPeriodObservation();
+}
+
+bool WorkRosterStore::isObserving() const { return core_->observing; }
+
+void WorkRosterStore::setPeriod(StreamRosterPeriod period) {
+  core_->registrar.set(core_->period, period, Field::period);
+}
+
+void WorkRosterStore::members(std::int64_t streamID, MembersDone done) {
+  core_->requestMembers(streamID, std::move(done));
+}
+
+StreamRosterPeriod WorkRosterStore::period() const { return core_->period; }
+const std::string& WorkRosterStore::endDay() const { return core_->endDay; }
+bool WorkRosterStore::includesInsights() const { return core_->includesInsights; }
+const WorkRosterSnapshot& WorkRosterStore::snapshot() const { return core_->snapshot; }
+bool WorkRosterStore::hasLoaded() const { return core_->hasLoaded; }
+bool WorkRosterStore::loadFailed() const { return core_->loadFailed; }
+bool WorkRosterStore::isHistoryReadInFlight() const { return core_->historyTaskKey.has_value(); }
+const std::optional<WorkRosterHistory>& WorkRosterStore::history() const { return core_->history; }
+
+WorkRosterStore::ObserverId WorkRosterStore::addObserver(std::function<void(Field)> observer) {
+  return core_->registrar.addObserver(std::move(observer));
+}
+
+void WorkRosterStore::removeObserver(ObserverId id) { core_->registrar.removeObserver(id); }
+
+WorkRosterHistory WorkRosterStore::readWholeHistory(const WorkRosterHistoryKey& key, Connection& db,
+                                                    const Calendar& calendar) {
+  return readWorkRosterWholeHistory(key, db, calendar);
+}
+
+}  // namespace orlune

@@ -1,0 +1,396 @@
+#include "stores/work_roster_store.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+
+#include "store_test_support.h"
+
+namespace orlune {
+namespace {
+
+using testing::StoreTestRig;
+
+constexpr std::int64_t kRosterNow = 1709650800000;  // 2024-03-05T15:00Z
+constexpr std::int64_t kRosterDayMs = 86'400'000;
+constexpr std::int64_t kRosterMarch5 = 1709596800000;  // 2024-03-05T00:00Z
+
+// Tasks handed to the background, run when the test says.
+struct RosterBackground {
+  std::deque<std::function<void()>> tasks;
+  WorkRosterStore::Background runner() {
+    return [this](std::function<void()> task) { tasks.push_back(std::move(task)); };
+  }
+  std::size_t runAll() {
+    std::size_t ran = 0;
+    while (!tasks.empty()) {
+      auto task = std::move(tasks.front());
+      tasks.pop_front();
+      task();
+      ++ran;
+    }
+    return ran;
+  }
+};
+
+struct RosterQueryLog {
+  std::mutex mutex;
+  std::vector<StoreQuery> queries;
+  StoreObservationHooks hooks() {
+    return StoreObservationHooks{[this](StoreQuery query) {
+      std::lock_guard lock(mutex);
+      queries.push_back(query);
+    }};
+  }
+  int count(StoreQuery query) {
+    std::lock_guard lock(mutex);
+    return static_cast<int>(std::count(queries.begin(), queries.end(), query));
+  }
+};
+
+void insertRosterBlock(Connection& c, std::int64_t start, std::int64_t end, const std::string& day,
+                       std::int64_t thing) {
+  c.runWith(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, thing_id) "
+      "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', ?, ?)",
+      start, end, day, thing);
+}
+
+// Stream A (7) owns thing 70: one block on the end day and one long before
+// the two weeks; stream B (8) owns thing 80, worked on inside the period.
+void seedRoster(StoreTestRig& rig) {
+  rig.write([](Connection& c) {
+    c.run(
+        "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (7, 'repo:a', 'A', "
+        "0, 0)");
+    c.run(
+        "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (8, 'repo:b', 'B', "
+        "0, 0)");
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (70, 'file:a', 'a', 'file')");
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (80, 'file:b', 'b', 'file')");
+    c.run(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (7, 70, "
+        "'anchor', 0)");
+    c.run(
+        "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (8, 80, "
+        "'anchor', 0)");
+    insertRosterBlock(c, kRosterMarch5 + 1000, kRosterMarch5 + 601'000, "2024-03-05", 70);
+    insertRosterBlock(c, kRosterMarch5 - 33 * kRosterDayMs, kRosterMarch5 - 33 * kRosterDayMs + 60'000,
+                      "2024-02-01", 70);
+    insertRosterBlock(c, kRosterMarch5 - kRosterDayMs, kRosterMarch5 - kRosterDayMs + 120'000, "2024-03-04",
+                      80);
+  });
+}
+
+struct RosterRig {
+  StoreTestRig rig;
+  RosterBackground background;
+  RosterQueryLog log;
+  std::map<WorkRosterStore::Field, int> announced;
+  std::function<WorkRosterHistory(const WorkRosterHistoryKey&, Connection&)> fetchHistory;
+  std::unique_ptr<WorkRosterStore> store;
+
+  RosterRig() { seedRoster(rig); }
+
+  void make() {
+    WorkRosterStore::Dependencies dependencies{rig.context(),
+                                               [] { return Calendar::utc(); },
+                                               [] { return kRosterNow; },
+                                               log.hooks(),
+                                               fetchHistory,
+                                               background.runner()};
+    store = std::make_unique<WorkRosterStore>(std::move(dependencies));
+    store->addObserver([this](WorkRosterStore::Field field) { ++announced[field]; });
+  }
+  // Delivers what waits for the main thread, runs the background reads and
+  // delivers their outcomes.
+  void settle() {
+    rig.deliver();
+    while (background.runAll() > 0) rig.deliver();
+  }
+  const StreamCardFacts* facts(std::int64_t stream) const {
+    const auto found = store->snapshot().facts.find(stream);
+    return found == store->snapshot().facts.end() ? nullptr : &found->second;
+  }
+};
+
+TEST(WorkRosterStore, FirstObservationReadsThePeriodOffTheCallerAndThenTheWholeHistoryOnce) {
+  RosterRig r;
+  r.make();
+  EXPECT_EQ(r.store->period(), StreamRosterPeriod::twoWeeks);
+  EXPECT_EQ(r.store->endDay(), "2024-03-05");
+  EXPECT_TRUE(r.store->includesInsights());
+
+  r.store->observe();
+  EXPECT_TRUE(r.store->isObserving());
+  EXPECT_FALSE(r.store->hasLoaded());  // the value waits for the main thread
+  EXPECT_EQ(r.store->snapshot(), WorkRosterSnapshot::empty());
+
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->hasLoaded());
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(r.facts(7)->totalMs, 600'000);
+  EXPECT_EQ(r.facts(7)->firstDay, std::nullopt);  // waits for the whole history
+  EXPECT_TRUE(r.store->isHistoryReadInFlight());
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 0);
+
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 1);
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+  EXPECT_FALSE(r.store->isHistoryReadInFlight());
+  ASSERT_TRUE(r.store->history());
+  EXPECT_EQ(r.store->history()->key.startDay, "2024-02-21");
+  EXPECT_EQ(r.store->history()->key.olderBlockCount, 1);
+  EXPECT_EQ(r.store->history()->key.earliestOlderDay, "2024-02-01");
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-02-01");
+  EXPECT_EQ(r.facts(7)->allObservationDays, (std::vector<std::string>{"2024-02-01", "2024-03-05"}));
+  EXPECT_NE(r.store->snapshot().globalMetrics, WorkGlobalMetrics());
+}
+
+TEST(WorkRosterStore, SameTargetsStartNothingAndOtherTargetsRestartFromTheEmptySnapshot) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.settle();
+  r.announced.clear();
+  r.store->observe();
+  r.store->observe(StreamRosterPeriod::twoWeeks, std::string("2024-03-05"), true);
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 1);
+  EXPECT_TRUE(r.announced.empty());
+
+  r.store->observe(std::nullopt, std::string("2024-03-04"));
+  EXPECT_EQ(r.store->snapshot(), WorkRosterSnapshot::empty());
+  EXPECT_FALSE(r.store->hasLoaded());
+  EXPECT_EQ(r.announced[WorkRosterStore::Field::endDay], 1);
+  EXPECT_EQ(r.announced[WorkRosterStore::Field::hasLoaded], 1);
+  EXPECT_EQ(r.announced[WorkRosterStore::Field::period], 0);
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 2);
+  EXPECT_TRUE(r.store->hasLoaded());
+}
+
+TEST(WorkRosterStore, BlocksInsideThePeriodRereadOnlyThePeriodAndAPurgeBeforeItRereadsTheHistory) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.settle();
+  r.announced.clear();
+
+  r.rig.write([](Connection& c) {
+    insertRosterBlock(c, kRosterMarch5 + 700'000, kRosterMarch5 + 760'000, "2024-03-05", 70);
+  });
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 2);
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+  EXPECT_EQ(r.facts(7)->totalMs, 660'000);
+  EXPECT_EQ(r.announced[WorkRosterStore::Field::snapshot], 1);
+
+  // A commit the period read passes through but that changes nothing shown.
+  r.rig.write([](Connection& c) { c.run("INSERT INTO meta (key, value) VALUES ('unrelated', 'x')"); });
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 3);
+  EXPECT_EQ(r.announced[WorkRosterStore::Field::snapshot], 1);
+
+  r.rig.write([](Connection& c) { c.run("DELETE FROM blocks WHERE day < '2024-02-21'"); });
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->isHistoryReadInFlight());
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 2);
+  EXPECT_EQ(r.store->history()->key.olderBlockCount, 0);
+  EXPECT_EQ(r.store->history()->key.earliestOlderDay, std::nullopt);
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-03-05");
+}
+
+TEST(WorkRosterStore, AWholeHistoryReadNoLongerInFlightChangesNothing) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.rig.deliver();  // the read for the two weeks ending on the 5th waits in the background
+  ASSERT_EQ(r.background.tasks.size(), 1u);
+  r.store->observe(std::nullopt, std::string("2024-03-04"));
+  r.rig.deliver();  // a new key: the first read is cancelled, a second waits
+  ASSERT_EQ(r.background.tasks.size(), 2u);
+
+  // The old read runs anyway (it may have begun), then the new one.
+  auto stale = std::move(r.background.tasks.front());
+  r.background.tasks.pop_front();
+  stale();
+  r.rig.deliver();
+  EXPECT_FALSE(r.store->history());
+  EXPECT_TRUE(r.store->isHistoryReadInFlight());
+  r.settle();
+  ASSERT_TRUE(r.store->history());
+  EXPECT_EQ(r.store->history()->key.startDay, "2024-02-20");
+}
+
+TEST(WorkRosterStore, KeptDaysBridgeTheWaitForANewWholeHistory) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.settle();
+  // One day later the key differs, and the days kept from the last complete
+  // snapshot still reach back before the new period.
+  r.store->observe(std::nullopt, std::string("2024-03-06"));
+  r.rig.deliver();
+  ASSERT_TRUE(r.store->isHistoryReadInFlight());
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-02-01");
+}
+
+TEST(WorkRosterStore, AFailedWholeHistoryIsNotReadForEachPeriodValueButTriedAgainAfterABackOff) {
+  RosterRig r;
+  int failures = 1;
+  r.fetchHistory = [&failures](const WorkRosterHistoryKey& key, Connection& db) {
+    if (failures > 0) {
+      --failures;
+      throw std::runtime_error("disk I/O error");
+    }
+    return WorkRosterStore::readWholeHistory(key, db, Calendar::utc());
+  };
+  r.make();
+  r.store->observe();
+  r.settle();
+  EXPECT_FALSE(r.store->history());
+  EXPECT_EQ(r.facts(7)->firstDay, std::nullopt);
+  ASSERT_EQ(r.rig.retryTimer.delays.size(), 1u);
+  EXPECT_EQ(r.rig.retryTimer.delays[0], std::chrono::milliseconds(1000));
+
+  // The same key from a new period value reads nothing.
+  r.rig.write([](Connection& c) {
+    insertRosterBlock(c, kRosterMarch5 + 700'000, kRosterMarch5 + 760'000, "2024-03-05", 70);
+  });
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+  EXPECT_FALSE(r.store->isHistoryReadInFlight());
+
+  r.rig.retryTimer.fire();
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 2);
+  ASSERT_TRUE(r.store->history());
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-02-01");
+}
+
+TEST(WorkRosterStore, RepeatedFailuresWaitLongerAndARetryForAnOldKeyReadsNothing) {
+  RosterRig r;
+  r.fetchHistory = [](const WorkRosterHistoryKey&, Connection&) -> WorkRosterHistory {
+    throw std::runtime_error("disk I/O error");
+  };
+  r.make();
+  r.store->observe();
+  r.settle();
+  r.rig.retryTimer.fire();
+  r.settle();
+  ASSERT_EQ(r.rig.retryTimer.delays.size(), 2u);
+  EXPECT_EQ(r.rig.retryTimer.delays[1], std::chrono::milliseconds(2000));
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 2);
+
+  // The period moves on: its key is read at once, the waiting retry of the
+  // old key reads nothing.
+  r.store->observe(StreamRosterPeriod::month);
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 3);
+  r.rig.retryTimer.pending.erase(r.rig.retryTimer.pending.begin() + 1, r.rig.retryTimer.pending.end());
+  r.rig.retryTimer.fire();
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 3);
+}
+
+TEST(WorkRosterStore, AllTimeHasNoWholeHistoryReadAndWithoutInsightsNoFigures) {
+  RosterRig r;
+  r.make();
+  r.store->observe(StreamRosterPeriod::all, std::nullopt, false);
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 0);
+  EXPECT_FALSE(r.store->isHistoryReadInFlight());
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-02-01");
+  EXPECT_EQ(r.store->snapshot().globalMetrics, WorkGlobalMetrics());
+  EXPECT_EQ(r.store->snapshot().periodComparison, WorkPeriodComparison());
+}
+
+TEST(WorkRosterStore, AFailedPeriodReadSetsLoadFailedUntilTheNextValue) {
+  RosterRig r;
+  r.make();
+  r.rig.write([](Connection& c) { c.run("ALTER TABLE day_rollups RENAME TO day_rollups_away"); });
+  r.store->observe();
+  r.settle();
+  EXPECT_TRUE(r.store->loadFailed());
+  EXPECT_FALSE(r.store->hasLoaded());
+  r.rig.write([](Connection& c) { c.run("ALTER TABLE day_rollups_away RENAME TO day_rollups"); });
+  r.rig.retryTimer.fire();
+  r.settle();
+  EXPECT_FALSE(r.store->loadFailed());
+  EXPECT_TRUE(r.store->hasLoaded());
+}
+
+TEST(WorkRosterStore, MembersAreReadOffTheCallerAndAFailureIsNeverKept) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.settle();
+  struct Answer {
+    std::vector<StreamMember> members;
+    bool failed = false;
+  };
+  std::vector<Answer> answers;
+  auto ask = [&](std::int64_t stream) {
+    r.store->members(stream, [&](const std::vector<StreamMember>& members, bool failed) {
+      answers.push_back({members, failed});
+    });
+  };
+
+  r.rig.write([](Connection& c) { c.run("ALTER TABLE stream_membership RENAME TO membership_away"); });
+  r.rig.deliver();
+  ask(7);
+  EXPECT_TRUE(answers.empty());  // read in the background
+  r.settle();
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(answers[0].failed);
+  EXPECT_TRUE(answers[0].members.empty());
+
+  r.rig.write([](Connection& c) { c.run("ALTER TABLE membership_away RENAME TO stream_membership"); });
+  r.settle();
+  ask(7);
+  r.settle();
+  ASSERT_EQ(answers.size(), 2u);
+  EXPECT_FALSE(answers[1].failed);
+  ASSERT_EQ(answers[1].members.size(), 1u);
+  EXPECT_EQ(answers[1].members[0].id, 70);
+
+  // Kept until the next period value: answered at once, reading nothing.
+  ask(7);
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_TRUE(r.background.tasks.empty());
+  ask(99);
+  r.settle();
+  ASSERT_EQ(answers.size(), 4u);
+  EXPECT_TRUE(answers[3].members.empty());
+  EXPECT_FALSE(answers[3].failed);
+  ask(99);
+  EXPECT_EQ(answers.size(), 5u);
+
+  r.rig.write([](Connection& c) {
+    insertRosterBlock(c, kRosterMarch5 + 700'000, kRosterMarch5 + 760'000, "2024-03-05", 70);
+  });
+  r.settle();
+  ask(99);
+  EXPECT_EQ(answers.size(), 5u);  // read again
+  r.settle();
+  EXPECT_EQ(answers.size(), 6u);
+}
+
+TEST(WorkRosterStore, NothingArrivesAfterTheStoreIsGone) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.rig.deliver();
+  ASSERT_EQ(r.background.tasks.size(), 1u);
+  r.store.reset();
+  r.settle();
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace orlune
