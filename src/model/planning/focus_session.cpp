@@ -1,9 +1,13 @@
 #include "model/planning/focus_session.h"
 
 #include <algorithm>
+#include <span>
+#include <string_view>
+#include <unordered_map>
 
 #include "base/unicode_text.h"
 #include "model/day/saturating_ms.h"
+#include "model/planning/focus_session_chain.h"
 #include "model/streams/stream_ownership.h"
 
 namespace orlune {
@@ -33,37 +37,38 @@ std::vector<FocusSession> FocusSession::sessions(const std::vector<Block>& block
   for (const Block& block : blocks) sorted.push_back(&block);
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const Block* a, const Block* b) { return a->start < b->start; });
+
+  // Each block's context as a number, equal for equal keys.
   std::vector<std::string> keys;
   keys.reserve(sorted.size());
-  for (const Block* block : sorted) keys.push_back(contextKeyOf(*block, ownership));
+  std::unordered_map<std::string_view, std::uint32_t> contextNumbers;
+  std::vector<FocusSessionChainCutter::Member> members;
+  members.reserve(sorted.size());
+  for (const Block* block : sorted) {
+    keys.push_back(contextKeyOf(*block, ownership));
+    const auto [entry, added] =
+        contextNumbers.try_emplace(keys.back(), static_cast<std::uint32_t>(contextNumbers.size()));
+    members.push_back({block->start, block->end, block->durationMs, entry->second});
+  }
 
+  // A gap longer than the limit ends every session: the blocks between two
+  // such gaps are cut on their own.
   std::vector<FocusSession> out;
-  std::size_t i = 0;
-  while (i < sorted.size()) {
-    const std::string& key = keys[i];
-    std::int64_t active = 0;
-    std::int64_t onContext = 0;
-    bool hasCandidate = false;
-    FocusSession candidate;
-    std::size_t candidateIndex = i;
-    for (std::size_t j = i; j < sorted.size(); ++j) {
-      const Block& block = *sorted[j];
-      if (j > i && saturatingSubMs(block.start, sorted[j - 1]->end) > maximumGapMs) break;
-      active = saturatingAddMs(active, block.durationMs);
-      if (keys[j] == key) onContext = saturatingAddMs(onContext, block.durationMs);
-      if (saturatingSubMs(block.end, sorted[i]->start) >= minimumSpanMs && active >= 1 &&
-          minimumShare <= static_cast<double>(onContext) / static_cast<double>(active)) {
-        hasCandidate = true;
-        candidate = {key, sorted[i]->start, block.end, active, onContext};
-        candidateIndex = j;
-      }
+  std::vector<FocusSessionChainCutter::Cut> cuts;
+  FocusSessionChainCutter cutter(minimumSpanMs, minimumShare,
+                                 static_cast<std::uint32_t>(contextNumbers.size()));
+  std::size_t chainStart = 0;
+  for (std::size_t t = 1; t <= members.size(); ++t) {
+    if (t < members.size() && saturatingSubMs(members[t].start, members[t - 1].end) <= maximumGapMs) continue;
+    const std::span<const FocusSessionChainCutter::Member> chain(members.data() + chainStart, t - chainStart);
+    cuts.clear();
+    cutter.cut(chain, cuts);
+    for (const auto& cut : cuts) {
+      const std::size_t first = chainStart + cut.first;
+      out.push_back({keys[first], members[first].start, members[chainStart + cut.last].end, cut.activeMs,
+                     cut.onContextMs});
     }
-    if (hasCandidate) {
-      out.push_back(std::move(candidate));
-      i = candidateIndex + 1;
-    } else {
-      ++i;
-    }
+    chainStart = t;
   }
   return out;
 }
