@@ -1,6 +1,8 @@
 #include "model/planning/focus_session.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +13,65 @@
 #include "model/streams/stream_ownership.h"
 
 namespace orlune {
+
+namespace {
+
+// Numbers the context keys of blocks as `FocusSession::contextKeyOf` would
+// spell them, without spelling a key per block: equal numbers for equal keys.
+class FocusSessionContextNumbers {
+ public:
+  std::uint32_t of(const Block& block, const StreamOwnershipSnapshot& ownership) {
+    if (block.thingID) {
+      if (const auto stream = ownership.owner(*block.thingID, block.start, block.end)) {
+        const auto [entry, added] = streams_.try_emplace(*stream, count());
+        if (added) keys_.push_back("stream:" + std::to_string(*stream));
+        return entry->second;
+      }
+    }
+    if (block.siteDomain) {
+      const std::string_view site = trimWhitespaceAndNewlines(*block.siteDomain, storage_);
+      if (!site.empty()) return numberOf(sites_, site, "site:");
+    }
+    if (block.terminalAgent) {
+      const bool claude = *block.terminalAgent == TerminalAgent::claudeCode;
+      std::optional<std::uint32_t>& agent = claude ? claudeAgent_ : codexAgent_;
+      if (!agent) {
+        agent = count();
+        keys_.emplace_back(claude ? "agent:claude_code" : "agent:codex");
+      }
+      return *agent;
+    }
+    return numberOf(apps_, block.bundleID, "app:");
+  }
+
+  std::uint32_t count() const { return static_cast<std::uint32_t>(keys_.size()); }
+  const std::string& key(std::uint32_t number) const { return keys_[number]; }
+
+ private:
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  using Numbers = std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>>;
+
+  std::uint32_t numberOf(Numbers& numbers, std::string_view text, std::string_view prefix) {
+    if (const auto found = numbers.find(text); found != numbers.end()) return found->second;
+    const std::uint32_t number = count();
+    numbers.emplace(std::string(text), number);
+    keys_.push_back(std::string(prefix) + std::string(text));
+    return number;
+  }
+
+  std::unordered_map<std::int64_t, std::uint32_t> streams_;
+  Numbers sites_;
+  Numbers apps_;
+  std::optional<std::uint32_t> claudeAgent_;
+  std::optional<std::uint32_t> codexAgent_;
+  std::vector<std::string> keys_;
+  std::string storage_;
+};
+
+}  // namespace
 
 std::string FocusSession::contextKeyOf(const Block& block, const StreamOwnershipSnapshot& ownership) {
   if (block.thingID) {
@@ -39,24 +100,18 @@ std::vector<FocusSession> FocusSession::sessions(const std::vector<Block>& block
                    [](const Block* a, const Block* b) { return a->start < b->start; });
 
   // Each block's context as a number, equal for equal keys.
-  std::vector<std::string> keys;
-  keys.reserve(sorted.size());
-  std::unordered_map<std::string_view, std::uint32_t> contextNumbers;
+  FocusSessionContextNumbers contexts;
   std::vector<FocusSessionChainCutter::Member> members;
   members.reserve(sorted.size());
   for (const Block* block : sorted) {
-    keys.push_back(contextKeyOf(*block, ownership));
-    const auto [entry, added] =
-        contextNumbers.try_emplace(keys.back(), static_cast<std::uint32_t>(contextNumbers.size()));
-    members.push_back({block->start, block->end, block->durationMs, entry->second});
+    members.push_back({block->start, block->end, block->durationMs, contexts.of(*block, ownership)});
   }
 
   // A gap longer than the limit ends every session: the blocks between two
   // such gaps are cut on their own.
   std::vector<FocusSession> out;
   std::vector<FocusSessionChainCutter::Cut> cuts;
-  FocusSessionChainCutter cutter(minimumSpanMs, minimumShare,
-                                 static_cast<std::uint32_t>(contextNumbers.size()));
+  FocusSessionChainCutter cutter(minimumSpanMs, minimumShare, contexts.count());
   std::size_t chainStart = 0;
   for (std::size_t t = 1; t <= members.size(); ++t) {
     if (t < members.size() && saturatingSubMs(members[t].start, members[t - 1].end) <= maximumGapMs) continue;
@@ -65,8 +120,8 @@ std::vector<FocusSession> FocusSession::sessions(const std::vector<Block>& block
     cutter.cut(chain, cuts);
     for (const auto& cut : cuts) {
       const std::size_t first = chainStart + cut.first;
-      out.push_back({keys[first], members[first].start, members[chainStart + cut.last].end, cut.activeMs,
-                     cut.onContextMs});
+      out.push_back({contexts.key(members[first].context), members[first].start,
+                     members[chainStart + cut.last].end, cut.activeMs, cut.onContextMs});
     }
     chainStart = t;
   }

@@ -161,18 +161,24 @@ std::vector<Block> randomSessionBlocks(std::mt19937_64& random) {
                                 : lengthKind < 4 ? pick(1, 4) * kSessionMin
                                                  : pick(1, 1'200'000);
     Block block;
-    switch (pick(0, 5)) {
+    switch (pick(0, 7)) {
       case 0:
         block = attainBlock(cursor, cursor + length, "com.browser", pick(1, 3), "docs.example");
         break;
       case 1:
         block = attainBlock(cursor, cursor + length, "com.browser", std::nullopt, " docs.example");
         break;
-      case 2:
-        block = attainBlock(cursor, cursor + length, "com.terminal");
-        block.terminalAgent = TerminalAgent::codex;
+      case 2:  // an unowned thing: its site, the same once trimmed
+        block = attainBlock(cursor, cursor + length, "com.chat", 42, "docs.example\n");
         break;
       case 3:
+        block = attainBlock(cursor, cursor + length, "com.terminal");
+        block.terminalAgent = pick(0, 1) == 0 ? TerminalAgent::codex : TerminalAgent::claudeCode;
+        break;
+      case 4:  // a blank site is no site
+        block = attainBlock(cursor, cursor + length, "com.terminal", std::nullopt, " ");
+        break;
+      case 5:
         block = attainBlock(cursor, cursor + length, "com.chat");
         break;
       default:
