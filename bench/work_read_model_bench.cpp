@@ -442,6 +442,24 @@ void BM_WholeHistoryBuilders(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeHistoryBuilders)->Unit(benchmark::kMillisecond);
 
+// The focus sessions of the whole history (one chain of blocks can last a
+// working day): the part of the continuity figures that once grew with the
+// square of a chain's length.
+void BM_FocusSessions_WholeHistory(benchmark::State& state) {
+  auto& history = WorkHistory::shared();
+  std::size_t sessions = 0;
+  for (auto _ : state) {
+    const auto cut =
+        FocusSession::sessions(history.blocks(), history.ownership(), FocusSession::kMinimumSpanMs,
+                               FocusSession::kMaximumGapMs, FocusSession::kMinimumShare);
+    sessions = cut.size();
+    benchmark::DoNotOptimize(cut);
+  }
+  state.counters["blocks"] = static_cast<double>(history.blocks().size());
+  state.counters["sessions"] = static_cast<double>(sessions);
+}
+BENCHMARK(BM_FocusSessions_WholeHistory)->Unit(benchmark::kMillisecond);
+
 // Two equal snapshots of 300 streams (their facts, activity and the
 // three-month Insights figures), held apart in memory, compared whole.
 void BM_SnapshotEquality_300Streams(benchmark::State& state) {
