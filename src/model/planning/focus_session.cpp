@@ -96,8 +96,11 @@ std::vector<FocusSession> FocusSession::sessions(const std::vector<Block>& block
   std::vector<const Block*> sorted;
   sorted.reserve(blocks.size());
   for (const Block& block : blocks) sorted.push_back(&block);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Block* a, const Block* b) { return a->start < b->start; });
+  // Blocks usually come in order of their start: a sort would only chase
+  // pointers into large records.
+  const auto byStart = [](const Block* a, const Block* b) { return a->start < b->start; };
+  if (!std::is_sorted(sorted.begin(), sorted.end(), byStart))
+    std::stable_sort(sorted.begin(), sorted.end(), byStart);
 
   // Each block's context as a number, equal for equal keys.
   FocusSessionContextNumbers contexts;
