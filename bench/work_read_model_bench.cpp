@@ -32,6 +32,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/logger.h"
@@ -42,6 +43,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "model/day/day_block_reads.h"
+#include "model/planning/focus_session.h"
 #include "model/planning/planning_hold_attainment_days.h"
 #include "model/streams/profile_week.h"
 #include "model/streams/stream_rederivation.h"
@@ -440,6 +442,24 @@ void BM_WholeHistoryBuilders(benchmark::State& state) {
 }
 BENCHMARK(BM_WholeHistoryBuilders)->Unit(benchmark::kMillisecond);
 
+// The focus sessions of the whole history (one chain of blocks can last a
+// working day): the part of the continuity figures that once grew with the
+// square of a chain's length.
+void BM_FocusSessions_WholeHistory(benchmark::State& state) {
+  auto& history = WorkHistory::shared();
+  std::size_t sessions = 0;
+  for (auto _ : state) {
+    const auto cut =
+        FocusSession::sessions(history.blocks(), history.ownership(), FocusSession::kMinimumSpanMs,
+                               FocusSession::kMaximumGapMs, FocusSession::kMinimumShare);
+    sessions = cut.size();
+    benchmark::DoNotOptimize(cut);
+  }
+  state.counters["blocks"] = static_cast<double>(history.blocks().size());
+  state.counters["sessions"] = static_cast<double>(sessions);
+}
+BENCHMARK(BM_FocusSessions_WholeHistory)->Unit(benchmark::kMillisecond);
+
 // Two equal snapshots of 300 streams (their facts, activity and the
 // three-month Insights figures), held apart in memory, compared whole.
 void BM_SnapshotEquality_300Streams(benchmark::State& state) {
@@ -470,6 +490,109 @@ void BM_SnapshotEquality_300Streams(benchmark::State& state) {
   state.counters["items"] = static_cast<double>(items);
 }
 BENCHMARK(BM_SnapshotEquality_300Streams)->Unit(benchmark::kMicrosecond);
+
+// A digest of the continuity, mix and comparison figures of the three busy
+// months and of the focus sessions of the whole history: equal digests
+// before and after a change to the builders show their results unchanged.
+class WorkOutputDigest {
+ public:
+  void add(std::int64_t value) {
+    for (int b = 0; b < 8; ++b) mix(static_cast<unsigned char>(static_cast<std::uint64_t>(value) >> (8 * b)));
+  }
+  void add(std::string_view text) {
+    add(static_cast<std::int64_t>(text.size()));
+    for (const char c : text) mix(static_cast<unsigned char>(c));
+  }
+  void add(const std::optional<double>& value) {
+    add(value ? static_cast<std::int64_t>(*value * 1e12) : std::int64_t{-1});
+  }
+  void add(const std::vector<WorkGlobalMixBucket>& mix) {
+    add(static_cast<std::int64_t>(mix.size()));
+    for (const auto& bucket : mix) {
+      add(bucket.label);
+      add(bucket.durationMs);
+      for (const auto& contributor : bucket.contributors) {
+        add(contributor.key);
+        add(contributor.name);
+        add(contributor.durationMs);
+        add(contributor.earliestStart);
+        add(static_cast<std::int64_t>(contributor.kind));
+      }
+    }
+  }
+  void add(const std::map<std::string, std::int64_t>& byDay) {
+    for (const auto& [day, ms] : byDay) {
+      add(day);
+      add(ms);
+    }
+  }
+  std::uint64_t value() const { return hash_; }
+
+ private:
+  void mix(unsigned char byte) { hash_ = (hash_ ^ byte) * 1099511628211ULL; }
+  std::uint64_t hash_ = 14695981039346656037ULL;
+};
+
+void BM_OutputDigest(benchmark::State& state) {
+  auto& history = WorkHistory::shared();
+  const std::string& end = history.busyEnd();
+  const std::string first = streamRosterPeriodStartDay(end, StreamRosterPeriod::threeMonths);
+  const auto windows = WorkPeriodComparison::makeWindows(StreamRosterPeriod::threeMonths, end, 4);
+  const std::string dayBefore = *workRosterDayBefore(first);
+  const std::vector<Block> blocks = history.blocksOf(first, end);
+  const std::vector<Block> windowBlocks = history.blocksOf(windows.front().first, dayBefore);
+  WorkGlobalCoverageInput coverage = history.coverage();
+  coverage.now = benchInstant(end, 21, history.calendar());
+  for (auto _ : state) {
+    WorkOutputDigest sessions;
+    for (const FocusSession& session :
+         FocusSession::sessions(history.blocks(), history.ownership(), FocusSession::kMinimumSpanMs,
+                                FocusSession::kMaximumGapMs, FocusSession::kMinimumShare)) {
+      sessions.add(session.contextKey);
+      sessions.add(session.start);
+      sessions.add(session.end);
+      sessions.add(session.activeMs);
+      sessions.add(session.onContextMs);
+    }
+    const auto metrics = WorkGlobalMetrics::build(blocks, history.rollupsOf(first, end), history.ownership(),
+                                                  first, end, coverage, false, history.calendar());
+    WorkOutputDigest figures;
+    const WorkContinuity& continuity = metrics.continuity;
+    for (const std::int64_t value :
+         {std::int64_t{continuity.runCount}, continuity.runMs, continuity.longestRunMs,
+          std::int64_t{continuity.sessionCount}, continuity.sessionActiveMs,
+          continuity.longestSessionActiveMs, std::int64_t{continuity.streamSessionCount},
+          std::int64_t{continuity.appOrSiteSessionCount}})
+      figures.add(value);
+    figures.add(continuity.sessionActiveMsByDay);
+    figures.add(continuity.runMsByDay);
+    figures.add(metrics.categoryMix);
+    figures.add(metrics.workTypeMix);
+    const auto comparison =
+        WorkPeriodComparison::build(metrics, StreamRosterPeriod::threeMonths, end, windowBlocks,
+                                    history.rollupsOf(windows.front().first, dayBefore), history.ownership(),
+                                    coverage, std::nullopt, history.calendar());
+    for (const auto& window : comparison.windows) {
+      figures.add(window.startDay);
+      figures.add(window.endDay);
+      figures.add(window.omission ? static_cast<std::int64_t>(*window.omission) : -1);
+      figures.add(window.recordedMs);
+      figures.add(window.measuredDayCount);
+    }
+    for (const auto* rows : {&comparison.workTypeRows, &comparison.categoryRows}) {
+      for (const auto& [label, row] : *rows) {
+        figures.add(label);
+        for (const auto& share : row.shares) figures.add(share);
+        figures.add(row.movement ? row.movement->deltaMs : -1);
+        figures.add(row.movement && row.movement->deltaSharePoints ? *row.movement->deltaSharePoints : -1);
+      }
+    }
+    std::printf("focus sessions of the whole history: %016llx; three busy months' figures: %016llx\n",
+                static_cast<unsigned long long>(sessions.value()),
+                static_cast<unsigned long long>(figures.value()));
+  }
+}
+BENCHMARK(BM_OutputDigest)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 std::string hoursText(std::int64_t ms) {
   char text[32];

@@ -7,27 +7,21 @@
 
 namespace orlune {
 
-namespace {
-
-constexpr std::size_t kMixGroupMemoLimit = 16;
-
-}  // namespace
-
 WorkMixBuilder::Axis::Axis() = default;
 WorkMixBuilder::Axis::Axis(const Axis& other) : groups(other.groups) {}
 WorkMixBuilder::Axis& WorkMixBuilder::Axis::operator=(const Axis& other) {
   if (this != &other) {
     groups = other.groups;
     memo.clear();
+    lastRaw.clear();
+    lastGroup = nullptr;
   }
   return *this;
 }
 
 WorkMixBuilder::Group* WorkMixBuilder::Axis::memoized(const std::string& raw) const {
-  for (const auto& [known, group] : memo) {
-    if (known == raw) return group;
-  }
-  return nullptr;
+  const auto found = memo.find(raw);
+  return found == memo.end() ? nullptr : found->second;
 }
 
 WorkMixBuilder::Group& WorkMixBuilder::Axis::groupOf(const std::string& raw, const std::string& key,
@@ -35,8 +29,7 @@ WorkMixBuilder::Group& WorkMixBuilder::Axis::groupOf(const std::string& raw, con
   auto found = groups.find(key);
   if (found == groups.end())
     found = groups.emplace(key, Group{HistoryBlockAggregation(false), block.start}).first;
-  if (memo.size() >= kMixGroupMemoLimit) memo.erase(memo.begin());
-  memo.emplace_back(raw, &found->second);
+  memo.emplace(raw, &found->second);
   return found->second;
 }
 

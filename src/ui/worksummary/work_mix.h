@@ -35,11 +35,13 @@ class WorkMixBuilder {
     HistoryBlockAggregation aggregation{false};
     std::int64_t earliestStart = 0;
   };
-  // One axis: its groups by key, and the groups the last few raw keys went
-  // to (map nodes stay put; copies start without them).
+  // One axis: its groups by key, and the group each raw key went to (map
+  // nodes stay put; copies start without them).
   struct Axis {
     HistoryBlockAggregation::TextMap<Group> groups;
-    std::vector<std::pair<std::string, Group*>> memo;
+    HistoryBlockAggregation::TextMap<Group*> memo;
+    std::string lastRaw;  // runs of blocks with one raw key skip the lookup
+    Group* lastGroup = nullptr;
     Axis();
     Axis(const Axis& other);
     Axis& operator=(const Axis& other);
@@ -49,8 +51,12 @@ class WorkMixBuilder {
     // label when the raw key is not in the memo.
     template <typename KeyOf>
     void add(const std::string& raw, const Block& block, KeyOf&& keyOf) {
-      Group* group = memoized(raw);
+      Group* group = lastGroup != nullptr && raw == lastRaw ? lastGroup : memoized(raw);
       if (group == nullptr) group = &groupOf(raw, keyOf(), block);
+      if (group != lastGroup) {
+        lastRaw = raw;
+        lastGroup = group;
+      }
       addToGroup(*group, block);
     }
     Group* memoized(const std::string& raw) const;

@@ -163,6 +163,11 @@ WorkPeriodComparison WorkPeriodComparison::build(const WorkGlobalMetrics& metric
   }
   LocalDayResolver resolver(calendar);
   std::string computedDay;
+  // Runs of blocks of one day find their window once.
+  std::string lastDay;
+  bool hasLastDay = false;
+  std::optional<std::size_t> lastWindow;
+  bool lastIsWindowEnd = false;
   for (const Block& block : blocks) {
     std::string_view day;
     if (block.day) {
@@ -171,23 +176,32 @@ WorkPeriodComparison WorkPeriodComparison::build(const WorkGlobalMetrics& metric
       computedDay = resolver.dayKey(block.start);
       day = computedDay;
     }
-    for (std::size_t w = 0; w < spans.size(); ++w) {
-      if (day < spans[w].first || day > spans[w].second) continue;
-      if (cutOffs[w] && day == spans[w].second) {
-        const std::int64_t cutOff = *cutOffs[w];
-        if (block.start >= cutOff) break;
-        if (block.end > cutOff) {
-          Block cut = block;
-          cut.end = cutOff;
-          cut.durationMs = std::max<std::int64_t>(0, cutOff - block.start);
-          trimmed.push_back(std::move(cut));
-          windowBlocks[w].push_back(&trimmed.back());
-          break;
-        }
+    if (!hasLastDay || day != lastDay) {
+      lastDay.assign(day);
+      hasLastDay = true;
+      lastWindow.reset();
+      for (std::size_t w = 0; w < spans.size(); ++w) {
+        if (day < spans[w].first || day > spans[w].second) continue;
+        lastWindow = w;
+        lastIsWindowEnd = day == spans[w].second;
+        break;
       }
-      windowBlocks[w].push_back(&block);
-      break;
     }
+    if (!lastWindow) continue;
+    const std::size_t w = *lastWindow;
+    if (cutOffs[w] && lastIsWindowEnd) {
+      const std::int64_t cutOff = *cutOffs[w];
+      if (block.start >= cutOff) continue;
+      if (block.end > cutOff) {
+        Block cut = block;
+        cut.end = cutOff;
+        cut.durationMs = std::max<std::int64_t>(0, cutOff - block.start);
+        trimmed.push_back(std::move(cut));
+        windowBlocks[w].push_back(&trimmed.back());
+        continue;
+      }
+    }
+    windowBlocks[w].push_back(&block);
   }
 
   std::vector<ComparedWindow> workTypeWindows;
