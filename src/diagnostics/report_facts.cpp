@@ -75,7 +75,13 @@ ReportDatabaseFacts readReportDatabaseFactsIn(Connection& db) {
   // The names come from the fixed list of counted tables, never from
   // outside; table names cannot be bound.
   for (const auto table : ReportDiagnostics::kCountedTables) {
-    const auto count = reportFactQuery(db, "SELECT COUNT(*) FROM " + std::string(rawText(table)));
+    std::optional<std::int64_t> count;
+    // The blocks are counted from the per-day totals their triggers keep:
+    // a few hundred rows, where counting the table walks a whole index.
+    if (table == ReportDiagnostics::CountedTable::blocks) {
+      count = reportFactQuery(db, "SELECT COALESCE(SUM(blocks), 0) FROM block_day_totals");
+    }
+    if (!count) count = reportFactQuery(db, "SELECT COUNT(*) FROM " + std::string(rawText(table)));
     if (count) facts.rowCounts[table] = *count;
   }
   facts.calendarFeature = reportFeatureSwitch(db, MetaKey::calendarEnabled);

@@ -32,6 +32,23 @@ TEST(ReportFactsTest, DatabaseFactsCountTheFiveTablesAndReadTheSwitches) {
   EXPECT_FALSE(facts.peopleFeature);
 }
 
+// The blocks' count comes from the per-day totals; it must follow inserts,
+// moves between days and deletes exactly as counting the table does.
+TEST(ReportFactsTest, TheBlocksCountFollowsWritesAcrossDays) {
+  testing::MigratedTestDatabase database;
+  database.execute(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) VALUES "
+      "(0, 600000, 'Files', 'org.example.files', 'Other', 'app', '2026-03-01'),"
+      "(600000, 900000, 'Files', 'org.example.files', 'Other', 'app', '2026-03-01'),"
+      "(86400000, 86500000, 'Files', 'org.example.files', 'Other', 'app', '2026-03-02')");
+  EXPECT_EQ(readReportDatabaseFacts(database.queue()).rowCounts.at(Table::blocks), 3);
+  database.execute("UPDATE blocks SET day = '2026-03-03' WHERE start_ts = 0");
+  database.execute("DELETE FROM blocks WHERE start_ts = 600000");
+  const auto facts = readReportDatabaseFacts(database.queue());
+  EXPECT_EQ(facts.rowCounts.at(Table::blocks), 2);
+  EXPECT_EQ(facts.rowCounts.at(Table::blocks), database.count("SELECT COUNT(*) FROM blocks"));
+}
+
 TEST(ReportFactsTest, ReadConnectionsBesideTheWriterGiveTheSameFacts) {
   testing::MigratedTestDatabase database;
   database.execute("INSERT INTO meta(key, value) VALUES ('peopleEnabled', '1')");
