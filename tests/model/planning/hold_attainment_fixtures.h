@@ -30,7 +30,9 @@ inline Block attainBlock(std::int64_t start, std::int64_t end, std::string bundl
   block.id = nextID++;
   block.start = start;
   block.end = end;
-  block.durationMs = end > start ? end - start : 0;
+  // Saturated, so that fixtures may use the ends of the 64-bit range.
+  std::int64_t span = 0;
+  block.durationMs = end <= start ? 0 : __builtin_sub_overflow(end, start, &span) ? INT64_MAX : span;
   block.bundleID = std::move(bundleID);
   block.appName = block.bundleID;
   block.thingID = thingID;

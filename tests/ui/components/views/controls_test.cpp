@@ -25,17 +25,12 @@
 #include "ui/components/views/pinned_controls_page.h"
 #include "ui/components/views/section_header.h"
 #include "ui/theme/theme_tokens.h"
+#include "testing/qt_test_application.h"
 
 namespace orlune {
 namespace {
 
-QApplication& controlsApp() {
-  static int argc = 1;
-  static char name[] = "ui_components_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& controlsApp() { return testing::qtTestApplication(); }
 
 void controlsKeep(const QImage& image, const QString& name) {
   const char* folder = std::getenv("ORLUNE_GRAB_DIR");

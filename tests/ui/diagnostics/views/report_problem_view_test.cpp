@@ -19,19 +19,14 @@
 #include "ui/diagnostics/views/report_callout.h"
 #include "ui/diagnostics/views/report_problem_window.h"
 #include "ui/diagnostics/views/report_text_label.h"
+#include "testing/qt_test_application.h"
 
 namespace orlune {
 namespace {
 
 using Phase = ReportProblemModel::Phase;
 
-QApplication& reportViewApp() {
-  static int argc = 1;
-  static char name[] = "ui_diagnostics_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& reportViewApp() { return testing::qtTestApplication(); }
 
 // Writes a picture to $ORLUNE_GRAB_DIR (when set) for a person to look at.
 void reportViewKeep(const QImage& image, const QString& name) {
@@ -175,7 +170,8 @@ TEST_F(ReportProblemViewTest, TheFormWritesTheModelAndShowsWhatItHolds) {
 
   contact->setFocus();
   contact->insert(QStringLiteral("me@host"));  // typed: the edit signal reaches the model
-  QApplication::sendEvent(contact, new QKeyEvent(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, "."));
+  QKeyEvent period(QEvent::KeyPress, Qt::Key_Period, Qt::NoModifier, ".");
+  QApplication::sendEvent(contact, &period);
   model->setContact("me@host");
   EXPECT_TRUE(message->isVisibleTo(view.operator->()));
   EXPECT_EQ(message->text(), QStringLiteral("That doesn't look like an email address."));

@@ -10,17 +10,12 @@
 #include "database/sql/connection.h"
 #include "stores/observation_retry_timer.h"
 #include "testing/database/migrated_test_database.h"
+#include "testing/qt_test_application.h"
 
 namespace orlune {
 namespace {
 
-QApplication& pageHostApp() {
-  static int argc = 1;
-  static char name[] = "ui_shell_views_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& pageHostApp() { return testing::qtTestApplication(); }
 
 class PageHostRetryTimer final : public ObservationRetryTimer {
  public:
