@@ -107,7 +107,6 @@ AppDelegate::~AppDelegate() {
   recordingSettings_.reset();
   capture_.reset();
   faviconService_.reset();
-  if (siteCategoryResolver_) siteCategoryResolver_->shutdown();
   siteCategoryResolver_.reset();
   reportProblem_.reset();
   crashes_.reset();

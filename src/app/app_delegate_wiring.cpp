@@ -398,11 +398,14 @@ void AppDelegate::wireNetwork() {
       usage.mainExecutor = &mainExecutor_;
       usageReporter_ = std::make_unique<UsageCountsReporter>(std::move(usage));
       usageReporter_->start();
-      historySelection_.onScreenOpened = [&db](UsageScreen screen) {
-        try {
-          db.write([&](Connection& c) { recordScreenOpen(screen, c); });
-        } catch (const std::exception&) {
-        }
+      // Counted on the background queue: a page change never waits on a write.
+      historySelection_.onScreenOpened = [&db, background = background_.get()](UsageScreen screen) {
+        background->post([&db, screen] {
+          try {
+            db.write([&](Connection& c) { recordScreenOpen(screen, c); });
+          } catch (const std::exception&) {
+          }
+        });
       };
     }
   }

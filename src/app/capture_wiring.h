@@ -67,8 +67,6 @@ class CaptureWiring {
   CaptureWiring(const CaptureWiring&) = delete;
   CaptureWiring& operator=(const CaptureWiring&) = delete;
 
-  // Starts everything below, in this order.
-  void start();
   // The permission poll.
   void startPermissionMonitor();
   // The meeting detector's scan.
@@ -94,7 +92,6 @@ class CaptureWiring {
 
   RecordingController& recordingController();
   PermissionMonitor& permissionMonitor();
-  AXReader& accessibilityReader();
   const std::optional<LiveCaptureSnapshot>& latestLive() const { return latestLive_; }
 
   struct Parts;

@@ -26,9 +26,9 @@ constexpr std::string_view kFocusHistoryDaysSql =
     "AND summary.tense = 'past' AND summary.signature = 'final' "
     "AND EXISTS (SELECT 1 FROM blocks WHERE blocks.day = summary.day) ORDER BY summary.day";
 
-// Every block, an upper bound of the runs: counted from the pages of the
-// smallest index, without reading its rows.
-constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT count(*) FROM blocks";
+// Every block, an upper bound of the runs: summed from the per-day totals
+// the blocks' triggers keep, a row per day instead of a walk of an index.
+constexpr std::string_view kFocusHistoryBlockCountSql = "SELECT COALESCE(SUM(blocks), 0) FROM block_day_totals";
 
 constexpr std::string_view kFocusHistoryMeetingsSql =
     "SELECT day, start_ts FROM meeting_spans ORDER BY day, start_ts";
