@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/calendar.h"
+
+namespace orlune {
+
+// A time of day as "h:mm a" in en_US_POSIX ("9:41 AM", an ASCII space),
+// in the calendar's zone, whatever the user's locale.
+std::string twelveHourClockText(std::int64_t ms, const Calendar& calendar);
+
+// "st", "nd", "rd" or "th" for an integer (11–13 and negatives take "th").
+std::string englishOrdinalSuffix(std::int64_t n);
+
+// "March 3rd": the month's full name in the locale (empty: the process's),
+// the day of the month in the calendar, and the English suffix.
+std::string monthDayOrdinalText(std::int64_t ms, const Calendar& calendar, const std::string& locale);
+
+}  // namespace orlune
