@@ -324,6 +324,14 @@ void PanelView::showEvent(QShowEvent* event) {
   armMinuteTimer();
 }
 
+void PanelView::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && dismissCallback_) {
+    dismissCallback_();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
 void PanelView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   minuteTimer_.stop();

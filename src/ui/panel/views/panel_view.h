@@ -112,6 +112,8 @@ class PanelView : public QWidget {
   // Called with the preferred height whenever it changes.
   void setPreferredHeightCallback(std::function<void(int)> callback);
   int preferredHeight() const;
+  // Called when Escape asks the host to close the panel.
+  void setDismissCallback(std::function<void()> callback) { dismissCallback_ = std::move(callback); }
   // Builds now, without waiting for the next tick (the host calls it before
   // the first frame).
   void rebuild();
@@ -124,6 +126,7 @@ class PanelView : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void scheduleRebuild();
@@ -139,6 +142,7 @@ class PanelView : public QWidget {
   int lastHeight_ = -1;
   int builds_ = 0;
   std::function<void(int)> heightCallback_;
+  std::function<void()> dismissCallback_;
   std::uint64_t dayObserver_ = 0;
   std::uint64_t panelObserver_ = 0;
 };
