@@ -106,7 +106,7 @@ void PanelLineButton::paintEvent(QPaintEvent*) {
     painter.drawPixmap(QPointF(left, (area.height() - kPanelLineIconSide) / 2), icon);
     left += kPanelLineIconSide + content_.spacing;
   }
-  if (content_.trailingIcon) {
+  if (content_.trailingIcon && !content_.iconFollowsTitle) {
     const auto& icon =
         theme_.qt().icon(*content_.trailingIcon, theme_.color(content_.iconColor), 12, devicePixelRatioF());
     painter.drawPixmap(QPointF(right - 12, (area.height() - 12) / 2), icon);
@@ -128,6 +128,12 @@ void PanelLineButton::paintEvent(QPaintEvent*) {
   painter.setPen(theme_.color(content_.titleColor));
   painter.drawText(QRectF(left, top, textWidth, titleMetrics.height()), Qt::AlignVCenter | horizontal,
                    titleMetrics.elidedText(content_.title, Qt::ElideRight, textWidth));
+  if (content_.trailingIcon && content_.iconFollowsTitle) {
+    const double titleWidth = std::min(textWidth, titleMetrics.horizontalAdvance(content_.title));
+    const auto& icon =
+        theme_.qt().icon(*content_.trailingIcon, theme_.color(content_.iconColor), 12, devicePixelRatioF());
+    painter.drawPixmap(QPointF(left + titleWidth + 4, top + (titleMetrics.height() - 12) / 2), icon);
+  }
   if (!content_.detail.isEmpty()) {
     painter.setFont(captionFont);
     painter.setPen(theme_.color({ThemeColor::mutedInk, 1}));

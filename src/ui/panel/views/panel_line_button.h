@@ -29,7 +29,8 @@ struct PanelLineContent {
   ColorRef iconColor{ThemeColor::mutedInk, 1};
   int minimumHeight = 44;
   int spacing = 8;
-  bool alignTrailing = false;  // the title block sits at the trailing edge
+  bool alignTrailing = false;     // the title block sits at the trailing edge
+  bool iconFollowsTitle = false;  // the trailing icon sits right after the title
 };
 
 // A plain pointing-hand button drawn as one line of the panel: its whole

@@ -110,8 +110,8 @@ PanelTodaysWork::PanelTodaysWork(LiveTheme& theme, const TodayPanelPresentation&
     content.title = QString::fromStdString(*text);
     content.titleVariant = typography::caption;
     content.titleColor = {ThemeColor::mutedInk, 1};
-    content.leadingIcon.reset();
     content.trailingIcon = IconGlyph::arrowUpRight;
+    content.iconFollowsTitle = true;
     content.spacing = 4;
     everythingElse_ = new PanelLineButton(theme, content, this);
     everythingElse_->setAccessibleName(content.title);
@@ -239,6 +239,7 @@ PanelRestStrip::PanelRestStrip(LiveTheme& theme, const std::optional<TodayPanelR
       content.title = sectionText(kSectionConnect);
       content.titleVariant = typography::captionStrong;
       content.trailingIcon = IconGlyph::arrowUpRight;
+      content.iconFollowsTitle = true;
       content.iconColor = {ThemeColor::foreground, 1};
       content.minimumHeight = 0;
       content.spacing = 4;

@@ -229,6 +229,11 @@ void PanelContentView::setPresentation(const TodayPanelPresentation& presentatio
   row->addWidget(details_);
   layout->addWidget(footer_);
 
+  // Children added to a shown widget stay hidden until shown; the layout
+  // must count them at once.
+  for (int i = 0; i < layout->count(); ++i) {
+    if (QWidget* widget = layout->itemAt(i)->widget()) widget->setVisible(true);
+  }
   layout->activate();
   resize(kWidth, preferredHeight());
   if (!focusedName.isEmpty() || !focusedClass.isEmpty()) {
