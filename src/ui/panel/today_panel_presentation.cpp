@@ -92,8 +92,8 @@ constexpr LocalizedString kPanelCalendarStale{
     "Calendar changed since it was last read.", "Calendar changed since it was last read.",
     "Today panel Rest of today: the latest Calendar read is out of date"};
 constexpr LocalizedString kPanelCalendarRevoked{
-    "Calendar access is off in System Settings.", "Calendar access is off in System Settings.",
-    "Today panel Rest of today: Calendar access was revoked in macOS"};
+    "Calendar access is off in System Settings.", "Calendar access is off in your desktop's settings.",
+    "Today panel Rest of today: Calendar access was revoked in the desktop's settings"};
 constexpr LocalizedString kPanelCalendarFailed{"Calendar could not be checked.",
                                                "Calendar could not be checked.",
                                                "Today panel Rest of today: the Calendar read failed"};

@@ -224,7 +224,7 @@ TEST(TodayPanelPresentationTest, RestLinesAndCalendarActions) {
       {"stale", TodayRestOfDay::unavailable(U::stale),
        TodayPanelRestLine{std::nullopt, "Calendar changed since it was last read."}, std::nullopt},
       {"revoked", TodayRestOfDay::unavailable(U::revoked),
-       TodayPanelRestLine{std::nullopt, "Calendar access is off in System Settings."},
+       TodayPanelRestLine{std::nullopt, "Calendar access is off in your desktop's settings."},
        A::openSystemCalendarSettings},
       {"failed", TodayRestOfDay::unavailable(U::failed),
        TodayPanelRestLine{std::nullopt, "Calendar could not be checked."}, std::nullopt},

@@ -16,9 +16,9 @@
 #include <sstream>
 #include <thread>
 
-#include "../../../stores/store_test_support.h"
 #include "panel_test_support.h"
 #include "stores/day_store.h"
+#include "stores/store_test_support.h"
 #include "stores/today_panel_store.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"

@@ -4,9 +4,9 @@
 
 #include <QApplication>
 
-#include "../../../stores/store_test_support.h"
 #include "panel_test_support.h"
 #include "stores/day_store.h"
+#include "stores/store_test_support.h"
 #include "stores/today_panel_store.h"
 #include "ui/panel/views/day_rollover_timer.h"
 #include "ui/panel/views/panel_header_view.h"
