@@ -24,6 +24,7 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/main_window.h"
 #include "app/planning_wiring.h"
 #include "app/quit_sequence.h"
 #include "app/retention_wiring.h"
@@ -45,6 +46,9 @@
 #include "services/persistent_egress_ledger.h"
 #include "services/usage/usage_counts_reporter.h"
 #include "settings/recording_settings_store.h"
+#include "ui/shell/application_hide_controller.h"
+#include "ui/shell/main_window_commands.h"
+#include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_startup_view.h"
 #include "ui/shell/views/history_window.h"
 
@@ -82,17 +86,21 @@ AppDelegate::AppDelegate(UserFolders folders, const Logger& logger)
       historySelection_(HistorySelection::dayPage(currentDayKey()),
                         SettingsSection::of(SettingsSection::Body::recording),
                         [] { return currentDayKey(); }),
+      windowQueue_(std::make_unique<SerialExecutor>("main window")),
       background_(
           std::make_unique<SerialExecutor>("app-background", SerialExecutor::ShutdownPolicy::DropPending)),
       quitThread_(std::make_unique<SerialExecutor>("quit", SerialExecutor::ShutdownPolicy::DropPending)),
       self_(std::make_shared<AppDelegate*>(this)) {
   exitApplication = [](int status) { QCoreApplication::exit(status); };
   wireQuit();
+  makeWindowCommands();
 }
 
 AppDelegate::~AppDelegate() {
   *self_ = nullptr;
   if (opener_.joinable()) opener_.join();
+  // The window's stored choices are written before anything closes.
+  windowQueue_->shutdown();
   if (calendars_) calendars_->cancelReads();  // nothing below waits on a calendar read
   timeZoneWatch_.reset();
   // Long background work ends at its next step instead of being waited for.
@@ -115,6 +123,7 @@ AppDelegate::~AppDelegate() {
   calendars_.reset();
   daySummaries_.reset();
   if (streamModel_) streamModel_->stop();
+  mainWindow_.reset();  // the window's pages before the stores they show
   environment_.reset();
   startupWindow_.reset();
   streamModel_.reset();
@@ -334,13 +343,6 @@ void AppDelegate::systemTimeZoneDidChange() {
 void AppDelegate::requestQuit() { quit_->request(); }
 
 bool AppDelegate::quitWasCut() const { return quit_->cut(); }
-
-void AppDelegate::openHistory() {
-  // The main window comes with its pages; until then the tray is the app.
-  logger_.debug(LogCategory::History, "open history asked; the main window is not part of this build");
-}
-
-void AppDelegate::openSettings() { openHistory(); }
 
 void AppDelegate::reportProblem() {
   if (!database_) return;  // nothing to report from before the database opened

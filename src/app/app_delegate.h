@@ -22,6 +22,7 @@ namespace orlune {
 
 class AppEnvironment;
 class AppTray;
+class ApplicationHideController;
 class CalendarWiring;
 class CaptureWiring;
 class CrashWiring;
@@ -31,6 +32,8 @@ class DaySummaryWiring;
 class FaviconService;
 class HistoryWindow;
 class Logger;
+class MainWindow;
+class MainWindowCommands;
 class NetworkGate;
 class OrluneDatabase;
 class PeopleService;
@@ -41,6 +44,7 @@ class RecordingSettingsStore;
 class ReportProblemWiring;
 class RetentionWiring;
 class SerialExecutor;
+class ShellMetaWrites;
 class SiteCategoryResolver;
 class StreamModelPasses;
 class TimeZoneWatch;
@@ -95,11 +99,27 @@ class AppDelegate final : public QObject {
   // The quit's stops did not end within their time limit.
   bool quitWasCut() const;
 
-  // Commands (the tray and the windows call them).
+  // Commands (the tray and the windows call them; app_delegate_windows.cpp).
+  // The main window at the latest recorded day (read off the main thread).
   void openHistory();
+  void openToday();
+  void showHistory(HistorySelection selection);
+  // Settings as it was; Settings at a section, remembered for the next start.
   void openSettings();
+  void openSettingsSection(SettingsSection section);
   void reportProblem();
   void openStartupWindow();
+  // The main window's and the Hide item's part of finishing onboarding:
+  // hiding may be enabled, the window leaves its onboarding size (and
+  // closing no longer quits), and the window closes.
+  void onboardingDidComplete();
+  void hideControllerOnboardingCompleted();
+  void mainWindowLeaveOnboarding();
+  void closeMainWindow();
+  // The tray item is installed: hiding may be enabled.
+  void statusItemDidInstall();
+  // Hides every window of the application (the Hide item's action).
+  void hideApplication();
 
   // ---- State, for the tests that drive the running app.
   bool catchingUp() const { return catchingUp_; }
@@ -109,6 +129,8 @@ class AppDelegate final : public QObject {
   AppEnvironment* environment() { return environment_.get(); }
   OrluneDatabase* database() { return database_.get(); }
   const std::optional<LaunchMarkers>& launchMarkers() const { return markers_; }
+  MainWindow* mainWindow() { return mainWindow_.get(); }
+  ApplicationHideController* applicationHideController() { return hideController_.get(); }
 
  private:
   // Launch (app_delegate.cpp).
@@ -130,6 +152,14 @@ class AppDelegate final : public QObject {
   void wireNetwork();
   void wireSites();
   void wireQuit();
+
+  // Windows (app_delegate_windows.cpp).
+  void makeWindowCommands();
+  void makeApplicationHideController(bool onboardingCompleted);
+  MainWindow* makeHistoryWindowController();
+  void readLatestDay(std::function<void(std::optional<std::string>)> answer);
+  void showAbout();
+  ShellMetaWrites* shellMetaWrites();
 
   UserFolders folders_;
   const Logger& logger_;
@@ -162,6 +192,15 @@ class AppDelegate final : public QObject {
   HistorySelectionStore historySelection_;
   std::unique_ptr<AppTray> tray_;
   std::unique_ptr<HistoryWindow> startupWindow_;
+  std::unique_ptr<ApplicationHideController> hideController_;
+  std::unique_ptr<MainWindowCommands> windowCommands_;
+  // Made on the first request to show it, kept for the run.
+  std::unique_ptr<MainWindow> mainWindow_;
+  // The main window's small reads and writes (the latest day, the Settings
+  // section, the onboarding flag, the day page's gutter flag), in order, on
+  // a queue of their own.
+  std::unique_ptr<SerialExecutor> windowQueue_;
+  std::unique_ptr<ShellMetaWrites> shellWrites_;
   std::unique_ptr<QuitSequence> quit_;
   std::unique_ptr<TimeZoneWatch> timeZoneWatch_;
   SystemClock usageClock_;

@@ -249,7 +249,8 @@ void AppDelegate::wireServices() {
   // 32. Onboarding as stored when the database opened (a failed read counts
   // as unfinished); nothing completes it before wiring.
   const bool onboardingCompleted = markers_->onboardingCompleted;
-  // 33. The main menu comes with the main window.
+  // 33. The Hide item's controller (the menu bar comes with the main window).
+  makeApplicationHideController(onboardingCompleted);
 
   // 34–35. Recording control.
   capture_->recordingController().onStateChanged = [weak] {
@@ -305,6 +306,7 @@ void AppDelegate::wireServices() {
       [weak] {
         if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
       });
+  statusItemDidInstall();
   if (!onboardingCompleted || startupWindowWasVisible) openHistory();
   if (onWired) onWired();
 }

@@ -33,6 +33,10 @@
 #include "stores/craft_store.h"
 #include "stores/observation_retry_timer.h"
 #include "stores/plan_week_store.h"
+#include "stores/thing_store.h"
+#include "stores/uncategorized_store.h"
+#include "stores/value_observation.h"
+#include "stores/work_roster_store.h"
 
 namespace orlune {
 
@@ -46,6 +50,9 @@ struct AppEnvironment::Parts {
   // The planning and designation stores' fetch thread and retry timer.
   ThreadObservationRetryTimer retryTimer;
   SerialExecutor fetches{"planning view fetches"};
+  // The roster's whole-history and member reads.
+  SerialExecutor rosterReads{"roster reads", SerialExecutor::ShutdownPolicy::DropPending};
+  std::unique_ptr<ValueObservationContext> context;
   PlanWeekChapterFactBuilder planWeekFacts;
   std::unique_ptr<StoreWiring> dayAndWeek;
   std::unique_ptr<YouStoreWiring> you;
@@ -62,6 +69,9 @@ struct AppEnvironment::Parts {
   std::unique_ptr<FaviconStore> faviconStore;
   QtAppIconCodec iconCodec;
   std::unique_ptr<AppIconCache> appIconCache;
+  std::unique_ptr<UncategorizedStore> uncategorizedStore;
+  std::unique_ptr<WorkRosterStore> workRosterStore;
+  std::unique_ptr<ThingStore> thingStore;
 };
 
 AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(inputs.database)) {
@@ -84,7 +94,9 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
       p.youProfileMaintenance->scheduleSaver(SettingsStore::defaultSaveSchedule(
           db, {&p.clock, inputs.opening.scheduleRevisionApplier()}, calendar)));
 
-  const ValueObservationContext context{db, main, p.retryTimer, inputs.logger, &p.fetches};
+  p.context = std::make_unique<ValueObservationContext>(
+      ValueObservationContext{db, main, p.retryTimer, inputs.logger, &p.fetches});
+  const ValueObservationContext& context = *p.context;
   p.craftStore =
       std::make_unique<CraftStore>(context, calendar, nowMs, StoreObservationHooks{}, *p.calendarNames);
   p.planWeekStore = std::make_unique<PlanWeekStore>(context, calendar, nowMs, StoreObservationHooks{},
@@ -100,6 +112,16 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   p.designationStore = std::make_unique<DesignationStore>(
       db, [names = p.calendarNames] { return names->names(); }, nowMs, StoreObservationHooks{}, main,
       *p.categoryFiling);
+
+  p.uncategorizedStore = std::make_unique<UncategorizedStore>(context, StoreObservationHooks{});
+  p.thingStore = std::make_unique<ThingStore>(context, calendar, StoreObservationHooks{});
+  {
+    WorkRosterStore::Dependencies roster{context, calendar, nowMs, StoreObservationHooks{}, {}, {}};
+    roster.background = [reads = &p.rosterReads](std::function<void()> task) {
+      reads->post(std::move(task));
+    };
+    p.workRosterStore = std::make_unique<WorkRosterStore>(std::move(roster));
+  }
 
   // Reads the theme and the colour (a failure ends the making) and puts
   // the theme in force before any window exists.
@@ -122,6 +144,10 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
 AppEnvironment::~AppEnvironment() {
   Parts& p = *parts_;
   // Stores end their observations before the threads they fetch on go.
+  p.thingStore.reset();
+  p.workRosterStore.reset();
+  p.uncategorizedStore.reset();
+  p.rosterReads.shutdown();
   p.designationStore.reset();
   p.planWeekStore.reset();
   p.craftStore.reset();
@@ -149,5 +175,9 @@ FaviconStore* AppEnvironment::faviconStore() { return parts_->faviconStore.get()
 AppIconCache* AppEnvironment::appIconCache() { return parts_->appIconCache.get(); }
 WorkItemOpener& AppEnvironment::workItemOpener() { return *parts_->workItemOpener; }
 StoreWiring& AppEnvironment::storeWiring() { return *parts_->dayAndWeek; }
+UncategorizedStore& AppEnvironment::uncategorizedStore() { return *parts_->uncategorizedStore; }
+WorkRosterStore& AppEnvironment::workRosterStore() { return *parts_->workRosterStore; }
+ThingStore& AppEnvironment::thingStore() { return *parts_->thingStore; }
+const ValueObservationContext& AppEnvironment::observationContext() const { return *parts_->context; }
 
 }  // namespace orlune

@@ -22,11 +22,15 @@ class OrluneDatabase;
 class PlanWeekStore;
 class SettingsStore;
 class StoreWiring;
+class ThingStore;
+class UncategorizedStore;
 class WeekStore;
 class WorkItemOpener;
+class WorkRosterStore;
 class YouProfileMaintenanceWiring;
 class YouStore;
 struct UserFolders;
+struct ValueObservationContext;
 
 // The one bag of main-thread stores every window and the tray's panel are
 // built from, made once at launch before any other service and kept for the
@@ -71,6 +75,14 @@ class AppEnvironment {
   FaviconStore* faviconStore();  // absent without a data folder
   AppIconCache* appIconCache();  // absent without a data folder
   WorkItemOpener& workItemOpener();
+  // The main window's stores: the uncategorized applications (the rail's
+  // badge), the Streams roster with Insights, and the selected thing.
+  UncategorizedStore& uncategorizedStore();
+  WorkRosterStore& workRosterStore();
+  ThingStore& thingStore();
+  // What a page's own stores observe through: fetches on the environment's
+  // thread, never on the main one.
+  const ValueObservationContext& observationContext() const;
   // The live state of capture reaches the day and week stores.
   StoreWiring& storeWiring();
 

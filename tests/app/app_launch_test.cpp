@@ -58,7 +58,8 @@ class AppLaunchTest : public ::testing::Test {
 
 // The stored models are out of date, so launch catches up before it wires;
 // onboarding is done, so only the start-up item shows. A second launch then
-// ends at once, and the first shows the start-up window.
+// ends at once, and the first shows the start-up window, which gives way to
+// the main window once caught up.
 TEST_F(AppLaunchTest, ASecondLaunchDuringTheCatchUpEndsAndTheFirstShowsTheStartUpWindow) {
   std::filesystem::create_directories(session.database().parent_path());
   std::filesystem::copy_file(testing::yearHistoryFixture(testing::YearHistoryShape::small()),
@@ -78,9 +79,13 @@ TEST_F(AppLaunchTest, ASecondLaunchDuringTheCatchUpEndsAndTheFirstShowsTheStartU
   EXPECT_EQ(second.wait(20s), 0) << session.appOutput();
   EXPECT_TRUE(first.running());
   EXPECT_TRUE(runningAppEventually([&] { return visibleWindowNamed("Orlune"); }, 20s)) << session.appOutput();
-  // Once caught up, the window closes and recording runs.
+  // Once caught up, the start-up window closes, recording runs and, since
+  // the start-up window was up, the main window opens in its place.
   EXPECT_TRUE(session.waitUntilRecording(120s)) << session.appOutput();
-  EXPECT_TRUE(runningAppEventually([&] { return !visibleWindowNamed("Orlune"); }, 20s));
+  EXPECT_TRUE(runningAppEventually(
+      [&] { return session.appOutput().find("main window shows") != std::string::npos; }, 20s))
+      << session.appOutput();
+  EXPECT_TRUE(visibleWindowNamed("Orlune"));
   const auto markers =
       runningAppRows(session.database(),
                      "SELECT value FROM meta WHERE key IN ('streamModelRederived', 'taskGroupsRederived') "

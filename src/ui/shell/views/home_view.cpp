@@ -9,8 +9,10 @@
 #include "settings/settings_store.h"
 #include "stores/uncategorized_store.h"
 #include "stores/you_store.h"
+#include "ui/history/day/views/day_page_view.h"
 #include "ui/shell/home_view_rules.h"
 #include "ui/shell/shell_meta_writes.h"
+#include "ui/shell/views/page_host.h"
 #include "ui/theme/theme_tokens.h"
 
 namespace orlune {
@@ -49,8 +51,8 @@ HomeView::HomeView(Dependencies dependencies, QWidget* parent)
   row->addWidget(rail_);
   pages_ = new QStackedWidget(shell_);
   pages_->setMinimumWidth(HomeViewMetrics::pageMinimumWidth);
-  // The day page and the page host come with their own pages; until then
-  // each is an empty page of the window's colour.
+  // Until their pages are made (on first need), the day page and the page
+  // host are empty pages of the window's colour.
   dayPage_ = new QWidget(pages_);
   dayPage_->setObjectName(QStringLiteral("dayPage"));
   pageHost_ = new QWidget(pages_);
@@ -98,7 +100,31 @@ QWidget* HomeView::currentPage() const { return pages_->currentWidget(); }
 void HomeView::selectionChanged() {
   const HistorySelection& current = deps_.selection.current();
   rail_->setInput(current, deps_.selection.settingsSection(), deps_.uncategorized.hasItems());
-  pages_->setCurrentWidget(current.kind == HistorySelection::Kind::day ? dayPage_ : pageHost_);
+  if (current.kind == HistorySelection::Kind::day) {
+    if (dayView_ != nullptr) {
+      dayView_->setDay(current.day);
+    } else if (deps_.makeDayPage) {
+      dayView_ = deps_.makeDayPage(current.day, pages_);
+      dayView_->setObjectName(QStringLiteral("dayPage"));
+      replacePage(dayPage_, dayView_);
+    }
+    pages_->setCurrentWidget(dayPage_);
+    return;
+  }
+  if (pageHostView_ == nullptr && deps_.makePageHost) {
+    pageHostView_ = deps_.makePageHost(pages_);
+    pageHostView_->setObjectName(QStringLiteral("pageHost"));
+    replacePage(pageHost_, pageHostView_);
+  }
+  pages_->setCurrentWidget(pageHost_);
+}
+
+void HomeView::replacePage(QWidget*& slot, QWidget* page) {
+  const int index = pages_->indexOf(slot);
+  pages_->insertWidget(index, page);
+  pages_->removeWidget(slot);
+  delete slot;
+  slot = page;
 }
 
 void HomeView::finishOnboarding() {

@@ -14,6 +14,8 @@
 
 namespace orlune {
 
+class DayPageView;
+class PageHost;
 class SettingsStore;
 class ShellMetaWrites;
 class UncategorizedStore;
@@ -44,6 +46,11 @@ class HomeView : public QWidget {
     std::function<QWidget*(std::function<void()> finish)> makeOnboarding;
     // After onboarding was stored as finished.
     std::function<void()> onOnboardingCompleted;
+    // The day page, made when a day is first shown and then moved from day
+    // to day; the page host, made when another page is first shown. Without
+    // a maker an empty page stands in.
+    std::function<DayPageView*(const std::string& day, QWidget* parent)> makeDayPage;
+    std::function<PageHost*(QWidget* parent)> makePageHost;
   };
 
   explicit HomeView(Dependencies dependencies, QWidget* parent = nullptr);
@@ -53,6 +60,9 @@ class HomeView : public QWidget {
   bool showsOnboarding() const { return !onboardingCompleted_; }
   // The widget of the page shown: the day page's or the page host's.
   QWidget* currentPage() const;
+  // The pages once made; none before.
+  DayPageView* dayPage() const { return dayView_; }
+  PageHost* pageHost() const { return pageHostView_; }
   const std::string& knownToday() const { return knownToday_; }
 
   // One tick of the shell's 60-second timeline, at a time (epoch ms).
@@ -71,6 +81,7 @@ class HomeView : public QWidget {
   void startObservations();
   void stopObservations();
   void selectionChanged();
+  void replacePage(QWidget*& slot, QWidget* page);
 
   Dependencies deps_;
   bool onboardingCompleted_;
@@ -84,6 +95,8 @@ class HomeView : public QWidget {
   QStackedWidget* pages_ = nullptr;
   QWidget* dayPage_ = nullptr;
   QWidget* pageHost_ = nullptr;
+  DayPageView* dayView_ = nullptr;
+  PageHost* pageHostView_ = nullptr;
   QTimer timeline_;
   std::uint64_t selectionObserver_ = 0;
   std::uint64_t uncategorizedObserver_ = 0;

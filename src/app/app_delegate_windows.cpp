@@ -1,0 +1,181 @@
+// The delegate's windows: the main window's commands, building the main
+// window with its menu bar, the Hide item's controller and the main window's
+// part of finishing onboarding.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include "app/app_delegate.h"
+#include "app/app_environment.h"
+#include "app/capture_wiring.h"
+#include "app/main_window.h"
+#include "app/planning_wiring.h"
+#include "base/serial_executor.h"
+#include "database/days/day_key.h"
+#include "database/orlune_database.h"
+#include "database/sql/read_connection_pool.h"
+#include "ui/shell/application_hide_controller.h"
+#include "ui/shell/latest_history_day.h"
+#include "ui/shell/main_window_commands.h"
+#include "ui/shell/shell_meta_writes.h"
+#include "ui/shell/views/history_window.h"
+
+namespace orlune {
+
+void AppDelegate::makeWindowCommands() {
+  MainWindowCommands::Dependencies commands{historySelection_};
+  commands.today = [] { return currentDayKey(); };
+  commands.readLatestDay = [this](std::function<void(std::optional<std::string>)> answer) {
+    readLatestDay(std::move(answer));
+  };
+  commands.rememberSettingsSection = [this](SettingsSection::Body body) {
+    if (!environment_) return;
+    if (ShellMetaWrites* writes = shellMetaWrites()) writes->storeSettingsSection(body);
+  };
+  commands.windowIsVisible = [this] { return mainWindow_ && mainWindow_->isVisible(); };
+  commands.showWindow = [this](HistorySelection selection) {
+    MainWindow* window = makeHistoryWindowController();
+    if (window == nullptr) return;
+    window->show(std::move(selection));
+    const HistorySelection& shown = historySelection_.current();
+    if (shown.kind == HistorySelection::Kind::day) {
+      std::fprintf(stderr, "Orlune: main window shows %s\n", shown.day.c_str());
+    }
+  };
+  windowCommands_ = std::make_unique<MainWindowCommands>(std::move(commands));
+}
+
+void AppDelegate::readLatestDay(std::function<void(std::optional<std::string>)> answer) {
+  if (!environment_ || !database_) return answer(std::nullopt);
+  OrluneDatabase* database = database_.get();
+  QtMainExecutor* main = &mainExecutor_;
+  // The main window's own queue (the delegate's background work may be a
+  // long wait) on a read connection, which never waits behind a write.
+  windowQueue_->post([database, main, answer = std::move(answer)] {
+    std::optional<std::string> latest;
+    try {
+      latest = database->readers().read([](Connection& c) { return readLatestRecordedDay(c); });
+    } catch (const std::exception&) {
+      // Today stands in.
+    }
+    main->post([answer, latest] { answer(latest); });
+  });
+}
+
+void AppDelegate::openHistory() { windowCommands_->openHistory(); }
+void AppDelegate::openToday() { windowCommands_->openToday(); }
+void AppDelegate::showHistory(HistorySelection selection) {
+  windowCommands_->showHistory(std::move(selection));
+}
+void AppDelegate::openSettings() { windowCommands_->openSettings(); }
+void AppDelegate::openSettingsSection(SettingsSection section) {
+  windowCommands_->openSettingsSection(std::move(section));
+}
+
+void AppDelegate::makeApplicationHideController(bool onboardingCompleted) {
+  if (hideController_) return;
+  std::weak_ptr<AppDelegate*> weak = self_;
+  hideController_ = std::make_unique<ApplicationHideController>(onboardingCompleted, [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->hideApplication();
+  });
+  hideController_->refresh();
+}
+
+MainWindow* AppDelegate::makeHistoryWindowController() {
+  if (mainWindow_) return mainWindow_.get();
+  if (!environment_ || !database_) return nullptr;
+  if (!hideController_) makeApplicationHideController(markers_ && markers_->onboardingCompleted);
+  std::weak_ptr<AppDelegate*> weak = self_;
+  auto withSelf = [weak](void (AppDelegate::*command)()) {
+    return [weak, command] {
+      if (auto self = weak.lock(); self && *self) ((*self)->*command)();
+    };
+  };
+  // Onboarding as read at launch (a failed read counts as unfinished) or
+  // finished since; nothing else completes it.
+  const bool onboardingCompleted = hideController_->onboardingCompleted();
+  MainWindow::Inputs inputs{*environment_, historySelection_,  mainExecutor_, *hideController_,
+                            *windowQueue_, *shellMetaWrites(), &logger_};
+  inputs.recording = capture_ ? &capture_->recordingController() : nullptr;
+  inputs.onboardingCompleted = onboardingCompleted;
+  inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
+    if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);
+  };
+  inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::requestQuit);
+  inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
+  inputs.refreshSchedule = [weak] {
+    if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
+  };
+  inputs.menu.about = withSelf(&AppDelegate::showAbout);
+  inputs.menu.checkForUpdates = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->updateCommand_.checkForUpdates();
+  };
+  inputs.menu.canCheckForUpdates = [weak] {
+    auto self = weak.lock();
+    return self && *self && (*self)->updateCommand_.validateMenuItem();
+  };
+  inputs.menu.reportProblem = withSelf(&AppDelegate::reportProblem);
+  inputs.menu.openHistory = withSelf(&AppDelegate::openHistory);
+  inputs.menu.openSettings = withSelf(&AppDelegate::openSettings);
+  inputs.menu.quit = withSelf(&AppDelegate::requestQuit);
+  mainWindow_ = std::make_unique<MainWindow>(std::move(inputs));
+  return mainWindow_.get();
+}
+
+ShellMetaWrites* AppDelegate::shellMetaWrites() {
+  if (!shellWrites_ && database_) {
+    shellWrites_ =
+        std::make_unique<ShellMetaWrites>(database_->writer(), *windowQueue_, mainExecutor_, &logger_);
+  }
+  return shellWrites_.get();
+}
+
+void AppDelegate::showAbout() {
+  QWidget* parent = mainWindow_ ? &mainWindow_->window() : nullptr;
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("About Orlune"),
+                  QStringLiteral("Orlune\nVersion %1").arg(QStringLiteral(ORLUNE_APP_VERSION)),
+                  QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  box.setObjectName(QStringLiteral("aboutBox"));
+  box.exec();
+}
+
+void AppDelegate::hideApplication() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (window->isVisible() && window->isWindow()) window->hide();
+  }
+}
+
+void AppDelegate::hideControllerOnboardingCompleted() {
+  if (!hideController_) return;
+  hideController_->setOnboardingCompleted(true);
+  hideController_->refresh();
+}
+
+void AppDelegate::mainWindowLeaveOnboarding() {
+  if (mainWindow_) mainWindow_->leaveOnboarding();
+}
+
+void AppDelegate::closeMainWindow() {
+  if (mainWindow_) mainWindow_->close();
+}
+
+void AppDelegate::statusItemDidInstall() {
+  if (!hideController_) return;
+  hideController_->setStatusItemInstalled(true);
+  hideController_->refresh();
+}
+
+void AppDelegate::onboardingDidComplete() {
+  hideControllerOnboardingCompleted();
+  mainWindowLeaveOnboarding();
+  // The tray item replaces the onboarding item here (the tray's part).
+  statusItemDidInstall();
+  closeMainWindow();
+}
+
+}  // namespace orlune

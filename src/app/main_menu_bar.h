@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QPointer>
+#include <functional>
+#include <map>
+
+#include "ui/shell/main_menu_model.h"
+
+class QAction;
+class QMenuBar;
+class QWidget;
+
+namespace orlune {
+
+class ApplicationHideController;
+class LiveTheme;
+
+// The main window's menu bar, built once from the main menu's table. The
+// delegate's commands, the update check and the quit request come in as
+// functions; the Edit items act on the focused text field; "Hide Orlune"
+// goes through the hide controller, which keeps it disabled until hiding
+// makes sense; "Hide Others" and "Show All" stay enabled and do nothing
+// (the desktop has no such request); "Services" is an empty submenu. Main
+// thread only.
+class MainMenuBar {
+ public:
+  struct Commands {
+    std::function<void()> about;
+    std::function<void()> checkForUpdates;
+    // Whether an update check can start now; empty: always.
+    std::function<bool()> canCheckForUpdates;
+    std::function<void()> reportProblem;
+    std::function<void()> openHistory;
+    std::function<void()> openSettings;
+    std::function<void()> quit;  // the application's one quit request
+  };
+
+  // Builds the bar on `window` (which owns it) and attaches the Hide item to
+  // the controller, which then refreshes it. The controller outlives the
+  // window or is detached first.
+  MainMenuBar(QWidget& window, Commands commands, ApplicationHideController& hide,
+              LiveTheme* theme = nullptr);
+  ~MainMenuBar();
+  MainMenuBar(const MainMenuBar&) = delete;
+  MainMenuBar& operator=(const MainMenuBar&) = delete;
+
+  QMenuBar& bar() { return *bar_; }
+  QAction* action(MainMenuAction action) const;
+
+ private:
+  void trigger(MainMenuAction action);
+
+  QWidget& window_;
+  Commands commands_;
+  ApplicationHideController& hide_;
+  QPointer<QMenuBar> bar_;
+  std::map<MainMenuAction, QPointer<QAction>> actions_;
+};
+
+// What an Edit item does to the focused widget (undo, redo, cut, copy,
+// paste, select all); nothing when no text field has the focus.
+void applyEditAction(MainMenuAction action);
+
+}  // namespace orlune
