@@ -13,7 +13,7 @@ namespace orlune {
 struct DaySnapshotMeetingSpan;
 struct StreamSummary;
 class StreamOwnershipSnapshot;
-class HistoryBlockAggregationMemo;
+class HistoryDayPresentationState;
 
 // What one day's presentation is built from: the values of the day page's
 // store at one moment.
@@ -38,9 +38,10 @@ HistoryDayPresentation buildHistoryDayPresentation(const std::string& day, std::
 std::vector<HistoryDayStream> historyDayStreams(const std::vector<HistoryStretchDetail>& details);
 
 // Builds presentations one after another for a day page whose open block
-// changes every second: the aggregations of blocks that were already
-// aggregated in the previous build (the day's closed blocks, a stretch's
-// closed blocks) are kept and only the open block is added to them. Every
+// changes every second. What the blocks before the open one come to (their
+// meetings, stretches, aggregations and stretch details) is kept while those
+// blocks and the store's values stay equal; a new open block then only
+// rebuilds the meeting or stretch it joins and the day's totals. Every
 // result equals what buildHistoryDayPresentation gives for the same input.
 class HistoryDayPresentationBuilder {
  public:
@@ -54,7 +55,7 @@ class HistoryDayPresentationBuilder {
                                const Localizer& localizer = Localizer{});
 
  private:
-  std::unique_ptr<HistoryBlockAggregationMemo> memo_;
+  std::unique_ptr<HistoryDayPresentationState> state_;
 };
 
 }  // namespace orlune
