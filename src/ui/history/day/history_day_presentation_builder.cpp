@@ -381,6 +381,24 @@ HistoryDayPresentation HistoryDayPresentationBuilder::build(const std::string& d
     state_.reset();
     state_ = std::make_unique<HistoryDayPresentationState>(day, std::move(blocks), sources, true);
   }
+  return presentAfterState(day, std::move(open), sources, localizer);
+}
+
+HistoryDayPresentation HistoryDayPresentationBuilder::build(const std::string& day,
+                                                            const std::vector<Block>& stored,
+                                                            std::optional<Block> open,
+                                                            const HistoryDayPresentationSources& sources,
+                                                            const Localizer& localizer) {
+  if (!state_ || !state_->madeOf(day, stored, sources)) {
+    state_.reset();
+    state_ = std::make_unique<HistoryDayPresentationState>(day, stored, sources, true);
+  }
+  return presentAfterState(day, std::move(open), sources, localizer);
+}
+
+HistoryDayPresentation HistoryDayPresentationBuilder::presentAfterState(
+    const std::string& day, std::optional<Block> open, const HistoryDayPresentationSources& sources,
+    const Localizer& localizer) {
   if (!open || state_->canFollow(*open)) return state_->present(open, sources, localizer, false);
   // An open block among the others or opening a meeting: built in full.
   std::vector<Block> all = state_->blocks();

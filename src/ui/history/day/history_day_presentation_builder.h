@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,17 @@ class HistoryDayPresentationBuilder {
   HistoryDayPresentation build(const std::string& day, std::vector<Block> blocks,
                                const HistoryDayPresentationSources& sources,
                                const Localizer& localizer = Localizer{});
+  // The same for the stored blocks followed by the open block, if any; the
+  // stored blocks are only read (and copied when they changed).
+  HistoryDayPresentation build(const std::string& day, const std::vector<Block>& stored,
+                               std::optional<Block> open, const HistoryDayPresentationSources& sources,
+                               const Localizer& localizer = Localizer{});
 
  private:
+  HistoryDayPresentation presentAfterState(const std::string& day, std::optional<Block> open,
+                                           const HistoryDayPresentationSources& sources,
+                                           const Localizer& localizer);
+
   std::unique_ptr<HistoryDayPresentationState> state_;
 };
 

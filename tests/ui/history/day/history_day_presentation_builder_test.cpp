@@ -283,6 +283,7 @@ TEST(HistoryDayPresentationBuilder, AnOpenBlockMovingOnGivesTheFullBuild) {
   stored.push_back(dayBlock(14, 120, 5, std::nullopt, "Terminal"));
 
   HistoryDayPresentationBuilder builder;
+  HistoryDayPresentationBuilder readingStored;  // given the stored blocks and the open block apart
   auto expectFullBuild = [&](const std::vector<Block>& blocks, const std::string& what) {
     SCOPED_TRACE(what);
     const HistoryDayPresentation incremental = builder.build(kDay, blocks, sources);
@@ -304,6 +305,8 @@ TEST(HistoryDayPresentationBuilder, AnOpenBlockMovingOnGivesTheFullBuild) {
       std::vector<Block> blocks = stored;
       blocks.push_back(open);
       expectFullBuild(blocks, what + " at " + std::to_string(seconds) + " s");
+      EXPECT_EQ(readingStored.build(kDay, stored, open, sources),
+                buildHistoryDayPresentation(kDay, blocks, sources));
     }
     return open;
   };
