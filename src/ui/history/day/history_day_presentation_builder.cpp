@@ -163,7 +163,9 @@ class HistoryDayPresentationState {
     if (keep) {
       blocks_ = std::move(blocks);
       streams_ = sources.streams;
-      ownership_ = sources.ownership;
+      // Of the ownership, only who owned each block's thing counts.
+      owners_.reserve(blocks_.size());
+      for (const Block& block : blocks_) owners_.push_back(rawOwnerOf(block, sources.ownership));
       meetingSpans_ = sources.meetingSpans;
     }
   }
@@ -171,8 +173,13 @@ class HistoryDayPresentationState {
   // Whether the state was made of these blocks and sources (a kept state only).
   bool madeOf(const std::string& day, const std::vector<Block>& blocks,
               const HistoryDayPresentationSources& sources) const {
-    return day_ == day && blocks_ == blocks && streams_ == sources.streams &&
-           meetingSpans_ == sources.meetingSpans && ownership_ == sources.ownership;
+    if (day_ != day || blocks_ != blocks || streams_ != sources.streams ||
+        meetingSpans_ != sources.meetingSpans)
+      return false;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+      if (rawOwnerOf(blocks_[i], sources.ownership) != owners_[i]) return false;
+    }
+    return true;
   }
 
   const std::vector<Block>& blocks() const { return blocks_; }
@@ -288,6 +295,12 @@ class HistoryDayPresentationState {
   }
 
  private:
+  static std::optional<std::int64_t> rawOwnerOf(const Block& block,
+                                                const StreamOwnershipSnapshot& ownership) {
+    if (!block.thingID) return std::nullopt;
+    return ownership.owner(*block.thingID, block.start, block.end);
+  }
+
   // The listed stream that owned the block's thing over its span, or none.
   std::optional<std::int64_t> ownerOf(const Block& block, const StreamOwnershipSnapshot& ownership) const {
     if (!block.thingID) return std::nullopt;
@@ -332,7 +345,7 @@ class HistoryDayPresentationState {
   // The inputs of a kept state.
   std::vector<Block> blocks_;
   std::vector<StreamSummary> streams_;
-  StreamOwnershipSnapshot ownership_;
+  std::vector<std::optional<std::int64_t>> owners_;  // of each block's thing over its span
   std::vector<DaySnapshotMeetingSpan> meetingSpans_;
 };
 

@@ -334,6 +334,12 @@ TEST(HistoryDayPresentationBuilder, AnOpenBlockMovingOnGivesTheFullBuild) {
   followOpenBlock(dayBlock(0, 120, 0, 2), "overlapping");
   // A renamed stream and an empty day.
   stored.push_back(dayBlock(16, 230, 2, 2));
+  expectFullBuild(stored, "a block stored");
+  // The same blocks after thing 3 moved to Orlune.
+  const StreamOwnershipSnapshot moved = history_day_test::ownershipOf({{1, 10}, {2, 10}, {3, 10}, {5, 40}});
+  const HistoryDayPresentationSources movedSources{streams, moved, weekly, spans};
+  EXPECT_EQ(builder.build(kDay, stored, movedSources),
+            buildHistoryDayPresentation(kDay, stored, movedSources));
   const std::vector<StreamSummary> renamed = {history_day_test::streamNamed(10, "Renamed")};
   const HistoryDayPresentationSources renamedSources{renamed, ownership, weekly, spans};
   EXPECT_EQ(builder.build(kDay, stored, renamedSources),
