@@ -1,8 +1,8 @@
 // The day page's model on a busy day: the presentation of 2,000 and 5,000
 // blocks built from nothing (targets 3 ms and 8 ms), and the page's whole
 // model work when the open block moves on by a second (target 1 ms): the
-// blocks composed with the open block, the presentation with the closed
-// blocks' aggregations kept, coverage, week tabs and steps, the snapshot, and
+// store's blocks read in place with the open block after them, the
+// presentation with what the stored blocks come to kept, coverage, week tabs and steps, the snapshot, and
 // the comparison with the previous model that decides the repaint.
 #include <benchmark/benchmark.h>
 
@@ -44,11 +44,10 @@ void BM_HistoryDayOpenBlockUpdate(benchmark::State& state) {
   auto inputsAt = [&](std::int64_t seconds) {
     open.end = open.start + seconds * 1000;
     open.durationMs = seconds * 1000;
-    std::vector<Block> blocks = day.blocks;
-    blocks.push_back(open);
-    HistoryDayPageInputs inputs{day.day,           day.day,     open.end,      Calendar::utc(),
-                                std::move(blocks), day.streams, day.ownership, day.weeklyStreams,
-                                day.meetingSpans,  events};
+    HistoryDayPageInputs inputs{day.day,     day.day,       open.end,          Calendar::utc(),  {},
+                                day.streams, day.ownership, day.weeklyStreams, day.meetingSpans, events};
+    inputs.storedBlocks = &day.blocks;
+    inputs.openBlock = open;
     inputs.observationRecordSince = 0;
     inputs.earliestRecordedDay = "2026-11-02";
     inputs.isRecording = true;

@@ -159,6 +159,12 @@ std::vector<Block> DayStore::blocks(std::int64_t nowMs) const {
   return LiveBlockComposition::compose(core_->storedBlocks, nowMs, *open).blocks;
 }
 
+std::optional<Block> DayStore::composedOpenBlock(std::int64_t nowMs) const {
+  const auto& open = core_->openBlock;
+  if (!open || dayKey(open->start, calendar_()) != core_->day) return std::nullopt;
+  return LiveBlockComposition::appendedOpenBlock(core_->storedBlocks, nowMs, *open);
+}
+
 DayStore::ObserverId DayStore::addObserver(std::function<void(Field)> observer) {
   return core_->registrar.addObserver(std::move(observer));
 }

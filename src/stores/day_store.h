@@ -97,6 +97,9 @@ class DayStore {
   // The day's blocks to show at `nowMs`: the stored blocks, with the open
   // block composed in when it began on this day in the store's calendar.
   std::vector<Block> blocks(std::int64_t nowMs) const;
+  // The block `blocks(nowMs)` adds after the stored ones, if any; with
+  // storedBlocks() the same day without copying the stored blocks.
+  std::optional<Block> composedOpenBlock(std::int64_t nowMs) const;
 
   ObserverId addObserver(std::function<void(Field)> observer);
   void removeObserver(ObserverId id);

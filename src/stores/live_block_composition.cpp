@@ -11,14 +11,16 @@ Block liveBlockAsBlock(const LiveBlock& open, std::int64_t nowMs) { return provi
 LiveBlockComposition LiveBlockComposition::compose(std::vector<Block> stored, std::int64_t nowMs,
                                                    const LiveBlock& open) {
   LiveBlockComposition composition;
-  if (!stored.empty() && open.start < stored.back().end) {
-    composition.blocks = std::move(stored);
-    return composition;
-  }
-  composition.current = liveBlockAsBlock(open, nowMs);
+  composition.current = appendedOpenBlock(stored, nowMs, open);
   composition.blocks = std::move(stored);
-  composition.blocks.push_back(*composition.current);
+  if (composition.current) composition.blocks.push_back(*composition.current);
   return composition;
+}
+
+std::optional<Block> LiveBlockComposition::appendedOpenBlock(const std::vector<Block>& stored,
+                                                             std::int64_t nowMs, const LiveBlock& open) {
+  if (!stored.empty() && open.start < stored.back().end) return std::nullopt;
+  return liveBlockAsBlock(open, nowMs);
 }
 
 }  // namespace orlune

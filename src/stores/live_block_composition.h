@@ -19,6 +19,9 @@ struct LiveBlockComposition {
   // before the last stored block ends overlaps what was written and is left
   // out; otherwise it is appended last, as it stands at `nowMs`. Pure.
   static LiveBlockComposition compose(std::vector<Block> stored, std::int64_t nowMs, const LiveBlock& open);
+  // The block `compose` would append after `stored`, or none; copies nothing.
+  static std::optional<Block> appendedOpenBlock(const std::vector<Block>& stored, std::int64_t nowMs,
+                                                const LiveBlock& open);
 };
 
 // The open block as a Block at `nowMs`: id 0, its end the earlier of the

@@ -351,12 +351,14 @@ TEST(DayStore, BlocksShowTodaysOpenBlockAndHideYesterdays) {
   store->observe();
   store->setOpenBlock(openBlockAt(kMarch5 - 2 * 60'000));  // 23:58 yesterday
   EXPECT_EQ(store->blocks(kDayStoreNow), store->storedBlocks());
+  EXPECT_FALSE(store->composedOpenBlock(kDayStoreNow));
   store->setOpenBlock(openBlockAt(kMarch5 + 6000));
   const auto shown = store->blocks(kDayStoreNow);
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown.back().start, kMarch5 + 6000);
   EXPECT_EQ(shown.back().end, kDayStoreNow);
   EXPECT_EQ(shown.back().id, 0);
+  EXPECT_EQ(store->composedOpenBlock(kDayStoreNow), shown.back());
 }
 
 }  // namespace

@@ -9,11 +9,12 @@ HistoryDayPageModel HistoryDayPageModelBuilder::build(HistoryDayPageInputs input
   HistoryDayPageModel model;
   model.day = inputs.day;
   model.today = inputs.today;
-  model.presentation =
-      presentations_.build(inputs.day, std::move(inputs.blocks),
-                           HistoryDayPresentationSources{inputs.streams, inputs.ownership,
-                                                         inputs.weeklyStreams, inputs.meetingSpans},
-                           localizer);
+  const HistoryDayPresentationSources sources{inputs.streams, inputs.ownership, inputs.weeklyStreams,
+                                              inputs.meetingSpans};
+  model.presentation = inputs.storedBlocks != nullptr
+                           ? presentations_.build(inputs.day, *inputs.storedBlocks,
+                                                  std::move(inputs.openBlock), sources, localizer)
+                           : presentations_.build(inputs.day, std::move(inputs.blocks), sources, localizer);
 
   HistoryDayCoverageInputs coverage;
   coverage.day = inputs.day;

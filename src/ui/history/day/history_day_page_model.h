@@ -40,6 +40,10 @@ struct HistoryDayPageInputs {
   LiveCoverageReconciliation reconciliation = LiveCoverageReconciliation::starting();
   std::optional<DayCoverage::Interval> openDegradedInterval;
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals;
+  // When given, the day's blocks instead of `blocks`: these stored blocks,
+  // read in place for the length of the build, then the open block if any.
+  const std::vector<Block>* storedBlocks = nullptr;
+  std::optional<Block> openBlock;
 };
 
 // What the day page shows: the day's presentation with its coverage, the

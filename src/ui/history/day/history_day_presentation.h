@@ -13,6 +13,7 @@
 #include "ui/history/day/history_day_identities.h"
 #include "ui/history/day/history_log_entry.h"
 #include "ui/history/day/history_meeting.h"
+#include "ui/history/day/history_presentable_stretches.h"
 #include "ui/history/day/history_stream_insight.h"
 #include "ui/history/day/history_stretch_summary.h"
 
@@ -69,7 +70,7 @@ struct HistoryDayPresentation {
   std::vector<HistoryContribution> browserContributions;
   std::vector<HistoryContribution> appContributions;
   // The significant stretches of the blocks outside every meeting.
-  std::vector<StreamStretch> presentableStretches;
+  HistoryPresentableStretches presentableStretches;
   std::vector<HistoryMeeting> meetings;  // in start order
   // One per presentable stretch and per stretch embedded in a meeting, of
   // streams that have a name on the day.

@@ -1,65 +1,33 @@
 #include "ui/history/day/history_day_presentation_builder.h"
 
 #include <algorithm>
-#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "base/unicode_text.h"
 #include "model/day/day_snapshot_sources.h"
+#include "model/streams/continuity_runs.h"
+#include "model/streams/stream_ownership.h"
 #include "model/streams/stream_summary.h"
 #include "ui/history/day/history_block_aggregation.h"
 
 namespace orlune {
 
-// The aggregations of the previous build, each with the closed blocks it was
-// made of; a block list that starts with the same closed blocks reuses it.
-class HistoryBlockAggregationMemo {
- public:
-  HistoryBlockAggregation aggregate(const std::string& key, const std::vector<Block>& blocks,
-                                    bool withEntities) {
-    const std::size_t closed = !blocks.empty() && blocks.back().id == 0 ? blocks.size() - 1 : blocks.size();
-    auto found = entries_.find(key);
-    const bool reusable = found != entries_.end() && found->second.withEntities == withEntities &&
-                          found->second.closed.size() == closed &&
-                          std::equal(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(closed),
-                                     found->second.closed.begin());
-    if (!reusable) {
-      Entry entry{std::vector<Block>(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(closed)),
-                  HistoryBlockAggregation(withEntities), withEntities, true};
-      for (const Block& block : entry.closed) entry.aggregation.add(block);
-      found = entries_.insert_or_assign(key, std::move(entry)).first;
-    }
-    found->second.used = true;
-    HistoryBlockAggregation aggregation = found->second.aggregation;
-    for (std::size_t i = closed; i < blocks.size(); ++i) aggregation.add(blocks[i]);
-    return aggregation;
-  }
-
-  void beginBuild() {
-    for (auto& [key, entry] : entries_) entry.used = false;
-  }
-  // Forgets what the last build did not ask for.
-  void endBuild() {
-    std::erase_if(entries_, [](const auto& item) { return !item.second.used; });
-  }
-
- private:
-  struct Entry {
-    std::vector<Block> closed;
-    HistoryBlockAggregation aggregation;
-    bool withEntities = false;
-    bool used = false;
-  };
-  std::unordered_map<std::string, Entry> entries_;
-};
-
 namespace {
 
 constexpr std::size_t kCompactActivityCount = 5;
+constexpr ContinuityRuns::DayNumber kPresentationSpanDay = 0;
 
-HistoryStretchDetail presentationDetailOf(const StreamStretch& stretch, const std::string& name,
+bool isHistoryMeetingBlock(const Block& block) { return block.workType && *block.workType == "Meeting"; }
+
+HistoryStretchDetail presentationDetailOf(const std::shared_ptr<const StreamStretch>& shared,
+                                          const std::string& name,
                                           const HistoryBlockAggregation& aggregation) {
+  const StreamStretch& stretch = *shared;
   HistoryStretchDetail detail;
   detail.identity = HistoryStretchIdentity{stretch.streamID, stretch.start};
   detail.name = name;
@@ -75,100 +43,311 @@ HistoryStretchDetail presentationDetailOf(const StreamStretch& stretch, const st
   if (const auto& entities = aggregation.entities()) {
     for (const auto& [entity, ms] : *entities) detail.storyInput.entityDurations.emplace(entity, ms);
   }
-  detail.logEntries = HistoryLogEntries(stretch.blocks);
+  // The log reads the stretch's own blocks.
+  detail.logEntries = HistoryLogEntries(std::shared_ptr<const std::vector<Block>>(shared, &shared->blocks));
   return detail;
 }
 
-// The presentation with its aggregations made by `aggregate` (key, blocks,
-// with entities): the plain build makes each afresh, the builder reuses.
-using PresentationAggregator =
-    std::function<HistoryBlockAggregation(const std::string&, const std::vector<Block>&, bool)>;
-
-HistoryDayPresentation assemblePresentation(const std::string& day, std::vector<Block> blocks,
-                                            const HistoryDayPresentationSources& sources,
-                                            const Localizer& localizer, const PresentationAggregator* reuse) {
-  HistoryDayPresentation presentation;
-  presentation.day = day;
-  presentation.blockCount = static_cast<int>(blocks.size());
-
-  // The day's aggregation comes first: the meetings take the blocks over.
-  std::optional<HistoryBlockAggregation> dayAggregation;
-  if (reuse != nullptr) dayAggregation = (*reuse)(std::string(), blocks, false);
-
-  HistoryMeeting::Split split =
-      HistoryMeeting::build(day, std::move(blocks), sources.meetingSpans, sources.streams, sources.ownership);
-
-  std::vector<StreamStretch> stretches =
-      StreamStretches::build(day, split.outside, sources.streams, sources.ownership);
-  for (StreamStretch& stretch : stretches) {
-    if (stretch.trackedMs >= StreamStretches::kSignificantTrackedMs)
-      presentation.presentableStretches.push_back(std::move(stretch));
-  }
-
-  // The first summary of a stream names it.
-  std::unordered_map<std::int64_t, const std::string*> names;
-  for (const StreamSummary& stream : sources.streams) names.emplace(stream.id, &stream.name);
-
-  std::string dayAggregationKey;
-  if (!dayAggregation) {
-    const bool wholeDayStretch =
-        presentation.presentableStretches.size() == 1 &&
-        static_cast<int>(presentation.presentableStretches.front().blocks.size()) == presentation.blockCount;
-    if (wholeDayStretch) {
-      const StreamStretch& only = presentation.presentableStretches.front();
-      dayAggregation = HistoryBlockAggregation(only.blocks, true);
-      dayAggregationKey = historyStretchKey(only.streamID, only.start);
-    } else {
-      dayAggregation.emplace(false);
-      // Every block of the day, whichever meeting took it: no total of the
-      // aggregation depends on the order its blocks are added in.
-      for (const HistoryMeeting& meeting : split.meetings) {
-        for (const Block& block : meeting.blocks) dayAggregation->add(block);
-      }
-      for (const Block& block : split.outside) dayAggregation->add(block);
-    }
-  }
-
-  auto addDetail = [&](const StreamStretch& stretch) {
-    const auto name = names.find(stretch.streamID);
-    if (name == names.end()) return;
-    const std::string key = historyStretchKey(stretch.streamID, stretch.start);
-    if (reuse != nullptr) {
-      presentation.stretchDetails.push_back(
-          presentationDetailOf(stretch, *name->second, (*reuse)(key, stretch.blocks, true)));
-    } else if (!dayAggregationKey.empty() && key == dayAggregationKey) {
-      presentation.stretchDetails.push_back(presentationDetailOf(stretch, *name->second, *dayAggregation));
-    } else {
-      presentation.stretchDetails.push_back(
-          presentationDetailOf(stretch, *name->second, HistoryBlockAggregation(stretch.blocks, true)));
-    }
-  };
-  for (const StreamStretch& stretch : presentation.presentableStretches) addDetail(stretch);
-  for (const HistoryMeeting& meeting : split.meetings) {
-    for (const StreamStretch& stretch : meeting.embeddedStretches) addDetail(stretch);
-  }
-
-  presentation.streams = historyDayStreams(presentation.stretchDetails);
-  presentation.activities = dayAggregation->activityShares();
-  if (presentation.activities.size() > kCompactActivityCount) {
-    presentation.compactActivities.assign(presentation.activities.begin(),
-                                          presentation.activities.begin() + kCompactActivityCount);
+// A stream's stretch while its blocks are gathered: the blocks in the given
+// order, the latest end and the tracked time (saturating).
+void growPresentationStretch(StreamStretch& stretch, Block block) {
+  std::int64_t sum = 0;
+  stretch.trackedMs = __builtin_add_overflow(stretch.trackedMs, block.durationMs, &sum)
+                          ? (block.durationMs > 0 ? std::numeric_limits<std::int64_t>::max()
+                                                  : std::numeric_limits<std::int64_t>::min())
+                          : sum;
+  if (stretch.blocks.empty()) {
+    stretch.start = block.start;
+    stretch.end = block.end;
   } else {
-    presentation.compactActivities = presentation.activities;
+    stretch.end = std::max(stretch.end, block.end);
   }
-  auto contributions = dayAggregation->contributions();
-  presentation.browserContributions = std::move(contributions.browsers);
-  presentation.appContributions = std::move(contributions.apps);
-  presentation.totalRecordedMs = dayAggregation->totalMs();
-  presentation.firstStart = dayAggregation->firstStart();
-  presentation.lastEnd = dayAggregation->lastEnd();
-  presentation.meetings = std::move(split.meetings);
-  presentation.streamInsights = historyStreamInsights(presentation.streams, presentation.stretchDetails,
-                                                      sources.weeklyStreams, localizer);
-  return presentation;
+  stretch.isOpen = stretch.isOpen || block.id == 0;
+  stretch.blocks.push_back(std::move(block));
+}
+
+bool presentationStretchPrecedes(const StreamStretch& a, const StreamStretch& b) {
+  if (a.start != b.start) return a.start < b.start;
+  return a.streamID < b.streamID;
 }
 
 }  // namespace
+
+// What a day's blocks come to before its open block is added: the meetings,
+// the stretches of the blocks outside them with their aggregations and
+// details, and the day's aggregation. The builder keeps it with the inputs
+// it was made of, to reuse while they stay equal.
+class HistoryDayPresentationState {
+ public:
+  struct Stretch {
+    std::shared_ptr<const StreamStretch> stretch;
+    std::optional<HistoryBlockAggregation> aggregation;  // with entities; kept for named streams
+    std::optional<HistoryStretchDetail> detail;          // significant stretches of named streams
+  };
+
+  // `keep`: the blocks and sources are kept to compare later inputs with;
+  // otherwise the blocks are moved into the stretches and meetings.
+  HistoryDayPresentationState(const std::string& day, std::vector<Block> blocks,
+                              const HistoryDayPresentationSources& sources, bool keep)
+      : day_(day), dayAggregation_(false) {
+    for (const StreamSummary& stream : sources.streams) {
+      names_.emplace(stream.id, stream.name);
+      streamIDs_.insert(stream.id);
+    }
+    blockCount_ = blocks.size();
+    for (const Block& block : blocks) {
+      dayAggregation_.add(block);
+      latestStart_ = std::max(latestStart_, block.start);
+    }
+    meetings_ = HistoryMeeting::outlines(blocks, sources.meetingSpans);
+
+    // Which meeting takes each block; the blocks outside all of them lay out
+    // the recorded activity that bridges a stretch's holes.
+    constexpr std::size_t kOutside = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> holders(blocks.size(), kOutside);
+    spans_.reserve(blocks.size());
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (const auto holder = HistoryMeeting::holderOf(meetings_, blocks[i])) {
+        holders[i] = *holder;
+      } else {
+        spans_.push_back(ContinuityRuns::Span{blocks[i].start, blocks[i].end, kPresentationSpanDay});
+      }
+    }
+
+    const auto take = [keep](Block& block) { return keep ? Block(block) : std::move(block); };
+    std::unordered_map<std::int64_t, StreamStretch> open;
+    std::vector<StreamStretch> closed;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      Block& block = blocks[i];
+      if (holders[i] != kOutside) {
+        meetings_[holders[i]].blocks.push_back(take(block));
+        continue;
+      }
+      const auto owner = ownerOf(block, sources.ownership);
+      if (!owner) continue;
+      auto [at, added] = open.try_emplace(*owner);
+      StreamStretch& stretch = at->second;
+      if (added) {
+        stretch.streamID = *owner;
+        stretch.day = day;
+      } else if (breaks(stretch.end, block.start)) {
+        closed.push_back(std::move(stretch));
+        stretch = StreamStretch{};
+        stretch.streamID = *owner;
+        stretch.day = day;
+      }
+      growPresentationStretch(stretch, take(block));
+    }
+    for (auto& [stream, stretch] : open) closed.push_back(std::move(stretch));
+    std::sort(closed.begin(), closed.end(), presentationStretchPrecedes);
+
+    stretches_.reserve(closed.size());
+    for (StreamStretch& stretch : closed) {
+      Stretch entry{std::make_shared<const StreamStretch>(std::move(stretch)), std::nullopt, std::nullopt};
+      const auto name = names_.find(entry.stretch->streamID);
+      const bool significant = entry.stretch->trackedMs >= StreamStretches::kSignificantTrackedMs;
+      if (name != names_.end() && (keep || significant)) {
+        entry.aggregation.emplace(entry.stretch->blocks, true);
+        if (significant) entry.detail = presentationDetailOf(entry.stretch, name->second, *entry.aggregation);
+      }
+      lastStretchOfStream_[entry.stretch->streamID] = stretches_.size();
+      stretches_.push_back(std::move(entry));
+    }
+
+    meetingDetails_.resize(meetings_.size());
+    for (std::size_t i = 0; i < meetings_.size(); ++i) {
+      meetings_[i].deriveFromBlocks(day, sources.streams, sources.ownership);
+      meetingDetails_[i] = meetingDetailsOf(meetings_[i]);
+    }
+
+    if (keep) {
+      blocks_ = std::move(blocks);
+      streams_ = sources.streams;
+      // Of the ownership, only who owned each block's thing counts.
+      owners_.reserve(blocks_.size());
+      for (const Block& block : blocks_) owners_.push_back(rawOwnerOf(block, sources.ownership));
+      meetingSpans_ = sources.meetingSpans;
+    }
+  }
+
+  // Whether the state was made of these blocks and sources (a kept state only).
+  bool madeOf(const std::string& day, const std::vector<Block>& blocks,
+              const HistoryDayPresentationSources& sources) const {
+    if (day_ != day || blocks_ != blocks || streams_ != sources.streams ||
+        meetingSpans_ != sources.meetingSpans)
+      return false;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+      if (rawOwnerOf(blocks_[i], sources.ownership) != owners_[i]) return false;
+    }
+    return true;
+  }
+
+  const std::vector<Block>& blocks() const { return blocks_; }
+
+  // Whether a block after all of the state's can be added on its own: it
+  // starts no earlier than any of them and opens no meeting.
+  bool canFollow(const Block& block) const {
+    return block.start >= latestStart_ && !isHistoryMeetingBlock(block);
+  }
+
+  // The presentation of the state's blocks and then `last`, when given (one
+  // that canFollow). `consume` moves the state's parts into the result.
+  HistoryDayPresentation present(const std::optional<Block>& last,
+                                 const HistoryDayPresentationSources& sources, const Localizer& localizer,
+                                 bool consume) {
+    HistoryDayPresentation presentation;
+    presentation.day = day_;
+    presentation.blockCount = static_cast<int>(blockCount_ + (last ? 1 : 0));
+
+    std::optional<HistoryBlockAggregation> grownDay;
+    if (last) {
+      grownDay.emplace(dayAggregation_);
+      grownDay->add(*last);
+    }
+    const HistoryBlockAggregation& dayAggregation = grownDay ? *grownDay : dayAggregation_;
+
+    std::vector<HistoryMeeting> meetings = consume ? std::move(meetings_) : meetings_;
+    std::vector<std::vector<HistoryStretchDetail>> meetingDetails =
+        consume ? std::move(meetingDetails_) : meetingDetails_;
+
+    // The stretch the last block joins or opens, and where it goes.
+    std::optional<Stretch> grown;
+    std::size_t grownAt = 0;
+    bool grownReplaces = false;
+    if (last) {
+      if (const auto holder = HistoryMeeting::holderOf(meetings, *last)) {
+        meetings[*holder].blocks.push_back(*last);
+        meetings[*holder].deriveFromBlocks(day_, sources.streams, sources.ownership);
+        meetingDetails[*holder] = meetingDetailsOf(meetings[*holder]);
+      } else if (const auto owner = ownerOf(*last, sources.ownership)) {
+        const auto previous = lastStretchOfStream_.find(*owner);
+        StreamStretch stretch;
+        HistoryBlockAggregation aggregation(true);
+        if (previous != lastStretchOfStream_.end() &&
+            !breaks(stretches_[previous->second].stretch->end, last->start)) {
+          const Stretch& joined = stretches_[previous->second];
+          stretch = *joined.stretch;
+          if (joined.aggregation) aggregation = *joined.aggregation;
+          grownAt = previous->second;
+          grownReplaces = true;
+        } else {
+          stretch.streamID = *owner;
+          stretch.day = day_;
+          StreamStretch probe;
+          probe.streamID = *owner;
+          probe.start = last->start;
+          grownAt = static_cast<std::size_t>(
+              std::upper_bound(stretches_.begin(), stretches_.end(), probe,
+                               [](const StreamStretch& value, const Stretch& entry) {
+                                 return presentationStretchPrecedes(value, *entry.stretch);
+                               }) -
+              stretches_.begin());
+        }
+        growPresentationStretch(stretch, *last);
+        aggregation.add(*last);
+        grown = Stretch{std::make_shared<const StreamStretch>(std::move(stretch)), std::move(aggregation),
+                        std::nullopt};
+      }
+    }
+
+    presentation.presentableStretches.reserve(stretches_.size() + 1);
+    presentation.stretchDetails.reserve(stretches_.size() + 1 + meetings.size());
+    const auto present = [&](Stretch& entry, bool fresh) {
+      if (entry.stretch->trackedMs < StreamStretches::kSignificantTrackedMs) return;
+      presentation.presentableStretches.push_back(entry.stretch);
+      const auto name = names_.find(entry.stretch->streamID);
+      if (name == names_.end()) return;
+      if (fresh || !entry.detail) {
+        presentation.stretchDetails.push_back(
+            presentationDetailOf(entry.stretch, name->second, *entry.aggregation));
+      } else {
+        presentation.stretchDetails.push_back(consume ? std::move(*entry.detail) : *entry.detail);
+      }
+    };
+    for (std::size_t i = 0; i <= stretches_.size(); ++i) {
+      if (grown && i == grownAt) present(*grown, true);
+      if (i == stretches_.size()) break;
+      if (grown && grownReplaces && i == grownAt) continue;
+      present(stretches_[i], false);
+    }
+    for (auto& details : meetingDetails) {
+      for (HistoryStretchDetail& detail : details) presentation.stretchDetails.push_back(std::move(detail));
+    }
+
+    presentation.streams = historyDayStreams(presentation.stretchDetails);
+    presentation.activities = dayAggregation.activityShares();
+    if (presentation.activities.size() > kCompactActivityCount) {
+      presentation.compactActivities.assign(presentation.activities.begin(),
+                                            presentation.activities.begin() + kCompactActivityCount);
+    } else {
+      presentation.compactActivities = presentation.activities;
+    }
+    auto contributions = dayAggregation.contributions();
+    presentation.browserContributions = std::move(contributions.browsers);
+    presentation.appContributions = std::move(contributions.apps);
+    presentation.totalRecordedMs = dayAggregation.totalMs();
+    presentation.firstStart = dayAggregation.firstStart();
+    presentation.lastEnd = dayAggregation.lastEnd();
+    presentation.meetings = std::move(meetings);
+    presentation.streamInsights = historyStreamInsights(presentation.streams, presentation.stretchDetails,
+                                                        sources.weeklyStreams, localizer);
+    return presentation;
+  }
+
+ private:
+  static std::optional<std::int64_t> rawOwnerOf(const Block& block,
+                                                const StreamOwnershipSnapshot& ownership) {
+    if (!block.thingID) return std::nullopt;
+    return ownership.owner(*block.thingID, block.start, block.end);
+  }
+
+  // The listed stream that owned the block's thing over its span, or none.
+  std::optional<std::int64_t> ownerOf(const Block& block, const StreamOwnershipSnapshot& ownership) const {
+    if (!block.thingID) return std::nullopt;
+    auto owner = ownership.owner(*block.thingID, block.start, block.end);
+    if (!owner || !streamIDs_.contains(*owner)) return std::nullopt;
+    return owner;
+  }
+
+  // Whether the hole from `from` to `to` breaks a stretch: more than an hour
+  // that the activity outside the meetings does not bridge.
+  bool breaks(std::int64_t from, std::int64_t to) const {
+    if (to <= from || static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from) <=
+                          static_cast<std::uint64_t>(ContinuityRuns::maxBridgeGapMs)) {
+      return false;
+    }
+    return !ContinuityRuns::isBridgedBySpans(from, to, ContinuityRuns::DaySet{kPresentationSpanDay}, spans_);
+  }
+
+  std::vector<HistoryStretchDetail> meetingDetailsOf(const HistoryMeeting& meeting) const {
+    std::vector<HistoryStretchDetail> details;
+    for (const StreamStretch& stretch : meeting.embeddedStretches) {
+      const auto name = names_.find(stretch.streamID);
+      if (name == names_.end()) continue;
+      auto shared = std::make_shared<const StreamStretch>(stretch);
+      details.push_back(
+          presentationDetailOf(shared, name->second, HistoryBlockAggregation(stretch.blocks, true)));
+    }
+    return details;
+  }
+
+  std::string day_;
+  std::size_t blockCount_ = 0;
+  std::int64_t latestStart_ = std::numeric_limits<std::int64_t>::min();
+  std::unordered_map<std::int64_t, std::string> names_;  // the first summary of a stream names it
+  std::unordered_set<std::int64_t> streamIDs_;
+  HistoryBlockAggregation dayAggregation_;
+  std::vector<HistoryMeeting> meetings_;
+  std::vector<std::vector<HistoryStretchDetail>> meetingDetails_;  // per meeting
+  std::vector<ContinuityRuns::Span> spans_;                        // of the blocks outside the meetings
+  std::vector<Stretch> stretches_;                                 // by start, then stream id
+  std::unordered_map<std::int64_t, std::size_t> lastStretchOfStream_;
+  // The inputs of a kept state.
+  std::vector<Block> blocks_;
+  std::vector<StreamSummary> streams_;
+  std::vector<std::optional<std::int64_t>> owners_;  // of each block's thing over its span
+  std::vector<DaySnapshotMeetingSpan> meetingSpans_;
+};
 
 std::vector<HistoryDayStream> historyDayStreams(const std::vector<HistoryStretchDetail>& details) {
   std::vector<HistoryDayStream> streams;
@@ -194,26 +373,50 @@ std::vector<HistoryDayStream> historyDayStreams(const std::vector<HistoryStretch
 HistoryDayPresentation buildHistoryDayPresentation(const std::string& day, std::vector<Block> blocks,
                                                    const HistoryDayPresentationSources& sources,
                                                    const Localizer& localizer) {
-  return assemblePresentation(day, std::move(blocks), sources, localizer, nullptr);
+  HistoryDayPresentationState state(day, std::move(blocks), sources, false);
+  return state.present(std::nullopt, sources, localizer, true);
 }
 
-HistoryDayPresentationBuilder::HistoryDayPresentationBuilder()
-    : memo_(std::make_unique<HistoryBlockAggregationMemo>()) {}
+HistoryDayPresentationBuilder::HistoryDayPresentationBuilder() = default;
 
 HistoryDayPresentationBuilder::~HistoryDayPresentationBuilder() = default;
 
 HistoryDayPresentation HistoryDayPresentationBuilder::build(const std::string& day, std::vector<Block> blocks,
                                                             const HistoryDayPresentationSources& sources,
                                                             const Localizer& localizer) {
-  memo_->beginBuild();
-  const PresentationAggregator reuse = [this](const std::string& key, const std::vector<Block>& list,
-                                              bool withEntities) {
-    return memo_->aggregate(key, list, withEntities);
-  };
-  HistoryDayPresentation presentation =
-      assemblePresentation(day, std::move(blocks), sources, localizer, &reuse);
-  memo_->endBuild();
-  return presentation;
+  // The open block comes last; the blocks before it are what the state keeps.
+  std::optional<Block> open;
+  if (!blocks.empty() && blocks.back().id == 0) {
+    open = std::move(blocks.back());
+    blocks.pop_back();
+  }
+  if (!state_ || !state_->madeOf(day, blocks, sources)) {
+    state_.reset();
+    state_ = std::make_unique<HistoryDayPresentationState>(day, std::move(blocks), sources, true);
+  }
+  return presentAfterState(day, std::move(open), sources, localizer);
+}
+
+HistoryDayPresentation HistoryDayPresentationBuilder::build(const std::string& day,
+                                                            const std::vector<Block>& stored,
+                                                            std::optional<Block> open,
+                                                            const HistoryDayPresentationSources& sources,
+                                                            const Localizer& localizer) {
+  if (!state_ || !state_->madeOf(day, stored, sources)) {
+    state_.reset();
+    state_ = std::make_unique<HistoryDayPresentationState>(day, stored, sources, true);
+  }
+  return presentAfterState(day, std::move(open), sources, localizer);
+}
+
+HistoryDayPresentation HistoryDayPresentationBuilder::presentAfterState(
+    const std::string& day, std::optional<Block> open, const HistoryDayPresentationSources& sources,
+    const Localizer& localizer) {
+  if (!open || state_->canFollow(*open)) return state_->present(open, sources, localizer, false);
+  // An open block among the others or opening a meeting: built in full.
+  std::vector<Block> all = state_->blocks();
+  all.push_back(std::move(*open));
+  return buildHistoryDayPresentation(day, std::move(all), sources, localizer);
 }
 
 }  // namespace orlune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ namespace orlune {
 struct DaySnapshotMeetingSpan;
 struct StreamSummary;
 class StreamOwnershipSnapshot;
-class HistoryBlockAggregationMemo;
+class HistoryDayPresentationState;
 
 // What one day's presentation is built from: the values of the day page's
 // store at one moment.
@@ -38,9 +39,10 @@ HistoryDayPresentation buildHistoryDayPresentation(const std::string& day, std::
 std::vector<HistoryDayStream> historyDayStreams(const std::vector<HistoryStretchDetail>& details);
 
 // Builds presentations one after another for a day page whose open block
-// changes every second: the aggregations of blocks that were already
-// aggregated in the previous build (the day's closed blocks, a stretch's
-// closed blocks) are kept and only the open block is added to them. Every
+// changes every second. What the blocks before the open one come to (their
+// meetings, stretches, aggregations and stretch details) is kept while those
+// blocks and the store's values stay equal; a new open block then only
+// rebuilds the meeting or stretch it joins and the day's totals. Every
 // result equals what buildHistoryDayPresentation gives for the same input.
 class HistoryDayPresentationBuilder {
  public:
@@ -52,9 +54,18 @@ class HistoryDayPresentationBuilder {
   HistoryDayPresentation build(const std::string& day, std::vector<Block> blocks,
                                const HistoryDayPresentationSources& sources,
                                const Localizer& localizer = Localizer{});
+  // The same for the stored blocks followed by the open block, if any; the
+  // stored blocks are only read (and copied when they changed).
+  HistoryDayPresentation build(const std::string& day, const std::vector<Block>& stored,
+                               std::optional<Block> open, const HistoryDayPresentationSources& sources,
+                               const Localizer& localizer = Localizer{});
 
  private:
-  std::unique_ptr<HistoryBlockAggregationMemo> memo_;
+  HistoryDayPresentation presentAfterState(const std::string& day, std::optional<Block> open,
+                                           const HistoryDayPresentationSources& sources,
+                                           const Localizer& localizer);
+
+  std::unique_ptr<HistoryDayPresentationState> state_;
 };
 
 }  // namespace orlune

@@ -55,6 +55,8 @@ class HistoryLogEntries {
   HistoryLogEntries() = default;
   explicit HistoryLogEntries(std::vector<Block> blocks)
       : blocks_(std::make_shared<const std::vector<Block>>(std::move(blocks))) {}
+  // Shares blocks another value already holds.
+  explicit HistoryLogEntries(std::shared_ptr<const std::vector<Block>> blocks) : blocks_(std::move(blocks)) {}
 
   const std::vector<Block>& blocks() const;
   std::size_t size() const { return blocks_ ? blocks_->size() : 0; }

@@ -95,52 +95,63 @@ std::string HistoryMeeting::cardSummary(const Localizer& localizer, std::string_
                           {std::move(duration), joinedListText(items, listLocale)});
 }
 
-HistoryMeeting::Split HistoryMeeting::build(const std::string& day, std::vector<Block> blocks,
-                                            const std::vector<DaySnapshotMeetingSpan>& spans,
-                                            const std::vector<StreamSummary>& streams,
-                                            const StreamOwnershipSnapshot& ownership) {
-  Split split;
+std::vector<HistoryMeeting> HistoryMeeting::outlines(const std::vector<Block>& blocks,
+                                                     const std::vector<DaySnapshotMeetingSpan>& spans) {
   std::vector<std::pair<std::int64_t, std::int64_t>> intervals;
   for (const Block& block : blocks) {
     if (block.workType && *block.workType == "Meeting") intervals.emplace_back(block.start, block.end);
   }
   const std::vector<DaySnapshot::Meeting> merged = DaySnapshotBuilder::mergeMeetings(
       intervals, spans, std::numeric_limits<std::int64_t>::max(), DesignationOverrides{});
-  if (merged.empty()) {
-    split.outside = std::move(blocks);
-    return split;
-  }
-
-  split.meetings.reserve(merged.size());
+  std::vector<HistoryMeeting> meetings;
+  meetings.reserve(merged.size());
   for (const DaySnapshot::Meeting& meeting : merged) {
     HistoryMeeting entry;
     entry.start = meeting.start;
     entry.end = meeting.end;
     entry.title = meeting.title;
     entry.attendees = meeting.attendees;
-    split.meetings.push_back(std::move(entry));
+    meetings.push_back(std::move(entry));
+  }
+  return meetings;
+}
+
+std::optional<std::size_t> HistoryMeeting::holderOf(const std::vector<HistoryMeeting>& meetings,
+                                                    const Block& block) {
+  if (meetings.empty()) return std::nullopt;
+  const std::int64_t midpoint = historyBlockMidpoint(block);
+  for (std::size_t i = 0; i < meetings.size(); ++i) {
+    if (meetings[i].start <= midpoint && midpoint < meetings[i].end) return i;
+  }
+  return std::nullopt;
+}
+
+HistoryMeeting::Split HistoryMeeting::build(const std::string& day, std::vector<Block> blocks,
+                                            const std::vector<DaySnapshotMeetingSpan>& spans,
+                                            const std::vector<StreamSummary>& streams,
+                                            const StreamOwnershipSnapshot& ownership) {
+  Split split;
+  split.meetings = outlines(blocks, spans);
+  if (split.meetings.empty()) {
+    split.outside = std::move(blocks);
+    return split;
   }
   split.outside.reserve(blocks.size());
   for (Block& block : blocks) {
-    const std::int64_t midpoint = historyBlockMidpoint(block);
-    HistoryMeeting* holder = nullptr;
-    for (HistoryMeeting& meeting : split.meetings) {
-      if (meeting.start <= midpoint && midpoint < meeting.end) {
-        holder = &meeting;
-        break;
-      }
-    }
-    if (holder != nullptr) {
-      holder->blocks.push_back(std::move(block));
+    if (const auto holder = holderOf(split.meetings, block)) {
+      split.meetings[*holder].blocks.push_back(std::move(block));
     } else {
       split.outside.push_back(std::move(block));
     }
   }
-  for (HistoryMeeting& meeting : split.meetings) {
-    meeting.callApp = meetingCallApp(meeting.blocks);
-    meeting.embeddedStretches = meetingEmbeddedStretches(day, meeting.blocks, streams, ownership);
-  }
+  for (HistoryMeeting& meeting : split.meetings) meeting.deriveFromBlocks(day, streams, ownership);
   return split;
+}
+
+void HistoryMeeting::deriveFromBlocks(const std::string& day, const std::vector<StreamSummary>& streams,
+                                      const StreamOwnershipSnapshot& ownership) {
+  callApp = meetingCallApp(blocks);
+  embeddedStretches = meetingEmbeddedStretches(day, blocks, streams, ownership);
 }
 
 }  // namespace orlune

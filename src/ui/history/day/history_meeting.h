@@ -44,6 +44,11 @@ struct HistoryMeeting {
 
   bool operator==(const HistoryMeeting&) const = default;
 
+  // Works out the call application and the embedded stretches from the
+  // meeting's blocks.
+  void deriveFromBlocks(const std::string& day, const std::vector<StreamSummary>& streams,
+                        const StreamOwnershipSnapshot& ownership);
+
   // "meeting:" and the start in decimal.
   std::string id() const;
 
@@ -69,6 +74,11 @@ struct HistoryMeeting {
   static Split build(const std::string& day, std::vector<Block> blocks,
                      const std::vector<DaySnapshotMeetingSpan>& spans,
                      const std::vector<StreamSummary>& streams, const StreamOwnershipSnapshot& ownership);
+  // The meetings of `build` with their bounds, titles and attendees only.
+  static std::vector<HistoryMeeting> outlines(const std::vector<Block>& blocks,
+                                              const std::vector<DaySnapshotMeetingSpan>& spans);
+  // The first of the meetings that holds the block's midpoint, or none.
+  static std::optional<std::size_t> holderOf(const std::vector<HistoryMeeting>& meetings, const Block& block);
 };
 
 // The midpoint of a block's span: start plus half of (end − start), the half

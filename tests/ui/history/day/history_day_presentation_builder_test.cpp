@@ -6,6 +6,7 @@
 
 #include "history_day_test_data.h"
 #include "ui/history/day/history_block_aggregation.h"
+#include "ui/history/day/history_meeting.h"
 
 namespace orlune {
 namespace {
@@ -250,6 +251,101 @@ TEST(HistoryDayPresentationBuilder, ReusedAggregationsGiveTheFreshResult) {
   compare(stored, {streamNamed(10, "Renamed"), streamNamed(20, "Docs")});
   compare({}, builderStreams());
   compare(stored, builderStreams());
+}
+
+// One builder follows an open block second by second through the cases
+// that change what the open block touches; each result must be the full
+// build of the same blocks, and its stretches those the day's stretch rules
+// give for the blocks outside the meetings.
+TEST(HistoryDayPresentationBuilder, AnOpenBlockMovingOnGivesTheFullBuild) {
+  using history_day_test::dayBlock;
+  using history_day_test::kDay;
+  using history_day_test::kMinute;
+  // Things 1 and 2 → "Orlune", 3 → "Docs", 5 → "Later" (no blocks before the
+  // open one), 4 → a stream without a summary.
+  const StreamOwnershipSnapshot ownership =
+      history_day_test::ownershipOf({{1, 10}, {2, 10}, {3, 20}, {4, 30}, {5, 40}});
+  const std::vector<StreamSummary> streams = {history_day_test::streamNamed(10, "Orlune"),
+                                              history_day_test::streamNamed(20, "Docs"),
+                                              history_day_test::streamNamed(40, "Later")};
+  const std::vector<StreamSummary> weekly = {history_day_test::streamNamed(10, "Orlune", 30 * kMinute)};
+  const std::vector<DaySnapshotMeetingSpan> spans = {
+      history_day_test::meetingSpan(100, 130, std::string("Planning"))};
+  const HistoryDayPresentationSources sources{streams, ownership, weekly, spans};
+
+  std::vector<Block> stored;
+  for (int i = 0; i < 10; ++i) stored.push_back(dayBlock(i + 1, i * 5, 4, 1 + i % 2));
+  stored.push_back(dayBlock(11, 60, 20, 3, "Browser", "Reading"));
+  stored.back().siteDomain = "docs.example";
+  stored.back().entity = "Design notes";
+  stored.push_back(dayBlock(12, 102, 10, std::nullopt, "Zoom", "Meeting"));
+  stored.push_back(dayBlock(13, 112, 5, 1));
+  stored.push_back(dayBlock(14, 120, 5, std::nullopt, "Terminal"));
+
+  HistoryDayPresentationBuilder builder;
+  HistoryDayPresentationBuilder readingStored;  // given the stored blocks and the open block apart
+  auto expectFullBuild = [&](const std::vector<Block>& blocks, const std::string& what) {
+    SCOPED_TRACE(what);
+    const HistoryDayPresentation incremental = builder.build(kDay, blocks, sources);
+    const HistoryDayPresentation full = buildHistoryDayPresentation(kDay, blocks, sources);
+    EXPECT_EQ(incremental, full);
+    const auto outside = HistoryMeeting::build(kDay, blocks, spans, streams, ownership).outside;
+    const auto expected =
+        StreamStretches::significant(StreamStretches::build(kDay, outside, streams, ownership));
+    ASSERT_EQ(incremental.presentableStretches.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      EXPECT_EQ(incremental.presentableStretches[i], expected[i]);
+    expectPresentationInvariants(incremental);
+  };
+  // The open block at 1 s, just under and over a minute, and at ten minutes.
+  auto followOpenBlock = [&](Block open, const std::string& what) {
+    for (const std::int64_t seconds : {1, 59, 60, 61, 600}) {
+      open.end = open.start + seconds * 1000;
+      open.durationMs = seconds * 1000;
+      std::vector<Block> blocks = stored;
+      blocks.push_back(open);
+      expectFullBuild(blocks, what + " at " + std::to_string(seconds) + " s");
+      EXPECT_EQ(readingStored.build(kDay, stored, open, sources),
+                buildHistoryDayPresentation(kDay, blocks, sources));
+    }
+    return open;
+  };
+
+  // Joins the stretch of its stream, and one without a thing joins none.
+  followOpenBlock(dayBlock(0, 125, 0, 3, "Browser", "Reading"), "joining Docs");
+  followOpenBlock(dayBlock(0, 125, 0, std::nullopt, "Terminal"), "without a thing");
+  followOpenBlock(dayBlock(0, 125, 0, 4), "of a stream without a summary");
+  // A stream's first stretch, significant from its sixtieth second.
+  followOpenBlock(dayBlock(0, 125, 0, 5, "Editor", "Writing"), "a new stream");
+  // Inside the meeting: the meeting takes it and its stretches change.
+  followOpenBlock(dayBlock(0, 125, 0, 1), "before the meeting's end");
+  stored.pop_back();
+  followOpenBlock(dayBlock(0, 118, 0, 1), "in the meeting");
+  followOpenBlock(dayBlock(0, 118, 0, std::nullopt, "Zoom", "Meeting"), "a call");
+  // Closed: stored with its id, then the next block opens.
+  Block closed = followOpenBlock(dayBlock(0, 125, 0, 3, "Browser", "Reading"), "before closing");
+  closed.id = 15;
+  stored.push_back(closed);
+  expectFullBuild(stored, "closed");
+  // Over an hour after all activity: its stream's stretch breaks.
+  followOpenBlock(dayBlock(0, 220, 0, 1), "after a long hole");
+  followOpenBlock(dayBlock(0, 220, 0, 3, "Browser", "Reading"), "after a long hole, Docs");
+  // Starting before the last stored block: built in full.
+  followOpenBlock(dayBlock(0, 120, 0, 2), "overlapping");
+  // A renamed stream and an empty day.
+  stored.push_back(dayBlock(16, 230, 2, 2));
+  expectFullBuild(stored, "a block stored");
+  // The same blocks after thing 3 moved to Orlune.
+  const StreamOwnershipSnapshot moved = history_day_test::ownershipOf({{1, 10}, {2, 10}, {3, 10}, {5, 40}});
+  const HistoryDayPresentationSources movedSources{streams, moved, weekly, spans};
+  EXPECT_EQ(builder.build(kDay, stored, movedSources),
+            buildHistoryDayPresentation(kDay, stored, movedSources));
+  const std::vector<StreamSummary> renamed = {history_day_test::streamNamed(10, "Renamed")};
+  const HistoryDayPresentationSources renamedSources{renamed, ownership, weekly, spans};
+  EXPECT_EQ(builder.build(kDay, stored, renamedSources),
+            buildHistoryDayPresentation(kDay, stored, renamedSources));
+  expectFullBuild({}, "no blocks");
+  expectFullBuild(stored, "stored again");
 }
 
 }  // namespace

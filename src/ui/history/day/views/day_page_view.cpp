@@ -199,7 +199,7 @@ void DayPageView::rebuild() {
                               dayKey(now, calendar),
                               now,
                               calendar,
-                              store_->blocks(now),
+                              {},
                               store_->streams(),
                               store_->ownership(),
                               store_->weeklyStreams(),
@@ -211,6 +211,8 @@ void DayPageView::rebuild() {
   inputs.reconciliation = reconciliation_;
   inputs.openDegradedInterval = store_->openDegradedInterval();
   inputs.pendingUnobservedIntervals = store_->pendingUnobservedIntervals();
+  inputs.storedBlocks = &store_->storedBlocks();
+  inputs.openBlock = store_->composedOpenBlock(now);
   HistoryDayPageModel next = builder_.build(std::move(inputs));
   if (model_ && *model_ == next) return;
   model_ = std::move(next);
