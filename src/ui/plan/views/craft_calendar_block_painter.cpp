@@ -18,6 +18,7 @@
 #include "ui/components/views/qt_paths.h"
 #include "ui/plan/craft_calendar_block_style.h"
 #include "ui/plan/craft_day_track_layout.h"
+#include "ui/plan/views/craft_raster_bands.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
@@ -220,7 +221,7 @@ void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& c
   placement.translate(area.left(), area.top());
   placement.scale(step / side, step / side);
   brush.setTransform(placement);
-  painter.fillRect(area, brush);
+  craftFillRectInBands(painter, area, brush);
 }
 
 void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
@@ -246,9 +247,13 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
   // Rectangular clips only: a path clip would make a mask for every tile.
   // The fill is the rounded shape itself; the leading bar is that shape cut
   // to the bar's strip.
-  const QPainterPath outline = continuousRoundedRectPath(frame, CraftCalendarBlockStyle::kCornerRadius);
   painter.setClipRect(frame, Qt::IntersectClip);
-  painter.fillPath(outline, colourOf(style.fill));
+  const double radius = CraftCalendarBlockStyle::kCornerRadius;
+  const QBrush fill(colourOf(style.fill));
+  craftPaintRoundedInBands(
+      painter, frame, radius, frame,
+      [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, radius), fill); },
+      [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
   if (style.dotPattern) {
     paintCraftDotPattern(painter, frame, QtTheme::toQColor(resolveColor(theme::purple40, appearance)));
   }
@@ -256,13 +261,21 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
     // The tile's left edge with its corners: a narrow rounded shape of the
     // same corners, cut to the bar's strip.
     const double barWidth = CraftCalendarBlockStyle::kLeadingBarWidth;
-    const double radius = CraftCalendarBlockStyle::kCornerRadius;
-    const QRectF edge(frame.left(), frame.top(), std::min(frame.width(), barWidth + 4 * radius),
-                      frame.height());
-    painter.save();
-    painter.setClipRect(QRectF(frame.left(), frame.top(), barWidth, frame.height()), Qt::IntersectClip);
-    painter.fillPath(continuousRoundedRectPath(edge, radius), colourOf(style.leadingBar));
-    painter.restore();
+    const double edgeWidth = std::min(frame.width(), barWidth + 4 * radius);
+    const QRectF strip(frame.left(), frame.top(), barWidth, frame.height());
+    const QBrush bar(colourOf(style.leadingBar));
+    painter.setClipRect(strip, Qt::IntersectClip);
+    craftPaintRoundedInBands(
+        painter, frame, radius, strip.intersected(frame),
+        [&](const QRectF& shape) {
+          painter.fillPath(
+              continuousRoundedRectPath(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius),
+              bar);
+        },
+        [&](const QRectF& rows) {
+          craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), edgeWidth, rows.height()), bar);
+        });
+    painter.setClipRect(frame, Qt::ReplaceClip);
   }
 
   // The content row.
@@ -304,9 +317,22 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
       pen.setDashPattern({CraftCalendarBlockStyle::kDash / w, CraftCalendarBlockStyle::kDashGap / w});
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(
-        continuousRoundedRectPath(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2),
-                                  std::max(CraftCalendarBlockStyle::kCornerRadius - w / 2, 0.0)));
+    const double inner = std::max(radius - w / 2, 0.0);
+    auto stroke = [&](const QRectF& shape) {
+      painter.drawPath(continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
+    };
+    if (style.dashed) {
+      // The dashes follow the whole outline and its rows hold many spans:
+      // stroked whole (banding it would stroke it again for every band).
+      stroke(frame);
+    } else {
+      // Along the straight sides the outline is a strip of its width.
+      const QBrush inkBrush(ink);
+      craftPaintRoundedInBands(painter, frame, radius, frame, stroke, [&](const QRectF& rows) {
+        craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), w, rows.height()), inkBrush, 2);
+        craftFillRectInBands(painter, QRectF(rows.right() - w, rows.top(), w, rows.height()), inkBrush, 2);
+      });
+    }
   }
   if (block.state == CraftCanvasBlockState::unavailable) {
     QColor strike = ink;

@@ -11,6 +11,7 @@
 #include "ui/plan/craft_week_canvas_layout.h"
 #include "ui/plan/views/craft_block_labelling.h"
 #include "ui/plan/views/craft_calendar_block_painter.h"
+#include "ui/plan/views/craft_raster_bands.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
 
@@ -134,7 +135,10 @@ void CraftCalendarDayTrack::paintEvent(QPaintEvent*) {
     pictureAppearance_ = appearance.index();
     QPainter painter(&picture_);
     const QRectF bounds(rect());
-    if (content_.isHighlighted) painter.fillRect(bounds, theme_.color(theme::selectionFill2_5));
+    if (content_.isHighlighted) {
+      const QColor wash = theme_.color(theme::selectionFill2_5);
+      craftFillRectInBands(painter, bounds, wash);
+    }
     for (const CraftTrackTile& tile : craftTrackTilesOf(content_, size())) {
       CraftBlockTileFlags flags;
       flags.moveNumber = tile.moveNumber;
@@ -143,8 +147,9 @@ void CraftCalendarDayTrack::paintEvent(QPaintEvent*) {
       blocks_.paint(painter, craftTrackRect(tile.frame), *tile.block, flags, appearance);
     }
     if (content_.showsLeadingDivider) {
-      painter.fillRect(QRectF(0, 0, CraftWeekCanvasLayout::kDivider, height()),
-                       theme_.color(theme::glassDivider));
+      const QRectF divider(0, 0, CraftWeekCanvasLayout::kDivider, height());
+      const QColor colour = theme_.color(theme::glassDivider);
+      craftFillRectInBands(painter, divider, colour);
     }
   }
   QPainter painter(this);

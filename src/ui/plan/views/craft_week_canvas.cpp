@@ -11,6 +11,7 @@
 #include "ui/plan/views/craft_calendar_block_painter.h"
 #include "ui/plan/views/craft_calendar_day_track.h"
 #include "ui/plan/views/craft_canvas_spoken_text.h"
+#include "ui/plan/views/craft_raster_bands.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
@@ -205,8 +206,12 @@ void CraftWeekCanvas::paintEvent(QPaintEvent*) {
 void CraftWeekCanvas::paintCard(QPainter& painter, const CraftWeekCanvasLayout& layout) {
   painter.setRenderHint(QPainter::Antialiasing, true);
   const QRectF card = craftCanvasRect(layout.card);
-  const QPainterPath outline = continuousRoundedRectPath(card, CraftWeekCanvasLayout::kCornerRadius);
-  painter.fillPath(outline, theme_.color(theme::glassCardFill));
+  const double radius = CraftWeekCanvasLayout::kCornerRadius;
+  const QBrush fill(theme_.color(theme::glassCardFill));
+  craftPaintRoundedInBands(
+      painter, card, radius, std::nullopt,
+      [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, radius), fill); },
+      [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
   // Everything inside lies within the padding, clear of the corners: no clip.
   const QColor divider = theme_.color(theme::glassDivider);
   paintHeader(painter, layout);
@@ -219,8 +224,19 @@ void CraftWeekCanvas::paintCard(QPainter& painter, const CraftWeekCanvasLayout& 
   const double border = CraftWeekCanvasLayout::kBorderWidth;
   painter.setPen(QPen(theme_.color(theme::glassHairline), border));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(continuousRoundedRectPath(card.adjusted(border / 2, border / 2, -border / 2, -border / 2),
-                                             CraftWeekCanvasLayout::kCornerRadius - border / 2));
+  const QBrush hairline(theme_.color(theme::glassHairline));
+  craftPaintRoundedInBands(
+      painter, card, radius, std::nullopt,
+      [&](const QRectF& shape) {
+        painter.drawPath(continuousRoundedRectPath(
+            shape.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius - border / 2));
+      },
+      [&](const QRectF& rows) {
+        // Along the straight sides the border is a strip of its width.
+        craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), border, rows.height()), hairline, 2);
+        craftFillRectInBands(painter, QRectF(rows.right() - border, rows.top(), border, rows.height()),
+                             hairline, 2);
+      });
 }
 
 void CraftWeekCanvas::paintHeader(QPainter& painter, const CraftWeekCanvasLayout& layout) {
@@ -235,7 +251,10 @@ void CraftWeekCanvas::paintHeader(QPainter& painter, const CraftWeekCanvasLayout
     const CraftCanvasDayModel& day = content_.days[i];
     const QRectF cell = craftCanvasRect(layout.headerCells[i]);
     const bool highlighted = craftIsHighlighted(content_, day);
-    if (highlighted) painter.fillRect(cell, theme_.color(theme::selectionFill3_5));
+    if (highlighted) {
+      const QColor wash = theme_.color(theme::selectionFill3_5);
+      craftFillRectInBands(painter, cell, wash);
+    }
     const double stack = small.naturalLineHeight + spacing + circle;
     const double top = cell.center().y() - stack / 2;
     painter.setFont(small.font);
@@ -277,7 +296,10 @@ void CraftWeekCanvas::paintAllDay(QPainter& painter, const CraftWeekCanvasLayout
   for (std::size_t i = 0; i < content_.days.size() && i < layout.allDayCells.size(); ++i) {
     const CraftCanvasDayModel& day = content_.days[i];
     const QRectF cell = craftCanvasRect(layout.allDayCells[i]);
-    if (craftIsHighlighted(content_, day)) painter.fillRect(cell, theme_.color(theme::selectionFill2_5));
+    if (craftIsHighlighted(content_, day)) {
+      const QColor wash = theme_.color(theme::selectionFill2_5);
+      craftFillRectInBands(painter, cell, wash);
+    }
     const double itemWidth = std::max(cell.width() - 2 * CraftWeekCanvasLayout::kAllDayPaddingX, 1.0);
     double y = cell.top() + CraftWeekCanvasLayout::kAllDayPaddingY;
     for (const CraftCanvasBlockModel& block : day.blocks) {
@@ -290,9 +312,10 @@ void CraftWeekCanvas::paintAllDay(QPainter& painter, const CraftWeekCanvasLayout
                      block, flags, appearance);
       y += height + CraftWeekCanvasLayout::kAllDayItemSpacing;
     }
-    if (i > 0)
-      painter.fillRect(QRectF(cell.left(), cell.top(), CraftWeekCanvasLayout::kDivider, cell.height()),
-                       divider);
+    if (i > 0) {
+      const QRectF line(cell.left(), cell.top(), CraftWeekCanvasLayout::kDivider, cell.height());
+      craftFillRectInBands(painter, line, divider);
+    }
   }
 }
 
@@ -317,9 +340,10 @@ void CraftWeekCanvas::paintRailAndGrid(QPainter& painter, const CraftWeekCanvasL
                      hours.naturalLineHeight);
     painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
   }
-  painter.fillRect(QRectF(rail.right() - CraftWeekCanvasLayout::kDivider, rail.top(),
-                          CraftWeekCanvasLayout::kDivider, rail.height()),
-                   theme_.color(theme::glassDivider));
+  const QRectF railDivider(rail.right() - CraftWeekCanvasLayout::kDivider, rail.top(),
+                           CraftWeekCanvasLayout::kDivider, rail.height());
+  const QColor railColour = theme_.color(theme::glassDivider);
+  craftFillRectInBands(painter, railDivider, railColour);
 }
 
 }  // namespace orlune

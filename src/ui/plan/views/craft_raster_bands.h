@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QBrush>
+#include <QPainter>
+#include <QRectF>
+#include <functional>
+#include <optional>
+
+namespace orlune {
+
+// Qt's raster engine hands every blend of more than about a hundred spans
+// to its thread pool and waits for it; a tall antialiased tile or a wash
+// down a whole column does that several times, and on a busy machine each
+// hand-off waits for a pool thread to be scheduled. The helpers here paint
+// such shapes in bands of whole device rows, each small enough to blend on
+// the painting thread, and give the pixels the whole shape would.
+
+// Fills `rect` band by band; an antialiased row holds at most
+// `spansPerRow` spans.
+void craftFillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush, int spansPerRow = 3);
+
+// A shape with rounded corners of `radius` over `frame` whose straight
+// middle is a set of rectangles: `paintShape(frame)` paints the whole shape
+// over a frame, `paintMiddle(rows)` its rows between the corners. The
+// corners are painted as a short copy of the shape clipped to their rows
+// (and to `clip`, the rectangle the painter is clipped to, if it is); the
+// middle in bands. The painter's clip is `clip` again afterwards.
+void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double radius,
+                              const std::optional<QRectF>& clip,
+                              const std::function<void(const QRectF&)>& paintShape,
+                              const std::function<void(const QRectF&)>& paintMiddle);
+
+}  // namespace orlune

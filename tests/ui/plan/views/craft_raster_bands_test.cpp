@@ -1,0 +1,137 @@
+#include "ui/plan/views/craft_raster_bands.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "ui/components/views/qt_paths.h"
+
+namespace orlune {
+namespace {
+
+// The largest difference of any channel of any pixel.
+int bandsLargestDifference(const QImage& a, const QImage& b) {
+  int largest = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* left = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* right = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) {
+      largest = std::max(
+          {largest, std::abs(qRed(left[x]) - qRed(right[x])), std::abs(qGreen(left[x]) - qGreen(right[x])),
+           std::abs(qBlue(left[x]) - qBlue(right[x])), std::abs(qAlpha(left[x]) - qAlpha(right[x]))});
+    }
+  }
+  return largest;
+}
+
+QImage bandsPicture(double scale, const std::function<void(QPainter&)>& paint) {
+  QImage image(static_cast<int>(120 * scale), static_cast<int>(260 * scale),
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.fill(QColor(250, 250, 250));
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  paint(painter);
+  return image;
+}
+
+struct BandsCase {
+  double scale;
+  QRectF frame;
+  double radius;
+};
+
+// Frames at fractional positions, short (split at the middle) and tall
+// (corners and a banded middle), at whole and fractional pixel ratios.
+const BandsCase kBandsCases[] = {
+    {1, {3.4, 7.3, 80.6, 20.2}, 6},    {1, {3.4, 7.3, 80.6, 41.7}, 6},       {1, {10.7, 2.5, 60.2, 230.9}, 6},
+    {1, {0.5, 0.5, 110, 250}, 10},     {2, {3.4, 7.3, 80.6, 41.7}, 6},       {2, {10.7, 2.5, 60.2, 230.9}, 6},
+    {1.5, {3.4, 7.3, 80.6, 141.7}, 6}, {1.5, {10.25, 2.75, 20.5, 200.5}, 6},
+};
+
+TEST(CraftRasterBandsTest, BandedShapesPaintTheirWholeShapesPixels) {
+  const QColor fill(40, 120, 200, 60);
+  for (const BandsCase& c : kBandsCases) {
+    SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.frame.top()) + " " +
+                 std::to_string(c.frame.height()));
+    const QRectF frame = c.frame;
+    auto whole = [&](QPainter& painter) {
+      painter.setClipRect(frame);
+      painter.fillPath(continuousRoundedRectPath(frame, c.radius), fill);
+    };
+    auto banded = [&](QPainter& painter) {
+      painter.setClipRect(frame);
+      craftPaintRoundedInBands(
+          painter, frame, c.radius, frame,
+          [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, c.radius), fill); },
+          [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
+    };
+    EXPECT_LE(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, banded)), 6);
+
+    // Without a clip of its own, and the painter's clip kept afterwards.
+    auto wholeUnclipped = [&](QPainter& painter) {
+      painter.fillPath(continuousRoundedRectPath(frame, c.radius), fill);
+      painter.fillRect(QRectF(0, 0, 120, 4), Qt::black);
+    };
+    auto bandedUnclipped = [&](QPainter& painter) {
+      craftPaintRoundedInBands(
+          painter, frame, c.radius, std::nullopt,
+          [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, c.radius), fill); },
+          [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
+      painter.fillRect(QRectF(0, 0, 120, 4), Qt::black);
+    };
+    EXPECT_LE(
+        bandsLargestDifference(bandsPicture(c.scale, wholeUnclipped), bandsPicture(c.scale, bandedUnclipped)),
+        6);
+
+    // An outline inside the edge: the curved rows stroked, the straight
+    // sides as strips of the pen's width.
+    const double w = 1.25;
+    const QPen pen(QColor(200, 60, 30), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    const QRectF inside = frame.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    auto stroked = [&](QPainter& painter) {
+      painter.setClipRect(frame);
+      painter.setPen(pen);
+      painter.drawPath(continuousRoundedRectPath(inside, c.radius - w / 2));
+    };
+    auto strips = [&](QPainter& painter) {
+      painter.setClipRect(frame);
+      painter.setPen(pen);
+      craftPaintRoundedInBands(
+          painter, frame, c.radius, frame,
+          [&](const QRectF& shape) {
+            painter.drawPath(
+                continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), c.radius - w / 2));
+          },
+          [&](const QRectF& rows) {
+            craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), w, rows.height()), pen.color(), 2);
+            craftFillRectInBands(painter, QRectF(rows.right() - w, rows.top(), w, rows.height()), pen.color(),
+                                 2);
+          });
+    };
+    EXPECT_LE(bandsLargestDifference(bandsPicture(c.scale, stroked), bandsPicture(c.scale, strips)), 6);
+  }
+}
+
+TEST(CraftRasterBandsTest, BandedRectanglesLeaveNoSeams) {
+  const QColor wash(0, 0, 255, 40);
+  for (const double scale : {1.0, 1.5, 2.0}) {
+    for (const QRectF& rect :
+         {QRectF(0, 0, 0.5, 255), QRectF(2.3, 1.6, 90.4, 250.1), QRectF(5, 5, 100, 10)}) {
+      SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(rect.height()));
+      const QImage whole = bandsPicture(scale, [&](QPainter& painter) { painter.fillRect(rect, wash); });
+      const QImage banded =
+          bandsPicture(scale, [&](QPainter& painter) { craftFillRectInBands(painter, rect, wash); });
+      EXPECT_LE(bandsLargestDifference(whole, banded), 2);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orlune
