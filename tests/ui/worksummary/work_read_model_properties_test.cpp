@@ -162,6 +162,29 @@ TEST(WorkReadModelProperties, TotalsAgreeAcrossBuilders) {
     EXPECT_EQ(metrics.measuredDayCount + metrics.unknownCoverageDayCount,
               static_cast<int>(metrics.daily.size()));
 
+    // The comparison windows' lean figures keep the days, totals, coverage
+    // and time per label of the full mixes.
+    std::vector<const Block*> refs;
+    for (const Block& b : scene.blocks) refs.push_back(&b);
+    const auto full = WorkGlobalMetrics::buildMixesOnly(refs, scene.rollups, scene.owned, scene.startDay,
+                                                        scene.endDay, coverage, scene.calendar);
+    const auto lean = WorkGlobalMetrics::buildLabelTotals(refs, scene.rollups, scene.startDay, scene.endDay,
+                                                          coverage, scene.calendar);
+    EXPECT_EQ(lean.totalMs, full.totalMs);
+    EXPECT_EQ(lean.retainedDetailMs, full.retainedDetailMs);
+    EXPECT_EQ(lean.detailUnavailableMs, full.detailUnavailableMs);
+    EXPECT_EQ(lean.measuredDayCount, full.measuredDayCount);
+    EXPECT_EQ(lean.unknownCoverageDayCount, full.unknownCoverageDayCount);
+    EXPECT_EQ(lean.observedMs, full.observedMs);
+    EXPECT_EQ(lean.daily.size(), full.daily.size());
+    const auto labelTimes = [](const std::vector<WorkGlobalMixBucket>& mix) {
+      std::map<std::string, std::int64_t> times;
+      for (const auto& bucket : mix) times[bucket.label] += bucket.durationMs;
+      return times;
+    };
+    EXPECT_EQ(labelTimes(lean.categoryMix), labelTimes(full.categoryMix));
+    EXPECT_EQ(labelTimes(lean.workTypeMix), labelTimes(full.workTypeMix));
+
     // Card facts: Σ item time = stream time, and the streams' time is the
     // period's credited block time.
     const auto facts =
