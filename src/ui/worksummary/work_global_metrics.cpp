@@ -189,8 +189,15 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   auto lastSums = sums.end();
   WorkMixBuilder mixes;
   MetricsLabelTotals labelTotals;
+  // A full build looks up each given block's owner once, for the credited
+  // time and the transitions.
+  std::vector<std::optional<std::int64_t>> owners;
+  if (!mixesOnly) owners.resize(given.size());
   for (std::size_t i = 0; i < given.size(); ++i) {
     const std::string_view day = blockDays.days[i];
+    if (!mixesOnly && given[i]->thingID) {
+      owners[i] = ownership.owner(*given[i]->thingID, given[i]->start, given[i]->end);
+    }
     if (day < startDay || day > endDay) continue;
     const Block& block = *given[i];
     period.push_back(&block);
@@ -204,9 +211,9 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
       labelTotals.add(block);
       continue;
     }
-    if (block.thingID && ownership.owner(*block.thingID, block.start, block.end)) {
-      lastSums->second.creditedMs += block.durationMs;
-    }
+    const bool credited = mixesOnly ? block.thingID && ownership.owner(*block.thingID, block.start, block.end)
+                                    : owners[i].has_value();
+    if (credited) lastSums->second.creditedMs += block.durationMs;
     mixes.add(block);
   }
 
@@ -342,7 +349,21 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
       for (const Block* block : period) periodBlocks.push_back(*block);
       metrics.continuity = WorkContinuity::measure(periodBlocks, ownership, calendar);
     }
-    metrics.transitions = WorkTransitionCounts::count(given, ownership, startDay, endDay, calendar);
+    // Blocks nearly always come in order of start then id; otherwise the
+    // transitions sort their own copy.
+    bool inOrder = true;
+    for (std::size_t i = 1; i < given.size() && inOrder; ++i) {
+      const Block& a = *given[i - 1];
+      const Block& b = *given[i];
+      inOrder = a.start != b.start ? a.start < b.start : a.id <= b.id;
+    }
+    if (inOrder) {
+      WorkTransitionCounter counter(startDay, endDay, nullptr);
+      for (std::size_t i = 0; i < given.size(); ++i) counter.add(*given[i], blockDays.days[i], owners[i]);
+      metrics.transitions = counter.finish();
+    } else {
+      metrics.transitions = WorkTransitionCounts::count(given, ownership, startDay, endDay, calendar);
+    }
   }
   metrics.recountCoverage();
   return metrics;
