@@ -50,6 +50,7 @@
 #include "settings/meta_store.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
+#include "ui/worksummary/work_roster_block_figures.h"
 #include "ui/worksummary/work_roster_period_rows.h"
 #include "ui/worksummary/work_roster_sort.h"
 
@@ -295,36 +296,19 @@ double elapsedMs(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
-// Reports each builder's share as facts_ms, activity_ms and transitions_ms.
+// The three built in the one walk over the blocks the roster read makes.
 void cardFactsActivityTransitions(benchmark::State& state, const std::vector<Block>& blocks,
                                   const std::string& first, const std::string& last) {
   auto& history = WorkHistory::shared();
   std::size_t streams = 0;
-  double factsMs = 0;
-  double activityMs = 0;
-  double transitionsMs = 0;
   for (auto _ : state) {
-    auto started = std::chrono::steady_clock::now();
-    auto facts = StreamCardFacts::byStream(blocks, history.ownership(), first, last, history.calendar());
-    factsMs += elapsedMs(started);
-    started = std::chrono::steady_clock::now();
-    auto activity = WorkRosterActivity::byStream(blocks, history.ownership(), history.labels());
-    activityMs += elapsedMs(started);
-    started = std::chrono::steady_clock::now();
-    auto transitions =
-        WorkTransitionCounts::count(blocks, history.ownership(), first, last, history.calendar());
-    transitionsMs += elapsedMs(started);
-    streams = facts.size();
-    benchmark::DoNotOptimize(facts);
-    benchmark::DoNotOptimize(activity);
-    benchmark::DoNotOptimize(transitions);
+    const auto figures = WorkRosterBlockFigures::build(blocks, history.ownership(), history.labels(), first,
+                                                       last, history.calendar());
+    streams = figures.facts.size();
+    benchmark::DoNotOptimize(figures);
   }
-  const double runs = static_cast<double>(state.iterations());
   state.counters["blocks"] = static_cast<double>(blocks.size());
   state.counters["streams"] = static_cast<double>(streams);
-  state.counters["facts_ms"] = factsMs / runs;
-  state.counters["activity_ms"] = activityMs / runs;
-  state.counters["transitions_ms"] = transitionsMs / runs;
 }
 
 void BM_CardFactsActivityTransitions_ThreeBusyMonths(benchmark::State& state) {
@@ -533,6 +517,60 @@ class WorkOutputDigest {
   std::uint64_t hash_ = 14695981039346656037ULL;
 };
 
+// A digest of card facts, roster activity and transition counts.
+std::uint64_t rosterFiguresDigest(const std::map<std::int64_t, StreamCardFacts>& allFacts,
+                                  const std::map<std::int64_t, std::vector<WorkRosterActivity>>& activity,
+                                  const WorkTransitionCounts& t) {
+  WorkOutputDigest roster;
+  for (const auto& [stream, facts] : allFacts) {
+    roster.add(stream);
+    for (const std::int64_t value :
+         {std::int64_t{facts.appCount}, std::int64_t{facts.siteCount}, facts.totalMs})
+      roster.add(value);
+    for (const auto* days : {&facts.observationDays, &facts.allObservationDays}) {
+      roster.add(static_cast<std::int64_t>(days->size()));
+      for (const std::string& day : *days) roster.add(day);
+    }
+    roster.add(facts.firstDay.value_or("-"));
+    roster.add(facts.lastDay.value_or("-"));
+    for (const auto& activity : facts.activities) {
+      roster.add(activity.label);
+      roster.add(activity.durationMs);
+      roster.add(std::int64_t{activity.percentage});
+    }
+    for (const auto& [thing, ms] : facts.itemMs) {
+      roster.add(thing);
+      roster.add(ms);
+    }
+    for (const auto& [thing, titles] : facts.itemTitleMs) {
+      roster.add(thing);
+      for (const auto& [title, ms] : titles) {
+        roster.add(title);
+        roster.add(ms);
+      }
+    }
+  }
+  for (const auto& [stream, items] : activity) {
+    roster.add(stream);
+    for (const auto& item : items) {
+      roster.add(item.thingID);
+      roster.add(item.label);
+      roster.add(item.searchText);
+      roster.add(item.durationMs);
+    }
+  }
+  for (const int value :
+       {t.pairs, t.handoffs, t.brokenByGap, t.overlapping, t.appSiteTransitions, t.sameAppSite,
+        t.streamSwitches, t.sameStream, t.unresolved, t.appSiteTransitionsSwitchingStream,
+        t.appSiteTransitionsWithinStream, t.appSiteTransitionsUnresolved})
+    roster.add(std::int64_t{value});
+  for (const auto& [day, count] : t.appSiteTransitionsByDay) {
+    roster.add(day);
+    roster.add(std::int64_t{count});
+  }
+  return roster.value();
+}
+
 void BM_OutputDigest(benchmark::State& state) {
   auto& history = WorkHistory::shared();
   const std::string& end = history.busyEnd();
@@ -587,9 +625,23 @@ void BM_OutputDigest(benchmark::State& state) {
         figures.add(row.movement && row.movement->deltaSharePoints ? *row.movement->deltaSharePoints : -1);
       }
     }
-    std::printf("focus sessions of the whole history: %016llx; three busy months' figures: %016llx\n",
-                static_cast<unsigned long long>(sessions.value()),
-                static_cast<unsigned long long>(figures.value()));
+    // The card facts, roster activity and transitions of the whole history,
+    // from the three builders and from the one walk.
+    const std::uint64_t apart = rosterFiguresDigest(
+        StreamCardFacts::byStream(history.blocks(), history.ownership(), "0000-01-01", history.lastDay(),
+                                  history.calendar()),
+        WorkRosterActivity::byStream(history.blocks(), history.ownership(), history.labels()),
+        WorkTransitionCounts::count(history.blocks(), history.ownership(), "0000-01-01", history.lastDay(),
+                                    history.calendar()));
+    const auto walked = WorkRosterBlockFigures::build(history.blocks(), history.ownership(), history.labels(),
+                                                      "0000-01-01", history.lastDay(), history.calendar());
+    const std::uint64_t together = rosterFiguresDigest(walked.facts, walked.activity, walked.transitions);
+    if (apart != together) state.SkipWithError("the one walk's figures differ from the builders'");
+    std::printf(
+        "focus sessions of the whole history: %016llx; three busy months' figures: %016llx; whole history's "
+        "card facts, activity and transitions: %016llx\n",
+        static_cast<unsigned long long>(sessions.value()), static_cast<unsigned long long>(figures.value()),
+        static_cast<unsigned long long>(together));
   }
 }
 BENCHMARK(BM_OutputDigest)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -42,8 +42,11 @@ std::vector<FocusRun> FocusRun::runs(const std::vector<Block>& blocks) {
   std::vector<const Block*> sorted;
   sorted.reserve(blocks.size());
   for (const auto& block : blocks) sorted.push_back(&block);
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Block* a, const Block* b) { return a->start < b->start; });
+  // Blocks usually come in order of their start: a sort would only chase
+  // pointers into large records.
+  const auto byStart = [](const Block* a, const Block* b) { return a->start < b->start; };
+  if (!std::is_sorted(sorted.begin(), sorted.end(), byStart))
+    std::stable_sort(sorted.begin(), sorted.end(), byStart);
 
   std::vector<FocusRun> out;
   if (sorted.empty()) return out;

@@ -12,10 +12,12 @@
 #include "ui/history/day/history_block_aggregation.h"
 #include "ui/worksummary/ascending_day_keys.h"
 #include "ui/worksummary/stream_thing_index.h"
+#include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
 
-namespace {
+// Named rather than anonymous: the builder's state holds them.
+namespace stream_card_facts_parts {
 
 struct StreamFactsAccumulator {
   std::optional<std::string> earliestDay;
@@ -34,24 +36,29 @@ struct StreamFactsItem {
   std::int64_t* lastTitleMs = nullptr;
 };
 
-}  // namespace
+}  // namespace stream_card_facts_parts
+
+using namespace stream_card_facts_parts;
 
 std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vector<Block>& blocks,
                                                                   const StreamOwnershipSnapshot& ownership,
                                                                   std::string_view startDay,
                                                                   std::string_view endDay,
                                                                   const Calendar& calendar) {
-  std::unordered_map<std::int64_t, StreamFactsAccumulator> streams;
+  return byStream(blocks, WorkBlockOwners(blocks, ownership), startDay, endDay, calendar);
+}
+
+std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vector<Block>& blocks,
+                                                                  const WorkBlockOwners& owners,
+                                                                  std::string_view startDay,
+                                                                  std::string_view endDay,
+                                                                  const Calendar& calendar) {
+  StreamCardFactsBuilder builder(startDay, endDay, owners.denseThingIdLimit());
   LocalDayResolver resolver(calendar);
   std::string computedDay;
-  StreamThingIndex itemIndex(blocks);
-  std::vector<StreamFactsItem> items;            // by the index's pair number
-  StreamFactsAccumulator* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
-  std::int64_t lastStreamID = 0;
-  for (const Block& block : blocks) {
-    if (!block.thingID) continue;
-    const auto stream = ownership.owner(*block.thingID, block.start, block.end);
-    if (!stream) continue;
+  for (std::size_t blockAt = 0; blockAt < blocks.size(); ++blockAt) {
+    if (!owners.owned(blockAt)) continue;
+    const Block& block = blocks[blockAt];
     std::string_view day;
     if (block.day) {
       day = *block.day;
@@ -59,40 +66,78 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vec
       computedDay = resolver.dayKey(block.start);
       day = computedDay;
     }
-    if (day > endDay) continue;
-    if (lastStream == nullptr || lastStreamID != *stream) {
-      lastStream = &streams[*stream];
-      lastStreamID = *stream;
-    }
-    StreamFactsAccumulator& acc = *lastStream;
-    if (!acc.earliestDay || day < *acc.earliestDay) acc.earliestDay = std::string(day);
-    acc.allDays.add(day);
-    if (day < startDay) continue;
-    acc.aggregation.add(block);
-    acc.periodDays.add(day);
-    if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
-    const auto [itemAt, created] = itemIndex.find(*stream, *block.thingID);
-    if (created) items.emplace_back();
-    StreamFactsItem& item = items[itemAt];
-    item.ms += block.durationMs;
-    if (block.entity) {
-      std::string storage;
-      const std::string_view title = trimWhitespaceAndNewlines(*block.entity, storage);
-      if (!title.empty()) {
-        if (item.lastTitleMs == nullptr || item.lastTitle != title) {
-          if (!item.titles) item.titles = std::make_unique<HistoryBlockAggregation::TextMap<std::int64_t>>();
-          auto found = item.titles->find(title);
-          if (found == item.titles->end()) found = item.titles->emplace(std::string(title), 0).first;
-          item.lastTitle.assign(title);
-          item.lastTitleMs = &found->second;
-        }
-        *item.lastTitleMs += block.durationMs;
+    builder.add(block, owners.stream(blockAt), day);
+  }
+  return builder.finish();
+}
+
+struct StreamCardFactsBuilder::State {
+  std::string startDay;
+  std::string endDay;
+  std::unordered_map<std::int64_t, StreamFactsAccumulator> streams;
+  StreamThingIndex itemIndex;
+  std::vector<StreamFactsItem> items;            // by the index's pair number
+  StreamFactsAccumulator* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
+  std::int64_t lastStreamID = 0;
+  // Runs of blocks of one item skip the item lookup.
+  std::size_t lastItem = SIZE_MAX;
+  std::int64_t lastItemThing = 0;
+
+  explicit State(std::optional<std::int64_t> denseThingIdLimit) : itemIndex(denseThingIdLimit) {}
+};
+
+StreamCardFactsBuilder::StreamCardFactsBuilder(std::string_view startDay, std::string_view endDay,
+                                               std::optional<std::int64_t> denseThingIdLimit)
+    : state_(std::make_unique<State>(denseThingIdLimit)) {
+  state_->startDay = std::string(startDay);
+  state_->endDay = std::string(endDay);
+}
+
+StreamCardFactsBuilder::~StreamCardFactsBuilder() = default;
+
+void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day) {
+  State& s = *state_;
+  if (day > s.endDay) return;
+  if (s.lastStream == nullptr || s.lastStreamID != stream) {
+    s.lastStream = &s.streams[stream];
+    s.lastStreamID = stream;
+    s.lastItem = SIZE_MAX;
+  }
+  StreamFactsAccumulator& acc = *s.lastStream;
+  if (!acc.earliestDay || day < *acc.earliestDay) acc.earliestDay = std::string(day);
+  acc.allDays.add(day);
+  if (day < s.startDay) return;
+  acc.aggregation.add(block);
+  acc.periodDays.add(day);
+  if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
+  if (s.lastItem == SIZE_MAX || s.lastItemThing != *block.thingID) {
+    const auto [itemAt, created] = s.itemIndex.find(stream, *block.thingID);
+    if (created) s.items.emplace_back();
+    s.lastItem = itemAt;
+    s.lastItemThing = *block.thingID;
+  }
+  StreamFactsItem& item = s.items[s.lastItem];
+  item.ms += block.durationMs;
+  if (block.entity) {
+    std::string storage;
+    const std::string_view title = trimWhitespaceAndNewlines(*block.entity, storage);
+    if (!title.empty()) {
+      if (item.lastTitleMs == nullptr || item.lastTitle != title) {
+        if (!item.titles) item.titles = std::make_unique<HistoryBlockAggregation::TextMap<std::int64_t>>();
+        auto found = item.titles->find(title);
+        if (found == item.titles->end()) found = item.titles->emplace(std::string(title), 0).first;
+        item.lastTitle.assign(title);
+        item.lastTitleMs = &found->second;
       }
+      *item.lastTitleMs += block.durationMs;
     }
   }
+}
 
+std::map<std::int64_t, StreamCardFacts> StreamCardFactsBuilder::finish() {
+  State& s = *state_;
   std::map<std::int64_t, StreamCardFacts> result;
-  for (auto& [streamID, acc] : streams) {
+  for (auto& [streamID, acc] : s.streams) {
     StreamCardFacts facts;
     const HistoryBlockAggregation& aggregation = acc.aggregation;
     facts.siteCount = static_cast<int>(aggregation.browsers().size());
@@ -105,12 +150,13 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vec
     facts.activities = aggregation.activityShares();
     result.emplace(streamID, std::move(facts));
   }
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    StreamCardFacts& facts = result[itemIndex.stream(i)];
-    facts.itemMs.emplace(itemIndex.thing(i), items[i].ms);
-    if (items[i].titles) {
-      facts.itemTitleMs.emplace(itemIndex.thing(i), std::map<std::string, std::int64_t>(
-                                                        items[i].titles->begin(), items[i].titles->end()));
+  for (std::size_t i = 0; i < s.items.size(); ++i) {
+    StreamCardFacts& facts = result[s.itemIndex.stream(i)];
+    facts.itemMs.emplace(s.itemIndex.thing(i), s.items[i].ms);
+    if (s.items[i].titles) {
+      facts.itemTitleMs.emplace(
+          s.itemIndex.thing(i),
+          std::map<std::string, std::int64_t>(s.items[i].titles->begin(), s.items[i].titles->end()));
     }
   }
   return result;

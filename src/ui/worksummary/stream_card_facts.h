@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ namespace orlune {
 
 class Calendar;
 class StreamOwnershipSnapshot;
+class WorkBlockOwners;
 struct Block;
 
 // What the Streams page shows about one stream for a period: its time, days,
@@ -44,6 +46,32 @@ struct StreamCardFacts {
                                                           const StreamOwnershipSnapshot& ownership,
                                                           std::string_view startDay, std::string_view endDay,
                                                           const Calendar& calendar);
+  // The same with the blocks' owners looked up beforehand.
+  static std::map<std::int64_t, StreamCardFacts> byStream(const std::vector<Block>& blocks,
+                                                          const WorkBlockOwners& owners,
+                                                          std::string_view startDay, std::string_view endDay,
+                                                          const Calendar& calendar);
+};
+
+// The card facts of byStream built one owned block at a time, for walks that
+// build other figures from the same blocks.
+class StreamCardFactsBuilder {
+ public:
+  // denseThingIdLimit: that of the blocks to come (see stream_thing_index.h).
+  StreamCardFactsBuilder(std::string_view startDay, std::string_view endDay,
+                         std::optional<std::int64_t> denseThingIdLimit);
+  ~StreamCardFactsBuilder();
+  StreamCardFactsBuilder(const StreamCardFactsBuilder&) = delete;
+  StreamCardFactsBuilder& operator=(const StreamCardFactsBuilder&) = delete;
+
+  // A block its stream owns, with its day (stored, else local).
+  void add(const Block& block, std::int64_t stream, std::string_view day);
+  // Once, after the last block.
+  std::map<std::int64_t, StreamCardFacts> finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace orlune

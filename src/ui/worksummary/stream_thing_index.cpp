@@ -13,23 +13,37 @@ constexpr std::int64_t kDenseThingIdLimit = 1 << 24;
 
 }  // namespace
 
-std::optional<std::int64_t> denseThingIdLimit(const std::vector<Block>& blocks) {
-  std::int64_t largest = -1;
-  for (const Block& block : blocks) {
-    if (!block.thingID) continue;
-    if (*block.thingID < 0 || *block.thingID >= kDenseThingIdLimit) return std::nullopt;
-    largest = std::max(largest, *block.thingID);
+void DenseThingIdScan::add(std::int64_t thing) {
+  if (thing < 0 || thing >= kDenseThingIdLimit) {
+    outOfRange_ = true;
+  } else {
+    largest_ = std::max(largest_, thing);
   }
-  if (largest < 0 || static_cast<std::size_t>(largest) >= std::max<std::size_t>(1 << 16, 8 * blocks.size())) {
-    return std::nullopt;
-  }
-  return largest;
 }
 
-StreamThingIndex::StreamThingIndex(const std::vector<Block>& blocks) {
-  if (const auto largest = denseThingIdLimit(blocks)) {
+std::optional<std::int64_t> DenseThingIdScan::limit(std::size_t blockCount) const {
+  if (outOfRange_ || largest_ < 0 ||
+      static_cast<std::size_t>(largest_) >= std::max<std::size_t>(1 << 16, 8 * blockCount)) {
+    return std::nullopt;
+  }
+  return largest_;
+}
+
+std::optional<std::int64_t> denseThingIdLimit(const std::vector<Block>& blocks) {
+  DenseThingIdScan scan;
+  for (const Block& block : blocks) {
+    if (block.thingID) scan.add(*block.thingID);
+  }
+  return scan.limit(blocks.size());
+}
+
+StreamThingIndex::StreamThingIndex(const std::vector<Block>& blocks)
+    : StreamThingIndex(denseThingIdLimit(blocks)) {}
+
+StreamThingIndex::StreamThingIndex(std::optional<std::int64_t> denseLimit) {
+  if (denseLimit) {
     dense_ = true;
-    denseHeads_.assign(static_cast<std::size_t>(*largest) + 1, kNone);
+    denseHeads_.assign(static_cast<std::size_t>(*denseLimit) + 1, kNone);
   }
 }
 

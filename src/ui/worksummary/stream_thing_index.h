@@ -20,10 +20,23 @@ struct Block;
 // or when no block has a thing.
 std::optional<std::int64_t> denseThingIdLimit(const std::vector<Block>& blocks);
 
+// The same worked out while walking the blocks for something else.
+class DenseThingIdScan {
+ public:
+  void add(std::int64_t thing);
+  std::optional<std::int64_t> limit(std::size_t blockCount) const;
+
+ private:
+  std::int64_t largest_ = -1;
+  bool outOfRange_ = false;
+};
+
 class StreamThingIndex {
  public:
   // Looks at the blocks' thing ids to choose the table.
   explicit StreamThingIndex(const std::vector<Block>& blocks);
+  // With the table chosen beforehand (denseThingIdLimit of the blocks).
+  explicit StreamThingIndex(std::optional<std::int64_t> denseLimit);
 
   // The number of the pair, and whether it is new.
   std::pair<std::size_t, bool> find(std::int64_t stream, std::int64_t thing);

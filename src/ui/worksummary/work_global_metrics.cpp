@@ -132,13 +132,51 @@ MetricsBlockDays daysOfBlocks(const std::vector<const Block*>& blocks, const Cal
   return result;
 }
 
+// How far a build goes: everything; the mixes and coverage only; or only
+// the time per mix label, without attribution or contributors.
+enum class MetricsDepth { full, mixesOnly, labelTotals };
+
+// The time per label of both mixes, without their contributors: buckets in
+// label order.
+class MetricsLabelTotals {
+ public:
+  void add(const Block& block) {
+    addTo(categories_, lastCategory_, block.category, block.durationMs);
+    addTo(workTypes_, lastWorkType_, labels_.activityLabel(block), block.durationMs);
+  }
+  std::vector<WorkGlobalMixBucket> categoryMix() const { return bucketsOf(categories_); }
+  std::vector<WorkGlobalMixBucket> workTypeMix() const { return bucketsOf(workTypes_); }
+
+ private:
+  using Totals = std::map<std::string, std::int64_t, std::less<>>;
+  using Entry = Totals::value_type;
+  // Runs of blocks under one label skip the lookup.
+  static void addTo(Totals& totals, Entry*& last, const std::string& label, std::int64_t ms) {
+    if (last == nullptr || last->first != label) last = &*totals.try_emplace(label, 0).first;
+    last->second += ms;
+  }
+  static std::vector<WorkGlobalMixBucket> bucketsOf(const Totals& totals) {
+    std::vector<WorkGlobalMixBucket> buckets;
+    buckets.reserve(totals.size());
+    for (const auto& [label, ms] : totals) buckets.push_back(WorkGlobalMixBucket{label, ms, {}});
+    return buckets;
+  }
+  Totals categories_;
+  Totals workTypes_;
+  Entry* lastCategory_ = nullptr;
+  Entry* lastWorkType_ = nullptr;
+  HistoryBlockAggregation labels_{false};  // canonical work-type names, memoized
+};
+
 WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
                                          const std::vector<Block>* originals,
                                          const std::vector<DayRollupRow>& rollups,
                                          const StreamOwnershipSnapshot& ownership, std::string_view startDay,
                                          std::string_view endDay,
                                          const std::optional<WorkGlobalCoverageInput>& coverage,
-                                         bool mixesOnly, const Calendar& calendar) {
+                                         MetricsDepth depth, const Calendar& calendar) {
+  const bool mixesOnly = depth != MetricsDepth::full;
+  const bool attributed = depth != MetricsDepth::labelTotals;
   WorkGlobalMetrics metrics;
   const MetricsBlockDays blockDays = daysOfBlocks(given, calendar);
 
@@ -150,8 +188,16 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   std::map<std::string, MetricsDaySums, std::less<>> sums;
   auto lastSums = sums.end();
   WorkMixBuilder mixes;
+  MetricsLabelTotals labelTotals;
+  // A full build looks up each given block's owner once, for the credited
+  // time and the transitions.
+  std::vector<std::optional<std::int64_t>> owners;
+  if (!mixesOnly) owners.resize(given.size());
   for (std::size_t i = 0; i < given.size(); ++i) {
     const std::string_view day = blockDays.days[i];
+    if (!mixesOnly && given[i]->thingID) {
+      owners[i] = ownership.owner(*given[i]->thingID, given[i]->start, given[i]->end);
+    }
     if (day < startDay || day > endDay) continue;
     const Block& block = *given[i];
     period.push_back(&block);
@@ -161,9 +207,13 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
       if (lastSums == sums.end()) lastSums = sums.emplace(std::string(day), MetricsDaySums{}).first;
     }
     lastSums->second.totalMs += block.durationMs;
-    if (block.thingID && ownership.owner(*block.thingID, block.start, block.end)) {
-      lastSums->second.creditedMs += block.durationMs;
+    if (!attributed) {
+      labelTotals.add(block);
+      continue;
     }
+    const bool credited = mixesOnly ? block.thingID && ownership.owner(*block.thingID, block.start, block.end)
+                                    : owners[i].has_value();
+    if (credited) lastSums->second.creditedMs += block.durationMs;
     mixes.add(block);
   }
 
@@ -255,8 +305,8 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
     metrics.retainedDetailStartDay = sums.begin()->first;
     metrics.retainedDetailEndDay = sums.rbegin()->first;
   }
-  metrics.categoryMix = mixes.categoryMix();
-  metrics.workTypeMix = mixes.workTypeMix();
+  metrics.categoryMix = attributed ? mixes.categoryMix() : labelTotals.categoryMix();
+  metrics.workTypeMix = attributed ? mixes.workTypeMix() : labelTotals.workTypeMix();
   metrics.coverageInput = coverage;
 
   if (!mixesOnly) {
@@ -299,7 +349,21 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
       for (const Block* block : period) periodBlocks.push_back(*block);
       metrics.continuity = WorkContinuity::measure(periodBlocks, ownership, calendar);
     }
-    metrics.transitions = WorkTransitionCounts::count(given, ownership, startDay, endDay, calendar);
+    // Blocks nearly always come in order of start then id; otherwise the
+    // transitions sort their own copy.
+    bool inOrder = true;
+    for (std::size_t i = 1; i < given.size() && inOrder; ++i) {
+      const Block& a = *given[i - 1];
+      const Block& b = *given[i];
+      inOrder = a.start != b.start ? a.start < b.start : a.id <= b.id;
+    }
+    if (inOrder) {
+      WorkTransitionCounter counter(startDay, endDay, nullptr);
+      for (std::size_t i = 0; i < given.size(); ++i) counter.add(*given[i], blockDays.days[i], owners[i]);
+      metrics.transitions = counter.finish();
+    } else {
+      metrics.transitions = WorkTransitionCounts::count(given, ownership, startDay, endDay, calendar);
+    }
   }
   metrics.recountCoverage();
   return metrics;
@@ -332,8 +396,8 @@ WorkGlobalMetrics WorkGlobalMetrics::build(const std::vector<Block>& blocks,
   std::vector<const Block*> refs;
   refs.reserve(blocks.size());
   for (const Block& block : blocks) refs.push_back(&block);
-  return buildWorkGlobalMetrics(refs, &blocks, rollups, ownership, startDay, endDay, coverage, mixesOnly,
-                                calendar);
+  return buildWorkGlobalMetrics(refs, &blocks, rollups, ownership, startDay, endDay, coverage,
+                                mixesOnly ? MetricsDepth::mixesOnly : MetricsDepth::full, calendar);
 }
 
 WorkGlobalMetrics WorkGlobalMetrics::buildMixesOnly(const std::vector<const Block*>& blocks,
@@ -342,8 +406,18 @@ WorkGlobalMetrics WorkGlobalMetrics::buildMixesOnly(const std::vector<const Bloc
                                                     std::string_view startDay, std::string_view endDay,
                                                     const std::optional<WorkGlobalCoverageInput>& coverage,
                                                     const Calendar& calendar) {
-  return buildWorkGlobalMetrics(blocks, nullptr, rollups, ownership, startDay, endDay, coverage, true,
-                                calendar);
+  return buildWorkGlobalMetrics(blocks, nullptr, rollups, ownership, startDay, endDay, coverage,
+                                MetricsDepth::mixesOnly, calendar);
+}
+
+WorkGlobalMetrics WorkGlobalMetrics::buildLabelTotals(const std::vector<const Block*>& blocks,
+                                                      const std::vector<DayRollupRow>& rollups,
+                                                      std::string_view startDay, std::string_view endDay,
+                                                      const std::optional<WorkGlobalCoverageInput>& coverage,
+                                                      const Calendar& calendar) {
+  static const StreamOwnershipSnapshot kNoOwnership;
+  return buildWorkGlobalMetrics(blocks, nullptr, rollups, kNoOwnership, startDay, endDay, coverage,
+                                MetricsDepth::labelTotals, calendar);
 }
 
 WorkGlobalMetrics WorkGlobalMetrics::refreshingToday(std::int64_t now, bool isRecording,

@@ -75,6 +75,15 @@ struct WorkGlobalMetrics {
                                           std::string_view endDay,
                                           const std::optional<WorkGlobalCoverageInput>& coverage,
                                           const Calendar& calendar);
+  // The mixesOnly figures without attribution: a block's time is never
+  // credited (the days' credited time comes from rollups alone), and the
+  // mix buckets carry their label and time only, in label order. What a
+  // comparison window needs, at a fraction of the cost.
+  static WorkGlobalMetrics buildLabelTotals(const std::vector<const Block*>& blocks,
+                                            const std::vector<DayRollupRow>& rollups,
+                                            std::string_view startDay, std::string_view endDay,
+                                            const std::optional<WorkGlobalCoverageInput>& coverage,
+                                            const Calendar& calendar);
 
   // A copy with today's coverage and today's time-of-day map brought up to
   // `now`: measured only while recording and once the live coverage is

@@ -128,13 +128,12 @@ WorkPeriodComparison::Baseline WorkPeriodComparison::baseline() const {
   return result;
 }
 
-WorkPeriodComparison WorkPeriodComparison::build(const WorkGlobalMetrics& metrics, StreamRosterPeriod period,
-                                                 std::string_view endDay, const std::vector<Block>& blocks,
-                                                 const std::vector<DayRollupRow>& rollups,
-                                                 const StreamOwnershipSnapshot& ownership,
-                                                 const std::optional<WorkGlobalCoverageInput>& coverage,
-                                                 const std::optional<std::string>& floorDay,
-                                                 const Calendar& calendar) {
+WorkPeriodComparison WorkPeriodComparison::build(
+    const WorkGlobalMetrics& metrics, StreamRosterPeriod period, std::string_view endDay,
+    const std::vector<Block>& blocks, const std::vector<DayRollupRow>& rollups,
+    const StreamOwnershipSnapshot& /*ownership: windows need no attribution*/,
+    const std::optional<WorkGlobalCoverageInput>& coverage, const std::optional<std::string>& floorDay,
+    const Calendar& calendar) {
   const auto spans = makeWindows(period, endDay, kComparisonWindowCount);
   if (spans.empty()) return WorkPeriodComparison();
   WorkPeriodComparison comparison;
@@ -215,8 +214,9 @@ WorkPeriodComparison WorkPeriodComparison::build(const WorkGlobalMetrics& metric
     if (floorDay && window.startDay < *floorDay) {
       window.omission = Omission::retention;
     } else {
-      const WorkGlobalMetrics windowMetrics = WorkGlobalMetrics::buildMixesOnly(
-          windowBlocks[w], rollups, ownership, window.startDay, window.endDay, coverage, calendar);
+      // Only the window's totals, measured days and time per label count.
+      const WorkGlobalMetrics windowMetrics = WorkGlobalMetrics::buildLabelTotals(
+          windowBlocks[w], rollups, window.startDay, window.endDay, coverage, calendar);
       if (windowMetrics.detailUnavailableMs >= 1) {
         window.omission = Omission::retention;
       } else if (windowMetrics.totalMs != 0 || windowMetrics.measuredDayCount != 0) {

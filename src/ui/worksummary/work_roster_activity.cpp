@@ -12,10 +12,12 @@
 #include "ui/worksummary/search_folding.h"
 #include "ui/worksummary/stream_thing_index.h"
 #include "ui/worksummary/url_search_path.h"
+#include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
 
-namespace {
+// Named rather than anonymous: the builder's state holds them.
+namespace roster_activity_parts {
 
 // Distinct texts in order of first appearance. Most items have a handful,
 // found by a linear scan; an item seen with many (a site with many paths)
@@ -24,34 +26,61 @@ class RosterActivityTexts {
  public:
   void offer(std::string_view text) {
     if (text.empty() || contains(text)) return;
-    fields_.emplace_back(text);
-    if (index_) {
-      index_->insert(fields_.back());
-    } else if (fields_.size() > kLinearLimit) {
-      index_.emplace(fields_.begin(), fields_.end());
+    add(text);
+  }
+  // The same, trying first the field the hint names (the field this kind
+  // of text matched last time) and leaving it naming the field matched.
+  void offer(std::string_view text, std::size_t& hint) {
+    if (text.empty()) return;
+    if (hint < fields_.size() && fields_[hint] == text) return;
+    if (const auto at = find(text)) {
+      hint = *at;
+      return;
     }
+    hint = fields_.size();
+    add(text);
   }
   const std::vector<std::string>& fields() const { return fields_; }
 
  private:
+  void add(std::string_view text) {
+    fields_.emplace_back(text);
+    if (index_) {
+      index_->emplace(fields_.back(), fields_.size() - 1);
+    } else if (fields_.size() > kLinearLimit) {
+      index_.emplace();
+      for (std::size_t i = 0; i < fields_.size(); ++i) index_->emplace(fields_[i], i);
+    }
+  }
   static constexpr std::size_t kLinearLimit = 24;
   struct Hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
-  bool contains(std::string_view text) const {
-    if (index_) return index_->find(text) != index_->end();
-    for (const std::string& field : fields_) {
-      if (field == text) return true;
+  bool contains(std::string_view text) const { return find(text).has_value(); }
+  std::optional<std::size_t> find(std::string_view text) const {
+    if (index_) {
+      const auto found = index_->find(text);
+      if (found == index_->end()) return std::nullopt;
+      return found->second;
     }
-    return false;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (fields_[i] == text) return i;
+    }
+    return std::nullopt;
   }
   std::vector<std::string> fields_;
-  std::optional<std::unordered_set<std::string, Hash, std::equal_to<>>> index_;
+  std::optional<std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>>> index_;
 };
 
 struct RosterActivityAccumulator {
   RosterActivityTexts texts;
+  // The fields the last application, source application, site and page
+  // path matched.
+  std::size_t appHint = SIZE_MAX;
+  std::size_t sourceHint = SIZE_MAX;
+  std::size_t siteHint = SIZE_MAX;
+  std::size_t pathHint = SIZE_MAX;
   std::int64_t durationMs = 0;
   std::string lastUrl;  // a run of blocks on one page parses its URL once
 };
@@ -74,11 +103,27 @@ class RosterUrlPaths {
   std::optional<std::string> scratch_;
 };
 
-}  // namespace
+}  // namespace roster_activity_parts
+
+using namespace roster_activity_parts;
 
 std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::byStream(
     const std::vector<Block>& blocks, const StreamOwnershipSnapshot& ownership,
     const std::map<std::int64_t, std::string>& labels) {
+  return byStream(blocks, WorkBlockOwners(blocks, ownership), labels);
+}
+
+std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::byStream(
+    const std::vector<Block>& blocks, const WorkBlockOwners& owners,
+    const std::map<std::int64_t, std::string>& labels) {
+  WorkRosterActivityBuilder builder(owners.denseThingIdLimit());
+  for (std::size_t blockAt = 0; blockAt < blocks.size(); ++blockAt) {
+    if (owners.owned(blockAt)) builder.add(blocks[blockAt], owners.stream(blockAt));
+  }
+  return builder.finish(labels);
+}
+
+struct WorkRosterActivityBuilder::State {
   struct Entry {
     std::int64_t stream = 0;
     std::int64_t thing = 0;
@@ -87,33 +132,45 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::bySt
   };
   // (stream, thing) → entry; runs of blocks of one item skip the lookup.
   std::vector<Entry> entries;
-  StreamThingIndex index(blocks);
+  StreamThingIndex index;
   std::size_t last = SIZE_MAX;
   RosterUrlPaths urlPaths;
-  for (const Block& block : blocks) {
-    if (!block.thingID) continue;
-    const auto stream = ownership.owner(*block.thingID, block.start, block.end);
-    if (!stream) continue;
-    if (last == SIZE_MAX || entries[last].stream != *stream || entries[last].thing != *block.thingID) {
-      const auto [at, created] = index.find(*stream, *block.thingID);
-      last = at;
-      if (created) {
-        Entry& entry = entries.emplace_back();
-        entry.stream = *stream;
-        entry.thing = *block.thingID;
-      }
-    }
-    RosterActivityAccumulator& acc = entries[last].acc;
-    acc.texts.offer(block.appName);
-    if (block.sourceAppName) acc.texts.offer(*block.sourceAppName);
-    if (block.siteDomain) acc.texts.offer(*block.siteDomain);
-    if (block.url && *block.url != acc.lastUrl) {
-      if (const auto& path = urlPaths.pathOf(*block.url)) acc.texts.offer(*path);
-      acc.lastUrl = *block.url;
-    }
-    acc.durationMs += block.durationMs;
-  }
 
+  explicit State(std::optional<std::int64_t> denseThingIdLimit) : index(denseThingIdLimit) {}
+};
+
+WorkRosterActivityBuilder::WorkRosterActivityBuilder(std::optional<std::int64_t> denseThingIdLimit)
+    : state_(std::make_unique<State>(denseThingIdLimit)) {}
+
+WorkRosterActivityBuilder::~WorkRosterActivityBuilder() = default;
+
+void WorkRosterActivityBuilder::add(const Block& block, std::int64_t stream) {
+  State& s = *state_;
+  auto& entries = s.entries;
+  if (s.last == SIZE_MAX || entries[s.last].stream != stream || entries[s.last].thing != *block.thingID) {
+    const auto [at, created] = s.index.find(stream, *block.thingID);
+    s.last = at;
+    if (created) {
+      State::Entry& entry = entries.emplace_back();
+      entry.stream = stream;
+      entry.thing = *block.thingID;
+    }
+  }
+  RosterActivityAccumulator& acc = entries[s.last].acc;
+  acc.texts.offer(block.appName, acc.appHint);
+  if (block.sourceAppName) acc.texts.offer(*block.sourceAppName, acc.sourceHint);
+  if (block.siteDomain) acc.texts.offer(*block.siteDomain, acc.siteHint);
+  if (block.url && *block.url != acc.lastUrl) {
+    if (const auto& path = s.urlPaths.pathOf(*block.url)) acc.texts.offer(*path, acc.pathHint);
+    acc.lastUrl = *block.url;
+  }
+  acc.durationMs += block.durationMs;
+}
+
+std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivityBuilder::finish(
+    const std::map<std::int64_t, std::string>& labels) {
+  using Entry = State::Entry;
+  auto& entries = state_->entries;
   // The labels, looked up in one ordered walk of the label map rather than
   // a tree search per item.
   std::vector<std::pair<std::int64_t, const std::string*>> thingLabels;

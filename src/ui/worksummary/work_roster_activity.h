@@ -2,12 +2,15 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace orlune {
 
 class StreamOwnershipSnapshot;
+class WorkBlockOwners;
 struct Block;
 
 // One item's activity inside one stream, prepared for the roster search:
@@ -30,6 +33,31 @@ struct WorkRosterActivity {
   static std::map<std::int64_t, std::vector<WorkRosterActivity>> byStream(
       const std::vector<Block>& blocks, const StreamOwnershipSnapshot& ownership,
       const std::map<std::int64_t, std::string>& labels);
+  // The same with the blocks' owners looked up beforehand.
+  static std::map<std::int64_t, std::vector<WorkRosterActivity>> byStream(
+      const std::vector<Block>& blocks, const WorkBlockOwners& owners,
+      const std::map<std::int64_t, std::string>& labels);
+};
+
+// The activity of byStream built one owned block at a time, for walks that
+// build other figures from the same blocks.
+class WorkRosterActivityBuilder {
+ public:
+  // denseThingIdLimit: that of the blocks to come (see stream_thing_index.h).
+  explicit WorkRosterActivityBuilder(std::optional<std::int64_t> denseThingIdLimit);
+  ~WorkRosterActivityBuilder();
+  WorkRosterActivityBuilder(const WorkRosterActivityBuilder&) = delete;
+  WorkRosterActivityBuilder& operator=(const WorkRosterActivityBuilder&) = delete;
+
+  // A block its stream owns.
+  void add(const Block& block, std::int64_t stream);
+  // Once, after the last block.
+  std::map<std::int64_t, std::vector<WorkRosterActivity>> finish(
+      const std::map<std::int64_t, std::string>& labels);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace orlune

@@ -9,6 +9,7 @@
 #include "database/days/local_day_resolver.h"
 #include "database/records/block.h"
 #include "ui/worksummary/ascending_day_keys.h"
+#include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
 
@@ -37,10 +38,12 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
   std::int64_t lastStreamID = 0;
   LocalDayResolver resolver(calendar);
   std::string computedDay;
-  for (const Block& block : blocks) {
-    if (!block.thingID) continue;
-    const auto stream = ownership.owner(*block.thingID, block.start, block.end);
-    if (!stream) continue;
+  // Each block's owner, looked up once for the days and the activity.
+  const WorkBlockOwners owners(blocks, ownership);
+  for (std::size_t blockAt = 0; blockAt < blocks.size(); ++blockAt) {
+    if (!owners.owned(blockAt)) continue;
+    const Block& block = blocks[blockAt];
+    const std::optional<std::int64_t> stream = owners.stream(blockAt);
     std::string_view day;
     if (block.day) {
       day = *block.day;
@@ -65,7 +68,7 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
     history.iconStarts.emplace(thing, sighting.start);
     history.itemIcons.emplace(thing, std::move(sighting.icon));
   }
-  history.activity = WorkRosterActivity::byStream(blocks, ownership, labels);
+  history.activity = WorkRosterActivity::byStream(blocks, owners, labels);
   history.key = std::move(key);
   return history;
 }

@@ -1,6 +1,7 @@
 #include "ui/worksummary/work_roster_period_rows.h"
 
 #include "base/calendar.h"
+#include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
 
@@ -17,8 +18,10 @@ WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows,
   WorkRosterSnapshot& snapshot = read.snapshot;
   snapshot.roster = rows.roster;
   snapshot.everyStream = rows.everyStream;
-  snapshot.facts = StreamCardFacts::byStream(rows.blocks, ownership, startDay, rows.endDay, calendar);
-  snapshot.activity = WorkRosterActivity::byStream(rows.blocks, ownership, rows.labels);
+  // Each block's owner, looked up once for the facts and the activity.
+  const WorkBlockOwners owners(rows.blocks, ownership);
+  snapshot.facts = StreamCardFacts::byStream(rows.blocks, owners, startDay, rows.endDay, calendar);
+  snapshot.activity = WorkRosterActivity::byStream(rows.blocks, owners, rows.labels);
   read.iconSightings = WorkItemIconSighting::latestByThing(rows.blocks);
   if (rows.period != StreamRosterPeriod::all) {
     read.historyKey = WorkRosterHistoryKey{

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,6 +11,7 @@ namespace orlune {
 
 class Calendar;
 class StreamOwnershipSnapshot;
+class WorkBlockOwners;
 struct Block;
 
 // How the user moved from one recorded block to the next in a period: pairs
@@ -48,6 +51,10 @@ struct WorkTransitionCounts {
   static WorkTransitionCounts count(const std::vector<Block>& blocks,
                                     const StreamOwnershipSnapshot& ownership, std::string_view startDay,
                                     std::string_view endDay, const Calendar& calendar);
+  // The same with the blocks' owners looked up beforehand.
+  static WorkTransitionCounts count(const std::vector<Block>& blocks, const WorkBlockOwners& owners,
+                                    std::string_view startDay, std::string_view endDay,
+                                    const Calendar& calendar);
   // The same over blocks given by address.
   static WorkTransitionCounts count(std::vector<const Block*> blocks,
                                     const StreamOwnershipSnapshot& ownership, std::string_view startDay,
@@ -57,6 +64,47 @@ struct WorkTransitionCounts {
   // domain, else "agent:" and the terminal agent, else "app:" and the bundle
   // identifier as stored (an empty one gives "app:").
   static std::string appSiteKey(const Block& block);
+};
+
+// The counts of `count` fed one block at a time in order of start then id,
+// for walks that build other figures from the same blocks.
+class WorkTransitionCounter {
+ public:
+  // ownership: asked for the owners not given to add (may be null when
+  // every block comes with its owner).
+  WorkTransitionCounter(std::string_view startDay, std::string_view endDay,
+                        const StreamOwnershipSnapshot* ownership);
+  ~WorkTransitionCounter();
+  WorkTransitionCounter(const WorkTransitionCounter&) = delete;
+  WorkTransitionCounter& operator=(const WorkTransitionCounter&) = delete;
+
+  // The next block, with its day (stored, else local), and its owner when
+  // known. The block must outlive the next call.
+  void add(const Block& block, std::string_view day);
+  void add(const Block& block, std::string_view day, std::optional<std::int64_t> owner);
+  // Once, after the last block.
+  WorkTransitionCounts finish();
+
+ private:
+  // An app/site identity: its kind and its value.
+  struct Identity {
+    int kind = 0;
+    std::string_view value;
+  };
+  void addPair(const Block& block, std::string_view day, const std::optional<std::int64_t>* givenOwner);
+  std::optional<std::int64_t> ownerOf(const Block& block) const;
+
+  std::string startDay_;
+  std::string endDay_;
+  const StreamOwnershipSnapshot* ownership_ = nullptr;
+  WorkTransitionCounts counts_;
+  std::map<std::string, int>::iterator dayEntry_;  // of the last handoff: runs of one day skip the lookup
+  const Block* earlier_ = nullptr;
+  // What the last pair learnt of its later block, the next pair's earlier.
+  std::optional<std::optional<std::int64_t>> carriedOwner_;
+  std::optional<Identity> carriedIdentity_;
+  std::string storages_[2];
+  int laterSlot_ = 0;
 };
 
 }  // namespace orlune

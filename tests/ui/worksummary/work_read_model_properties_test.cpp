@@ -4,12 +4,14 @@
 // or with a malformed one): the builders' totals must agree with each other.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "database/days/day_key.h"
 #include "ui/worksummary/stream_card_facts.h"
 #include "ui/worksummary/work_global_metrics.h"
 #include "ui/worksummary/work_roster_activity.h"
+#include "ui/worksummary/work_roster_block_figures.h"
 #include "ui/worksummary/work_test_blocks.h"
 
 namespace orlune {
@@ -162,6 +164,29 @@ TEST(WorkReadModelProperties, TotalsAgreeAcrossBuilders) {
     EXPECT_EQ(metrics.measuredDayCount + metrics.unknownCoverageDayCount,
               static_cast<int>(metrics.daily.size()));
 
+    // The comparison windows' lean figures keep the days, totals, coverage
+    // and time per label of the full mixes.
+    std::vector<const Block*> refs;
+    for (const Block& b : scene.blocks) refs.push_back(&b);
+    const auto full = WorkGlobalMetrics::buildMixesOnly(refs, scene.rollups, scene.owned, scene.startDay,
+                                                        scene.endDay, coverage, scene.calendar);
+    const auto lean = WorkGlobalMetrics::buildLabelTotals(refs, scene.rollups, scene.startDay, scene.endDay,
+                                                          coverage, scene.calendar);
+    EXPECT_EQ(lean.totalMs, full.totalMs);
+    EXPECT_EQ(lean.retainedDetailMs, full.retainedDetailMs);
+    EXPECT_EQ(lean.detailUnavailableMs, full.detailUnavailableMs);
+    EXPECT_EQ(lean.measuredDayCount, full.measuredDayCount);
+    EXPECT_EQ(lean.unknownCoverageDayCount, full.unknownCoverageDayCount);
+    EXPECT_EQ(lean.observedMs, full.observedMs);
+    EXPECT_EQ(lean.daily.size(), full.daily.size());
+    const auto labelTimes = [](const std::vector<WorkGlobalMixBucket>& mix) {
+      std::map<std::string, std::int64_t> times;
+      for (const auto& bucket : mix) times[bucket.label] += bucket.durationMs;
+      return times;
+    };
+    EXPECT_EQ(labelTimes(lean.categoryMix), labelTimes(full.categoryMix));
+    EXPECT_EQ(labelTimes(lean.workTypeMix), labelTimes(full.workTypeMix));
+
     // Card facts: Σ item time = stream time, and the streams' time is the
     // period's credited block time.
     const auto facts =
@@ -190,6 +215,22 @@ TEST(WorkReadModelProperties, TotalsAgreeAcrossBuilders) {
       for (const auto& item : items) activityMs += item.durationMs;
     }
     EXPECT_EQ(activityMs, ownedMs);
+
+    // The one-walk build gives what the three builders give, for the list
+    // in order and shuffled (the transitions then pair a sorted copy).
+    std::vector<Block> shuffled = scene.blocks;
+    std::mt19937_64 shuffling(static_cast<std::uint64_t>(round));  // the scenes' sequence stays as it was
+    std::shuffle(shuffled.begin(), shuffled.end(), shuffling);
+    for (const std::vector<Block>* list :
+         {&scene.blocks, static_cast<const std::vector<Block>*>(&shuffled)}) {
+      const std::map<std::int64_t, std::string> labels = {{1, "One"}, {3, "Three"}};
+      const auto walked = WorkRosterBlockFigures::build(*list, scene.owned, labels, scene.startDay,
+                                                        scene.endDay, scene.calendar);
+      EXPECT_EQ(walked.facts,
+                StreamCardFacts::byStream(*list, scene.owned, scene.startDay, scene.endDay, scene.calendar));
+      EXPECT_EQ(walked.activity, WorkRosterActivity::byStream(*list, scene.owned, labels));
+      EXPECT_EQ(walked.transitions, metrics.transitions);
+    }
 
     // Transitions.
     const WorkTransitionCounts& t = metrics.transitions;

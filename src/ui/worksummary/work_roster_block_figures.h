@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ui/worksummary/stream_card_facts.h"
+#include "ui/worksummary/work_roster_activity.h"
+#include "ui/worksummary/work_transition_counts.h"
+
+namespace orlune {
+
+class Calendar;
+class StreamOwnershipSnapshot;
+struct Block;
+
+// The card facts, roster activity and transition counts of one list of
+// blocks, equal to those of StreamCardFacts::byStream,
+// WorkRosterActivity::byStream and WorkTransitionCounts::count, built in one
+// walk over the blocks that looks up each block's owner once: over a long
+// history the walk through the large block records is most of the cost.
+struct WorkRosterBlockFigures {
+  std::map<std::int64_t, StreamCardFacts> facts;
+  std::map<std::int64_t, std::vector<WorkRosterActivity>> activity;
+  WorkTransitionCounts transitions;
+
+  bool operator==(const WorkRosterBlockFigures&) const = default;
+
+  // Pure; never fails.
+  static WorkRosterBlockFigures build(const std::vector<Block>& blocks,
+                                      const StreamOwnershipSnapshot& ownership,
+                                      const std::map<std::int64_t, std::string>& labels,
+                                      std::string_view startDay, std::string_view endDay,
+                                      const Calendar& calendar);
+};
+
+}  // namespace orlune
