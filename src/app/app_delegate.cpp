@@ -14,22 +14,24 @@
 #include <utility>
 
 #include "app/app_environment.h"
-#include "app/app_tray.h"
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
-#include "app/crash_wiring.h"
-#include "app/report_problem_wiring.h"
-#include "settings/appearance_store.h"
 #include "app/claim_history_refresh.h"
+#include "app/crash_wiring.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/onboarding_status_item.h"
 #include "app/planning_wiring.h"
 #include "app/quit_sequence.h"
+#include "app/report_problem_wiring.h"
 #include "app/retention_wiring.h"
+#include "app/status_item_controller.h"
+#include "app/status_tray_icon.h"
 #include "app/stream_model_passes.h"
 #include "app/you_profile_maintenance_wiring.h"
 #include "base/calendar.h"
+#include "base/localization.h"
 #include "base/logger.h"
 #include "base/serial_executor.h"
 #include "database/database_file.h"
@@ -44,7 +46,9 @@
 #include "services/people/people_service.h"
 #include "services/persistent_egress_ledger.h"
 #include "services/usage/usage_counts_reporter.h"
+#include "settings/appearance_store.h"
 #include "settings/recording_settings_store.h"
+#include "ui/shell/history_startup_text.h"
 #include "ui/shell/views/history_startup_view.h"
 #include "ui/shell/views/history_window.h"
 
@@ -115,6 +119,9 @@ AppDelegate::~AppDelegate() {
   calendars_.reset();
   daySummaries_.reset();
   if (streamModel_) streamModel_->stop();
+  // The tray's panel shows the environment's stores.
+  statusItemInstallation_.reset();
+  onboardingStatusItem_.reset();
   environment_.reset();
   startupWindow_.reset();
   streamModel_.reset();
@@ -245,11 +252,14 @@ void AppDelegate::catchUpThenWire() {
 }
 
 void AppDelegate::installStartupStatusItem() {
-  if (!tray_) tray_ = std::make_unique<AppTray>();
+  StatusTrayIcon& tray = trayIcon();
   std::weak_ptr<AppDelegate*> weak = self_;
-  tray_->showCatchingUp([weak] {
+  tray.setToolTip(Localizer().text(kCatchingUpOnHistory));
+  tray.onLeftClick = [weak] {
     if (auto self = weak.lock(); self && *self) (*self)->openStartupWindow();
-  });
+  };
+  tray.onRightClick = {};
+  tray.show();
 }
 
 void AppDelegate::showStartupWindow() {
