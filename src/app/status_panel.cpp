@@ -16,7 +16,6 @@ StatusPanel::StatusPanel(QWidget* content)
   setObjectName(QStringLiteral("statusPanel"));
   setWindowTitle(QStringLiteral("Orlune Today"));
   setAccessibleName(QStringLiteral("Orlune Today"));
-  setAttribute(Qt::WA_ShowWithoutActivating, false);
   setFocusPolicy(Qt::StrongFocus);
   setAutoFillBackground(true);
   auto* layout = new QVBoxLayout(this);
@@ -28,13 +27,16 @@ StatusPanel::StatusPanel(QWidget* content)
 
 StatusPanel::~StatusPanel() = default;
 
+void StatusPanel::prepareWindow() {
+  if (hinted_) return;
+  hinted_ = true;
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  hints_ = std::make_unique<X11PanelHints>();
+  hints_->applyBeforeMap(static_cast<unsigned long>(winId()));
+}
+
 void StatusPanel::present() {
-  const bool onX11 = QGuiApplication::platformName() == QLatin1String("xcb");
-  if (onX11 && !hinted_) {
-    hinted_ = true;
-    hints_ = std::make_unique<X11PanelHints>();
-    hints_->applyBeforeMap(static_cast<unsigned long>(winId()));
-  }
+  prepareWindow();
   show();
   raise();
   activateWindow();

@@ -28,6 +28,9 @@ class StatusPanel final : public QWidget {
   ~StatusPanel() override;
 
   QWidget* content() const { return content_; }
+  // Makes the native window with its window-manager hints now, so the first
+  // showing only maps it.
+  void prepareWindow();
   // Shows the panel in front of other windows and gives it the keyboard,
   // without focusing anything inside (on this turn and the next).
   void present();
