@@ -85,6 +85,7 @@ StatusItemController::StatusItemController(StatusTrayIcon& tray, const StatusPan
   menu_.setWindowTitle(QStringLiteral("Orlune menu"));
   menu_.setAccessibleName(QStringLiteral("Orlune"));
   rebuildMenu();
+  menu_.installEventFilter(this);
   tray_.setContextMenu(&menu_);
   tray_.setToolTip("Orlune \u2014 today's activity");
   tray_.onLeftClick = [this] { itemClicked(false); };
@@ -107,6 +108,7 @@ StatusItemController::StatusItemController(StatusTrayIcon& tray, const StatusPan
 }
 
 StatusItemController::~StatusItemController() {
+  menu_.removeEventFilter(this);
   removeDismissMonitors();
   cancelPlacementTracking();
   tray_.onLeftClick = {};
@@ -340,8 +342,13 @@ void StatusItemController::panelDeactivated() {
 }
 
 bool StatusItemController::eventFilter(QObject* watched, QEvent* event) {
-  if (!monitorsInstalled_) return false;
   const QEvent::Type type = event->type();
+  // The icons are drawn in the menu's ink: a new appearance redraws them.
+  if (watched == &menu_ && (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange)) {
+    rebuildMenu();
+    return false;
+  }
+  if (!monitorsInstalled_) return false;
   if (type == QEvent::KeyPress) {
     if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
       closePanel();

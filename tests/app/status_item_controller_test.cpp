@@ -252,14 +252,15 @@ TEST(StatusItemControllerTest, PanelMenuAndArtAreGrabbedInLightAndDark) {
   const std::filesystem::path folder = grabs ? std::filesystem::path(grabs) : dir.path();
   std::filesystem::create_directories(folder);
   QtAppearance appearance;
+  f.build();
+  f.controller->setOnReportProblem([] {});
+  f.controller->setOnTogglePause([] {});
   for (const auto& [theme, suffix] :
        {std::pair{AppearanceTheme::light, "light"}, std::pair{AppearanceTheme::dark, "dark"}}) {
     SCOPED_TRACE(suffix);
+    // The same item through a change of appearance.
     appearance.apply(theme);
-    f.controller.reset();
-    f.build();
-    f.controller->setOnReportProblem([] {});
-    f.controller->setOnTogglePause([] {});
+    QApplication::processEvents();
     f.controller->itemClicked(false);
     QApplication::processEvents();
     const QImage panel = f.controller->panel().grab().toImage();
@@ -275,6 +276,21 @@ TEST(StatusItemControllerTest, PanelMenuAndArtAreGrabbedInLightAndDark) {
     // The window colour fills the panel; the menu's words are in its ink.
     EXPECT_EQ(panel.pixelColor(195, 170), f.controller->panel().palette().color(QPalette::Window));
     const bool dark = theme == AppearanceTheme::dark;
+    // The entries' icons follow the appearance: drawn in the menu's ink.
+    const QImage clock = menu.actions().front()->icon().pixmap(16, 16).toImage();
+    int inkLightness = -1;
+    for (int y = 0; y < clock.height(); ++y) {
+      for (int x = 0; x < clock.width(); ++x) {
+        const QColor pixel = clock.pixelColor(x, y);
+        if (pixel.alpha() > 200) inkLightness = std::max(inkLightness, pixel.lightness());
+      }
+    }
+    ASSERT_GE(inkLightness, 0);
+    if (dark) {
+      EXPECT_GT(inkLightness, 150);
+    } else {
+      EXPECT_LT(inkLightness, 100);
+    }
     for (bool dimmed : {false, true}) {
       const QPixmap art = StatusTrayIcon::art(dark, dimmed).pixmap(64, 64);
       ASSERT_FALSE(art.isNull());
