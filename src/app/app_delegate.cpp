@@ -14,23 +14,26 @@
 #include <utility>
 
 #include "app/app_environment.h"
-#include "app/app_tray.h"
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
-#include "app/crash_wiring.h"
-#include "app/report_problem_wiring.h"
-#include "settings/appearance_store.h"
 #include "app/claim_history_refresh.h"
+#include "app/crash_wiring.h"
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
 #include "app/main_window.h"
+#include "app/onboarding_status_item.h"
 #include "app/planning_wiring.h"
 #include "app/quit_sequence.h"
+#include "app/report_problem_wiring.h"
 #include "app/retention_wiring.h"
+#include "app/status_item_controller.h"
+#include "app/status_tray_icon.h"
+#include "app/today_panel_content.h"
 #include "app/stream_model_passes.h"
 #include "app/you_profile_maintenance_wiring.h"
 #include "base/calendar.h"
+#include "base/localization.h"
 #include "base/logger.h"
 #include "base/serial_executor.h"
 #include "database/database_file.h"
@@ -45,10 +48,12 @@
 #include "services/people/people_service.h"
 #include "services/persistent_egress_ledger.h"
 #include "services/usage/usage_counts_reporter.h"
+#include "settings/appearance_store.h"
 #include "settings/recording_settings_store.h"
 #include "ui/shell/application_hide_controller.h"
 #include "ui/shell/main_window_commands.h"
 #include "ui/shell/shell_meta_writes.h"
+#include "ui/shell/history_startup_text.h"
 #include "ui/shell/views/history_startup_view.h"
 #include "ui/shell/views/history_window.h"
 
@@ -123,6 +128,10 @@ AppDelegate::~AppDelegate() {
   calendars_.reset();
   daySummaries_.reset();
   if (streamModel_) streamModel_->stop();
+  // The tray's panel shows the environment's stores.
+  statusItemInstallation_.reset();
+  onboardingStatusItem_.reset();
+  todayPanel_.reset();
   mainWindow_.reset();  // the window's pages before the stores they show
   environment_.reset();
   startupWindow_.reset();
@@ -254,11 +263,14 @@ void AppDelegate::catchUpThenWire() {
 }
 
 void AppDelegate::installStartupStatusItem() {
-  if (!tray_) tray_ = std::make_unique<AppTray>();
+  StatusTrayIcon& tray = trayIcon();
   std::weak_ptr<AppDelegate*> weak = self_;
-  tray_->showCatchingUp([weak] {
+  tray.setToolTip(Localizer().text(kCatchingUpOnHistory));
+  tray.onLeftClick = [weak] {
     if (auto self = weak.lock(); self && *self) (*self)->openStartupWindow();
-  });
+  };
+  tray.onRightClick = {};
+  tray.show();
 }
 
 void AppDelegate::showStartupWindow() {
@@ -328,6 +340,7 @@ void AppDelegate::systemTimeZoneDidChange() {
   std::fprintf(stderr, "Orlune: time zone is now %s\n", zone.zoneIdentifier().c_str());
   // Every service that keeps a copy of the calendar takes the new one.
   if (capture_) capture_->timeZoneChanged();
+  if (todayPanel_) todayPanel_->timeZoneChanged();
   if (daySummaries_) daySummaries_->summaries().setCalendar(zone);
   auto checked =
       std::make_shared<std::future<void>>(environment_->youProfileMaintenance().checkTimeZoneIfChanged());

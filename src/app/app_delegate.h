@@ -9,9 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "app/install_once.h"
 #include "app/launch_plan.h"
 #include "app/qt_appearance.h"
 #include "app/qt_main_executor.h"
+#include "app/status_panel.h"
+#include "app/status_panel_actions.h"
 #include "base/clock.h"
 #include "base/user_folders.h"
 #include "services/updater_host.h"
@@ -21,7 +24,6 @@
 namespace orlune {
 
 class AppEnvironment;
-class AppTray;
 class ApplicationHideController;
 class CalendarWiring;
 class CaptureWiring;
@@ -35,6 +37,7 @@ class Logger;
 class MainWindow;
 class MainWindowCommands;
 class NetworkGate;
+class OnboardingStatusItem;
 class OrluneDatabase;
 class PeopleService;
 class PersistentEgressLedger;
@@ -46,6 +49,9 @@ class RetentionWiring;
 class SerialExecutor;
 class ShellMetaWrites;
 class SiteCategoryResolver;
+class StatusItemController;
+class StatusTrayIcon;
+class TodayPanelContent;
 class StreamModelPasses;
 class TimeZoneWatch;
 class UsageCountsReporter;
@@ -121,6 +127,23 @@ class AppDelegate final : public QObject {
   // Hides every window of the application (the Hide item's action).
   void hideApplication();
 
+  // The tray (app_delegate_status_item.cpp). The everyday item is made
+  // once, when the environment exists; the onboarding item stands in for
+  // it until onboarding completes.
+  void installStatusItem();
+  void showOnboardingStatusItem();
+  void removeOnboardingStatusItem();
+  // Dims the item and says so in its tooltip while recording is paused.
+  void refreshStatusItemPauseState();
+  // What the Today panel's actions reach, and the panel's content; the
+  // panel is empty until a content is given before installation.
+  StatusPanelCommands statusPanelCommands();
+  const TodayPanelActions& statusPanelActions() const { return statusPanelActions_; }
+  StatusPanelContentFactory statusPanelContent;
+  StatusItemController* statusItem() const { return statusItemInstallation_.get(); }
+  OnboardingStatusItem* onboardingStatusItem() const { return onboardingStatusItem_.get(); }
+  StatusTrayIcon& trayIcon();
+
   // ---- State, for the tests that drive the running app.
   bool catchingUp() const { return catchingUp_; }
   bool wired() const { return environment_ != nullptr; }
@@ -140,6 +163,7 @@ class AppDelegate final : public QObject {
   void installStartupStatusItem();
   void showStartupWindow();
   void setActivationPolicy(ActivationPolicy policy);
+  std::unique_ptr<StatusItemController> makeStatusItemController(AppEnvironment& environment);
   // Finalises the past days, one run at a time; `then` runs after the run
   // that covers this call.
   void finalizePastDays(std::function<void()> then = {});
@@ -190,7 +214,12 @@ class AppDelegate final : public QObject {
   std::unique_ptr<RecordingSettingsStore> recordingSettings_;
   std::unique_ptr<RetentionWiring> retention_;
   HistorySelectionStore historySelection_;
-  std::unique_ptr<AppTray> tray_;
+  std::unique_ptr<StatusTrayIcon> tray_;
+  std::unique_ptr<OnboardingStatusItem> onboardingStatusItem_;
+  InstallOnce<StatusItemController> statusItemInstallation_;
+  TodayPanelActions statusPanelActions_;
+  // The panel's Today view and what it keeps between openings.
+  std::unique_ptr<TodayPanelContent> todayPanel_;
   std::unique_ptr<HistoryWindow> startupWindow_;
   std::unique_ptr<ApplicationHideController> hideController_;
   std::unique_ptr<MainWindowCommands> windowCommands_;

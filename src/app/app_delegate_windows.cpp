@@ -9,6 +9,7 @@
 #include <exception>
 #include <utility>
 
+#include "app/status_item_controller.h"
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
 #include "app/capture_wiring.h"
@@ -173,9 +174,10 @@ void AppDelegate::statusItemDidInstall() {
 void AppDelegate::onboardingDidComplete() {
   hideControllerOnboardingCompleted();
   mainWindowLeaveOnboarding();
-  // The tray item replaces the onboarding item here (the tray's part).
-  statusItemDidInstall();
+  removeOnboardingStatusItem();
+  installStatusItem();
   closeMainWindow();
+  if (StatusItemController* item = statusItem()) item->presentPanel();
 }
 
 }  // namespace orlune

@@ -14,16 +14,16 @@
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
-#include "app/app_tray.h"
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
-#include "app/crash_wiring.h"
 #include "app/claim_history_refresh.h"
+#include "app/crash_wiring.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
 #include "app/planning_wiring.h"
 #include "app/quit_sequence.h"
 #include "app/retention_wiring.h"
+#include "app/status_tray_icon.h"
 #include "app/store_wiring.h"
 #include "app/stream_model_passes.h"
 #include "app/you_profile_maintenance_wiring.h"
@@ -106,7 +106,7 @@ void AppDelegate::wireServices() {
     startupWindow_->closeAfterCatchingUp();
     startupWindow_.release()->deleteLater();
   }
-  if (tray_) tray_->removeCatchingUp();
+  if (tray_) tray_->onLeftClick = {};
   catchingUp_ = false;
 
   // 2. The opener of recorded work items, with the desktop's operations.
@@ -258,8 +258,10 @@ void AppDelegate::wireServices() {
     if (!self || !*self || !(*self)->capture_) return;
     std::fprintf(stderr, "Orlune: recording state %s\n",
                  std::string(rawValue((*self)->capture_->recordingController().state())).c_str());
+    (*self)->refreshStatusItemPauseState();
   };
   capture_->startRecording();
+  refreshStatusItemPauseState();
 
   // 36. Immediate readings on front-window changes.
   capture_->startEventSource();
@@ -296,17 +298,12 @@ void AppDelegate::wireServices() {
   retention_ = std::make_unique<RetentionWiring>(db, *planning_);
   retention_->start();
 
-  // 39. The tray item (the onboarding item and the main window come with
-  // their pages).
-  if (!tray_) tray_ = std::make_unique<AppTray>();
-  tray_->showTrayItem(
-      [weak] {
-        if (auto self = weak.lock(); self && *self) (*self)->reportProblem();
-      },
-      [weak] {
-        if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
-      });
-  statusItemDidInstall();
+  // 39. The tray item, or the onboarding item until onboarding completes.
+  if (onboardingCompleted) {
+    installStatusItem();
+  } else {
+    showOnboardingStatusItem();
+  }
   if (!onboardingCompleted || startupWindowWasVisible) openHistory();
   if (onWired) onWired();
 }

@@ -16,6 +16,7 @@
 #include "base/user_folders.h"
 #include "calendar/calendar_name_directory.h"
 #include "capture/app_icon_cache.h"
+#include "database/days/day_key.h"
 #include "database/orlune_database.h"
 #include "database/upkeep/block_recategorization.h"
 #include "model/sites/favicon_service.h"
@@ -34,6 +35,7 @@
 #include "stores/observation_retry_timer.h"
 #include "stores/plan_week_store.h"
 #include "stores/thing_store.h"
+#include "stores/today_panel_store.h"
 #include "stores/uncategorized_store.h"
 #include "stores/value_observation.h"
 #include "stores/work_roster_store.h"
@@ -70,6 +72,7 @@ struct AppEnvironment::Parts {
   QtAppIconCodec iconCodec;
   std::unique_ptr<AppIconCache> appIconCache;
   std::unique_ptr<UncategorizedStore> uncategorizedStore;
+  std::unique_ptr<TodayPanelStore> todayPanelStore;
   std::unique_ptr<WorkRosterStore> workRosterStore;
   std::unique_ptr<ThingStore> thingStore;
 };
@@ -116,6 +119,11 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   p.uncategorizedStore = std::make_unique<UncategorizedStore>(context, StoreObservationHooks{});
   p.thingStore = std::make_unique<ThingStore>(context, calendar, StoreObservationHooks{});
   {
+    TodayPanelStore::Dependencies panel{context, calendar, StoreObservationHooks{},
+                                        dayKey(nowMs(), calendar()), &p.fetches};
+    p.todayPanelStore = std::make_unique<TodayPanelStore>(std::move(panel));
+  }
+  {
     WorkRosterStore::Dependencies roster{context, calendar, nowMs, StoreObservationHooks{}, {}, {}};
     roster.background = [reads = &p.rosterReads](std::function<void()> task) {
       reads->post(std::move(task));
@@ -144,6 +152,7 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
 AppEnvironment::~AppEnvironment() {
   Parts& p = *parts_;
   // Stores end their observations before the threads they fetch on go.
+  p.todayPanelStore.reset();
   p.thingStore.reset();
   p.workRosterStore.reset();
   p.uncategorizedStore.reset();
@@ -176,6 +185,7 @@ AppIconCache* AppEnvironment::appIconCache() { return parts_->appIconCache.get()
 WorkItemOpener& AppEnvironment::workItemOpener() { return *parts_->workItemOpener; }
 StoreWiring& AppEnvironment::storeWiring() { return *parts_->dayAndWeek; }
 UncategorizedStore& AppEnvironment::uncategorizedStore() { return *parts_->uncategorizedStore; }
+TodayPanelStore& AppEnvironment::todayPanelStore() { return *parts_->todayPanelStore; }
 WorkRosterStore& AppEnvironment::workRosterStore() { return *parts_->workRosterStore; }
 ThingStore& AppEnvironment::thingStore() { return *parts_->thingStore; }
 const ValueObservationContext& AppEnvironment::observationContext() const { return *parts_->context; }

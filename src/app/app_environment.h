@@ -23,6 +23,7 @@ class PlanWeekStore;
 class SettingsStore;
 class StoreWiring;
 class ThingStore;
+class TodayPanelStore;
 class UncategorizedStore;
 class WeekStore;
 class WorkItemOpener;
@@ -78,6 +79,8 @@ class AppEnvironment {
   // The main window's stores: the uncategorized applications (the rail's
   // badge), the Streams roster with Insights, and the selected thing.
   UncategorizedStore& uncategorizedStore();
+  // The tray panel's own facts: whether any stream exists, the rest of today.
+  TodayPanelStore& todayPanelStore();
   WorkRosterStore& workRosterStore();
   ThingStore& thingStore();
   // What a page's own stores observe through: fetches on the environment's

@@ -1,0 +1,155 @@
+// The delegate's tray: the everyday item with its Today panel and menu, the
+// onboarding item before it, and the paused look.
+
+#include <QApplication>
+#include <QPalette>
+
+#include "app/app_delegate.h"
+#include "app/app_environment.h"
+#include "app/capture_wiring.h"
+#include "app/onboarding_status_item.h"
+#include "app/status_item_controller.h"
+#include "app/status_tray_icon.h"
+#include "app/today_panel_content.h"
+#include "capture/recording/permission_monitor.h"
+#include "capture/recording/recording_controller.h"
+#include "database/days/day_key.h"
+#include "things/browser_bundle_ids.h"
+
+namespace orlune {
+
+namespace {
+
+// Tray hosts paint the panel's colours behind their icons.
+bool statusItemTrayIsDark() {
+  const QColor window = QApplication::palette().color(QPalette::Window);
+  return window.lightnessF() < 0.5;
+}
+
+}  // namespace
+
+StatusTrayIcon& AppDelegate::trayIcon() {
+  if (!tray_) {
+    tray_ = std::make_unique<StatusTrayIcon>();
+    tray_->setDarkTray(statusItemTrayIsDark());
+  }
+  return *tray_;
+}
+
+StatusPanelCommands AppDelegate::statusPanelCommands() {
+  std::weak_ptr<AppDelegate*> weak = self_;
+  auto delegate = [weak]() -> AppDelegate* {
+    auto self = weak.lock();
+    return self && *self ? *self : nullptr;
+  };
+  StatusPanelCommands commands;
+  commands.openHistory = [delegate] {
+    if (AppDelegate* self = delegate()) self->openHistory();
+  };
+  commands.openToday = [delegate] {
+    if (AppDelegate* self = delegate()) self->openToday();
+  };
+  commands.showHistory = [delegate](HistorySelection selection) {
+    if (AppDelegate* self = delegate()) self->showHistory(std::move(selection));
+  };
+  commands.openSettingsSection = [delegate](SettingsSection section) {
+    if (AppDelegate* self = delegate()) self->openSettingsSection(std::move(section));
+  };
+  commands.workRosterStore = [delegate]() -> WorkRosterStore* {
+    AppDelegate* self = delegate();
+    return self && self->environment_ ? &self->environment_->workRosterStore() : nullptr;
+  };
+  commands.workItemOpener = [delegate]() -> WorkItemOpener* {
+    AppDelegate* self = delegate();
+    return self && self->environment_ ? &self->environment_->workItemOpener() : nullptr;
+  };
+  commands.recordingController = [delegate]() -> RecordingController* {
+    AppDelegate* self = delegate();
+    return self && self->capture_ ? &self->capture_->recordingController() : nullptr;
+  };
+  commands.openSettingsPane = [delegate](std::string_view url) {
+    AppDelegate* self = delegate();
+    if (self && self->capture_) self->capture_->permissionMonitor().openSettingsPane(url);
+  };
+  commands.isBrowser = [](std::string_view bundleID) { return isBrowserBundleID(bundleID); };
+  return commands;
+}
+
+void AppDelegate::installStatusItem() {
+  if (!environment_) return;
+  AppEnvironment& environment = *environment_;
+  statusItemInstallation_.install([this, &environment] { return makeStatusItemController(environment); });
+  statusItemDidInstall();
+}
+
+std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppEnvironment& environment) {
+  statusPanelActions_ = makeStatusPanelActions(statusPanelCommands());
+  std::weak_ptr<AppDelegate*> weak = self_;
+  if (!statusPanelContent) {
+    todayPanel_ = std::make_unique<TodayPanelContent>(
+        environment,
+        [weak] {
+          auto self = weak.lock();
+          return self && *self && (*self)->capture_ &&
+                 (*self)->capture_->recordingController().state() == RecordingController::State::paused;
+        },
+        [weak] {
+          auto self = weak.lock();
+          return self && *self ? (*self)->statusPanelActions_ : TodayPanelActions{};
+        });
+    statusPanelContent = todayPanel_->factory();
+  }
+  auto controller = std::make_unique<StatusItemController>(
+      trayIcon(), statusPanelContent,
+      [weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->openHistory();
+      },
+      [weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->openSettings();
+      },
+      [weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
+      });
+  controller->setOnTogglePause([weak] {
+    auto self = weak.lock();
+    if (!self || !*self || !(*self)->capture_) return;
+    toggleRecordingUserPause((*self)->capture_->recordingController());
+  });
+  controller->setOnReportProblem([weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->reportProblem();
+  });
+  StatusItemController* made = controller.get();
+  // The look of the moment, before anyone sees the item.
+  const bool paused =
+      capture_ && capture_->recordingController().state() == RecordingController::State::paused;
+  made->setRecordingPaused(paused);
+  made->setItemLook(paused, statusItemToolTip(paused));
+  return controller;
+}
+
+void AppDelegate::refreshStatusItemPauseState() {
+  StatusItemController* item = statusItemInstallation_.get();
+  if (!item) return;
+  const bool paused =
+      capture_ && capture_->recordingController().state() == RecordingController::State::paused;
+  item->setRecordingPaused(paused);
+  item->setItemLook(paused, statusItemToolTip(paused));
+}
+
+void AppDelegate::showOnboardingStatusItem() {
+  if (!onboardingStatusItem_) {
+    std::weak_ptr<AppDelegate*> weak = self_;
+    onboardingStatusItem_ = std::make_unique<OnboardingStatusItem>(trayIcon(), [weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->openHistory();
+    });
+  }
+  onboardingStatusItem_->show();
+}
+
+void AppDelegate::removeOnboardingStatusItem() {
+  if (!onboardingStatusItem_) return;
+  onboardingStatusItem_->remove();
+  onboardingStatusItem_.reset();
+}
+
+}  // namespace orlune

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+namespace orlune {
+
+class X11PanelHints;
+
+// What the panel's content reports its preferred size to.
+class StatusPanelSizeSink {
+ public:
+  virtual ~StatusPanelSizeSink() = default;
+  virtual void preferredSizeChanged(double width, double height) = 0;
+};
+
+// Makes the panel's content (the Today panel), parented by the panel.
+using StatusPanelContentFactory = std::function<QWidget*(StatusPanelSizeSink& sizes)>;
+
+// The drop-down panel under the tray item: a frameless top-level window kept
+// above others on every workspace and out of the taskbar, made once and
+// hidden between showings. It opens focused with nothing inside focused.
+// Main thread only.
+class StatusPanel final : public QWidget {
+ public:
+  explicit StatusPanel(QWidget* content);
+  ~StatusPanel() override;
+
+  QWidget* content() const { return content_; }
+  // Makes the native window with its window-manager hints now, so the first
+  // showing only maps it.
+  void prepareWindow();
+  // Shows the panel in front of other windows and gives it the keyboard,
+  // without focusing anything inside (on this turn and the next).
+  void present();
+
+  // The panel lost the keyboard to another window.
+  std::function<void()> onDeactivated;
+  // Each paint (the benchmark's first frame).
+  std::function<void()> onPainted;
+
+ protected:
+  bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void clearInnerFocus();
+
+  QWidget* content_;
+  std::unique_ptr<X11PanelHints> hints_;
+  bool hinted_ = false;
+};
+
+}  // namespace orlune

@@ -1,0 +1,164 @@
+// The tray item of the running app in a real tray (trayer, an XEmbed tray,
+// beside openbox on a private X server), driven with xdotool: a left click
+// opens the panel, a second click, Escape or a click on another window
+// closes it, and the menu of a right click quits through the app's one quit
+// request, which stores "quit".
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "database/orlune_database.h"
+#include "running_app.h"
+#include "settings/meta_store.h"
+
+namespace orlune {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::runningAppEventually;
+using testing::RunningAppSession;
+
+struct TrayTestFrame {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class StatusItemDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
+    if (!testing::findProgram("trayer")) GTEST_SKIP() << "trayer is not installed";
+    tray = ChildProcess::start(
+        {"trayer", "--edge", "top", "--align", "right", "--widthtype", "request", "--height", "24",
+         "--SetDockType", "true", "--SetPartialStrut", "true", "--transparent", "false"},
+        {{"DISPLAY", session.desktop.display()}});
+    ASSERT_TRUE(runningAppEventually([&] { return trayFrame().has_value(); }, 10s)) << "trayer did not start";
+  }
+
+  // What a command of the test's own prints against the private display.
+  std::string output(const std::string& command) {
+    const std::string line = "export DISPLAY=" + session.desktop.display() + "; " + command + " 2>/dev/null";
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (!pipe) return {};
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    ::pclose(pipe);
+    return text;
+  }
+
+  // The frame of a window by its exact name (the tray's own is "panel"; it
+  // grows as icons dock).
+  std::optional<TrayTestFrame> windowFrame(const std::string& name) {
+    const std::string text = output("xdotool search --name '^" + name + "$' getwindowgeometry --shell");
+    TrayTestFrame frame;
+    std::istringstream lines(text);
+    std::string line;
+    bool any = false;
+    while (std::getline(lines, line)) {
+      const auto equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (key == "X") {
+        frame.x = value;
+        any = true;
+      }
+      if (key == "Y") frame.y = value;
+      if (key == "WIDTH") frame.width = value;
+      if (key == "HEIGHT") frame.height = value;
+    }
+    if (!any) return std::nullopt;
+    return frame;
+  }
+  std::optional<TrayTestFrame> trayFrame() { return windowFrame("panel"); }
+
+  bool run(const std::vector<std::string>& argv) { return session.desktop.run(argv); }
+  bool visibleWindowNamed(const std::string& title) {
+    return run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"});
+  }
+  bool eventuallyVisible(const std::string& title, bool visible) {
+    return runningAppEventually([&] { return visibleWindowNamed(title) == visible; }, 10s);
+  }
+  void clickAt(int x, int y, int button) {
+    ASSERT_TRUE(
+        run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)}));
+  }
+
+  RunningAppSession session;
+  ChildProcess tray;
+};
+
+TEST_F(StatusItemDesktopTest, ClicksOpenAndCloseThePanelAndTheMenusQuitStoresQuit) {
+  session.prepareDatabase([](const std::filesystem::path& file) {
+    auto opened = OrluneDatabase::open(file);
+    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
+  });
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  // The icon docks: the tray grows to hold it.
+  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
+      << session.appOutput();
+  const TrayTestFrame frame = *trayFrame();
+  const int itemX = frame.x + frame.width / 2;
+  const int itemY = frame.y + frame.height / 2;
+
+  // A left click opens the panel; a second one closes it.
+  clickAt(itemX, itemY, 1);
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", true)) << session.appOutput();
+  // It hangs 6 pixels below the tray's strip, 8 inside the screen's right
+  // edge, typed and kept as a drop-down on every workspace, out of the
+  // taskbar and the pager.
+  const auto panel = windowFrame("Orlune Today");
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->y, frame.y + frame.height + 6);
+  EXPECT_EQ(panel->x + panel->width, 1280 - 8);
+  EXPECT_EQ(panel->width, 390);
+  const std::string hints = output(
+      "xprop -id $(xdotool search --name '^Orlune Today$' | head -1) _NET_WM_WINDOW_TYPE _NET_WM_STATE "
+      "_NET_WM_DESKTOP");
+  for (const char* hint : {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", "_NET_WM_STATE_ABOVE",
+                           "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"}) {
+    EXPECT_NE(hints.find(hint), std::string::npos) << hint << " in " << hints;
+  }
+  // On every workspace: openbox keeps that as the desktop "all", not as a
+  // state.
+  EXPECT_TRUE(hints.find("_NET_WM_STATE_STICKY") != std::string::npos ||
+              hints.find("_NET_WM_DESKTOP(CARDINAL) = 4294967295") != std::string::npos)
+      << hints;
+  clickAt(itemX, itemY, 1);
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", false)) << session.appOutput();
+
+  // Escape closes it.
+  clickAt(itemX, itemY, 1);
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", true));
+  ASSERT_TRUE(run({"xdotool", "key", "Escape"}));
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", false)) << session.appOutput();
+
+  // A click on another window closes it.
+  auto other = ChildProcess::start({"xmessage", "-geometry", "300x100+100+500", "elsewhere"},
+                                   {{"DISPLAY", session.desktop.display()}});
+  ASSERT_TRUE(eventuallyVisible("xmessage", true));
+  clickAt(itemX, itemY, 1);
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", true));
+  clickAt(150, 520, 1);
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", false)) << session.appOutput();
+
+  // A right click shows the menu; its last entry quits in order.
+  clickAt(itemX, itemY, 3);
+  ASSERT_TRUE(eventuallyVisible("Orlune menu", true)) << session.appOutput();
+  ASSERT_TRUE(run({"xdotool", "key", "Up", "Return"}));
+  ASSERT_EQ(app.wait(30s), 0) << session.appOutput();
+  EXPECT_EQ(session.stopCause(), "quit");
+}
+
+}  // namespace
+}  // namespace orlune

@@ -1,0 +1,107 @@
+// Where the tray panel hangs and how big it is, from the item's frame, a
+// click or nothing at all, for a tray at the top or the bottom of a screen.
+
+#include <gtest/gtest.h>
+
+#include "ui/shell/status_panel_anchor.h"
+#include "ui/shell/status_panel_layout.h"
+
+namespace orlune {
+namespace {
+
+// A 1920 × 1080 screen with a 26-pixel tray at the top, and one to its
+// right with the tray at the bottom.
+const StatusScreen kTopTrayScreen{{0, 0, 1920, 1080}, {0, 26, 1920, 1054}};
+const StatusScreen kBottomTrayScreen{{1920, 0, 1280, 1024}, {1920, 0, 1280, 994}};
+
+TEST(StatusPanelHeightTest, PreferredHeightsAreClampedAndAnEmptyReportIsIgnored) {
+  struct Case {
+    SizeF preferred;
+    std::optional<double> height;
+  };
+  const Case cases[] = {
+      {{390, 200}, 340}, {{390, 1000}, 720}, {{390, 500}, 500}, {{0, 0}, std::nullopt}, {{0, 400}, 400},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(statusPanelHeightFor(c.preferred), c.height) << c.preferred.width << "x" << c.preferred.height;
+  }
+}
+
+TEST(StatusPanelLayoutTest, ThePanelHangsFromTheTrayEdgeKeptInsideTheVisibleFrame) {
+  struct Case {
+    const char* name;
+    StatusPanelAnchor anchor;
+    double preferred;
+    RectF frame;
+  };
+  const RectF top = kTopTrayScreen.visibleFrame;
+  const RectF bottom = kBottomTrayScreen.visibleFrame;
+  const Case cases[] = {
+      {"centred under an item mid-screen", {{1000, 4, 22, 22}, top}, 340, {816, 32, 390, 340}},
+      {"near the right edge: 8 inside", {{1890, 4, 22, 22}, top}, 340, {1522, 32, 390, 340}},
+      {"near the left edge: 8 inside", {{2, 4, 22, 22}, top}, 340, {8, 32, 390, 340}},
+      {"a 300-wide visible frame", {{100, -22, 22, 22}, {0, 0, 300, 800}}, 340, {8, 6, 284, 340}},
+      {"a short visible frame leaves 8 below", {{100, -22, 22, 22}, {0, 0, 800, 200}}, 340, {8, 6, 390, 186}},
+      {"a tiny visible frame: no height", {{100, -22, 22, 22}, {0, 0, 800, 10}}, 340, {8, 6, 390, 0}},
+      {"no room sideways", {{5, -22, 22, 22}, {0, 0, 10, 800}}, 340, {8, 6, 0, 340}},
+      {"tray at the bottom: above the item", {{2500, 994, 22, 22}, bottom}, 400, {2316, 588, 390, 400}},
+      {"tray at the bottom, short screen",
+       {{2000, 300, 22, 22}, {1920, 0, 1280, 300}},
+       720,
+       {1928, 8, 390, 286}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(layoutStatusPanel(c.anchor, c.preferred), c.frame) << c.name;
+  }
+}
+
+TEST(StatusPanelAnchorTest, AnchorsComeFromTheItemTheClickOrTheFirstScreen) {
+  const std::vector<StatusScreen> screens{kTopTrayScreen, kBottomTrayScreen};
+  // The item's own frame, on either screen; off every screen there is none.
+  EXPECT_EQ(StatusPanelAnchor::forItemFrame({1000, 2, 24, 22}, screens),
+            (StatusPanelAnchor{{1000, 4, 24, 22}, kTopTrayScreen.visibleFrame}));
+  EXPECT_EQ(StatusPanelAnchor::forItemFrame({3000, 1000, 22, 22}, screens),
+            (StatusPanelAnchor{{3000, 994, 22, 22}, kBottomTrayScreen.visibleFrame}));
+  EXPECT_EQ(StatusPanelAnchor::forItemFrame({5000, 0, 22, 22}, screens), std::nullopt);
+
+  // A click: centred on the pointer, on the edge nearest to it.
+  EXPECT_EQ(StatusPanelAnchor::forClick({500, 13}, {22, 22}, screens, std::nullopt, std::nullopt),
+            (StatusPanelAnchor{{489, 4, 22, 22}, kTopTrayScreen.visibleFrame}));
+  EXPECT_EQ(StatusPanelAnchor::forClick({2100, 1010}, {22, 22}, screens, std::nullopt, std::nullopt),
+            (StatusPanelAnchor{{2089, 994, 22, 22}, kBottomTrayScreen.visibleFrame}));
+  // A pointer off every screen falls back to the item's screen, then the
+  // primary one, then nothing.
+  EXPECT_EQ(StatusPanelAnchor::forClick({-50, 13}, {22, 22}, screens, kBottomTrayScreen, kTopTrayScreen)
+                ->visibleFrame,
+            kBottomTrayScreen.visibleFrame);
+  EXPECT_EQ(
+      StatusPanelAnchor::forClick({-50, 13}, {22, 22}, screens, std::nullopt, kTopTrayScreen)->visibleFrame,
+      kTopTrayScreen.visibleFrame);
+  EXPECT_EQ(StatusPanelAnchor::forClick({-50, 13}, {22, 22}, {}, std::nullopt, std::nullopt), std::nullopt);
+
+  // Without geometry: the right end of the first screen's top edge.
+  EXPECT_EQ(StatusPanelAnchor::fallback(screens, std::nullopt),
+            (StatusPanelAnchor{{1898, 4, 22, 22}, kTopTrayScreen.visibleFrame}));
+  EXPECT_EQ(StatusPanelAnchor::fallback(screens, SizeF{30, 24}),
+            (StatusPanelAnchor{{1890, 2, 30, 24}, kTopTrayScreen.visibleFrame}));
+  EXPECT_EQ(StatusPanelAnchor::fallback({}, std::nullopt), std::nullopt);
+}
+
+TEST(StatusPanelAnchorTest, ThePointerIsNearTheItemWithinHalfItsWidthAndFourPixels) {
+  const StatusPanelAnchor anchor{{1000, 4, 22, 22}, kTopTrayScreen.visibleFrame};
+  struct Case {
+    PointF pointer;
+    bool near;
+  };
+  const Case cases[] = {
+      {{1011, 15}, true},    {{989, 15}, true},    {{1033, 15}, true},    {{988.9, 15}, false},
+      {{1033.1, 15}, false}, {{1011, 0}, true},    {{1011, -0.1}, false}, {{1011, 30}, true},
+      {{1011, 30.1}, false}, {{1011, 300}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(anchor.isNearItem(c.pointer), c.near) << c.pointer.x << "," << c.pointer.y;
+  }
+}
+
+}  // namespace
+}  // namespace orlune
