@@ -8,10 +8,10 @@
 #include "database/days/civil_time_eras.h"
 #include "database/records/day_event.h"
 #include "database/sql/connection.h"
-#include "model/day/day_block_reads.h"
 #include "model/day/day_rollup_row.h"
 #include "settings/meta_store.h"
 #include "stores/stream_history_cache.h"
+#include "stores/work_roster_block_reads.h"
 #include "ui/worksummary/work_period_comparison.h"
 
 namespace orlune {
@@ -46,10 +46,12 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
   rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
   rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
-  rows.blocks = DayBlockReads::fetchDays(db, startDay, endDay);
+  rows.blocks = readWorkRosterBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
   if (period != StreamRosterPeriod::all) {
-    db.forEach("SELECT COUNT(*) AS count, MIN(day) AS earliest FROM blocks WHERE day < ?", {startDay},
-               [&](const Row& row) {
+    // The per-day totals count the blocks before the period without a walk
+    // over their index.
+    db.forEach("SELECT SUM(blocks) AS count, MIN(day) AS earliest FROM block_day_totals WHERE day < ?",
+               {startDay}, [&](const Row& row) {
                  rows.olderBlockCount = row.optionalInt64("count").value_or(0);
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
@@ -67,7 +69,7 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
     const auto dayBefore = workRosterDayBefore(startDay);
     if (!windows.empty() && dayBefore) {
       const std::string& first = windows.front().first;
-      insights.windowBlocks = DayBlockReads::fetchDays(db, first, *dayBefore);
+      insights.windowBlocks = readWorkRosterBlocks(db, first, *dayBefore, WorkRosterBlockColumns::mixes);
       insights.windowRollups = workRosterRollups(db, first, *dayBefore);
       insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
       insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
@@ -90,8 +92,9 @@ WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Co
                                              const Calendar& calendar) {
   const auto last = workRosterDayBefore(key.startDay);
   if (!last) return WorkRosterHistory::build({}, {}, {}, key, calendar);
-  const std::vector<Block> blocks = DayBlockReads::fetchDays(db, kWorkRosterAllTimeFirstDay, *last);
-  const auto labels = StreamRoster::thingLabelsInRange(db, kWorkRosterAllTimeFirstDay, *last);
+  const std::vector<Block> blocks =
+      readWorkRosterBlocks(db, kWorkRosterAllTimeFirstDay, *last, WorkRosterBlockColumns::items);
+  const auto labels = readWorkRosterThingLabels(db, blocks);
   static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
   return WorkRosterHistory::build(blocks, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
                                   key, calendar);

@@ -1,0 +1,156 @@
+#include "stores/work_roster_block_reads.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "database/records/block_positional_read.h"
+#include "database/sql/connection.h"
+#include "database/sql/row.h"
+#include "model/day/day_block_reads.h"
+#include "things/site_brands.h"
+
+namespace orlune {
+
+namespace {
+
+// The earliest and latest start of the days' blocks, with their number and
+// that of all blocks: one index probe at each end of every day the per-day
+// totals list.
+constexpr std::string_view kWorkRosterBlockSpanSql =
+    "SELECT MIN((SELECT start_ts FROM blocks WHERE day = t.day ORDER BY start_ts LIMIT 1)),\n"
+    "       MAX((SELECT start_ts FROM blocks WHERE day = t.day ORDER BY start_ts DESC LIMIT 1)),\n"
+    "       SUM(t.blocks), (SELECT SUM(blocks) FROM block_day_totals)\n"
+    "FROM block_day_totals t WHERE t.day >= ? AND t.day <= ?";
+
+// The rows in start-index order (the unary plus keeps the planner off the
+// day index, which would need a sort); the index's end and rowid order the
+// blocks that start together.
+constexpr std::string_view kWorkRosterItemBlocksSql =
+    "SELECT id, start_ts, end_ts, app_name, bundle_id, url, entity, category, activity_type, day, thing_id,\n"
+    "       site_domain, work_type, ended_pulled, terminal_tool\n"
+    "FROM blocks\n"
+    "WHERE start_ts >= ? AND start_ts <= ? AND +day >= ? AND +day <= ?\n"
+    "ORDER BY start_ts, end_ts, id";
+// Most of the table: every row in storage order (the start bounds keep the
+// statement's arguments the same), sorted afterwards.
+constexpr std::string_view kWorkRosterItemBlocksScanSql =
+    "SELECT id, start_ts, end_ts, app_name, bundle_id, url, entity, category, activity_type, day, thing_id,\n"
+    "       site_domain, work_type, ended_pulled, terminal_tool\n"
+    "FROM blocks NOT INDEXED\n"
+    "WHERE start_ts >= ? AND start_ts <= ? AND day >= ? AND day <= ?";
+constexpr std::string_view kWorkRosterMixBlocksScanSql =
+    "SELECT id, start_ts, end_ts, app_name, bundle_id, entity, category, activity_type, day, thing_id,\n"
+    "       site_domain, work_type, ended_pulled, terminal_tool\n"
+    "FROM blocks NOT INDEXED\n"
+    "WHERE start_ts >= ? AND start_ts <= ? AND day >= ? AND day <= ?";
+constexpr std::string_view kWorkRosterMixBlocksSql =
+    "SELECT id, start_ts, end_ts, app_name, bundle_id, entity, category, activity_type, day, thing_id,\n"
+    "       site_domain, work_type, ended_pulled, terminal_tool\n"
+    "FROM blocks\n"
+    "WHERE start_ts >= ? AND start_ts <= ? AND +day >= ? AND +day <= ?\n"
+    "ORDER BY start_ts, end_ts, id";
+
+EntityResolver::SiteNames workRosterSiteNames(Connection& db) {
+  EntityResolver::SiteNames names;
+  db.forEach("SELECT domain, name FROM site_identity", {}, [&](const Row& row) {
+    if (auto name = row.optionalText("name")) names.emplace(row.text("domain"), std::move(*name));
+  });
+  return names;
+}
+
+// A site's shown name, worked out once per run of blocks on one site.
+class WorkRosterSiteNameCache {
+ public:
+  explicit WorkRosterSiteNameCache(EntityResolver::SiteNames names) : names_(std::move(names)) {}
+  std::string_view nameOf(std::string_view domain) {
+    if (!hasLast_ || domain != lastDomain_) {
+      lastDomain_.assign(domain);
+      lastName_ = EntityResolver::siteDisplayName(domain, names_);
+      hasLast_ = true;
+    }
+    return lastName_;
+  }
+
+ private:
+  EntityResolver::SiteNames names_;
+  std::string lastDomain_;
+  std::string lastName_;
+  bool hasLast_ = false;
+};
+
+}  // namespace
+
+std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
+                                        WorkRosterBlockColumns columns) {
+  std::optional<std::int64_t> earliest;
+  std::optional<std::int64_t> latest;
+  std::int64_t expected = 0;
+  std::int64_t everyBlock = 0;
+  db.forEach(kWorkRosterBlockSpanSql, sqlArguments(firstDay, lastDay), [&](const Row& row) {
+    bool odd = false;
+    earliest = row.int64IfInteger(0, odd);
+    latest = row.int64IfInteger(1, odd);
+    expected = row.int64IfInteger(2, odd).value_or(0);
+    everyBlock = row.int64IfInteger(3, odd).value_or(0);
+  });
+  if (!earliest || !latest) return {};
+
+  WorkRosterSiteNameCache siteNames(workRosterSiteNames(db));
+  std::vector<Block> out;
+  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, expected)));
+  std::optional<BlockColumnPositions> positions;
+  bool unusual = false;
+  // Past half the table, one pass in storage order and a sort (none when
+  // the rows were stored in start order, as recording stores them) beat a
+  // lookup per row in start order.
+  const bool scan = expected > everyBlock / 2;
+  const bool items = columns == WorkRosterBlockColumns::items;
+  const std::string_view sql = scan ? (items ? kWorkRosterItemBlocksScanSql : kWorkRosterMixBlocksScanSql)
+                                    : (items ? kWorkRosterItemBlocksSql : kWorkRosterMixBlocksSql);
+  db.forEach(sql, sqlArguments(*earliest, *latest, firstDay, lastDay), [&](const Row& row) {
+    if (unusual) return;
+    if (!positions) positions = BlockColumnPositions::of(row);
+    bool odd = false;
+    const auto domain = row.textViewIfText(positions->siteDomain, odd);
+    std::optional<std::string_view> name;
+    if (!odd && domain) name = siteNames.nameOf(*domain);
+    if (odd || !formBlockByPosition(row, *positions, name, false, out.emplace_back())) unusual = true;
+  });
+  // The shared read decodes such rows by name: it fails or skips them as
+  // every other reader of blocks does.
+  if (unusual) return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  const auto inStartOrder = [](const Block& a, const Block& b) {
+    if (a.start != b.start) return a.start < b.start;
+    if (a.end != b.end) return a.end < b.end;
+    return a.id < b.id;
+  };
+  if (scan && !std::is_sorted(out.begin(), out.end(), inStartOrder)) {
+    std::sort(out.begin(), out.end(), inStartOrder);
+  }
+  return out;
+}
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              const std::vector<Block>& blocks) {
+  std::vector<std::int64_t> things;
+  for (const Block& block : blocks) {
+    if (block.thingID) things.push_back(*block.thingID);
+  }
+  std::sort(things.begin(), things.end());
+  things.erase(std::unique(things.begin(), things.end()), things.end());
+  std::map<std::int64_t, std::string> labels;
+  if (things.empty()) return labels;
+  db.forEach("SELECT id, label FROM things WHERE id >= ? AND id <= ? ORDER BY id",
+             sqlArguments(things.front(), things.back()), [&](const Row& row) {
+               const SqlValue id = row.value(0);
+               const auto* thing = std::get_if<std::int64_t>(&id);
+               if (thing == nullptr || !std::binary_search(things.begin(), things.end(), *thing)) return;
+               SqlValue label = row.value(1);
+               if (auto* text = std::get_if<std::string>(&label)) {
+                 labels.insert_or_assign(*thing, std::move(*text));
+               }
+             });
+  return labels;
+}
+
+}  // namespace orlune
