@@ -90,7 +90,7 @@ class RosterBenchHistory {
 WorkRosterPeriodRead sharedDayReadsPeriodRead(Connection& c, StreamRosterPeriod period,
                                               const std::string& endDay, std::int64_t now,
                                               const Calendar& calendar, StreamHistoryCache* kept) {
-  WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, kept);
+  WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, calendar, kept);
   const std::string startDay = workRosterPeriodStartDay(rows);
   rows.blocks = DayBlockReads::fetchDays(c, startDay, endDay);
   rows.labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "database/records/block_positional_read.h"
 #include "database/sql/connection.h"
@@ -128,6 +129,20 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
     std::sort(out.begin(), out.end(), inStartOrder);
   }
   return out;
+}
+
+void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day) {
+  const auto onDay = [day](const Block& block) { return block.day && *block.day == day; };
+  if (std::none_of(blocks.begin(), blocks.end(), onDay)) return;
+  std::unordered_map<std::int64_t, Block> whole;
+  for (Block& block : DayBlockReads::fetchDay(db, day)) {
+    const std::int64_t id = block.id;
+    whole.emplace(id, std::move(block));
+  }
+  for (Block& block : blocks) {
+    if (!onDay(block)) continue;
+    if (const auto found = whole.find(block.id); found != whole.end()) block = std::move(found->second);
+  }
 }
 
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,

@@ -39,6 +39,12 @@ enum class WorkRosterBlockColumns {
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
                                         WorkRosterBlockColumns columns);
 
+// Gives the blocks of one day every value the shared day read forms, in
+// place: the figures that keep today's blocks whole (to redraw today's map
+// as time passes) then hold the same blocks as with the shared read. Throws
+// the database error.
+void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day);
+
 // The labels of the things the blocks name (things with an integer id and
 // a text label): the map StreamRoster::thingLabelsInRange gives for the
 // blocks' days, read in one pass over the things table instead of a

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "database/days/civil_time_eras.h"
+#include "database/days/day_key.h"
 #include "database/records/day_event.h"
 #include "database/sql/connection.h"
 #include "model/day/day_rollup_row.h"
@@ -35,7 +36,8 @@ std::vector<DayEvent> workRosterDayEvents(Connection& db, const std::string& fir
 
 WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
                                               const std::string& endDay, bool includesInsights,
-                                              std::int64_t nowMs, StreamHistoryCache* kept) {
+                                              std::int64_t nowMs, const Calendar& calendar,
+                                              StreamHistoryCache* kept) {
   WorkRosterPeriodRows rows;
   rows.period = period;
   rows.endDay = endDay;
@@ -59,6 +61,8 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
   rows.everyStream = StreamSummary::fetchAll(db);
   if (includesInsights) {
+    // The figures keep today's blocks whole.
+    completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
     WorkRosterPeriodRows::Insights insights;
     insights.rollups = workRosterRollups(db, startDay, endDay);
     insights.coverage.events = workRosterDayEvents(db, startDay, endDay);
@@ -84,7 +88,7 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept) {
   const WorkRosterPeriodRows rows =
-      readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, kept);
+      readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
   return buildWorkRosterPeriodRead(rows, calendar);
 }
 

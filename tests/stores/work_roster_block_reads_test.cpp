@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "database/days/day_key.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/sql_error.h"
 #include "model/day/day_block_reads.h"
@@ -141,7 +142,7 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
 // older blocks.
 WorkRosterPeriodRead sharedPathPeriodRead(Connection& c, StreamRosterPeriod period, const std::string& endDay,
                                           std::int64_t now, const Calendar& calendar) {
-  WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, nullptr);
+  WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, calendar, nullptr);
   const std::string startDay = workRosterPeriodStartDay(rows);
   rows.blocks = DayBlockReads::fetchDays(c, startDay, endDay);
   rows.labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);
@@ -190,13 +191,17 @@ TEST(WorkRosterBlockReads, LinkedYearReadsAsTheSharedReads) {
   });
   testing::StreamModelWiring wiring(*queue, calendar, [now] { return now; });
   ASSERT_TRUE(wiring.linker.relinkIfInputsChanged());
+  // Judged on the evening of the last day: today's blocks are kept whole.
+  const std::int64_t evening = *dayStartMs(endDay, calendar) + 21 * kBlockReadsHour;
   const auto compare = [&] {
     for (const auto period : {StreamRosterPeriod::thisWeek, StreamRosterPeriod::twoWeeks,
                               StreamRosterPeriod::threeMonths, StreamRosterPeriod::all}) {
       queue->read([&](Connection& c) {
-        const auto read = fetchWorkRosterPeriodRead(c, period, endDay, true, now, calendar, nullptr);
+        const auto read = fetchWorkRosterPeriodRead(c, period, endDay, true, evening, calendar, nullptr);
         EXPECT_FALSE(read.snapshot.facts.empty());
-        EXPECT_EQ(read, sharedPathPeriodRead(c, period, endDay, now, calendar)) << static_cast<int>(period);
+        EXPECT_FALSE(read.snapshot.globalMetrics.todayTimeOfDayBlocks.empty());
+        EXPECT_EQ(read, sharedPathPeriodRead(c, period, endDay, evening, calendar))
+            << static_cast<int>(period);
         if (read.historyKey) {
           const auto history = readWorkRosterWholeHistory(*read.historyKey, c, calendar);
           EXPECT_EQ(history.daysByStream.empty(), read.historyKey->olderBlockCount == 0);
