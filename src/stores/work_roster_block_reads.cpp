@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "database/records/block_positional_read.h"
@@ -14,42 +15,55 @@ namespace orlune {
 
 namespace {
 
-// The earliest and latest start of the days' blocks, with their number and
-// that of all blocks: one index probe at each end of every day the per-day
-// totals list.
+// The earliest and latest start and the smallest and largest id of the
+// days' blocks, with their number and that of all blocks: one index probe at
+// each end of every day the per-day totals list.
 constexpr std::string_view kWorkRosterBlockSpanSql =
     "SELECT MIN((SELECT start_ts FROM blocks WHERE day = t.day ORDER BY start_ts LIMIT 1)),\n"
     "       MAX((SELECT start_ts FROM blocks WHERE day = t.day ORDER BY start_ts DESC LIMIT 1)),\n"
+    "       MIN((SELECT id FROM blocks WHERE day = t.day ORDER BY id LIMIT 1)),\n"
+    "       MAX((SELECT id FROM blocks WHERE day = t.day ORDER BY id DESC LIMIT "
+    "1)),\n"
     "       SUM(t.blocks), (SELECT SUM(blocks) FROM block_day_totals)\n"
     "FROM block_day_totals t WHERE t.day >= ? AND t.day <= ?";
 
-// The rows in start-index order (the unary plus keeps the planner off the
-// day index, which would need a sort); the index's end and rowid order the
-// blocks that start together.
-constexpr std::string_view kWorkRosterItemBlocksSql =
+constexpr std::string_view kWorkRosterItemColumns =
     "SELECT id, start_ts, end_ts, app_name, bundle_id, url, entity, category, activity_type, day, thing_id,\n"
-    "       site_domain, work_type, ended_pulled, terminal_tool\n"
-    "FROM blocks\n"
-    "WHERE start_ts >= ? AND start_ts <= ? AND +day >= ? AND +day <= ?\n"
-    "ORDER BY start_ts, end_ts, id";
-// Most of the table: every row in storage order (the start bounds keep the
-// statement's arguments the same), sorted afterwards.
-constexpr std::string_view kWorkRosterItemBlocksScanSql =
-    "SELECT id, start_ts, end_ts, app_name, bundle_id, url, entity, category, activity_type, day, thing_id,\n"
-    "       site_domain, work_type, ended_pulled, terminal_tool\n"
-    "FROM blocks NOT INDEXED\n"
-    "WHERE start_ts >= ? AND start_ts <= ? AND day >= ? AND day <= ?";
-constexpr std::string_view kWorkRosterMixBlocksScanSql =
+    "       site_domain, work_type, ended_pulled, terminal_tool\n";
+constexpr std::string_view kWorkRosterMixColumns =
     "SELECT id, start_ts, end_ts, app_name, bundle_id, entity, category, activity_type, day, thing_id,\n"
-    "       site_domain, work_type, ended_pulled, terminal_tool\n"
-    "FROM blocks NOT INDEXED\n"
-    "WHERE start_ts >= ? AND start_ts <= ? AND day >= ? AND day <= ?";
-constexpr std::string_view kWorkRosterMixBlocksSql =
-    "SELECT id, start_ts, end_ts, app_name, bundle_id, entity, category, activity_type, day, thing_id,\n"
-    "       site_domain, work_type, ended_pulled, terminal_tool\n"
-    "FROM blocks\n"
-    "WHERE start_ts >= ? AND start_ts <= ? AND +day >= ? AND +day <= ?\n"
-    "ORDER BY start_ts, end_ts, id";
+    "       site_domain, work_type, ended_pulled, terminal_tool\n";
+
+// How the rows are reached.
+enum class WorkRosterBlockPath {
+  // The days' rows lie together in storage (recording appends them in time
+  // order): one pass over their span of ids, sorted afterwards.
+  idSpan,
+  // Most of the table: one pass over every row, sorted afterwards.
+  table,
+  // In start-index order (the unary plus keeps the planner off the day
+  // index, which would need a sort): the index's end and rowid order the
+  // blocks that start together.
+  startIndex,
+};
+
+std::string_view workRosterBlockSql(WorkRosterBlockColumns columns, WorkRosterBlockPath path) {
+  const auto make = [](std::string_view select, std::string_view rest) {
+    return std::string(select) + std::string(rest);
+  };
+  constexpr std::string_view idSpan = "FROM blocks\nWHERE id >= ? AND id <= ? AND +day >= ? AND +day <= ?";
+  constexpr std::string_view table = "FROM blocks NOT INDEXED\nWHERE ? <= ? AND day >= ? AND day <= ?";
+  constexpr std::string_view startIndex =
+      "FROM blocks\nWHERE start_ts >= ? AND start_ts <= ? AND +day >= ? AND +day <= ?\n"
+      "ORDER BY start_ts, end_ts, id";
+  static const std::string statements[2][3] = {
+      {make(kWorkRosterItemColumns, idSpan), make(kWorkRosterItemColumns, table),
+       make(kWorkRosterItemColumns, startIndex)},
+      {make(kWorkRosterMixColumns, idSpan), make(kWorkRosterMixColumns, table),
+       make(kWorkRosterMixColumns, startIndex)},
+  };
+  return statements[columns == WorkRosterBlockColumns::items ? 0 : 1][static_cast<int>(path)];
+}
 
 EntityResolver::SiteNames workRosterSiteNames(Connection& db) {
   EntityResolver::SiteNames names;
@@ -85,30 +99,38 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
                                         WorkRosterBlockColumns columns) {
   std::optional<std::int64_t> earliest;
   std::optional<std::int64_t> latest;
+  std::optional<std::int64_t> firstID;
+  std::optional<std::int64_t> lastID;
   std::int64_t expected = 0;
   std::int64_t everyBlock = 0;
   db.forEach(kWorkRosterBlockSpanSql, sqlArguments(firstDay, lastDay), [&](const Row& row) {
     bool odd = false;
     earliest = row.int64IfInteger(0, odd);
     latest = row.int64IfInteger(1, odd);
-    expected = row.int64IfInteger(2, odd).value_or(0);
-    everyBlock = row.int64IfInteger(3, odd).value_or(0);
+    firstID = row.int64IfInteger(2, odd);
+    lastID = row.int64IfInteger(3, odd);
+    expected = row.int64IfInteger(4, odd).value_or(0);
+    everyBlock = row.int64IfInteger(5, odd).value_or(0);
   });
-  if (!earliest || !latest) return {};
+  if (!earliest || !latest || !firstID || !lastID) return {};
+
+  // A span of ids at most twice the days' rows holds few others; past half
+  // the table a pass over all of it beats a lookup per row in start order.
+  WorkRosterBlockPath path = WorkRosterBlockPath::startIndex;
+  SqlArguments arguments = sqlArguments(*earliest, *latest, firstDay, lastDay);
+  if (*lastID - *firstID < 2 * expected) {
+    path = WorkRosterBlockPath::idSpan;
+    arguments = sqlArguments(*firstID, *lastID, firstDay, lastDay);
+  } else if (expected > everyBlock / 2) {
+    path = WorkRosterBlockPath::table;
+  }
 
   WorkRosterSiteNameCache siteNames(workRosterSiteNames(db));
   std::vector<Block> out;
   out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, expected)));
   std::optional<BlockColumnPositions> positions;
   bool unusual = false;
-  // Past half the table, one pass in storage order and a sort (none when
-  // the rows were stored in start order, as recording stores them) beat a
-  // lookup per row in start order.
-  const bool scan = expected > everyBlock / 2;
-  const bool items = columns == WorkRosterBlockColumns::items;
-  const std::string_view sql = scan ? (items ? kWorkRosterItemBlocksScanSql : kWorkRosterMixBlocksScanSql)
-                                    : (items ? kWorkRosterItemBlocksSql : kWorkRosterMixBlocksSql);
-  db.forEach(sql, sqlArguments(*earliest, *latest, firstDay, lastDay), [&](const Row& row) {
+  db.forEach(workRosterBlockSql(columns, path), arguments, [&](const Row& row) {
     if (unusual) return;
     if (!positions) positions = BlockColumnPositions::of(row);
     bool odd = false;
@@ -125,7 +147,7 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
     if (a.end != b.end) return a.end < b.end;
     return a.id < b.id;
   };
-  if (scan && !std::is_sorted(out.begin(), out.end(), inStartOrder)) {
+  if (path != WorkRosterBlockPath::startIndex && !std::is_sorted(out.begin(), out.end(), inStartOrder)) {
     std::sort(out.begin(), out.end(), inStartOrder);
   }
   return out;

@@ -28,11 +28,11 @@ enum class WorkRosterBlockColumns {
 // `columns` names: window title, paths, engagement and terminal program are
 // left empty, and so is the URL for `mixes`.
 //
-// The rows come in the order of the start index between the earliest and
-// the latest start of those days (as the per-day totals list the days), so
-// SQLite neither sorts them nor reads another day's row beyond that span;
-// a range that holds most blocks is read in one pass over the table and
-// sorted here instead.
+// The rows are found through the per-day totals and one index probe at
+// each end of every day: where the days' rows lie together in storage (as
+// recording appends them) one pass over their span of ids, else where they
+// are most of the table one pass over it, both sorted here, else the start
+// index in order between the earliest and latest start of those days.
 // A row that only the full decode reads as it should (a value of another
 // storage class) sends the whole read through the shared day read, with its
 // errors. Throws the database error.

@@ -64,8 +64,10 @@ void insertBlockReadsRow(Connection& c, std::int64_t start, std::int64_t end, co
 }
 
 // Days out of step with their starts (a zone change), blocks that start
-// together, sites with a learned and a built-in name, a terminal agent: the
-// read gives exactly the shared read's blocks of each range, in start order.
+// together, sites with a learned and a built-in name, a terminal agent, rows
+// of one day far apart in storage and out of start order: the read gives
+// exactly the shared read's blocks of each range, in start order, whichever
+// way it reaches the rows.
 TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
   testing::MigratedTestDatabase database;
   database.queue().write([](Connection& c) {
@@ -87,10 +89,27 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
                         "");
     insertBlockReadsRow(c, m5 + 30 * kBlockReadsHour, m5 + 31 * kBlockReadsHour, "2024-03-06", "Editor", "",
                         "");
+    // The 10th's two blocks far apart in storage, the second starting first,
+    // and a gap of deleted ids between them.
+    const std::int64_t m10 = m5 + 5 * 24 * kBlockReadsHour;
+    insertBlockReadsRow(c, m10 + 2 * kBlockReadsHour, m10 + 3 * kBlockReadsHour, "2024-03-10", "Editor", "",
+                        "");
+    for (int filler = 0; filler < 20; ++filler) {
+      insertBlockReadsRow(c, m10 + 240 * kBlockReadsHour, m10 + 241 * kBlockReadsHour, "2024-03-20", "Editor",
+                          "", "");
+    }
+    c.run("DELETE FROM blocks WHERE day = '2024-03-20'");
+    insertBlockReadsRow(c, m10 + 1 * kBlockReadsHour, m10 + 2 * kBlockReadsHour, "2024-03-10", "Editor", "",
+                        "");
+    insertBlockReadsRow(c, m10 + 25 * kBlockReadsHour, m10 + 26 * kBlockReadsHour, "2024-03-11", "Editor", "",
+                        "");
+    insertBlockReadsRow(c, m10 + 26 * kBlockReadsHour, m10 + 27 * kBlockReadsHour, "2024-03-11", "Editor", "",
+                        "");
   });
   const std::vector<std::pair<std::string, std::string>> ranges = {
       {"2024-03-05", "2024-03-05"}, {"2024-03-06", "2024-03-06"}, {"2024-03-04", "2024-03-04"},
       {"0000-01-01", "2024-03-05"}, {"2024-03-04", "2024-03-06"}, {"2024-03-07", "2024-03-09"},
+      {"2024-03-10", "2024-03-10"}, {"2024-03-10", "2024-03-11"}, {"0000-01-01", "2024-03-31"},
   };
   database.queue().read([&](Connection& c) {
     for (const auto& [first, last] : ranges) {
