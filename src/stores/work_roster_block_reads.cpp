@@ -22,8 +22,7 @@ constexpr std::string_view kWorkRosterBlockSpanSql =
     "SELECT MIN((SELECT start_ts FROM blocks WHERE day = t.day ORDER BY start_ts LIMIT 1)),\n"
     "       MAX((SELECT start_ts FROM blocks WHERE day = t.day ORDER BY start_ts DESC LIMIT 1)),\n"
     "       MIN((SELECT id FROM blocks WHERE day = t.day ORDER BY id LIMIT 1)),\n"
-    "       MAX((SELECT id FROM blocks WHERE day = t.day ORDER BY id DESC LIMIT "
-    "1)),\n"
+    "       MAX((SELECT id FROM blocks WHERE day = t.day ORDER BY id DESC LIMIT 1)),\n"
     "       SUM(t.blocks), (SELECT SUM(blocks) FROM block_day_totals)\n"
     "FROM block_day_totals t WHERE t.day >= ? AND t.day <= ?";
 
@@ -39,7 +38,9 @@ enum class WorkRosterBlockPath {
   // The days' rows lie together in storage (recording appends them in time
   // order): one pass over their span of ids, sorted afterwards.
   idSpan,
-  // Most of the table: one pass over every row, sorted afterwards.
+  // Most of the table: one pass over every row, sorted afterwards (its
+  // statement takes the start bounds too, always in order, so that all
+  // three take the same arguments).
   table,
   // In start-index order (the unary plus keeps the planner off the day
   // index, which would need a sort): the index's end and rowid order the
