@@ -9,11 +9,17 @@
 // Targets: the period read of two weeks with the Insights figures ≤ 60 ms,
 // of three months ≤ 250 ms; the whole-history read ≤ 500 ms; a thing of
 // about 5,000 blocks ≤ 15 ms.
+//
+// Each read is first compared, once and untimed, with the same read built
+// from the shared day reads (every column of every block, the distinct-thing
+// label query, a count of the older blocks): the counter "same_as_shared"
+// is 1 when the two are equal.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,10 +27,13 @@
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "model/day/day_block_reads.h"
+#include "model/streams/stream_roster.h"
 #include "stores/stream_history_cache.h"
 #include "stores/thing_store.h"
 #include "stores/work_roster_reads.h"
 #include "testing/year_history/year_history.h"
+#include "ui/worksummary/work_period_comparison.h"
 
 namespace orlune {
 namespace {
@@ -77,6 +86,36 @@ class RosterBenchHistory {
   std::int64_t thingBlocks_ = 0;
 };
 
+// The period read as it was built on the shared day reads.
+WorkRosterPeriodRead sharedDayReadsPeriodRead(Connection& c, StreamRosterPeriod period,
+                                              const std::string& endDay, std::int64_t now,
+                                              const Calendar& calendar, StreamHistoryCache* kept) {
+  WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, calendar, kept);
+  const std::string startDay = workRosterPeriodStartDay(rows);
+  rows.blocks = DayBlockReads::fetchDays(c, startDay, endDay);
+  rows.labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);
+  if (period != StreamRosterPeriod::all) {
+    c.forEach("SELECT COUNT(*) AS count, MIN(day) AS earliest FROM blocks WHERE day < ?", {startDay},
+              [&](const Row& row) {
+                rows.olderBlockCount = row.optionalInt64("count").value_or(0);
+                rows.earliestOlderDay = row.optionalText("earliest");
+              });
+  }
+  const auto windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
+  if (const auto dayBefore = workRosterDayBefore(startDay); !windows.empty() && dayBefore) {
+    rows.insights->windowBlocks = DayBlockReads::fetchDays(c, windows.front().first, *dayBefore);
+  }
+  return buildWorkRosterPeriodRead(rows, calendar);
+}
+
+// The whole-history read as it was built on the shared day reads.
+WorkRosterHistory sharedDayReadsHistory(Connection& c, const WorkRosterHistoryKey& key,
+                                        const Calendar& calendar) {
+  const std::string last = *workRosterDayBefore(key.startDay);
+  return WorkRosterHistory::build(DayBlockReads::fetchDays(c, "0000-01-01", last), *key.ownership,
+                                  StreamRoster::thingLabelsInRange(c, "0000-01-01", last), key, calendar);
+}
+
 void BM_RosterPeriodRead(benchmark::State& state) {
   auto& history = RosterBenchHistory::shared();
   if (!history.ready()) {
@@ -87,6 +126,16 @@ void BM_RosterPeriodRead(benchmark::State& state) {
   auto& kept = history.queue().derivedState<StreamHistoryCache>();
   // The kept ownership is loaded once, before the timed reads.
   history.queue().read([&](Connection& c) { return kept.ownership(c); });
+  // Compared once per period, whatever the number of runs.
+  static std::map<StreamRosterPeriod, bool> sameByPeriod;
+  if (!sameByPeriod.contains(period)) {
+    sameByPeriod[period] = history.queue().read([&](Connection& c) {
+      return fetchWorkRosterPeriodRead(c, period, history.lastDay(), true, history.now(), history.calendar(),
+                                       &kept) ==
+             sharedDayReadsPeriodRead(c, period, history.lastDay(), history.now(), history.calendar(), &kept);
+    });
+  }
+  state.counters["same_as_shared"] = sameByPeriod[period] ? 1 : 0;
   std::size_t streams = 0;
   for (auto _ : state) {
     const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
@@ -118,6 +167,11 @@ void BM_RosterWholeHistoryRead(benchmark::State& state) {
     state.SkipWithError("no blocks before the period");
     return;
   }
+  static const bool same = history.queue().read([&](Connection& c) {
+    return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()) ==
+           sharedDayReadsHistory(c, *read.historyKey, history.calendar());
+  });
+  state.counters["same_as_shared"] = same ? 1 : 0;
   for (auto _ : state) {
     const WorkRosterHistory built = history.queue().read(
         [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
@@ -126,6 +180,40 @@ void BM_RosterWholeHistoryRead(benchmark::State& state) {
   state.counters["older_blocks"] = static_cast<double>(read.historyKey->olderBlockCount);
 }
 BENCHMARK(BM_RosterWholeHistoryRead)->Unit(benchmark::kMillisecond);
+
+// The same reads built on the shared day reads, for comparison in one run.
+void BM_RosterSharedDayReads(benchmark::State& state) {
+  auto& history = RosterBenchHistory::shared();
+  if (!history.ready()) {
+    state.SkipWithError("no derived history");
+    return;
+  }
+  auto& kept = history.queue().derivedState<StreamHistoryCache>();
+  history.queue().read([&](Connection& c) { return kept.ownership(c); });
+  const auto period = static_cast<StreamRosterPeriod>(state.range(0));
+  const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
+    return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
+                                     history.calendar(), &kept);
+  });
+  for (auto _ : state) {
+    history.queue().read([&](Connection& c) {
+      if (period == StreamRosterPeriod::all) {
+        benchmark::DoNotOptimize(sharedDayReadsHistory(c, *read.historyKey, history.calendar()));
+      } else {
+        benchmark::DoNotOptimize(
+            sharedDayReadsPeriodRead(c, period, history.lastDay(), history.now(), history.calendar(), &kept));
+      }
+      return 0;
+    });
+  }
+}
+// Period all stands for the whole-history read of the two weeks' key.
+BENCHMARK(BM_RosterSharedDayReads)
+    ->Arg(static_cast<int>(StreamRosterPeriod::twoWeeks))
+    ->Arg(static_cast<int>(StreamRosterPeriod::threeMonths))
+    ->Arg(static_cast<int>(StreamRosterPeriod::all))
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ThingPageRead(benchmark::State& state) {
   auto& history = RosterBenchHistory::shared();

@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "database/days/civil_time_eras.h"
+#include "database/days/day_key.h"
 #include "database/records/day_event.h"
 #include "database/sql/connection.h"
-#include "model/day/day_block_reads.h"
 #include "model/day/day_rollup_row.h"
 #include "settings/meta_store.h"
 #include "stores/stream_history_cache.h"
+#include "stores/work_roster_block_reads.h"
 #include "ui/worksummary/work_period_comparison.h"
 
 namespace orlune {
@@ -35,7 +36,8 @@ std::vector<DayEvent> workRosterDayEvents(Connection& db, const std::string& fir
 
 WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
                                               const std::string& endDay, bool includesInsights,
-                                              std::int64_t nowMs, StreamHistoryCache* kept) {
+                                              std::int64_t nowMs, const Calendar& calendar,
+                                              StreamHistoryCache* kept) {
   WorkRosterPeriodRows rows;
   rows.period = period;
   rows.endDay = endDay;
@@ -46,10 +48,12 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
   rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
   rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
-  rows.blocks = DayBlockReads::fetchDays(db, startDay, endDay);
+  rows.blocks = readWorkRosterBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
   if (period != StreamRosterPeriod::all) {
-    db.forEach("SELECT COUNT(*) AS count, MIN(day) AS earliest FROM blocks WHERE day < ?", {startDay},
-               [&](const Row& row) {
+    // The per-day totals count the blocks before the period without a walk
+    // over their index.
+    db.forEach("SELECT SUM(blocks) AS count, MIN(day) AS earliest FROM block_day_totals WHERE day < ?",
+               {startDay}, [&](const Row& row) {
                  rows.olderBlockCount = row.optionalInt64("count").value_or(0);
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
@@ -57,6 +61,8 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
   rows.everyStream = StreamSummary::fetchAll(db);
   if (includesInsights) {
+    // The figures keep today's blocks whole.
+    completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
     WorkRosterPeriodRows::Insights insights;
     insights.rollups = workRosterRollups(db, startDay, endDay);
     insights.coverage.events = workRosterDayEvents(db, startDay, endDay);
@@ -67,7 +73,7 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
     const auto dayBefore = workRosterDayBefore(startDay);
     if (!windows.empty() && dayBefore) {
       const std::string& first = windows.front().first;
-      insights.windowBlocks = DayBlockReads::fetchDays(db, first, *dayBefore);
+      insights.windowBlocks = readWorkRosterBlocks(db, first, *dayBefore, WorkRosterBlockColumns::mixes);
       insights.windowRollups = workRosterRollups(db, first, *dayBefore);
       insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
       insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
@@ -82,7 +88,7 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept) {
   const WorkRosterPeriodRows rows =
-      readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, kept);
+      readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
   return buildWorkRosterPeriodRead(rows, calendar);
 }
 
@@ -90,8 +96,9 @@ WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Co
                                              const Calendar& calendar) {
   const auto last = workRosterDayBefore(key.startDay);
   if (!last) return WorkRosterHistory::build({}, {}, {}, key, calendar);
-  const std::vector<Block> blocks = DayBlockReads::fetchDays(db, kWorkRosterAllTimeFirstDay, *last);
-  const auto labels = StreamRoster::thingLabelsInRange(db, kWorkRosterAllTimeFirstDay, *last);
+  const std::vector<Block> blocks =
+      readWorkRosterBlocks(db, kWorkRosterAllTimeFirstDay, *last, WorkRosterBlockColumns::items);
+  const auto labels = readWorkRosterThingLabels(db, blocks);
   static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
   return WorkRosterHistory::build(blocks, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
                                   key, calendar);

@@ -19,11 +19,12 @@ class StreamHistoryCache;
 // history, every stream, the period's blocks and thing labels, the number and
 // earliest day of the blocks before the period (not for all time) and, with
 // `includesInsights`, the rollups, day events and comparison windows the
-// Insights figures are built from, judged at `nowMs`. Throws the database
-// error.
+// Insights figures are built from, judged at `nowMs` (today being its day in
+// `calendar`). Throws the database error.
 WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
                                               const std::string& endDay, bool includesInsights,
-                                              std::int64_t nowMs, StreamHistoryCache* kept);
+                                              std::int64_t nowMs, const Calendar& calendar,
+                                              StreamHistoryCache* kept);
 
 // The period read: the rows above built into the period's snapshot, icon
 // sightings and whole-history key. Throws the database error.

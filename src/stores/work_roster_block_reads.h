@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/records/block.h"
+
+namespace orlune {
+
+class Connection;
+
+// Which of a block's values the Work pages' read model needs.
+enum class WorkRosterBlockColumns {
+  // Everything the card facts, item activity, icons, metrics and the
+  // whole-history days read: times, day, thing, application, site, URL,
+  // entity, category, activity and work type, terminal agent.
+  items,
+  // The same without the URL: what the comparison windows' mixes read.
+  mixes,
+};
+
+// The blocks of the days from first to last, both included, ordered by
+// start, then end, then id, each formed as the shared day reads form it
+// (its site's name as its application name) but with only the values
+// `columns` names: window title, paths, engagement and terminal program are
+// left empty, and so is the URL for `mixes`.
+//
+// The rows are found through the per-day totals and one index probe at
+// each end of every day: where the days' rows lie together in storage (as
+// recording appends them) one pass over their span of ids, else where they
+// are most of the table one pass over it, both sorted here, else the start
+// index in order between the earliest and latest start of those days.
+// A row that only the full decode reads as it should (a value of another
+// storage class) sends the whole read through the shared day read, with its
+// errors. Throws the database error.
+std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
+                                        WorkRosterBlockColumns columns);
+
+// Gives the blocks of one day every value the shared day read forms, in
+// place: the figures that keep today's blocks whole (to redraw today's map
+// as time passes) then hold the same blocks as with the shared read. Throws
+// the database error.
+void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day);
+
+// The labels of the things the blocks name (things with an integer id and
+// a text label): the map StreamRoster::thingLabelsInRange gives for the
+// blocks' days, read in one pass over the things table instead of a
+// distinct scan of every block's thing, for reads that span most of the
+// history. Throws the database error.
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              const std::vector<Block>& blocks);
+
+}  // namespace orlune

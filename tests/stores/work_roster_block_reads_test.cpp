@@ -1,0 +1,241 @@
+#include "stores/work_roster_block_reads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "database/days/day_key.h"
+#include "database/sql/database_queue.h"
+#include "database/sql/sql_error.h"
+#include "model/day/day_block_reads.h"
+#include "model/streams/stream_roster.h"
+#include "stores/work_roster_reads.h"
+#include "testing/database/migrated_test_database.h"
+#include "testing/streams/stream_model_wiring.h"
+#include "testing/year_history/year_history.h"
+#include "ui/worksummary/work_period_comparison.h"
+
+namespace orlune {
+namespace {
+
+constexpr std::int64_t kBlockReadsMarch5 = 1709596800000;  // 2024-03-05T00:00Z
+constexpr std::int64_t kBlockReadsHour = 3'600'000;
+
+// The shared read's blocks as the roster read forms them: the values the
+// Work pages never read left empty, blocks that start together by end and id.
+std::vector<Block> narrowedSharedRead(Connection& c, const std::string& first, const std::string& last,
+                                      WorkRosterBlockColumns columns) {
+  std::vector<Block> blocks = DayBlockReads::fetchDays(c, first, last);
+  for (Block& block : blocks) {
+    block.windowTitle.reset();
+    block.appPath.reset();
+    block.documentPath.reset();
+    block.terminalProgram.reset();
+    block.engagement.reset();
+    if (columns == WorkRosterBlockColumns::mixes) block.url.reset();
+  }
+  std::stable_sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) {
+    return std::tie(a.start, a.end, a.id) < std::tie(b.start, b.end, b.id);
+  });
+  return blocks;
+}
+
+// The engagement columns are not read: the block carries what BlockRow
+// judges of a row without them.
+std::vector<Block> withoutEngagement(std::vector<Block> blocks) {
+  for (Block& block : blocks) block.engagement.reset();
+  return blocks;
+}
+
+void insertBlockReadsRow(Connection& c, std::int64_t start, std::int64_t end, const std::string& day,
+                         const std::string& app, const std::string& site, const std::string& terminal) {
+  c.runWith(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, url, app_path, "
+      "document_path, "
+      "entity, category, activity_type, day, thing_id, site_domain, work_type, terminal_tool, "
+      "terminal_program, "
+      "engagement_signal_version, first_typing_offset_ms) "
+      "VALUES (?, ?, ?, 'org.app', 'Title', 'https://example.org/a/b', '/Applications/App', '/doc.txt', "
+      "'entity', 'Development', 'other', ?, 7, NULLIF(?, ''), 'coding', NULLIF(?, ''), 'zsh', 1, 500)",
+      start, end, app, day, site, terminal);
+}
+
+// Days out of step with their starts (a zone change), blocks that start
+// together, sites with a learned and a built-in name, a terminal agent, rows
+// of one day far apart in storage and out of start order: the read gives
+// exactly the shared read's blocks of each range, in start order, whichever
+// way it reaches the rows.
+TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
+  testing::MigratedTestDatabase database;
+  database.queue().write([](Connection& c) {
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (7, 'file:a', 'a', 'file')");
+    c.run("INSERT INTO site_identity (domain, name, updated_at) VALUES ('learned.org', 'Learned', 0)");
+    const std::int64_t m5 = kBlockReadsMarch5;
+    insertBlockReadsRow(c, m5 + 1 * kBlockReadsHour, m5 + 2 * kBlockReadsHour, "2024-03-05", "Editor", "",
+                        "");
+    // Filed under the next day, yet starting before the block above.
+    insertBlockReadsRow(c, m5 + kBlockReadsHour / 2, m5 + kBlockReadsHour, "2024-03-06", "Editor", "", "");
+    insertBlockReadsRow(c, m5 + 3 * kBlockReadsHour, m5 + 5 * kBlockReadsHour, "2024-03-05", "Browser",
+                        "learned.org", "");
+    insertBlockReadsRow(c, m5 + 3 * kBlockReadsHour, m5 + 4 * kBlockReadsHour, "2024-03-05", "Browser",
+                        "github.com", "");
+    insertBlockReadsRow(c, m5 + 3 * kBlockReadsHour, m5 + 4 * kBlockReadsHour, "2024-03-05", "Terminal", "",
+                        "claude_code");
+    // Filed under the day before, starting after every block of the 5th.
+    insertBlockReadsRow(c, m5 + 20 * kBlockReadsHour, m5 + 21 * kBlockReadsHour, "2024-03-04", "Editor", "",
+                        "");
+    insertBlockReadsRow(c, m5 + 30 * kBlockReadsHour, m5 + 31 * kBlockReadsHour, "2024-03-06", "Editor", "",
+                        "");
+    // The 10th's two blocks far apart in storage, the second starting first,
+    // and a gap of deleted ids between them.
+    const std::int64_t m10 = m5 + 5 * 24 * kBlockReadsHour;
+    insertBlockReadsRow(c, m10 + 2 * kBlockReadsHour, m10 + 3 * kBlockReadsHour, "2024-03-10", "Editor", "",
+                        "");
+    for (int filler = 0; filler < 20; ++filler) {
+      insertBlockReadsRow(c, m10 + 240 * kBlockReadsHour, m10 + 241 * kBlockReadsHour, "2024-03-20", "Editor",
+                          "", "");
+    }
+    c.run("DELETE FROM blocks WHERE day = '2024-03-20'");
+    insertBlockReadsRow(c, m10 + 1 * kBlockReadsHour, m10 + 2 * kBlockReadsHour, "2024-03-10", "Editor", "",
+                        "");
+    insertBlockReadsRow(c, m10 + 25 * kBlockReadsHour, m10 + 26 * kBlockReadsHour, "2024-03-11", "Editor", "",
+                        "");
+    insertBlockReadsRow(c, m10 + 26 * kBlockReadsHour, m10 + 27 * kBlockReadsHour, "2024-03-11", "Editor", "",
+                        "");
+  });
+  const std::vector<std::pair<std::string, std::string>> ranges = {
+      {"2024-03-05", "2024-03-05"}, {"2024-03-06", "2024-03-06"}, {"2024-03-04", "2024-03-04"},
+      {"0000-01-01", "2024-03-05"}, {"2024-03-04", "2024-03-06"}, {"2024-03-07", "2024-03-09"},
+      {"2024-03-10", "2024-03-10"}, {"2024-03-10", "2024-03-11"}, {"0000-01-01", "2024-03-31"},
+  };
+  database.queue().read([&](Connection& c) {
+    for (const auto& [first, last] : ranges) {
+      for (const auto columns : {WorkRosterBlockColumns::items, WorkRosterBlockColumns::mixes}) {
+        const auto read = readWorkRosterBlocks(c, first, last, columns);
+        EXPECT_EQ(withoutEngagement(read), narrowedSharedRead(c, first, last, columns))
+            << first << ".." << last;
+      }
+    }
+    return 0;
+  });
+  const auto fifth = database.queue().read([](Connection& c) {
+    return readWorkRosterBlocks(c, "2024-03-05", "2024-03-05", WorkRosterBlockColumns::items);
+  });
+  ASSERT_EQ(fifth.size(), 4u);
+  EXPECT_EQ(fifth[1].appName, "GitHub");
+  EXPECT_EQ(fifth[2].appName, "Claude Code");
+  EXPECT_EQ(fifth[3].appName, "Learned");
+  EXPECT_EQ(fifth[3].sourceAppName, "Browser");
+}
+
+// A row only the full decode reads as it should fails the read as it fails
+// the shared read.
+TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
+  const std::vector<std::string> spoilers = {
+      "UPDATE blocks SET thing_id = 'seven'",
+      "UPDATE blocks SET ended_pulled = 2",
+      "UPDATE blocks SET site_domain = x'35'",
+  };
+  for (const std::string& spoiler : spoilers) {
+    testing::MigratedTestDatabase database;
+    database.queue().write([&](Connection& c) {
+      insertBlockReadsRow(c, kBlockReadsMarch5, kBlockReadsMarch5 + kBlockReadsHour, "2024-03-05", "Editor",
+                          "", "");
+      c.run(spoiler);
+    });
+    database.queue().read([&](Connection& c) {
+      EXPECT_THROW(DayBlockReads::fetchDays(c, "2024-03-05", "2024-03-05"), DecodingError) << spoiler;
+      EXPECT_THROW(readWorkRosterBlocks(c, "2024-03-05", "2024-03-05", WorkRosterBlockColumns::items),
+                   DecodingError)
+          << spoiler;
+      return 0;
+    });
+  }
+}
+
+// The period and whole-history reads as the roster store ran them through
+// the shared day reads, the distinct-thing label query and a count of the
+// older blocks.
+WorkRosterPeriodRead sharedPathPeriodRead(Connection& c, StreamRosterPeriod period, const std::string& endDay,
+                                          std::int64_t now, const Calendar& calendar) {
+  WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, calendar, nullptr);
+  const std::string startDay = workRosterPeriodStartDay(rows);
+  rows.blocks = DayBlockReads::fetchDays(c, startDay, endDay);
+  rows.labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);
+  if (period != StreamRosterPeriod::all) {
+    c.forEach("SELECT COUNT(*) AS count, MIN(day) AS earliest FROM blocks WHERE day < ?", {startDay},
+              [&](const Row& row) {
+                rows.olderBlockCount = row.optionalInt64("count").value_or(0);
+                rows.earliestOlderDay = row.optionalText("earliest");
+              });
+  }
+  const auto windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
+  if (const auto dayBefore = workRosterDayBefore(startDay); !windows.empty() && dayBefore) {
+    rows.insights->windowBlocks = DayBlockReads::fetchDays(c, windows.front().first, *dayBefore);
+  }
+  return buildWorkRosterPeriodRead(rows, calendar);
+}
+
+WorkRosterHistory sharedPathHistory(Connection& c, const WorkRosterHistoryKey& key,
+                                    const Calendar& calendar) {
+  const std::string last = *workRosterDayBefore(key.startDay);
+  return WorkRosterHistory::build(DayBlockReads::fetchDays(c, "0000-01-01", last), *key.ownership,
+                                  StreamRoster::thingLabelsInRange(c, "0000-01-01", last), key, calendar);
+}
+
+// A linked year of a heavy user's history: every period's read and its
+// whole-history read equal what the shared reads give, before and after
+// older blocks are deleted.
+TEST(WorkRosterBlockReads, LinkedYearReadsAsTheSharedReads) {
+  testing::YearHistoryCopy year(testing::YearHistoryShape::small());
+  auto queue = DatabaseQueue::open(year.path());
+  const auto calendar = testing::yearHistoryCalendar();
+  const std::string endDay = year.summary().lastDay;
+  const std::int64_t now =
+      static_cast<std::int64_t>(calendar.dayInterval(calendar.instantOf(2030, 1, 1)).start);
+  // The fixture's few busy days, spread back over months, so that every
+  // period has older blocks and the comparison windows have blocks too.
+  queue->write([&](Connection& c) {
+    for (const int share : {2, 4}) {
+      c.runWith(
+          "UPDATE blocks SET start_ts = start_ts - 3456000000, end_ts = end_ts - 3456000000, "
+          "day = date(day, '-40 days') WHERE day IN (SELECT day FROM (SELECT day, ROW_NUMBER() OVER (ORDER "
+          "BY "
+          "day) AS n, COUNT(*) OVER () AS total FROM block_day_totals) WHERE n <= total / ?)",
+          share);
+    }
+  });
+  testing::StreamModelWiring wiring(*queue, calendar, [now] { return now; });
+  ASSERT_TRUE(wiring.linker.relinkIfInputsChanged());
+  // Judged on the evening of the last day: today's blocks are kept whole.
+  const std::int64_t evening = *dayStartMs(endDay, calendar) + 21 * kBlockReadsHour;
+  const auto compare = [&] {
+    for (const auto period : {StreamRosterPeriod::thisWeek, StreamRosterPeriod::twoWeeks,
+                              StreamRosterPeriod::threeMonths, StreamRosterPeriod::all}) {
+      queue->read([&](Connection& c) {
+        const auto read = fetchWorkRosterPeriodRead(c, period, endDay, true, evening, calendar, nullptr);
+        EXPECT_FALSE(read.snapshot.facts.empty());
+        EXPECT_FALSE(read.snapshot.globalMetrics.todayTimeOfDayBlocks.empty());
+        EXPECT_EQ(read, sharedPathPeriodRead(c, period, endDay, evening, calendar))
+            << static_cast<int>(period);
+        if (read.historyKey) {
+          const auto history = readWorkRosterWholeHistory(*read.historyKey, c, calendar);
+          EXPECT_EQ(history.daysByStream.empty(), read.historyKey->olderBlockCount == 0);
+          EXPECT_EQ(history, sharedPathHistory(c, *read.historyKey, calendar)) << static_cast<int>(period);
+        }
+        return 0;
+      });
+    }
+  };
+  compare();
+  queue->write([&](Connection& c) {
+    c.run("DELETE FROM blocks WHERE day IN (SELECT day FROM block_day_totals ORDER BY day LIMIT 1)");
+  });
+  compare();
+}
+
+}  // namespace
+}  // namespace orlune
