@@ -1,0 +1,224 @@
+// The You page on a real X desktop (Xvfb and openbox) over the sample
+// profile: the accessibility bus reads the synthesis, the chapter headings
+// as headings and every chart by its label; Tab reaches the page and the
+// keyboard scrolls it. The page runs in a child copy of this binary (the
+// probe below) so that its application talks to the private display.
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "testing/desktop_services.h"
+#include "testing/temp_dir.h"
+#include "ui/you/preview/you_preview_data.h"
+#include "ui/you/views/you_page_view.h"
+#include "you_view_test_support.h"
+
+namespace orlune {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace you_test;
+
+constexpr const char* kYouProbeReport = "ORLUNE_YOU_PROBE_REPORT";
+
+void youProbeLine(const std::string& path, const std::string& line) {
+  std::ofstream out(path, std::ios::app);
+  out << line << '\n';
+}
+
+// The child: the page over the sample profile in a window of its own; it
+// reports the scroll position as it changes and quits when the report's
+// folder holds "quit".
+TEST(YouDesktopProbe, ShowsThePage) {
+  const char* report = std::getenv(kYouProbeReport);
+  if (report == nullptr) GTEST_SKIP() << "runs only as the desktop test's child";
+  const std::string path(report);
+  QApplication& app = testing::qtTestApplication();
+  QtTheme qtTheme;
+  LiveTheme theme{qtTheme};
+  setYouTestAppearance(theme, false);
+  Localizer localizer;
+  FakeYouStore store;
+  store.state = YouLoadState{YouLoadState::Ready{YouPreviewData::snapshot()}};
+  YouPageView page(theme, localizer, store);
+  store.onChange = [&] { page.storeChanged(); };
+  page.setWindowTitle(QStringLiteral("Orlune You probe"));
+  page.resize(1194, 700);
+  page.show();
+  youProbeLine(path, "ready");
+  int lastScroll = -1;
+  bool focusReported = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    const int scroll = page.scrollArea()->verticalScrollBar()->value();
+    if (scroll != lastScroll) {
+      lastScroll = scroll;
+      youProbeLine(path, "scroll " + std::to_string(scroll));
+    }
+    if (!focusReported && QApplication::focusWidget() == page.scrollArea()) {
+      focusReported = true;
+      youProbeLine(path, "focus scroll");
+    }
+    if (std::filesystem::exists(std::filesystem::path(path).parent_path() / "quit")) app.quit();
+  });
+  poll.start(50);
+  app.exec();
+}
+
+bool youEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+std::vector<std::string> youReportLines(const std::filesystem::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The session's accessibility bus, switched on, on the private session bus.
+class YouAccessibilityBus {
+ public:
+  YouAccessibilityBus(const std::string& sessionAddress, const std::string& display) {
+    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
+    if (::access(launcher.c_str(), X_OK) != 0) {
+      unavailable_ = "at-spi2-core (the accessibility bus launcher) is not installed";
+      return;
+    }
+    process_ = testing::ChildProcess::start({launcher, "--launch-immediately"},
+                                            {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
+                                             {"DISPLAY", display},
+                                             {"HOME", home_.path().string()},
+                                             {"XDG_RUNTIME_DIR", home_.path().string()}});
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0) return;
+    sd_bus_set_address(bus, sessionAddress.c_str());
+    sd_bus_set_bus_client(bus, 1);
+    const bool started = sd_bus_start(bus) >= 0 && youEventually([&] {
+                           sd_bus_error error = SD_BUS_ERROR_NULL;
+                           const int r = sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus",
+                                                             "org.a11y.Status", "IsEnabled", &error, "b", 1);
+                           sd_bus_error_free(&error);
+                           return r >= 0;
+                         });
+    sd_bus_flush_close_unref(bus);
+    if (!started) unavailable_ = "the accessibility bus launcher did not start";
+  }
+  const std::string& unavailable() const { return unavailable_; }
+  const std::filesystem::path& home() const { return home_.path(); }
+
+ private:
+  testing::TempDir home_;
+  testing::ChildProcess process_;
+  std::string unavailable_;
+};
+
+class YouDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (std::getenv(kYouProbeReport) != nullptr) GTEST_SKIP() << "the probe's own run";
+    if (!desktop_.available()) GTEST_SKIP() << desktop_.unavailable();
+    if (!bus_.available()) GTEST_SKIP() << bus_.unavailable();
+    if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    accessibility_ = std::make_unique<YouAccessibilityBus>(bus_.address(), desktop_.display());
+    if (!accessibility_->unavailable().empty()) GTEST_SKIP() << accessibility_->unavailable();
+    probe_ = testing::ChildProcess::start(
+        {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=YouDesktopProbe.*"},
+        {{"DISPLAY", desktop_.display()},
+         {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+         {"HOME", accessibility_->home().string()},
+         {"XDG_RUNTIME_DIR", accessibility_->home().string()},
+         {"QT_QPA_PLATFORM", "xcb"},
+         {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+         {"QT_ACCESSIBILITY", "1"},
+         {kYouProbeReport, report_.string()}});
+    ASSERT_GT(probe_.pid(), 0);
+    ASSERT_TRUE(youEventually([&] {
+      const auto lines = youReportLines(report_);
+      return std::find(lines.begin(), lines.end(), "ready") != lines.end();
+    }));
+    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune You probe$",
+                              "windowactivate", "--sync"}));
+  }
+  void TearDown() override {
+    std::ofstream(folder_.path() / "quit") << "quit";
+    if (probe_.pid() > 0) probe_.wait(10s);
+  }
+
+  bool keys(const std::vector<std::string>& names) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "150"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    return desktop_.run(argv);
+  }
+  bool reported(const std::function<bool(const std::string&)>& match) {
+    return youEventually([&] {
+      const auto lines = youReportLines(report_);
+      return std::any_of(lines.begin(), lines.end(), match);
+    });
+  }
+
+  testing::TestDesktop desktop_;
+  testing::TestBus bus_;
+  std::unique_ptr<YouAccessibilityBus> accessibility_;
+  testing::TempDir folder_;
+  std::filesystem::path report_ = folder_.path() / "report.txt";
+  testing::ChildProcess probe_;
+};
+
+TEST_F(YouDesktopTest, TabReachesThePageAndKeysScrollIt) {
+  ASSERT_TRUE(keys({"Tab"}));
+  EXPECT_TRUE(reported([](const std::string& line) { return line == "focus scroll"; }));
+  ASSERT_TRUE(keys({"Next", "Next"}));
+  EXPECT_TRUE(
+      reported([](const std::string& line) { return line.rfind("scroll ", 0) == 0 && line != "scroll 0"; }));
+}
+
+TEST_F(YouDesktopTest, TheAccessibilityBusReadsTheArticle) {
+  if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
+    GTEST_SKIP() << "python3-pyatspi is not installed";
+  const auto out = folder_.path() / "dump.txt";
+  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_YOU_DUMP_SCRIPT) + " " +
+                              std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
+  std::string text;
+  youEventually([&] {
+    auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
+                                              {{"DISPLAY", desktop_.display()},
+                                               {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+                                               {"HOME", accessibility_->home().string()}});
+    shell.wait(20s);
+    std::ifstream in(out);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return text.find("Profile synthesis. ") != std::string::npos;
+  });
+  if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep)
+    std::ofstream(std::filesystem::path(keep) / "you-accessibility.txt") << text;
+  const auto& sample = YouPreviewData::snapshot();
+  EXPECT_NE(text.find("\tProfile synthesis. " + sample.synthesis + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("heading\tOverview\n"), std::string::npos) << text;
+  for (const auto& section : sample.sections)
+    EXPECT_NE(text.find("heading\t" + section.title + "\n"), std::string::npos) << section.title;
+  for (const auto* label : {&YouPreviewData::dayStartTrend().accessibilityLabel,
+                            &YouPreviewData::meetingWeekStrip().accessibilityLabel,
+                            &YouPreviewData::planVsRecord().accessibilityLabel})
+    EXPECT_NE(text.find("chart\t" + *label + "\n"), std::string::npos) << *label;
+  EXPECT_EQ(text.find("LAST TWO WEEKS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace orlune
