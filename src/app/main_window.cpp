@@ -23,6 +23,7 @@
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/portal_desktop_appearance.h"
 #include "ui/theme/views/qt_theme.h"
+#include "ui/you/views/you_page_view.h"
 
 namespace orlune {
 
@@ -95,6 +96,9 @@ MainWindow::MainWindow(Inputs inputs)
       plan.calendarNames = environment_.calendarNames().get();
       plan.refreshSchedule = refreshSchedule;
       return new PlanCanvasHost(*theme_, localizer_, environment_.observationContext(), std::move(plan));
+    };
+    builders[PageHostRoot::you] = [this](const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
+      return YouPageView::forStore(*theme_, localizer_, environment_.youStore());
     };
     return new PageHost(std::move(context), std::move(builders), parent);
   };
