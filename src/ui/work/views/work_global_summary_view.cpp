@@ -40,8 +40,12 @@ WorkGlobalSummaryView::WorkGlobalSummaryView(LiveTheme& theme, QWidget* parent)
   statsBox->setContentsMargins(0, 0, 0, 8);
   statsBox->addWidget(statsRow_);
   stack->addLayout(statsBox);
-  styleSummaryLabel(*message_, theme.font(typography::body).font, summarySecondaryInk(theme));
-  styleSummaryLabel(*footnote_, theme.font(typography::caption).font, summarySecondaryInk(theme));
+  const auto restyle = [this] {
+    styleSummaryLabel(*message_, theme_.font(typography::body).font, summarySecondaryInk(theme_));
+    styleSummaryLabel(*footnote_, theme_.font(typography::caption).font, summarySecondaryInk(theme_));
+  };
+  restyle();
+  connect(&theme_, &LiveTheme::changed, this, restyle);
   message_->setWordWrap(true);
   footnote_->setWordWrap(true);
   stack->addWidget(message_);

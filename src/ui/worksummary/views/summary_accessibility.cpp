@@ -15,6 +15,8 @@ QAccessibleInterface* summaryAccessibleFactory(const QString& className, QObject
       className == QLatin1String("orlune::WorkSummaryStripView")) {
     return new QAccessibleWidget(widget, QAccessible::Graphic);
   }
+  if (className == QLatin1String("orlune::WorkSummaryHeading"))
+    return new QAccessibleWidget(widget, QAccessible::Heading);
   if (className == QLatin1String("orlune::WorkSummaryFigure"))
     return new QAccessibleWidget(widget, QAccessible::StaticText);
   return nullptr;

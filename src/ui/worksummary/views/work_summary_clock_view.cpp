@@ -95,9 +95,13 @@ WorkSummaryClockView::WorkSummaryClockView(LiveTheme& theme, int side, QWidget* 
       caption_(new QLabel(this)),
       footnote_(new QLabel(this)),
       side_(side) {
-  const ThemeFont& font = theme_.font(typography::label);
-  styleSummaryLabel(*caption_, font.font, summarySecondaryInk(theme_));
-  styleSummaryLabel(*footnote_, font.font, summarySecondaryInk(theme_));
+  const auto restyle = [this] {
+    const ThemeFont& font = theme_.font(typography::label);
+    styleSummaryLabel(*caption_, font.font, summarySecondaryInk(theme_));
+    styleSummaryLabel(*footnote_, font.font, summarySecondaryInk(theme_));
+  };
+  restyle();
+  connect(&theme_, &LiveTheme::changed, this, restyle);
   caption_->setText(QString::fromStdString(P::clockNothingRecordedText()));
   footnote_->setWordWrap(true);
   footnote_->setAlignment(Qt::AlignHCenter);

@@ -13,6 +13,7 @@
 #include "ui/theme/theme_palettes.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/work_type_visuals.h"
+#include "ui/worksummary/views/summary_accessibility.h"
 #include "ui/worksummary/views/summary_card_surface.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
 #include "ui/worksummary/views/work_summary_strip_view.h"
@@ -37,7 +38,7 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
       theme_(theme),
       callbacks_(std::move(callbacks)),
       overview_(new QWidget(this)),
-      title_(new QLabel(overview_)),
+      title_(new WorkSummaryHeading(overview_)),
       caption_(new QLabel(overview_)),
       strip_(new WorkSummaryStripView(overview_)),
       rowsLayout_(new QVBoxLayout),
@@ -45,6 +46,7 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
       detailView_(new QWidget(this)),
       back_(new WorkSummaryTextButton(theme, detailView_)),
       detailHeading_(new QLabel(detailView_)) {
+  installSummaryAccessibility();
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   auto* body = new QVBoxLayout(this);
@@ -58,8 +60,6 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
   overview->setSpacing(8);
   auto* heading = new QHBoxLayout;
   heading->setSpacing(8);
-  styleSummaryLabel(*title_, theme.font(typography::headline).font, summaryPrimaryInk(theme));
-  styleSummaryLabel(*caption_, theme.font(typography::caption).font, summarySecondaryInk(theme));
   caption_->setWordWrap(true);
   caption_->setAlignment(Qt::AlignRight | Qt::AlignTop);
   heading->addWidget(title_, 0, Qt::AlignTop);
@@ -83,16 +83,23 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
   detail->setSpacing(8);
   back_->setActsOnKeyUp(true);
   detail->addWidget(back_, 0, Qt::AlignLeft);
-  styleSummaryLabel(*detailHeading_, theme.font(typography::headline).font, summaryPrimaryInk(theme));
   detailHeading_->setWordWrap(true);
   detail->addWidget(detailHeading_);
   connect(back_, &WorkSummaryTextButton::activated, this, &WorkSummaryMixCard::activateBack);
   detailView_->hide();
+  restyle();
   connect(&theme_, &LiveTheme::changed, this, [this] {
+    restyle();
     built_ = false;
     rebuild();
     update();
   });
+}
+
+void WorkSummaryMixCard::restyle() {
+  styleSummaryLabel(*title_, theme_.font(typography::headline).font, summaryPrimaryInk(theme_));
+  styleSummaryLabel(*caption_, theme_.font(typography::caption).font, summarySecondaryInk(theme_));
+  styleSummaryLabel(*detailHeading_, theme_.font(typography::headline).font, summaryPrimaryInk(theme_));
 }
 
 QString WorkSummaryMixCard::caption() const { return caption_->text(); }

@@ -65,6 +65,7 @@ class WorkSummaryMixCard : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void restyle();
   void rebuild();
   void showOverview();
   void showDetail();

@@ -123,7 +123,11 @@ WorkSummaryPlaceholder::WorkSummaryPlaceholder(LiveTheme& theme, P::PlaceholderP
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(label_, 0, Qt::AlignLeft | Qt::AlignVCenter);
-  styleSummaryLabel(*label_, theme.font(typography::body).font, summarySecondaryInk(theme));
+  const auto restyle = [this, &theme] {
+    styleSummaryLabel(*label_, theme.font(typography::body).font, summarySecondaryInk(theme));
+  };
+  restyle();
+  connect(&theme, &LiveTheme::changed, this, restyle);
   label_->setText(QString::fromStdString(P::placeholderText(phase)));
   setMinimumHeight(196);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -349,8 +349,8 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   EXPECT_NE(text.find("graphic\tRecorded time by hour of day, "), std::string::npos) << text;
   EXPECT_NE(text.find("push button\tCoding, "), std::string::npos) << text;
   EXPECT_NE(text.find("push button\tDevelopment, "), std::string::npos) << text;
-  EXPECT_NE(text.find("Activity Type"), std::string::npos) << text;
-  EXPECT_NE(text.find("Tool Category"), std::string::npos) << text;
+  EXPECT_NE(text.find("heading\tActivity Type"), std::string::npos) << text;
+  EXPECT_NE(text.find("heading\tTool Category"), std::string::npos) << text;
 
   std::ofstream(dir / "quit") << "\n";
   EXPECT_EQ(probe.wait(30s), std::optional<int>(0)) << probeOutput();

@@ -255,6 +255,18 @@ TEST(WorkGlobalSummaryViewTest, HeadlineRowStacksOnNarrowWidths) {
   EXPECT_EQ(figuresCell->y(), dialCell->y() + dialCell->height() + 24);
 }
 
+TEST(WorkGlobalSummaryViewTest, TextsFollowTheThemeAsItChanges) {
+  SummaryRig rig(false);
+  rig.set(insightsMetrics());
+  rig.show(1194);
+  const QColor light = rig.summary->footnote()->palette().color(QPalette::WindowText);
+  rig.theme.setStoredTheme(AppearanceTheme::dark);
+  rig.settle();
+  const QColor dark = rig.summary->footnote()->palette().color(QPalette::WindowText);
+  EXPECT_NE(light, dark);
+  EXPECT_EQ(dark, rig.theme.color(ColorRef{ThemeColor::secondaryLabel}));
+}
+
 TEST(WorkGlobalSummaryViewTest, GrabsInBothAppearancesAndWidths) {
   WorkGlobalMetrics pruned;
   pruned.totalMs = 5 * kHour;
