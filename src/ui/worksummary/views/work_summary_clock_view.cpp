@@ -24,7 +24,10 @@ WorkSummaryClockDial::WorkSummaryClockDial(LiveTheme& theme, const P::ClockHourL
   installSummaryAccessibility();
   setFixedSize(side, side);
   setAttribute(Qt::WA_TranslucentBackground);
-  for (int i = 0; i < 4; ++i) hourLabels_[i] = QString::fromStdString(labeler_.label(kLabelHours[i]));
+  for (int i = 0; i < 4; ++i) {
+    hourLabels_[i].setText(QString::fromStdString(labeler_.label(kLabelHours[i])));
+    hourLabels_[i].setTextFormat(Qt::PlainText);
+  }
   connect(&theme_, &LiveTheme::changed, this, qOverload<>(&QWidget::update));
   setMap(WorkTimeOfDayMap(), 0);
 }
@@ -38,6 +41,10 @@ void WorkSummaryClockDial::setMap(const WorkTimeOfDayMap& map, std::int64_t tota
 
 void WorkSummaryClockDial::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  paintDial(painter);
+}
+
+void WorkSummaryClockDial::paintDial(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   const P::ClockDialGeometry dial = P::clockDialGeometry(side_, width(), height());
   const QPointF centre(dial.cx, dial.cy);
@@ -78,12 +85,11 @@ void WorkSummaryClockDial::paintEvent(QPaintEvent*) {
   const ThemeFont& font = theme_.font(typography::label);
   painter.setFont(font.font);
   painter.setPen(summarySecondaryInk(theme_));
-  const QFontMetricsF metrics(font.font);
   for (int i = 0; i < 4; ++i) {
     const P::ClockDialGeometry::Point at = dial.labelCentre(kLabelHours[i]);
-    const QSizeF size(metrics.horizontalAdvance(hourLabels_[i]), metrics.height());
-    painter.drawText(QRectF(QPointF(at.x - size.width() / 2, at.y - size.height() / 2), size),
-                     Qt::AlignCenter, hourLabels_[i]);
+    hourLabels_[i].prepare(painter.transform(), font.font);
+    const QSizeF size = hourLabels_[i].size();
+    painter.drawStaticText(QPointF(at.x - size.width() / 2, at.y - size.height() / 2), hourLabels_[i]);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStaticText>
 #include <QWidget>
 #include <memory>
 
@@ -22,6 +23,8 @@ class WorkSummaryClockDial : public QWidget {
                        QWidget* parent = nullptr);
   void setMap(const WorkTimeOfDayMap& map, std::int64_t totalMs);
   const std::vector<WorkSummaryPresentation::ClockPoint>& points() const { return points_; }
+  // Paints the dial into a painter whose origin is the dial's top left.
+  void paintDial(QPainter& painter);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -32,7 +35,7 @@ class WorkSummaryClockDial : public QWidget {
   int side_;
   std::vector<WorkSummaryPresentation::ClockPoint> points_;
   std::vector<WorkSummaryPresentation::ClockCurveSample> curve_;
-  QString hourLabels_[4];
+  QStaticText hourLabels_[4];
 };
 
 // The dial with "Nothing recorded" under it when no hour has time and the
