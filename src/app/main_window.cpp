@@ -23,6 +23,7 @@
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/portal_desktop_appearance.h"
 #include "ui/theme/views/qt_theme.h"
+#include "ui/work/views/work_insights_page.h"
 #include "ui/you/views/you_page_view.h"
 
 namespace orlune {
@@ -99,6 +100,24 @@ MainWindow::MainWindow(Inputs inputs)
     };
     builders[PageHostRoot::you] = [this](const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
       return YouPageView::forStore(*theme_, localizer_, environment_.youStore());
+    };
+    builders[PageHostRoot::workRoster] = [this](const PageHostRootChoice& choice,
+                                                PageHost::Context& context) -> QWidget* {
+      if (choice.workPage != WorkRosterPageKind::insights) return nullptr;
+      WorkRosterStore& store = context.workRoster;
+      WorkInsightsPage::Dependencies insights{
+          *theme_, store, {}, mainWindowNowMs, [] { return Calendar::current(); }};
+      // Today's figures brought up to the minute, while capture records.
+      insights.globalMetrics = [this, &store](std::int64_t now) {
+        const bool recording =
+            recording_ != nullptr && recording_->state() == RecordingController::State::recording;
+        return store.snapshot().globalMetrics.refreshingToday(now, recording,
+                                                              recording_ != nullptr
+                                                                  ? recording_->coverageReconciliation()
+                                                                  : LiveCoverageReconciliation::ready(),
+                                                              Calendar::current());
+      };
+      return new WorkInsightsPage(std::move(insights));
     };
     return new PageHost(std::move(context), std::move(builders), parent);
   };

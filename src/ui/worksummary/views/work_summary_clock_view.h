@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QStaticText>
+#include <QWidget>
+#include <memory>
+
+#include "ui/theme/views/live_theme.h"
+#include "ui/worksummary/work_summary_clock.h"
+#include "ui/worksummary/work_time_of_day_map.h"
+
+class QLabel;
+
+namespace orlune {
+
+// The 24-hour dial: the band of recorded time around the circle, its
+// ticks and four hour labels, painted in one go. One image for screen
+// readers, named with the total and the busiest hours.
+class WorkSummaryClockDial : public QWidget {
+  Q_OBJECT
+
+ public:
+  WorkSummaryClockDial(LiveTheme& theme, const WorkSummaryPresentation::ClockHourLabeler& labeler, int side,
+                       QWidget* parent = nullptr);
+  void setMap(const WorkTimeOfDayMap& map, std::int64_t totalMs);
+  const std::vector<WorkSummaryPresentation::ClockPoint>& points() const { return points_; }
+  // Paints the dial into a painter whose origin is the dial's top left.
+  void paintDial(QPainter& painter);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  LiveTheme& theme_;
+  const WorkSummaryPresentation::ClockHourLabeler& labeler_;
+  int side_;
+  std::vector<WorkSummaryPresentation::ClockPoint> points_;
+  std::vector<WorkSummaryPresentation::ClockCurveSample> curve_;
+  QStaticText hourLabels_[4];
+};
+
+// The dial with "Nothing recorded" under it when no hour has time and the
+// note on time that cannot be placed by hour.
+class WorkSummaryClockView : public QWidget {
+  Q_OBJECT
+
+ public:
+  WorkSummaryClockView(LiveTheme& theme, int side, QWidget* parent = nullptr);
+  ~WorkSummaryClockView() override;
+  void setMap(const WorkTimeOfDayMap& map, std::int64_t totalMs);
+  WorkSummaryClockDial* dial() const { return dial_; }
+  QString caption() const;
+  QString footnote() const;
+
+  // As wide as the footnote may be (1.6 × the dial), never narrower than
+  // the dial; as tall as its parts at that width.
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  LiveTheme& theme_;
+  std::unique_ptr<WorkSummaryPresentation::ClockHourLabeler> labeler_;
+  WorkSummaryClockDial* dial_;
+  QLabel* caption_;
+  QLabel* footnote_;
+  int side_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+namespace orlune {
+
+// A bar 9 pixels tall showing how a whole splits: the segments side by
+// side, 2 apart, on a track, clipped to a capsule. One element for screen
+// readers, hidden without a text.
+class WorkSummaryStripView : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Segment {
+    QString id;
+    double fraction = 0;
+    QColor fill;
+    bool operator==(const Segment&) const = default;
+  };
+
+  explicit WorkSummaryStripView(QWidget* parent = nullptr);
+
+  void setStrip(std::vector<Segment> segments, QColor track, const QString& accessibilityText);
+  const std::vector<Segment>& segments() const { return segments_; }
+
+  QSize sizeHint() const override { return QSize(200, 9); }
+  QSize minimumSizeHint() const override { return QSize(0, 9); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::vector<Segment> segments_;
+  QColor track_;
+};
+
+}  // namespace orlune

@@ -1,0 +1,360 @@
+// The Insights page on a real X desktop (Xvfb and openbox), keyboard only:
+// xdotool changes the period through its control, expands and folds the
+// Activity Type card with Space and tabs through its rows; the page's
+// accessibility tree is then read over AT-SPI and written out, with the
+// dial and both cards in it. The page runs in a child copy of this binary
+// (the probe below) so that its application talks to the private display
+// and bus.
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <QTimer>
+#include <chrono>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+#include "database/days/day_key.h"
+#include "insights_test_support.h"
+#include "platform/atspi_accessibility_tree.h"
+#include "stores/store_test_support.h"
+#include "testing/desktop_services.h"
+#include "testing/temp_dir.h"
+#include "ui/components/views/control_pill.h"
+#include "ui/work/views/work_global_summary_view.h"
+#include "ui/work/views/work_insights_page.h"
+#include "ui/worksummary/views/work_summary_mix_card.h"
+#include "ui/worksummary/views/work_summary_mix_row.h"
+
+namespace orlune {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace insights_test;
+namespace P = WorkSummaryPresentation;
+
+constexpr const char* kInsightsProbeLog = "ORLUNE_INSIGHTS_PROBE_LOG";
+constexpr std::int64_t kProbeNow = 1709650800000;     // 2024-03-05T15:00Z
+constexpr std::int64_t kProbeMarch5 = 1709596800000;  // 2024-03-05T00:00Z
+constexpr std::int64_t kProbeDay = 86'400'000;
+
+void appendLine(const std::string& path, const std::string& line) {
+  std::ofstream out(path, std::ios::app);
+  out << line << '\n';
+}
+
+std::string periodName(StreamRosterPeriod period) { return insightsPeriodLabel(period); }
+
+// The child: a week of five activities in five categories, the page on a
+// store over it; it logs the period, the cards' state and where focus is,
+// and quits when the log's folder holds "quit".
+TEST(InsightsDesktopProbe, ShowsThePage) {
+  const char* log = std::getenv(kInsightsProbeLog);
+  if (log == nullptr) GTEST_SKIP() << "runs only as the desktop test's child";
+  const std::string path(log);
+  QApplication& app = insightsTestApp();
+  testing::StoreTestRig rig;
+  rig.write([](Connection& c) {
+    const char* activities[] = {"Coding", "Meetings", "Writing", "Reading", "Planning"};
+    const char* categories[] = {"Development", "Communication", "Productivity", "Reference", "Design"};
+    for (int day = 0; day < 6; ++day) {
+      std::int64_t t = kProbeMarch5 - day * kProbeDay + 9 * kHour;
+      const std::string key = dayKey(kProbeMarch5 - day * kProbeDay, Calendar::utc());
+      for (int i = 0; i < 5; ++i) {
+        const std::int64_t length = (5 - i) * 20 * kMinute;
+        c.runWith(
+            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+            "VALUES (?, ?, 'Editor', 'org.editor', ?, ?, ?)",
+            t, t + length, categories[i], activities[i], key);
+        t += length + 5 * kMinute;
+      }
+    }
+  });
+  std::deque<std::function<void()>> background;
+  QtTheme qtTheme;
+  LiveTheme theme{qtTheme};
+  WorkRosterStore store(WorkRosterStore::Dependencies{
+      rig.context(),
+      [] { return Calendar::utc(); },
+      [] { return kProbeNow; },
+      {},
+      {},
+      [&](std::function<void()> task) { background.push_back(std::move(task)); }});
+  WorkInsightsPage page({theme, store, {}, [] { return kProbeNow; }, [] { return Calendar::utc(); }});
+  page.setWindowTitle(QStringLiteral("Orlune insights probe"));
+  page.resize(1194, 938);
+  store.addObserver([&](WorkRosterStore::Field field) {
+    if (field == WorkRosterStore::Field::period) appendLine(path, "period " + periodName(store.period()));
+  });
+  std::string lastState;
+  QTimer poll;
+  const std::filesystem::path quit = std::filesystem::path(path).parent_path() / "quit";
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    rig.deliver();
+    while (!background.empty()) {
+      auto task = std::move(background.front());
+      background.pop_front();
+      task();
+    }
+    const WorkSummaryMixCard& activities = *page.summary()->mixCard(P::MixAxis::workType);
+    std::ostringstream state;
+    state << "state " << periodName(store.period()) << ' '
+          << (page.summary()->state() == P::SummaryPageState::full ? "full" : "other") << " rows "
+          << activities.rows().size() << " expanded "
+          << page.summary()->mixState().expandedAxes.contains(P::MixAxis::workType);
+    if (state.str() != lastState) {
+      lastState = state.str();
+      appendLine(path, lastState);
+    }
+    if (std::filesystem::exists(quit)) QCoreApplication::quit();
+  });
+  QObject::connect(&app, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+    if (now == nullptr) return;
+    const WorkSummaryMixCard& activities = *page.summary()->mixCard(P::MixAxis::workType);
+    std::string where = std::string("focus other ") + now->metaObject()->className();
+    if (now == page.periodControl()) where = "focus period";
+    if (now == activities.revealControl()) where = "focus reveal";
+    for (std::size_t i = 0; i < activities.rows().size(); ++i) {
+      if (now == activities.rows()[i]) where = "focus row" + std::to_string(i);
+    }
+    appendLine(path, where);
+  });
+  page.show();
+  poll.start(20);
+  QTimer::singleShot(200, [&] {
+    page.periodControl()->setFocus(Qt::OtherFocusReason);
+    appendLine(path, "window " + std::to_string(page.winId()));
+    appendLine(path, "ready");
+  });
+  QTimer::singleShot(120'000, [] { QCoreApplication::quit(); });
+  QCoreApplication::exec();
+}
+
+struct ProbeLog {
+  std::filesystem::path path;
+
+  std::string text() const {
+    std::string out;
+    for (const std::string& line : lines()) out += line + "\n";
+    return out;
+  }
+  std::vector<std::string> lines() const {
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+  }
+  // Waits for a line after the first `after` lines that starts with
+  // `prefix`; its index, or nothing.
+  std::optional<std::size_t> await(const std::string& prefix, std::size_t after = 0) const {
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto all = lines();
+      for (std::size_t i = after; i < all.size(); ++i) {
+        if (all[i].rfind(prefix, 0) == 0) return i;
+      }
+      std::this_thread::sleep_for(20ms);
+    }
+    return std::nullopt;
+  }
+};
+
+// The session's accessibility bus, enabled.
+class AccessibilityBus {
+ public:
+  AccessibilityBus(const std::string& sessionAddress, const std::string& display) {
+    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
+    if (::access(launcher.c_str(), X_OK) != 0) {
+      unavailable_ = "at-spi2-core is not installed";
+      return;
+    }
+    process_ = testing::ChildProcess::start({launcher, "--launch-immediately"},
+                                            {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
+                                             {"DISPLAY", display},
+                                             {"HOME", home_.path().string()},
+                                             {"XDG_RUNTIME_DIR", home_.path().string()}});
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0) return;
+    sd_bus_set_address(bus, sessionAddress.c_str());
+    sd_bus_set_bus_client(bus, 1);
+    bool enabled = false;
+    if (sd_bus_start(bus) >= 0) {
+      const auto deadline = std::chrono::steady_clock::now() + 10s;
+      while (!enabled && std::chrono::steady_clock::now() < deadline) {
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        enabled = sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status", "IsEnabled",
+                                      &error, "b", 1) >= 0;
+        sd_bus_error_free(&error);
+        if (!enabled) std::this_thread::sleep_for(50ms);
+      }
+      if (enabled) {
+        sd_bus_message* reply = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        const char* address = nullptr;
+        if (sd_bus_call_method(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", &error,
+                               &reply, "") >= 0 &&
+            sd_bus_message_read(reply, "s", &address) >= 0 && address != nullptr) {
+          address_ = address;
+        }
+        sd_bus_error_free(&error);
+        sd_bus_message_unref(reply);
+      }
+    }
+    sd_bus_flush_close_unref(bus);
+    if (!enabled) unavailable_ = "the accessibility bus launcher did not start";
+  }
+  const std::string& unavailable() const { return unavailable_; }
+  // The accessibility bus itself.
+  const std::string& address() const { return address_; }
+
+ private:
+  testing::TempDir home_;
+  testing::ChildProcess process_;
+  std::string unavailable_;
+  std::string address_;
+};
+
+// AT-SPI's own role name of an element ("push button", "image"…).
+std::string atspiRoleName(const std::string& busAddress, const AXElement& element) {
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0) return "?";
+  sd_bus_set_address(bus, busAddress.c_str());
+  sd_bus_set_bus_client(bus, 1);
+  std::string out = "?";
+  if (sd_bus_start(bus) >= 0) {
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    const char* role = nullptr;
+    if (sd_bus_call_method(bus, element.service.c_str(), element.path.c_str(), "org.a11y.atspi.Accessible",
+                           "GetRoleName", &error, &reply, "") >= 0 &&
+        sd_bus_message_read(reply, "s", &role) >= 0 && role != nullptr) {
+      out = role;
+    }
+    sd_bus_error_free(&error);
+    sd_bus_message_unref(reply);
+  }
+  sd_bus_flush_close_unref(bus);
+  return out;
+}
+
+TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibilityTree) {
+  testing::TestDesktop desktop;
+  if (!desktop.available()) GTEST_SKIP() << desktop.unavailable();
+  if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+  testing::TestBus bus;
+  if (!bus.available()) GTEST_SKIP() << bus.unavailable();
+  AccessibilityBus accessibility(bus.address(), desktop.display());
+  if (!accessibility.unavailable().empty()) GTEST_SKIP() << accessibility.unavailable();
+  testing::TempDir dir;
+  const ProbeLog log{dir / "probe.log"};
+  char self[4096] = {};
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof(self) - 1);
+  ASSERT_GT(length, 0);
+  const std::filesystem::path output = dir / "probe.out";
+  testing::ChildProcess probe =
+      testing::ChildProcess::start({"/bin/sh", "-c", "exec \"$0\" \"$1\" >>\"$2\" 2>&1",
+                                    std::string(self, static_cast<std::size_t>(length)),
+                                    "--gtest_filter=InsightsDesktopProbe.ShowsThePage", output.string()},
+                                   {{"DISPLAY", desktop.display()},
+                                    {"QT_QPA_PLATFORM", "xcb"},
+                                    {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+                                    {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
+                                    {"LANG", "en_US.UTF-8"},
+                                    {"TZ", "UTC"},
+                                    {"ASAN_OPTIONS", "detect_leaks=0"},
+                                    {"GTEST_TOTAL_SHARDS", "1"},
+                                    {"GTEST_SHARD_INDEX", "0"},
+                                    {kInsightsProbeLog, log.path.string()}});
+  auto probeOutput = [&] {
+    std::ifstream in(output);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  ASSERT_GT(probe.pid(), 0);
+  ASSERT_TRUE(log.await("ready")) << "the probe never showed its page\n" << probeOutput();
+  ASSERT_TRUE(log.await("state Last 2 weeks full rows 3 expanded 0")) << probeOutput();
+  std::string window;
+  for (const std::string& line : log.lines()) {
+    if (line.rfind("window ", 0) == 0) window = line.substr(7);
+  }
+  ASSERT_TRUE(desktop.run({"xdotool", "windowactivate", "--sync", window}));
+  const auto keys = [&](std::vector<std::string> names) {
+    std::vector<std::string> argv{"xdotool", "key", "--clearmodifiers", "--delay", "120"};
+    argv.insert(argv.end(), names.begin(), names.end());
+    return desktop.run(argv);
+  };
+
+  // The period control has the focus: Space opens its menu, Up and Return
+  // choose another period, and the page reads it.
+  ASSERT_TRUE(log.await("focus period"));
+  std::size_t mark = log.lines().size();
+  ASSERT_TRUE(keys({"space"}));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(keys({"Up", "Return"}));
+  const auto period = log.await("period ", mark);
+  ASSERT_TRUE(period) << probeOutput();
+  EXPECT_NE(log.lines()[*period], "period Last 2 weeks");
+  const std::string chosen = log.lines()[*period].substr(7);
+  const auto state = [&](const std::string& rest) { return "state " + chosen + " " + rest; };
+  ASSERT_TRUE(log.await(state("full rows 3 expanded 0"), *period)) << probeOutput();
+
+  // Tab from the period control through the three rows to the reveal
+  // control; Space expands the card, Space again folds it.
+  mark = log.lines().size();
+  ASSERT_TRUE(desktop.run({"xdotool", "windowactivate", "--sync", window}));
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus row0", mark)) << log.text();
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus row1", mark));
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus row2", mark));
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus reveal", mark));
+  ASSERT_TRUE(keys({"space"}));
+  ASSERT_TRUE(log.await(state("full rows 5 expanded 1"), mark)) << probeOutput();
+  // Expanded, Tab walks every row from the first.
+  mark = log.lines().size();
+  ASSERT_TRUE(keys({"shift+Tab"}));
+  ASSERT_TRUE(log.await("focus row4", mark)) << probeOutput();
+  ASSERT_TRUE(keys({"Tab", "space"}));
+  ASSERT_TRUE(log.await(state("full rows 3 expanded 0"), mark)) << probeOutput();
+
+  // The accessibility tree: every named element, its AT-SPI role and name.
+  AtspiAccessibilityTree tree(AtspiAccessibilityTree::Options{bus.address(), false});
+  std::ostringstream dump;
+  std::function<void(const AXElement&, int)> walk = [&](const AXElement& element, int depth) {
+    if (depth > 40) return;
+    const AXRead title = tree.copyAttribute(element, "AXTitle");
+    if (title.text() && !title.text()->empty()) {
+      dump << std::string(static_cast<std::size_t>(depth), ' ')
+           << atspiRoleName(accessibility.address(), element) << '\t' << *title.text() << '\n';
+    }
+    const AXRead children = tree.copyAttribute(element, "AXChildren");
+    if (children.elements()) {
+      for (const AXElement& child : *children.elements()) walk(child, depth + 1);
+    }
+  };
+  walk(tree.applicationElement(probe.pid(), 1.0), 0);
+  const std::string text = dump.str();
+  std::ofstream(dir / "dump.txt") << text;
+  if (const char* grabs = std::getenv("ORLUNE_GRAB_DIR"); grabs != nullptr && *grabs != '\0') {
+    std::filesystem::create_directories(grabs);
+    std::ofstream(std::filesystem::path(grabs) / "insights-atspi-dump.txt") << text;
+  }
+  EXPECT_NE(text.find("graphic\tRecorded time by hour of day, "), std::string::npos) << text;
+  EXPECT_NE(text.find("push button\tCoding, "), std::string::npos) << text;
+  EXPECT_NE(text.find("push button\tDevelopment, "), std::string::npos) << text;
+  EXPECT_NE(text.find("heading\tActivity Type"), std::string::npos) << text;
+  EXPECT_NE(text.find("heading\tTool Category"), std::string::npos) << text;
+
+  std::ofstream(dir / "quit") << "\n";
+  EXPECT_EQ(probe.wait(30s), std::optional<int>(0)) << probeOutput();
+}
+
+}  // namespace
+}  // namespace orlune

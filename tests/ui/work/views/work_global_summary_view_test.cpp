@@ -1,0 +1,313 @@
+#include "ui/work/views/work_global_summary_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPainter>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "insights_test_support.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/worksummary/views/work_summary_clock_view.h"
+#include "ui/worksummary/views/work_summary_columns_layout.h"
+#include "ui/worksummary/views/work_summary_mix_card.h"
+#include "ui/worksummary/views/work_summary_mix_row.h"
+#include "ui/worksummary/views/work_summary_stats_row.h"
+#include "ui/worksummary/views/work_summary_strip_view.h"
+
+namespace orlune {
+namespace {
+
+using namespace insights_test;
+namespace P = WorkSummaryPresentation;
+
+// The summary on the page's background, 20 from its sides.
+struct SummaryRig {
+  QApplication& app = insightsTestApp();
+  QtTheme qtTheme;
+  LiveTheme theme{qtTheme};
+  QWidget host;
+  WorkGlobalSummaryView* summary;
+
+  explicit SummaryRig(bool dark = false) {
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    host.setAutoFillBackground(true);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, theme.color(theme::contentFill));
+    host.setPalette(palette);
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(20, 20, 20, 20);
+    summary = new WorkGlobalSummaryView(theme);
+    layout->addWidget(summary);
+  }
+
+  void set(const WorkGlobalMetrics& metrics, bool hasLoaded = true, bool loadFailed = false,
+           WorkPeriodComparison comparison = insightsComparison()) {
+    summary->setInputs({metrics, std::move(comparison), hasLoaded, loadFailed, "2024-03-05"});
+    settle();
+  }
+  void show(int width) {
+    host.resize(width, 600);
+    host.show();
+    settle();
+    host.resize(width, std::max(200, host.layout()->totalHeightForWidth(width)));
+    settle();
+  }
+  void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  WorkSummaryMixCard& card(P::MixAxis axis) { return *summary->mixCard(axis); }
+};
+
+TEST(WorkGlobalSummaryViewTest, ShowsOneOfFourStates) {
+  WorkGlobalMetrics none;
+  WorkGlobalMetrics pruned;
+  pruned.totalMs = 5 * kHour;
+  pruned.creditedMs = kHour;
+  pruned.detailUnavailableMs = 5 * kHour;
+  const WorkGlobalMetrics full = insightsMetrics();
+  struct Case {
+    const char* name;
+    bool hasLoaded, loadFailed;
+    WorkGlobalMetrics metrics;
+    P::SummaryPageState state;
+    QString placeholder;
+    QString message;
+    bool cards;
+  };
+  const std::vector<Case> cases = {
+      {"loading", false, false, full, P::SummaryPageState::loading, "Loading recorded activity\u2026", "",
+       false},
+      {"failed after a load", true, true, full, P::SummaryPageState::failed,
+       "Recorded activity could not be loaded.", "", false},
+      {"nothing recorded", true, false, none, P::SummaryPageState::noUsableDetail, "",
+       "No recorded activity in this period.", false},
+      {"detail pruned", true, false, pruned, P::SummaryPageState::noUsableDetail, "",
+       "Mix and source detail for this period is no longer kept.", false},
+      {"full", true, false, full, P::SummaryPageState::full, "", "", true},
+  };
+  for (const Case& c : cases) {
+    SummaryRig rig;
+    rig.set(c.metrics, c.hasLoaded, c.loadFailed);
+    rig.show(900);
+    EXPECT_EQ(rig.summary->state(), c.state) << c.name;
+    EXPECT_EQ(rig.summary->placeholder() ? rig.summary->placeholder()->text() : QString(), c.placeholder)
+        << c.name;
+    EXPECT_EQ(rig.summary->placeholder() != nullptr && rig.summary->placeholder()->isVisible(),
+              !c.placeholder.isEmpty())
+        << c.name;
+    EXPECT_EQ(rig.summary->statsRow()->isVisible(), c.placeholder.isEmpty()) << c.name;
+    EXPECT_EQ(rig.summary->message()->isVisible() ? rig.summary->message()->text() : QString(), c.message)
+        << c.name;
+    EXPECT_EQ(rig.card(P::MixAxis::workType).isVisible(), c.cards) << c.name;
+    EXPECT_EQ(rig.card(P::MixAxis::category).isVisible(), c.cards) << c.name;
+    EXPECT_EQ(rig.summary->footnote()->isVisible(), c.cards) << c.name;
+  }
+  SummaryRig rig;
+  rig.set(full);
+  rig.show(900);
+  EXPECT_EQ(rig.summary->footnote()->text(), "Older days add 3h 30m with no mix or contributor detail.");
+  EXPECT_EQ(rig.summary->statsRow()->figure(0)->accessibleName(), "Total Observed Time, 41h 30m");
+  EXPECT_EQ(rig.summary->statsRow()->figure(2)->figure().value, "65%");
+  // The dial holds the other days and today.
+  EXPECT_EQ(
+      rig.summary->statsRow()->clock()->dial()->accessibleName(),
+      "Recorded time by hour of day, 41h 30m in total. Most recorded: 2\u202FPM, 3\u202FPM, and 10\u202FAM");
+}
+
+TEST(WorkGlobalSummaryViewTest, CardsShareOneStateKeptConsistentWithTheFigures) {
+  SummaryRig rig;
+  rig.set(insightsMetrics());
+  rig.show(900);
+  WorkSummaryMixCard& activities = rig.card(P::MixAxis::workType);
+  WorkSummaryMixCard& categories = rig.card(P::MixAxis::category);
+  ASSERT_EQ(categories.rows().size(), 3u);
+  categories.rows()[1]->click();
+  rig.settle();
+  EXPECT_EQ(rig.summary->mixState().selectedKey, "category:Communication");
+  EXPECT_TRUE(categories.backControl()->isVisible());
+  EXPECT_EQ(categories.backControl()->text(), "Back to Tool Category");
+  // Opening an activity closes the category: one key for both cards.
+  activities.rows()[1]->click();
+  rig.settle();
+  EXPECT_EQ(rig.summary->mixState().selectedKey, "workType:Meetings");
+  EXPECT_FALSE(categories.backControl()->isVisible());
+  EXPECT_TRUE(categories.rows()[0]->isVisible());
+  activities.backControl()->click();
+  rig.settle();
+  EXPECT_EQ(rig.summary->mixState(), P::MixCardState{});
+
+  // An open bucket that the next minute's figures no longer hold closes; an
+  // expanded card stays expanded.
+  activities.revealControl()->click();
+  activities.rows()[1]->click();
+  rig.settle();
+  WorkGlobalMetrics later = insightsMetrics();
+  later.workTypeMix.erase(later.workTypeMix.begin() + 1);
+  rig.set(later);
+  EXPECT_EQ(rig.summary->mixState(), (P::MixCardState{std::nullopt, {P::MixAxis::workType}, false}));
+  EXPECT_EQ(activities.rows().size(), 5u);
+
+  // A reload keeps the open bucket but not "all sources".
+  activities.rows()[0]->click();
+  rig.settle();
+  const P::MixCardState open{"workType:Coding", {P::MixAxis::workType}, false};
+  EXPECT_EQ(rig.summary->mixState(), open);
+  rig.set(later, false);
+  EXPECT_EQ(rig.summary->mixState(), open);
+  rig.set(later, true);
+  EXPECT_TRUE(activities.backControl()->isVisible());
+}
+
+TEST(WorkGlobalSummaryViewTest, MixRowsStateTheirShareChangeAndComparison) {
+  SummaryRig rig;
+  rig.set(insightsMetrics());
+  rig.show(1194);
+  WorkSummaryMixCard& categories = rig.card(P::MixAxis::category);
+  EXPECT_EQ(categories.title(), "Tool Category");
+  EXPECT_EQ(categories.caption(), "vs previous 2 weeks");
+  const WorkSummaryMixRowContent& development = categories.rows()[0]->content();
+  EXPECT_EQ(development.duration, "20h");
+  EXPECT_EQ(development.share, "53%");
+  EXPECT_TRUE(development.showsChange);
+  EXPECT_EQ(development.change, "+1h 30m \u00B7 +4 pts");
+  EXPECT_EQ(categories.rows()[0]->accessibleName(),
+            "Development, 20h, 53%, up 1h 30m, share up 4 points from the previous 2 weeks. Opens sources");
+  // A bucket without a comparison row: the column stays, empty.
+  const WorkSummaryMixRowContent& productivity = categories.rows()[2]->content();
+  EXPECT_TRUE(productivity.showsChange);
+  EXPECT_EQ(productivity.change, "");
+  EXPECT_TRUE(productivity.shares.empty());
+  // Collapsed strip: three leaders and the remainder.
+  std::vector<QString> ids;
+  for (const auto& s : categories.strip()->segments()) ids.push_back(s.id);
+  EXPECT_EQ(ids, (std::vector<QString>{"bucket:Development", "bucket:Communication", "bucket:Productivity",
+                                       "remainder"}));
+  EXPECT_EQ(categories.revealControl()->text(), "Show 2 more categories");
+
+  // All time: no change column anywhere, and the caption says so.
+  WorkPeriodComparison all;
+  all.period = StreamRosterPeriod::all;
+  rig.set(insightsMetrics(), true, false, all);
+  EXPECT_EQ(categories.caption(), "No earlier period to compare");
+  EXPECT_FALSE(categories.rows()[0]->content().showsChange);
+  EXPECT_EQ(categories.rows()[0]->accessibleName(), "Development, 20h, 53%. Opens sources");
+}
+
+TEST(WorkGlobalSummaryViewTest, KeyboardExpandsFoldsOpensAndReturns) {
+  SummaryRig rig;
+  rig.set(insightsMetrics());
+  rig.show(1194);
+  rig.host.activateWindow();
+  WorkSummaryMixCard& activities = rig.card(P::MixAxis::workType);
+  WorkSummaryTextButton* reveal = activities.revealControl();
+  reveal->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(reveal, Qt::Key_Space);
+  rig.settle();
+  EXPECT_EQ(activities.rows().size(), 6u);
+  EXPECT_EQ(reveal->text(), "Show fewer");
+  EXPECT_EQ(activities.strip()->segments().size(), 6u);
+  QTest::keyClick(reveal, Qt::Key_Space);
+  rig.settle();
+  EXPECT_EQ(activities.rows().size(), 3u);
+  EXPECT_EQ(reveal->text(), "Show 3 more activity types");
+
+  // Tab walks the rows in order.
+  activities.rows()[0]->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), activities.rows()[1]);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), activities.rows()[2]);
+
+  // Space acts on key-up only; a held modifier passes it on.
+  WorkSummaryMixRow* writing = activities.rows()[2];
+  QTest::keyPress(writing, Qt::Key_Space, Qt::ControlModifier);
+  QTest::keyRelease(writing, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(rig.summary->mixState().selectedKey, std::nullopt);
+  QTest::keyPress(writing, Qt::Key_Space);
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), true);
+  QCoreApplication::sendEvent(writing, &repeat);
+  EXPECT_EQ(rig.summary->mixState().selectedKey, std::nullopt);
+  QTest::keyRelease(writing, Qt::Key_Space);
+  rig.settle();
+  EXPECT_EQ(rig.summary->mixState().selectedKey, "workType:Writing");
+  // Opened from the keyboard: focus moves to the back control, and back
+  // from it to the row just closed.
+  EXPECT_EQ(QApplication::focusWidget(), activities.backControl());
+  QTest::keyPress(activities.backControl(), Qt::Key_Return);
+  QTest::keyRelease(activities.backControl(), Qt::Key_Return);
+  rig.settle();
+  EXPECT_EQ(rig.summary->mixState().selectedKey, std::nullopt);
+  EXPECT_EQ(QApplication::focusWidget(), activities.rows()[2]);
+}
+
+TEST(WorkGlobalSummaryViewTest, HeadlineRowStacksOnNarrowWidths) {
+  SummaryRig rig;
+  rig.set(insightsMetrics());
+  rig.show(1194);
+  EXPECT_TRUE(rig.summary->statsRow()->columns()->isSideBySide());
+  rig.show(560);
+  EXPECT_FALSE(rig.summary->statsRow()->columns()->isSideBySide());
+  // The dial stands above the figures, 24 apart.
+  const QWidget* dialCell = rig.summary->statsRow()->columns()->itemAt(0)->widget();
+  const QWidget* figuresCell = rig.summary->statsRow()->columns()->itemAt(1)->widget();
+  EXPECT_EQ(figuresCell->y(), dialCell->y() + dialCell->height() + 24);
+}
+
+TEST(WorkGlobalSummaryViewTest, TextsFollowTheThemeAsItChanges) {
+  SummaryRig rig(false);
+  rig.set(insightsMetrics());
+  rig.show(1194);
+  const QColor light = rig.summary->footnote()->palette().color(QPalette::WindowText);
+  rig.theme.setStoredTheme(AppearanceTheme::dark);
+  rig.settle();
+  const QColor dark = rig.summary->footnote()->palette().color(QPalette::WindowText);
+  EXPECT_NE(light, dark);
+  EXPECT_EQ(dark, rig.theme.color(ColorRef{ThemeColor::secondaryLabel}));
+}
+
+TEST(WorkGlobalSummaryViewTest, GrabsInBothAppearancesAndWidths) {
+  WorkGlobalMetrics pruned;
+  pruned.totalMs = 5 * kHour;
+  pruned.creditedMs = kHour;
+  pruned.detailUnavailableMs = 5 * kHour;
+  pruned.historicalTimeOfDay.unmappedRecordedMs = 5 * kHour;
+  struct Picture {
+    const char* name;
+    WorkGlobalMetrics metrics;
+    bool hasLoaded, loadFailed, expand;
+  };
+  const std::vector<Picture> pictures = {
+      {"full", insightsMetrics(), true, false, false},
+      {"loading", insightsMetrics(), false, false, false},
+      {"failed", insightsMetrics(), true, true, false},
+      {"no-activity", WorkGlobalMetrics{}, true, false, false},
+      {"pruned", pruned, true, false, false},
+      {"expanded", insightsMetrics(), true, false, true},
+  };
+  for (const bool dark : {false, true}) {
+    for (const int width : {560, 770, 1194}) {
+      for (const Picture& picture : pictures) {
+        SummaryRig rig(dark);
+        rig.set(picture.metrics, picture.hasLoaded, picture.loadFailed);
+        rig.show(width);
+        if (picture.expand) {
+          rig.card(P::MixAxis::workType).revealControl()->click();
+          rig.settle();
+        }
+        rig.host.resize(width, rig.host.layout()->totalHeightForWidth(width));
+        rig.settle();
+        const QImage image = rig.host.grab().toImage();
+        EXPECT_EQ(image.width(), width);
+        keepInsightsGrab(image, QStringLiteral("insights-%1-%2-%3")
+                                    .arg(QString::fromLatin1(picture.name))
+                                    .arg(width)
+                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orlune
