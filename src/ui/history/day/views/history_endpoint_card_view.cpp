@@ -153,7 +153,13 @@ void HistoryEndpointCardView::paintEvent(QPaintEvent*) {
       painter.drawText(QPointF(markerX, baseline) + offset, marker);
     }
   };
-  drawClock(QPointF(0, 3), theme_.color(theme::slateNavy32));
+  // The shadow (radius 10, 3 down) spread over a few soft passes.
+  QColor shadow = theme_.color(theme::slateNavy32);
+  shadow.setAlphaF(shadow.alphaF() / 5);
+  for (const QPointF spread : {QPointF(0, 3), QPointF(-2, 2), QPointF(2, 2), QPointF(-2, 5), QPointF(2, 5),
+                               QPointF(0, 6), QPointF(-3, 3.5), QPointF(3, 3.5)}) {
+    drawClock(spread, shadow);
+  }
   drawClock(QPointF(0, 0), theme_.color(theme::white));
 
   painter.setPen(QPen(theme_.color(theme::white36), 1));
