@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "ui/components/views/qt_paths.h"
-#include "ui/history/chronology/history_clock_text.h"
 #include "ui/history/chronology/history_thread_layout.h"
+#include "ui/history/day/views/history_clock_text_painter.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
@@ -134,33 +134,17 @@ void HistoryEndpointCardView::paintEvent(QPaintEvent*) {
   painter.drawPixmap(QPointF(0, 0), skyPicture(size(), devicePixelRatioF()));
   painter.restore();
 
-  // The clock: the time large, the marker small on its baseline, white with
-  // a soft navy shadow below.
-  const HistoryClockParts parts = historyClockParts(clock_.toStdString());
-  const ThemeFont& timeFont = theme_.font(typography::displayEditorial);
-  const ThemeFont& markerFont = theme_.font(typography::label);
-  const QString time = QString::fromStdString(parts.time);
-  const QString marker = QString::fromStdString(parts.marker);
-  const double baseline = card.height() / 2 + timeFont.capHeight / 2;
-  const double timeWidth = QFontMetricsF(timeFont.font).horizontalAdvance(time);
-  const double markerX = layout::kEndpointClockPadding + timeWidth + layout::kEndpointClockSpacing;
-  auto drawClock = [&](QPointF offset, const QColor& colour) {
-    painter.setPen(colour);
-    painter.setFont(timeFont.font);
-    painter.drawText(QPointF(layout::kEndpointClockPadding, baseline) + offset, time);
-    if (!marker.isEmpty()) {
-      painter.setFont(markerFont.font);
-      painter.drawText(QPointF(markerX, baseline) + offset, marker);
-    }
-  };
-  // The shadow (radius 10, 3 down) spread over a few soft passes.
+  // The clock, white on the sky, with a soft navy shadow (radius 10, 3
+  // down) spread over a few light passes.
+  const double baseline = card.height() / 2 + historyClockCapHeight(theme_, HistoryClockStyle::endpoint) / 2;
+  const QPointF origin(layout::kEndpointClockPadding, baseline);
   QColor shadow = theme_.color(theme::slateNavy32);
   shadow.setAlphaF(shadow.alphaF() / 5);
   for (const QPointF spread : {QPointF(0, 3), QPointF(-2, 2), QPointF(2, 2), QPointF(-2, 5), QPointF(2, 5),
                                QPointF(0, 6), QPointF(-3, 3.5), QPointF(3, 3.5)}) {
-    drawClock(spread, shadow);
+    paintHistoryClockText(painter, theme_, origin + spread, clock_, HistoryClockStyle::endpoint, shadow);
   }
-  drawClock(QPointF(0, 0), theme_.color(theme::white));
+  paintHistoryClockText(painter, theme_, origin, clock_, HistoryClockStyle::endpoint);
 
   painter.setPen(QPen(theme_.color(theme::white36), 1));
   painter.setBrush(Qt::NoBrush);

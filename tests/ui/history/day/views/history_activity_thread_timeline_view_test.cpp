@@ -8,8 +8,10 @@
 #include "ui/history/chronology/history_activity_thread_builder.h"
 #include "ui/history/chronology/history_thread_layout.h"
 #include "ui/history/day/views/day_page_test_support.h"
+#include "ui/history/day/views/history_clock_text_painter.h"
 #include "ui/history/day/views/history_endpoint_card_view.h"
 #include "ui/history/day/views/history_live_recording_indicator_view.h"
+#include "ui/history/day/views/history_stretch_tail_view.h"
 #include "ui/history/day/views/history_thread_annotation_view.h"
 #include "ui/panel/today_panel_texts.h"
 
@@ -208,6 +210,40 @@ TEST(HistoryActivityThreadTimelineViewTest, GrabsOfAConnectedLiveDayInBothAppear
     keepDayPageGrab(frame.grab().toImage(),
                     QStringLiteral("thread-connected-live-%1")
                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+  }
+}
+
+TEST(HistoryActivityThreadTimelineViewTest, TailCardsSayWhereASplitStretchEnds) {
+  dayPageTestApp();
+  for (const bool dark : {false, true}) {
+    QtTheme qtTheme;
+    LiveTheme theme(qtTheme);
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    // Clock texts: the marker adds its 4-pixel gap and width; none without.
+    EXPECT_GT(historyClockTextWidth(theme, "9:05 AM", HistoryClockStyle::rail),
+              historyClockTextWidth(theme, "9:05", HistoryClockStyle::rail) + 4);
+    EXPECT_GT(historyClockTextWidth(theme, "9:05", HistoryClockStyle::endpoint),
+              historyClockTextWidth(theme, "9:05", HistoryClockStyle::rail));
+
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    frame.setPalette(theme.palette());
+    frame.resize(720, 200);
+    auto* left = new HistoryStretchTailView(theme, &frame);
+    left->setTail(QStringLiteral("Orlune %@ <b>launch</b>"), QStringLiteral("9:05 AM"),
+                  HistoryStretchTailView::WrapSide::left);
+    left->setGeometry(20, 20, 680, left->sizeHint().height());
+    auto* plain = new HistoryStretchTailView(theme, &frame);
+    plain->setTail(QString(60, QLatin1Char('W')), QStringLiteral("11:40 PM"), std::nullopt);
+    plain->setGeometry(20, 110, 420, plain->sizeHint().height());
+    EXPECT_EQ(left->sentence(), "Orlune %@ <b>launch</b> continues to here");
+    EXPECT_EQ(left->accessibleName(), "Orlune %@ <b>launch</b> ended at 9:05 AM");
+    EXPECT_GE(left->sizeHint().height(), 44 + 19);
+    frame.show();
+    QCoreApplication::processEvents();
+    keepDayPageGrab(
+        frame.grab().toImage(),
+        QStringLiteral("thread-tail-%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
   }
 }
 
