@@ -128,8 +128,13 @@ HistoryActivityThreadPresentation buildHistoryActivityThread(HistoryActivityThre
       auto item = HistoryActivityThreadItem::annotation(std::move(note));
       timed.emplace_back(item.sortKey(), std::move(item));
     }
-    std::stable_sort(timed.begin(), timed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Two meetings of one start share an identity; the shorter comes first.
+    std::stable_sort(timed.begin(), timed.end(), [](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      const HistoryMeeting* x = a.second.asMeeting();
+      const HistoryMeeting* y = b.second.asMeeting();
+      return x != nullptr && y != nullptr && x->end < y->end;
+    });
     for (auto& entry : timed) items.push_back(std::move(entry.second));
   } else {
     if (notes.empty()) {

@@ -5,6 +5,7 @@
 #include <QRadialGradient>
 #include <cstdint>
 
+#include "base/localization.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/history/chronology/history_thread_layout.h"
 #include "ui/history/day/views/history_clock_text_painter.h"
@@ -17,6 +18,11 @@ namespace orlune {
 namespace {
 
 namespace layout = history_thread_layout;
+
+constexpr LocalizedString kEndpointSpoken{
+    "%@ at %@", "%@ at %@",
+    "History endpoint card for VoiceOver. Placeholders: Day started or Day "
+    "ended, the clock time"};
 
 // The sky art: a morning sky with a low sun, or a night sky with a moon
 // and a few stars, drawn to the card's size.
@@ -92,7 +98,8 @@ HistoryEndpointCardView::HistoryEndpointCardView(LiveTheme& theme, Sky sky, QWid
 }
 
 void HistoryEndpointCardView::setTime(const QString& clockText, const QString& spokenLabel) {
-  const QString name = spokenLabel + QStringLiteral(" at ") + clockText;
+  const QString name = QString::fromStdString(
+      Localizer{}.format(kEndpointSpoken, {spokenLabel.toStdString(), clockText.toStdString()}));
   if (clockText == clock_ && accessibleName() == name) return;
   clock_ = clockText;
   setAccessibleName(name);
