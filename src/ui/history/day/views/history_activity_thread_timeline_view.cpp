@@ -9,6 +9,7 @@
 #include "ui/history/chronology/history_thread_wave.h"
 #include "ui/history/day/views/history_endpoint_card_view.h"
 #include "ui/history/day/views/history_live_recording_indicator_view.h"
+#include "ui/history/day/views/history_thread_accessibility.h"
 #include "ui/history/day/views/history_thread_annotation_view.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
@@ -71,6 +72,7 @@ HistoryActivityThreadTimelineView::HistoryActivityThreadTimelineView(LiveTheme& 
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
   setAccessibleName(QStringLiteral("Chronology"));
+  installHistoryThreadAccessibility();
   connect(&theme_, &LiveTheme::changed, this, [this] { update(); });
   rebuild();
 }

@@ -187,6 +187,9 @@ TEST(HistoryActivityThreadTimelineViewTest, AssistiveTechnologiesReadTheThreadIn
   for (int i = 0; i < a11y->childCount(); ++i) names.push_back(a11y->child(i)->text(QAccessible::Name));
   EXPECT_EQ(names, (std::vector<QString>{"Day started at 9:00 AM", "Recording coverage unavailable",
                                          "Recording is live"}));
+  EXPECT_EQ(a11y->child(0)->role(), QAccessible::Graphic);
+  EXPECT_EQ(a11y->child(1)->role(), QAccessible::StaticText);
+  EXPECT_EQ(a11y->child(2)->role(), QAccessible::StaticText);
 }
 
 TEST(HistoryActivityThreadTimelineViewTest, GrabsOfAConnectedLiveDayInBothAppearances) {
