@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "base/ascii_text.h"
 #include "base/unicode_text.h"
-#include "model/day/localized_template.h"
 #include "ui/history/chronology/history_activity_names.h"
+#include "ui/history/day/history_sentence_markers.h"
 
 namespace orlune {
 
@@ -45,6 +46,44 @@ std::string_view commentFor(std::size_t names, bool dominant) {
   return names == 1 ? kOneComment : kTwoComment;
 }
 
+// The sentence cut at its markers: text between them as plain segments,
+// each marker replaced by its value; a marker of no value stays text.
+SummarySegments segmentsAtMarkers(std::string_view localized, const std::vector<SummarySegment>& values) {
+  constexpr std::string_view open = "\xEE\x80\x80";
+  constexpr std::string_view close = "\xEE\x80\x81";
+  SummarySegments out;
+  std::string run;
+  std::size_t at = 0;
+  while (at < localized.size()) {
+    const std::size_t marker = localized.find(open, at);
+    if (marker == std::string_view::npos) {
+      run += localized.substr(at);
+      break;
+    }
+    run += localized.substr(at, marker - at);
+    const std::size_t digits = marker + open.size();
+    const std::size_t end = localized.find(close, digits);
+    std::size_t index = values.size();
+    if (end != std::string_view::npos && end > digits && end - digits <= 3) {
+      index = 0;
+      for (char c : localized.substr(digits, end - digits)) {
+        index = c >= '0' && c <= '9' ? index * 10 + static_cast<std::size_t>(c - '0') : values.size();
+        if (index >= values.size()) break;
+      }
+    }
+    if (index >= values.size()) {
+      run += open;
+      at = digits;
+      continue;
+    }
+    if (!run.empty()) out.push_back(SummarySegment::plain(std::exchange(run, {})));
+    out.push_back(values[index]);
+    at = end + close.size();
+  }
+  if (!run.empty()) out.push_back(SummarySegment::plain(std::move(run)));
+  return out;
+}
+
 }  // namespace
 
 std::string HistoryEpisodePhrasing::templateText(std::size_t nameCount, bool dominant, std::uint64_t seed) {
@@ -77,18 +116,22 @@ SummarySegments HistoryEpisodePhrasing::sentence(const std::vector<std::string>&
   std::string word = historyActivityNameInSentence(activity, localizer);
   if (names == 0 && dominant) word = capitalizedFirstCharacter(word);
 
-  SegmentTemplate values;
+  // The values stand in the sentence as markers of their position (U+E000,
+  // the position, U+E001), so a translation may reorder them; only the
+  // localised sentence is cut at markers, never a value.
+  std::vector<SummarySegment> values;
   std::vector<FormatArgument> markers;
   for (std::size_t i = 0; i < names; ++i) {
-    markers.emplace_back(values.placeholder(
-        {SummarySegment{shortenedName(workItems[i]), SummaryEmphasis::accent, std::nullopt, std::nullopt}}));
+    markers.emplace_back(historySentencePlaceholder(
+        values,
+        SummarySegment{shortenedName(workItems[i]), SummaryEmphasis::accent, std::nullopt, std::nullopt}));
   }
-  markers.emplace_back(values.placeholder({SummarySegment::plain(std::move(word))}));
+  markers.emplace_back(historySentencePlaceholder(values, SummarySegment::plain(std::move(word))));
 
   const std::string key = templateText(names, dominant, seed);
   const std::string localized =
       localizer.format(LocalizedString{key, key, commentFor(names, dominant)}, markers);
-  return values.segments(localized);
+  return segmentsAtMarkers(localized, values);
 }
 
 }  // namespace orlune

@@ -70,6 +70,18 @@ TEST(HistoryEpisodePhrasingTest, DataIsNeverReadAsAMarkerOrAFormat) {
                              accent("Spec"), SummarySegment::plain(".")}));
 }
 
+TEST(HistoryEpisodePhrasingTest, AMarkerOfNoValueInATranslationStaysText) {
+  Localizer localizer;
+  localizer.addTranslation("Worked on %@, with %@ carrying most of the time.",
+                           "%1$@ \xEE\x80\x80"
+                           "7\xEE\x80\x81 %2$@");
+  EXPECT_EQ(HistoryEpisodePhrasing::sentence({"Spec"}, "Coding", true, 0, localizer),
+            (SummarySegments{accent("Spec"),
+                             SummarySegment::plain(" \xEE\x80\x80"
+                                                   "7\xEE\x80\x81 "),
+                             SummarySegment::plain("coding")}));
+}
+
 TEST(HistoryEpisodePhrasingTest, LongNamesAreCutAtFortyOneCharacters) {
   const std::string forty(40, 'a');
   const std::string fortyOne(41, 'b');
