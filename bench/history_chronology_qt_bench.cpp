@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QPainter>
 #include <QTimer>
@@ -58,14 +59,22 @@ struct ChronologyHistory {
   EventLoopExecutor mainExecutor;
   NoRetry retryTimer;
   ValueObservationContext context{*queue, mainExecutor, retryTimer, nullptr};
-  // The tenth day, at 18:00 UTC.
+  // The tenth day, at 19:00 UTC.
   std::int64_t dayStart =
       bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs + 9 * bench::kDayMs;
   std::string day = bench::dayKeyOf(dayStart);
-  std::int64_t now = dayStart + 18 * 3'600'000;
+  std::int64_t now = dayStart + 19 * 3'600'000;
+  const std::int64_t openStart = now - 30'000;  // the open block's start; its end follows the clock
 
   ChronologyHistory() {
-    // 60 streams owning 60 % of the things.
+    // The day's 2,000 blocks squeezed into 08:00–18:05, so the open block
+    // at 19:00 follows them; 60 streams owning 60 % of the things.
+    const std::int64_t eight = dayStart + 8 * 3'600'000;
+    queue->write([&](Connection& c) {
+      c.runWith(
+          "UPDATE blocks SET start_ts = ? + (start_ts - ?) / 4, end_ts = ? + (end_ts - ?) / 4 WHERE day = ?",
+          eight, eight, eight, eight, day);
+    });
     queue->write([](Connection& c) {
       c.run(
           "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
@@ -80,12 +89,15 @@ struct ChronologyHistory {
 
   LiveBlock openBlock() const {
     LiveBlock block;
-    block.start = now - 30'000;
+    block.start = openStart;
     block.appName = "Terminal";
     block.bundleID = "org.gnome.Terminal";
     block.category = "Development";
     block.activityType = "Coding";
     block.workType = "Coding";
+    // A title that changes every second (a build's progress), so each
+    // update reaches the page.
+    block.windowTitle = "build " + std::to_string((now - openStart) / 1000);
     return block;
   }
 };
@@ -141,6 +153,10 @@ void BM_DayPageLiveDayCpu(benchmark::State& state) {
   const int seconds = configured != nullptr ? std::max(1, std::atoi(configured)) : 60;
   QtTheme qtTheme;
   LiveTheme theme(qtTheme);
+  // Argument 1: the desktop asks for less motion (the dot stands still).
+  DesktopAppearance desktop;
+  desktop.reduceMotion = state.range(0) != 0;
+  theme.setDesktopAppearance(desktop);
   auto page = openPage(theme, true);
   for (auto _ : state) {
     QTimer tick;
@@ -152,17 +168,20 @@ void BM_DayPageLiveDayCpu(benchmark::State& state) {
     const auto wallStart = std::chrono::steady_clock::now();
     const double cpuStart = processCpuSeconds();
     tick.start();
-    while (std::chrono::steady_clock::now() - wallStart < std::chrono::seconds(seconds)) {
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    }
+    QEventLoop loop;
+    QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+    loop.exec();
     const double cpu = processCpuSeconds() - cpuStart;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     state.SetIterationTime(wall);
     state.counters["cpu_percent"] = 100 * cpu / wall;
     state.counters["model_changes"] = page->modelChanges();
     state.counters["timeline_rebuilds"] = page->timeline()->rebuilds();
+    state.counters["blocks"] = page->model()->presentation.blockCount;
+    state.counters["live_minutes_after_end"] =
+        static_cast<double>(history().openStart - page->model()->presentation.lastEnd.value_or(0)) / 60'000;
   }
 }
-BENCHMARK(BM_DayPageLiveDayCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_DayPageLiveDayCpu)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

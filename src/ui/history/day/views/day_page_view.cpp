@@ -256,7 +256,8 @@ void DayPageView::apply() {
   }
   timeline_->setVisible(thread_.hasData());
   fitTimelineHeight();
-  update();
+  // Each part repaints itself when its content changed; the page's own fill
+  // does not follow the model.
 }
 
 void DayPageView::fitTimelineHeight() {

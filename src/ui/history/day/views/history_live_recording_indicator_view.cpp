@@ -17,8 +17,9 @@ namespace {
 
 namespace layout = history_thread_layout;
 
-// About 30 frames a second: smooth for a slow pulse, and cheap.
-constexpr int kFrameMs = 33;
+// Ten frames a second: the halo changes by under a pixel a frame, so
+// the pulse still looks smooth, and it stays cheap.
+constexpr int kFrameMs = 100;
 
 constexpr LocalizedString kRecordingIsLive{"Recording is live", "Recording is live",
                                            "History live-recording endpoint, visible and spoken"};
