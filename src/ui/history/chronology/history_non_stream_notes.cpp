@@ -117,20 +117,22 @@ std::vector<HistoryActivityThreadAnnotation> historyNonStreamAnnotations(
   for (const HistoryMeeting& meeting : inputs.meetings) starts.push_back(meeting.start);
   std::sort(starts.begin(), starts.end());
 
-  using GroupKey = std::pair<std::int64_t, std::vector<std::string>>;
+  // Stretches are told apart by their place in the list: equal sets of
+  // enclosing stretches give equal index lists, which compare cheaply.
+  using GroupKey = std::pair<std::int64_t, std::vector<std::size_t>>;
   std::map<GroupKey, std::size_t> groupIndex;
   std::vector<std::pair<bool, std::vector<HistoryNonStreamFragment>>> groups;  // inside a stretch, fragments
+  std::vector<std::size_t> enclosing;
   for (const OrderedFragment& f : fragments) {
     const auto preceding = static_cast<std::int64_t>(
         std::upper_bound(starts.begin(), starts.end(), f.fragment.start) - starts.begin());
-    std::vector<std::string> enclosing;
-    for (const StreamStretch& stretch : inputs.stretches) {
-      if (stretch.start < f.fragment.start && f.fragment.end < stretch.end)
-        enclosing.push_back(historyStretchThreadKey(stretch));
+    enclosing.clear();
+    for (std::size_t i = 0; i < inputs.stretches.size(); ++i) {
+      const StreamStretch& stretch = inputs.stretches[i];
+      if (stretch.start < f.fragment.start && f.fragment.end < stretch.end) enclosing.push_back(i);
     }
-    std::sort(enclosing.begin(), enclosing.end());
     const bool inside = !enclosing.empty();
-    auto [at, added] = groupIndex.try_emplace(GroupKey{preceding, std::move(enclosing)}, groups.size());
+    auto [at, added] = groupIndex.try_emplace(GroupKey{preceding, enclosing}, groups.size());
     if (added) groups.push_back({inside, {}});
     groups[at->second].second.push_back(f.fragment);
   }
