@@ -34,8 +34,8 @@ TEST(HistoryEpisodePhrasingTest, SeedsPickTheVariants) {
 }
 
 TEST(HistoryEpisodePhrasingTest, SentencesAreSegmentsWithAccentedNamesAndAPlainActivity) {
-  EXPECT_EQ(HistoryEpisodePhrasing::sentence({"Spec draft"}, "Code review", false, 0),
-            (SummarySegments{SummarySegment::plain("Worked on "), accent("Spec draft"),
+  EXPECT_EQ(HistoryEpisodePhrasing::sentence({"Launch plan"}, "Code review", false, 0),
+            (SummarySegments{SummarySegment::plain("Worked on "), accent("Launch plan"),
                              SummarySegment::plain(", with "), SummarySegment::plain("code review"),
                              SummarySegment::plain(" the largest share.")}));
   EXPECT_EQ(HistoryEpisodePhrasing::sentence({}, "Code review", false, 4),
@@ -65,9 +65,9 @@ TEST(HistoryEpisodePhrasingTest, DataIsNeverReadAsAMarkerOrAFormat) {
   // A translation may reorder the values.
   Localizer localizer;
   localizer.addTranslation("Worked on %@, with %@ carrying most of the time.", "%2$@ dominated %1$@.");
-  EXPECT_EQ(HistoryEpisodePhrasing::sentence({"Spec"}, "Coding", true, 0, localizer),
+  EXPECT_EQ(HistoryEpisodePhrasing::sentence({"Roadmap"}, "Coding", true, 0, localizer),
             (SummarySegments{SummarySegment::plain("coding"), SummarySegment::plain(" dominated "),
-                             accent("Spec"), SummarySegment::plain(".")}));
+                             accent("Roadmap"), SummarySegment::plain(".")}));
 }
 
 TEST(HistoryEpisodePhrasingTest, AMarkerOfNoValueInATranslationStaysText) {
@@ -75,8 +75,8 @@ TEST(HistoryEpisodePhrasingTest, AMarkerOfNoValueInATranslationStaysText) {
   localizer.addTranslation("Worked on %@, with %@ carrying most of the time.",
                            "%1$@ \xEE\x80\x80"
                            "7\xEE\x80\x81 %2$@");
-  EXPECT_EQ(HistoryEpisodePhrasing::sentence({"Spec"}, "Coding", true, 0, localizer),
-            (SummarySegments{accent("Spec"),
+  EXPECT_EQ(HistoryEpisodePhrasing::sentence({"Roadmap"}, "Coding", true, 0, localizer),
+            (SummarySegments{accent("Roadmap"),
                              SummarySegment::plain(" \xEE\x80\x80"
                                                    "7\xEE\x80\x81 "),
                              SummarySegment::plain("coding")}));
