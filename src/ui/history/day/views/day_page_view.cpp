@@ -1,21 +1,27 @@
 #include "ui/history/day/views/day_page_view.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "database/days/day_key.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store.h"
 #include "stores/value_observation.h"
+#include "ui/components/views/main_content_scrollbars.h"
+#include "ui/history/chronology/history_activity_thread_builder.h"
 #include "ui/history/day/history_day_layout.h"
 #include "ui/history/day/history_insight_gutter_preference.h"
+#include "ui/history/day/views/history_activity_thread_timeline_view.h"
 #include "ui/history/day/views/history_date_strip_view.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
+#include "ui/panel/today_panel_texts.h"
 #include "ui/shell/history_selection_store.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
@@ -48,6 +54,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       scroll_(new QScrollArea(this)),
       chronology_(new QWidget),
       emptyCard_(new HistoryEmptyDayCardView(theme_)),
+      timeline_(new HistoryActivityThreadTimelineView(theme_)),
       gutterColumn_(new QWidget(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Day"));
@@ -69,15 +76,19 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
                              static_cast<int>(page_layout::kChronologySidePadding),
                              static_cast<int>(page_layout::kBottomSpacer));
   column->setSpacing(0);
+  column->addWidget(timeline_);
   column->addWidget(emptyCard_);
   column->addStretch(1);
   emptyCard_->hide();
+  timeline_->hide();
   chronology_->setAutoFillBackground(false);
   scroll_->setWidget(chronology_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The page scrolls without bars of its own.
+  MainContentScrollbarsKeeper::install(*scroll_, MainContentScrollbars::hidden);
   scroll_->viewport()->setAutoFillBackground(false);
+  scroll_->viewport()->installEventFilter(this);
   scroll_->setMinimumWidth(0);
   gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(gutterCollapsed_)));
   auto* body = new QHBoxLayout;
@@ -212,10 +223,22 @@ void DayPageView::rebuild() {
   inputs.openDegradedInterval = store_->openDegradedInterval();
   inputs.pendingUnobservedIntervals = store_->pendingUnobservedIntervals();
   inputs.storedBlocks = &store_->storedBlocks();
-  inputs.openBlock = store_->composedOpenBlock(now);
+  std::optional<Block> openBlock = store_->composedOpenBlock(now);
+  inputs.openBlock = openBlock;
   HistoryDayPageModel next = builder_.build(std::move(inputs));
-  if (model_ && *model_ == next) return;
+
+  // The chronology of the same blocks, stretches and meetings.
+  std::vector<const Block*> blocks;
+  blocks.reserve(store_->storedBlocks().size() + 1);
+  for (const Block& block : store_->storedBlocks()) blocks.push_back(&block);
+  if (openBlock) blocks.push_back(&*openBlock);
+  HistoryActivityThreadPresentation thread = buildHistoryActivityThread(
+      {std::move(blocks), next.presentation.presentableStretches, next.presentation.meetings,
+       store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_});
+
+  if (model_ && *model_ == next && thread == thread_) return;
   model_ = std::move(next);
+  thread_ = std::move(thread);
   ++modelChanges_;
   apply();
   Q_EMIT modelChanged();
@@ -225,8 +248,29 @@ void DayPageView::apply() {
   const HistoryDayPageModel& model = *model_;
   strip_->setStrip(model.tabs, model.day, model.previousWeek, model.nextWeek);
   emptyCard_->setToday(model.isToday());
-  emptyCard_->setVisible(!model.hasChronology());
-  update();
+  emptyCard_->setVisible(!thread_.hasData());
+  if (thread_.hasData()) {
+    const Calendar calendar = calendar_();
+    timeline_->setContent(historyThreadTimelineContent(
+        *thread_.thread, [&calendar](std::int64_t ms) { return twelveHourClockText(ms, calendar); }));
+  }
+  timeline_->setVisible(thread_.hasData());
+  fitTimelineHeight();
+  // Each part repaints itself when its content changed; the page's own fill
+  // does not follow the model.
+}
+
+void DayPageView::fitTimelineHeight() {
+  // A finished day without connected items reaches down to the bottom.
+  const bool fills = thread_.hasData() && thread_.thread->isFinishedWithoutConnectedItems();
+  const int height =
+      fills ? std::max(0, scroll_->viewport()->height() - static_cast<int>(page_layout::kBottomSpacer)) : 0;
+  if (timeline_->minimumHeight() != height) timeline_->setMinimumHeight(height);
+}
+
+bool DayPageView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) fitTimelineHeight();
+  return QWidget::eventFilter(watched, event);
 }
 
 void DayPageView::setGutterCollapsed(bool collapsed) {

@@ -11,6 +11,7 @@
 #include "base/calendar.h"
 #include "database/records/live_block.h"
 #include "model/day/day_coverage.h"
+#include "ui/history/chronology/history_activity_thread.h"
 #include "ui/history/day/history_day_page_model.h"
 
 class QScrollArea;
@@ -19,6 +20,7 @@ class QTimer;
 namespace orlune {
 
 class DayStore;
+class HistoryActivityThreadTimelineView;
 class HistoryDateStripView;
 class HistoryEmptyDayCardView;
 class HistoryInsightGutterControl;
@@ -39,8 +41,8 @@ struct DayPageEnvironment {
 };
 
 // The day page: the date strip with the gutter control, the chronology
-// column (the empty-day card when the day has no activity) and the insight
-// gutter column. It owns a day store of its own, observed while the page is
+// column (the day's activity thread, or the empty-day card when the day has
+// no activity) and the insight gutter column. It owns a day store of its own, observed while the page is
 // shown, and builds its model at most once per event-loop turn (on store
 // changes, live capture changes and every minute), repainting only when the
 // model changed. The gutter's collapsed flag is read and stored off the main
@@ -65,6 +67,9 @@ class DayPageView : public QWidget {
 
   // The model on screen; none before the store's first value.
   const std::optional<HistoryDayPageModel>& model() const { return model_; }
+  // The chronology on screen (no data before the first value and for a day
+  // without blocks).
+  const HistoryActivityThreadPresentation& thread() const { return thread_; }
   bool isGutterCollapsed() const { return gutterCollapsed_; }
   int modelChanges() const { return modelChanges_; }
   DayStore& dayStore() { return *store_; }
@@ -72,6 +77,7 @@ class DayPageView : public QWidget {
   HistoryDateStripView* dateStrip() const { return strip_; }
   HistoryInsightGutterControl* gutterControl() const { return gutterControl_; }
   HistoryEmptyDayCardView* emptyDayCard() const { return emptyCard_; }
+  HistoryActivityThreadTimelineView* timeline() const { return timeline_; }
   QWidget* chronologyColumn() const { return chronology_; }
   QWidget* gutterColumn() const { return gutterColumn_; }
 
@@ -85,6 +91,7 @@ class DayPageView : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void startObserving();
@@ -93,6 +100,7 @@ class DayPageView : public QWidget {
   void apply();
   void setGutterCollapsed(bool collapsed);
   void chooseDay(const QString& day);
+  void fitTimelineHeight();
 
   std::string day_;
   LiveTheme& theme_;
@@ -103,6 +111,7 @@ class DayPageView : public QWidget {
   std::unique_ptr<HistoryInsightGutterPreference> gutter_;
   HistoryDayPageModelBuilder builder_;
   std::optional<HistoryDayPageModel> model_;
+  HistoryActivityThreadPresentation thread_;
   std::optional<LiveBlock> openBlock_;
   bool recording_ = false;
   LiveCoverageReconciliation reconciliation_ = LiveCoverageReconciliation::starting();
@@ -118,6 +127,7 @@ class DayPageView : public QWidget {
   QScrollArea* scroll_;
   QWidget* chronology_;
   HistoryEmptyDayCardView* emptyCard_;
+  HistoryActivityThreadTimelineView* timeline_;
   QWidget* gutterColumn_;
 };
 

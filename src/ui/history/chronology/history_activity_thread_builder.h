@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/localization.h"
+#include "database/records/block.h"
+#include "database/records/day_event.h"
+#include "model/day/day_coverage.h"
+#include "ui/history/chronology/history_activity_thread.h"
+#include "ui/history/day/history_meeting.h"
+#include "ui/history/day/history_presentable_stretches.h"
+
+namespace orlune {
+
+// What one day's chronology is built from.
+struct HistoryActivityThreadInputs {
+  // The day's blocks as shown (the open block composed in with id 0), in
+  // any order. They must outlive the build.
+  std::vector<const Block*> blocks;
+  const HistoryPresentableStretches& stretches;  // the stretches the presentation shows
+  const std::vector<HistoryMeeting>& meetings;
+  const std::vector<DayEvent>& dayEvents;
+  DayCoverage::Availability coverage = DayCoverage::Availability::known;
+  bool isToday = false;
+  bool isRecording = false;
+};
+
+// The day's chronology: the start marker, the stretches, meetings and notes
+// in time order, and the end marker (a past day), the live marker (today
+// while capture runs) or none (today, capture stopped). No data without a
+// block, whatever else is given. Pure: equal inputs give equal threads, in
+// whatever order blocks, stretches and meetings come.
+HistoryActivityThreadPresentation buildHistoryActivityThread(HistoryActivityThreadInputs inputs,
+                                                             const Localizer& localizer = Localizer{});
+
+// The day-level note shown when the day's recording coverage is unknown.
+HistoryActivityThreadAnnotation historyCoverageAnnotation(std::int64_t chronologyStart,
+                                                          const Localizer& localizer = Localizer{});
+// The day-level note of a day without stretches, meetings or a summary.
+HistoryActivityThreadAnnotation historyNoConnectedItemsAnnotation(std::int64_t chronologyStart,
+                                                                  const Localizer& localizer = Localizer{});
+
+}  // namespace orlune
