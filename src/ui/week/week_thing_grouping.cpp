@@ -31,7 +31,9 @@ std::vector<T> permuted(std::vector<T>& values, const std::vector<std::size_t>& 
 // Orders by label as file names sort: each label's key is made once.
 template <typename T, typename Label>
 std::vector<T> sortedByName(std::vector<T> values, Label label) {
-  const LocalizedCaseInsensitiveOrder order(LocalizedCaseInsensitiveOrder::DigitRuns::byValue);
+  // Making a collator costs more than sorting a week: one per thread, for
+  // the locale the program runs in.
+  thread_local const LocalizedCaseInsensitiveOrder order(LocalizedCaseInsensitiveOrder::DigitRuns::byValue);
   std::vector<std::string> keys;
   keys.reserve(values.size());
   for (const T& value : values) keys.push_back(order.sortKey(label(value)));
