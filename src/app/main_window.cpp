@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/app_environment.h"
+#include "app/item_icon_lookups.h"
 #include "base/calendar.h"
 #include "base/clock.h"
 #include "base/serial_executor.h"
@@ -23,6 +24,7 @@
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/portal_desktop_appearance.h"
 #include "ui/theme/views/qt_theme.h"
+#include "ui/work/views/thing_page_root.h"
 #include "ui/work/views/work_insights_page.h"
 #include "ui/you/views/you_page_view.h"
 
@@ -38,6 +40,7 @@ MainWindow::MainWindow(Inputs inputs)
     : qtTheme_(std::make_unique<QtTheme>()),
       theme_(std::make_unique<LiveTheme>(*qtTheme_)),
       desktop_(std::make_unique<PortalDesktopAppearance>()),
+      itemIcons_(makeItemIconSource(inputs.environment.faviconStore(), inputs.environment.appIconCache())),
       queue_(inputs.queue),
       metaWrites_(inputs.metaWrites),
       environment_(inputs.environment),
@@ -118,6 +121,10 @@ MainWindow::MainWindow(Inputs inputs)
                                                               Calendar::current());
       };
       return new WorkInsightsPage(std::move(insights));
+    };
+    builders[PageHostRoot::thing] = [this](const PageHostRootChoice&, PageHost::Context& host) -> QWidget* {
+      return new ThingPageRoot({*theme_, localizer_, host.things, host.selection, host.workRoster,
+                                itemIcons_.get(), mainWindowNowMs, [] { return Calendar::current(); }});
     };
     return new PageHost(std::move(context), std::move(builders), parent);
   };

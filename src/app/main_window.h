@@ -15,6 +15,7 @@ class ApplicationHideController;
 class HistorySelectionStore;
 class HistoryWindow;
 class HomeView;
+class ItemIconSource;
 class LiveTheme;
 class Logger;
 class MainExecutor;
@@ -78,6 +79,7 @@ class MainWindow {
   std::unique_ptr<QtTheme> qtTheme_;
   std::unique_ptr<LiveTheme> theme_;
   std::unique_ptr<PortalDesktopAppearance> desktop_;
+  std::unique_ptr<ItemIconSource> itemIcons_;
   SerialExecutor& queue_;
   ShellMetaWrites& metaWrites_;
   AppEnvironment& environment_;

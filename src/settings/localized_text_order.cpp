@@ -58,6 +58,30 @@ int LocalizedCaseInsensitiveOrder::compare(std::string_view a, std::string_view 
   return folded(a).compareCodePointOrder(folded(b));
 }
 
+std::string LocalizedCaseInsensitiveOrder::sortKey(std::string_view text) const {
+  if (impl_->collator) {
+    const icu::UnicodeString unicode = fromUtf8(text);
+    std::string key(64, '\0');
+    auto write = [&] {
+      return impl_->collator->getSortKey(unicode, reinterpret_cast<std::uint8_t*>(key.data()),
+                                         static_cast<std::int32_t>(key.size()));
+    };
+    std::int32_t length = write();
+    if (length > static_cast<std::int32_t>(key.size())) {
+      key.resize(static_cast<std::size_t>(length));
+      length = write();
+    }
+    if (length > 0 && length <= static_cast<std::int32_t>(key.size())) {
+      key.resize(static_cast<std::size_t>(length));
+      return key;
+    }
+  }
+  // Code-point order of the folded texts is their UTF-8 byte order.
+  std::string out;
+  folded(text).toUTF8String(out);
+  return out;
+}
+
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
   return folded(haystack).indexOf(folded(needle)) >= 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace orlune {
@@ -22,6 +23,9 @@ class LocalizedCaseInsensitiveOrder {
   // Negative, zero or positive.
   int compare(std::string_view a, std::string_view b) const;
   bool operator()(std::string_view a, std::string_view b) const { return compare(a, b) < 0; }
+  // A key whose byte order is this order: for sorting many names, each
+  // name's key is made once and the keys are compared.
+  std::string sortKey(std::string_view text) const;
 
  private:
   struct Impl;

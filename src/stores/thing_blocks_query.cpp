@@ -147,6 +147,7 @@ std::optional<ThingBlocksResponse> fetchThingBlocks(Connection& db, std::int64_t
   if (rows.empty()) return std::nullopt;
   ThingBlocksResponse response;
   response.thing = summarizeThing(thingID, rows, siteNames, calendar);
+  response.blockCount = static_cast<std::int64_t>(spans.size());
   // A thing with more blocks than the page lists is counted whole.
   if (static_cast<std::int64_t>(spans.size()) > static_cast<std::int64_t>(rows.size())) {
     if (const auto totals = thingTotalsOf(std::move(spans), calendar)) {

@@ -21,6 +21,9 @@ struct ThingBlocksResponse {
   ThingSummary thing;
   std::vector<Block> blocks;
   std::vector<ItemStreamShare> streams;
+  // How many blocks the thing has over its whole history; `blocks` lists
+  // the newest of them.
+  std::int64_t blockCount = 0;
 
   bool operator==(const ThingBlocksResponse&) const = default;
 };

@@ -70,6 +70,7 @@ TEST(ThingBlocksQuery, TotalsSessionsAndSpansAreTheSameSummedInMemoryOrByTheData
       EXPECT_EQ(response->thing.sessions, c.sessions) << c.name << ", limit " << limit;
       EXPECT_EQ(response->thing.firstStart, kThingPageTenAm) << c.name;
       EXPECT_EQ(response->blocks.size(), std::min<std::size_t>(limit, c.spansMs.size())) << c.name;
+      EXPECT_EQ(response->blockCount, static_cast<std::int64_t>(c.spansMs.size())) << c.name;
     }
   }
 }

@@ -54,25 +54,32 @@ AppIconContent AppIconView::content() const {
 
 void AppIconView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  paintAppIcon(painter, QRectF(0, 0, side_, side_), theme_, content(), siteIcon_, applicationIcon_, letter_);
+}
+
+void paintAppIcon(QPainter& painter, const QRectF& square, LiveTheme& liveTheme, AppIconContent content,
+                  const QPixmap& siteIcon, const QPixmap& applicationIcon, const QString& letter) {
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  const QRectF square(0, 0, side_, side_);
-  const AppIconContent shown = content();
-  if (shown != AppIconContent::placeholder) {
-    const QPixmap& picture = shown == AppIconContent::siteIcon ? siteIcon_ : applicationIcon_;
+  if (content != AppIconContent::placeholder) {
+    const QPixmap& picture = content == AppIconContent::siteIcon ? siteIcon : applicationIcon;
     const QSizeF natural = picture.deviceIndependentSize();
     QSizeF fitted = natural.scaled(square.size(), Qt::KeepAspectRatio);
     const QRectF target(square.center().x() - fitted.width() / 2, square.center().y() - fitted.height() / 2,
                         fitted.width(), fitted.height());
     painter.drawPixmap(target, picture, QRectF(picture.rect()));
+    painter.restore();
     return;
   }
-  const double radius = appIconPlaceholderRadius(side_);
-  painter.fillPath(continuousRoundedRectPath(square, radius), theme_.color(theme::foreground10));
-  const ThemeFont& font = theme_.font(typography::captionStrong);
+  const double radius = appIconPlaceholderRadius(square.width());
+  painter.fillPath(continuousRoundedRectPath(square, radius), liveTheme.color(theme::foreground10));
+  const ThemeFont& font = liveTheme.font(typography::captionStrong);
   painter.setFont(font.font);
-  painter.setPen(theme_.color(textRoleColor(TextRole::tertiary, theme_.appearance().increasedContrast)));
-  painter.drawText(square, Qt::AlignCenter, letter_);
+  painter.setPen(
+      liveTheme.color(textRoleColor(TextRole::tertiary, liveTheme.appearance().increasedContrast)));
+  painter.drawText(square, Qt::AlignCenter, letter);
+  painter.restore();
 }
 
 }  // namespace orlune

@@ -7,6 +7,8 @@
 #include "ui/components/app_icon_choice.h"
 #include "ui/theme/views/live_theme.h"
 
+class QPainter;
+
 namespace orlune {
 
 // The small square picture of an application or web site: the site's icon
@@ -41,5 +43,11 @@ class AppIconView : public QWidget {
   QPixmap applicationIcon_;
   QString letter_;
 };
+
+// Paints what an AppIconView shows into `square`, for views that paint many
+// icons themselves (one delegate for a whole list). `letter` is the
+// placeholder's letter (appIconPlaceholderLetter).
+void paintAppIcon(QPainter& painter, const QRectF& square, LiveTheme& liveTheme, AppIconContent content,
+                  const QPixmap& siteIcon, const QPixmap& applicationIcon, const QString& letter);
 
 }  // namespace orlune

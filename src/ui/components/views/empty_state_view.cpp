@@ -51,6 +51,9 @@ EmptyStateView::EmptyStateView(LiveTheme& theme, Content content, QWidget* paren
     description_ = description;
     inner->addWidget(description);
   }
+  // The column asks its items for their height at its own width, not at
+  // the texts' fixed one: reserve the wrapped height here.
+  texts->setMinimumHeight(inner->heightForWidth(kEmptyStateWidth));
   column->addWidget(texts, 0, Qt::AlignHCenter);
   if (content_.actionTitle && content_.action) {
     QString text = *content_.actionTitle;
