@@ -9,6 +9,7 @@
 #include "base/serial_executor.h"
 #include "calendar/calendar_name_directory.h"
 #include "capture/recording/recording_controller.h"
+#include "database/days/day_key.h"
 #include "settings/appearance_store.h"
 #include "stores/day_store.h"
 #include "stores/thing_store.h"
@@ -23,6 +24,7 @@
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/portal_desktop_appearance.h"
 #include "ui/theme/views/qt_theme.h"
+#include "ui/work/views/work_streams_page.h"
 
 namespace orlune {
 
@@ -95,6 +97,17 @@ MainWindow::MainWindow(Inputs inputs)
       plan.calendarNames = environment_.calendarNames().get();
       plan.refreshSchedule = refreshSchedule;
       return new PlanCanvasHost(*theme_, localizer_, environment_.observationContext(), std::move(plan));
+    };
+    builders[PageHostRoot::workRoster] = [this, &selection](const PageHostRootChoice& choice,
+                                                            PageHost::Context& host) -> QWidget* {
+      if (choice.workPage != WorkRosterPageKind::streams) return nullptr;
+      WorkStreamsPage::Actions actions;
+      actions.openStream = [&selection](const StreamSummary& stream) {
+        selection.setCurrent(HistorySelection::stream(stream.anchorKey));
+      };
+      actions.back = [&selection] { selection.setCurrent(HistorySelection::streams()); };
+      return new WorkStreamsPage(*theme_, localizer_, host.workRoster, currentDayKey(), choice.openAnchorKey,
+                                 std::move(actions), [] { return currentDayKey(); });
     };
     return new PageHost(std::move(context), std::move(builders), parent);
   };
