@@ -93,7 +93,7 @@ WorkRosterCard::WorkRosterCard(LiveTheme& theme, const Localizer& localizer, QWi
   setMouseTracking(true);
   setAttribute(Qt::WA_Hover);
   PointingHandCursor::install(this);
-  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   connect(&theme_, &LiveTheme::changed, this, [this] {
@@ -220,7 +220,9 @@ int WorkRosterCard::heightForWidth(int width) const { return static_cast<int>(la
 
 QSize WorkRosterCard::sizeHint() const { return {480, heightForWidth(480)}; }
 
-QSize WorkRosterCard::minimumSizeHint() const { return {200, heightForWidth(200)}; }
+// The height follows the width (heightForWidth); a narrow width must not set the
+// list's minimum height.
+QSize WorkRosterCard::minimumSizeHint() const { return {200, 0}; }
 
 QRect WorkRosterCard::calendarRect() const {
   const Layout l = layoutFor(width());

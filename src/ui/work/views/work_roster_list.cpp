@@ -27,6 +27,8 @@ namespace orlune {
 namespace {
 
 constexpr int kDisclosureIcon = 12;
+// Texts that wrap onto as many lines as they need.
+constexpr int kUnlimitedLines = 1000;
 
 // One line of plain text cut in its middle when too long.
 class MiddleElidedLine final : public QWidget {
@@ -111,7 +113,7 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
   titleLayout_->setContentsMargins(0, 0, 0, 0);
   row->addWidget(titleHolder_, 0, Qt::AlignBottom);
   row->addStretch(1);
-  row->addWidget(search_, 1, Qt::AlignBottom);
+  row->addWidget(search_, 0, Qt::AlignBottom);
   sortPill_->setIcon(IconGlyph::listSortDescending);
   sortPill_->setAccessibleDescription(QStringLiteral("Sort"));
   row->addWidget(sortPill_, 0, Qt::AlignBottom);
@@ -133,6 +135,8 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
                                      static_cast<int>(PinnedControlsLayout::kContentBottom));
   contentLayout_->setSpacing(0);
   scroll_->setWidget(content_);
+  // The page's fill shows through (setWidget turns the content's fill on).
+  content_->setAutoFillBackground(false);
   page->addWidget(scroll_, 1);
 
   disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -292,7 +296,7 @@ void WorkRosterList::renderContent() {
   const auto addTransient = [this](QWidget* widget, int spacingBefore) {
     if (spacingBefore > 0 && contentLayout_->count() > 0) contentLayout_->addSpacing(spacingBefore);
     widget->setParent(content_);
-    contentLayout_->addWidget(widget, 0, Qt::AlignLeft);
+    contentLayout_->addWidget(widget);
     widget->show();
     transient_.push_back(widget);
   };
@@ -303,13 +307,12 @@ void WorkRosterList::renderContent() {
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    auto* heading = new ClampedText(theme_, typography::headline, TextRole::primary, 0, holder);
+    auto* heading = new ClampedText(theme_, typography::headline, TextRole::primary, kUnlimitedLines, holder);
     heading->setText(title);
-    auto* body = new ClampedText(theme_, typography::body, TextRole::secondary, 0, holder);
+    auto* body = new ClampedText(theme_, typography::body, TextRole::secondary, kUnlimitedLines, holder);
     body->setText(text);
     column->addWidget(heading);
     column->addWidget(body);
-    holder->setMinimumWidth(std::min(420, std::max(heading->sizeHint().width(), 200)));
     return holder;
   };
   std::vector<QWidget*> chain;
@@ -325,7 +328,7 @@ void WorkRosterList::renderContent() {
     case WorkRosterContent::nothing:
       break;
     case WorkRosterContent::failure: {
-      auto* text = new ClampedText(theme_, typography::body, TextRole::secondary, 0);
+      auto* text = new ClampedText(theme_, typography::body, TextRole::secondary, kUnlimitedLines);
       text->setText(QString::fromStdString(workRosterFailureText(localizer_)));
       addTransient(text, 0);
       break;

@@ -23,7 +23,8 @@ constexpr int kIconSide = 12;
 WorkRosterSearchField::WorkRosterSearchField(LiveTheme& theme, const Localizer& localizer, QWidget* parent)
     : QWidget(parent), theme_(theme), field_(new QLineEdit(this)), clear_(new QToolButton(this)) {
   setMaximumWidth(280);
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setMinimumWidth(160);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(8 + kIconSide + 4, 4, 8, 4);
   row->setSpacing(4);
@@ -51,6 +52,8 @@ WorkRosterSearchField::WorkRosterSearchField(LiveTheme& theme, const Localizer& 
   connect(&theme_, &LiveTheme::changed, this, &WorkRosterSearchField::restyle);
   restyle();
 }
+
+QSize WorkRosterSearchField::sizeHint() const { return {280, QWidget::sizeHint().height()}; }
 
 QString WorkRosterSearchField::text() const { return field_->text(); }
 

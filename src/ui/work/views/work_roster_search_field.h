@@ -24,6 +24,7 @@ class WorkRosterSearchField : public QWidget {
   QToolButton* clearButton() const { return clear_; }
   QString text() const;
   void setText(const QString& text);
+  QSize sizeHint() const override;
 
  Q_SIGNALS:
   void textChanged(const QString& text);

@@ -202,6 +202,16 @@ TEST_F(WorkRosterListTest, Grabs) {
       roster.setQuery(QString());
       roster.scrollArea()->verticalScrollBar()->setValue(roster.scrollArea()->verticalScrollBar()->maximum());
       keepGrab(grab(roster, size), QStringLiteral("roster-stopped-%1-%2").arg(scheme, sizeName));
+      {
+        WorkRosterCard* lastCard = roster.shownCards().back();
+        const QRect place(lastCard->mapTo(roster.scrollArea()->viewport(), QPoint(0, 0)), lastCard->size());
+        EXPECT_TRUE(roster.scrollArea()->viewport()->rect().intersects(place))
+            << place.y() << " h " << place.height() << " content " << roster.scrollArea()->widget()->height()
+            << " value " << roster.scrollArea()->verticalScrollBar()->value() << " visible " << lastCard->isVisible()
+            << " hfw " << roster.scrollArea()->widget()->heightForWidth(roster.scrollArea()->viewport()->width())
+            << " bottom " << lastCard->geometry().bottom() << " min " << roster.scrollArea()->widget()->minimumSizeHint().height()
+            << " vp " << roster.scrollArea()->viewport()->width() << " w " << roster.scrollArea()->widget()->width();
+      }
 
       struct State {
         QString name;
