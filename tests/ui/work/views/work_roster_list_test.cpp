@@ -207,10 +207,12 @@ TEST_F(WorkRosterListTest, Grabs) {
         const QRect place(lastCard->mapTo(roster.scrollArea()->viewport(), QPoint(0, 0)), lastCard->size());
         EXPECT_TRUE(roster.scrollArea()->viewport()->rect().intersects(place))
             << place.y() << " h " << place.height() << " content " << roster.scrollArea()->widget()->height()
-            << " value " << roster.scrollArea()->verticalScrollBar()->value() << " visible " << lastCard->isVisible()
-            << " hfw " << roster.scrollArea()->widget()->heightForWidth(roster.scrollArea()->viewport()->width())
-            << " bottom " << lastCard->geometry().bottom() << " min " << roster.scrollArea()->widget()->minimumSizeHint().height()
-            << " vp " << roster.scrollArea()->viewport()->width() << " w " << roster.scrollArea()->widget()->width();
+            << " value " << roster.scrollArea()->verticalScrollBar()->value() << " visible "
+            << lastCard->isVisible() << " hfw "
+            << roster.scrollArea()->widget()->heightForWidth(roster.scrollArea()->viewport()->width())
+            << " bottom " << lastCard->geometry().bottom() << " min "
+            << roster.scrollArea()->widget()->minimumSizeHint().height() << " vp "
+            << roster.scrollArea()->viewport()->width() << " w " << roster.scrollArea()->widget()->width();
       }
 
       struct State {
