@@ -97,6 +97,8 @@ WorkRosterCard::WorkRosterCard(LiveTheme& theme, const Localizer& localizer, QWi
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   connect(&theme_, &LiveTheme::changed, this, [this] {
+    measuredWidth_ = -1;
+    layout_.reset();
     updateGeometry();
     update();
   });
@@ -122,6 +124,8 @@ void WorkRosterCard::setContent(Content content) {
   factText_ = QString::fromStdString(workStreamActivityFactText(content_.facts, localizer_));
   tracked_ = QString::fromStdString(workStreamTrackedText(content_.facts, localizer_));
   if (hovered_) hovered_.reset();
+  measuredWidth_ = -1;
+  layout_.reset();
   refreshAccessibility();
   updateGeometry();
   update();
@@ -216,7 +220,22 @@ WorkRosterCard::Layout WorkRosterCard::layoutFor(int width) const {
   return l;
 }
 
-int WorkRosterCard::heightForWidth(int width) const { return static_cast<int>(layoutFor(width).height); }
+WorkRosterCard::~WorkRosterCard() = default;
+
+const WorkRosterCard::Layout& WorkRosterCard::layoutAt(int width) const {
+  if (!layout_ || static_cast<int>(layout_->width) != width)
+    layout_ = std::make_unique<Layout>(layoutFor(width));
+  return *layout_;
+}
+
+int WorkRosterCard::heightForWidth(int width) const {
+  // Layouts ask again and again for the same width.
+  if (width != measuredWidth_) {
+    measuredWidth_ = width;
+    measuredHeight_ = static_cast<int>(layoutFor(width).height);
+  }
+  return measuredHeight_;
+}
 
 QSize WorkRosterCard::sizeHint() const { return {480, heightForWidth(480)}; }
 
@@ -225,7 +244,7 @@ QSize WorkRosterCard::sizeHint() const { return {480, heightForWidth(480)}; }
 QSize WorkRosterCard::minimumSizeHint() const { return {200, 0}; }
 
 QRect WorkRosterCard::calendarRect() const {
-  const Layout l = layoutFor(width());
+  const Layout& l = layoutAt(width());
   if (l.calendarTop < 0) return {};
   return QRectF(QPointF(l.left, l.calendarTop), l.calendarSize).toAlignedRect();
 }
@@ -234,7 +253,7 @@ void WorkRosterCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const Layout l = layoutFor(width());
+  const Layout& l = layoutAt(width());
   const QRectF bounds = QRectF(rect());
   const QPainterPath shape = continuousRoundedRectPath(bounds, kRadius);
   painter.fillPath(shape, theme_.color(theme::glassCardFill));
@@ -321,7 +340,7 @@ void WorkRosterCard::paintEvent(QPaintEvent*) {
 }
 
 void WorkRosterCard::mouseMoveEvent(QMouseEvent* event) {
-  const Layout l = layoutFor(width());
+  const Layout& l = layoutAt(width());
   std::optional<std::string> hovered = hovered_;
   const QPointF p = event->position();
   std::optional<std::string> under;

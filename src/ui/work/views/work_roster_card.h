@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,7 @@ class WorkRosterCard : public QWidget {
   };
 
   WorkRosterCard(LiveTheme& theme, const Localizer& localizer, QWidget* parent = nullptr);
+  ~WorkRosterCard() override;
 
   // New facts rebuild the calendar; the same content changes nothing.
   void setContent(Content content);
@@ -66,6 +68,7 @@ class WorkRosterCard : public QWidget {
  private:
   struct Layout;
   Layout layoutFor(int width) const;
+  const Layout& layoutAt(int width) const;
   void setHovered(std::optional<std::string> hovered);
   void refreshAccessibility();
 
@@ -77,6 +80,9 @@ class WorkRosterCard : public QWidget {
   QString sentence_;
   QString factText_;
   QString tracked_;
+  mutable std::unique_ptr<Layout> layout_;
+  mutable int measuredWidth_ = -1;
+  mutable int measuredHeight_ = 0;
   bool pointerInside_ = false;
   std::optional<std::string> hovered_;
 };
