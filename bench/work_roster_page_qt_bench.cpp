@@ -28,8 +28,9 @@ QApplication& rosterApp() {
   static char platform[] = "-platform";
   static char offscreen[] = "offscreen";
   static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: at exit Qt's own statics may already be gone.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
 }
 
 double residentMegabytes() {

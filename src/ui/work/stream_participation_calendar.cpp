@@ -81,23 +81,6 @@ std::set<RecurringDate> realDays(const std::vector<std::string>& days) {
   return dates;
 }
 
-std::set<std::string> canonicalKeys(const std::set<std::string>& keys) {
-  std::set<std::string> canonical;
-  for (const std::string& key : keys) {
-    if (auto date = recurringDate(key)) canonical.insert(recurringDayKey(*date));
-  }
-  return canonical;
-}
-
-HistoryRecurringRunPosition runPosition(RecurringDate date, const std::set<std::string>& observed) {
-  const bool previous = observed.count(recurringDayKey(date - 1)) > 0;
-  const bool next = observed.count(recurringDayKey(date + 1)) > 0;
-  if (previous && next) return HistoryRecurringRunPosition::middle;
-  if (next) return HistoryRecurringRunPosition::start;
-  if (previous) return HistoryRecurringRunPosition::end;
-  return HistoryRecurringRunPosition::single;
-}
-
 std::string upperAscii(std::string text) {
   for (char& c : text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -171,26 +154,52 @@ int recurringMonthCount(const std::vector<std::string>& days) {
   return static_cast<int>(monthIndex(*dates.rbegin()) - monthIndex(*dates.begin()) + 1);
 }
 
-std::optional<HistoryRecurringCalendarMonth> recurringCalendarMonth(RecurringDate monthStart,
-                                                                    const std::set<std::string>& observed,
-                                                                    const std::set<std::string>& periodDays,
-                                                                    std::string_view gridStart,
-                                                                    std::string_view gridEnd) {
+namespace {
+
+bool holds(const std::vector<RecurringDate>& sorted, RecurringDate date) {
+  return std::binary_search(sorted.begin(), sorted.end(), date);
+}
+
+// "YYYY-MM-DD" without going through a format string.
+std::string keyOf(std::int64_t year, int month, int day) {
+  std::string key = "0000-00-00";
+  auto y = static_cast<int>(year);
+  for (int i = 3; i >= 0; --i, y /= 10) key[static_cast<std::size_t>(i)] = static_cast<char>('0' + y % 10);
+  key[5] = static_cast<char>('0' + month / 10);
+  key[6] = static_cast<char>('0' + month % 10);
+  key[8] = static_cast<char>('0' + day / 10);
+  key[9] = static_cast<char>('0' + day % 10);
+  return key;
+}
+
+// One month over sorted observed and period days, trimmed to the grid.
+std::optional<HistoryRecurringCalendarMonth> buildMonth(RecurringDate monthStart,
+                                                        const std::vector<RecurringDate>& observed,
+                                                        const std::vector<RecurringDate>& period,
+                                                        RecurringDate gridStart, RecurringDate gridEnd) {
   const Civil civil = civilFromDays(monthStart);
+  if (civil.year < 1 || civil.year > 9999) return std::nullopt;
   const int n = daysInMonth(civil.year, civil.month);
   HistoryRecurringCalendarMonth month;
-  month.id = recurringDayKey(monthStart).substr(0, 7);
+  month.id = keyOf(civil.year, civil.month, 1).substr(0, 7);
+  month.weeks.reserve(6);
   HistoryRecurringCalendarWeek open;
-  for (int i = 0; i < n; ++i) {
+  int column = recurringWeekday(monthStart) - 1;
+  for (int i = 0; i < n; ++i, column = (column + 1) % 7) {
     const RecurringDate date = monthStart + i;
-    std::string key = recurringDayKey(date);
-    const int column = recurringWeekday(date) - 1;
-    if (key >= gridStart && key <= gridEnd) {
+    if (date >= gridStart && date <= gridEnd) {
       HistoryRecurringCalendarDay day;
+      day.day = keyOf(civil.year, civil.month, i + 1);
       day.label = std::to_string(i + 1);
-      if (observed.count(key) > 0) day.run = runPosition(date, observed);
-      day.inPeriod = periodDays.count(key) > 0;
-      day.day = std::move(key);
+      if (holds(observed, date)) {
+        const bool previous = holds(observed, date - 1);
+        const bool next = holds(observed, date + 1);
+        day.run = previous && next ? HistoryRecurringRunPosition::middle
+                  : next           ? HistoryRecurringRunPosition::start
+                  : previous       ? HistoryRecurringRunPosition::end
+                                   : HistoryRecurringRunPosition::single;
+      }
+      day.inPeriod = holds(period, date);
       open.days[static_cast<std::size_t>(column)] = std::move(day);
     }
     if (column == 6 || i == n - 1) {
@@ -206,8 +215,32 @@ std::optional<HistoryRecurringCalendarMonth> recurringCalendarMonth(RecurringDat
   while (!month.weeks.empty() && isEmpty(month.weeks.back())) month.weeks.pop_back();
   while (!month.weeks.empty() && isEmpty(month.weeks.front())) month.weeks.erase(month.weeks.begin());
   if (month.weeks.empty()) return std::nullopt;
-  month.label = upperAscii(shortMonthName(recurringDayKey(monthStart)));
+  month.label = upperAscii(shortMonthName(month.id + "-01"));
   return month;
+}
+
+std::vector<RecurringDate> sortedDates(const std::set<std::string>& keys) {
+  std::vector<RecurringDate> dates;
+  dates.reserve(keys.size());
+  for (const std::string& key : keys) {
+    if (auto date = recurringDate(key)) dates.push_back(*date);
+  }
+  std::sort(dates.begin(), dates.end());
+  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
+  return dates;
+}
+
+}  // namespace
+
+std::optional<HistoryRecurringCalendarMonth> recurringCalendarMonth(RecurringDate monthStart,
+                                                                    const std::set<std::string>& observed,
+                                                                    const std::set<std::string>& periodDays,
+                                                                    std::string_view gridStart,
+                                                                    std::string_view gridEnd) {
+  const auto start = recurringDate(gridStart);
+  const auto end = recurringDate(gridEnd);
+  if (!start || !end) return std::nullopt;
+  return buildMonth(monthStart, sortedDates(observed), sortedDates(periodDays), *start, *end);
 }
 
 std::vector<HistoryRecurringCalendarMonth> recurringCalendarMonths(const std::vector<std::string>& days,
@@ -215,13 +248,12 @@ std::vector<HistoryRecurringCalendarMonth> recurringCalendarMonths(const std::ve
                                                                    int mostMonths) {
   const std::set<RecurringDate> dates = realDays(days);
   if (dates.empty()) return {};
-  std::set<std::string> observed;
-  for (RecurringDate date : dates) observed.insert(recurringDayKey(date));
-  const std::set<std::string> period = canonicalKeys(periodDays);
-  const RecurringDate first = *dates.begin();
-  const RecurringDate last = *dates.rbegin();
-  const std::string gridStart = recurringDayKey(first - (recurringWeekday(first) - 1));
-  const std::string gridEnd = recurringDayKey(last + (7 - recurringWeekday(last)));
+  const std::vector<RecurringDate> observed(dates.begin(), dates.end());
+  const std::vector<RecurringDate> period = sortedDates(periodDays);
+  const RecurringDate first = observed.front();
+  const RecurringDate last = observed.back();
+  const RecurringDate gridStart = first - (recurringWeekday(first) - 1);
+  const RecurringDate gridEnd = last + (7 - recurringWeekday(last));
   const RecurringDate firstMonth = recurringMonthStart(first);
   const RecurringDate lastMonth = recurringMonthStart(last);
   const std::int64_t between = monthIndex(lastMonth) - monthIndex(firstMonth);
@@ -229,9 +261,8 @@ std::vector<HistoryRecurringCalendarMonth> recurringCalendarMonths(const std::ve
   std::vector<HistoryRecurringCalendarMonth> months;
   for (RecurringDate month = recurringAddingMonths(firstMonth, skipped); month <= lastMonth;
        month = recurringAddingMonths(month, 1)) {
-    if (auto built = recurringCalendarMonth(month, observed, period, gridStart, gridEnd)) {
+    if (auto built = buildMonth(month, observed, period, gridStart, gridEnd))
       months.push_back(std::move(*built));
-    }
   }
   return months;
 }

@@ -201,10 +201,13 @@ class WorkRosterDesktopTest : public ::testing::Test {
          {"QT_ACCESSIBILITY", "1"},
          {kRosterProbeReport, report_.string()}});
     ASSERT_GT(probe_.pid(), 0);
-    ASSERT_TRUE(rosterEventually([&] {
-      const auto lines = rosterLines(report_);
-      return std::find(lines.begin(), lines.end(), "ready") != lines.end();
-    }));
+    // A sanitized child on a busy machine takes its time to migrate and read.
+    ASSERT_TRUE(rosterEventually(
+        [&] {
+          const auto lines = rosterLines(report_);
+          return std::find(lines.begin(), lines.end(), "ready") != lines.end();
+        },
+        60s));
     ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
                               "^Orlune roster probe$", "windowactivate", "--sync"}));
   }
