@@ -99,6 +99,7 @@ WorkRosterCard::WorkRosterCard(LiveTheme& theme, const Localizer& localizer, QWi
   connect(&theme_, &LiveTheme::changed, this, [this] {
     measuredWidth_ = -1;
     layout_.reset();
+    calendarPicture_ = QPixmap();
     updateGeometry();
     update();
   });
@@ -126,6 +127,7 @@ void WorkRosterCard::setContent(Content content) {
   if (hovered_) hovered_.reset();
   measuredWidth_ = -1;
   layout_.reset();
+  calendarPicture_ = QPixmap();
   refreshAccessibility();
   updateGeometry();
   update();
@@ -290,7 +292,22 @@ void WorkRosterCard::paintEvent(QPaintEvent*) {
     draw(typography::subheadline, TextRole::primary, l.secondColumn, baseline, line);
     baseline += theme_.font(typography::subheadline).lineStep();
   }
-  if (l.calendarTop >= 0) calendar_.paint(painter, theme_, QPointF(l.left, l.calendarTop), l.inner);
+  if (l.calendarTop >= 0) {
+    // The calendar's hundreds of day numbers are painted once per width
+    // and appearance, then reused.
+    const QSize size = l.calendarSize.toSize().expandedTo(QSize(1, 1));
+    const qreal ratio = devicePixelRatioF();
+    if (calendarPicture_.isNull() || calendarPicture_.size() != size * ratio) {
+      calendarPicture_ = QPixmap(size * ratio);
+      calendarPicture_.setDevicePixelRatio(ratio);
+      calendarPicture_.fill(Qt::transparent);
+      QPainter picture(&calendarPicture_);
+      picture.setRenderHint(QPainter::Antialiasing);
+      picture.setRenderHint(QPainter::TextAntialiasing);
+      calendar_.paint(picture, theme_, QPointF(0, 0), l.inner);
+    }
+    painter.drawPixmap(QPointF(l.left, l.calendarTop), calendarPicture_);
+  }
   baseline = l.sentenceBaseline;
   for (const QString& line : l.sentence) {
     draw(typography::caption, TextRole::secondary, l.left, baseline, line);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -81,6 +82,7 @@ class WorkRosterCard : public QWidget {
   QString factText_;
   QString tracked_;
   mutable std::unique_ptr<Layout> layout_;
+  QPixmap calendarPicture_;
   mutable int measuredWidth_ = -1;
   mutable int measuredHeight_ = 0;
   bool pointerInside_ = false;
