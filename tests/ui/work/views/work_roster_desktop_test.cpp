@@ -199,6 +199,9 @@ class WorkRosterDesktopTest : public ::testing::Test {
          {"QT_QPA_PLATFORM", "xcb"},
          {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
          {"QT_ACCESSIBILITY", "1"},
+         // The probe runs whole, whatever shard of the tests this run is.
+         {"GTEST_TOTAL_SHARDS", "1"},
+         {"GTEST_SHARD_INDEX", "0"},
          {kRosterProbeReport, report_.string()}});
     ASSERT_GT(probe_.pid(), 0);
     // A sanitized child on a busy machine takes its time to migrate and read.
