@@ -10,6 +10,7 @@
 #include "base/serial_executor.h"
 #include "calendar/calendar_name_directory.h"
 #include "capture/recording/recording_controller.h"
+#include "database/days/day_key.h"
 #include "settings/appearance_store.h"
 #include "stores/day_store.h"
 #include "stores/thing_store.h"
@@ -26,6 +27,7 @@
 #include "ui/theme/views/qt_theme.h"
 #include "ui/work/views/thing_page_root.h"
 #include "ui/work/views/work_insights_page.h"
+#include "ui/work/views/work_streams_page.h"
 #include "ui/you/views/you_page_view.h"
 
 namespace orlune {
@@ -104,9 +106,17 @@ MainWindow::MainWindow(Inputs inputs)
     builders[PageHostRoot::you] = [this](const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
       return YouPageView::forStore(*theme_, localizer_, environment_.youStore());
     };
-    builders[PageHostRoot::workRoster] = [this](const PageHostRootChoice& choice,
-                                                PageHost::Context& context) -> QWidget* {
-      if (choice.workPage != WorkRosterPageKind::insights) return nullptr;
+    builders[PageHostRoot::workRoster] = [this, &selection](const PageHostRootChoice& choice,
+                                                            PageHost::Context& context) -> QWidget* {
+      if (choice.workPage == WorkRosterPageKind::streams) {
+        WorkStreamsPage::Actions actions;
+        actions.openStream = [&selection](const StreamSummary& stream) {
+          selection.setCurrent(HistorySelection::stream(stream.anchorKey));
+        };
+        actions.back = [&selection] { selection.setCurrent(HistorySelection::streams()); };
+        return new WorkStreamsPage(*theme_, localizer_, context.workRoster, currentDayKey(),
+                                   choice.openAnchorKey, std::move(actions), [] { return currentDayKey(); });
+      }
       WorkRosterStore& store = context.workRoster;
       WorkInsightsPage::Dependencies insights{
           *theme_, store, {}, mainWindowNowMs, [] { return Calendar::current(); }};

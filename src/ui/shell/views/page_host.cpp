@@ -68,6 +68,13 @@ void PageHost::follow() {
   // The thing page reloads whenever its id changes.
   if (choice.thingID) context_.things.select(*choice.thingID);
   const bool sameRoot = showing_ && choice.root == shown_.root;
+  if (sameRoot) {
+    if (auto* follower = dynamic_cast<PageHostRootFollower*>(root_);
+        follower && follower->followRootChoice(choice)) {
+      shown_ = choice;
+      return;
+    }
+  }
   shown_ = choice;
   showing_ = true;
   if (sameRoot && choice.root == PageHostRoot::thing && !builders_.count(PageHostRoot::thing)) {

@@ -15,6 +15,15 @@ class QToolButton;
 
 namespace orlune {
 
+// A page root that can take another choice of its own kind in place,
+// keeping its state (the Streams page opening and closing a stream).
+class PageHostRootFollower {
+ public:
+  virtual ~PageHostRootFollower() = default;
+  // True when the root now shows `choice`; false asks for a new root.
+  virtual bool followRootChoice(const PageHostRootChoice& choice) = 0;
+};
+
 // The main window's page area for every selection but a day: it shows the
 // selection's page root and hands it the stores it needs. A thing page
 // selects its thing in the thing store whenever the id changes; its back

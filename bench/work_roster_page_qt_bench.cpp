@@ -1,0 +1,131 @@
+// The Streams roster on a year's snapshot (300 streams, 60 stopped): the
+// first frame after the snapshot arrives (the list built, laid out and the
+// visible part painted), one card painted, one scrolling frame, and the
+// memory the page adds (resident set, megabytes; run alone).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <fstream>
+
+#include "ui/theme/views/live_theme.h"
+#include "ui/theme/views/qt_theme.h"
+#include "ui/work/views/work_roster_card.h"
+#include "ui/work/views/work_roster_list.h"
+#include "ui/work/work_roster_year_snapshot.h"
+
+namespace {
+
+using namespace orlune;
+
+QApplication& rosterApp() {
+  static int argc = 3;
+  static char name[] = "work_roster_page_qt_bench";
+  static char platform[] = "-platform";
+  static char offscreen[] = "offscreen";
+  static char* argv[] = {name, platform, offscreen, nullptr};
+  // Never destroyed: at exit Qt's own statics may already be gone.
+  static auto* app = new QApplication(argc, argv);
+  return *app;
+}
+
+double residentMegabytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+const WorkRosterSnapshot& yearSnapshot() {
+  static const WorkRosterSnapshot snapshot = work_testing::yearRosterSnapshot();
+  return snapshot;
+}
+
+void paintInto(QWidget& widget, QImage& image) {
+  image.fill(Qt::white);
+  widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+}
+
+void BM_WorkRosterFirstPaint(benchmark::State& state) {
+  rosterApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  Localizer localizer;
+  const WorkRosterSnapshot& snapshot = yearSnapshot();
+  QImage image(1194, 938, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
+    list.resize(1194, 938);
+    list.show();
+    list.setData(snapshot, StreamRosterPeriod::twoWeeks, true, false);
+    QApplication::processEvents();
+    paintInto(list, image);
+  }
+}
+BENCHMARK(BM_WorkRosterFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_WorkRosterCardPaint(benchmark::State& state) {
+  rosterApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  Localizer localizer;
+  const WorkRosterSnapshot& snapshot = yearSnapshot();
+  WorkRosterCard card(theme, localizer);
+  WorkRosterCard::Content content;
+  content.stream = snapshot.roster.active.front();
+  content.facts = snapshot.facts.at(content.stream.id);
+  card.setContent(content);
+  card.resize(1154, card.heightForWidth(1154));
+  QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) paintInto(card, image);
+}
+BENCHMARK(BM_WorkRosterCardPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_WorkRosterScrollFrame(benchmark::State& state) {
+  rosterApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  Localizer localizer;
+  WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
+  list.resize(1194, 938);
+  list.show();
+  list.setData(yearSnapshot(), StreamRosterPeriod::twoWeeks, true, false);
+  QApplication::processEvents();
+  QScrollBar* bar = list.scrollArea()->verticalScrollBar();
+  QWidget* viewport = list.scrollArea()->viewport();
+  QImage image(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+  int value = 0;
+  for (auto _ : state) {
+    value = (value + 40) % std::max(bar->maximum(), 1);
+    bar->setValue(value);
+    paintInto(*viewport, image);
+  }
+}
+BENCHMARK(BM_WorkRosterScrollFrame)->Unit(benchmark::kMillisecond);
+
+void BM_WorkRosterMemory(benchmark::State& state) {
+  rosterApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  Localizer localizer;
+  const WorkRosterSnapshot& snapshot = yearSnapshot();
+  QImage image(1194, 938, QImage::Format_ARGB32_Premultiplied);
+  for (auto _ : state) {
+    const double before = residentMegabytes();
+    WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
+    list.resize(1194, 938);
+    list.show();
+    list.setData(snapshot, StreamRosterPeriod::twoWeeks, true, false);
+    QApplication::processEvents();
+    paintInto(list, image);
+    state.counters["added_MB"] = residentMegabytes() - before;
+  }
+}
+BENCHMARK(BM_WorkRosterMemory)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "ui/work/views/stream_participation_calendar_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <set>
+
+#include "ui/components/views/qt_paths.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr double kCellWidth = 18;
+constexpr double kCellHeight = 16;
+constexpr double kRowGap = 2;
+constexpr double kLabelGap = 2;
+constexpr double kRunRadius = 5;
+
+double scaleOf(LiveTheme& theme) { return std::clamp(theme.textScale(), 0.5, 4.0); }
+
+QPainterPath runShape(const QRectF& cell, bool roundLeft, bool roundRight) {
+  QPainterPath path;
+  const double r = std::min({kRunRadius, cell.width() / 2, cell.height() / 2});
+  const double left = cell.left();
+  const double right = cell.right();
+  const double top = cell.top();
+  const double bottom = cell.bottom();
+  const double rl = roundLeft ? r : 0;
+  const double rr = roundRight ? r : 0;
+  path.moveTo(left + rl, top);
+  path.lineTo(right - rr, top);
+  if (rr > 0) path.quadTo(right, top, right, top + rr);
+  path.lineTo(right, bottom - rr);
+  if (rr > 0) path.quadTo(right, bottom, right - rr, bottom);
+  path.lineTo(left + rl, bottom);
+  if (rl > 0) path.quadTo(left, bottom, left, bottom - rl);
+  path.lineTo(left, top + rl);
+  if (rl > 0) path.quadTo(left, top, left + rl, top);
+  path.closeSubpath();
+  return path;
+}
+
+}  // namespace
+
+StreamParticipationCalendarPainter::StreamParticipationCalendarPainter(
+    const std::vector<std::string>& days, const std::vector<std::string>& periodDays, bool stopped)
+    : totalMonths_(recurringMonthCount(days)),
+      accessibilityLabel_(recurringCalendarAccessibilityLabel(days, periodDays, stopped)) {
+  const std::set<std::string> period(periodDays.begin(), periodDays.end());
+  months_ = recurringCalendarMonths(days, period, std::min(totalMonths_, kRecurringMostMonths));
+}
+
+RecurringCalendarFit StreamParticipationCalendarPainter::fit(LiveTheme& theme, double width) const {
+  const double s = scaleOf(theme);
+  const QFontMetricsF marker(theme.font(typography::label).font);
+  return recurringCalendarFit(
+      width, totalMonths_, static_cast<int>(months_.size()), 7 * kCellWidth * s, [&](int count) {
+        return marker.horizontalAdvance(QString::fromStdString(recurringHiddenMonthsText(count)));
+      });
+}
+
+double StreamParticipationCalendarPainter::monthHeight(LiveTheme& theme,
+                                                       const HistoryRecurringCalendarMonth& month) const {
+  const double s = scaleOf(theme);
+  const auto weeks = static_cast<double>(month.weeks.size());
+  return theme.font(typography::captionStrong).lineStep() + kLabelGap + kCellHeight * s * weeks +
+         kRowGap * std::max(weeks - 1, 0.0);
+}
+
+QSizeF StreamParticipationCalendarPainter::size(LiveTheme& theme, double width) const {
+  const RecurringCalendarFit shown = fit(theme, width);
+  if (shown.visibleMonths == 0) return {};
+  double height = shown.hiddenMonths > 0 ? theme.font(typography::label).lineStep() : 0;
+  const auto built = static_cast<int>(months_.size());
+  for (int i = built - shown.visibleMonths; i < built; ++i) {
+    height = std::max(height, monthHeight(theme, months_[static_cast<std::size_t>(i)]));
+  }
+  return {shown.width, height};
+}
+
+void StreamParticipationCalendarPainter::paint(QPainter& painter, LiveTheme& theme, QPointF origin,
+                                               double width) const {
+  const RecurringCalendarFit shown = fit(theme, width);
+  if (shown.visibleMonths == 0) return;
+  const double s = scaleOf(theme);
+  painter.save();
+  painter.setClipRect(QRectF(origin, QSizeF(std::max(width, shown.width), 1e6))
+                          .intersected(QRectF(origin, QSizeF(width, 1e6))));
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor muted = theme.color(theme::mutedInk);
+  const QColor ink = theme.color(theme::foreground);
+  const QColor inPeriod = theme.color(theme::selectionFill32);
+  const QColor outPeriod = theme.color(theme::selectionFill11);
+  const ThemeFont& monthFont = theme.font(typography::captionStrong);
+  const ThemeFont& dayFont = theme.font(typography::label);
+  const ThemeFont& dayBold = theme.font(typography::labelStrong);
+  double x = origin.x();
+  if (shown.hiddenMonths > 0) {
+    const QString marker = QString::fromStdString(recurringHiddenMonthsText(shown.hiddenMonths));
+    painter.setFont(dayFont.font);
+    painter.setPen(muted);
+    painter.drawText(QPointF(x, origin.y() + dayFont.lineSpacing / 2 + dayFont.ascent), marker);
+    x += QFontMetricsF(dayFont.font).horizontalAdvance(marker) + kRecurringMonthGap;
+  }
+  const auto built = static_cast<int>(months_.size());
+  const double cellW = kCellWidth * s;
+  const double cellH = kCellHeight * s;
+  for (int m = built - shown.visibleMonths; m < built; ++m) {
+    const HistoryRecurringCalendarMonth& month = months_[static_cast<std::size_t>(m)];
+    painter.setFont(monthFont.font);
+    painter.setPen(muted);
+    painter.drawText(QPointF(x, origin.y() + monthFont.lineSpacing / 2 + monthFont.ascent),
+                     QString::fromStdString(month.label));
+    const double gridTop = origin.y() + monthFont.lineStep() + kLabelGap;
+    for (std::size_t r = 0; r < month.weeks.size(); ++r) {
+      for (std::size_t c = 0; c < 7; ++c) {
+        const auto& day = month.weeks[r].days[c];
+        if (!day) continue;
+        const QRectF cell(x + cellW * static_cast<double>(c),
+                          gridTop + (cellH + kRowGap) * static_cast<double>(r), cellW, cellH);
+        if (day->run) {
+          using Run = HistoryRecurringRunPosition;
+          const bool left = *day->run == Run::single || *day->run == Run::start;
+          const bool right = *day->run == Run::single || *day->run == Run::end;
+          painter.fillPath(runShape(cell, left, right), day->inPeriod ? inPeriod : outPeriod);
+        }
+        const ThemeFont& font = day->run && day->inPeriod ? dayBold : dayFont;
+        painter.setFont(font.font);
+        painter.setPen(day->run ? ink : muted);
+        painter.drawText(cell, Qt::AlignCenter, QString::fromStdString(day->label));
+      }
+    }
+    x += 7 * cellW + kRecurringMonthGap;
+  }
+  painter.restore();
+}
+
+}  // namespace orlune

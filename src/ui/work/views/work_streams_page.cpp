@@ -1,0 +1,166 @@
+#include "ui/work/views/work_streams_page.h"
+
+#include <QGridLayout>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
+#include "ui/theme/views/live_theme.h"
+#include "ui/work/views/work_roster_list.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr LocalizedString kBackToStreams{"Back to Streams", "Back to Streams",
+                                         "WORK stream page: the control that returns to the roster"};
+constexpr LocalizedString kStreams{"Streams", "Streams", "WORK stream page: the back control's title"};
+
+// Paints the page's fill behind both layers.
+class ContentFill final : public QWidget {
+ public:
+  ContentFill(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), theme_.color(theme::contentFill));
+  }
+
+ private:
+  LiveTheme& theme_;
+};
+
+}  // namespace
+
+WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, WorkRosterStore& store,
+                                 std::string day, std::optional<std::string> openAnchorKey, Actions actions,
+                                 std::function<std::string()> today, QWidget* parent)
+    : QWidget(parent),
+      theme_(theme),
+      localizer_(localizer),
+      store_(store),
+      day_(std::move(day)),
+      openAnchorKey_(std::move(openAnchorKey)),
+      actions_(std::move(actions)),
+      today_(std::move(today)),
+      list_(new WorkRosterList(theme, localizer, store.period())),
+      streamLayer_(new ContentFill(theme, nullptr)),
+      back_(new QToolButton(streamLayer_)),
+      dayTimer_(new QTimer(this)) {
+  setAccessibleName(QStringLiteral("Streams"));
+  auto* fill = new ContentFill(theme, this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(fill);
+  auto* layers = new QGridLayout(fill);
+  layers->setContentsMargins(0, 0, 0, 0);
+  layers->addWidget(list_, 0, 0);
+  layers->addWidget(streamLayer_, 0, 0);
+
+  // The stream layer: only its back control until the stream page exists.
+  auto* column = new QVBoxLayout(streamLayer_);
+  column->setContentsMargins(20, 32, 20, 16);
+  back_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  back_->setAutoRaise(true);
+  back_->setFocusPolicy(Qt::StrongFocus);
+  back_->setText(QString::fromStdString(localizer.text(kStreams)));
+  back_->setAccessibleName(QString::fromStdString(localizer.text(kBackToStreams)));
+  back_->setFont(theme.font(typography::body).font);
+  back_->setIcon(
+      QIcon(theme.qt().icon(IconGlyph::arrowLeft, theme.color(textRoleColor(TextRole::secondary, false)), 14,
+                            devicePixelRatioF())));
+  makePlainPointing(back_);
+  connect(back_, &QToolButton::clicked, this, [this] {
+    if (actions_.back) actions_.back();
+  });
+  column->addWidget(back_, 0, Qt::AlignLeft | Qt::AlignTop);
+  column->addStretch(1);
+
+  connect(list_, &WorkRosterList::streamOpened, this, &WorkStreamsPage::openFromList);
+  connect(list_, &WorkRosterList::periodChosen, this,
+          [this](StreamRosterPeriod period) { store_.observe(period, std::nullopt, std::nullopt); });
+  observer_ = store_.addObserver([this](WorkRosterStore::Field field) {
+    if (field == WorkRosterStore::Field::snapshot || field == WorkRosterStore::Field::hasLoaded ||
+        field == WorkRosterStore::Field::loadFailed || field == WorkRosterStore::Field::period) {
+      refresh();
+    }
+  });
+  // A new day becomes the period's end.
+  dayTimer_->setInterval(60 * 1000);
+  connect(dayTimer_, &QTimer::timeout, this, [this] {
+    if (today_) setDay(today_());
+  });
+  if (today_) dayTimer_->start();
+
+  route_.follow(workRosterResolvedStream(store_.snapshot(), openAnchorKey_), openAnchorKey_);
+  refresh();
+  // The read starts on the next turn, never inside the page's construction.
+  QTimer::singleShot(0, this, &WorkStreamsPage::startReading);
+}
+
+WorkStreamsPage::~WorkStreamsPage() { store_.removeObserver(observer_); }
+
+void WorkStreamsPage::startReading() { store_.observe(std::nullopt, day_, false); }
+
+void WorkStreamsPage::setDay(std::string day) {
+  if (day.empty() || day == day_) return;
+  day_ = std::move(day);
+  startReading();
+}
+
+bool WorkStreamsPage::followRootChoice(const PageHostRootChoice& choice) {
+  if (choice.root != PageHostRoot::workRoster || choice.workPage != WorkRosterPageKind::streams) return false;
+  setOpenAnchorKey(choice.openAnchorKey);
+  return true;
+}
+
+std::optional<StreamSummary> WorkStreamsPage::shownStream() const {
+  return route_.shown(workRosterResolvedStream(store_.snapshot(), openAnchorKey_), openAnchorKey_);
+}
+
+void WorkStreamsPage::setOpenAnchorKey(std::optional<std::string> anchorKey) {
+  if (anchorKey == openAnchorKey_) return;
+  openAnchorKey_ = std::move(anchorKey);
+  route_.follow(workRosterResolvedStream(store_.snapshot(), openAnchorKey_), openAnchorKey_);
+  refresh();
+  if (auto target = route_.routeChanged(openAnchorKey_)) {
+    QPointer<WorkStreamsPage> self(this);
+    const WorkRosterFocus focus = *target;
+    QTimer::singleShot(0, this, [self, focus] {
+      if (self) self->moveFocus(focus);
+    });
+  }
+}
+
+void WorkStreamsPage::moveFocus(const WorkRosterFocus& target) {
+  if (target.kind == WorkRosterFocus::Kind::back) {
+    if (back_->isVisible()) back_->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  list_->focusCard(target.anchorKey);
+}
+
+void WorkStreamsPage::openFromList(const StreamSummary& stream) {
+  route_.open(stream, list_->focus());
+  if (actions_.openStream) actions_.openStream(stream);
+}
+
+void WorkStreamsPage::refresh() {
+  route_.follow(workRosterResolvedStream(store_.snapshot(), openAnchorKey_), openAnchorKey_);
+  list_->setData(store_.snapshot(), store_.period(), store_.hasLoaded(), store_.loadFailed());
+  const bool open = openAnchorKey_.has_value();
+  list_->setVisible(!open);
+  streamLayer_->setVisible(open);
+  if (open) {
+    const auto shown = shownStream();
+    streamLayer_->setAccessibleName(shown ? QString::fromStdString(shown->name) : QString());
+  }
+}
+
+}  // namespace orlune

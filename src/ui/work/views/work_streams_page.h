@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "base/localization.h"
+#include "stores/work_roster_store.h"
+#include "ui/shell/views/page_host.h"
+#include "ui/work/work_roster_route.h"
+
+class QTimer;
+class QToolButton;
+
+namespace orlune {
+
+class LiveTheme;
+class WorkRosterList;
+
+// The Streams page of the main window: keeps the roster store reading the
+// period that ends today (the period itself is shared with every Work
+// page), shows the roster list, and while a stream is open lays the stream
+// layer over the list, which keeps its query, sort, disclosure and scroll
+// place hidden underneath. It remembers the last stream shown for the open
+// route while the store reloads, and moves keyboard focus to the stream
+// layer's back control when a stream was opened from its focused card, and
+// back to that card (or the surviving stream's card after a merge) when the
+// roster returns, each on the next turn of the event loop. The UI thread
+// never waits for a read: the store reads off it. Main thread only.
+class WorkStreamsPage : public QWidget, public PageHostRootFollower {
+  Q_OBJECT
+
+ public:
+  struct Actions {
+    std::function<void(const StreamSummary&)> openStream;  // selects the stream's page
+    std::function<void()> back;                            // returns to the roster
+  };
+
+  WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, WorkRosterStore& store, std::string day,
+                  std::optional<std::string> openAnchorKey, Actions actions,
+                  std::function<std::string()> today = {}, QWidget* parent = nullptr);
+  ~WorkStreamsPage() override;
+
+  bool followRootChoice(const PageHostRootChoice& choice) override;
+  // The route: the open stream's anchor key, or none for the roster.
+  void setOpenAnchorKey(std::optional<std::string> anchorKey);
+  // Today's day key; a new day re-reads with it as the period's end.
+  void setDay(std::string day);
+
+  WorkRosterList* list() const { return list_; }
+  QWidget* streamLayer() const { return streamLayer_; }
+  QToolButton* backControl() const { return back_; }
+  const WorkRosterRoute& route() const { return route_; }
+  const std::optional<std::string>& openAnchorKey() const { return openAnchorKey_; }
+  // The stream the stream layer shows, if any.
+  std::optional<StreamSummary> shownStream() const;
+  WorkRosterReadKey readKey() const { return {day_, false}; }
+
+ private:
+  void startReading();
+  void refresh();
+  void openFromList(const StreamSummary& stream);
+  void moveFocus(const WorkRosterFocus& target);
+
+  LiveTheme& theme_;
+  const Localizer& localizer_;
+  WorkRosterStore& store_;
+  std::string day_;
+  std::optional<std::string> openAnchorKey_;
+  Actions actions_;
+  std::function<std::string()> today_;
+  WorkRosterRoute route_;
+  WorkRosterList* list_;
+  QWidget* streamLayer_;
+  QToolButton* back_;
+  QTimer* dayTimer_;
+  WorkRosterStore::ObserverId observer_ = 0;
+};
+
+}  // namespace orlune

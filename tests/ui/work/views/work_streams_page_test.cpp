@@ -1,0 +1,147 @@
+#include "ui/work/views/work_streams_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QToolButton>
+#include <deque>
+
+#include "stores/store_test_support.h"
+#include "testing/qt_test_application.h"
+#include "ui/components/views/control_pill.h"
+#include "ui/theme/views/live_theme.h"
+#include "ui/theme/views/qt_theme.h"
+#include "ui/work/views/work_roster_card.h"
+#include "ui/work/views/work_roster_list.h"
+
+namespace orlune {
+namespace {
+
+constexpr std::int64_t kMarch5 = 1709596800000;  // 2024-03-05T00:00Z
+
+void seedStreams(orlune::testing::StoreTestRig& rig) {
+  rig.write([](Connection& c) {
+    for (int id : {7, 8, 9}) {
+      c.runWith(
+          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, ?, 0, 0)",
+          id, "repo:" + std::to_string(id), "Stream " + std::to_string(id));
+      c.runWith("INSERT INTO things (id, identity_key, label, kind) VALUES (?, ?, ?, 'file')", id * 10,
+                "file:" + std::to_string(id), "file " + std::to_string(id));
+      c.runWith(
+          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (?, ?, "
+          "'anchor', "
+          "0)",
+          id, id * 10);
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id) "
+          "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', '2024-03-05', ?)",
+          kMarch5 + id * 1000, kMarch5 + id * 1000 + 60'000 * id, id * 10);
+    }
+  });
+}
+
+struct WorkStreamsPageTest : ::testing::Test {
+  WorkStreamsPageTest() {
+    orlune::testing::qtTestApplication();
+    seedStreams(rig);
+    WorkRosterStore::Dependencies dependencies{
+        rig.context(),
+        [] { return Calendar::utc(); },
+        [] { return kMarch5 + 3'600'000; },
+        StoreObservationHooks{},
+        {},
+        [this](std::function<void()> task) { background.push_back(std::move(task)); }};
+    store = std::make_unique<WorkRosterStore>(std::move(dependencies));
+  }
+  void settle() {
+    for (int round = 0; round < 5; ++round) {
+      QApplication::processEvents();
+      rig.deliver();
+      while (!background.empty()) {
+        auto task = std::move(background.front());
+        background.pop_front();
+        task();
+        rig.deliver();
+      }
+    }
+    QApplication::processEvents();
+  }
+
+  orlune::testing::StoreTestRig rig;
+  std::deque<std::function<void()>> background;
+  std::unique_ptr<WorkRosterStore> store;
+  QtTheme qt;
+  LiveTheme theme{qt};
+  Localizer localizer;
+};
+
+TEST_F(WorkStreamsPageTest, ReadsOffTheUiThreadThenOpensAndReturnsWithTheKeyboard) {
+  std::vector<std::string> opened;
+  int backs = 0;
+  WorkStreamsPage::Actions actions;
+  actions.openStream = [&](const StreamSummary& s) { opened.push_back(s.anchorKey); };
+  actions.back = [&] { ++backs; };
+  WorkStreamsPage page(theme, localizer, *store, "2024-03-05", std::nullopt, actions);
+  page.resize(900, 700);
+  page.show();
+  page.activateWindow();
+  // Nothing is read inside the page's construction, and the first read
+  // leaves the UI thread: the roster shows its loading state first.
+  EXPECT_FALSE(store->isObserving());
+  QApplication::processEvents();
+  EXPECT_TRUE(store->isObserving());
+  EXPECT_FALSE(store->hasLoaded());
+  EXPECT_EQ(page.list()->model().content, WorkRosterContent::nothing);
+  settle();
+  ASSERT_TRUE(store->hasLoaded());
+  EXPECT_EQ(store->endDay(), "2024-03-05");
+  EXPECT_FALSE(store->includesInsights());
+  const auto cards = page.list()->shownCards();
+  ASSERT_EQ(cards.size(), 3u);
+
+  // Return on a focused card opens its stream; focus moves to the back
+  // control on the next turn.
+  WorkRosterCard* card = cards[1];
+  card->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(card, &ret);
+  ASSERT_EQ(opened, std::vector<std::string>{card->anchorKey()});
+  EXPECT_TRUE(page.followRootChoice(PageHostRootChoice{
+      PageHostRoot::workRoster, WorkRosterPageKind::streams, card->anchorKey(), std::nullopt, {}}));
+  EXPECT_TRUE(page.list()->isHidden());
+  EXPECT_EQ(page.shownStream()->anchorKey, card->anchorKey());
+  EXPECT_NE(QApplication::focusWidget(), page.backControl());  // not inside the change
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), page.backControl());
+
+  // Back with the keyboard; focus returns to the card.
+  QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(page.backControl(), &space);
+  QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+  QApplication::sendEvent(page.backControl(), &spaceUp);
+  EXPECT_EQ(backs, 1);
+  page.setOpenAnchorKey(std::nullopt);
+  QApplication::processEvents();
+  EXPECT_FALSE(page.list()->isHidden());
+  EXPECT_EQ(QApplication::focusWidget(), card);
+}
+
+TEST_F(WorkStreamsPageTest, APeriodChosenRereadsKeepingTheDayAndAnInsightsChoiceIsNotOurs) {
+  WorkStreamsPage page(theme, localizer, *store, "2024-03-05", std::nullopt, {});
+  settle();
+  Q_EMIT page.list()->periodChosen(StreamRosterPeriod::all);
+  EXPECT_EQ(store->period(), StreamRosterPeriod::all);
+  EXPECT_EQ(store->endDay(), "2024-03-05");
+  settle();
+  EXPECT_EQ(page.list()->periodPill()->currentLabel(), "All time");
+  EXPECT_FALSE(page.followRootChoice(PageHostRootChoice{
+      PageHostRoot::workRoster, WorkRosterPageKind::insights, std::nullopt, std::nullopt, {}}));
+  page.setDay("2024-03-06");
+  EXPECT_EQ(store->endDay(), "2024-03-06");
+}
+
+}  // namespace
+}  // namespace orlune
