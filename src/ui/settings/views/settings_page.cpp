@@ -92,7 +92,6 @@ void SettingsPage::showSection(SettingsSection::Body body) {
   delete scroll_->takeWidget();
   scroll_->setWidget(content);
   scroll_->verticalScrollBar()->setValue(0);
-  if (page_ != nullptr) page_->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace orlune
