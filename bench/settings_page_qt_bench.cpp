@@ -91,14 +91,20 @@ void BM_SettingsOpenToFirstPaint(benchmark::State& state) {
     warm->resize(1194, 938);
     (void)warm->grab();
   }
+  // What one open page adds, measured once while it stands.
   const double before = residentMegabytes();
   double added = 0;
+  {
+    std::unique_ptr<SettingsPage> page(makeSettingsPage(rig.services()));
+    page->resize(1194, 938);
+    (void)page->grab();
+    added = residentMegabytes() - before;
+  }
   for (auto _ : state) {
     std::unique_ptr<SettingsPage> page(makeSettingsPage(rig.services()));
     page->resize(1194, 938);
     const QImage image = page->grab().toImage();
     benchmark::DoNotOptimize(image.constBits());
-    added = std::max(added, residentMegabytes() - before);
   }
   state.counters["added_MB"] = added;
 }

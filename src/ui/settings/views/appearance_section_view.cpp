@@ -64,7 +64,7 @@ AppearanceSectionView::AppearanceSectionView(LiveTheme& theme, const Localizer& 
   layout->addWidget(card);
 
   // The segmented theme control: three exclusive buttons in one group.
-  auto* segments = new QWidget;
+  auto* segments = new QWidget(card);
   auto* segmentRow = new QHBoxLayout(segments);
   segmentRow->setContentsMargins(0, 0, 0, 0);
   segmentRow->setSpacing(0);
@@ -86,7 +86,7 @@ AppearanceSectionView::AppearanceSectionView(LiveTheme& theme, const Localizer& 
       new SettingsField(theme_, QString::fromStdString(localizer_.text(kTheme)), {}, segments, card));
   card->addDivider();
 
-  auto* swatches = new QWidget;
+  auto* swatches = new QWidget(card);
   auto* swatchRow = new QHBoxLayout(swatches);
   swatchRow->setContentsMargins(0, 0, 0, 0);
   swatchRow->setSpacing(8);

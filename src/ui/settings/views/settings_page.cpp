@@ -22,6 +22,26 @@ class SettingsPageContent : public QWidget {
     connect(&theme_, &LiveTheme::changed, this, qOverload<>(&QWidget::update));
   }
 
+  // A card that grows, shrinks or moves leaves its old shadow behind unless
+  // the background is painted again.
+  void watchCards() {
+    for (SurfaceCard* card : findChildren<SurfaceCard*>()) card->installEventFilter(this);
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Resize:
+      case QEvent::Move:
+      case QEvent::Show:
+      case QEvent::Hide:
+        update();
+        break;
+      default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -87,6 +107,7 @@ void SettingsPage::showSection(SettingsSection::Body body) {
   }
   if (page_ != nullptr) column->addWidget(page_);
   column->addStretch(1);
+  content->watchCards();
   // The old page goes with its scroll position: the new one starts at the
   // top.
   delete scroll_->takeWidget();

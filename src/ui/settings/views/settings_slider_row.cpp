@@ -1,5 +1,6 @@
 #include "ui/settings/views/settings_slider_row.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -45,12 +46,30 @@ SettingsSliderRow::SettingsSliderRow(LiveTheme& theme, const Localizer& localize
     refreshText();
     // A keyboard or click step is an edit of its own; a drag commits on
     // release.
-    if (!showing_ && !slider_->isSliderDown() && onCommit_) onCommit_(value());
+    if (!showing_ && !pressed_ && !slider_->isSliderDown() && onCommit_) onCommit_(value());
   });
   connect(slider_, &QSlider::sliderReleased, this, [this] {
-    if (onCommit_) onCommit_(value());
+    if (!pressed_ && onCommit_) onCommit_(value());
   });
+  slider_->installEventFilter(this);
   refreshText();
+}
+
+bool SettingsSliderRow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == slider_ && event->type() == QEvent::MouseButtonPress) {
+    pressed_ = true;
+    valueAtPress_ = slider_->value();
+  } else if (watched == slider_ && event->type() == QEvent::MouseButtonRelease && pressed_) {
+    // After the slider has handled the release, so its value is final.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          pressed_ = false;
+          if (slider_->value() != valueAtPress_ && onCommit_) onCommit_(value());
+        },
+        Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 double SettingsSliderRow::value() const { return sliderValueAt(spec_, slider_->value()); }

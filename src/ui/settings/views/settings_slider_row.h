@@ -30,6 +30,9 @@ class SettingsSliderRow : public QWidget {
   QSlider* slider() const { return slider_; }
   QString valueText() const;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void refreshText();
 
@@ -40,6 +43,10 @@ class SettingsSliderRow : public QWidget {
   QSlider* slider_;
   QLabel* text_;
   bool showing_ = false;
+  // While a mouse button holds the slider (a drag, or a press on the groove
+  // that repeats its steps) the edit ends with the release.
+  bool pressed_ = false;
+  int valueAtPress_ = 0;
 };
 
 }  // namespace orlune

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -183,10 +184,27 @@ TEST(SettingsPageTest, AReleasedSliderWritesOnceAndShowsTheStoredValue) {
   keyClick(view.ignoreSwitches()->slider(), Qt::Key_Right);
   EXPECT_EQ(writes, 2);
   ASSERT_TRUE(rig.pumpUntil([&] { return rig.settings.settings().mergeSeconds == 25; }));
+  // Holding the mouse on the groove steps until the release: one write.
+  QSlider* merge = view.ignoreSwitches()->slider();
+  merge->resize(140, 20);
+  const QPointF end(135, 10);
+  QMouseEvent press(QEvent::MouseButtonPress, end, merge->mapToGlobal(end), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(merge, &press);
+  for (int i = 0; i < 3; ++i) {
+    merge->triggerAction(QAbstractSlider::SliderPageStepAdd);  // the held press repeating
+  }
+  EXPECT_EQ(writes, 2);
+  QMouseEvent release(QEvent::MouseButtonRelease, end, merge->mapToGlobal(end), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(merge, &release);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(writes, 3);
+  ASSERT_TRUE(rig.pumpUntil([&] { return rig.settings.settings().mergeSeconds > 25; }));
   // A value stored elsewhere moves the slider.
   rig.db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('idleMinutes', '99')");
   ASSERT_TRUE(rig.pumpUntil([&] { return view.awayAfter()->valueText() == "30m"; }));
-  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(writes, 3);
 }
 
 TEST(SettingsPageTest, TheLoginSwitchFollowsTheLoginItemAndReturnsWhenRefused) {
