@@ -110,7 +110,8 @@ AppearanceSectionView::AppearanceSectionView(LiveTheme& theme, const Localizer& 
     segments->setStyleSheet(
         QStringLiteral("QPushButton { border: 1px solid %1; padding: 3px 14px; background: %2; color: %3; }"
                        "QPushButton:checked { background: %4; border-color: %4; color: white; }"
-                       "QPushButton:focus { border: 2px solid %4; }")
+                       "QPushButton:focus { border: 2px solid %4; }"
+                       "QPushButton:checked:focus { border: 2px solid %3; }")
             .arg(theme_.color({ThemeColor::hairline}).name(QColor::HexArgb),
                  palette.color(QPalette::Base).name(), palette.color(QPalette::ButtonText).name(),
                  theme_.tint().name()));
