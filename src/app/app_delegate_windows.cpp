@@ -9,12 +9,13 @@
 #include <exception>
 #include <utility>
 
-#include "app/status_item_controller.h"
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
 #include "app/capture_wiring.h"
+#include "app/day_summary_wiring.h"
 #include "app/main_window.h"
 #include "app/planning_wiring.h"
+#include "app/status_item_controller.h"
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "database/orlune_database.h"
@@ -102,6 +103,8 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   MainWindow::Inputs inputs{*environment_, historySelection_,  mainExecutor_, *hideController_,
                             *windowQueue_, *shellMetaWrites(), &logger_};
   inputs.recording = capture_ ? &capture_->recordingController() : nullptr;
+  inputs.permissions = capture_ ? &capture_->permissionMonitor() : nullptr;
+  inputs.notifications = daySummaries_ ? &daySummaries_->notifications() : nullptr;
   inputs.onboardingCompleted = onboardingCompleted;
   inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);

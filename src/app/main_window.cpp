@@ -11,6 +11,7 @@
 #include "calendar/calendar_name_directory.h"
 #include "capture/recording/recording_controller.h"
 #include "database/days/day_key.h"
+#include "database/orlune_database.h"
 #include "settings/appearance_store.h"
 #include "stores/day_store.h"
 #include "stores/thing_store.h"
@@ -18,6 +19,7 @@
 #include "stores/work_roster_store.h"
 #include "ui/history/day/views/day_page_view.h"
 #include "ui/plan/views/plan_canvas_host.h"
+#include "ui/settings/views/settings_page_builder.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_window.h"
 #include "ui/shell/views/home_view.h"
@@ -46,10 +48,18 @@ MainWindow::MainWindow(Inputs inputs)
       queue_(inputs.queue),
       metaWrites_(inputs.metaWrites),
       environment_(inputs.environment),
-      recording_(inputs.recording) {
+      recording_(inputs.recording),
+      mainExecutor_(inputs.mainExecutor),
+      permissions_(inputs.permissions),
+      notifications_(inputs.notifications) {
   theme_->follow(*desktop_);
   theme_->setStoredTheme(environment_.appearanceStore().theme());
   theme_->setHighlightColor(environment_.appearanceStore().highlightColor());
+  // A theme or colour chosen in Settings repaints the window at once.
+  appearanceObserver_ = environment_.appearanceStore().addObserver([this] {
+    theme_->setStoredTheme(environment_.appearanceStore().theme());
+    theme_->setHighlightColor(environment_.appearanceStore().highlightColor());
+  });
   HistorySelectionStore& selection = inputs.selection;
   AppEnvironment& environment = environment_;
 
@@ -136,6 +146,22 @@ MainWindow::MainWindow(Inputs inputs)
       return new ThingPageRoot({*theme_, localizer_, host.things, host.selection, host.workRoster,
                                 itemIcons_.get(), mainWindowNowMs, [] { return Calendar::current(); }});
     };
+    builders[PageHostRoot::settings] = [this, &selection](const PageHostRootChoice&,
+                                                          PageHost::Context&) -> QWidget* {
+      SettingsPageServices settings{*theme_,
+                                    localizer_,
+                                    selection,
+                                    environment_.settingsStore(),
+                                    environment_.appearanceStore(),
+                                    environment_.loginItemService(),
+                                    environment_.database().writer(),
+                                    queue_,
+                                    mainExecutor_};
+      settings.recording = recording_;
+      settings.permissions = permissions_;
+      settings.notifications = notifications_;
+      return makeSettingsPage(settings);
+    };
     return new PageHost(std::move(context), std::move(builders), parent);
   };
   home_ = new HomeView(std::move(home));
@@ -152,6 +178,7 @@ MainWindow::MainWindow(Inputs inputs)
 }
 
 MainWindow::~MainWindow() {
+  if (appearanceObserver_ != 0) environment_.appearanceStore().removeObserver(appearanceObserver_);
   if (dayStoreObserver_ != 0) environment_.dayStore().removeObserver(dayStoreObserver_);
   menu_.reset();
   window_.reset();

@@ -19,6 +19,8 @@ class ItemIconSource;
 class LiveTheme;
 class Logger;
 class MainExecutor;
+class NotificationService;
+class PermissionMonitor;
 class PortalDesktopAppearance;
 class QtTheme;
 class RecordingController;
@@ -43,6 +45,9 @@ class MainWindow {
     const Logger* logger = nullptr;
     // Absent: the pages show that nothing records.
     RecordingController* recording = nullptr;
+    // The Settings page's permission states and notification requests.
+    PermissionMonitor* permissions = nullptr;
+    NotificationService* notifications = nullptr;
     // The stored flag; false when it could not be read.
     bool onboardingCompleted = false;
     std::function<void(ActivationPolicy)> setActivationPolicy;
@@ -84,10 +89,14 @@ class MainWindow {
   ShellMetaWrites& metaWrites_;
   AppEnvironment& environment_;
   RecordingController* recording_;
+  MainExecutor& mainExecutor_;
+  PermissionMonitor* permissions_;
+  NotificationService* notifications_;
   std::unique_ptr<HistoryWindow> window_;
   HomeView* home_ = nullptr;
   std::unique_ptr<MainMenuBar> menu_;
   std::uint64_t dayStoreObserver_ = 0;
+  std::uint64_t appearanceObserver_ = 0;
 };
 
 }  // namespace orlune

@@ -37,6 +37,9 @@ class AppearanceStore {
   // The user chose a colour: store it (a failed write is dropped), show it.
   void chooseHighlightColor(HighlightColor color);
 
+  // Puts a theme in force for the whole application (the closure given).
+  void apply(AppearanceTheme theme) const { apply_(theme); }
+
   ObserverId addObserver(std::function<void()> observer);
   void removeObserver(ObserverId id);
 

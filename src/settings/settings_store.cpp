@@ -135,6 +135,29 @@ void SettingsStore::startObserving() {
   }
 }
 
+void SettingsStore::updateScheduleOffMain(const WorkingSchedule& schedule,
+                                          std::optional<std::int64_t> expectedRevision,
+                                          const std::function<void(std::function<void()>)>& runOffMain,
+                                          std::function<void(bool saved)> done) {
+  runOffMain([save = saveSchedule_, schedule, expectedRevision, main = &mainExecutor_,
+              weak = std::weak_ptr<Core>(core_), done = std::move(done)] {
+    std::optional<WorkingScheduleState> saved;
+    try {
+      saved = save(schedule, expectedRevision);
+    } catch (const std::exception&) {
+    }
+    main->post([weak, saved, done] {
+      auto core = weak.lock();
+      if (!core) return;
+      if (saved) {
+        core->settings.workingSchedule = *saved;
+        core->notify();
+      }
+      if (done) done(saved.has_value());
+    });
+  });
+}
+
 WorkingScheduleState SettingsStore::updateSchedule(const WorkingSchedule& schedule,
                                                    std::optional<std::int64_t> expectedRevision) {
   WorkingScheduleState state = saveSchedule_(schedule, expectedRevision);

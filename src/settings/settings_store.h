@@ -60,6 +60,14 @@ class SettingsStore {
   // the state. A failure is thrown and the settings stay as they were.
   WorkingScheduleState updateSchedule(const WorkingSchedule& schedule,
                                       std::optional<std::int64_t> expectedRevision);
+  // The same without waiting on the main thread: `runOffMain` runs the
+  // saver elsewhere; back on the main thread a success replaces
+  // settings().workingSchedule (notifying) and calls done(true), a failure
+  // changes nothing and calls done(false). Nothing is told once the store
+  // is gone.
+  void updateScheduleOffMain(const WorkingSchedule& schedule, std::optional<std::int64_t> expectedRevision,
+                             const std::function<void(std::function<void()>)>& runOffMain,
+                             std::function<void(bool saved)> done);
 
  private:
   struct Core;

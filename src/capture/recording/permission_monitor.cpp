@@ -18,6 +18,18 @@ PermissionMonitor::~PermissionMonitor() {
 
 void PermissionMonitor::changed() {
   if (onChange_) onChange_();
+  const auto observers = observers_;
+  for (const auto& entry : observers) entry.second();
+}
+
+PermissionMonitor::ObserverId PermissionMonitor::addObserver(std::function<void()> observer) {
+  const ObserverId id = nextObserverId_++;
+  observers_.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void PermissionMonitor::removeObserver(ObserverId id) {
+  std::erase_if(observers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 void PermissionMonitor::start() {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "services/notifications/local_notification_center.h"
 
@@ -62,6 +64,11 @@ class PermissionMonitor {
   bool isPolling() const { return pollLoop_ != nullptr; }
   // Called on the main thread after any published value changes.
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
+  // Further observers of the published values (the pages that show them),
+  // told on the main thread after onChange.
+  using ObserverId = std::uint64_t;
+  ObserverId addObserver(std::function<void()> observer);
+  void removeObserver(ObserverId id);
 
  private:
   void changed();
@@ -74,6 +81,8 @@ class PermissionMonitor {
   std::int64_t notificationGeneration_ = 0;
   std::int64_t calendarGeneration_ = 0;
   std::function<void()> onChange_;
+  std::vector<std::pair<ObserverId, std::function<void()>>> observers_;
+  ObserverId nextObserverId_ = 1;
   std::shared_ptr<PermissionMonitor*> self_;
   // Last: stopped first, so no poll outlives the state above.
   std::unique_ptr<RepeatingLoop> pollLoop_;

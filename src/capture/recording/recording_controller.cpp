@@ -53,6 +53,18 @@ void RecordingController::applyState(State state) {
   if (state_ == state) return;
   state_ = state;
   if (onStateChanged) onStateChanged();
+  const auto observers = stateObservers_;
+  for (const auto& entry : observers) entry.second();
+}
+
+RecordingController::StateObserverId RecordingController::addStateObserver(std::function<void()> observer) {
+  const StateObserverId id = nextStateObserver_++;
+  stateObservers_.emplace_back(id, std::move(observer));
+  return id;
+}
+
+void RecordingController::removeStateObserver(StateObserverId id) {
+  std::erase_if(stateObservers_, [id](const auto& entry) { return entry.first == id; });
 }
 
 bool RecordingController::readFlag(MetaKey key) {

@@ -76,6 +76,11 @@ class RecordingController {
   void screenDidUnlock();
 
   State state() const { return state_; }
+  // Observers of `state`, besides onStateChanged (the pages that show it);
+  // told on the main thread after each change.
+  using StateObserverId = std::uint64_t;
+  StateObserverId addStateObserver(std::function<void()> observer);
+  void removeStateObserver(StateObserverId id);
   bool consented() const { return consented_; }
   bool userPaused() const { return userPaused_; }
   bool lockPaused() const { return lockPaused_; }
@@ -98,6 +103,8 @@ class RecordingController {
 
   Dependencies deps_;
   State state_ = State::needsConsent;
+  std::vector<std::pair<StateObserverId, std::function<void()>>> stateObservers_;
+  StateObserverId nextStateObserver_ = 1;
   LiveCoverageReconciliation coverage_ = LiveCoverageReconciliation::ready();
   std::int64_t startGeneration_ = 0;
   std::size_t operationsInFlight_ = 0;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+#include <map>
+
+#include "base/localization.h"
+#include "ui/settings/views/settings_page.h"
+
+namespace orlune {
+
+class AppearanceStore;
+class AppUpdating;
+class DatabaseQueue;
+class LoginItemService;
+class MainExecutor;
+class NotificationService;
+class PermissionMonitor;
+class RecordingController;
+class SerialExecutor;
+class SettingsStore;
+
+// What the Settings page is built over: the application's stores and
+// services, and the queue its writes run on.
+struct SettingsPageServices {
+  LiveTheme& theme;
+  const Localizer& localizer;
+  HistorySelectionStore& selection;
+  SettingsStore& settings;
+  AppearanceStore& appearance;
+  LoginItemService& loginItems;
+  DatabaseQueue& database;
+  SerialExecutor& queue;
+  MainExecutor& main;
+  RecordingController* recording = nullptr;
+  PermissionMonitor* permissions = nullptr;
+  NotificationService* notifications = nullptr;
+  AppUpdating* updater = nullptr;  // none on this desktop: the package manager updates
+};
+
+// The Settings page with the Recording, Notifications and Appearance
+// sections, and the builders of further sections.
+SettingsPage* makeSettingsPage(
+    const SettingsPageServices& services,
+    std::map<SettingsSection::Body, SettingsPage::SectionBuilder> moreSections = {},
+    QWidget* parent = nullptr);
+
+}  // namespace orlune

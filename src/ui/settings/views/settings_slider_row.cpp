@@ -1,0 +1,92 @@
+#include "ui/settings/views/settings_slider_row.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include "ui/theme/typography.h"
+
+namespace orlune {
+
+SettingsSliderRow::SettingsSliderRow(LiveTheme& theme, const Localizer& localizer, SettingsSliderSpec spec,
+                                     std::function<void(double)> onCommit, QWidget* parent)
+    : QWidget(parent),
+      theme_(theme),
+      localizer_(localizer),
+      spec_(spec),
+      onCommit_(std::move(onCommit)),
+      slider_(new QSlider(Qt::Horizontal, this)),
+      text_(new QLabel(this)) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(8);
+  slider_->setRange(0, sliderValueCount(spec_) - 1);
+  slider_->setSingleStep(1);
+  slider_->setPageStep(1);
+  slider_->setFixedWidth(140);
+  slider_->setTracking(true);
+  text_->setFixedWidth(32);
+  text_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  text_->setTextFormat(Qt::PlainText);
+  row->addWidget(slider_, 0, Qt::AlignVCenter);
+  row->addWidget(text_, 0, Qt::AlignVCenter);
+  auto applyTheme = [this] {
+    QFont font = theme_.font(typography::body).font;
+    text_->setFont(font);
+    QPalette palette = theme_.palette();
+    palette.setColor(QPalette::WindowText, theme_.color(textRoleColor(TextRole::secondary, false)));
+    text_->setPalette(palette);
+    slider_->setPalette(theme_.palette());
+  };
+  applyTheme();
+  connect(&theme_, &LiveTheme::changed, this, applyTheme);
+  connect(slider_, &QSlider::valueChanged, this, [this] {
+    refreshText();
+    // A keyboard or click step is an edit of its own; a drag commits on
+    // release.
+    if (!showing_ && !pressed_ && !slider_->isSliderDown() && onCommit_) onCommit_(value());
+  });
+  connect(slider_, &QSlider::sliderReleased, this, [this] {
+    if (!pressed_ && onCommit_) onCommit_(value());
+  });
+  slider_->installEventFilter(this);
+  refreshText();
+}
+
+bool SettingsSliderRow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == slider_ && event->type() == QEvent::MouseButtonPress) {
+    pressed_ = true;
+    valueAtPress_ = slider_->value();
+  } else if (watched == slider_ && event->type() == QEvent::MouseButtonRelease && pressed_) {
+    // After the slider has handled the release, so its value is final.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          pressed_ = false;
+          if (slider_->value() != valueAtPress_ && onCommit_) onCommit_(value());
+        },
+        Qt::QueuedConnection);
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+double SettingsSliderRow::value() const { return sliderValueAt(spec_, slider_->value()); }
+
+void SettingsSliderRow::showValue(double value) {
+  if (slider_->isSliderDown()) return;
+  showing_ = true;
+  slider_->setValue(sliderIndexOf(spec_, value));
+  showing_ = false;
+  refreshText();
+}
+
+QString SettingsSliderRow::valueText() const { return text_->text(); }
+
+void SettingsSliderRow::refreshText() {
+  text_->setText(QString::fromStdString(sliderValueText(localizer_, value(), spec_.suffix)));
+  slider_->setAccessibleDescription(text_->text());
+}
+
+}  // namespace orlune
