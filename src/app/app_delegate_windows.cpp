@@ -9,12 +9,12 @@
 #include <exception>
 #include <utility>
 
-#include "app/status_item_controller.h"
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
 #include "app/capture_wiring.h"
 #include "app/main_window.h"
 #include "app/planning_wiring.h"
+#include "app/status_item_controller.h"
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "database/orlune_database.h"
@@ -110,6 +110,13 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
+  };
+  inputs.planService = [weak]() -> CraftPlanService* {
+    auto self = weak.lock();
+    return self && *self && (*self)->planning_ ? &(*self)->planning_->planService() : nullptr;
+  };
+  inputs.openSettingsSection = [weak](SettingsSection section) {
+    if (auto self = weak.lock(); self && *self) (*self)->openSettingsSection(std::move(section));
   };
   inputs.menu.about = withSelf(&AppDelegate::showAbout);
   inputs.menu.checkForUpdates = [weak] {
