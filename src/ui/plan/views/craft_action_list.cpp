@@ -48,8 +48,6 @@ class CraftStatusDot : public QWidget {
   QColor color_;
 };
 
-QString craftText(const std::string& text) { return QString::fromStdString(text); }
-
 }  // namespace
 
 CraftActionList::CraftActionList(LiveTheme& theme, std::function<void(std::int64_t)> retryWrite,
@@ -115,6 +113,8 @@ void CraftActionList::rebuildCard() {
       texts->setSpacing(2);
       auto* title = craftLabel(theme_, typography::captionStrong, line);
       title->setText(craftText(row.title));
+      craftSetLabelColor(
+          title, theme_.color(textRoleColor(TextRole::primary, theme_.appearance().increasedContrast)));
       auto* detail = craftLabel(theme_, typography::caption, line);
       detail->setText(craftText(row.detail));
       craftSetLabelColor(detail, secondary);

@@ -19,8 +19,6 @@ namespace orlune {
 
 namespace {
 
-QString craftText(const std::string& text) { return QString::fromStdString(text); }
-
 // A tool button that acts on Return as on Space.
 class CraftToolButton : public QToolButton {
  public:

@@ -30,8 +30,6 @@ class CraftCard : public QWidget {
   LiveTheme& theme_;
 };
 
-QString craftText(const std::string& text) { return QString::fromStdString(text); }
-
 // A decision's badge: its text on a capsule of its colour at 10 %.
 class CraftBadge : public QLabel {
  public:
@@ -254,6 +252,8 @@ void CraftReviewPanel::applyColours() {
   craftSetLabelColor(evidence_, secondary);
   craftSetLabelColor(failure_, theme_.color(theme::red));
   craftSetLabelColor(validating_, primary);
+  craftMakeProminent(agree_, theme_);
+  craftMakeProminent(finish_, theme_);
   if (model_.badge) {
     const QColor color = craftStatusColor(theme_, model_.badge->color);
     craftSetLabelColor(badge_, color);

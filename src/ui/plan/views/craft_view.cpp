@@ -126,7 +126,8 @@ void CraftView::applyBackground() {
   page_->setPalette(palette);
   page_->setAutoFillBackground(true);
   scroll_->viewport()->setPalette(palette);
-  QPalette own = this->palette();
+  // Every label and button below takes the theme's colours.
+  QPalette own = theme_.palette();
   own.setColor(QPalette::Window, theme_.color(theme::contentFill));
   setPalette(own);
   setAutoFillBackground(true);

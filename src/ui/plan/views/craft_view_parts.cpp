@@ -60,6 +60,14 @@ QPushButton* craftButton(const QString& text, QWidget* parent) {
   return button;
 }
 
+void craftMakeProminent(QPushButton* button, LiveTheme& theme) {
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Button, theme.tint());
+  palette.setColor(QPalette::ButtonText, QColor(Qt::white));
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 150));
+  button->setPalette(palette);
+}
+
 void craftPaintCard(QPainter& painter, const QRectF& rect, LiveTheme& theme) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);

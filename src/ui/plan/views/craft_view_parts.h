@@ -20,6 +20,9 @@ namespace orlune {
 // "MutedInk"); the muted ink for any other name.
 QColor craftStatusColor(LiveTheme& theme, const std::string& name);
 
+// A text of a model as Qt holds it.
+inline QString craftText(const std::string& text) { return QString::fromStdString(text); }
+
 // A plain-text label in a typography variant and colour that wraps.
 QLabel* craftLabel(LiveTheme& theme, const TypographyVariant& variant, QWidget* parent);
 void craftSetLabelColor(QLabel* label, const QColor& color);
@@ -27,6 +30,10 @@ void craftSetLabelColor(QLabel* label, const QColor& color);
 // A button that takes Tab focus and acts on Space and Return; its text is
 // shown as plain text (an "&" stays an "&").
 QPushButton* craftButton(const QString& text, QWidget* parent);
+
+// Gives a button the prominent look: filled with the highlight colour,
+// its text white.
+void craftMakeProminent(QPushButton* button, LiveTheme& theme);
 
 // Paints a plan card: "GlassCardFill" inside a rounded rectangle of radius
 // 16, outlined by a 0.5 px "GlassHairline".

@@ -177,6 +177,11 @@ TEST_F(CraftViewTest, TheKeyboardWalksEverySuggestionAndFinishes) {
   EXPECT_EQ(panel.model().position, "Suggestion 2 of 3");
   press(panel.nextButton(), Qt::Key_Space);
   settle(*view);
+  // The calendar settles: nothing keeps Finish back.
+  settled = view->store().snapshot();
+  settled.finishBlocker.reset();
+  view->store().apply(settled);
+  settle(*view);
 
   press(panel.finishButton(), Qt::Key_Return);
   settle(*view);
