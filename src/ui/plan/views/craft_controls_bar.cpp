@@ -150,8 +150,15 @@ void CraftControlsBar::applyColours() {
   craftSetLabelColor(prefix_, secondary);
   craftSetLabelColor(usable_, secondary);
   const double ratio = devicePixelRatioF();
-  previous_->setIcon(QIcon(theme_.qt().icon(IconGlyph::chevronLeft, secondary, 16, ratio)));
-  next_->setIcon(QIcon(theme_.qt().icon(IconGlyph::chevronRight, secondary, 16, ratio)));
+  // A disabled step is dimmed, not hidden.
+  const QColor dimmed = theme_.color(textRoleColor(TextRole::quaternary, increased));
+  auto stepIcon = [&](IconGlyph glyph) {
+    QIcon icon(theme_.qt().icon(glyph, secondary, 16, ratio));
+    icon.addPixmap(theme_.qt().icon(glyph, dimmed, 16, ratio), QIcon::Disabled);
+    return icon;
+  };
+  previous_->setIcon(stepIcon(IconGlyph::chevronLeft));
+  next_->setIcon(stepIcon(IconGlyph::chevronRight));
   for (auto* button : {calendars_, reminders_}) {
     const QVariant glyph = button->property("craftIcon");
     if (glyph.isValid()) {

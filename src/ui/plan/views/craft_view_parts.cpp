@@ -64,7 +64,10 @@ void craftMakeProminent(QPushButton* button, LiveTheme& theme) {
   QPalette palette = button->palette();
   palette.setColor(QPalette::Button, theme.tint());
   palette.setColor(QPalette::ButtonText, QColor(Qt::white));
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 150));
+  QColor dimmed = theme.tint();
+  dimmed.setAlphaF(0.35);
+  palette.setColor(QPalette::Disabled, QPalette::Button, dimmed);
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 170));
   button->setPalette(palette);
 }
 
