@@ -114,6 +114,13 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
   };
+  inputs.planService = [weak]() -> CraftPlanService* {
+    auto self = weak.lock();
+    return self && *self && (*self)->planning_ ? &(*self)->planning_->planService() : nullptr;
+  };
+  inputs.openSettingsSection = [weak](SettingsSection section) {
+    if (auto self = weak.lock(); self && *self) (*self)->openSettingsSection(std::move(section));
+  };
   inputs.menu.about = withSelf(&AppDelegate::showAbout);
   inputs.menu.checkForUpdates = [weak] {
     if (auto self = weak.lock(); self && *self) (*self)->updateCommand_.checkForUpdates();

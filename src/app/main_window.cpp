@@ -18,7 +18,8 @@
 #include "stores/uncategorized_store.h"
 #include "stores/work_roster_store.h"
 #include "ui/history/day/views/day_page_view.h"
-#include "ui/plan/views/plan_canvas_host.h"
+#include "ui/plan/views/craft_screen_reader.h"
+#include "ui/plan/views/craft_view.h"
 #include "ui/settings/views/settings_page_builder.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_window.h"
@@ -98,20 +99,32 @@ MainWindow::MainWindow(Inputs inputs)
     });
     return page;
   };
-  auto refreshSchedule = std::move(inputs.refreshSchedule);
-  home.makePageHost = [this, &selection, refreshSchedule](QWidget* parent) {
+  auto planService = std::move(inputs.planService);
+  auto openSettingsSection = std::move(inputs.openSettingsSection);
+  const Logger* logger = inputs.logger;
+  home.makePageHost = [this, &selection, planService, openSettingsSection, logger](QWidget* parent) {
     PageHost::Context context{selection, environment_.workRosterStore(), environment_.thingStore(),
                               [writes = &metaWrites_](const std::string& raw) {
                                 if (auto body = settingsSectionBody(raw)) writes->storeSettingsSection(*body);
                               }};
     std::map<PageHostRoot, PageHost::RootBuilder> builders;
-    builders[PageHostRoot::craft] = [this, refreshSchedule](const PageHostRootChoice&,
-                                                            PageHost::Context&) -> QWidget* {
-      PlanCanvasHost::Dependencies plan;
-      plan.nowMs = mainWindowNowMs;
+    builders[PageHostRoot::craft] = [this, planService, openSettingsSection, logger](
+                                        const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
+      CraftView::Dependencies plan{environment_.observationContext()};
       plan.calendarNames = environment_.calendarNames().get();
-      plan.refreshSchedule = refreshSchedule;
-      return new PlanCanvasHost(*theme_, localizer_, environment_.observationContext(), std::move(plan));
+      plan.background = &queue_;
+      plan.logger = logger;
+      plan.planService = planService ? planService() : nullptr;
+      plan.nowMs = mainWindowNowMs;
+      // Calendar, and the calendar folder the Linux backend reads, are set
+      // in the Permissions section of Settings.
+      auto openCalendar = [openSettingsSection] {
+        if (openSettingsSection) openSettingsSection(SettingsSection::of(SettingsSection::Body::permissions));
+      };
+      plan.openCalendarSettings = openCalendar;
+      plan.openSystemCalendarSettings = openCalendar;
+      plan.screenReaderActive = craftDesktopScreenReaderEnabled;
+      return new CraftView(*theme_, localizer_, std::move(plan));
     };
     builders[PageHostRoot::you] = [this](const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
       return YouPageView::forStore(*theme_, localizer_, environment_.youStore());

@@ -7,11 +7,13 @@
 #include "app/main_menu_bar.h"
 #include "base/localization.h"
 #include "ui/shell/history_window_controller.h"
+#include "ui/shell/settings_section.h"
 
 namespace orlune {
 
 class AppEnvironment;
 class ApplicationHideController;
+class CraftPlanService;
 class HistorySelectionStore;
 class HistoryWindow;
 class HomeView;
@@ -57,6 +59,10 @@ class MainWindow {
     std::function<void()> onOnboardingCompleted;
     // Asks planning for a refresh, off the main thread.
     std::function<void()> refreshSchedule;
+    // The planning service of the plan page, once planning runs; none before.
+    std::function<CraftPlanService*()> planService;
+    // Opens a section of Settings (the plan page's calendar settings).
+    std::function<void(SettingsSection)> openSettingsSection;
     MainMenuBar::Commands menu;
   };
 

@@ -9,6 +9,7 @@
 #include "base/main_executor.h"
 #include "calendar/calendar_event_service.h"
 #include "model/day/day_summary_service.h"
+#include "model/planning/craft_runner_plan_service.h"
 #include "model/planning/craft_schedule_runner.h"
 #include "model/planning/craft_schedule_service.h"
 #include "model/planning/event_service_craft_hold_calendar.h"
@@ -39,12 +40,14 @@ PlanningWiring::PlanningWiring(DatabaseQueue& database, CalendarWiring& calendar
   dependencies.purgeHistory = std::move(purgeHistory);
   schedule_ = std::make_unique<CraftScheduleService>(std::move(dependencies));
   runner_ = std::make_shared<CraftScheduleRunner>(*schedule_);
+  planService_ = std::make_unique<CraftRunnerPlanService>(runner_, *schedule_, mainExecutor);
 }
 
 PlanningWiring::~PlanningWiring() {
   calendars_.service().setOnBackgroundSnapshot({});
   // A pass waiting for the calendar ends at once; then the thread is joined.
   calendar_->stop();
+  planService_.reset();
   runner_.reset();
   schedule_.reset();
 }
@@ -58,6 +61,8 @@ void PlanningWiring::start() {
 }
 
 void PlanningWiring::refresh() { runner_->refresh(); }
+
+CraftPlanService& PlanningWiring::planService() { return *planService_; }
 
 std::int64_t PlanningWiring::purgeBefore(const std::string& cutoffDay) {
   try {

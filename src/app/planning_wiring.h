@@ -10,6 +10,8 @@ namespace orlune {
 
 class CalendarWiring;
 class Connection;
+class CraftPlanService;
+class CraftRunnerPlanService;
 class CraftScheduleRunner;
 class CraftScheduleService;
 class DatabaseQueue;
@@ -47,12 +49,16 @@ class PlanningWiring {
   std::int64_t purgeBefore(const std::string& cutoffDay);
 
   CraftScheduleService& schedule() { return *schedule_; }
+  // The planning service as the plan page calls it: on the planning thread,
+  // answering on the main thread.
+  CraftPlanService& planService();
 
  private:
   CalendarWiring& calendars_;
   std::unique_ptr<EventServiceCraftHoldCalendar> calendar_;
   std::unique_ptr<CraftScheduleService> schedule_;
   std::shared_ptr<CraftScheduleRunner> runner_;
+  std::unique_ptr<CraftRunnerPlanService> planService_;
 };
 
 }  // namespace orlune

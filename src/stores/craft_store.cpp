@@ -95,13 +95,17 @@ void CraftStore::start(std::optional<std::string> weekStart, std::optional<std::
     return fetchSnapshot(db, start, end, database, calendar, names);
   };
   std::weak_ptr<Core> weak = core_;
-  observation_ = observeValue<CraftReviewSnapshot>(
-      context_, "craft", std::move(fetch),
-      [weak](CraftReviewSnapshot snapshot) {
-        auto core = weak.lock();
-        if (core && core->store) core->store->apply(std::move(snapshot));
-      },
-      [] {});
+  auto deliver = [weak](CraftReviewSnapshot snapshot) {
+    auto core = weak.lock();
+    if (core && core->store) core->store->apply(std::move(snapshot));
+  };
+  if (firstReadInBackground_) {
+    observation_ = observeValueInBackground<CraftReviewSnapshot>(context_, "craft", std::move(fetch),
+                                                                 std::move(deliver), [] {});
+    return;
+  }
+  observation_ =
+      observeValue<CraftReviewSnapshot>(context_, "craft", std::move(fetch), std::move(deliver), [] {});
 }
 
 void CraftStore::stop() { observation_.cancel(); }
@@ -239,11 +243,33 @@ std::optional<std::int64_t> CraftStore::beginFinish() {
   return draftID;
 }
 
-void CraftStore::finishFailed() {
-  core_->registrar.set(
-      core_->finishState,
-      CraftFinishState::blocked(CraftFinishBlocker::of(CraftFinishBlocker::Kind::validationFailed)),
-      Field::finishState);
+std::optional<CraftStore::ChoiceWrite> CraftStore::choiceWrite(const std::vector<std::int64_t>& proposalIDs,
+                                                               CraftProposalChoice choice) const {
+  if (choice != CraftProposalChoice::agreed && choice != CraftProposalChoice::skipped) return std::nullopt;
+  ChoiceWrite write;
+  write.choice = choice;
+  for (const std::int64_t id : proposalIDs) {
+    for (const auto& item : core_->snapshot.items) {
+      if (item.proposal.id == id) {
+        write.proposals.emplace_back(id, item.proposal.version);
+        break;
+      }
+    }
+  }
+  if (write.proposals.empty()) return std::nullopt;
+  return write;
+}
+
+bool CraftStore::storeChoices(Connection& db, const ChoiceWrite& write, std::int64_t now) {
+  const CraftPersistence persistence{db};
+  for (const auto& [id, version] : write.proposals) {
+    if (!persistence.setChoice(write.choice, now, id, version)) return false;
+  }
+  return true;
+}
+
+void CraftStore::finishFailed(CraftFinishBlocker blocker) {
+  core_->registrar.set(core_->finishState, CraftFinishState::blocked(blocker), Field::finishState);
   setFocus(CraftSemanticFocus::of(CraftSemanticFocus::Kind::errorSummary));
   announce();
 }

@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/calendar.h"
 #include "database/records/craft_draft_records.h"
@@ -42,6 +44,11 @@ class CraftStore {
   // again changes nothing. The first snapshot is applied before this returns.
   void start(std::optional<std::string> weekStart = std::nullopt,
              std::optional<std::string> weekEnd = std::nullopt);
+  // From now on start reads the first snapshot on the context's fetch
+  // executor and applies it on the main executor; until then
+  // hasLoadedSnapshot stays false. For a view that must not wait for the
+  // database.
+  void readFirstSnapshotInBackground() { firstReadInBackground_ = true; }
   // Stops following; every field keeps its value.
   void stop();
   bool isObserving() const { return static_cast<bool>(observation_); }
@@ -54,8 +61,27 @@ class CraftStore {
   bool moveCursor(std::int64_t cursor);
   // From ready(d): validating(d), announced; returns d. Otherwise nothing.
   std::optional<std::int64_t> beginFinish();
-  // The last Finish did not commit.
-  void finishFailed();
+  // The last Finish did not commit: blocked by the refusal's own blocker
+  // (validationFailed when the attempt failed without one), the error
+  // summary focused and announced.
+  void finishFailed(
+      CraftFinishBlocker blocker = CraftFinishBlocker::of(CraftFinishBlocker::Kind::validationFailed));
+
+  // One suggestion's choices as one write: each proposal with the version
+  // the snapshot holds, so that a proposal that moved on is refused.
+  struct ChoiceWrite {
+    std::vector<std::pair<std::int64_t, std::int64_t>> proposals;  // id, version
+    CraftProposalChoice choice = CraftProposalChoice::agreed;
+    bool operator==(const ChoiceWrite&) const = default;
+  };
+  // The write of choosing the proposals (those of the snapshot, in the order
+  // given); none for a choice other than agreed or skipped or when no
+  // proposal is known.
+  std::optional<ChoiceWrite> choiceWrite(const std::vector<std::int64_t>& proposalIDs,
+                                         CraftProposalChoice choice) const;
+  // Stores every choice of the write inside the caller's write transaction;
+  // false (and the caller rolls back) when a proposal was refused.
+  static bool storeChoices(Connection& db, const ChoiceWrite& write, std::int64_t now);
 
   const CraftReviewSnapshot& snapshot() const;
   bool hasLoadedSnapshot() const;
@@ -86,6 +112,7 @@ class CraftStore {
   const CalendarNameDirectory& names_;
   std::shared_ptr<Core> core_;
   ObservationHandle observation_;
+  bool firstReadInBackground_ = false;
 };
 
 }  // namespace orlune

@@ -85,6 +85,25 @@ class ValueObservationCore final : public ObservationLifetime,
     }
   }
 
+  // Like start, but the first fetch runs on the fetch executor (on this
+  // thread without one) and its value reaches onChange on the main
+  // executor, as every later value does; nothing is delivered before this
+  // returns.
+  void startInBackground() {
+    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
+    subscription_ = context_.database.observeCommits([weak](const std::set<std::string>& written) {
+      if (auto self = weak.lock()) self->committed(written);
+    });
+    if (context_.fetchExecutor == nullptr) {
+      runAndPost();
+      return;
+    }
+    context_.fetchExecutor->post([weak] {
+      auto self = weak.lock();
+      if (self && !self->cancelled_.load()) self->runAndPost();
+    });
+  }
+
   void cancel() override {
     cancelled_.store(true);
     subscription_.cancel();
@@ -241,6 +260,22 @@ template <class T>
   auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
       context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError), duplicates);
   core->start();
+  return ObservationHandle(std::move(core));
+}
+
+// The same, but the first value too is read away from the caller (on the
+// context's fetch executor) and delivered on the main executor: the caller
+// shows its loading state until it arrives.
+template <class T>
+[[nodiscard]] ObservationHandle observeValueInBackground(const ValueObservationContext& context,
+                                                         std::string name,
+                                                         std::function<T(Connection&)> fetch,
+                                                         std::function<void(T)> onChange,
+                                                         std::function<void()> onError = {}) {
+  auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
+      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError),
+      ObservationDuplicates::skip);
+  core->startInBackground();
   return ObservationHandle(std::move(core));
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "base/serial_executor.h"
 #include "calendar/calendar_name_directory.h"
 #include "database/writes/craft_evidence_revision.h"
 #include "model/planning/craft_persistence.h"
@@ -178,6 +181,57 @@ TEST_F(CraftStoreTest, AnInvalidMoveIsRetiredAndTheFocusMovesOn) {
   rig.deliver();
   EXPECT_TRUE(store->snapshot().invalidProposalIDs.empty());
   EXPECT_EQ(store->snapshot().items[0].proposal.choice, CraftProposalChoice::unavailable);
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+TEST_F(CraftStoreTest, ABackgroundFirstReadArrivesOnTheMainExecutor) {
+  storeDraft();
+  SerialExecutor fetcher("craft-fetch");
+  auto context = rig.context();
+  context.fetchExecutor = &fetcher;
+  CraftStore store(
+      context, [] { return Calendar::utc(); }, [] { return kCraftStoreNow; }, {}, names);
+  store.readFirstSnapshotInBackground();
+  store.start();
+  EXPECT_FALSE(store.hasLoadedSnapshot());  // nothing read on this thread
+  fetcher.submit([] {}).wait();
+  rig.deliver();
+  EXPECT_TRUE(store.hasLoadedSnapshot());
+  EXPECT_EQ(store.snapshot().items.size(), 3u);
+}
+
+TEST_F(CraftStoreTest, OneSuggestionsChoicesAreWrittenTogetherOrNotAtAll) {
+  storeDraft();
+  auto store = makeStore();
+  store->start();
+  const auto& items = store->snapshot().items;
+  EXPECT_FALSE(store->choiceWrite({items[0].proposal.id}, CraftProposalChoice::pending));
+  EXPECT_FALSE(store->choiceWrite({999}, CraftProposalChoice::agreed));
+  auto write =
+      store->choiceWrite({items[0].proposal.id, 999, items[1].proposal.id}, CraftProposalChoice::agreed);
+  ASSERT_TRUE(write);
+  EXPECT_EQ(write->proposals.size(), 2u);
+  // A proposal that moved on refuses the write, and the caller rolls all of it back.
+  auto stale = *write;
+  stale.proposals[1].second += 1;
+  EXPECT_THROW(rig.database.queue().write([&](Connection& c) {
+    if (!CraftStore::storeChoices(c, stale, kCraftStoreNow)) throw std::runtime_error("refused");
+  }),
+               std::runtime_error);
+  EXPECT_TRUE(rig.database.queue().write(
+      [&](Connection& c) { return CraftStore::storeChoices(c, *write, kCraftStoreNow); }));
+}
+
+TEST_F(CraftStoreTest, AFailedFinishKeepsTheRefusalsBlocker) {
+  auto store = makeStore();
+  store->finishFailed(CraftFinishBlocker::of(BlockerKind::staleDraft));
+  EXPECT_EQ(store->finishState(), CraftFinishState::blocked(CraftFinishBlocker::of(BlockerKind::staleDraft)));
+  EXPECT_EQ(store->focusTarget(), CraftSemanticFocus::of(CraftSemanticFocus::Kind::errorSummary));
 }
 
 }  // namespace

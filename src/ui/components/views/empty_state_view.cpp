@@ -51,9 +51,9 @@ EmptyStateView::EmptyStateView(LiveTheme& theme, Content content, QWidget* paren
     description_ = description;
     inner->addWidget(description);
   }
-  // The column asks its items for their height at its own width, not at
-  // the texts' fixed one: reserve the wrapped height here.
-  texts->setMinimumHeight(inner->heightForWidth(kEmptyStateWidth));
+  // Centred, the column gets its size hint, not its height at its width:
+  // held at least that tall, a text of two lines is never cut.
+  texts->setMinimumHeight(inner->totalHeightForWidth(kEmptyStateWidth));
   column->addWidget(texts, 0, Qt::AlignHCenter);
   if (content_.actionTitle && content_.action) {
     QString text = *content_.actionTitle;

@@ -1,0 +1,173 @@
+#include "ui/plan/views/craft_controls_bar.h"
+
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QVariant>
+#include <algorithm>
+
+#include "ui/components/views/clamped_text.h"
+#include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/plan/views/craft_view_parts.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/views/qt_theme.h"
+
+namespace orlune {
+
+namespace {
+
+// A tool button that acts on Return as on Space.
+class CraftToolButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+      if (popupMode() == QToolButton::InstantPopup) {
+        showMenu();
+      } else {
+        click();
+      }
+      return;
+    }
+    QToolButton::keyPressEvent(event);
+  }
+};
+
+QString craftEscapedMenuText(const std::string& text) {
+  QString shown = QString::fromStdString(text);
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  return shown;
+}
+
+}  // namespace
+
+CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* parent)
+    : QWidget(parent), theme_(theme), actions_(std::move(actions)) {
+  installClampedTextAccessibility();
+  setMinimumHeight(77);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(20, 32, 20, 14);
+  row->setSpacing(8);
+  prefix_ = craftLabel(theme_, typography::headline, this);
+  prefix_->setWordWrap(false);
+  prefix_->setAccessibleName(QString());
+  weekLabel_ = new ClampedText(theme_, typography::headline, TextRole::primary, 1, this);
+  weekLabel_->setHeading(true);
+  previous_ = new CraftToolButton(this);
+  next_ = new CraftToolButton(this);
+  for (auto* button : {previous_, next_}) {
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    PointingHandCursor::install(button);
+  }
+  previous_->setToolTip(QStringLiteral("Previous week"));
+  previous_->setAccessibleName(QStringLiteral("Previous week"));
+  next_->setToolTip(QStringLiteral("Next week"));
+  next_->setAccessibleName(QStringLiteral("Next week"));
+  usable_ = craftLabel(theme_, typography::body, this);
+  usable_->setWordWrap(false);
+  calendars_ = new CraftToolButton(this);
+  reminders_ = new CraftToolButton(this);
+  for (auto* button : {calendars_, reminders_}) {
+    button->setPopupMode(QToolButton::InstantPopup);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setMenu(new QMenu(button));
+    button->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    PointingHandCursor::install(button);
+  }
+  row->addWidget(prefix_, 0, Qt::AlignBottom);
+  row->addWidget(weekLabel_, 0, Qt::AlignBottom);
+  row->addWidget(previous_, 0, Qt::AlignBottom);
+  row->addWidget(next_, 0, Qt::AlignBottom);
+  row->addSpacing(6);
+  row->addWidget(usable_, 0, Qt::AlignBottom);
+  row->addStretch(1);
+  row->addWidget(calendars_, 0, Qt::AlignBottom);
+  row->addWidget(reminders_, 0, Qt::AlignBottom);
+  connect(previous_, &QToolButton::clicked, this, [this] {
+    if (actions_.previousWeek) actions_.previousWeek();
+  });
+  connect(next_, &QToolButton::clicked, this, [this] {
+    if (actions_.nextWeek) actions_.nextWeek();
+  });
+  connect(&theme_, &LiveTheme::changed, this, [this] { applyColours(); });
+}
+
+void CraftControlsBar::setModel(CraftControlsModel model, CraftCanvasFilter filter) {
+  model_ = std::move(model);
+  filter_ = std::move(filter);
+  prefix_->setVisible(model_.weekPrefix.has_value());
+  prefix_->setText(model_.weekPrefix ? craftText(*model_.weekPrefix) : QString());
+  weekLabel_->setText(craftText(model_.weekLabel));
+  weekLabel_->setAccessibleName(craftText(model_.spokenWeekLabel));
+  next_->setEnabled(model_.hasNext);
+  usable_->setVisible(model_.usableTime.has_value());
+  usable_->setText(model_.usableTime ? craftText(*model_.usableTime) : QString());
+  usable_->setAccessibleName(model_.spokenUsableTime ? craftText(*model_.spokenUsableTime) : QString());
+  const auto* bar = model_.filterBar ? &*model_.filterBar : nullptr;
+  calendars_->setVisible(bar != nullptr && bar->calendars.has_value());
+  reminders_->setVisible(bar != nullptr && bar->reminders.has_value());
+  if (bar != nullptr && bar->calendars) fillMenu(calendars_, *bar->calendars, false);
+  if (bar != nullptr && bar->reminders) fillMenu(reminders_, *bar->reminders, true);
+  applyColours();
+}
+
+void CraftControlsBar::fillMenu(QToolButton* button, const CraftFilterBarModel::Menu& menu, bool reminders) {
+  button->setText(craftEscapedMenuText(menu.label));
+  button->setAccessibleName(craftText(menu.label));
+  // As wide as its widest text, so the pill never moves.
+  const QFontMetrics metrics(button->font());
+  int widest = 0;
+  for (const auto& text : menu.alternatives)
+    widest = std::max(widest, metrics.horizontalAdvance(craftText(text)));
+  button->setMinimumWidth(widest + 16 + 24);
+  QMenu* items = button->menu();
+  items->clear();
+  for (const auto& item : menu.items) {
+    QAction* action = items->addAction(craftEscapedMenuText(item.title));
+    action->setCheckable(true);
+    action->setChecked(item.checked);
+    const std::string id = item.id;
+    connect(action, &QAction::triggered, this, [this, id, reminders] {
+      if (!actions_.changeFilter) return;
+      actions_.changeFilter(reminders ? craftToggledReminders(filter_) : craftToggledCalendar(filter_, id));
+    });
+  }
+  button->setProperty("craftIcon", static_cast<int>(menu.icon));
+}
+
+void CraftControlsBar::applyColours() {
+  const bool increased = theme_.appearance().increasedContrast;
+  const QColor primary = theme_.color(textRoleColor(TextRole::primary, increased));
+  const QColor secondary = theme_.color(textRoleColor(TextRole::secondary, increased));
+  craftSetLabelColor(prefix_, secondary);
+  craftSetLabelColor(usable_, secondary);
+  const double ratio = devicePixelRatioF();
+  // A disabled step is dimmed, not hidden.
+  const QColor dimmed = theme_.color(textRoleColor(TextRole::quaternary, increased));
+  auto stepIcon = [&](IconGlyph glyph) {
+    QIcon icon(theme_.qt().icon(glyph, secondary, 16, ratio));
+    icon.addPixmap(theme_.qt().icon(glyph, dimmed, 16, ratio), QIcon::Disabled);
+    return icon;
+  };
+  previous_->setIcon(stepIcon(IconGlyph::chevronLeft));
+  next_->setIcon(stepIcon(IconGlyph::chevronRight));
+  for (auto* button : {calendars_, reminders_}) {
+    const QVariant glyph = button->property("craftIcon");
+    if (glyph.isValid()) {
+      button->setIcon(QIcon(theme_.qt().icon(static_cast<IconGlyph>(glyph.toInt()), secondary, 16, ratio)));
+    }
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, primary);
+    button->setPalette(palette);
+  }
+}
+
+}  // namespace orlune

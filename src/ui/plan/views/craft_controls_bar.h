@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "ui/plan/craft_page_presentation.h"
+
+class QHBoxLayout;
+class QLabel;
+class QToolButton;
+
+namespace orlune {
+
+class ClampedText;
+class LiveTheme;
+
+// The PLAN page's header: "This week" before the week's dates (a heading
+// that speaks its full title), the week stepping buttons, next week's
+// usable focus time and, at the trailing edge, the calendar filter bar:
+// two pull-downs whose checkable items each hand a complete new filter to
+// the host.
+class CraftControlsBar : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Actions {
+    std::function<void()> previousWeek;
+    std::function<void()> nextWeek;
+    std::function<void(CraftCanvasFilter)> changeFilter;
+  };
+
+  CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* parent = nullptr);
+
+  void setModel(CraftControlsModel model, CraftCanvasFilter filter);
+
+  ClampedText* weekTitle() const { return weekLabel_; }
+  QToolButton* previousButton() const { return previous_; }
+  QToolButton* nextButton() const { return next_; }
+  QToolButton* calendarMenu() const { return calendars_; }
+  QToolButton* remindersMenu() const { return reminders_; }
+
+ private:
+  void applyColours();
+  void fillMenu(QToolButton* button, const CraftFilterBarModel::Menu& menu, bool reminders);
+
+  LiveTheme& theme_;
+  Actions actions_;
+  CraftControlsModel model_;
+  CraftCanvasFilter filter_;
+  QLabel* prefix_ = nullptr;
+  ClampedText* weekLabel_ = nullptr;
+  QToolButton* previous_ = nullptr;
+  QToolButton* next_ = nullptr;
+  QLabel* usable_ = nullptr;
+  QToolButton* calendars_ = nullptr;
+  QToolButton* reminders_ = nullptr;
+};
+
+}  // namespace orlune

@@ -1,0 +1,237 @@
+#include "ui/plan/views/craft_view.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTimer>
+#include <algorithm>
+
+#include "calendar/calendar_name_directory.h"
+#include "ui/components/views/empty_state_view.h"
+#include "ui/plan/craft_action_list_model.h"
+#include "ui/plan/craft_content_layout.h"
+#include "ui/plan/craft_review_panel_model.h"
+#include "ui/plan/views/craft_action_list.h"
+#include "ui/plan/views/craft_controls_bar.h"
+#include "ui/plan/views/craft_notice_banner.h"
+#include "ui/plan/views/craft_review_panel.h"
+#include "ui/plan/views/craft_view_parts.h"
+#include "ui/plan/views/craft_week_canvas.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr int kCraftPageInset = 20;
+constexpr int kCraftWeekMinimumWidth = 624;
+
+}  // namespace
+
+CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies dependencies, QWidget* parent)
+    : QWidget(parent), theme_(theme), localizer_(localizer), deps_(std::move(dependencies)) {
+  setObjectName(QStringLiteral("craftView"));
+  store_ = std::make_unique<CraftStore>(deps_.context, deps_.calendar, deps_.nowMs, StoreObservationHooks{},
+                                        *deps_.calendarNames);
+  store_->readFirstSnapshotInBackground();
+  writes_ = std::make_unique<CraftPageWrites>(deps_.context.database, deps_.background,
+                                              deps_.context.mainExecutor, deps_.logger, deps_.nowMs);
+  CraftPageController::Dependencies controls{*store_, *writes_, deps_.planService, localizer_};
+  controls.calendar = deps_.calendar;
+  controls.nowMs = deps_.nowMs;
+  controls.openCalendarSettings = deps_.openCalendarSettings;
+  controls.openSystemCalendarSettings = deps_.openSystemCalendarSettings;
+  controls.logger = deps_.logger;
+  controller_ = std::make_unique<CraftPageController>(std::move(controls));
+
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  CraftControlsBar::Actions header;
+  header.previousWeek = [this] { controller_->previousWeek(); };
+  header.nextWeek = [this] { controller_->nextWeek(); };
+  header.changeFilter = [this](CraftCanvasFilter filter) { controller_->changeFilter(std::move(filter)); };
+  controls_ = new CraftControlsBar(theme_, std::move(header), this);
+  column->addWidget(controls_);
+
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  page_ = new QWidget;
+  auto* stack = new QVBoxLayout(page_);
+  stack->setContentsMargins(kCraftPageInset, 0, kCraftPageInset, 24);
+  stack->setSpacing(20);
+  intro_ = craftLabel(theme_, typography::body, page_);
+  intro_->hide();
+  stack->addWidget(intro_);
+  notice_ = new CraftNoticeBanner(theme_, page_);
+  notice_->hide();
+  stack->addWidget(notice_);
+  unavailableHolder_ = new QWidget(page_);
+  unavailableHolder_->setMinimumHeight(440);
+  new QVBoxLayout(unavailableHolder_);
+  unavailableHolder_->layout()->setContentsMargins(0, 0, 0, 0);
+  unavailableHolder_->hide();
+  stack->addWidget(unavailableHolder_);
+
+  week_ = new QWidget(page_);
+  weekLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, week_);
+  weekLayout_->setContentsMargins(0, 0, 0, 0);
+  weekLayout_->setSpacing(12);
+  canvas_ = new CraftWeekCanvas(theme_, localizer_, week_);
+  canvas_->setMinimumWidth(kCraftWeekMinimumWidth);
+  weekLayout_->addWidget(canvas_, 1, Qt::AlignTop);
+  side_ = new QWidget(week_);
+  auto* sideColumn = new QVBoxLayout(side_);
+  sideColumn->setContentsMargins(0, 0, 0, 0);
+  sideColumn->setSpacing(24);
+  CraftReviewPanel::Actions review;
+  review.choose = [this](const CraftReviewGroupModel& group, CraftProposalChoice choice) {
+    controller_->choose(group, choice);
+  };
+  review.moveCursor = [this](std::int64_t index) { controller_->moveCursor(index); };
+  review.finish = [this] { controller_->finish(); };
+  review_ = new CraftReviewPanel(theme_, std::move(review), side_);
+  actions_ = new CraftActionList(
+      theme_, [this](std::int64_t id) { controller_->retryWrite(id); }, side_);
+  sideColumn->addWidget(review_);
+  sideColumn->addWidget(actions_);
+  sideColumn->addStretch(1);
+  weekLayout_->addWidget(side_, 0, Qt::AlignTop);
+  week_->hide();
+  stack->addWidget(week_);
+  stack->addStretch(1);
+  scroll_->setWidget(page_);
+  column->addWidget(scroll_, 1);
+
+  applyBackground();
+  connect(&theme_, &LiveTheme::changed, this, [this] {
+    applyBackground();
+    canvas_->invalidatePictures();
+  });
+  controller_->setOnChange([this] { scheduleRender(); });
+  render();
+}
+
+CraftView::~CraftView() {
+  controller_->setOnChange({});
+  store_->stop();
+}
+
+void CraftView::applyBackground() {
+  QPalette palette = page_->palette();
+  palette.setColor(QPalette::Window, theme_.color(theme::contentFill));
+  page_->setPalette(palette);
+  page_->setAutoFillBackground(true);
+  scroll_->viewport()->setPalette(palette);
+  // Every label and button below takes the theme's colours.
+  QPalette own = theme_.palette();
+  own.setColor(QPalette::Window, theme_.color(theme::contentFill));
+  setPalette(own);
+  setAutoFillBackground(true);
+  craftSetLabelColor(intro_,
+                     theme_.color(textRoleColor(TextRole::secondary, theme_.appearance().increasedContrast)));
+}
+
+void CraftView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  controller_->appeared();
+}
+
+void CraftView::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  controller_->disappeared();
+}
+
+void CraftView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  scheduleRender();
+}
+
+void CraftView::scheduleRender() {
+  if (renderPending_) return;
+  renderPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (renderPending_) render();
+  });
+}
+
+void CraftView::renderNow() {
+  if (renderPending_) render();
+}
+
+void CraftView::render() {
+  renderPending_ = false;
+  ++renders_;
+  const auto& page = controller_->presentation();
+  const auto& model = controller_->model();
+  controls_->setModel(page.controls, model.filter);
+
+  intro_->setVisible(page.introText.has_value());
+  if (page.introText) intro_->setText(QString::fromStdString(*page.introText));
+  notice_->setVisible(page.notice.has_value());
+  if (page.notice) notice_->setPresentation(*page.notice);
+
+  const bool unavailable = page.body == CraftPagePresentation::Body::unavailable && page.unavailable;
+  if (!unavailable) {
+    shownUnavailable_.reset();
+    if (unavailable_ != nullptr) {
+      unavailable_->deleteLater();
+      unavailable_ = nullptr;
+    }
+  } else if (shownUnavailable_ != page.unavailable) {
+    shownUnavailable_ = page.unavailable;
+    if (unavailable_ != nullptr) unavailable_->deleteLater();
+    EmptyStateView::Content content;
+    content.title = QString::fromStdString(page.unavailable->title);
+    content.description = QString::fromStdString(page.unavailable->message);
+    content.symbol = page.unavailable->symbol;
+    if (page.unavailable->actionTitle && page.unavailable->action) {
+      content.actionTitle = QString::fromStdString(*page.unavailable->actionTitle);
+      content.action = [this, action = *page.unavailable->action] { controller_->perform(action); };
+    }
+    unavailable_ = new EmptyStateView(theme_, std::move(content), unavailableHolder_);
+    unavailableHolder_->layout()->addWidget(unavailable_);
+  }
+  unavailableHolder_->setVisible(unavailable);
+
+  const bool showsWeek = page.body == CraftPagePresentation::Body::week;
+  week_->setVisible(showsWeek);
+  if (!showsWeek) return;
+  const int width = std::max(0, scroll_->viewport()->width() - 2 * kCraftPageInset);
+  const auto layout = craftContentLayout(width, page.showsReview, CraftContentRenderingMode::production);
+  // The narrow day canvas is not here yet: below the width of the week and
+  // its side column, the side column goes under the week.
+  const bool beside = layout.showsSideColumn && width >= kCraftWeekMinimumWidth + 12 + layout.sideColumnWidth;
+  weekLayout_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+  side_->setVisible(layout.showsSideColumn);
+  if (beside) {
+    side_->setFixedWidth(static_cast<int>(layout.sideColumnWidth));
+  } else {
+    side_->setMinimumWidth(0);
+    side_->setMaximumWidth(QWIDGETSIZE_MAX);
+  }
+  week_->setMinimumHeight(static_cast<int>(
+      std::max(620.0, model.estimatedHeight(false, page.showsReview, static_cast<double>(width)))));
+  canvas_->setContent(CraftWeekCanvasContent::of(model));
+
+  const bool committed = model.mode.kind == CraftReviewMode::Kind::committed;
+  review_->setVisible(!committed);
+  actions_->setVisible(committed);
+  if (committed) {
+    actions_->setModel(craftActionListModel(model, localizer_));
+  } else {
+    auto panel = craftReviewPanelModel(model.reviewGroups, craftClampedCursor(model), model.finishState,
+                                       craftAllChoicesSettled(model), localizer_);
+    if (!page.reviewActions) {
+      panel.offersChoice = false;
+      panel.previousEnabled = panel.nextEnabled = panel.finishEnabled = false;
+    }
+    const bool screenReader = panel.failureMessage.has_value() && deps_.screenReaderActive();
+    review_->setModel(std::move(panel), screenReader);
+  }
+}
+
+}  // namespace orlune

@@ -1,0 +1,86 @@
+#include "ui/plan/views/craft_view_parts.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/theme/theme_tokens.h"
+
+namespace orlune {
+
+namespace {
+
+// Return activates the button as Space does.
+class CraftReturnButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && isEnabled()) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+}  // namespace
+
+QColor craftStatusColor(LiveTheme& theme, const std::string& name) {
+  if (name == "Yellow") return theme.color(theme::yellow);
+  if (name == "Green") return theme.color(theme::green);
+  if (name == "Red") return theme.color(theme::red);
+  return theme.color(theme::mutedInk);
+}
+
+QLabel* craftLabel(LiveTheme& theme, const TypographyVariant& variant, QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setFont(theme.font(variant).font);
+  return label;
+}
+
+void craftSetLabelColor(QLabel* label, const QColor& color) {
+  QPalette palette = label->palette();
+  palette.setColor(QPalette::WindowText, color);
+  label->setPalette(palette);
+}
+
+QPushButton* craftButton(const QString& text, QWidget* parent) {
+  QString shown = text;
+  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  auto* button = new CraftReturnButton(shown, parent);
+  button->setAccessibleName(text);
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setAutoDefault(false);
+  PointingHandCursor::install(button);
+  return button;
+}
+
+void craftMakeProminent(QPushButton* button, LiveTheme& theme) {
+  QPalette palette = button->palette();
+  palette.setColor(QPalette::Button, theme.tint());
+  palette.setColor(QPalette::ButtonText, QColor(Qt::white));
+  QColor dimmed = theme.tint();
+  dimmed.setAlphaF(0.35);
+  palette.setColor(QPalette::Disabled, QPalette::Button, dimmed);
+  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 170));
+  button->setPalette(palette);
+}
+
+void craftPaintCard(QPainter& painter, const QRectF& rect, LiveTheme& theme) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  const QRectF inner = rect.adjusted(0.25, 0.25, -0.25, -0.25);
+  path.addRoundedRect(inner, 16, 16);
+  painter.fillPath(path, theme.color(theme::glassCardFill));
+  painter.setPen(QPen(theme.color(theme::glassHairline), 0.5));
+  painter.drawPath(path);
+  painter.restore();
+}
+
+}  // namespace orlune

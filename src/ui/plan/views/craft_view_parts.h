@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <QPushButton>
+#include <QRectF>
+#include <QString>
+#include <string>
+
+#include "ui/theme/typography.h"
+#include "ui/theme/views/live_theme.h"
+
+class QPainter;
+
+namespace orlune {
+
+// Small pieces the plan page's widgets share.
+
+// The theme colour of a status colour name ("Yellow", "Green", "Red",
+// "MutedInk"); the muted ink for any other name.
+QColor craftStatusColor(LiveTheme& theme, const std::string& name);
+
+// A text of a model as Qt holds it.
+inline QString craftText(const std::string& text) { return QString::fromStdString(text); }
+
+// A plain-text label in a typography variant and colour that wraps.
+QLabel* craftLabel(LiveTheme& theme, const TypographyVariant& variant, QWidget* parent);
+void craftSetLabelColor(QLabel* label, const QColor& color);
+
+// A button that takes Tab focus and acts on Space and Return; its text is
+// shown as plain text (an "&" stays an "&").
+QPushButton* craftButton(const QString& text, QWidget* parent);
+
+// Gives a button the prominent look: filled with the highlight colour,
+// its text white.
+void craftMakeProminent(QPushButton* button, LiveTheme& theme);
+
+// Paints a plan card: "GlassCardFill" inside a rounded rectangle of radius
+// 16, outlined by a 0.5 px "GlassHairline".
+void craftPaintCard(QPainter& painter, const QRectF& rect, LiveTheme& theme);
+
+}  // namespace orlune
