@@ -289,7 +289,7 @@ void OnboardingView::updateFooter() {
 void OnboardingView::rebuildScreen() {
   QString focused;
   if (QWidget* focus = QApplication::focusWidget(); focus && page_ && page_->isAncestorOf(focus)) {
-    focused = focus->objectName();
+    focused = focus->objectName().isEmpty() ? QStringLiteral("-") : focus->objectName();
   }
   if (page_) {
     page_->hide();
@@ -308,7 +308,11 @@ void OnboardingView::rebuildScreen() {
   pageHolder_->layout()->addWidget(page);
   page->show();
   if (!focused.isEmpty()) {
-    if (auto* again = page->findChild<QWidget*>(focused)) again->setFocus(Qt::OtherFocusReason);
+    // The same control on the new page, else the primary button, so the
+    // keyboard never loses its place.
+    auto* again = page->findChild<QWidget*>(focused);
+    (again != nullptr && again->isEnabled() ? again : static_cast<QWidget*>(primary_))
+        ->setFocus(Qt::OtherFocusReason);
   }
 }
 

@@ -327,3 +327,65 @@ TEST(OnboardingViewTest, DotsAndHeadlineReadAsOneElementAndAHeading) {
 
 }  // namespace
 }  // namespace orlune
+
+namespace orlune {
+namespace {
+
+TEST(OnboardingPictureViewTest, PlaysOnceSwitchesClipWithTheSchemeAndRestsUnderReducedMotion) {
+  testing::qtTestApplication();
+  QtTheme qt;
+  LiveTheme theme{qt};
+  theme.setStoredTheme(AppearanceTheme::light);
+  OnboardingPictureClip::Cache cache;
+  OnboardingPictureView view(theme, cache, OnboardingPicture::day, true, QStringLiteral("label"));
+  view.resize(572, 532);
+  view.show();
+  OnboardingPictureClip* light = view.clip();
+  ASSERT_NE(light, nullptr);
+  EXPECT_TRUE(view.isPlaying());
+  EXPECT_EQ(view.displayedFrame(), 0u);
+  view.pollFrame();
+  EXPECT_LE(light->decodedFrames(), 2u);  // frames decode as they are due, never all at once
+
+  theme.setStoredTheme(AppearanceTheme::dark);
+  OnboardingPictureClip* dark = view.clip();
+  ASSERT_NE(dark, nullptr);
+  EXPECT_NE(dark, light);
+  EXPECT_TRUE(view.isPlaying());  // the other clip, from its first frame
+  EXPECT_EQ(view.displayedFrame(), 0u);
+  theme.setStoredTheme(AppearanceTheme::light);
+  EXPECT_EQ(view.clip(), light);  // each version decoded once
+  EXPECT_EQ(cache.size(), 2u);
+
+  DesktopAppearance calm;
+  calm.reduceMotion = true;
+  theme.setDesktopAppearance(calm);
+  OnboardingPictureView still(theme, cache, OnboardingPicture::day, true, QStringLiteral("label"));
+  still.show();
+  EXPECT_FALSE(still.isPlaying());
+  EXPECT_EQ(still.displayedFrame(), still.clip()->frameCount() - 1);
+  OnboardingPictureView noPlay(theme, cache, OnboardingPicture::plan, false, QStringLiteral("label"));
+  EXPECT_EQ(noPlay.displayedFrame(), noPlay.clip()->frameCount() - 1);
+}
+
+TEST(OnboardingPictureClipTest, MissingOrBrokenAssetsGiveNoClipAndAreNotCached) {
+  testing::qtTestApplication();
+  OnboardingPictureClip::Cache cache;
+  EXPECT_EQ(OnboardingPictureClip::named(QStringLiteral("onboarding-nothing-light"), cache), nullptr);
+  EXPECT_TRUE(cache.empty());
+  EXPECT_EQ(OnboardingPictureClip::fromBytes(QByteArray("GIF89a not really")), nullptr);
+  EXPECT_EQ(OnboardingPictureClip::fromBytes(QByteArray()), nullptr);
+  OnboardingPictureClip* clip = OnboardingPictureClip::named(QStringLiteral("onboarding-you-light"), cache);
+  ASSERT_NE(clip, nullptr);
+  // Forward steps decode one frame each; a step back starts over.
+  clip->image(0);
+  clip->image(1);
+  clip->image(1);
+  EXPECT_EQ(clip->decodedFrames(), 2u);
+  clip->image(0);
+  EXPECT_EQ(clip->decodedFrames(), 3u);
+  EXPECT_FALSE(clip->image(999).isNull());  // clamped to the last frame
+}
+
+}  // namespace
+}  // namespace orlune
