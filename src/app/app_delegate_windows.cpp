@@ -9,12 +9,14 @@
 #include <exception>
 #include <utility>
 
-#include "app/status_item_controller.h"
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
+#include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
 #include "app/main_window.h"
+#include "app/onboarding_wiring.h"
 #include "app/planning_wiring.h"
+#include "app/status_item_controller.h"
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "database/orlune_database.h"
@@ -108,6 +110,16 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   };
   inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::requestQuit);
   inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
+  if (!onboardingCompleted) {
+    inputs.onboarding = OnboardingWiring{database_->writer(),
+                                         *windowQueue_,
+                                         mainExecutor_,
+                                         inputs.recording,
+                                         capture_ ? &capture_->permissionMonitor() : nullptr,
+                                         &environment_->loginItemService(),
+                                         calendars_ ? &calendars_->service() : nullptr}
+                            .services();
+  }
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
   };

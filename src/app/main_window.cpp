@@ -15,6 +15,7 @@
 #include "stores/uncategorized_store.h"
 #include "stores/work_roster_store.h"
 #include "ui/history/day/views/day_page_view.h"
+#include "ui/onboarding/views/onboarding_view.h"
 #include "ui/plan/views/plan_canvas_host.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_window.h"
@@ -53,6 +54,10 @@ MainWindow::MainWindow(Inputs inputs)
   home.calendar = [] { return Calendar::current(); };
   home.onboardingCompleted = inputs.onboardingCompleted;
   home.onOnboardingCompleted = std::move(inputs.onOnboardingCompleted);
+  home.makeOnboarding = [this,
+                         services = std::move(inputs.onboarding)](std::function<void()> finish) -> QWidget* {
+    return new OnboardingView(*theme_, localizer_, services, std::move(finish), OnboardingView::Options{});
+  };
   home.makeDayPage = [this, &selection](const std::string& day, QWidget* parent) {
     const DayPageEnvironment pageEnvironment{environment_.observationContext(),
                                              *theme_,

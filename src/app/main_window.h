@@ -6,6 +6,7 @@
 
 #include "app/main_menu_bar.h"
 #include "base/localization.h"
+#include "ui/onboarding/onboarding_services.h"
 #include "ui/shell/history_window_controller.h"
 
 namespace orlune {
@@ -49,6 +50,8 @@ class MainWindow {
     std::function<void()> onIncompleteOnboardingClose;
     // Onboarding was stored as finished.
     std::function<void()> onOnboardingCompleted;
+    // What the first run's screens reach of the application.
+    OnboardingServices onboarding;
     // Asks planning for a refresh, off the main thread.
     std::function<void()> refreshSchedule;
     MainMenuBar::Commands menu;
