@@ -4,11 +4,29 @@
 # They hold the place of the recorded clips of the app's own pages.
 #
 #   tools/make_onboarding_placeholder_gifs.sh [output folder]
+#   tools/make_onboarding_placeholder_gifs.sh --bench <file>   one clip at scale 2 (1080 × 1000), 24 frames
 set -euo pipefail
-out=${1:-$(cd "$(dirname "$0")/.." && pwd)/src/ui/onboarding/views/assets}
-mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+if [ "${1:-}" = --bench ]; then
+  frames=()
+  for i in $(seq 0 23); do
+    f="$work/bench-$i.png"
+    convert -size 1080x1000 xc:'#f5f5f7' -fill white -draw "roundrectangle 60,60 1020,940 32,32" \
+      -fill '#3a3a3c' -draw "rectangle 120,140 $((300 + i * 20)),168" -fill '#4f5bd5' \
+      -draw "roundrectangle 120,240 $((160 + i * 34)),300 12,12" \
+      -draw "roundrectangle 120,360 $((160 + i * 24)),420 12,12" \
+      -fill '#e07a5f' -draw "roundrectangle 120,480 $((160 + i * 16)),540 12,12" \
+      -fill '#81b29a' -draw "circle 800,760 800,$((700 - i * 4))" "$f"
+    frames+=("$f")
+  done
+  convert -delay 4 -loop 1 "${frames[@]}" -layers Optimize "$2"
+  exit 0
+fi
+
+out=${1:-$(cd "$(dirname "$0")/.." && pwd)/src/ui/onboarding/views/assets}
+mkdir -p "$out"
 
 draw_clip() {  # name scheme
   local name=$1 scheme=$2 bg fg card accent
