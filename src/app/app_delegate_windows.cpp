@@ -11,9 +11,11 @@
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
+#include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
 #include "app/day_summary_wiring.h"
 #include "app/main_window.h"
+#include "app/onboarding_wiring.h"
 #include "app/planning_wiring.h"
 #include "app/status_item_controller.h"
 #include "base/serial_executor.h"
@@ -111,6 +113,16 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   };
   inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::requestQuit);
   inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
+  if (!onboardingCompleted) {
+    inputs.onboarding = OnboardingWiring{database_->writer(),
+                                         *windowQueue_,
+                                         mainExecutor_,
+                                         inputs.recording,
+                                         capture_ ? &capture_->permissionMonitor() : nullptr,
+                                         &environment_->loginItemService(),
+                                         calendars_ ? &calendars_->service() : nullptr}
+                            .services();
+  }
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
   };

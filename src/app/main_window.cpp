@@ -21,6 +21,7 @@
 #include "ui/plan/views/craft_screen_reader.h"
 #include "ui/plan/views/craft_view.h"
 #include "ui/settings/views/settings_page_builder.h"
+#include "ui/onboarding/views/onboarding_view.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_window.h"
 #include "ui/shell/views/home_view.h"
@@ -71,6 +72,10 @@ MainWindow::MainWindow(Inputs inputs)
   home.calendar = [] { return Calendar::current(); };
   home.onboardingCompleted = inputs.onboardingCompleted;
   home.onOnboardingCompleted = std::move(inputs.onOnboardingCompleted);
+  home.makeOnboarding = [this,
+                         services = std::move(inputs.onboarding)](std::function<void()> finish) -> QWidget* {
+    return new OnboardingView(*theme_, localizer_, services, std::move(finish), OnboardingView::Options{});
+  };
   home.makeDayPage = [this, &selection](const std::string& day, QWidget* parent) {
     const DayPageEnvironment pageEnvironment{environment_.observationContext(),
                                              *theme_,

@@ -6,6 +6,7 @@
 
 #include "app/main_menu_bar.h"
 #include "base/localization.h"
+#include "ui/onboarding/onboarding_services.h"
 #include "ui/shell/history_window_controller.h"
 #include "ui/shell/settings_section.h"
 
@@ -57,6 +58,8 @@ class MainWindow {
     std::function<void()> onIncompleteOnboardingClose;
     // Onboarding was stored as finished.
     std::function<void()> onOnboardingCompleted;
+    // What the first run's screens reach of the application.
+    OnboardingServices onboarding;
     // Asks planning for a refresh, off the main thread.
     std::function<void()> refreshSchedule;
     // The planning service of the plan page, once planning runs; none before.

@@ -1,0 +1,187 @@
+#include "ui/onboarding/onboarding_cards.h"
+
+namespace orlune {
+
+namespace {
+
+const LocalizedString kEnableRecording{"onboarding.permission.enable", "Enable activity recording",
+                                       "Onboarding permission: the consent button"};
+const LocalizedString kOpenAccessibility{"onboarding.permission.openSettings", "Open Accessibility Settings",
+                                         "Onboarding permission: opens the desktop's accessibility settings"};
+const LocalizedString kCheckAgain{"onboarding.permission.checkAgain", "Check again",
+                                  "Onboarding permission: button"};
+const LocalizedString kConsentTitle{"onboarding.permission.consentTitle", "Nothing is recorded yet",
+                                    "Onboarding permission: before consent"};
+const LocalizedString kConsentDetail{
+    "onboarding.permission.consentDetail",
+    "Orlune will ask to turn on assistive technologies. Nothing is recorded until "
+    "you choose this.",
+    "Onboarding permission: what happens on enable"};
+const LocalizedString kCheckingTitle{"onboarding.permission.checking", "Checking…",
+                                     "Onboarding permission: checking"};
+const LocalizedString kCheckingDetail{"onboarding.permission.checkingDetail",
+                                      "Confirming the permission with a real read. This takes a moment.",
+                                      "Onboarding permission: checking detail"};
+const LocalizedString kOffTitle{"onboarding.permission.offTitle", "Assistive technologies are off",
+                                "Onboarding permission: not granted"};
+const LocalizedString kOffDetail{"onboarding.permission.offDetail",
+                                 "Turn on assistive technologies in your desktop’s accessibility settings "
+                                 "(on some desktops: Screen Reader), "
+                                 "then come back. Recording starts as soon as they’re on.",
+                                 "Onboarding permission: how to grant"};
+const LocalizedString kOnTitle{"onboarding.permission.onTitle", "Recording is on",
+                               "Onboarding: recording state"};
+const LocalizedString kOnDetail{
+    "onboarding.permission.onDetail",
+    "Assistive technologies are on and your timeline is being built. Nothing else needs "
+    "setting up.",
+    "Onboarding permission: granted"};
+
+const LocalizedString kCalendarOffTitle{"onboarding.calendar.offTitle", "Calendar is off",
+                                        "Onboarding Calendar: before the person chooses"};
+const LocalizedString kTurnOnCalendar{"onboarding.calendar.turnOn", "Turn on Calendar",
+                                      "Onboarding Calendar: the button that switches Calendar on"};
+const LocalizedString kWillAsk{
+    "onboarding.calendar.willAsk",
+    "Orlune will ask which folder your calendar sync writes to. Nothing is read until you "
+    "choose this.",
+    "Onboarding Calendar: what happens on turning it on"};
+const LocalizedString kAlreadyAllowed{
+    "onboarding.calendar.alreadyAllowed",
+    "Your calendar folder can already be read. Nothing is read until you choose "
+    "this.",
+    "Onboarding Calendar: before choosing, with access already granted"};
+const LocalizedString kAlreadyRefused{
+    "onboarding.calendar.alreadyRefused",
+    "Your calendar folder can't be read. After choosing this, pick a readable "
+    "folder under Settings → Permissions.",
+    "Onboarding Calendar: before choosing, with access already refused"};
+const LocalizedString kWaitingTitle{"onboarding.calendar.waitingTitle", "Waiting for your calendars",
+                                    "Onboarding Calendar: the folder chooser is up"};
+const LocalizedString kWaitingDetail{"onboarding.calendar.waitingDetail",
+                                     "Choose the folder your calendar sync writes to so Orlune can read your "
+                                     "calendar.",
+                                     "Onboarding Calendar: waiting detail"};
+const LocalizedString kGrantedTitle{"onboarding.calendar.grantedTitle", "Calendar is on",
+                                    "Onboarding Calendar: access granted"};
+const LocalizedString kGrantedDetail{"onboarding.calendar.grantedDetail",
+                                     "Your meetings will be matched from your calendar.",
+                                     "Onboarding Calendar: granted detail"};
+const LocalizedString kRefusedTitle{"onboarding.calendar.refusedTitle", "Your calendars can't be read",
+                                    "Onboarding Calendar: access refused"};
+const LocalizedString kRefusedDetail{"onboarding.calendar.refusedDetail",
+                                     "Choose a readable calendar folder under Settings → Permissions. Until "
+                                     "then, meetings are still noticed from "
+                                     "Zoom, Teams, Webex, and Meet.",
+                                     "Onboarding Calendar: how to allow access after refusing"};
+const LocalizedString kChooseFolder{"onboarding.calendar.chooseFolder", "Choose Calendar Folder",
+                                    "Onboarding Calendar: opens the calendar folder chooser"};
+
+const LocalizedString kLoginOn{"onboarding.startup.on", "Orlune opens quietly in the tray when you log in.",
+                               "Onboarding startup: login item on"};
+const LocalizedString kLoginApproval{"onboarding.startup.approval",
+                                     "Waiting for approval in your desktop's autostart settings.",
+                                     "Onboarding startup: login item awaiting approval"};
+const LocalizedString kLoginOff{"onboarding.startup.off",
+                                "You'll need to open Orlune yourself after restarting.",
+                                "Onboarding startup: login item off"};
+
+}  // namespace
+
+OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state) {
+  using S = RecordingController::State;
+  if (!state) return OnboardingPermissionCard::consent;
+  switch (*state) {
+    case S::recording:
+    case S::paused:
+      return OnboardingPermissionCard::recordingOn;
+    case S::needsPermission:
+    case S::awaitingPermission:
+      return OnboardingPermissionCard::accessibilityOff;
+    case S::checkingPermission:
+      return OnboardingPermissionCard::checking;
+    case S::needsConsent:
+      break;
+  }
+  return OnboardingPermissionCard::consent;
+}
+
+OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController) {
+  using A = OnboardingCardAction;
+  switch (card) {
+    case OnboardingPermissionCard::consent:
+      return {IconGlyph::info,
+              OnboardingCardTint::indigo,
+              &kConsentTitle,
+              &kConsentDetail,
+              {{&kEnableRecording, A::enableRecording, true, hasController}}};
+    case OnboardingPermissionCard::checking:
+      return {IconGlyph::clock, OnboardingCardTint::indigo, &kCheckingTitle, &kCheckingDetail, {}};
+    case OnboardingPermissionCard::accessibilityOff:
+      return {IconGlyph::triangleAlert,
+              OnboardingCardTint::yellow,
+              &kOffTitle,
+              &kOffDetail,
+              {{&kOpenAccessibility, A::openAccessibilitySettings, false, true},
+               {&kCheckAgain, A::checkAgain, true, true}}};
+    case OnboardingPermissionCard::recordingOn:
+      return {IconGlyph::circleCheck, OnboardingCardTint::green, &kOnTitle, &kOnDetail, {}};
+  }
+  return {};
+}
+
+OnboardingCard onboardingCalendarCard(OnboardingCalendarState state,
+                                      std::optional<CalendarPermissionState> permission,
+                                      bool hasCalendarService, bool canOpenCalendarSettings) {
+  using A = OnboardingCardAction;
+  switch (state) {
+    case OnboardingCalendarState::beforeChoosing: {
+      const LocalizedString* detail = &kWillAsk;
+      switch (calendarBeforeChoosingDetail(permission)) {
+        case CalendarBeforeChoosingDetail::alreadyAllowed:
+          detail = &kAlreadyAllowed;
+          break;
+        case CalendarBeforeChoosingDetail::alreadyRefused:
+          detail = &kAlreadyRefused;
+          break;
+        case CalendarBeforeChoosingDetail::willAsk:
+          break;
+      }
+      return {IconGlyph::calendar,
+              OnboardingCardTint::indigo,
+              &kCalendarOffTitle,
+              detail,
+              {{&kTurnOnCalendar, A::turnOnCalendar, true, hasCalendarService}}};
+    }
+    case OnboardingCalendarState::waiting:
+      return {IconGlyph::clock, OnboardingCardTint::indigo, &kWaitingTitle, &kWaitingDetail, {}};
+    case OnboardingCalendarState::granted:
+      return {IconGlyph::circleCheck, OnboardingCardTint::green, &kGrantedTitle, &kGrantedDetail, {}};
+    case OnboardingCalendarState::refused:
+      return {IconGlyph::triangleAlert,
+              OnboardingCardTint::yellow,
+              &kRefusedTitle,
+              &kRefusedDetail,
+              {{&kChooseFolder, A::openCalendarSettings, false, canOpenCalendarSettings}}};
+  }
+  return {};
+}
+
+bool onboardingStartAtLoginOn(LoginItemStatus status) {
+  return status == LoginItemStatus::enabled || status == LoginItemStatus::requiresApproval;
+}
+
+const LocalizedString& onboardingStartAtLoginStatusLine(LoginItemStatus status) {
+  switch (status) {
+    case LoginItemStatus::enabled:
+      return kLoginOn;
+    case LoginItemStatus::requiresApproval:
+      return kLoginApproval;
+    case LoginItemStatus::notRegistered:
+    case LoginItemStatus::notFound:
+      break;
+  }
+  return kLoginOff;
+}
+
+}  // namespace orlune

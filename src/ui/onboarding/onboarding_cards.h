@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/localization.h"
+#include "capture/recording/recording_controller.h"
+#include "services/login_item/login_item_controlling.h"
+#include "ui/onboarding/onboarding_calendar.h"
+#include "ui/theme/icon_glyph.h"
+
+namespace orlune {
+
+enum class OnboardingCardTint : std::uint8_t { indigo, green, yellow };
+
+// What a card's button does.
+enum class OnboardingCardAction : std::uint8_t {
+  enableRecording,
+  openAccessibilitySettings,
+  checkAgain,
+  turnOnCalendar,
+  openCalendarSettings
+};
+
+struct OnboardingCardButton {
+  const LocalizedString* label = nullptr;
+  OnboardingCardAction action = OnboardingCardAction::enableRecording;
+  bool prominent = false;
+  bool enabled = true;
+};
+
+// A status card: icon and tint, title over detail, and the buttons at the
+// trailing edge of an action row below a hairline (none: no action row).
+struct OnboardingCard {
+  IconGlyph icon = IconGlyph::info;
+  OnboardingCardTint tint = OnboardingCardTint::indigo;
+  const LocalizedString* title = nullptr;
+  const LocalizedString* detail = nullptr;
+  std::vector<OnboardingCardButton> buttons;
+};
+
+// The permission screen's cards, chosen by the recording state.
+enum class OnboardingPermissionCard : std::uint8_t { consent, checking, accessibilityOff, recordingOn };
+OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state);
+OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController);
+
+OnboardingCard onboardingCalendarCard(OnboardingCalendarState state,
+                                      std::optional<CalendarPermissionState> permission,
+                                      bool hasCalendarService, bool canOpenCalendarSettings);
+
+// "Start at login" shows on while enabled or awaiting approval.
+bool onboardingStartAtLoginOn(LoginItemStatus status);
+const LocalizedString& onboardingStartAtLoginStatusLine(LoginItemStatus status);
+
+}  // namespace orlune

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "capture/recording/permission_monitor.h"
+#include "capture/recording/recording_controller.h"
+#include "services/login_item/login_item_controlling.h"
+
+namespace orlune {
+
+// What the first run reaches of the application, as closures made by its
+// wiring. An absent closure is an absent service: the action that needs it
+// does nothing. Closures are called on the main thread; the asynchronous
+// ones do their database work elsewhere and answer on the main thread.
+struct OnboardingServices {
+  // The recording controller: its state now, consent, and a re-read.
+  std::function<RecordingController::State()> recordingState;
+  std::function<void()> setRecordingOn;
+  std::function<void()> recheckPermission;
+  // Opens the desktop's accessibility settings, where it has them.
+  std::function<void()> openAccessibilitySettings;
+
+  // The login item: its status now, and the user's choice (the answer is
+  // the status read after it, none when the change failed).
+  std::function<LoginItemStatus()> loginStatus;
+  std::function<void(bool on, std::function<void(std::optional<LoginItemStatus>)>)> setStartAtLogin;
+
+  // The stored usage-data and calendar choices, read once (false for a
+  // choice whose read failed), and the usage-data switch's write.
+  std::function<void(std::function<void(bool usageData, bool calendar)>)> loadChoices;
+  std::function<void(bool on, std::function<void(bool stored)>)> storeUsageData;
+
+  // The calendar service: switching it on (which asks for a calendar
+  // folder when none can be read), the stored switch, and its start-up.
+  std::function<void()> turnOnCalendar;
+  std::function<void(std::function<void(bool storedOn)>)> readCalendarStoredOn;
+  std::function<void()> startCalendar;
+
+  // The permission monitor's calendar permission, its refresh, and where
+  // the calendar access is changed.
+  std::function<CalendarPermissionState()> calendarPermission;
+  std::function<void()> refreshCalendarPermission;
+  std::function<void()> openCalendarSettings;
+};
+
+}  // namespace orlune

@@ -1,0 +1,567 @@
+#include "ui/onboarding/views/onboarding_view.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "ui/components/views/clamped_text.h"
+#include "ui/components/views/surface_card.h"
+#include "ui/onboarding/onboarding_cards.h"
+#include "ui/onboarding/views/onboarding_parts.h"
+#include "ui/onboarding/views/onboarding_picture_view.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+constexpr int kFooterSlot = 120;
+constexpr int kTextColumn = 300;
+constexpr int kContentMax = 540;
+
+// Tinted icons of the cards.
+ColorRef cardTint(OnboardingCardTint tint) {
+  switch (tint) {
+    case OnboardingCardTint::green:
+      return theme::green;
+    case OnboardingCardTint::yellow:
+      return theme::yellow;
+    case OnboardingCardTint::indigo:
+      break;
+  }
+  return theme::indigo;
+}
+
+// A screen page that paints the shadows of its cards below them.
+class OnboardingPage : public QWidget {
+ public:
+  OnboardingPage(LiveTheme& theme, SurfaceShadowCache& shadows, QWidget* parent)
+      : QWidget(parent), theme_(theme), shadows_(shadows) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    paintSurfaceCardShadows(painter, *this, theme_, shadows_);
+  }
+
+ private:
+  LiveTheme& theme_;
+  SurfaceShadowCache& shadows_;
+};
+
+QHBoxLayout* rowLayout() {
+  auto* row = new QHBoxLayout();
+  row->setContentsMargins(16, 12, 16, 12);
+  row->setSpacing(12);
+  return row;
+}
+
+}  // namespace
+
+OnboardingView::OnboardingView(LiveTheme& theme, const Localizer& localizer, OnboardingServices services,
+                               std::function<void()> onFinish, Options options, QWidget* parent)
+    : QWidget(parent), theme_(theme), localizer_(localizer), options_(options) {
+  setObjectName(QStringLiteral("onboarding"));
+  installOnboardingAccessibility();
+  installClampedTextAccessibility();
+  flow_ = std::make_unique<OnboardingFlow>(std::move(services), std::move(onFinish));
+  buildFrame();
+  flow_->setOnChange([this] { refresh(); });
+
+  splashTimer_.setSingleShot(true);
+  splashTimer_.setInterval(options_.splashMs);
+  connect(&splashTimer_, &QTimer::timeout, this, &OnboardingView::endSplash);
+  splashTimer_.start();
+  refreshTimer_.setInterval(options_.refreshMs);
+  connect(&refreshTimer_, &QTimer::timeout, this, &OnboardingView::refresh);
+  refreshTimer_.start();
+  calendarWatch_.setInterval(options_.calendarWatchMs);
+  connect(&calendarWatch_, &QTimer::timeout, this, [this] { flow_->calendarWatchPass(); });
+  connect(&theme_, &LiveTheme::changed, this, [this] {
+    setPalette(theme_.palette());
+    update();
+  });
+  setPalette(theme_.palette());
+  refresh();
+}
+
+OnboardingView::~OnboardingView() { flow_->setOnChange({}); }
+
+QString OnboardingView::text(const LocalizedString& s) const {
+  return QString::fromStdString(localizer_.text(s));
+}
+
+void OnboardingView::buildFrame() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  phases_ = new QStackedWidget(this);
+  root->addWidget(phases_);
+
+  // The splash: the animated logo on white, in light and dark alike.
+  splash_ = new QWidget(phases_);
+  splash_->setObjectName(QStringLiteral("onboardingSplash"));
+  auto* splashLayout = new QVBoxLayout(splash_);
+  splashLogo_ = new QLabel(splash_);
+  splashLogo_->setObjectName(QStringLiteral("splashLogo"));
+  splashLogo_->setFixedSize(400, 237);
+  splashLogo_->setAlignment(Qt::AlignCenter);
+  splashLogo_->setAutoFillBackground(true);
+  QPalette white = splashLogo_->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  splashLogo_->setPalette(white);
+  splashLogo_->setAccessibleName(text(onboarding_text::splashLabel));
+  splashMovie_ = new QMovie(QStringLiteral(":/onboarding/splash.gif"), QByteArray("gif"), splashLogo_);
+  if (splashMovie_->isValid()) {
+    splashMovie_->jumpToFrame(0);
+    QSize size = splashMovie_->currentImage().size();
+    size.scale(400, 237, Qt::KeepAspectRatio);
+    splashMovie_->setScaledSize(size);
+    splashLogo_->setMovie(splashMovie_);
+    splashMovie_->start();
+  }
+  splashLayout->addWidget(splashLogo_, 0, Qt::AlignCenter);
+  phases_->addWidget(splash_);
+
+  steps_ = new QWidget(phases_);
+  steps_->setObjectName(QStringLiteral("onboardingSteps"));
+  auto* column = new QVBoxLayout(steps_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+
+  auto* topBar = new QWidget(steps_);
+  topBar->setFixedHeight(52);
+  auto* top = new QHBoxLayout(topBar);
+  top->setContentsMargins(24, 0, 24, 0);
+  top->addStretch(1);
+  skip_ = new OnboardingButton(theme_, text(onboarding_text::skipTheRest), OnboardingButton::Style::plain,
+                               topBar);
+  skip_->setObjectName(QStringLiteral("skipTheRest"));
+  connect(skip_, &QPushButton::clicked, this, [this] { flow_->finish(); });
+  top->addWidget(skip_);
+  column->addWidget(topBar);
+
+  pageHolder_ = new QWidget();
+  pageHolder_->setObjectName(QStringLiteral("onboardingScreenArea"));
+  auto* holderLayout = new QVBoxLayout(pageHolder_);
+  holderLayout->setContentsMargins(0, 0, 0, 0);
+  if (options_.scrollsContent) {
+    scroll_ = new QScrollArea(steps_);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    pageHolder_->setAutoFillBackground(false);
+    scroll_->setWidget(pageHolder_);
+    column->addWidget(scroll_, 1);
+  } else {
+    pageHolder_->setParent(steps_);
+    column->addWidget(pageHolder_, 1);
+  }
+
+  footer_ = new QWidget(steps_);
+  footer_->setObjectName(QStringLiteral("onboardingFooter"));
+  auto* footer = new QHBoxLayout(footer_);
+  footer->setContentsMargins(24, 16, 24, 16);
+  auto* backSlot = new QWidget(footer_);
+  backSlot->setFixedWidth(kFooterSlot);
+  auto* backLayout = new QHBoxLayout(backSlot);
+  backLayout->setContentsMargins(0, 0, 0, 0);
+  back_ = new OnboardingButton(theme_, text(onboarding_text::back), OnboardingButton::Style::plain, backSlot);
+  back_->setObjectName(QStringLiteral("back"));
+  back_->setLeadingChevron(true);
+  connect(back_, &QPushButton::clicked, this, [this] { flow_->back(); });
+  backLayout->addWidget(back_, 0, Qt::AlignLeft);
+  backLayout->addStretch(1);
+  footer->addWidget(backSlot);
+  footer->addStretch(1);
+  dots_ = new OnboardingProgressDots(theme_, footer_);
+  footer->addWidget(dots_, 0, Qt::AlignVCenter);
+  footer->addStretch(1);
+  auto* primarySlot = new QWidget(footer_);
+  primarySlot->setFixedWidth(kFooterSlot);
+  auto* primaryLayout = new QHBoxLayout(primarySlot);
+  primaryLayout->setContentsMargins(0, 0, 0, 0);
+  primaryLayout->addStretch(1);
+  primary_ = new OnboardingButton(theme_, text(onboarding_text::continueLabel),
+                                  OnboardingButton::Style::prominent, primarySlot);
+  primary_->setObjectName(QStringLiteral("primary"));
+  connect(primary_, &QPushButton::clicked, this, [this] { flow_->advance(); });
+  primaryLayout->addWidget(primary_);
+  footer->addWidget(primarySlot);
+  column->addWidget(footer_);
+  phases_->addWidget(steps_);
+  phases_->setCurrentWidget(splash_);
+
+  setTabOrder(skip_, back_);
+  setTabOrder(back_, primary_);
+}
+
+void OnboardingView::endSplash() {
+  splashTimer_.stop();
+  flow_->endSplash();
+}
+
+void OnboardingView::refresh() {
+  if (flow_->showingSplash()) {
+    phases_->setCurrentWidget(splash_);
+    return;
+  }
+  const bool wasSplash = phases_->currentWidget() == splash_;
+  if (wasSplash) {
+    phases_->setCurrentWidget(steps_);
+    if (splashMovie_) splashMovie_->stop();
+  }
+  const bool onCalendar = flow_->screen() == OnboardingScreen::calendar;
+  if (onCalendar && !calendarWatch_.isActive()) {
+    calendarWatch_.start();
+  } else if (!onCalendar) {
+    calendarWatch_.stop();
+  }
+  const QString key = screenKey();
+  if (key != shownKey_) {
+    const bool screenChanged = !shownKey_.startsWith(QString::number(flow_->step()) + QLatin1Char('|'));
+    shownKey_ = key;
+    rebuildScreen();
+    if (screenChanged && scroll_) scroll_->ensureVisible(0, 0);
+  }
+  updateFooter();
+  if (wasSplash) primary_->setFocus(Qt::OtherFocusReason);
+}
+
+QString OnboardingView::screenKey() const {
+  QString key = QString::number(flow_->step()) + QLatin1Char('|');
+  switch (flow_->screen()) {
+    case OnboardingScreen::privacy:
+      key += flow_->usageDataOn() ? QLatin1Char('1') : QLatin1Char('0');
+      break;
+    case OnboardingScreen::permission:
+      key += QString::number(static_cast<int>(onboardingPermissionCard(flow_->recordingState())));
+      break;
+    case OnboardingScreen::calendar: {
+      const auto permission = flow_->calendarPermission();
+      key += QString::number(static_cast<int>(flow_->calendarState())) + QLatin1Char('.') +
+             QString::number(permission ? static_cast<int>(*permission) : -1);
+      break;
+    }
+    case OnboardingScreen::startup:
+      key += QString::number(static_cast<int>(flow_->loginStatus()));
+      break;
+    case OnboardingScreen::done:
+      key += flow_->recordingReady() ? QLatin1Char('r') : QLatin1Char('n');
+      break;
+    default:
+      break;
+  }
+  return key;
+}
+
+void OnboardingView::updateFooter() {
+  const int step = flow_->step();
+  skip_->setVisible(onboardingShowsSkip(step));
+  back_->setVisible(onboardingShowsBack(step));
+  dots_->setStep(step, QString::fromStdString(onboardingProgressLabel(localizer_, step)));
+  switch (flow_->primaryButton()) {
+    case OnboardingPrimaryButton::notNow:
+      primary_->setText(text(onboarding_text::notNow));
+      primary_->setStyle(OnboardingButton::Style::bordered);
+      primary_->setTrailingArrow(false);
+      break;
+    case OnboardingPrimaryButton::continueButton:
+      primary_->setText(text(onboarding_text::continueLabel));
+      primary_->setStyle(OnboardingButton::Style::prominent);
+      primary_->setTrailingArrow(true);
+      break;
+    case OnboardingPrimaryButton::done:
+      primary_->setText(text(onboarding_text::done));
+      primary_->setStyle(OnboardingButton::Style::prominent);
+      primary_->setTrailingArrow(false);
+      break;
+  }
+}
+
+void OnboardingView::rebuildScreen() {
+  QString focused;
+  if (QWidget* focus = QApplication::focusWidget(); focus && page_ && page_->isAncestorOf(focus)) {
+    focused = focus->objectName().isEmpty() ? QStringLiteral("-") : focus->objectName();
+  }
+  if (page_) {
+    page_->hide();
+    page_->deleteLater();
+  }
+  auto* page = new OnboardingPage(theme_, shadows_, pageHolder_);
+  page->setObjectName(QStringLiteral("onboardingScreen"));
+  page_ = page;
+  auto* pair = new QHBoxLayout(page);
+  pair->setContentsMargins(56, 24, 56, 24);
+  pair->setSpacing(48);
+  pair->addWidget(buildTextColumn(page), 0, Qt::AlignVCenter);
+  QWidget* content = buildContent(page);
+  content->setMaximumWidth(kContentMax + 32);
+  pair->addWidget(content, 1, Qt::AlignVCenter);
+  pageHolder_->layout()->addWidget(page);
+  page->show();
+  if (!focused.isEmpty()) {
+    // The same control on the new page, else the primary button, so the
+    // keyboard never loses its place.
+    auto* again = page->findChild<QWidget*>(focused);
+    (again != nullptr && again->isEnabled() ? again : static_cast<QWidget*>(primary_))
+        ->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+QWidget* OnboardingView::buildTextColumn(QWidget* page) {
+  const OnboardingScreen screen = flow_->screen();
+  auto* column = new QWidget(page);
+  column->setObjectName(QStringLiteral("onboardingText"));
+  column->setFixedWidth(kTextColumn);
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(16);
+  auto* header = new QVBoxLayout();
+  header->setSpacing(8);
+  const QString eyebrow =
+      QString::fromStdString(onboardingUppercased(localizer_.text(onboardingEyebrow(screen))));
+  const QString headline = text(onboardingHeadline(screen));
+  ClampedText* eyebrowText =
+      makeOnboardingText(theme_, typography::label, TextRole::tertiary, eyebrow, column);
+  eyebrowText->setObjectName(QStringLiteral("eyebrow"));
+  ClampedText* headlineText =
+      makeOnboardingText(theme_, typography::title, TextRole::primary, headline, column);
+  headlineText->setObjectName(QStringLiteral("headline"));
+  headlineText->setHeading(true);
+  headlineText->setAccessibleName(eyebrow + QStringLiteral(": ") + headline);
+  header->addWidget(eyebrowText);
+  header->addWidget(headlineText);
+  layout->addLayout(header);
+
+  auto* body = new QVBoxLayout();
+  body->setSpacing(12);
+  for (const OnboardingParagraph& paragraph : onboardingBody(screen)) {
+    switch (paragraph.kind) {
+      case OnboardingParagraph::Kind::plain:
+        body->addWidget(
+            makeOnboardingText(theme_, typography::body, TextRole::secondary, text(*paragraph.text), column));
+        break;
+      case OnboardingParagraph::Kind::doneClosing:
+        body->addWidget(makeOnboardingText(theme_, typography::body, TextRole::secondary,
+                                           text(onboardingDoneClosing(flow_->recordingReady())), column));
+        break;
+      case OnboardingParagraph::Kind::leadIn: {
+        auto* label = new QLabel(column);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::RichText);
+        const QString lead = text(*paragraph.lead);
+        const QString rest = text(*paragraph.text);
+        label->setText(QStringLiteral("<span style=\"font-weight:600; color:%1\">%2</span> "
+                                      "<span style=\"color:%3\">%4</span>")
+                           .arg(theme_.color(theme::foreground).name(), lead.toHtmlEscaped(),
+                                theme_.color(theme::mutedInk).name(), rest.toHtmlEscaped()));
+        label->setFont(theme_.font(typography::body).font);
+        label->setAccessibleName(lead + QLatin1Char(' ') + rest);
+        body->addWidget(label);
+        break;
+      }
+      case OnboardingParagraph::Kind::historyShortcut: {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(4);
+        row->addWidget(
+            makeOnboardingText(theme_, typography::body, TextRole::secondary, text(*paragraph.text), column),
+            0, Qt::AlignVCenter);
+        for (std::string_view cap : onboardingHistoryKeycaps()) {
+          row->addWidget(new OnboardingKeycap(
+                             theme_, QString::fromUtf8(cap.data(), static_cast<int>(cap.size())), column),
+                         0, Qt::AlignVCenter);
+        }
+        row->addStretch(1);
+        body->addLayout(row);
+        break;
+      }
+    }
+  }
+  layout->addLayout(body);
+  return column;
+}
+
+QWidget* OnboardingView::buildContent(QWidget* page) {
+  const OnboardingScreen screen = flow_->screen();
+  if (auto picture = onboardingScreenPicture(screen)) {
+    return new OnboardingPictureView(theme_, clips_, *picture, options_.playsAnimations,
+                                     text(onboarding_text::pictureLabel), page);
+  }
+  switch (screen) {
+    case OnboardingScreen::welcome:
+      return buildRowsCard(page, onboardingTourRows(), false);
+    case OnboardingScreen::privacy:
+      return buildRowsCard(page, onboardingPrivacyRows(), true);
+    case OnboardingScreen::permission: {
+      const bool hasController = static_cast<bool>(flow_->services().recordingState);
+      return buildStatusCard(page, onboardingPermissionCardContent(
+                                       onboardingPermissionCard(flow_->recordingState()), hasController));
+    }
+    case OnboardingScreen::calendar:
+      return buildStatusCard(
+          page, onboardingCalendarCard(flow_->calendarState(), flow_->calendarPermission(),
+                                       static_cast<bool>(flow_->services().turnOnCalendar),
+                                       static_cast<bool>(flow_->services().openCalendarSettings)));
+    case OnboardingScreen::startup:
+      return buildStartupCard(page);
+    case OnboardingScreen::done:
+      return buildRowsCard(page, onboardingDoneRows(), false);
+    default:
+      break;
+  }
+  return new QWidget(page);
+}
+
+QWidget* OnboardingView::buildRowsCard(QWidget* page, const std::vector<OnboardingRow>& rows,
+                                       bool withUsageData) {
+  auto* card = new SurfaceCard(theme_, page);
+  card->setObjectName(QStringLiteral("onboardingCard"));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto addRow = [&](IconGlyph icon, const QString& title, const QString& detail, QWidget* trailing) {
+    auto* row = rowLayout();
+    row->addWidget(makeOnboardingIcon(theme_, icon, textRoleColor(TextRole::secondary, false), card), 0,
+                   Qt::AlignTop);
+    auto* texts = new QVBoxLayout();
+    texts->setSpacing(2);
+    texts->addWidget(makeOnboardingText(theme_, typography::bodyStrong, TextRole::primary, title, card));
+    texts->addWidget(makeOnboardingText(theme_, typography::body, TextRole::secondary, detail, card));
+    row->addLayout(texts, 1);
+    if (trailing) row->addWidget(trailing, 0, Qt::AlignVCenter);
+    layout->addLayout(row);
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) layout->addWidget(new OnboardingHairline(theme_, card));
+    addRow(rows[i].icon, text(*rows[i].title), text(*rows[i].detail), nullptr);
+  }
+  if (withUsageData) {
+    layout->addWidget(new OnboardingHairline(theme_, card));
+    auto* toggle = new OnboardingSwitch(theme_, text(onboarding_text::usageDataTitle), card);
+    toggle->setObjectName(QStringLiteral("usageDataSwitch"));
+    toggle->setChecked(flow_->usageDataOn());
+    connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setUsageData(on); });
+    addRow(IconGlyph::chartLine, text(onboarding_text::usageDataTitle),
+           text(onboarding_text::usageDataDetail), toggle);
+  }
+  return card;
+}
+
+QWidget* OnboardingView::buildStatusCard(QWidget* page, const OnboardingCard& content) {
+  auto* card = new SurfaceCard(theme_, page);
+  card->setObjectName(QStringLiteral("onboardingStatusCard"));
+  auto* layout = new QVBoxLayout(card);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* row = rowLayout();
+  row->addWidget(makeOnboardingIcon(theme_, content.icon, cardTint(content.tint), card), 0, Qt::AlignTop);
+  auto* texts = new QVBoxLayout();
+  texts->setSpacing(2);
+  ClampedText* title =
+      makeOnboardingText(theme_, typography::bodyStrong, TextRole::primary, text(*content.title), card);
+  title->setObjectName(QStringLiteral("cardTitle"));
+  texts->addWidget(title);
+  texts->addWidget(
+      makeOnboardingText(theme_, typography::body, TextRole::secondary, text(*content.detail), card));
+  row->addLayout(texts, 1);
+  layout->addLayout(row);
+  if (!content.buttons.empty()) {
+    layout->addWidget(new OnboardingHairline(theme_, card));
+    auto* actions = new QHBoxLayout();
+    actions->setContentsMargins(16, 16, 16, 16);
+    actions->setSpacing(12);
+    actions->addStretch(1);
+    for (const OnboardingCardButton& button : content.buttons) {
+      auto* made = new OnboardingButton(
+          theme_, text(*button.label),
+          button.prominent ? OnboardingButton::Style::prominent : OnboardingButton::Style::bordered, card);
+      made->setObjectName(QStringLiteral("cardAction%1").arg(static_cast<int>(button.action)));
+      made->setEnabled(button.enabled);
+      const OnboardingCardAction action = button.action;
+      connect(made, &QPushButton::clicked, this, [this, action] { runCardAction(action); });
+      actions->addWidget(made);
+    }
+    layout->addLayout(actions);
+  }
+  return card;
+}
+
+QWidget* OnboardingView::buildStartupCard(QWidget* page) {
+  auto* card = new SurfaceCard(theme_, page);
+  card->setObjectName(QStringLiteral("onboardingCard"));
+  auto* row = new QHBoxLayout(card);
+  row->setContentsMargins(16, 16, 16, 16);
+  row->setSpacing(12);
+  auto* texts = new QVBoxLayout();
+  texts->setSpacing(2);
+  texts->addWidget(makeOnboardingText(theme_, typography::bodyStrong, TextRole::primary,
+                                      text(onboarding_text::startAtLogin), card));
+  ClampedText* status =
+      makeOnboardingText(theme_, typography::body, TextRole::secondary,
+                         text(onboardingStartAtLoginStatusLine(flow_->loginStatus())), card);
+  status->setObjectName(QStringLiteral("loginStatusLine"));
+  texts->addWidget(status);
+  row->addLayout(texts, 1);
+  auto* toggle = new OnboardingSwitch(theme_, text(onboarding_text::startAtLogin), card);
+  toggle->setObjectName(QStringLiteral("startAtLoginSwitch"));
+  toggle->setChecked(onboardingStartAtLoginOn(flow_->loginStatus()));
+  toggle->setEnabled(flow_->hasLoginItem());
+  connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setStartAtLogin(on); });
+  row->addWidget(toggle, 0, Qt::AlignVCenter);
+  return card;
+}
+
+void OnboardingView::runCardAction(OnboardingCardAction action) {
+  switch (action) {
+    case OnboardingCardAction::enableRecording:
+      flow_->setRecordingOn();
+      break;
+    case OnboardingCardAction::openAccessibilitySettings:
+      flow_->openAccessibilitySettings();
+      break;
+    case OnboardingCardAction::checkAgain:
+      flow_->recheckPermission();
+      break;
+    case OnboardingCardAction::turnOnCalendar:
+      flow_->turnOnCalendar();
+      break;
+    case OnboardingCardAction::openCalendarSettings:
+      flow_->openCalendarSettings();
+      break;
+  }
+}
+
+void OnboardingView::keyPressEvent(QKeyEvent* event) {
+  if (!flow_->showingSplash()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        flow_->primaryButton() != OnboardingPrimaryButton::notNow) {
+      primary_->click();
+      return;
+    }
+    if (event->key() == Qt::Key_Escape && onboardingShowsSkip(flow_->step())) {
+      skip_->click();
+      return;
+    }
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void OnboardingView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), theme_.color(theme::contentFill));
+  if (phases_->currentWidget() == splash_) {
+    return;
+  }
+  const QPoint top = footer_->mapTo(this, QPoint(0, 0));
+  painter.fillRect(QRectF(top.x(), top.y(), footer_->width(), 0.5), theme_.color(theme::hairline));
+}
+
+}  // namespace orlune

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "base/localization.h"
+#include "ui/components/views/surface_shadow_cache.h"
+#include "ui/onboarding/onboarding_cards.h"
+#include "ui/onboarding/onboarding_flow.h"
+#include "ui/onboarding/onboarding_texts.h"
+#include "ui/onboarding/views/onboarding_picture_clip.h"
+
+class QLabel;
+class QMovie;
+class QScrollArea;
+
+namespace orlune {
+
+class LiveTheme;
+class OnboardingButton;
+class OnboardingProgressDots;
+
+// The first run, shown by the main window in place of its pages until
+// onboarding is finished: a three-second splash, then the twelve screens in
+// a frame of a top bar ("Skip the rest"), the screen's text column beside
+// its content, and a footer of Back, the progress dots and the primary
+// button. Return presses the focused button, or the primary one when it
+// reads Continue or Done; Escape skips the rest where that is offered. The
+// screen follows the recording controller and the calendar permission,
+// re-read four times a second while it shows. Main thread only.
+class OnboardingView : public QWidget {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    bool scrollsContent = true;
+    bool playsAnimations = true;
+    int splashMs = 3000;
+    int refreshMs = 250;
+    int calendarWatchMs = 1000;
+  };
+
+  OnboardingView(LiveTheme& theme, const Localizer& localizer, OnboardingServices services,
+                 std::function<void()> onFinish, Options options, QWidget* parent = nullptr);
+  ~OnboardingView() override;
+
+  OnboardingFlow& flow() { return *flow_; }
+  OnboardingButton& primaryButton() { return *primary_; }
+  OnboardingButton& backButton() { return *back_; }
+  OnboardingButton& skipButton() { return *skip_; }
+  QWidget* screenPage() const { return page_; }
+  bool showingSplash() const { return flow_->showingSplash(); }
+  // Ends the splash now (the splash timer's body).
+  void endSplash();
+  // Re-reads the services and redraws what changed.
+  void refresh();
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void buildFrame();
+  void rebuildScreen();
+  QString screenKey() const;
+  void updateFooter();
+  QWidget* buildTextColumn(QWidget* page);
+  QWidget* buildContent(QWidget* page);
+  QWidget* buildRowsCard(QWidget* page, const std::vector<OnboardingRow>& rows, bool withUsageData);
+  QWidget* buildStatusCard(QWidget* page, const OnboardingCard& card);
+  QWidget* buildStartupCard(QWidget* page);
+  void runCardAction(OnboardingCardAction action);
+  QString text(const LocalizedString& s) const;
+
+  LiveTheme& theme_;
+  const Localizer& localizer_;
+  Options options_;
+  std::unique_ptr<OnboardingFlow> flow_;
+  OnboardingPictureClip::Cache clips_;
+  SurfaceShadowCache shadows_;
+  QStackedWidget* phases_ = nullptr;
+  QWidget* splash_ = nullptr;
+  QLabel* splashLogo_ = nullptr;
+  QMovie* splashMovie_ = nullptr;
+  QWidget* steps_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
+  QWidget* pageHolder_ = nullptr;
+  QWidget* page_ = nullptr;
+  QWidget* footer_ = nullptr;
+  OnboardingButton* skip_ = nullptr;
+  OnboardingButton* back_ = nullptr;
+  OnboardingButton* primary_ = nullptr;
+  OnboardingProgressDots* dots_ = nullptr;
+  QString shownKey_;
+  QTimer splashTimer_;
+  QTimer refreshTimer_;
+  QTimer calendarWatch_;
+};
+
+}  // namespace orlune

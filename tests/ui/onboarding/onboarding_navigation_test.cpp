@@ -1,0 +1,167 @@
+#include "ui/onboarding/onboarding_navigation.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/onboarding/onboarding_screen.h"
+#include "ui/onboarding/onboarding_texts.h"
+
+namespace orlune {
+namespace {
+
+using S = OnboardingScreen;
+using B = OnboardingPrimaryButton;
+using R = RecordingController::State;
+using C = OnboardingCalendarState;
+
+TEST(OnboardingScreenTable, ScreensEyebrowsPicturesAndFooterRules) {
+  struct Row {
+    S screen;
+    const char* eyebrow;
+    const char* headline;
+    std::optional<OnboardingPicture> picture;
+    bool back;
+    bool skip;
+  };
+  const Row rows[] = {
+      {S::welcome, "Welcome", "See where your time goes.", std::nullopt, false, false},
+      {S::privacy, "What it reads", "All local. Never your screen.", std::nullopt, true, false},
+      {S::permission, "One permission", "Turn on activity recording.", std::nullopt, true, false},
+      {S::calendar, "Optional", "Add your calendar?", std::nullopt, true, true},
+      {S::todayPanel, "In the tray", "Today, at a glance.", OnboardingPicture::todayPanel, true, true},
+      {S::day, "Your days", "Every day, as it happened.", OnboardingPicture::day, true, true},
+      {S::streams, "Streams", "Work that runs across days.", OnboardingPicture::streams, true, true},
+      {S::insights, "Insights", "Where the time went.", OnboardingPicture::insights, true, true},
+      {S::plan, "Plan", "Room to focus, next week.", OnboardingPicture::plan, true, true},
+      {S::you, "You", "How you work, in plain words.", OnboardingPicture::you, true, true},
+      {S::startup, "One last choice", "Start automatically?", std::nullopt, true, true},
+      {S::done, "Ready", "That's everything.", std::nullopt, true, false},
+  };
+  ASSERT_EQ(std::size(rows), static_cast<std::size_t>(kOnboardingScreenCount));
+  for (int i = 0; i < kOnboardingScreenCount; ++i) {
+    const Row& row = rows[i];
+    SCOPED_TRACE(row.eyebrow);
+    EXPECT_EQ(onboardingScreen(i), row.screen);
+    EXPECT_EQ(onboardingEyebrow(row.screen).englishDefault, row.eyebrow);
+    EXPECT_EQ(onboardingHeadline(row.screen).englishDefault, row.headline);
+    EXPECT_EQ(onboardingScreenPicture(row.screen), row.picture);
+    EXPECT_EQ(onboardingShowsBack(i), row.back);
+    EXPECT_EQ(onboardingShowsSkip(i), row.skip);
+  }
+  EXPECT_FALSE(onboardingScreen(-1));
+  EXPECT_FALSE(onboardingScreen(12));
+}
+
+TEST(OnboardingScreenTable, EyebrowsUpperCaseWithoutTheUsersLocale) {
+  EXPECT_EQ(onboardingUppercased("You"), "YOU");
+  EXPECT_EQ(onboardingUppercased("In the tray"), "IN THE TRAY");
+  EXPECT_EQ(onboardingUppercased("istanbul"), "ISTANBUL");  // never the dotted capital I
+  EXPECT_EQ(onboardingUppercased("straße"), "STRASSE");
+}
+
+TEST(OnboardingPictures, RawValuesAndAssetNames) {
+  const char* raws[] = {"today-panel", "day", "streams", "insights", "plan", "you"};
+  for (std::size_t i = 0; i < kOnboardingPictures.size(); ++i) {
+    EXPECT_EQ(rawValue(kOnboardingPictures[i]), raws[i]);
+    EXPECT_EQ(onboardingPictureFromRaw(raws[i]), kOnboardingPictures[i]);
+  }
+  EXPECT_FALSE(onboardingPictureFromRaw("Today-Panel"));
+  EXPECT_FALSE(onboardingPictureFromRaw(""));
+  EXPECT_EQ(onboardingPictureAssetName(OnboardingPicture::todayPanel, false), "onboarding-today-panel-light");
+  EXPECT_EQ(onboardingPictureAssetName(OnboardingPicture::you, true), "onboarding-you-dark");
+}
+
+TEST(OnboardingFooter, PrimaryButtonByScreenRecordingAndCalendar) {
+  struct Row {
+    S screen;
+    bool recordingReady;
+    C calendar;
+    B expected;
+  };
+  const Row rows[] = {
+      {S::welcome, false, C::beforeChoosing, B::continueButton},
+      {S::permission, false, C::granted, B::notNow},
+      {S::permission, true, C::beforeChoosing, B::continueButton},
+      {S::calendar, false, C::beforeChoosing, B::notNow},
+      {S::calendar, false, C::waiting, B::continueButton},
+      {S::calendar, false, C::refused, B::continueButton},
+      {S::calendar, true, C::granted, B::continueButton},
+      {S::startup, false, C::beforeChoosing, B::continueButton},
+      {S::done, false, C::beforeChoosing, B::done},
+      {S::done, true, C::granted, B::done},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(onboardingPrimaryButton(row.screen, row.recordingReady, row.calendar), row.expected)
+        << rawValue(row.screen) << " " << row.recordingReady << " " << static_cast<int>(row.calendar);
+  }
+}
+
+TEST(OnboardingFooter, RecordingReadyOnlyWhileRecordingOrPaused) {
+  EXPECT_FALSE(onboardingRecordingReady(std::nullopt));
+  for (R state : {R::needsConsent, R::checkingPermission, R::needsPermission, R::awaitingPermission}) {
+    EXPECT_FALSE(onboardingRecordingReady(state));
+  }
+  EXPECT_TRUE(onboardingRecordingReady(R::recording));
+  EXPECT_TRUE(onboardingRecordingReady(R::paused));
+}
+
+TEST(OnboardingFooter, StepsClampAtBothEnds) {
+  const std::pair<int, int> next[] = {{0, 1}, {5, 6}, {10, 11}, {11, 11}};
+  for (auto [from, to] : next) EXPECT_EQ(onboardingNextStep(from), to);
+  const std::pair<int, int> previous[] = {{0, 0}, {1, 0}, {11, 10}};
+  for (auto [from, to] : previous) EXPECT_EQ(onboardingPreviousStep(from), to);
+}
+
+TEST(OnboardingProgress, DotsOnTheDayScreen) {
+  const auto dots = onboardingProgressDots(5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(dots[i], (OnboardingProgressDot{true, 0.4, 6, 6})) << i;
+  EXPECT_EQ(dots[5], (OnboardingProgressDot{true, 1.0, 20, 6}));
+  for (int i = 6; i < 12; ++i) EXPECT_EQ(dots[i], (OnboardingProgressDot{false, 1.0, 6, 6})) << i;
+  Localizer localizer;
+  EXPECT_EQ(onboardingProgressLabel(localizer, 5), "Step 6 of 12");
+  EXPECT_EQ(onboardingProgressLabel(localizer, 0), "Step 1 of 12");
+}
+
+TEST(OnboardingTexts, RowsShareTheEyebrowEntries) {
+  const auto tour = onboardingTourRows();
+  ASSERT_EQ(tour.size(), 6u);
+  EXPECT_EQ(tour[0].title->englishDefault, "Today panel");
+  EXPECT_EQ(tour[1].title, &onboardingEyebrow(S::day));
+  EXPECT_EQ(tour[5].title, &onboardingEyebrow(S::you));
+  EXPECT_EQ(tour[5].detail, &onboardingHeadline(S::you));
+  const auto done = onboardingDoneRows();
+  ASSERT_EQ(done.size(), 2u);
+  EXPECT_EQ(done[0].title, tour[0].title);
+  const auto privacy = onboardingPrivacyRows();
+  ASSERT_EQ(privacy.size(), 3u);
+  EXPECT_EQ(privacy[0].title, &onboardingEyebrow(S::privacy));
+  EXPECT_EQ(onboardingHistoryKeycaps(), (std::vector<std::string_view>{"Ctrl", "Shift", "H"}));
+  EXPECT_EQ(onboardingDoneClosing(true).englishDefault.substr(0, 42),
+            "Select Done to finish. Orlune is recording");
+  EXPECT_NE(onboardingDoneClosing(false).englishDefault.find("not recording yet"), std::string_view::npos);
+}
+
+TEST(OnboardingTexts, NoScreenNamesTheMac) {
+  std::vector<const LocalizedString*> all;
+  for (int i = 0; i < kOnboardingScreenCount; ++i) {
+    const S screen = *onboardingScreen(i);
+    all.push_back(&onboardingEyebrow(screen));
+    all.push_back(&onboardingHeadline(screen));
+    for (const auto& paragraph : onboardingBody(screen)) {
+      if (paragraph.text) all.push_back(paragraph.text);
+      if (paragraph.lead) all.push_back(paragraph.lead);
+    }
+  }
+  for (auto rows : {onboardingTourRows(), onboardingDoneRows(), onboardingPrivacyRows()}) {
+    for (const auto& row : rows) all.push_back(row.detail);
+  }
+  all.push_back(&onboardingDoneClosing(true));
+  all.push_back(&onboardingDoneClosing(false));
+  for (const LocalizedString* text : all) {
+    for (std::string_view mac : {"Mac", "menu bar", "Dock", "System Settings", "Login Items", "⌘"}) {
+      EXPECT_EQ(text->englishDefault.find(mac), std::string_view::npos) << text->englishDefault;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orlune

@@ -1,0 +1,391 @@
+// The first run's widgets over fake services: the splash, the keyboard walk
+// through all twelve screens, the cards following the recording state and
+// the calendar permission, the switches, and every screen grabbed in light
+// and dark at the onboarding window's size (into ORLUNE_GRAB_DIR when set).
+#include "ui/onboarding/views/onboarding_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QTest>
+#include <cstdlib>
+
+#include "testing/qt_test_application.h"
+#include "ui/components/views/clamped_text.h"
+#include "ui/onboarding/views/onboarding_parts.h"
+#include "ui/onboarding/views/onboarding_picture_view.h"
+#include "ui/shell/history_window_rules.h"
+#include "ui/theme/views/live_theme.h"
+#include "ui/theme/views/qt_theme.h"
+
+namespace orlune {
+namespace {
+
+using R = RecordingController::State;
+using P = CalendarPermissionState;
+
+struct OnboardingRig {
+  OnboardingRig() { testing::qtTestApplication(); }
+
+  OnboardingServices services() {
+    OnboardingServices s;
+    s.recordingState = [this] { return recording; };
+    s.setRecordingOn = [this] {
+      ++setRecordingOnCalls;
+      recording = R::awaitingPermission;
+    };
+    s.recheckPermission = [this] { ++rechecks; };
+    s.openAccessibilitySettings = [this] { ++accessibilityOpens; };
+    s.loginStatus = [this] { return login; };
+    s.setStartAtLogin = [this](bool on, std::function<void(std::optional<LoginItemStatus>)> done) {
+      login = on ? LoginItemStatus::enabled : LoginItemStatus::notRegistered;
+      done(login);
+    };
+    s.loadChoices = [](std::function<void(bool, bool)> done) { done(false, false); };
+    s.storeUsageData = [this](bool on, std::function<void(bool)> done) {
+      storedUsage = on;
+      done(true);
+    };
+    s.turnOnCalendar = [this] { ++calendarTurnOns; };
+    s.readCalendarStoredOn = [](std::function<void(bool)> done) { done(true); };
+    s.startCalendar = [] {};
+    s.calendarPermission = [this] { return permission; };
+    s.refreshCalendarPermission = [] {};
+    s.openCalendarSettings = [] {};
+    return s;
+  }
+
+  std::unique_ptr<OnboardingView> make(bool dark = false) {
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    OnboardingView::Options options;
+    options.splashMs = 60'000;  // the tests end the splash themselves
+    auto view = std::make_unique<OnboardingView>(
+        theme, localizer, services(), [this] { ++finishes; }, options);
+    view->resize(kHistoryWindowOnboardingContentSize.width, kHistoryWindowOnboardingContentSize.height);
+    return view;
+  }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  QtTheme qt;
+  LiveTheme theme{qt};
+  Localizer localizer;
+  R recording = R::needsConsent;
+  LoginItemStatus login = LoginItemStatus::notRegistered;
+  P permission = P::notDetermined;
+  std::optional<bool> storedUsage;
+  int setRecordingOnCalls = 0;
+  int rechecks = 0;
+  int accessibilityOpens = 0;
+  int calendarTurnOns = 0;
+  int finishes = 0;
+};
+
+QString cardTitle(OnboardingView& view) {
+  auto* title = view.screenPage()->findChild<ClampedText*>(QStringLiteral("cardTitle"));
+  return title ? title->text() : QString();
+}
+
+QString headline(OnboardingView& view) {
+  auto* text = view.screenPage()->findChild<ClampedText*>(QStringLiteral("headline"));
+  return text ? text->text() : QString();
+}
+
+void pressReturn(QWidget* target) { QTest::keyClick(target, Qt::Key_Return); }
+
+TEST(OnboardingViewTest, SplashThenTheKeyboardAloneWalksAllTwelveScreens) {
+  OnboardingRig rig;
+  rig.recording = R::recording;  // Continue on the permission screen
+  rig.permission = P::granted;
+  auto view = rig.make();
+  view->show();
+  QApplication::setActiveWindow(view.get());
+  rig.settle();
+  EXPECT_TRUE(view->showingSplash());
+  view->endSplash();
+  rig.settle();
+  EXPECT_EQ(headline(*view), QStringLiteral("See where your time goes."));
+  EXPECT_FALSE(view->backButton().isVisible());
+  EXPECT_FALSE(view->skipButton().isVisible());
+  EXPECT_TRUE(view->primaryButton().hasFocus());
+  for (int step = 0; step < kOnboardingLastStep; ++step) {
+    EXPECT_EQ(view->flow().step(), step);
+    EXPECT_EQ(view->skipButton().isVisible(), step >= 3 && step <= 10) << step;
+    // Calendar is still to be chosen there: "Not now" has no Return of its
+    // own, so it is reached by Tab like any other button.
+    if (view->flow().primaryButton() == OnboardingPrimaryButton::notNow) {
+      view->primaryButton().setFocus(Qt::TabFocusReason);
+      pressReturn(&view->primaryButton());
+    } else {
+      pressReturn(QApplication::focusWidget() ? QApplication::focusWidget() : view.get());
+    }
+    rig.settle();
+  }
+  EXPECT_EQ(view->flow().screen(), OnboardingScreen::done);
+  EXPECT_EQ(view->primaryButton().text(), QStringLiteral("Done"));
+  // Back by Tab and Return, then forward again, then Done.
+  view->backButton().setFocus(Qt::TabFocusReason);
+  pressReturn(&view->backButton());
+  rig.settle();
+  EXPECT_EQ(view->flow().screen(), OnboardingScreen::startup);
+  view->primaryButton().setFocus(Qt::TabFocusReason);
+  pressReturn(&view->primaryButton());
+  pressReturn(&view->primaryButton());
+  rig.settle();
+  EXPECT_EQ(rig.finishes, 1);
+}
+
+TEST(OnboardingViewTest, EscapeAndSkipTheRestFinishOnlyWhereOffered) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  rig.settle();
+  QTest::keyClick(view.get(), Qt::Key_Escape);
+  EXPECT_EQ(rig.finishes, 0);
+  view->flow().advance();
+  view->flow().advance();
+  view->flow().advance();  // calendar
+  rig.settle();
+  view->skipButton().setFocus(Qt::TabFocusReason);
+  pressReturn(&view->skipButton());
+  EXPECT_EQ(rig.finishes, 1);
+  QTest::keyClick(view.get(), Qt::Key_Escape);
+  EXPECT_EQ(rig.finishes, 2);
+}
+
+TEST(OnboardingViewTest, PermissionCardFollowsTheController) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  view->flow().advance();
+  rig.settle();
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Nothing is recorded yet"));
+  EXPECT_EQ(view->primaryButton().text(), QStringLiteral("Not now"));
+  auto* enable = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction0"));
+  ASSERT_NE(enable, nullptr);
+  enable->setFocus(Qt::TabFocusReason);
+  pressReturn(enable);
+  rig.settle();
+  EXPECT_EQ(rig.setRecordingOnCalls, 1);
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Assistive technologies are off"));
+  view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction1"))->click();
+  view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction2"))->click();
+  EXPECT_EQ(rig.accessibilityOpens, 1);
+  EXPECT_EQ(rig.rechecks, 1);
+  rig.recording = R::checkingPermission;
+  view->refresh();
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Checking…"));
+  rig.recording = R::paused;
+  view->refresh();
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Recording is on"));
+  EXPECT_EQ(view->primaryButton().text(), QStringLiteral("Continue"));
+}
+
+TEST(OnboardingViewTest, CalendarCardAndSwitches) {
+  OnboardingRig rig;
+  rig.permission = P::denied;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  EXPECT_FALSE(usage->isChecked());  // nothing stored: off until the user opts in
+  usage->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(usage, Qt::Key_Space);
+  rig.settle();
+  EXPECT_EQ(rig.storedUsage, true);
+  EXPECT_TRUE(view->flow().usageDataOn());
+
+  view->flow().advance();
+  view->flow().advance();
+  rig.settle();
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Calendar is off"));
+  view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction3"))->click();
+  rig.settle();
+  EXPECT_EQ(rig.calendarTurnOns, 1);
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Your calendars can't be read"));
+  rig.permission = P::granted;
+  view->refresh();
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Calendar is on"));
+
+  while (view->flow().screen() != OnboardingScreen::startup) view->flow().advance();
+  rig.settle();
+  auto* login = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("startAtLoginSwitch"));
+  ASSERT_NE(login, nullptr);
+  EXPECT_FALSE(login->isChecked());  // never registered without asking
+  login->click();
+  rig.settle();
+  EXPECT_EQ(rig.login, LoginItemStatus::enabled);
+  auto* line = view->screenPage()->findChild<ClampedText*>(QStringLiteral("loginStatusLine"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->text(), QStringLiteral("Orlune opens quietly in the tray when you log in."));
+}
+
+TEST(OnboardingViewTest, EveryScreenInLightAndDark) {
+  const char* folder = std::getenv("ORLUNE_GRAB_DIR");
+  struct Shot {
+    int step;
+    R recording;
+    P permission;
+    bool calendarOn;
+    const char* name;
+  };
+  const Shot shots[] = {
+      {0, R::needsConsent, P::notDetermined, false, "01-welcome"},
+      {1, R::needsConsent, P::notDetermined, false, "02-privacy"},
+      {2, R::needsConsent, P::notDetermined, false, "03-permission-consent"},
+      {2, R::checkingPermission, P::notDetermined, false, "03-permission-checking"},
+      {2, R::awaitingPermission, P::notDetermined, false, "03-permission-off"},
+      {2, R::recording, P::notDetermined, false, "03-permission-on"},
+      {3, R::recording, P::notDetermined, false, "04-calendar-before"},
+      {3, R::recording, P::notDetermined, true, "04-calendar-waiting"},
+      {3, R::recording, P::granted, true, "04-calendar-granted"},
+      {3, R::recording, P::denied, true, "04-calendar-refused"},
+      {4, R::recording, P::granted, false, "05-today-panel"},
+      {5, R::recording, P::granted, false, "06-day"},
+      {6, R::recording, P::granted, false, "07-streams"},
+      {7, R::recording, P::granted, false, "08-insights"},
+      {8, R::recording, P::granted, false, "09-plan"},
+      {9, R::recording, P::granted, false, "10-you"},
+      {10, R::recording, P::granted, false, "11-startup"},
+      {11, R::recording, P::granted, false, "12-done"},
+  };
+  for (const bool dark : {false, true}) {
+    OnboardingRig rig;
+    auto view = rig.make(dark);
+    view->show();
+    rig.settle();
+    if (folder != nullptr && *folder != '\0') {
+      QDir().mkpath(QString::fromLocal8Bit(folder));
+      view->grab().toImage().save(
+          QDir(QString::fromLocal8Bit(folder))
+              .filePath(QStringLiteral("onboarding-00-splash-%1.png")
+                            .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+    }
+    view->endSplash();
+    for (const Shot& shot : shots) {
+      SCOPED_TRACE(shot.name);
+      rig.recording = shot.recording;
+      rig.permission = shot.permission;
+      while (view->flow().step() < shot.step) view->flow().advance();
+      if (shot.calendarOn && !view->flow().calendarEnabled()) view->flow().turnOnCalendar();
+      view->refresh();
+      rig.settle();
+      // Pictures rest on their last frame for the grab.
+      for (auto* picture : view->screenPage()->findChildren<OnboardingPictureView*>()) {
+        ASSERT_NE(picture->clip(), nullptr);
+        EXPECT_GT(picture->clip()->frameCount(), 1u);
+        EXPECT_TRUE(picture->isPlaying());
+        EXPECT_EQ(picture->accessibleName(), QStringLiteral("Orlune showing example data."));
+        QTest::qWait(1100);
+        EXPECT_FALSE(picture->isPlaying());
+        EXPECT_EQ(picture->displayedFrame(), picture->clip()->frameCount() - 1);
+      }
+      const QImage image = view->grab().toImage();
+      EXPECT_EQ(image.size(),
+                QSize(kHistoryWindowOnboardingContentSize.width, kHistoryWindowOnboardingContentSize.height));
+      if (folder != nullptr && *folder != '\0') {
+        image.save(QDir(QString::fromLocal8Bit(folder))
+                       .filePath(QStringLiteral("onboarding-%1-%2.png")
+                                     .arg(QString::fromLatin1(shot.name),
+                                          dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+      }
+    }
+  }
+}
+
+TEST(OnboardingViewTest, DotsAndHeadlineReadAsOneElementAndAHeading) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  for (int i = 0; i < 5; ++i) view->flow().advance();
+  rig.settle();
+  auto* dots = view->findChild<OnboardingProgressDots*>();
+  ASSERT_NE(dots, nullptr);
+  EXPECT_EQ(dots->accessibleName(), QStringLiteral("Step 6 of 12"));
+  QAccessibleInterface* dotsA11y = QAccessible::queryAccessibleInterface(dots);
+  ASSERT_NE(dotsA11y, nullptr);
+  EXPECT_EQ(dotsA11y->role(), QAccessible::Graphic);
+  EXPECT_EQ(dotsA11y->childCount(), 0);
+  auto* heading = view->screenPage()->findChild<ClampedText*>(QStringLiteral("headline"));
+  QAccessibleInterface* headingA11y = QAccessible::queryAccessibleInterface(heading);
+  ASSERT_NE(headingA11y, nullptr);
+  EXPECT_EQ(headingA11y->role(), QAccessible::Heading);
+  EXPECT_EQ(headingA11y->text(QAccessible::Name), QStringLiteral("YOUR DAYS: Every day, as it happened."));
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+TEST(OnboardingPictureViewTest, PlaysOnceSwitchesClipWithTheSchemeAndRestsUnderReducedMotion) {
+  testing::qtTestApplication();
+  QtTheme qt;
+  LiveTheme theme{qt};
+  theme.setStoredTheme(AppearanceTheme::light);
+  OnboardingPictureClip::Cache cache;
+  OnboardingPictureView view(theme, cache, OnboardingPicture::day, true, QStringLiteral("label"));
+  view.resize(572, 532);
+  view.show();
+  OnboardingPictureClip* light = view.clip();
+  ASSERT_NE(light, nullptr);
+  EXPECT_TRUE(view.isPlaying());
+  EXPECT_EQ(view.displayedFrame(), 0u);
+  view.pollFrame();
+  EXPECT_LE(light->decodedFrames(), 2u);  // frames decode as they are due, never all at once
+
+  theme.setStoredTheme(AppearanceTheme::dark);
+  OnboardingPictureClip* dark = view.clip();
+  ASSERT_NE(dark, nullptr);
+  EXPECT_NE(dark, light);
+  EXPECT_TRUE(view.isPlaying());  // the other clip, from its first frame
+  EXPECT_EQ(view.displayedFrame(), 0u);
+  theme.setStoredTheme(AppearanceTheme::light);
+  EXPECT_EQ(view.clip(), light);  // each version decoded once
+  EXPECT_EQ(cache.size(), 2u);
+
+  DesktopAppearance calm;
+  calm.reduceMotion = true;
+  theme.setDesktopAppearance(calm);
+  OnboardingPictureView still(theme, cache, OnboardingPicture::day, true, QStringLiteral("label"));
+  still.show();
+  EXPECT_FALSE(still.isPlaying());
+  EXPECT_EQ(still.displayedFrame(), still.clip()->frameCount() - 1);
+  OnboardingPictureView noPlay(theme, cache, OnboardingPicture::plan, false, QStringLiteral("label"));
+  EXPECT_EQ(noPlay.displayedFrame(), noPlay.clip()->frameCount() - 1);
+}
+
+TEST(OnboardingPictureClipTest, MissingOrBrokenAssetsGiveNoClipAndAreNotCached) {
+  testing::qtTestApplication();
+  OnboardingPictureClip::Cache cache;
+  EXPECT_EQ(OnboardingPictureClip::named(QStringLiteral("onboarding-nothing-light"), cache), nullptr);
+  EXPECT_TRUE(cache.empty());
+  EXPECT_EQ(OnboardingPictureClip::fromBytes(QByteArray("GIF89a not really")), nullptr);
+  EXPECT_EQ(OnboardingPictureClip::fromBytes(QByteArray()), nullptr);
+  OnboardingPictureClip* clip = OnboardingPictureClip::named(QStringLiteral("onboarding-you-light"), cache);
+  ASSERT_NE(clip, nullptr);
+  // Forward steps decode one frame each; a step back starts over.
+  clip->image(0);
+  clip->image(1);
+  clip->image(1);
+  EXPECT_EQ(clip->decodedFrames(), 2u);
+  clip->image(0);
+  EXPECT_EQ(clip->decodedFrames(), 3u);
+  EXPECT_FALSE(clip->image(999).isNull());  // clamped to the last frame
+}
+
+}  // namespace
+}  // namespace orlune
