@@ -40,10 +40,4 @@ InsightsTick insightsTick(double epochMs, const Calendar& calendar);
 // How often the page rebuilds its summary.
 inline constexpr int kInsightsTickMs = 60'000;
 
-// The period choices in menu order, and their labels.
-inline constexpr std::array<StreamRosterPeriod, 5> kInsightsPeriods = {
-    StreamRosterPeriod::thisWeek, StreamRosterPeriod::twoWeeks, StreamRosterPeriod::month,
-    StreamRosterPeriod::threeMonths, StreamRosterPeriod::all};
-std::string insightsPeriodLabel(StreamRosterPeriod period, const Localizer& localizer = Localizer{});
-
 }  // namespace orlune

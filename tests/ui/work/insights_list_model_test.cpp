@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/work/work_period_control_model.h"
+
 namespace orlune {
 namespace {
 
@@ -25,7 +27,8 @@ TEST(InsightsListModelTest, ATickAcrossMidnightMovesToday) {
 
 TEST(InsightsListModelTest, PeriodLabels) {
   std::vector<std::string> labels;
-  for (const StreamRosterPeriod period : kInsightsPeriods) labels.push_back(insightsPeriodLabel(period));
+  for (const StreamRosterPeriod period : kAllStreamRosterPeriods)
+    labels.push_back(streamRosterPeriodTitle(period));
   EXPECT_EQ(labels, (std::vector<std::string>{"This week", "Last 2 weeks", "Last month", "Last 3 months",
                                               "All time"}));
 }

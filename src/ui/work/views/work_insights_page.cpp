@@ -9,14 +9,16 @@
 #include "ui/components/views/control_pill.h"
 #include "ui/components/views/pinned_controls_page.h"
 #include "ui/work/views/work_global_summary_view.h"
+#include "ui/work/work_period_control_model.h"
 
 namespace orlune {
 
 namespace {
 
 int periodIndex(StreamRosterPeriod period) {
-  const auto found = std::find(kInsightsPeriods.begin(), kInsightsPeriods.end(), period);
-  return static_cast<int>(found - kInsightsPeriods.begin());
+  const auto found =
+      std::find(std::begin(kAllStreamRosterPeriods), std::end(kAllStreamRosterPeriods), period);
+  return static_cast<int>(found - std::begin(kAllStreamRosterPeriods));
 }
 
 }  // namespace
@@ -25,23 +27,23 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), deps_(std::move(dependencies)), timer_(new QTimer(this)) {
   setAccessibleName(QStringLiteral("Insights"));
   QStringList labels;
-  for (const StreamRosterPeriod period : kInsightsPeriods) {
-    labels << QString::fromStdString(insightsPeriodLabel(period));
+  for (const StreamRosterPeriod period : kAllStreamRosterPeriods) {
+    labels << QString::fromStdString(streamRosterPeriodTitle(period));
   }
   auto* heading = new QWidget;
   auto* headingRow = new QHBoxLayout(heading);
   headingRow->setContentsMargins(0, 0, 0, 0);
   headingRow->setSpacing(12);
   headingRow->addStretch(1);
-  // The period choice until the Work pages' own period control takes its
-  // place: a pill of the five periods.
+  // The period pill of the Work pages: the five periods, titled as the
+  // Streams page titles them.
   periodPill_ = new ControlPill(deps_.theme, labels, periodIndex(deps_.store.period()), heading);
   periodPill_->setIcon(IconGlyph::clockFading);
   periodPill_->setAccessibleDescription(QStringLiteral("Period"));
   headingRow->addWidget(periodPill_, 0, Qt::AlignVCenter);
   connect(periodPill_, &ControlPill::chosen, this, [this](int index) {
-    if (index < 0 || index >= static_cast<int>(kInsightsPeriods.size())) return;
-    deps_.store.observe(kInsightsPeriods[static_cast<std::size_t>(index)]);
+    if (index < 0 || index >= static_cast<int>(std::size(kAllStreamRosterPeriods))) return;
+    deps_.store.observe(kAllStreamRosterPeriods[index]);
   });
 
   summary_ = new WorkGlobalSummaryView(deps_.theme);

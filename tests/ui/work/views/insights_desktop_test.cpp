@@ -29,6 +29,7 @@
 #include "ui/components/views/control_pill.h"
 #include "ui/work/views/work_global_summary_view.h"
 #include "ui/work/views/work_insights_page.h"
+#include "ui/work/work_period_control_model.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
 
@@ -49,7 +50,7 @@ void appendLine(const std::string& path, const std::string& line) {
   out << line << '\n';
 }
 
-std::string periodName(StreamRosterPeriod period) { return insightsPeriodLabel(period); }
+std::string periodName(StreamRosterPeriod period) { return streamRosterPeriodTitle(period); }
 
 // The child: a week of five activities in five categories, the page on a
 // store over it; it logs the period, the cards' state and where focus is,
