@@ -4,6 +4,7 @@
 
 #include "base/unicode_text.h"
 #include "database/days/duration_labels.h"
+#include "ui/history/day/history_activity_names.h"
 
 namespace orlune {
 
@@ -78,13 +79,8 @@ std::string workStreamFactsAccessibilityLabel(const StreamCardFacts& facts, cons
                            localizer.text(kActivity), workStreamActivityFactText(facts, localizer)});
 }
 
-std::string localizedWorkActivityName(std::string_view label, const Localizer& localizer) {
-  const std::string key = "history.activity." + std::string(label);
-  return localizer.text(LocalizedString{key, label, "HISTORY activity name"});
-}
-
 std::string workStreamActivityText(const HistoryActivityShare& activity, const Localizer& localizer) {
-  return localizedWorkActivityName(activity.label, localizer) + " " + std::to_string(activity.percentage) +
+  return localizedHistoryActivityName(activity.label, localizer) + " " + std::to_string(activity.percentage) +
          "%";
 }
 

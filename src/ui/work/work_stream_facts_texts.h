@@ -27,8 +27,6 @@ std::string workStreamTrackedText(const StreamCardFacts& facts, const Localizer&
 std::string workStreamFactsAccessibilityLabel(const StreamCardFacts& facts,
                                               const Localizer& localizer = Localizer{});
 
-// The display name of an activity label; an unknown label as it stands.
-std::string localizedWorkActivityName(std::string_view label, const Localizer& localizer = Localizer{});
 // "Writing 42%".
 std::string workStreamActivityText(const HistoryActivityShare& activity,
                                    const Localizer& localizer = Localizer{});

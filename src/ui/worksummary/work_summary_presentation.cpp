@@ -4,7 +4,7 @@
 
 #include "base/list_format.h"
 #include "database/days/duration_labels.h"
-#include "ui/worksummary/work_activity_name.h"
+#include "ui/history/day/history_activity_names.h"
 #include "ui/worksummary/work_category_name.h"
 
 namespace orlune::WorkSummaryPresentation {

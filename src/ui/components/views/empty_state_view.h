@@ -7,6 +7,7 @@
 #include "ui/theme/icon_glyph.h"
 #include "ui/theme/views/live_theme.h"
 
+class QLabel;
 class QPushButton;
 
 namespace orlune {
@@ -43,7 +44,7 @@ class EmptyStateView : public QWidget {
   void applyColours();
 
   QWidget* symbolSpace_ = nullptr;
-  class QLabel* description_ = nullptr;
+  QLabel* description_ = nullptr;
   QPushButton* button_ = nullptr;
 };
 

@@ -6,7 +6,7 @@
 
 #include "base/ascii_text.h"
 #include "base/unicode_text.h"
-#include "ui/history/chronology/history_activity_names.h"
+#include "ui/history/day/history_activity_names.h"
 #include "ui/history/day/history_sentence_markers.h"
 
 namespace orlune {

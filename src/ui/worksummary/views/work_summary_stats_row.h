@@ -6,6 +6,8 @@
 #include "ui/worksummary/work_global_metrics.h"
 #include "ui/worksummary/work_summary_stats.h"
 
+class QLabel;
+
 namespace orlune {
 
 class WorkSummaryClockView;
@@ -67,7 +69,7 @@ class WorkSummaryPlaceholder : public QWidget {
 
  private:
   WorkSummaryPresentation::PlaceholderPhase phase_;
-  class QLabel* label_;
+  QLabel* label_;
 };
 
 }  // namespace orlune

@@ -1,4 +1,4 @@
-#include "ui/history/chronology/history_activity_names.h"
+#include "ui/history/day/history_activity_names.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,12 @@ TEST(HistoryActivityNamesTest, LooksUpTheTableAndPassesOtherNamesThrough) {
       {"Messaging", "Messaging", "messaging"},
       {"Coding ", "Coding ", "coding "},
       {"", "", ""},
-      {"\xC3\x89" "CRITURE", "\xC3\x89" "CRITURE", "\xC3\xA9" "criture"},
+      {"\xC3\x89"
+       "CRITURE",
+       "\xC3\x89"
+       "CRITURE",
+       "\xC3\xA9"
+       "criture"},
       {"\xC4\xB0stanbul", "\xC4\xB0stanbul", "i\xCC\x87stanbul"},  // root rules, not Turkish ones
   };
   for (const auto& c : cases) {

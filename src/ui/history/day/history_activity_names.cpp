@@ -1,4 +1,4 @@
-#include "ui/history/chronology/history_activity_names.h"
+#include "ui/history/day/history_activity_names.h"
 
 #include <array>
 
