@@ -222,7 +222,7 @@ TEST_F(PanelDesktopTest, TheAccessibilityBusShowsTheNarrationsActions) {
     GTEST_SKIP() << "python3-pyatspi is not installed";
   const int links = std::stoi(panelDesktopValue(testing::readLines(report_), "links"));
   const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_PANEL_DUMP_SCRIPT) + " " +
+  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " actions " +
                               std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
   std::string text;
   testing::eventually([&] {

@@ -69,7 +69,7 @@ class HomeViewDesktopTest : public ::testing::Test {
 
   std::string dump(pid_t pid) {
     const auto out = folder_.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_RAIL_DUMP_SCRIPT) + " " +
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " buttons " +
                                 std::to_string(pid) + " > " + out.string() + " 2>&1";
     std::string text;
     testing::eventually([&] {

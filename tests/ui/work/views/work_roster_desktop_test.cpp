@@ -224,7 +224,7 @@ TEST_F(WorkRosterDesktopTest, TheAccessibilityBusShowsACardAndItsCalendar) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is not installed";
   const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_WORK_ROSTER_DUMP_SCRIPT) + " " +
+  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " tree " +
                               std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
   std::string text;
   testing::eventually([&] {

@@ -139,7 +139,7 @@ TEST_F(YouDesktopTest, TheAccessibilityBusReadsTheArticle) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is not installed";
   const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_YOU_DUMP_SCRIPT) + " " +
+  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " all " +
                               std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
   std::string text;
   testing::eventually([&] {

@@ -156,7 +156,7 @@ TEST(HistoryThreadDesktopTest, TheLiveDotPulsesStopsWithReduceMotionAndTheThread
 
   if (desktop.run({"/usr/bin/python3", "-c", "import pyatspi"})) {
     const auto out = folder.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_THREAD_DUMP_SCRIPT) + " " +
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " named " +
                                 std::to_string(probe.pid()) + " > " + out.string() + " 2>&1";
     std::string text;
     threadEventually([&] {
