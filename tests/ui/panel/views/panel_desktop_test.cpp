@@ -20,6 +20,7 @@
 #include "stores/day_store.h"
 #include "stores/store_test_support.h"
 #include "stores/today_panel_store.h"
+#include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
 #include "ui/panel/views/panel_header_view.h"
@@ -136,64 +137,11 @@ TEST(PanelDesktopProbe, ShowsThePanel) {
   app.exec();
 }
 
-bool panelDesktopEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
-
-std::vector<std::string> panelDesktopLines(const std::filesystem::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 std::string panelDesktopValue(const std::vector<std::string>& lines, const std::string& key) {
   for (const auto& line : lines)
     if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
   return {};
 }
-
-// The session's accessibility bus, switched on, on the private session bus.
-class PanelDesktopAccessibilityBus {
- public:
-  PanelDesktopAccessibilityBus(const std::string& sessionAddress, const std::string& display) {
-    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
-    if (::access(launcher.c_str(), X_OK) != 0) {
-      unavailable_ = "at-spi2-core (the accessibility bus launcher) is not installed";
-      return;
-    }
-    process_ = testing::ChildProcess::start({launcher, "--launch-immediately"},
-                                            {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
-                                             {"DISPLAY", display},
-                                             {"HOME", home_.path().string()},
-                                             {"XDG_RUNTIME_DIR", home_.path().string()}});
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return;
-    sd_bus_set_address(bus, sessionAddress.c_str());
-    sd_bus_set_bus_client(bus, 1);
-    const bool started = sd_bus_start(bus) >= 0 && panelDesktopEventually([&] {
-                           sd_bus_error error = SD_BUS_ERROR_NULL;
-                           const int r = sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus",
-                                                             "org.a11y.Status", "IsEnabled", &error, "b", 1);
-                           sd_bus_error_free(&error);
-                           return r >= 0;
-                         });
-    sd_bus_flush_close_unref(bus);
-    if (!started) unavailable_ = "the accessibility bus launcher did not start";
-  }
-  const std::string& unavailable() const { return unavailable_; }
-  const std::filesystem::path& home() const { return home_.path(); }
-
- private:
-  testing::TempDir home_;
-  testing::ChildProcess process_;
-  std::string unavailable_;
-};
 
 class PanelDesktopTest : public ::testing::Test {
  protected:
@@ -202,7 +150,7 @@ class PanelDesktopTest : public ::testing::Test {
     if (!desktop_.available()) GTEST_SKIP() << desktop_.unavailable();
     if (!bus_.available()) GTEST_SKIP() << bus_.unavailable();
     if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    accessibility_ = std::make_unique<PanelDesktopAccessibilityBus>(bus_.address(), desktop_.display());
+    accessibility_ = std::make_unique<testing::TestAccessibilityBus>(bus_.address(), desktop_.display());
     if (!accessibility_->unavailable().empty()) GTEST_SKIP() << accessibility_->unavailable();
     probe_ = testing::ChildProcess::start(
         {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=PanelDesktopProbe.*"},
@@ -215,8 +163,8 @@ class PanelDesktopTest : public ::testing::Test {
          {"QT_ACCESSIBILITY", "1"},
          {kPanelProbeReport, report_.string()}});
     ASSERT_GT(probe_.pid(), 0);
-    ASSERT_TRUE(panelDesktopEventually([&] {
-      const auto lines = panelDesktopLines(report_);
+    ASSERT_TRUE(testing::eventually([&] {
+      const auto lines = testing::readLines(report_);
       return !lines.empty() && lines.back() == "ready";
     }));
     ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
@@ -233,22 +181,22 @@ class PanelDesktopTest : public ::testing::Test {
     return desktop_.run(argv);
   }
   bool lastReportIs(const std::string& line) {
-    return panelDesktopEventually([&] {
-      const auto lines = panelDesktopLines(report_);
+    return testing::eventually([&] {
+      const auto lines = testing::readLines(report_);
       return !lines.empty() && lines.back() == line;
     });
   }
 
   testing::TestDesktop desktop_;
   testing::TestBus bus_;
-  std::unique_ptr<PanelDesktopAccessibilityBus> accessibility_;
+  std::unique_ptr<testing::TestAccessibilityBus> accessibility_;
   testing::TempDir folder_;
   std::filesystem::path report_ = folder_.path() / "report.txt";
   testing::ChildProcess probe_;
 };
 
 TEST_F(PanelDesktopTest, TabAndReturnOpenWhatTheyFocusAndEscapeAsksToClose) {
-  const auto lines = panelDesktopLines(report_);
+  const auto lines = testing::readLines(report_);
   const int links = std::stoi(panelDesktopValue(lines, "links"));
   const std::string firstRow = panelDesktopValue(lines, "first row");
   ASSERT_NE(firstRow, "none") << "the recorded day shows no work";
@@ -272,12 +220,12 @@ TEST_F(PanelDesktopTest, TabAndReturnOpenWhatTheyFocusAndEscapeAsksToClose) {
 TEST_F(PanelDesktopTest, TheAccessibilityBusShowsTheNarrationsActions) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is not installed";
-  const int links = std::stoi(panelDesktopValue(panelDesktopLines(report_), "links"));
+  const int links = std::stoi(panelDesktopValue(testing::readLines(report_), "links"));
   const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_PANEL_DUMP_SCRIPT) + " " +
+  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " actions " +
                               std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
   std::string text;
-  panelDesktopEventually([&] {
+  testing::eventually([&] {
     auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
                                               {{"DISPLAY", desktop_.display()},
                                                {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},

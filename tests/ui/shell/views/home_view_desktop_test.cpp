@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
 
@@ -26,66 +27,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool homeDesktopEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
-
-std::vector<std::string> homeDesktopLines(const std::filesystem::path& file) {
-  std::vector<std::string> lines;
-  std::ifstream in(file);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// The session's accessibility bus, switched on, on the private session bus.
-class HomeDesktopAccessibilityBus {
- public:
-  HomeDesktopAccessibilityBus(const std::string& sessionAddress, const std::string& display) {
-    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
-    if (::access(launcher.c_str(), X_OK) != 0) {
-      unavailable_ = "at-spi2-core (the accessibility bus launcher) is not installed";
-      return;
-    }
-    process_ = testing::ChildProcess::start({launcher, "--launch-immediately"},
-                                            {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
-                                             {"DISPLAY", display},
-                                             {"HOME", home_.path().string()},
-                                             {"XDG_RUNTIME_DIR", home_.path().string()}});
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return;
-    sd_bus_set_address(bus, sessionAddress.c_str());
-    sd_bus_set_bus_client(bus, 1);
-    const bool started = sd_bus_start(bus) >= 0 && homeDesktopEventually([&] {
-                           sd_bus_error error = SD_BUS_ERROR_NULL;
-                           const int r = sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus",
-                                                             "org.a11y.Status", "IsEnabled", &error, "b", 1);
-                           sd_bus_error_free(&error);
-                           return r >= 0;
-                         });
-    sd_bus_flush_close_unref(bus);
-    if (!started) unavailable_ = "the accessibility bus launcher did not start";
-  }
-  const std::string& unavailable() const { return unavailable_; }
-  const std::filesystem::path& home() const { return home_.path(); }
-
- private:
-  testing::TempDir home_;
-  testing::ChildProcess process_;
-  std::string unavailable_;
-};
-
 class HomeViewDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!desktop_.available()) GTEST_SKIP() << desktop_.unavailable();
     if (!bus_.available()) GTEST_SKIP() << bus_.unavailable();
     if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    accessibility_ = std::make_unique<HomeDesktopAccessibilityBus>(bus_.address(), desktop_.display());
+    accessibility_ = std::make_unique<testing::TestAccessibilityBus>(bus_.address(), desktop_.display());
     if (!accessibility_->unavailable().empty()) GTEST_SKIP() << accessibility_->unavailable();
   }
 
@@ -113,18 +61,18 @@ class HomeViewDesktopTest : public ::testing::Test {
   }
 
   bool lastReportIs(const std::string& line) {
-    return homeDesktopEventually([&] {
-      const auto lines = homeDesktopLines(report_);
+    return testing::eventually([&] {
+      const auto lines = testing::readLines(report_);
       return !lines.empty() && lines.back() == line;
     });
   }
 
   std::string dump(pid_t pid) {
     const auto out = folder_.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_RAIL_DUMP_SCRIPT) + " " +
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " buttons " +
                                 std::to_string(pid) + " > " + out.string() + " 2>&1";
     std::string text;
-    homeDesktopEventually([&] {
+    testing::eventually([&] {
       auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command}, environment());
       shell.wait(20s);
       std::ifstream in(out);
@@ -138,7 +86,7 @@ class HomeViewDesktopTest : public ::testing::Test {
 
   testing::TestDesktop desktop_;
   testing::TestBus bus_;
-  std::unique_ptr<HomeDesktopAccessibilityBus> accessibility_;
+  std::unique_ptr<testing::TestAccessibilityBus> accessibility_;
   testing::TempDir folder_;
   std::filesystem::path report_ = folder_.path() / "report.txt";
 };
@@ -146,8 +94,8 @@ class HomeViewDesktopTest : public ::testing::Test {
 TEST_F(HomeViewDesktopTest, TabReachesTheRailReturnOpensPagesAndSettingsTogglesBack) {
   auto demo = startDemo({});
   ASSERT_GT(demo.pid(), 0);
-  ASSERT_TRUE(homeDesktopEventually([&] { return !homeDesktopLines(report_).empty(); }));
-  const std::string today = homeDesktopLines(report_).front();
+  ASSERT_TRUE(testing::eventually([&] { return !testing::readLines(report_).empty(); }));
+  const std::string today = testing::readLines(report_).front();
   ASSERT_EQ(today.rfind("day:", 0), 0u) << today;
   ASSERT_TRUE(desktop_.run(
       {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune$", "windowactivate", "--sync"}));
@@ -170,7 +118,7 @@ TEST_F(HomeViewDesktopTest, TheAccessibilityBusListsTheRailsItems) {
     GTEST_SKIP() << "python3-pyatspi is not installed";
   auto demo = startDemo({"--badge"});
   ASSERT_GT(demo.pid(), 0);
-  ASSERT_TRUE(homeDesktopEventually([&] { return !homeDesktopLines(report_).empty(); }));
+  ASSERT_TRUE(testing::eventually([&] { return !testing::readLines(report_).empty(); }));
   const std::string text = dump(demo.pid());
   const std::string badge = "Apps or sites need a category";
   for (const std::string& line :

@@ -24,6 +24,7 @@
 #include "insights_test_support.h"
 #include "platform/atspi_accessibility_tree.h"
 #include "stores/store_test_support.h"
+#include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
 #include "ui/components/views/control_pill.h"
@@ -166,61 +167,6 @@ struct ProbeLog {
   }
 };
 
-// The session's accessibility bus, enabled.
-class AccessibilityBus {
- public:
-  AccessibilityBus(const std::string& sessionAddress, const std::string& display) {
-    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
-    if (::access(launcher.c_str(), X_OK) != 0) {
-      unavailable_ = "at-spi2-core is not installed";
-      return;
-    }
-    process_ = testing::ChildProcess::start({launcher, "--launch-immediately"},
-                                            {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
-                                             {"DISPLAY", display},
-                                             {"HOME", home_.path().string()},
-                                             {"XDG_RUNTIME_DIR", home_.path().string()}});
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return;
-    sd_bus_set_address(bus, sessionAddress.c_str());
-    sd_bus_set_bus_client(bus, 1);
-    bool enabled = false;
-    if (sd_bus_start(bus) >= 0) {
-      const auto deadline = std::chrono::steady_clock::now() + 10s;
-      while (!enabled && std::chrono::steady_clock::now() < deadline) {
-        sd_bus_error error = SD_BUS_ERROR_NULL;
-        enabled = sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status", "IsEnabled",
-                                      &error, "b", 1) >= 0;
-        sd_bus_error_free(&error);
-        if (!enabled) std::this_thread::sleep_for(50ms);
-      }
-      if (enabled) {
-        sd_bus_message* reply = nullptr;
-        sd_bus_error error = SD_BUS_ERROR_NULL;
-        const char* address = nullptr;
-        if (sd_bus_call_method(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", &error,
-                               &reply, "") >= 0 &&
-            sd_bus_message_read(reply, "s", &address) >= 0 && address != nullptr) {
-          address_ = address;
-        }
-        sd_bus_error_free(&error);
-        sd_bus_message_unref(reply);
-      }
-    }
-    sd_bus_flush_close_unref(bus);
-    if (!enabled) unavailable_ = "the accessibility bus launcher did not start";
-  }
-  const std::string& unavailable() const { return unavailable_; }
-  // The accessibility bus itself.
-  const std::string& address() const { return address_; }
-
- private:
-  testing::TempDir home_;
-  testing::ChildProcess process_;
-  std::string unavailable_;
-  std::string address_;
-};
-
 // AT-SPI's own role name of an element ("push button", "image"…).
 std::string atspiRoleName(const std::string& busAddress, const AXElement& element) {
   sd_bus* bus = nullptr;
@@ -250,7 +196,7 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
   testing::TestBus bus;
   if (!bus.available()) GTEST_SKIP() << bus.unavailable();
-  AccessibilityBus accessibility(bus.address(), desktop.display());
+  testing::TestAccessibilityBus accessibility(bus.address(), desktop.display());
   if (!accessibility.unavailable().empty()) GTEST_SKIP() << accessibility.unavailable();
   testing::TempDir dir;
   const ProbeLog log{dir / "probe.log"};

@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "stores/store_test_support.h"
+#include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
 #include "testing/qt_test_application.h"
 #include "testing/temp_dir.h"
@@ -128,58 +129,12 @@ TEST(WorkRosterDesktopProbe, ShowsTheStreamsPage) {
   app.exec();
 }
 
-bool rosterEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
-}
-
 std::vector<std::string> rosterLines(const std::filesystem::path& file) {
   std::vector<std::string> lines;
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
 }
-
-// The session's accessibility bus, switched on, on the private session bus.
-class RosterAccessibilityBus {
- public:
-  RosterAccessibilityBus(const std::string& sessionAddress, const std::string& display) {
-    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
-    if (::access(launcher.c_str(), X_OK) != 0) {
-      unavailable_ = "at-spi2-core (the accessibility bus launcher) is not installed";
-      return;
-    }
-    process_ = testing::ChildProcess::start({launcher, "--launch-immediately"},
-                                            {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
-                                             {"DISPLAY", display},
-                                             {"HOME", home_.path().string()},
-                                             {"XDG_RUNTIME_DIR", home_.path().string()}});
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return;
-    sd_bus_set_address(bus, sessionAddress.c_str());
-    sd_bus_set_bus_client(bus, 1);
-    const bool started = sd_bus_start(bus) >= 0 && rosterEventually([&] {
-                           sd_bus_error error = SD_BUS_ERROR_NULL;
-                           const int r = sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus",
-                                                             "org.a11y.Status", "IsEnabled", &error, "b", 1);
-                           sd_bus_error_free(&error);
-                           return r >= 0;
-                         });
-    sd_bus_flush_close_unref(bus);
-    if (!started) unavailable_ = "the accessibility bus launcher did not start";
-  }
-  const std::string& unavailable() const { return unavailable_; }
-  const std::filesystem::path& home() const { return home_.path(); }
-
- private:
-  testing::TempDir home_;
-  testing::ChildProcess process_;
-  std::string unavailable_;
-};
 
 class WorkRosterDesktopTest : public ::testing::Test {
  protected:
@@ -188,7 +143,7 @@ class WorkRosterDesktopTest : public ::testing::Test {
     if (!desktop_.available()) GTEST_SKIP() << desktop_.unavailable();
     if (!bus_.available()) GTEST_SKIP() << bus_.unavailable();
     if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    accessibility_ = std::make_unique<RosterAccessibilityBus>(bus_.address(), desktop_.display());
+    accessibility_ = std::make_unique<testing::TestAccessibilityBus>(bus_.address(), desktop_.display());
     if (!accessibility_->unavailable().empty()) GTEST_SKIP() << accessibility_->unavailable();
     probe_ = testing::ChildProcess::start(
         {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=WorkRosterDesktopProbe.*"},
@@ -205,7 +160,7 @@ class WorkRosterDesktopTest : public ::testing::Test {
          {kRosterProbeReport, report_.string()}});
     ASSERT_GT(probe_.pid(), 0);
     // A sanitized child on a busy machine takes its time to migrate and read.
-    ASSERT_TRUE(rosterEventually(
+    ASSERT_TRUE(testing::eventually(
         [&] {
           const auto lines = rosterLines(report_);
           return std::find(lines.begin(), lines.end(), "ready") != lines.end();
@@ -227,7 +182,7 @@ class WorkRosterDesktopTest : public ::testing::Test {
     return desktop_.run(argv);
   }
   bool lastReportIs(const std::string& line) {
-    return rosterEventually([&] {
+    return testing::eventually([&] {
       const auto lines = rosterLines(report_);
       return !lines.empty() && lines.back() == line;
     });
@@ -241,7 +196,7 @@ class WorkRosterDesktopTest : public ::testing::Test {
 
   testing::TestDesktop desktop_;
   testing::TestBus bus_;
-  std::unique_ptr<RosterAccessibilityBus> accessibility_;
+  std::unique_ptr<testing::TestAccessibilityBus> accessibility_;
   testing::TempDir folder_;
   std::filesystem::path report_ = folder_.path() / "report.txt";
   testing::ChildProcess probe_;
@@ -269,10 +224,10 @@ TEST_F(WorkRosterDesktopTest, TheAccessibilityBusShowsACardAndItsCalendar) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is not installed";
   const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_WORK_ROSTER_DUMP_SCRIPT) + " " +
+  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " tree " +
                               std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
   std::string text;
-  rosterEventually([&] {
+  testing::eventually([&] {
     auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
                                               {{"DISPLAY", desktop_.display()},
                                                {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},

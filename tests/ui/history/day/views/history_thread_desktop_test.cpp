@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "day_page_test_support.h"
+#include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
@@ -91,12 +92,7 @@ TEST(HistoryThreadDesktopProbe, ShowsALiveDay) {
 }
 
 bool threadEventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(50ms);
-  }
-  return condition();
+  return testing::eventually(condition, timeout);
 }
 
 std::vector<std::string> threadLines(const std::filesystem::path& file) {
@@ -112,50 +108,13 @@ std::string threadValue(const std::vector<std::string>& lines, const std::string
   return {};
 }
 
-// The session's accessibility bus, switched on, on the private session bus.
-class ThreadAccessibilityBus {
- public:
-  ThreadAccessibilityBus(const std::string& sessionAddress, const std::string& display) {
-    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
-    if (::access(launcher.c_str(), X_OK) != 0) {
-      unavailable_ = "at-spi2-core (the accessibility bus launcher) is not installed";
-      return;
-    }
-    process_ = testing::ChildProcess::start({launcher, "--launch-immediately"},
-                                            {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
-                                             {"DISPLAY", display},
-                                             {"HOME", home_.path().string()},
-                                             {"XDG_RUNTIME_DIR", home_.path().string()}});
-    sd_bus* bus = nullptr;
-    if (sd_bus_new(&bus) < 0) return;
-    sd_bus_set_address(bus, sessionAddress.c_str());
-    sd_bus_set_bus_client(bus, 1);
-    const bool started = sd_bus_start(bus) >= 0 && threadEventually([&] {
-                           sd_bus_error error = SD_BUS_ERROR_NULL;
-                           const int r = sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus",
-                                                             "org.a11y.Status", "IsEnabled", &error, "b", 1);
-                           sd_bus_error_free(&error);
-                           return r >= 0;
-                         });
-    sd_bus_flush_close_unref(bus);
-    if (!started) unavailable_ = "the accessibility bus launcher did not start";
-  }
-  const std::string& unavailable() const { return unavailable_; }
-  const std::filesystem::path& home() const { return home_.path(); }
-
- private:
-  testing::TempDir home_;
-  testing::ChildProcess process_;
-  std::string unavailable_;
-};
-
 TEST(HistoryThreadDesktopTest, TheLiveDotPulsesStopsWithReduceMotionAndTheThreadReadsInOrder) {
   if (std::getenv(kThreadProbeReport) != nullptr) GTEST_SKIP() << "the probe's own run";
   testing::TestDesktop desktop;
   if (!desktop.available()) GTEST_SKIP() << desktop.unavailable();
   testing::TestBus bus;
   if (!bus.available()) GTEST_SKIP() << bus.unavailable();
-  ThreadAccessibilityBus accessibility(bus.address(), desktop.display());
+  testing::TestAccessibilityBus accessibility(bus.address(), desktop.display());
   if (!accessibility.unavailable().empty()) GTEST_SKIP() << accessibility.unavailable();
   testing::TempDir folder;
   const std::filesystem::path report = folder.path() / "report.txt";
@@ -197,7 +156,7 @@ TEST(HistoryThreadDesktopTest, TheLiveDotPulsesStopsWithReduceMotionAndTheThread
 
   if (desktop.run({"/usr/bin/python3", "-c", "import pyatspi"})) {
     const auto out = folder.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_THREAD_DUMP_SCRIPT) + " " +
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " named " +
                                 std::to_string(probe.pid()) + " > " + out.string() + " 2>&1";
     std::string text;
     threadEventually([&] {
