@@ -1,5 +1,8 @@
 #include "ui/work/work_period_control_model.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace orlune {
 
 namespace {
@@ -30,6 +33,12 @@ std::string streamRosterPeriodTitle(StreamRosterPeriod period, const Localizer& 
       return localizer.text(kAllTime);
   }
   return localizer.text(kTwoWeeks);
+}
+
+int workPeriodIndex(StreamRosterPeriod period) {
+  const auto* found =
+      std::find(std::begin(kAllStreamRosterPeriods), std::end(kAllStreamRosterPeriods), period);
+  return static_cast<int>(found - std::begin(kAllStreamRosterPeriods));
 }
 
 std::optional<StreamRosterPeriod> WorkPeriodControlModel::choose(StreamRosterPeriod p) {

@@ -12,6 +12,9 @@ namespace orlune {
 // "Last month", "Last 3 months" or "All time".
 std::string streamRosterPeriodTitle(StreamRosterPeriod period, const Localizer& localizer = Localizer{});
 
+// Where a period stands in the period pill's menu (`kAllStreamRosterPeriods`).
+int workPeriodIndex(StreamRosterPeriod period);
+
 // The period pill's two change rules: the option shown follows the period
 // the store reads, and a choice is reported only when it differs from it.
 struct WorkPeriodControlModel {

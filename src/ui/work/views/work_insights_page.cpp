@@ -13,16 +13,6 @@
 
 namespace orlune {
 
-namespace {
-
-int periodIndex(StreamRosterPeriod period) {
-  const auto found =
-      std::find(std::begin(kAllStreamRosterPeriods), std::end(kAllStreamRosterPeriods), period);
-  return static_cast<int>(found - std::begin(kAllStreamRosterPeriods));
-}
-
-}  // namespace
-
 WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), deps_(std::move(dependencies)), timer_(new QTimer(this)) {
   setAccessibleName(QStringLiteral("Insights"));
@@ -37,7 +27,7 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
   headingRow->addStretch(1);
   // The period pill of the Work pages: the five periods, titled as the
   // Streams page titles them.
-  periodPill_ = new ControlPill(deps_.theme, labels, periodIndex(deps_.store.period()), heading);
+  periodPill_ = new ControlPill(deps_.theme, labels, workPeriodIndex(deps_.store.period()), heading);
   periodPill_->setIcon(IconGlyph::clockFading);
   periodPill_->setAccessibleDescription(QStringLiteral("Period"));
   headingRow->addWidget(periodPill_, 0, Qt::AlignVCenter);
@@ -61,7 +51,7 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
   observer_ = deps_.store.addObserver([this](WorkRosterStore::Field field) {
     switch (field) {
       case WorkRosterStore::Field::period:
-        periodPill_->setSelected(periodIndex(deps_.store.period()));
+        periodPill_->setSelected(workPeriodIndex(deps_.store.period()));
         break;
       case WorkRosterStore::Field::snapshot:
       case WorkRosterStore::Field::hasLoaded:

@@ -74,12 +74,6 @@ QStringList sortTitles(const Localizer& localizer) {
   return titles;
 }
 
-int periodIndex(StreamRosterPeriod period) {
-  const auto* found =
-      std::find(std::begin(kAllStreamRosterPeriods), std::end(kAllStreamRosterPeriods), period);
-  return static_cast<int>(found - std::begin(kAllStreamRosterPeriods));
-}
-
 }  // namespace
 
 WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, StreamRosterPeriod period,
@@ -93,7 +87,7 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
       disclosure_(new QToolButton(this)),
       search_(new WorkRosterSearchField(theme, localizer, this)),
       sortPill_(new ControlPill(theme, sortTitles(localizer), 0, this)),
-      periodPill_(new ControlPill(theme, periodTitles(localizer), periodIndex(period), this)),
+      periodPill_(new ControlPill(theme, periodTitles(localizer), workPeriodIndex(period), this)),
       scroll_(new QScrollArea(this)),
       content_(new QWidget),
       contentLayout_(new QVBoxLayout(content_)) {
@@ -170,7 +164,7 @@ void WorkRosterList::setData(const WorkRosterSnapshot& snapshot, StreamRosterPer
                              bool loadFailed) {
   if (period != period_.period) {
     period_.follow(period);
-    periodPill_->setSelected(periodIndex(period));
+    periodPill_->setSelected(workPeriodIndex(period));
   }
   if (snapshot_ == snapshot && hasLoaded_ == hasLoaded && loadFailed_ == loadFailed &&
       model_.content != WorkRosterContent::nothing) {
