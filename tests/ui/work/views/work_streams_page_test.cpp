@@ -18,7 +18,7 @@
 namespace orlune {
 namespace {
 
-constexpr std::int64_t kMarch5 = 1709596800000;  // 2024-03-05T00:00Z
+constexpr std::int64_t kStreamsMarch5 = 1709596800000;  // 2024-03-05T00:00Z
 
 void seedStreams(orlune::testing::StoreTestRig& rig) {
   rig.write([](Connection& c) {
@@ -37,7 +37,7 @@ void seedStreams(orlune::testing::StoreTestRig& rig) {
           "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
           "thing_id) "
           "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', '2024-03-05', ?)",
-          kMarch5 + id * 1000, kMarch5 + id * 1000 + 60'000 * id, id * 10);
+          kStreamsMarch5 + id * 1000, kStreamsMarch5 + id * 1000 + 60'000 * id, id * 10);
     }
   });
 }
@@ -49,7 +49,7 @@ struct WorkStreamsPageTest : ::testing::Test {
     WorkRosterStore::Dependencies dependencies{
         rig.context(),
         [] { return Calendar::utc(); },
-        [] { return kMarch5 + 3'600'000; },
+        [] { return kStreamsMarch5 + 3'600'000; },
         StoreObservationHooks{},
         {},
         [this](std::function<void()> task) { background.push_back(std::move(task)); }};
