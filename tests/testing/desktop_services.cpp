@@ -20,12 +20,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A test's shard (CTest runs a binary's tests in shards through these) is
+// never its children's: a test binary started again as a child runs the
+// tests its filter names, whichever shard they fall in.
+bool isShardVariable(const std::string& name) {
+  return name == "GTEST_TOTAL_SHARDS" || name == "GTEST_SHARD_INDEX" || name == "GTEST_SHARD_STATUS_FILE";
+}
+
 std::vector<std::string> mergedEnvironment(const std::map<std::string, std::string>& extra) {
   std::vector<std::string> out;
   for (char** entry = environ; *entry; ++entry) {
     const std::string text(*entry);
     const auto equals = text.find('=');
     if (equals != std::string::npos && extra.contains(text.substr(0, equals))) continue;
+    if (equals != std::string::npos && isShardVariable(text.substr(0, equals))) continue;
     out.push_back(text);
   }
   for (const auto& [name, value] : extra) out.push_back(name + "=" + value);
