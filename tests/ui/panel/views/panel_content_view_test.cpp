@@ -143,7 +143,7 @@ TEST(PanelContentViewTest, NarrationLinksTakeTabAndReturnAndOfferActions) {
   using Span = TodayNarrationText::Span;
   const std::map<std::int64_t, TodayPanelStreamInfo> streams{{7, {"Payments API", "repo:payments", false}}};
   card.setNarration({{Span::literal("Deep work on "), Span::stream(7, "Payments API"), Span::literal(" and "),
-                      Span::item(42, "the spec"), Span::literal(". Then reviews.")}},
+                      Span::item(42, "the rollout plan"), Span::literal(". Then reviews.")}},
                     streams, [&](const TodayPanelDestination& d) { opened.push_back(d); });
   card.resize(354, card.heightForWidth(354));
   card.show();
@@ -162,14 +162,14 @@ TEST(PanelContentViewTest, NarrationLinksTakeTabAndReturnAndOfferActions) {
   QAccessibleInterface* element = QAccessible::queryAccessibleInterface(&card);
   ASSERT_NE(element, nullptr);
   EXPECT_EQ(element->text(QAccessible::Name),
-            QStringLiteral("Deep work on Payments API and the spec. Then reviews."));
+            QStringLiteral("Deep work on Payments API and the rollout plan. Then reviews."));
   EXPECT_EQ(element->childCount(), 0);
   auto* actions = element->actionInterface();
   ASSERT_NE(actions, nullptr);
   EXPECT_EQ(actions->actionNames(),
-            (QStringList{QStringLiteral("Open Payments API"), QStringLiteral("Open the spec")}));
+            (QStringList{QStringLiteral("Open Payments API"), QStringLiteral("Open the rollout plan")}));
   opened.clear();
-  actions->doAction(QStringLiteral("Open the spec"));
+  actions->doAction(QStringLiteral("Open the rollout plan"));
   EXPECT_EQ(opened, std::vector<TodayPanelDestination>{TodayPanelDestination::thing(42)});
   card.hide();
 }
