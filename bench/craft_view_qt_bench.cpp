@@ -11,6 +11,7 @@
 
 #include "base/main_executor.h"
 #include "calendar/calendar_name_directory.h"
+#include "offscreen_application.h"
 #include "stores/observation_retry_timer.h"
 #include "testing/database/migrated_test_database.h"
 #include "ui/plan/craft_busy_week.h"
@@ -22,15 +23,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& craftViewApp() {
-  static int argc = 3;
-  static char name[] = "craft_view_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& craftViewApp() { return bench::offscreenApplication(); }
 
 struct CraftViewBench {
   CraftViewBench() {

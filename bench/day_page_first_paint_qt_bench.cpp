@@ -11,6 +11,8 @@
 
 #include "base/main_executor.h"
 #include "history_fixture.h"
+#include "no_retry_timer.h"
+#include "offscreen_application.h"
 #include "stores/day_store.h"
 #include "stores/value_observation.h"
 #include "ui/history/day/views/day_page_view.h"
@@ -20,20 +22,9 @@ namespace {
 
 using namespace orlune;
 
-QApplication& dayPagePaintApp() {
-  static int argc = 3;
-  static char name[] = "day_page_first_paint_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& dayPagePaintApp() { return bench::offscreenApplication(); }
 
-class DayPagePaintNoRetry final : public ObservationRetryTimer {
- public:
-  void after(std::chrono::milliseconds, std::function<void()>) override {}
-};
+using DayPagePaintNoRetry = bench::NoRetryTimer;
 
 struct DayPagePaintHistory {
   bench::WorkingCopy copy{bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
@@ -44,17 +35,7 @@ struct DayPagePaintHistory {
   ValueObservationContext context{*queue, mainExecutor, retryTimer, nullptr};
 
   DayPagePaintHistory() {
-    // 60 streams owning 60 % of the things.
-    queue->write([](Connection& c) {
-      c.run(
-          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
-          "100059)\n"
-          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
-          "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
-      c.run(
-          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
-          "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
-    });
+    queue->write([](Connection& c) { bench::addStreamsOwningSixtyPercent(c); });
   }
 };
 

@@ -19,6 +19,8 @@
 
 #include "base/main_executor.h"
 #include "history_fixture.h"
+#include "no_retry_timer.h"
+#include "offscreen_application.h"
 #include "stores/observation_retry_timer.h"
 #include "stores/value_observation.h"
 #include "ui/history/day/views/day_page_view.h"
@@ -29,15 +31,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& chronologyBenchApp() {
-  static int argc = 3;
-  static char name[] = "history_chronology_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& chronologyBenchApp() { return bench::offscreenApplication(); }
 
 // Runs posted work on the Qt event loop, as the app does.
 class EventLoopExecutor final : public MainExecutor {
@@ -47,10 +41,7 @@ class EventLoopExecutor final : public MainExecutor {
   }
 };
 
-class NoRetry final : public ObservationRetryTimer {
- public:
-  void after(std::chrono::milliseconds, std::function<void()>) override {}
-};
+using NoRetry = bench::NoRetryTimer;
 
 struct ChronologyHistory {
   bench::WorkingCopy copy{bench::historyFixture("days-of-2000", bench::HistoryShape{20'000, 2'000}),

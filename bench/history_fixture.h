@@ -192,4 +192,16 @@ class WorkingCopy {
   std::filesystem::path path_;
 };
 
+// 60 streams (ids 100000 to 100059) owning 60 % of the history's things,
+// so the day's stream lists and totals have work to do.
+inline void addStreamsOwningSixtyPercent(Connection& c) {
+  c.run(
+      "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < 100059)\n"
+      "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
+      "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
+  c.run(
+      "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+      "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
+}
+
 }  // namespace orlune::bench

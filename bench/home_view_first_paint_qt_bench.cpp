@@ -17,6 +17,8 @@
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "history_fixture.h"
+#include "no_retry_timer.h"
+#include "offscreen_application.h"
 #include "stores/observation_retry_timer.h"
 #include "stores/uncategorized_store.h"
 #include "ui/shell/shell_meta_writes.h"
@@ -27,15 +29,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& firstPaintApp() {
-  static int argc = 3;
-  static char name[] = "home_view_first_paint_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& firstPaintApp() { return bench::offscreenApplication(); }
 
 class FirstPaintMainExecutor final : public MainExecutor {
  public:
@@ -44,10 +38,7 @@ class FirstPaintMainExecutor final : public MainExecutor {
   }
 };
 
-class FirstPaintNoRetry final : public ObservationRetryTimer {
- public:
-  void after(std::chrono::milliseconds, std::function<void()>) override {}
-};
+using FirstPaintNoRetry = bench::NoRetryTimer;
 
 // Notes the first paint a widget receives.
 class FirstPaintWatch final : public QObject {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <memory>
 
+#include "offscreen_application.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/work/views/work_global_summary_view.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
@@ -24,15 +25,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& insightsBenchApp() {
-  static int argc = 3;
-  static char name[] = "insights_page_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& insightsBenchApp() { return bench::offscreenApplication(); }
 
 constexpr std::int64_t kMinute = 60'000;
 constexpr std::int64_t kHour = 60 * kMinute;

@@ -19,6 +19,7 @@
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "history_fixture.h"
+#include "no_retry_timer.h"
 #include "stores/observation_retry_timer.h"
 #include "stores/uncategorized_store.h"
 #include "ui/history/day/views/day_page_view.h"
@@ -51,10 +52,7 @@ class OpenHistoryMainExecutor final : public MainExecutor {
   }
 };
 
-class OpenHistoryNoRetry final : public ObservationRetryTimer {
- public:
-  void after(std::chrono::milliseconds, std::function<void()>) override {}
-};
+using OpenHistoryNoRetry = bench::NoRetryTimer;
 
 class OpenHistoryPaintWatch final : public QObject {
  public:

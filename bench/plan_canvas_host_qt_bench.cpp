@@ -21,6 +21,7 @@
 #include "model/planning/craft_persistence.h"
 #include "model/planning/craft_planner.h"
 #include "model/planning/craft_queries.h"
+#include "offscreen_application.h"
 #include "planned_year_history.h"
 #include "stores/craft_store.h"
 #include "stores/observation_retry_timer.h"
@@ -34,15 +35,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& planHostApp() {
-  static int argc = 3;
-  static char name[] = "plan_canvas_host_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& planHostApp() { return bench::offscreenApplication(); }
 
 double planHostResidentMegabytes() {
   std::ifstream statm("/proc/self/statm");

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "offscreen_application.h"
 #include "ui/plan/craft_busy_week.h"
 #include "ui/plan/craft_content_builder.h"
 #include "ui/plan/craft_plan_fixtures.h"
@@ -23,15 +24,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& planPaintApp() {
-  static int argc = 3;
-  static char name[] = "plan_canvas_paint_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& planPaintApp() { return bench::offscreenApplication(); }
 
 CraftWeekCanvasContent planPaintBusyWeek(const Localizer& localizer, bool committed) {
   plan_testing::CraftBusyWeekShape shape;

@@ -16,6 +16,7 @@
 #include "base/manual_clock.h"
 #include "base/serial_executor.h"
 #include "database/sql/connection.h"
+#include "offscreen_application.h"
 #include "services/login_item/login_item_service.h"
 #include "settings/appearance_store.h"
 #include "settings/settings_store.h"
@@ -29,15 +30,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& settingsBenchApp() {
-  static int argc = 3;
-  static char name[] = "settings_page_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+QApplication& settingsBenchApp() { return bench::offscreenApplication(); }
 
 double residentMegabytes() {
   std::ifstream statm("/proc/self/statm");

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include "offscreen_application.h"
 #include "ui/components/views/item_icon_source.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
@@ -22,15 +23,7 @@ constexpr std::int64_t kThingBenchMarch5 = 1709596800000;  // 2024-03-05T00:00Z
 constexpr int kThingBenchWidth = 1194;
 constexpr int kThingBenchHeight = 938;
 
-QApplication& thingPageBenchApp() {
-  static int argc = 3;
-  static char name[] = "thing_page_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& thingPageBenchApp() { return bench::offscreenApplication(); }
 
 ThingBlocksResponse thingBenchResponse() {
   ThingBlocksResponse response;

@@ -11,6 +11,8 @@
 
 #include "base/main_executor.h"
 #include "history_fixture.h"
+#include "no_retry_timer.h"
+#include "offscreen_application.h"
 #include "stores/day_store.h"
 #include "stores/today_panel_store.h"
 #include "stores/value_observation.h"
@@ -21,20 +23,9 @@ namespace {
 
 using namespace orlune;
 
-QApplication& panelFrameApp() {
-  static int argc = 3;
-  static char name[] = "today_panel_first_frame_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& panelFrameApp() { return bench::offscreenApplication(); }
 
-class PanelFrameNoRetry final : public ObservationRetryTimer {
- public:
-  void after(std::chrono::milliseconds, std::function<void()>) override {}
-};
+using PanelFrameNoRetry = bench::NoRetryTimer;
 
 struct PanelFrameHistory {
   bench::WorkingCopy copy{bench::historyFixture("days-of-2000", bench::HistoryShape{1'000'000, 2'000}),
@@ -45,17 +36,7 @@ struct PanelFrameHistory {
   ValueObservationContext context{*queue, mainExecutor, retryTimer, nullptr};
 
   PanelFrameHistory() {
-    // 60 streams owning 60 % of the things.
-    queue->write([](Connection& c) {
-      c.run(
-          "WITH RECURSIVE n(value) AS (SELECT 100000 UNION ALL SELECT value + 1 FROM n WHERE value < "
-          "100059)\n"
-          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) "
-          "SELECT value, 'bench:' || value, 'Stream ' || value, 0, 0 FROM n");
-      c.run(
-          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
-          "SELECT 100000 + id % 60, id, 'anchor', 0 FROM things WHERE id % 10 < 6");
-    });
+    queue->write([](Connection& c) { bench::addStreamsOwningSixtyPercent(c); });
   }
 };
 

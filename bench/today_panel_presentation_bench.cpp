@@ -11,6 +11,7 @@
 
 #include "base/main_executor.h"
 #include "database/sql/database_queue.h"
+#include "no_retry_timer.h"
 #include "stores/observation_retry_timer.h"
 #include "stores/today_panel_store.h"
 #include "today_busy_day.h"
@@ -69,10 +70,7 @@ void BM_NarrationFlowLayout(benchmark::State& state) {
 }
 BENCHMARK(BM_NarrationFlowLayout)->Arg(80)->Unit(benchmark::kMicrosecond);
 
-class PanelBenchRetryTimer final : public ObservationRetryTimer {
- public:
-  void after(std::chrono::milliseconds, std::function<void()>) override {}
-};
+using PanelBenchRetryTimer = bench::NoRetryTimer;
 
 void BM_TodayPanelRestOfDayCacheHit(benchmark::State& state) {
   const auto file =

@@ -21,6 +21,7 @@
 #include "base/main_executor.h"
 #include "base/serial_executor.h"
 #include "history_fixture.h"
+#include "no_retry_timer.h"
 #include "stores/day_store.h"
 #include "stores/day_store_snapshot.h"
 #include "stores/stream_history_cache.h"
@@ -33,10 +34,7 @@ namespace {
 
 using namespace orlune;
 
-class NoRetryTimer final : public ObservationRetryTimer {
- public:
-  void after(std::chrono::milliseconds, std::function<void()>) override {}
-};
+using NoRetryTimer = bench::NoRetryTimer;
 
 struct OpenHistory {
   std::unique_ptr<DatabaseQueue> queue;

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 
+#include "offscreen_application.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/you/preview/you_preview_data.h"
 #include "ui/you/views/you_content_view.h"
@@ -21,15 +22,7 @@ namespace {
 
 using namespace orlune;
 
-QApplication& youPageApp() {
-  static int argc = 3;
-  static char name[] = "you_page_qt_bench";
-  static char platform[] = "-platform";
-  static char offscreen[] = "offscreen";
-  static char* argv[] = {name, platform, offscreen, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& youPageApp() { return bench::offscreenApplication(); }
 
 class BenchYouStore final : public YouPageStore {
  public:
