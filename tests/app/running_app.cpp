@@ -135,6 +135,7 @@ std::map<std::string, std::string> RunningAppSession::environment(
                                             {"QT_QPA_PLATFORM", "offscreen"},
                                             {"TZ", "UTC"}};
   for (const auto& [name, value] : extra) out[name] = value;
+  if (out["QT_QPA_PLATFORM"] == "xcb") out["LSAN_OPTIONS"] = "suppressions=" ORLUNE_XCB_APP_LSAN_SUPPRESSIONS;
   return out;
 }
 
