@@ -1,7 +1,11 @@
 // The Today panel's first frame on a 1 M-block history (days of 2,000
 // blocks, with work streams): from the panel being shown, which starts
 // both of its stores on today, to its first picture, with the
-// presentation built and laid out (target: under 50 ms).
+// presentation built and laid out (target: under 50 ms). As in the app,
+// the streams' history has been read ahead (StreamHistoryWarmer) before
+// the tray is clicked. The first open of the process is measured on its
+// own (fonts, styles and the stores' first reads are paid there), then
+// every later open.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,10 +14,12 @@
 #include <memory>
 
 #include "base/main_executor.h"
+#include "database/sql/connection.h"
 #include "history_fixture.h"
 #include "no_retry_timer.h"
 #include "offscreen_application.h"
 #include "stores/day_store.h"
+#include "stores/stream_history_cache.h"
 #include "stores/today_panel_store.h"
 #include "stores/value_observation.h"
 #include "ui/panel/views/panel_view.h"
@@ -37,16 +43,32 @@ struct PanelFrameHistory {
 
   PanelFrameHistory() {
     queue->write([](Connection& c) { bench::addStreamsOwningSixtyPercent(c); });
+    // What the app's history warmer reads at launch.
+    queue->read([&](Connection& c) {
+      auto& kept = queue->derivedState<StreamHistoryCache>();
+      const auto ownership = kept.ownership(c);
+      kept.prepare(c, bench::dayKeyOf(panelNow()), ownership);
+      return 0;
+    });
+  }
+
+  // "Today" is a recorded day of the history, late in its working hours.
+  static std::int64_t panelNow() {
+    const std::int64_t dayStart =
+        bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs + 300 * bench::kDayMs;
+    return dayStart + 16 * 3'600'000;
   }
 };
 
-void BM_TodayPanelFirstFrameMillionBlocks(benchmark::State& state) {
-  panelFrameApp();
+PanelFrameHistory& panelFrameHistory() {
   static PanelFrameHistory history;
-  // "Today" is a recorded day of the history, late in its working hours.
-  const std::int64_t dayStart =
-      bench::kHistoryFirstStart - bench::kHistoryFirstStart % bench::kDayMs + 300 * bench::kDayMs;
-  const std::int64_t now = dayStart + 16 * 3'600'000;
+  return history;
+}
+
+void measurePanelOpens(benchmark::State& state) {
+  panelFrameApp();
+  PanelFrameHistory& history = panelFrameHistory();
+  const std::int64_t now = PanelFrameHistory::panelNow();
   const std::string day = bench::dayKeyOf(now);
   auto clock = [now] { return now; };
   auto utc = [] { return Calendar::utc(); };
@@ -70,6 +92,12 @@ void BM_TodayPanelFirstFrameMillionBlocks(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["blocks"] = static_cast<double>(dayStore.storedBlocks().size());
 }
+
+// Registered first, so it is the process's first open.
+void BM_TodayPanelFirstOpenMillionBlocks(benchmark::State& state) { measurePanelOpens(state); }
+BENCHMARK(BM_TodayPanelFirstOpenMillionBlocks)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_TodayPanelFirstFrameMillionBlocks(benchmark::State& state) { measurePanelOpens(state); }
 BENCHMARK(BM_TodayPanelFirstFrameMillionBlocks)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
