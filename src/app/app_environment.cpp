@@ -87,7 +87,7 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   auto calendar = [] { return Calendar::current(); };
   auto nowMs = [clock = &p.clock] { return clock->nowMs(); };
 
-  p.dayAndWeek = std::make_unique<StoreWiring>(db, main, inputs.logger);
+  p.dayAndWeek = std::make_unique<StoreWiring>(db, inputs.database.readers(), main, inputs.logger);
   p.you = std::make_unique<YouStoreWiring>(db, main, inputs.logger);
   p.youProfileMaintenance =
       std::make_unique<YouProfileMaintenanceWiring>(db, inputs.opening, p.clock, inputs.logger);

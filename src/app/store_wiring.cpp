@@ -31,7 +31,8 @@ class SnapshotLiveCaptureSource final : public LiveCaptureSource {
 
 }  // namespace
 
-StoreWiring::StoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, const Logger* logger) {
+StoreWiring::StoreWiring(DatabaseQueue& database, ReadConnectionPool& readers, MainExecutor& mainExecutor,
+                         const Logger* logger) {
   ValueObservationContext context{database, mainExecutor, retryTimer_, logger, &fetchExecutor_};
   const std::int64_t now = clock_.nowMs();
   // The calendar is asked again at each use, so the stores follow a change
@@ -41,7 +42,7 @@ StoreWiring::StoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, co
                                          false, [this] { return clock_.nowMs(); });
   weekStore_ = std::make_unique<WeekStore>(context, calendar, StoreObservationHooks{}, now);
   historyWarmer_ =
-      std::make_unique<StreamHistoryWarmer>(context, calendar, [this] { return clock_.nowMs(); });
+      std::make_unique<StreamHistoryWarmer>(context, readers, calendar, [this] { return clock_.nowMs(); });
   historyWarmer_->start();
 }
 

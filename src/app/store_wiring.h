@@ -15,6 +15,7 @@ namespace orlune {
 class DatabaseQueue;
 class Logger;
 class MainExecutor;
+class ReadConnectionPool;
 
 // The application's view stores: today's day store (in the host's current
 // calendar, following its zone) and the week store, with hooks that do
@@ -26,7 +27,9 @@ class MainExecutor;
 // only.
 class StoreWiring {
  public:
-  StoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, const Logger* logger);
+  // The streams' history is read ahead on one of `readers`' connections.
+  StoreWiring(DatabaseQueue& database, ReadConnectionPool& readers, MainExecutor& mainExecutor,
+              const Logger* logger);
   ~StoreWiring();
   StoreWiring(const StoreWiring&) = delete;
   StoreWiring& operator=(const StoreWiring&) = delete;

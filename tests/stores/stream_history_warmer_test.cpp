@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
+#include "database/sql/read_connection_pool.h"
 #include "store_test_support.h"
 #include "stores/stream_history_cache.h"
 
@@ -39,6 +43,7 @@ void writeWarmerHistory(Connection& c) {
 struct WarmerFixture {
   StoreTestRig rig;
   SerialExecutor fetches{"warmer-test"};
+  std::unique_ptr<ReadConnectionPool> readers = ReadConnectionPool::open(rig.database.path());
   StreamHistoryCache& kept = rig.database.queue().derivedState<StreamHistoryCache>();
 
   ValueObservationContext context(bool withExecutor = true) {
@@ -48,7 +53,7 @@ struct WarmerFixture {
   }
   std::unique_ptr<StreamHistoryWarmer> make(bool withExecutor = true) {
     return std::make_unique<StreamHistoryWarmer>(
-        context(withExecutor), [] { return Calendar::utc(); },
+        context(withExecutor), *readers, [] { return Calendar::utc(); },
         [] { return kWarmerFirstDay + 10 * kWarmerDayMs; });
   }
   void drain() {
@@ -80,6 +85,32 @@ TEST(StreamHistoryWarmer, ReadsAheadOnStartAndAfterOwnershipChangesUntilStopped)
   f.rig.write([](Connection& c) { c.run("DELETE FROM stream_membership WHERE thing_id = 2"); });
   f.drain();
   EXPECT_EQ(f.kept.dayCount(), 0u);
+}
+
+// The pass runs on a reader's connection: a long use of the writer's queue
+// (which the main thread's reads wait for) neither holds it up nor waits
+// for it.
+TEST(StreamHistoryWarmer, ReadsAheadWhileTheWritersQueueIsBusy) {
+  WarmerFixture f;
+  f.rig.write(writeWarmerHistory);
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::thread holder([&] {
+    f.rig.database.queue().read([&](Connection&) {
+      entered.set_value();
+      release.get_future().wait();
+    });
+  });
+  entered.get_future().wait();
+  auto warmer = f.make();
+  warmer->start();
+  auto drained = f.fetches.submit([] {});
+  const bool readWhileHeld = drained.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  release.set_value();
+  holder.join();
+  drained.wait();
+  EXPECT_TRUE(readWhileHeld);
+  EXPECT_EQ(f.kept.dayCount(), static_cast<std::size_t>(kWarmerDays));
 }
 
 TEST(StreamHistoryWarmer, WithoutAFetchExecutorNothingIsReadAhead) {
