@@ -148,7 +148,19 @@ TEST(YouEvidencePreview, PointerFocusAndKeysOpenPinAndClose) {
   EXPECT_TRUE(first->card()->isVisible());
   EXPECT_EQ(first->card()->width(), YouEvidencePreviewCard::kWidth);
   EXPECT_EQ(firstShown, 1);
-  EXPECT_EQ(first->property("youAccessibleValue").toString(), "Visible");
+  // Screen readers: the trigger says what it does and whether its card is
+  // shown; the card is named by its heading and described by its content.
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(first);
+  EXPECT_EQ(control->role(), QAccessible::Button);
+  EXPECT_EQ(control->text(QAccessible::Value), "Visible");
+  EXPECT_EQ(control->text(QAccessible::Description), "Shows the evidence preview");
+  EXPECT_EQ(control->text(QAccessible::Name).toStdString(),
+            youEvidenceControlLabel(YouPreviewData::recentEvidence(), rig.localizer));
+  QAccessibleInterface* cardNode = QAccessible::queryAccessibleInterface(first->card());
+  EXPECT_EQ(cardNode->text(QAccessible::Name), "Supporting evidence");
+  EXPECT_TRUE(cardNode->text(QAccessible::Description)
+                  .startsWith(QString::fromStdString(YouPreviewData::recentEvidence().summary())));
+  EXPECT_TRUE(cardNode->text(QAccessible::Description).contains("Period: "));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(first, &leave);
   ASSERT_EQ(scheduler->pending.size(), 1u);
