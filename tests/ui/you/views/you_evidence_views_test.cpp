@@ -9,6 +9,7 @@
 #include <map>
 
 #include "ui/components/views/app_icon_view.h"
+#include "ui/components/views/item_icon_source.h"
 #include "ui/you/preview/you_preview_data.h"
 #include "ui/you/views/you_content_view.h"
 #include "ui/you/views/you_evidence_details_view.h"
@@ -261,6 +262,36 @@ TEST(YouLoopMovesView, PlacesIconsAndListsEveryMove) {
   EXPECT_NEAR(top.y(), 33, 1);
   EXPECT_EQ(details.loopMoves()->accessibleName(),
             QString::fromStdString(evidence->loopMoves()->accessibilityLabel()));
+}
+
+TEST(YouToolIcons, DomainAndBundleAreLookedUpIndependently) {
+  Rig rig;
+  QPixmap site(16, 16);
+  site.fill(Qt::red);
+  QPixmap application(16, 16);
+  application.fill(Qt::blue);
+  ItemIconSource source(
+      [&](const std::string& domain) { return domain == "github.com" ? site : QPixmap(); },
+      [&](const std::string& bundle) { return bundle == "com.openai.codex" ? application : QPixmap(); });
+  struct Case {
+    YouProfileToolIcon tool;
+    bool favicon;
+    bool appIcon;
+  };
+  const Case cases[] = {
+      {{"Both", "github.com", "com.openai.codex"}, true, true},
+      {{"Site", "github.com", std::nullopt}, true, false},
+      {{"App", std::nullopt, "com.openai.codex"}, false, true},
+      {{"Unknown site", "example.com", std::nullopt}, false, false},
+      {{"Nothing", std::nullopt, std::nullopt}, false, false},
+  };
+  for (const auto& c : cases) {
+    const YouToolIconImages images = youToolIcons(&source, c.tool);
+    EXPECT_EQ(!images.favicon.isNull(), c.favicon) << c.tool.name;
+    EXPECT_EQ(!images.appIcon.isNull(), c.appIcon) << c.tool.name;
+    const YouToolIconImages none = youToolIcons(nullptr, c.tool);
+    EXPECT_TRUE(none.favicon.isNull() && none.appIcon.isNull()) << c.tool.name;
+  }
 }
 
 // The page reports one evidence view per presentation, with each claim's
