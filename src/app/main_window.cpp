@@ -132,7 +132,7 @@ MainWindow::MainWindow(Inputs inputs)
       return new CraftView(*theme_, localizer_, std::move(plan));
     };
     builders[PageHostRoot::you] = [this](const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
-      return YouPageView::forStore(*theme_, localizer_, environment_.youStore());
+      return YouPageView::forStore(*theme_, localizer_, environment_.youStore(), nullptr, itemIcons_.get());
     };
     builders[PageHostRoot::workRoster] = [this, &selection](const PageHostRootChoice& choice,
                                                             PageHost::Context& context) -> QWidget* {

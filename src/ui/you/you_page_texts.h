@@ -48,4 +48,23 @@ inline constexpr LocalizedString chartRecorded{
     "You page plan chart key: the time recorded in planned blocks."};
 inline constexpr LocalizedString bullet{"\u2022", "\u2022", "You page: the bullet before a claim."};
 
+inline constexpr LocalizedString supportingEvidence{"Supporting evidence", "Supporting evidence",
+                                                    "You page: the evidence popover's heading."};
+inline constexpr LocalizedString evidenceControlLabel{
+    "Supporting evidence. %@", "Supporting evidence. %@",
+    "You page: the spoken label of the evidence control; the placeholder is the plain evidence summary."};
+inline constexpr LocalizedString evidenceHint{"Shows the evidence preview", "Shows the evidence preview",
+                                              "You page: the spoken hint of the evidence control."};
+inline constexpr LocalizedString evidenceVisible{
+    "Visible", "Visible", "You page: spoken value of the evidence control, card open."};
+inline constexpr LocalizedString evidenceHidden{
+    "Hidden", "Hidden", "You page: spoken value of the evidence control, card closed."};
+inline constexpr LocalizedString evidencePeriod{"Period: %@", "Period: %@",
+                                                "You page evidence: the date range the evidence covers."};
+inline constexpr LocalizedString evidenceWeeks{"%lld weeks", "%lld weeks",
+                                               "You page evidence: the week count, above one."};
+inline constexpr LocalizedString evidenceHeldFor{
+    "Held for: %@", "Held for: %@",
+    "You page evidence: how long the claim has held, e.g. \u201c3 weeks\u201d."};
+
 }  // namespace orlune::you_texts

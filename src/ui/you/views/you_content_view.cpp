@@ -9,10 +9,14 @@
 #include "base/unicode_text.h"
 #include "settings/working_schedule_texts.h"
 #include "ui/you/views/you_charts.h"
+#include "ui/you/views/you_evidence_details_view.h"
+#include "ui/you/views/you_evidence_preview.h"
 #include "ui/you/views/you_qt_text.h"
+#include "ui/you/views/you_sentence_flow_view.h"
 #include "ui/you/views/you_summary_card_view.h"
 #include "ui/you/views/you_text_block.h"
 #include "ui/you/you_chapter_parts.h"
+#include "ui/you/you_claim_sentence.h"
 #include "ui/you/you_marked_line.h"
 #include "ui/you/you_page_texts.h"
 #include "ui/you/you_summary_card.h"
@@ -68,23 +72,80 @@ YouTextBlock* markedBlock(LiveTheme& theme, const Localizer& localizer, const st
   return block;
 }
 
-QWidget* claimList(LiveTheme& theme, const Localizer& localizer, const YouClaimList& list, QWidget* parent) {
+// What every claim of the page shares: the page's one coordinator (one
+// card open at a time), its close timers, the engagement callback and the
+// tools' pictures.
+struct ClaimHost {
+  LiveTheme& theme;
+  const Localizer& localizer;
+  const YouContentServices& services;
+  std::shared_ptr<YouEvidencePreviewCoordinator> coordinator;
+  std::shared_ptr<YouPreviewCloseScheduler> scheduler;
+};
+
+struct ClaimPlace {
+  YouClaimScope scope = YouClaimScope::section;
+  std::optional<YouProfileSectionID> section;
+  std::optional<std::string> leadIn;
+};
+
+// A claim with evidence flows to its evidence trigger; one without is a
+// marked line.
+QWidget* claimSentence(const ClaimHost& host, const std::string& text,
+                       const std::vector<YouProfileToolMark>& marks,
+                       const std::optional<YouProfileEvidenceCopy>& evidence, TypographyVariant variant,
+                       TextRole role, const ClaimPlace& place, bool bullet, QWidget* parent) {
+  if (!evidence) {
+    auto* block = markedBlock(host.theme, host.localizer, text, marks, variant, role, parent);
+    if (bullet) block->setLead(YouTextBlock::Lead::bullet);
+    return block;
+  }
+  const Localizer& localizer = host.localizer;
+  LiveTheme& theme = host.theme;
+  ItemIconSource* icons = host.services.icons;
+  YouEvidencePreview::ContentFactory content = [&theme, &localizer, icons, copy = *evidence]() -> QWidget* {
+    return new YouEvidenceDetailsView(
+        theme, localizer, copy, [icons](const YouProfileToolIcon& tool) { return youToolIcons(icons, tool); },
+        icons);
+  };
+  auto* trigger = new YouEvidencePreview(
+      theme, youQt(localizer.text(you_texts::supportingEvidence)),
+      youQt(youEvidenceControlLabel(*evidence, localizer)), youQt(localizer.text(you_texts::evidenceHint)),
+      youQt(localizer.text(you_texts::evidenceVisible)), youQt(localizer.text(you_texts::evidenceHidden)),
+      std::move(content), host.scheduler);
+  trigger->setCoordinator(host.coordinator);
+  trigger->setOnPresent([report = host.services.onEngagement,
+                         event = youEvidenceViewed(place.scope, place.section, *evidence)] {
+    if (report) report(event);
+  });
+  YouClaimSentence sentence = youClaimSentence(text, marks, place.leadIn, localizer);
+  auto* flow = new YouSentenceFlowView(theme, variant, role, std::move(sentence.chunks),
+                                       youQt(sentence.accessibilityText), trigger, parent);
+  flow->setBullet(bullet);
+  return flow;
+}
+
+// Bullets and record lines report as bullets of their chapter; earlier
+// claims carry no evidence.
+QWidget* claimList(const ClaimHost& host, const YouClaimList& list,
+                   std::optional<YouProfileSectionID> section, QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = column(box, static_cast<int>(list.spacing));
   for (const auto& line : list.lines) {
-    auto* row = markedBlock(theme, localizer, line.text, line.marks, kClaim, list.role, box);
-    row->setLead(YouTextBlock::Lead::bullet);
-    layout->addWidget(row);
+    layout->addWidget(claimSentence(host, line.text, line.marks, line.evidence, kClaim, list.role,
+                                    {YouClaimScope::bullet, section, std::nullopt}, true, box));
   }
   return box;
 }
 
-QWidget* patternsContent(LiveTheme& theme, const Localizer& localizer,
-                         const YouProfileArticleSection& section, QWidget* parent) {
+QWidget* patternsContent(const ClaimHost& host, const YouProfileArticleSection& section, QWidget* parent) {
+  LiveTheme& theme = host.theme;
+  const Localizer& localizer = host.localizer;
   auto* box = new QWidget(parent);
   auto* layout = column(box, 12);
-  layout->addWidget(markedBlock(theme, localizer, section.body, section.bodyMarks, typography::bodyEditorial,
-                                TextRole::primary, box));
+  layout->addWidget(claimSentence(host, section.body, section.bodyMarks, section.evidence,
+                                  typography::bodyEditorial, TextRole::primary,
+                                  {YouClaimScope::section, section.id, std::nullopt}, false, box));
   if (section.trend) layout->addWidget(new YouTrendChart(theme, *section.trend, box));
   if (section.recommendation) {
     auto* row = new YouTextBlock(theme, kClaim, TextRole::primary, box);
@@ -100,21 +161,21 @@ QWidget* patternsContent(LiveTheme& theme, const Localizer& localizer,
     label->setText(youQt(toUppercase(section.variant->windowLabel)));
     label->setDecorative(true);
     variantLayout->addWidget(label);
-    auto* sentence = new YouTextBlock(theme, kClaim, TextRole::primary, variant);
-    sentence->setText(youQt(section.variant->text));
-    sentence->setSpokenText(youQt(section.variant->windowLabel + ". " + section.variant->text));
-    variantLayout->addWidget(sentence);
+    variantLayout->addWidget(
+        claimSentence(host, section.variant->text, {}, section.variant->evidence, kClaim, TextRole::primary,
+                      {YouClaimScope::variant, section.id, section.variant->windowLabel}, false, variant));
     layout->addWidget(variant);
   }
-  if (!section.bullets.empty()) layout->addWidget(claimList(theme, localizer, youBulletList(section), box));
+  if (!section.bullets.empty()) layout->addWidget(claimList(host, youBulletList(section), section.id, box));
   return box;
 }
 
-QWidget* recordContent(LiveTheme& theme, const Localizer& localizer, const YouProfileArticleSection& section,
-                       QWidget* parent) {
+QWidget* recordContent(const ClaimHost& host, const YouProfileArticleSection& section, QWidget* parent) {
+  LiveTheme& theme = host.theme;
+  const Localizer& localizer = host.localizer;
   auto* box = new QWidget(parent);
   auto* layout = column(box, 12);
-  layout->addWidget(claimList(theme, localizer, youRecordList(section), box));
+  layout->addWidget(claimList(host, youRecordList(section), section.id, box));
   // Shown where the copy carries them: the strip in the meetings chapter,
   // the plan chart in the plans chapter.
   if (section.weekStrip) layout->addWidget(new YouWeekStripChart(theme, *section.weekStrip, box));
@@ -123,8 +184,10 @@ QWidget* recordContent(LiveTheme& theme, const Localizer& localizer, const YouPr
   return box;
 }
 
-QWidget* chapterPart(LiveTheme& theme, const Localizer& localizer, YouChapterPart part,
-                     const YouProfileArticleSection& section, QWidget* parent) {
+QWidget* chapterPart(const ClaimHost& host, YouChapterPart part, const YouProfileArticleSection& section,
+                     QWidget* parent) {
+  LiveTheme& theme = host.theme;
+  const Localizer& localizer = host.localizer;
   auto* box = new QWidget(parent);
   auto* layout = column(box, static_cast<int>(L::partSpacing));
   const YouPartHeading heading = youPartHeading(part, section, localizer);
@@ -136,20 +199,20 @@ QWidget* chapterPart(LiveTheme& theme, const Localizer& localizer, YouChapterPar
   layout->addWidget(title);
   switch (part) {
     case YouChapterPart::patterns:
-      layout->addWidget(patternsContent(theme, localizer, section, box));
+      layout->addWidget(patternsContent(host, section, box));
       break;
     case YouChapterPart::record:
-      layout->addWidget(recordContent(theme, localizer, section, box));
+      layout->addWidget(recordContent(host, section, box));
       break;
     case YouChapterPart::earlier:
-      layout->addWidget(claimList(theme, localizer, youEarlierList(section), box));
+      layout->addWidget(claimList(host, youEarlierList(section), section.id, box));
       break;
   }
   return box;
 }
 
-QWidget* chapter(LiveTheme& theme, const Localizer& localizer, const YouProfileArticleSection& section,
-                 QWidget* parent) {
+QWidget* chapter(const ClaimHost& host, const YouProfileArticleSection& section, QWidget* parent) {
+  LiveTheme& theme = host.theme;
   auto* box = new QWidget(parent);
   box->setObjectName(QStringLiteral("youChapter.") + youQt(std::string(youProfileSectionIDText(section.id))));
   auto* layout = column(box, static_cast<int>(L::chapterInnerSpacing));
@@ -160,7 +223,7 @@ QWidget* chapter(LiveTheme& theme, const Localizer& localizer, const YouProfileA
     body->setText(youQt(section.body));
     layout->addWidget(body);
   }
-  for (const auto part : parts) layout->addWidget(chapterPart(theme, localizer, part, section, box));
+  for (const auto part : parts) layout->addWidget(chapterPart(host, part, section, box));
   return box;
 }
 
@@ -168,25 +231,43 @@ QWidget* chapter(LiveTheme& theme, const Localizer& localizer, const YouProfileA
 
 YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
                                const YouProfileSnapshot& snapshot, QWidget* parent)
-    : QWidget(parent), theme_(theme) {
+    : YouContentView(theme, localizer, snapshot, YouContentServices{}, parent) {}
+
+YouContentView::~YouContentView() = default;
+
+YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
+                               const YouProfileSnapshot& snapshot, YouContentServices services,
+                               QWidget* parent)
+    : QWidget(parent),
+      theme_(theme),
+      services_(std::move(services)),
+      coordinator_(std::make_shared<YouEvidencePreviewCoordinator>()),
+      scheduler_(std::make_shared<YouQtCloseScheduler>()) {
+  const ClaimHost host{theme, localizer, services_, coordinator_, scheduler_};
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   overviewHeading_ = chapterHeading(theme, youQt(localizer.text(you_texts::overview)), this);
-  if (!snapshot.synthesis.empty()) {
-    synthesis_ = markedBlock(theme, localizer, snapshot.synthesis, snapshot.synthesisMarks,
-                             typography::bodyEditorial, TextRole::primary, this);
+  if (!snapshot.synthesis.empty() && snapshot.synthesisEvidence) {
+    synthesis_ = claimSentence(host, snapshot.synthesis, snapshot.synthesisMarks, snapshot.synthesisEvidence,
+                               typography::bodyEditorial, TextRole::primary,
+                               {YouClaimScope::synthesis, std::nullopt, std::string("Profile synthesis")},
+                               false, this);
     synthesis_->setObjectName(QStringLiteral("youSynthesis"));
-    synthesis_->setSpokenText(
-        youQt(localizer.format(you_texts::synthesisAccessibility, {synthesis_->spokenText().toStdString()})));
+  } else if (!snapshot.synthesis.empty()) {
+    auto* block = markedBlock(theme, localizer, snapshot.synthesis, snapshot.synthesisMarks,
+                              typography::bodyEditorial, TextRole::primary, this);
+    block->setObjectName(QStringLiteral("youSynthesis"));
+    block->setSpokenText(
+        youQt(localizer.format(you_texts::synthesisAccessibility, {block->spokenText().toStdString()})));
+    synthesis_ = block;
   }
   const WorkingScheduleTexts scheduleTexts{localizer, "en"};
   card_ = new YouSummaryCardView(
       theme, youSummaryCard(snapshot.sidebar, snapshot.readiness, localizer, scheduleTexts), this);
   chapters_ = new QWidget(this);
   auto* list = column(chapters_, static_cast<int>(L::chapterSpacing));
-  for (const auto& section : snapshot.sections)
-    list->addWidget(chapter(theme, localizer, section, chapters_));
+  for (const auto& section : snapshot.sections) list->addWidget(chapter(host, section, chapters_));
   connect(&theme_, &LiveTheme::changed, this, [this] {
     mainIdeal_ = -1;
     updateGeometry();
@@ -203,6 +284,12 @@ double YouContentView::mainColumnIdealWidth() const {
     if (block->parentWidget() == card_ || block->isAncestorOf(card_)) continue;
     widest = std::max(widest, block->naturalWidth());
     if (widest >= L::mainColumnMaxWidth) break;
+  }
+  if (widest < L::mainColumnMaxWidth) {
+    for (auto* flow : findChildren<YouSentenceFlowView*>()) {
+      widest = std::max(widest, flow->naturalWidth());
+      if (widest >= L::mainColumnMaxWidth) break;
+    }
   }
   mainIdeal_ = widest;
   return mainIdeal_;
@@ -241,6 +328,11 @@ int YouContentView::arrange(int width, bool apply) const {
   y += static_cast<int>(L::chapterSpacing);
   y += put(chapters_, x0, y, narrow);
   return y + static_cast<int>(L::bottomPadding);
+}
+
+std::vector<YouSentenceFlowView*> YouContentView::claimSentences() const {
+  const auto found = findChildren<YouSentenceFlowView*>();
+  return {found.begin(), found.end()};
 }
 
 int YouContentView::heightForWidth(int width) const { return arrange(width, false); }

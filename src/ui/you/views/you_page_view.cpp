@@ -28,8 +28,9 @@ StateKind kindOf(const YouLoadState& state) {
 
 }  // namespace
 
-YouPageView::YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageStore& store, QWidget* parent)
-    : QWidget(parent), theme_(theme), localizer_(localizer), session_(store) {
+YouPageView::YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageStore& store, QWidget* parent,
+                         ItemIconSource* icons)
+    : QWidget(parent), theme_(theme), localizer_(localizer), store_(store), icons_(icons), session_(store) {
   setObjectName(QStringLiteral("youPage"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -54,9 +55,9 @@ YouPageView::YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageSt
 }
 
 YouPageView* YouPageView::forStore(LiveTheme& theme, const Localizer& localizer, YouStore& store,
-                                   QWidget* parent) {
+                                   QWidget* parent, ItemIconSource* icons) {
   auto adapter = std::make_unique<YouStorePageStore>(store);
-  auto* view = new YouPageView(theme, localizer, *adapter, parent);
+  auto* view = new YouPageView(theme, localizer, *adapter, parent, icons);
   view->ownedStore_ = std::move(adapter);
   const auto id = store.addObserver([view](YouStore::Field field) {
     if (field == YouStore::Field::loadState) view->storeChanged();
@@ -110,7 +111,11 @@ void YouPageView::refresh() {
   retry_ = nullptr;
   switch (kindOf(shown)) {
     case StateKind::ready:
-      next = content_ = new YouContentView(theme_, localizer_, *shown.ready(), holder_);
+      next = content_ = new YouContentView(
+          theme_, localizer_, *shown.ready(),
+          YouContentServices{
+              [store = &store_](const YouEngagementEvent& event) { store->recordEngagement(event); }, icons_},
+          holder_);
       break;
     case StateKind::loading:
       next = makeLoading();

@@ -13,6 +13,7 @@ class QPushButton;
 
 namespace orlune {
 
+class ItemIconSource;
 class YouContentView;
 class YouStore;
 
@@ -20,15 +21,19 @@ class YouStore;
 // profile, "Loading your work profile" before the store has one, or the
 // failure view with Retry. It starts the store's observation when it comes
 // on screen and ends it when it leaves; see YouPageSession for what it
-// shows meanwhile and when it reports a page view. Main thread only.
+// shows meanwhile and when it reports a page view; each presented evidence
+// card is reported to the store, which writes it in the background. Main
+// thread only.
 class YouPageView : public QWidget {
   Q_OBJECT
 
  public:
-  YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageStore& store, QWidget* parent = nullptr);
-  // The page over the app's store, following its changes.
+  YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageStore& store, QWidget* parent = nullptr,
+              ItemIconSource* icons = nullptr);
+  // The page over the app's store, following its changes; evidence cards
+  // show the tools' pictures of `icons`.
   static YouPageView* forStore(LiveTheme& theme, const Localizer& localizer, YouStore& store,
-                               QWidget* parent = nullptr);
+                               QWidget* parent = nullptr, ItemIconSource* icons = nullptr);
   ~YouPageView() override;
 
   // The store's load state changed.
@@ -54,6 +59,8 @@ class YouPageView : public QWidget {
   LiveTheme& theme_;
   const Localizer& localizer_;
   std::unique_ptr<YouPageStore> ownedStore_;
+  YouPageStore& store_;
+  ItemIconSource* icons_;
   std::function<void()> unsubscribe_;
   YouPageSession session_;
   QScrollArea* scroll_;

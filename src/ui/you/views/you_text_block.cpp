@@ -27,6 +27,8 @@ class YouPaintedAccessible : public QAccessibleWidget {
       }
       return widget()->accessibleName();
     }
+    // A control's state in words, such as whether its card is shown.
+    if (kind == QAccessible::Value) return widget()->property("youAccessibleValue").toString();
     return QAccessibleWidget::text(kind);
   }
 

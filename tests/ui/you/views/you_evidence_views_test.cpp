@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+#include <map>
+
+#include "ui/components/views/app_icon_view.h"
+#include "ui/components/views/item_icon_source.h"
+#include "ui/you/preview/you_preview_data.h"
+#include "ui/you/views/you_content_view.h"
+#include "ui/you/views/you_evidence_details_view.h"
+#include "ui/you/views/you_evidence_preview.h"
+#include "ui/you/views/you_page_view.h"
+#include "ui/you/views/you_sentence_flow_view.h"
+#include "ui/you/views/you_text_block.h"
+#include "ui/you/you_claim_sentence.h"
+#include "you_view_test_support.h"
+
+namespace orlune {
+namespace you_evidence_views_test {
+
+using namespace you_test;
+using namespace std::chrono_literals;
+
+// Close timers that run when the test says so.
+class ManualScheduler final : public YouPreviewCloseScheduler {
+ public:
+  Handle schedule(std::chrono::milliseconds delay, std::function<void()> fn) override {
+    pending[++next] = {delay, std::move(fn)};
+    return next;
+  }
+  void cancel(Handle handle) override { pending.erase(handle); }
+  void runAll() {
+    while (!pending.empty()) {
+      auto fn = std::move(pending.begin()->second.second);
+      pending.erase(pending.begin());
+      fn();
+    }
+  }
+  Handle next = 0;
+  std::map<Handle, std::pair<std::chrono::milliseconds, std::function<void()>>> pending;
+};
+
+struct Rig {
+  explicit Rig(bool dark = false) : theme(qtTheme) { setYouTestAppearance(theme, dark); }
+  QApplication& app = testing::qtTestApplication();
+  QtTheme qtTheme;
+  LiveTheme theme;
+  Localizer localizer;
+};
+
+YouEvidencePreview* makeTrigger(Rig& rig, std::shared_ptr<YouPreviewCloseScheduler> scheduler,
+                                const YouProfileEvidenceCopy& evidence, int* presented) {
+  auto* trigger = new YouEvidencePreview(
+      rig.theme, "Supporting evidence",
+      QString::fromStdString(youEvidenceControlLabel(evidence, rig.localizer)), "Shows the evidence preview",
+      "Visible", "Hidden",
+      [&rig, evidence] {
+        return new YouEvidenceDetailsView(rig.theme, rig.localizer, evidence, {}, nullptr);
+      },
+      std::move(scheduler));
+  trigger->setOnPresent([presented] { ++*presented; });
+  return trigger;
+}
+
+YouSentenceFlowView* makeFlow(Rig& rig, const std::string& text, YouEvidencePreview* trigger,
+                              QWidget* parent = nullptr) {
+  const std::vector<YouProfileToolMark> marks{
+      {"Claude", {YouProfileToolEntryPoint::desktop, YouProfileToolEntryPoint::terminal}, std::nullopt}};
+  YouClaimSentence sentence = youClaimSentence(text, marks, std::nullopt, rig.localizer);
+  return new YouSentenceFlowView(rig.theme, typography::bodyEditorial, TextRole::primary,
+                                 std::move(sentence.chunks),
+                                 QString::fromStdString(sentence.accessibilityText), trigger, parent);
+}
+
+const std::string kSentence =
+    "Most weeks you move from Claude to Codex and on to GitHub several times an hour, and those loops "
+    "cluster "
+    "in the late morning.";
+
+TEST(YouSentenceFlowView, FlowsAtEveryWidthWithTheTriggerAfterTheLastWord) {
+  for (const bool dark : {false, true}) {
+    Rig rig(dark);
+    auto scheduler = std::make_shared<ManualScheduler>();
+    int presented = 0;
+    auto* trigger = makeTrigger(rig, scheduler, YouPreviewData::recentEvidence(), &presented);
+    QWidget holder;
+    QPalette palette = holder.palette();
+    palette.setColor(QPalette::Window, rig.theme.color(ColorRef{ThemeColor::contentFill, 1.0}));
+    holder.setPalette(palette);
+    holder.setAutoFillBackground(true);
+    auto* flow = makeFlow(rig, kSentence, trigger, &holder);
+    int previousHeight = 0;
+    for (const int width : {640, 360, 180}) {
+      const int height = flow->heightForWidth(width);
+      flow->setGeometry(8, 8, width, height);
+      holder.resize(width + 16, height + 16);
+      holder.show();
+      QApplication::processEvents();
+      EXPECT_GT(height, previousHeight) << width;  // narrower, more lines
+      previousHeight = height;
+      const YouFlowArrangement& arranged = flow->arrangementFor(width);
+      // The trigger sits inside the flow, at the end of the last line.
+      const QRect icon = trigger->geometry().adjusted(0, 7, 0, -7);
+      EXPECT_LE(icon.right(), width) << width;
+      EXPECT_LE(icon.bottom(), height + 1) << width;
+      double lastLineTop = 0;
+      for (const auto& offset : arranged.offsets) lastLineTop = std::max(lastLineTop, offset.y);
+      EXPECT_GE(icon.top(), static_cast<int>(lastLineTop) - 2) << width;
+      keepYouGrab(holder.grab().toImage(),
+                  QStringLiteral("you-claim-flow-%1-%2").arg(width).arg(dark ? "dark" : "light"));
+    }
+    EXPECT_EQ(flow->chunkCount(), 24);  // one per word
+  }
+}
+
+TEST(YouEvidencePreview, PointerFocusAndKeysOpenPinAndClose) {
+  Rig rig;
+  auto scheduler = std::make_shared<ManualScheduler>();
+  auto coordinator = std::make_shared<YouEvidencePreviewCoordinator>();
+  int firstShown = 0;
+  int secondShown = 0;
+  QWidget window;
+  auto* first = makeTrigger(rig, scheduler, YouPreviewData::recentEvidence(), &firstShown);
+  auto* second = makeTrigger(rig, scheduler, YouPreviewData::recentEvidence(), &secondShown);
+  first->setParent(&window);
+  second->setParent(&window);
+  first->move(20, 20);
+  second->move(120, 20);
+  first->setCoordinator(coordinator);
+  second->setCoordinator(coordinator);
+  auto* elsewhere = new QLineEdit(&window);  // holds the focus while the pointer tests run
+  elsewhere->setGeometry(20, 80, 100, 24);
+  window.resize(300, 120);
+  window.show();
+  window.activateWindow();
+  elsewhere->setFocus();
+  QApplication::processEvents();
+
+  // Hover opens at once; moving onto the card keeps it; leaving closes it
+  // once the timer runs.
+  QEnterEvent enter(QPointF(5, 14), QPointF(5, 14), QPointF(5, 14));
+  QApplication::sendEvent(first, &enter);
+  ASSERT_NE(first->card(), nullptr);
+  EXPECT_TRUE(first->card()->isVisible());
+  EXPECT_EQ(first->card()->width(), YouEvidencePreviewCard::kWidth);
+  EXPECT_EQ(firstShown, 1);
+  // Screen readers: the trigger says what it does and whether its card is
+  // shown; the card is named by its heading and described by its content.
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(first);
+  EXPECT_EQ(control->role(), QAccessible::Button);
+  EXPECT_EQ(control->text(QAccessible::Value), "Visible");
+  EXPECT_EQ(control->text(QAccessible::Description), "Shows the evidence preview");
+  EXPECT_EQ(control->text(QAccessible::Name).toStdString(),
+            youEvidenceControlLabel(YouPreviewData::recentEvidence(), rig.localizer));
+  QAccessibleInterface* cardNode = QAccessible::queryAccessibleInterface(first->card());
+  EXPECT_EQ(cardNode->text(QAccessible::Name), "Supporting evidence");
+  EXPECT_TRUE(cardNode->text(QAccessible::Description)
+                  .startsWith(QString::fromStdString(YouPreviewData::recentEvidence().summary())));
+  EXPECT_TRUE(cardNode->text(QAccessible::Description).contains("Period: "));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(first, &leave);
+  ASSERT_EQ(scheduler->pending.size(), 1u);
+  EXPECT_EQ(scheduler->pending.begin()->second.first, 500ms);
+  QApplication::sendEvent(first->card(), &enter);
+  EXPECT_TRUE(scheduler->pending.empty());
+  QApplication::sendEvent(first->card(), &leave);
+  scheduler->runAll();
+  EXPECT_EQ(first->card(), nullptr);
+  EXPECT_EQ(first->property("youAccessibleValue").toString(), "Hidden");
+
+  // A click pins; a second card closes the first.
+  QTest::mouseClick(first, Qt::LeftButton, {}, QPoint(7, 14));
+  EXPECT_TRUE(first->state().isPinned);
+  EXPECT_EQ(firstShown, 2);
+  QTest::mouseClick(second, Qt::LeftButton, {}, QPoint(7, 14));
+  EXPECT_EQ(first->card(), nullptr);
+  EXPECT_NE(second->card(), nullptr);
+  EXPECT_EQ(secondShown, 1);
+  // A press outside the card dismisses it, pin and all.
+  QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(250, 100));
+  EXPECT_EQ(second->card(), nullptr);
+  EXPECT_EQ(second->state(), YouEvidencePreviewInteractionState{});
+
+  // Keyboard: focus opens, Space pins, focus leaving keeps a pinned card,
+  // Escape closes.
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  first->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_TRUE(first->state().isFocused);
+  EXPECT_NE(first->card(), nullptr);
+  EXPECT_EQ(firstShown, 3);
+  QTest::keyClick(first, Qt::Key_Space);
+  EXPECT_TRUE(first->state().isPinned);
+  EXPECT_EQ(firstShown, 3);
+  QTest::keyClick(first, Qt::Key_Escape);
+  EXPECT_EQ(first->card(), nullptr);
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_NE(first->card(), nullptr);
+  EXPECT_EQ(firstShown, 4);
+  // Leaving the screen closes it.
+  window.hide();
+  EXPECT_EQ(first->card(), nullptr);
+}
+
+TEST(YouEvidencePreviewCard, FixedWidthAndScrollingHeight) {
+  Rig rig;
+  for (const int lines : {1, 80}) {
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < lines; ++i) {
+      auto* text = new YouTextBlock(rig.theme, typography::caption, TextRole::primary, content);
+      text->setText("A line of evidence that is long enough to wrap inside the card's width at least once.");
+      layout->addWidget(text);
+    }
+    QWidget anchor;
+    anchor.resize(40, 40);
+    anchor.show();
+    YouEvidencePreviewCard card(rig.theme, "Supporting evidence", content);
+    card.setAttribute(Qt::WA_DeleteOnClose, false);
+    card.showFor(&anchor);
+    EXPECT_EQ(card.width(), 360);
+    if (lines == 1) {
+      EXPECT_LT(card.height(), YouEvidencePreviewCard::kMaxHeight);
+      EXPECT_EQ(card.scrollArea()->verticalScrollBar()->maximum(), 0);
+    } else {
+      EXPECT_EQ(card.height(), YouEvidencePreviewCard::kMaxHeight + YouEvidencePreviewCard::kArrow);
+      EXPECT_GT(card.scrollArea()->verticalScrollBar()->maximum(), 0);
+    }
+    EXPECT_EQ(card.accessibleName(), "Supporting evidence");
+  }
+}
+
+TEST(YouLoopMovesView, PlacesIconsAndListsEveryMove) {
+  Rig rig;
+  const auto evidence = YouPreviewData::snapshot().section(YouProfileSectionID::toolsAndFlow)->evidence;
+  ASSERT_TRUE(evidence && evidence->loopMoves());
+  int asked = 0;
+  YouEvidenceDetailsView details(
+      rig.theme, rig.localizer, *evidence,
+      [&asked](const YouProfileToolIcon&) {
+        ++asked;
+        return YouToolIconImages{};
+      },
+      nullptr);
+  details.resize(328, details.heightForWidth(328));
+  details.show();
+  QApplication::processEvents();
+  ASSERT_NE(details.loopMoves(), nullptr);
+  EXPECT_EQ(details.loopMoves()->drawing()->height(), 150);
+  EXPECT_EQ(details.loopMoves()->iconViews().size(), 3u);
+  EXPECT_EQ(asked, 3);
+  // The first tool at the top centre of the triangle.
+  const QPoint top = details.loopMoves()->iconViews()[0]->geometry().center();
+  EXPECT_NEAR(top.x(), details.loopMoves()->drawing()->width() / 2, 1);
+  EXPECT_NEAR(top.y(), 33, 1);
+  EXPECT_EQ(details.loopMoves()->accessibleName(),
+            QString::fromStdString(evidence->loopMoves()->accessibilityLabel()));
+}
+
+TEST(YouToolIcons, DomainAndBundleAreLookedUpIndependently) {
+  Rig rig;
+  QPixmap site(16, 16);
+  site.fill(Qt::red);
+  QPixmap application(16, 16);
+  application.fill(Qt::blue);
+  ItemIconSource source(
+      [&](const std::string& domain) { return domain == "github.com" ? site : QPixmap(); },
+      [&](const std::string& bundle) { return bundle == "com.openai.codex" ? application : QPixmap(); });
+  struct Case {
+    YouProfileToolIcon tool;
+    bool favicon;
+    bool appIcon;
+  };
+  const Case cases[] = {
+      {{"Both", "github.com", "com.openai.codex"}, true, true},
+      {{"Site", "github.com", std::nullopt}, true, false},
+      {{"App", std::nullopt, "com.openai.codex"}, false, true},
+      {{"Unknown site", "example.com", std::nullopt}, false, false},
+      {{"Nothing", std::nullopt, std::nullopt}, false, false},
+  };
+  for (const auto& c : cases) {
+    const YouToolIconImages images = youToolIcons(&source, c.tool);
+    EXPECT_EQ(!images.favicon.isNull(), c.favicon) << c.tool.name;
+    EXPECT_EQ(!images.appIcon.isNull(), c.appIcon) << c.tool.name;
+    const YouToolIconImages none = youToolIcons(nullptr, c.tool);
+    EXPECT_TRUE(none.favicon.isNull() && none.appIcon.isNull()) << c.tool.name;
+  }
+}
+
+// The page reports one evidence view per presentation, with each claim's
+// scope, and keeps one card open.
+TEST(YouContentView, EveryClaimWithEvidenceOpensItsCardAndReports) {
+  Rig rig;
+  FakeYouStore store;
+  store.state = YouLoadState{YouLoadState::Ready{YouPreviewData::snapshot()}};
+  YouPageView page(rig.theme, rig.localizer, store);
+  page.resize(1194, 938);
+  page.show();
+  QApplication::processEvents();
+  ASSERT_NE(page.content(), nullptr);
+  const auto sentences = page.content()->claimSentences();
+  ASSERT_GE(sentences.size(), 10u);
+  store.events.clear();
+  int open = 0;
+  for (auto* sentence : sentences) {
+    QTest::mouseClick(sentence->trigger(), Qt::LeftButton, {}, QPoint(7, 14));
+    ASSERT_NE(sentence->trigger()->card(), nullptr) << sentence->accessibleName().toStdString();
+    open = 0;
+    for (auto* other : sentences) open += other->trigger()->card() != nullptr ? 1 : 0;
+    EXPECT_EQ(open, 1);
+  }
+  EXPECT_EQ(store.events.size(), sentences.size());
+  std::map<YouClaimScope, int> scopes;
+  for (const auto& event : store.events) {
+    const auto& viewed = std::get<YouEngagementEvent::EvidenceViewed>(event.value);
+    ++scopes[viewed.scope];
+    EXPECT_EQ(viewed.section.has_value(), viewed.scope != YouClaimScope::synthesis);
+  }
+  EXPECT_EQ(scopes[YouClaimScope::synthesis], 1);
+  EXPECT_GE(scopes[YouClaimScope::section], 1);
+  EXPECT_GE(scopes[YouClaimScope::variant], 1);
+  EXPECT_GE(scopes[YouClaimScope::bullet], 1);
+  // Presenting the same card again reports again.
+  QTest::mouseClick(sentences[0]->trigger(), Qt::LeftButton, {}, QPoint(7, 14));
+  EXPECT_EQ(store.events.size(), sentences.size() + 1);
+}
+
+// Pictures of the receipt label at rest, hovered and focused, and of the
+// page with a card open, the card drawn where it opens.
+TEST(YouEvidencePreview, Grabs) {
+  for (const bool dark : {false, true}) {
+    Rig rig(dark);
+    const QString mode = dark ? "dark" : "light";
+    FakeYouStore store;
+    store.state = YouLoadState{YouLoadState::Ready{YouPreviewData::snapshot()}};
+    YouPageView page(rig.theme, rig.localizer, store);
+    page.resize(1194, 938);
+    page.show();
+    QApplication::processEvents();
+    const auto sentences = page.content()->claimSentences();
+    auto cardShot = [&](YouSentenceFlowView* sentence, const QString& name) {
+      page.scrollArea()->ensureWidgetVisible(sentence, 0, 300);
+      QApplication::processEvents();
+      QTest::mouseClick(sentence->trigger(), Qt::LeftButton, {}, QPoint(7, 14));
+      QApplication::processEvents();
+      YouEvidencePreviewCard* card = sentence->trigger()->card();
+      ASSERT_NE(card, nullptr);
+      QImage image = page.grab().toImage();
+      QPainter painter(&image);
+      const QPoint at = page.mapFromGlobal(card->pos());
+      painter.setClipRegion(card->mask().translated(at));  // the window's shape, as a display cuts it
+      painter.drawPixmap(at, card->grab());
+      painter.end();
+      keepYouGrab(image, name + "-" + mode);
+      keepYouGrab(card->grab().toImage(), name + "-card-" + mode);
+    };
+    for (auto* sentence : sentences) {
+      if (sentence->accessibleName().contains("Claude")) {
+        cardShot(sentence, "you-card-loop");
+        break;
+      }
+    }
+    // The chapter with a trend chart under its main claim.
+    auto* changing = page.content()->findChild<QWidget*>(
+        QStringLiteral("youChapter.") +
+        QString::fromStdString(std::string(youProfileSectionIDText(YouProfileSectionID::whatIsChanging))));
+    ASSERT_NE(changing, nullptr);
+    const auto changingSentences = changing->findChildren<YouSentenceFlowView*>();
+    ASSERT_FALSE(changingSentences.isEmpty());
+    cardShot(changingSentences.first(), "you-card-trend");
+    // The receipt label at rest, hovered and focused.
+    auto* trigger = sentences.back()->trigger();
+    QTest::keyClick(trigger, Qt::Key_Escape);
+    auto labelShot = [&](const QString& name) {
+      QApplication::processEvents();
+      QWidget* flow = sentences.back();
+      keepYouGrab(flow->grab().toImage(), name + "-" + mode);
+    };
+    labelShot("you-receipt-rest");
+    QEnterEvent enter(QPointF(5, 14), QPointF(5, 14), QPointF(5, 14));
+    QApplication::sendEvent(trigger, &enter);
+    EXPECT_TRUE(trigger->isActive());
+    labelShot("you-receipt-hovered");
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(trigger, &leave);
+    trigger->setFocus(Qt::TabFocusReason);
+    labelShot("you-receipt-focused");
+  }
+}
+
+}  // namespace you_evidence_views_test
+}  // namespace orlune
