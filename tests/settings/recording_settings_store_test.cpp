@@ -154,7 +154,9 @@ TEST_F(RecordingSettingsStoreTest, UnreadableExclusionsFailClosed) {
 TEST_F(RecordingSettingsStoreTest, AFailedExclusionWriteKeepsWhatIsStored) {
   db.put(MetaKey::excludedBundleIDs, R"(["org.b.Beta"])");
   auto store = makeStore();
-  for (int failingStep = 1; failingStep <= 4; ++failingStep) {
+  // Steps 1 and 2 are the reads (a failed read is an unreadable list, which
+  // fails closed above); 3 and 4 write the two keys.
+  for (int failingStep : {3, 4}) {
     db.queue().failStatementAfter(failingStep, SQLITE_IOERR);
     EXPECT_EQ(store->addExclusion("com.a.Notes"), Change::notSaved) << failingStep;
     db.queue().clearInjectedFailure();

@@ -249,10 +249,23 @@ void PrivacySectionView::refreshExclusions() {
     if (isBrowserBundleID(app.bundleID)) {
       auto* note = new QWidget(block);
       note->setObjectName(QStringLiteral("browserNote"));
-      auto* inset = new QVBoxLayout(note);
-      inset->setContentsMargins(kInsetX + 8, 4, kInsetX + 8, 8);
+      auto* outer = new QVBoxLayout(note);
+      outer->setContentsMargins(kInsetX, 0, kInsetX, 4);
+      auto* tinted = new QWidget(note);
+      tinted->setObjectName(QStringLiteral("browserNoteFill"));
+      tinted->setAttribute(Qt::WA_StyledBackground);
+      const QColor fill = in_.theme.color({ThemeColor::foreground, 0.05});
+      tinted->setStyleSheet(
+          QStringLiteral("#browserNoteFill { background: rgba(%1, %2, %3, %4); border-radius: 10px; }")
+              .arg(fill.red())
+              .arg(fill.green())
+              .arg(fill.blue())
+              .arg(fill.alphaF()));
+      auto* inset = new QVBoxLayout(tinted);
+      inset->setContentsMargins(8, 4, 8, 4);
       inset->addWidget(roleText(in_.theme, typography::body, TextRole::secondary, 1000,
-                                settingsText(l.text(kBrowserNote)), note));
+                                settingsText(l.text(kBrowserNote)), tinted));
+      outer->addWidget(tinted);
       column->addWidget(note);
     }
     exclusionRows_->addWidget(block);

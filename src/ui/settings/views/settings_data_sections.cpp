@@ -42,13 +42,14 @@ void queuedRead(SerialExecutor& queue, MainExecutor& main, std::function<T()> wo
 
 }  // namespace
 
-void addSettingsDataSections(const SettingsPageServices& s, const SettingsDataSections& more,
+void addSettingsDataSections(const SettingsPageServices& s, std::shared_ptr<const SettingsDataSections> more,
                              std::map<SettingsSection::Body, SettingsPage::SectionBuilder>& sections) {
   using Body = SettingsSection::Body;
   const SettingsWrite write = queuedSettingsWrite(s.queue, s.main);
   DatabaseQueue* database = &s.database;
   SerialExecutor* queue = &s.queue;
   MainExecutor* main = &s.main;
+  if (!more) more = std::make_shared<const SettingsDataSections>();
 
   sections[Body::permissions] = [s, more, write, database, queue, main](QWidget* parent) -> QWidget* {
     PermissionsSectionView::Inputs in{s.theme, s.localizer};
@@ -62,14 +63,14 @@ void addSettingsDataSections(const SettingsPageServices& s, const SettingsDataSe
           },
           {false, false}, [done](std::pair<bool, bool> both) { done(both.first, both.second); });
     };
-    CalendarEventService* calendar = more.calendar;
+    CalendarEventService* calendar = more->calendar;
     in.setCalendarEnabled = [calendar, write, database](bool on, std::function<void(bool)> done) {
       if (calendar != nullptr) return calendar->setEnabled(on, std::move(done));
       write(
           [database, on] { database->write([on](Connection& c) { MetaStore::setCalendarEnabled(on, c); }); },
           std::move(done));
     };
-    PeopleService* people = more.people;
+    PeopleService* people = more->people;
     in.setPeopleEnabled = [people, write, database](bool on, std::function<void(bool)> done) {
       if (people != nullptr) return done(people->setEnabled(on));
       write([database, on] { database->write([on](Connection& c) { (void)erasePeopleData(on, c); }); },
@@ -87,16 +88,16 @@ void addSettingsDataSections(const SettingsPageServices& s, const SettingsDataSe
         done(true);
       };
     }
-    in.openAccessibilitySettings = more.openAccessibilitySettings;
-    in.grantCalendarAccess = more.grantCalendarAccess;
-    in.log = more.log;
-    in.confirm = more.confirm;
+    in.openAccessibilitySettings = more->openAccessibilitySettings;
+    in.grantCalendarAccess = more->grantCalendarAccess;
+    in.log = more->log;
+    in.confirm = more->confirm;
     return new PermissionsSectionView(std::move(in), parent);
   };
 
   sections[Body::privacy] = [s, more, write, database, queue, main](QWidget* parent) -> QWidget* {
     PrivacySectionView::Inputs in{s.theme, s.localizer};
-    in.recordingSettings = more.recordingSettings;
+    in.recordingSettings = more->recordingSettings;
     in.readUsageSharing = [database, queue, main](std::function<void(bool)> done) {
       queuedRead<bool>(
           *queue, *main,
@@ -120,14 +121,14 @@ void addSettingsDataSections(const SettingsPageServices& s, const SettingsDataSe
           [database] { return database->read([](Connection& c) { return EgressLogEntry::fetchRecent(c); }); },
           {}, std::move(done));
     };
-    in.appIcon = more.appIcon;
-    in.log = more.log;
+    in.appIcon = more->appIcon;
+    in.log = more->log;
     return new PrivacySectionView(std::move(in), parent);
   };
 
   sections[Body::data] = [s, more, database, queue, main](QWidget* parent) -> QWidget* {
     DataSectionView::Inputs in{s.theme, s.localizer};
-    in.recordingSettings = more.recordingSettings;
+    in.recordingSettings = more->recordingSettings;
     in.countAffectedDays = [database, queue, main](RetentionPolicy policy,
                                                    std::function<void(std::optional<std::int64_t>)> done) {
       const std::int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -148,10 +149,10 @@ void addSettingsDataSections(const SettingsPageServices& s, const SettingsDataSe
           std::move(done));
     };
     in.locale = QLocale::system().name().toStdString();
-    in.watchZone = more.watchZone;
-    in.clearAll = more.clearAllData;
-    in.log = more.log;
-    in.confirm = more.confirm;
+    in.watchZone = more->watchZone;
+    in.clearAll = more->clearAllData;
+    in.log = more->log;
+    in.confirm = more->confirm;
     return new DataSectionView(std::move(in), parent);
   };
 }

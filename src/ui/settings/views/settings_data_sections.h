@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -39,8 +40,10 @@ struct SettingsDataSections {
 
 // Adds the Permissions, Privacy and Data builders over the services. Their
 // reads and writes run on the services' queue and answer on the main
-// thread.
-void addSettingsDataSections(const SettingsPageServices& services, const SettingsDataSections& more,
+// thread. `more` is read each time a page is built, so services that start
+// later are used from then on.
+void addSettingsDataSections(const SettingsPageServices& services,
+                             std::shared_ptr<const SettingsDataSections> more,
                              std::map<SettingsSection::Body, SettingsPage::SectionBuilder>& sections);
 
 }  // namespace orlune

@@ -54,7 +54,7 @@ SettingsPage* makeSettingsPage(const SettingsPageServices& s,
     return new AppearanceSectionView(s.theme, s.localizer, s.appearance, MetaStore(s.database), write,
                                      parent);
   };
-  addSettingsDataSections(s, s.dataSections ? *s.dataSections : SettingsDataSections{}, sections);
+  addSettingsDataSections(s, s.dataSections, sections);
   return new SettingsPage(s.theme, s.selection, std::move(sections), parent);
 }
 

@@ -21,6 +21,7 @@
 #include "base/manual_clock.h"
 #include "base/serial_executor.h"
 #include "capture/recording/permission_monitor.h"
+#include "database/days/day_key.h"
 #include "database/sql/connection.h"
 #include "services/login_item/login_item_service.h"
 #include "settings/appearance_store.h"
@@ -390,30 +391,42 @@ TEST(SettingsPrivacyPagesTest, ExcludingFromTheSearchStoresItOrShowsThatItWasNot
   EXPECT_EQ(rig.meta("excludedBundleIDs"), R"(["firefox.desktop"])");
 }
 
+// A recorded day `daysAgo` days before today, in the host's zone (the day
+// the page counts from).
+void recordDayAgo(PrivacyPagesRig& rig, int daysAgo) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  rig.db.execute(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) VALUES (0, "
+      "1, "
+      "'A', 'a', 'Other', 'app', '" +
+      dayKey(now - std::int64_t{daysAgo} * 86'400'000, Calendar::current()) + "')");
+}
+
 TEST(SettingsPrivacyPagesTest, RetentionAsksWithTheCountOrTheGenericTitle) {
   PrivacyPagesRig rig;
-  for (const char* day : {"2024-12-01", "2025-01-20", "2025-03-30"}) {
-    rig.db.execute(std::string("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, "
-                               "activity_type, day) VALUES (0, 1, 'A', 'a', 'Other', 'app', '") +
-                   day + "')");
-  }
+  for (int daysAgo : {2, 40, 100}) recordDayAgo(rig, daysAgo);
   auto page = rig.page(SettingsSection::Body::data);
   auto* view = page->findChild<DataSectionView*>();
   ASSERT_NE(view, nullptr);
   struct Case {
     RetentionPolicy policy;
-    bool answer;
     bool failCount;
+    bool answer;
     std::vector<std::string> titles;
     std::string stored;
+    std::string shown;
   };
-  // "Today" is taken from the clock: every seeded day lies in the past, the
-  // last within 30 days only while the test runs near its date; so only
-  // forever (never asks) and a failed count (always asks) are exact here.
   const Case cases[] = {
-      {RetentionPolicy::forever, false, false, {}, "0"},
-      {RetentionPolicy::oneYear, false, true, {"Delete older days?"}, "0"},
-      {RetentionPolicy::oneYear, true, true, {"Delete older days?"}, "365"},
+      {RetentionPolicy::forever, false, false, {}, "0", "Forever"},
+      {RetentionPolicy::oneYear, false, false, {}, "365", "1 year"},  // deletes nothing: no question
+      {RetentionPolicy::ninetyDays, false, false, {"Delete 1 recorded day?"}, "365", "1 year"},
+      {RetentionPolicy::thirtyDays, false, true, {"Delete 2 recorded days?"}, "30", "30 days"},
+      // The count cannot be read: it asks all the same, with the generic title.
+      {RetentionPolicy::oneYear, true, false, {"Delete older days?"}, "30", "30 days"},
+      // Forever deletes nothing, so it never needs the count.
+      {RetentionPolicy::forever, true, false, {}, "0", "Forever"},
   };
   for (const Case& c : cases) {
     rig.confirmations = {};
@@ -424,18 +437,9 @@ TEST(SettingsPrivacyPagesTest, RetentionAsksWithTheCountOrTheGenericTitle) {
     rig.db.queue().clearInjectedFailure();
     EXPECT_EQ(rig.confirmations.titles, c.titles) << static_cast<int>(c.policy);
     EXPECT_EQ(rig.meta("retentionDays"), c.stored);
-    EXPECT_EQ(view->retentionPicker()->currentText().toStdString(), c.stored == "365" ? "1 year" : "Forever");
+    EXPECT_EQ(view->retentionPicker()->currentText().toStdString(), c.shown);
   }
-  // Thirty days deletes the two older days (the seeded days predate now).
-  rig.confirmations = {};
-  rig.confirmations.answer = false;
-  view->requestRetention(RetentionPolicy::thirtyDays);
-  rig.pump();
-  ASSERT_EQ(rig.confirmations.titles.size(), 1u);
-  EXPECT_TRUE(rig.confirmations.titles[0] == "Delete 3 recorded days?" ||
-              rig.confirmations.titles[0] == "Delete 2 recorded days?")
-      << rig.confirmations.titles[0];
-  EXPECT_EQ(rig.meta("retentionDays"), "365");
+  EXPECT_EQ(rig.purges.size(), 2u) << "the two stored policies with a cutoff purged";
 }
 
 TEST(SettingsPrivacyPagesTest, ClearAllShowsThatItRunsAndNeverShowsAFailureAsSuccess) {
@@ -516,6 +520,10 @@ TEST(SettingsPrivacyPagesTest, EveryPagePaintsInLightAndDarkWithItsCalloutsLedge
   rig.db.execute("INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('Asia/Tokyo', 0, 1), ('" +
                  Calendar::current().zoneIdentifier() + "', 1709595000000, 0)");
   rig.recording->reload();
+  for (int daysAgo : {2, 40, 100}) recordDayAgo(rig, daysAgo);
+  rig.sections->clearAllData = [](std::function<void(ClearAllStatus)> done) {
+    done(ClearAllStatus::refused);
+  };
   rig.confirmations.answer = false;
   for (const auto theme : {AppearanceTheme::light, AppearanceTheme::dark}) {
     rig.theme_.setStoredTheme(theme);
@@ -560,17 +568,20 @@ TEST(SettingsPrivacyPagesTest, EveryPagePaintsInLightAndDarkWithItsCalloutsLedge
     auto data = rig.page(SettingsSection::Body::data);
     auto* dataView = data->findChild<DataSectionView*>();
     keepPicture(*data, "data-" + suffix);
-    dataView->requestRetention(RetentionPolicy::oneYear);
-    rig.db.queue().failStatementAfter(1, SQLITE_IOERR);
     dataView->requestRetention(RetentionPolicy::thirtyDays);
     rig.pump();
+    rig.db.queue().failStatementAfter(1, SQLITE_IOERR);
+    dataView->requestRetention(RetentionPolicy::ninetyDays);
+    rig.pump();
     rig.db.queue().clearInjectedFailure();
+    rig.confirmations.answer = true;
     dataView->clearButton()->click();
-    keepPicture(*data, "data-unavailable-" + suffix);
+    rig.confirmations.answer = false;
+    keepPicture(*data, "data-refused-" + suffix);
     const QImage image = data->grab().toImage();
     EXPECT_EQ(image.size(), data->size());
   }
-  EXPECT_GE(rig.confirmations.titles.size(), 6u);
+  EXPECT_GE(rig.confirmations.titles.size(), 8u);
 }
 
 }  // namespace
