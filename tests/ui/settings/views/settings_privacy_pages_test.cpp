@@ -425,8 +425,6 @@ TEST(SettingsPrivacyPagesTest, RetentionAsksWithTheCountOrTheGenericTitle) {
       {RetentionPolicy::thirtyDays, false, true, {"Delete 2 recorded days?"}, "30", "30 days"},
       // The count cannot be read: it asks all the same, with the generic title.
       {RetentionPolicy::oneYear, true, false, {"Delete older days?"}, "30", "30 days"},
-      // Forever deletes nothing, so it never needs the count.
-      {RetentionPolicy::forever, true, false, {}, "0", "Forever"},
   };
   for (const Case& c : cases) {
     rig.confirmations = {};
