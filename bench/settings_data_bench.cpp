@@ -21,13 +21,13 @@ using namespace orlune;
 using namespace orlune::bench;
 
 const std::filesystem::path& millionBlocks() {
-  static const auto path = historyFixture("days-of-900", HistoryShape{1'000'000, 900});
+  static const auto path = historyFixture("days-of-2000", HistoryShape{1'000'000, 2'000});
   return path;
 }
 
-// "Today" a year after the last recorded day is far enough for every policy
-// to count something.
-std::string benchToday() { return dayKeyOf(kHistoryFirstStart + (1'000'000 / 900 + 400) * kDayMs); }
+// "Today" a hundred days after the last recorded day: every policy but
+// forever counts days.
+std::string benchToday() { return dayKeyOf(kHistoryFirstStart + (1'000'000 / 2'000 + 100) * kDayMs); }
 
 void BM_AffectedDayCount(benchmark::State& state) {
   auto queue = DatabaseQueue::open(millionBlocks());
@@ -46,11 +46,12 @@ BENCHMARK(BM_AffectedDayCount)
     ->Unit(benchmark::kMillisecond);
 
 std::vector<InstalledApplication> thousandApplications() {
-  static const char* words[] = {"Text", "Editor", "Terminal", "Mail", "Photo", "Music", "Office", "Chat",
-                                "Files", "Notes", "Browser", "Maps", "Clock", "Calc", "Draw", "Viewer"};
+  static const char* words[] = {"Text",  "Editor", "Terminal", "Mail", "Photo", "Music", "Office", "Chat",
+                                "Files", "Notes",  "Browser",  "Maps", "Clock", "Calc",  "Draw",   "Viewer"};
   std::vector<InstalledApplication> apps;
   for (int i = 0; i < 1'000; ++i) {
-    const std::string name = std::string(words[i % 16]) + " " + words[(i / 16) % 16] + " " + std::to_string(i);
+    const std::string name =
+        std::string(words[i % 16]) + " " + words[(i / 16) % 16] + " " + std::to_string(i);
     apps.push_back({"org.example.App" + std::to_string(i) + ".desktop", name,
                     "/usr/share/applications/org.example.App" + std::to_string(i) + ".desktop"});
   }

@@ -292,8 +292,18 @@ std::optional<std::int64_t> RecordingSettingsStore::countAffectedDays(DatabaseQu
   const auto cutoff = retentionCutoffDay(policy, today);
   if (!cutoff) return 0;
   try {
+    // Hops from one recorded day to the next along the day index: one seek
+    // per day instead of a pass over every block.
     return database.read([&](Connection& db) {
-      return db.queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day < ?", sqlArguments(*cutoff))
+      return db
+          .queryInt64(
+              "WITH RECURSIVE recorded(day) AS ("
+              " SELECT (SELECT MIN(day) FROM blocks WHERE day IS NOT NULL)"
+              " UNION ALL"
+              " SELECT (SELECT MIN(day) FROM blocks WHERE day > recorded.day)"
+              " FROM recorded WHERE recorded.day < ?1)"
+              " SELECT COUNT(*) FROM recorded WHERE day < ?1",
+              sqlArguments(*cutoff))
           .value_or(0);
     });
   } catch (const std::exception&) {
