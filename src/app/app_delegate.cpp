@@ -342,6 +342,7 @@ void AppDelegate::systemTimeZoneDidChange() {
   if (capture_) capture_->timeZoneChanged();
   if (todayPanel_) todayPanel_->timeZoneChanged();
   if (daySummaries_) daySummaries_->summaries().setCalendar(zone);
+  zoneObservers_.notify();
   auto checked =
       std::make_shared<std::future<void>>(environment_->youProfileMaintenance().checkTimeZoneIfChanged());
   std::weak_ptr<AppDelegate*> weak = self_;

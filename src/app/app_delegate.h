@@ -15,6 +15,7 @@
 #include "app/qt_main_executor.h"
 #include "app/status_panel.h"
 #include "app/status_panel_actions.h"
+#include "app/zone_change_observers.h"
 #include "base/clock.h"
 #include "base/user_folders.h"
 #include "services/updater_host.h"
@@ -44,6 +45,7 @@ class PersistentEgressLedger;
 class PlanningWiring;
 class QuitSequence;
 class RecordingSettingsStore;
+struct SettingsDataSections;
 class ReportProblemWiring;
 class RetentionWiring;
 class SerialExecutor;
@@ -184,6 +186,9 @@ class AppDelegate final : public QObject {
   void readLatestDay(std::function<void(std::optional<std::string>)> answer);
   void showAbout();
   ShellMetaWrites* shellMetaWrites();
+  // What the Permissions, Privacy and Data pages reach, brought up to date
+  // (app_delegate_settings.cpp).
+  std::shared_ptr<SettingsDataSections> settingsDataSections();
 
   UserFolders folders_;
   const Logger& logger_;
@@ -232,6 +237,8 @@ class AppDelegate final : public QObject {
   std::unique_ptr<ShellMetaWrites> shellWrites_;
   std::unique_ptr<QuitSequence> quit_;
   std::unique_ptr<TimeZoneWatch> timeZoneWatch_;
+  ZoneChangeObservers zoneObservers_;
+  std::shared_ptr<SettingsDataSections> settingsDataSections_;
   SystemClock usageClock_;
   QTimer streamModelTimer_;
   // Work the delegate runs off the main thread: the launch's open, the

@@ -22,6 +22,7 @@
 #include "database/days/day_key.h"
 #include "database/orlune_database.h"
 #include "database/sql/read_connection_pool.h"
+#include "ui/settings/views/settings_data_sections.h"
 #include "ui/shell/application_hide_controller.h"
 #include "ui/shell/latest_history_day.h"
 #include "ui/shell/main_window_commands.h"
@@ -107,6 +108,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.recording = capture_ ? &capture_->recordingController() : nullptr;
   inputs.permissions = capture_ ? &capture_->permissionMonitor() : nullptr;
   inputs.notifications = daySummaries_ ? &daySummaries_->notifications() : nullptr;
+  inputs.settingsDataSections = settingsDataSections();
   inputs.onboardingCompleted = onboardingCompleted;
   inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);

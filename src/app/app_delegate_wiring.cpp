@@ -47,6 +47,7 @@
 #include "model/sites/site_fetchers.h"
 #include "model/sites/site_override_matcher.h"
 #include "model/sites/sql_site_category_records.h"
+#include "platform/calendar_folder_permission.h"
 #include "platform/desktop_launcher.h"
 #include "platform/installed_applications.h"
 #include "platform/time_zone_watch.h"
@@ -62,6 +63,7 @@
 #include "services/usage/usage_counts_reporter.h"
 #include "services/usage/usage_screen_opens.h"
 #include "services/work_items/work_item_opener.h"
+#include "settings/calendar_folder_settings.h"
 #include "settings/meta_store.h"
 #include "settings/recording_settings_store.h"
 #include "settings/settings.h"
@@ -76,19 +78,6 @@ std::chrono::nanoseconds wiringContinuousClock() {
   timespec now{};
   clock_gettime(CLOCK_BOOTTIME, &now);
   return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// The calendars' permission as the permission monitor shows it: granted when
-// they can be read, denied when a folder is set but cannot be, not
-// determined before any is chosen.
-CalendarPermissionState wiringCalendarPermission(const std::shared_ptr<CalendarEventSource>& source) {
-  if (!source) return CalendarPermissionState::notDetermined;
-  auto held = std::make_shared<std::promise<bool>>();
-  auto answer = held->get_future();
-  source->ensureAccess([held](bool granted) { held->set_value(granted); });
-  if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready)
-    return CalendarPermissionState::unknown;
-  return answer.get() ? CalendarPermissionState::granted : CalendarPermissionState::denied;
 }
 
 }  // namespace
@@ -293,6 +282,8 @@ void AppDelegate::wireServices() {
     recording.ownBundleID = std::string(kApplicationId);
     recordingSettings_ = std::make_unique<RecordingSettingsStore>(std::move(recording));
   }
+  // The Settings pages reach the stores and services wired by now.
+  settingsDataSections();
 
   // 38. Retention, enforced now and every six hours.
   retention_ = std::make_unique<RetentionWiring>(db, *planning_);
@@ -358,9 +349,15 @@ void AppDelegate::wireCapture() {
   };
   options.appIcons = environment_->appIconCache();
   options.thresholds = markers_->captureThresholds;
-  options.readCalendarPermission = [source = calendars_->source()] {
-    return wiringCalendarPermission(source);
-  };
+  // Calendar access is the chosen calendar folder being readable, read
+  // afresh each time so a folder chosen since start counts.
+  if (folders_.applicationSupport) {
+    options.readCalendarPermission = [file = OrluneDatabase::directoryURL(folders_) /
+                                             CalendarFolderSettingsStore::kFileName,
+                                      defaultRoot = CalendarFolderSettings::defaultRoot(folders_)] {
+      return storedCalendarFolderPermission(file, defaultRoot);
+    };
+  }
   capture_ = std::make_unique<CaptureWiring>(*database_, *opening_, mainExecutor_, folders_, &logger_,
                                              std::move(options));
 }

@@ -21,6 +21,7 @@
 #include "ui/onboarding/views/onboarding_view.h"
 #include "ui/plan/views/craft_screen_reader.h"
 #include "ui/plan/views/craft_view.h"
+#include "ui/settings/views/settings_data_sections.h"
 #include "ui/settings/views/settings_page_builder.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_window.h"
@@ -53,7 +54,8 @@ MainWindow::MainWindow(Inputs inputs)
       recording_(inputs.recording),
       mainExecutor_(inputs.mainExecutor),
       permissions_(inputs.permissions),
-      notifications_(inputs.notifications) {
+      notifications_(inputs.notifications),
+      settingsDataSections_(std::move(inputs.settingsDataSections)) {
   theme_->follow(*desktop_);
   theme_->setStoredTheme(environment_.appearanceStore().theme());
   theme_->setHighlightColor(environment_.appearanceStore().highlightColor());
@@ -178,6 +180,15 @@ MainWindow::MainWindow(Inputs inputs)
       settings.recording = recording_;
       settings.permissions = permissions_;
       settings.notifications = notifications_;
+      if (settingsDataSections_) {
+        auto more = std::make_shared<SettingsDataSections>(*settingsDataSections_);
+        ItemIconSource* icons = itemIcons_.get();
+        more->appIcon = [icons](const std::string& bundleID, const std::filesystem::path&,
+                                std::function<void()>) {
+          return icons != nullptr ? icons->applicationIcon(bundleID) : QPixmap();
+        };
+        settings.dataSections = std::move(more);
+      }
       return makeSettingsPage(settings);
     };
     return new PageHost(std::move(context), std::move(builders), parent);

@@ -29,6 +29,7 @@ class QtTheme;
 class RecordingController;
 class SerialExecutor;
 class ShellMetaWrites;
+struct SettingsDataSections;
 
 // The application's one main window: the home view (onboarding, then the
 // rail beside the day page or the page host with the Plan page) in the
@@ -51,6 +52,8 @@ class MainWindow {
     // The Settings page's permission states and notification requests.
     PermissionMonitor* permissions = nullptr;
     NotificationService* notifications = nullptr;
+    // What the Permissions, Privacy and Data pages reach.
+    std::shared_ptr<const SettingsDataSections> settingsDataSections;
     // The stored flag; false when it could not be read.
     bool onboardingCompleted = false;
     std::function<void(ActivationPolicy)> setActivationPolicy;
@@ -101,6 +104,7 @@ class MainWindow {
   MainExecutor& mainExecutor_;
   PermissionMonitor* permissions_;
   NotificationService* notifications_;
+  std::shared_ptr<const SettingsDataSections> settingsDataSections_;
   std::unique_ptr<HistoryWindow> window_;
   HomeView* home_ = nullptr;
   std::unique_ptr<MainMenuBar> menu_;

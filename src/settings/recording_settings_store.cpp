@@ -165,15 +165,17 @@ RecordingSettingsStore::ExclusionChange RecordingSettingsStore::addExclusion(con
     });
     saved = change.readable && !change.alreadySo;
   } catch (const std::exception&) {
-    change = StoredChange{};
-    change.readable = false;
+    // The write failed: the page and capture keep what is stored, so an
+    // exclusion never lasts only until the next start.
+    return ExclusionChange::notSaved;
   }
   if (change.alreadySo) {
     if (!s.excludedSet().contains(bundleID)) s.reload();
     return ExclusionChange::unchanged;
   }
   if (!saved) {
-    // Exclude it for this session all the same; the stored list stays as it is.
+    // The stored list cannot be read: exclude it for this session all the
+    // same (failing closed); the stored list stays as it is.
     std::set<std::string> ids = s.excludedSet();
     if (!ids.insert(bundleID).second) return ExclusionChange::unchanged;
     auto addedAt = s.currentAddedAt();
@@ -212,14 +214,8 @@ RecordingSettingsStore::ExclusionChange RecordingSettingsStore::removeExclusion(
       return c;
     });
   } catch (const std::exception&) {
-    // The write failed: the stored list still excludes it. End the exclusion
-    // for this session only, as the user asked.
-    std::set<std::string> ids = s.excludedSet();
-    if (ids.erase(bundleID) == 0) return ExclusionChange::unchanged;
-    auto addedAt = s.currentAddedAt();
-    addedAt.erase(bundleID);
-    s.setExcluded(ids, addedAt);
-    s.tellCapture(ids);
+    // The write failed: the stored list still excludes it, and so do the
+    // page and capture.
     return ExclusionChange::notSaved;
   }
   if (!change.readable) {
@@ -286,15 +282,32 @@ std::vector<InstalledApplication> RecordingSettingsStore::searchInstalledApps(st
 
 std::int64_t RecordingSettingsStore::affectedDayCount(RetentionPolicy policy) const {
   const State& s = *state_;
-  const auto cutoff = retentionCutoffDay(policy, s.deps.today ? s.deps.today() : std::string());
+  return countAffectedDays(*s.deps.database, policy, s.deps.today ? s.deps.today() : std::string())
+      .value_or(0);
+}
+
+std::optional<std::int64_t> RecordingSettingsStore::countAffectedDays(DatabaseQueue& database,
+                                                                      RetentionPolicy policy,
+                                                                      std::string_view today) {
+  const auto cutoff = retentionCutoffDay(policy, today);
   if (!cutoff) return 0;
   try {
-    return s.deps.database->read([&](Connection& db) {
-      return db.queryInt64("SELECT COUNT(DISTINCT day) FROM blocks WHERE day < ?", sqlArguments(*cutoff))
+    // Hops from one recorded day to the next along the day index: one seek
+    // per day instead of a pass over every block.
+    return database.read([&](Connection& db) {
+      return db
+          .queryInt64(
+              "WITH RECURSIVE recorded(day) AS ("
+              " SELECT (SELECT MIN(day) FROM blocks WHERE day IS NOT NULL)"
+              " UNION ALL"
+              " SELECT (SELECT MIN(day) FROM blocks WHERE day > recorded.day)"
+              " FROM recorded WHERE recorded.day < ?1)"
+              " SELECT COUNT(*) FROM recorded WHERE day < ?1",
+              sqlArguments(*cutoff))
           .value_or(0);
     });
   } catch (const std::exception&) {
-    return 0;
+    return std::nullopt;
   }
 }
 

@@ -56,7 +56,8 @@ class RecordingSettingsStore {
   enum class ExclusionChange {
     changed,    // stored and capture told
     unchanged,  // already so: nothing written, capture not told
-    notSaved,   // changed for this session, but the stored list could not be written
+    notSaved,   // the write failed: nothing changed (or, with an unreadable list,
+                // excluded for this session only)
     refused,    // the stored list cannot be read; nothing changed
   };
 
@@ -87,6 +88,10 @@ class RecordingSettingsStore {
   std::vector<InstalledApplication> searchInstalledApps(std::string_view text) const;
   // Recorded days the policy would remove today; 0 for forever or a failed read.
   std::int64_t affectedDayCount(RetentionPolicy policy) const;
+  // The same count on any thread; nullopt when the read failed (0 for
+  // forever).
+  static std::optional<std::int64_t> countAffectedDays(DatabaseQueue& database, RetentionPolicy policy,
+                                                       std::string_view today);
   // Stores the policy and runs the purge it implies; done receives the
   // purge's count. When the policy cannot be stored nothing is purged (0).
   void setRetention(RetentionPolicy policy, std::function<void(std::int64_t)> done);

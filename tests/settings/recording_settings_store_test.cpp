@@ -148,6 +148,27 @@ TEST_F(RecordingSettingsStoreTest, UnreadableExclusionsFailClosed) {
   EXPECT_TRUE(read.bundleIDs.empty());
 }
 
+// A failed write changes nothing anywhere: the list shown and the set
+// capture uses stay what is stored, so nothing is excluded only until the
+// next start, and an exclusion is never ended only for this session.
+TEST_F(RecordingSettingsStoreTest, AFailedExclusionWriteKeepsWhatIsStored) {
+  db.put(MetaKey::excludedBundleIDs, R"(["org.b.Beta"])");
+  auto store = makeStore();
+  // Steps 1 and 2 are the reads (a failed read is an unreadable list, which
+  // fails closed above); 3 and 4 write the two keys.
+  for (int failingStep : {3, 4}) {
+    db.queue().failStatementAfter(failingStep, SQLITE_IOERR);
+    EXPECT_EQ(store->addExclusion("com.a.Notes"), Change::notSaved) << failingStep;
+    db.queue().clearInjectedFailure();
+    db.queue().failStatementAfter(failingStep, SQLITE_IOERR);
+    EXPECT_EQ(store->removeExclusion("org.b.Beta"), Change::notSaved) << failingStep;
+    db.queue().clearInjectedFailure();
+    EXPECT_EQ(ids(*store), std::vector<std::string>{"org.b.Beta"}) << failingStep;
+    EXPECT_TRUE(applied.empty()) << failingStep;
+    EXPECT_EQ(db.raw(MetaKey::excludedBundleIDs), R"(["org.b.Beta"])") << failingStep;
+  }
+}
+
 TEST_F(RecordingSettingsStoreTest, RetentionCountsAndPurges) {
   db.queue().write([](Connection& c) {
     for (const char* day : {"2024-03-01", "2024-03-01", "2024-02-10", "2024-03-02", "2024-03-30"}) {

@@ -53,6 +53,16 @@ constexpr std::array<std::string_view, 5> kYouProfileTables = {
     "you_profile_claim_history", "you_profile_chapter_facts",
 };
 
+// What else tells which sites were visited and how they were filed: the
+// request ledger (its hosts), the sites' names, icons and page metadata, and
+// the designations chosen for sites, apps and calendars.
+constexpr std::array<std::string_view, 4> kVisitTraceTables = {
+    "egress_log",
+    "site_identity",
+    "site_metadata",
+    "designation_overrides",
+};
+
 void deleteAll(Connection& connection, std::string_view table) {
   connection.execute("DELETE FROM " + std::string(table));
 }
@@ -67,9 +77,12 @@ EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
   EraseOutcome outcome;
   connection.forEach("SELECT avatar_path FROM people WHERE avatar_path IS NOT NULL", {},
                      [&](const Row& row) { outcome.avatarPaths.push_back(row.text("avatar_path")); });
+  connection.forEach("SELECT icon_path FROM site_identity WHERE icon_path IS NOT NULL AND icon_path <> ''",
+                     {}, [&](const Row& row) { outcome.iconPaths.push_back(row.text("icon_path")); });
 
   eraseRecordedContent(connection);
   for (auto table : kYouProfileTables) deleteAll(connection, table);
+  for (auto table : kVisitTraceTables) deleteAll(connection, table);
 
   const auto eras = CivilTimeEras::load(connection);
   std::optional<Calendar> zone;

@@ -9,10 +9,11 @@ namespace orlune {
 class Connection;
 
 // What an erase removed that lives outside the database: the avatar paths the
-// deleted people rows held. The caller deletes those files once the write has
-// committed (see scrubDeletedContent).
+// deleted people rows held and the cached site icons. The caller deletes
+// those files once the write has committed (see scrubDeletedContent).
 struct EraseOutcome {
   std::vector<std::string> avatarPaths;
+  std::vector<std::string> iconPaths;
   bool operator==(const EraseOutcome&) const = default;
 };
 
@@ -21,8 +22,9 @@ struct EraseOutcome {
 // Runs inside the caller's write; throws the first database error.
 void eraseRecordedContent(Connection& connection);
 
-// Empties the database of everything recorded and derived, keeping settings,
-// site knowledge and coordination rows, and leaves the You profile and the
+// Empties the database of everything recorded and derived, with the request
+// ledger, the sites' names, icons and metadata and the designation
+// overrides, keeping settings and coordination rows, and leaves the You profile and the
 // stream model as after a fresh start at `nowMs`: one civil-time era of the
 // last zone from 0, the adoption and observation instants at now, both You
 // epochs raised by one. Freed pages are overwritten because the database

@@ -325,12 +325,12 @@ void PeopleService::refreshOnLaunch() {
 
 void PeopleService::refresh(std::function<void()> done) { core_->refresh(std::move(done)); }
 
-void PeopleService::setEnabled(bool on) {
+bool PeopleService::setEnabled(bool on) {
   if (on) {
     try {
       core_->db().write([](Connection& c) { erasePeopleData(true, c); });
     } catch (const std::exception&) {
-      // The access request and the refresh still run.
+      return false;
     }
     core_->post([](Core& core) {
       std::weak_ptr<Core> weak = core.weak_from_this();
@@ -341,16 +341,17 @@ void PeopleService::setEnabled(bool on) {
         });
       });
     });
-    return;
+    return true;
   }
   std::vector<std::string> paths;
   try {
     paths = core_->db().write([](Connection& c) { return erasePeopleData(false, c); });
   } catch (const std::exception&) {
-    return;
+    return false;
   }
   ++core_->generation;
   core_->removeAvatarFiles(paths);
+  return true;
 }
 
 void PeopleService::erase() {

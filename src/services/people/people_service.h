@@ -56,8 +56,9 @@ class PeopleService {
   void refreshOnLaunch();
   // On: stores "1", asks for contacts access, then refreshes. Off: stores
   // "0", clears the people data (see erasePeopleData), stops a refresh under
-  // way and deletes the avatar files.
-  void setEnabled(bool on);
+  // way and deletes the avatar files. Returns whether the switch was
+  // stored; when it was not, nothing further happens.
+  bool setEnabled(bool on);
   // Rebuilds the tables and then runs the avatar pass; `done` runs (on the
   // main thread) when the refresh has ended, however it ended.
   void refresh(std::function<void()> done = {});

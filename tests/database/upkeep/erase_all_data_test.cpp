@@ -63,7 +63,15 @@ void seed(TestDatabase& db) {
   db.execute(
       "INSERT INTO you_profile_day_facts (day, derivation_version, finalized_ts, coverage_state) "
       "VALUES ('2024-03-05', 1, 0, 'covered')");
-  db.execute("INSERT INTO site_identity (domain, name, updated_at) VALUES ('a.com', 'A', 0)");
+  db.execute(
+      "INSERT INTO site_identity (domain, name, icon_path, updated_at) VALUES ('a.com', 'A', '/icons/a.png', "
+      "0), "
+      "('b.com', 'B', NULL, 0)");
+  db.execute(
+      "INSERT INTO egress_log (ts, purpose, host, bytes_received) VALUES (1, 'site-icon', 'a.com', 10)");
+  db.execute(
+      "INSERT INTO designation_overrides (kind, key, designation, updated_at) VALUES ('site', 'a.com', "
+      "'personal', 0)");
   db.execute("INSERT INTO plan_labels (id, name, created_ts) VALUES (1, 'Deep', 0)");
   db.execute(
       "INSERT OR REPLACE INTO meta (key, value) VALUES ('youProfileAuthorityEpoch', '7'), "
@@ -77,16 +85,19 @@ std::string fileBytes(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(EraseAllDataTest, RemovesRecordedContentAndKeepsSettingsAndSiteKnowledge) {
+TEST(EraseAllDataTest, RemovesRecordedContentAndVisitTracesAndKeepsSettings) {
   TestDatabase db;
   seed(db);
   const auto outcome = db.queue().write([](Connection& c) { return eraseAllData(kEraseNow, c); });
   EXPECT_EQ(outcome.avatarPaths, (std::vector<std::string>{"/avatars/person-1.png"}));
+  EXPECT_EQ(outcome.iconPaths, (std::vector<std::string>{"/icons/a.png"}));
+  // The hosts of the ledger, the sites' names and the designations tell
+  // which sites were visited: they go with the days.
   for (const char* table : {"blocks", "things", "people", "person_aliases", "events",
-                            "craft_draft_generations", "craft_proposals", "you_profile_day_facts"}) {
+                            "craft_draft_generations", "craft_proposals", "you_profile_day_facts",
+                            "site_identity", "site_metadata", "egress_log", "designation_overrides"}) {
     EXPECT_EQ(db.count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
   }
-  EXPECT_EQ(db.count("SELECT COUNT(*) FROM site_identity"), 1);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM plan_labels"), 1);
   EXPECT_EQ(*db.text("SELECT group_concat(zone_id || ':' || from_ts || ':' || assumed) FROM civil_time_eras"),
             "Asia/Tokyo:0:0");

@@ -11,6 +11,7 @@
 #include "ui/settings/views/appearance_section_view.h"
 #include "ui/settings/views/notifications_section_view.h"
 #include "ui/settings/views/recording_section_view.h"
+#include "ui/settings/views/settings_data_sections.h"
 
 namespace orlune {
 
@@ -53,6 +54,7 @@ SettingsPage* makeSettingsPage(const SettingsPageServices& s,
     return new AppearanceSectionView(s.theme, s.localizer, s.appearance, MetaStore(s.database), write,
                                      parent);
   };
+  addSettingsDataSections(s, s.dataSections, sections);
   return new SettingsPage(s.theme, s.selection, std::move(sections), parent);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <map>
+#include <memory>
 
 #include "base/localization.h"
 #include "ui/settings/views/settings_page.h"
@@ -18,6 +19,7 @@ class PermissionMonitor;
 class RecordingController;
 class SerialExecutor;
 class SettingsStore;
+struct SettingsDataSections;
 
 // What the Settings page is built over: the application's stores and
 // services, and the queue its writes run on.
@@ -35,6 +37,8 @@ struct SettingsPageServices {
   PermissionMonitor* permissions = nullptr;
   NotificationService* notifications = nullptr;
   AppUpdating* updater = nullptr;  // none on this desktop: the package manager updates
+  // The Permissions, Privacy and Data pages' services.
+  std::shared_ptr<const SettingsDataSections> dataSections;
 };
 
 // The Settings page with the Recording, Notifications and Appearance

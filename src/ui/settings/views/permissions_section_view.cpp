@@ -1,0 +1,216 @@
+#include "ui/settings/views/permissions_section_view.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/components/views/callout_view.h"
+#include "ui/settings/views/settings_confirmation_dialog.h"
+#include "ui/settings/views/settings_form.h"
+#include "ui/settings/views/settings_status_text.h"
+#include "ui/settings/views/settings_switch.h"
+#include "ui/settings/views/settings_text.h"
+
+namespace orlune {
+
+namespace {
+
+// A prominent small button of a callout.
+QPushButton* calloutButton(const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setDefault(false);
+  button->setAutoDefault(false);
+  return button;
+}
+
+// An orange callout padded 16 on every side, with one button.
+QWidget* calloutRow(LiveTheme& theme, const QString& text, QPushButton*& button, const QString& buttonText,
+                    QWidget* parent) {
+  auto* row = new QWidget(parent);
+  auto* inset = new QVBoxLayout(row);
+  inset->setContentsMargins(16, 16, 16, 16);
+  auto* actions = new QWidget;
+  auto* actionRow = new QHBoxLayout(actions);
+  actionRow->setContentsMargins(0, 0, 0, 0);
+  button = calloutButton(buttonText, actions);
+  actionRow->addWidget(button);
+  actionRow->addStretch(1);
+  auto* callout = new CalloutView(theme, CalloutColor::orange, IconGlyph::triangleAlert, text, actions, row);
+  callout->setAccessibleName(text);
+  inset->addWidget(callout);
+  return row;
+}
+
+}  // namespace
+
+PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
+    : QWidget(parent),
+      in_(std::move(inputs)),
+      calendarEnabled_(in_.calendarEnabled),
+      peopleEnabled_(in_.peopleEnabled),
+      self_(std::make_shared<PermissionsSectionView*>(this)) {
+  using namespace permissions_texts;
+  const Localizer& l = in_.localizer;
+  LiveTheme& theme = in_.theme;
+  setObjectName(QStringLiteral("permissionsSection"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* card = new SettingsFieldSet(theme, this);
+  layout->addWidget(card);
+  auto divider = [&](int index) {
+    dividers_[index] = new SettingsDivider(theme, card);
+    card->addRow(dividers_[index]);
+  };
+
+  accessibilityStatus_ = new SettingsStatusText(theme, typography::body, {ThemeColor::green});
+  card->addRow(new SettingsField(theme, settingsText(l.text(kAccessibility)),
+                                 settingsText(l.text(kAccessibilityDescription)), accessibilityStatus_,
+                                 card));
+  divider(0);
+  QPushButton* openSettings = nullptr;
+  accessibilityCallout_ = calloutRow(theme, settingsText(l.text(kAccessibilityCallout)), openSettings,
+                                     settingsText(l.text(kOpenSettings)), card);
+  card->addRow(accessibilityCallout_);
+  divider(1);
+
+  auto* calendarControl = new QWidget;
+  auto* calendarRow = new QHBoxLayout(calendarControl);
+  calendarRow->setContentsMargins(0, 0, 0, 0);
+  calendarRow->setSpacing(8);
+  calendarStatus_ = new SettingsStatusText(theme, typography::body, {ThemeColor::green}, calendarControl);
+  calendarSwitch_ = new SettingsSwitch(theme, calendarControl);
+  calendarSwitch_->setAccessibleName(settingsText(l.text(kCalendar)));
+  calendarRow->addWidget(calendarStatus_, 0, Qt::AlignVCenter);
+  calendarRow->addWidget(calendarSwitch_, 0, Qt::AlignVCenter);
+  card->addRow(new SettingsField(theme, settingsText(l.text(kCalendar)),
+                                 settingsText(l.text(kCalendarDescription)), calendarControl, card));
+  divider(2);
+  QPushButton* grant = nullptr;
+  calendarGrantCallout_ = calloutRow(theme, settingsText(kCalendarNotChosenCallout), grant,
+                                     settingsText(l.text(kGrantAccess)), card);
+  card->addRow(calendarGrantCallout_);
+  QPushButton* grantOther = nullptr;
+  calendarUnreadableCallout_ = calloutRow(theme, settingsText(kCalendarUnreadableCallout), grantOther,
+                                          settingsText(l.text(kGrantAccess)), card);
+  card->addRow(calendarUnreadableCallout_);
+  divider(3);
+
+  peopleSwitch_ = new SettingsSwitch(theme);
+  card->addRow(new SettingsField(theme, settingsText(l.text(kPeople)),
+                                 settingsText(l.text(kPeopleDescription)), peopleSwitch_, card));
+  divider(4);
+  eraseButton_ = new QPushButton(settingsText(l.text(kEraseButton)));
+  eraseButton_->setAutoDefault(false);
+  eraseRow_ = new SettingsField(theme, settingsText(l.text(kErasePeople)),
+                                settingsText(l.text(kErasePeopleDescription)), eraseButton_, card);
+  card->addRow(eraseRow_);
+
+  connect(openSettings, &QPushButton::clicked, this, [this] {
+    if (in_.openAccessibilitySettings) in_.openAccessibilitySettings();
+  });
+  for (QPushButton* button : {grant, grantOther}) {
+    connect(button, &QPushButton::clicked, this, [this] {
+      if (in_.grantCalendarAccess) in_.grantCalendarAccess();
+    });
+  }
+  connect(calendarSwitch_, &SettingsSwitch::toggled, this, [this](bool on) { setSwitch(true, on); });
+  connect(peopleSwitch_, &SettingsSwitch::toggled, this, [this](bool on) { setSwitch(false, on); });
+  connect(eraseButton_, &QPushButton::clicked, this, &PermissionsSectionView::requestPeopleErase);
+  if (in_.permissions != nullptr) observer_ = in_.permissions->addObserver([this] { refresh(); });
+  refresh();
+  if (in_.readSwitches) {
+    calendarSwitch_->setEnabled(false);
+    peopleSwitch_->setEnabled(false);
+    in_.readSwitches([weak = std::weak_ptr<PermissionsSectionView*>(self_)](bool calendar, bool people) {
+      auto self = weak.lock();
+      if (!self || *self == nullptr) return;
+      (*self)->calendarEnabled_ = calendar;
+      (*self)->peopleEnabled_ = people;
+      (*self)->calendarSwitch_->setEnabled(true);
+      (*self)->peopleSwitch_->setEnabled(true);
+      (*self)->refresh();
+    });
+  }
+}
+
+PermissionsSectionView::~PermissionsSectionView() {
+  *self_ = nullptr;
+  if (in_.permissions != nullptr) in_.permissions->removeObserver(observer_);
+}
+
+void PermissionsSectionView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Coming back to the page reads the calendar folder again.
+  if (in_.permissions != nullptr) in_.permissions->refreshCalendarPermission();
+}
+
+int PermissionsSectionView::visibleDividers() const {
+  int count = 0;
+  for (QWidget* divider : dividers_) count += divider != nullptr && !divider->isHidden() ? 1 : 0;
+  return count;
+}
+
+void PermissionsSectionView::setSwitch(bool calendar, bool on) {
+  bool& shown = calendar ? calendarEnabled_ : peopleEnabled_;
+  const bool before = shown;
+  SettingsSwitch* control = calendar ? calendarSwitch_ : peopleSwitch_;
+  // The switch stays where it was until the write answers.
+  control->showOn(before);
+  const SwitchWrite& write = calendar ? in_.setCalendarEnabled : in_.setPeopleEnabled;
+  if (!write) return;
+  write(on, [weak = std::weak_ptr<PermissionsSectionView*>(self_), calendar, before, on](bool stored) {
+    auto self = weak.lock();
+    if (!self || *self == nullptr) return;
+    PermissionsSectionView& view = **self;
+    bool& state = calendar ? view.calendarEnabled_ : view.peopleEnabled_;
+    state = switchAfterWrite(before, on, stored);
+    if (!stored && view.in_.log) {
+      view.in_.log(calendar ? "settings: the calendar switch could not be stored"
+                            : "settings: the people insights switch could not be stored");
+    }
+    view.refresh();
+  });
+}
+
+void PermissionsSectionView::requestPeopleErase() {
+  using namespace permissions_texts;
+  const Localizer& l = in_.localizer;
+  SettingsConfirmationDialog dialog(in_.theme, settingsText(l.text(kEraseTitle)), QString(),
+                                    settingsText(l.text(kErase)), settingsText(l.text(kCancel)), this);
+  const bool confirmed = in_.confirm ? in_.confirm(dialog) : dialog.exec() == QDialog::Accepted;
+  if (!confirmed || !in_.erasePeople) return;
+  in_.erasePeople([weak = std::weak_ptr<PermissionsSectionView*>(self_)](bool erased) {
+    auto self = weak.lock();
+    if (!self || *self == nullptr) return;
+    if (!erased && (*self)->in_.log) (*self)->in_.log("settings: erasing the people data failed");
+  });
+}
+
+void PermissionsSectionView::refresh() {
+  const bool blocked = in_.permissions == nullptr || in_.permissions->accessibilityBlocked();
+  const CalendarPermissionState calendar =
+      in_.permissions != nullptr ? in_.permissions->calendarPermission() : CalendarPermissionState::unknown;
+  state_ = permissionsPageState(blocked, calendarEnabled_, calendar, peopleEnabled_);
+  const Localizer& l = in_.localizer;
+  auto showStatus = [&](SettingsStatusText* label, const PermissionStatus& status, const QString& row) {
+    label->setText(settingsText(status.text));
+    label->setColor({status.color});
+    label->setAccessibleName(row + QStringLiteral(": ") + settingsText(status.text));
+  };
+  showStatus(accessibilityStatus_, state_.accessibility,
+             settingsText(l.text(permissions_texts::kAccessibility)));
+  calendarStatus_->setVisible(state_.calendarStatus.has_value());
+  if (state_.calendarStatus)
+    showStatus(calendarStatus_, *state_.calendarStatus, settingsText(l.text(permissions_texts::kCalendar)));
+  calendarSwitch_->showOn(calendarEnabled_);
+  peopleSwitch_->showOn(peopleEnabled_);
+  accessibilityCallout_->setVisible(state_.accessibilityCallout);
+  dividers_[0]->setVisible(state_.accessibilityCallout);
+  calendarGrantCallout_->setVisible(state_.calendarCallout == CalendarCallout::grantAccess);
+  calendarUnreadableCallout_->setVisible(state_.calendarCallout == CalendarCallout::unreadable);
+  dividers_[2]->setVisible(state_.calendarCallout.has_value());
+  eraseRow_->setVisible(state_.eraseRow);
+  dividers_[4]->setVisible(state_.eraseRow);
+}
+
+}  // namespace orlune

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "base/localization.h"
+#include "capture/recording/permission_monitor.h"
+#include "ui/settings/permissions_page_model.h"
+#include "ui/theme/views/live_theme.h"
+
+class QPushButton;
+
+namespace orlune {
+
+class SettingsConfirmationDialog;
+class SettingsStatusText;
+class SettingsSwitch;
+
+// The Permissions page: Accessibility (assistive technologies switched on),
+// Calendar (the chosen calendar folder readable) and People insights, each
+// with its status and the callout that says how to fix what is missing.
+// The two switches move only once their write was stored; erasing people
+// data asks first. Follows the permission monitor. Main thread only.
+class PermissionsSectionView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `done` runs on the main thread with whether the change was stored.
+  using SwitchWrite = std::function<void(bool on, std::function<void(bool stored)> done)>;
+
+  struct Inputs {
+    LiveTheme& theme;
+    const Localizer& localizer;
+    PermissionMonitor* permissions = nullptr;  // absent: blocked, calendar unknown
+    bool calendarEnabled = false;              // as stored when the page is made
+    bool peopleEnabled = false;
+    // When given, the stored switches are read through it (calendar,
+    // people; both off when the read failed) and the switches wait for it.
+    std::function<void(std::function<void(bool calendar, bool people)> done)> readSwitches;
+    SwitchWrite setCalendarEnabled;
+    SwitchWrite setPeopleEnabled;
+    // "Open Settings": asks for assistive technologies, else starts the
+    // desktop's accessibility settings.
+    std::function<void()> openAccessibilitySettings;
+    // "Grant access": lets the user choose the calendar folder.
+    std::function<void()> grantCalendarAccess;
+    // Erases the people data; `done` learns whether it did. Absent: the
+    // confirmation does nothing.
+    std::function<void(std::function<void(bool erased)> done)> erasePeople;
+    std::function<void(std::string_view message)> log;
+    // Shows a confirmation and answers whether it was confirmed; by
+    // default the dialog runs modally.
+    std::function<bool(SettingsConfirmationDialog&)> confirm;
+  };
+
+  explicit PermissionsSectionView(Inputs inputs, QWidget* parent = nullptr);
+  ~PermissionsSectionView() override;
+
+  const PermissionsPageState& state() const { return state_; }
+  SettingsStatusText* accessibilityStatus() const { return accessibilityStatus_; }
+  SettingsStatusText* calendarStatus() const { return calendarStatus_; }
+  SettingsSwitch* calendarSwitch() const { return calendarSwitch_; }
+  SettingsSwitch* peopleSwitch() const { return peopleSwitch_; }
+  QWidget* accessibilityCallout() const { return accessibilityCallout_; }
+  QWidget* calendarGrantCallout() const { return calendarGrantCallout_; }
+  QWidget* calendarUnreadableCallout() const { return calendarUnreadableCallout_; }
+  QWidget* eraseRow() const { return eraseRow_; }
+  QPushButton* eraseButton() const { return eraseButton_; }
+  // Hairlines shown now.
+  int visibleDividers() const;
+
+  // The erase flow: the confirmation, then the erase when confirmed.
+  void requestPeopleErase();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void refresh();
+  void setSwitch(bool calendar, bool on);
+
+  Inputs in_;
+  PermissionsPageState state_;
+  bool calendarEnabled_;
+  bool peopleEnabled_;
+  SettingsStatusText* accessibilityStatus_ = nullptr;
+  SettingsStatusText* calendarStatus_ = nullptr;
+  SettingsSwitch* calendarSwitch_ = nullptr;
+  SettingsSwitch* peopleSwitch_ = nullptr;
+  QWidget* accessibilityCallout_ = nullptr;
+  QWidget* calendarGrantCallout_ = nullptr;
+  QWidget* calendarUnreadableCallout_ = nullptr;
+  QWidget* eraseRow_ = nullptr;
+  QPushButton* eraseButton_ = nullptr;
+  QWidget* dividers_[5] = {};
+  PermissionMonitor::ObserverId observer_ = 0;
+  std::shared_ptr<PermissionsSectionView*> self_;
+};
+
+}  // namespace orlune

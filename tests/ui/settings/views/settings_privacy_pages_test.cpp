@@ -1,0 +1,586 @@
+// The Permissions, Privacy and Data pages over a migrated database: switches
+// under failing writes, the erase and clear confirmations, exclusions, the
+// request ledger, retention titles; pictures of each page with its callouts,
+// the ledger open and each confirmation, in light and dark (into
+// ORLUNE_GRAB_DIR when set, to look at).
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "base/calendar.h"
+#include "base/main_executor.h"
+#include "base/manual_clock.h"
+#include "base/serial_executor.h"
+#include "capture/recording/permission_monitor.h"
+#include "database/days/day_key.h"
+#include "database/sql/connection.h"
+#include "services/login_item/login_item_service.h"
+#include "settings/appearance_store.h"
+#include "settings/recording_settings_store.h"
+#include "settings/settings_store.h"
+#include "testing/database/migrated_test_database.h"
+#include "testing/qt_test_application.h"
+#include "ui/settings/views/data_section_view.h"
+#include "ui/settings/views/permissions_section_view.h"
+#include "ui/settings/views/privacy_section_view.h"
+#include "ui/settings/views/settings_confirmation_dialog.h"
+#include "ui/settings/views/settings_data_sections.h"
+#include "ui/settings/views/settings_page_builder.h"
+#include "ui/settings/views/settings_status_text.h"
+#include "ui/settings/views/settings_switch.h"
+#include "ui/shell/history_selection_store.h"
+#include "ui/shell/history_window_rules.h"
+#include "ui/shell/navigation_rail_model.h"
+#include "ui/theme/views/live_theme.h"
+#include "ui/theme/views/qt_theme.h"
+
+namespace orlune {
+namespace {
+
+class NoLoginItem final : public LoginItemControlling {
+ public:
+  LoginItemStatus status() const override { return LoginItemStatus::notRegistered; }
+  void registerLoginItem() override {}
+  void unregisterLoginItem() override {}
+};
+
+// What the pages' confirmations were asked, and the answer they get.
+struct Confirmations {
+  bool answer = false;
+  std::vector<std::string> titles;
+  std::function<void(SettingsConfirmationDialog&)> look;
+  bool operator()(SettingsConfirmationDialog& dialog) {
+    titles.push_back(dialog.title().toStdString());
+    if (look) look(dialog);
+    return answer;
+  }
+};
+
+struct PrivacyPagesRig {
+  PrivacyPagesRig()
+      : settings(db.queue(), {}, main,
+                 SettingsStore::defaultSaveSchedule(
+                     db.queue(), {&clock, [](std::int64_t, const Calendar&, bool, Connection&) {}},
+                     [] { return Calendar::utc(); })),
+        appearance(MetaStore(db.queue()), [this](AppearanceTheme theme) { theme_.setStoredTheme(theme); }),
+        logins(MetaStore(db.queue()), loginItem) {
+    testing::qtTestApplication();
+    RecordingSettingsStore::Dependencies deps;
+    deps.database = &db.queue();
+    deps.mainExecutor = &main;
+    deps.applyExclusions = [this](const std::set<std::string>& ids) { captured.push_back(ids); };
+    deps.loadInstalledApplications = [](auto completion) {
+      completion({{"firefox.desktop", "Firefox", "/usr/share/applications/firefox.desktop"},
+                  {"org.gnome.TextEditor.desktop", "Text Editor", "/usr/share/applications/te.desktop"},
+                  {"xterm.desktop", "XTerm", "/usr/share/applications/xterm.desktop"}});
+    };
+    deps.nowMs = [] {
+      return static_cast<double>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+    };
+    deps.today = [] { return std::string("2025-03-31"); };
+    deps.cleanup = [this](std::string cutoff, std::function<void(std::int64_t)> done) {
+      purges.push_back(cutoff);
+      done(0);
+    };
+    recording = std::make_unique<RecordingSettingsStore>(std::move(deps));
+    PermissionMonitor::Dependencies monitor;
+    monitor.main = &main;
+    monitor.runInBackground = [](std::function<void()> job) { job(); };
+    monitor.readAccessibilityBlocked = [this] { return std::optional<bool>(blocked); };
+    monitor.readNotificationPermission = [] { return NotificationPermissionState::authorized; };
+    monitor.readCalendarPermission = [this] { return calendarPermission; };
+    monitor.readFocusActive = [] { return false; };
+    permissions = std::make_unique<PermissionMonitor>(std::move(monitor));
+    sections = std::make_shared<SettingsDataSections>();
+    sections->recordingSettings = recording.get();
+    sections->confirm = [this](SettingsConfirmationDialog& dialog) { return confirmations(dialog); };
+    sections->openAccessibilitySettings = [this] { ++accessibilityOpened; };
+    sections->grantCalendarAccess = [this] { ++calendarChooser; };
+    sections->log = [this](std::string_view message) { logged.emplace_back(message); };
+    pump();
+  }
+
+  template <typename F>
+  bool pumpUntil(F done) {
+    for (int i = 0; i < 400; ++i) {
+      main.runPending();
+      QCoreApplication::processEvents();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  }
+  void pump() {
+    queue.submit([] {}).get();
+    pumpUntil([this] { return main.pendingCount() == 0; });
+  }
+  // The monitor reads the permissions again.
+  void readPermissions() {
+    permissions->pollOnce();
+    permissions->refreshCalendarPermission();
+    pump();
+  }
+
+  SettingsPageServices services() {
+    SettingsPageServices s{theme_, localizer,  selection, settings, appearance,
+                           logins, db.queue(), queue,     main};
+    s.permissions = permissions.get();
+    s.dataSections = sections;
+    return s;
+  }
+  std::unique_ptr<SettingsPage> page(SettingsSection::Body body) {
+    selection.setSettingsSection(SettingsSection::of(body));
+    std::unique_ptr<SettingsPage> made(makeSettingsPage(services()));
+    made->resize(kHistoryWindowContentSize.width - NavigationRailMetrics::width,
+                 kHistoryWindowContentSize.height);
+    made->show();
+    pump();
+    return made;
+  }
+
+  // Every write of a `meta` row fails while refused, as a full disk would.
+  void refuseMetaWrites(bool refuse) {
+    if (refuse) {
+      db.execute(
+          "CREATE TRIGGER refuse_meta_insert BEFORE INSERT ON meta BEGIN SELECT RAISE(ABORT, 'refused'); "
+          "END");
+      db.execute(
+          "CREATE TRIGGER refuse_meta_update BEFORE UPDATE ON meta BEGIN SELECT RAISE(ABORT, 'refused'); "
+          "END");
+      db.execute(
+          "CREATE TRIGGER refuse_meta_delete BEFORE DELETE ON meta BEGIN SELECT RAISE(ABORT, 'refused'); "
+          "END");
+    } else {
+      db.execute("DROP TRIGGER refuse_meta_insert");
+      db.execute("DROP TRIGGER refuse_meta_update");
+      db.execute("DROP TRIGGER refuse_meta_delete");
+    }
+  }
+
+  std::string meta(const char* key) {
+    return db.text(std::string("SELECT value FROM meta WHERE key = '") + key + "'").value_or("-");
+  }
+
+  testing::MigratedTestDatabase db;
+  ManualMainExecutor main;
+  SerialExecutor queue{"privacy-pages-test"};
+  ManualClock clock;
+  QtTheme qt;
+  LiveTheme theme_{qt};
+  Localizer localizer;
+  HistorySelectionStore selection{HistorySelection::settings(), SettingsSection{},
+                                  [] { return std::string("2025-01-06"); }};
+  SettingsStore settings;
+  AppearanceStore appearance;
+  NoLoginItem loginItem;
+  LoginItemService logins;
+  std::vector<std::set<std::string>> captured;
+  std::vector<std::string> purges;
+  std::unique_ptr<RecordingSettingsStore> recording;
+  bool blocked = false;
+  CalendarPermissionState calendarPermission = CalendarPermissionState::unknown;
+  std::unique_ptr<PermissionMonitor> permissions;
+  std::shared_ptr<SettingsDataSections> sections;
+  Confirmations confirmations;
+  int accessibilityOpened = 0;
+  int calendarChooser = 0;
+  std::vector<std::string> logged;
+};
+
+TEST(SettingsPrivacyPagesTest, PermissionStatusWordsAndCalloutsFollowTheMonitor) {
+  PrivacyPagesRig rig;
+  rig.blocked = true;
+  rig.calendarPermission = CalendarPermissionState::denied;
+  rig.readPermissions();
+  auto page = rig.page(SettingsSection::Body::permissions);
+  auto* view = page->findChild<PermissionsSectionView*>();
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->accessibilityStatus()->text(), "Not enabled");
+  EXPECT_EQ(view->accessibilityStatus()->accessibleName(), "Accessibility: Not enabled");
+  EXPECT_TRUE(view->accessibilityCallout()->isVisibleTo(view));
+  EXPECT_FALSE(view->calendarStatus()->isVisibleTo(view)) << "the calendar switch is off";
+  EXPECT_EQ(view->visibleDividers(), 3);
+  view->accessibilityCallout()->findChild<QPushButton*>()->click();
+  EXPECT_EQ(rig.accessibilityOpened, 1);
+
+  // Calendar on (stored), folder unreadable: "Not allowed" and its callout.
+  rig.db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')");
+  auto again = rig.page(SettingsSection::Body::data);
+  again = rig.page(SettingsSection::Body::permissions);
+  view = again->findChild<PermissionsSectionView*>();
+  ASSERT_TRUE(rig.pumpUntil([&] { return view->calendarSwitch()->isChecked(); }));
+  EXPECT_EQ(view->calendarStatus()->text(), "Not allowed");
+  EXPECT_TRUE(view->calendarUnreadableCallout()->isVisibleTo(view));
+  view->calendarUnreadableCallout()->findChild<QPushButton*>()->click();
+  EXPECT_EQ(rig.calendarChooser, 1);
+
+  rig.blocked = false;
+  rig.calendarPermission = CalendarPermissionState::granted;
+  rig.readPermissions();
+  EXPECT_EQ(view->accessibilityStatus()->text(), "Working");
+  EXPECT_EQ(view->calendarStatus()->text(), "Working");
+  EXPECT_FALSE(view->accessibilityCallout()->isVisibleTo(view));
+  EXPECT_FALSE(view->calendarUnreadableCallout()->isVisibleTo(view));
+  EXPECT_EQ(view->visibleDividers(), 2);
+}
+
+TEST(SettingsPrivacyPagesTest, SwitchesMoveOnlyOnceStoredAndFallBackWithoutServices) {
+  PrivacyPagesRig rig;
+  rig.calendarPermission = CalendarPermissionState::notDetermined;
+  rig.readPermissions();
+  rig.db.execute(
+      "INSERT INTO people (id, kind, canonical, display_name, updated_at) VALUES (1, 'person', 'ann', 'Ann', "
+      "0)");
+  auto page = rig.page(SettingsSection::Body::permissions);
+  auto* view = page->findChild<PermissionsSectionView*>();
+  ASSERT_TRUE(rig.pumpUntil([&] { return view->calendarSwitch()->isEnabled(); }));
+
+  struct Step {
+    bool calendar;
+    bool on;
+    bool failWrite;
+    bool shownAfter;
+  };
+  const Step steps[] = {
+      {true, true, true, false},     // the write fails: stays off
+      {true, true, false, true},     // stored: on, and the callout asks for a folder
+      {false, true, true, false},    // people: fails
+      {false, true, false, true},    // stored
+      {false, false, false, false},  // off without a service: flag stored, people emptied
+  };
+  for (const Step& step : steps) {
+    SettingsSwitch* control = step.calendar ? view->calendarSwitch() : view->peopleSwitch();
+    if (step.failWrite) rig.refuseMetaWrites(true);
+    control->click();
+    EXPECT_EQ(control->isChecked(), !step.on) << "waits for the write";
+    rig.pump();
+    if (step.failWrite) rig.refuseMetaWrites(false);
+    EXPECT_EQ(control->isChecked(), step.shownAfter) << step.calendar << step.on << step.failWrite;
+  }
+  EXPECT_EQ(rig.meta("calendarEnabled"), "1");
+  EXPECT_EQ(rig.meta("peopleEnabled"), "0");
+  EXPECT_EQ(rig.db.count("SELECT COUNT(*) FROM people"), 0);
+  EXPECT_EQ(view->calendarStatus()->text(), "Not granted");
+  EXPECT_TRUE(view->calendarGrantCallout()->isVisibleTo(view));
+  EXPECT_EQ(rig.logged.size(), 2u);
+
+  // People on again: the erase row; without a service its confirmation
+  // erases nothing, and Cancel never does.
+  view->peopleSwitch()->click();
+  rig.pump();
+  ASSERT_TRUE(view->eraseRow()->isVisibleTo(view));
+  rig.confirmations.answer = false;
+  view->eraseButton()->click();
+  EXPECT_EQ(rig.confirmations.titles, std::vector<std::string>{"Erase all people data?"});
+  EXPECT_TRUE(view->peopleSwitch()->isChecked());
+}
+
+TEST(SettingsPrivacyPagesTest, UsageDataIsOptInAndResetDeletesTheID) {
+  PrivacyPagesRig rig;
+  rig.db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('usageInstallID', 'ABC')");
+  auto page = rig.page(SettingsSection::Body::privacy);
+  auto* view = page->findChild<PrivacySectionView*>();
+  ASSERT_TRUE(rig.pumpUntil([&] { return view->usageSwitch()->isEnabled(); }));
+  EXPECT_FALSE(view->usageSwitch()->isChecked()) << "absent is off";
+
+  rig.refuseMetaWrites(true);
+  view->usageSwitch()->click();
+  rig.pump();
+  rig.refuseMetaWrites(false);
+  EXPECT_FALSE(view->usageSwitch()->isChecked());
+  EXPECT_EQ(rig.meta("analyticsEnabled"), "-");
+  view->usageSwitch()->click();
+  rig.pump();
+  EXPECT_TRUE(view->usageSwitch()->isChecked());
+  EXPECT_EQ(rig.meta("analyticsEnabled"), "1");
+  view->usageSwitch()->click();
+  rig.pump();
+  EXPECT_EQ(rig.meta("analyticsEnabled"), "0");
+
+  view->resetButton()->click();
+  rig.pump();
+  EXPECT_EQ(rig.meta("usageInstallID"), "-");
+  view->resetButton()->click();  // nothing to delete: still fine
+  rig.pump();
+  EXPECT_TRUE(rig.logged.empty());
+}
+
+TEST(SettingsPrivacyPagesTest, TheLedgerShowsHostsAsPlainTextGroupedByHostAndMinute) {
+  PrivacyPagesRig rig;
+  auto page = rig.page(SettingsSection::Body::privacy);
+  auto* view = page->findChild<PrivacySectionView*>();
+  view->toggleRequestLedger();
+  rig.pump();
+  EXPECT_EQ(view->ledgerButton()->text(), "Hide");
+  EXPECT_TRUE(view->ledgerTexts().isEmpty());
+  EXPECT_NE(page->findChild<QWidget*>(QStringLiteral("requestLedger")), nullptr);
+  view->toggleRequestLedger();
+  EXPECT_EQ(view->ledgerButton()->text(), "Show");
+
+  const std::int64_t minute = 1741077000000;  // 08:30 UTC
+  for (const auto& [offset, purpose, host] :
+       std::vector<std::tuple<int, std::string, std::string>>{{1000, "site-icon", "a.example"},
+                                                              {2000, "page-metadata", "a.example"},
+                                                              {3000, "page-metadata", "a.example"},
+                                                              {61000, "site-icon", "<b>a.example</b>"}}) {
+    rig.db.execute("INSERT INTO egress_log (ts, purpose, host, bytes_received) VALUES (" +
+                   std::to_string(minute + offset) + ", '" + purpose + "', '" + host + "', 1)");
+  }
+  view->toggleRequestLedger();
+  rig.pump();
+  const Calendar zone = Calendar::current();
+  auto clock = [&](std::int64_t ms) {
+    const auto c = zone.components(ms);
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", c.hour, c.minute);
+    return std::string(text);
+  };
+  EXPECT_EQ(view->ledgerTexts(),
+            (QStringList{QString::fromStdString("<b>a.example</b>, site-icon, " + clock(minute + 61000)),
+                         QString::fromStdString("a.example, site-icon, page-metadata, " + clock(minute))}));
+  for (QLabel* label : page->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST(SettingsPrivacyPagesTest, ExcludingFromTheSearchStoresItOrShowsThatItWasNot) {
+  PrivacyPagesRig rig;
+  auto page = rig.page(SettingsSection::Body::privacy);
+  auto* view = page->findChild<PrivacySectionView*>();
+  rig.pump();
+  EXPECT_TRUE(view->resultNames().isEmpty());
+  EXPECT_EQ(view->exclusionTexts(), QStringList{});
+  view->searchField()->setText(QStringLiteral("  \n"));
+  EXPECT_TRUE(view->resultNames().isEmpty());
+  view->searchField()->setText(QStringLiteral("TERM"));
+  EXPECT_EQ(view->resultNames(), QStringList{QStringLiteral("XTerm")});
+
+  // A failing write adds nothing: not listed, not told to capture.
+  rig.refuseMetaWrites(true);
+  view->addExcludedApp({"xterm.desktop", "XTerm", "/usr/share/applications/xterm.desktop"});
+  rig.refuseMetaWrites(false);
+  EXPECT_TRUE(rig.captured.empty());
+  EXPECT_TRUE(view->exclusionTexts().isEmpty());
+  EXPECT_EQ(view->searchField()->text(), QStringLiteral("TERM"));
+  EXPECT_EQ(rig.logged.size(), 1u);
+
+  view->addExcludedApp({"xterm.desktop", "XTerm", "/usr/share/applications/xterm.desktop"});
+  view->addExcludedApp({"firefox.desktop", "Firefox", "/usr/share/applications/firefox.desktop"});
+  rig.pump();
+  EXPECT_EQ(view->searchField()->text(), QString());
+  ASSERT_EQ(rig.captured.back(), (std::set<std::string>{"firefox.desktop", "xterm.desktop"}));
+  const QStringList rows = view->exclusionTexts();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[0].startsWith(QStringLiteral("Firefox · Added Today "))) << rows[0].toStdString();
+  EXPECT_TRUE(rows[0].endsWith(QStringLiteral(" · note"))) << "a browser";
+  EXPECT_FALSE(rows[1].endsWith(QStringLiteral(" · note"))) << "not a browser";
+  view->searchField()->setText(QStringLiteral("e"));
+  EXPECT_EQ(view->resultNames(), QStringList{QStringLiteral("Text Editor")})
+      << "excluded apps are never offered";
+  view->removeExcludedApp("xterm.desktop");
+  EXPECT_EQ(view->resultNames(), (QStringList{QStringLiteral("Text Editor"), QStringLiteral("XTerm")}));
+  EXPECT_EQ(rig.meta("excludedBundleIDs"), R"(["firefox.desktop"])");
+}
+
+// A recorded day `daysAgo` days before today, in the host's zone (the day
+// the page counts from).
+void recordDayAgo(PrivacyPagesRig& rig, int daysAgo) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  rig.db.execute(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) VALUES (0, "
+      "1, "
+      "'A', 'a', 'Other', 'app', '" +
+      dayKey(now - std::int64_t{daysAgo} * 86'400'000, Calendar::current()) + "')");
+}
+
+TEST(SettingsPrivacyPagesTest, RetentionAsksWithTheCountOrTheGenericTitle) {
+  PrivacyPagesRig rig;
+  for (int daysAgo : {2, 40, 100}) recordDayAgo(rig, daysAgo);
+  auto page = rig.page(SettingsSection::Body::data);
+  auto* view = page->findChild<DataSectionView*>();
+  ASSERT_NE(view, nullptr);
+  struct Case {
+    RetentionPolicy policy;
+    bool failCount;
+    bool answer;
+    std::vector<std::string> titles;
+    std::string stored;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {RetentionPolicy::forever, false, false, {}, "0", "Forever"},
+      {RetentionPolicy::oneYear, false, false, {}, "365", "1 year"},  // deletes nothing: no question
+      {RetentionPolicy::ninetyDays, false, false, {"Delete 1 recorded day?"}, "365", "1 year"},
+      {RetentionPolicy::thirtyDays, false, true, {"Delete 2 recorded days?"}, "30", "30 days"},
+      // The count cannot be read: it asks all the same, with the generic title.
+      {RetentionPolicy::oneYear, true, false, {"Delete older days?"}, "30", "30 days"},
+  };
+  for (const Case& c : cases) {
+    rig.confirmations = {};
+    rig.confirmations.answer = c.answer;
+    if (c.failCount) rig.db.queue().failStatementAfter(1, SQLITE_IOERR);
+    view->requestRetention(c.policy);
+    rig.pump();
+    rig.db.queue().clearInjectedFailure();
+    EXPECT_EQ(rig.confirmations.titles, c.titles) << static_cast<int>(c.policy);
+    EXPECT_EQ(rig.meta("retentionDays"), c.stored);
+    EXPECT_EQ(view->retentionPicker()->currentText().toStdString(), c.shown);
+  }
+  EXPECT_EQ(rig.purges.size(), 2u) << "the two stored policies with a cutoff purged";
+}
+
+TEST(SettingsPrivacyPagesTest, ClearAllShowsThatItRunsAndNeverShowsAFailureAsSuccess) {
+  PrivacyPagesRig rig;
+  std::function<void(ClearAllStatus)> finish;
+  rig.sections->clearAllData = [&](std::function<void(ClearAllStatus)> done) { finish = std::move(done); };
+  auto page = rig.page(SettingsSection::Body::data);
+  auto* view = page->findChild<DataSectionView*>();
+  EXPECT_FALSE(view->zoneText().isEmpty());
+
+  rig.confirmations.answer = false;
+  view->clearButton()->click();
+  EXPECT_EQ(rig.confirmations.titles, std::vector<std::string>{"Clear all journal data?"});
+  EXPECT_FALSE(finish) << "Cancel clears nothing";
+
+  rig.confirmations.answer = true;
+  struct Case {
+    ClearAllStatus outcome;
+    QString shown;
+  };
+  const Case cases[] = {
+      {ClearAllStatus::refused, "Another cleanup is running, so nothing was cleared. Try again in a moment."},
+      {ClearAllStatus::failed, "Clearing failed, so your data was kept. Try again."},
+      {ClearAllStatus::cleared, "All data was cleared."},
+  };
+  for (const Case& c : cases) {
+    view->clearButton()->click();
+    ASSERT_TRUE(finish);
+    EXPECT_EQ(view->clearStatusText(), "Clearing all data…");
+    EXPECT_FALSE(view->clearButton()->isEnabled());
+    std::exchange(finish, nullptr)(c.outcome);
+    EXPECT_EQ(view->clearStatusText(), c.shown);
+    EXPECT_TRUE(view->clearButton()->isEnabled());
+  }
+
+  rig.sections->clearAllData = nullptr;
+  auto without = rig.page(SettingsSection::Body::data);
+  view = without->findChild<DataSectionView*>();
+  view->clearButton()->click();
+  EXPECT_EQ(view->clearStatusText(), "Clearing is not available right now, so nothing was cleared.");
+}
+
+TEST(SettingsPrivacyPagesTest, ConfirmationsPutTheDestructiveButtonFirstAndEscapeCancels) {
+  PrivacyPagesRig rig;
+  SettingsConfirmationDialog dialog(rig.theme_, "Clear all journal data?", "This cannot be undone.",
+                                    "Clear data", "Cancel");
+  dialog.show();
+  QCoreApplication::processEvents();
+  EXPECT_LT(dialog.destructiveButton()->x(), dialog.cancelButton()->x());
+  EXPECT_TRUE(dialog.cancelButton()->isDefault());
+  EXPECT_FALSE(dialog.destructiveButton()->isDefault());
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&dialog, &escape);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
+// Keeps a picture where ORLUNE_GRAB_DIR points, for looking at.
+void keepPicture(QWidget& widget, const std::string& name) {
+  const char* folder = std::getenv("ORLUNE_GRAB_DIR");
+  if (folder == nullptr) return;
+  std::filesystem::create_directories(folder);
+  widget.grab().save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
+}
+
+TEST(SettingsPrivacyPagesTest, EveryPagePaintsInLightAndDarkWithItsCalloutsLedgerAndDialogs) {
+  PrivacyPagesRig rig;
+  rig.blocked = true;
+  rig.calendarPermission = CalendarPermissionState::notDetermined;
+  rig.readPermissions();
+  rig.db.execute(
+      "INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1'), ('peopleEnabled', '1'), "
+      "('excludedBundleIDs', '[\"firefox.desktop\",\"xterm.desktop\"]')");
+  rig.db.execute(
+      "INSERT INTO egress_log (ts, purpose, host, bytes_received) VALUES (1741077001000, 'site-icon', "
+      "'icons.example.org', 1), (1741077002000, 'page-metadata', 'icons.example.org', 1), (1741077100000, "
+      "'usage-counts', 'analytics.example.com', 1)");
+  rig.db.execute("INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('Asia/Tokyo', 0, 1), ('" +
+                 Calendar::current().zoneIdentifier() + "', 1709595000000, 0)");
+  rig.recording->reload();
+  for (int daysAgo : {2, 40, 100}) recordDayAgo(rig, daysAgo);
+  rig.sections->clearAllData = [](std::function<void(ClearAllStatus)> done) {
+    done(ClearAllStatus::refused);
+  };
+  rig.confirmations.answer = false;
+  for (const auto theme : {AppearanceTheme::light, AppearanceTheme::dark}) {
+    rig.theme_.setStoredTheme(theme);
+    const std::string suffix(appearanceThemeText(theme));
+    rig.confirmations.look = [&](SettingsConfirmationDialog& dialog) {
+      dialog.show();
+      QCoreApplication::processEvents();
+      std::string name = dialog.title().toStdString();
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+      keepPicture(dialog, "dialog-" + name + "-" + suffix);
+      dialog.hide();
+    };
+
+    auto permissions = rig.page(SettingsSection::Body::permissions);
+    auto* view = permissions->findChild<PermissionsSectionView*>();
+    ASSERT_TRUE(rig.pumpUntil([&] { return view->peopleSwitch()->isChecked(); }));
+    keepPicture(*permissions, "permissions-notgranted-" + suffix);
+    view->eraseButton()->click();
+    rig.calendarPermission = CalendarPermissionState::denied;
+    rig.readPermissions();
+    keepPicture(*permissions, "permissions-denied-" + suffix);
+    rig.blocked = false;
+    rig.calendarPermission = CalendarPermissionState::granted;
+    rig.readPermissions();
+    keepPicture(*permissions, "permissions-working-" + suffix);
+    rig.blocked = true;
+    rig.calendarPermission = CalendarPermissionState::notDetermined;
+    rig.readPermissions();
+
+    auto privacy = rig.page(SettingsSection::Body::privacy);
+    auto* privacyView = privacy->findChild<PrivacySectionView*>();
+    privacyView->searchField()->setText(QStringLiteral("t"));
+    rig.pump();
+    keepPicture(*privacy, "privacy-search-" + suffix);
+    privacyView->searchField()->clear();
+    privacyView->toggleRequestLedger();
+    rig.pump();
+    keepPicture(*privacy, "privacy-ledger-" + suffix);
+    privacy->scrollArea()->ensureWidgetVisible(privacyView->ledgerButton());
+    keepPicture(*privacy, "privacy-ledger-scrolled-" + suffix);
+
+    auto data = rig.page(SettingsSection::Body::data);
+    auto* dataView = data->findChild<DataSectionView*>();
+    keepPicture(*data, "data-" + suffix);
+    dataView->requestRetention(RetentionPolicy::thirtyDays);
+    rig.pump();
+    rig.db.queue().failStatementAfter(1, SQLITE_IOERR);
+    dataView->requestRetention(RetentionPolicy::ninetyDays);
+    rig.pump();
+    rig.db.queue().clearInjectedFailure();
+    rig.confirmations.answer = true;
+    dataView->clearButton()->click();
+    rig.confirmations.answer = false;
+    keepPicture(*data, "data-refused-" + suffix);
+    const QImage image = data->grab().toImage();
+    EXPECT_EQ(image.size(), data->size());
+  }
+  EXPECT_GE(rig.confirmations.titles.size(), 8u);
+}
+
+}  // namespace
+}  // namespace orlune
