@@ -7,6 +7,7 @@
 #include "ui/history/chronology/history_activity_thread_row_plan.h"
 #include "ui/history/chronology/history_stretch_story.h"
 #include "ui/history/day/canonical_history_blocks.h"
+#include "ui/history/day/history_sentence_markers.h"
 #include "ui/history/day/history_stream_sentences.h"
 
 namespace orlune {
@@ -31,10 +32,10 @@ const HistoryStretchStoryValue& storyOfStretch(const StreamStretch& stretch, con
   };
   const std::uint64_t seed = stableHash(key);
   HistoryStretchStoryValue story = make(seed);
-  std::optional<std::string> lead = historySummaryLeadText(story.subtitle);
+  std::optional<std::string> lead = summaryLeadText(story.subtitle);
   if (lead && run.lastLead && *lead == *run.lastLead) {
     story = make(seed + 1);
-    lead = historySummaryLeadText(story.subtitle);
+    lead = summaryLeadText(story.subtitle);
   }
   run.lastLead = std::move(lead);
   return run.memo.emplace(key, std::move(story)).first->second;

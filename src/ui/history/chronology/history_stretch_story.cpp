@@ -41,16 +41,6 @@ std::optional<HistoryActivityRemainder> historyActivityRemainderOf(const std::ve
   return HistoryActivityRemainder{static_cast<int>(durations.size()), sum, percentage};
 }
 
-std::optional<std::string> historySummaryLeadText(const SummarySegments& segments) {
-  if (segments.empty()) return std::nullopt;
-  std::string lead;
-  for (const SummarySegment& segment : segments) {
-    if (segment.emphasis == SummaryEmphasis::accent) break;
-    lead += segment.text;
-  }
-  return lead;
-}
-
 HistoryStretchStoryValue historyStretchStory(const HistoryStretchStoryInput& input, std::uint64_t seed,
                                              const Localizer& localizer) {
   const NamedDurations activities = orderedDurations(input.activityDurations);

@@ -33,11 +33,6 @@ HistoryStretchStoryValue historyStretchStoryFromBlocks(const std::vector<Block>&
 std::optional<HistoryActivityRemainder> historyActivityRemainderOf(const std::vector<std::int64_t>& durations,
                                                                    std::int64_t totalMs);
 
-// What a sentence says before its first accented segment (all of it when
-// none is accented; the empty text when it opens accented); none for no
-// segments.
-std::optional<std::string> historySummaryLeadText(const SummarySegments& segments);
-
 // A part's share of a total in whole percent, halves away from zero; 0
 // unless both are at least 1.
 int historySharePercentage(std::int64_t part, std::int64_t total);

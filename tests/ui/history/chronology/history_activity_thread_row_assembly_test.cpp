@@ -5,6 +5,7 @@
 #include "model/day/stable_hash.h"
 #include "ui/history/chronology/history_stretch_story.h"
 #include "ui/history/chronology/row_test_data.h"
+#include "ui/history/day/history_sentence_markers.h"
 #include "ui/history/day/history_stream_sentences.h"
 
 namespace orlune {
@@ -15,7 +16,7 @@ using namespace chronology_test;
 const HistoryStretchStoryInput kOneItem{600'000, {{"Coding", 600'000}}, {{"Launch plan", 600'000}}};
 
 std::optional<std::string> leadOf(std::int64_t streamID, std::int64_t fromMinute, std::uint64_t bump = 0) {
-  return historySummaryLeadText(
+  return summaryLeadText(
       historyStretchStory(kOneItem, stableHash(key(streamID, fromMinute)) + bump).subtitle);
 }
 

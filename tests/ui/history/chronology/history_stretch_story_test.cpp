@@ -91,20 +91,5 @@ TEST(HistoryStretchStoryTest, BlocksCountForTheirWorkTypeOrActivityAndTheirTrimm
   EXPECT_EQ(fromBlocks, expected);
 }
 
-TEST(HistoryStretchStoryTest, LeadTextIsWhatComesBeforeTheFirstAccent) {
-  const SummarySegment accent{"Plan", SummaryEmphasis::accent, {}, {}};
-  struct Case {
-    SummarySegments segments;
-    std::optional<std::string> lead;
-  };
-  const std::vector<Case> cases = {
-      {{}, std::nullopt},
-      {{SummarySegment::plain("Worked on "), accent, SummarySegment::plain(".")}, "Worked on "},
-      {{accent, SummarySegment::plain(" led.")}, ""},
-      {{SummarySegment::plain("Coding"), SummarySegment::plain(" made up most.")}, "Coding made up most."},
-  };
-  for (const Case& c : cases) EXPECT_EQ(historySummaryLeadText(c.segments), c.lead);
-}
-
 }  // namespace
 }  // namespace orlune
