@@ -39,9 +39,9 @@ class HistoryChronologyRowsView::FrontPane : public QWidget {
   }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
-    rows_.paintStems(painter, true);
+    rows_.paintStems(painter, true, event->rect());
   }
 
  private:
@@ -225,7 +225,7 @@ void HistoryChronologyRowsView::place() {
   update();
 }
 
-void HistoryChronologyRowsView::paintStems(QPainter& painter, bool front) const {
+void HistoryChronologyRowsView::paintStems(QPainter& painter, bool front, const QRect& dirty) const {
   const std::vector<QRectF> frames = rowFrames(width());
   const double w = width();
   auto laneX = [&](HistoryCardSide side, int steps) {
@@ -234,6 +234,8 @@ void HistoryChronologyRowsView::paintStems(QPainter& painter, bool front) const 
   };
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const QRectF& row = frames[i];
+    // Only rows in the damaged part (a landing reaches into the row above).
+    if (!row.adjusted(0, -geometry::kStemJunctionHeight, 0, 0).intersects(QRectF(dirty))) continue;
     for (const HistoryCardLeg& leg : rows_[i].legs()) {
       if (leg.beneathCard == front) continue;
       const double top = leg.belowOwnCard ? row.bottom() - geometry::kStemJunctionHeight : row.top();
@@ -272,7 +274,7 @@ void HistoryChronologyRowsView::paintEvent(QPaintEvent* event) {
     shadows_.paint(painter, card, shadow, geometry::kCornerRadius, kRowsShadowBlur,
                    QPointF(0, kRowsShadowOffset));
   }
-  paintStems(painter, false);
+  paintStems(painter, false, event->rect());
 }
 
 }  // namespace orlune

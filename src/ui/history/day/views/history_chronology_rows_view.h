@@ -61,7 +61,7 @@ class HistoryChronologyRowsView : public QWidget {
   double scaleFor(double width) const;
   // The rows' frames (each with the gap below it) at a width.
   std::vector<QRectF> rowFrames(double width) const;
-  void paintStems(QPainter& painter, bool front) const;
+  void paintStems(QPainter& painter, bool front, const QRect& dirty) const;
 
   LiveTheme& theme_;
   std::vector<HistoryActivityThreadRow> rows_;
