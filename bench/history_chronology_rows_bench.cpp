@@ -57,6 +57,16 @@ struct RowsBenchDay {
             rowsBenchBlock(i * 10 + b + 1, s.start + b * minutes * kMinuteMs / 4, minutes / 4 + 1, i + b));
       s.end = s.blocks.back().end;
       for (const Block& b : s.blocks) s.trackedMs += b.durationMs;
+      // The day page passes the presentation's summary and story input of
+      // every stretch.
+      const std::string key = s.id();
+      sources.summaries[key] = HistoryStretchSummary::of(s.blocks);
+      HistoryStretchStoryInput& input = sources.storyInputs[key];
+      for (const Block& b : s.blocks) {
+        input.totalMs += b.durationMs;
+        input.activityDurations[*b.workType] += b.durationMs;
+        input.entityDurations[*b.entity] += b.durationMs;
+      }
       stretches.push_back(std::move(s));
     }
     for (int i = 0; i < 10; ++i) {

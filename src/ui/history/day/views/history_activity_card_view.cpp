@@ -60,7 +60,6 @@ void paintHistoryActivityCard(QPainter& painter, LiveTheme& theme, const QRectF&
   painter.setRenderHint(QPainter::Antialiasing);
   const QPainterPath outline = continuousRoundedRectPath(card, kActivityCardCornerRadius);
   painter.fillPath(outline, theme.color(theme::foreground10));
-  painter.setClipPath(outline);
 
   const ThemeFont& nameFont = theme.font(typography::bodyStrong);
   const ThemeFont& percentFont = theme.font(typography::label);
@@ -74,7 +73,19 @@ void paintHistoryActivityCard(QPainter& painter, LiveTheme& theme, const QRectF&
     const HistoryActivityBand& band = bands[i];
     const QRectF area(card.left(), top, card.width(), heights[i]);
     top += heights[i];
-    if (!band.isRemainder) painter.fillRect(area, theme.color(workTypeColors(band.label).fill));
+    if (!band.isRemainder) {
+      // Only the first and the last band meet the card's rounded corners;
+      // the others are plain rectangles (no clip: a clip path costs every
+      // draw a mask).
+      const QColor fill = theme.color(workTypeColors(band.label).fill);
+      if (i == 0 || i + 1 == bands.size()) {
+        QPainterPath rect;
+        rect.addRect(area);
+        painter.fillPath(outline.intersected(rect), fill);
+      } else {
+        painter.fillRect(area, fill);
+      }
+    }
     painter.setPen(theme.color(band.isRemainder ? theme::mutedInk : theme::workTypeLabelInk));
     // The name's cap top stands 6 pixels below the band's top edge.
     const double baseline = area.top() + kActivityBandCapInset + nameFont.capHeight;

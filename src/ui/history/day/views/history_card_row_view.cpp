@@ -54,6 +54,10 @@ struct HistoryCardRowView::Layout {
   double sentenceY = 0;
   double focusedY = 0;
   HistoryFocusedTimeLine focused;
+  QPainterPath fill;    // the card's outline
+  QPainterPath stroke;  // its hairline, half a pixel in
+  QPainterPath ring;    // the hover and focus outline
+  std::vector<HistoryActivityBand> bands;
 };
 
 HistoryCardRowView::HistoryCardRowView(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
@@ -107,11 +111,22 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
   const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
   const double right = row_.rightInsetSteps * geometry::kLaneStep * wrapScale_;
   const double cardWidth = std::max(0.0, width - left - right);
+  auto outline = [&](double height) {
+    const QRectF card(left, 0, cardWidth, height);
+    const auto corners = row_.role == HistoryCardRole::tail
+                             ? geometry::stretchTailCorners(row_.wrapSide)
+                             : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
+    layout->fill = historyCardOutline(card, corners);
+    layout->stroke = historyCardOutline(card.adjusted(0.5, 0.5, -0.5, -0.5), corners, -0.5);
+    layout->ring = historyCardOutline(card.adjusted(1, 1, -1, -1), corners, -1);
+  };
   if (row_.role == HistoryCardRole::tail) {
     layout->cardHeight = historyStretchTailHeight(theme_);
+    outline(layout->cardHeight);
     layout_ = std::move(layout);
     return *layout_;
   }
+  layout->bands = historyActivityCardBands(row_.activities, row_.activityRemainder);
   const double inner = std::max(0.0, cardWidth - 2 * geometry::kCardPadding);
   const std::array<double, 3> widths = geometry::columnWidths(inner);
   const double storyWidth = widths[1];
@@ -193,11 +208,10 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
     paintHistoryStretchTail(painter, theme_, card, historyStretchTailSentence(cardText(row_.title)),
                             clock(row_.end), tailSide);
   } else {
-    const auto corners = geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
-    painter.fillPath(historyCardOutline(card, corners), theme_.color(theme::glassCardFill));
+    painter.fillPath(layout.fill, theme_.color(theme::glassCardFill));
     painter.setPen(QPen(theme_.color(theme::glassHairline), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(historyCardOutline(card.adjusted(0.5, 0.5, -0.5, -0.5), corners, -0.5));
+    painter.drawPath(layout.stroke);
 
     const QPointF origin = card.topLeft();
     const RectF& clockColumn = layout.columns[0];
@@ -228,13 +242,10 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
     paintHistoryActivityCard(painter, theme_,
                              QRectF(origin.x() + activities.x + offset, origin.y() + activities.y,
                                     activities.width, HistoryActivityCardView::kHeight),
-                             historyActivityCardBands(row_.activities, row_.activityRemainder));
+                             layout.bands);
   }
   if (hovered_ || hasFocus()) {
-    const auto corners = row_.role == HistoryCardRole::tail
-                             ? geometry::stretchTailCorners(row_.wrapSide)
-                             : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
-    const QPainterPath outline = historyCardOutline(card.adjusted(1, 1, -1, -1), corners, -1);
+    const QPainterPath& outline = layout.ring;
     if (hovered_) painter.fillPath(outline, theme_.color(theme::foreground3));
     if (hasFocus()) {
       painter.setPen(QPen(theme_.tint(), 2));

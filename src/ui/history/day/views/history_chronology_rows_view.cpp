@@ -133,6 +133,7 @@ void HistoryChronologyRowsView::rebuild() {
 }
 
 void HistoryChronologyRowsView::applyRows() {
+  framesWidth_ = -1;
   for (std::size_t i = 0; i < rows_.size() && i < widgets_.size(); ++i) {
     const HistoryActivityThreadRow& row = rows_[i];
     const bool last = i + 1 == rows_.size();
@@ -158,6 +159,14 @@ double HistoryChronologyRowsView::scaleFor(double width) const {
     right = std::max(right, row.rightInsetSteps());
   }
   return geometry::laneInsets(left, right, width).scale;
+}
+
+const std::vector<QRectF>& HistoryChronologyRowsView::placedFrames() const {
+  if (framesWidth_ != width()) {
+    frames_ = rowFrames(width());
+    framesWidth_ = width();
+  }
+  return frames_;
 }
 
 std::vector<QRectF> HistoryChronologyRowsView::rowFrames(double width) const {
@@ -207,7 +216,8 @@ void HistoryChronologyRowsView::resizeEvent(QResizeEvent* event) {
 }
 
 void HistoryChronologyRowsView::place() {
-  const std::vector<QRectF> frames = rowFrames(width());
+  framesWidth_ = -1;
+  const std::vector<QRectF>& frames = placedFrames();
   for (std::size_t i = 0; i < frames.size(); ++i) {
     const HistoryActivityThreadRow& row = rows_[i];
     QRectF frame = frames[i];
@@ -226,7 +236,7 @@ void HistoryChronologyRowsView::place() {
 }
 
 void HistoryChronologyRowsView::paintStems(QPainter& painter, bool front, const QRect& dirty) const {
-  const std::vector<QRectF> frames = rowFrames(width());
+  const std::vector<QRectF>& frames = placedFrames();
   const double w = width();
   auto laneX = [&](HistoryCardSide side, int steps) {
     const double inset = wrapScale_ * steps * geometry::kLaneStep;

@@ -61,6 +61,8 @@ class HistoryChronologyRowsView : public QWidget {
   double scaleFor(double width) const;
   // The rows' frames (each with the gap below it) at a width.
   std::vector<QRectF> rowFrames(double width) const;
+  // The frames at the present width, kept until the rows or width change.
+  const std::vector<QRectF>& placedFrames() const;
   void paintStems(QPainter& painter, bool front, const QRect& dirty) const;
 
   LiveTheme& theme_;
@@ -74,6 +76,8 @@ class HistoryChronologyRowsView : public QWidget {
   int rebuilds_ = 0;
   FrontPane* front_;
   mutable SurfaceShadowCache shadows_;
+  mutable std::vector<QRectF> frames_;
+  mutable int framesWidth_ = -1;
 };
 
 }  // namespace orlune

@@ -45,6 +45,7 @@ HistoryMeetingCardView::HistoryMeetingCardView(LiveTheme& theme, QWidget* parent
     : QWidget(parent), theme_(theme) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(&theme_, &LiveTheme::changed, this, [this] {
+    headerWidth_ = -1;
     updateGeometry();
     update();
   });
@@ -53,6 +54,7 @@ HistoryMeetingCardView::HistoryMeetingCardView(LiveTheme& theme, QWidget* parent
 void HistoryMeetingCardView::setRow(const HistoryMeetingRow& row) {
   if (row == row_) return;
   row_ = row;
+  headerWidth_ = -1;
   // The cards inside come with their own list only when there are some.
   if (hasDuringSection() && embedded_ == nullptr) {
     embedded_ = new HistoryChronologyRowsView(theme_, this);
@@ -105,6 +107,7 @@ void HistoryMeetingCardView::refreshSpokenLabel() {
 }
 
 HistoryMeetingCardView::Header HistoryMeetingCardView::headerFor(double width) const {
+  if (headerWidth_ == width) return header_;
   LiveTheme& theme = theme_;
   const double textWidth = meetingTextColumnWidth(width);
   Header header;
@@ -119,6 +122,8 @@ HistoryMeetingCardView::Header HistoryMeetingCardView::headerFor(double width) c
       kicker + kMeetingTextSpacing + header.titleHeight + kMeetingTextSpacing + header.summaryHeight;
   const double clocks = 2 * theme.font(typography::subheadline).lineStep() + kMeetingClockSpacing;
   header.height = std::max(text, clocks);
+  header_ = header;
+  headerWidth_ = width;
   return header;
 }
 

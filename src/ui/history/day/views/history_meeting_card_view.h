@@ -57,6 +57,8 @@ class HistoryMeetingCardView : public QWidget {
 
   LiveTheme& theme_;
   HistoryMeetingRow row_;
+  mutable Header header_;
+  mutable double headerWidth_ = -1;
   std::function<QString(std::int64_t)> clockText_;
   HistoryCardActivation* activation_ = nullptr;
   ItemIconSource* icons_ = nullptr;
