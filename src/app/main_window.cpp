@@ -84,7 +84,8 @@ MainWindow::MainWindow(Inputs inputs)
                                              [] { return Calendar::current(); },
                                              mainWindowNowMs,
                                              &queue_,
-                                             &selection};
+                                             &selection,
+                                             itemIcons_.get()};
     auto* page = new DayPageView(day, pageEnvironment, parent);
     // Capture's live state, as the application's day store holds it.
     DayStore& live = environment_.dayStore();

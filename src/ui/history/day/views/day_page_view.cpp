@@ -15,9 +15,13 @@
 #include "stores/value_observation.h"
 #include "ui/components/views/main_content_scrollbars.h"
 #include "ui/history/chronology/history_activity_thread_builder.h"
+#include "ui/history/chronology/history_activity_thread_row_assembly.h"
+#include "ui/history/chronology/history_recorded_card_activation.h"
+#include "ui/history/chronology/history_thread_layout.h"
 #include "ui/history/day/history_day_layout.h"
 #include "ui/history/day/history_insight_gutter_preference.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
+#include "ui/history/day/views/history_chronology_rows_view.h"
 #include "ui/history/day/views/history_date_strip_view.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
@@ -43,6 +47,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       calendar_(environment.calendar),
       nowMs_(environment.nowMs),
       anchors_(environment.anchors),
+      recorded_(std::make_unique<HistoryRecordedCardActivation>()),
       store_(std::make_unique<DayStore>(environment.stores, environment.calendar, StoreObservationHooks{},
                                         day_, true, environment.nowMs)),
       gutter_(std::make_unique<HistoryInsightGutterPreference>(
@@ -55,9 +60,14 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       chronology_(new QWidget),
       emptyCard_(new HistoryEmptyDayCardView(theme_)),
       timeline_(new HistoryActivityThreadTimelineView(theme_)),
+      rowsView_(new HistoryChronologyRowsView(theme_, timeline_)),
       gutterColumn_(new QWidget(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Day"));
+  rowsView_->setActivation(recorded_.get());
+  rowsView_->setIcons(environment.icons);
+  rowsView_->setClockText(
+      [this](std::int64_t ms) { return QString::fromStdString(twelveHourClockText(ms, calendar_())); });
 
   // Header: the strip, and the gutter control 14 pixels above the body.
   auto* header = new QHBoxLayout;
@@ -127,6 +137,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
 }
 
 DayPageView::~DayPageView() {
+  rowsView_->setActivation(nullptr);
   store_->removeObserver(storeObserver_);
   store_->stopObserving();
 }
@@ -236,9 +247,25 @@ void DayPageView::rebuild() {
       {std::move(blocks), next.presentation.presentableStretches, next.presentation.meetings,
        store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_});
 
-  if (model_ && *model_ == next && thread == thread_) return;
+  // The rows of the stretches, meetings and dated notes of a connected day.
+  std::vector<HistoryActivityThreadRow> rows;
+  if (thread.hasData() && thread.thread->mode == HistoryActivityThread::Mode::connected) {
+    std::vector<const StreamStretch*> stretches;
+    stretches.reserve(next.presentation.presentableStretches.size());
+    for (const StreamStretch& stretch : next.presentation.presentableStretches) stretches.push_back(&stretch);
+    std::vector<const HistoryActivityThreadAnnotation*> notes;
+    for (const HistoryActivityThreadItem& item : thread.thread->items) {
+      if (const auto* note = item.asAnnotation()) notes.push_back(note);
+    }
+    rows = historyActivityThreadRows(
+        stretches, notes, next.presentation.meetings,
+        HistoryRowSources::of(next.presentation, store_->streams(), store_->streamObservationDays()));
+  }
+
+  if (model_ && *model_ == next && thread == thread_ && rows == rows_) return;
   model_ = std::move(next);
   thread_ = std::move(thread);
+  rows_ = std::move(rows);
   ++modelChanges_;
   apply();
   Q_EMIT modelChanged();
@@ -254,10 +281,20 @@ void DayPageView::apply() {
     timeline_->setContent(historyThreadTimelineContent(
         *thread_.thread, [&calendar](std::int64_t ms) { return twelveHourClockText(ms, calendar); }));
   }
+  // The timeline makes its row slot afresh when its entries change.
+  if (QVBoxLayout* slot = timeline_->rowSlot(); slot != nullptr && slot->indexOf(rowsView_) < 0)
+    slot->addWidget(rowsView_);
+  rowsView_->setTopGap(rows_.empty() ? 0 : history_thread_layout::kItemSpacing);
+  rowsView_->setRows(rows_);
+  rowsView_->setVisible(timeline_->rowSlot() != nullptr && !rows_.empty());
   timeline_->setVisible(thread_.hasData());
   fitTimelineHeight();
   // Each part repaints itself when its content changed; the page's own fill
   // does not follow the model.
+}
+
+void DayPageView::setCardActivation(HistoryCardActivation* activation) {
+  rowsView_->setActivation(activation != nullptr ? activation : recorded_.get());
 }
 
 void DayPageView::fitTimelineHeight() {

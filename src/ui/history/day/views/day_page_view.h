@@ -12,6 +12,7 @@
 #include "database/records/live_block.h"
 #include "model/day/day_coverage.h"
 #include "ui/history/chronology/history_activity_thread.h"
+#include "ui/history/chronology/history_activity_thread_rows.h"
 #include "ui/history/day/history_day_page_model.h"
 
 class QScrollArea;
@@ -20,6 +21,10 @@ class QTimer;
 namespace orlune {
 
 class DayStore;
+class HistoryCardActivation;
+class HistoryChronologyRowsView;
+class HistoryRecordedCardActivation;
+class ItemIconSource;
 class HistoryActivityThreadTimelineView;
 class HistoryDateStripView;
 class HistoryEmptyDayCardView;
@@ -38,6 +43,7 @@ struct DayPageEnvironment {
   std::function<std::int64_t()> nowMs;
   SerialExecutor* background = nullptr;      // the gutter flag's reads and writes; none: the caller's thread
   HistorySelectionStore* anchors = nullptr;  // every link of the page goes through it; none: links do nothing
+  ItemIconSource* icons = nullptr;           // the cards' app and site pictures; none: initials
 };
 
 // The day page: the date strip with the gutter control, the chronology
@@ -70,6 +76,12 @@ class DayPageView : public QWidget {
   // The chronology on screen (no data before the first value and for a day
   // without blocks).
   const HistoryActivityThreadPresentation& thread() const { return thread_; }
+  // The chronology's stretch, meeting and note rows on screen.
+  const std::vector<HistoryActivityThreadRow>& rows() const { return rows_; }
+  // Where the cards' open, hover and focus requests go; until one is set
+  // the page keeps them (`recordedActivation`).
+  void setCardActivation(HistoryCardActivation* activation);
+  const HistoryRecordedCardActivation& recordedActivation() const { return *recorded_; }
   bool isGutterCollapsed() const { return gutterCollapsed_; }
   int modelChanges() const { return modelChanges_; }
   DayStore& dayStore() { return *store_; }
@@ -78,6 +90,7 @@ class DayPageView : public QWidget {
   HistoryInsightGutterControl* gutterControl() const { return gutterControl_; }
   HistoryEmptyDayCardView* emptyDayCard() const { return emptyCard_; }
   HistoryActivityThreadTimelineView* timeline() const { return timeline_; }
+  HistoryChronologyRowsView* chronologyRows() const { return rowsView_; }
   QWidget* chronologyColumn() const { return chronology_; }
   QWidget* gutterColumn() const { return gutterColumn_; }
 
@@ -107,11 +120,13 @@ class DayPageView : public QWidget {
   std::function<Calendar()> calendar_;
   std::function<std::int64_t()> nowMs_;
   HistorySelectionStore* anchors_;
+  std::unique_ptr<HistoryRecordedCardActivation> recorded_;
   std::unique_ptr<DayStore> store_;
   std::unique_ptr<HistoryInsightGutterPreference> gutter_;
   HistoryDayPageModelBuilder builder_;
   std::optional<HistoryDayPageModel> model_;
   HistoryActivityThreadPresentation thread_;
+  std::vector<HistoryActivityThreadRow> rows_;
   std::optional<LiveBlock> openBlock_;
   bool recording_ = false;
   LiveCoverageReconciliation reconciliation_ = LiveCoverageReconciliation::starting();
@@ -128,6 +143,7 @@ class DayPageView : public QWidget {
   QWidget* chronology_;
   HistoryEmptyDayCardView* emptyCard_;
   HistoryActivityThreadTimelineView* timeline_;
+  HistoryChronologyRowsView* rowsView_;
   QWidget* gutterColumn_;
 };
 

@@ -51,22 +51,42 @@ QSize HistoryActivityCardView::sizeHint() const { return QSize(240, kHeight); }
 
 void HistoryActivityCardView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF card = QRectF(rect());
-  const QPainterPath outline = continuousRoundedRectPath(card, kActivityCardCornerRadius);
-  painter.fillPath(outline, theme_.color(theme::foreground10));
-  painter.setClipPath(outline);
+  paintHistoryActivityCard(painter, theme_, QRectF(rect()), bands_);
+}
 
-  const ThemeFont& nameFont = theme_.font(typography::bodyStrong);
-  const ThemeFont& percentFont = theme_.font(typography::label);
-  const std::vector<double> heights = bandHeights();
-  double top = 0;
-  for (std::size_t i = 0; i < bands_.size() && i < heights.size(); ++i) {
-    const HistoryActivityBand& band = bands_[i];
-    const QRectF area(0, top, card.width(), heights[i]);
+void paintHistoryActivityCard(QPainter& painter, LiveTheme& theme, const QRectF& card,
+                              const std::vector<HistoryActivityBand>& bands) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QPainterPath outline = continuousRoundedRectPath(card, kActivityCardCornerRadius);
+  painter.fillPath(outline, theme.color(theme::foreground10));
+
+  const ThemeFont& nameFont = theme.font(typography::bodyStrong);
+  const ThemeFont& percentFont = theme.font(typography::label);
+  std::vector<int> percentages;
+  percentages.reserve(bands.size());
+  for (const HistoryActivityBand& band : bands) percentages.push_back(band.percentage);
+  const std::vector<double> heights =
+      historyActivityBandHeights(percentages, card.height(), kHistoryActivityBandMinimumHeight);
+  double top = card.top();
+  for (std::size_t i = 0; i < bands.size() && i < heights.size(); ++i) {
+    const HistoryActivityBand& band = bands[i];
+    const QRectF area(card.left(), top, card.width(), heights[i]);
     top += heights[i];
-    if (!band.isRemainder) painter.fillRect(area, theme_.color(workTypeColors(band.label).fill));
-    painter.setPen(theme_.color(band.isRemainder ? theme::mutedInk : theme::workTypeLabelInk));
+    if (!band.isRemainder) {
+      // Only the first and the last band meet the card's rounded corners;
+      // the others are plain rectangles (no clip: a clip path costs every
+      // draw a mask).
+      const QColor fill = theme.color(workTypeColors(band.label).fill);
+      if (i == 0 || i + 1 == bands.size()) {
+        QPainterPath rect;
+        rect.addRect(area);
+        painter.fillPath(outline.intersected(rect), fill);
+      } else {
+        painter.fillRect(area, fill);
+      }
+    }
+    painter.setPen(theme.color(band.isRemainder ? theme::mutedInk : theme::workTypeLabelInk));
     // The name's cap top stands 6 pixels below the band's top edge.
     const double baseline = area.top() + kActivityBandCapInset + nameFont.capHeight;
     const QString percent = QString::fromStdString(historyActivityBandPercentText(band.percentage));
@@ -76,12 +96,13 @@ void HistoryActivityCardView::paintEvent(QPaintEvent*) {
     const double nameWidth = std::max(0.0, right - percentWidth - kActivityBandSpacing - kActivityBandInset);
     const QFontMetricsF nameMetrics(nameFont.font);
     painter.setFont(nameFont.font);
-    painter.drawText(QPointF(kActivityBandInset, baseline),
+    painter.drawText(QPointF(area.left() + kActivityBandInset, baseline),
                      nameMetrics.elidedText(QString::fromStdString(band.name), Qt::ElideRight, nameWidth));
     painter.setFont(percentFont.font);
     const double nameMiddle = baseline - nameFont.capHeight / 2;
     painter.drawText(QPointF(right - percentWidth, nameMiddle + percentFont.capHeight / 2), percent);
   }
+  painter.restore();
 }
 
 }  // namespace orlune

@@ -6,6 +6,9 @@
 
 #include "ui/history/day/history_activity_bands.h"
 
+class QPainter;
+class QRectF;
+
 namespace orlune {
 
 class LiveTheme;
@@ -37,5 +40,9 @@ class HistoryActivityCardView : public QWidget {
   LiveTheme& theme_;
   std::vector<HistoryActivityBand> bands_;
 };
+
+// An activity card's bands painted into `card`.
+void paintHistoryActivityCard(QPainter& painter, LiveTheme& theme, const QRectF& card,
+                              const std::vector<HistoryActivityBand>& bands);
 
 }  // namespace orlune

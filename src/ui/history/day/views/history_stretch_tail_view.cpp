@@ -65,9 +65,13 @@ void HistoryStretchTailView::setTail(const QString& title, const QString& endClo
 }
 
 double HistoryStretchTailView::contentHeight() const {
-  const double clock = theme_.font(typography::subheadline).lineStep();
-  const double sentence = theme_.font(typography::caption).lineStep();
-  return std::ceil(std::max(clock, sentence));
+  return historyStretchTailHeight(theme_) - 2 * kPadding;
+}
+
+double historyStretchTailHeight(LiveTheme& theme) {
+  const double clock = theme.font(typography::subheadline).lineStep();
+  const double sentence = theme.font(typography::caption).lineStep();
+  return std::ceil(std::max(clock, sentence)) + 2 * kPadding;
 }
 
 QSize HistoryStretchTailView::sizeHint() const {
@@ -78,36 +82,45 @@ QSize HistoryStretchTailView::minimumSizeHint() const { return QSize(0, sizeHint
 
 void HistoryStretchTailView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
+  paintHistoryStretchTail(painter, theme_, QRectF(rect()), sentence_, clock_, wrapSide_);
+}
+
+void paintHistoryStretchTail(QPainter& painter, LiveTheme& theme, const QRectF& card, const QString& sentence,
+                             const QString& clockText,
+                             std::optional<HistoryStretchTailView::WrapSide> wrapSide) {
+  using WrapSide = HistoryStretchTailView::WrapSide;
+  painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF card = QRectF(rect());
   // Both bottom corners round; the top corner on the wrap side square.
   auto outlineOf = [&](const QRectF& r, double radius) {
     QPainterPath path = continuousRoundedRectPath(r, radius);
-    if (wrapSide_) {
+    if (wrapSide) {
       QPainterPath square;
-      const double x = *wrapSide_ == WrapSide::left ? r.left() : r.right() - radius;
+      const double x = *wrapSide == WrapSide::left ? r.left() : r.right() - radius;
       square.addRect(QRectF(x, r.top(), radius, radius));
       path = path.united(square);
     }
     return path;
   };
-  painter.fillPath(outlineOf(card, kCornerRadius), theme_.color(theme::glassCardFill));
-  painter.setPen(QPen(theme_.color(theme::glassHairline), 1));
+  painter.fillPath(outlineOf(card, kCornerRadius), theme.color(theme::glassCardFill));
+  painter.setPen(QPen(theme.color(theme::glassHairline), 1));
   painter.setBrush(Qt::NoBrush);
   painter.drawPath(outlineOf(card.adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius - 0.5));
 
   // The clock and the sentence share the first baseline.
-  const double baseline = kPadding + theme_.font(typography::subheadline).ascent;
-  paintHistoryClockText(painter, theme_, QPointF(kPadding, baseline), clock_, HistoryClockStyle::rail);
-  const QFont italic = italicCaption(theme_);
-  const double x = kPadding +
-                   std::max(kClockColumn, historyClockTextWidth(theme_, clock_, HistoryClockStyle::rail)) +
+  const double baseline = card.top() + kPadding + theme.font(typography::subheadline).ascent;
+  paintHistoryClockText(painter, theme, QPointF(card.left() + kPadding, baseline), clockText,
+                        HistoryClockStyle::rail);
+  const QFont italic = italicCaption(theme);
+  const double x = card.left() + kPadding +
+                   std::max(kClockColumn, historyClockTextWidth(theme, clockText, HistoryClockStyle::rail)) +
                    kSpacing;
-  const double available = std::max(0.0, width() - kPadding - x);
+  const double available = std::max(0.0, card.right() - kPadding - x);
   painter.setFont(italic);
-  painter.setPen(theme_.color(theme::mutedInk));
+  painter.setPen(theme.color(theme::mutedInk));
   painter.drawText(QPointF(x, baseline),
-                   QFontMetricsF(italic).elidedText(sentence_, Qt::ElideRight, available));
+                   QFontMetricsF(italic).elidedText(sentence, Qt::ElideRight, available));
+  painter.restore();
 }
 
 }  // namespace orlune

@@ -4,6 +4,9 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+class QRectF;
+
 namespace orlune {
 
 class LiveTheme;
@@ -40,6 +43,13 @@ class HistoryStretchTailView : public QWidget {
   QString clock_;
   std::optional<WrapSide> wrapSide_;
 };
+
+// A tail card painted into `card` (its shadow is the caller's), and the
+// height it takes.
+void paintHistoryStretchTail(QPainter& painter, LiveTheme& theme, const QRectF& card, const QString& sentence,
+                             const QString& clockText,
+                             std::optional<HistoryStretchTailView::WrapSide> wrapSide);
+double historyStretchTailHeight(LiveTheme& theme);
 
 // "<title> continues to here" and "<title> ended at <time>".
 QString historyStretchTailSentence(const QString& title);

@@ -1,0 +1,319 @@
+#include "ui/history/day/views/history_card_row_view.h"
+
+#include <QFocusEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/calendar.h"
+#include "ui/components/views/item_icon_source.h"
+#include "ui/components/views/qt_paths.h"
+#include "ui/history/chronology/history_card_activation.h"
+#include "ui/history/chronology/history_card_geometry.h"
+#include "ui/history/chronology/history_card_texts.h"
+#include "ui/history/day/history_focused_time.h"
+#include "ui/history/day/history_stream_sentences.h"
+#include "ui/history/day/views/history_activity_card_view.h"
+#include "ui/history/day/views/history_card_painting.h"
+#include "ui/history/day/views/history_clock_text_painter.h"
+#include "ui/history/day/views/history_key_press.h"
+#include "ui/history/day/views/history_stretch_tail_view.h"
+#include "ui/panel/today_panel_texts.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+namespace geometry = history_card_geometry;
+
+constexpr double kCardStorySpacing = 8;
+constexpr double kCardSentenceTopPadding = 10;
+constexpr double kCardEndClockLift = 16;
+
+QString cardText(const std::string& text) { return QString::fromStdString(text); }
+
+}  // namespace
+
+struct HistoryCardRowView::Layout {
+  double width = -1;
+  double cardHeight = 0;
+  std::vector<RectF> columns;  // relative to the card
+  HistoryLaidText title;
+  HistoryLaidText summary;
+  HistoryLaidText sentence;
+  double summaryY = 0;
+  double sentenceY = 0;
+  double focusedY = 0;
+  HistoryFocusedTimeLine focused;
+  QPainterPath fill;    // the card's outline
+  QPainterPath stroke;  // its hairline, half a pixel in
+  QPainterPath ring;    // the hover and focus outline
+  std::vector<HistoryActivityBand> bands;
+};
+
+HistoryCardRowView::HistoryCardRowView(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_Hover);
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(&theme_, &LiveTheme::changed, this, [this] {
+    layout_.reset();
+    updateGeometry();
+    update();
+  });
+}
+
+HistoryCardRowView::~HistoryCardRowView() = default;
+
+void HistoryCardRowView::setRow(HistoryCardRow row, bool isLast, double wrapScale) {
+  if (row == row_ && isLast == isLast_ && wrapScale == wrapScale_) return;
+  row_ = std::move(row);
+  isLast_ = isLast;
+  wrapScale_ = wrapScale;
+  layout_.reset();
+  setAccessibleName(cardText(historyCardAccessibilityLabel(row_.title)));
+  updateGeometry();
+  update();
+}
+
+void HistoryCardRowView::setIcons(ItemIconSource* icons) {
+  if (icons_ == icons) return;
+  if (icons_ != nullptr) disconnect(icons_, nullptr, this, nullptr);
+  icons_ = icons;
+  if (icons_ != nullptr) connect(icons_, &ItemIconSource::changed, this, [this] { update(); });
+  update();
+}
+
+void HistoryCardRowView::setClockText(std::function<QString(std::int64_t)> clockText) {
+  clockText_ = std::move(clockText);
+  update();
+}
+
+QRectF HistoryCardRowView::cardRect() const {
+  const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
+  const double right = row_.rightInsetSteps * geometry::kLaneStep * wrapScale_;
+  return QRectF(left, 0, std::max(0.0, width() - left - right), cardHeight(width()));
+}
+
+const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) const {
+  if (layout_ && layout_->width == width) return *layout_;
+  auto layout = std::make_unique<Layout>();
+  layout->width = width;
+  const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
+  const double right = row_.rightInsetSteps * geometry::kLaneStep * wrapScale_;
+  const double cardWidth = std::max(0.0, width - left - right);
+  auto outline = [&](double height) {
+    const QRectF card(left, 0, cardWidth, height);
+    const auto corners = row_.role == HistoryCardRole::tail
+                             ? geometry::stretchTailCorners(row_.wrapSide)
+                             : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
+    layout->fill = historyCardOutline(card, corners);
+    layout->stroke = historyCardOutline(card.adjusted(0.5, 0.5, -0.5, -0.5), corners, -0.5);
+    layout->ring = historyCardOutline(card.adjusted(1, 1, -1, -1), corners, -1);
+  };
+  if (row_.role == HistoryCardRole::tail) {
+    layout->cardHeight = historyStretchTailHeight(theme_);
+    outline(layout->cardHeight);
+    layout_ = std::move(layout);
+    return *layout_;
+  }
+  layout->bands = historyActivityCardBands(row_.activities, row_.activityRemainder);
+  const double inner = std::max(0.0, cardWidth - 2 * geometry::kCardPadding);
+  const std::array<double, 3> widths = geometry::columnWidths(inner);
+  const double storyWidth = widths[1];
+
+  const ThemeFont& titleFont = theme_.font(typography::title2);
+  const ThemeFont& bodyFont = theme_.font(typography::body);
+  const ThemeFont& captionFont = theme_.font(typography::caption);
+  layout->title = layHistoryText(cardText(row_.title), titleFont, storyWidth, {});
+  double y = layout->title.height;
+  if (!row_.streamSummary.empty()) {
+    layout->summary = layHistoryText(cardText(row_.streamSummary), bodyFont, storyWidth, {});
+    layout->summaryY = y + kCardStorySpacing;
+    y = layout->summaryY + layout->summary.height;
+  }
+  // The story sentence with its closing count; accents in the foreground ink.
+  const SummarySegments segments = closingSentenceSegments(row_.subtitle, row_.summary.observationCount);
+  QString text;
+  QList<QTextLayout::FormatRange> formats;
+  for (const SummarySegment& segment : segments) {
+    const QString part = cardText(segment.text);
+    QTextCharFormat format;
+    format.setForeground(
+        theme_.color(segment.emphasis == SummaryEmphasis::accent ? theme::foreground : theme::mutedInk));
+    formats.append({static_cast<int>(text.size()), static_cast<int>(part.size()), format});
+    text += part;
+  }
+  layout->sentence = layHistoryText(text, captionFont, storyWidth, formats);
+  layout->sentenceY = y + kCardStorySpacing + kCardSentenceTopPadding;
+  y = layout->sentenceY + layout->sentence.height;
+  const HistoryFocusedTimeEvidence evidence = HistoryFocusedTimeEvidence::build(
+      row_.summary.durationMs, row_.summary.browserContributions, row_.summary.appContributions);
+  layout->focused = layHistoryFocusedTimeLine(theme_, evidence, storyWidth);
+  layout->focusedY = y + kCardStorySpacing;
+  y = layout->focusedY + layout->focused.height;
+
+  const geometry::Size columns = geometry::columnsSize(inner, 3, [&](std::size_t column, double) {
+    if (column == 1) return y;
+    if (column == 2) return static_cast<double>(HistoryActivityCardView::kHeight);
+    return 0.0;
+  });
+  layout->cardHeight = std::max(geometry::kCardMinimumHeight, columns.height + 2 * geometry::kCardPadding);
+  layout->columns =
+      geometry::columnFrames({geometry::kCardPadding, geometry::kCardPadding, inner, columns.height}, 3);
+  layout_ = std::move(layout);
+  return *layout_;
+}
+
+double HistoryCardRowView::cardHeight(double width) const { return layoutFor(width).cardHeight; }
+
+int HistoryCardRowView::heightForWidth(int width) const {
+  return static_cast<int>(std::ceil(cardHeight(width) + (isLast_ ? 0 : geometry::kRowGap)));
+}
+
+QSize HistoryCardRowView::sizeHint() const {
+  const int w = width() > 0 ? width() : 720;
+  return QSize(w, heightForWidth(w));
+}
+
+QSize HistoryCardRowView::minimumSizeHint() const { return QSize(0, heightForWidth(std::max(width(), 1))); }
+
+void HistoryCardRowView::open() {
+  if (activation_ != nullptr) activation_->requestOpen(row_.id());
+}
+
+void HistoryCardRowView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const Layout& layout = layoutFor(width());
+  const QRectF card = cardRect();
+  const auto clock = [this](std::int64_t ms) {
+    return clockText_ ? clockText_(ms) : cardText(twelveHourClockText(ms, Calendar::current()));
+  };
+
+  std::optional<HistoryStretchTailView::WrapSide> tailSide;
+  if (row_.wrapSide)
+    tailSide = *row_.wrapSide == HistoryCardSide::left ? HistoryStretchTailView::WrapSide::left
+                                                       : HistoryStretchTailView::WrapSide::right;
+  if (row_.role == HistoryCardRole::tail) {
+    paintHistoryStretchTail(painter, theme_, card, historyStretchTailSentence(cardText(row_.title)),
+                            clock(row_.end), tailSide);
+  } else {
+    painter.fillPath(layout.fill, theme_.color(theme::glassCardFill));
+    painter.setPen(QPen(theme_.color(theme::glassHairline), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(layout.stroke);
+
+    const QPointF origin = card.topLeft();
+    const RectF& clockColumn = layout.columns[0];
+    const ThemeFont& clockFont = theme_.font(typography::subheadline);
+    paintHistoryClockText(painter, theme_, origin + QPointF(clockColumn.x, clockColumn.y + clockFont.ascent),
+                          clock(row_.start), HistoryClockStyle::rail);
+    if (row_.role == HistoryCardRole::whole) {
+      const double bottom = clockColumn.bottom() - kCardEndClockLift;
+      paintHistoryClockText(painter, theme_,
+                            origin + QPointF(clockColumn.x, bottom - clockFont.lineStep() + clockFont.ascent),
+                            clock(row_.end), HistoryClockStyle::rail);
+    }
+    const RectF& story = layout.columns[1];
+    const QPointF storyOrigin = origin + QPointF(story.x, story.y);
+    painter.setPen(theme_.color(theme::foreground));
+    layout.title.layout->draw(&painter, storyOrigin);
+    if (layout.summary.layout) {
+      painter.setPen(theme_.color(theme::mutedInk));
+      layout.summary.layout->draw(&painter, storyOrigin + QPointF(0, layout.summaryY));
+    }
+    painter.setPen(theme_.color(theme::mutedInk));
+    layout.sentence.layout->draw(&painter, storyOrigin + QPointF(0, layout.sentenceY));
+    paintHistoryFocusedTimeLine(painter, theme_, layout.focused, storyOrigin + QPointF(0, layout.focusedY),
+                                icons_);
+
+    const RectF& activities = layout.columns[2];
+    const double offset = wrapScale_ * row_.rightInsetSteps * geometry::kLaneStep;
+    paintHistoryActivityCard(painter, theme_,
+                             QRectF(origin.x() + activities.x + offset, origin.y() + activities.y,
+                                    activities.width, HistoryActivityCardView::kHeight),
+                             layout.bands);
+  }
+  if (hovered_ || hasFocus()) {
+    const QPainterPath& outline = layout.ring;
+    if (hovered_) painter.fillPath(outline, theme_.color(theme::foreground3));
+    if (hasFocus()) {
+      painter.setPen(QPen(theme_.tint(), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(outline);
+    }
+  }
+}
+
+void HistoryCardRowView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton && cardRect().contains(event->position())) {
+    open();
+    event->accept();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void HistoryCardRowView::keyPressEvent(QKeyEvent* event) {
+  const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  // An editor inside the card keeps its Return.
+  if (isReturn && editingInPlace_) {
+    event->ignore();
+    return;
+  }
+  switch (historyKeyActivationOf(*event)) {
+    case HistoryKeyActivation::activate:
+      open();
+      event->accept();
+      return;
+    case HistoryKeyActivation::consumed:
+      event->accept();
+      return;
+    case HistoryKeyActivation::ignored:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+}
+
+void HistoryCardRowView::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  hovered_ = true;
+  if (activation_ != nullptr) activation_->hoverChanged(row_.id());
+  update();
+}
+
+void HistoryCardRowView::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  hovered_ = false;
+  if (activation_ != nullptr) activation_->hoverChanged(std::nullopt);
+  update();
+}
+
+void HistoryCardRowView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  if (activation_ != nullptr) activation_->focusChanged(row_.id());
+  update();
+}
+
+void HistoryCardRowView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (activation_ != nullptr) activation_->focusChanged(std::nullopt);
+  update();
+}
+
+void HistoryCardRowView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::FontChange) layout_.reset();
+}
+
+}  // namespace orlune

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ui/history/chronology/history_activity_thread_rows.h"
+
+namespace orlune {
+
+class HistoryCardActivation;
+class ItemIconSource;
+class LiveTheme;
+
+// One card row of the chronology: a stretch's whole or head card (clock,
+// story and activity columns with the focused-time line) or its tail,
+// painted inside this one widget, inset by the row's lanes and followed by
+// the 12-pixel gap to the next row. It is the row's only focusable widget: a
+// click or Return (on key down, not while the card edits in place) asks the
+// activation to open the card; hover and focus are reported as they change.
+// Read as a button "<title> stream details". Shadows and stems are the
+// parent's to paint.
+class HistoryCardRowView : public QWidget {
+  Q_OBJECT
+
+ public:
+  HistoryCardRowView(LiveTheme& theme, QWidget* parent = nullptr);
+  ~HistoryCardRowView() override;
+
+  void setRow(HistoryCardRow row, bool isLast, double wrapScale);
+  void setActivation(HistoryCardActivation* activation) { activation_ = activation; }
+  void setIcons(ItemIconSource* icons);
+  // How an instant is shown in the clock column.
+  void setClockText(std::function<QString(std::int64_t)> clockText);
+  // While true, Return passes on instead of opening the card.
+  void setEditingInPlace(bool editing) { editingInPlace_ = editing; }
+
+  const HistoryCardRow& row() const { return row_; }
+  std::string rowId() const { return row_.id(); }
+  // The card's frame within the row, and its corner radii.
+  QRectF cardRect() const;
+  // Asks the activation to open this card.
+  void open();
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  struct Layout;
+  const Layout& layoutFor(double width) const;
+  double cardHeight(double width) const;
+
+  LiveTheme& theme_;
+  HistoryCardRow row_;
+  bool isLast_ = false;
+  double wrapScale_ = 1;
+  bool editingInPlace_ = false;
+  bool hovered_ = false;
+  HistoryCardActivation* activation_ = nullptr;
+  ItemIconSource* icons_ = nullptr;
+  std::function<QString(std::int64_t)> clockText_;
+  mutable std::unique_ptr<Layout> layout_;
+};
+
+}  // namespace orlune

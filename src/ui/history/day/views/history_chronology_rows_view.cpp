@@ -1,0 +1,290 @@
+#include "ui/history/day/views/history_chronology_rows_view.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/history/chronology/history_card_geometry.h"
+#include "ui/history/day/views/history_card_painting.h"
+#include "ui/history/day/views/history_card_row_view.h"
+#include "ui/history/day/views/history_meeting_card_view.h"
+#include "ui/history/day/views/history_thread_accessibility.h"
+#include "ui/history/day/views/history_thread_annotation_view.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+namespace geometry = history_card_geometry;
+
+constexpr double kRowsShadowBlur = 12;
+constexpr double kRowsShadowOffset = 6;
+
+// Which widget a row needs.
+int rowsViewKind(const HistoryActivityThreadRow& row) { return static_cast<int>(row.value.index()); }
+
+}  // namespace
+
+// The pane over the rows: stems in front of the cards, and tails' landings.
+class HistoryChronologyRowsView::FrontPane : public QWidget {
+ public:
+  explicit FrontPane(HistoryChronologyRowsView& rows) : QWidget(&rows), rows_(rows) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter painter(this);
+    rows_.paintStems(painter, true, event->rect());
+  }
+
+ private:
+  HistoryChronologyRowsView& rows_;
+};
+
+HistoryChronologyRowsView::HistoryChronologyRowsView(LiveTheme& theme, QWidget* parent)
+    : QWidget(parent), theme_(theme), front_(new FrontPane(*this)) {
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  installHistoryThreadAccessibility();
+  connect(&theme_, &LiveTheme::changed, this, [this] {
+    updateGeometry();
+    update();
+  });
+}
+
+HistoryChronologyRowsView::~HistoryChronologyRowsView() = default;
+
+void HistoryChronologyRowsView::setRows(std::vector<HistoryActivityThreadRow> rows) {
+  if (rows == rows_) return;
+  bool sameShape = rows.size() == rows_.size();
+  for (std::size_t i = 0; sameShape && i < rows.size(); ++i) {
+    sameShape = rowsViewKind(rows[i]) == rowsViewKind(rows_[i]) && rows[i].id() == rows_[i].id();
+  }
+  rows_ = std::move(rows);
+  if (!sameShape) rebuild();
+  wrapScale_ = scaleFor(width());
+  applyRows();
+  place();
+}
+
+void HistoryChronologyRowsView::setActivation(HistoryCardActivation* activation) {
+  activation_ = activation;
+  for (QWidget* widget : widgets_) {
+    if (auto* card = qobject_cast<HistoryCardRowView*>(widget)) card->setActivation(activation);
+    if (auto* meeting = qobject_cast<HistoryMeetingCardView*>(widget)) meeting->setActivation(activation);
+  }
+}
+
+void HistoryChronologyRowsView::setIcons(ItemIconSource* icons) {
+  icons_ = icons;
+  for (QWidget* widget : widgets_) {
+    if (auto* card = qobject_cast<HistoryCardRowView*>(widget)) card->setIcons(icons);
+    if (auto* meeting = qobject_cast<HistoryMeetingCardView*>(widget)) meeting->setIcons(icons);
+  }
+}
+
+void HistoryChronologyRowsView::setClockText(std::function<QString(std::int64_t)> clockText) {
+  clockText_ = std::move(clockText);
+  for (QWidget* widget : widgets_) {
+    if (auto* card = qobject_cast<HistoryCardRowView*>(widget)) card->setClockText(clockText_);
+    if (auto* meeting = qobject_cast<HistoryMeetingCardView*>(widget)) meeting->setClockText(clockText_);
+  }
+}
+
+void HistoryChronologyRowsView::setTopGap(double gap) {
+  if (gap == topGap_) return;
+  topGap_ = gap;
+  updateGeometry();
+  place();
+}
+
+void HistoryChronologyRowsView::rebuild() {
+  ++rebuilds_;
+  for (QWidget* widget : widgets_) delete widget;
+  widgets_.clear();
+  // Widgets are made in row order, which is also the order Tab walks them.
+  for (const HistoryActivityThreadRow& row : rows_) {
+    QWidget* widget = nullptr;
+    if (row.asCard()) {
+      auto* card = new HistoryCardRowView(theme_, this);
+      card->setActivation(activation_);
+      card->setIcons(icons_);
+      card->setClockText(clockText_);
+      widget = card;
+    } else if (row.asMeeting()) {
+      auto* meeting = new HistoryMeetingCardView(theme_, this);
+      meeting->setActivation(activation_);
+      meeting->setIcons(icons_);
+      meeting->setClockText(clockText_);
+      widget = meeting;
+    } else {
+      widget = new HistoryThreadAnnotationView(theme_, this);
+    }
+    widgets_.push_back(widget);
+    widget->show();
+  }
+  front_->raise();
+}
+
+void HistoryChronologyRowsView::applyRows() {
+  framesWidth_ = -1;
+  for (std::size_t i = 0; i < rows_.size() && i < widgets_.size(); ++i) {
+    const HistoryActivityThreadRow& row = rows_[i];
+    const bool last = i + 1 == rows_.size();
+    if (const auto* card = row.asCard()) {
+      static_cast<HistoryCardRowView*>(widgets_[i])->setRow(*card, last, wrapScale_);
+    } else if (const auto* meeting = row.asMeeting()) {
+      static_cast<HistoryMeetingCardView*>(widgets_[i])->setRow(*meeting);
+    } else if (const auto* note = row.asAnnotation()) {
+      static_cast<HistoryThreadAnnotationView*>(widgets_[i])
+          ->setNote(QString::fromStdString(note->annotation.text),
+                    QString::fromStdString(note->annotation.accessibilityLabel));
+    }
+  }
+  updateGeometry();
+  update();
+}
+
+double HistoryChronologyRowsView::scaleFor(double width) const {
+  int left = 0;
+  int right = 0;
+  for (const HistoryActivityThreadRow& row : rows_) {
+    left = std::max(left, row.leftInsetSteps());
+    right = std::max(right, row.rightInsetSteps());
+  }
+  return geometry::laneInsets(left, right, width).scale;
+}
+
+const std::vector<QRectF>& HistoryChronologyRowsView::placedFrames() const {
+  if (framesWidth_ != width()) {
+    frames_ = rowFrames(width());
+    framesWidth_ = width();
+  }
+  return frames_;
+}
+
+std::vector<QRectF> HistoryChronologyRowsView::rowFrames(double width) const {
+  const double scale = scaleFor(width);
+  std::vector<QRectF> frames;
+  frames.reserve(rows_.size());
+  double y = rows_.empty() ? 0 : topGap_;
+  for (std::size_t i = 0; i < rows_.size() && i < widgets_.size(); ++i) {
+    const HistoryActivityThreadRow& row = rows_[i];
+    const bool last = i + 1 == rows_.size();
+    double height = 0;
+    if (row.asCard()) {
+      height = widgets_[i]->heightForWidth(static_cast<int>(width));
+    } else {
+      const double inset = (row.leftInsetSteps() + row.rightInsetSteps()) * geometry::kLaneStep * scale;
+      height = widgets_[i]->heightForWidth(static_cast<int>(std::max(1.0, width - inset))) +
+               (last ? 0 : geometry::kRowGap);
+    }
+    frames.emplace_back(0, y, width, height);
+    y += height;
+  }
+  return frames;
+}
+
+int HistoryChronologyRowsView::heightForWidth(int width) const {
+  const std::vector<QRectF> frames = rowFrames(width);
+  return frames.empty() ? 0 : static_cast<int>(std::ceil(frames.back().bottom()));
+}
+
+QSize HistoryChronologyRowsView::sizeHint() const {
+  const int w = width() > 0 ? width() : 720;
+  return QSize(w, heightForWidth(w));
+}
+
+QSize HistoryChronologyRowsView::minimumSizeHint() const {
+  return QSize(0, heightForWidth(std::max(1, width())));
+}
+
+void HistoryChronologyRowsView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const double scale = scaleFor(width());
+  if (scale != wrapScale_) {
+    wrapScale_ = scale;
+    applyRows();
+  }
+  place();
+}
+
+void HistoryChronologyRowsView::place() {
+  framesWidth_ = -1;
+  const std::vector<QRectF>& frames = placedFrames();
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const HistoryActivityThreadRow& row = rows_[i];
+    QRectF frame = frames[i];
+    if (!row.asCard()) {
+      const double left = row.leftInsetSteps() * geometry::kLaneStep * wrapScale_;
+      const double right = row.rightInsetSteps() * geometry::kLaneStep * wrapScale_;
+      const bool last = i + 1 == rows_.size();
+      frame = QRectF(left, frame.top(), std::max(1.0, frame.width() - left - right),
+                     frame.height() - (last ? 0 : geometry::kRowGap));
+    }
+    widgets_[i]->setGeometry(frame.toRect());
+  }
+  front_->setGeometry(rect());
+  front_->raise();
+  update();
+}
+
+void HistoryChronologyRowsView::paintStems(QPainter& painter, bool front, const QRect& dirty) const {
+  const std::vector<QRectF>& frames = placedFrames();
+  const double w = width();
+  auto laneX = [&](HistoryCardSide side, int steps) {
+    const double inset = wrapScale_ * steps * geometry::kLaneStep;
+    return side == HistoryCardSide::left ? inset : w - inset - geometry::kStemWidth;
+  };
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    const QRectF& row = frames[i];
+    // Only rows in the damaged part (a landing reaches into the row above).
+    if (!row.adjusted(0, -geometry::kStemJunctionHeight, 0, 0).intersects(QRectF(dirty))) continue;
+    for (const HistoryCardLeg& leg : rows_[i].legs()) {
+      if (leg.beneathCard == front) continue;
+      const double top = leg.belowOwnCard ? row.bottom() - geometry::kStemJunctionHeight : row.top();
+      paintHistoryStem(painter, theme_,
+                       QRectF(laneX(leg.side, leg.insetSteps), top, geometry::kStemWidth, row.bottom() - top),
+                       {leg.side, leg.belowOwnCard, false});
+    }
+    const HistoryCardRow* card = rows_[i].asCard();
+    if (front && card != nullptr && card->role == HistoryCardRole::tail && card->wrapSide) {
+      paintHistoryStem(
+          painter, theme_,
+          QRectF(laneX(*card->wrapSide, card->wrapInsetSteps), row.top() - geometry::kStemJunctionHeight,
+                 geometry::kStemWidth, geometry::kStemJunctionHeight),
+          {*card->wrapSide, false, true});
+    }
+  }
+}
+
+void HistoryChronologyRowsView::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor shadow = theme_.color(theme::glassCardShadow);
+  const QRect dirty = event->rect().adjusted(-40, -40, 40, 40);
+  // The cards' shadows, from one blurred picture per look.
+  for (std::size_t i = 0; i < widgets_.size() && i < rows_.size(); ++i) {
+    const QWidget* widget = widgets_[i];
+    QRectF card;
+    if (const auto* cardRow = qobject_cast<const HistoryCardRowView*>(widget)) {
+      card = cardRow->cardRect().translated(widget->pos());
+    } else if (rows_[i].asMeeting()) {
+      card = QRectF(widget->geometry());
+    } else {
+      continue;
+    }
+    if (!dirty.intersects(card.toAlignedRect())) continue;
+    shadows_.paint(painter, card, shadow, geometry::kCornerRadius, kRowsShadowBlur,
+                   QPointF(0, kRowsShadowOffset));
+  }
+  paintStems(painter, false, event->rect());
+}
+
+}  // namespace orlune

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/components/views/surface_shadow_cache.h"
+#include "ui/history/chronology/history_activity_thread_rows.h"
+
+namespace orlune {
+
+class HistoryCardActivation;
+class ItemIconSource;
+class LiveTheme;
+
+// The chronology's rows stacked 12 pixels apart: one painted widget per
+// row (a stretch card, a meeting card or a note), placed inside the row's
+// lanes. The view paints the cards' shadows and the stems that pass behind
+// the cards; a glass pane over the rows, which takes no pointer, paints the
+// stems in front and the landings of the tails. Lanes shrink with the
+// width so that the cards keep at least 530 pixels. Rows whose ids and kinds
+// stay the same keep their widgets.
+class HistoryChronologyRowsView : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit HistoryChronologyRowsView(LiveTheme& theme, QWidget* parent = nullptr);
+  ~HistoryChronologyRowsView() override;
+
+  void setRows(std::vector<HistoryActivityThreadRow> rows);
+  const std::vector<HistoryActivityThreadRow>& rows() const { return rows_; }
+  void setActivation(HistoryCardActivation* activation);
+  void setIcons(ItemIconSource* icons);
+  void setClockText(std::function<QString(std::int64_t)> clockText);
+  // Room above the first row (the gap to what stands above the rows).
+  void setTopGap(double gap);
+
+  const std::vector<QWidget*>& rowWidgets() const { return widgets_; }
+  double wrapScale() const { return wrapScale_; }
+  int rebuilds() const { return rebuilds_; }
+
+  bool hasHeightForWidth() const override { return true; }
+  int heightForWidth(int width) const override;
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  class FrontPane;
+  friend class FrontPane;
+
+  void rebuild();
+  void applyRows();
+  void place();
+  double scaleFor(double width) const;
+  // The rows' frames (each with the gap below it) at a width.
+  std::vector<QRectF> rowFrames(double width) const;
+  // The frames at the present width, kept until the rows or width change.
+  const std::vector<QRectF>& placedFrames() const;
+  void paintStems(QPainter& painter, bool front, const QRect& dirty) const;
+
+  LiveTheme& theme_;
+  std::vector<HistoryActivityThreadRow> rows_;
+  std::vector<QWidget*> widgets_;
+  HistoryCardActivation* activation_ = nullptr;
+  ItemIconSource* icons_ = nullptr;
+  std::function<QString(std::int64_t)> clockText_;
+  double topGap_ = 0;
+  double wrapScale_ = 1;
+  int rebuilds_ = 0;
+  FrontPane* front_;
+  mutable SurfaceShadowCache shadows_;
+  mutable std::vector<QRectF> frames_;
+  mutable int framesWidth_ = -1;
+};
+
+}  // namespace orlune

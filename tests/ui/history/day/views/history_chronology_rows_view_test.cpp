@@ -1,0 +1,194 @@
+#include "ui/history/day/views/history_chronology_rows_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "base/calendar.h"
+#include "ui/history/chronology/history_activity_thread_row_assembly.h"
+#include "ui/history/chronology/history_recorded_card_activation.h"
+#include "ui/history/day/views/busy_chronology_day.h"
+#include "ui/history/day/views/day_page_test_support.h"
+#include "ui/history/day/views/history_card_painting.h"
+#include "ui/history/day/views/history_card_row_view.h"
+#include "ui/history/day/views/history_meeting_card_view.h"
+#include "ui/panel/today_panel_texts.h"
+#include "ui/theme/views/qt_theme.h"
+
+namespace orlune {
+namespace {
+
+using namespace day_page_test;
+
+QString rowsUtcClock(std::int64_t ms) {
+  return QString::fromStdString(twelveHourClockText(ms, Calendar::utc()));
+}
+
+struct ChronologyRowsRig {
+  explicit ChronologyRowsRig(bool dark = false) {
+    dayPageTestApp();
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    frame.setAutoFillBackground(true);
+    frame.setPalette(theme.palette());
+    view = new HistoryChronologyRowsView(theme, &frame);
+    view->setActivation(&activation);
+    view->setClockText(rowsUtcClock);
+  }
+  void show(std::vector<HistoryActivityThreadRow> rows, int width) {
+    view->setRows(std::move(rows));
+    const int height = view->heightForWidth(width);
+    frame.resize(width + 40, height + 40);
+    view->setGeometry(20, 20, width, height);
+    frame.show();
+    QCoreApplication::processEvents();
+  }
+  std::vector<HistoryCardRowView*> cards() const {
+    std::vector<HistoryCardRowView*> out;
+    for (QWidget* w : view->rowWidgets()) {
+      if (auto* c = qobject_cast<HistoryCardRowView*>(w)) out.push_back(c);
+    }
+    return out;
+  }
+
+  QApplication& app = dayPageTestApp();
+  QtTheme qtTheme;
+  LiveTheme theme{qtTheme};
+  HistoryRecordedCardActivation activation;
+  QWidget frame;
+  HistoryChronologyRowsView* view = nullptr;
+};
+
+TEST(HistoryChronologyRowsViewTest, ABusyDayIsOneWidgetPerRowAndGrabsInBothAppearances) {
+  const BusyChronologyDay day;
+  const std::vector<HistoryActivityThreadRow> rows = day.rows();
+  std::size_t embedded = 0;
+  for (const auto& row : rows) {
+    if (const auto* m = row.asMeeting()) embedded += m->embeddedRows.size();
+  }
+  ASSERT_GT(rows.size(), 100u);
+  // 1394-pixel window: the page less its side padding and the gutter; the
+  // narrowest window leaves the chronology 160 pixels.
+  for (const int width : {1394 - 40 - 200, 400 - 40 - 200}) {
+    for (const bool dark : {false, true}) {
+      ChronologyRowsRig rig(dark);
+      rig.show(rows, width);
+      EXPECT_EQ(rig.view->rowWidgets().size(), rows.size());
+      // The rows, the cards inside meetings, and per list of rows its view
+      // and its glass pane.
+      std::size_t meetingsWithCards = 0;
+      for (const auto& row : rows)
+        meetingsWithCards += row.asMeeting() && !row.asMeeting()->embeddedRows.empty();
+      EXPECT_GT(meetingsWithCards, 0u);
+      EXPECT_EQ(static_cast<std::size_t>(rig.frame.findChildren<QWidget*>().size()),
+                rows.size() + embedded + 2 * (1 + meetingsWithCards));
+      if (width < 530) {
+        EXPECT_EQ(rig.view->wrapScale(), 0);
+      }
+      // The whole day, and its first screens to look at closely.
+      keepDayPageGrab(rig.frame.grab(QRect(0, 0, rig.frame.width(), 1600)).toImage(),
+                      QStringLiteral("chronology-busy-top-%1-%2").arg(width).arg(dark ? "dark" : "light"));
+      keepDayPageGrab(rig.frame.grab().toImage(),
+                      QStringLiteral("chronology-busy-%1-%2").arg(width).arg(dark ? "dark" : "light"));
+    }
+  }
+}
+
+TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {
+  const BusyChronologyDay day;
+  std::vector<HistoryActivityThreadRow> rows = day.rows();
+  rows.resize(12);
+  ChronologyRowsRig rig;
+  rig.show(rows, 900);
+  const auto cards = rig.cards();
+  ASSERT_GE(cards.size(), 3u);
+
+  // A click opens the card under it.
+  QTest::mouseClick(cards[0], Qt::LeftButton, {}, cards[0]->cardRect().center().toPoint());
+  ASSERT_EQ(rig.activation.openRequests.size(), 1u);
+  EXPECT_EQ(rig.activation.openRequests.back(), cards[0]->rowId());
+
+  // Tab walks the cards in row order; Return opens the focused one on key down.
+  cards[0]->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(rig.activation.focused, cards[0]->rowId());
+  for (std::size_t i = 1; i < cards.size(); ++i) {
+    QWidget* next = cards[i - 1]->nextInFocusChain();
+    while (next != nullptr && next->focusPolicy() == Qt::NoFocus) next = next->nextInFocusChain();
+    EXPECT_EQ(next, cards[i]) << i;
+  }
+  QTest::keyClick(cards[1], Qt::Key_Return);
+  EXPECT_EQ(rig.activation.openRequests.back(), cards[1]->rowId());
+
+  struct KeyCase {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool editing;
+    bool opens;
+  };
+  for (const KeyCase& c : {KeyCase{Qt::Key_Return, Qt::NoModifier, true, false},
+                           KeyCase{Qt::Key_Return, Qt::ShiftModifier, false, false},
+                           KeyCase{Qt::Key_Space, Qt::NoModifier, false, false},
+                           KeyCase{Qt::Key_Enter, Qt::NoModifier, false, true}}) {
+    cards[2]->setEditingInPlace(c.editing);
+    const std::size_t before = rig.activation.openRequests.size();
+    QTest::keyClick(cards[2], c.key, c.modifiers);
+    EXPECT_EQ(rig.activation.openRequests.size(), before + (c.opens ? 1 : 0)) << c.key << " " << c.editing;
+  }
+  // Key up and repeats never open.
+  const std::size_t before = rig.activation.openRequests.size();
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  cards[2]->setEditingInPlace(false);
+  QCoreApplication::sendEvent(cards[2], &repeat);
+  QTest::keyRelease(cards[2], Qt::Key_Return);
+  EXPECT_EQ(rig.activation.openRequests.size(), before);
+}
+
+TEST(HistoryChronologyRowsViewTest, CardsAreButtonsNamedAfterTheirStreamAndMeetingsReadAsOne) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 900);
+  const auto cards = rig.cards();
+  ASSERT_FALSE(cards.empty());
+  QAccessibleInterface* card = QAccessible::queryAccessibleInterface(cards[0]);
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->role(), QAccessible::Button);
+  EXPECT_EQ(card->text(QAccessible::Name).toStdString(), cards[0]->row().title + " stream details");
+  ASSERT_NE(card->actionInterface(), nullptr);
+  const std::size_t before = rig.activation.openRequests.size();
+  card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(rig.activation.openRequests.size(), before + 1);
+
+  HistoryMeetingCardView* meeting = nullptr;
+  for (QWidget* w : rig.view->rowWidgets()) {
+    if (auto* m = qobject_cast<HistoryMeetingCardView*>(w); m && !meeting) meeting = m;
+  }
+  ASSERT_NE(meeting, nullptr);
+  EXPECT_EQ(meeting->accessibleName().toStdString(),
+            "Meeting, Weekly sync 0, " + rowsUtcClock(meeting->row().meeting.start).toStdString() + " to " +
+                rowsUtcClock(meeting->row().meeting.end).toStdString() + ", " + meeting->row().summary);
+}
+
+TEST(HistoryChronologyRowsViewTest, FocusedTimeFitsOnOneLineOrWrapsAroundItsIcons) {
+  dayPageTestApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  HistoryContribution app{HistoryContribution::Kind::app, "org.editor", "Editor", 60'000, 0};
+  HistoryContribution site{HistoryContribution::Kind::browser, "example.com", "  ", 60'000, 0};
+  const auto evidence = HistoryFocusedTimeEvidence::build(65 * kRowsMinute, {site, site, site, site}, {app});
+  const HistoryFocusedTimeLine wide = layHistoryFocusedTimeLine(theme, evidence, 2000);
+  EXPECT_FALSE(wide.wrapped);
+  EXPECT_EQ(wide.height, 22);
+  const HistoryFocusedTimeLine narrow = layHistoryFocusedTimeLine(theme, evidence, 150);
+  EXPECT_TRUE(narrow.wrapped);
+  EXPECT_GT(narrow.height, 2 * 22);
+  // Nothing of the line runs past its two rows of icons and words.
+  for (const auto& item : narrow.items) EXPECT_LE(item.lineTop + item.lineHeight, narrow.height);
+}
+
+}  // namespace
+}  // namespace orlune
