@@ -60,6 +60,9 @@ class DesignationStore {
   // its tasks before the store goes away.
   void startOffMain(SerialExecutor& queue);
   bool isStarted() const { return observation_.has_value(); }
+  // Stops following the overrides; the state stays until the next start
+  // replaces it.
+  void stop() { observation_.reset(); }
 
   // Stores (or, without a designation, removes) the override of kind and key
   // in one write. Throws the database error; the observation then delivers

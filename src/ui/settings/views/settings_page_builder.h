@@ -9,6 +9,12 @@
 namespace orlune {
 
 class AppearanceStore;
+class CandidateCategoryFiling;
+class DesignationStore;
+class GoalPins;
+class ItemIconSource;
+class Logger;
+class UncategorizedStore;
 class AppUpdating;
 class DatabaseQueue;
 class LoginItemService;
@@ -35,6 +41,14 @@ struct SettingsPageServices {
   PermissionMonitor* permissions = nullptr;
   NotificationService* notifications = nullptr;
   AppUpdating* updater = nullptr;  // none on this desktop: the package manager updates
+  // The Personal and work, Goals and Categories pages (each left out without
+  // its store).
+  DesignationStore* designations = nullptr;
+  UncategorizedStore* uncategorized = nullptr;
+  CandidateCategoryFiling* categoryFiling = nullptr;
+  const GoalPins* goals = nullptr;
+  ItemIconSource* icons = nullptr;
+  const Logger* logger = nullptr;
 };
 
 // The Settings page with the Recording, Notifications and Appearance
