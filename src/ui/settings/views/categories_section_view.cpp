@@ -76,6 +76,7 @@ CategoriesSectionView::CategoriesSectionView(Inputs inputs, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   auto* card = new SettingsFieldSet(in_.theme, this);
   layout->addWidget(card);
+  layout->addStretch(1);
   content_ = new QWidget(card);
   contentLayout_ = new QVBoxLayout(content_);
   card->addRow(content_);
@@ -86,14 +87,6 @@ CategoriesSectionView::CategoriesSectionView(Inputs inputs, QWidget* parent)
 }
 
 CategoriesSectionView::~CategoriesSectionView() { in_.store.removeObserver(observer_); }
-
-std::vector<UncategorizedItemRow*> CategoriesSectionView::rows() const {
-  std::vector<UncategorizedItemRow*> out;
-  for (auto* row : content_->findChildren<UncategorizedItemRow*>(Qt::FindDirectChildrenOnly)) {
-    if (!row->isHidden()) out.push_back(row);
-  }
-  return out;
-}
 
 bool CategoriesSectionView::showsEmptyState() const { return built_ && shown_.empty(); }
 
@@ -109,6 +102,7 @@ void CategoriesSectionView::follow() {
     }
   }
   while (QLayoutItem* item = contentLayout_->takeAt(0)) delete item;
+  rows_.clear();
 
   using namespace categories_texts;
   const Localizer& l = in_.localizer;
@@ -143,6 +137,7 @@ void CategoriesSectionView::follow() {
                 logSettingsFailure(in_.logger, "uncategorized item could not be filed"));
     });
     contentLayout_->addWidget(row);
+    rows_.push_back(row);
   }
 }
 

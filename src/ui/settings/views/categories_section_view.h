@@ -55,7 +55,7 @@ class CategoriesSectionView : public QWidget {
   CategoriesSectionView(Inputs inputs, QWidget* parent = nullptr);
   ~CategoriesSectionView() override;
 
-  std::vector<UncategorizedItemRow*> rows() const;
+  const std::vector<UncategorizedItemRow*>& rows() const { return rows_; }
   bool showsEmptyState() const;
 
  private:
@@ -65,6 +65,7 @@ class CategoriesSectionView : public QWidget {
   QWidget* content_ = nullptr;
   QVBoxLayout* contentLayout_ = nullptr;
   std::vector<UncategorizedItem> shown_;
+  std::vector<UncategorizedItemRow*> rows_;
   bool built_ = false;
   UncategorizedStore::ObserverId observer_ = 0;
 };

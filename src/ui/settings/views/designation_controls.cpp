@@ -170,7 +170,10 @@ void PersonalFoldersField::setFolders(const std::vector<std::string>& folders) {
   folders_ = folders;
   removes_.clear();
   while (QLayoutItem* item = listLayout_->takeAt(0)) {
-    if (item->widget() != nullptr) item->widget()->deleteLater();
+    if (QWidget* widget = item->widget()) {
+      widget->hide();
+      widget->deleteLater();
+    }
     delete item;
   }
   using namespace designation_texts;

@@ -35,6 +35,7 @@ GoalsSectionView::GoalsSectionView(Inputs inputs, QWidget* parent)
   layout->setContentsMargins(0, 0, 0, 0);
   auto* card = new SettingsFieldSet(in_.theme, this);
   layout->addWidget(card);
+  layout->addStretch(1);
   for (const GoalKind kind : kGoalKinds) {
     const GoalSpec& spec = goalSpec(kind);
     states_[index(kind)] = GoalState::opened(kind, std::nullopt);
@@ -44,6 +45,7 @@ GoalsSectionView::GoalsSectionView(Inputs inputs, QWidget* parent)
     line->setSpacing(8);
     const SettingsSliderSpec slider{double(spec.minimumHours), double(spec.maximumHours), 1, "h"};
     auto* row = new SettingsSliderRow(in_.theme, in_.localizer, slider, [this, kind](double value) {
+      states_[index(kind)] = states_[index(kind)].sliding(kind, value);
       store(kind, GoalState::committed(kind, value));
     });
     auto* toggle = new SettingsSwitch(in_.theme);
@@ -59,7 +61,7 @@ GoalsSectionView::GoalsSectionView(Inputs inputs, QWidget* parent)
     });
     connect(row->slider(), &QAbstractSlider::valueChanged, this,
             [this, kind, row] { states_[index(kind)] = states_[index(kind)].sliding(kind, row->value()); });
-    show(kind);
+    showGoal(kind);
   }
 
   const GoalPins* goals = &in_.goals;
@@ -74,7 +76,7 @@ GoalsSectionView::GoalsSectionView(Inputs inputs, QWidget* parent)
       view->states_[0] = GoalState::opened(GoalKind::deepWork, deepWork);
       view->states_[1] = GoalState::opened(GoalKind::meetingCap, meetingCap);
       view->loaded_ = true;
-      for (const GoalKind kind : kGoalKinds) view->show(kind);
+      for (const GoalKind kind : kGoalKinds) view->showGoal(kind);
     });
   });
 }
@@ -99,13 +101,13 @@ void GoalsSectionView::store(GoalKind kind, GoalState::Write write) {
         if (!self || *self == nullptr) return;
         logSettingsFailure(in_.logger, "goal could not be stored")(stored);
         if (stored) states_[index(kind)] = states_[index(kind)].stored(write);
-        show(kind);
+        showGoal(kind);
       });
   // Until the write answers the controls show what is stored.
-  show(kind);
+  showGoal(kind);
 }
 
-void GoalsSectionView::show(GoalKind kind) {
+void GoalsSectionView::showGoal(GoalKind kind) {
   const GoalState& state = states_[index(kind)];
   const Controls& controls = controls_[index(kind)];
   controls.toggle->setEnabled(loaded_);

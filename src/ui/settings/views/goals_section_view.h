@@ -54,7 +54,7 @@ class GoalsSectionView : public QWidget {
   };
   static std::size_t index(GoalKind kind) { return kind == GoalKind::deepWork ? 0 : 1; }
   void store(GoalKind kind, GoalState::Write write);
-  void show(GoalKind kind);
+  void showGoal(GoalKind kind);
 
   Inputs in_;
   std::shared_ptr<GoalsSectionView*> self_;

@@ -66,6 +66,7 @@ PersonalWorkSectionView::PersonalWorkSectionView(Inputs inputs, QWidget* parent)
   card->addDivider();
   folders_ = new PersonalFoldersField(in_.theme, l, card);
   card->addRow(folders_);
+  layout->addStretch(1);
 
   connect(search_, &QLineEdit::textChanged, this, [this] { rebuildLists(); });
   connect(folders_, &PersonalFoldersField::addRequested, this, [this] { addFolders(); });
@@ -107,22 +108,6 @@ void PersonalWorkSectionView::follow() {
   rebuildLists();
 }
 
-std::vector<DesignationCandidateRow*> PersonalWorkSectionView::rows() const {
-  std::vector<DesignationCandidateRow*> out;
-  for (auto* row : lists_->findChildren<DesignationCandidateRow*>(Qt::FindDirectChildrenOnly)) {
-    if (!row->isHidden()) out.push_back(row);
-  }
-  return out;
-}
-
-std::vector<QAbstractButton*> PersonalWorkSectionView::showAllButtons() const {
-  std::vector<QAbstractButton*> out;
-  for (auto* button : lists_->findChildren<PlainLinkButton*>(Qt::FindDirectChildrenOnly)) {
-    if (!button->isHidden()) out.push_back(button);
-  }
-  return out;
-}
-
 void PersonalWorkSectionView::rebuildLists() {
   using namespace personal_work_texts;
   const Localizer& l = in_.localizer;
@@ -135,6 +120,8 @@ void PersonalWorkSectionView::rebuildLists() {
     }
   }
   while (QLayoutItem* item = listsLayout_->takeAt(0)) delete item;
+  rows_.clear();
+  showAll_.clear();
 
   const PersonalWorkLists lists =
       personalWorkLists(indexed_, index_, search_->text().toStdString(), expanded_);
@@ -145,11 +132,14 @@ void PersonalWorkSectionView::rebuildLists() {
     return;
   }
   for (const CandidateList& list : lists.lists) {
-    auto* heading = new ClampedText(in_.theme, typography::bodyStrong, TextRole::primary, 1, lists_);
+    auto* headingRow = new QWidget(lists_);
+    auto* headingInset = new QVBoxLayout(headingRow);
+    headingInset->setContentsMargins(16, 8, 16, 4);
+    auto* heading = new ClampedText(in_.theme, typography::bodyStrong, TextRole::primary, 1, headingRow);
     heading->setText(settingsText(l.text(candidateListHeading(list.kind))));
     heading->setHeading(true);
-    heading->setContentsMargins(16, 8, 16, 4);
-    listsLayout_->addWidget(heading);
+    headingInset->addWidget(heading);
+    listsLayout_->addWidget(headingRow);
     for (const std::size_t i : list.rows) {
       const DesignationCandidate& candidate = indexed_[i];
       DesignationCandidateRow::Inputs row{
@@ -166,11 +156,13 @@ void PersonalWorkSectionView::rebuildLists() {
           widget, &DesignationCandidateRow::categoryChosen, this,
           [this, candidate](const QString& category) { chooseCategory(candidate, category.toStdString()); });
       listsLayout_->addWidget(widget);
+      rows_.push_back(widget);
     }
     if (list.showsAllButton()) {
       const std::string text = l.format(kShowAll, {static_cast<std::int64_t>(list.total)});
       auto* button = new PlainLinkButton(in_.theme, {typography::body, TextRole::secondary, {}, {}, 4},
                                          settingsText(text), lists_);
+      showAll_.push_back(button);
       const auto kind = list.kind;
       connect(button, &QAbstractButton::clicked, this, [this, kind] {
         expanded_.insert(kind);

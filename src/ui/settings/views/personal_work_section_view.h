@@ -51,9 +51,9 @@ class PersonalWorkSectionView : public QWidget {
   QLineEdit* searchField() const { return search_; }
   PersonalFoldersField* folders() const { return folders_; }
   // The rows shown, in order.
-  std::vector<DesignationCandidateRow*> rows() const;
+  const std::vector<DesignationCandidateRow*>& rows() const { return rows_; }
   // The "Show all" buttons shown, in the lists' order.
-  std::vector<QAbstractButton*> showAllButtons() const;
+  const std::vector<QAbstractButton*>& showAllButtons() const { return showAll_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -72,6 +72,8 @@ class PersonalWorkSectionView : public QWidget {
   QWidget* lists_ = nullptr;
   QVBoxLayout* listsLayout_ = nullptr;
   PersonalFoldersField* folders_ = nullptr;
+  std::vector<DesignationCandidateRow*> rows_;
+  std::vector<QAbstractButton*> showAll_;
   std::set<DesignationOverrides::Kind> expanded_;
   std::vector<DesignationCandidate> indexed_;
   CandidateSearchIndex index_;
