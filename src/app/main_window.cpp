@@ -183,6 +183,7 @@ MainWindow::MainWindow(Inputs inputs)
       settings.categoryFiling = &environment_.categoryFiling();
       settings.goals = &environment_.goalPins();
       settings.icons = itemIcons_.get();
+      settings.appPathIcon = [](const std::string& path) { return desktopEntryIcon(path, 60); };
       settings.logger = logger;
       return makeSettingsPage(settings);
     };

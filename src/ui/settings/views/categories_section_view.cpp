@@ -129,6 +129,9 @@ void CategoriesSectionView::follow() {
     if (in_.icons != nullptr && !isUncategorizedSite(item) && item.bundleID) {
       appIcon = in_.icons->applicationIcon(*item.bundleID);
     }
+    if (appIcon.isNull() && !isUncategorizedSite(item) && item.appPath && in_.appPathIcon) {
+      appIcon = in_.appPathIcon(*item.appPath);
+    }
     auto* row = new UncategorizedItemRow(in_.theme, l, item, favicon, appIcon, content_);
     connect(row, &UncategorizedItemRow::categoryChosen, this, [this, item](const QString& category) {
       CandidateCategoryFiling* filing = &in_.filing;

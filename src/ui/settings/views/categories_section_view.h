@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "base/localization.h"
@@ -50,6 +52,8 @@ class CategoriesSectionView : public QWidget {
     SettingsWrite write;
     ItemIconSource* icons = nullptr;
     const Logger* logger = nullptr;
+    // An application's icon by its file, when the icon cache has none.
+    std::function<QPixmap(const std::string& appPath)> appPathIcon;
   };
 
   CategoriesSectionView(Inputs inputs, QWidget* parent = nullptr);

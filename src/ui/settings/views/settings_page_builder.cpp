@@ -70,8 +70,9 @@ SettingsPage* makeSettingsPage(const SettingsPageServices& s,
   }
   if (s.uncategorized != nullptr && s.categoryFiling != nullptr) {
     sections[Body::categories] = [s, write](QWidget* parent) -> QWidget* {
-      return new CategoriesSectionView(
-          {s.theme, s.localizer, *s.uncategorized, *s.categoryFiling, write, s.icons, s.logger}, parent);
+      return new CategoriesSectionView({s.theme, s.localizer, *s.uncategorized, *s.categoryFiling, write,
+                                        s.icons, s.logger, s.appPathIcon},
+                                       parent);
     };
   }
   return new SettingsPage(s.theme, s.selection, std::move(sections), parent);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <map>
+#include <string>
 
 #include "base/localization.h"
 #include "ui/settings/views/settings_page.h"
@@ -48,6 +51,7 @@ struct SettingsPageServices {
   CandidateCategoryFiling* categoryFiling = nullptr;
   const GoalPins* goals = nullptr;
   ItemIconSource* icons = nullptr;
+  std::function<QPixmap(const std::string& appPath)> appPathIcon;  // an app's icon by its file
   const Logger* logger = nullptr;
 };
 
