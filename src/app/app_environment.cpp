@@ -23,6 +23,7 @@
 #include "model/sites/favicon_store.h"
 #include "model/streams/candidate_category_filing.h"
 #include "model/streams/designation_store.h"
+#include "model/streams/goal_pins.h"
 #include "platform/xdg_autostart_login_item.h"
 #include "profile/daily_facts/plan_week_chapter_fact_builder.h"
 #include "services/login_item/login_item_service.h"
@@ -65,6 +66,7 @@ struct AppEnvironment::Parts {
   std::unique_ptr<CategoryOverrideStore> categoryOverrides;
   std::unique_ptr<StoredCategoryFiling> categoryFiling;
   std::unique_ptr<DesignationStore> designationStore;
+  std::unique_ptr<GoalPins> goalPins;
   std::unique_ptr<AppearanceStore> appearanceStore;
   XdgAutostartLoginItem loginItem = XdgAutostartLoginItem::fromEnvironment();
   std::unique_ptr<LoginItemService> loginItemService;
@@ -115,6 +117,7 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   p.designationStore = std::make_unique<DesignationStore>(
       db, [names = p.calendarNames] { return names->names(); }, nowMs, StoreObservationHooks{}, main,
       *p.categoryFiling);
+  p.goalPins = std::make_unique<GoalPins>(db, p.clock);
 
   p.uncategorizedStore = std::make_unique<UncategorizedStore>(context, StoreObservationHooks{});
   p.thingStore = std::make_unique<ThingStore>(context, calendar, StoreObservationHooks{});
@@ -185,6 +188,8 @@ AppIconCache* AppEnvironment::appIconCache() { return parts_->appIconCache.get()
 WorkItemOpener& AppEnvironment::workItemOpener() { return *parts_->workItemOpener; }
 StoreWiring& AppEnvironment::storeWiring() { return *parts_->dayAndWeek; }
 UncategorizedStore& AppEnvironment::uncategorizedStore() { return *parts_->uncategorizedStore; }
+CandidateCategoryFiling& AppEnvironment::categoryFiling() { return *parts_->categoryFiling; }
+const GoalPins& AppEnvironment::goalPins() const { return *parts_->goalPins; }
 TodayPanelStore& AppEnvironment::todayPanelStore() { return *parts_->todayPanelStore; }
 WorkRosterStore& AppEnvironment::workRosterStore() { return *parts_->workRosterStore; }
 ThingStore& AppEnvironment::thingStore() { return *parts_->thingStore; }

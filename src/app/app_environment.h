@@ -12,7 +12,9 @@ class AppIconCache;
 class CalendarNameDirectory;
 class CraftStore;
 class DatabaseOpening;
+class CandidateCategoryFiling;
 class DesignationStore;
+class GoalPins;
 class DayStore;
 class FaviconStore;
 class LoginItemService;
@@ -79,6 +81,9 @@ class AppEnvironment {
   // The main window's stores: the uncategorized applications (the rail's
   // badge), the Streams roster with Insights, and the selected thing.
   UncategorizedStore& uncategorizedStore();
+  // The Settings pages' filing of categories and the two goals.
+  CandidateCategoryFiling& categoryFiling();
+  const GoalPins& goalPins() const;
   // The tray panel's own facts: whether any stream exists, the rest of today.
   TodayPanelStore& todayPanelStore();
   WorkRosterStore& workRosterStore();

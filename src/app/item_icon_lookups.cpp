@@ -1,11 +1,14 @@
 #include "app/item_icon_lookups.h"
 
+#include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QPointer>
 
 #include "app/qt_favicon_image.h"
 #include "capture/app_icon_cache.h"
 #include "model/sites/favicon_store.h"
+#include "platform/desktop_entry.h"
 
 namespace orlune {
 
@@ -60,6 +63,19 @@ std::unique_ptr<ItemIconSource> makeItemIconSource(FaviconStore* favicons, AppIc
     });
   }
   return source;
+}
+
+QPixmap desktopEntryIcon(const std::string& appPath, int side) {
+  if (appPath.size() < 8 || !appPath.ends_with(".desktop")) return {};
+  QFile file(QString::fromStdString(appPath));
+  if (!file.open(QIODevice::ReadOnly) || file.size() > static_cast<qint64>(kMaxDesktopEntryBytes)) return {};
+  const QByteArray bytes = file.readAll();
+  const auto entry =
+      parseDesktopEntry(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!entry || !entry->icon || entry->icon->empty()) return {};
+  const QString icon = QString::fromStdString(*entry->icon);
+  const QIcon picture = icon.startsWith(QLatin1Char('/')) ? QIcon(icon) : QIcon::fromTheme(icon);
+  return picture.isNull() ? QPixmap() : picture.pixmap(side, side);
 }
 
 }  // namespace orlune

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "ui/components/views/item_icon_source.h"
 
@@ -13,5 +14,10 @@ class FaviconStore;
 // application-icon cache (either may be absent), repainted when either
 // gains a picture.
 std::unique_ptr<ItemIconSource> makeItemIconSource(FaviconStore* favicons, AppIconCache* appIcons);
+
+// The icon a desktop entry file names (a theme icon or an absolute path), at
+// `side` pixels; a null picture when the file, its Icon key or the picture
+// is missing or broken.
+QPixmap desktopEntryIcon(const std::string& appPath, int side);
 
 }  // namespace orlune

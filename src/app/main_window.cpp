@@ -167,8 +167,8 @@ MainWindow::MainWindow(Inputs inputs)
       return new ThingPageRoot({*theme_, localizer_, host.things, host.selection, host.workRoster,
                                 itemIcons_.get(), mainWindowNowMs, [] { return Calendar::current(); }});
     };
-    builders[PageHostRoot::settings] = [this, &selection](const PageHostRootChoice&,
-                                                          PageHost::Context&) -> QWidget* {
+    builders[PageHostRoot::settings] = [this, &selection, logger](const PageHostRootChoice&,
+                                                                  PageHost::Context&) -> QWidget* {
       SettingsPageServices settings{*theme_,
                                     localizer_,
                                     selection,
@@ -190,6 +190,13 @@ MainWindow::MainWindow(Inputs inputs)
         };
         settings.dataSections = std::move(more);
       }
+      settings.designations = &environment_.designationStore();
+      settings.uncategorized = &environment_.uncategorizedStore();
+      settings.categoryFiling = &environment_.categoryFiling();
+      settings.goals = &environment_.goalPins();
+      settings.icons = itemIcons_.get();
+      settings.appPathIcon = [](const std::string& path) { return desktopEntryIcon(path, 60); };
+      settings.logger = logger;
       return makeSettingsPage(settings);
     };
     return new PageHost(std::move(context), std::move(builders), parent);

@@ -54,17 +54,16 @@ void CategoryOverrideStore::applyOverride(const std::string& appName,
   raw[toLowercase(appName)] = categoryName;
   if (hasBundle) raw[toLowercase(*bundleID)] = categoryName;
 
-  std::set<std::string> names{appName};
-  if (hasBundle) {
-    for (std::string& name : database_->read([&](Connection& db) { return appNames(*bundleID, db); })) {
-      names.insert(std::move(name));
+  // The override and every re-filed name commit together or not at all.
+  database_->write([&](Connection& db) {
+    std::set<std::string> names{appName};
+    if (hasBundle) {
+      for (std::string& name : appNames(*bundleID, db)) names.insert(std::move(name));
     }
-  }
-  saveOverrides(raw, {});
-  // A std::set iterates in ascending order.
-  for (const std::string& name : names) {
-    database_->write([&](Connection& db) { (void)recategorizeAppBlocks_(db, name, categoryName); });
-  }
+    saveOverrides(raw, {}, db);
+    // A std::set iterates in ascending order.
+    for (const std::string& name : names) (void)recategorizeAppBlocks_(db, name, categoryName);
+  });
 }
 
 }  // namespace orlune

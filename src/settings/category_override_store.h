@@ -37,9 +37,9 @@ class CategoryOverrideStore {
   // Files an application under a category: stores the override under the
   // lower-cased name (and the lower-cased bundle identifier when there is
   // one), then re-files the blocks of the name and of every other name its
-  // blocks were recorded under with that bundle identifier, one write per
-  // name in ascending order. The first failure is thrown; the override
-  // stays saved and names re-filed before it stay re-filed.
+  // blocks were recorded under with that bundle identifier, in ascending
+  // order, all in one write. The first failure is thrown and nothing of the
+  // choice stays: neither the override nor any re-filed name.
   void applyOverride(const std::string& appName, const std::optional<std::string>& bundleID,
                      const std::string& categoryName) const;
 

@@ -125,9 +125,9 @@ TEST(CategoryOverridesStore, ApplyOverrideRefilesEveryNameOfTheBundle) {
   EXPECT_EQ(readCategoryOverrides(db.meta()).apps.at("notes"), "Work");
 }
 
-TEST(CategoryOverridesStore, ApplyOverrideFailureKeepsWhatWasDone) {
+TEST(CategoryOverridesStore, ApplyOverrideFailureStoresNothingOfTheChoice) {
   CategoryTestDatabase db;
-  db.addBlock({"Alpha", "org.example.app", "Other"});
+  const auto alpha = db.addBlock({"Alpha", "org.example.app", "Other"});
   db.addBlock({"Beta", "org.example.app", "Other"});
   std::vector<std::string> calls;
   CategoryOverrideStore store(db.queue(),
@@ -138,7 +138,9 @@ TEST(CategoryOverridesStore, ApplyOverrideFailureKeepsWhatWasDone) {
                               });
   EXPECT_THROW(store.applyOverride("Alpha", std::string("org.example.app"), "Design"), SqlError);
   EXPECT_EQ(calls, (std::vector<std::string>{"Alpha"}));
-  EXPECT_EQ(readCategoryOverrides(db.meta()).apps.at("alpha"), "Design");  // the override stays saved
+  // The override and the names re-filed before the failure roll back.
+  EXPECT_TRUE(readCategoryOverrides(db.meta()).apps.empty());
+  EXPECT_EQ(db.blockCategory(alpha), "Other");
 }
 
 TEST(RefileAppBlocks, MovesOtherBlocksOfKnownApplications) {

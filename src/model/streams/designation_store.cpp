@@ -63,6 +63,25 @@ struct DesignationStore::Observation {
     if (auto strong = core.lock()) strong->setOverrides(std::move(value));
   }
 
+  // The first value, read on the calling (worker) thread and handed to
+  // `deliver` while no later value can overtake it.
+  void fetchFirstThen(const std::function<void(std::optional<DesignationOverrides>)>& deliver) {
+    std::lock_guard lock(mutex);
+    std::optional<DesignationOverrides> value;
+    try {
+      DesignationOverrides loaded;
+      hooks.ranQuery(StoreQuery::designations);
+      auto read = database.read(
+          [&](Connection& db) { return db.tablesReadBy([&] { loaded = DesignationOverrides::load(db); }); });
+      if (!read.empty()) tables = std::move(read);
+      lastFetched = loaded;
+      value = std::move(loaded);
+    } catch (const std::exception&) {
+      // The store keeps its overrides; the next commit brings new ones.
+    }
+    deliver(std::move(value));
+  }
+
   void committed(const std::set<std::string>& written) {
     std::lock_guard lock(mutex);
     const bool touches = std::any_of(written.begin(), written.end(),
@@ -131,6 +150,36 @@ void DesignationStore::start() {
   } catch (const std::exception&) {
     // Observation errors are ignored: the store keeps its overrides.
   }
+}
+
+void DesignationStore::startOffMain(SerialExecutor& queue) {
+  if (observation_) return;
+  const std::int64_t windowStart = now_() - kCandidateWindowMs;
+  auto names = calendarNames_ ? calendarNames_() : std::map<std::string, std::string>{};
+  auto observation = std::make_shared<Observation>(database_, hooks_, mainExecutor_, core_);
+  observation_ = database_.observeCommits(
+      [observation](const std::set<std::string>& written) { observation->committed(written); });
+  DatabaseQueue* database = &database_;
+  MainExecutor* main = &mainExecutor_;
+  std::weak_ptr<Core> weak = core_;
+  queue.post([database, main, weak, observation, windowStart, names = std::move(names)] {
+    std::vector<DesignationCandidate> candidates;
+    try {
+      candidates = database->read([&](Connection& db) { return loadCandidates(windowStart, names, db); });
+    } catch (const std::exception&) {
+      // No candidates rather than an error: the section shows the overrides.
+    }
+    observation->fetchFirstThen([&](std::optional<DesignationOverrides> overrides) {
+      main->post([weak, candidates = std::move(candidates), overrides = std::move(overrides)]() mutable {
+        auto core = weak.lock();
+        if (!core) return;
+        State next = core->state;
+        next.candidates = std::move(candidates);
+        if (overrides) next.overrides = std::move(*overrides);
+        core->set(std::move(next));
+      });
+    });
+  });
 }
 
 void DesignationStore::setDesignation(std::optional<Designation> designation, DesignationOverrides::Kind kind,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "database/sql/database_queue.h"
 #include "model/streams/candidate_category_filing.h"
 #include "model/streams/designation_candidate.h"
@@ -53,7 +54,15 @@ class DesignationStore {
   // after each commit that writes a table they are read from. A second call
   // does nothing.
   void start();
+  // The same without touching the database on the calling (main) thread:
+  // the candidates and the first overrides are read by a task on `queue`
+  // and reach the state together on the main thread. The queue must run
+  // its tasks before the store goes away.
+  void startOffMain(SerialExecutor& queue);
   bool isStarted() const { return observation_.has_value(); }
+  // Stops following the overrides; the state stays until the next start
+  // replaces it.
+  void stop() { observation_.reset(); }
 
   // Stores (or, without a designation, removes) the override of kind and key
   // in one write. Throws the database error; the observation then delivers
@@ -71,10 +80,11 @@ class DesignationStore {
   void removePersonalFolder(const std::string& path);
 
   // ---- Inside the caller's access.
-  // Adds the normalised absolute folder unless it (ignoring letter case) or
-  // a folder above it is stored; folders below it are removed; the list is
-  // kept in file-browser order. True when the list changed; false, with
-  // nothing written, for a relative path.
+  // Adds the folder in its resolved form (symlinks followed; see
+  // comparablePersonalPath) unless it or a folder above it is stored
+  // (compared case-sensitively, after resolving both); folders below it are
+  // removed; the list is kept in file-browser order. True when the list
+  // changed; false, with nothing written, for a relative path.
   static bool addPersonalFolder(const std::string& path, Connection& db);
   // Drops the stored folders equal to path exactly.
   static void removePersonalFolder(const std::string& path, Connection& db);

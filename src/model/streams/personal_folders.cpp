@@ -1,43 +1,37 @@
 #include <algorithm>
 
-#include "base/unicode_text.h"
 #include "database/sql/connection.h"
 #include "model/streams/designation_store.h"
 #include "model/streams/file_browser_order.h"
-#include "things/absolute_paths.h"
+#include "model/streams/personal_folder_paths.h"
 #include "settings/meta_store.h"
 
 namespace orlune {
 
 namespace {
 
-// The lower-cased normalised form of a stored folder (the folder itself,
-// lower-cased, when it does not normalise).
+// A stored folder as paths are compared with it (the folder itself when it
+// is not absolute).
 std::string comparableFolder(const std::string& folder) {
-  return toLowercase(normalizedAbsolutePath(folder).value_or(folder));
-}
-
-bool isInsideFolder(const std::string& lowerPath, const std::string& lowerFolder) {
-  return lowerPath.size() > lowerFolder.size() && lowerPath.starts_with(lowerFolder) &&
-         lowerPath[lowerFolder.size()] == '/';
+  return comparablePersonalPath(folder).value_or(folder);
 }
 
 }  // namespace
 
 bool DesignationStore::addPersonalFolder(const std::string& path, Connection& db) {
-  const auto normalized = normalizedAbsolutePath(path);
-  if (!normalized) return false;
-  const std::string lowerPath = toLowercase(*normalized);
+  const auto resolved = comparablePersonalPath(path);
+  if (!resolved) return false;
 
   std::vector<std::string> folders = MetaStore::personalFolders(db);
   for (const std::string& folder : folders) {
-    if (toLowercase(folder) == lowerPath) return false;
-    if (isInsideFolder(lowerPath, comparableFolder(folder))) return false;  // already covered
+    const std::string listed = comparableFolder(folder);
+    if (listed == *resolved) return false;
+    if (isInsidePersonalFolder(*resolved, listed)) return false;  // already covered
   }
   std::erase_if(folders, [&](const std::string& folder) {
-    return isInsideFolder(comparableFolder(folder), lowerPath);
+    return isInsidePersonalFolder(comparableFolder(folder), *resolved);
   });
-  folders.push_back(*normalized);
+  folders.push_back(*resolved);
   const FileBrowserOrder order;
   std::stable_sort(folders.begin(), folders.end(),
                    [&order](const std::string& a, const std::string& b) { return order(a, b); });

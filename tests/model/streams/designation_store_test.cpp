@@ -1,7 +1,9 @@
 #include "model/streams/designation_store.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -272,8 +274,8 @@ TEST_F(DesignationStoreTest, PersonalFoldersStayMinimalAndSorted) {
   EXPECT_TRUE(add("/home/me/Docs/bank"));
   EXPECT_EQ(folders(), (std::vector<std::string>{"/home/me/Docs/bank", "/home/me/Docs/folder 2",
                                                  "/home/me/Docs/folder 10", "/home/me/Docs/Taxes"}));
-  EXPECT_FALSE(add("/home/me/docs/taxes"));       // the same folder in other letter case
-  EXPECT_FALSE(add("/HOME/me/Docs/Taxes/2024"));  // below a stored folder
+  EXPECT_FALSE(add("/home/me/Docs/Taxes"));       // the same folder again
+  EXPECT_FALSE(add("/home/me/Docs/Taxes/2024"));  // below a stored folder
   EXPECT_FALSE(add("/home/me/Docs/Taxes/../Taxes"));
 
   EXPECT_TRUE(add("/home/me/Docs/"));  // above them all: replaces them
@@ -295,6 +297,49 @@ TEST_F(DesignationStoreTest, AppNamesAreTheSiteLessNamesOfTheBundle) {
       db.queue().read([](Connection& c) { return DesignationStore::appNames("com.microsoft.VSCode", c); });
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"Code", "Visual Studio Code"}));
+}
+
+// On disk: letter case tells folders apart, and a symlink is resolved on
+// both sides so that it can neither duplicate nor lead around a folder.
+TEST_F(DesignationStoreTest, PersonalFoldersOnDiskCompareResolvedAndCaseSensitively) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("orlune-folders-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* dir : {"a/taxes/2024", "a/Taxes", "b/school"}) fs::create_directories(root / dir);
+  fs::create_directory_symlink(root / "a/taxes", root / "link-to-taxes");
+  fs::create_directory_symlink(root / "a/taxes/2024", root / "b/link-to-2024");
+  const std::string r = fs::canonical(root).string();
+
+  struct Case {
+    const char* name;
+    std::string path;
+    bool added;
+    std::vector<std::string> after;
+  };
+  const std::vector<Case> cases = {
+      {"a child first", r + "/a/taxes/2024", true, {r + "/a/taxes/2024"}},
+      {"its parent replaces it", r + "/a/taxes", true, {r + "/a/taxes"}},
+      {"other letter case is another folder", r + "/a/Taxes", true, {r + "/a/taxes", r + "/a/Taxes"}},
+      {"a child of a listed folder is refused", r + "/a/taxes/2024", false, {r + "/a/taxes", r + "/a/Taxes"}},
+      {"a link to a listed folder is the same folder",
+       r + "/link-to-taxes",
+       false,
+       {r + "/a/taxes", r + "/a/Taxes"}},
+      {"a link into a listed folder is refused",
+       r + "/b/link-to-2024",
+       false,
+       {r + "/a/taxes", r + "/a/Taxes"}},
+      {"a parent through its own path replaces both", r + "/a", true, {r + "/a"}},
+      {"an unrelated folder is added", r + "/b/school", true, {r + "/a", r + "/b/school"}},
+  };
+  for (const Case& c : cases) {
+    const bool added =
+        db.queue().write([&](Connection& conn) { return DesignationStore::addPersonalFolder(c.path, conn); });
+    EXPECT_EQ(added, c.added) << c.name;
+    EXPECT_EQ(db.queue().read([](Connection& conn) { return MetaStore::personalFolders(conn); }), c.after)
+        << c.name;
+  }
+  fs::remove_all(root);
 }
 
 }  // namespace

@@ -9,7 +9,10 @@
 #include "settings/working_schedule_texts.h"
 #include "ui/settings/settings_write.h"
 #include "ui/settings/views/appearance_section_view.h"
+#include "ui/settings/views/categories_section_view.h"
+#include "ui/settings/views/goals_section_view.h"
 #include "ui/settings/views/notifications_section_view.h"
+#include "ui/settings/views/personal_work_section_view.h"
 #include "ui/settings/views/recording_section_view.h"
 #include "ui/settings/views/settings_data_sections.h"
 
@@ -55,6 +58,25 @@ SettingsPage* makeSettingsPage(const SettingsPageServices& s,
                                      parent);
   };
   addSettingsDataSections(s, s.dataSections, sections);
+  if (s.designations != nullptr) {
+    sections[Body::personalAndWork] = [s, write](QWidget* parent) -> QWidget* {
+      return new PersonalWorkSectionView({s.theme, s.localizer, *s.designations, s.queue, write,
+                                          s.categoryFiling, s.icons, desktopFolderChooser(), s.logger},
+                                         parent);
+    };
+  }
+  if (s.goals != nullptr) {
+    sections[Body::goals] = [s, write](QWidget* parent) -> QWidget* {
+      return new GoalsSectionView({s.theme, s.localizer, *s.goals, s.queue, s.main, write, s.logger}, parent);
+    };
+  }
+  if (s.uncategorized != nullptr && s.categoryFiling != nullptr) {
+    sections[Body::categories] = [s, write](QWidget* parent) -> QWidget* {
+      return new CategoriesSectionView({s.theme, s.localizer, *s.uncategorized, *s.categoryFiling, write,
+                                        s.icons, s.logger, s.appPathIcon},
+                                       parent);
+    };
+  }
   return new SettingsPage(s.theme, s.selection, std::move(sections), parent);
 }
 

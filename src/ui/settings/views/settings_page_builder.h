@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "base/localization.h"
 #include "ui/settings/views/settings_page.h"
@@ -10,6 +13,12 @@
 namespace orlune {
 
 class AppearanceStore;
+class CandidateCategoryFiling;
+class DesignationStore;
+class GoalPins;
+class ItemIconSource;
+class Logger;
+class UncategorizedStore;
 class AppUpdating;
 class DatabaseQueue;
 class LoginItemService;
@@ -39,6 +48,15 @@ struct SettingsPageServices {
   AppUpdating* updater = nullptr;  // none on this desktop: the package manager updates
   // The Permissions, Privacy and Data pages' services.
   std::shared_ptr<const SettingsDataSections> dataSections;
+  // The Personal and work, Goals and Categories pages (each left out without
+  // its store).
+  DesignationStore* designations = nullptr;
+  UncategorizedStore* uncategorized = nullptr;
+  CandidateCategoryFiling* categoryFiling = nullptr;
+  const GoalPins* goals = nullptr;
+  ItemIconSource* icons = nullptr;
+  std::function<QPixmap(const std::string& appPath)> appPathIcon;  // an app's icon by its file
+  const Logger* logger = nullptr;
 };
 
 // The Settings page with the Recording, Notifications and Appearance
