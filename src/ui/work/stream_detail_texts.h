@@ -7,6 +7,8 @@ namespace orlune {
 // The stream page's texts, looked up by their English text.
 inline constexpr LocalizedString kStreamBackToStreams{
     "Back to Streams", "Back to Streams", "Returns from a project's details to the Streams roster"};
+inline constexpr LocalizedString kStreamBackTitle{"Streams", "Streams",
+                                                  "WORK stream page: the back control's title"};
 inline constexpr LocalizedString kStreamLoadFailed{"Activity could not be loaded.",
                                                    "Activity could not be loaded.",
                                                    "WORK stream detail after its database observation fails"};
