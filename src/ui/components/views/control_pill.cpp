@@ -67,12 +67,25 @@ void ControlPill::setIcon(std::optional<IconGlyph> icon) {
 void ControlPill::setSelected(int index) {
   if (index < 0 || index >= labels_.size() || index == selected_) return;
   selected_ = index;
+  unlisted_.clear();
   rebuildMenu();
   refreshAccessibleName();
   update();
 }
 
-QString ControlPill::currentLabel() const { return labels_.isEmpty() ? QString() : labels_.at(selected_); }
+void ControlPill::showUnlisted(const QString& label) {
+  selected_ = -1;
+  unlisted_ = label;
+  rebuildMenu();
+  refreshAccessibleName();
+  updateGeometry();
+  update();
+}
+
+QString ControlPill::currentLabel() const {
+  if (selected_ < 0) return unlisted_;
+  return labels_.isEmpty() ? QString() : labels_.at(selected_);
+}
 
 void ControlPill::rebuildMenu() {
   menu_->clear();
@@ -81,7 +94,8 @@ void ControlPill::rebuildMenu() {
   for (const QString& label : labels_) names.push_back(label.toStdString());
   auto* group = new QActionGroup(menu_);
   group->setExclusive(true);
-  const auto items = controlPillMenuItems(names, static_cast<std::size_t>(selected_));
+  const auto items =
+      controlPillMenuItems(names, selected_ < 0 ? names.size() : static_cast<std::size_t>(selected_));
   for (std::size_t i = 0; i < items.size(); ++i) {
     QAction* action = menu_->addAction(controlPillMenuText(labels_.at(static_cast<int>(i))));
     action->setCheckable(true);
@@ -89,7 +103,7 @@ void ControlPill::rebuildMenu() {
     group->addAction(action);
     const int index = static_cast<int>(i);
     connect(action, &QAction::triggered, this, [this, index] {
-      if (index == selected_) return;
+      if (index == selected_ && !reportsRepeatedChoice_) return;
       setSelected(index);
       Q_EMIT chosen(index);
     });
@@ -109,6 +123,7 @@ int ControlPill::valueWidth() const {
   const QFontMetricsF metrics(theme_.font(typography::caption).font);
   std::vector<std::string> alternatives;
   for (const QString& label : labels_) alternatives.push_back(label.toStdString());
+  if (selected_ < 0) alternatives.push_back(unlisted_.toStdString());
   const double width = steadyTextWidth(
       currentLabel().toStdString(), alternatives,
       [&](const std::string& text) { return metrics.horizontalAdvance(QString::fromStdString(text)); });

@@ -31,6 +31,13 @@ class ControlPill : public QToolButton {
   int selected() const { return selected_; }
   // Selects a value without announcing it (the caller's state changed).
   void setSelected(int index);
+  // Shows a value that is not in the list: its text on the pill, no entry
+  // checked in the menu, selected() -1. Choosing an entry or setSelected
+  // ends it.
+  void showUnlisted(const QString& label);
+  // Whether choosing the entry that is already current announces it again
+  // (off by default).
+  void setReportsRepeatedChoice(bool reports) { reportsRepeatedChoice_ = reports; }
   const QStringList& labels() const { return labels_; }
   // The value text as shown.
   QString currentLabel() const;
@@ -55,6 +62,8 @@ class ControlPill : public QToolButton {
   LiveTheme& theme_;
   QStringList labels_;
   int selected_ = 0;
+  QString unlisted_;
+  bool reportsRepeatedChoice_ = false;
   QString title_;
   std::optional<IconGlyph> icon_;
   QMenu* menu_;
