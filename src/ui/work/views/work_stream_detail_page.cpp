@@ -12,6 +12,7 @@
 #include "ui/components/views/control_pill.h"
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/components/views/surface_card.h"
+#include "ui/settings/views/designation_menu.h"
 #include "ui/theme/typography.h"
 #include "ui/work/stream_detail_texts.h"
 #include "ui/work/views/stream_item_log_view.h"
@@ -61,7 +62,7 @@ WorkStreamDetailPage::WorkStreamDetailPage(LiveTheme& theme, const Localizer& lo
       card_(new SurfaceCard(theme, content_)),
       progress_(new QLabel(card_)),
       facts_(new QLabel(card_)),
-      countsAs_(new QWidget(card_)) {
+      countsAs_(new DesignationMenu(theme, localizer, std::nullopt, card_)) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -129,12 +130,17 @@ WorkStreamDetailPage::WorkStreamDetailPage(LiveTheme& theme, const Localizer& lo
   facts_->setWordWrap(true);
   facts_->setFont(theme.font(typography::caption).font);
   head->addWidget(facts_);
-  countsAs_->setObjectName(QStringLiteral("countsAsSlot"));
-  countsAs_->setAccessibleName(streamQt(localizer.text(kStreamCountsAs)));
-  auto* countsAsRow = new QHBoxLayout(countsAs_);
-  countsAsRow->setContentsMargins(0, 0, 0, 0);
-  head->addWidget(countsAs_);
-  countsAs_->hide();
+  countsAs_->setTitle(streamQt(localizer.text(kStreamCountsAs)));
+  countsAs_->setAccessibleDescription(streamQt(localizer.text(kStreamCountsAs)));
+  head->addWidget(countsAs_, 0, Qt::AlignLeft);
+  connect(countsAs_, &DesignationMenu::designationChosen, this,
+          [this](std::optional<Designation> designation) {
+            if (data_.stream && editing_.setDesignation)
+              editing_.setDesignation(data_.stream->id, designation);
+            // The pill shows the stored designation until the stream is read again.
+            if (data_.stream)
+              countsAs_->setSelection(designationFromRawValue(data_.stream->designation.value_or("")));
+          });
   cardColumn->addLayout(head);
 
   StreamItemLogView::Actions logActions;
@@ -162,12 +168,6 @@ WorkStreamDetailPage::WorkStreamDetailPage(LiveTheme& theme, const Localizer& lo
 }
 
 WorkStreamDetailPage::~WorkStreamDetailPage() { *self_ = nullptr; }
-
-void WorkStreamDetailPage::setCountsAsControl(QWidget* control) {
-  control->setParent(countsAs_);
-  countsAs_->layout()->addWidget(control);
-  countsAs_->show();
-}
 
 void WorkStreamDetailPage::setData(Data data) {
   const bool periodChanged = data.period != data_.period && data_.hasLoaded;
@@ -228,6 +228,8 @@ void WorkStreamDetailPage::rebuild() {
     title_->setTitle(streamQt(stream.name));
     summary_->setText(streamQt(stream.summaryOverride.value_or("")));
   }
+  countsAs_->setSelection(designationFromRawValue(stream.designation.value_or("")));
+  countsAs_->setEnabled(editing_.isEnabled);
   facts_->setText(streamQt(
       workStreamTrackedLabel(localizer_) + "  " + workStreamTrackedText(data_.facts, localizer_) + "    " +
       workStreamActivityLabel(localizer_) + "  " + workStreamActivityFactText(data_.facts, localizer_)));

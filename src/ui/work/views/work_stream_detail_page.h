@@ -25,6 +25,7 @@ class QToolButton;
 namespace orlune {
 
 class ControlPill;
+class DesignationMenu;
 class ItemIconSource;
 class StreamItemLogView;
 class StreamMergeHistoryView;
@@ -69,8 +70,6 @@ class WorkStreamDetailPage : public QWidget {
   ~WorkStreamDetailPage() override;
 
   void setData(Data data);
-  // A designation control made elsewhere, placed in the "Counts as" slot.
-  void setCountsAsControl(QWidget* control);
 
   QToolButton* backControl() const { return back_; }
   ControlPill* periodPill() const { return pill_; }
@@ -80,7 +79,7 @@ class WorkStreamDetailPage : public QWidget {
   StreamSummaryField* summaryField() const { return summary_; }
   StreamItemLogView* itemLog() const { return log_; }
   StreamMergeHistoryView* mergeHistory() const { return history_; }
-  QWidget* countsAsSlot() const { return countsAs_; }
+  DesignationMenu* countsAs() const { return countsAs_; }
   QScrollArea* scrollArea() const { return scroll_; }
   const StreamItemRemovals& removals() const { return removals_; }
   const std::set<std::int64_t>& expandedItems() const { return expanded_; }
@@ -126,7 +125,7 @@ class WorkStreamDetailPage : public QWidget {
   StreamSummaryField* summary_ = nullptr;
   QLabel* progress_;
   QLabel* facts_;
-  QWidget* countsAs_;
+  DesignationMenu* countsAs_;
   StreamItemLogView* log_;
   StreamMergeHistoryView* history_;
 };

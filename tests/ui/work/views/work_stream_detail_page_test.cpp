@@ -22,6 +22,7 @@
 
 #include "testing/qt_test_application.h"
 #include "ui/components/views/item_icon_source.h"
+#include "ui/settings/views/designation_menu.h"
 #include "ui/shell/history_window_rules.h"
 #include "ui/shell/home_view_rules.h"
 #include "ui/theme/views/live_theme.h"
@@ -275,6 +276,37 @@ TEST(WorkStreamDetailPageTest, TitleRenamesAndMergesOnlyAfterTheConfirmation) {
   EXPECT_TRUE(title->editor().isOpen()) << "a failed merge keeps the editor";
   EXPECT_FALSE(title->feedbackIcon()->isHidden());
   EXPECT_EQ(title->feedbackIcon()->accessibleName(), "Title not saved");
+}
+
+TEST(WorkStreamDetailPageTest, CountsAsShowsTheStoredDesignationAndSendsEachChoice) {
+  struct Case {
+    std::optional<std::string> stored;
+    std::optional<Designation> shown;
+  };
+  const Case cases[] = {{"work", Designation::work},
+                        {"personal", Designation::personal},
+                        {"Work", std::nullopt},
+                        {"", std::nullopt},
+                        {std::nullopt, std::nullopt}};
+  for (const Case& c : cases) {
+    StreamPageRig rig;
+    auto data = streamData(2);
+    data.stream->designation = c.stored;
+    rig.page->setData(data);
+    EXPECT_EQ(rig.page->countsAs()->selection(), c.shown) << c.stored.value_or("none");
+  }
+  StreamPageRig rig;
+  auto data = streamData(2);
+  data.stream->designation = "work";
+  rig.page->setData(data);
+  Q_EMIT rig.page->countsAs()->chosen(0);  // Automatic
+  Q_EMIT rig.page->countsAs()->chosen(2);  // Personal
+  EXPECT_EQ(rig.fake.calls, (std::vector<std::string>{"designation 7 none", "designation 7 personal"}));
+  EXPECT_EQ(rig.page->countsAs()->selection(), Designation::work) << "until the stream is read again";
+
+  StreamPageRig off(false);
+  off.page->setData(streamData(2));
+  EXPECT_FALSE(off.page->countsAs()->isEnabled());
 }
 
 TEST(WorkStreamDetailPageTest, SummarySavesOnReturnAndEscapeDiscards) {
