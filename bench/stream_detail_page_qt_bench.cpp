@@ -31,7 +31,8 @@ WorkStreamDetailPage::Data bigStream() {
   data.stream = stream;
   for (int i = 1; i <= kItems; ++i) {
     data.facts.itemMs[i] = 60'000LL * (i % 97 + 1);
-    data.facts.itemTitleMs[i] = {{"Page " + std::to_string(i), 30'000}, {"Other " + std::to_string(i), 20'000}};
+    data.facts.itemTitleMs[i] = {{"Page " + std::to_string(i), 30'000},
+                                 {"Other " + std::to_string(i), 20'000}};
   }
   data.hasLoaded = true;
   return data;
@@ -55,7 +56,9 @@ void BM_StreamPageFirstPaint(benchmark::State& state) {
   for (auto _ : state) {
     WorkStreamDetailPage page(
         theme, english, StreamEditing::inert(),
-        [&](std::int64_t, std::function<void(const std::vector<StreamMember>&, bool)> done) { done(members, false); },
+        [&](std::int64_t, std::function<void(const std::vector<StreamMember>&, bool)> done) {
+          done(members, false);
+        },
         &icons, {});
     page.resize(1140, 800);
     page.setData(data);
@@ -77,7 +80,9 @@ void BM_StreamItemLogResort(benchmark::State& state) {
   const auto members = bigMembers();
   WorkStreamDetailPage page(
       theme, english, StreamEditing::inert(),
-      [&](std::int64_t, std::function<void(const std::vector<StreamMember>&, bool)> done) { done(members, false); },
+      [&](std::int64_t, std::function<void(const std::vector<StreamMember>&, bool)> done) {
+        done(members, false);
+      },
       &icons, {});
   page.setData(bigStream());
   for (auto _ : state) page.itemLog()->heading(WorkItemLogColumn::name)->click();

@@ -43,7 +43,8 @@ void BM_TenSummaryEditsInABurst(benchmark::State& state) {
   const auto stored = queue->read([&](Connection& c) {
     return c.queryText("SELECT summary_override FROM streams WHERE id = ?", sqlArguments(stream));
   });
-  if (stored != "Round " + std::to_string(round) + " draft 10") state.SkipWithError("edits committed out of order");
+  if (stored != "Round " + std::to_string(round) + " draft 10")
+    state.SkipWithError("edits committed out of order");
 }
 BENCHMARK(BM_TenSummaryEditsInABurst)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -16,8 +16,8 @@ namespace {
 using namespace orlune;
 
 std::vector<StreamEditor::Candidate> twoThousandNames() {
-  const char* words[] = {"Ledger", "Quarterly", "Design", "Review", "Migration", "Report", "Budget",
-                         "Planning", "Storage", "Audit",  "Release", "Notes",     "Déjà",   "vu"};
+  const char* words[] = {"Ledger",   "Quarterly", "Design", "Review",  "Migration", "Report", "Budget",
+                         "Planning", "Storage",   "Audit",  "Release", "Notes",     "Déjà",   "vu"};
   std::vector<StreamEditor::Candidate> out;
   for (int i = 0; i < 2000; ++i) {
     std::string name = std::string(words[i % 14]) + " " + words[(i / 14) % 14] + " " + std::to_string(i);
@@ -26,13 +26,16 @@ std::vector<StreamEditor::Candidate> twoThousandNames() {
   return out;
 }
 
-const char* const kTyped[] = {"l", "le", "led", "ledg", "ledge", "ledger", "ledger ", "ledger r", "ledger re"};
+const char* const kTyped[] = {"l",      "le",      "led",      "ledg",     "ledge",
+                              "ledger", "ledger ", "ledger r", "ledger re"};
 
 void BM_SuggestionsPerKeystroke(benchmark::State& state) {
   StreamEditing editing = StreamEditing::inert();
   editing.isEnabled = true;
   const auto names = twoThousandNames();
-  editing.candidates = [&](std::int64_t, std::function<void(StreamEditing::Candidates)> done) { done(names); };
+  editing.candidates = [&](std::int64_t, std::function<void(StreamEditing::Candidates)> done) {
+    done(names);
+  };
   StreamTitleEditor editor(1, "Alpha", editing);
   editor.beginEditing();
   std::size_t i = 0;

@@ -108,6 +108,9 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.permissions = capture_ ? &capture_->permissionMonitor() : nullptr;
   inputs.notifications = daySummaries_ ? &daySummaries_->notifications() : nullptr;
   inputs.onboardingCompleted = onboardingCompleted;
+  if (streamEditor_ && streamEdits_)
+    inputs.streamEditing =
+        StreamEditing::live({*streamEditor_, database_->writer(), *streamEdits_, mainExecutor_, &logger_});
   inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);
   };

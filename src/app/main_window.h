@@ -9,6 +9,7 @@
 #include "ui/onboarding/onboarding_services.h"
 #include "ui/shell/history_window_controller.h"
 #include "ui/shell/settings_section.h"
+#include "ui/work/stream_editing.h"
 
 namespace orlune {
 
@@ -51,6 +52,8 @@ class MainWindow {
     // The Settings page's permission states and notification requests.
     PermissionMonitor* permissions = nullptr;
     NotificationService* notifications = nullptr;
+    // Every edit of a stream from the Streams pages; inert when absent.
+    StreamEditing streamEditing = StreamEditing::inert();
     // The stored flag; false when it could not be read.
     bool onboardingCompleted = false;
     std::function<void(ActivationPolicy)> setActivationPolicy;
@@ -99,6 +102,7 @@ class MainWindow {
   AppEnvironment& environment_;
   RecordingController* recording_;
   MainExecutor& mainExecutor_;
+  StreamEditing streamEditing_;
   PermissionMonitor* permissions_;
   NotificationService* notifications_;
   std::unique_ptr<HistoryWindow> window_;
