@@ -28,7 +28,7 @@ void BM_TenSummaryEditsInABurst(benchmark::State& state) {
   StreamEditor editor(*queue, wiring.linker, calendar, [&] { return now; });
   wiring.linker.relinkIfInputsChanged();
   const std::int64_t stream = queue->read([](Connection& c) {
-    return c.queryInt64("SELECT id FROM streams WHERE status = 'active' ORDER BY id LIMIT 1", {}).value_or(0);
+    return c.queryInt64("SELECT id FROM streams ORDER BY id LIMIT 1", {}).value_or(0);
   });
   SerialExecutor writes("stream edits");
   ManualMainExecutor main;
