@@ -21,6 +21,7 @@
 #include <QToolButton>
 
 #include "testing/qt_test_application.h"
+#include "ui/components/views/control_pill.h"
 #include "ui/components/views/item_icon_source.h"
 #include "ui/settings/views/designation_menu.h"
 #include "ui/shell/history_window_rules.h"
@@ -33,6 +34,7 @@
 #include "ui/work/views/stream_merge_history_view.h"
 #include "ui/work/views/stream_summary_field.h"
 #include "ui/work/views/stream_title_field.h"
+#include "ui/work/work_period_control_model.h"
 
 namespace orlune {
 namespace {
@@ -150,6 +152,22 @@ TEST(WorkStreamDetailPageTest, LoadStatesAndAFailedMemberRead) {
   EXPECT_TRUE(rig.page->membersFailed());
   EXPECT_EQ(rig.page->itemLog()->emptyText()->text(), "Activity could not be loaded.");
   EXPECT_TRUE(rig.page->itemLog()->list()->isHidden());
+}
+
+TEST(WorkStreamDetailPageTest, PeriodPillAsksOnceAndFollowsTheStore) {
+  StreamPageRig rig;
+  rig.page->setData(streamData(2));
+  const int month = workPeriodIndex(StreamRosterPeriod::month);
+  Q_EMIT rig.page->periodPill()->chosen(
+      workPeriodIndex(StreamRosterPeriod::twoWeeks));  // the period in force
+  EXPECT_TRUE(rig.periods.empty());
+  Q_EMIT rig.page->periodPill()->chosen(month);
+  EXPECT_EQ(rig.periods, std::vector<StreamRosterPeriod>{StreamRosterPeriod::month});
+  auto data = streamData(2);
+  data.period = StreamRosterPeriod::month;
+  rig.page->setData(data);
+  EXPECT_EQ(rig.page->periodPill()->selected(), month);
+  EXPECT_EQ(rig.periods.size(), 1u);
 }
 
 TEST(WorkStreamDetailPageTest, ItemLogSortsExpandsAndOpensFromTheKeyboard) {
