@@ -29,10 +29,11 @@
 #include "app/retention_wiring.h"
 #include "app/status_item_controller.h"
 #include "app/status_tray_icon.h"
-#include "app/today_panel_content.h"
 #include "app/stream_model_passes.h"
+#include "app/today_panel_content.h"
 #include "app/you_profile_maintenance_wiring.h"
 #include "base/calendar.h"
+#include "base/clock.h"
 #include "base/localization.h"
 #include "base/logger.h"
 #include "base/serial_executor.h"
@@ -43,6 +44,7 @@
 #include "model/day/day_summary_service.h"
 #include "model/sites/favicon_service.h"
 #include "model/sites/site_category_resolver.h"
+#include "model/streams/stream_editor.h"
 #include "platform/time_zone_watch.h"
 #include "services/network_gate.h"
 #include "services/people/people_service.h"
@@ -51,9 +53,9 @@
 #include "settings/appearance_store.h"
 #include "settings/recording_settings_store.h"
 #include "ui/shell/application_hide_controller.h"
+#include "ui/shell/history_startup_text.h"
 #include "ui/shell/main_window_commands.h"
 #include "ui/shell/shell_meta_writes.h"
-#include "ui/shell/history_startup_text.h"
 #include "ui/shell/views/history_startup_view.h"
 #include "ui/shell/views/history_window.h"
 
@@ -127,6 +129,8 @@ AppDelegate::~AppDelegate() {
   planning_.reset();
   calendars_.reset();
   daySummaries_.reset();
+  // An edit already asked for still commits (or rolls back) whole.
+  if (streamEdits_) streamEdits_->shutdown();
   if (streamModel_) streamModel_->stop();
   // The tray's panel shows the environment's stores.
   statusItemInstallation_.reset();
@@ -135,6 +139,8 @@ AppDelegate::~AppDelegate() {
   mainWindow_.reset();  // the window's pages before the stores they show
   environment_.reset();
   startupWindow_.reset();
+  streamEdits_.reset();
+  streamEditor_.reset();
   streamModel_.reset();
   damageWatch_.reset();
 }
@@ -209,6 +215,9 @@ void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
   damageWatch_->start();
   streamModel_ = std::make_unique<StreamModelPasses>(*database_, opening_->dayRollups(),
                                                      opening_->derivedDayRefresh(), &logger_);
+  streamEditor_ = std::make_unique<StreamEditor>(database_->writer(), streamModel_->linker(),
+                                                 Calendar::current(), [] { return SystemClock().nowMs(); });
+  streamEdits_ = std::make_unique<SerialExecutor>("stream-edits");
   if (!needsCatchUp(*markers_)) return wireServices();
   catchUpThenWire();
 }

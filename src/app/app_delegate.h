@@ -54,6 +54,7 @@ class SiteCategoryResolver;
 class StatusItemController;
 class StatusTrayIcon;
 class TodayPanelContent;
+class StreamEditor;
 class StreamModelPasses;
 class TimeZoneWatch;
 class UsageCountsReporter;
@@ -203,6 +204,9 @@ class AppDelegate final : public QObject {
   std::unique_ptr<OrluneDatabase> database_;
   std::unique_ptr<DatabaseDamageWatch> damageWatch_;
   std::unique_ptr<StreamModelPasses> streamModel_;
+  // The user's stream edits, one at a time in the order asked, off the UI thread.
+  std::unique_ptr<StreamEditor> streamEditor_;
+  std::unique_ptr<SerialExecutor> streamEdits_;
   std::unique_ptr<AppEnvironment> environment_;
   std::unique_ptr<DaySummaryWiring> daySummaries_;
   std::unique_ptr<CalendarWiring> calendars_;

@@ -110,6 +110,9 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.notifications = daySummaries_ ? &daySummaries_->notifications() : nullptr;
   inputs.settingsDataSections = settingsDataSections();
   inputs.onboardingCompleted = onboardingCompleted;
+  if (streamEditor_ && streamEdits_)
+    inputs.streamEditing =
+        StreamEditing::live({*streamEditor_, database_->writer(), *streamEdits_, mainExecutor_, &logger_});
   inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);
   };

@@ -53,6 +53,7 @@ MainWindow::MainWindow(Inputs inputs)
       environment_(inputs.environment),
       recording_(inputs.recording),
       mainExecutor_(inputs.mainExecutor),
+      streamEditing_(inputs.streamEditing),
       permissions_(inputs.permissions),
       notifications_(inputs.notifications),
       settingsDataSections_(std::move(inputs.settingsDataSections)) {
@@ -145,8 +146,14 @@ MainWindow::MainWindow(Inputs inputs)
           selection.setCurrent(HistorySelection::stream(stream.anchorKey));
         };
         actions.back = [&selection] { selection.setCurrent(HistorySelection::streams()); };
-        return new WorkStreamsPage(*theme_, localizer_, context.workRoster, currentDayKey(),
-                                   choice.openAnchorKey, std::move(actions), [] { return currentDayKey(); });
+        actions.openThing = [&selection](std::int64_t thing) {
+          selection.setCurrent(HistorySelection::thing(thing));
+        };
+        auto* page =
+            new WorkStreamsPage(*theme_, localizer_, context.workRoster, currentDayKey(),
+                                choice.openAnchorKey, std::move(actions), [] { return currentDayKey(); });
+        page->setStreamEditing(streamEditing_, itemIcons_.get());
+        return page;
       }
       WorkRosterStore& store = context.workRoster;
       WorkInsightsPage::Dependencies insights{

@@ -9,6 +9,7 @@
 #include "ui/onboarding/onboarding_services.h"
 #include "ui/shell/history_window_controller.h"
 #include "ui/shell/settings_section.h"
+#include "ui/work/stream_editing.h"
 
 namespace orlune {
 
@@ -54,6 +55,8 @@ class MainWindow {
     NotificationService* notifications = nullptr;
     // What the Permissions, Privacy and Data pages reach.
     std::shared_ptr<const SettingsDataSections> settingsDataSections;
+    // Every edit of a stream from the Streams pages; inert when absent.
+    StreamEditing streamEditing = StreamEditing::inert();
     // The stored flag; false when it could not be read.
     bool onboardingCompleted = false;
     std::function<void(ActivationPolicy)> setActivationPolicy;
@@ -102,6 +105,7 @@ class MainWindow {
   AppEnvironment& environment_;
   RecordingController* recording_;
   MainExecutor& mainExecutor_;
+  StreamEditing streamEditing_;
   PermissionMonitor* permissions_;
   NotificationService* notifications_;
   std::shared_ptr<const SettingsDataSections> settingsDataSections_;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,22 @@ class StreamEditor {
   // letter case ignored; none for a blank query.
   static std::optional<Candidate> exactCandidate(std::string_view query,
                                                  const std::vector<Candidate>& candidates);
+
+  // Candidates whose names are folded, split and placed in the locale order
+  // once, so that ranking them again for every typed character costs only
+  // the matching. rank() gives what rankCandidates gives. Copies share the
+  // prepared names; safe to use from several threads.
+  class CandidateIndex {
+   public:
+    CandidateIndex();
+    explicit CandidateIndex(std::vector<Candidate> candidates);
+    const std::vector<Candidate>& candidates() const;
+    std::vector<Candidate> rank(std::string_view query) const;
+
+   private:
+    struct Prepared;
+    std::shared_ptr<const Prepared> prepared_;
+  };
 
   // False, writing nothing, when the name is blank or the stream does not
   // exist. An unchanged name still writes a pin and an edit.

@@ -129,22 +129,37 @@ std::optional<StreamEditor::MatchRank> StreamEditor::matchRankFromRawValue(int r
   return static_cast<MatchRank>(raw);
 }
 
-std::optional<StreamEditor::MatchRank> StreamEditor::matchRank(std::string_view name,
-                                                               std::string_view query) {
-  const RankCharacters needle = rankCharacters(toLowercase(query));
+// A name or query folded to lower case, as characters and as words.
+struct StreamRankText {
+  std::vector<std::string> characters;
+  std::vector<std::vector<std::string>> words;
+};
+
+namespace {
+
+using RankText = StreamRankText;
+
+RankText rankText(std::string_view text) {
+  RankText out;
+  out.characters = rankCharacters(toLowercase(text));
+  out.words = rankWords(out.characters);
+  return out;
+}
+
+std::optional<StreamEditor::MatchRank> matchPrepared(const RankText& name, const RankText& query) {
+  using MatchRank = StreamEditor::MatchRank;
+  const RankCharacters& needle = query.characters;
   if (needle.empty()) return MatchRank::contains;
-  const RankCharacters text = rankCharacters(toLowercase(name));
+  const RankCharacters& text = name.characters;
   if (text == needle) return MatchRank::exact;
   if (rankStartsWith(text, needle)) return MatchRank::prefix;
-  const auto nameWords = rankWords(text);
-  for (const auto& word : nameWords) {
+  for (const auto& word : name.words) {
     if (rankStartsWith(word, needle)) return MatchRank::wordPrefix;
   }
-  const auto queryWords = rankWords(needle);
-  if (queryWords.size() >= 2) {
-    for (const auto& queryWord : queryWords) {
+  if (query.words.size() >= 2) {
+    for (const auto& queryWord : query.words) {
       if (text == queryWord || rankStartsWith(text, queryWord) ||
-          std::find(nameWords.begin(), nameWords.end(), queryWord) != nameWords.end())
+          std::find(name.words.begin(), name.words.end(), queryWord) != name.words.end())
         return MatchRank::needleWord;
     }
   }
@@ -153,29 +168,72 @@ std::optional<StreamEditor::MatchRank> StreamEditor::matchRank(std::string_view 
   return std::nullopt;
 }
 
-std::vector<StreamEditor::Candidate> StreamEditor::rankCandidates(std::string_view query,
-                                                                  const std::vector<Candidate>& candidates) {
-  const std::string trimmed = trimWhitespaceAndNewlines(query);
+}  // namespace
+
+std::optional<StreamEditor::MatchRank> StreamEditor::matchRank(std::string_view name,
+                                                               std::string_view query) {
+  const RankText needle = rankText(query);
+  if (needle.characters.empty()) return MatchRank::contains;
+  return matchPrepared(rankText(name), needle);
+}
+
+struct StreamEditor::CandidateIndex::Prepared {
+  std::vector<Candidate> candidates;
+  std::vector<StreamRankText> names;     // by candidate
+  std::vector<std::size_t> localeOrder;  // candidate indexes in the locale order of names
+  std::vector<std::size_t> placeOf;      // by candidate: its place in localeOrder
+};
+
+StreamEditor::CandidateIndex::CandidateIndex() : CandidateIndex(std::vector<Candidate>{}) {}
+
+StreamEditor::CandidateIndex::CandidateIndex(std::vector<Candidate> candidates) {
+  auto prepared = std::make_shared<Prepared>();
+  prepared->candidates = std::move(candidates);
+  const std::size_t count = prepared->candidates.size();
+  prepared->names.reserve(count);
+  for (const Candidate& candidate : prepared->candidates) prepared->names.push_back(rankText(candidate.name));
+  prepared->localeOrder.resize(count);
+  for (std::size_t i = 0; i < count; ++i) prepared->localeOrder[i] = i;
   const LocalizedNameOrder order;
+  std::stable_sort(prepared->localeOrder.begin(), prepared->localeOrder.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return order.compare(prepared->candidates[a].name, prepared->candidates[b].name) < 0;
+                   });
+  prepared->placeOf.resize(count);
+  for (std::size_t place = 0; place < count; ++place) prepared->placeOf[prepared->localeOrder[place]] = place;
+  prepared_ = std::move(prepared);
+}
+
+const std::vector<StreamEditor::Candidate>& StreamEditor::CandidateIndex::candidates() const {
+  return prepared_->candidates;
+}
+
+std::vector<StreamEditor::Candidate> StreamEditor::CandidateIndex::rank(std::string_view query) const {
+  const Prepared& prepared = *prepared_;
+  std::vector<Candidate> out;
+  const std::string trimmed = trimWhitespaceAndNewlines(query);
   if (trimmed.empty()) {
-    std::vector<Candidate> out = candidates;
-    std::stable_sort(out.begin(), out.end(), [&](const Candidate& a, const Candidate& b) {
-      return order.compare(a.name, b.name) < 0;
-    });
+    out.reserve(prepared.candidates.size());
+    for (const std::size_t index : prepared.localeOrder) out.push_back(prepared.candidates[index]);
     return out;
   }
-  std::vector<std::pair<MatchRank, const Candidate*>> ranked;
-  for (const Candidate& candidate : candidates) {
-    if (const auto rank = matchRank(candidate.name, trimmed)) ranked.emplace_back(*rank, &candidate);
+  const RankText needle = rankText(trimmed);
+  // Equal names keep their given order in localeOrder, so (rank, place)
+  // orders exactly like a stable sort by rank and then by the locale.
+  std::vector<std::pair<int, std::size_t>> ranked;
+  for (std::size_t i = 0; i < prepared.candidates.size(); ++i) {
+    if (const auto rank = matchPrepared(prepared.names[i], needle))
+      ranked.emplace_back(static_cast<int>(*rank), prepared.placeOf[i]);
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [&](const auto& a, const auto& b) {
-    if (a.first != b.first) return static_cast<int>(a.first) < static_cast<int>(b.first);
-    return order.compare(a.second->name, b.second->name) < 0;
-  });
-  std::vector<Candidate> out;
+  std::sort(ranked.begin(), ranked.end());
   out.reserve(ranked.size());
-  for (const auto& entry : ranked) out.push_back(*entry.second);
+  for (const auto& [rank, place] : ranked) out.push_back(prepared.candidates[prepared.localeOrder[place]]);
   return out;
+}
+
+std::vector<StreamEditor::Candidate> StreamEditor::rankCandidates(std::string_view query,
+                                                                  const std::vector<Candidate>& candidates) {
+  return CandidateIndex(candidates).rank(query);
 }
 
 std::optional<StreamEditor::Candidate> StreamEditor::exactCandidate(

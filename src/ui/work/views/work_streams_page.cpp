@@ -12,14 +12,11 @@
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/work/views/work_roster_list.h"
+#include "ui/work/views/work_stream_detail_page.h"
 
 namespace orlune {
 
 namespace {
-
-constexpr LocalizedString kBackToStreams{"Back to Streams", "Back to Streams",
-                                         "WORK stream page: the control that returns to the roster"};
-constexpr LocalizedString kStreams{"Streams", "Streams", "WORK stream page: the back control's title"};
 
 // Paints the page's fill behind both layers.
 class ContentFill final : public QWidget {
@@ -51,7 +48,6 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
       today_(std::move(today)),
       list_(new WorkRosterList(theme, localizer, store.period())),
       streamLayer_(new ContentFill(theme, nullptr)),
-      back_(new QToolButton(streamLayer_)),
       dayTimer_(new QTimer(this)) {
   setAccessibleName(QStringLiteral("Streams"));
   auto* fill = new ContentFill(theme, this);
@@ -63,24 +59,10 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
   layers->addWidget(list_, 0, 0);
   layers->addWidget(streamLayer_, 0, 0);
 
-  // The stream layer: only its back control until the stream page exists.
+  // The stream layer: the open stream's own page.
   auto* column = new QVBoxLayout(streamLayer_);
-  column->setContentsMargins(20, 32, 20, 16);
-  back_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-  back_->setAutoRaise(true);
-  back_->setFocusPolicy(Qt::StrongFocus);
-  back_->setText(QString::fromStdString(localizer.text(kStreams)));
-  back_->setAccessibleName(QString::fromStdString(localizer.text(kBackToStreams)));
-  back_->setFont(theme.font(typography::body).font);
-  back_->setIcon(
-      QIcon(theme.qt().icon(IconGlyph::arrowLeft, theme.color(textRoleColor(TextRole::secondary, false)), 14,
-                            devicePixelRatioF())));
-  makePlainPointing(back_);
-  connect(back_, &QToolButton::clicked, this, [this] {
-    if (actions_.back) actions_.back();
-  });
-  column->addWidget(back_, 0, Qt::AlignLeft | Qt::AlignTop);
-  column->addStretch(1);
+  column->setContentsMargins(0, 16, 0, 0);
+  makeDetail();
 
   connect(list_, &WorkRosterList::streamOpened, this, &WorkStreamsPage::openFromList);
   connect(list_, &WorkRosterList::periodChosen, this,
@@ -140,7 +122,7 @@ void WorkStreamsPage::setOpenAnchorKey(std::optional<std::string> anchorKey) {
 
 void WorkStreamsPage::moveFocus(const WorkRosterFocus& target) {
   if (target.kind == WorkRosterFocus::Kind::back) {
-    if (back_->isVisible()) back_->setFocus(Qt::OtherFocusReason);
+    if (backControl()->isVisible()) backControl()->setFocus(Qt::OtherFocusReason);
     return;
   }
   list_->focusCard(target.anchorKey);
@@ -160,7 +142,61 @@ void WorkStreamsPage::refresh() {
   if (open) {
     const auto shown = shownStream();
     streamLayer_->setAccessibleName(shown ? QString::fromStdString(shown->name) : QString());
+    refreshDetail();
   }
+}
+
+QToolButton* WorkStreamsPage::backControl() const { return detail_->backControl(); }
+
+void WorkStreamsPage::setStreamEditing(StreamEditing editing, ItemIconSource* icons) {
+  editing_ = std::move(editing);
+  icons_ = icons;
+  makeDetail();
+  refresh();
+}
+
+void WorkStreamsPage::makeDetail() {
+  const bool hadFocus = detail_ && detail_->backControl()->hasFocus();
+  if (detail_) detail_->deleteLater();
+  WorkStreamDetailPage::Actions actions;
+  actions.back = [this] {
+    if (actions_.back) actions_.back();
+  };
+  actions.selectPeriod = [this](StreamRosterPeriod period) {
+    store_.observe(period, std::nullopt, std::nullopt);
+  };
+  actions.openThing = [this](std::int64_t thing) {
+    if (actions_.openThing) actions_.openThing(thing);
+  };
+  WorkStreamDetailPage::ReadMembers members = [this](std::int64_t stream, auto done) {
+    store_.members(stream, std::move(done));
+  };
+  detail_ = new WorkStreamDetailPage(theme_, localizer_, editing_, std::move(members), icons_,
+                                     std::move(actions), streamLayer_);
+  streamLayer_->layout()->addWidget(detail_);
+  if (hadFocus) detail_->backControl()->setFocus(Qt::OtherFocusReason);
+}
+
+void WorkStreamsPage::refreshDetail() {
+  const auto shown = shownStream();
+  // Another stream (the survivor of a merge too) starts a fresh page.
+  if (shown && detail_->streamID() && *detail_->streamID() != shown->id) makeDetail();
+  const WorkRosterSnapshot& snapshot = store_.snapshot();
+  WorkStreamDetailPage::Data data;
+  data.stream = shown;
+  data.period = store_.period();
+  data.hasLoaded = store_.hasLoaded();
+  data.loadFailed = store_.loadFailed();
+  if (shown) {
+    if (const auto facts = snapshot.facts.find(shown->id); facts != snapshot.facts.end())
+      data.facts = facts->second;
+    if (const auto history = snapshot.roster.mergeHistory.find(shown->anchorKey);
+        history != snapshot.roster.mergeHistory.end())
+      data.mergeHistory = history->second;
+  }
+  data.everyStream = snapshot.everyStream;
+  data.itemIcons = snapshot.itemIcons;
+  detail_->setData(std::move(data));
 }
 
 }  // namespace orlune

@@ -8,6 +8,7 @@
 #include "base/localization.h"
 #include "stores/work_roster_store.h"
 #include "ui/shell/views/page_host.h"
+#include "ui/work/stream_editing.h"
 #include "ui/work/work_roster_route.h"
 
 class QTimer;
@@ -15,13 +16,15 @@ class QToolButton;
 
 namespace orlune {
 
+class ItemIconSource;
 class LiveTheme;
 class WorkRosterList;
+class WorkStreamDetailPage;
 
 // The Streams page of the main window: keeps the roster store reading the
 // period that ends today (the period itself is shared with every Work
 // page), shows the roster list, and while a stream is open lays the stream
-// layer over the list, which keeps its query, sort, disclosure and scroll
+// page (the stream's own page) over the list, which keeps its query, sort, disclosure and scroll
 // place hidden underneath. It remembers the last stream shown for the open
 // route while the store reloads, and moves keyboard focus to the stream
 // layer's back control when a stream was opened from its focused card, and
@@ -35,6 +38,7 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   struct Actions {
     std::function<void(const StreamSummary&)> openStream;  // selects the stream's page
     std::function<void()> back;                            // returns to the roster
+    std::function<void(std::int64_t)> openThing;           // a thing's page, from the item log
   };
 
   WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, WorkRosterStore& store, std::string day,
@@ -43,6 +47,9 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   ~WorkStreamsPage() override;
 
   bool followRootChoice(const PageHostRootChoice& choice) override;
+  // The stream edits of the stream page (inert until set) and where its
+  // item icons come from.
+  void setStreamEditing(StreamEditing editing, ItemIconSource* icons = nullptr);
   // The route: the open stream's anchor key, or none for the roster.
   void setOpenAnchorKey(std::optional<std::string> anchorKey);
   // Today's day key; a new day re-reads with it as the period's end.
@@ -50,7 +57,8 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
 
   WorkRosterList* list() const { return list_; }
   QWidget* streamLayer() const { return streamLayer_; }
-  QToolButton* backControl() const { return back_; }
+  QToolButton* backControl() const;
+  WorkStreamDetailPage* detailPage() const { return detail_; }
   const WorkRosterRoute& route() const { return route_; }
   const std::optional<std::string>& openAnchorKey() const { return openAnchorKey_; }
   // The stream the stream layer shows, if any.
@@ -62,6 +70,9 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   void refresh();
   void openFromList(const StreamSummary& stream);
   void moveFocus(const WorkRosterFocus& target);
+  // A fresh stream page for another stream, then its data.
+  void refreshDetail();
+  void makeDetail();
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -73,7 +84,9 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   WorkRosterRoute route_;
   WorkRosterList* list_;
   QWidget* streamLayer_;
-  QToolButton* back_;
+  WorkStreamDetailPage* detail_ = nullptr;
+  StreamEditing editing_ = StreamEditing::inert();
+  ItemIconSource* icons_ = nullptr;
   QTimer* dayTimer_;
   WorkRosterStore::ObserverId observer_ = 0;
 };
