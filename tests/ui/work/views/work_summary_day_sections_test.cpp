@@ -167,6 +167,17 @@ TEST(WorkSummaryDaySectionsTest, BarsScaleFromTheirFullHeightAndKeepEmptyDaysCol
   EXPECT_DOUBLE_EQ(chart.barShape(0).bottom(), chart.barShape(1).bottom());
   EXPECT_EQ(chart.input().bars[2].value, "0");
 
+  // Larger text: the row grows to hold bigger values; a full bar stays 56.
+  const double rowAtStandard = chart.barColumn(0).height();
+  DesktopAppearance larger = rig.theme.desktop();
+  larger.textScale = 1.5;
+  rig.theme.setDesktopAppearance(larger);
+  rig.settle();
+  EXPECT_GE(chart.barColumn(0).height(), rowAtStandard + 7);
+  EXPECT_DOUBLE_EQ(chart.barShape(0).height(), 56.0);
+  larger.textScale = 1.0;
+  rig.theme.setDesktopAppearance(larger);
+
   // Every drawn day at zero: the sentence instead of the bars.
   m.transitions.appSiteTransitionsByDay = {{marchKey(28), 0}};
   rig.set(m, marchKey(30));
