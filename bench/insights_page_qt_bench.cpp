@@ -1,8 +1,11 @@
 // The Insights summary on a heavy period (30 tool categories, 12
-// activities, 40 sources each, compared with four windows): the minute's
-// refresh with its relayout (target ≤ 4 ms), the first paint once the
-// store's value is there (≤ 100 ms), the dial's paint (≤ 2 ms), and what
-// the page adds to the process's memory (≤ 10 MB).
+// activities, 40 sources each, compared with four windows; a year of days
+// with runs, sessions and switches on each, as a million blocks give
+// them): the minute's refresh with its relayout (target ≤ 4 ms), the
+// first paint of every card once the store's value is there (≤ 100 ms),
+// the dial's paint (≤ 2 ms), one frame of the switches and continuity
+// cards (≤ 8 ms together), and what the page adds to the process's memory
+// (≤ 10 MB).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,10 +17,12 @@
 #include <fstream>
 #include <memory>
 
+#include "database/days/day_key.h"
 #include "offscreen_application.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/work/views/work_global_summary_view.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
+#include "ui/worksummary/views/work_summary_day_sections.h"
 #include "ui/worksummary/views/work_summary_stats_row.h"
 #include "ui/worksummary/work_summary_clock.h"
 
@@ -60,7 +65,26 @@ WorkGlobalMetrics heavyMetrics(std::int64_t todayMs) {
   for (int h = 0; h < 24; ++h)
     m.historicalTimeOfDay.hours[static_cast<std::size_t>(h)].recordedMs = (h % 12) * kHour;
   m.timeOfDay.hours[14].recordedMs = todayMs;
-  for (int d = 0; d < 90; ++d) m.daily.push_back(WorkGlobalDay{"2024-01-" + std::to_string(d), 5 * kHour});
+  // A year of days, each with its runs, sessions and switches.
+  constexpr std::int64_t kJan1 = 1'704'067'200'000;  // 2024-01-01T00:00Z
+  for (int d = 0; d < 366; ++d) {
+    const std::string key = dayKey(kJan1 + d * 24 * kHour, Calendar::utc());
+    WorkGlobalDay day;
+    day.day = key;
+    day.totalMs = (d % 7 == 5 || d % 7 == 6) ? 0 : 5 * kHour + d * kMinute;
+    day.hourDetailUnavailable = d < 30;
+    m.daily.push_back(day);
+    if (day.totalMs == 0) continue;
+    m.continuity.runMsByDay[key] = (40 + d % 90) * kMinute;
+    m.continuity.sessionActiveMsByDay[key] = (70 + d % 150) * kMinute;
+    m.transitions.appSiteTransitionsByDay[key] = 200 + d % 300;
+  }
+  m.continuity.runCount = 900;
+  m.continuity.longestRunMs = 3 * kHour;
+  m.continuity.sessionCount = 700;
+  m.continuity.longestSessionActiveMs = 4 * kHour;
+  m.continuity.streamSessionCount = 400;
+  m.continuity.appOrSiteSessionCount = 300;
   return m;
 }
 
@@ -155,6 +179,29 @@ void BM_InsightsDialPaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_InsightsDialPaint)->Unit(benchmark::kMillisecond);
+
+// One frame of the day cards: the switches chart and panel and the two
+// continuity rows, figures given beforehand.
+void BM_InsightsDayCardsPaint(benchmark::State& state) {
+  insightsBenchApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  WorkSummaryDaySections sections(theme);
+  sections.setFigures(heavyMetrics(kHour), "2024-12-31");
+  sections.resize(1154, sections.layout()->totalHeightForWidth(1154));
+  sections.show();
+  QCoreApplication::processEvents();
+  QImage image(sections.size() * 2, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  for (auto _ : state) {
+    state.PauseTiming();
+    image.fill(Qt::transparent);
+    state.ResumeTiming();
+    sections.render(&image);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_InsightsDayCardsPaint)->Unit(benchmark::kMillisecond);
 
 double residentMegabytes() {
   std::ifstream statm("/proc/self/statm");

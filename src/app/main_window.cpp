@@ -157,7 +157,7 @@ MainWindow::MainWindow(Inputs inputs)
       }
       WorkRosterStore& store = context.workRoster;
       WorkInsightsPage::Dependencies insights{
-          *theme_, store, {}, mainWindowNowMs, [] { return Calendar::current(); }};
+          *theme_, store, {}, mainWindowNowMs, [] { return Calendar::current(); }, itemIcons_.get()};
       // Today's figures brought up to the minute, while capture records.
       insights.globalMetrics = [this, &store](std::int64_t now) {
         const bool recording =

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/work_summary_day_sections.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_stats_row.h"
 
@@ -29,6 +30,7 @@ WorkGlobalSummaryView::WorkGlobalSummaryView(LiveTheme& theme, QWidget* parent)
   };
   workTypeCard_ = new WorkSummaryMixCard(theme, callbacks(P::MixAxis::workType), this);
   categoryCard_ = new WorkSummaryMixCard(theme, callbacks(P::MixAxis::category), this);
+  daySections_ = new WorkSummaryDaySections(theme, this);
 
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(0, 0, 0, 0);
@@ -52,6 +54,7 @@ WorkGlobalSummaryView::WorkGlobalSummaryView(LiveTheme& theme, QWidget* parent)
   stack->addWidget(footnote_);
   stack->addWidget(workTypeCard_);
   stack->addWidget(categoryCard_);
+  stack->addWidget(daySections_);
   stack->addStretch(1);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
   present();
@@ -59,6 +62,11 @@ WorkGlobalSummaryView::WorkGlobalSummaryView(LiveTheme& theme, QWidget* parent)
 
 WorkSummaryMixCard* WorkGlobalSummaryView::mixCard(P::MixAxis axis) const {
   return axis == P::MixAxis::workType ? workTypeCard_ : categoryCard_;
+}
+
+void WorkGlobalSummaryView::setIconSource(ItemIconSource* icons) {
+  workTypeCard_->setIconSource(icons);
+  categoryCard_->setIconSource(icons);
 }
 
 WorkSummaryPlaceholder* WorkGlobalSummaryView::placeholder() const {
@@ -100,6 +108,10 @@ void WorkGlobalSummaryView::present() {
   if (status.emptyReason) message_->setText(QString::fromStdString(P::emptyText(*status.emptyReason)));
   footnote_->setVisible(full && status.footnote.has_value());
   if (status.footnote) footnote_->setText(QString::fromStdString(*status.footnote));
+  // The day sections stand only where the mix cards do: recorded time with
+  // its detail kept.
+  daySections_->setVisible(full);
+  if (full) daySections_->setFigures(inputs_.metrics, inputs_.today);
   for (const P::MixAxis axis : P::kMixAxes) {
     WorkSummaryMixCard* card = mixCard(axis);
     card->setVisible(full);

@@ -13,6 +13,8 @@ class QLabel;
 
 namespace orlune {
 
+class ItemIconSource;
+class WorkSummaryDaySections;
 class WorkSummaryMixCard;
 class WorkSummaryPlaceholder;
 class WorkSummaryStatsRow;
@@ -20,7 +22,8 @@ class WorkSummaryStatsRow;
 // The body of the Insights page for one period: a placeholder while
 // loading or after a failed read, else the headline row and either the
 // sentence saying why there are no mix cards or the two mix cards
-// (Activity Type first) under the note on pruned days. It holds the cards'
+// (Activity Type first) under the note on pruned days, followed by the
+// switches and continuity sections. It holds the cards'
 // shared state and keeps it consistent with the figures.
 class WorkGlobalSummaryView : public QWidget {
   Q_OBJECT
@@ -36,6 +39,8 @@ class WorkGlobalSummaryView : public QWidget {
   };
 
   explicit WorkGlobalSummaryView(LiveTheme& theme, QWidget* parent = nullptr);
+  // The sources' site and application pictures (none: letters).
+  void setIconSource(ItemIconSource* icons);
 
   // New figures or flags; the card state is reconciled when the figures or
   // the ready flag change (not on the first inputs).
@@ -48,6 +53,8 @@ class WorkGlobalSummaryView : public QWidget {
   WorkSummaryMixCard* mixCard(WorkSummaryPresentation::MixAxis axis) const;
   QLabel* message() const { return message_; }
   QLabel* footnote() const { return footnote_; }
+  // The switches and continuity sections, shown under the mix cards.
+  WorkSummaryDaySections* daySections() const { return daySections_; }
   WorkSummaryPlaceholder* placeholder() const;
 
  private:
@@ -68,6 +75,7 @@ class WorkGlobalSummaryView : public QWidget {
   QLabel* footnote_;
   WorkSummaryMixCard* workTypeCard_;
   WorkSummaryMixCard* categoryCard_;
+  WorkSummaryDaySections* daySections_;
 };
 
 }  // namespace orlune

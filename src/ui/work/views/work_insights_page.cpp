@@ -37,6 +37,7 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
   });
 
   summary_ = new WorkGlobalSummaryView(deps_.theme);
+  summary_->setIconSource(deps_.icons);
   frame_ = new PinnedControlsPage(true, heading, summary_, this);
   // The heading row spans the page, so the pill sits at its right end.
   frame_->controlsRow()->layout()->setAlignment(heading, Qt::AlignBottom);

@@ -14,6 +14,7 @@ class QTimer;
 namespace orlune {
 
 class ControlPill;
+class ItemIconSource;
 class PinnedControlsPage;
 class WorkGlobalSummaryView;
 
@@ -33,6 +34,8 @@ class WorkInsightsPage : public QWidget {
     std::function<WorkGlobalMetrics(std::int64_t nowMs)> globalMetrics;
     std::function<std::int64_t()> nowMs;
     std::function<Calendar()> calendar;
+    // The sources' site and application pictures; may be absent.
+    ItemIconSource* icons = nullptr;
   };
 
   explicit WorkInsightsPage(Dependencies dependencies, QWidget* parent = nullptr);

@@ -15,9 +15,12 @@ QAccessibleInterface* summaryAccessibleFactory(const QString& className, QObject
       className == QLatin1String("orlune::WorkSummaryStripView")) {
     return new QAccessibleWidget(widget, QAccessible::Graphic);
   }
-  if (className == QLatin1String("orlune::WorkSummaryHeading"))
+  if (className == QLatin1String("orlune::WorkSummaryHeading") ||
+      className == QLatin1String("orlune::WorkSummaryBucketHeading"))
     return new QAccessibleWidget(widget, QAccessible::Heading);
-  if (className == QLatin1String("orlune::WorkSummaryFigure"))
+  if (className == QLatin1String("orlune::WorkSummaryFigure") ||
+      className == QLatin1String("orlune::WorkSummaryDayFigurePanel") ||
+      className == QLatin1String("orlune::WorkSummarySourceRow"))
     return new QAccessibleWidget(widget, QAccessible::StaticText);
   return nullptr;
 }

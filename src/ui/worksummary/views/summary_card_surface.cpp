@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/components/views/qt_paths.h"
 #include "ui/theme/theme_tokens.h"
@@ -32,6 +33,12 @@ QColor summaryTertiaryInk(LiveTheme& theme) { return theme.color(ColorRef{ThemeC
 double summaryTextScale(LiveTheme& theme) { return theme.textScale() * ThemeEnvironment{}.fontPreviewScale; }
 
 bool summaryContrastIncreased(LiveTheme& theme) { return theme.appearance().increasedContrast; }
+
+int summaryWrappedHeight(const QFont& font, double width, const QString& text) {
+  return QFontMetrics(font)
+      .boundingRect(QRect(0, 0, std::max(1, static_cast<int>(width)), 100000), Qt::TextWordWrap, text)
+      .height();
+}
 
 void styleSummaryLabel(QLabel& label, const QFont& font, const QColor& colour) {
   label.setTextFormat(Qt::PlainText);

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 #include <QRectF>
+#include <QString>
+#include <string>
 
 #include "ui/theme/theme_color.h"
 #include "ui/theme/views/live_theme.h"
@@ -25,6 +27,11 @@ QColor summaryTertiaryInk(LiveTheme& theme);
 double summaryTextScale(LiveTheme& theme);
 // Whether increased contrast is in force.
 bool summaryContrastIncreased(LiveTheme& theme);
+
+// A text of the presentation model for a widget.
+inline QString summaryText(const std::string& text) { return QString::fromStdString(text); }
+// Height of a text wrapped at word boundaries to a width.
+int summaryWrappedHeight(const QFont& font, double width, const QString& text);
 
 // A label for data and texts: plain text only, in a variant and colour.
 void styleSummaryLabel(QLabel& label, const QFont& font, const QColor& colour);

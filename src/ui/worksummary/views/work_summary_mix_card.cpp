@@ -15,6 +15,7 @@
 #include "ui/theme/work_type_visuals.h"
 #include "ui/worksummary/views/summary_accessibility.h"
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/work_summary_bucket_detail.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
 #include "ui/worksummary/views/work_summary_strip_view.h"
 #include "ui/worksummary/work_summary_comparison.h"
@@ -45,7 +46,9 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
       reveal_(new WorkSummaryTextButton(theme, overview_)),
       detailView_(new QWidget(this)),
       back_(new WorkSummaryTextButton(theme, detailView_)),
-      detailHeading_(new QLabel(detailView_)) {
+      detailHeading_(new WorkSummaryBucketHeading(theme, detailView_)),
+      sourcesLayout_(new QVBoxLayout),
+      sourcesReveal_(new WorkSummaryTextButton(theme, detailView_)) {
   installSummaryAccessibility();
   setAttribute(Qt::WA_TranslucentBackground);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -83,9 +86,16 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
   detail->setSpacing(8);
   back_->setActsOnKeyUp(true);
   detail->addWidget(back_, 0, Qt::AlignLeft);
-  detailHeading_->setWordWrap(true);
   detail->addWidget(detailHeading_);
+  sourcesLayout_->setContentsMargins(0, 4, 0, 0);
+  sourcesLayout_->setSpacing(0);
+  detail->addLayout(sourcesLayout_);
+  sourcesReveal_->setActsOnKeyUp(true);
+  detail->addWidget(sourcesReveal_, 0, Qt::AlignLeft);
   connect(back_, &WorkSummaryTextButton::activated, this, &WorkSummaryMixCard::activateBack);
+  connect(sourcesReveal_, &WorkSummaryTextButton::activated, this, [this] {
+    if (callbacks_.onToggleSources) callbacks_.onToggleSources();
+  });
   detailView_->hide();
   restyle();
   connect(&theme_, &LiveTheme::changed, this, [this] {
@@ -99,7 +109,6 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
 void WorkSummaryMixCard::restyle() {
   styleSummaryLabel(*title_, theme_.font(typography::headline).font, summaryPrimaryInk(theme_));
   styleSummaryLabel(*caption_, theme_.font(typography::caption).font, summarySecondaryInk(theme_));
-  styleSummaryLabel(*detailHeading_, theme_.font(typography::headline).font, summaryPrimaryInk(theme_));
 }
 
 QString WorkSummaryMixCard::caption() const { return caption_->text(); }
@@ -226,13 +235,48 @@ void WorkSummaryMixCard::showOverview() {
 void WorkSummaryMixCard::showDetail() {
   const WorkGlobalMixBucket& bucket = *input_.detail;
   back_->setText(q(P::backLabel(input_.axis)));
+  back_->setBackTitle(q(P::axisTitle(input_.axis)));
   back_->setAccessibleName(back_->text());
   back_->updateGeometry();
-  detailHeading_->setText(q(P::bucketDisplayLabel(bucket.label, input_.axis) + "  " +
-                            P::durationText(bucket.durationMs) + " \u00B7 " +
-                            P::retainedShareText(bucket.durationMs, input_.totalMs)));
-  detailHeading_->setAccessibleName(
-      q(P::detailHeadingAccessibilityLabel(bucket.label, input_.axis, bucket.durationMs, input_.totalMs)));
+
+  WorkSummaryBucketHeadingContent heading;
+  if (input_.axis == P::MixAxis::category) {
+    heading.icon = categoryIcon(bucket.label);
+    heading.iconTint = theme_.color(categoryColour(bucket.label));
+  } else {
+    heading.icon = workTypeIcon(bucket.label);
+    heading.iconTint = theme_.color(workTypeColors(bucket.label).ink);
+  }
+  heading.name = q(P::bucketDisplayLabel(bucket.label, input_.axis));
+  heading.duration = q(P::durationText(bucket.durationMs));
+  heading.retainedShare = q(P::retainedShareText(bucket.durationMs, input_.totalMs));
+  heading.accessibleLabel =
+      q(P::detailHeadingAccessibilityLabel(bucket.label, input_.axis, bucket.durationMs, input_.totalMs));
+  detailHeading_->setContent(std::move(heading));
+
+  // The leading five sources, or all of them once revealed; rows are kept
+  // and refilled.
+  const P::ListReveal<HistoryContribution> reveal =
+      P::listReveal(P::leadingRows(bucket.contributors, 5), std::nullopt, input_.showsAllSources);
+  while (sources_.size() > reveal.rows.size()) {
+    delete sources_.back();
+    sources_.pop_back();
+  }
+  while (sources_.size() < reveal.rows.size()) {
+    auto* row = new WorkSummarySourceRow(theme_, icons_, detailView_);
+    sourcesLayout_->addWidget(row);
+    sources_.push_back(row);
+  }
+  for (std::size_t i = 0; i < reveal.rows.size(); ++i) sources_[i]->setSource(reveal.rows[i]);
+  // Screen readers meet the reveal control after the last source.
+  sourcesReveal_->raise();
+  sourcesReveal_->setVisible(reveal.toggleLabel.has_value());
+  if (reveal.toggleLabel) {
+    sourcesReveal_->setText(q(*reveal.toggleLabel));
+    sourcesReveal_->setAccessibleName(sourcesReveal_->text());
+    sourcesReveal_->updateGeometry();
+  }
+  QWidget::setTabOrder(back_, sourcesReveal_);
   overview_->hide();
   detailView_->show();
 }

@@ -15,7 +15,10 @@ class QVBoxLayout;
 
 namespace orlune {
 
+class ItemIconSource;
+class WorkSummaryBucketHeading;
 class WorkSummaryMixRow;
+class WorkSummarySourceRow;
 class WorkSummaryStripView;
 class WorkSummaryTextButton;
 
@@ -51,12 +54,18 @@ class WorkSummaryMixCard : public QWidget {
 
   WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QWidget* parent = nullptr);
   void setInput(const WorkSummaryMixCardInput& input);
+  // Where the sources' site and application pictures come from (none: the
+  // letter placeholders). Set before the first detail opens.
+  void setIconSource(ItemIconSource* icons) { icons_ = icons; }
   const WorkSummaryMixCardInput& input() const { return input_; }
 
   // For tests and the page: the controls as they stand.
   const std::vector<WorkSummaryMixRow*>& rows() const { return rows_; }
   WorkSummaryTextButton* revealControl() const { return reveal_; }
   WorkSummaryTextButton* backControl() const { return back_; }
+  WorkSummaryBucketHeading* detailHeading() const { return detailHeading_; }
+  const std::vector<WorkSummarySourceRow*>& sourceRows() const { return sources_; }
+  WorkSummaryTextButton* sourcesRevealControl() const { return sourcesReveal_; }
   WorkSummaryStripView* strip() const { return strip_; }
   QString caption() const;
   QString title() const;
@@ -95,7 +104,11 @@ class WorkSummaryMixCard : public QWidget {
 
   QWidget* detailView_;
   WorkSummaryTextButton* back_;
-  QLabel* detailHeading_;
+  WorkSummaryBucketHeading* detailHeading_;
+  QVBoxLayout* sourcesLayout_;
+  std::vector<WorkSummarySourceRow*> sources_;
+  WorkSummaryTextButton* sourcesReveal_;
+  ItemIconSource* icons_ = nullptr;
 };
 
 }  // namespace orlune

@@ -3,6 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -217,7 +218,19 @@ WorkSummaryTextButton::WorkSummaryTextButton(LiveTheme& theme, QWidget* parent)
   });
 }
 
+void WorkSummaryTextButton::setBackTitle(const QString& title) {
+  if (title == backTitle_) return;
+  backTitle_ = title;
+  updateGeometry();
+  update();
+}
+
 QSize WorkSummaryTextButton::sizeHint() const {
+  if (!backTitle_.isEmpty()) {
+    const QFontMetricsF metrics(theme_.font(typography::headline).font);
+    return QSize(static_cast<int>(std::ceil(16 + 4 + metrics.horizontalAdvance(backTitle_))) + 4,
+                 std::max(28, static_cast<int>(std::ceil(metrics.height()))));
+  }
   const ThemeFont& caption = theme_.font(typography::caption);
   const QFontMetricsF metrics(caption.font);
   return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + 4,
@@ -230,6 +243,16 @@ void WorkSummaryTextButton::paintEvent(QPaintEvent*) {
   if (keyboardFocus_ && hasFocus()) {
     painter.setPen(QPen(theme_.tint(), 1.5));
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 4, 4);
+  }
+  if (!backTitle_.isEmpty()) {
+    const QPixmap& arrow =
+        theme_.qt().icon(IconGlyph::arrowLeft, summarySecondaryInk(theme_), 16, devicePixelRatioF());
+    if (!arrow.isNull()) painter.drawPixmap(QPointF(2, (height() - 16) / 2.0), arrow);
+    painter.setFont(theme_.font(typography::headline).font);
+    painter.setPen(summaryPrimaryInk(theme_));
+    painter.drawText(QRectF(rect()).adjusted(2 + 16 + 4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     backTitle_);
+    return;
   }
   painter.setFont(theme_.font(typography::caption).font);
   painter.setPen(theme_.color(theme::selectionFill));

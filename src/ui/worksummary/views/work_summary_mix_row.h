@@ -77,6 +77,9 @@ class WorkSummaryTextButton : public QAbstractButton {
   QSize sizeHint() const override;
   // Space and Return act on key-up (the mix card's rule) when set.
   void setActsOnKeyUp(bool on) { actsOnKeyUp_ = on; }
+  // Shows an arrow and a title in the card's heading type in place of the
+  // text, which stays what screen readers hear (the detail's back control).
+  void setBackTitle(const QString& title);
 
  Q_SIGNALS:
   void activated();
@@ -92,6 +95,7 @@ class WorkSummaryTextButton : public QAbstractButton {
   bool handleKey(QKeyEvent* event);
   LiveTheme& theme_;
   bool actsOnKeyUp_ = false;
+  QString backTitle_;
   bool keyboardFocus_ = false;
 };
 

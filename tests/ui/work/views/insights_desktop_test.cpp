@@ -77,6 +77,17 @@ TEST(InsightsDesktopProbe, ShowsThePage) {
         t += length + 5 * kMinute;
       }
     }
+    // Today's coding also went through seven more tools, so its bucket has
+    // more sources than it lists at first.
+    std::int64_t t = kProbeMarch5 + 5 * kHour;
+    for (int i = 0; i < 7; ++i) {
+      const std::string app = "Tool " + std::to_string(i + 1);
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+          "VALUES (?, ?, ?, ?, 'Development', 'Coding', '2024-03-05')",
+          t, t + (10 - i) * kMinute, app, "org.tool" + std::to_string(i + 1));
+      t += 11 * kMinute;
+    }
   });
   std::deque<std::function<void()>> background;
   QtTheme qtTheme;
@@ -109,7 +120,9 @@ TEST(InsightsDesktopProbe, ShowsThePage) {
     state << "state " << periodName(store.period()) << ' '
           << (page.summary()->state() == P::SummaryPageState::full ? "full" : "other") << " rows "
           << activities.rows().size() << " expanded "
-          << page.summary()->mixState().expandedAxes.contains(P::MixAxis::workType);
+          << page.summary()->mixState().expandedAxes.contains(P::MixAxis::workType) << " detail "
+          << (activities.backControl()->isVisible() ? "open" : "none") << " sources "
+          << activities.sourceRows().size();
     if (state.str() != lastState) {
       lastState = state.str();
       appendLine(path, lastState);
@@ -122,6 +135,8 @@ TEST(InsightsDesktopProbe, ShowsThePage) {
     std::string where = std::string("focus other ") + now->metaObject()->className();
     if (now == page.periodControl()) where = "focus period";
     if (now == activities.revealControl()) where = "focus reveal";
+    if (now == activities.backControl()) where = "focus back";
+    if (now == activities.sourcesRevealControl()) where = "focus sources";
     for (std::size_t i = 0; i < activities.rows().size(); ++i) {
       if (now == activities.rows()[i]) where = "focus row" + std::to_string(i);
     }
@@ -271,6 +286,19 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   ASSERT_TRUE(keys({"Tab", "space"}));
   ASSERT_TRUE(log.await(state("full rows 3 expanded 0"), mark)) << probeOutput();
 
+  // Back to the first row; Space opens its bucket with focus on the back
+  // control, Tab and Space reveal every source.
+  mark = log.lines().size();
+  ASSERT_TRUE(keys({"shift+Tab", "shift+Tab", "shift+Tab"}));
+  ASSERT_TRUE(log.await("focus row0", mark)) << log.text();
+  ASSERT_TRUE(keys({"space"}));
+  ASSERT_TRUE(log.await(state("full rows 3 expanded 0 detail open sources 5"), mark)) << probeOutput();
+  ASSERT_TRUE(log.await("focus back", mark)) << log.text();
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus sources", mark)) << log.text();
+  ASSERT_TRUE(keys({"space"}));
+  ASSERT_TRUE(log.await(state("full rows 3 expanded 0 detail open sources 8"), mark)) << probeOutput();
+
   // The accessibility tree: every named element, its AT-SPI role and name.
   AtspiAccessibilityTree tree(AtspiAccessibilityTree::Options{bus.address(), false});
   std::ostringstream dump;
@@ -298,6 +326,26 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   EXPECT_NE(text.find("push button\tDevelopment, "), std::string::npos) << text;
   EXPECT_NE(text.find("heading\tActivity Type"), std::string::npos) << text;
   EXPECT_NE(text.find("heading\tTool Category"), std::string::npos) << text;
+  // The open bucket: its heading, its sources and the back control.
+  EXPECT_NE(text.find("heading\tCoding, "), std::string::npos) << text;
+  EXPECT_NE(text.find("\tTool 1, app, 10m"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tBack to Activity Type"), std::string::npos) << text;
+  // The day charts are charts named by their headings with a child per
+  // bar; the typical-day panels one text each.
+  EXPECT_NE(text.find("chart\tApp switches by day"), std::string::npos) << text;
+  EXPECT_NE(text.find("chart\tFocus time by day"), std::string::npos) << text;
+  EXPECT_NE(text.find("chart\tUnbroken time by day"), std::string::npos) << text;
+  EXPECT_NE(text.find("\tMar 5, 2024: "), std::string::npos) << text;
+  EXPECT_NE(text.find("\tTypical Day, "), std::string::npos) << text;
+  EXPECT_NE(text.find("heading\tTransitions"), std::string::npos) << text;
+  EXPECT_NE(text.find("heading\tContinuity"), std::string::npos) << text;
+
+  // Return on the back control closes the bucket; focus goes back to its
+  // row.
+  mark = log.lines().size();
+  ASSERT_TRUE(keys({"shift+Tab", "Return"}));
+  ASSERT_TRUE(log.await(state("full rows 3 expanded 0 detail none sources"), mark)) << probeOutput();
+  ASSERT_TRUE(log.await("focus row0", mark)) << log.text();
 
   std::ofstream(dir / "quit") << "\n";
   EXPECT_EQ(probe.wait(30s), std::optional<int>(0)) << probeOutput();
