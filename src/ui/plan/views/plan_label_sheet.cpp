@@ -3,11 +3,13 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -74,6 +76,37 @@ PlanLabelSheet::PlanLabelSheet(LiveTheme& theme, const Localizer& localizer, Pla
   refresh();
 }
 
+bool PlanLabelSheet::eventFilter(QObject* watched, QEvent* event) {
+  // The up and down arrows walk the chooser's list.
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto found = std::find(chooserButtons_.begin(), chooserButtons_.end(), watched);
+    if ((key == Qt::Key_Up || key == Qt::Key_Down) && found != chooserButtons_.end()) {
+      auto index = found - chooserButtons_.begin();
+      const auto count = static_cast<std::ptrdiff_t>(chooserButtons_.size());
+      for (index += key == Qt::Key_Down ? 1 : -1; index >= 0 && index < count;
+           index += key == Qt::Key_Down ? 1 : -1) {
+        QPushButton* next = chooserButtons_[static_cast<std::size_t>(index)];
+        if (next->isEnabled()) {
+          next->setFocus(Qt::TabFocusReason);
+          break;
+        }
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void PlanLabelSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // The form starts in its name field, the chooser on its first entry.
+  QWidget* start = name_;
+  if (showsChooser())
+    start = chooserButtons_.empty() ? static_cast<QWidget*>(newLabel_) : chooserButtons_.front();
+  QTimer::singleShot(0, start, [start] { start->setFocus(Qt::OtherFocusReason); });
+}
+
 bool PlanLabelSheet::showsChooser() const {
   return request_.kind == PlanLabelSheetRequest::Kind::choose && faces_->currentIndex() == 0;
 }
@@ -118,6 +151,17 @@ QWidget* PlanLabelSheet::buildChooser() {
   row->addWidget(cancel);
   column->addLayout(row);
   column->addStretch(1);
+  for (QPushButton* button : chooserButtons_) button->installEventFilter(this);
+  // Tab walks the labels in order, then the two buttons.
+  QWidget* previous = nullptr;
+  for (QWidget* next : chooserButtons_) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
+  for (QWidget* next : {static_cast<QWidget*>(newLabel_), static_cast<QWidget*>(cancel)}) {
+    if (previous != nullptr) QWidget::setTabOrder(previous, next);
+    previous = next;
+  }
   return face;
 }
 

@@ -62,6 +62,10 @@ class PlanLabelSheet : public QDialog {
   // Presses Save (what Return does in the form).
   void saveNow();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   QWidget* buildChooser();
   QWidget* buildForm();

@@ -168,6 +168,9 @@ void PlanLabellingHost::open(PlanLabelSheetRequest request, std::vector<PlanLabe
                               std::move(actions), sheetParent_);
   sheet_->setAttribute(Qt::WA_DeleteOnClose);
   sheet_->open();
+  // Opened from a menu, the sheet must still take the keyboard at once.
+  sheet_->raise();
+  sheet_->activateWindow();
 }
 
 }  // namespace orlune
