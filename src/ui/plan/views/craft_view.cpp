@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "calendar/calendar_name_directory.h"
+#include "database/days/day_key.h"
 #include "stores/plan_week_store.h"
 #include "ui/components/views/empty_state_view.h"
 #include "ui/plan/craft_action_list_model.h"
@@ -213,6 +214,14 @@ void CraftView::renderPastWeek(const CraftPagePresentation& page, int width) {
     if (pastModelWeek_ != snapshot.weekStart) pastSelectedDay_.clear();
     pastModelWeek_ = snapshot.weekStart;
     auto model = PlanWeekContentModel::make(snapshot, deps_.calendar(), localizer_);
+    // The narrow page shows today in this week, Monday in another, and
+    // that day's button carries the selection.
+    if (planWeekShownDay(model.days, pastSelectedDay_) == nullptr ||
+        planWeekShownDay(model.days, pastSelectedDay_)->day != pastSelectedDay_) {
+      const std::string today = dayKey(deps_.nowMs(), deps_.calendar());
+      const CraftCanvasDayModel* shown = planWeekShownDay(model.days, today);
+      pastSelectedDay_ = shown != nullptr ? shown->day : std::string();
+    }
     pastWeek_->setModel(std::move(model), pastSelectedDay_);
   }
   if (labelling_) labelling_->setContent(snapshot.labels, pastWeek_->model().calendarOptions);

@@ -76,7 +76,7 @@ TEST(PlanLabellingDesktopProbe, ShowsThisWeek) {
   NoDerivedDayWriters derived;
   CalendarNameDirectory names;
   ValueObservationContext context{database.queue(), main, retry, nullptr};
-  auto now = [] { return kProbeMonday + (4 * 24 + 15) * kProbeHour; };
+  auto now = [] { return kProbeMonday + 15 * kProbeHour; };  // Monday afternoon: the page opens on Monday
   PlanWeekStore planWeek(
       context, [] { return Calendar::utc(); }, now, StoreObservationHooks{}, names, nullptr);
   QtTheme qt;
@@ -271,6 +271,24 @@ TEST_F(PlanLabellingDesktopTest, ABlockIsLabelledRenamedAndItsLabelDeleted) {
   // The day's screen-reader action opens the chooser; New Label… makes one.
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is missing";
+  // The weekday buttons are push buttons; the shown day is the selected one.
+  const auto dump = folder_.path() / "buttons.txt";
+  std::string buttons;
+  testing::eventually([&] {
+    auto shell = testing::ChildProcess::start(
+        {"/bin/sh", "-c",
+         "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " buttons " +
+             std::to_string(probe_.pid()) + " > " + dump.string() + " 2>&1"},
+        {{"DISPLAY", desktop_.display()},
+         {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+         {"HOME", accessibility_->home().string()}});
+    shell.wait(20s);
+    buttons.clear();
+    for (const std::string& line : testing::readLines(dump)) buttons += line + "\n";
+    return buttons.find("Show Monday\tselected") != std::string::npos;
+  });
+  EXPECT_NE(buttons.find("Show Monday\tselected"), std::string::npos) << buttons;
+  EXPECT_NE(buttons.find("Show Tuesday\t-"), std::string::npos) << buttons;
   ASSERT_TRUE(runDayAction("Label Standup…"));
   ASSERT_TRUE(reaches("sheet=chooser"));
   ASSERT_TRUE(keys({"Tab", "Tab", "Tab", "space"}));  // from the first entry to New Label…

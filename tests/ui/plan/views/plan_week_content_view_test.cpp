@@ -191,7 +191,12 @@ TEST_F(PlanWeekContentViewTest, TheNarrowPageShowsOneDayAndTheSelectorMovesIt) {
   EXPECT_FALSE(content.weekCanvas()->isVisible());
   ASSERT_TRUE(content.selector()->isVisible());
   ASSERT_TRUE(content.dayCanvas()->isVisible());
-  EXPECT_EQ(content.dayCanvas()->day().day, "2024-12-30");  // no selection yet: Monday
+  // This week opens on today, and today's button is the selected one.
+  EXPECT_EQ(content.dayCanvas()->day().day, "2025-01-03");
+  EXPECT_TRUE(QAccessible::queryAccessibleInterface(content.selector()->buttons().back())->state().selected);
+  content.selector()->buttons().front()->click();
+  settle(*view);
+  EXPECT_EQ(content.dayCanvas()->day().day, "2024-12-30");
   grabBoth(*view, QStringLiteral("plan-this-week-minimum"));
 
   const auto& buttons = content.selector()->buttons();
