@@ -50,6 +50,7 @@ struct AppEnvironment::Parts {
   std::shared_ptr<CalendarNameDirectory> calendarNames = std::make_shared<CalendarNameDirectory>();
   std::shared_ptr<WorkItemOpener> workItemOpener;
   SystemClock clock;
+  DerivedDayWriters* derivedDays = nullptr;
   // The planning and designation stores' fetch thread and retry timer.
   ThreadObservationRetryTimer retryTimer;
   SerialExecutor fetches{"planning view fetches"};
@@ -107,6 +108,7 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   p.planWeekStore = std::make_unique<PlanWeekStore>(context, calendar, nowMs, StoreObservationHooks{},
                                                     *p.calendarNames, &p.planWeekFacts);
   DerivedDayWriters& writers = inputs.opening.derivedDayWriters();
+  p.derivedDays = &writers;
   p.categoryOverrides = std::make_unique<CategoryOverrideStore>(
       db,
       [&writers, nowMs, calendar](Connection& c, const std::string& appName, const std::string& category) {
@@ -177,6 +179,7 @@ YouProfileMaintenanceWiring& AppEnvironment::youProfileMaintenance() {
 }
 CraftStore& AppEnvironment::craftStore() { return *parts_->craftStore; }
 PlanWeekStore& AppEnvironment::planWeekStore() { return *parts_->planWeekStore; }
+DerivedDayWriters& AppEnvironment::derivedDayWriters() { return *parts_->derivedDays; }
 DesignationStore& AppEnvironment::designationStore() { return *parts_->designationStore; }
 const std::shared_ptr<CalendarNameDirectory>& AppEnvironment::calendarNames() const {
   return parts_->calendarNames;

@@ -21,6 +21,7 @@ class LoginItemService;
 class Logger;
 class MainExecutor;
 class OrluneDatabase;
+class DerivedDayWriters;
 class PlanWeekStore;
 class SettingsStore;
 class StoreWiring;
@@ -71,6 +72,8 @@ class AppEnvironment {
   YouProfileMaintenanceWiring& youProfileMaintenance();
   CraftStore& craftStore();
   PlanWeekStore& planWeekStore();
+  // The re-derivation of profile days that edits of recorded meaning start.
+  DerivedDayWriters& derivedDayWriters();
   DesignationStore& designationStore();
   const std::shared_ptr<CalendarNameDirectory>& calendarNames() const;
   AppearanceStore& appearanceStore();

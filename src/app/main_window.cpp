@@ -133,6 +133,8 @@ MainWindow::MainWindow(Inputs inputs)
       plan.openCalendarSettings = openCalendar;
       plan.openSystemCalendarSettings = openCalendar;
       plan.screenReaderActive = craftDesktopScreenReaderEnabled;
+      plan.planWeek = &environment_.planWeekStore();
+      plan.derivedDays = &environment_.derivedDayWriters();
       return new CraftView(*theme_, localizer_, std::move(plan));
     };
     builders[PageHostRoot::you] = [this](const PageHostRootChoice&, PageHost::Context&) -> QWidget* {

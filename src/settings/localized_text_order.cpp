@@ -86,4 +86,6 @@ bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
   return folded(haystack).indexOf(folded(needle)) >= 0;
 }
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) { return folded(a) == folded(b); }
+
 }  // namespace orlune

@@ -36,4 +36,8 @@ class LocalizedCaseInsensitiveOrder {
 // Unicode case folding).
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
 
+// True when the texts are equal with letter case ignored (full Unicode case
+// folding: "STRASSE" equals "straße", "ÉTÉ" equals "été").
+bool equalsIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace orlune

@@ -54,15 +54,19 @@ void PlanWeekStore::observe(const std::string& day) {
     return snapshot;
   };
   std::weak_ptr<Core> weak = core_;
-  observation_ = observeValue<PlanWeekSnapshot>(
-      context_, "plan week", std::move(fetch),
-      [weak](PlanWeekSnapshot snapshot) {
-        auto core = weak.lock();
-        if (!core) return;
-        core->registrar.set(core->snapshot, std::move(snapshot), Field::snapshot);
-        core->registrar.set(core->hasLoadedSnapshot, true, Field::hasLoadedSnapshot);
-      },
-      [] {});
+  auto apply = [weak](PlanWeekSnapshot snapshot) {
+    auto core = weak.lock();
+    if (!core) return;
+    core->registrar.set(core->snapshot, std::move(snapshot), Field::snapshot);
+    core->registrar.set(core->hasLoadedSnapshot, true, Field::hasLoadedSnapshot);
+  };
+  if (firstReadInBackground_) {
+    observation_ = observeValueInBackground<PlanWeekSnapshot>(context_, "plan week", std::move(fetch),
+                                                              std::move(apply), [] {});
+  } else {
+    observation_ =
+        observeValue<PlanWeekSnapshot>(context_, "plan week", std::move(fetch), std::move(apply), [] {});
+  }
 }
 
 void PlanWeekStore::cancel() { observation_.cancel(); }

@@ -38,6 +38,10 @@ class PlanWeekStore {
   // observation runs and the key is the shown week's start. The first value is applied
   // before this returns.
   void observe(const std::string& day);
+  // From now on every observe() reads its first value on the fetch executor
+  // too, so the main thread never waits for a week; until it arrives the
+  // snapshot is the new week's empty one and hasLoadedSnapshot is false.
+  void readFirstSnapshotInBackground() { firstReadInBackground_ = true; }
   // Cancels the observation; the snapshot keeps its last value.
   void cancel();
   bool isObserving() const { return static_cast<bool>(observation_); }
@@ -58,6 +62,7 @@ class PlanWeekStore {
   const PlanWeekFactBuilder* facts_;
   std::shared_ptr<Core> core_;
   ObservationHandle observation_;
+  bool firstReadInBackground_ = false;
 };
 
 }  // namespace orlune

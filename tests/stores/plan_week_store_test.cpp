@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/serial_executor.h"
 #include "calendar/calendar_name_directory.h"
 #include "store_test_support.h"
 
@@ -94,6 +95,36 @@ TEST_F(PlanWeekStoreTest, AnotherKeyOfTheSameWeekRestartsAndANewWeekStartsEmpty)
   store->cancel();
   EXPECT_FALSE(store->isObserving());
   EXPECT_EQ(store->snapshot().weekStart, "2025-01-13");
+}
+
+TEST_F(PlanWeekStoreTest, BackgroundReadsLeaveTheMainThreadAtOnceWeekAfterWeek) {
+  rig.write([](Connection& c) {
+    c.run("INSERT INTO plan_labels (id, name, calendar_id, created_ts) VALUES (1, 'Work', 'work', 0)");
+  });
+  addLabelledEvent(1, kPlanStoreMonday + 9 * kPlanStoreHour);
+  SerialExecutor fetcher("plan-week-fetch");
+  auto context = rig.context();
+  context.fetchExecutor = &fetcher;
+  PlanWeekStore store(
+      context, [] { return Calendar::utc(); }, [this] { return now; }, {}, names, &facts);
+  store.readFirstSnapshotInBackground();
+  // Stepping back twice before anything arrives: each week starts empty and
+  // only the last one's value lands.
+  for (const char* week : {"2025-01-06", "2024-12-30", "2024-12-23"}) {
+    store.observe(week);
+    EXPECT_FALSE(store.hasLoadedSnapshot()) << week;
+    EXPECT_EQ(store.snapshot().weekStart, week);
+  }
+  fetcher.submit([] {}).wait();
+  rig.deliver();
+  EXPECT_TRUE(store.hasLoadedSnapshot());
+  EXPECT_EQ(store.snapshot().weekStart, "2024-12-23");
+  EXPECT_EQ(store.snapshot().tense, PlanWeekTense::past);
+  store.observe("2025-01-06");
+  fetcher.submit([] {}).wait();
+  rig.deliver();
+  ASSERT_TRUE(store.hasLoadedSnapshot());
+  EXPECT_EQ(store.snapshot().plannedBlocks.size(), 1u);
 }
 
 }  // namespace

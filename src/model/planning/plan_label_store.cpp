@@ -4,6 +4,7 @@
 
 #include "database/sql/connection.h"
 #include "model/streams/pin.h"
+#include "settings/localized_text_order.h"
 
 namespace orlune {
 namespace {
@@ -189,10 +190,13 @@ std::optional<PlanLabel> PlanLabelStore::label(std::int64_t labelID, Connection&
 }
 
 bool PlanLabelStore::nameTaken(std::string_view name, std::optional<std::int64_t> excluding, Connection& db) {
-  return db.queryInt64(
-               "SELECT EXISTS(SELECT 1 FROM plan_labels WHERE name = ? COLLATE NOCASE AND id IS NOT ?)",
-               sqlArguments(name, excluding))
-             .value_or(0) != 0;
+  // SQLite's NOCASE folds ASCII letters only: "ÉTÉ" and "été" would pass as
+  // two names. The names are few, so each is folded here in full.
+  bool taken = false;
+  db.forEach("SELECT name FROM plan_labels WHERE id IS NOT ?", sqlArguments(excluding), [&](const Row& row) {
+    if (!taken && equalsIgnoringCase(row.text("name"), name)) taken = true;
+  });
+  return taken;
 }
 
 bool PlanLabelStore::calendarTaken(const std::optional<std::string>& calendarID,

@@ -26,44 +26,6 @@ std::optional<std::size_t> craftColumnOf(std::string_view day, const std::array<
   return std::nullopt;
 }
 
-CraftCanvasBlockKind craftEventKind(const CraftPlanningEvent& event) {
-  if (craftIsReminderLike(event)) return CraftCanvasBlockKind::reminder;
-  return event.otherAttendeeCount == 1 ? CraftCanvasBlockKind::oneOnOne : CraftCanvasBlockKind::group;
-}
-
-void craftSetDisplayMinutes(CraftCanvasBlockModel& block, const CraftDisplayDay& day) {
-  const CraftDisplayMinutes minutes = day.minutes(block.start, block.end);
-  block.displayStartMinute = minutes.start;
-  block.displayEndMinute = minutes.end;
-}
-
-std::optional<CraftCanvasTimeRange> craftWorkingRange(std::string_view day, const Calendar& calendar,
-                                                      const WorkingSchedule& schedule) {
-  const auto start = CraftQueries::dateForDay(day, calendar);
-  if (!start || schedule.ranges.empty()) return std::nullopt;
-  const int weekday = calendar.components(truncatedMs(*start)).weekday;
-  const auto iso = isoWeekdayFromNumber(((weekday + 5) % 7) + 1);
-  if (!iso) return std::nullopt;
-  const auto range = schedule.ranges.find(*iso);
-  if (range == schedule.ranges.end()) return std::nullopt;
-  return CraftCanvasTimeRange{range->second.startMinute, range->second.endMinute};
-}
-
-// The blocks in day order, each moved once.
-std::vector<CraftCanvasBlockModel> craftSortedBlocks(std::vector<CraftCanvasBlockModel> blocks) {
-  std::vector<CraftCanvasBlockModel*> order;
-  order.reserve(blocks.size());
-  for (CraftCanvasBlockModel& block : blocks) order.push_back(&block);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const CraftCanvasBlockModel* a, const CraftCanvasBlockModel* b) {
-                     return craftCanvasBlockOrder(*a, *b);
-                   });
-  std::vector<CraftCanvasBlockModel> sorted;
-  sorted.reserve(blocks.size());
-  for (CraftCanvasBlockModel* block : order) sorted.push_back(std::move(*block));
-  return sorted;
-}
-
 // What one build keeps while it runs.
 struct CraftContentBuild {
   const CraftReviewSnapshot& snapshot;
@@ -125,7 +87,7 @@ struct CraftContentBuild {
       block.status = craftCanvasBlockStatusText(block.state, localizer);
       block.isAllDay = event.isAllDay;
       craftSetDisplayMinutes(block, displayDays[*column]);
-      block.kind = craftEventKind(event);
+      block.kind = craftEventBlockKind(event);
       block.hasVideoLink = event.hasVideoLink;
       block.calendarColorHex = event.calendarColorHex;
       setLabel(block, event);
@@ -197,6 +159,43 @@ struct CraftContentBuild {
 };
 
 }  // namespace
+
+CraftCanvasBlockKind craftEventBlockKind(const CraftPlanningEvent& event) {
+  if (craftIsReminderLike(event)) return CraftCanvasBlockKind::reminder;
+  return event.otherAttendeeCount == 1 ? CraftCanvasBlockKind::oneOnOne : CraftCanvasBlockKind::group;
+}
+
+void craftSetDisplayMinutes(CraftCanvasBlockModel& block, const CraftDisplayDay& day) {
+  const CraftDisplayMinutes minutes = day.minutes(block.start, block.end);
+  block.displayStartMinute = minutes.start;
+  block.displayEndMinute = minutes.end;
+}
+
+std::optional<CraftCanvasTimeRange> craftWorkingRange(std::string_view day, const Calendar& calendar,
+                                                      const WorkingSchedule& schedule) {
+  const auto start = CraftQueries::dateForDay(day, calendar);
+  if (!start || schedule.ranges.empty()) return std::nullopt;
+  const int weekday = calendar.components(truncatedMs(*start)).weekday;
+  const auto iso = isoWeekdayFromNumber(((weekday + 5) % 7) + 1);
+  if (!iso) return std::nullopt;
+  const auto range = schedule.ranges.find(*iso);
+  if (range == schedule.ranges.end()) return std::nullopt;
+  return CraftCanvasTimeRange{range->second.startMinute, range->second.endMinute};
+}
+
+std::vector<CraftCanvasBlockModel> craftSortedBlocks(std::vector<CraftCanvasBlockModel> blocks) {
+  std::vector<CraftCanvasBlockModel*> order;
+  order.reserve(blocks.size());
+  for (CraftCanvasBlockModel& block : blocks) order.push_back(&block);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const CraftCanvasBlockModel* a, const CraftCanvasBlockModel* b) {
+                     return craftCanvasBlockOrder(*a, *b);
+                   });
+  std::vector<CraftCanvasBlockModel> sorted;
+  sorted.reserve(blocks.size());
+  for (CraftCanvasBlockModel* block : order) sorted.push_back(std::move(*block));
+  return sorted;
+}
 
 std::optional<std::array<std::string, 5>> craftWeekColumnDays(std::string_view weekStart) {
   const auto monday = dayLabelDate(weekStart);

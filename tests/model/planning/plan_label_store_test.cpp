@@ -159,6 +159,19 @@ TEST_F(PlanLabelStoreTest, LongIdListsAreChunked) {
   });
 }
 
+TEST_F(PlanLabelStoreTest, NamesAreTakenWithFullUnicodeCaseFolding) {
+  db.queue().write([](Connection& c) {
+    const auto summer = insertLabel(c, "Été");
+    const auto street = insertLabel(c, "Straße");
+    for (const char* other : {"ÉTÉ", "été", "STRASSE", "strasse"}) {
+      EXPECT_TRUE(PlanLabelStore::nameTaken(other, std::nullopt, c)) << other;
+    }
+    EXPECT_FALSE(PlanLabelStore::nameTaken("ÉTÉ", summer, c));
+    EXPECT_FALSE(PlanLabelStore::nameTaken("STRASSE", street, c));
+    EXPECT_FALSE(PlanLabelStore::nameTaken("Ete", std::nullopt, c));
+  });
+}
+
 TEST_F(PlanLabelStoreTest, NamesCalendarsLabelsAndIntervals) {
   db.queue().write([](Connection& c) {
     const auto b = insertLabel(c, "beta", "work");

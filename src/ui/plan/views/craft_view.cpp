@@ -7,16 +7,25 @@
 #include <algorithm>
 
 #include "calendar/calendar_name_directory.h"
+#include "database/days/day_key.h"
+#include "stores/plan_week_store.h"
 #include "ui/components/views/empty_state_view.h"
 #include "ui/plan/craft_action_list_model.h"
 #include "ui/plan/craft_content_layout.h"
 #include "ui/plan/craft_review_panel_model.h"
+#include "ui/plan/craft_week_offset.h"
+#include "ui/plan/craft_week_timeline.h"
+#include "ui/plan/plan_week_content_model.h"
 #include "ui/plan/views/craft_action_list.h"
 #include "ui/plan/views/craft_controls_bar.h"
+#include "ui/plan/views/craft_day_canvas.h"
 #include "ui/plan/views/craft_notice_banner.h"
 #include "ui/plan/views/craft_review_panel.h"
 #include "ui/plan/views/craft_view_parts.h"
 #include "ui/plan/views/craft_week_canvas.h"
+#include "ui/plan/views/craft_weekday_selector.h"
+#include "ui/plan/views/plan_labelling_host.h"
+#include "ui/plan/views/plan_week_content_view.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
 
@@ -80,9 +89,20 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
   weekLayout_ = new QBoxLayout(QBoxLayout::LeftToRight, week_);
   weekLayout_->setContentsMargins(0, 0, 0, 0);
   weekLayout_->setSpacing(12);
-  canvas_ = new CraftWeekCanvas(theme_, localizer_, week_);
+  main_ = new QWidget(week_);
+  auto* mainColumn = new QVBoxLayout(main_);
+  mainColumn->setContentsMargins(0, 0, 0, 0);
+  mainColumn->setSpacing(24);
+  selector_ = new CraftWeekdaySelector(
+      theme_, localizer_, [this](std::string day) { controller_->selectDay(std::move(day)); }, main_);
+  mainColumn->addWidget(selector_);
+  canvas_ = new CraftWeekCanvas(theme_, localizer_, main_);
   canvas_->setMinimumWidth(kCraftWeekMinimumWidth);
-  weekLayout_->addWidget(canvas_, 1, Qt::AlignTop);
+  mainColumn->addWidget(canvas_);
+  dayCanvas_ = new CraftDayCanvas(theme_, localizer_, main_);
+  mainColumn->addWidget(dayCanvas_);
+  mainColumn->addStretch(1);
+  weekLayout_->addWidget(main_, 1, Qt::AlignTop);
   side_ = new QWidget(week_);
   auto* sideColumn = new QVBoxLayout(side_);
   sideColumn->setContentsMargins(0, 0, 0, 0);
@@ -98,13 +118,46 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
       theme_, [this](std::int64_t id) { controller_->retryWrite(id); }, side_);
   sideColumn->addWidget(review_);
   sideColumn->addWidget(actions_);
+  chart_ = new PlanLabelChartView(theme_, localizer_, side_);
+  chart_->setFolding(chartFolding());
+  sideColumn->addWidget(chart_);
   sideColumn->addStretch(1);
   weekLayout_->addWidget(side_, 0, Qt::AlignTop);
   week_->hide();
   stack->addWidget(week_);
+  pastWeek_ = new PlanWeekContentView(
+      theme_, localizer_,
+      [this](std::string day) {
+        pastSelectedDay_ = std::move(day);
+        pastModelStale_ = true;
+        scheduleRender();
+      },
+      page_);
+  pastWeek_->setChartFolding(chartFolding());
+  pastWeek_->hide();
+  stack->addWidget(pastWeek_);
+  if (deps_.planWeek != nullptr) {
+    deps_.planWeek->readFirstSnapshotInBackground();
+    pastWeekObserver_ = deps_.planWeek->addObserver([this](PlanWeekStore::Field) {
+      pastModelStale_ = true;
+      scheduleRender();
+    });
+  }
   stack->addStretch(1);
   scroll_->setWidget(page_);
   column->addWidget(scroll_, 1);
+
+  if (deps_.derivedDays != nullptr && deps_.background != nullptr) {
+    PlanLabellingHost::Dependencies labelling{deps_.context.database, *deps_.background,
+                                              deps_.context.mainExecutor, *deps_.derivedDays};
+    labelling.calendar = deps_.calendar;
+    labelling.nowMs = deps_.nowMs;
+    labelling.logger = deps_.logger;
+    labelling_ = std::make_unique<PlanLabellingHost>(theme_, localizer_, std::move(labelling), this);
+    canvas_->setLabelling(labelling_.get());
+    dayCanvas_->setLabelling(labelling_.get());
+    pastWeek_->setLabelling(labelling_.get());
+  }
 
   applyBackground();
   connect(&theme_, &LiveTheme::changed, this, [this] {
@@ -118,6 +171,62 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
 CraftView::~CraftView() {
   controller_->setOnChange({});
   store_->stop();
+  if (deps_.planWeek != nullptr) {
+    if (pastWeekObserver_) deps_.planWeek->removeObserver(*pastWeekObserver_);
+    deps_.planWeek->cancel();
+  }
+}
+
+PlanLabelChartFolding CraftView::chartFolding() {
+  // One stored setting for every chart of the page: folding one folds all.
+  PlanLabelChartFolding folding;
+  folding.collapsed = [this] { return controller_->chartCollapsed(); };
+  folding.setCollapsed = [this](bool collapsed) {
+    controller_->setChartCollapsed(collapsed);
+    if (chart_ != nullptr) chart_->refreshFolding();
+    if (pastWeek_ != nullptr) pastWeek_->chart()->refreshFolding();
+  };
+  return folding;
+}
+
+void CraftView::followPastWeek() {
+  if (deps_.planWeek == nullptr) return;
+  const auto& page = controller_->presentation();
+  if (controller_->weekOffset() < 1 && isVisible() && !page.controls.weekLabel.empty()) {
+    const std::string start = craftWeekStartDay(deps_.nowMs(), deps_.calendar(), controller_->weekOffset());
+    if (!deps_.planWeek->isObserving() || deps_.planWeek->snapshot().weekStart != start) {
+      deps_.planWeek->observe(start);
+    }
+  } else if (deps_.planWeek->isObserving()) {
+    deps_.planWeek->cancel();
+  }
+}
+
+void CraftView::renderPastWeek(const CraftPagePresentation& page, int width) {
+  (void)page;
+  const bool shows = deps_.planWeek != nullptr && controller_->weekOffset() < 1;
+  pastWeek_->setVisible(shows);
+  followPastWeek();
+  if (!shows) return;
+  const PlanWeekSnapshot& snapshot = deps_.planWeek->snapshot();
+  if (pastModelStale_ || pastModelWeek_ != snapshot.weekStart) {
+    pastModelStale_ = false;
+    if (pastModelWeek_ != snapshot.weekStart) pastSelectedDay_.clear();
+    pastModelWeek_ = snapshot.weekStart;
+    auto model = PlanWeekContentModel::make(snapshot, deps_.calendar(), localizer_);
+    // The narrow page shows today in this week, Monday in another, and
+    // that day's button carries the selection.
+    if (planWeekShownDay(model.days, pastSelectedDay_) == nullptr ||
+        planWeekShownDay(model.days, pastSelectedDay_)->day != pastSelectedDay_) {
+      const std::string today = dayKey(deps_.nowMs(), deps_.calendar());
+      const CraftCanvasDayModel* shown = planWeekShownDay(model.days, today);
+      pastSelectedDay_ = shown != nullptr ? shown->day : std::string();
+    }
+    pastWeek_->setModel(std::move(model), pastSelectedDay_);
+  }
+  if (labelling_) labelling_->setContent(snapshot.labels, pastWeek_->model().calendarOptions);
+  pastWeek_->chart()->refreshFolding();
+  pastWeek_->arrange(width);
 }
 
 void CraftView::applyBackground() {
@@ -138,11 +247,13 @@ void CraftView::applyBackground() {
 void CraftView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   controller_->appeared();
+  scheduleRender();
 }
 
 void CraftView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   controller_->disappeared();
+  if (deps_.planWeek != nullptr) deps_.planWeek->cancel();
 }
 
 void CraftView::resizeEvent(QResizeEvent* event) {
@@ -197,14 +308,17 @@ void CraftView::render() {
   }
   unavailableHolder_->setVisible(unavailable);
 
+  const int width = std::max(0, scroll_->viewport()->width() - 2 * kCraftPageInset);
+  renderPastWeek(page, width);
   const bool showsWeek = page.body == CraftPagePresentation::Body::week;
   week_->setVisible(showsWeek);
   if (!showsWeek) return;
-  const int width = std::max(0, scroll_->viewport()->width() - 2 * kCraftPageInset);
   const auto layout = craftContentLayout(width, page.showsReview, CraftContentRenderingMode::production);
-  // The narrow day canvas is not here yet: below the width of the week and
-  // its side column, the side column goes under the week.
-  const bool beside = layout.showsSideColumn && width >= kCraftWeekMinimumWidth + 12 + layout.sideColumnWidth;
+  // From 960 points the week canvas with the side column beside it; below,
+  // the weekday selector over one day, the side column beside it or under.
+  const bool wide = layout.kind == CraftContentLayout::Kind::wide;
+  const bool beside = layout.showsSideColumn && layout.kind != CraftContentLayout::Kind::narrowStacked &&
+                      (!wide || width >= kCraftWeekMinimumWidth + 12 + layout.sideColumnWidth);
   weekLayout_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
   side_->setVisible(layout.showsSideColumn);
   if (beside) {
@@ -215,7 +329,21 @@ void CraftView::render() {
   }
   week_->setMinimumHeight(static_cast<int>(
       std::max(620.0, model.estimatedHeight(false, page.showsReview, static_cast<double>(width)))));
+  canvas_->setVisible(wide);
+  canvas_->setMinimumWidth(wide ? kCraftWeekMinimumWidth : 0);
+  selector_->setVisible(!wide);
+  dayCanvas_->setVisible(!wide && !model.days.empty());
   canvas_->setContent(CraftWeekCanvasContent::of(model));
+  if (labelling_) labelling_->setContent(store_->snapshot().planLabels, model.calendarOptions);
+  if (!wide) {
+    selector_->setDays(model.days, page.selectedDay);
+    if (const CraftCanvasDayModel* day = planWeekShownDay(model.days, page.selectedDay)) {
+      dayCanvas_->setDay(*day, CraftWeekTimeline::kDayTimedMinimum);
+    }
+  }
+  chart_->setVisible(model.labelChart.has_value());
+  if (model.labelChart) chart_->setModel(*model.labelChart);
+  chart_->refreshFolding();
 
   const bool committed = model.mode.kind == CraftReviewMode::Kind::committed;
   review_->setVisible(!committed);

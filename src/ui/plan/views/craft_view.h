@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "base/calendar.h"
 #include "base/localization.h"
 #include "model/planning/craft_plan_service.h"
 #include "stores/value_observation.h"
 #include "ui/plan/craft_page_controller.h"
+#include "ui/plan/views/plan_label_chart_view.h"
 
 class QBoxLayout;
 class QLabel;
@@ -22,8 +25,15 @@ class CraftActionList;
 class CraftControlsBar;
 class CraftNoticeBanner;
 class CraftReviewPanel;
+class CraftDayCanvas;
+class DerivedDayWriters;
+class PlanLabellingHost;
 class CraftWeekCanvas;
+class CraftWeekdaySelector;
 class EmptyStateView;
+class PlanLabelChartView;
+class PlanWeekContentView;
+class PlanWeekStore;
 class LiveTheme;
 class Logger;
 class SerialExecutor;
@@ -52,6 +62,11 @@ class CraftView : public QWidget {
     std::function<void()> openCalendarSettings;
     std::function<void()> openSystemCalendarSettings;
     std::function<bool()> screenReaderActive = [] { return false; };
+    // This week's and past weeks' plans; none: those weeks show nothing.
+    PlanWeekStore* planWeek = nullptr;
+    // The re-derivation of profile days that label edits start; with the
+    // background executor it enables plan labelling (menus, actions, sheet).
+    DerivedDayWriters* derivedDays = nullptr;
   };
 
   CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies dependencies,
@@ -62,6 +77,15 @@ class CraftView : public QWidget {
   CraftPageController& controller() { return *controller_; }
   CraftControlsBar* controls() const { return controls_; }
   CraftWeekCanvas* canvas() const { return canvas_; }
+  // Next week's narrow layout: the weekday selector over one day's card.
+  CraftWeekdaySelector* weekdaySelector() const { return selector_; }
+  CraftDayCanvas* dayCanvas() const { return dayCanvas_; }
+  // Next week's label chart under the review.
+  PlanLabelChartView* chart() const { return chart_; }
+  // This week or a past week, from the plan-week store.
+  PlanWeekContentView* pastWeek() const { return pastWeek_; }
+  // None without labelling.
+  PlanLabellingHost* labelling() const { return labelling_.get(); }
   CraftReviewPanel* reviewPanel() const { return review_; }
   CraftActionList* actionList() const { return actions_; }
   CraftNoticeBanner* noticeBanner() const { return notice_; }
@@ -80,6 +104,9 @@ class CraftView : public QWidget {
   void scheduleRender();
   void render();
   void applyBackground();
+  void renderPastWeek(const CraftPagePresentation& page, int width);
+  void followPastWeek();
+  PlanLabelChartFolding chartFolding();
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -87,6 +114,7 @@ class CraftView : public QWidget {
   std::unique_ptr<CraftStore> store_;
   std::unique_ptr<CraftPageWrites> writes_;
   std::unique_ptr<CraftPageController> controller_;
+  std::unique_ptr<PlanLabellingHost> labelling_;
   bool renderPending_ = false;
   std::int64_t renders_ = 0;
   std::optional<CraftUnavailablePresentation> shownUnavailable_;
@@ -101,6 +129,15 @@ class CraftView : public QWidget {
   QWidget* week_ = nullptr;
   QBoxLayout* weekLayout_ = nullptr;
   CraftWeekCanvas* canvas_ = nullptr;
+  QWidget* main_ = nullptr;
+  CraftWeekdaySelector* selector_ = nullptr;
+  CraftDayCanvas* dayCanvas_ = nullptr;
+  PlanLabelChartView* chart_ = nullptr;
+  PlanWeekContentView* pastWeek_ = nullptr;
+  std::optional<std::uint64_t> pastWeekObserver_;
+  std::string pastSelectedDay_;
+  std::string pastModelWeek_;
+  bool pastModelStale_ = true;
   QWidget* side_ = nullptr;
   CraftReviewPanel* review_ = nullptr;
   CraftActionList* actions_ = nullptr;
