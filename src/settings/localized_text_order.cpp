@@ -86,4 +86,10 @@ bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
   return folded(haystack).indexOf(folded(needle)) >= 0;
 }
 
+std::string caseFolded(std::string_view text) {
+  std::string out;
+  folded(text).toUTF8String(out);
+  return out;
+}
+
 }  // namespace orlune

@@ -36,4 +36,9 @@ class LocalizedCaseInsensitiveOrder {
 // Unicode case folding).
 bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
 
+// `text` case-folded (full Unicode folding), as UTF-8: a name folded once
+// can be searched with std::string::find for any folded needle, the same
+// answer containsIgnoringCase gives.
+std::string caseFolded(std::string_view text);
+
 }  // namespace orlune
