@@ -40,4 +40,9 @@ bool containsIgnoringCase(std::string_view haystack, std::string_view needle);
 // folding: "STRASSE" equals "straße", "ÉTÉ" equals "été").
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 
+// `text` case-folded (full Unicode folding), as UTF-8: a name folded once
+// can be searched with std::string::find for any folded needle, the same
+// answer containsIgnoringCase gives.
+std::string caseFolded(std::string_view text);
+
 }  // namespace orlune

@@ -17,9 +17,30 @@ namespace orlune {
 
 using Key = MetaKey;
 
+// An installed application as the search reads it, folded once when the
+// list arrives rather than on every keystroke.
+struct InstalledAppSearchEntry {
+  std::string foldedName;
+  std::string foldedID;
+  std::string lowercaseName;  // for the names that begin with the query
+  std::string sortKey;        // the locale's case-insensitive order
+};
+
+static std::vector<InstalledAppSearchEntry> searchEntries(
+    const std::vector<InstalledApplication>& applications) {
+  const LocalizedCaseInsensitiveOrder order;
+  std::vector<InstalledAppSearchEntry> entries;
+  entries.reserve(applications.size());
+  for (const auto& app : applications)
+    entries.push_back(
+        {caseFolded(app.name), caseFolded(app.bundleID), toLowercase(app.name), order.sortKey(app.name)});
+  return entries;
+}
+
 struct RecordingSettingsStore::State {
   Dependencies deps;
   std::optional<std::vector<InstalledApplication>> installed;
+  std::vector<InstalledAppSearchEntry> searchIndex;  // one per installed application
   bool loading = false;
   std::vector<ExcludedApp> excluded;
   RetentionPolicy retention = RetentionPolicy::forever;
@@ -243,9 +264,13 @@ void RecordingSettingsStore::loadInstalledApplicationsIfNeeded(std::function<voi
   MainExecutor* main = s.deps.mainExecutor;
   s.deps.loadInstalledApplications(
       [weak, main, done = std::move(done)](std::vector<InstalledApplication> applications) mutable {
-        main->post([weak, done = std::move(done), applications = std::move(applications)]() mutable {
+        // Folded here, away from the main thread.
+        auto index = searchEntries(applications);
+        main->post([weak, done = std::move(done), applications = std::move(applications),
+                    index = std::move(index)]() mutable {
           auto state = weak.lock();
           if (!state) return;
+          state->searchIndex = std::move(index);
           state->assign(state->installed,
                         std::optional<std::vector<InstalledApplication>>(std::move(applications)));
           state->reload();
@@ -260,23 +285,31 @@ std::vector<InstalledApplication> RecordingSettingsStore::searchInstalledApps(st
   const std::string query = trimWhitespaceAndNewlines(text);
   if (query.empty()) return {};
   const std::set<std::string> excluded = s.excludedSet();
-  std::vector<InstalledApplication> matches;
-  for (const auto& app : s.installedSoFar()) {
-    if (app.bundleID == s.deps.ownBundleID || excluded.contains(app.bundleID)) continue;
-    if (containsIgnoringCase(app.name, query) || containsIgnoringCase(app.bundleID, query))
-      matches.push_back(app);
-  }
+  const std::string foldedQuery = caseFolded(query);
   const std::string lowerQuery = toLowercase(query);
-  const LocalizedCaseInsensitiveOrder order;
-  auto beginsWithQuery = [&](const InstalledApplication& app) {
-    return toLowercase(app.name).starts_with(lowerQuery);
+  struct Hit {
+    const InstalledApplication* app;
+    const InstalledAppSearchEntry* entry;
+    bool beginsWithQuery;
   };
-  std::stable_sort(matches.begin(), matches.end(), [&](const auto& a, const auto& b) {
-    const bool pa = beginsWithQuery(a);
-    const bool pb = beginsWithQuery(b);
-    if (pa != pb) return pa;
-    return order(a.name, b.name);
+  std::vector<Hit> hits;
+  const auto& installed = s.installedSoFar();
+  for (std::size_t i = 0; i < installed.size() && i < s.searchIndex.size(); ++i) {
+    const InstalledApplication& app = installed[i];
+    const InstalledAppSearchEntry& entry = s.searchIndex[i];
+    if (app.bundleID == s.deps.ownBundleID || excluded.contains(app.bundleID)) continue;
+    if (entry.foldedName.find(foldedQuery) != std::string::npos ||
+        entry.foldedID.find(foldedQuery) != std::string::npos)
+      hits.push_back({&app, &entry, entry.lowercaseName.starts_with(lowerQuery)});
+  }
+  // Names that begin with the query first, each group in the locale's order.
+  std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) {
+    if (a.beginsWithQuery != b.beginsWithQuery) return a.beginsWithQuery;
+    return a.entry->sortKey < b.entry->sortKey;
   });
+  std::vector<InstalledApplication> matches;
+  matches.reserve(hits.size());
+  for (const Hit& hit : hits) matches.push_back(*hit.app);
   return matches;
 }
 

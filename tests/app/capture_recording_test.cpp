@@ -302,6 +302,67 @@ TEST_F(CaptureRecordingTest, RecordsWindowsPausesOnTheOwnersLockAndStopsAsQuit) 
   EXPECT_TRUE(recordedRows(database, "SELECT id FROM day_events WHERE cause = 'crash'").empty());
 }
 
+TEST_F(CaptureRecordingTest, AnExcludedApplicationStaysUnrecordedWhileItRuns) {
+  if (!testing::findProgram("xterm")) GTEST_SKIP() << "xterm is not installed";
+  // A terminal that keeps its title, and a window of the test's own.
+  auto terminal = testing::ChildProcess::start({"xterm", "-T", "Excluded shell", "-e", "sleep", "600"},
+                                               {{"DISPLAY", desktop.display()}});
+  ASSERT_GT(terminal.pid(), 0);
+  RecordedWindows windows(desktop.display());
+  ASSERT_TRUE(windows.ok());
+  const Window notes = windows.create("Kept notes.txt", "orlune-notes", "OrluneNotes");
+  const auto showTerminal = [&] {
+    return desktop.run(
+        {"xdotool", "search", "--sync", "--name", "Excluded shell", "windowactivate", "--sync", "%1"});
+  };
+  ASSERT_TRUE(recordingEventually(showTerminal, 10s)) << "xterm did not map its window";
+
+  // Recorded while allowed: the terminal's identifier as capture names it.
+  auto app = startApp();
+  ASSERT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 60s)) << appOutput();
+  std::this_thread::sleep_for(7s);
+  ASSERT_TRUE(activate(notes));
+  std::this_thread::sleep_for(7s);
+  ASSERT_EQ(terminate(app), 0);
+  const auto before =
+      recordedRows(database, "SELECT bundle_id FROM blocks WHERE window_title = 'Excluded shell' LIMIT 1");
+  ASSERT_EQ(before.size(), 1u) << appOutput();
+  const std::string terminalID = before[0][0];
+  ASSERT_FALSE(terminalID.empty());
+
+  // Excluded as the Privacy page stores it; the terminal keeps running.
+  {
+    auto opened = OrluneDatabase::open(database);
+    MetaStore meta(opened->writer());
+    meta.setExcludedBundleIDs({terminalID});
+    meta.setExcludedAppAddedAt({{terminalID, 1'700'000'000'000.0}});
+  }
+  const auto excludedFrom = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+  auto again = startApp();
+  ASSERT_TRUE(recordingEventually([&] { return stopCause(database) == "running"; }, 60s)) << appOutput();
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(showTerminal());
+    std::this_thread::sleep_for(7s);
+    ASSERT_TRUE(activate(notes));
+    std::this_thread::sleep_for(7s);
+  }
+  ASSERT_EQ(terminate(again), 0);
+  ASSERT_TRUE(terminal.running()) << "the terminal ran all along";
+  std::string described;
+  bool notesRecorded = false;
+  for (const auto& row :
+       recordedRows(database, "SELECT bundle_id, window_title FROM blocks WHERE start_ts >= " +
+                                  std::to_string(excludedFrom))) {
+    described += " [" + row[0] + " | " + row[1] + "]";
+    EXPECT_NE(row[0], terminalID) << row[1];
+    EXPECT_NE(row[1], "Excluded shell");
+    notesRecorded = notesRecorded || row[1] == "Kept notes.txt";
+  }
+  EXPECT_TRUE(notesRecorded) << "the other window is still recorded:" << described << "\n" << appOutput();
+}
+
 // An .ics file of one half-hour event at `start`, plus any extra lines.
 void writeRecordingCalendarEvent(const std::filesystem::path& file, const std::string& uid, std::time_t start,
                                  const std::string& extra = {}) {

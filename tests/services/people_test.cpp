@@ -5,8 +5,10 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "database/sql/connection.h"
 #include "services/people/contacts_source.h"
 #include "services/people/people_service.h"
@@ -308,6 +310,39 @@ TEST_F(PeopleServiceTest, EraseClearsTablesAndEventIdentitiesAndAlwaysAdvancesTh
   service->erase();
   EXPECT_EQ(epoch(), 2);
   EXPECT_EQ(service->refreshGeneration(), 2u);
+}
+
+// Erasing away from the main thread: the generation moves at once, the rows
+// go on the queue, and the answer comes back on the main executor, false
+// (with everything kept) when the write fails.
+TEST_F(PeopleServiceTest, EraseAwayFromTheMainThreadAnswersHowItEnded) {
+  db.put(MetaKey::peopleEnabled, "1");
+  addEvent(R"(["Jane"])");
+  rebuild();
+  ASSERT_FALSE(people().empty());
+  struct Case {
+    bool refuse;
+    bool erased;
+  };
+  for (const Case c : {Case{true, false}, Case{false, true}}) {
+    if (c.refuse)
+      db.queue().write([](Connection& w) {
+        w.run("CREATE TRIGGER refuse_erase BEFORE DELETE ON people BEGIN SELECT RAISE(ABORT, 'full'); END");
+      });
+    const std::uint64_t before = service->refreshGeneration();
+    std::optional<bool> answer;
+    {
+      SerialExecutor away("people-erase-test");
+      service->erase(away, [&](bool erased) { answer = erased; });
+      EXPECT_EQ(service->refreshGeneration(), before + 1);
+    }  // waits for the queue
+    EXPECT_FALSE(answer) << "answered on the main executor only";
+    main.runPending();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, c.erased);
+    EXPECT_EQ(people().empty(), c.erased);
+    if (c.refuse) db.queue().write([](Connection& w) { w.run("DROP TRIGGER refuse_erase"); });
+  }
 }
 
 TEST_F(PeopleServiceTest, AvatarPassStoresThumbnailsInsideTheFolder) {

@@ -116,6 +116,29 @@ TEST_F(RecordingSettingsStoreTest, SearchRanksPrefixMatchesFirstAndHidesOwnAndEx
   EXPECT_EQ(store->searchInstalledApps("c.zed").size(), 1u);
 }
 
+// Names are folded fully, not just lower-cased, and every keystroke searches
+// the same folded list.
+TEST_F(RecordingSettingsStoreTest, SearchFoldsNamesAndIdentifiers) {
+  auto store = makeStore();
+  store->loadInstalledApplicationsIfNeeded();
+  finishLoad({{"de.Strasse.Karte", "Straßenkarte", "/k"},
+              {"org.Ελλάδα.Maps", "ΣΟΦΙΑ Atlas", "/s"},
+              {"e.Writer", "Éditeur", "/e"}});
+  struct Case {
+    std::string typed;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"STRASSE", {"Straßenkarte"}}, {"straß", {"Straßenkarte"}}, {"σοφια", {"ΣΟΦΙΑ Atlas"}},
+      {"ελλάδα", {"ΣΟΦΙΑ Atlas"}},   {"éd", {"Éditeur"}},         {"ed", {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> names;
+    for (const auto& app : store->searchInstalledApps(c.typed)) names.push_back(app.name);
+    EXPECT_EQ(names, c.names) << c.typed;
+  }
+}
+
 // A stored list that cannot be read is never treated as "nothing excluded".
 TEST_F(RecordingSettingsStoreTest, UnreadableExclusionsFailClosed) {
   db.put(MetaKey::excludedBundleIDs, R"(["com.secret.Vault"])");

@@ -11,6 +11,7 @@
 #include "base/file_writing.h"
 #include "base/json_text.h"
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "services/people/contacts_source.h"
@@ -171,6 +172,25 @@ fs::path PeopleService::avatarPath(const fs::path& avatarDirectory, std::int64_t
   return avatarDirectory / ("person-" + std::to_string(personId) + ".png");
 }
 
+// Deletes the listed files that are ours, then every file of ours left in
+// the folder, then the folder when nothing else is in it.
+static void removeOwnAvatarFiles(const std::optional<fs::path>& avatarDirectory,
+                                 const std::vector<std::string>& paths) {
+  if (!avatarDirectory) return;
+  const fs::path& folder = *avatarDirectory;
+  for (const auto& path : paths) {
+    if (PeopleService::isOwnAvatarPath(folder, path)) removeQuietly(path);
+  }
+  if (!isPlainDirectory(folder)) return;
+  std::error_code ec;
+  std::vector<fs::path> ours;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (isAvatarFileName(it->path().filename().string())) ours.push_back(it->path());
+  }
+  for (const auto& path : ours) removeQuietly(path);
+  fs::remove(folder, ec);  // fails, harmlessly, when other files remain
+}
+
 // ---- The running service.
 
 struct PeopleService::Core : std::enable_shared_from_this<PeopleService::Core> {
@@ -291,22 +311,8 @@ struct PeopleService::Core : std::enable_shared_from_this<PeopleService::Core> {
     nextCandidate(pass);
   }
 
-  // Deletes the listed files that are ours, then every file of ours left in
-  // the folder, then the folder when nothing else is in it.
   void removeAvatarFiles(const std::vector<std::string>& paths) {
-    if (!deps.avatarDirectory) return;
-    const fs::path& folder = *deps.avatarDirectory;
-    for (const auto& path : paths) {
-      if (PeopleService::isOwnAvatarPath(folder, path)) removeQuietly(path);
-    }
-    if (!isPlainDirectory(folder)) return;
-    std::error_code ec;
-    std::vector<fs::path> ours;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      if (isAvatarFileName(it->path().filename().string())) ours.push_back(it->path());
-    }
-    for (const auto& path : ours) removeQuietly(path);
-    fs::remove(folder, ec);  // fails, harmlessly, when other files remain
+    removeOwnAvatarFiles(deps.avatarDirectory, paths);
   }
 };
 
@@ -354,14 +360,40 @@ bool PeopleService::setEnabled(bool on) {
   return true;
 }
 
-void PeopleService::erase() {
-  ++core_->generation;
-  const auto paths = core_->db().write([](Connection& c) {
+namespace {
+
+// Clears the people data and advances the authority epoch in one write;
+// the avatar files go once it has committed.
+void erasePeopleAndAvatars(DatabaseQueue& database, const std::optional<fs::path>& avatarDirectory) {
+  const auto paths = database.write([](Connection& c) {
     auto stored = PeopleService::reset(c);
     MetaStore::incrementAuthorityEpoch(c);
     return stored;
   });
-  core_->removeAvatarFiles(paths);
+  removeOwnAvatarFiles(avatarDirectory, paths);
+}
+
+}  // namespace
+
+void PeopleService::erase() {
+  ++core_->generation;
+  erasePeopleAndAvatars(core_->db(), core_->deps.avatarDirectory);
+}
+
+void PeopleService::erase(SerialExecutor& away, std::function<void(bool erased)> done) {
+  ++core_->generation;
+  DatabaseQueue* database = core_->deps.database;
+  MainExecutor* main = core_->deps.mainExecutor;
+  const bool posted = away.post([database, main, avatars = core_->deps.avatarDirectory, done]() {
+    bool erased = true;
+    try {
+      erasePeopleAndAvatars(*database, avatars);
+    } catch (const std::exception&) {
+      erased = false;
+    }
+    main->post([done, erased] { done(erased); });
+  });
+  if (!posted) done(false);
 }
 
 }  // namespace orlune

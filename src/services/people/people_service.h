@@ -13,6 +13,8 @@
 
 namespace orlune {
 
+class SerialExecutor;
+
 class Connection;
 class ContactsSource;
 class DatabaseQueue;
@@ -65,6 +67,11 @@ class PeopleService {
   // Clears the people data and advances the authority epoch, leaving the
   // switch alone; throws when the write fails (nothing is removed then).
   void erase();
+  // The same away from the main thread: the refresh generation advances at
+  // once, so a refresh under way drops its names; the write and the avatar
+  // files' removal run on `away`; `done` hears on the main executor whether
+  // the data was erased.
+  void erase(SerialExecutor& away, std::function<void(bool erased)> done);
 
   std::uint64_t refreshGeneration() const;
 

@@ -77,15 +77,10 @@ void addSettingsDataSections(const SettingsPageServices& s, std::shared_ptr<cons
             std::move(done));
     };
     if (people != nullptr) {
-      in.erasePeople = [people](std::function<void(bool)> done) {
+      in.erasePeople = [people, queue](std::function<void(bool)> done) {
         // The service bumps its refresh generation before it erases, so a
-        // refresh still running drops its names.
-        try {
-          people->erase();
-        } catch (const std::exception&) {
-          return done(false);
-        }
-        done(true);
+        // refresh still running drops its names; the write runs on the queue.
+        people->erase(*queue, std::move(done));
       };
     }
     in.openAccessibilitySettings = more->openAccessibilitySettings;
