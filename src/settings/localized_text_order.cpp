@@ -87,6 +87,7 @@ bool containsIgnoringCase(std::string_view haystack, std::string_view needle) {
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) { return folded(a) == folded(b); }
+
 std::string caseFolded(std::string_view text) {
   std::string out;
   folded(text).toUTF8String(out);
