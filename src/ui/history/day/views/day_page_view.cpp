@@ -1,7 +1,10 @@
 #include "ui/history/day/views/day_page_view.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -9,18 +12,26 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/clock.h"
 #include "database/days/day_key.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store.h"
 #include "stores/value_observation.h"
 #include "ui/components/views/main_content_scrollbars.h"
 #include "ui/history/chronology/history_activity_thread_builder.h"
+#include "ui/history/chronology/history_day_card_activation.h"
+#include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/history_day_layout.h"
 #include "ui/history/day/history_insight_gutter_preference.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
 #include "ui/history/day/views/history_date_strip_view.h"
+#include "ui/history/day/views/history_day_detail_overlay_view.h"
+#include "ui/history/day/views/history_day_summary_card_view.h"
+#include "ui/history/day/views/history_dismissal_timer.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
+#include "ui/history/day/views/history_insight_gutter_view.h"
+#include "ui/history/day/views/history_stream_insight_card_view.h"
 #include "ui/panel/today_panel_texts.h"
 #include "ui/shell/history_selection_store.h"
 #include "ui/theme/theme_tokens.h"
@@ -55,7 +66,13 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       chronology_(new QWidget),
       emptyCard_(new HistoryEmptyDayCardView(theme_)),
       timeline_(new HistoryActivityThreadTimelineView(theme_)),
-      gutterColumn_(new QWidget(this)) {
+      gutterColumn_(new QWidget(this)),
+      interaction_(std::make_unique<HistoryDayInteraction>(historyTimerDismissalScheduler(
+          environment.monotonicMs ? environment.monotonicMs : [] { return SystemClock().monotonicMs(); }))),
+      cardActivation_(std::make_unique<HistoryDayCardActivation>(
+          *interaction_, [this](const std::optional<HistoryDayFocus>& focus) { setFocusedElement(focus); })),
+      gutterView_(new HistoryInsightGutterView(theme_, *interaction_, gutterColumn_)),
+      icons_(environment.icons) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Day"));
 
@@ -91,6 +108,9 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   scroll_->viewport()->installEventFilter(this);
   scroll_->setMinimumWidth(0);
   gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(gutterCollapsed_)));
+  auto* gutterBox = new QVBoxLayout(gutterColumn_);
+  gutterBox->setContentsMargins(0, 0, 0, 0);
+  gutterBox->addWidget(gutterView_);
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
@@ -124,9 +144,34 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   connect(minute_, &QTimer::timeout, this, &DayPageView::scheduleRebuild);
 
   gutter_->load([this](bool collapsed) { setGutterCollapsed(collapsed); });
+
+  interactionObserver_ =
+      interaction_->observe([this](const HistoryDayInteractionState&) { followInteraction(); });
+  // The page's keyboard focus as the interaction knows it; the chronology's
+  // cards report theirs through the card activation.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (now == nullptr || (now != this && !isAncestorOf(now))) {
+      if (old != nullptr && (old == this || isAncestorOf(old))) setFocusedElement(std::nullopt);
+      return;
+    }
+    if (overlay_ != nullptr && now == overlay_->closeButton()) {
+      setFocusedElement(HistoryDayFocus::detailClose(overlay_->identity()));
+    } else if (const auto focus = gutterView_->focusOf(now)) {
+      setFocusedElement(focus);
+    } else if (now != timeline_ && !timeline_->isAncestorOf(now)) {
+      setFocusedElement(std::nullopt);
+    }
+  });
 }
 
 DayPageView::~DayPageView() {
+  // The parts that hold the interaction go before it does.
+  disconnect(qApp, nullptr, this, nullptr);
+  interaction_->unobserve(interactionObserver_);
+  delete overlay_;
+  overlay_ = nullptr;
+  delete gutterView_;
+  gutterView_ = nullptr;
   store_->removeObserver(storeObserver_);
   store_->stopObserving();
 }
@@ -177,6 +222,12 @@ void DayPageView::showEvent(QShowEvent* event) {
 
 void DayPageView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  if (!event->spontaneous()) {
+    // The page went: its focus and interaction start over when it returns.
+    focusedElement_.reset();
+    snapshot_ = {};
+    interaction_->reset();
+  }
   if (!observing_) return;
   observing_ = false;
   minute_->stop();
@@ -256,6 +307,8 @@ void DayPageView::apply() {
   }
   timeline_->setVisible(thread_.hasData());
   fitTimelineHeight();
+  gutterView_->setPresentation(model.presentation);
+  syncSnapshot();
   // Each part repaints itself when its content changed; the page's own fill
   // does not follow the model.
 }
@@ -277,8 +330,154 @@ void DayPageView::setGutterCollapsed(bool collapsed) {
   gutterCollapsed_ = collapsed;
   gutterControl_->setCollapsed(collapsed);
   gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(collapsed)));
+  // Collapsed, the column is empty: no card exists to focus or to read.
+  gutterView_->setVisible(!collapsed);
   // The collapsed column is empty room, nothing to read.
   gutterColumn_->setAccessibleName(collapsed ? QString() : QStringLiteral("Insights"));
+}
+
+HistoryCardActivation& DayPageView::cardActivation() { return *cardActivation_; }
+
+void DayPageView::setChronologyDetailAnchors(std::optional<std::vector<HistoryDayDetailAnchor>> anchors) {
+  chronologyAnchors_ = std::move(anchors);
+  if (model_) syncSnapshot();
+}
+
+void DayPageView::syncSnapshot() {
+  const HistoryDayPresentation& presentation = model_->presentation;
+  HistoryDaySourceSnapshot next;
+  next.day = day_;
+  for (const HistoryStretchDetail& detail : presentation.stretchDetails) {
+    next.stretchIdentities.push_back(detail.identity);
+  }
+  if (chronologyAnchors_) {
+    next.detailAnchors = *chronologyAnchors_;
+  } else {
+    for (const HistoryStretchIdentity& identity : next.stretchIdentities) {
+      next.detailAnchors.push_back(HistoryDayDetailAnchor::stretchCard(identity));
+    }
+  }
+  next.hasRecordedActivity = presentation.blockCount > 0;
+  if (next == snapshot_ && interaction_->state().selectedDay) return;
+  const HistoryDaySourceSnapshot previous = std::exchange(snapshot_, std::move(next));
+  const std::optional<HistoryDayFocus> restored = interaction_->sync(snapshot_);
+  const HistoryDayFocusUpdate update =
+      historyDayFocusAfterSnapshot(previous, snapshot_, focusedElement_, restored, presentation);
+  if (update.focus != focusedElement_) moveFocus(update.focus);
+}
+
+void DayPageView::setFocusedElement(const std::optional<HistoryDayFocus>& focus) {
+  if (focus == focusedElement_) return;
+  focusedElement_ = focus;
+  interaction_->focusDidChange(focus);
+}
+
+void DayPageView::moveFocus(const std::optional<HistoryDayFocus>& focus) {
+  setFocusedElement(focus);
+  bool moved = false;
+  if (focus) {
+    switch (focus->kind) {
+      case HistoryDayFocus::Kind::day:
+      case HistoryDayFocus::Kind::companion:
+        moved = !gutterCollapsed_ && gutterView_->takeFocus(*focus);
+        break;
+      case HistoryDayFocus::Kind::source:
+      case HistoryDayFocus::Kind::tail:
+        moved = focusChronology_ && focusChronology_(*focus);
+        break;
+      case HistoryDayFocus::Kind::detailClose:
+        if (overlay_ != nullptr) {
+          overlay_->closeButton()->setFocus(Qt::OtherFocusReason);
+          moved = true;
+        }
+        break;
+    }
+  }
+  if (!moved) {
+    QWidget* current = QApplication::focusWidget();
+    if (current != nullptr && isAncestorOf(current)) current->clearFocus();
+  }
+}
+
+std::optional<QRectF> DayPageView::sourceFrame(const HistoryDayDetailAnchor& anchor) const {
+  // With reduce motion nothing grows from anywhere.
+  if (theme_.reduceMotion()) return std::nullopt;
+  const auto frameOf = [this](const QWidget* widget) {
+    return std::optional<QRectF>(QRectF(QRect(widget->mapTo(this, QPoint(0, 0)), widget->size())));
+  };
+  switch (anchor.kind) {
+    case HistoryDayDetailAnchor::Kind::day:
+      if (gutterCollapsed_ || gutterView_->summaryCard()->isEmptyDay()) return std::nullopt;
+      return frameOf(gutterView_->summaryCard());
+    case HistoryDayDetailAnchor::Kind::companion:
+      if (gutterCollapsed_ || gutterView_->insightCard()->isHidden() ||
+          gutterView_->insightCard()->stretch() != anchor.stretch) {
+        return std::nullopt;
+      }
+      return frameOf(gutterView_->insightCard());
+    case HistoryDayDetailAnchor::Kind::stretchCard:
+    case HistoryDayDetailAnchor::Kind::stretchTail:
+      if (!sourceFrames_) return std::nullopt;
+      if (const auto frame = sourceFrames_(anchor)) return QRectF(*frame);
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void DayPageView::followInteraction() {
+  const HistoryDayInteractionState& state = interaction_->state();
+  if (state.detailAnchor && overlay_ == nullptr && model_) {
+    const std::optional<QRectF> source = sourceFrame(*state.detailAnchor);
+    const QPixmap backdrop = grab();
+    overlay_ = new HistoryDayDetailOverlayView(
+        theme_, icons_, [this](std::int64_t ms) { return twelveHourClockText(ms, calendar_()); }, this);
+    overlay_->setGeometry(rect());
+    overlay_->setBackdrop(backdrop);
+    connect(overlay_, &HistoryDayDetailOverlayView::closeRequested, this, &DayPageView::requestDetailClose);
+    connect(overlay_, &HistoryDayDetailOverlayView::closeTransitionComplete, this,
+            [this](const HistoryDetailCloseTransition& transition) {
+              moveFocus(interaction_->completeDetailClose(transition));
+            });
+    // Modal for screen readers: under the overlay only its picture of the
+    // page remains.
+    for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
+                          static_cast<QWidget*>(scroll_), gutterColumn_}) {
+      part->setVisible(false);
+    }
+    overlay_->open(*state.detailAnchor, model_->presentation, model_->today, source);
+    overlay_->show();
+    overlay_->raise();
+    Q_EMIT detailScrimChanged(true, false);
+  } else if (!state.detailAnchor && overlay_ != nullptr) {
+    closeOverlay();
+  }
+}
+
+void DayPageView::closeOverlay() {
+  overlay_->hide();
+  overlay_->deleteLater();
+  overlay_ = nullptr;
+  for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
+                        static_cast<QWidget*>(scroll_), gutterColumn_}) {
+    part->setVisible(true);
+  }
+  Q_EMIT detailScrimChanged(false, false);
+}
+
+void DayPageView::requestDetailClose() {
+  if (overlay_ == nullptr) return;
+  const HistoryStretchIdentitySet ids(snapshot_.stretchIdentities.begin(), snapshot_.stretchIdentities.end());
+  const HistoryDayDetailAnchorSet anchors(snapshot_.detailAnchors.begin(), snapshot_.detailAnchors.end());
+  const auto transition =
+      interaction_->beginDetailClose(ids, anchors, snapshot_.hasRecordedActivity, !gutterCollapsed_);
+  if (!transition || overlay_ == nullptr) return;
+  Q_EMIT detailScrimChanged(true, true);
+  overlay_->beginClose(*transition, sourceFrame(*interaction_->state().detailAnchor));
+}
+
+void DayPageView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (overlay_ != nullptr) overlay_->setGeometry(rect());
 }
 
 void DayPageView::chooseDay(const QString& day) {

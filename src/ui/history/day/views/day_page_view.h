@@ -12,6 +12,7 @@
 #include "database/records/live_block.h"
 #include "model/day/day_coverage.h"
 #include "ui/history/chronology/history_activity_thread.h"
+#include "ui/history/chronology/history_day_interaction_state.h"
 #include "ui/history/day/history_day_page_model.h"
 
 class QScrollArea;
@@ -20,6 +21,12 @@ class QTimer;
 namespace orlune {
 
 class DayStore;
+class HistoryCardActivation;
+class HistoryDayCardActivation;
+class HistoryDayDetailOverlayView;
+class HistoryDayInteraction;
+class HistoryInsightGutterView;
+class ItemIconSource;
 class HistoryActivityThreadTimelineView;
 class HistoryDateStripView;
 class HistoryEmptyDayCardView;
@@ -38,6 +45,8 @@ struct DayPageEnvironment {
   std::function<std::int64_t()> nowMs;
   SerialExecutor* background = nullptr;      // the gutter flag's reads and writes; none: the caller's thread
   HistorySelectionStore* anchors = nullptr;  // every link of the page goes through it; none: links do nothing
+  ItemIconSource* icons = nullptr;           // pictures of the detail's apps and sites; none: placeholders
+  std::function<std::int64_t()> monotonicMs;  // the insight card's linger; none: the system's boot clock
 };
 
 // The day page: the date strip with the gutter control, the chronology
@@ -81,16 +90,41 @@ class DayPageView : public QWidget {
   QWidget* chronologyColumn() const { return chronology_; }
   QWidget* gutterColumn() const { return gutterColumn_; }
 
+  // The interaction shared by the chronology's cards, the gutter and the
+  // detail overlay; the cards reach it through `cardActivation`.
+  HistoryDayInteraction& interaction() { return *interaction_; }
+  HistoryCardActivation& cardActivation();
+  HistoryInsightGutterView* insightGutter() const { return gutterView_; }
+  // The detail overlay while a detail is open or closing; none otherwise.
+  HistoryDayDetailOverlayView* detailOverlay() const { return overlay_; }
+  const std::optional<HistoryDayFocus>& focusedElement() const { return focusedElement_; }
+  const HistoryDaySourceSnapshot& sourceSnapshot() const { return snapshot_; }
+  // Where a chronology card is, in the page's coordinates, for the detail to
+  // grow from; and the anchors the laid-out rows offer (by default each
+  // stretch's card).
+  using DetailSourceFrames = std::function<std::optional<QRect>(const HistoryDayDetailAnchor&)>;
+  void setDetailSourceFrames(DetailSourceFrames frames) { sourceFrames_ = std::move(frames); }
+  void setChronologyDetailAnchors(std::optional<std::vector<HistoryDayDetailAnchor>> anchors);
+  // Moves keyboard focus to a chronology card (the chronology does it).
+  void setChronologyFocusHandler(std::function<bool(const HistoryDayFocus&)> handler) {
+    focusChronology_ = std::move(handler);
+  }
+  // The page asks its open detail to close, as Escape does.
+  void requestDetailClose();
+
  Q_SIGNALS:
   // A day chosen on the page (a day of the strip or a week step).
   void daySelected(const QString& day);
   // The model on screen changed.
   void modelChanged();
+  // A detail is shown (dim the navigation rail too) or closing (undim it).
+  void detailScrimChanged(bool shown, bool closing);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -101,6 +135,12 @@ class DayPageView : public QWidget {
   void setGutterCollapsed(bool collapsed);
   void chooseDay(const QString& day);
   void fitTimelineHeight();
+  void syncSnapshot();
+  void followInteraction();
+  void setFocusedElement(const std::optional<HistoryDayFocus>& focus);
+  void moveFocus(const std::optional<HistoryDayFocus>& focus);
+  std::optional<QRectF> sourceFrame(const HistoryDayDetailAnchor& anchor) const;
+  void closeOverlay();
 
   std::string day_;
   LiveTheme& theme_;
@@ -129,6 +169,18 @@ class DayPageView : public QWidget {
   HistoryEmptyDayCardView* emptyCard_;
   HistoryActivityThreadTimelineView* timeline_;
   QWidget* gutterColumn_;
+
+  std::unique_ptr<HistoryDayInteraction> interaction_;
+  std::unique_ptr<HistoryDayCardActivation> cardActivation_;
+  std::uint64_t interactionObserver_ = 0;
+  HistoryInsightGutterView* gutterView_;
+  HistoryDayDetailOverlayView* overlay_ = nullptr;
+  ItemIconSource* icons_;
+  HistoryDaySourceSnapshot snapshot_;
+  std::optional<std::vector<HistoryDayDetailAnchor>> chronologyAnchors_;
+  std::optional<HistoryDayFocus> focusedElement_;
+  DetailSourceFrames sourceFrames_;
+  std::function<bool(const HistoryDayFocus&)> focusChronology_;
 };
 
 }  // namespace orlune

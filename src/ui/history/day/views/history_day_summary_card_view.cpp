@@ -22,8 +22,6 @@ constexpr int kSummaryRowSpacing = 8;
 constexpr int kSummaryBlockSpacing = 12;
 constexpr int kSummaryFigureSpacing = 4;
 
-QString localized(const LocalizedString& s) { return QString::fromStdString(Localizer{}.text(s)); }
-
 }  // namespace
 
 HistoryDaySummaryCardView::HistoryDaySummaryCardView(LiveTheme& theme, QWidget* parent)
@@ -37,12 +35,12 @@ void HistoryDaySummaryCardView::setPresentation(const HistoryDayPresentation& pr
     // Read as one element; nothing to open.
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents, true);
-    setAccessibleName(localized(history_gutter_texts::kNoActivity));
-    setAccessibleDescription(localized(history_gutter_texts::kNoActivitySentence));
+    setAccessibleName(historyLocalizedText(history_gutter_texts::kNoActivity));
+    setAccessibleDescription(historyLocalizedText(history_gutter_texts::kNoActivitySentence));
   } else {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    setAccessibleName(localized(history_gutter_texts::kSummaryLabel));
+    setAccessibleName(historyLocalizedText(history_gutter_texts::kSummaryLabel));
     setAccessibleDescription(QString::fromStdString(historyDaySummarySpokenValue(presentation_)));
   }
   contentChanged();
@@ -72,14 +70,14 @@ int HistoryDaySummaryCardView::layoutContent(QPainter* painter) const {
   };
 
   if (isEmptyDay()) {
-    line(captionStrong, fg, localized(history_gutter_texts::kNoActivity));
+    line(captionStrong, fg, historyLocalizedText(history_gutter_texts::kNoActivity));
     y += kSummaryRowSpacing;
-    wrapped(caption, muted, localized(history_gutter_texts::kNoActivitySentence));
+    wrapped(caption, muted, historyLocalizedText(history_gutter_texts::kNoActivitySentence));
     return y;
   }
 
   QFont label = live.font(typography::label).font;
-  line(label, muted, localized(history_gutter_texts::kRecorded));
+  line(label, muted, historyLocalizedText(history_gutter_texts::kRecorded));
   y += kSummaryFigureSpacing;
   line(live.font(typography::headline).font, fg,
        QString::fromStdString(compactDuration(presentation_.totalRecordedMs)));

@@ -5,6 +5,10 @@
 
 namespace orlune {
 
+QString historyLocalizedText(const LocalizedString& text) {
+  return QString::fromStdString(Localizer{}.text(text));
+}
+
 int historyWrappedTextHeight(const QFont& font, int width, const QString& text) {
   if (text.isEmpty()) return 0;
   const QFontMetrics metrics(font);

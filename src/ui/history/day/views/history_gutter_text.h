@@ -4,7 +4,12 @@
 #include <QPainter>
 #include <QString>
 
+#include "base/localization.h"
+
 namespace orlune {
+
+// A text of the page in the English catalogue, as Qt text.
+QString historyLocalizedText(const LocalizedString& text);
 
 // Measuring and drawing the gutter's and the detail card's data texts:
 // plain text, wrapped at word boundaries inside a width, never cut
