@@ -1,11 +1,11 @@
 #include "ui/history/day/views/day_page_view.h"
 
 #include <QApplication>
-#include <QPushButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>

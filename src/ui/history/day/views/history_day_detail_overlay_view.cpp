@@ -41,6 +41,9 @@ class DetailCardSurface final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath outline = continuousRoundedRectPath(QRectF(rect()), overlay::kCornerRadius);
+    // The glass fill is translucent: the page's own fill lies under it so
+    // the dimmed page does not show through the card.
+    painter.fillPath(outline, theme_.color(theme::contentFill));
     painter.fillPath(outline, theme_.color(theme::glassCardFill));
     if (header != nullptr) {
       painter.save();

@@ -104,7 +104,7 @@ int HistoryDaySummaryCardView::layoutContent(QPainter* painter) const {
                           live.qt().icon(workTypeIcon(share.label), ink, kSummaryIconSide,
                                          painter->device()->devicePixelRatioF()));
       const QString percent = QString::fromStdString(historyPercentText(share.percentage));
-      const int percentWidth = QFontMetrics(caption).horizontalAdvance(percent);
+      const int percentWidth = QFontMetrics(caption).horizontalAdvance(percent) + 2;
       historyDrawLine(*painter, caption, fg, QRect(width - percentWidth, y, percentWidth, rowHeight), percent,
                       Qt::AlignRight);
       historyDrawLine(

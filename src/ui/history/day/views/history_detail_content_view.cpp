@@ -145,7 +145,7 @@ int HistoryDetailContentView::paintSection(QPainter* painter, const QRect& expos
           historyDrawLine(*painter, caption, fg, QRect(percentLeft, y, 38, rowHeight),
                           detailText(historyPercentText(share.percentage)), Qt::AlignRight);
           const QString duration = detailText(compactDuration(share.durationMs));
-          const int durationWidth = captionMetrics.horizontalAdvance(duration);
+          const int durationWidth = captionMetrics.horizontalAdvance(duration) + 2;
           historyDrawLine(*painter, caption, muted,
                           QRect(percentLeft - 8 - durationWidth, y, durationWidth, rowHeight), duration,
                           Qt::AlignRight);
@@ -163,7 +163,7 @@ int HistoryDetailContentView::paintSection(QPainter* painter, const QRect& expos
     case HistoryDetailSection::Kind::streams: {
       for (const HistoryDayStream& stream : presentation_.streams) {
         const QString duration = detailText(compactDuration(stream.durationMs));
-        const int durationWidth = captionMetrics.horizontalAdvance(duration);
+        const int durationWidth = captionMetrics.horizontalAdvance(duration) + 2;
         const int nameWidth = std::max(0, inner - durationWidth - 16);
         const int nameHeight = historyWrappedTextHeight(rowName, nameWidth, detailText(stream.name));
         const int rowHeight = 2 * kDetailRowPadding + std::max(nameHeight, captionMetrics.height());
@@ -197,7 +197,7 @@ int HistoryDetailContentView::paintSection(QPainter* painter, const QRect& expos
           if (visible(y, rowHeight)) {
             icon(c, QRect(left, y + kDetailContributorPadding, kDetailIconSide, kDetailIconSide));
             const QString duration = detailText(compactDuration(c.durationMs));
-            const int durationWidth = captionMetrics.horizontalAdvance(duration);
+            const int durationWidth = captionMetrics.horizontalAdvance(duration) + 2;
             historyDrawLine(*painter, caption, muted,
                             QRect(left + inner - durationWidth, y, durationWidth, rowHeight), duration,
                             Qt::AlignRight);

@@ -71,7 +71,7 @@ int HistoryStreamInsightCardView::layoutContent(QPainter* painter) const {
     first = false;
     if (painter) {
       const QString value = QString::fromStdString(metric.value);
-      const int valueWidth = std::min(width, metrics.horizontalAdvance(value));
+      const int valueWidth = std::min(width, metrics.horizontalAdvance(value) + 2);
       historyDrawLine(*painter, caption, fg, QRect(width - valueWidth, y, valueWidth, metrics.height()),
                       value, Qt::AlignRight);
       historyDrawLine(*painter, caption, fg,
