@@ -1,5 +1,7 @@
 #include "ui/history/day/views/day_page_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -45,6 +47,48 @@ namespace page_layout = history_day_layout;
 
 constexpr int kDayPageMinuteMs = 60'000;
 
+// While a detail shows, the page's only child for screen readers is the
+// detail: the page under the scrim is not read.
+class DayPageAccessible final : public QAccessibleWidget {
+ public:
+  explicit DayPageAccessible(DayPageView* page) : QAccessibleWidget(page, QAccessible::Client) {}
+
+  int childCount() const override { return overlay() != nullptr ? 1 : QAccessibleWidget::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    if (QWidget* detail = overlay())
+      return index == 0 ? QAccessible::queryAccessibleInterface(detail) : nullptr;
+    return QAccessibleWidget::child(index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (QWidget* detail = overlay()) return child != nullptr && child->object() == detail ? 0 : -1;
+    return QAccessibleWidget::indexOfChild(child);
+  }
+
+ private:
+  QWidget* overlay() const { return static_cast<DayPageView*>(widget())->detailOverlay(); }
+};
+
+QAccessibleInterface* dayPageAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("orlune::DayPageView") && object != nullptr && object->isWidgetType()) {
+    return new DayPageAccessible(static_cast<DayPageView*>(object));
+  }
+  return nullptr;
+}
+
+void installDayPageAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(dayPageAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+// Tells screen readers the page's children changed.
+void announceDayPageChildren(QWidget* page) {
+  QAccessibleEvent event(page, QAccessible::ObjectReorder);
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
 
 DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment, QWidget* parent)
@@ -73,6 +117,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
           *interaction_, [this](const std::optional<HistoryDayFocus>& focus) { setFocusedElement(focus); })),
       gutterView_(new HistoryInsightGutterView(theme_, *interaction_, gutterColumn_)),
       icons_(environment.icons) {
+  installDayPageAccessibility();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Day"));
 
@@ -447,6 +492,7 @@ void DayPageView::followInteraction() {
     overlay_->open(*state.detailAnchor, model_->presentation, model_->today, source);
     overlay_->show();
     overlay_->raise();
+    announceDayPageChildren(this);
     Q_EMIT detailScrimChanged(true, false);
   } else if (!state.detailAnchor && overlay_ != nullptr) {
     closeOverlay();
@@ -461,6 +507,7 @@ void DayPageView::closeOverlay() {
                         static_cast<QWidget*>(scroll_), gutterColumn_}) {
     part->setVisible(true);
   }
+  announceDayPageChildren(this);
   Q_EMIT detailScrimChanged(false, false);
 }
 

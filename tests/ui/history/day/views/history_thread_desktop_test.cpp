@@ -156,8 +156,8 @@ TEST(HistoryThreadDesktopTest, TheLiveDotPulsesStopsWithReduceMotionAndTheThread
 
   if (desktop.run({"/usr/bin/python3", "-c", "import pyatspi"})) {
     const auto out = folder.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " named " +
-                                std::to_string(probe.pid()) + " > " + out.string() + " 2>&1";
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
+                                " named " + std::to_string(probe.pid()) + " > " + out.string() + " 2>&1";
     std::string text;
     threadEventually([&] {
       auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
