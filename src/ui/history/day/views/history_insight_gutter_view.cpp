@@ -54,7 +54,7 @@ void HistoryInsightGutterView::setPresentation(const HistoryDayPresentation& pre
 void HistoryInsightGutterView::follow(const HistoryDayInteractionState& state) {
   const HistoryGutterInsightCard card = historyGutterInsightCard(presentation_, state);
   if (!card) {
-    if (insight_->isVisible() || !insight_->isHidden()) {
+    if (!insight_->isHidden()) {
       // The pointer may be on the card as it goes: its hover ends with it.
       if (insight_->isHovered()) interaction_.endCompanionHover(insight_->stretch());
       insight_->hide();
