@@ -98,6 +98,31 @@ TEST(HistoryChronologyRowsViewTest, ABusyDayIsOneWidgetPerRowAndGrabsInBothAppea
   }
 }
 
+TEST(HistoryChronologyRowsViewTest, EveryCardIsFoundByItsRowIdIncludingTheCardsInsideMeetings) {
+  const BusyChronologyDay day;
+  const std::vector<HistoryActivityThreadRow> rows = day.rows();
+  ChronologyRowsRig rig;
+  rig.show(rows, 1154);
+  std::size_t embedded = 0;
+  auto expectFound = [&](const HistoryCardRow& card) {
+    HistoryCardRowView* view = rig.view->cardView(card.id());
+    ASSERT_NE(view, nullptr) << card.id();
+    EXPECT_EQ(view->row(), card);
+  };
+  for (const HistoryActivityThreadRow& row : rows) {
+    if (const auto* card = row.asCard()) expectFound(*card);
+    if (const auto* meeting = row.asMeeting()) {
+      for (const HistoryCardRow& card : meeting->embeddedRows) expectFound(card);
+      embedded += meeting->embeddedRows.size();
+      EXPECT_EQ(rig.view->cardView(meeting->id()), nullptr) << "a meeting is no card";
+    }
+  }
+  EXPECT_GT(embedded, 0u);
+  for (const std::string missing : {"", "0:0", "7:1000:middle"}) {
+    EXPECT_EQ(rig.view->cardView(missing), nullptr) << missing;
+  }
+}
+
 TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {
   const BusyChronologyDay day;
   std::vector<HistoryActivityThreadRow> rows = day.rows();
