@@ -68,6 +68,8 @@ TEST(DayPageCardsTest, TheDayPageShowsItsStretchesAsCardsFromTheStore) {
       EXPECT_GT(view->geometry().top(), rig.page->timeline()->entryWidgets().front()->geometry().bottom());
       EXPECT_LT(view->geometry().bottom(), rig.page->timeline()->entryWidgets().back()->geometry().top());
 
+      keepDayPageGrab(rig.page->grab().toImage(),
+                      QStringLiteral("day-page-cards-%1-%2").arg(width).arg(dark ? "dark" : "light"));
       if (width == 1394 && !dark) {
         auto* card = qobject_cast<HistoryCardRowView*>(view->rowWidgets()[1]);
         ASSERT_NE(card, nullptr);
@@ -79,8 +81,6 @@ TEST(DayPageCardsTest, TheDayPageShowsItsStretchesAsCardsFromTheStore) {
         EXPECT_NE(rig.page->detailOverlay(), nullptr);
         rig.page->requestDetailClose();
       }
-      keepDayPageGrab(rig.page->grab().toImage(),
-                      QStringLiteral("day-page-cards-%1-%2").arg(width).arg(dark ? "dark" : "light"));
     }
   }
 }

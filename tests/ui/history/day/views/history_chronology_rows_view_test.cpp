@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <set>
 
 #include "base/calendar.h"
 #include "ui/history/chronology/history_activity_thread_row_assembly.h"
@@ -121,6 +122,29 @@ TEST(HistoryChronologyRowsViewTest, EveryCardIsFoundByItsRowIdIncludingTheCardsI
   for (const std::string missing : {"", "0:0", "7:1000:middle"}) {
     EXPECT_EQ(rig.view->cardView(missing), nullptr) << missing;
   }
+}
+
+// Every kind of card paints its glass fill and hairline: a pixel
+// of the card's bottom padding is covered, the room beside the card is not.
+TEST(HistoryChronologyRowsViewTest, EveryCardPaintsItsOutline) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 1154);
+  std::set<HistoryCardRole> roles;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (!roles.insert(card->row().role).second) continue;
+    SCOPED_TRACE(card->rowId());
+    QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRectF frame = card->cardRect();
+    EXPECT_GT(qAlpha(image.pixel(static_cast<int>(frame.center().x()), static_cast<int>(frame.bottom()) - 3)),
+              128);
+    if (frame.left() >= 2) {
+      EXPECT_EQ(qAlpha(image.pixel(0, static_cast<int>(frame.center().y()))), 0);
+    }
+  }
+  EXPECT_TRUE(roles.count(HistoryCardRole::head) && roles.count(HistoryCardRole::tail));
 }
 
 TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {
