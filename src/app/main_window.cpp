@@ -80,13 +80,13 @@ MainWindow::MainWindow(Inputs inputs)
     return new OnboardingView(*theme_, localizer_, services, std::move(finish), OnboardingView::Options{});
   };
   home.makeDayPage = [this, &selection](const std::string& day, QWidget* parent) {
-    const DayPageEnvironment pageEnvironment{environment_.observationContext(),
-                                             *theme_,
-                                             [] { return Calendar::current(); },
-                                             mainWindowNowMs,
-                                             &queue_,
-                                             &selection,
-                                             itemIcons_.get()};
+    DayPageEnvironment pageEnvironment{environment_.observationContext(),
+                                       *theme_,
+                                       [] { return Calendar::current(); },
+                                       mainWindowNowMs,
+                                       &queue_,
+                                       &selection};
+    pageEnvironment.icons = itemIcons_.get();
     auto* page = new DayPageView(day, pageEnvironment, parent);
     // Capture's live state, as the application's day store holds it.
     DayStore& live = environment_.dayStore();

@@ -5,6 +5,7 @@ first), one element a line, fields separated by tabs.
 Usage: accessibility_tree_dump.py <mode> <pid>
   all      every element: role, name
   named    every element with a name: role, name
+  showing  every element with a name that is on screen: role, name
   tree     every element: depth in spaces and role, name, description
   buttons  the push buttons: name, "selected" or "-", description
   actions  the elements that offer actions: role, name, action names joined by "|"
@@ -20,6 +21,14 @@ def line(mode, node, depth):
         return f"{node.getRoleName()}\t{node.name}"
     if mode == "named":
         return f"{node.getRoleName()}\t{node.name}" if node.name else None
+    if mode == "showing":
+        # Read the state afresh: a cached one misses widgets hidden since.
+        try:
+            node.clear_cache()
+        except Exception:
+            pass
+        showing = node.getState().contains(pyatspi.STATE_SHOWING)
+        return f"{node.getRoleName()}\t{node.name}" if node.name and showing else None
     if mode == "tree":
         return f"{' ' * depth}{node.getRoleName()}\t{node.name}\t{node.description}"
     if mode == "buttons":

@@ -10,6 +10,7 @@
 #include "stores/uncategorized_store.h"
 #include "stores/you_store.h"
 #include "ui/history/day/views/day_page_view.h"
+#include "ui/history/day/views/history_rail_detail_scrim_view.h"
 #include "ui/shell/home_view_rules.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/page_host.h"
@@ -107,6 +108,11 @@ void HomeView::selectionChanged() {
       dayView_ = deps_.makeDayPage(current.day, pages_);
       dayView_->setObjectName(QStringLiteral("dayPage"));
       replacePage(dayPage_, dayView_);
+      // The day page's detail dims the rail too; a click there closes it.
+      auto* railScrim = new HistoryRailDetailScrimView(rail_);
+      connect(dayView_, &DayPageView::detailScrimChanged, railScrim, &HistoryRailDetailScrimView::setRequest);
+      connect(railScrim, &HistoryRailDetailScrimView::closeRequested, dayView_,
+              &DayPageView::requestDetailClose);
     }
     pages_->setCurrentWidget(dayPage_);
     return;

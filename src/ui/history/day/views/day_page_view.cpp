@@ -1,14 +1,20 @@
 #include "ui/history/day/views/day_page_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/clock.h"
 #include "database/days/day_key.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store.h"
@@ -16,15 +22,22 @@
 #include "ui/components/views/main_content_scrollbars.h"
 #include "ui/history/chronology/history_activity_thread_builder.h"
 #include "ui/history/chronology/history_activity_thread_row_assembly.h"
-#include "ui/history/chronology/history_recorded_card_activation.h"
+#include "ui/history/chronology/history_day_card_activation.h"
+#include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/chronology/history_thread_layout.h"
 #include "ui/history/day/history_day_layout.h"
 #include "ui/history/day/history_insight_gutter_preference.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
+#include "ui/history/day/views/history_card_row_view.h"
 #include "ui/history/day/views/history_chronology_rows_view.h"
 #include "ui/history/day/views/history_date_strip_view.h"
+#include "ui/history/day/views/history_day_detail_overlay_view.h"
+#include "ui/history/day/views/history_day_summary_card_view.h"
+#include "ui/history/day/views/history_dismissal_timer.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
+#include "ui/history/day/views/history_insight_gutter_view.h"
+#include "ui/history/day/views/history_stream_insight_card_view.h"
 #include "ui/panel/today_panel_texts.h"
 #include "ui/shell/history_selection_store.h"
 #include "ui/theme/theme_tokens.h"
@@ -38,6 +51,48 @@ namespace page_layout = history_day_layout;
 
 constexpr int kDayPageMinuteMs = 60'000;
 
+// While a detail shows, the page's only child for screen readers is the
+// detail: the page under the scrim is not read.
+class DayPageAccessible final : public QAccessibleWidget {
+ public:
+  explicit DayPageAccessible(DayPageView* page) : QAccessibleWidget(page, QAccessible::Client) {}
+
+  int childCount() const override { return overlay() != nullptr ? 1 : QAccessibleWidget::childCount(); }
+  QAccessibleInterface* child(int index) const override {
+    if (QWidget* detail = overlay())
+      return index == 0 ? QAccessible::queryAccessibleInterface(detail) : nullptr;
+    return QAccessibleWidget::child(index);
+  }
+  int indexOfChild(const QAccessibleInterface* child) const override {
+    if (QWidget* detail = overlay()) return child != nullptr && child->object() == detail ? 0 : -1;
+    return QAccessibleWidget::indexOfChild(child);
+  }
+
+ private:
+  QWidget* overlay() const { return static_cast<DayPageView*>(widget())->detailOverlay(); }
+};
+
+QAccessibleInterface* dayPageAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("orlune::DayPageView") && object != nullptr && object->isWidgetType()) {
+    return new DayPageAccessible(static_cast<DayPageView*>(object));
+  }
+  return nullptr;
+}
+
+void installDayPageAccessibility() {
+  static const bool installed = [] {
+    QAccessible::installFactory(dayPageAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
+}
+
+// Tells screen readers the page's children changed.
+void announceDayPageChildren(QWidget* page) {
+  QAccessibleEvent event(page, QAccessible::ObjectReorder);
+  QAccessible::updateAccessibility(&event);
+}
+
 }  // namespace
 
 DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment, QWidget* parent)
@@ -47,7 +102,6 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       calendar_(environment.calendar),
       nowMs_(environment.nowMs),
       anchors_(environment.anchors),
-      recorded_(std::make_unique<HistoryRecordedCardActivation>()),
       store_(std::make_unique<DayStore>(environment.stores, environment.calendar, StoreObservationHooks{},
                                         day_, true, environment.nowMs)),
       gutter_(std::make_unique<HistoryInsightGutterPreference>(
@@ -61,10 +115,17 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       emptyCard_(new HistoryEmptyDayCardView(theme_)),
       timeline_(new HistoryActivityThreadTimelineView(theme_)),
       rowsView_(new HistoryChronologyRowsView(theme_, timeline_)),
-      gutterColumn_(new QWidget(this)) {
+      gutterColumn_(new QWidget(this)),
+      interaction_(std::make_unique<HistoryDayInteraction>(historyTimerDismissalScheduler(
+          environment.monotonicMs ? environment.monotonicMs : [] { return SystemClock().monotonicMs(); }))),
+      cardActivation_(std::make_unique<HistoryDayCardActivation>(
+          *interaction_, [this](const std::optional<HistoryDayFocus>& focus) { setFocusedElement(focus); })),
+      gutterView_(new HistoryInsightGutterView(theme_, *interaction_, gutterColumn_)),
+      icons_(environment.icons) {
+  installDayPageAccessibility();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Day"));
-  rowsView_->setActivation(recorded_.get());
+  rowsView_->setActivation(cardActivation_.get());
   rowsView_->setIcons(environment.icons);
   rowsView_->setClockText(
       [this](std::int64_t ms) { return QString::fromStdString(twelveHourClockText(ms, calendar_())); });
@@ -101,6 +162,9 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   scroll_->viewport()->installEventFilter(this);
   scroll_->setMinimumWidth(0);
   gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(gutterCollapsed_)));
+  auto* gutterBox = new QVBoxLayout(gutterColumn_);
+  gutterBox->setContentsMargins(0, 0, 0, 0);
+  gutterBox->addWidget(gutterView_);
   auto* body = new QHBoxLayout;
   body->setContentsMargins(0, 0, 0, 0);
   body->setSpacing(0);
@@ -134,10 +198,35 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   connect(minute_, &QTimer::timeout, this, &DayPageView::scheduleRebuild);
 
   gutter_->load([this](bool collapsed) { setGutterCollapsed(collapsed); });
+
+  interactionObserver_ =
+      interaction_->observe([this](const HistoryDayInteractionState&) { followInteraction(); });
+  // The page's keyboard focus as the interaction knows it; the chronology's
+  // cards report theirs through the card activation.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    if (now == nullptr || (now != this && !isAncestorOf(now))) {
+      if (old != nullptr && (old == this || isAncestorOf(old))) setFocusedElement(std::nullopt);
+      return;
+    }
+    if (overlay_ != nullptr && now == overlay_->closeButton()) {
+      setFocusedElement(HistoryDayFocus::detailClose(overlay_->identity()));
+    } else if (const auto focus = gutterView_->focusOf(now)) {
+      setFocusedElement(focus);
+    } else if (now != timeline_ && !timeline_->isAncestorOf(now)) {
+      setFocusedElement(std::nullopt);
+    }
+  });
 }
 
 DayPageView::~DayPageView() {
+  // The parts that hold the interaction go before it does.
+  disconnect(qApp, nullptr, this, nullptr);
   rowsView_->setActivation(nullptr);
+  interaction_->unobserve(interactionObserver_);
+  delete overlay_;
+  overlay_ = nullptr;
+  delete gutterView_;
+  gutterView_ = nullptr;
   store_->removeObserver(storeObserver_);
   store_->stopObserving();
 }
@@ -188,6 +277,12 @@ void DayPageView::showEvent(QShowEvent* event) {
 
 void DayPageView::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  if (!event->spontaneous()) {
+    // The page went: its focus and interaction start over when it returns.
+    focusedElement_.reset();
+    snapshot_ = {};
+    interaction_->reset();
+  }
   if (!observing_) return;
   observing_ = false;
   minute_->stop();
@@ -289,12 +384,10 @@ void DayPageView::apply() {
   rowsView_->setVisible(timeline_->rowSlot() != nullptr && !rows_.empty());
   timeline_->setVisible(thread_.hasData());
   fitTimelineHeight();
+  gutterView_->setPresentation(model.presentation);
+  syncSnapshot();
   // Each part repaints itself when its content changed; the page's own fill
   // does not follow the model.
-}
-
-void DayPageView::setCardActivation(HistoryCardActivation* activation) {
-  rowsView_->setActivation(activation != nullptr ? activation : recorded_.get());
 }
 
 void DayPageView::fitTimelineHeight() {
@@ -314,8 +407,186 @@ void DayPageView::setGutterCollapsed(bool collapsed) {
   gutterCollapsed_ = collapsed;
   gutterControl_->setCollapsed(collapsed);
   gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(collapsed)));
+  // Collapsed, the column is empty: no card exists to focus or to read.
+  gutterView_->setVisible(!collapsed);
   // The collapsed column is empty room, nothing to read.
   gutterColumn_->setAccessibleName(collapsed ? QString() : QStringLiteral("Insights"));
+}
+
+HistoryCardActivation& DayPageView::cardActivation() { return *cardActivation_; }
+
+void DayPageView::setCardActivation(HistoryCardActivation* activation) {
+  rowsView_->setActivation(activation != nullptr ? activation : cardActivation_.get());
+}
+
+HistoryCardRowView* DayPageView::chronologyCard(const HistoryDayDetailAnchor& anchor) const {
+  const std::string key = anchor.stretch.id();
+  switch (anchor.kind) {
+    case HistoryDayDetailAnchor::Kind::stretchCard:
+      if (HistoryCardRowView* whole = rowsView_->cardView(key)) return whole;
+      return rowsView_->cardView(key + ":head");
+    case HistoryDayDetailAnchor::Kind::stretchTail:
+      return rowsView_->cardView(key + ":tail");
+    case HistoryDayDetailAnchor::Kind::day:
+    case HistoryDayDetailAnchor::Kind::companion:
+      break;
+  }
+  return nullptr;
+}
+
+void DayPageView::syncSnapshot() {
+  const HistoryDayPresentation& presentation = model_->presentation;
+  HistoryDaySourceSnapshot next;
+  next.day = day_;
+  for (const HistoryStretchDetail& detail : presentation.stretchDetails) {
+    next.stretchIdentities.push_back(detail.identity);
+  }
+  if (!rows_.empty()) {
+    // The cards laid out offer the anchors; a day without cards offers each
+    // stretch's whole card.
+    next.detailAnchors = historyDetailAnchors(rows_);
+  } else {
+    for (const HistoryStretchIdentity& identity : next.stretchIdentities) {
+      next.detailAnchors.push_back(HistoryDayDetailAnchor::stretchCard(identity));
+    }
+  }
+  next.hasRecordedActivity = presentation.blockCount > 0;
+  if (next == snapshot_ && interaction_->state().selectedDay) return;
+  const HistoryDaySourceSnapshot previous = std::exchange(snapshot_, std::move(next));
+  const std::optional<HistoryDayFocus> restored = interaction_->sync(snapshot_);
+  const HistoryDayFocusUpdate update =
+      historyDayFocusAfterSnapshot(previous, snapshot_, focusedElement_, restored, presentation);
+  if (update.focus != focusedElement_) moveFocus(update.focus);
+}
+
+void DayPageView::setFocusedElement(const std::optional<HistoryDayFocus>& focus) {
+  if (focus == focusedElement_) return;
+  focusedElement_ = focus;
+  interaction_->focusDidChange(focus);
+}
+
+void DayPageView::moveFocus(const std::optional<HistoryDayFocus>& focus) {
+  setFocusedElement(focus);
+  bool moved = false;
+  if (focus) {
+    switch (focus->kind) {
+      case HistoryDayFocus::Kind::day:
+      case HistoryDayFocus::Kind::companion:
+        moved = !gutterCollapsed_ && gutterView_->takeFocus(*focus);
+        break;
+      case HistoryDayFocus::Kind::source:
+      case HistoryDayFocus::Kind::tail: {
+        const HistoryDayDetailAnchor anchor = focus->kind == HistoryDayFocus::Kind::tail
+                                                  ? HistoryDayDetailAnchor::stretchTail(focus->stretch)
+                                                  : HistoryDayDetailAnchor::stretchCard(focus->stretch);
+        if (HistoryCardRowView* card = chronologyCard(anchor);
+            card != nullptr && card->isVisibleTo(chronology_)) {
+          scroll_->ensureWidgetVisible(card, 0, 0);
+          card->setFocus(Qt::OtherFocusReason);
+          moved = true;
+        }
+        break;
+      }
+      case HistoryDayFocus::Kind::detailClose:
+        if (overlay_ != nullptr) {
+          overlay_->closeButton()->setFocus(Qt::OtherFocusReason);
+          moved = true;
+        }
+        break;
+    }
+  }
+  if (!moved) {
+    QWidget* current = QApplication::focusWidget();
+    if (current != nullptr && isAncestorOf(current)) current->clearFocus();
+  }
+}
+
+std::optional<QRectF> DayPageView::sourceFrame(const HistoryDayDetailAnchor& anchor) const {
+  // With reduce motion nothing grows from anywhere.
+  if (theme_.reduceMotion()) return std::nullopt;
+  const auto frameOf = [this](const QWidget* widget) {
+    return std::optional<QRectF>(QRectF(QRect(widget->mapTo(this, QPoint(0, 0)), widget->size())));
+  };
+  switch (anchor.kind) {
+    case HistoryDayDetailAnchor::Kind::day:
+      if (gutterCollapsed_ || gutterView_->summaryCard()->isEmptyDay()) return std::nullopt;
+      return frameOf(gutterView_->summaryCard());
+    case HistoryDayDetailAnchor::Kind::companion:
+      if (gutterCollapsed_ || gutterView_->insightCard()->isHidden() ||
+          gutterView_->insightCard()->stretch() != anchor.stretch) {
+        return std::nullopt;
+      }
+      return frameOf(gutterView_->insightCard());
+    case HistoryDayDetailAnchor::Kind::stretchCard:
+    case HistoryDayDetailAnchor::Kind::stretchTail: {
+      // The card's own frame, while any of it is in view.
+      const HistoryCardRowView* card = chronologyCard(anchor);
+      if (card == nullptr || !card->isVisibleTo(chronology_)) return std::nullopt;
+      const QRectF frame = card->cardRect().translated(QPointF(card->mapTo(this, QPoint(0, 0))));
+      const QRectF view(QPointF(scroll_->viewport()->mapTo(this, QPoint(0, 0))), scroll_->viewport()->size());
+      if (!frame.intersects(view)) return std::nullopt;
+      return frame;
+    }
+  }
+  return std::nullopt;
+}
+
+void DayPageView::followInteraction() {
+  const HistoryDayInteractionState& state = interaction_->state();
+  if (state.detailAnchor && overlay_ == nullptr && model_) {
+    const std::optional<QRectF> source = sourceFrame(*state.detailAnchor);
+    const QPixmap backdrop = grab();
+    overlay_ = new HistoryDayDetailOverlayView(
+        theme_, icons_, [this](std::int64_t ms) { return twelveHourClockText(ms, calendar_()); }, this);
+    overlay_->setGeometry(rect());
+    overlay_->setBackdrop(backdrop);
+    connect(overlay_, &HistoryDayDetailOverlayView::closeRequested, this, &DayPageView::requestDetailClose);
+    connect(overlay_, &HistoryDayDetailOverlayView::closeTransitionComplete, this,
+            [this](const HistoryDetailCloseTransition& transition) {
+              moveFocus(interaction_->completeDetailClose(transition));
+            });
+    // Modal for screen readers: under the overlay only its picture of the
+    // page remains.
+    for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
+                          static_cast<QWidget*>(scroll_), gutterColumn_}) {
+      part->setVisible(false);
+    }
+    overlay_->open(*state.detailAnchor, model_->presentation, model_->today, source);
+    overlay_->show();
+    overlay_->raise();
+    announceDayPageChildren(this);
+    Q_EMIT detailScrimChanged(true, false);
+  } else if (!state.detailAnchor && overlay_ != nullptr) {
+    closeOverlay();
+  }
+}
+
+void DayPageView::closeOverlay() {
+  overlay_->hide();
+  overlay_->deleteLater();
+  overlay_ = nullptr;
+  for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
+                        static_cast<QWidget*>(scroll_), gutterColumn_}) {
+    part->setVisible(true);
+  }
+  announceDayPageChildren(this);
+  Q_EMIT detailScrimChanged(false, false);
+}
+
+void DayPageView::requestDetailClose() {
+  if (overlay_ == nullptr) return;
+  const HistoryStretchIdentitySet ids(snapshot_.stretchIdentities.begin(), snapshot_.stretchIdentities.end());
+  const HistoryDayDetailAnchorSet anchors(snapshot_.detailAnchors.begin(), snapshot_.detailAnchors.end());
+  const auto transition =
+      interaction_->beginDetailClose(ids, anchors, snapshot_.hasRecordedActivity, !gutterCollapsed_);
+  if (!transition || overlay_ == nullptr) return;
+  Q_EMIT detailScrimChanged(true, true);
+  overlay_->beginClose(*transition, sourceFrame(*interaction_->state().detailAnchor));
+}
+
+void DayPageView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (overlay_ != nullptr) overlay_->setGeometry(rect());
 }
 
 void DayPageView::chooseDay(const QString& day) {

@@ -13,6 +13,7 @@
 #include "model/day/day_coverage.h"
 #include "ui/history/chronology/history_activity_thread.h"
 #include "ui/history/chronology/history_activity_thread_rows.h"
+#include "ui/history/chronology/history_day_interaction_state.h"
 #include "ui/history/day/history_day_page_model.h"
 
 class QScrollArea;
@@ -22,8 +23,12 @@ namespace orlune {
 
 class DayStore;
 class HistoryCardActivation;
+class HistoryCardRowView;
 class HistoryChronologyRowsView;
-class HistoryRecordedCardActivation;
+class HistoryDayCardActivation;
+class HistoryDayDetailOverlayView;
+class HistoryDayInteraction;
+class HistoryInsightGutterView;
 class ItemIconSource;
 class HistoryActivityThreadTimelineView;
 class HistoryDateStripView;
@@ -43,7 +48,8 @@ struct DayPageEnvironment {
   std::function<std::int64_t()> nowMs;
   SerialExecutor* background = nullptr;      // the gutter flag's reads and writes; none: the caller's thread
   HistorySelectionStore* anchors = nullptr;  // every link of the page goes through it; none: links do nothing
-  ItemIconSource* icons = nullptr;           // the cards' app and site pictures; none: initials
+  ItemIconSource* icons = nullptr;  // the cards' and the detail's app and site pictures; none: placeholders
+  std::function<std::int64_t()> monotonicMs;  // the insight card's linger; none: the system's boot clock
 };
 
 // The day page: the date strip with the gutter control, the chronology
@@ -78,10 +84,9 @@ class DayPageView : public QWidget {
   const HistoryActivityThreadPresentation& thread() const { return thread_; }
   // The chronology's stretch, meeting and note rows on screen.
   const std::vector<HistoryActivityThreadRow>& rows() const { return rows_; }
-  // Where the cards' open, hover and focus requests go; until one is set
-  // the page keeps them (`recordedActivation`).
+  // Where the cards' open, hover and focus requests go; none: the page's
+  // interaction (`cardActivation`).
   void setCardActivation(HistoryCardActivation* activation);
-  const HistoryRecordedCardActivation& recordedActivation() const { return *recorded_; }
   bool isGutterCollapsed() const { return gutterCollapsed_; }
   int modelChanges() const { return modelChanges_; }
   DayStore& dayStore() { return *store_; }
@@ -94,16 +99,34 @@ class DayPageView : public QWidget {
   QWidget* chronologyColumn() const { return chronology_; }
   QWidget* gutterColumn() const { return gutterColumn_; }
 
+  // The interaction shared by the chronology's cards, the gutter and the
+  // detail overlay; the cards reach it through `cardActivation`.
+  HistoryDayInteraction& interaction() { return *interaction_; }
+  HistoryCardActivation& cardActivation();
+  HistoryInsightGutterView* insightGutter() const { return gutterView_; }
+  // The detail overlay while a detail is open or closing; none otherwise.
+  HistoryDayDetailOverlayView* detailOverlay() const { return overlay_; }
+  const std::optional<HistoryDayFocus>& focusedElement() const { return focusedElement_; }
+  const HistoryDaySourceSnapshot& sourceSnapshot() const { return snapshot_; }
+  // The chronology's card a detail anchor names; none when no card of it is
+  // laid out.
+  HistoryCardRowView* chronologyCard(const HistoryDayDetailAnchor& anchor) const;
+  // The page asks its open detail to close, as Escape does.
+  void requestDetailClose();
+
  Q_SIGNALS:
   // A day chosen on the page (a day of the strip or a week step).
   void daySelected(const QString& day);
   // The model on screen changed.
   void modelChanged();
+  // A detail is shown (dim the navigation rail too) or closing (undim it).
+  void detailScrimChanged(bool shown, bool closing);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -114,13 +137,18 @@ class DayPageView : public QWidget {
   void setGutterCollapsed(bool collapsed);
   void chooseDay(const QString& day);
   void fitTimelineHeight();
+  void syncSnapshot();
+  void followInteraction();
+  void setFocusedElement(const std::optional<HistoryDayFocus>& focus);
+  void moveFocus(const std::optional<HistoryDayFocus>& focus);
+  std::optional<QRectF> sourceFrame(const HistoryDayDetailAnchor& anchor) const;
+  void closeOverlay();
 
   std::string day_;
   LiveTheme& theme_;
   std::function<Calendar()> calendar_;
   std::function<std::int64_t()> nowMs_;
   HistorySelectionStore* anchors_;
-  std::unique_ptr<HistoryRecordedCardActivation> recorded_;
   std::unique_ptr<DayStore> store_;
   std::unique_ptr<HistoryInsightGutterPreference> gutter_;
   HistoryDayPageModelBuilder builder_;
@@ -145,6 +173,15 @@ class DayPageView : public QWidget {
   HistoryActivityThreadTimelineView* timeline_;
   HistoryChronologyRowsView* rowsView_;
   QWidget* gutterColumn_;
+
+  std::unique_ptr<HistoryDayInteraction> interaction_;
+  std::unique_ptr<HistoryDayCardActivation> cardActivation_;
+  std::uint64_t interactionObserver_ = 0;
+  HistoryInsightGutterView* gutterView_;
+  HistoryDayDetailOverlayView* overlay_ = nullptr;
+  ItemIconSource* icons_;
+  HistoryDaySourceSnapshot snapshot_;
+  std::optional<HistoryDayFocus> focusedElement_;
 };
 
 }  // namespace orlune

@@ -168,6 +168,7 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
     return 0.0;
   });
   layout->cardHeight = std::max(geometry::kCardMinimumHeight, columns.height + 2 * geometry::kCardPadding);
+  outline(layout->cardHeight);
   layout->columns =
       geometry::columnFrames({geometry::kCardPadding, geometry::kCardPadding, inner, columns.height}, 3);
   layout_ = std::move(layout);

@@ -81,6 +81,19 @@ void HistoryChronologyRowsView::setActivation(HistoryCardActivation* activation)
   }
 }
 
+HistoryCardRowView* HistoryChronologyRowsView::cardView(const std::string& rowId) const {
+  for (QWidget* widget : widgets_) {
+    if (auto* card = qobject_cast<HistoryCardRowView*>(widget); card != nullptr && card->rowId() == rowId) {
+      return card;
+    }
+    if (auto* meeting = qobject_cast<HistoryMeetingCardView*>(widget);
+        meeting != nullptr && meeting->embeddedRows()) {
+      if (HistoryCardRowView* inner = meeting->embeddedRows()->cardView(rowId)) return inner;
+    }
+  }
+  return nullptr;
+}
+
 void HistoryChronologyRowsView::setIcons(ItemIconSource* icons) {
   icons_ = icons;
   for (QWidget* widget : widgets_) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ui/components/views/surface_shadow_cache.h"
@@ -13,6 +14,7 @@
 namespace orlune {
 
 class HistoryCardActivation;
+class HistoryCardRowView;
 class ItemIconSource;
 class LiveTheme;
 
@@ -39,6 +41,9 @@ class HistoryChronologyRowsView : public QWidget {
   void setTopGap(double gap);
 
   const std::vector<QWidget*>& rowWidgets() const { return widgets_; }
+  // The card of a row id, among these rows and the cards inside meetings;
+  // none when no such card is laid out.
+  HistoryCardRowView* cardView(const std::string& rowId) const;
   double wrapScale() const { return wrapScale_; }
   int rebuilds() const { return rebuilds_; }
 

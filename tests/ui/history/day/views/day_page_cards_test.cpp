@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QTest>
 
-#include "ui/history/chronology/history_recorded_card_activation.h"
+#include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/views/day_page_test_support.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
 #include "ui/history/day/views/history_card_row_view.h"
 #include "ui/history/day/views/history_chronology_rows_view.h"
+#include "ui/history/day/views/history_day_detail_overlay_view.h"
 
 namespace orlune {
 namespace {
@@ -19,7 +21,7 @@ constexpr std::int64_t kCardsMinute = 60'000;
 std::int64_t cardsAt(int hour, int minute) { return kCardsMarch4 + hour * 3'600'000 + minute * kCardsMinute; }
 
 void insertCardsStreamBlock(Connection& c, std::int64_t start, std::int64_t end, std::int64_t thing,
-                       const std::string& app) {
+                            const std::string& app) {
   c.runWith(
       "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, thing_id, "
       "work_type) VALUES (?, ?, ?, ?, 'Development', 'app', '2024-03-04', ?, 'Coding')",
@@ -66,15 +68,71 @@ TEST(DayPageCardsTest, TheDayPageShowsItsStretchesAsCardsFromTheStore) {
       EXPECT_GT(view->geometry().top(), rig.page->timeline()->entryWidgets().front()->geometry().bottom());
       EXPECT_LT(view->geometry().bottom(), rig.page->timeline()->entryWidgets().back()->geometry().top());
 
+      keepDayPageGrab(rig.page->grab().toImage(),
+                      QStringLiteral("day-page-cards-%1-%2").arg(width).arg(dark ? "dark" : "light"));
       if (width == 1394 && !dark) {
         auto* card = qobject_cast<HistoryCardRowView*>(view->rowWidgets()[1]);
         ASSERT_NE(card, nullptr);
         QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
-        ASSERT_EQ(rig.page->recordedActivation().openRequests.size(), 1u);
-        EXPECT_EQ(rig.page->recordedActivation().openRequests.front(), card->rowId());
+        // The click opens the card's stretch in the page's own interaction.
+        const auto& anchor = rig.page->interaction().state().detailAnchor;
+        ASSERT_TRUE(anchor);
+        EXPECT_EQ(*anchor, HistoryDayDetailAnchor::stretchCard(card->row().identity()));
+        EXPECT_NE(rig.page->detailOverlay(), nullptr);
+        rig.page->requestDetailClose();
       }
-      keepDayPageGrab(rig.page->grab().toImage(),
-                      QStringLiteral("day-page-cards-%1-%2").arg(width).arg(dark ? "dark" : "light"));
+    }
+  }
+}
+
+// Each card of a split day (a head, a whole card inside it, the tail) opens
+// its own detail grown out of that card, and closing the detail gives the
+// card the keyboard back.
+TEST(DayPageCardsTest, EachCardOpensItsDetailFromItselfAndTakesFocusBack) {
+  for (const bool dark : {false, true}) {
+    DayPageRig rig("2024-03-04");
+    rig.theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    rig.stores.write(writeTwoCardStreams);
+    rig.show(QSize(1394, 938));
+    rig.page->activateWindow();
+    const auto waitForOverlay = [&rig](bool open) {
+      const bool reached = QTest::qWaitFor([&] {
+        rig.settle();
+        return open ? rig.page->detailOverlay() != nullptr && rig.page->detailOverlay()->card()->isVisible()
+                    : rig.page->detailOverlay() == nullptr;
+      });
+      rig.settle();
+      return reached;
+    };
+    const std::vector<QWidget*> widgets = rig.page->chronologyRows()->rowWidgets();
+    ASSERT_EQ(widgets.size(), 3u);
+    for (QWidget* widget : widgets) {
+      auto* card = qobject_cast<HistoryCardRowView*>(widget);
+      ASSERT_NE(card, nullptr);
+      SCOPED_TRACE(card->rowId());
+      const bool tail = card->row().role == HistoryCardRole::tail;
+      const HistoryDayDetailAnchor anchor = tail
+                                                ? HistoryDayDetailAnchor::stretchTail(card->row().identity())
+                                                : HistoryDayDetailAnchor::stretchCard(card->row().identity());
+      EXPECT_EQ(rig.page->chronologyCard(anchor), card);
+      const QRectF frame = card->cardRect().translated(QPointF(card->mapTo(rig.page.get(), QPoint(0, 0))));
+
+      QTest::mouseClick(card, Qt::LeftButton, {}, card->cardRect().center().toPoint());
+      EXPECT_EQ(rig.page->interaction().state().detailAnchor, anchor);
+      ASSERT_NE(rig.page->detailOverlay(), nullptr);
+      EXPECT_EQ(rig.page->detailOverlay()->sourceFrame(), std::optional<QRectF>(frame));
+      ASSERT_TRUE(waitForOverlay(true));
+      if (card == widgets[1]) {
+        keepDayPageGrab(rig.page->grab().toImage(),
+                        QStringLiteral("day-page-card-detail-%1").arg(dark ? "dark" : "light"));
+      }
+
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      EXPECT_EQ(rig.page->detailOverlay()->sourceFrame(), std::optional<QRectF>(frame)) << "shrinks into it";
+      ASSERT_TRUE(waitForOverlay(false));
+      EXPECT_EQ(QApplication::focusWidget(), card);
+      EXPECT_EQ(rig.page->focusedElement(), tail ? HistoryDayFocus::tail(card->row().identity())
+                                                 : HistoryDayFocus::source(card->row().identity()));
     }
   }
 }

@@ -40,6 +40,31 @@ inline void insertDayPageBlock(Connection& c, std::int64_t start, std::int64_t e
       start, end, app, day);
 }
 
+// Two streams on March 5: "Writing" from 9:00 for 50 minutes, then "Review"
+// for 30 minutes, in 5-minute blocks of their documents.
+inline void writeDayPageStreamDay(Connection& c) {
+  const std::int64_t nine = kDayPageMarch5 + 9 * 3'600'000;
+  c.execute(
+      "INSERT INTO things (id, identity_key, label, kind) VALUES (1, 'doc:a', 'Draft', 'document'), "
+      "(2, 'doc:b', 'Pull request', 'document');"
+      "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (7, 'a', 'Writing', "
+      "0, 0), "
+      "(8, 'b', 'Review', 0, 0);"
+      "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES "
+      "(7, 1, 'anchor', 0), (8, 2, 'anchor', 0);");
+  const auto block = [&c](std::int64_t start, std::int64_t thing, const char* title) {
+    c.runWith(
+        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, activity_type, "
+        "day, "
+        "thing_id, work_type, active_seconds) VALUES (?, ?, 'Editor', 'org.editor', ?, 'Development', "
+        "'Coding', "
+        "'2024-03-05', ?, 'Writing', 300)",
+        start, start + 300'000, std::string(title), thing);
+  };
+  for (int i = 0; i < 10; ++i) block(nine + i * 300'000, 1, "Draft");
+  for (int i = 0; i < 6; ++i) block(nine + 3'000'000 + i * 300'000, 2, "Pull request");
+}
+
 // A day page on a migrated database at a fixed clock, with the main
 // window's selection store driving its day as the home view does.
 struct DayPageRig {

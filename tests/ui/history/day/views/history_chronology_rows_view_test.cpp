@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <set>
 
 #include "base/calendar.h"
 #include "ui/history/chronology/history_activity_thread_row_assembly.h"
@@ -96,6 +97,54 @@ TEST(HistoryChronologyRowsViewTest, ABusyDayIsOneWidgetPerRowAndGrabsInBothAppea
                       QStringLiteral("chronology-busy-%1-%2").arg(width).arg(dark ? "dark" : "light"));
     }
   }
+}
+
+TEST(HistoryChronologyRowsViewTest, EveryCardIsFoundByItsRowIdIncludingTheCardsInsideMeetings) {
+  const BusyChronologyDay day;
+  const std::vector<HistoryActivityThreadRow> rows = day.rows();
+  ChronologyRowsRig rig;
+  rig.show(rows, 1154);
+  std::size_t embedded = 0;
+  auto expectFound = [&](const HistoryCardRow& card) {
+    HistoryCardRowView* view = rig.view->cardView(card.id());
+    ASSERT_NE(view, nullptr) << card.id();
+    EXPECT_EQ(view->row(), card);
+  };
+  for (const HistoryActivityThreadRow& row : rows) {
+    if (const auto* card = row.asCard()) expectFound(*card);
+    if (const auto* meeting = row.asMeeting()) {
+      for (const HistoryCardRow& card : meeting->embeddedRows) expectFound(card);
+      embedded += meeting->embeddedRows.size();
+      EXPECT_EQ(rig.view->cardView(meeting->id()), nullptr) << "a meeting is no card";
+    }
+  }
+  EXPECT_GT(embedded, 0u);
+  for (const std::string missing : {"", "0:0", "7:1000:middle"}) {
+    EXPECT_EQ(rig.view->cardView(missing), nullptr) << missing;
+  }
+}
+
+// Every kind of card paints its glass fill and hairline: a pixel
+// of the card's bottom padding is covered, the room beside the card is not.
+TEST(HistoryChronologyRowsViewTest, EveryCardPaintsItsOutline) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 1154);
+  std::set<HistoryCardRole> roles;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (!roles.insert(card->row().role).second) continue;
+    SCOPED_TRACE(card->rowId());
+    QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRectF frame = card->cardRect();
+    EXPECT_GT(qAlpha(image.pixel(static_cast<int>(frame.center().x()), static_cast<int>(frame.bottom()) - 3)),
+              128);
+    if (frame.left() >= 2) {
+      EXPECT_EQ(qAlpha(image.pixel(0, static_cast<int>(frame.center().y()))), 0);
+    }
+  }
+  EXPECT_TRUE(roles.count(HistoryCardRole::head) && roles.count(HistoryCardRole::tail));
 }
 
 TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {

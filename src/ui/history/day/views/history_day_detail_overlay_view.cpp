@@ -1,0 +1,274 @@
+#include "ui/history/day/views/history_day_detail_overlay_view.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include "base/localization.h"
+#include "ui/components/views/qt_paths.h"
+#include "ui/history/chronology/history_detail_overlay_geometry.h"
+#include "ui/history/day/views/history_gutter_text.h"
+#include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
+#include "ui/theme/views/live_theme.h"
+
+namespace orlune {
+
+namespace {
+
+namespace overlay = history_detail_overlay;
+
+constexpr int kOverlayMorphMs = static_cast<int>(overlay::kMorphSeconds * 1000);
+constexpr int kOverlayFadeMs = static_cast<int>(overlay::kFadeSeconds * 1000);
+constexpr int kOverlayHeaderPadding = 24;
+constexpr int kOverlayHeaderTrailing = 88;
+
+// The card's own surface: its fill, the header's band and the border.
+class DetailCardSurface final : public QWidget {
+ public:
+  DetailCardSurface(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+  QWidget* header = nullptr;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath outline = continuousRoundedRectPath(QRectF(rect()), overlay::kCornerRadius);
+    // The glass fill is translucent: the page's own fill lies under it so
+    // the dimmed page does not show through the card.
+    painter.fillPath(outline, theme_.color(theme::contentFill));
+    painter.fillPath(outline, theme_.color(theme::glassCardFill));
+    if (header != nullptr) {
+      painter.save();
+      painter.setClipPath(outline);
+      painter.fillRect(QRect(0, 0, width(), header->geometry().bottom() + 1),
+                       theme_.color(theme::toolbarHeaderFill));
+      painter.fillRect(QRect(0, header->geometry().bottom() + 1, width(), 1), theme_.color(theme::hairline));
+      painter.restore();
+    }
+    QColor border = theme_.color(theme::mutedInk);
+    border.setAlphaF(border.alphaF() * 0.55);
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRectPath(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                               overlay::kCornerRadius - 0.5));
+  }
+  // Clicks on the card stay on the card.
+  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+ private:
+  LiveTheme& theme_;
+};
+
+}  // namespace
+
+HistoryDayDetailOverlayView::HistoryDayDetailOverlayView(LiveTheme& theme, ItemIconSource* icons,
+                                                         HistoryDetailContentView::ClockText clockText,
+                                                         QWidget* parent)
+    : QWidget(parent),
+      theme_(theme),
+      card_(new DetailCardSurface(theme, this)),
+      title_(new QLabel(card_)),
+      summary_(new QLabel(card_)),
+      close_(new QPushButton(historyLocalizedText(history_detail_texts::kClose), card_)),
+      scroll_(new QScrollArea(card_)),
+      content_(new HistoryDetailContentView(theme, icons, std::move(clockText))),
+      animation_(new QVariantAnimation(this)) {
+  setAccessibleName(QStringLiteral("Detail"));
+  title_->setTextFormat(Qt::PlainText);
+  title_->setWordWrap(true);
+  summary_->setTextFormat(Qt::PlainText);
+  summary_->setWordWrap(true);
+  close_->setAccessibleDescription(historyLocalizedText(history_detail_texts::kCloseHint));
+  close_->setFocusPolicy(Qt::StrongFocus);
+
+  auto* header = new QWidget(card_);
+  auto* headerRow = new QHBoxLayout(header);
+  headerRow->setContentsMargins(kOverlayHeaderPadding, kOverlayHeaderPadding, kOverlayHeaderPadding,
+                                kOverlayHeaderPadding);
+  auto* texts = new QVBoxLayout;
+  texts->setSpacing(4);
+  texts->setContentsMargins(0, 0, kOverlayHeaderTrailing - kOverlayHeaderPadding, 0);
+  texts->addWidget(title_);
+  texts->addWidget(summary_);
+  headerRow->addLayout(texts, 1);
+  headerRow->addWidget(close_, 0, Qt::AlignTop | Qt::AlignRight);
+  static_cast<DetailCardSurface*>(card_)->header = header;
+
+  scroll_->setWidget(content_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scroll_->viewport()->setAutoFillBackground(false);
+  content_->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(card_);
+  column->setContentsMargins(0, 0, 0, 1);
+  column->setSpacing(0);
+  column->addWidget(header);
+  column->addSpacing(1);
+  column->addWidget(scroll_, 1);
+
+  const auto restyle = [this] {
+    QPalette palette = theme_.palette();
+    palette.setColor(QPalette::WindowText, theme_.color(theme::foreground));
+    title_->setPalette(palette);
+    title_->setFont(theme_.font(typography::title).font);
+    QPalette muted = palette;
+    muted.setColor(QPalette::WindowText, theme_.color(theme::mutedInk));
+    summary_->setPalette(muted);
+    summary_->setFont(theme_.font(typography::caption).font);
+    update();
+  };
+  restyle();
+  connect(&theme_, &LiveTheme::changed, this, restyle);
+
+  // Escape closes from anywhere in the window while the detail shows.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &HistoryDayDetailOverlayView::closeRequested);
+  connect(close_, &QPushButton::clicked, this, &HistoryDayDetailOverlayView::closeRequested);
+
+  connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    progress_ = value.toDouble();
+    update();
+  });
+}
+
+HistoryDayDetailOverlayView::~HistoryDayDetailOverlayView() { animation_->stop(); }
+
+QRect HistoryDayDetailOverlayView::destinationFrame() const {
+  const RectF frame = historyDetailDestinationFrame(width(), height());
+  return QRectF(frame.x, frame.y, frame.width, frame.height).toAlignedRect();
+}
+
+void HistoryDayDetailOverlayView::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  card_->setGeometry(destinationFrame());
+}
+
+void HistoryDayDetailOverlayView::setBackdrop(const QPixmap& backdrop) {
+  backdrop_ = backdrop;
+  update();
+}
+
+QPixmap HistoryDayDetailOverlayView::renderCard() {
+  card_->setGeometry(destinationFrame());
+  if (QLayout* layout = card_->layout()) layout->activate();
+  QPixmap picture(card_->size() * devicePixelRatioF());
+  picture.setDevicePixelRatio(devicePixelRatioF());
+  picture.fill(Qt::transparent);
+  card_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  return picture;
+}
+
+void HistoryDayDetailOverlayView::open(const HistoryDayDetailAnchor& anchor,
+                                       const HistoryDayPresentation& presentation, const std::string& today,
+                                       std::optional<QRectF> sourceFrame) {
+  identity_ = anchor.detail();
+  content_->setContent(presentation, identity_, today);
+  title_->setText(QString::fromStdString(content_->content().title));
+  summary_->setText(QString::fromStdString(content_->content().summary));
+  card_->setAccessibleName(title_->text());
+  source_ = sourceFrame;
+  closing_ = false;
+  scrimOpacity_ = 1;
+  card_->setGeometry(destinationFrame());
+
+  const bool reduceMotion = theme_.reduceMotion();
+  if (!reduceMotion && !source_) {
+    finishOpening();
+    return;
+  }
+  // Drawn first at its source (or transparent), then animated on the next turn.
+  picture_ = renderCard();
+  morphing_ = !reduceMotion;
+  fading_ = reduceMotion;
+  progress_ = 0;
+  card_->hide();
+  update();
+  QTimer::singleShot(0, this, [this] {
+    if (closing_) return;
+    animate(1, std::nullopt);
+  });
+}
+
+void HistoryDayDetailOverlayView::finishOpening() {
+  morphing_ = false;
+  fading_ = false;
+  progress_ = 1;
+  picture_ = QPixmap();
+  card_->show();
+  close_->setFocus(Qt::OtherFocusReason);
+  update();
+}
+
+void HistoryDayDetailOverlayView::beginClose(const HistoryDetailCloseTransition& transition,
+                                             std::optional<QRectF> sourceFrame) {
+  closing_ = true;
+  const bool reduceMotion = theme_.reduceMotion();
+  if (!reduceMotion && !sourceFrame) {
+    Q_EMIT closeTransitionComplete(transition);
+    return;
+  }
+  source_ = sourceFrame;
+  if (!morphing_ && !fading_) {
+    picture_ = renderCard();
+    progress_ = 1;
+  }
+  morphing_ = !reduceMotion;
+  fading_ = reduceMotion;
+  card_->hide();
+  animate(0, transition);
+}
+
+void HistoryDayDetailOverlayView::animate(double to, std::optional<HistoryDetailCloseTransition> closing) {
+  animation_->stop();
+  disconnect(animation_, &QVariantAnimation::finished, this, nullptr);
+  animation_->setStartValue(progress_);
+  animation_->setEndValue(to);
+  animation_->setDuration(fading_ ? kOverlayFadeMs : kOverlayMorphMs);
+  animation_->setEasingCurve(fading_ ? QEasingCurve::OutCubic : QEasingCurve::InOutCubic);
+  connect(animation_, &QVariantAnimation::finished, this, [this, closing] {
+    if (closing) {
+      Q_EMIT closeTransitionComplete(*closing);
+    } else {
+      finishOpening();
+    }
+  });
+  animation_->start();
+}
+
+void HistoryDayDetailOverlayView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (!backdrop_.isNull()) painter.drawPixmap(0, 0, backdrop_);
+  // The scrim fades with a close.
+  const double scrim = closing_ ? std::clamp(progress_, 0.0, 1.0) : scrimOpacity_;
+  painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * overlay::kScrimOpacity * scrim)));
+  if ((!morphing_ && !fading_) || picture_.isNull()) return;
+  const QRect destination = destinationFrame();
+  const RectF to{static_cast<double>(destination.x()), static_cast<double>(destination.y()),
+                 static_cast<double>(destination.width()), static_cast<double>(destination.height())};
+  RectF from = to;
+  if (morphing_ && source_) from = {source_->x(), source_->y(), source_->width(), source_->height()};
+  const HistoryDetailMorph morph = historyDetailMorph(from, to, morphing_ ? progress_ : 1);
+  if (fading_) painter.setOpacity(std::clamp(progress_, 0.0, 1.0));
+  painter.drawPixmap(QRectF(morph.frame.x, morph.frame.y, morph.frame.width, morph.frame.height), picture_,
+                     QRectF(picture_.rect()));
+}
+
+void HistoryDayDetailOverlayView::mousePressEvent(QMouseEvent* event) {
+  event->accept();
+  // The card takes its own clicks; a click anywhere else is on the scrim.
+  if (!card_->geometry().contains(event->position().toPoint()) || !card_->isVisible())
+    Q_EMIT closeRequested();
+}
+
+}  // namespace orlune

@@ -1,0 +1,87 @@
+#include "ui/history/day/views/history_insight_gutter_view.h"
+
+#include <QVBoxLayout>
+
+#include "ui/history/chronology/history_insight_gutter.h"
+#include "ui/history/day/views/history_day_summary_card_view.h"
+#include "ui/history/day/views/history_stream_insight_card_view.h"
+
+namespace orlune {
+
+namespace {
+constexpr int kInsightGutterWidth = 200;
+constexpr int kInsightGutterCardSpacing = 12;
+constexpr int kInsightGutterSideInset = (kInsightGutterWidth - HistoryGutterCardView::kWidth) / 2;
+}  // namespace
+
+HistoryInsightGutterView::HistoryInsightGutterView(LiveTheme& theme, HistoryDayInteraction& interaction,
+                                                   QWidget* parent)
+    : QWidget(parent),
+      interaction_(interaction),
+      summary_(new HistoryDaySummaryCardView(theme, this)),
+      insight_(new HistoryStreamInsightCardView(theme, this)) {
+  setFixedWidth(kInsightGutterWidth);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(kInsightGutterSideInset, 0, kInsightGutterSideInset, 0);
+  column->setSpacing(kInsightGutterCardSpacing);
+  column->addWidget(summary_, 0, Qt::AlignTop | Qt::AlignHCenter);
+  column->addWidget(insight_, 0, Qt::AlignTop | Qt::AlignHCenter);
+  column->addStretch(1);
+  insight_->hide();
+
+  connect(summary_, &HistoryGutterCardView::activated, this, [this](bool) { interaction_.openDayDetail(); });
+  connect(insight_, &HistoryGutterCardView::activated, this, [this](bool fromKeyboard) {
+    interaction_.openDetail(HistoryDayDetailAnchor::companion(insight_->stretch()), fromKeyboard);
+  });
+  connect(insight_, &HistoryGutterCardView::hoverChanged, this, [this](bool hovered) {
+    if (hovered) {
+      interaction_.beginCompanionHover(insight_->stretch());
+    } else {
+      interaction_.endCompanionHover(insight_->stretch());
+    }
+  });
+  observer_ = interaction_.observe([this](const HistoryDayInteractionState& state) { follow(state); });
+}
+
+HistoryInsightGutterView::~HistoryInsightGutterView() { interaction_.unobserve(observer_); }
+
+void HistoryInsightGutterView::setPresentation(const HistoryDayPresentation& presentation) {
+  presentation_ = presentation;
+  summary_->setPresentation(presentation_);
+  follow(interaction_.state());
+}
+
+void HistoryInsightGutterView::follow(const HistoryDayInteractionState& state) {
+  const HistoryGutterInsightCard card = historyGutterInsightCard(presentation_, state);
+  if (!card) {
+    if (!insight_->isHidden()) {
+      // The pointer may be on the card as it goes: its hover ends with it.
+      if (insight_->isHovered()) interaction_.endCompanionHover(insight_->stretch());
+      insight_->hide();
+    }
+    return;
+  }
+  insight_->setInsight(*card.detail, *card.insight);
+  insight_->show();
+}
+
+std::optional<HistoryDayFocus> HistoryInsightGutterView::focusOf(const QWidget* widget) const {
+  if (widget == summary_ && !summary_->isEmptyDay()) return HistoryDayFocus::day();
+  if (widget == insight_ && !insight_->isHidden()) return HistoryDayFocus::companion(insight_->stretch());
+  return std::nullopt;
+}
+
+bool HistoryInsightGutterView::takeFocus(const HistoryDayFocus& focus) {
+  if (focus.kind == HistoryDayFocus::Kind::day && !summary_->isEmptyDay()) {
+    summary_->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  if (focus.kind == HistoryDayFocus::Kind::companion && !insight_->isHidden() &&
+      insight_->stretch() == focus.stretch) {
+    insight_->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace orlune

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+#include "ui/history/chronology/history_day_interaction.h"
+#include "ui/history/day/history_day_presentation.h"
+
+namespace orlune {
+
+class HistoryDaySummaryCardView;
+class HistoryStreamInsightCardView;
+class LiveTheme;
+
+// The expanded insight gutter: the day summary card and, below it, the
+// insight card of the stretch the interaction shows (the one a detail was
+// opened from its insight card, else the pointer's, else the focused one).
+// It follows the interaction and tells it about the cards' hovers and
+// activations; it keeps no state of its own.
+class HistoryInsightGutterView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  HistoryInsightGutterView(LiveTheme& theme, HistoryDayInteraction& interaction, QWidget* parent = nullptr);
+  ~HistoryInsightGutterView() override;
+
+  void setPresentation(const HistoryDayPresentation& presentation);
+
+  HistoryDaySummaryCardView* summaryCard() const { return summary_; }
+  HistoryStreamInsightCardView* insightCard() const { return insight_; }
+  // The page focus a widget of the gutter stands for, if any.
+  std::optional<HistoryDayFocus> focusOf(const QWidget* widget) const;
+  // Gives keyboard focus to the card a focus value names; false when none.
+  bool takeFocus(const HistoryDayFocus& focus);
+
+ private:
+  void follow(const HistoryDayInteractionState& state);
+
+  HistoryDayInteraction& interaction_;
+  std::uint64_t observer_ = 0;
+  HistoryDayPresentation presentation_;
+  HistoryDaySummaryCardView* summary_;
+  HistoryStreamInsightCardView* insight_;
+};
+
+}  // namespace orlune

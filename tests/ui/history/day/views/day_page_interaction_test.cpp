@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "ui/history/chronology/history_card_activation.h"
+#include "ui/history/chronology/history_day_interaction.h"
+#include "ui/history/day/views/day_page_test_support.h"
+#include "ui/history/day/views/day_page_view.h"
+#include "ui/history/day/views/history_day_detail_overlay_view.h"
+#include "ui/history/day/views/history_day_summary_card_view.h"
+#include "ui/history/day/views/history_insight_gutter_control.h"
+#include "ui/history/day/views/history_insight_gutter_view.h"
+#include "ui/history/day/views/history_stream_insight_card_view.h"
+
+namespace orlune {
+namespace {
+
+using namespace day_page_test;
+
+struct InteractionRig : DayPageRig {
+  InteractionRig() : DayPageRig("2024-03-05") {
+    stores.write(writeDayPageStreamDay);
+    show(QSize(1394, 938));
+  }
+  HistoryInsightGutterView& gutter() { return *page->insightGutter(); }
+  const HistoryDayPresentation& presentation() { return page->model()->presentation; }
+  // Runs the event loop and the stores until `done` holds (animations end
+  // within half a second); false when it never does.
+  template <typename Done>
+  bool waitUntil(Done done) {
+    for (int round = 0; round < 300 && !done(); ++round) {
+      settle();
+      QTest::qWait(10);
+    }
+    return done();
+  }
+  bool waitForOverlay(bool open) {
+    const bool reached = waitUntil([&] {
+      return open ? page->detailOverlay() != nullptr && page->detailOverlay()->card()->isVisible()
+                  : page->detailOverlay() == nullptr;
+    });
+    settle();
+    return reached;
+  }
+};
+
+TEST(DayPageInteractionTest, TheGutterFollowsTheHoveredStretchAndItsInsightCard) {
+  InteractionRig rig;
+  ASSERT_GE(rig.presentation().stretchDetails.size(), 2u);
+  ASSERT_FALSE(rig.presentation().streamInsights.empty());
+  EXPECT_EQ(rig.page->sourceSnapshot().stretchIdentities.size(), rig.presentation().stretchDetails.size());
+  EXPECT_TRUE(rig.gutter().insightCard()->isHidden()) << "nothing followed yet: the summary alone";
+  EXPECT_EQ(rig.gutter().summaryCard()->accessibleName(), QStringLiteral("Selected day summary"));
+
+  const HistoryStretchIdentity writing = rig.presentation().stretchDetails[0].identity;
+  const std::string rowId = writing.id();
+  rig.page->cardActivation().hoverChanged(rowId);
+  ASSERT_FALSE(rig.gutter().insightCard()->isHidden());
+  EXPECT_EQ(rig.gutter().insightCard()->stretch(), writing);
+  EXPECT_TRUE(rig.gutter().insightCard()->accessibleName().endsWith(QStringLiteral(" stream insight")));
+
+  // The pointer leaves the card for its insight card: ownership stays.
+  rig.page->cardActivation().hoverChanged(std::nullopt);
+  EXPECT_TRUE(rig.page->interaction().state().pendingDismissal);
+  QTest::mouseMove(rig.gutter().insightCard(), QPoint(20, 20));
+  QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(20, 20));
+  QCoreApplication::sendEvent(rig.gutter().insightCard(), &enter);
+  EXPECT_EQ(rig.page->interaction().state().hoveredCompanion, writing);
+  EXPECT_FALSE(rig.page->interaction().state().pendingDismissal);
+  EXPECT_FALSE(rig.gutter().insightCard()->isHidden());
+
+  // Leaving it lingers, then the dismissal hides the card.
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(rig.gutter().insightCard(), &leave);
+  ASSERT_TRUE(rig.page->interaction().state().pendingDismissal);
+  rig.page->interaction().commitCompanionDismissal(*rig.page->interaction().state().pendingDismissal);
+  EXPECT_TRUE(rig.gutter().insightCard()->isHidden());
+}
+
+TEST(DayPageInteractionTest, TheSummaryCardOpensTheDayDetailAndClosingReturnsFocus) {
+  InteractionRig rig;
+  rig.page->activateWindow();
+  QTest::mouseClick(rig.gutter().summaryCard(), Qt::LeftButton);
+  ASSERT_NE(rig.page->detailOverlay(), nullptr);
+  EXPECT_TRUE(rig.page->detailOverlay()->isMorphing()) << "grows from the summary card";
+  ASSERT_TRUE(rig.waitForOverlay(true));
+  HistoryDayDetailOverlayView& overlay = *rig.page->detailOverlay();
+  EXPECT_EQ(overlay.titleLabel()->text(), QStringLiteral("Day details"));
+  EXPECT_EQ(overlay.card()->geometry(), QRect(48, 48, 1394 - 96, 938 - 96));
+  EXPECT_EQ(rig.page->focusedElement(), HistoryDayFocus::detailClose(HistoryDayDetailIdentity::day()));
+  EXPECT_TRUE(rig.gutter().isHidden() || !rig.gutter().isVisible())
+      << "the page is hidden from screen readers";
+
+  overlay.closeButton()->click();
+  EXPECT_TRUE(rig.page->interaction().state().closingDetail);
+  ASSERT_TRUE(rig.waitForOverlay(false));
+  EXPECT_FALSE(rig.page->interaction().state().isDetailOpenOrClosing());
+  EXPECT_EQ(rig.page->focusedElement(), HistoryDayFocus::day());
+  EXPECT_EQ(QApplication::focusWidget(), rig.gutter().summaryCard());
+  EXPECT_TRUE(rig.gutter().isVisible());
+  // Return on the card focus came back to opens the detail again.
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(rig.page->interaction().state().detailAnchor, HistoryDayDetailAnchor::day());
+}
+
+TEST(DayPageInteractionTest, ReturnOpensOnceAndModifiedKeysPassOn) {
+  InteractionRig rig;
+  HistoryDaySummaryCardView* card = rig.gutter().summaryCard();
+  card->setFocus(Qt::TabFocusReason);
+  EXPECT_EQ(rig.page->focusedElement(), HistoryDayFocus::day());
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool opens;
+  };
+  for (const Case& c :
+       {Case{Qt::Key_Return, Qt::ShiftModifier, false}, Case{Qt::Key_Return, Qt::ControlModifier, false},
+        Case{Qt::Key_Space, Qt::NoModifier, false}, Case{Qt::Key_Return, Qt::NoModifier, true}}) {
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers);
+    QCoreApplication::sendEvent(card, &press);
+    EXPECT_EQ(rig.page->interaction().state().detailAnchor.has_value(), c.opens)
+        << c.key << " " << c.modifiers;
+  }
+  const std::uint64_t generation = rig.page->interaction().state().detailGeneration;
+  QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true);
+  QCoreApplication::sendEvent(card, &repeat);
+  EXPECT_EQ(rig.page->interaction().state().detailGeneration, generation) << "a held Return opens once";
+  rig.page->requestDetailClose();
+  ASSERT_TRUE(rig.waitForOverlay(false));
+}
+
+TEST(DayPageInteractionTest, ACollapsedGutterHasNoCardsAndAStretchDetailListsItsLog) {
+  InteractionRig rig;
+  rig.gutter().summaryCard();
+  rig.page->gutterControl()->click();
+  rig.settle();
+  ASSERT_TRUE(rig.waitUntil([&] { return rig.page->isGutterCollapsed(); }));
+  EXPECT_TRUE(rig.gutter().isHidden());
+  EXPECT_EQ(rig.page->gutterColumn()->width(), 32);
+
+  const HistoryStretchIdentity writing = rig.presentation().stretchDetails[0].identity;
+  rig.page->cardActivation().requestOpen(writing.id());
+  ASSERT_TRUE(rig.waitForOverlay(true));
+  HistoryDayDetailOverlayView& overlay = *rig.page->detailOverlay();
+  EXPECT_EQ(overlay.titleLabel()->text(), QStringLiteral("Writing"));
+  std::vector<HistoryDetailSection::Kind> kinds;
+  for (const auto& section : overlay.content()->content().sections) kinds.push_back(section.kind);
+  EXPECT_EQ(kinds,
+            (std::vector{HistoryDetailSection::Kind::contributors, HistoryDetailSection::Kind::activityLog}));
+  rig.page->requestDetailClose();
+  ASSERT_TRUE(rig.waitForOverlay(false));
+}
+
+TEST(DayPageInteractionTest, Grabs) {
+  for (const bool dark : {false, true}) {
+    InteractionRig rig;
+    rig.theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    rig.settle();
+    const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    rig.page->cardActivation().hoverChanged(rig.presentation().stretchDetails[0].identity.id());
+    rig.settle();
+    keepDayPageGrab(rig.page->grab().toImage(), QStringLiteral("day-gutter-open-%1").arg(appearance));
+
+    rig.page->cardActivation().hoverChanged(std::nullopt);
+    rig.page->cardActivation().requestOpen(rig.presentation().stretchDetails[0].identity.id());
+    ASSERT_TRUE(rig.waitForOverlay(true));
+    keepDayPageGrab(rig.page->grab().toImage(), QStringLiteral("day-overlay-stretch-%1").arg(appearance));
+    rig.page->requestDetailClose();
+    ASSERT_TRUE(rig.waitForOverlay(false));
+
+    rig.page->interaction().openDayDetail();
+    ASSERT_TRUE(rig.waitForOverlay(true));
+    keepDayPageGrab(rig.page->grab().toImage(), QStringLiteral("day-overlay-day-%1").arg(appearance));
+    rig.page->requestDetailClose();
+    ASSERT_TRUE(rig.waitForOverlay(false));
+
+    rig.page->gutterControl()->click();
+    ASSERT_TRUE(rig.waitUntil([&] { return rig.page->isGutterCollapsed(); }));
+    rig.settle();
+    keepDayPageGrab(rig.page->grab().toImage(), QStringLiteral("day-gutter-collapsed-%1").arg(appearance));
+  }
+}
+
+}  // namespace
+}  // namespace orlune
