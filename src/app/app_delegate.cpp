@@ -29,8 +29,8 @@
 #include "app/retention_wiring.h"
 #include "app/status_item_controller.h"
 #include "app/status_tray_icon.h"
-#include "app/today_panel_content.h"
 #include "app/stream_model_passes.h"
+#include "app/today_panel_content.h"
 #include "app/you_profile_maintenance_wiring.h"
 #include "base/calendar.h"
 #include "base/localization.h"
@@ -51,9 +51,9 @@
 #include "settings/appearance_store.h"
 #include "settings/recording_settings_store.h"
 #include "ui/shell/application_hide_controller.h"
+#include "ui/shell/history_startup_text.h"
 #include "ui/shell/main_window_commands.h"
 #include "ui/shell/shell_meta_writes.h"
-#include "ui/shell/history_startup_text.h"
 #include "ui/shell/views/history_startup_view.h"
 #include "ui/shell/views/history_window.h"
 
@@ -115,6 +115,9 @@ AppDelegate::~AppDelegate() {
   // A stop that hung is not waited for here: the process exits around it.
   quitThread_.reset();
   background_->shutdown();
+  // The window's pages observe the services below (the onboarding the
+  // recording controller and the permission monitor): they go first.
+  mainWindow_.reset();
   // Services go in the reverse of their wiring, before the database.
   retention_.reset();
   recordingSettings_.reset();
@@ -132,7 +135,6 @@ AppDelegate::~AppDelegate() {
   statusItemInstallation_.reset();
   onboardingStatusItem_.reset();
   todayPanel_.reset();
-  mainWindow_.reset();  // the window's pages before the stores they show
   environment_.reset();
   startupWindow_.reset();
   streamModel_.reset();

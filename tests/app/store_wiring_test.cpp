@@ -9,6 +9,7 @@
 #include "base/main_executor.h"
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
+#include "database/sql/read_connection_pool.h"
 #include "testing/database/migrated_test_database.h"
 
 namespace orlune {
@@ -27,7 +28,8 @@ LiveBlock storeWiringLiveBlock(std::int64_t start) {
 TEST(StoreWiring, LiveCaptureReachesBothStoresAndCommitsReachTheDayStore) {
   testing::MigratedTestDatabase database;
   ManualMainExecutor main;
-  StoreWiring stores(database.queue(), main, nullptr);
+  const std::unique_ptr<ReadConnectionPool> readers = ReadConnectionPool::open(database.path());
+  StoreWiring stores(database.queue(), *readers, main, nullptr);
   const std::int64_t now = SystemClock().nowMs();
   const std::string today = dayKey(now, Calendar::current());
   EXPECT_EQ(stores.dayStore().day(), today);
