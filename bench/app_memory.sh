@@ -10,10 +10,14 @@
 #   bench/app_memory.sh [path/to/orlune] [history.db] [settle seconds]
 #   (default: build/bin/orlune, the newest 1 M-block year history the
 #   database benchmarks left in /tmp/orlune-bench, 10)
+# Waits up to three minutes for recording to start, then measures anyway.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/bin/orlune}
-history=${2:-$(ls -t /tmp/orlune-bench/year-1000000-*.db 2>/dev/null | grep -v -- '-linked-' | head -1 || true)}
+# The history the app has already linked into streams, when there is one, so
+# the launch does not spend its first minutes linking a million blocks.
+history=${2:-$(ls -t /tmp/orlune-bench/year-1000000-*-linked-by-app.db /tmp/orlune-bench/year-1000000-*.db \
+  2>/dev/null | head -1 || true)}
 settle=${3:-10}
 [ -x "$app" ] || { echo "app_memory: no app at $app" >&2; exit 1; }
 [ -f "$history" ] || {
