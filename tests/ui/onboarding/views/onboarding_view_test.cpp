@@ -253,7 +253,8 @@ TEST(OnboardingViewTest, StepChangesFadeInExceptUnderReducedMotion) {
     OnboardingView::Options options;
     options.splashMs = 60'000;
     options.playsAnimations = c.playsAnimations;
-    OnboardingView view(rig.theme, rig.localizer, rig.services(), [] {}, options);
+    OnboardingView view(
+        rig.theme, rig.localizer, rig.services(), [] {}, options);
     view.show();
     view.endSplash();
     EXPECT_EQ(view.transitionRunning(), c.fades);
