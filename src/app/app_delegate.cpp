@@ -117,6 +117,9 @@ AppDelegate::~AppDelegate() {
   // A stop that hung is not waited for here: the process exits around it.
   quitThread_.reset();
   background_->shutdown();
+  // The window's pages observe the services below (the onboarding the
+  // recording controller and the permission monitor): they go first.
+  mainWindow_.reset();
   // Services go in the reverse of their wiring, before the database.
   retention_.reset();
   recordingSettings_.reset();
@@ -136,7 +139,6 @@ AppDelegate::~AppDelegate() {
   statusItemInstallation_.reset();
   onboardingStatusItem_.reset();
   todayPanel_.reset();
-  mainWindow_.reset();  // the window's pages before the stores they show
   environment_.reset();
   startupWindow_.reset();
   streamEdits_.reset();

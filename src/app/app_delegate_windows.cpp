@@ -127,6 +127,8 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
                                          &environment_->loginItemService(),
                                          calendars_ ? &calendars_->service() : nullptr}
                             .services();
+    // The same calendar-folder chooser as Settings → Permissions.
+    inputs.onboarding.openCalendarSettings = inputs.settingsDataSections->grantCalendarAccess;
   }
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();

@@ -4,6 +4,8 @@
 #include "base/serial_executor.h"
 #include "calendar/calendar_event_service.h"
 #include "capture/recording/accessibility_permission.h"
+#include "capture/recording/permission_monitor.h"
+#include "capture/recording/recording_controller.h"
 #include "platform/desktop_permissions.h"
 #include "services/login_item/login_item_service.h"
 #include "services/usage/usage_sharing.h"
@@ -91,6 +93,21 @@ OnboardingServices OnboardingWiring::services() const {
   if (PermissionMonitor* monitor = permissions) {
     s.calendarPermission = [monitor] { return monitor->calendarPermission(); };
     s.refreshCalendarPermission = [monitor] { monitor->refreshCalendarPermission(); };
+  }
+
+  // The screens follow both publishers; the onboarding ends the observation
+  // before either goes.
+  if (recording || permissions) {
+    RecordingController* controller = recording;
+    PermissionMonitor* monitor = permissions;
+    s.observe = [controller, monitor](std::function<void()> changed) -> std::function<void()> {
+      const auto stateId = controller ? controller->addStateObserver(changed) : 0;
+      const auto permissionId = monitor ? monitor->addObserver(changed) : 0;
+      return [controller, monitor, stateId, permissionId] {
+        if (controller) controller->removeStateObserver(stateId);
+        if (monitor) monitor->removeObserver(permissionId);
+      };
+    };
   }
   return s;
 }

@@ -20,9 +20,19 @@ OnboardingFlow::OnboardingFlow(OnboardingServices services, std::function<void()
       flow.changed();
     });
   }
+  if (services_.observe) {
+    std::weak_ptr<OnboardingFlow*> weak = self_;
+    stopObserving_ = services_.observe([weak] {
+      auto self = weak.lock();
+      if (self && *self) (*self)->changed();
+    });
+  }
 }
 
-OnboardingFlow::~OnboardingFlow() { *self_ = nullptr; }
+OnboardingFlow::~OnboardingFlow() {
+  *self_ = nullptr;
+  if (stopObserving_) stopObserving_();
+}
 
 void OnboardingFlow::changed() {
   if (onChange_) onChange_();
@@ -120,10 +130,13 @@ void OnboardingFlow::turnOnCalendar() {
   calendarAskedHere_ = true;
   services_.turnOnCalendar();
   changed();
+  if (calendarPermission() != CalendarPermissionState::granted) openCalendarSettings();
 }
 
 void OnboardingFlow::openCalendarSettings() {
-  if (services_.openCalendarSettings) services_.openCalendarSettings();
+  // A copy: the chooser may run a nested event loop the flow does not
+  // outlive.
+  if (auto open = services_.openCalendarSettings) open();
 }
 
 void OnboardingFlow::setRecordingOn() {

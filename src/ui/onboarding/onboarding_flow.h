@@ -21,7 +21,8 @@ class OnboardingFlow {
   OnboardingFlow(const OnboardingFlow&) = delete;
   OnboardingFlow& operator=(const OnboardingFlow&) = delete;
 
-  // Called after any change of what the screens show.
+  // Called after any change of what the screens show, the recording state
+  // and the permissions included (as they change, without a poll).
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
 
   // ---- State.
@@ -54,6 +55,8 @@ class OnboardingFlow {
   void setUsageData(bool on);
   // Registers or unregisters the login item; the status is read after.
   void setStartAtLogin(bool on);
+  // Switches the calendar service on and, while no readable calendar
+  // folder is known, lets the user choose one.
   void turnOnCalendar();
   void openCalendarSettings();
   void setRecordingOn();
@@ -81,6 +84,8 @@ class OnboardingFlow {
   bool loginChangeInFlight_ = false;
   LoginItemStatus loginStatus_ = LoginItemStatus::notFound;
   std::optional<CalendarPermissionWatch> calendarWatch_;
+  // Ends the observation of the recording state and the permissions.
+  std::function<void()> stopObserving_;
   // Answers that arrive after the flow is gone do nothing.
   std::shared_ptr<OnboardingFlow*> self_;
 };

@@ -42,6 +42,11 @@ struct OnboardingServices {
   std::function<CalendarPermissionState()> calendarPermission;
   std::function<void()> refreshCalendarPermission;
   std::function<void()> openCalendarSettings;
+
+  // Calls `changed` on the main thread after each change of the recording
+  // state or of the published permissions; the answer ends that (called
+  // once, before whatever `changed` reaches goes away).
+  std::function<std::function<void()>(std::function<void()> changed)> observe;
 };
 
 }  // namespace orlune

@@ -27,6 +27,14 @@ struct FakeApp {
   int refreshes = 0;
   int finishes = 0;
   std::vector<bool> loginAnswers;
+  int chooserOpens = 0;
+  std::vector<std::function<void()>> observers;
+  int observerStops = 0;
+
+  // The recording controller or the permission monitor publishing a change.
+  void notify() {
+    for (const auto& observer : observers) observer();
+  }
   std::deque<std::function<void()>> pending;
 
   void release() {
@@ -73,6 +81,11 @@ struct FakeApp {
     s.startCalendar = [this] { ++calendarStarts; };
     s.calendarPermission = [this] { return permission; };
     s.refreshCalendarPermission = [this] { ++refreshes; };
+    s.openCalendarSettings = [this] { ++chooserOpens; };
+    s.observe = [this](std::function<void()> changed) {
+      observers.push_back(std::move(changed));
+      return std::function<void()>([this] { ++observerStops; });
+    };
     return s;
   }
 };
@@ -196,6 +209,58 @@ TEST(OnboardingFlow, TurnOnCalendarAsksAndWaits) {
   EXPECT_EQ(flow.primaryButton(), OnboardingPrimaryButton::continueButton);
   app.permission = P::denied;
   EXPECT_EQ(flow.calendarState(), OnboardingCalendarState::refused);
+}
+
+// Turning Calendar on asks for a folder unless a readable one is known.
+TEST(OnboardingFlow, TurnOnCalendarOpensTheFolderChooserWithoutReadableFolder) {
+  struct Case {
+    std::optional<P> permission;  // none: no permission monitor
+    int chooserOpens;
+  };
+  const Case cases[] = {
+      {P::unknown, 1}, {P::notDetermined, 1}, {P::denied, 1}, {P::granted, 0}, {std::nullopt, 1},
+  };
+  for (const Case& c : cases) {
+    FakeApp app;
+    OnboardingServices services = app.services();
+    if (c.permission) {
+      app.permission = *c.permission;
+    } else {
+      services.calendarPermission = nullptr;
+    }
+    OnboardingFlow flow(std::move(services), [] {});
+    app.release();
+    walkTo(flow, OnboardingScreen::calendar);
+    flow.openCalendarSettings();  // the refused card's button: always the chooser
+    EXPECT_EQ(app.chooserOpens, 1);
+    flow.turnOnCalendar();
+    EXPECT_EQ(app.calendarTurnOns, 1);
+    EXPECT_EQ(app.chooserOpens, 1 + c.chooserOpens) << static_cast<int>(c.permission.value_or(P::unknown));
+  }
+}
+
+TEST(OnboardingFlow, RecordingAndPermissionChangesReachTheScreensAsTheyHappen) {
+  FakeApp app;
+  int changes = 0;
+  {
+    OnboardingFlow flow(app.services(), [] {});
+    flow.setOnChange([&] { ++changes; });
+    app.release();
+    changes = 0;
+    walkTo(flow, OnboardingScreen::permission);
+    const int afterWalk = changes;
+    ASSERT_EQ(app.observers.size(), 1U);
+    app.recording = R::recording;
+    app.notify();
+    EXPECT_EQ(changes, afterWalk + 1);
+    EXPECT_EQ(flow.primaryButton(), OnboardingPrimaryButton::continueButton);
+    EXPECT_EQ(app.observerStops, 0);
+  }
+  // The flow ends its observation; a late notice reaches nothing.
+  EXPECT_EQ(app.observerStops, 1);
+  const int before = changes;
+  app.notify();
+  EXPECT_EQ(changes, before);
 }
 
 TEST(OnboardingFlow, NotNowOnCalendarLeavesItUntouched) {

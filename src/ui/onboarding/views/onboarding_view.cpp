@@ -1,11 +1,13 @@
 #include "ui/onboarding/views/onboarding_view.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMovie>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -78,9 +80,6 @@ OnboardingView::OnboardingView(LiveTheme& theme, const Localizer& localizer, Onb
   splashTimer_.setInterval(options_.splashMs);
   connect(&splashTimer_, &QTimer::timeout, this, &OnboardingView::endSplash);
   splashTimer_.start();
-  refreshTimer_.setInterval(options_.refreshMs);
-  connect(&refreshTimer_, &QTimer::timeout, this, &OnboardingView::refresh);
-  refreshTimer_.start();
   calendarWatch_.setInterval(options_.calendarWatchMs);
   connect(&calendarWatch_, &QTimer::timeout, this, [this] { flow_->calendarWatchPass(); });
   connect(&theme_, &LiveTheme::changed, this, [this] {
@@ -230,9 +229,42 @@ void OnboardingView::refresh() {
     shownKey_ = key;
     rebuildScreen();
     if (screenChanged && scroll_) scroll_->ensureVisible(0, 0);
+    if (screenChanged && !wasSplash) fadeIn(page_, theme::quickAnimation);
   }
   updateFooter();
-  if (wasSplash) primary_->setFocus(Qt::OtherFocusReason);
+  if (wasSplash) {
+    fadeIn(steps_, theme::springAnimation);
+    primary_->setFocus(Qt::OtherFocusReason);
+  }
+}
+
+void OnboardingView::fadeIn(QWidget* widget, const ThemeAnimation& animation) {
+  // A fade still running ends at once: its widget shows in full.
+  if (QWidget* faded = transitionWidget_.data(); faded && faded->graphicsEffect() == transition_.data()) {
+    faded->setGraphicsEffect(nullptr);
+  }
+  const int ms = options_.playsAnimations ? theme_.animationMs(animation) : 0;
+  if (ms <= 0 || !isVisible()) return;
+  auto* effect = new QGraphicsOpacityEffect(widget);
+  effect->setOpacity(0);
+  widget->setGraphicsEffect(effect);
+  // The effect owns the animation: removing the effect (at the end, or when
+  // the next fade starts) leaves the widget opaque and ends the animation.
+  auto* fade = new QPropertyAnimation(effect, "opacity", effect);
+  fade->setDuration(ms);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  fade->setEasingCurve(LiveTheme::easing(animation));
+  QPointer<QGraphicsOpacityEffect> ending = effect;
+  connect(
+      fade, &QPropertyAnimation::finished, widget,
+      [widget, ending] {
+        if (ending && widget->graphicsEffect() == ending.data()) widget->setGraphicsEffect(nullptr);
+      },
+      Qt::QueuedConnection);
+  transition_ = effect;
+  transitionWidget_ = widget;
+  fade->start();
 }
 
 QString OnboardingView::screenKey() const {

@@ -13,6 +13,7 @@
 #include "ui/onboarding/onboarding_flow.h"
 #include "ui/onboarding/onboarding_texts.h"
 #include "ui/onboarding/views/onboarding_picture_clip.h"
+#include "ui/theme/theme_animation.h"
 
 class QLabel;
 class QMovie;
@@ -30,8 +31,9 @@ class OnboardingProgressDots;
 // its content, and a footer of Back, the progress dots and the primary
 // button. Return presses the focused button, or the primary one when it
 // reads Continue or Done; Escape skips the rest where that is offered. The
-// screen follows the recording controller and the calendar permission,
-// re-read four times a second while it shows. Main thread only.
+// screen follows the recording controller and the calendar permission as
+// they publish changes. A new screen fades in quickly and the steps fade in
+// after the splash, both at once under reduced motion. Main thread only.
 class OnboardingView : public QWidget {
   Q_OBJECT
 
@@ -40,7 +42,6 @@ class OnboardingView : public QWidget {
     bool scrollsContent = true;
     bool playsAnimations = true;
     int splashMs = 3000;
-    int refreshMs = 250;
     int calendarWatchMs = 1000;
   };
 
@@ -58,6 +59,8 @@ class OnboardingView : public QWidget {
   void endSplash();
   // Re-reads the services and redraws what changed.
   void refresh();
+  // A new screen or the end of the splash still fading in.
+  bool transitionRunning() const { return !transition_.isNull(); }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -74,6 +77,8 @@ class OnboardingView : public QWidget {
   QWidget* buildStatusCard(QWidget* page, const OnboardingCard& card);
   QWidget* buildStartupCard(QWidget* page);
   void runCardAction(OnboardingCardAction action);
+  // Fades `widget` in over `animation`; at once under reduced motion.
+  void fadeIn(QWidget* widget, const ThemeAnimation& animation);
   QString text(const LocalizedString& s) const;
 
   LiveTheme& theme_;
@@ -96,8 +101,9 @@ class OnboardingView : public QWidget {
   OnboardingButton* primary_ = nullptr;
   OnboardingProgressDots* dots_ = nullptr;
   QString shownKey_;
+  QPointer<QObject> transition_;
+  QPointer<QWidget> transitionWidget_;
   QTimer splashTimer_;
-  QTimer refreshTimer_;
   QTimer calendarWatch_;
 };
 

@@ -54,7 +54,11 @@ struct OnboardingRig {
     s.startCalendar = [] {};
     s.calendarPermission = [this] { return permission; };
     s.refreshCalendarPermission = [] {};
-    s.openCalendarSettings = [] {};
+    s.openCalendarSettings = [this] { ++chooserOpens; };
+    s.observe = [this](std::function<void()> changed) {
+      observers.push_back(std::move(changed));
+      return std::function<void()>([this] { observers.clear(); });
+    };
     return s;
   }
 
@@ -83,7 +87,15 @@ struct OnboardingRig {
   int rechecks = 0;
   int accessibilityOpens = 0;
   int calendarTurnOns = 0;
+  int chooserOpens = 0;
   int finishes = 0;
+  std::vector<std::function<void()>> observers;
+
+  // The recording controller or the permission monitor publishing a change.
+  void notify() {
+    const auto now = observers;
+    for (const auto& observer : now) observer();
+  }
 };
 
 QString cardTitle(OnboardingView& view) {
@@ -189,6 +201,79 @@ TEST(OnboardingViewTest, PermissionCardFollowsTheController) {
   EXPECT_EQ(view->primaryButton().text(), QStringLiteral("Continue"));
 }
 
+// No event loop runs between a published change and the check: the cards
+// follow the controller and the permission monitor as they change.
+TEST(OnboardingViewTest, PublishedChangesRedrawTheCardsWithoutATimer) {
+  OnboardingRig rig;
+  rig.permission = P::denied;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  while (view->flow().screen() != OnboardingScreen::permission) view->flow().advance();
+  rig.settle();
+  ASSERT_EQ(rig.observers.size(), 1U);
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Nothing is recorded yet"));
+  rig.recording = R::recording;
+  rig.notify();
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Recording is on"));
+  EXPECT_EQ(view->primaryButton().text(), QStringLiteral("Continue"));
+
+  while (view->flow().screen() != OnboardingScreen::calendar) view->flow().advance();
+  rig.settle();
+  view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction3"))->click();
+  EXPECT_EQ(rig.chooserOpens, 1);  // no readable folder yet: the chooser opens
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Your calendars can't be read"));
+  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction4"));
+  ASSERT_NE(choose, nullptr);
+  EXPECT_TRUE(choose->isEnabled());
+  choose->click();
+  EXPECT_EQ(rig.chooserOpens, 2);
+  rig.permission = P::granted;  // a folder was chosen and read
+  rig.notify();
+  EXPECT_EQ(cardTitle(*view), QStringLiteral("Calendar is on"));
+  view.reset();
+  EXPECT_TRUE(rig.observers.empty());
+}
+
+// The end of the splash and each step change fade in, unless the desktop
+// asks for less motion or the view may not animate.
+TEST(OnboardingViewTest, StepChangesFadeInExceptUnderReducedMotion) {
+  struct Case {
+    bool reduceMotion;
+    bool playsAnimations;
+    bool fades;
+  };
+  const Case cases[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.reduceMotion << c.playsAnimations);
+    OnboardingRig rig;
+    DesktopAppearance desktop = rig.theme.desktop();
+    desktop.reduceMotion = c.reduceMotion;
+    rig.theme.setDesktopAppearance(desktop);
+    OnboardingView::Options options;
+    options.splashMs = 60'000;
+    options.playsAnimations = c.playsAnimations;
+    OnboardingView view(
+        rig.theme, rig.localizer, rig.services(), [] {}, options);
+    view.show();
+    view.endSplash();
+    EXPECT_EQ(view.transitionRunning(), c.fades);
+    const QWidget* first = view.screenPage();
+    view.flow().advance();
+    EXPECT_EQ(view.transitionRunning(), c.fades);
+    EXPECT_NE(view.screenPage(), first);
+    EXPECT_EQ(view.screenPage()->graphicsEffect() != nullptr, c.fades);
+    // A change on the same screen redraws it without a new fade.
+    view.flow().back();
+    view.flow().advance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.transitionRunning(); }));
+    EXPECT_EQ(view.screenPage()->graphicsEffect(), nullptr);  // opaque once it ends
+    rig.recording = R::recording;
+    rig.notify();
+    EXPECT_FALSE(view.transitionRunning());
+  }
+}
+
 TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   OnboardingRig rig;
   rig.permission = P::denied;
@@ -281,6 +366,7 @@ TEST(OnboardingViewTest, EveryScreenInLightAndDark) {
       if (shot.calendarOn && !view->flow().calendarEnabled()) view->flow().turnOnCalendar();
       view->refresh();
       rig.settle();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !view->transitionRunning(); }));
       // Pictures rest on their last frame for the grab.
       for (auto* picture : view->screenPage()->findChildren<OnboardingPictureView*>()) {
         ASSERT_NE(picture->clip(), nullptr);
