@@ -51,8 +51,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kPlanProbeReport = "ORLUNE_PLAN_PROBE_REPORT";
-constexpr const char* kPlanProbeCalendar = "ORLUNE_PLAN_PROBE_CALENDAR";
+constexpr const char* kPlanDeskReport = "ORLUNE_PLAN_DESK_REPORT";
+constexpr const char* kPlanDeskCalendar = "ORLUNE_PLAN_DESK_CALENDAR";
 constexpr std::int64_t kPlanDeskNow = testing::craftMondayAt(-48);  // the Saturday before the week
 constexpr std::int64_t kPlanDeskOs = 12;
 
@@ -112,8 +112,8 @@ class PlanDeskSource final : public CalendarEventSource {
 // reports what the page shows as it changes and quits when the report's
 // folder holds "quit".
 TEST(CraftDesktopProbe, ShowsThePlanPage) {
-  const char* report = std::getenv(kPlanProbeReport);
-  const char* calendarRoot = std::getenv(kPlanProbeCalendar);
+  const char* report = std::getenv(kPlanDeskReport);
+  const char* calendarRoot = std::getenv(kPlanDeskCalendar);
   if (report == nullptr || calendarRoot == nullptr) GTEST_SKIP() << "runs only as the desktop test's child";
   const fs::path path(report);
   const fs::path root(calendarRoot);
@@ -248,7 +248,7 @@ std::vector<std::string> planDeskColumn(const fs::path& file, const std::string&
 class CraftDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv(kPlanProbeReport) != nullptr) GTEST_SKIP() << "the probe's own run";
+    if (std::getenv(kPlanDeskReport) != nullptr) GTEST_SKIP() << "the probe's own run";
     if (!desktop_.available()) GTEST_SKIP() << desktop_.unavailable();
     if (!bus_.available()) GTEST_SKIP() << bus_.unavailable();
     if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
@@ -260,8 +260,8 @@ class CraftDesktopTest : public ::testing::Test {
          {"HOME", folder_.path().string()},
          {"XDG_RUNTIME_DIR", folder_.path().string()},
          {"QT_QPA_PLATFORM", "xcb"},
-         {kPlanProbeReport, report_.string()},
-         {kPlanProbeCalendar, calendar_.string()}});
+         {kPlanDeskReport, report_.string()},
+         {kPlanDeskCalendar, calendar_.string()}});
     ASSERT_GT(probe_.pid(), 0);
     ASSERT_TRUE(reported("ready"));
     for (const auto& line : testing::readLines(report_))
