@@ -1,6 +1,5 @@
 // What the Permissions, Privacy and Data pages of Settings reach of the
 // running application.
-#include <QFileDialog>
 #include <exception>
 
 #include "app/app_delegate.h"
@@ -18,6 +17,7 @@
 #include "settings/calendar_folder_settings.h"
 #include "settings/recording_settings_store.h"
 #include "ui/settings/permissions_page_model.h"
+#include "ui/settings/views/folder_chooser.h"
 #include "ui/settings/views/settings_data_sections.h"
 
 namespace orlune {
@@ -50,30 +50,34 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
     });
   };
 
-  // The calendar folder is chosen in a folder dialog and stored beside the
-  // database; the permission is read again at once. The sync reads the new
-  // folder from the next start.
+  // The calendar folder is chosen in the desktop's folder chooser and
+  // stored beside the database; the permission is read again at once. The
+  // sync reads the new folder from the next start.
   more.grantCalendarAccess = [weak] {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->folders_.applicationSupport) return;
     AppDelegate& delegate = **self;
     const std::filesystem::path file =
         OrluneDatabase::directoryURL(delegate.folders_) / CalendarFolderSettingsStore::kFileName;
-    const CalendarFolderSettingsStore store(file, CalendarFolderSettings::defaultRoot(delegate.folders_));
-    CalendarFolderSettings settings = store.load();
+    const CalendarFolderSettings stored =
+        CalendarFolderSettingsStore(file, CalendarFolderSettings::defaultRoot(delegate.folders_)).load();
     const Localizer localizer;
-    const QString chosen = QFileDialog::getExistingDirectory(
-        nullptr, QString::fromUtf8(localizer.text(permissions_texts::kChooseCalendarFolder).c_str()),
-        QString::fromStdString(settings.root.string()),
-        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty()) return;
-    settings.root = chosen.toStdString();
-    if (!store.save(settings)) {
-      delegate.logger_.log(LogCategory::Model, LogLevel::Error,
-                           "settings: the calendar folder could not be stored");
-      return;
-    }
-    if (delegate.capture_) delegate.capture_->permissionMonitor().refreshCalendarPermission();
+    const QString title = QString::fromUtf8(localizer.text(permissions_texts::kChooseCalendarFolder).c_str());
+    const FolderChooser choose = desktopFolderChooser({false, QString::fromStdString(stored.root.string())});
+    choose(nullptr, title, title, [weak, file](QStringList paths) {
+      auto self = weak.lock();
+      if (!self || !*self || paths.isEmpty()) return;
+      AppDelegate& delegate = **self;
+      const CalendarFolderSettingsStore store(file, CalendarFolderSettings::defaultRoot(delegate.folders_));
+      CalendarFolderSettings settings = store.load();
+      settings.root = paths.front().toStdString();
+      if (!store.save(settings)) {
+        delegate.logger_.log(LogCategory::Model, LogLevel::Error,
+                             "settings: the calendar folder could not be stored");
+        return;
+      }
+      if (delegate.capture_) delegate.capture_->permissionMonitor().refreshCalendarPermission();
+    });
   };
 
   // Clearing all data runs planning's cleanup off the main thread and says

@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFile>
 #include <QFileDialog>
 #include <QObject>
 #include <QRandomGenerator>
@@ -55,16 +56,18 @@ class PortalResponse : public QObject {
 };
 
 void chooseWithDialog(QWidget* parent, const QString& title, const QString& acceptLabel,
-                      const std::function<void(QStringList)>& done) {
-  QFileDialog dialog(parent, title);
+                      const FolderChoice& choice, const std::function<void(QStringList)>& done) {
+  QFileDialog dialog(parent, title, choice.startFolder);
   dialog.setOption(QFileDialog::DontUseNativeDialog, true);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setLabelText(QFileDialog::Accept, acceptLabel);
   // Several folders at once: the non-native view allows an extended
   // selection of directories.
-  for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
-    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  if (choice.several) {
+    for (auto* view : dialog.findChildren<QAbstractItemView*>()) {
+      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
   }
   QStringList paths;
   if (dialog.exec() == QDialog::Accepted) paths = dialog.selectedFiles();
@@ -78,12 +81,12 @@ bool portalAvailable(const QDBusConnection& bus) {
 
 }  // namespace
 
-FolderChooser desktopFolderChooser() {
-  return [](QWidget* parent, const QString& title, const QString& acceptLabel,
-            std::function<void(QStringList)> done) {
+FolderChooser desktopFolderChooser(FolderChoice choice) {
+  return [choice](QWidget* parent, const QString& title, const QString& acceptLabel,
+                  std::function<void(QStringList)> done) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!portalAvailable(bus)) {
-      chooseWithDialog(parent, title, acceptLabel, done);
+      chooseWithDialog(parent, title, acceptLabel, choice, done);
       return;
     }
     const QString token = QStringLiteral("orlune%1").arg(QRandomGenerator::global()->generate());
@@ -99,7 +102,13 @@ FolderChooser desktopFolderChooser() {
     options.insert(QStringLiteral("handle_token"), token);
     options.insert(QStringLiteral("accept_label"), acceptLabel);
     options.insert(QStringLiteral("directory"), true);
-    options.insert(QStringLiteral("multiple"), true);
+    options.insert(QStringLiteral("multiple"), choice.several);
+    if (!choice.startFolder.isEmpty()) {
+      // The portal takes the folder as a NUL-terminated byte string.
+      QByteArray folder = QFile::encodeName(choice.startFolder);
+      folder.append('\0');
+      options.insert(QStringLiteral("current_folder"), folder);
+    }
     options.insert(QStringLiteral("modal"), true);
     QDBusMessage call =
         QDBusMessage::createMethodCall(QString::fromLatin1(kPortalService), QString::fromLatin1(kPortalPath),
@@ -107,12 +116,12 @@ FolderChooser desktopFolderChooser() {
     call << QString() << title << options;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), receiver);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver,
-                     [receiver, parent, title, acceptLabel](QDBusPendingCallWatcher* w) {
+                     [receiver, parent, title, acceptLabel, choice](QDBusPendingCallWatcher* w) {
                        w->deleteLater();
                        const QDBusPendingReply<QDBusObjectPath> reply = *w;
                        if (!reply.isError()) return;
                        // The portal refused: ask with the dialog instead.
-                       chooseWithDialog(parent, title, acceptLabel,
+                       chooseWithDialog(parent, title, acceptLabel, choice,
                                         [receiver](QStringList paths) { receiver->finish(paths); });
                      });
   };

@@ -15,6 +15,13 @@ namespace orlune {
 using FolderChooser = std::function<void(QWidget* parent, const QString& title, const QString& acceptLabel,
                                          std::function<void(QStringList paths)> done)>;
 
-FolderChooser desktopFolderChooser();
+// What the chooser offers: several folders at once or one, and the folder it
+// opens at (none: the chooser's own choice).
+struct FolderChoice {
+  bool several = true;
+  QString startFolder;
+};
+
+FolderChooser desktopFolderChooser(FolderChoice choice = {});
 
 }  // namespace orlune
