@@ -29,6 +29,7 @@
 #include "settings/appearance_store.h"
 #include "settings/recording_settings_store.h"
 #include "settings/settings_store.h"
+#include "settings_event_pump.h"
 #include "testing/database/migrated_test_database.h"
 #include "testing/qt_test_application.h"
 #include "ui/settings/views/data_section_view.h"
@@ -116,18 +117,9 @@ struct PrivacyPagesRig {
 
   template <typename F>
   bool pumpUntil(F done) {
-    for (int i = 0; i < 400; ++i) {
-      main.runPending();
-      QCoreApplication::processEvents();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return pumpMainUntil(main, done);
   }
-  void pump() {
-    queue.submit([] {}).get();
-    pumpUntil([this] { return main.pendingCount() == 0; });
-  }
+  void pump() { pumpQueueThenMain(queue, main); }
   // The monitor reads the permissions again.
   void readPermissions() {
     permissions->pollOnce();

@@ -29,6 +29,7 @@
 #include "services/login_item/login_item_service.h"
 #include "settings/appearance_store.h"
 #include "settings/settings_store.h"
+#include "settings_event_pump.h"
 #include "testing/database/migrated_test_database.h"
 #include "testing/qt_test_application.h"
 #include "ui/settings/views/appearance_section_view.h"
@@ -81,18 +82,9 @@ struct SettingsRig {
   // Runs the queue's writes and the main thread's deliveries until `done`.
   template <typename F>
   bool pumpUntil(F done) {
-    for (int i = 0; i < 400; ++i) {
-      main.runPending();
-      QCoreApplication::processEvents();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return testing_settings::pumpMainUntil(main, done);
   }
-  void pump() {
-    queue.submit([] {}).get();
-    pumpUntil([this] { return main.pendingCount() == 0; });
-  }
+  void pump() { testing_settings::pumpQueueThenMain(queue, main); }
 
   SettingsPageServices services() {
     return SettingsPageServices{theme_, localizer,  selection, settings, appearance,
