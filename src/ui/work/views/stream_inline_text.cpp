@@ -1,12 +1,11 @@
 #include "ui/work/views/stream_inline_text.h"
 
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <cmath>
 
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/work/views/wrapped_text_lines.h"
 
 namespace orlune {
 
@@ -45,29 +44,7 @@ QFont StreamInlineText::drawnFont() const {
 }
 
 QStringList StreamInlineText::lines(int width) const {
-  QStringList out;
-  QString source = drawnText();
-  source.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  if (source.isEmpty()) return out;
-  const QFont font = drawnFont();
-  QTextLayout layout(source, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  while (true) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(std::max(width, 1));
-    if (maxLines_ > 0 && out.size() + 1 == maxLines_) {
-      out.push_back(QFontMetricsF(font).elidedText(source.mid(line.textStart()).simplified(), Qt::ElideRight,
-                                                   std::max(width, 1)));
-      break;
-    }
-    out.push_back(source.mid(line.textStart(), line.textLength()).trimmed());
-  }
-  layout.endLayout();
-  return out;
+  return wrappedTextLines(drawnText(), drawnFont(), width, maxLines_);
 }
 
 int StreamInlineText::heightForWidth(int width) const {

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QTextLayout>
 #include <cmath>
 
 #include "ui/components/views/pointing_hand_cursor.h"
@@ -17,6 +16,7 @@
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/work_type_visuals.h"
 #include "ui/work/stream_participation_calendar.h"
+#include "ui/work/views/wrapped_text_lines.h"
 #include "ui/work/work_roster_list_model.h"
 #include "ui/work/work_stream_facts_texts.h"
 
@@ -28,32 +28,6 @@ constexpr double kInset = 22;
 constexpr double kRadius = 17;
 constexpr double kColumnGap = 32;
 constexpr double kStripHeight = 8;
-
-// Wrapped lines of plain text, at most maxLines (0: any), the last elided.
-QStringList wrappedLines(const QString& source, const QFont& font, double width, int maxLines) {
-  QStringList lines;
-  QString text = source;
-  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-  if (text.isEmpty()) return lines;
-  QTextLayout layout(text, font);
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  while (true) {
-    QTextLine line = layout.createLine();
-    if (!line.isValid()) break;
-    line.setLineWidth(std::max(width, 1.0));
-    if (maxLines > 0 && lines.size() + 1 == maxLines) {
-      lines.push_back(QFontMetricsF(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight,
-                                                     std::max(width, 1.0)));
-      break;
-    }
-    lines.push_back(text.mid(line.textStart(), line.textLength()).trimmed());
-  }
-  layout.endLayout();
-  return lines;
-}
 
 double baselineOffset(const ThemeFont& font) { return font.lineSpacing / 2 + font.ascent; }
 
@@ -170,7 +144,8 @@ WorkRosterCard::Layout WorkRosterCard::layoutFor(int width) const {
   y += title.lineStep();
   const ThemeFont& body = theme_.font(typography::body);
   if (content_.stream.summaryOverride && !content_.stream.summaryOverride->empty()) {
-    l.summary = wrappedLines(QString::fromStdString(*content_.stream.summaryOverride), body.font, l.inner, 2);
+    l.summary =
+        wrappedTextLines(QString::fromStdString(*content_.stream.summaryOverride), body.font, l.inner, 2);
     y += 2;
     l.summaryBaseline = y + baselineOffset(body);
     y += body.lineStep() * static_cast<double>(l.summary.size());
@@ -195,7 +170,7 @@ WorkRosterCard::Layout WorkRosterCard::layoutFor(int width) const {
   y += label.lineStep() + 2;
   const double baseline = std::max(baselineOffset(figure), baselineOffset(value));
   l.valueBaseline = y + baseline;
-  l.fact = wrappedLines(factText_, value.font, std::max(1.0, width - kInset - l.secondColumn), 0);
+  l.fact = wrappedTextLines(factText_, value.font, std::max(1.0, width - kInset - l.secondColumn), 0);
   const double valueBottom =
       baseline - baselineOffset(value) + value.lineStep() * std::max<double>(1, l.fact.size());
   y += std::max(figure.lineStep(), valueBottom);
@@ -207,7 +182,7 @@ WorkRosterCard::Layout WorkRosterCard::layoutFor(int width) const {
   }
   if (!sentence_.isEmpty()) {
     y += 12;
-    l.sentence = wrappedLines(sentence_, caption.font, l.inner, 0);
+    l.sentence = wrappedTextLines(sentence_, caption.font, l.inner, 0);
     l.sentenceBaseline = y + baselineOffset(caption);
     y += caption.lineStep() * static_cast<double>(l.sentence.size());
   }

@@ -7,6 +7,7 @@
 #include "ui/components/app_icon_choice.h"
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/item_icon_source.h"
+#include "ui/worksummary/views/painted_block_setup.h"
 #include "ui/worksummary/views/summary_card_surface.h"
 #include "ui/worksummary/work_summary_presentation.h"
 
@@ -23,14 +24,7 @@ constexpr double kSourceRowPadding = 2;
 
 WorkSummaryBucketHeading::WorkSummaryBucketHeading(LiveTheme& theme, QWidget* parent)
     : QWidget(parent), theme_(theme) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
-  connect(&theme_, &LiveTheme::changed, this, [this] {
-    updateGeometry();
-    update();
-  });
+  setUpPaintedBlock(*this, theme_);
 }
 
 void WorkSummaryBucketHeading::setContent(WorkSummaryBucketHeadingContent content) {

@@ -10,6 +10,7 @@
 
 #include "ui/components/views/qt_paths.h"
 #include "ui/theme/theme_tokens.h"
+#include "ui/worksummary/views/painted_block_setup.h"
 #include "ui/worksummary/views/summary_card_surface.h"
 
 namespace orlune {
@@ -134,14 +135,7 @@ WorkSummaryDayBarsCard::WorkSummaryDayBarsCard(LiveTheme& theme, QWidget* parent
     return true;
   }();
   (void)installed;
-  setAttribute(Qt::WA_TranslucentBackground);
-  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
-  connect(&theme_, &LiveTheme::changed, this, [this] {
-    updateGeometry();
-    update();
-  });
+  setUpPaintedBlock(*this, theme_);
 }
 
 void WorkSummaryDayBarsCard::setInput(WorkSummaryDayBarsInput input) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/worksummary/views/painted_block_setup.h"
 #include "ui/worksummary/views/summary_card_surface.h"
 
 namespace orlune {
@@ -35,14 +36,7 @@ double wrappedText(QPainter* painter, const QFont& font, const QColor& colour, c
 
 WorkSummaryDayFigurePanel::WorkSummaryDayFigurePanel(LiveTheme& theme, QWidget* parent)
     : QWidget(parent), theme_(theme) {
-  setAttribute(Qt::WA_TranslucentBackground);
-  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
-  connect(&theme_, &LiveTheme::changed, this, [this] {
-    updateGeometry();
-    update();
-  });
+  setUpPaintedBlock(*this, theme_);
 }
 
 void WorkSummaryDayFigurePanel::setInput(WorkSummaryDayFigureInput input) {

@@ -12,6 +12,7 @@
 
 #include "calendar/calendar_name_directory.h"
 #include "model/planning/craft_persistence.h"
+#include "plan_views_test_app.h"
 #include "stores/store_test_support.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/empty_state_view.h"
@@ -25,25 +26,11 @@
 namespace orlune {
 namespace {
 
+using namespace plan_views_test;
+
 constexpr std::int64_t kViewMonday = 1'736'121'600'000;  // 2025-01-06 00:00 UTC
 constexpr std::int64_t kViewHour = 3'600'000;
 constexpr std::int64_t kViewNow = kViewMonday - 3 * 24 * kViewHour;
-
-QApplication& viewApp() {
-  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-  static int argc = 1;
-  static char name[] = "ui_plan_views_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
-
-void viewKeep(QWidget& widget, const QString& name) {
-  const char* folder = std::getenv("ORLUNE_GRAB_DIR");
-  if (folder == nullptr || *folder == '\0') return;
-  QDir().mkpath(QString::fromLocal8Bit(folder));
-  widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
-}
 
 struct RecordingPlanService final : CraftPlanService {
   void refresh(std::function<void(CraftPlanFailure)>) override { ++refreshes; }
@@ -61,7 +48,7 @@ struct RecordingPlanService final : CraftPlanService {
 };
 
 struct CraftViewTest : ::testing::Test {
-  CraftViewTest() { viewApp(); }
+  CraftViewTest() { planViewsApp(); }
 
   void storeDraft() {
     CraftGeneratedDraft draft;
@@ -123,8 +110,8 @@ struct CraftViewTest : ::testing::Test {
     for (const auto appearance : {AppearanceTheme::light, AppearanceTheme::dark}) {
       theme.setStoredTheme(appearance);
       settle(view);
-      viewKeep(view, name + (appearance == AppearanceTheme::light ? QStringLiteral("-light")
-                                                                  : QStringLiteral("-dark")));
+      keepPlanGrab(view, name + (appearance == AppearanceTheme::light ? QStringLiteral("-light")
+                                                                      : QStringLiteral("-dark")));
     }
     theme.setStoredTheme(AppearanceTheme::light);
   }

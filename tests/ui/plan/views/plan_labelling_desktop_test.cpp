@@ -43,12 +43,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kPlanProbeReport = "ORLUNE_PLAN_PROBE_REPORT";
+constexpr const char* kLabellingProbeReport = "ORLUNE_PLAN_PROBE_REPORT";
 constexpr std::int64_t kProbeMonday = 1'735'516'800'000;  // 2024-12-30 00:00 UTC
 constexpr std::int64_t kProbeHour = 3'600'000;
 
 TEST(PlanLabellingDesktopProbe, ShowsThisWeek) {
-  const char* report = std::getenv(kPlanProbeReport);
+  const char* report = std::getenv(kLabellingProbeReport);
   if (report == nullptr) GTEST_SKIP() << "runs only as the desktop test's child";
   const std::filesystem::path path(report);
   static int argc = 1;
@@ -165,7 +165,7 @@ TEST(PlanLabellingDesktopProbe, ShowsThisWeek) {
 class PlanLabellingDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv(kPlanProbeReport) != nullptr) GTEST_SKIP() << "the probe's own run";
+    if (std::getenv(kLabellingProbeReport) != nullptr) GTEST_SKIP() << "the probe's own run";
     if (!desktop_.available()) GTEST_SKIP() << desktop_.unavailable();
     if (!bus_.available()) GTEST_SKIP() << bus_.unavailable();
     if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
@@ -180,7 +180,7 @@ class PlanLabellingDesktopTest : public ::testing::Test {
                                            {"QT_QPA_PLATFORM", "xcb"},
                                            {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"},
                                            {"QT_ACCESSIBILITY", "1"},
-                                           {kPlanProbeReport, report_.string()}});
+                                           {kLabellingProbeReport, report_.string()}});
     ASSERT_GT(probe_.pid(), 0);
     ASSERT_TRUE(testing::eventually([&] { return !state().empty() && state().find("block ") == 0; }));
     ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune plan probe$",

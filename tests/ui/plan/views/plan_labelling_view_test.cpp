@@ -18,6 +18,7 @@
 #include "base/serial_executor.h"
 #include "database/derived_day_writers.h"
 #include "model/planning/plan_label_store.h"
+#include "plan_views_test_app.h"
 #include "stores/store_test_support.h"
 #include "ui/plan/views/plan_label_sheet.h"
 #include "ui/plan/views/plan_labelling_host.h"
@@ -27,21 +28,7 @@
 namespace orlune {
 namespace {
 
-QApplication& labellingApp() {
-  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-  static int argc = 1;
-  static char name[] = "ui_plan_views_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
-
-void labellingKeep(QWidget& widget, const QString& name) {
-  const char* folder = std::getenv("ORLUNE_GRAB_DIR");
-  if (folder == nullptr || *folder == '\0') return;
-  QDir().mkpath(QString::fromLocal8Bit(folder));
-  widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
-}
+using namespace plan_views_test;
 
 CraftCanvasBlockModel labellingBlock(std::string id, std::string title, std::optional<std::string> key,
                                      std::optional<std::int64_t> label = std::nullopt) {
@@ -55,7 +42,7 @@ CraftCanvasBlockModel labellingBlock(std::string id, std::string title, std::opt
 
 struct PlanLabellingViewTest : ::testing::Test {
   PlanLabellingViewTest() {
-    labellingApp();
+    planViewsApp();
     PlanLabellingHost::Dependencies d{rig.database.queue(), worker, rig.mainExecutor, derived};
     d.calendar = [] { return Calendar::utc(); };
     d.nowMs = [] { return std::int64_t{1'736'121'600'000}; };
@@ -116,13 +103,13 @@ struct PlanLabellingViewTest : ::testing::Test {
       theme.setStoredTheme(appearance);
       widget.setPalette(theme.palette());
       QApplication::processEvents();
-      labellingKeep(widget, name + (appearance == AppearanceTheme::light ? QStringLiteral("-light")
-                                                                         : QStringLiteral("-dark")));
+      keepPlanGrab(widget, name + (appearance == AppearanceTheme::light ? QStringLiteral("-light")
+                                                                        : QStringLiteral("-dark")));
     }
     theme.setStoredTheme(AppearanceTheme::light);
   }
 
-  QApplication& app = labellingApp();  // before any widget
+  QApplication& app = planViewsApp();  // before any widget
   testing::StoreTestRig rig;
   SerialExecutor worker{"plan-label-writes"};
   NoDerivedDayWriters derived;

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "calendar/calendar_name_directory.h"
+#include "plan_views_test_app.h"
 #include "stores/plan_week_store.h"
 #include "stores/store_test_support.h"
 #include "ui/plan/views/craft_controls_bar.h"
@@ -31,25 +32,11 @@
 namespace orlune {
 namespace {
 
+using namespace plan_views_test;
+
 constexpr std::int64_t kPastMonday = 1'735'516'800'000;  // 2024-12-30 00:00 UTC
 constexpr std::int64_t kPastHour = 3'600'000;
 constexpr std::int64_t kPastNow = kPastMonday + (4 * 24 + 15) * kPastHour;  // Friday 15:00
-
-QApplication& pastApp() {
-  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-  static int argc = 1;
-  static char name[] = "ui_plan_views_tests";
-  static char* argv[] = {name, nullptr};
-  static auto* app = new QApplication(argc, argv);
-  return *app;
-}
-
-void pastKeep(QWidget& widget, const QString& name) {
-  const char* folder = std::getenv("ORLUNE_GRAB_DIR");
-  if (folder == nullptr || *folder == '\0') return;
-  QDir().mkpath(QString::fromLocal8Bit(folder));
-  widget.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath(name + QStringLiteral(".png")));
-}
 
 std::string pastDayKey(int weekday) {
   const int day = 30 + weekday;
@@ -58,7 +45,7 @@ std::string pastDayKey(int weekday) {
 }
 
 struct PlanWeekContentViewTest : ::testing::Test {
-  PlanWeekContentViewTest() { pastApp(); }
+  PlanWeekContentViewTest() { planViewsApp(); }
 
   // A week of meetings on two calendars, a label bound to "work", one
   // block given "Writing" and one cleared.
@@ -123,8 +110,8 @@ struct PlanWeekContentViewTest : ::testing::Test {
     for (const auto appearance : {AppearanceTheme::light, AppearanceTheme::dark}) {
       theme.setStoredTheme(appearance);
       settle(view);
-      pastKeep(view, name + (appearance == AppearanceTheme::light ? QStringLiteral("-light")
-                                                                  : QStringLiteral("-dark")));
+      keepPlanGrab(view, name + (appearance == AppearanceTheme::light ? QStringLiteral("-light")
+                                                                      : QStringLiteral("-dark")));
     }
     theme.setStoredTheme(AppearanceTheme::light);
   }

@@ -28,6 +28,7 @@
 #include "model/streams/goal_pins.h"
 #include "settings/appearance.h"
 #include "settings/category_override_store.h"
+#include "settings_event_pump.h"
 #include "stores/store_test_support.h"
 #include "stores/uncategorized_store.h"
 #include "testing/database/migrated_test_database.h"
@@ -54,18 +55,9 @@ struct DesignationRig {
 
   template <typename F>
   bool pumpUntil(F done) {
-    for (int i = 0; i < 400; ++i) {
-      main.runPending();
-      QCoreApplication::processEvents();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return testing_settings::pumpMainUntil(main, done);
   }
-  void pump() {
-    queue.submit([] {}).get();
-    pumpUntil([this] { return main.pendingCount() == 0; });
-  }
+  void pump() { testing_settings::pumpQueueThenMain(queue, main); }
 
   void block(std::int64_t minutes, std::string_view app, std::string_view bundle,
              std::optional<std::string> site, std::string_view category,

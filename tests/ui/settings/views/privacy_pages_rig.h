@@ -29,6 +29,7 @@
 #include "settings/appearance_store.h"
 #include "settings/recording_settings_store.h"
 #include "settings/settings_store.h"
+#include "settings_stores_rig.h"
 #include "testing/database/migrated_test_database.h"
 #include "testing/qt_test_application.h"
 #include "ui/settings/views/data_section_view.h"
@@ -66,14 +67,8 @@ struct Confirmations {
   }
 };
 
-struct PrivacyPagesRig {
-  PrivacyPagesRig()
-      : settings(db.queue(), {}, main,
-                 SettingsStore::defaultSaveSchedule(
-                     db.queue(), {&clock, [](std::int64_t, const Calendar&, bool, Connection&) {}},
-                     [] { return Calendar::utc(); })),
-        appearance(MetaStore(db.queue()), [this](AppearanceTheme theme) { theme_.setStoredTheme(theme); }),
-        logins(MetaStore(db.queue()), loginItem) {
+struct PrivacyPagesRig : SettingsStoresRig<NoLoginItem> {
+  PrivacyPagesRig() : SettingsStoresRig("privacy-pages-test") {
     testing::qtTestApplication();
     RecordingSettingsStore::Dependencies deps;
     deps.database = &db.queue();
@@ -114,20 +109,6 @@ struct PrivacyPagesRig {
     pump();
   }
 
-  template <typename F>
-  bool pumpUntil(F done) {
-    for (int i = 0; i < 400; ++i) {
-      main.runPending();
-      QCoreApplication::processEvents();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-  void pump() {
-    queue.submit([] {}).get();
-    pumpUntil([this] { return main.pendingCount() == 0; });
-  }
   // The monitor reads the permissions again.
   void readPermissions() {
     permissions->pollOnce();
@@ -171,23 +152,6 @@ struct PrivacyPagesRig {
     }
   }
 
-  std::string meta(const char* key) {
-    return db.text(std::string("SELECT value FROM meta WHERE key = '") + key + "'").value_or("-");
-  }
-
-  testing::MigratedTestDatabase db;
-  ManualMainExecutor main;
-  SerialExecutor queue{"privacy-pages-test"};
-  ManualClock clock;
-  QtTheme qt;
-  LiveTheme theme_{qt};
-  Localizer localizer;
-  HistorySelectionStore selection{HistorySelection::settings(), SettingsSection{},
-                                  [] { return std::string("2025-01-06"); }};
-  SettingsStore settings;
-  AppearanceStore appearance;
-  NoLoginItem loginItem;
-  LoginItemService logins;
   std::vector<std::set<std::string>> captured;
   std::vector<std::string> purges;
   std::unique_ptr<RecordingSettingsStore> recording;

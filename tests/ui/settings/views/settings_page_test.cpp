@@ -29,6 +29,7 @@
 #include "services/login_item/login_item_service.h"
 #include "settings/appearance_store.h"
 #include "settings/settings_store.h"
+#include "settings_stores_rig.h"
 #include "testing/database/migrated_test_database.h"
 #include "testing/qt_test_application.h"
 #include "ui/settings/views/appearance_section_view.h"
@@ -65,57 +66,17 @@ class FakeLoginItem final : public LoginItemControlling {
   int calls = 0;
 };
 
-struct SettingsRig {
-  SettingsRig()
-      : settings(db.queue(), {}, main,
-                 SettingsStore::defaultSaveSchedule(
-                     db.queue(), {&clock, [](std::int64_t, const Calendar&, bool, Connection&) {}},
-                     [] { return Calendar::utc(); })),
-        appearance(MetaStore(db.queue()), [this](AppearanceTheme theme) { theme_.setStoredTheme(theme); }),
-        logins(MetaStore(db.queue()), loginItem) {
+struct SettingsRig : testing_settings::SettingsStoresRig<FakeLoginItem> {
+  SettingsRig() : SettingsStoresRig("settings-test") {
     testing::qtTestApplication();
     settings.startObserving();
     pump();
-  }
-
-  // Runs the queue's writes and the main thread's deliveries until `done`.
-  template <typename F>
-  bool pumpUntil(F done) {
-    for (int i = 0; i < 400; ++i) {
-      main.runPending();
-      QCoreApplication::processEvents();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-  }
-  void pump() {
-    queue.submit([] {}).get();
-    pumpUntil([this] { return main.pendingCount() == 0; });
   }
 
   SettingsPageServices services() {
     return SettingsPageServices{theme_, localizer,  selection, settings, appearance,
                                 logins, db.queue(), queue,     main};
   }
-
-  std::string meta(const char* key) {
-    return db.text(std::string("SELECT value FROM meta WHERE key = '") + key + "'").value_or("-");
-  }
-
-  testing::MigratedTestDatabase db;
-  ManualMainExecutor main;
-  SerialExecutor queue{"settings-test"};
-  ManualClock clock;
-  QtTheme qt;
-  LiveTheme theme_{qt};
-  Localizer localizer;
-  HistorySelectionStore selection{HistorySelection::settings(), SettingsSection{},
-                                  [] { return std::string("2025-01-06"); }};
-  SettingsStore settings;
-  AppearanceStore appearance;
-  FakeLoginItem loginItem;
-  LoginItemService logins;
 };
 
 // A key pressed and released on a widget, as the keyboard sends it.

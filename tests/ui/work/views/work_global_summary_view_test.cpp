@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "global_summary_rig.h"
 #include "insights_test_support.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
@@ -22,40 +23,13 @@ namespace {
 using namespace insights_test;
 namespace P = WorkSummaryPresentation;
 
-// The summary on the page's background, 20 from its sides.
-struct SummaryRig {
-  QApplication& app = insightsTestApp();
-  QtTheme qtTheme;
-  LiveTheme theme{qtTheme};
-  QWidget host;
-  WorkGlobalSummaryView* summary;
-
-  explicit SummaryRig(bool dark = false) {
-    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
-    host.setAutoFillBackground(true);
-    QPalette palette = host.palette();
-    palette.setColor(QPalette::Window, theme.color(theme::contentFill));
-    host.setPalette(palette);
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(20, 20, 20, 20);
-    summary = new WorkGlobalSummaryView(theme);
-    layout->addWidget(summary);
-  }
+struct SummaryRig : GlobalSummaryRig {
+  using GlobalSummaryRig::GlobalSummaryRig;
 
   void set(const WorkGlobalMetrics& metrics, bool hasLoaded = true, bool loadFailed = false,
            WorkPeriodComparison comparison = insightsComparison()) {
     summary->setInputs({metrics, std::move(comparison), hasLoaded, loadFailed, "2024-03-05"});
     settle();
-  }
-  void show(int width) {
-    host.resize(width, 600);
-    host.show();
-    settle();
-    host.resize(width, std::max(200, host.layout()->totalHeightForWidth(width)));
-    settle();
-  }
-  void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
   WorkSummaryMixCard& card(P::MixAxis axis) { return *summary->mixCard(axis); }
 };
@@ -296,14 +270,7 @@ TEST(WorkGlobalSummaryViewTest, GrabsInBothAppearancesAndWidths) {
           rig.card(P::MixAxis::workType).revealControl()->click();
           rig.settle();
         }
-        rig.host.resize(width, rig.host.layout()->totalHeightForWidth(width));
-        rig.settle();
-        const QImage image = rig.host.grab().toImage();
-        EXPECT_EQ(image.width(), width);
-        keepInsightsGrab(image, QStringLiteral("insights-%1-%2-%3")
-                                    .arg(QString::fromLatin1(picture.name))
-                                    .arg(width)
-                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        rig.keepFullHeightGrab(picture.name, width, dark);
       }
     }
   }

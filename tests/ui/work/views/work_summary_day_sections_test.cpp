@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "global_summary_rig.h"
 #include "insights_test_support.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/work/views/work_global_summary_view.h"
@@ -71,37 +72,11 @@ WorkGlobalMetrics dayMetrics(int days, bool gaps = false) {
   return m;
 }
 
-struct DayRig {
-  QApplication& app = insightsTestApp();
-  QtTheme qtTheme;
-  LiveTheme theme{qtTheme};
-  QWidget host;
-  WorkGlobalSummaryView* summary;
-
-  explicit DayRig(bool dark = false) {
-    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
-    host.setAutoFillBackground(true);
-    QPalette palette = host.palette();
-    palette.setColor(QPalette::Window, theme.color(theme::contentFill));
-    host.setPalette(palette);
-    auto* layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(20, 20, 20, 20);
-    summary = new WorkGlobalSummaryView(theme);
-    layout->addWidget(summary);
-  }
+struct DayRig : GlobalSummaryRig {
+  using GlobalSummaryRig::GlobalSummaryRig;
   void set(const WorkGlobalMetrics& metrics, const std::string& today = "2024-03-30") {
     summary->setInputs({metrics, insightsComparison(), true, false, today});
     settle();
-  }
-  void show(int width) {
-    host.resize(width, 600);
-    host.show();
-    settle();
-    host.resize(width, std::max(200, host.layout()->totalHeightForWidth(width)));
-    settle();
-  }
-  void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
   }
   WorkSummaryDaySections& sections() { return *summary->daySections(); }
   WorkSummaryMixCard& coding() { return *summary->mixCard(P::MixAxis::workType); }
@@ -318,14 +293,7 @@ TEST(WorkSummaryDaySectionsTest, GrabsInBothAppearancesAndWidths) {
           rig.coding().sourcesRevealControl()->click();
           rig.settle();
         }
-        rig.host.resize(width, rig.host.layout()->totalHeightForWidth(width));
-        rig.settle();
-        const QImage image = rig.host.grab().toImage();
-        EXPECT_EQ(image.width(), width);
-        keepInsightsGrab(image, QStringLiteral("insights-%1-%2-%3")
-                                    .arg(QString::fromLatin1(picture.name))
-                                    .arg(width)
-                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+        rig.keepFullHeightGrab(picture.name, width, dark);
       }
     }
   }
