@@ -14,37 +14,8 @@ seconds=${2:-60}
 for program in Xvfb openbox dbus-daemon xdotool sqlite3; do
   command -v "$program" >/dev/null || { echo "app_idle_cpu: $program is not installed" >&2; exit 1; }
 done
-launcher=/usr/libexec/at-spi-bus-launcher
-
-scratch=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-mkdir -p "$scratch"/{home,data/Orlune,config,cache,runtime}
-chmod 700 "$scratch/runtime"
-
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-sleep 1
-DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
-session=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/session.pid" | head -1)
-pids+=("$(cat "$scratch/session.pid")")
-system=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/system.pid" | head -1)
-pids+=("$(cat "$scratch/system.pid")")
-export DISPLAY=$display DBUS_SESSION_BUS_ADDRESS=$session DBUS_SYSTEM_BUS_ADDRESS=$system
-export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
-export XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen
-if [ -x "$launcher" ]; then
-  GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >/dev/null 2>&1 & pids+=($!)
-  for _ in $(seq 50); do
-    busctl --address="$session" set-property org.a11y.Bus /org/a11y/bus org.a11y.Status IsEnabled b true \
-      2>/dev/null && break
-    sleep 0.2
-  done
-fi
+# shellcheck source=bench/private_desktop.sh
+source "$root/bench/private_desktop.sh"
 
 # A first start makes the database; consent is then stored as the settings do.
 "$app" >"$scratch/first.log" 2>&1 & first=$!

@@ -1,0 +1,37 @@
+# Sourced by the desktop benchmarks: a private desktop for one run of the
+# app. Makes $scratch (home, data, config, cache and runtime folders,
+# removed on exit with every process listed in $pids), starts an X server
+# with openbox, private session and system buses and, when installed, the
+# session's accessibility bus switched on, and exports the environment that
+# points the app at all of it.
+launcher=/usr/libexec/at-spi-bus-launcher
+
+scratch=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+mkdir -p "$scratch"/{home,data/Orlune,config,cache,runtime}
+chmod 700 "$scratch/runtime"
+
+display=:$((100 + RANDOM % 800))
+Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+sleep 1
+DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
+session=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/session.pid" | head -1)
+pids+=("$(cat "$scratch/session.pid")")
+system=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/system.pid" | head -1)
+pids+=("$(cat "$scratch/system.pid")")
+export DISPLAY=$display DBUS_SESSION_BUS_ADDRESS=$session DBUS_SYSTEM_BUS_ADDRESS=$system
+export HOME=$scratch/home XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config
+export XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime QT_QPA_PLATFORM=offscreen
+if [ -x "$launcher" ]; then
+  GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >/dev/null 2>&1 & pids+=($!)
+  for _ in $(seq 50); do
+    busctl --address="$session" set-property org.a11y.Bus /org/a11y/bus org.a11y.Status IsEnabled b true \
+      2>/dev/null && break
+    sleep 0.2
+  done
+fi
