@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,5 +93,40 @@ void BM_ClearAllData(benchmark::State& state) {
   std::filesystem::remove(copy);
 }
 BENCHMARK(BM_ClearAllData)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The same on the year of a million blocks as the app left it after its
+// first launch (streams, task groups, evidence and You-profile rows too),
+// when that history has been made (app_launch_bench makes it).
+std::optional<std::filesystem::path> linkedYear() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(benchFolder(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("year-1000000-") && name.ends_with("-linked-by-app.db")) return entry.path();
+  }
+  return std::nullopt;
+}
+
+void BM_ClearAllDataOnTheLinkedYear(benchmark::State& state) {
+  const auto source = linkedYear();
+  if (!source) {
+    state.SkipWithError("no linked 1M-block year in the bench folder");
+    return;
+  }
+  const auto copy = benchFolder() / "settings-clear-all-linked-copy.db";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove(copy);
+    std::filesystem::copy_file(*source, copy);
+    auto queue = DatabaseQueue::open(copy);
+    queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
+    state.ResumeTiming();
+    queue->write([](Connection& c) { (void)eraseAllData(kHistoryFirstStart, c); });
+    state.PauseTiming();
+    queue.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ClearAllDataOnTheLinkedYear)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

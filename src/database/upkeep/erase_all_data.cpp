@@ -67,6 +67,49 @@ void deleteAll(Connection& connection, std::string_view table) {
   connection.execute("DELETE FROM " + std::string(table));
 }
 
+// The two tables whose per-row triggers make emptying them slow: a million
+// blocks run a dozen trigger bodies each. Their DELETE triggers keep
+// block_day_totals and other_block_totals (which an empty blocks table leaves
+// empty), the focus revisions and runs (erased below) and the stream
+// ownership revision (bumped by the evidence and pins deletes below whenever
+// these triggers would have: they need matching evidence or an unlink pin).
+constexpr std::array<std::string_view, 2> kTriggerHeavyTables = {"blocks", "things"};
+
+struct SetAsideTrigger {
+  std::string name;
+  std::string sql;
+};
+
+std::string quotedIdentifier(const std::string& name) {
+  std::string out = "\"";
+  for (char ch : name) {
+    if (ch == '"') out += '"';
+    out += ch;
+  }
+  return out + "\"";
+}
+
+// Drops the triggers of the trigger-heavy tables and returns them, in the
+// order they were created, to be created again by restoreTriggers. Both run
+// inside the erase's write: a failure between them rolls the drops back too.
+std::vector<SetAsideTrigger> setTriggersAside(Connection& connection) {
+  std::vector<SetAsideTrigger> triggers;
+  for (auto table : kTriggerHeavyTables) {
+    connection.forEach(
+        "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? ORDER BY rowid",
+        sqlArguments(std::string(table)), [&](const Row& row) {
+          triggers.push_back({row.text("name"), row.text("sql")});
+        });
+  }
+  // Names and statements come from the schema itself, never from data.
+  for (const auto& trigger : triggers) connection.execute("DROP TRIGGER " + quotedIdentifier(trigger.name));
+  return triggers;
+}
+
+void restoreTriggers(Connection& connection, const std::vector<SetAsideTrigger>& triggers) {
+  for (const auto& trigger : triggers) connection.execute(trigger.sql);
+}
+
 }  // namespace
 
 void eraseRecordedContent(Connection& connection) {
@@ -80,7 +123,13 @@ EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
   connection.forEach("SELECT icon_path FROM site_identity WHERE icon_path IS NOT NULL AND icon_path <> ''",
                      {}, [&](const Row& row) { outcome.iconPaths.push_back(row.text("icon_path")); });
 
+  // Emptied without their triggers, the tables are cleared in one pass
+  // instead of row by row; the totals the triggers keep are emptied with them.
+  const auto triggers = setTriggersAside(connection);
   eraseRecordedContent(connection);
+  deleteAll(connection, "block_day_totals");
+  deleteAll(connection, "other_block_totals");
+  restoreTriggers(connection, triggers);
   for (auto table : kYouProfileTables) deleteAll(connection, table);
   for (auto table : kVisitTraceTables) deleteAll(connection, table);
 

@@ -7,6 +7,7 @@
 
 #include "database/days/civil_time_eras.h"
 #include "database/orlune_database.h"
+#include "database/sql/sql_error.h"
 #include "database/upkeep/deletion_scrub.h"
 #include "database/upkeep/upkeep_fixtures.h"
 #include "settings/meta_store.h"
@@ -34,7 +35,11 @@ const std::vector<std::string> kAllTables = {"blocks",
                                              "plan_labels",
                                              "you_profile_day_facts",
                                              "stream_membership_evidence",
-                                             "day_rollups"};
+                                             "day_rollups",
+                                             "block_day_totals",
+                                             "other_block_totals",
+                                             "stream_ownership_revisions",
+                                             "sqlite_master"};
 
 // A database holding a little of everything an erase touches or keeps.
 void seed(TestDatabase& db) {
@@ -131,9 +136,60 @@ TEST(EraseAllDataTest, WithoutErasThereIsNoneAfterwardsAndAnEpochAtTheLimitFails
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM blocks"), 1);
 }
 
+// Every trigger of the schema, as the erase must leave it.
+std::string triggers(TestDatabase& db) {
+  return *db.text(
+      "SELECT group_concat(name || ':' || tbl_name || ':' || sql, char(10)) FROM "
+      "(SELECT * FROM sqlite_master WHERE type = 'trigger' ORDER BY name)");
+}
+
+// Blocks, things and the stream evidence the triggers of those tables keep
+// totals and revisions for.
+void seedTriggerEffects(TestDatabase& db) {
+  insertBlock(db, {.day = "2024-03-06", .category = "Other", .thingID = 1});
+  insertBlock(db, {.day = "2024-03-07", .category = "Other", .appName = "Viewer"});
+  db.execute(
+      "INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, interval_end, "
+      "evidence, ts) SELECT 1, 1, 'manual', start_ts, end_ts, '{}', 0 FROM blocks WHERE day = '2024-03-06'");
+  db.execute("INSERT INTO pins (kind, stream_id, payload, created_ts) VALUES ('unlink', 1, '{}', 0)");
+  db.execute(
+      "INSERT INTO block_focus_runs (day, revision, cut_key, runs) SELECT day, revision, 'k', x'00' "
+      "FROM block_focus_revisions WHERE day = '2024-03-06'");
+}
+
+TEST(EraseAllDataTest, EmptiesWhatTheBlockTriggersKeepAndLeavesTheTriggersWorking) {
+  TestDatabase db;
+  seed(db);
+  seedTriggerEffects(db);
+  ASSERT_EQ(db.count("SELECT COUNT(*) FROM block_day_totals"), 3);
+  ASSERT_EQ(db.count("SELECT COUNT(*) FROM other_block_totals"), 2);
+  const std::string triggersBefore = triggers(db);
+  const auto ownershipBefore = db.count("SELECT revision FROM stream_ownership_revisions");
+
+  db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
+  for (const char* table : {"block_day_totals", "other_block_totals", "block_focus_revisions",
+                            "block_focus_runs", "stream_membership_evidence", "pins"}) {
+    EXPECT_EQ(db.count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
+  }
+  EXPECT_NE(db.count("SELECT revision FROM stream_ownership_revisions"), ownershipBefore);
+  EXPECT_EQ(triggers(db), triggersBefore);
+
+  // The triggers run again for what is recorded after the erase.
+  insertBlock(db, {.day = "2024-03-08", .category = "Other"});
+  EXPECT_EQ(*db.text("SELECT day || ':' || blocks || ':' || recorded_ms FROM block_day_totals"),
+            "2024-03-08:1:60000");
+  EXPECT_EQ(*db.text("SELECT app_name || ':' || block_count FROM other_block_totals"), "Editor:1");
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM block_focus_revisions WHERE day = '2024-03-08'"), 1);
+  EXPECT_THROW(
+      db.execute("INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, "
+                 "day) VALUES (2, 1, 'a', 'b', 'Other', 'app', '2024-03-08')"),
+      SqlError);
+}
+
 TEST(EraseAllDataTest, IsAllOrNothing) {
   TestDatabase db;
   seed(db);
+  seedTriggerEffects(db);
   const int failures = testing::sweepInjectedFailures(
       db, kAllTables, [&] { db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); }); });
   EXPECT_GT(failures, 45);
