@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <fstream>
+#include <future>
 #include <map>
 #include <optional>
 
@@ -342,6 +343,59 @@ TEST_F(PeopleServiceTest, EraseAwayFromTheMainThreadAnswersHowItEnded) {
     EXPECT_EQ(*answer, c.erased);
     EXPECT_EQ(people().empty(), c.erased);
     if (c.refuse) db.queue().write([](Connection& w) { w.run("DROP TRIGGER refuse_erase"); });
+  }
+}
+
+// The switch's write runs on the queue, never on the calling thread: the
+// answer comes on the main executor, and the access request and refresh
+// (on) or the avatar removal (off) follow only a write that committed.
+TEST_F(PeopleServiceTest, SwitchingAwayFromTheMainThreadActsOnlyOnAStoredWrite) {
+  struct Case {
+    bool on;
+    bool refuse;
+  };
+  for (const Case c : {Case{true, true}, Case{false, true}, Case{true, false}, Case{false, false}}) {
+    SCOPED_TRACE(::testing::Message() << "on=" << c.on << " refuse=" << c.refuse);
+    db.put(MetaKey::peopleEnabled, c.on ? "0" : "1");
+    db.queue().write([](Connection& w) { w.run("DELETE FROM people"); });
+    addEvent(R"(["Jane"])");
+    if (!c.on) {
+      rebuild();
+      fs::create_directories(avatars);
+      std::ofstream(avatars / "person-1.png") << "img";
+    }
+    if (c.refuse)
+      db.queue().write([](Connection& w) {
+        w.run("CREATE TRIGGER refuse_switch BEFORE UPDATE ON meta BEGIN SELECT RAISE(ABORT, 'full'); END");
+      });
+    const int accessBefore = contacts->accessRequests;
+    const std::uint64_t generationBefore = service->refreshGeneration();
+    std::optional<bool> answer;
+    {
+      SerialExecutor away("people-switch-test");
+      std::promise<void> release;
+      away.post([gate = release.get_future().share()] { gate.wait(); });
+      service->setEnabled(c.on, away, [&](bool stored) { answer = stored; });
+      // The queue is held: the caller returned before anything was written.
+      EXPECT_EQ(db.raw(MetaKey::peopleEnabled), c.on ? "0" : "1");
+      EXPECT_EQ(service->refreshGeneration(), generationBefore + (c.on ? 0 : 1));
+      release.set_value();
+    }  // waits for the queue
+    EXPECT_FALSE(answer) << "answered on the main executor only";
+    main.runPending();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(*answer, !c.refuse);
+    const bool switched = !c.refuse;
+    EXPECT_EQ(db.raw(MetaKey::peopleEnabled), (c.on == switched) ? "1" : "0");
+    EXPECT_EQ(contacts->accessRequests - accessBefore, c.on && switched ? 1 : 0);
+    if (!c.on) {
+      EXPECT_EQ(fs::exists(avatars / "person-1.png"), c.refuse);
+      EXPECT_EQ(people().empty(), switched);
+    } else {
+      EXPECT_EQ(people().size(), switched ? 1u : 0u) << "refreshed after the access answer";
+    }
+    if (c.refuse) db.queue().write([](Connection& w) { w.run("DROP TRIGGER refuse_switch"); });
+    fs::remove_all(avatars);
   }
 }
 

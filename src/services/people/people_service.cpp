@@ -314,6 +314,16 @@ struct PeopleService::Core : std::enable_shared_from_this<PeopleService::Core> {
   void removeAvatarFiles(const std::vector<std::string>& paths) {
     removeOwnAvatarFiles(deps.avatarDirectory, paths);
   }
+
+  void requestAccessAndRefresh() {
+    std::weak_ptr<Core> weak = weak_from_this();
+    MainExecutor* main = deps.mainExecutor;
+    deps.contacts->requestAccess([weak, main](bool) {
+      main->post([weak] {
+        if (auto c = weak.lock()) c->refresh({});
+      });
+    });
+  }
 };
 
 PeopleService::PeopleService(Dependencies dependencies) : core_(std::make_shared<Core>()) {
@@ -338,15 +348,7 @@ bool PeopleService::setEnabled(bool on) {
     } catch (const std::exception&) {
       return false;
     }
-    core_->post([](Core& core) {
-      std::weak_ptr<Core> weak = core.weak_from_this();
-      MainExecutor* main = core.deps.mainExecutor;
-      core.deps.contacts->requestAccess([weak, main](bool) {
-        main->post([weak] {
-          if (auto c = weak.lock()) c->refresh({});
-        });
-      });
-    });
+    core_->post([](Core& core) { core.requestAccessAndRefresh(); });
     return true;
   }
   std::vector<std::string> paths;
@@ -378,6 +380,27 @@ void erasePeopleAndAvatars(DatabaseQueue& database, const std::optional<fs::path
 void PeopleService::erase() {
   ++core_->generation;
   erasePeopleAndAvatars(core_->db(), core_->deps.avatarDirectory);
+}
+
+void PeopleService::setEnabled(bool on, SerialExecutor& away, std::function<void(bool stored)> done) {
+  if (!on) ++core_->generation;
+  std::weak_ptr<Core> weak = core_;
+  DatabaseQueue* database = core_->deps.database;
+  MainExecutor* main = core_->deps.mainExecutor;
+  const bool posted = away.post([weak, database, main, avatars = core_->deps.avatarDirectory, on, done] {
+    bool stored = true;
+    try {
+      const auto paths = database->write([on](Connection& c) { return erasePeopleData(on, c); });
+      if (!on) removeOwnAvatarFiles(avatars, paths);
+    } catch (const std::exception&) {
+      stored = false;
+    }
+    main->post([weak, on, stored, done] {
+      if (auto core = weak.lock(); core && stored && on) core->requestAccessAndRefresh();
+      done(stored);
+    });
+  });
+  if (!posted) done(false);
 }
 
 void PeopleService::erase(SerialExecutor& away, std::function<void(bool erased)> done) {

@@ -61,6 +61,12 @@ class PeopleService {
   // way and deletes the avatar files. Returns whether the switch was
   // stored; when it was not, nothing further happens.
   bool setEnabled(bool on);
+  // The same away from the main thread: the write and the avatar files'
+  // removal run on `away`; `done` hears on the main executor whether the
+  // switch was stored. Switching off advances the refresh generation at
+  // once, so a refresh under way drops its names; switching on asks for
+  // access and refreshes only once the write has committed.
+  void setEnabled(bool on, SerialExecutor& away, std::function<void(bool stored)> done);
   // Rebuilds the tables and then runs the avatar pass; `done` runs (on the
   // main thread) when the refresh has ended, however it ended.
   void refresh(std::function<void()> done = {});

@@ -71,8 +71,8 @@ void addSettingsDataSections(const SettingsPageServices& s, std::shared_ptr<cons
           std::move(done));
     };
     PeopleService* people = more->people;
-    in.setPeopleEnabled = [people, write, database](bool on, std::function<void(bool)> done) {
-      if (people != nullptr) return done(people->setEnabled(on));
+    in.setPeopleEnabled = [people, write, database, queue](bool on, std::function<void(bool)> done) {
+      if (people != nullptr) return people->setEnabled(on, *queue, std::move(done));
       write([database, on] { database->write([on](Connection& c) { (void)erasePeopleData(on, c); }); },
             std::move(done));
     };
