@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "database/sql/database_queue.h"
+#include "database/upkeep/erase_all_data.h"
 
 namespace orlune {
 
@@ -41,6 +42,59 @@ std::size_t deleteAvatarFiles(const fs::path& avatarDirectory, const std::vector
     if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory)
       continue;
     if (fs::remove(file, ec) && !ec) ++deleted;
+  }
+  return deleted;
+}
+
+namespace {
+
+// The folder with its links resolved; empty when it does not exist.
+fs::path resolvedFolder(const fs::path& folder) {
+  std::error_code ec;
+  if (folder.empty() || !folder.is_absolute()) return {};
+  fs::path resolved = fs::canonical(folder, ec);
+  if (ec || !fs::is_directory(resolved, ec) || ec) return {};
+  return resolved;
+}
+
+bool isStrictlyInside(const fs::path& inner, const fs::path& outer) {
+  auto i = inner.begin();
+  for (auto o = outer.begin(); o != outer.end(); ++o, ++i) {
+    if (i == inner.end() || *i != *o) return false;
+  }
+  return i != inner.end();
+}
+
+std::size_t deleteEntriesDirectlyInside(const fs::path& folder, const std::vector<std::string>& paths) {
+  std::size_t deleted = 0;
+  for (const auto& path : paths) {
+    if (path.empty() || path.find('\0') != std::string::npos) continue;
+    const fs::path candidate = fs::path(path).lexically_normal();
+    if (!candidate.is_absolute() || !candidate.has_filename()) continue;
+    const fs::path name = candidate.filename();
+    if (name == "." || name == "..") continue;
+    if (resolvedFolder(candidate.parent_path()) != folder) continue;
+    const fs::path file = folder / name;
+    std::error_code ec;
+    const auto status = fs::symlink_status(file, ec);
+    if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory)
+      continue;
+    if (fs::remove(file, ec) && !ec) ++deleted;
+  }
+  return deleted;
+}
+
+}  // namespace
+
+std::size_t deleteErasedFiles(const ErasedFileFolders& folders, const EraseOutcome& outcome) {
+  const fs::path data = resolvedFolder(folders.dataFolder);
+  if (data.empty()) return 0;
+  std::size_t deleted = 0;
+  for (const auto& [folder, paths] :
+       {std::pair{folders.avatars, &outcome.avatarPaths}, std::pair{folders.icons, &outcome.iconPaths}}) {
+    const fs::path resolved = resolvedFolder(folder);
+    if (resolved.empty() || !isStrictlyInside(resolved, data)) continue;
+    deleted += deleteEntriesDirectlyInside(resolved, *paths);
   }
   return deleted;
 }

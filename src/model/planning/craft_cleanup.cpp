@@ -3,6 +3,7 @@
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "database/upkeep/erase_all_data.h"
 #include "database/writes/craft_evidence_revision.h"
 #include "model/planning/craft_persistence.h"
 #include "model/planning/craft_schedule_service.h"
@@ -22,7 +23,7 @@ const std::string* retentionCutoff(const CraftCleanupScope& scope) {
 
 }  // namespace
 
-std::int64_t CraftScheduleService::cleanup(const CraftCleanupScope& scope) {
+std::int64_t CraftScheduleService::cleanup(const CraftCleanupScope& scope, EraseOutcome* erased) {
   const std::string* cutoff = retentionCutoff(scope);
   // Removing recorded history is a promise to the user: it never waits on
   // the planning lock. When another cleanup holds it, the history goes now
@@ -67,8 +68,12 @@ std::int64_t CraftScheduleService::cleanup(const CraftCleanupScope& scope) {
   try {
     const std::int64_t result = cutoff == nullptr ? 0 : purgeAlone();
     const std::int64_t at = now();
+    // Written only when the write commits: a retried or failed one names
+    // no files.
+    EraseOutcome outcome;
     const auto reopened = dependencies_.database->write(
-        [&](Connection& c) { return CraftPersistence{c}.finishCleanup(epoch, scope, at); });
+        [&](Connection& c) { return CraftPersistence{c}.finishCleanup(epoch, scope, at, &outcome); });
+    if (reopened && erased != nullptr) *erased = std::move(outcome);
     if (!reopened) throwCleanupInProgress();
     clearCleaning();
     return result;

@@ -73,9 +73,10 @@ std::optional<CraftLifecycleStateRow> CraftPersistence::beginCleanup(
 
 std::optional<CraftLifecycleStateRow> CraftPersistence::finishCleanup(std::int64_t lifecycleEpoch,
                                                                       const CraftCleanupScope& scope,
-                                                                      std::int64_t now) const {
+                                                                      std::int64_t now,
+                                                                      EraseOutcome* erased) const {
   if (!lifecycleQuiescesAt(CraftLifecycleStateRow::fetch(database, 1), lifecycleEpoch)) return std::nullopt;
-  applyCleanupScope(scope, now);
+  applyCleanupScope(scope, now, erased);
   if (!carryIntoNextEpochAndReopen(database, lifecycleEpoch, now)) return std::nullopt;
   return CraftLifecycleStateRow::fetch(database, 1);
 }
@@ -85,7 +86,8 @@ void CraftPersistence::abortCleanup(std::int64_t lifecycleEpoch, std::int64_t no
   carryIntoNextEpochAndReopen(database, lifecycleEpoch, now);
 }
 
-void CraftPersistence::applyCleanupScope(const CraftCleanupScope& scope, std::int64_t now) const {
+void CraftPersistence::applyCleanupScope(const CraftCleanupScope& scope, std::int64_t now,
+                                         EraseOutcome* erased) const {
   if (const auto* expire = std::get_if<CraftCleanupScope::ExpireWeek>(&scope.kind)) {
     database.run("DELETE FROM craft_draft_generations WHERE target_week_end <= ?",
                  sqlArguments(expire->endingOnOrBefore));
@@ -98,8 +100,9 @@ void CraftPersistence::applyCleanupScope(const CraftCleanupScope& scope, std::in
     database.run("DELETE FROM craft_day_outcomes WHERE day < ?", sqlArguments(day));
     database.run("DELETE FROM craft_day_plans WHERE day < ?", sqlArguments(day));
   } else {
-    eraseAllData(now, database);
+    EraseOutcome outcome = eraseAllData(now, database);
     bumpCraftEvidenceRevision(database, now);
+    if (erased != nullptr) *erased = std::move(outcome);
   }
 }
 

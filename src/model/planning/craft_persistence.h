@@ -16,6 +16,7 @@
 namespace orlune {
 
 class Connection;
+struct EraseOutcome;
 
 // Every statement on the planning tables. Each operation runs inside the
 // transaction its caller opened on the database queue and takes the current
@@ -98,10 +99,14 @@ struct CraftPersistence {
   CraftLifecycleStateRow lifecycleState() const;
   bool hasDraftsEnding(std::string_view day) const;
   std::optional<CraftLifecycleStateRow> beginCleanup(std::int64_t expectedLifecycleVersion) const;
+  // `erased`, when given, receives what clearing all data named outside the
+  // database (the files to delete once the write has committed).
   std::optional<CraftLifecycleStateRow> finishCleanup(std::int64_t lifecycleEpoch,
-                                                      const CraftCleanupScope& scope, std::int64_t now) const;
+                                                      const CraftCleanupScope& scope, std::int64_t now,
+                                                      EraseOutcome* erased = nullptr) const;
   void abortCleanup(std::int64_t lifecycleEpoch, std::int64_t now) const;
-  void applyCleanupScope(const CraftCleanupScope& scope, std::int64_t now) const;
+  void applyCleanupScope(const CraftCleanupScope& scope, std::int64_t now,
+                         EraseOutcome* erased = nullptr) const;
   // At launch, before any drain: no cleanup of an earlier process can still
   // run, so a lifecycle left "quiescing" by a quit or crash is reopened at
   // the next epoch (as an aborted cleanup). Returns the reopened row, or

@@ -23,6 +23,7 @@
 namespace orlune {
 
 class Connection;
+struct EraseOutcome;
 class DatabaseQueue;
 
 namespace detail {
@@ -107,7 +108,9 @@ class CraftScheduleService {
   // covers and reopens the lifecycle at the next epoch. Returns the purged
   // day count for a retention scope, else 0. Throws
   // CraftPersistenceFailure(cleanupInProgress) when a cleanup already runs.
-  std::int64_t cleanup(const CraftCleanupScope& scope);
+  // Clearing all data hands what it named outside the database to `erased`
+  // (when given) once it has committed.
+  std::int64_t cleanup(const CraftCleanupScope& scope, EraseOutcome* erased = nullptr);
   // Expires the weeks that ended yesterday or earlier.
   void expireFinishedWeeks();
 

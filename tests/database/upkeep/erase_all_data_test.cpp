@@ -241,5 +241,49 @@ TEST(DeletionScrubTest, DeletesOnlyEntriesDirectlyInsideTheAvatarFolder) {
   EXPECT_TRUE(std::filesystem::exists(avatars / "sub" / "person-2.png"));
 }
 
+// The files an erase names go only from our own avatar and icon folders
+// inside the data folder; a stored path reaching anywhere else, the
+// database beside them included, leaves its file alone.
+TEST(DeletionScrubTest, DeletesErasedFilesOnlyInsideTheirOwnFoldersOfTheDataFolder) {
+  testing::TempDir dir;
+  const auto data = dir / "data";
+  const auto avatars = data / "avatars";
+  const auto icons = data / "favicons";
+  const auto outside = dir / "outside";
+  for (const auto& folder : {avatars / "sub", icons, outside}) std::filesystem::create_directories(folder);
+  for (const auto& file : {avatars / "person-1.png", avatars / "sub" / "person-2.png", icons / "a.com.png",
+                           icons / "b.com.png", data / "orlune.db", outside / "precious.png"}) {
+    std::ofstream(file) << "x";
+  }
+  std::filesystem::create_symlink(outside / "precious.png", icons / "link.png");
+  std::filesystem::create_symlink(outside, avatars / "away");
+  EraseOutcome outcome;
+  outcome.avatarPaths = {(avatars / "person-1.png").string(),
+                         (avatars / "sub" / "person-2.png").string(),
+                         (avatars / ".." / "orlune.db").string(),
+                         (avatars / "away" / "precious.png").string(),
+                         (icons / "b.com.png").string(),
+                         (avatars / "sub").string(),
+                         "person-1.png"};
+  outcome.iconPaths = {(icons / "a.com.png").string(), (icons / "link.png").string(),
+                       (icons / "missing.png").string(), (outside / "precious.png").string()};
+  const ErasedFileFolders folders{data, avatars, icons};
+  EXPECT_EQ(deleteErasedFiles(folders, outcome), 3u);
+  EXPECT_FALSE(std::filesystem::exists(avatars / "person-1.png"));
+  EXPECT_FALSE(std::filesystem::exists(icons / "a.com.png"));
+  EXPECT_FALSE(std::filesystem::is_symlink(icons / "link.png"));
+  for (const auto& kept : {avatars / "sub" / "person-2.png", data / "orlune.db", outside / "precious.png",
+                           icons / "b.com.png"}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
+
+  // An icon folder that is a link to elsewhere is not ours to empty.
+  std::filesystem::remove_all(icons);
+  std::filesystem::create_symlink(outside, icons);
+  outcome = {{}, {(icons / "precious.png").string()}};
+  EXPECT_EQ(deleteErasedFiles(folders, outcome), 0u);
+  EXPECT_TRUE(std::filesystem::exists(outside / "precious.png"));
+}
+
 }  // namespace
 }  // namespace orlune

@@ -13,6 +13,7 @@
 #include "craft_test_database.h"
 #include "database/days/day_key.h"
 #include "database/sql/database_queue.h"
+#include "database/upkeep/erase_all_data.h"
 #include "database/writes/craft_evidence_revision.h"
 #include "model/planning/craft_schedule_runner.h"
 #include "model/planning/craft_target_week.h"
@@ -323,6 +324,25 @@ TEST_F(CraftScheduleServiceTest, ACleanupQuiescesDeletesAndReopens) {
   EXPECT_EQ(row().lifecycleEpoch, 1);  // the pending write is carried over
   EXPECT_EQ(schedule.cleanup(CraftCleanupScope::clearAll()), 0);
   EXPECT_EQ(lifecycle().epoch, 2);
+}
+
+// Clearing all data tells its caller which files the erased rows named, so
+// they can go once the write has committed; a refused clear names none.
+TEST_F(CraftScheduleServiceTest, ClearingAllDataNamesTheFilesOfTheErasedRows) {
+  db.execute(
+      "INSERT INTO people (kind, canonical, display_name, avatar_path, updated_at) VALUES "
+      "('person', 'ann', 'Ann', '/data/avatars/person-1.png', 0)");
+  db.execute(
+      "INSERT INTO site_identity (domain, name, icon_path, updated_at) VALUES ('a.com', 'A', '/i/a.png', 0)");
+  auto schedule = service();
+  db.setLifecycle(0, "quiescing");
+  EraseOutcome erased;
+  EXPECT_THROW(schedule.cleanup(CraftCleanupScope::clearAll(), &erased), CraftPersistenceFailure);
+  EXPECT_EQ(erased, EraseOutcome{});
+  db.setLifecycle(0, "open");
+  schedule.cleanup(CraftCleanupScope::clearAll(), &erased);
+  EXPECT_EQ(erased, (EraseOutcome{{"/data/avatars/person-1.png"}, {"/i/a.png"}}));
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM people"), 0);
 }
 
 TEST_F(CraftScheduleServiceTest, APurgeFailureReopensTheLifecycleAndIsReported) {
