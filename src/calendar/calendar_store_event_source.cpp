@@ -332,6 +332,17 @@ CalendarStoreEventSource::~CalendarStoreEventSource() {
 
 void CalendarStoreEventSource::cancel() { state_->cancel(); }
 
+void CalendarStoreEventSource::reopenStore() {
+  auto state = state_;
+  executor_->post([state] {
+    state->guarded("opening the calendar folder", false, [&] {
+      state->replaceStore();
+      state->accessWasGranted = false;
+      return true;
+    });
+  });
+}
+
 void CalendarStoreEventSource::requestAccess(std::function<void(bool)> done) {
   auto state = state_;
   executor_->post([state, done = std::move(done)] {

@@ -49,6 +49,10 @@ class CalendarStoreEventSource final : public CalendarEventSource {
   void verifyHold(std::string eventIdentifier, CalendarMarkerBinding binding,
                   std::function<void(CalendarHoldVerifyOutcome)> done) override;
   void cancel() override;
+  // Makes a new store through makeStore after the operations already queued
+  // (for a calendar folder chosen anew); the next access check starts from
+  // it as from a first one.
+  void reopenStore();
 
   // The key of a calendar, or of the default calendar for new events when
   // there is none; waits for the source's executor.
