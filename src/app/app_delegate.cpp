@@ -21,6 +21,8 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/launch_opening.h"
+#include "app/launch_steps.h"
 #include "app/main_window.h"
 #include "app/onboarding_status_item.h"
 #include "app/planning_wiring.h"
@@ -61,15 +63,6 @@
 
 namespace orlune {
 
-// What the launch's open hands back to the main thread.
-struct LaunchOpening {
-  std::unique_ptr<OrluneDatabase> database;
-  LaunchMarkers markers;
-  std::string failureTitle;
-  std::string failureBody;
-  std::string failureLogLine;
-};
-
 namespace {
 
 // A unit-test host of the original platform stops before opening anything;
@@ -105,6 +98,7 @@ AppDelegate::AppDelegate(UserFolders folders, const Logger& logger)
 
 AppDelegate::~AppDelegate() {
   *self_ = nullptr;
+  wiring_.reset();  // no later step runs
   if (opener_.joinable()) opener_.join();
   // The window's stored choices are written before anything closes.
   windowQueue_->shutdown();
@@ -170,6 +164,8 @@ void AppDelegate::finishLaunching() {
     try {
       opened->database = opening->openDefault();
       opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
+      opened->recordingSettings = RecordingSettingsStore::readStored(opened->database->writer());
+      opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
     } catch (const DatabaseFileFailure& failure) {
       if (failure.error() == DatabaseFileError::damaged) {
         const auto notice = databaseDamageNotice(failure.path());
@@ -202,6 +198,7 @@ void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
   }
   database_ = std::move(opened->database);
   markers_ = opened->markers;
+  launchReads_ = opened;
   if (onDatabaseOpened) onDatabaseOpened();
   // A statement that meets a damage from now on stops writing at once and
   // the tray says so.
@@ -326,7 +323,13 @@ void AppDelegate::applicationDidBecomeActive() {
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID) {
   if (!startupID.empty()) qputenv("DESKTOP_STARTUP_ID", QByteArray::fromStdString(startupID));
-  switch (reopenAction(hasVisibleWindows, environment_ != nullptr)) {
+  if (wiring_ && !wired_) {
+    // Wiring is under way: the main window opens once it is done.
+    if (hasVisibleWindows) return true;
+    openHistory();
+    return false;
+  }
+  switch (reopenAction(hasVisibleWindows, wired_)) {
     case ReopenAction::nothing:
       return true;
     case ReopenAction::showStartupWindow:
