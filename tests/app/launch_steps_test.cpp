@@ -201,9 +201,11 @@ DelegateRun launchDelegate(const std::optional<std::string>& quitAfter) {
     if (run.wiredCalled) {
       // A wired app quits through the same request.
       delegate.requestQuit();
-      loop.exec();
+      if (!run.exitStatus) loop.exec();
     }
   }
+  // The windows the launch let go of are deleted before the next launch.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   return run;
 }
 
