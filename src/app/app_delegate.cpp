@@ -313,6 +313,8 @@ bool AppDelegate::hasVisibleWindows() const {
 // ---- Events.
 
 void AppDelegate::applicationDidBecomeActive() {
+  // Until wiring is done the launch itself reads all of it.
+  if (!wired_) return;
   if (capture_) {
     capture_->recordingController().refreshAfterActivation();
     capture_->permissionMonitor().refreshNotificationPermission();

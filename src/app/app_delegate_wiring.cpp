@@ -90,7 +90,15 @@ void AppDelegate::wireServices() {
   // step) between two steps ends the wiring before the next.
   wiring_ =
       std::make_unique<LaunchSteps>(mainExecutor_, [this] { return !wiringFailed_ && !quit_->requested(); });
-  if (onWiringStepTimed) wiring_->onTimed(onWiringStepTimed);
+  // A step that holds the main loop longer than a frame is noted in the
+  // journal.
+  wiring_->onTimed([this](std::string_view step, std::chrono::nanoseconds took) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    if (ms > 16)
+      logger_.debug(LogCategory::History,
+                    "wiring step " + std::string(step) + " took " + std::to_string(ms) + " ms");
+    if (onWiringStepTimed) onWiringStepTimed(step, took);
+  });
   std::weak_ptr<AppDelegate*> weak = self_;
   LaunchSteps& steps = *wiring_;
 
