@@ -46,8 +46,10 @@
 #include "model/day/day_summary_service.h"
 #include "model/sites/favicon_service.h"
 #include "model/sites/site_category_resolver.h"
+#include "model/sites/sql_site_category_records.h"
 #include "model/streams/stream_editor.h"
 #include "platform/time_zone_watch.h"
+#include "services/curl_http_transport.h"
 #include "services/network_gate.h"
 #include "services/people/people_service.h"
 #include "services/persistent_egress_ledger.h"
@@ -166,6 +168,16 @@ void AppDelegate::finishLaunching() {
       opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
       opened->recordingSettings = RecordingSettingsStore::readStored(opened->database->writer());
       opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
+      try {
+        SqlSiteCategoryRecords records(opened->database->writer());
+        SiteCategoryResolver::fillCaches(records, *opened->siteCategories, *opened->pageCategories);
+        opened->siteCategoriesLoaded = true;
+      } catch (const std::exception&) {
+        // Wiring reads them again.
+      }
+      // The network library's one-time set-up (its TLS library's with it)
+      // happens here rather than in wiring's network step.
+      [[maybe_unused]] const CurlHttpTransport warmed;
     } catch (const DatabaseFileFailure& failure) {
       if (failure.error() == DatabaseFileError::damaged) {
         const auto notice = databaseDamageNotice(failure.path());

@@ -459,21 +459,25 @@ void AppDelegate::wireSites() {
   auto records = std::make_shared<SqlSiteCategoryRecords>(
       db, SqlSiteCategoryRecords::Rederivation{[] { return SystemClock().nowMs(); },
                                                [] { return Calendar::current(); }, &derivedDays});
-  // 23. Site categories: the caches filled from the stored rows, then the
-  // launch's backlog pass in the background.
+  // 23. Site categories: the caches filled from the stored rows (read
+  // when the database opened), then the launch's backlog pass in the
+  // background.
   SiteCategoryResolver::Dependencies resolver;
   resolver.records = records;
-  resolver.cache = std::make_shared<SiteCategoryCache>();
-  resolver.pageCache = std::make_shared<PageCategoryCache>();
+  // The caches as filled with the launch's markers.
+  resolver.cache = launchReads_->siteCategories;
+  resolver.pageCache = launchReads_->pageCategories;
   resolver.fetchHTML = gateHomepageFetcher(*networkGate_, EgressPurpose::siteMetadata);
   resolver.fetchPageHTML = gatePageFetcher(*networkGate_);
   resolver.now = [] { return SystemClock().nowMs(); };
   resolver.siteOverrideMatches = storedSiteOverrideMatcher(MetaStore(db));
   siteCategoryResolver_ = std::make_unique<SiteCategoryResolver>(std::move(resolver));
-  try {
-    siteCategoryResolver_->load();
-  } catch (const std::exception&) {
-    // Starts empty.
+  if (!launchReads_->siteCategoriesLoaded) {
+    try {
+      siteCategoryResolver_->load();
+    } catch (const std::exception&) {
+      // Starts empty.
+    }
   }
   siteCategoryResolver_->startBackgroundPasses();
 

@@ -5,6 +5,7 @@
 
 #include "app/launch_plan.h"
 #include "database/orlune_database.h"
+#include "model/sites/site_category_caches.h"
 #include "settings/recording_settings_store.h"
 
 namespace orlune {
@@ -17,6 +18,11 @@ struct LaunchOpening {
   // while the database is still quiet.
   RecordingSettingsStore::Stored recordingSettings;
   bool peopleEnabled = false;
+  // The site and page categories stored, for the resolver's caches; not
+  // loaded when the read failed.
+  std::shared_ptr<SiteCategoryCache> siteCategories = std::make_shared<SiteCategoryCache>();
+  std::shared_ptr<PageCategoryCache> pageCategories = std::make_shared<PageCategoryCache>();
+  bool siteCategoriesLoaded = false;
   std::string failureTitle;
   std::string failureBody;
   std::string failureLogLine;

@@ -129,8 +129,8 @@ std::unique_ptr<QApplication> launchStepsApplication() {
   return std::make_unique<QApplication>(argc, argv);
 }
 
-// The process's environment pointed at a temporary home and at buses that
-// do not exist, put back as it was afterwards.
+// The process's environment pointed at a temporary home, at buses that do
+// not exist and at no display, put back as it was afterwards.
 class PrivateHome {
  public:
   PrivateHome() {
@@ -140,6 +140,10 @@ class PrivateHome {
     set("XDG_CACHE_HOME", home / "cache");
     set("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orlune-test-bus");
     set("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/orlune-test-bus");
+    // No display either: the launch's readers find no window system.
+    saved_.emplace("DISPLAY", std::getenv("DISPLAY") ? std::optional<std::string>(std::getenv("DISPLAY"))
+                                                     : std::nullopt);
+    ::unsetenv("DISPLAY");
   }
   ~PrivateHome() {
     for (const auto& [name, value] : saved_) {
