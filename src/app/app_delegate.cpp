@@ -55,6 +55,7 @@
 #include "services/persistent_egress_ledger.h"
 #include "services/usage/usage_counts_reporter.h"
 #include "settings/appearance_store.h"
+#include "settings/meta_store.h"
 #include "settings/recording_settings_store.h"
 #include "ui/shell/application_hide_controller.h"
 #include "ui/shell/history_startup_text.h"
@@ -168,6 +169,8 @@ void AppDelegate::finishLaunching() {
       opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
       opened->recordingSettings = RecordingSettingsStore::readStored(opened->database->writer());
       opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
+      MetaStore meta(opened->database->writer());
+      opened->recordingState = RecordingController::readStoredState(&meta);
       try {
         SqlSiteCategoryRecords records(opened->database->writer());
         SiteCategoryResolver::fillCaches(records, *opened->siteCategories, *opened->pageCategories);

@@ -277,7 +277,7 @@ void AppDelegate::wireServices() {
                    std::string(rawValue((*self)->capture_->recordingController().state())).c_str());
       (*self)->refreshStatusItemPauseState();
     };
-    capture_->startRecording();
+    capture_->startRecording(launchReads_->recordingState);
     refreshStatusItemPauseState();
   });
 

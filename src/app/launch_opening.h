@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/launch_plan.h"
+#include "capture/recording/recording_controller.h"
 #include "database/orlune_database.h"
 #include "model/sites/site_category_caches.h"
 #include "settings/recording_settings_store.h"
@@ -18,6 +19,7 @@ struct LaunchOpening {
   // while the database is still quiet.
   RecordingSettingsStore::Stored recordingSettings;
   bool peopleEnabled = false;
+  RecordingController::StoredState recordingState;
   // The site and page categories stored, for the resolver's caches; not
   // loaded when the read failed.
   std::shared_ptr<SiteCategoryCache> siteCategories = std::make_shared<SiteCategoryCache>();
