@@ -3,7 +3,8 @@
 // until the tray shows, until every service is wired, and the longest turn
 // of the main loop while the launch's tasks run (every event the loop
 // dispatches, timed from the outside). Targets: tray under 1 s, wired under
-// 2 s, no turn over 16 ms.
+// 2 s, no turn over 16 ms. Wiring runs one step per turn: its longest step
+// is named.
 //
 // Argument 0: the models are current (every launch); 1: a change of the
 // work-type rules is pending, so the open re-files blocks and launch catches
@@ -54,12 +55,6 @@ class TimedApplication final : public QApplication {
     const bool handled = QApplication::notify(receiver, event);
     --depth_;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-    if (wiringTurn) {
-      // The turn that wired the services is counted on its own.
-      wiringTurnMs = ms;
-      wiringTurn = false;
-      return handled;
-    }
     if (measuring && ms > longestMs) {
       longestMs = ms;
       longestWhat = std::string(receiverClass) + " event " + std::to_string(eventType);
@@ -67,8 +62,6 @@ class TimedApplication final : public QApplication {
     return handled;
   }
   bool measuring = false;
-  bool wiringTurn = false;
-  double wiringTurnMs = 0;
   double longestMs = 0;
   std::string longestWhat;
 
@@ -96,7 +89,8 @@ struct LaunchTimes {
   double openedMs = -1;
   double wiredMs = -1;
   double longestBeforeWiredMs = 0;
-  double wiringTurnMs = 0;
+  double longestWiringStepMs = 0;
+  std::string longestWiringStep;
   double longestAfterWiredMs = 0;
 };
 
@@ -120,24 +114,33 @@ LaunchTimes launchOnce(const std::filesystem::path& home, int settleMs) {
     delegate.onDatabaseOpened = [&] {
       times.openedMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
     };
+    delegate.onWiringStepTimed = [&](std::string_view step, std::chrono::nanoseconds took) {
+      const double ms = std::chrono::duration<double, std::milli>(took).count();
+      if (ms > 8) std::fprintf(stderr, "  wiring step %s: %.1f ms\n", std::string(step).c_str(), ms);
+      if (ms > times.longestWiringStepMs) {
+        times.longestWiringStepMs = ms;
+        times.longestWiringStep = std::string(step);
+      }
+    };
     delegate.onWired = [&] {
       times.wiredMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
       times.longestBeforeWiredMs = app.longestMs;
+      std::fprintf(stderr, "  longest turn before wired %.1f ms (%s)\n", app.longestMs,
+                   app.longestWhat.c_str());
       app.longestMs = 0;
-      app.wiringTurn = true;
       QTimer::singleShot(settleMs, &delegate, [&delegate] { delegate.requestQuit(); });
     };
     delegate.finishLaunching();
     times.trayMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
     loop.exec();
     times.longestAfterWiredMs = app.longestMs;
-    times.wiringTurnMs = app.wiringTurnMs;
     app.measuring = false;
-    std::fprintf(stderr,
-                 "launch: tray %.1f ms, opened %.0f ms, wired %.0f ms (its turn %.0f ms), longest turn after "
-                 "wiring %.1f ms (%s)\n",
-                 times.trayMs, times.openedMs, times.wiredMs, times.wiringTurnMs, app.longestMs,
-                 app.longestWhat.c_str());
+    std::fprintf(
+        stderr,
+        "launch: tray %.1f ms, opened %.0f ms, wired %.0f ms (longest step %s %.1f ms), longest turn "
+        "after wiring %.1f ms (%s)\n",
+        times.trayMs, times.openedMs, times.wiredMs, times.longestWiringStep.c_str(),
+        times.longestWiringStepMs, app.longestMs, app.longestWhat.c_str());
   }
   return times;
 }
@@ -206,7 +209,7 @@ void BM_LaunchOnAMillionBlocks(benchmark::State& state) {
   state.counters["opened_ms"] = times.openedMs;
   state.counters["wired_ms"] = times.wiredMs;
   state.counters["longest_turn_before_wired_ms"] = times.longestBeforeWiredMs;
-  state.counters["wiring_turn_ms"] = times.wiringTurnMs;
+  state.counters["longest_wiring_step_ms"] = times.longestWiringStepMs;
   state.counters["longest_turn_launch_tasks_ms"] = times.longestAfterWiredMs;
 }
 

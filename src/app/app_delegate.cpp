@@ -21,6 +21,8 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/launch_opening.h"
+#include "app/launch_steps.h"
 #include "app/main_window.h"
 #include "app/onboarding_status_item.h"
 #include "app/planning_wiring.h"
@@ -44,13 +46,16 @@
 #include "model/day/day_summary_service.h"
 #include "model/sites/favicon_service.h"
 #include "model/sites/site_category_resolver.h"
+#include "model/sites/sql_site_category_records.h"
 #include "model/streams/stream_editor.h"
 #include "platform/time_zone_watch.h"
+#include "services/curl_http_transport.h"
 #include "services/network_gate.h"
 #include "services/people/people_service.h"
 #include "services/persistent_egress_ledger.h"
 #include "services/usage/usage_counts_reporter.h"
 #include "settings/appearance_store.h"
+#include "settings/meta_store.h"
 #include "settings/recording_settings_store.h"
 #include "ui/shell/application_hide_controller.h"
 #include "ui/shell/history_startup_text.h"
@@ -60,15 +65,6 @@
 #include "ui/shell/views/history_window.h"
 
 namespace orlune {
-
-// What the launch's open hands back to the main thread.
-struct LaunchOpening {
-  std::unique_ptr<OrluneDatabase> database;
-  LaunchMarkers markers;
-  std::string failureTitle;
-  std::string failureBody;
-  std::string failureLogLine;
-};
 
 namespace {
 
@@ -105,6 +101,7 @@ AppDelegate::AppDelegate(UserFolders folders, const Logger& logger)
 
 AppDelegate::~AppDelegate() {
   *self_ = nullptr;
+  wiring_.reset();  // no later step runs
   if (opener_.joinable()) opener_.join();
   // The window's stored choices are written before anything closes.
   windowQueue_->shutdown();
@@ -170,6 +167,20 @@ void AppDelegate::finishLaunching() {
     try {
       opened->database = opening->openDefault();
       opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
+      opened->recordingSettings = RecordingSettingsStore::readStored(opened->database->writer());
+      opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
+      MetaStore meta(opened->database->writer());
+      opened->recordingState = RecordingController::readStoredState(&meta);
+      try {
+        SqlSiteCategoryRecords records(opened->database->writer());
+        SiteCategoryResolver::fillCaches(records, *opened->siteCategories, *opened->pageCategories);
+        opened->siteCategoriesLoaded = true;
+      } catch (const std::exception&) {
+        // Wiring reads them again.
+      }
+      // The network library's one-time set-up (its TLS library's with it)
+      // happens here rather than in wiring's network step.
+      [[maybe_unused]] const CurlHttpTransport warmed;
     } catch (const DatabaseFileFailure& failure) {
       if (failure.error() == DatabaseFileError::damaged) {
         const auto notice = databaseDamageNotice(failure.path());
@@ -202,6 +213,7 @@ void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
   }
   database_ = std::move(opened->database);
   markers_ = opened->markers;
+  launchReads_ = opened;
   if (onDatabaseOpened) onDatabaseOpened();
   // A statement that meets a damage from now on stops writing at once and
   // the tray says so.
@@ -316,6 +328,8 @@ bool AppDelegate::hasVisibleWindows() const {
 // ---- Events.
 
 void AppDelegate::applicationDidBecomeActive() {
+  // Until wiring is done the launch itself reads all of it.
+  if (!wired_) return;
   if (capture_) {
     capture_->recordingController().refreshAfterActivation();
     capture_->permissionMonitor().refreshNotificationPermission();
@@ -326,7 +340,13 @@ void AppDelegate::applicationDidBecomeActive() {
 
 bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID) {
   if (!startupID.empty()) qputenv("DESKTOP_STARTUP_ID", QByteArray::fromStdString(startupID));
-  switch (reopenAction(hasVisibleWindows, environment_ != nullptr)) {
+  if (wiring_ && !wired_) {
+    // Wiring is under way: the main window opens once it is done.
+    if (hasVisibleWindows) return true;
+    openHistory();
+    return false;
+  }
+  switch (reopenAction(hasVisibleWindows, wired_)) {
     case ReopenAction::nothing:
       return true;
     case ReopenAction::showStartupWindow:

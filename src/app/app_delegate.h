@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -33,6 +35,7 @@ class DatabaseDamageWatch;
 class DatabaseOpening;
 class DaySummaryWiring;
 class FaviconService;
+class LaunchSteps;
 class HistoryWindow;
 class Logger;
 class MainWindow;
@@ -90,6 +93,8 @@ class AppDelegate final : public QObject {
   // service is wired.
   std::function<void()> onDatabaseOpened;
   std::function<void()> onWired;
+  // Called after each step of wiring with its name and how long it took.
+  std::function<void(std::string_view step, std::chrono::nanoseconds took)> onWiringStepTimed;
 
   // The launch sequence; returns at once (the database opens off the main
   // thread).
@@ -149,7 +154,7 @@ class AppDelegate final : public QObject {
 
   // ---- State, for the tests that drive the running app.
   bool catchingUp() const { return catchingUp_; }
-  bool wired() const { return environment_ != nullptr; }
+  bool wired() const { return wired_; }
   bool hasVisibleWindows() const;
   HistorySelectionStore& historySelection() { return historySelection_; }
   AppEnvironment* environment() { return environment_.get(); }
@@ -207,6 +212,8 @@ class AppDelegate final : public QObject {
   // The user's stream edits, one at a time in the order asked, off the UI thread.
   std::unique_ptr<StreamEditor> streamEditor_;
   std::unique_ptr<SerialExecutor> streamEdits_;
+  // The wiring's steps, one per turn of the main loop.
+  std::unique_ptr<LaunchSteps> wiring_;
   std::unique_ptr<AppEnvironment> environment_;
   std::unique_ptr<DaySummaryWiring> daySummaries_;
   std::unique_ptr<CalendarWiring> calendars_;
@@ -252,8 +259,15 @@ class AppDelegate final : public QObject {
   std::jthread opener_;
 
   std::optional<LaunchMarkers> markers_;
+  // The open's reads for wiring, kept until wiring is done.
+  std::shared_ptr<LaunchOpening> launchReads_;
   bool launched_ = false;
   bool catchingUp_ = false;
+  bool wiringFailed_ = false;
+  bool wired_ = false;
+  // The start-up window was up, or a reopen came, while wiring: the main
+  // window opens once wiring is done.
+  bool openHistoryAfterWiring_ = false;
   bool finalizing_ = false;
   bool finalizeAgain_ = false;
   std::vector<std::function<void()>> afterFinalizing_;

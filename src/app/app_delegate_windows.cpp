@@ -71,7 +71,14 @@ void AppDelegate::readLatestDay(std::function<void(std::optional<std::string>)> 
   });
 }
 
-void AppDelegate::openHistory() { windowCommands_->openHistory(); }
+void AppDelegate::openHistory() {
+  if (wiring_ && !wired_) {
+    // The window needs every service: it opens once wiring is done.
+    openHistoryAfterWiring_ = true;
+    return;
+  }
+  windowCommands_->openHistory();
+}
 void AppDelegate::openToday() { windowCommands_->openToday(); }
 void AppDelegate::showHistory(HistorySelection selection) {
   windowCommands_->showHistory(std::move(selection));
@@ -92,7 +99,7 @@ void AppDelegate::makeApplicationHideController(bool onboardingCompleted) {
 
 MainWindow* AppDelegate::makeHistoryWindowController() {
   if (mainWindow_) return mainWindow_.get();
-  if (!environment_ || !database_) return nullptr;
+  if (!wired_ || !database_) return nullptr;
   if (!hideController_) makeApplicationHideController(markers_ && markers_->onboardingCompleted);
   std::weak_ptr<AppDelegate*> weak = self_;
   auto withSelf = [weak](void (AppDelegate::*command)()) {

@@ -20,6 +20,8 @@
 #include "app/crash_wiring.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/launch_opening.h"
+#include "app/launch_steps.h"
 #include "app/planning_wiring.h"
 #include "app/quit_sequence.h"
 #include "app/retention_wiring.h"
@@ -83,111 +85,135 @@ std::chrono::nanoseconds wiringContinuousClock() {
 }  // namespace
 
 void AppDelegate::wireServices() {
-  if (environment_) return;  // wiring runs once
+  if (wiring_) return;  // wiring runs once
+  // One step per turn of the main loop, in this order; a quit (or a failed
+  // step) between two steps ends the wiring before the next.
+  wiring_ =
+      std::make_unique<LaunchSteps>(mainExecutor_, [this] { return !wiringFailed_ && !quit_->requested(); });
+  // A step that holds the main loop longer than a frame is noted in the
+  // journal.
+  wiring_->onTimed([this](std::string_view step, std::chrono::nanoseconds took) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    if (ms > 16)
+      logger_.debug(LogCategory::History,
+                    "wiring step " + std::string(step) + " took " + std::to_string(ms) + " ms");
+    if (onWiringStepTimed) onWiringStepTimed(step, took);
+  });
   std::weak_ptr<AppDelegate*> weak = self_;
-  DatabaseQueue& db = database_->writer();
-  DerivedDayWriters& derivedDays = opening_->derivedDayWriters();
+  LaunchSteps& steps = *wiring_;
 
   // 1. The start-up items go; whether the window was up is remembered.
-  bool startupWindowWasVisible = false;
-  if (startupWindow_) {
-    startupWindowWasVisible = startupWindow_->isVisible();
-    startupWindow_->closeAfterCatchingUp();
-    startupWindow_.release()->deleteLater();
-  }
-  if (tray_) tray_->onLeftClick = {};
-  catchingUp_ = false;
-
   // 2. The opener of recorded work items, with the desktop's operations.
-  auto launcher = std::make_shared<DesktopLauncher>(DesktopLauncher::Options{});
-  auto opener = std::make_shared<WorkItemOpener>(launcher->system(), mainExecutor_);
-
   // 3. The environment; without it nothing else can be wired.
-  try {
-    environment_ = std::make_unique<AppEnvironment>(
-        AppEnvironment::Inputs{*database_, *opening_, mainExecutor_, folders_, &logger_, opener,
-                               [this](AppearanceTheme theme) { appearance_.apply(theme); }});
-  } catch (const std::exception& error) {
-    return launchFailed("Orlune could not start",
-                        std::string("Orlune could not read its settings: ") + error.what() + ".",
-                        std::string("environment failed: ") + error.what());
-  }
+  steps.add("environment", [this] {
+    if (startupWindow_) {
+      if (startupWindow_->isVisible()) openHistoryAfterWiring_ = true;
+      startupWindow_->closeAfterCatchingUp();
+      startupWindow_.release()->deleteLater();
+    }
+    if (tray_) tray_->onLeftClick = {};
+    catchingUp_ = false;
+    auto launcher = std::make_shared<DesktopLauncher>(DesktopLauncher::Options{});
+    auto opener = std::make_shared<WorkItemOpener>(launcher->system(), mainExecutor_);
+    try {
+      environment_ = std::make_unique<AppEnvironment>(
+          AppEnvironment::Inputs{*database_, *opening_, mainExecutor_, folders_, &logger_, opener,
+                                 [this](AppearanceTheme theme) { appearance_.apply(theme); }});
+    } catch (const std::exception& error) {
+      wiringFailed_ = true;
+      return launchFailed("Orlune could not start",
+                          std::string("Orlune could not read its settings: ") + error.what() + ".",
+                          std::string("environment failed: ") + error.what());
+    }
+  });
 
-  // 4. The Settings section last chosen (read with the launch's markers).
-  historySelection_.setSettingsSection(SettingsSection::fromStoredValue(markers_->lastSettingsSection));
-
-  // 5. Site icons for the views; the login item as the user left it.
-  if (environment_->faviconStore()) environment_->faviconStore()->start();
-  try {
-    environment_->loginItemService().configureIfNeeded();
-  } catch (const std::exception&) {
-  }
+  steps.add("settings section, icons and login item", [this] {
+    // 4. The Settings section last chosen (read with the launch's markers).
+    historySelection_.setSettingsSection(SettingsSection::fromStoredValue(markers_->lastSettingsSection));
+    // 5. Site icons for the views; the login item as the user left it.
+    if (environment_->faviconStore()) environment_->faviconStore()->start();
+    try {
+      environment_->loginItemService().configureIfNeeded();
+    } catch (const std::exception&) {
+    }
+  });
 
   // 6–7. Notifications (the daily recap) and the day summaries.
-  daySummaries_ = std::make_unique<DaySummaryWiring>(db, derivedDays, mainExecutor_, &logger_, [weak] {
-    if (auto self = weak.lock(); self && *self) (*self)->openHistory();
+  steps.add("day summaries", [this, weak] {
+    daySummaries_ = std::make_unique<DaySummaryWiring>(database_->writer(), opening_->derivedDayWriters(),
+                                                       mainExecutor_, &logger_, [weak] {
+                                                         if (auto self = weak.lock(); self && *self)
+                                                           (*self)->openHistory();
+                                                       });
+    daySummaries_->start();
   });
-  daySummaries_->start();
 
-  // 8–9. The profile maintenance, and the time zone followed from now on.
-  YouProfileMaintenanceWiring& maintenance = environment_->youProfileMaintenance();
-  TimeZoneWatch::Options zoneWatch;
-  zoneWatch.onChange = [weak, main = &mainExecutor_] {
-    main->post([weak] {
-      if (auto self = weak.lock(); self && *self) (*self)->systemTimeZoneDidChange();
-    });
-  };
-  timeZoneWatch_ = TimeZoneWatch::start(std::move(zoneWatch));
+  steps.add("profile maintenance and time zone", [this, weak] {
+    // 8–9. The profile maintenance, and the time zone followed from now on.
+    YouProfileMaintenanceWiring& maintenance = environment_->youProfileMaintenance();
+    TimeZoneWatch::Options zoneWatch;
+    zoneWatch.onChange = [weak, main = &mainExecutor_] {
+      main->post([weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->systemTimeZoneDidChange();
+      });
+    };
+    timeZoneWatch_ = TimeZoneWatch::start(std::move(zoneWatch));
 
-  // 10. Launch maintenance: the zone, the rollup backfills, the repair and
-  // the claim history, off the main thread.
-  OrluneDatabase* database = database_.get();
-  DatabaseOpening* opening = opening_.get();
-  const Logger* logger = &logger_;
-  maintenance.startLaunchTasks(
-      [database, opening, &maintenance] {
-        const Calendar calendar = Calendar::current();
-        const std::int64_t now = SystemClock().nowMs();
-        // A quit ends the backfills before their next day.
-        DayRollupBackfills backfills(database->writer(), calendar, opening->dayRollups(),
-                                     [&maintenance](const std::string&) { maintenance.throwIfStopping(); });
-        for (const auto& step : std::initializer_list<std::function<void()>>{
-                 [&] { backfills.backfillMissingDays(currentDayKey(now, calendar), now); },
-                 [&] { backfills.backfillObservedMs(now); }, [&] { backfills.backfillCreditedMs(); }}) {
-          try {
-            step();
-          } catch (const std::exception&) {
-            // Tried again at the next launch.
+    // 10. Launch maintenance: the zone, the rollup backfills, the repair and
+    // the claim history, off the main thread.
+    OrluneDatabase* database = database_.get();
+    DatabaseOpening* opening = opening_.get();
+    const Logger* logger = &logger_;
+    maintenance.startLaunchTasks(
+        [database, opening, &maintenance] {
+          const Calendar calendar = Calendar::current();
+          const std::int64_t now = SystemClock().nowMs();
+          // A quit ends the backfills before their next day.
+          DayRollupBackfills backfills(database->writer(), calendar, opening->dayRollups(),
+                                       [&maintenance](const std::string&) { maintenance.throwIfStopping(); });
+          for (const auto& step : std::initializer_list<std::function<void()>>{
+                   [&] { backfills.backfillMissingDays(currentDayKey(now, calendar), now); },
+                   [&] { backfills.backfillObservedMs(now); }, [&] { backfills.backfillCreditedMs(); }}) {
+            try {
+              step();
+            } catch (const std::exception&) {
+              // Tried again at the next launch.
+            }
           }
-        }
-      },
-      [database, logger] { refreshClaimHistoryAtLaunch(database->writer(), *logger); });
+        },
+        [database, logger] { refreshClaimHistoryAtLaunch(database->writer(), *logger); });
 
-  // 11. The zone checked, then the past days finalised.
-  auto zoneChecked = std::make_shared<std::future<void>>(maintenance.checkTimeZoneIfChanged());
-  background_->post([zoneChecked, weak, main = &mainExecutor_] {
-    zoneChecked->wait();
-    main->post([weak] {
-      if (auto self = weak.lock(); self && *self) (*self)->finalizePastDays();
+    // 11. The zone checked, then the past days finalised.
+    auto zoneChecked = std::make_shared<std::future<void>>(maintenance.checkTimeZoneIfChanged());
+    background_->post([zoneChecked, weak, main = &mainExecutor_] {
+      zoneChecked->wait();
+      main->post([weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->finalizePastDays();
+      });
     });
   });
 
   // 12. Calendars, with the names the planning views share.
-  calendars_ = std::make_unique<CalendarWiring>(db, mainExecutor_, folders_, &logger_, &derivedDays,
-                                                environment_->calendarNames());
-  calendars_->start();
+  steps.add("calendars", [this] {
+    calendars_ =
+        std::make_unique<CalendarWiring>(database_->writer(), mainExecutor_, folders_, &logger_,
+                                         &opening_->derivedDayWriters(), environment_->calendarNames());
+    calendars_->start();
+  });
 
   // 13–15. Planning: the day summaries' callbacks, each background snapshot,
   // and the first sync and refresh.
-  planning_ = std::make_unique<PlanningWiring>(
-      db, *calendars_, mainExecutor_, daySummaries_->summaries(),
-      retentionHistoryPurge(opening_->dayRollups(), streamModel_->scheduler()));
-  planning_->start();
+  steps.add("planning", [this] {
+    planning_ = std::make_unique<PlanningWiring>(
+        database_->writer(), *calendars_, mainExecutor_, daySummaries_->summaries(),
+        retentionHistoryPurge(opening_->dayRollups(), streamModel_->scheduler()));
+    planning_->start();
+  });
 
   // 16. People, with the contacts' thumbnails and an avatar folder.
-  {
+  steps.add("people", [this] {
     PeopleService::Dependencies people;
-    people.database = &db;
+    people.database = &database_->writer();
     people.contacts = std::make_shared<VCardFolderContactsSource>(VCardFolderContactsSource::defaultFolder());
     people.mainExecutor = &mainExecutor_;
     try {
@@ -197,24 +223,26 @@ void AppDelegate::wireServices() {
     }
     people.nowMs = [] { return SystemClock().nowMs(); };
     people_ = std::make_shared<PeopleService>(std::move(people));
-    people_->refreshOnLaunch();
-  }
+    people_->refreshOnLaunch(launchReads_->peopleEnabled);
+  });
 
   // 17–18 (and the readers of 28–30). Capture's readers and engine, the
   // permission poll.
   // (26: capture reads the thresholds from the stored settings once.)
-  wireCapture();
-  capture_->startPermissionMonitor();
+  steps.add("capture", [this] {
+    wireCapture();
+    capture_->startPermissionMonitor();
+  });
 
   // 19–24. The network, crash collection, usage counts, updates and sites.
-  wireNetwork();
-  wireSites();
+  steps.add("network", [this] { wireNetwork(); });
+  steps.add("sites", [this] { wireSites(); });
 
   // 25. Meetings.
-  capture_->startMeetingScan();
+  steps.add("meetings", [this] { capture_->startMeetingScan(); });
 
   // 27. Work streams: the launch pass now, then the periodic pass.
-  {
+  steps.add("stream passes", [this, weak] {
     auto pass = std::make_shared<std::future<StreamModelPassOutcome>>(streamModel_->startFullPass());
     background_->post([pass, weak, main = &mainExecutor_] {
       try {
@@ -230,35 +258,36 @@ void AppDelegate::wireServices() {
       if (streamModel_) streamModel_->startFullPass();
     });
     streamModelTimer_.start();
-  }
+  });
 
   // 31. The live state of capture, once a second.
-  capture_->startLiveFeed();
+  steps.add("live feed", [this] { capture_->startLiveFeed(); });
 
   // 32. Onboarding as stored when the database opened (a failed read counts
   // as unfinished); nothing completes it before wiring.
-  const bool onboardingCompleted = markers_->onboardingCompleted;
   // 33. The Hide item's controller (the menu bar comes with the main window).
-  makeApplicationHideController(onboardingCompleted);
+  steps.add("hide controller", [this] { makeApplicationHideController(markers_->onboardingCompleted); });
 
   // 34–35. Recording control.
-  capture_->recordingController().onStateChanged = [weak] {
-    auto self = weak.lock();
-    if (!self || !*self || !(*self)->capture_) return;
-    std::fprintf(stderr, "Orlune: recording state %s\n",
-                 std::string(rawValue((*self)->capture_->recordingController().state())).c_str());
-    (*self)->refreshStatusItemPauseState();
-  };
-  capture_->startRecording();
-  refreshStatusItemPauseState();
+  steps.add("recording", [this, weak] {
+    capture_->recordingController().onStateChanged = [weak] {
+      auto self = weak.lock();
+      if (!self || !*self || !(*self)->capture_) return;
+      std::fprintf(stderr, "Orlune: recording state %s\n",
+                   std::string(rawValue((*self)->capture_->recordingController().state())).c_str());
+      (*self)->refreshStatusItemPauseState();
+    };
+    capture_->startRecording(launchReads_->recordingState);
+    refreshStatusItemPauseState();
+  });
 
   // 36. Immediate readings on front-window changes.
-  capture_->startEventSource();
+  steps.add("event source", [this] { capture_->startEventSource(); });
 
   // 37. The recording settings, whose exclusions reach capture.
-  {
+  steps.add("recording settings", [this, weak] {
     RecordingSettingsStore::Dependencies recording;
-    recording.database = &db;
+    recording.database = &database_->writer();
     recording.mainExecutor = &mainExecutor_;
     recording.applyExclusions = [weak](const std::set<std::string>& bundleIDs) {
       auto self = weak.lock();
@@ -280,23 +309,34 @@ void AppDelegate::wireServices() {
       });
     };
     recording.ownBundleID = std::string(kApplicationId);
+    recording.initial = launchReads_->recordingSettings;
     recordingSettings_ = std::make_unique<RecordingSettingsStore>(std::move(recording));
-  }
-  // The Settings pages reach the stores and services wired by now.
-  settingsDataSections();
+    // The Settings pages reach the stores and services wired by now.
+    settingsDataSections();
+  });
 
   // 38. Retention, enforced now and every six hours.
-  retention_ = std::make_unique<RetentionWiring>(db, *planning_);
-  retention_->start();
+  steps.add("retention", [this] {
+    retention_ = std::make_unique<RetentionWiring>(database_->writer(), *planning_);
+    retention_->start();
+  });
 
   // 39. The tray item, or the onboarding item until onboarding completes.
-  if (onboardingCompleted) {
-    installStatusItem();
-  } else {
-    showOnboardingStatusItem();
-  }
-  if (!onboardingCompleted || startupWindowWasVisible) openHistory();
-  if (onWired) onWired();
+  steps.add("tray item", [this] {
+    wired_ = true;
+    const bool onboardingCompleted = markers_->onboardingCompleted;
+    if (onboardingCompleted) {
+      installStatusItem();
+    } else {
+      showOnboardingStatusItem();
+    }
+    if (!onboardingCompleted || openHistoryAfterWiring_) openHistory();
+  });
+
+  steps.start([this] {
+    launchReads_.reset();
+    if (onWired) onWired();
+  });
 }
 
 void AppDelegate::wireCapture() {
@@ -419,21 +459,25 @@ void AppDelegate::wireSites() {
   auto records = std::make_shared<SqlSiteCategoryRecords>(
       db, SqlSiteCategoryRecords::Rederivation{[] { return SystemClock().nowMs(); },
                                                [] { return Calendar::current(); }, &derivedDays});
-  // 23. Site categories: the caches filled from the stored rows, then the
-  // launch's backlog pass in the background.
+  // 23. Site categories: the caches filled from the stored rows (read
+  // when the database opened), then the launch's backlog pass in the
+  // background.
   SiteCategoryResolver::Dependencies resolver;
   resolver.records = records;
-  resolver.cache = std::make_shared<SiteCategoryCache>();
-  resolver.pageCache = std::make_shared<PageCategoryCache>();
+  // The caches as filled with the launch's markers.
+  resolver.cache = launchReads_->siteCategories;
+  resolver.pageCache = launchReads_->pageCategories;
   resolver.fetchHTML = gateHomepageFetcher(*networkGate_, EgressPurpose::siteMetadata);
   resolver.fetchPageHTML = gatePageFetcher(*networkGate_);
   resolver.now = [] { return SystemClock().nowMs(); };
   resolver.siteOverrideMatches = storedSiteOverrideMatcher(MetaStore(db));
   siteCategoryResolver_ = std::make_unique<SiteCategoryResolver>(std::move(resolver));
-  try {
-    siteCategoryResolver_->load();
-  } catch (const std::exception&) {
-    // Starts empty.
+  if (!launchReads_->siteCategoriesLoaded) {
+    try {
+      siteCategoryResolver_->load();
+    } catch (const std::exception&) {
+      // Starts empty.
+    }
   }
   siteCategoryResolver_->startBackgroundPasses();
 

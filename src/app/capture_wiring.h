@@ -73,8 +73,9 @@ class CaptureWiring {
   void startMeetingScan();
   // The live state for the views, published once a second.
   void startLiveFeed();
-  // Recording control, which starts the engine when it may.
-  void startRecording();
+  // Recording control, which starts the engine when it may; from the
+  // stored state read ahead when given.
+  void startRecording(const std::optional<RecordingController::StoredState>& stored = std::nullopt);
   // Immediate readings on front-window changes.
   void startEventSource();
 

@@ -83,34 +83,18 @@ struct RecordingSettingsStore::State {
     assign(excluded, makeExcludedApps(ids, addedAt, installedSoFar(), deps.runningApplicationName));
   }
 
-  void reload() {
+  void reload() { apply(readStored(*deps.database)); }
+
+  void apply(const Stored& stored) {
     State& s = *this;
-    RecordingExclusions exclusions = RecordingExclusions::unreadableList();
-    std::map<std::string, double> addedAt;
-    try {
-      s.deps.database->read([&](Connection& db) {
-        exclusions = readRecordingExclusions(db);
-        addedAt = readExclusionAddedAt(db);
-      });
-    } catch (const std::exception&) {
-      exclusions = RecordingExclusions::unreadableList();
-    }
-    if (exclusions.readable()) {
-      s.setExcluded(exclusions.bundleIDs, addedAt);
+    if (stored.exclusions.readable()) {
+      s.setExcluded(stored.exclusions.bundleIDs, stored.addedAt);
     } else {
       // Keep what is known: an unreadable list is never shown as empty.
       s.setExcluded(s.excludedSet(), s.currentAddedAt());
     }
-    s.assign(s.unreadable, !exclusions.readable());
-
-    RetentionPolicy policy = RetentionPolicy::forever;
-    try {
-      policy = parseRetentionPolicy(
-          s.deps.database->read([](Connection& db) { return MetaStore::value(Key::retentionDays, db); }));
-    } catch (const std::exception&) {
-      policy = RetentionPolicy::forever;
-    }
-    s.assign(s.retention, policy);
+    s.assign(s.unreadable, !stored.exclusions.readable());
+    s.assign(s.retention, stored.retention);
   }
 
   void tellCapture(const std::set<std::string>& ids) {
@@ -118,10 +102,35 @@ struct RecordingSettingsStore::State {
   }
 };
 
+RecordingSettingsStore::Stored RecordingSettingsStore::readStored(DatabaseQueue& database) {
+  Stored stored;
+  try {
+    database.read([&](Connection& db) {
+      stored.exclusions = readRecordingExclusions(db);
+      stored.addedAt = readExclusionAddedAt(db);
+    });
+  } catch (const std::exception&) {
+    stored.exclusions = RecordingExclusions::unreadableList();
+    stored.addedAt.clear();
+  }
+  try {
+    stored.retention = parseRetentionPolicy(
+        database.read([](Connection& db) { return MetaStore::value(Key::retentionDays, db); }));
+  } catch (const std::exception&) {
+    stored.retention = RetentionPolicy::forever;
+  }
+  return stored;
+}
+
 RecordingSettingsStore::RecordingSettingsStore(Dependencies dependencies)
     : state_(std::make_shared<State>()) {
   state_->deps = std::move(dependencies);
-  reload();
+  if (auto initial = std::move(state_->deps.initial)) {
+    state_->deps.initial.reset();
+    state_->apply(*initial);
+  } else {
+    reload();
+  }
 }
 
 RecordingSettingsStore::~RecordingSettingsStore() = default;

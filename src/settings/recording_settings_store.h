@@ -12,6 +12,7 @@
 
 #include "settings/excluded_app.h"
 #include "settings/installed_application.h"
+#include "settings/recording_exclusions.h"
 #include "settings/retention_policy.h"
 
 namespace orlune {
@@ -41,8 +42,21 @@ class RecordingSettingsStore {
   // main thread and calls done with its count (0 when it failed).
   using RetentionCleanup = std::function<void(std::string cutoffDay, std::function<void(std::int64_t)> done)>;
 
+  // What the store shows of the stored settings, read in one go on any
+  // thread.
+  struct Stored {
+    RecordingExclusions exclusions = RecordingExclusions::unreadableList();
+    std::map<std::string, double> addedAt;
+    RetentionPolicy retention = RetentionPolicy::forever;
+  };
+  // Never throws: an unreadable list or policy reads as above.
+  static Stored readStored(DatabaseQueue& database);
+
   struct Dependencies {
     DatabaseQueue* database = nullptr;
+    // Read already (e.g. away from the main thread before the store is
+    // made): the store starts from it instead of reading.
+    std::optional<Stored> initial;
     MainExecutor* mainExecutor = nullptr;
     ApplyExclusions applyExclusions;
     LoadInstalledApplications loadInstalledApplications;
@@ -63,7 +77,7 @@ class RecordingSettingsStore {
 
   using ObserverId = std::uint64_t;
 
-  // Runs reload() once.
+  // Runs reload() once, unless the stored settings were given.
   explicit RecordingSettingsStore(Dependencies dependencies);
   ~RecordingSettingsStore();
   RecordingSettingsStore(const RecordingSettingsStore&) = delete;

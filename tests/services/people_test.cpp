@@ -237,6 +237,14 @@ TEST_F(PeopleServiceTest, RebuildWritesNothingWhileOff) {
   EXPECT_TRUE(people().empty());
   service->refreshOnLaunch();
   EXPECT_EQ(main.pendingCount(), 0u);
+  // The switch read ahead decides alike.
+  EXPECT_FALSE(PeopleService::storedEnabled(db.queue()));
+  service->refreshOnLaunch(PeopleService::storedEnabled(db.queue()));
+  EXPECT_EQ(main.pendingCount(), 0u);
+  db.put(MetaKey::peopleEnabled, "1");
+  EXPECT_TRUE(PeopleService::storedEnabled(db.queue()));
+  service->refreshOnLaunch(true);
+  EXPECT_EQ(main.pendingCount(), 1u);
 }
 
 TEST_F(PeopleServiceTest, RebuildMergesByFirstNameKeepingEmailAndLongestName) {

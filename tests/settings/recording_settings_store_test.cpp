@@ -16,9 +16,11 @@ using Change = RecordingSettingsStore::ExclusionChange;
 
 class RecordingSettingsStoreTest : public ::testing::Test {
  protected:
-  std::unique_ptr<RecordingSettingsStore> makeStore() {
+  std::unique_ptr<RecordingSettingsStore> makeStore(
+      std::optional<RecordingSettingsStore::Stored> initial = std::nullopt) {
     RecordingSettingsStore::Dependencies deps;
     deps.database = &db.queue();
+    deps.initial = std::move(initial);
     deps.mainExecutor = &main;
     deps.applyExclusions = [this](const std::set<std::string>& ids) { applied.push_back(ids); };
     deps.loadInstalledApplications = [this](auto completion) {
@@ -169,6 +171,34 @@ TEST_F(RecordingSettingsStoreTest, UnreadableExclusionsFailClosed) {
   read = db.queue().read([](Connection& c) { return readRecordingExclusions(c); });
   EXPECT_FALSE(read.readable());
   EXPECT_TRUE(read.bundleIDs.empty());
+}
+
+// The stored settings read ahead (away from the main thread) are what a
+// store made from them shows, with no read of its own; an unreadable list
+// read ahead fails closed as a reload does.
+TEST_F(RecordingSettingsStoreTest, AStoreMadeFromSettingsReadAheadShowsThemWithoutReading) {
+  db.put(MetaKey::excludedBundleIDs, R"(["com.secret.Vault"])");
+  db.put(MetaKey::retentionDays, "30");
+  const auto ahead = RecordingSettingsStore::readStored(db.queue());
+  EXPECT_TRUE(ahead.exclusions.readable());
+  EXPECT_EQ(ahead.retention, RetentionPolicy::thirtyDays);
+
+  // Changed since: the store still starts from what was read ahead.
+  db.put(MetaKey::excludedBundleIDs, R"(["com.other.Chat"])");
+  auto store = makeStore(ahead);
+  EXPECT_EQ(ids(*store), std::vector<std::string>{"com.secret.Vault"});
+  EXPECT_EQ(store->retention(), RetentionPolicy::thirtyDays);
+  store->reload();
+  EXPECT_EQ(ids(*store), std::vector<std::string>{"com.other.Chat"});
+
+  db.put(MetaKey::excludedBundleIDs, "{damaged");
+  const auto failed = RecordingSettingsStore::readStored(db.queue());
+  EXPECT_FALSE(failed.exclusions.readable());
+  auto unreadable = makeStore(failed);
+  EXPECT_TRUE(unreadable->exclusionsUnreadable());
+  EXPECT_TRUE(ids(*unreadable).empty());
+  EXPECT_EQ(unreadable->removeExclusion("com.secret.Vault"), Change::refused);
+  EXPECT_EQ(db.raw(MetaKey::excludedBundleIDs), "{damaged");
 }
 
 // A failed write changes nothing anywhere: the list shown and the set

@@ -67,14 +67,6 @@ void RecordingController::removeStateObserver(StateObserverId id) {
   std::erase_if(stateObservers_, [id](const auto& entry) { return entry.first == id; });
 }
 
-bool RecordingController::readFlag(MetaKey key) {
-  try {
-    return deps_.metaStore && deps_.metaStore->flag(key);
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 void RecordingController::writeFlag(MetaKey key, bool value) {
   // A failed write leaves the flag changed in memory; the operation goes on.
   try {
@@ -144,34 +136,67 @@ void RecordingController::reconcile() {
   applyState(State::recording);
 }
 
-bool RecordingController::readExclusions() {
-  // A read that fails leaves both the stored list and the engine alone: the
-  // engine is not started without knowing what it must not record, and the
-  // next reconcile (an activation, a permission change) reads again.
+namespace {
+
+bool readStoredFlag(MetaStore* meta, MetaKey key) {
+  try {
+    return meta && meta->flag(key);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The stored exclusions (an absent list is stored empty); none when the
+// read failed, which changes nothing.
+std::optional<std::set<std::string>> readStoredExclusions(MetaStore* meta) {
   std::set<std::string> excluded;
   try {
-    if (deps_.metaStore) {
-      if (auto stored = deps_.metaStore->excludedBundleIDs()) {
+    if (meta) {
+      if (auto stored = meta->excludedBundleIDs()) {
         excluded = std::move(*stored);
       } else {
         try {
-          deps_.metaStore->setExcludedBundleIDs({});
+          meta->setExcludedBundleIDs({});
         } catch (const std::exception&) {
         }
       }
     }
   } catch (const std::exception&) {
-    return false;
+    return std::nullopt;
   }
+  return excluded;
+}
+
+}  // namespace
+
+bool RecordingController::readExclusions() {
+  // A read that fails leaves both the stored list and the engine alone: the
+  // engine is not started without knowing what it must not record, and the
+  // next reconcile (an activation, a permission change) reads again.
+  return takeExclusions(readStoredExclusions(deps_.metaStore));
+}
+
+bool RecordingController::takeExclusions(const std::optional<std::set<std::string>>& excluded) {
+  if (!excluded) return false;
   exclusionsKnown_ = true;
-  if (onExclusionsChanged) onExclusionsChanged(excluded);
+  if (onExclusionsChanged) onExclusionsChanged(*excluded);
   return true;
 }
 
-void RecordingController::start() {
-  consented_ = readFlag(MetaKey::recordingConsented);
-  userPaused_ = readFlag(MetaKey::recordingPaused);
-  readExclusions();
+RecordingController::StoredState RecordingController::readStoredState(MetaStore* meta) {
+  StoredState stored;
+  stored.consented = readStoredFlag(meta, MetaKey::recordingConsented);
+  stored.paused = readStoredFlag(meta, MetaKey::recordingPaused);
+  stored.excluded = readStoredExclusions(meta);
+  return stored;
+}
+
+void RecordingController::start() { start(readStoredState(deps_.metaStore)); }
+
+void RecordingController::start(const StoredState& stored) {
+  consented_ = stored.consented;
+  userPaused_ = stored.paused;
+  takeExclusions(stored.excluded);
   if (deps_.screenLock && !lockRegistration_) {
     std::weak_ptr<RecordingController*> weak = self_;
     lockRegistration_ = deps_.screenLock->observe(

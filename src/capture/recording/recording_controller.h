@@ -64,6 +64,19 @@ class RecordingController {
   std::function<void(const std::set<std::string>&)> onExclusionsChanged;
 
   void start();
+  // What start reads of the stored state, read ahead on any thread.
+  struct StoredState {
+    bool consented = false;
+    bool paused = false;
+    // None when the list could not be read.
+    std::optional<std::set<std::string>> excluded;
+  };
+  // Reads it as start does (an absent list is stored empty; a failed flag
+  // read counts as off); never throws. No store: nothing consented, nothing
+  // excluded.
+  static StoredState readStoredState(MetaStore* meta);
+  // Starts from the state read ahead instead of reading it here.
+  void start(const StoredState& stored);
   void setRecordingOn();
   // The user turns recording off: consent is withdrawn and the engine stops.
   void setRecordingOff();
@@ -98,7 +111,8 @@ class RecordingController {
   // Reads the stored exclusions (an absent list is stored empty) and hands
   // them on; false when the read failed, changing nothing.
   bool readExclusions();
-  bool readFlag(MetaKey key);
+  // Takes exclusions read (none: the read failed, nothing changes).
+  bool takeExclusions(const std::optional<std::set<std::string>>& excluded);
   void writeFlag(MetaKey key, bool value);
 
   Dependencies deps_;

@@ -318,17 +318,20 @@ void SiteCategoryResolver::resolvePage(const VisitedPage& page) {
 
 // ---- Loading.
 
-void SiteCategoryResolver::load() {
-  for (const auto& identity : deps_.records->resolvedSiteIdentities()) {
+void SiteCategoryResolver::load() { fillCaches(*deps_.records, *deps_.cache, *deps_.pageCache); }
+
+void SiteCategoryResolver::fillCaches(SiteCategoryRecords& records, SiteCategoryCache& cache,
+                                      PageCategoryCache& pageCache) {
+  for (const auto& identity : records.resolvedSiteIdentities()) {
     if (!identity.category) continue;
     if (auto category = categoryFromRawValue(*identity.category)) {
-      deps_.cache->set(normalizedSiteDomain(identity.domain), *category);
+      cache.set(normalizedSiteDomain(identity.domain), *category);
     }
   }
-  for (const auto& page : deps_.records->categorizedPageMetadata()) {
+  for (const auto& page : records.categorizedPageMetadata()) {
     const auto visited = VisitedPage::make(page.domain, page.path);
     if (!visited || !page.category) continue;
-    if (auto category = categoryFromRawValue(*page.category)) deps_.pageCache->set(*visited, *category);
+    if (auto category = categoryFromRawValue(*page.category)) pageCache.set(*visited, *category);
   }
 }
 

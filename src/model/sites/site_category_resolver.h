@@ -76,6 +76,10 @@ class SiteCategoryResolver {
   std::optional<Category> lookupPageCategory(const VisitedPage& page) const;
   // Fills the caches from the stored rows; throws the database's error.
   void load();
+  // The same for caches not yet given to a resolver, on any thread (e.g.
+  // ahead of making one, away from the main thread).
+  static void fillCaches(SiteCategoryRecords& records, SiteCategoryCache& cache,
+                         PageCategoryCache& pageCache);
 
   // ---- Resolutions; block until done (the executor calls them, tests may).
   void resolveDomain(std::string_view domain);

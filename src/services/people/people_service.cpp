@@ -334,8 +334,17 @@ PeopleService::~PeopleService() = default;
 
 std::uint64_t PeopleService::refreshGeneration() const { return core_->generation; }
 
-void PeopleService::refreshOnLaunch() {
-  if (!core_->peopleEnabled()) return;
+bool PeopleService::storedEnabled(DatabaseQueue& database) {
+  try {
+    return database.read([](Connection& c) { return readPeopleFlag(c); });
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void PeopleService::refreshOnLaunch(std::optional<bool> enabled) {
+  const bool on = enabled ? *enabled : core_->peopleEnabled();
+  if (!on) return;
   core_->post([](Core& core) { core.refresh({}); });
 }
 

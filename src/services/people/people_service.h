@@ -55,7 +55,11 @@ class PeopleService {
   PeopleService& operator=(const PeopleService&) = delete;
 
   // When the feature is on, posts one refresh to the main executor.
-  void refreshOnLaunch();
+  // `enabled`: the switch read ahead (away from the main thread); absent:
+  // read here.
+  void refreshOnLaunch(std::optional<bool> enabled = std::nullopt);
+  // The stored switch, on any thread; off when it cannot be read.
+  static bool storedEnabled(DatabaseQueue& database);
   // On: stores "1", asks for contacts access, then refreshes. Off: stores
   // "0", clears the people data (see erasePeopleData), stops a refresh under
   // way and deletes the avatar files. Returns whether the switch was

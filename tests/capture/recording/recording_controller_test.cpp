@@ -119,6 +119,44 @@ TEST(RecordingController, AFailedExclusionsReadNeverStartsTheEngineNorOverwrites
   EXPECT_EQ(f.controller->state(), ControlState::recording);
 }
 
+// The stored state read ahead (away from the main thread) starts the
+// controller as its own reads would, and a list that could not be read
+// ahead keeps the engine stopped until the next activation reads it.
+TEST(RecordingController, StartFromTheStateReadAheadActsAsItsOwnReads) {
+  ControllerFixture f;
+  f.consent();
+  f.meta.setExcludedBundleIDs({"org.keepassxc.keepassxc"});
+  f.build();
+  const auto ahead = RecordingController::readStoredState(&f.meta);
+  EXPECT_TRUE(ahead.consented);
+  EXPECT_FALSE(ahead.paused);
+  f.controller->start(ahead);
+  f.settle();
+  EXPECT_EQ(f.exclusions, std::set<std::string>{"org.keepassxc.keepassxc"});
+  EXPECT_EQ(f.engine, std::vector<std::string>{"start"});
+  EXPECT_EQ(f.controller->state(), ControlState::recording);
+
+  ControllerFixture g;
+  g.consent();
+  g.build();
+  RecordingController::StoredState unreadable;
+  unreadable.consented = true;
+  g.controller->start(unreadable);
+  g.settle();
+  EXPECT_TRUE(g.engine.empty());
+  EXPECT_FALSE(g.exclusions.has_value());
+  EXPECT_FALSE(g.meta.excludedBundleIDs().has_value());  // nothing written over
+  g.controller->refreshAfterActivation();
+  g.settle();
+  EXPECT_EQ(g.exclusions, std::set<std::string>{});
+  EXPECT_EQ(g.engine, std::vector<std::string>{"start"});
+
+  // No store: nothing consented, nothing excluded.
+  const auto none = RecordingController::readStoredState(nullptr);
+  EXPECT_FALSE(none.consented);
+  EXPECT_EQ(none.excluded, std::set<std::string>{});
+}
+
 TEST(RecordingController, LockPausesOnlyWhileRecordingAndOnce) {
   ControllerFixture f;
   f.consent();

@@ -1,11 +1,11 @@
 #include "ui/onboarding/views/onboarding_view.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMovie>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QScrollArea>
@@ -16,6 +16,7 @@
 #include "ui/onboarding/onboarding_cards.h"
 #include "ui/onboarding/views/onboarding_parts.h"
 #include "ui/onboarding/views/onboarding_picture_view.h"
+#include "ui/onboarding/views/onboarding_splash_logo.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
 
@@ -106,7 +107,13 @@ void OnboardingView::buildFrame() {
   splash_ = new QWidget(phases_);
   splash_->setObjectName(QStringLiteral("onboardingSplash"));
   auto* splashLayout = new QVBoxLayout(splash_);
-  splashLogo_ = new QLabel(splash_);
+  // The logo's frames decode away from the main thread: the splash shows
+  // at once and the logo plays when they are ready.
+  QByteArray splashBytes;
+  if (QFile file(QStringLiteral(":/onboarding/splash.gif")); file.open(QIODevice::ReadOnly)) {
+    splashBytes = file.readAll();
+  }
+  splashLogo_ = new OnboardingSplashLogo(std::move(splashBytes), QSize(400, 237), splash_);
   splashLogo_->setObjectName(QStringLiteral("splashLogo"));
   splashLogo_->setFixedSize(400, 237);
   splashLogo_->setAlignment(Qt::AlignCenter);
@@ -115,15 +122,6 @@ void OnboardingView::buildFrame() {
   white.setColor(QPalette::Window, Qt::white);
   splashLogo_->setPalette(white);
   splashLogo_->setAccessibleName(text(onboarding_text::splashLabel));
-  splashMovie_ = new QMovie(QStringLiteral(":/onboarding/splash.gif"), QByteArray("gif"), splashLogo_);
-  if (splashMovie_->isValid()) {
-    splashMovie_->jumpToFrame(0);
-    QSize size = splashMovie_->currentImage().size();
-    size.scale(400, 237, Qt::KeepAspectRatio);
-    splashMovie_->setScaledSize(size);
-    splashLogo_->setMovie(splashMovie_);
-    splashMovie_->start();
-  }
   splashLayout->addWidget(splashLogo_, 0, Qt::AlignCenter);
   phases_->addWidget(splash_);
 
@@ -215,7 +213,7 @@ void OnboardingView::refresh() {
   const bool wasSplash = phases_->currentWidget() == splash_;
   if (wasSplash) {
     phases_->setCurrentWidget(steps_);
-    if (splashMovie_) splashMovie_->stop();
+    splashLogo_->stop();
   }
   const bool onCalendar = flow_->screen() == OnboardingScreen::calendar;
   if (onCalendar && !calendarWatch_.isActive()) {

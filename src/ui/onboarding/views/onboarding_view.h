@@ -16,7 +16,6 @@
 #include "ui/theme/theme_animation.h"
 
 class QLabel;
-class QMovie;
 class QScrollArea;
 
 namespace orlune {
@@ -24,6 +23,7 @@ namespace orlune {
 class LiveTheme;
 class OnboardingButton;
 class OnboardingProgressDots;
+class OnboardingSplashLogo;
 
 // The first run, shown by the main window in place of its pages until
 // onboarding is finished: a three-second splash, then the twelve screens in
@@ -89,8 +89,7 @@ class OnboardingView : public QWidget {
   SurfaceShadowCache shadows_;
   QStackedWidget* phases_ = nullptr;
   QWidget* splash_ = nullptr;
-  QLabel* splashLogo_ = nullptr;
-  QMovie* splashMovie_ = nullptr;
+  OnboardingSplashLogo* splashLogo_ = nullptr;
   QWidget* steps_ = nullptr;
   QScrollArea* scroll_ = nullptr;
   QWidget* pageHolder_ = nullptr;

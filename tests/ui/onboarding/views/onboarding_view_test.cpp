@@ -17,6 +17,7 @@
 #include "ui/components/views/clamped_text.h"
 #include "ui/onboarding/views/onboarding_parts.h"
 #include "ui/onboarding/views/onboarding_picture_view.h"
+#include "ui/onboarding/views/onboarding_splash_logo.h"
 #include "ui/shell/history_window_rules.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
@@ -109,6 +110,34 @@ QString headline(OnboardingView& view) {
 }
 
 void pressReturn(QWidget* target) { QTest::keyClick(target, Qt::Key_Return); }
+
+// The splash's logo decodes away from the main thread: the splash shows
+// at once with the logo's white box, the frames arrive and play, and the
+// end of the splash stops them on the frame shown.
+TEST(OnboardingViewTest, TheSplashLogoShowsWhenItsFramesAreDecodedAndStopsWithTheSplash) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  auto* logo = view->findChild<OnboardingSplashLogo*>(QStringLiteral("splashLogo"));
+  ASSERT_NE(logo, nullptr);
+  view->show();
+  EXPECT_TRUE(view->showingSplash());
+  ASSERT_TRUE(QTest::qWaitFor([logo] { return logo->framesReady(); }));
+  EXPECT_TRUE(logo->playing());
+  EXPECT_FALSE(logo->pixmap().isNull());
+  EXPECT_LE(logo->pixmap().width(), 400);
+  EXPECT_LE(logo->pixmap().height(), 237);
+  view->endSplash();
+  rig.settle();
+  EXPECT_FALSE(logo->playing());
+  EXPECT_FALSE(logo->pixmap().isNull());
+
+  // Not a GIF: no frames, and the box stays empty.
+  EXPECT_TRUE(OnboardingSplashLogo::decodeFrames(QByteArray("not a picture"), QSize(400, 237)).empty());
+  // A logo dropped while its frames decode takes nothing when they arrive.
+  auto dropped = std::make_unique<OnboardingSplashLogo>(QByteArray("GIF89a"), QSize(400, 237));
+  dropped.reset();
+  rig.settle();
+}
 
 TEST(OnboardingViewTest, SplashThenTheKeyboardAloneWalksAllTwelveScreens) {
   OnboardingRig rig;
@@ -350,6 +379,9 @@ TEST(OnboardingViewTest, EveryScreenInLightAndDark) {
     auto view = rig.make(dark);
     view->show();
     rig.settle();
+    auto* logo = view->findChild<OnboardingSplashLogo*>(QStringLiteral("splashLogo"));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([logo] { return logo->framesReady(); }));
     if (folder != nullptr && *folder != '\0') {
       QDir().mkpath(QString::fromLocal8Bit(folder));
       view->grab().toImage().save(

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/launch_plan.h"
+#include "capture/recording/recording_controller.h"
+#include "database/orlune_database.h"
+#include "model/sites/site_category_caches.h"
+#include "settings/recording_settings_store.h"
+
+namespace orlune {
+
+// What the launch's open hands back to the main thread.
+struct LaunchOpening {
+  std::unique_ptr<OrluneDatabase> database;
+  LaunchMarkers markers;
+  // What wiring's steps would otherwise read on the main thread, read here
+  // while the database is still quiet.
+  RecordingSettingsStore::Stored recordingSettings;
+  bool peopleEnabled = false;
+  RecordingController::StoredState recordingState;
+  // The site and page categories stored, for the resolver's caches; not
+  // loaded when the read failed.
+  std::shared_ptr<SiteCategoryCache> siteCategories = std::make_shared<SiteCategoryCache>();
+  std::shared_ptr<PageCategoryCache> pageCategories = std::make_shared<PageCategoryCache>();
+  bool siteCategoriesLoaded = false;
+  std::string failureTitle;
+  std::string failureBody;
+  std::string failureLogLine;
+};
+
+}  // namespace orlune
