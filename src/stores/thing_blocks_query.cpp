@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "database/days/day_key.h"
+#include "database/days/local_day_resolver.h"
 #include "database/sql/connection.h"
 #include "stores/thing_summaries.h"
 
@@ -28,7 +29,6 @@ constexpr const char* kThingBlockRowsByIdSql =
 constexpr const char* kThingSpansSql = "SELECT id, start_ts, end_ts FROM blocks WHERE thing_id = ?";
 
 constexpr std::int64_t kThingSpansSessionGapMs = 300'000;
-constexpr std::int64_t kThingSpansQuarterHourMs = 900'000;
 
 struct ThingSpan {
   std::int64_t id = 0;
@@ -46,9 +46,7 @@ std::vector<ThingSpan> fetchThingSpans(Connection& db, std::int64_t thingID) {
 
 // The figures over every span: a run ends where the next block (by start,
 // then id) starts more than five minutes after the latest end so far, the
-// rule summarizeThing walks. Days are counted from the starts' quarter
-// hours: a local day boundary falls at most once inside one, so its
-// earliest and latest start name every local day its blocks start on.
+// rule summarizeThing walks. Days are the local days the blocks start on.
 std::optional<ThingTotals> thingTotalsOf(std::vector<ThingSpan> spans, const Calendar& calendar) {
   if (spans.empty()) return std::nullopt;
   std::sort(spans.begin(), spans.end(), [](const ThingSpan& a, const ThingSpan& b) {
@@ -59,25 +57,21 @@ std::optional<ThingTotals> thingTotalsOf(std::vector<ThingSpan> spans, const Cal
   totals.firstStart = spans.front().start;
   totals.lastEnd = spans.front().end;
   std::optional<std::int64_t> latestEnd;
-  std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> quarters;
+  // The starts come in order: the resolver keys a day's run of starts with
+  // two comparisons each.
+  LocalDayResolver resolver(calendar);
+  std::set<std::string> days;
+  std::string lastDay;
   for (const ThingSpan& span : spans) {
     totals.totalMs += std::max<std::int64_t>(span.end - span.start, 0);
     if (!latestEnd || span.start - *latestEnd > kThingSpansSessionGapMs) ++totals.sessions;
     latestEnd = latestEnd ? std::max(*latestEnd, span.end) : span.end;
     totals.lastEnd = std::max(totals.lastEnd, span.end);
-    // Floor division, so starts before 1970 fall in their own quarter.
-    const std::int64_t quarter =
-        span.start / kThingSpansQuarterHourMs - (span.start % kThingSpansQuarterHourMs < 0 ? 1 : 0);
-    auto [entry, inserted] = quarters.try_emplace(quarter, span.start, span.start);
-    if (!inserted) {
-      entry->second.first = std::min(entry->second.first, span.start);
-      entry->second.second = std::max(entry->second.second, span.start);
+    std::string day = resolver.dayKey(span.start);
+    if (days.empty() || day != lastDay) {
+      days.insert(day);
+      lastDay = std::move(day);
     }
-  }
-  std::set<std::string> days;
-  for (const auto& [quarter, starts] : quarters) {
-    days.insert(dayKey(starts.first, calendar));
-    days.insert(dayKey(starts.second, calendar));
   }
   totals.days = static_cast<std::int64_t>(days.size());
   return totals;

@@ -94,10 +94,12 @@ class WorkRosterSiteNameCache {
   bool hasLast_ = false;
 };
 
-}  // namespace
-
-std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
-                                        WorkRosterBlockColumns columns) {
+// Forms every block of the days in turn, each into the Block the sink
+// gives, in storage order or start order (`inStartOrder`). False when a row
+// needs the shared read (see readWorkRosterBlocks).
+template <typename Sink>
+bool scanWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
+                          WorkRosterBlockColumns columns, Sink& sink, bool& inStartOrder) {
   std::optional<std::int64_t> earliest;
   std::optional<std::int64_t> latest;
   std::optional<std::int64_t> firstID;
@@ -113,7 +115,8 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
     expected = row.int64IfInteger(4, odd).value_or(0);
     everyBlock = row.int64IfInteger(5, odd).value_or(0);
   });
-  if (!earliest || !latest || !firstID || !lastID) return {};
+  inStartOrder = true;
+  if (!earliest || !latest || !firstID || !lastID) return true;
 
   // A span of ids at most twice the days' rows holds few others; past half
   // the table a pass over all of it beats a lookup per row in start order.
@@ -125,10 +128,10 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
   } else if (expected > everyBlock / 2) {
     path = WorkRosterBlockPath::table;
   }
+  inStartOrder = path == WorkRosterBlockPath::startIndex;
 
   WorkRosterSiteNameCache siteNames(workRosterSiteNames(db));
-  std::vector<Block> out;
-  out.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, expected)));
+  sink.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, expected)));
   std::optional<BlockColumnPositions> positions;
   bool unusual = false;
   db.forEach(workRosterBlockSql(columns, path), arguments, [&](const Row& row) {
@@ -138,20 +141,139 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
     const auto domain = row.textViewIfText(positions->siteDomain, odd);
     std::optional<std::string_view> name;
     if (!odd && domain) name = siteNames.nameOf(*domain);
-    if (odd || !formBlockByPosition(row, *positions, name, false, out.emplace_back())) unusual = true;
+    if (odd || !formBlockByPosition(row, *positions, name, false, sink.slot())) {
+      unusual = true;
+      return;
+    }
+    sink.formed();
   });
+  return !unusual;
+}
+
+// Blocks formed in place at the end of a list.
+struct WorkRosterBlockList {
+  std::vector<Block> blocks;
+  void reserve(std::size_t count) { blocks.reserve(count); }
+  Block& slot() { return blocks.emplace_back(); }
+  void formed() {}
+};
+
+// Blocks formed one at a time into one reused value (its texts keep their
+// buffers) and kept as narrow rows.
+struct WorkRosterHistoryRowSink {
+  WorkHistoryRows rows;
+  Block scratch;
+  void reserve(std::size_t count) { rows.reserve(count); }
+  Block& slot() { return scratch; }
+  void formed() { rows.add(scratch); }
+};
+
+// The values of a block the comparison windows read.
+Block workRosterWindowBlock(const Block& block) {
+  Block slim;
+  slim.id = block.id;
+  slim.start = block.start;
+  slim.end = block.end;
+  slim.durationMs = block.durationMs;
+  slim.day = block.day;
+  slim.category = block.category;
+  slim.activityType = block.activityType;
+  slim.workType = block.workType;
+  return slim;
+}
+
+// Blocks of the comparison windows, merged per day and labels off the
+// windows' last days.
+class WorkRosterWindowSink {
+ public:
+  explicit WorkRosterWindowSink(std::vector<std::string> wholeDays) : wholeDays_(std::move(wholeDays)) {
+    std::sort(wholeDays_.begin(), wholeDays_.end());
+  }
+  void reserve(std::size_t) {}
+  Block& slot() { return scratch_; }
+  void formed() {
+    const Block& block = scratch_;
+    if (!block.day || std::binary_search(wholeDays_.begin(), wholeDays_.end(), *block.day)) {
+      blocks_.push_back(workRosterWindowBlock(block));
+      return;
+    }
+    key_.assign(*block.day);
+    key_ += '\0';
+    key_ += block.category;
+    key_ += '\0';
+    key_ += block.activityType;
+    if (block.workType) {
+      key_ += '\0';
+      key_ += *block.workType;
+    }
+    const auto [group, created] = groups_.try_emplace(key_, blocks_.size());
+    if (created) {
+      blocks_.push_back(workRosterWindowBlock(block));
+      return;
+    }
+    Block& merged = blocks_[group->second];
+    merged.durationMs += block.durationMs;
+    merged.start = std::min(merged.start, block.start);
+    merged.end = std::max(merged.end, block.end);
+  }
+  std::vector<Block> take() { return std::move(blocks_); }
+
+ private:
+  std::vector<std::string> wholeDays_;
+  std::vector<Block> blocks_;
+  std::unordered_map<std::string, std::size_t> groups_;
+  std::string key_;
+  Block scratch_;
+};
+
+}  // namespace
+
+std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
+                                              std::string_view lastDay, std::vector<std::string> wholeDays) {
+  WorkRosterWindowSink sink(wholeDays);
+  bool inStartOrder = true;
+  if (!scanWorkRosterBlocks(db, firstDay, lastDay, WorkRosterBlockColumns::mixes, sink, inStartOrder)) {
+    // The shared read's blocks, merged the same way (or its error).
+    WorkRosterWindowSink shared(std::move(wholeDays));
+    for (const Block& block : DayBlockReads::fetchDays(db, firstDay, lastDay)) {
+      shared.slot() = block;
+      shared.formed();
+    }
+    return shared.take();
+  }
+  return sink.take();
+}
+
+std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
+                                        WorkRosterBlockColumns columns) {
+  WorkRosterBlockList list;
+  bool inStartOrder = true;
   // The shared read decodes such rows by name: it fails or skips them as
   // every other reader of blocks does.
-  if (unusual) return DayBlockReads::fetchDays(db, firstDay, lastDay);
-  const auto inStartOrder = [](const Block& a, const Block& b) {
+  if (!scanWorkRosterBlocks(db, firstDay, lastDay, columns, list, inStartOrder)) {
+    return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  }
+  std::vector<Block>& out = list.blocks;
+  const auto inStartOrderOf = [](const Block& a, const Block& b) {
     if (a.start != b.start) return a.start < b.start;
     if (a.end != b.end) return a.end < b.end;
     return a.id < b.id;
   };
-  if (path != WorkRosterBlockPath::startIndex && !std::is_sorted(out.begin(), out.end(), inStartOrder)) {
-    std::sort(out.begin(), out.end(), inStartOrder);
+  if (!inStartOrder && !std::is_sorted(out.begin(), out.end(), inStartOrderOf)) {
+    std::sort(out.begin(), out.end(), inStartOrderOf);
   }
   return out;
+}
+
+WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay,
+                                          std::string_view lastDay) {
+  WorkRosterHistoryRowSink sink;
+  bool inStartOrder = true;
+  if (!scanWorkRosterBlocks(db, firstDay, lastDay, WorkRosterBlockColumns::items, sink, inStartOrder)) {
+    return WorkHistoryRows::of(DayBlockReads::fetchDays(db, firstDay, lastDay));
+  }
+  if (!inStartOrder) sink.rows.sortByStart();
+  return std::move(sink.rows);
 }
 
 void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day) {
@@ -168,12 +290,10 @@ void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std
   }
 }
 
-std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
-                                                              const std::vector<Block>& blocks) {
-  std::vector<std::int64_t> things;
-  for (const Block& block : blocks) {
-    if (block.thingID) things.push_back(*block.thingID);
-  }
+namespace {
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabelsOf(Connection& db,
+                                                                std::vector<std::int64_t> things) {
   std::sort(things.begin(), things.end());
   things.erase(std::unique(things.begin(), things.end()), things.end());
   std::map<std::int64_t, std::string> labels;
@@ -189,6 +309,25 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                }
              });
   return labels;
+}
+
+}  // namespace
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              const std::vector<Block>& blocks) {
+  std::vector<std::int64_t> things;
+  for (const Block& block : blocks) {
+    if (block.thingID) things.push_back(*block.thingID);
+  }
+  return readWorkRosterThingLabelsOf(db, std::move(things));
+}
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows) {
+  std::vector<std::int64_t> things;
+  for (const WorkHistoryRow& row : rows.rows()) {
+    if (row.hasThing) things.push_back(row.thingID);
+  }
+  return readWorkRosterThingLabelsOf(db, std::move(things));
 }
 
 }  // namespace orlune

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "database/records/block.h"
+#include "ui/worksummary/work_history_rows.h"
 
 namespace orlune {
 
@@ -39,6 +40,23 @@ enum class WorkRosterBlockColumns {
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
                                         WorkRosterBlockColumns columns);
 
+// The blocks of the same days (with every value `items` names) in the
+// narrow form the whole-history figures read, ordered the same way: no
+// block is formed as a whole. Throws the database error.
+WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay,
+                                          std::string_view lastDay);
+
+// The blocks of the comparison windows' days [firstDay, lastDay] as the
+// windows' figures read them (time, day, category and work type): those of
+// the days in `wholeDays` (the windows' last days, which may be cut at a
+// time of day) one by one, those of every other day merged into one block
+// per day, category, work type and activity type, with their summed time,
+// earliest start and latest end. Each stands in the list for the first
+// block of its kind, ordered as readWorkRosterBlocks orders them; a
+// million blocks thus take a few thousand values. Throws the database error.
+std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
+                                              std::string_view lastDay, std::vector<std::string> wholeDays);
+
 // Gives the blocks of one day every value the shared day read forms, in
 // place: the figures that keep today's blocks whole (to redraw today's map
 // as time passes) then hold the same blocks as with the shared read. Throws
@@ -52,5 +70,6 @@ void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std
 // history. Throws the database error.
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                                                               const std::vector<Block>& blocks);
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows);
 
 }  // namespace orlune

@@ -73,7 +73,9 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
     const auto dayBefore = workRosterDayBefore(startDay);
     if (!windows.empty() && dayBefore) {
       const std::string& first = windows.front().first;
-      insights.windowBlocks = readWorkRosterBlocks(db, first, *dayBefore, WorkRosterBlockColumns::mixes);
+      std::vector<std::string> lastDays;
+      for (const auto& window : windows) lastDays.push_back(window.second);
+      insights.windowBlocks = readWorkRosterWindowBlocks(db, first, *dayBefore, std::move(lastDays));
       insights.windowRollups = workRosterRollups(db, first, *dayBefore);
       insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
       insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
@@ -95,13 +97,13 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
 WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Connection& db,
                                              const Calendar& calendar) {
   const auto last = workRosterDayBefore(key.startDay);
-  if (!last) return WorkRosterHistory::build({}, {}, {}, key, calendar);
-  const std::vector<Block> blocks =
-      readWorkRosterBlocks(db, kWorkRosterAllTimeFirstDay, *last, WorkRosterBlockColumns::items);
-  const auto labels = readWorkRosterThingLabels(db, blocks);
+  if (!last) return WorkRosterHistory::build(WorkHistoryRows(), {}, {}, key, calendar);
+  // The narrow rows: a million whole blocks would take over half a gigabyte.
+  const WorkHistoryRows rows = readWorkRosterHistoryRows(db, kWorkRosterAllTimeFirstDay, *last);
+  const auto labels = readWorkRosterThingLabels(db, rows);
   static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
-  return WorkRosterHistory::build(blocks, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
-                                  key, calendar);
+  return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels, key,
+                                  calendar);
 }
 
 }  // namespace orlune

@@ -63,6 +63,25 @@ void insertBlockReadsRow(Connection& c, std::int64_t start, std::int64_t end, co
       start, end, app, day, site, terminal);
 }
 
+// The values of narrow rows, texts spelled out.
+using HistoryRowValue = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t,
+                                   std::optional<std::int64_t>, std::vector<std::optional<std::string>>>;
+std::vector<HistoryRowValue> historyRowValues(const WorkHistoryRows& rows) {
+  std::vector<HistoryRowValue> values;
+  const auto text = [&](std::uint32_t id) {
+    const auto view = rows.texts().optionalView(id);
+    return view ? std::optional<std::string>(std::string(*view)) : std::nullopt;
+  };
+  for (const WorkHistoryRow& row : rows.rows()) {
+    values.emplace_back(
+        row.id, row.start, row.end, row.durationMs,
+        row.hasThing ? std::optional<std::int64_t>(row.thingID) : std::nullopt,
+        std::vector<std::optional<std::string>>{text(row.day), text(row.appName), text(row.sourceAppName),
+                                                text(row.bundleID), text(row.siteDomain), text(row.url)});
+  }
+  return values;
+}
+
 // Days out of step with their starts (a zone change), blocks that start
 // together, sites with a learned and a built-in name, a terminal agent, rows
 // of one day far apart in storage and out of start order: the read gives
@@ -118,6 +137,11 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
         EXPECT_EQ(withoutEngagement(read), narrowedSharedRead(c, first, last, columns))
             << first << ".." << last;
       }
+      // The narrow rows hold the same values of the same blocks in the same order.
+      EXPECT_EQ(historyRowValues(readWorkRosterHistoryRows(c, first, last)),
+                historyRowValues(
+                    WorkHistoryRows::of(readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items))))
+          << first << ".." << last;
     }
     return 0;
   });
@@ -151,6 +175,8 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
       EXPECT_THROW(readWorkRosterBlocks(c, "2024-03-05", "2024-03-05", WorkRosterBlockColumns::items),
                    DecodingError)
           << spoiler;
+      EXPECT_THROW(readWorkRosterHistoryRows(c, "2024-03-05", "2024-03-05"), DecodingError) << spoiler;
+      EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}), DecodingError) << spoiler;
       return 0;
     });
   }

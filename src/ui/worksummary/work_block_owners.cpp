@@ -17,7 +17,10 @@ WorkOwnerLookup::WorkOwnerLookup(const StreamOwnershipSnapshot& ownership,
 
 std::optional<std::int64_t> WorkOwnerLookup::owner(const Block& block) {
   if (!block.thingID) return std::nullopt;
-  const std::int64_t thing = *block.thingID;
+  return owner(*block.thingID, block.start, block.end);
+}
+
+std::optional<std::int64_t> WorkOwnerLookup::owner(std::int64_t thing, std::int64_t start, std::int64_t end) {
   if (thing >= 0 && static_cast<std::size_t>(thing) < soleKnown_.size()) {
     const auto at = static_cast<std::size_t>(thing);
     if (soleKnown_[at] == 0) {
@@ -27,7 +30,7 @@ std::optional<std::int64_t> WorkOwnerLookup::owner(const Block& block) {
     }
     if (soleKnown_[at] == 1) return soleStreams_[at];
   }
-  return ownership_.owner(thing, block.start, block.end);
+  return ownership_.owner(thing, start, end);
 }
 
 WorkBlockOwners::WorkBlockOwners(const std::vector<Block>& blocks, const StreamOwnershipSnapshot& ownership)

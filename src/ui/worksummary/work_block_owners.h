@@ -22,6 +22,8 @@ class WorkOwnerLookup {
   WorkOwnerLookup(const StreamOwnershipSnapshot& ownership, std::optional<std::int64_t> denseThingIdLimit);
 
   std::optional<std::int64_t> owner(const Block& block);
+  // The same for a block of `thing` over [start, end].
+  std::optional<std::int64_t> owner(std::int64_t thing, std::int64_t start, std::int64_t end);
 
  private:
   const StreamOwnershipSnapshot& ownership_;

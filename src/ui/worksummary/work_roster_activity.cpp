@@ -88,18 +88,22 @@ struct RosterActivityAccumulator {
 // Paths of the URLs met so far: most blocks revisit a few pages.
 class RosterUrlPaths {
  public:
-  const std::optional<std::string>& pathOf(const std::string& url) {
+  const std::optional<std::string>& pathOf(std::string_view url) {
     if (auto found = paths_.find(url); found != paths_.end()) return found->second;
     if (paths_.size() >= kLimit) {
       scratch_ = urlSearchPath(url);
       return scratch_;
     }
-    return paths_.emplace(url, urlSearchPath(url)).first->second;
+    return paths_.emplace(std::string(url), urlSearchPath(url)).first->second;
   }
 
  private:
   static constexpr std::size_t kLimit = 200'000;
-  std::unordered_map<std::string, std::optional<std::string>> paths_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+  std::unordered_map<std::string, std::optional<std::string>, Hash, std::equal_to<>> paths_;
   std::optional<std::string> scratch_;
 };
 
@@ -145,15 +149,26 @@ WorkRosterActivityBuilder::WorkRosterActivityBuilder(std::optional<std::int64_t>
 WorkRosterActivityBuilder::~WorkRosterActivityBuilder() = default;
 
 void WorkRosterActivityBuilder::add(const Block& block, std::int64_t stream) {
+  WorkRosterActivityBlock values;
+  values.thingID = *block.thingID;
+  values.appName = block.appName;
+  if (block.sourceAppName) values.sourceAppName = *block.sourceAppName;
+  if (block.siteDomain) values.siteDomain = *block.siteDomain;
+  if (block.url) values.url = *block.url;
+  values.durationMs = block.durationMs;
+  add(values, stream);
+}
+
+void WorkRosterActivityBuilder::add(const WorkRosterActivityBlock& block, std::int64_t stream) {
   State& s = *state_;
   auto& entries = s.entries;
-  if (s.last == SIZE_MAX || entries[s.last].stream != stream || entries[s.last].thing != *block.thingID) {
-    const auto [at, created] = s.index.find(stream, *block.thingID);
+  if (s.last == SIZE_MAX || entries[s.last].stream != stream || entries[s.last].thing != block.thingID) {
+    const auto [at, created] = s.index.find(stream, block.thingID);
     s.last = at;
     if (created) {
       State::Entry& entry = entries.emplace_back();
       entry.stream = stream;
-      entry.thing = *block.thingID;
+      entry.thing = block.thingID;
     }
   }
   RosterActivityAccumulator& acc = entries[s.last].acc;
@@ -162,7 +177,7 @@ void WorkRosterActivityBuilder::add(const Block& block, std::int64_t stream) {
   if (block.siteDomain) acc.texts.offer(*block.siteDomain, acc.siteHint);
   if (block.url && *block.url != acc.lastUrl) {
     if (const auto& path = s.urlPaths.pathOf(*block.url)) acc.texts.offer(*path, acc.pathHint);
-    acc.lastUrl = *block.url;
+    acc.lastUrl.assign(*block.url);
   }
   acc.durationMs += block.durationMs;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orlune {
@@ -39,6 +40,16 @@ struct WorkRosterActivity {
       const std::map<std::int64_t, std::string>& labels);
 };
 
+// The values of one block the activity reads.
+struct WorkRosterActivityBlock {
+  std::int64_t thingID = 0;
+  std::string_view appName;  // display name
+  std::optional<std::string_view> sourceAppName;
+  std::optional<std::string_view> siteDomain;
+  std::optional<std::string_view> url;
+  std::int64_t durationMs = 0;
+};
+
 // The activity of byStream built one owned block at a time, for walks that
 // build other figures from the same blocks.
 class WorkRosterActivityBuilder {
@@ -51,6 +62,7 @@ class WorkRosterActivityBuilder {
 
   // A block its stream owns.
   void add(const Block& block, std::int64_t stream);
+  void add(const WorkRosterActivityBlock& block, std::int64_t stream);
   // Once, after the last block.
   std::map<std::int64_t, std::vector<WorkRosterActivity>> finish(
       const std::map<std::int64_t, std::string>& labels);

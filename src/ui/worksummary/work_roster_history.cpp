@@ -1,5 +1,6 @@
 #include "ui/worksummary/work_roster_history.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 
@@ -9,6 +10,7 @@
 #include "database/days/local_day_resolver.h"
 #include "database/records/block.h"
 #include "ui/worksummary/ascending_day_keys.h"
+#include "ui/worksummary/stream_thing_index.h"
 #include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
@@ -69,6 +71,87 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
     history.itemIcons.emplace(thing, std::move(sighting.icon));
   }
   history.activity = WorkRosterActivity::byStream(blocks, owners, labels);
+  history.key = std::move(key);
+  return history;
+}
+
+WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
+                                           const StreamOwnershipSnapshot& ownership,
+                                           const std::map<std::int64_t, std::string>& labels,
+                                           WorkRosterHistoryKey key, const Calendar& calendar) {
+  const std::vector<WorkHistoryRow>& list = rows.rows();
+  const WorkHistoryTexts& texts = rows.texts();
+  DenseThingIdScan scan;
+  for (const WorkHistoryRow& row : list) {
+    if (row.hasThing) scan.add(row.thingID);
+  }
+  const std::optional<std::int64_t> thingIdLimit = scan.limit(list.size());
+
+  // Each item's latest-starting row (the first listed on equal starts).
+  constexpr std::size_t kNoRow = SIZE_MAX;
+  std::vector<std::size_t> latestDense;
+  std::unordered_map<std::int64_t, std::size_t> latestSparse;
+  if (thingIdLimit) latestDense.assign(static_cast<std::size_t>(*thingIdLimit) + 1, kNoRow);
+
+  std::unordered_map<std::int64_t, AscendingDayKeys> streams;
+  AscendingDayKeys* lastStream = nullptr;  // runs of rows of one stream skip the lookup
+  std::int64_t lastStreamID = 0;
+  LocalDayResolver resolver(calendar);
+  std::string computedDay;
+  WorkOwnerLookup owners(ownership, thingIdLimit);
+  WorkRosterActivityBuilder activity(thingIdLimit);
+  for (std::size_t rowAt = 0; rowAt < list.size(); ++rowAt) {
+    const WorkHistoryRow& row = list[rowAt];
+    if (!row.hasThing) continue;
+    std::size_t& latest = thingIdLimit ? latestDense[static_cast<std::size_t>(row.thingID)]
+                                       : latestSparse.try_emplace(row.thingID, kNoRow).first->second;
+    if (latest == kNoRow || row.start > list[latest].start) latest = rowAt;
+
+    const std::optional<std::int64_t> stream = owners.owner(row.thingID, row.start, row.end);
+    if (!stream) continue;
+    std::string_view day;
+    if (row.day != WorkHistoryTexts::kNone) {
+      day = texts.view(row.day);
+    } else {
+      computedDay = resolver.dayKey(row.start);
+      day = computedDay;
+    }
+    if (lastStream == nullptr || lastStreamID != *stream) {
+      lastStream = &streams[*stream];
+      lastStreamID = *stream;
+    }
+    lastStream->add(day);
+    activity.add(
+        WorkRosterActivityBlock{row.thingID, texts.view(row.appName), texts.optionalView(row.sourceAppName),
+                                texts.optionalView(row.siteDomain), texts.optionalView(row.url),
+                                row.durationMs},
+        *stream);
+  }
+
+  WorkRosterHistory history;
+  for (auto& [stream, days] : streams) {
+    if (days.empty()) continue;
+    history.firstDayByStream.emplace(stream, days.days().front());
+    history.daysByStream.emplace(stream, days.take());
+  }
+  const auto keepIcon = [&](std::int64_t thing, const WorkHistoryRow& row) {
+    history.iconStarts.emplace_hint(history.iconStarts.end(), thing, row.start);
+    std::optional<std::string> site;
+    if (row.siteDomain != WorkHistoryTexts::kNone) site.emplace(texts.view(row.siteDomain));
+    history.itemIcons.emplace_hint(history.itemIcons.end(), thing,
+                                   WorkItemIcon{std::string(texts.view(row.appName)),
+                                                std::string(texts.view(row.bundleID)), std::move(site)});
+  };
+  if (thingIdLimit) {
+    for (std::size_t thing = 0; thing < latestDense.size(); ++thing) {
+      if (latestDense[thing] != kNoRow) keepIcon(static_cast<std::int64_t>(thing), list[latestDense[thing]]);
+    }
+  } else {
+    std::vector<std::pair<std::int64_t, std::size_t>> latest(latestSparse.begin(), latestSparse.end());
+    std::sort(latest.begin(), latest.end());
+    for (const auto& [thing, rowAt] : latest) keepIcon(thing, list[rowAt]);
+  }
+  history.activity = activity.finish(labels);
   history.key = std::move(key);
   return history;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/streams/stream_ownership.h"
+#include "ui/worksummary/work_history_rows.h"
 #include "ui/worksummary/work_item_icon.h"
 #include "ui/worksummary/work_roster_activity.h"
 #include "ui/worksummary/work_roster_snapshot.h"
@@ -47,6 +48,12 @@ struct WorkRosterHistory {
   // stream that owns its thing over its own span; its day is its stored
   // day, else the local day of its start). Pure; never fails.
   static WorkRosterHistory build(const std::vector<Block>& blocks, const StreamOwnershipSnapshot& ownership,
+                                 const std::map<std::int64_t, std::string>& labels, WorkRosterHistoryKey key,
+                                 const Calendar& calendar);
+  // The same over the blocks in narrow form (WorkHistoryRows::of gives
+  // equal rows for the same blocks): the form the store reads the whole
+  // history in.
+  static WorkRosterHistory build(const WorkHistoryRows& rows, const StreamOwnershipSnapshot& ownership,
                                  const std::map<std::int64_t, std::string>& labels, WorkRosterHistoryKey key,
                                  const Calendar& calendar);
 };

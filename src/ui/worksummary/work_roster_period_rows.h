@@ -39,7 +39,9 @@ struct WorkRosterPeriodRows {
     std::vector<DayRollupRow> rollups;  // the period's days
     WorkGlobalCoverageInput coverage;   // the period's day events
     // The comparison windows' rows (from the oldest window's first day
-    // through the day before the period), when the period has windows.
+    // through the day before the period), when the period has windows: the
+    // blocks themselves, or (as the store reads them) blocks of the same
+    // day and labels merged, but for the windows' last days.
     std::vector<Block> windowBlocks;
     std::vector<DayRollupRow> windowRollups;
     std::vector<DayEvent> windowEvents;

@@ -12,6 +12,7 @@
 #include "ui/worksummary/work_global_metrics.h"
 #include "ui/worksummary/work_roster_activity.h"
 #include "ui/worksummary/work_roster_block_figures.h"
+#include "ui/worksummary/work_roster_history.h"
 #include "ui/worksummary/work_test_blocks.h"
 
 namespace orlune {
@@ -288,6 +289,53 @@ TEST(WorkReadModelProperties, TotalsAgreeAcrossBuilders) {
             std::max<std::int64_t>(0, std::min(b->end, scene.now) - std::max(b->start, window->start));
     }
     EXPECT_EQ(recorded, expected);
+  }
+}
+
+// The whole-history figures built from the narrow rows equal those built
+// from the blocks themselves: in order, shuffled, with thing ids too large
+// to index a table by, and with texts absent, empty or shared between
+// columns.
+TEST(WorkReadModelProperties, HistoryFromNarrowRowsEqualsHistoryFromBlocks) {
+  std::mt19937_64 random(20'241'027);
+  for (int round = 0; round < 150; ++round) {
+    RandomScene scene = randomScene(random);
+    SCOPED_TRACE("round " + std::to_string(round) + " in " + scene.calendar.zoneIdentifier());
+    for (Block& b : scene.blocks) {
+      switch (random() % 5) {
+        case 0:
+          b.url.reset();
+          break;
+        case 1:
+          b.url = "";
+          b.sourceAppName = b.appName;
+          break;
+        case 2:
+          b.sourceAppName = "Helper";
+          b.siteDomain = "";
+          break;
+        default:
+          break;
+      }
+    }
+    std::vector<Block> shuffled = scene.blocks;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    std::vector<Block> sparse = scene.blocks;
+    Block far = sparse.front();
+    far.id = 10'000;
+    far.thingID = std::int64_t{1} << 40;
+    sparse.push_back(far);
+    const std::map<std::int64_t, std::string> labels = {
+        {1, "One"}, {3, "Three"}, {std::int64_t{1} << 40, ""}};
+    const std::vector<const std::vector<Block>*> lists = {&scene.blocks, &shuffled, &sparse};
+    for (const std::vector<Block>* list : lists) {
+      const WorkRosterHistoryKey key{scene.endDay, nullptr, static_cast<std::int64_t>(list->size()),
+                                     std::nullopt};
+      const WorkHistoryRows rows = WorkHistoryRows::of(*list);
+      ASSERT_EQ(rows.size(), list->size());
+      EXPECT_EQ(WorkRosterHistory::build(rows, scene.owned, labels, key, scene.calendar),
+                WorkRosterHistory::build(*list, scene.owned, labels, key, scene.calendar));
+    }
   }
 }
 
