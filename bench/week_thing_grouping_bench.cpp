@@ -1,5 +1,7 @@
 // The week page's grouping and sorting of 2,000 work items, every grouping
-// with every sort, collapse included (target: under 2 ms each).
+// with every sort, collapse included (target: under 2 ms each). The items'
+// collation keys are made when the week's items arrive, as the page does:
+// that step is measured on its own.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -32,7 +34,7 @@ std::vector<ThingSummary> weekBenchItems() {
 }
 
 void BM_WeekThingGroupingAndSorting(benchmark::State& state) {
-  const std::vector<ThingSummary> items = weekBenchItems();
+  const WeekThingCatalog items(weekBenchItems());
   const auto grouping = kWeekThingGroupings[static_cast<std::size_t>(state.range(0))];
   const auto sort = kWeekThingSorts[static_cast<std::size_t>(state.range(1))];
   for (auto _ : state) {
@@ -42,5 +44,14 @@ void BM_WeekThingGroupingAndSorting(benchmark::State& state) {
   state.SetLabel(std::string(rawValue(grouping)) + "/" + std::string(rawValue(sort)));
 }
 BENCHMARK(BM_WeekThingGroupingAndSorting)->ArgsProduct({{0, 1, 2}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+void BM_WeekThingCatalogOnArrival(benchmark::State& state) {
+  const std::vector<ThingSummary> items = weekBenchItems();
+  for (auto _ : state) {
+    WeekThingCatalog catalog(items);
+    benchmark::DoNotOptimize(catalog);
+  }
+}
+BENCHMARK(BM_WeekThingCatalogOnArrival)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -140,21 +140,31 @@ MainWindow::MainWindow(Inputs inputs)
     builders[PageHostRoot::you] = [this](const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
       return YouPageView::forStore(*theme_, localizer_, environment_.youStore(), nullptr, itemIcons_.get());
     };
-    builders[PageHostRoot::workRoster] = [this, &selection](const PageHostRootChoice& choice,
-                                                            PageHost::Context& context) -> QWidget* {
+    // The item opened from a stream's item log: back on that stream, its
+    // row takes the keyboard again.
+    auto openedItem = std::make_shared<std::optional<std::pair<std::string, std::int64_t>>>();
+    builders[PageHostRoot::workRoster] = [this, &selection, openedItem](
+                                             const PageHostRootChoice& choice,
+                                             PageHost::Context& context) -> QWidget* {
       if (choice.workPage == WorkRosterPageKind::streams) {
         WorkStreamsPage::Actions actions;
         actions.openStream = [&selection](const StreamSummary& stream) {
           selection.setCurrent(HistorySelection::stream(stream.anchorKey));
         };
         actions.back = [&selection] { selection.setCurrent(HistorySelection::streams()); };
-        actions.openThing = [&selection](std::int64_t thing) {
+        actions.openThing = [&selection, openedItem](std::int64_t thing) {
+          if (selection.current().kind == HistorySelection::Kind::stream)
+            *openedItem = std::pair{selection.current().anchorKey, thing};
           selection.setCurrent(HistorySelection::thing(thing));
         };
         auto* page =
             new WorkStreamsPage(*theme_, localizer_, context.workRoster, currentDayKey(),
                                 choice.openAnchorKey, std::move(actions), [] { return currentDayKey(); });
         page->setStreamEditing(streamEditing_, itemIcons_.get());
+        if (*openedItem && choice.openAnchorKey == (*openedItem)->first) {
+          page->returnFocusToItem((*openedItem)->second);
+        }
+        openedItem->reset();
         return page;
       }
       WorkRosterStore& store = context.workRoster;

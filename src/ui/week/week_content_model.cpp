@@ -13,13 +13,21 @@ WeekContentPresentation weekContentPresentation(const std::string& anchorDay,
                                                 const std::vector<Block>& blocks, const Calendar& calendar,
                                                 const std::vector<ThingSummary>& things,
                                                 const WeekContentState& state, const Localizer& localizer) {
+  return weekContentPresentation(anchorDay, blocks, calendar, WeekThingCatalog(recurringThings(things)),
+                                 state, localizer);
+}
+
+WeekContentPresentation weekContentPresentation(const std::string& anchorDay,
+                                                const std::vector<Block>& blocks, const Calendar& calendar,
+                                                const WeekThingCatalog& recurring,
+                                                const WeekContentState& state, const Localizer& localizer) {
   WeekContentPresentation out;
   const WeekSummary week = summarizeWeek(anchorDay, blocks, calendar);
   out.range = dayRangeLabel(week.weekStart, week.weekEnd);
-  const std::vector<ThingSummary> items = recurringThings(things);
+  const std::vector<ThingSummary>& items = recurring.items();
   out.itemCount = items.size();
   if (items.empty()) return out;
-  out.shown = collapseWeekThingGroups(groupWeekThings(items, state.grouping, state.sort), state.grouping,
+  out.shown = collapseWeekThingGroups(groupWeekThings(recurring, state.grouping, state.sort), state.grouping,
                                       state.expanded);
   out.canExpand = state.grouping == WeekThingGrouping::none && items.size() > kWeekCollapsedLength;
   if (out.canExpand) {
@@ -42,6 +50,22 @@ WeekContentPresentation weekContentPresentation(const WeekStore& store, std::int
                                                 const Localizer& localizer) {
   return weekContentPresentation(store.anchorDay(), store.blocks(nowMs), calendar, store.things(), state,
                                  localizer);
+}
+
+const WeekThingCatalog& WeekThingCatalogCache::of(const std::vector<ThingSummary>& things) {
+  if (!made_ || things != source_) {
+    source_ = things;
+    catalog_ = WeekThingCatalog(recurringThings(things));
+    made_ = true;
+  }
+  return catalog_;
+}
+
+WeekContentPresentation weekContentPresentation(const WeekStore& store, std::int64_t nowMs,
+                                                const Calendar& calendar, const WeekContentState& state,
+                                                const Localizer& localizer, WeekThingCatalogCache& catalogs) {
+  return weekContentPresentation(store.anchorDay(), store.blocks(nowMs), calendar,
+                                 catalogs.of(store.things()), state, localizer);
 }
 
 }  // namespace orlune

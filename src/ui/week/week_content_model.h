@@ -49,10 +49,32 @@ WeekContentPresentation weekContentPresentation(const std::string& anchorDay,
                                                 const std::vector<ThingSummary>& things,
                                                 const WeekContentState& state, const Localizer& localizer);
 
+// The same over the week's items already kept to those worked on more than
+// one day, with their sort keys made (see WeekThingCatalog).
+WeekContentPresentation weekContentPresentation(const std::string& anchorDay,
+                                                const std::vector<Block>& blocks, const Calendar& calendar,
+                                                const WeekThingCatalog& recurring,
+                                                const WeekContentState& state, const Localizer& localizer);
+
+// The catalog of the items worked on more than one day, made again only
+// when the store's items change: a new grouping or sort reuses it.
+class WeekThingCatalogCache {
+ public:
+  const WeekThingCatalog& of(const std::vector<ThingSummary>& things);
+
+ private:
+  std::vector<ThingSummary> source_;
+  WeekThingCatalog catalog_;
+  bool made_ = false;
+};
+
 // The same from the store as it stands at `nowMs` (its open block closed
 // then).
 WeekContentPresentation weekContentPresentation(const WeekStore& store, std::int64_t nowMs,
                                                 const Calendar& calendar, const WeekContentState& state,
                                                 const Localizer& localizer);
+WeekContentPresentation weekContentPresentation(const WeekStore& store, std::int64_t nowMs,
+                                                const Calendar& calendar, const WeekContentState& state,
+                                                const Localizer& localizer, WeekThingCatalogCache& catalogs);
 
 }  // namespace orlune

@@ -28,12 +28,18 @@ std::vector<T> permuted(std::vector<T>& values, const std::vector<std::size_t>& 
   return out;
 }
 
+// The order labels sort in, as file names sort. Making a collator costs
+// more than sorting a week: one per thread, for the locale the program
+// runs in.
+const LocalizedCaseInsensitiveOrder& weekNameOrder() {
+  thread_local const LocalizedCaseInsensitiveOrder order(LocalizedCaseInsensitiveOrder::DigitRuns::byValue);
+  return order;
+}
+
 // Orders by label as file names sort: each label's key is made once.
 template <typename T, typename Label>
 std::vector<T> sortedByName(std::vector<T> values, Label label) {
-  // Making a collator costs more than sorting a week: one per thread, for
-  // the locale the program runs in.
-  thread_local const LocalizedCaseInsensitiveOrder order(LocalizedCaseInsensitiveOrder::DigitRuns::byValue);
+  const LocalizedCaseInsensitiveOrder& order = weekNameOrder();
   std::vector<std::string> keys;
   keys.reserve(values.size());
   for (const T& value : values) keys.push_back(order.sortKey(label(value)));
@@ -127,17 +133,67 @@ std::vector<ThingSummary> sortWeekThings(std::vector<ThingSummary> things, WeekT
 
 std::vector<WeekThingGroup> groupWeekThings(const std::vector<ThingSummary>& things,
                                             WeekThingGrouping grouping, WeekThingSort sort) {
-  if (grouping == WeekThingGrouping::none) return {WeekThingGroup{"all", "", sortWeekThings(things, sort)}};
+  return groupWeekThings(WeekThingCatalog(things), grouping, sort);
+}
+
+WeekThingCatalog::WeekThingCatalog(std::vector<ThingSummary> items) : items_(std::move(items)) {
+  const LocalizedCaseInsensitiveOrder& order = weekNameOrder();
+  nameKeys_.reserve(items_.size());
+  for (const ThingSummary& item : items_) nameKeys_.push_back(order.sortKey(item.label));
+}
+
+std::vector<WeekThingGroup> groupWeekThings(const WeekThingCatalog& catalog, WeekThingGrouping grouping,
+                                            WeekThingSort sort) {
+  const std::vector<ThingSummary>& things = catalog.items();
+  // Positions into the catalog, sorted stably by the chosen key; the items
+  // are copied once, in their final order.
+  const auto sortPositions = [&](std::vector<std::size_t>& positions) {
+    switch (sort) {
+      case WeekThingSort::time:
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&](std::size_t a, std::size_t b) { return things[a].totalMs > things[b].totalMs; });
+        break;
+      case WeekThingSort::recent:
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&](std::size_t a, std::size_t b) { return things[a].lastEnd > things[b].lastEnd; });
+        break;
+      case WeekThingSort::name:
+        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+          return catalog.nameKey(a) < catalog.nameKey(b);
+        });
+        break;
+    }
+  };
+  const auto itemsAt = [&](const std::vector<std::size_t>& positions) {
+    std::vector<ThingSummary> items;
+    items.reserve(positions.size());
+    for (const std::size_t position : positions) items.push_back(things[position]);
+    return items;
+  };
+  if (grouping == WeekThingGrouping::none) {
+    std::vector<std::size_t> positions(things.size());
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    sortPositions(positions);
+    return {WeekThingGroup{"all", "", itemsAt(positions)}};
+  }
   const bool byApp = grouping == WeekThingGrouping::app;
   std::vector<WeekThingGroup> groups;
-  std::unordered_map<std::string, std::size_t> index;
-  for (const ThingSummary& thing : things) {
+  std::vector<std::vector<std::size_t>> members;
+  std::unordered_map<std::string_view, std::size_t> index;
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    const ThingSummary& thing = things[i];
     const std::string& key = byApp ? thing.bundleID : thing.category;
     auto [found, added] = index.try_emplace(key, groups.size());
-    if (added) groups.push_back({key, byApp ? thing.appName : thing.category, {}});
-    groups[found->second].items.push_back(thing);
+    if (added) {
+      groups.push_back({key, byApp ? thing.appName : thing.category, {}});
+      members.emplace_back();
+    }
+    members[found->second].push_back(i);
   }
-  for (WeekThingGroup& group : groups) group.items = sortWeekThings(std::move(group.items), sort);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    sortPositions(members[g]);
+    groups[g].items = itemsAt(members[g]);
+  }
   return sortWeekThingGroups(std::move(groups), sort);
 }
 

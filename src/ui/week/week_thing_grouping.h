@@ -50,6 +50,26 @@ std::vector<ThingSummary> sortWeekThings(std::vector<ThingSummary> things, WeekT
 // groups sorted (by summed time, latest end or label).
 std::vector<WeekThingGroup> groupWeekThings(const std::vector<ThingSummary>& things,
                                             WeekThingGrouping grouping, WeekThingSort sort);
+
+// The week's items with each label's collation key, made once when the
+// items arrive: regrouping and resorting them then compares bytes only.
+class WeekThingCatalog {
+ public:
+  WeekThingCatalog() = default;
+  explicit WeekThingCatalog(std::vector<ThingSummary> items);
+
+  const std::vector<ThingSummary>& items() const { return items_; }
+  const std::string& nameKey(std::size_t index) const { return nameKeys_[index]; }
+  bool operator==(const WeekThingCatalog& other) const { return items_ == other.items_; }
+
+ private:
+  std::vector<ThingSummary> items_;
+  std::vector<std::string> nameKeys_;
+};
+
+// The same grouping and order as above, over a catalog.
+std::vector<WeekThingGroup> groupWeekThings(const WeekThingCatalog& catalog, WeekThingGrouping grouping,
+                                            WeekThingSort sort);
 std::vector<WeekThingGroup> sortWeekThingGroups(std::vector<WeekThingGroup> groups, WeekThingSort sort);
 // The ungrouped list, collapsed, keeps its first 8 items; every other case
 // is returned unchanged.

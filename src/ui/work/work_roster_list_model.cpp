@@ -67,7 +67,8 @@ WorkRosterListModel WorkRosterListModel::make(const WorkRosterListInputs& inputs
   if (model.searching && !noStreams) {
     std::vector<StreamSummary> all = roster.active;
     all.insert(all.end(), roster.dormant.begin(), roster.dormant.end());
-    model.results = WorkRosterSearchResults::search(all, tokens, inputs.sort, inputs.facts, inputs.activity);
+    model.results = WorkRosterSearchResults::search(all, tokens, inputs.sort, inputs.facts, inputs.activity,
+                                                    inputs.searchIndex);
   }
 
   if (noStreams) {

@@ -31,6 +31,9 @@ struct WorkRosterListInputs {
   const StreamRoster* roster = nullptr;
   WorkRosterFactsOf facts;
   WorkRosterActivityOf activity;
+  // The roster's texts folded when its snapshot arrived; none: folded at
+  // each search.
+  const WorkRosterSearchIndex* searchIndex = nullptr;
   StreamRosterPeriod period = StreamRosterPeriod::twoWeeks;
   bool hasLoaded = false;
   bool loadFailed = false;

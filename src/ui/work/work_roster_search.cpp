@@ -4,6 +4,7 @@
 
 #include "base/whitespace_split.h"
 #include "settings/localized_text_order.h"
+#include "ui/work/work_roster_search_index.h"
 #include "ui/worksummary/search_folding.h"
 #include "ui/worksummary/stream_card_facts.h"
 
@@ -70,19 +71,28 @@ WorkRosterSearchResults WorkRosterSearchResults::search(const std::vector<Stream
                                                         const std::vector<std::string>& tokens,
                                                         WorkRosterSort sort, const WorkRosterFactsOf& facts,
                                                         const WorkRosterActivityOf& activity) {
+  return search(streams, tokens, sort, facts, activity, nullptr);
+}
+
+WorkRosterSearchResults WorkRosterSearchResults::search(const std::vector<StreamSummary>& streams,
+                                                        const std::vector<std::string>& tokens,
+                                                        WorkRosterSort sort, const WorkRosterFactsOf& facts,
+                                                        const WorkRosterActivityOf& activity,
+                                                        const WorkRosterSearchIndex* index) {
   WorkRosterSearchResults results;
-  std::string streamText;
+  const WorkRosterSearchIndex none;
+  const WorkRosterSearchIndex& folded = index != nullptr ? *index : none;
+  static const std::vector<WorkRosterActivity> kNoItems;
   for (const StreamSummary& stream : streams) {
-    streamText = stream.name;
-    streamText += '\n';
-    if (stream.summaryOverride) streamText += *stream.summaryOverride;
-    if (workRosterTextMatches(foldedForSearch(streamText), tokens)) {
+    if (folded.ownTextMatches(stream, tokens)) {
       results.direct.push_back(stream);
-    } else if (auto match = WorkRosterActivityMatch::find(activity(stream), tokens)) {
+    } else if (auto match = folded.activityMatch(stream, activity ? activity(stream) : kNoItems, tokens)) {
       results.throughActivity.push_back({stream, std::move(*match)});
     }
   }
-  const LocalizedCaseInsensitiveOrder names;
+  // Making a collator costs more than a keystroke's search: one per thread,
+  // for the locale the program runs in.
+  thread_local const LocalizedCaseInsensitiveOrder names;
   std::stable_sort(results.direct.begin(), results.direct.end(),
                    [&](const StreamSummary& a, const StreamSummary& b) {
                      return workRosterPrecedes(a, b, sort, facts, names);

@@ -42,6 +42,8 @@ struct WorkRosterActivityResult {
 
 using WorkRosterActivityOf = std::function<const std::vector<WorkRosterActivity>&(const StreamSummary&)>;
 
+class WorkRosterSearchIndex;
+
 // The roster's search over one snapshot: streams whose own name or summary
 // holds every token, in the roster's order for the chosen sort, and streams
 // found only through their items, by matched time, then name, then id. A
@@ -62,6 +64,11 @@ struct WorkRosterSearchResults {
   static WorkRosterSearchResults search(const std::vector<StreamSummary>& streams,
                                         const std::vector<std::string>& tokens, WorkRosterSort sort,
                                         const WorkRosterFactsOf& facts, const WorkRosterActivityOf& activity);
+  // The same with the texts folded beforehand (the answer is the same).
+  static WorkRosterSearchResults search(const std::vector<StreamSummary>& streams,
+                                        const std::vector<std::string>& tokens, WorkRosterSort sort,
+                                        const WorkRosterFactsOf& facts, const WorkRosterActivityOf& activity,
+                                        const WorkRosterSearchIndex* index);
   // The same from the query as typed.
   static WorkRosterSearchResults search(const std::vector<StreamSummary>& streams, std::string_view query,
                                         WorkRosterSort sort, const WorkRosterFactsOf& facts,

@@ -87,6 +87,32 @@ TEST(WeekContentModel, CollapseExpandAndTheScaleOverEveryItem) {
   EXPECT_DOUBLE_EQ(collapsed.fillPercent(collapsed.shown[0].items.back()), 8000.0 / 9000.0 * 100.0);
 }
 
+// The page keeps the week's items with their sort keys between regroupings
+// and makes them again when the store's items change.
+TEST(WeekContentModel, TheKeptCatalogFollowsTheStoresItems) {
+  ContentRig c;
+  c.store.observe();
+  std::vector<ThingSummary> things;
+  for (int i = 1; i <= 3; ++i) things.push_back(contentItem(i, i * 1000, 2));
+  c.store.setThings(things);
+  WeekThingCatalogCache catalogs;
+  const WeekContentState byName{WeekThingGrouping::none, WeekThingSort::name, true};
+  const auto kept = [&] {
+    return weekContentPresentation(c.store, kContentNow, Calendar::utc(), byName, c.english, catalogs);
+  };
+  EXPECT_EQ(kept(), c.show(byName));
+  EXPECT_EQ(kept().shown[0].items.size(), 3u);
+  things[0].label = "Zeta";
+  things.push_back(contentItem(4, 10, 1));  // one day: left out
+  things.push_back(contentItem(5, 10, 3));
+  c.store.setThings(things);
+  const auto after = kept();
+  EXPECT_EQ(after, c.show(byName));
+  std::vector<std::int64_t> ids;
+  for (const ThingSummary& t : after.shown[0].items) ids.push_back(t.thingID);
+  EXPECT_EQ(ids, (std::vector<std::int64_t>{2, 3, 5, 1}));
+}
+
 TEST(WeekContentModel, EightItemsHaveNoShowAllAndTinyTotalsScaleByOne) {
   ContentRig c;
   std::vector<ThingSummary> things;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ui/work/work_roster_fixtures.h"
+#include "ui/work/work_roster_search_index.h"
+#include "ui/work/work_roster_year_snapshot.h"
 
 namespace orlune {
 namespace {
@@ -104,6 +106,61 @@ TEST(WorkRosterSearchTest, AnActivityMatchNeedsEveryTokenInOneItemAndNamesTheTop
   EXPECT_FALSE(WorkRosterActivityMatch::find(items, {}));
   EXPECT_FALSE(WorkRosterActivityMatch::find({item(1, "api", 1), item(2, "review", 1)},
                                              WorkRosterSearchResults::tokens("api review")));
+}
+
+// Texts folded once per snapshot answer every query as folding them at each
+// keystroke does: a year's roster, and items whose texts meet end to end.
+TEST(WorkRosterSearchTest, TheFoldedIndexAnswersAsTheItemByItemSearch) {
+  const WorkRosterSnapshot year = yearRosterSnapshot();
+  std::vector<StreamSummary> streams = year.roster.active;
+  streams.insert(streams.end(), year.roster.dormant.begin(), year.roster.dormant.end());
+  const StreamCardFacts none;
+  const std::vector<WorkRosterActivity> noItems;
+  const WorkRosterFactsOf facts = [&](const StreamSummary& s) -> const StreamCardFacts& {
+    const auto found = year.facts.find(s.id);
+    return found == year.facts.end() ? none : found->second;
+  };
+  const WorkRosterActivityOf activity =
+      [&](const StreamSummary& s) -> const std::vector<WorkRosterActivity>& {
+    const auto found = year.activity.find(s.id);
+    return found == year.activity.end() ? noItems : found->second;
+  };
+  const WorkRosterSearchIndex index(streams, activity);
+  for (const char* query :
+       {"atlas", "review", "pull 7", "ATLAS review", "zzz", "déjà", "a", "notes budget"}) {
+    const auto tokens = WorkRosterSearchResults::tokens(query);
+    const auto plain =
+        WorkRosterSearchResults::search(streams, tokens, WorkRosterSort::time, facts, activity);
+    const auto indexed =
+        WorkRosterSearchResults::search(streams, tokens, WorkRosterSort::time, facts, activity, &index);
+    EXPECT_EQ(indexed, plain) << query;
+  }
+
+  RosterTables tables;
+  const std::vector<StreamSummary> two = {stream(1, "One"), stream(2, "Two")};
+  tables.activity[1] = {item(10, "abc", 5, "abc"), item(11, "def", 7, "def")};
+  tables.activity[2] = {item(20, "x", 5, "abc def"), item(21, "y", 9, "def abc")};
+  const WorkRosterSearchIndex small(two, tables.activityOf());
+  struct Case {
+    const char* query;
+    std::vector<std::string> activity;
+  };
+  for (const Case& c : {Case{"cd", {}},  // across the end of one item and the start of the next
+                        Case{"abc def", {"Two"}}, Case{"def", {"Two", "One"}}, Case{"bc", {"Two", "One"}}}) {
+    const auto results =
+        WorkRosterSearchResults::search(two, WorkRosterSearchResults::tokens(c.query), WorkRosterSort::name,
+                                        tables.factsOf(), tables.activityOf(), &small);
+    std::vector<std::string> found;
+    for (const auto& result : results.throughActivity) found.push_back(result.stream.name);
+    EXPECT_EQ(found, c.activity) << c.query;
+  }
+  // Items the index was not made with are searched one by one.
+  tables.activity[1].push_back(item(12, "new", 100, "fresh"));
+  const auto fresh =
+      WorkRosterSearchResults::search(two, WorkRosterSearchResults::tokens("fresh"), WorkRosterSort::name,
+                                      tables.factsOf(), tables.activityOf(), &small);
+  ASSERT_EQ(fresh.throughActivity.size(), 1u);
+  EXPECT_EQ(fresh.throughActivity[0].match, (WorkRosterActivityMatch{1, 100, "new"}));
 }
 
 TEST(WorkRosterSearchTest, NoTokensPutsEveryStreamInDirect) {

@@ -186,7 +186,7 @@ void WeekContentView::rebuild() {
   const Calendar calendar = inputs_.calendar ? inputs_.calendar() : Calendar::current();
   const std::int64_t now = inputs_.nowMs ? inputs_.nowMs() : 0;
   const std::string today = currentDayKey(now, calendar);
-  shown_ = weekContentPresentation(inputs_.store, now, calendar, state_, localizer);
+  shown_ = weekContentPresentation(inputs_.store, now, calendar, state_, localizer, catalogs_);
 
   // Keyboard focus stays on its control, or on the row of the same item.
   const QWidget* focus = QApplication::focusWidget();

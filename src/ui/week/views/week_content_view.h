@@ -59,6 +59,7 @@ class WeekContentView : public QScrollArea {
   Inputs inputs_;
   WeekContentState state_;
   WeekContentPresentation shown_;
+  WeekThingCatalogCache catalogs_;
   WeekStore::ObserverId observer_ = 0;
   SurfaceShadowCache shadows_;
   ControlPill* groupPill_ = nullptr;

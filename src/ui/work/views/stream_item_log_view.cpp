@@ -465,6 +465,18 @@ void StreamItemLogView::setHoveredRow(std::optional<std::int64_t> thingID) {
   list_->viewport()->update();
 }
 
+bool StreamItemLogView::focusRow(std::int64_t thingID) {
+  const auto& rows = model_->rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].entry.member.id != thingID) continue;
+    if (!list_->isVisible()) return false;
+    list_->setCurrentIndex(model_->index(static_cast<int>(i)));
+    list_->setFocus(Qt::OtherFocusReason);
+    return true;
+  }
+  return false;
+}
+
 void StreamItemLogView::setRows(std::vector<StreamItemRowData> rows, StreamItemLogContent content,
                                 WorkItemLogColumn column, bool ascending, bool editingEnabled) {
   const bool increased = theme_.appearance().increasedContrast;

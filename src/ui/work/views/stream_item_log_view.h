@@ -68,6 +68,9 @@ class StreamItemLogView : public QWidget {
   const std::vector<StreamItemRowData>& rows() const;
   // The row under the pointer at first (for pictures of the page).
   void setHoveredRow(std::optional<std::int64_t> thingID);
+  // Makes an item's row the current one and gives the list keyboard focus;
+  // false when no row shows that item.
+  bool focusRow(std::int64_t thingID);
 
  private:
   void fitHeight();

@@ -1,5 +1,6 @@
 #include "ui/work/views/thing_session_list.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
 
@@ -15,6 +16,18 @@ namespace {
 
 QColor thingRoleInk(LiveTheme& theme, TextRole role) {
   return theme.color(textRoleColor(role, theme.appearance().increasedContrast));
+}
+
+QStaticText plainStatic(const QString& text, const QFont& font) {
+  QStaticText laid(text);
+  laid.setTextFormat(Qt::PlainText);
+  laid.prepare(QTransform(), font);
+  return laid;
+}
+
+// Where a laid-out text starts to stand centred on a line of `height`.
+double centredTop(double top, double height, const QStaticText& text) {
+  return top + (height - text.size().height()) / 2;
 }
 
 }  // namespace
@@ -42,7 +55,42 @@ Qt::ItemFlags ThingSessionModel::flags(const QModelIndex& index) const {
 
 ThingSessionDelegate::ThingSessionDelegate(LiveTheme& theme, const ThingSessionModel& model,
                                            ItemIconSource* icons, QObject* parent)
-    : QStyledItemDelegate(parent), theme_(theme), model_(model), icons_(icons) {}
+    : QStyledItemDelegate(parent), theme_(theme), model_(model), icons_(icons) {
+  connect(&theme_, &LiveTheme::changed, this, [this] { forgetTexts(); });
+}
+
+const ThingSessionDelegate::RowTexts& ThingSessionDelegate::textsFor(int index, int width) const {
+  if (texts_.size() != static_cast<std::size_t>(model_.rowCount())) {
+    texts_.assign(static_cast<std::size_t>(model_.rowCount()), RowTexts{});
+  }
+  RowTexts& texts = texts_[static_cast<std::size_t>(index)];
+  if (texts.width == width) return texts;
+  texts.width = width;
+  const ThingSessionRow& row = model_.row(index);
+  const double timeLeft = width - kTimeWidth;
+  if (row.kind == ThingSessionRow::Kind::day) {
+    const QFont font = theme_.font(typography::captionStrong).font;
+    const QFontMetricsF metrics(font);
+    const double titleWidth = std::max(0.0, timeLeft - kColumnSpacing);
+    texts.title =
+        plainStatic(metrics.elidedText(QString::fromStdString(row.title), Qt::ElideRight, titleWidth), font);
+    texts.time = plainStatic(QString::fromStdString(row.time), font);
+    return texts;
+  }
+  const QFont font = theme_.font(typography::caption).font;
+  const QFontMetricsF metrics(font);
+  const double appLeft = timeLeft - kColumnSpacing - kAppWidth;
+  const double titleLeft = kStartedWidth + kColumnSpacing;
+  const double titleWidth = std::max(0.0, appLeft - kColumnSpacing - titleLeft);
+  const double nameWidth = std::max(0.0, kAppWidth - kIconSide - 4.0);
+  texts.started = plainStatic(QString::fromStdString(row.started), font);
+  texts.time = plainStatic(QString::fromStdString(row.time), font);
+  texts.title =
+      plainStatic(metrics.elidedText(QString::fromStdString(row.title), Qt::ElideMiddle, titleWidth), font);
+  texts.app =
+      plainStatic(metrics.elidedText(QString::fromStdString(row.appName), Qt::ElideRight, nameWidth), font);
+  return texts;
+}
 
 int ThingSessionDelegate::dayHeight() const {
   return 16 + static_cast<int>(std::ceil(theme_.font(typography::captionStrong).lineStep())) + 4;
@@ -69,38 +117,35 @@ void ThingSessionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(QPen(theme_.tint(), 1));
     painter->drawRect(area.adjusted(0.5, 0.5, -0.5, -0.5));
   }
-  const double timeLeft = area.right() + 1 - kTimeWidth;
+  const int width = static_cast<int>(area.width());
+  const RowTexts& texts = textsFor(index.row(), width);
+  const double timeLeft = area.left() + width - kTimeWidth;
+  const double timeRight = timeLeft + kTimeWidth;
   if (row.kind == ThingSessionRow::Kind::day) {
     const ThemeFont& font = theme_.font(typography::captionStrong);
-    const QFontMetricsF metrics(font.font);
     const QRectF line(area.left(), area.top() + 16, area.width(), font.lineStep());
     painter->setFont(font.font);
     painter->setPen(thingRoleInk(theme_, TextRole::secondary));
-    const double titleWidth = std::max(0.0, timeLeft - kColumnSpacing - line.left());
-    painter->drawText(QRectF(line.left(), line.top(), titleWidth, line.height()),
-                      Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(QString::fromStdString(row.title), Qt::ElideRight, titleWidth));
-    painter->drawText(QRectF(timeLeft, line.top(), kTimeWidth, line.height()),
-                      Qt::AlignRight | Qt::AlignVCenter, QString::fromStdString(row.time));
+    painter->drawStaticText(QPointF(line.left(), centredTop(line.top(), line.height(), texts.title)),
+                            texts.title);
+    painter->drawStaticText(
+        QPointF(timeRight - texts.time.size().width(), centredTop(line.top(), line.height(), texts.time)),
+        texts.time);
     painter->restore();
     return;
   }
   const ThemeFont& font = theme_.font(typography::caption);
-  const QFontMetricsF metrics(font.font);
   const double lineHeight = area.height() - 8;
   const double top = area.top() + 4;
   const double appLeft = timeLeft - kColumnSpacing - kAppWidth;
   const double titleLeft = area.left() + kStartedWidth + kColumnSpacing;
-  const double titleWidth = std::max(0.0, appLeft - kColumnSpacing - titleLeft);
   painter->setFont(font.font);
   painter->setPen(thingRoleInk(theme_, TextRole::tertiary));
-  painter->drawText(QRectF(area.left(), top, kStartedWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    QString::fromStdString(row.started));
-  painter->drawText(QRectF(timeLeft, top, kTimeWidth, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
-                    QString::fromStdString(row.time));
+  painter->drawStaticText(QPointF(area.left(), centredTop(top, lineHeight, texts.started)), texts.started);
+  painter->drawStaticText(
+      QPointF(timeRight - texts.time.size().width(), centredTop(top, lineHeight, texts.time)), texts.time);
   painter->setPen(thingRoleInk(theme_, TextRole::secondary));
-  painter->drawText(QRectF(titleLeft, top, titleWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    metrics.elidedText(QString::fromStdString(row.title), Qt::ElideMiddle, titleWidth));
+  painter->drawStaticText(QPointF(titleLeft, centredTop(top, lineHeight, texts.title)), texts.title);
   // The application cell: its icon, then its name.
   QPixmap siteIcon;
   QPixmap applicationIcon;
@@ -114,11 +159,9 @@ void ThingSessionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
       chooseAppIconContent(row.siteDomain.has_value(), !siteIcon.isNull(), !applicationIcon.isNull()),
       siteIcon, applicationIcon, QString::fromStdString(appIconPlaceholderLetter(row.appName)));
   const double nameLeft = appLeft + kIconSide + 4;
-  const double nameWidth = std::max(0.0, appLeft + kAppWidth - nameLeft);
   painter->setFont(font.font);
   painter->setPen(thingRoleInk(theme_, TextRole::secondary));
-  painter->drawText(QRectF(nameLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                    metrics.elidedText(QString::fromStdString(row.appName), Qt::ElideRight, nameWidth));
+  painter->drawStaticText(QPointF(nameLeft, centredTop(top, lineHeight, texts.app)), texts.app);
   painter->fillRect(QRectF(area.left(), area.bottom() + 1 - 0.5, area.width(), 0.5),
                     theme_.color(theme::hairline));
   painter->restore();
@@ -146,6 +189,7 @@ void ThingSessionList::setRows(std::vector<ThingSessionRow> rows) {
   for (const ThingSessionRow& row : rows)
     height += row.kind == ThingSessionRow::Kind::day ? delegate_.dayHeight() : delegate_.sessionHeight();
   contentHeight_ = height;
+  delegate_.forgetTexts();
   model_.setRows(std::move(rows));
   setFixedHeight(contentHeight_);
   updateGeometry();

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -33,7 +34,8 @@ class ThingSessionModel : public QAbstractListModel {
 };
 
 // Paints the rows in the table's columns: started 56, the title taking the
-// rest, the application 160 and the time 72, 8 apart.
+// rest, the application 160 and the time 72, 8 apart. Each row's texts are
+// laid out once per width and kept, so a scrolling frame only draws them.
 class ThingSessionDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -52,9 +54,22 @@ class ThingSessionDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  // Drops the kept texts (new rows).
+  void forgetTexts() { texts_.clear(); }
 
  private:
+  // One row's texts, laid out for one width.
+  struct RowTexts {
+    int width = -1;
+    QStaticText started;
+    QStaticText title;
+    QStaticText app;
+    QStaticText time;
+  };
+  const RowTexts& textsFor(int row, int width) const;
+
   LiveTheme& theme_;
+  mutable std::vector<RowTexts> texts_;
   const ThingSessionModel& model_;
   ItemIconSource* icons_;
 };

@@ -72,7 +72,7 @@ WorkRosterCard::WorkRosterCard(LiveTheme& theme, const Localizer& localizer, QWi
   setSizePolicy(policy);
   connect(&theme_, &LiveTheme::changed, this, [this] {
     measuredWidth_ = -1;
-    layout_.reset();
+    forgetLayout();
     calendarPicture_ = QPixmap();
     updateGeometry();
     update();
@@ -100,7 +100,7 @@ void WorkRosterCard::setContent(Content content) {
   tracked_ = QString::fromStdString(workStreamTrackedText(content_.facts, localizer_));
   if (hovered_) hovered_.reset();
   measuredWidth_ = -1;
-  layout_.reset();
+  forgetLayout();
   calendarPicture_ = QPixmap();
   refreshAccessibility();
   updateGeometry();
@@ -197,12 +197,91 @@ WorkRosterCard::Layout WorkRosterCard::layoutFor(int width) const {
   return l;
 }
 
+struct WorkRosterCard::PaintedText {
+  QStaticText text;
+  QPointF topLeft;
+  QFont font;
+  QColor color;
+};
+
 WorkRosterCard::~WorkRosterCard() = default;
 
 const WorkRosterCard::Layout& WorkRosterCard::layoutAt(int width) const {
-  if (!layout_ || static_cast<int>(layout_->width) != width)
+  if (!layout_ || static_cast<int>(layout_->width) != width) {
     layout_ = std::make_unique<Layout>(layoutFor(width));
+    paintedWidth_ = -1;
+  }
   return *layout_;
+}
+
+void WorkRosterCard::forgetLayout() {
+  layout_.reset();
+  painted_.clear();
+  paintedLegend_.clear();
+  paintedWidth_ = -1;
+}
+
+void WorkRosterCard::preparePainted(const Layout& l) const {
+  painted_.clear();
+  paintedLegend_.clear();
+  paintedWidth_ = static_cast<int>(l.width);
+  const auto laid = [](const QString& text, const QFont& font, const QColor& color, double x,
+                       double baseline) {
+    PaintedText painted;
+    painted.text.setText(text);
+    painted.text.setTextFormat(Qt::PlainText);
+    painted.text.prepare(QTransform(), font);
+    painted.topLeft = QPointF(x, baseline - QFontMetricsF(font).ascent());
+    painted.font = font;
+    painted.color = color;
+    return painted;
+  };
+  const auto add = [&](const TypographyVariant& variant, TextRole role, double x, double baseline,
+                       const QString& text) {
+    if (text.isEmpty()) return;
+    painted_.push_back(laid(text, theme_.font(variant).font, roleColor(theme_, role), x, baseline));
+  };
+  add(typography::title2, TextRole::primary, l.left, l.nameBaseline, l.name);
+  double baseline = l.summaryBaseline;
+  for (const QString& line : l.summary) {
+    add(typography::body, TextRole::secondary, l.left, baseline, line);
+    baseline += theme_.font(typography::body).lineStep();
+  }
+  if (l.mergeBaseline >= 0) add(typography::caption, TextRole::tertiary, l.left, l.mergeBaseline, l.merge);
+  add(typography::label, TextRole::secondary, l.left, l.labelBaseline,
+      QString::fromStdString(workStreamTrackedLabel(localizer_)));
+  add(typography::label, TextRole::secondary, l.secondColumn, l.labelBaseline,
+      QString::fromStdString(workStreamActivityLabel(localizer_)));
+  add(typography::display, TextRole::primary, l.left, l.valueBaseline, tracked_);
+  baseline = l.valueBaseline;
+  for (const QString& line : l.fact) {
+    add(typography::subheadline, TextRole::primary, l.secondColumn, baseline, line);
+    baseline += theme_.font(typography::subheadline).lineStep();
+  }
+  baseline = l.sentenceBaseline;
+  for (const QString& line : l.sentence) {
+    add(typography::caption, TextRole::secondary, l.left, baseline, line);
+    baseline += theme_.font(typography::caption).lineStep();
+  }
+  if (l.stripTop < 0) return;
+  // The legend as it stands while no activity is hovered.
+  const QColor legendColor = theme_.color(theme_.appearance().dark ? theme::tertiaryLabel : theme::mutedInk);
+  const QFont& regular = theme_.font(typography::caption).font;
+  const QFont& strong = theme_.font(typography::captionStrong).font;
+  const QString separator = QString::fromUtf8(kWorkStreamLegendSeparator.data(),
+                                              static_cast<qsizetype>(kWorkStreamLegendSeparator.size()));
+  double x = l.left;
+  const auto legend = workStreamLegend(content_.facts, std::nullopt, localizer_);
+  for (std::size_t i = 0; i < legend.size(); ++i) {
+    if (i > 0) {
+      paintedLegend_.push_back(laid(separator, regular, legendColor, x, l.legendBaseline));
+      x += QFontMetricsF(regular).horizontalAdvance(separator);
+    }
+    const QString text = QString::fromStdString(legend[i].text);
+    paintedLegend_.push_back(
+        laid(text, legend[i].emphasised ? strong : regular, legendColor, x, l.legendBaseline));
+    x += QFontMetricsF(strong).horizontalAdvance(text);
+  }
 }
 
 int WorkRosterCard::heightForWidth(int width) const {
@@ -243,30 +322,15 @@ void WorkRosterCard::paintEvent(QPaintEvent*) {
     painter.drawPath(continuousRoundedRectPath(bounds.adjusted(1, 1, -1, -1), kRadius - 1));
   }
 
-  const auto draw = [&](const TypographyVariant& variant, TextRole role, double x, double baseline,
-                        const QString& text) {
-    painter.setFont(theme_.font(variant).font);
-    painter.setPen(roleColor(theme_, role));
-    painter.drawText(QPointF(x, baseline), text);
+  if (paintedWidth_ != static_cast<int>(l.width)) preparePainted(l);
+  const auto drawAll = [&](const std::vector<PaintedText>& texts) {
+    for (const PaintedText& text : texts) {
+      painter.setFont(text.font);
+      painter.setPen(text.color);
+      painter.drawStaticText(text.topLeft, text.text);
+    }
   };
-  draw(typography::title2, TextRole::primary, l.left, l.nameBaseline, l.name);
-  double baseline = l.summaryBaseline;
-  for (const QString& line : l.summary) {
-    draw(typography::body, TextRole::secondary, l.left, baseline, line);
-    baseline += theme_.font(typography::body).lineStep();
-  }
-  if (l.mergeBaseline >= 0) draw(typography::caption, TextRole::tertiary, l.left, l.mergeBaseline, l.merge);
-
-  draw(typography::label, TextRole::secondary, l.left, l.labelBaseline,
-       QString::fromStdString(workStreamTrackedLabel(localizer_)));
-  draw(typography::label, TextRole::secondary, l.secondColumn, l.labelBaseline,
-       QString::fromStdString(workStreamActivityLabel(localizer_)));
-  draw(typography::display, TextRole::primary, l.left, l.valueBaseline, tracked_);
-  baseline = l.valueBaseline;
-  for (const QString& line : l.fact) {
-    draw(typography::subheadline, TextRole::primary, l.secondColumn, baseline, line);
-    baseline += theme_.font(typography::subheadline).lineStep();
-  }
+  drawAll(painted_);
   if (l.calendarTop >= 0) {
     // The calendar's hundreds of day numbers are painted once per width
     // and appearance, then reused.
@@ -282,11 +346,6 @@ void WorkRosterCard::paintEvent(QPaintEvent*) {
       calendar_.paint(picture, theme_, QPointF(0, 0), l.inner);
     }
     painter.drawPixmap(QPointF(l.left, l.calendarTop), calendarPicture_);
-  }
-  baseline = l.sentenceBaseline;
-  for (const QString& line : l.sentence) {
-    draw(typography::caption, TextRole::secondary, l.left, baseline, line);
-    baseline += theme_.font(typography::caption).lineStep();
   }
   if (l.stripTop < 0) return;
 
@@ -306,6 +365,13 @@ void WorkRosterCard::paintEvent(QPaintEvent*) {
   painter.restore();
 
   // The legend, each entry as wide as its emphasised form.
+  if (!hovered_) {
+    painter.save();
+    painter.setClipRect(QRectF(l.left, l.stripTop, l.inner, height()));
+    drawAll(paintedLegend_);
+    painter.restore();
+    return;
+  }
   const bool dark = theme_.appearance().dark;
   const QColor legendColor = theme_.color(dark ? theme::tertiaryLabel : theme::mutedInk);
   const ThemeFont& regular = theme_.font(typography::caption);

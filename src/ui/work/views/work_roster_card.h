@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QStaticText>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -68,8 +69,13 @@ class WorkRosterCard : public QWidget {
 
  private:
   struct Layout;
+  // A text laid out once, drawn at each paint.
+  struct PaintedText;
   Layout layoutFor(int width) const;
   const Layout& layoutAt(int width) const;
+  // The texts of the layout (the legend as it stands unhovered), laid out.
+  void preparePainted(const Layout& layout) const;
+  void forgetLayout();
   void setHovered(std::optional<std::string> hovered);
   void refreshAccessibility();
 
@@ -82,6 +88,9 @@ class WorkRosterCard : public QWidget {
   QString factText_;
   QString tracked_;
   mutable std::unique_ptr<Layout> layout_;
+  mutable std::vector<PaintedText> painted_;
+  mutable std::vector<PaintedText> paintedLegend_;
+  mutable int paintedWidth_ = -1;
   QPixmap calendarPicture_;
   mutable int measuredWidth_ = -1;
   mutable int measuredHeight_ = 0;

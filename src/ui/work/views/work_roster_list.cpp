@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -90,7 +91,7 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
       periodPill_(new ControlPill(theme, periodTitles(localizer), workPeriodIndex(period), this)),
       scroll_(new QScrollArea(this)),
       content_(new QWidget),
-      contentLayout_(new QVBoxLayout(content_)) {
+      measure_(std::make_unique<WorkRosterCard>(theme, localizer)) {
   setAccessibleName(QStringLiteral("Streams"));
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -118,20 +119,18 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
       static_cast<int>(PinnedControlsLayout::rowHeight(0) - PinnedControlsLayout::kMinControlsHeight + 30));
   page->addWidget(header);
 
-  // The content under it.
+  // The content under it, laid out by the list itself (see relayout).
   scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setWidgetResizable(true);
+  scroll_->setWidgetResizable(false);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
-  content_->setAutoFillBackground(false);
-  contentLayout_->setContentsMargins(static_cast<int>(PinnedControlsLayout::kSideMargin), 0,
-                                     static_cast<int>(PinnedControlsLayout::kSideMargin),
-                                     static_cast<int>(PinnedControlsLayout::kContentBottom));
-  contentLayout_->setSpacing(0);
   scroll_->setWidget(content_);
   // The page's fill shows through (setWidget turns the content's fill on).
   content_->setAutoFillBackground(false);
+  scroll_->viewport()->installEventFilter(this);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
   page->addWidget(scroll_, 1);
+  measure_->setFocusPolicy(Qt::NoFocus);
 
   disclosure_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   disclosure_->setAutoRaise(true);
@@ -153,7 +152,10 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
     if (index < 0 || index >= static_cast<int>(std::size(kAllStreamRosterPeriods))) return;
     if (auto chosen = period_.choose(kAllStreamRosterPeriods[index])) Q_EMIT periodChosen(*chosen);
   });
-  connect(&theme_, &LiveTheme::changed, this, [this] { render(); });
+  connect(&theme_, &LiveTheme::changed, this, [this] {
+    heights_.clear();
+    render();
+  });
   focusConnection_ = connect(qApp, &QApplication::focusChanged, this, &WorkRosterList::followFocus);
   render();
 }
@@ -170,7 +172,17 @@ void WorkRosterList::setData(const WorkRosterSnapshot& snapshot, StreamRosterPer
       model_.content != WorkRosterContent::nothing) {
     return;
   }
-  snapshot_ = snapshot;
+  if (!(snapshot_ == snapshot)) {
+    snapshot_ = snapshot;
+    heights_.clear();
+    std::vector<StreamSummary> all = snapshot_.roster.active;
+    all.insert(all.end(), snapshot_.roster.dormant.begin(), snapshot_.roster.dormant.end());
+    searchIndex_ =
+        WorkRosterSearchIndex(all, [this](const StreamSummary& s) -> const std::vector<WorkRosterActivity>& {
+          const auto found = snapshot_.activity.find(s.id);
+          return found == snapshot_.activity.end() ? noActivity_ : found->second;
+        });
+  }
   hasLoaded_ = hasLoaded;
   loadFailed_ = loadFailed;
   render();
@@ -201,6 +213,7 @@ void WorkRosterList::render() {
     const auto found = snapshot_.activity.find(s.id);
     return found == snapshot_.activity.end() ? noActivity_ : found->second;
   };
+  inputs.searchIndex = &searchIndex_;
   inputs.period = period_.period;
   inputs.hasLoaded = hasLoaded_;
   inputs.loadFailed = loadFailed_;
@@ -256,13 +269,7 @@ void WorkRosterList::renderHeader() {
   titleHolder_->setVisible(model_.firstSection != WorkRosterFirstSection::none);
 }
 
-WorkRosterCard* WorkRosterList::cardFor(const StreamSummary& stream) {
-  QPointer<WorkRosterCard>& slot = cards_[stream.id];
-  if (slot.isNull()) {
-    slot = new WorkRosterCard(theme_, localizer_, content_);
-    connect(slot.data(), &WorkRosterCard::opened, this,
-            [this, card = slot.data()] { Q_EMIT streamOpened(card->content().stream); });
-  }
+WorkRosterCard::Content WorkRosterList::contentFor(const StreamSummary& stream) const {
   WorkRosterCard::Content content;
   content.stream = stream;
   const auto facts = snapshot_.facts.find(stream.id);
@@ -271,32 +278,59 @@ WorkRosterCard* WorkRosterList::cardFor(const StreamSummary& stream) {
   if (absorbed != snapshot_.roster.absorbed.end()) {
     content.mergedNames = workStreamMergedNames(absorbed->second, snapshot_.everyStream);
   }
-  slot->setContent(std::move(content));
+  return content;
+}
+
+WorkRosterCard* WorkRosterList::cardFor(const StreamSummary& stream) {
+  QPointer<WorkRosterCard>& slot = cards_[stream.id];
+  if (slot.isNull()) {
+    slot = new WorkRosterCard(theme_, localizer_, content_);
+    connect(slot.data(), &WorkRosterCard::opened, this,
+            [this, card = slot.data()] { Q_EMIT streamOpened(card->content().stream); });
+    slot->setContent(contentFor(stream));
+  }
   return slot.data();
 }
 
+int WorkRosterList::cardHeight(const StreamSummary& stream, int width) {
+  MeasuredHeight& measured = heights_[stream.id];
+  if (measured.width != width) {
+    const auto made = cards_.find(stream.id);
+    if (made != cards_.end() && made->second && made->second->content().stream == stream) {
+      measured.height = made->second->heightForWidth(width);
+    } else {
+      measure_->setContent(contentFor(stream));
+      measured.height = measure_->heightForWidth(width);
+    }
+    measured.width = width;
+  }
+  return measured.height;
+}
+
 void WorkRosterList::renderContent() {
-  while (QLayoutItem* item = contentLayout_->takeAt(0)) delete item;
+  entries_.clear();
   for (QWidget* widget : transient_) delete widget;
   transient_.clear();
-  for (auto& [id, card] : cards_) {
-    if (card) card->hide();
-  }
   if (model_.firstSection != WorkRosterFirstSection::stopped) {
     disclosure_->setParent(content_);
     disclosure_->hide();
   }
 
-  const auto addTransient = [this](QWidget* widget, int spacingBefore) {
-    if (spacingBefore > 0 && contentLayout_->count() > 0) contentLayout_->addSpacing(spacingBefore);
+  const auto addWidget = [this](QWidget* widget, int spacingBefore, bool leading = false, int maxWidth = 0) {
     widget->setParent(content_);
-    contentLayout_->addWidget(widget);
-    widget->show();
+    Entry entry;
+    entry.widget = widget;
+    entry.spacingBefore = spacingBefore;
+    entry.leading = leading;
+    entry.maxWidth = maxWidth;
+    entries_.push_back(entry);
+  };
+  const auto addTransient = [&](QWidget* widget, int spacingBefore, int maxWidth = 0) {
+    addWidget(widget, spacingBefore, false, maxWidth);
     transient_.push_back(widget);
   };
   const auto block = [this](const QString& title, const QString& text) {
     auto* holder = new QWidget;
-    holder->setMaximumWidth(420);
     holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);
@@ -309,13 +343,11 @@ void WorkRosterList::renderContent() {
     column->addWidget(body);
     return holder;
   };
-  std::vector<QWidget*> chain;
   const auto addCard = [&](const StreamSummary& stream, int spacingBefore) {
-    WorkRosterCard* card = cardFor(stream);
-    if (spacingBefore > 0 && contentLayout_->count() > 0) contentLayout_->addSpacing(spacingBefore);
-    contentLayout_->addWidget(card);
-    card->show();
-    chain.push_back(card);
+    Entry entry;
+    entry.stream = &stream;
+    entry.spacingBefore = spacingBefore;
+    entries_.push_back(entry);
   };
 
   switch (model_.content) {
@@ -330,22 +362,17 @@ void WorkRosterList::renderContent() {
     case WorkRosterContent::empty:
       addTransient(block(QString::fromStdString(workRosterEmptyTitle(period_.period, localizer_)),
                          QString::fromStdString(workRosterEmptyText(period_.period, localizer_))),
-                   0);
+                   0, 420);
       break;
     case WorkRosterContent::noMatch:
       addTransient(block(QString::fromStdString(workRosterNoMatchTitle(query_.toStdString(), localizer_)),
                          QString::fromStdString(workRosterNoMatchText(localizer_))),
-                   0);
+                   0, 420);
       break;
     case WorkRosterContent::sections: {
       for (std::size_t i = 0; i < model_.active.size(); ++i) addCard(model_.active[i], i == 0 ? 0 : 8);
       if (!model_.stopped.empty()) {
-        if (model_.firstSection != WorkRosterFirstSection::stopped) {
-          if (contentLayout_->count() > 0) contentLayout_->addSpacing(24);
-          contentLayout_->addWidget(disclosure_, 0, Qt::AlignLeft);
-          disclosure_->show();
-          chain.push_back(disclosure_);
-        }
+        if (model_.firstSection != WorkRosterFirstSection::stopped) addWidget(disclosure_, 24, true);
         if (showsStopped_) {
           for (std::size_t i = 0; i < model_.stopped.size(); ++i) addCard(model_.stopped[i], i == 0 ? 12 : 8);
         }
@@ -358,28 +385,131 @@ void WorkRosterList::renderContent() {
       const bool titled = !model_.results.direct.empty();
       for (std::size_t i = 0; i < model_.results.throughActivity.size(); ++i) {
         const WorkRosterActivityResult& found = model_.results.throughActivity[i];
+        int before = i > 0 ? 8 : 0;
         if (i == 0 && titled) {
           addTransient(sectionTitle(QString::fromStdString(
                            workRosterSectionTitle(WorkRosterFirstSection::foundInActivity, 0, localizer_))),
                        24);
-          contentLayout_->addSpacing(12);
-        } else if (i > 0) {
-          contentLayout_->addSpacing(8);
+          before = 12;
         }
-        auto* line = new MiddleElidedLine(theme_,
+        addTransient(new MiddleElidedLine(theme_,
                                           QString::fromStdString(WorkRosterActivityMatch::text(
                                               found.match.itemCount, found.match.leadingLabel, localizer_)),
-                                          content_);
-        contentLayout_->addWidget(line);
-        line->show();
-        transient_.push_back(line);
+                                          content_),
+                     before);
         addCard(found.stream, 4);
       }
       break;
     }
   }
-  contentLayout_->addStretch(1);
+  for (const Entry& entry : entries_) {
+    if (entry.widget != nullptr) entry.widget->show();
+  }
 
+  // Cards made stay while their stream is listed, with its content now;
+  // the others go.
+  std::map<std::int64_t, const StreamSummary*> listed;
+  for (const Entry& entry : entries_) {
+    if (entry.stream != nullptr) listed.emplace(entry.stream->id, entry.stream);
+  }
+  for (auto it = cards_.begin(); it != cards_.end();) {
+    const auto stream = listed.find(it->first);
+    if (stream != listed.end() && it->second) {
+      it->second->setContent(contentFor(*stream->second));
+      ++it;
+      continue;
+    }
+    if (it->second) {
+      it->second->hide();
+      it->second->deleteLater();
+    }
+    it = cards_.erase(it);
+  }
+  laidOutWidth_ = -1;
+  relayout();
+}
+
+bool WorkRosterList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scroll_->viewport() && event->type() == QEvent::Resize) relayout();
+  return QWidget::eventFilter(watched, event);
+}
+
+// Places every entry at the viewport's width, then fills the view.
+void WorkRosterList::relayout() {
+  const int side = static_cast<int>(PinnedControlsLayout::kSideMargin);
+  int width = scroll_->viewport()->width();
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  if (bar->isHidden() && scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+    // Content taller than the view brings the scroll bar, which narrows the
+    // view: measure at that width at once rather than measuring every card
+    // twice. The cards of the first screen tell.
+    const int full = std::max(1, width - 2 * side);
+    int y = 0;
+    for (const Entry& entry : entries_) {
+      if (entry.stream == nullptr) continue;
+      y += entry.spacingBefore + cardHeight(*entry.stream, full);
+      if (y > scroll_->viewport()->height()) {
+        width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);
+        break;
+      }
+    }
+  }
+  const int inner = std::max(1, width - 2 * side);
+  int y = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (i > 0) y += entry.spacingBefore;
+    entry.top = y;
+    if (entry.stream != nullptr) {
+      entry.height = cardHeight(*entry.stream, inner);
+    } else {
+      QWidget* widget = entry.widget;
+      int w = entry.leading ? std::min(inner, widget->sizeHint().width()) : inner;
+      if (entry.maxWidth > 0) w = std::min(w, entry.maxWidth);
+      entry.height = widget->hasHeightForWidth() ? widget->heightForWidth(w) : widget->sizeHint().height();
+      widget->setGeometry(side, y, w, entry.height);
+    }
+    y += entry.height;
+  }
+  y += static_cast<int>(PinnedControlsLayout::kContentBottom);
+  laidOutWidth_ = width;
+  content_->resize(width, y);
+  fill();
+}
+
+// Makes the cards in view and half a view either side, and lets the others
+// go (the focused one stays).
+void WorkRosterList::fill() {
+  const int side = static_cast<int>(PinnedControlsLayout::kSideMargin);
+  const int width = content_->width();
+  const int inner = std::max(1, width - 2 * side);
+  const int viewHeight = std::max(1, scroll_->viewport()->height());
+  const int margin = std::max(200, viewHeight / 2);
+  const int top = scroll_->verticalScrollBar()->value() - margin;
+  const int bottom = scroll_->verticalScrollBar()->value() + viewHeight + margin;
+  std::vector<std::int64_t> wanted;
+  for (const Entry& entry : entries_) {
+    if (entry.stream == nullptr) continue;
+    const bool inView = entry.top + entry.height > top && entry.top < bottom;
+    const auto made = cards_.find(entry.stream->id);
+    if (!inView) {
+      if (made != cards_.end() && made->second && !made->second->hasFocus()) {
+        made->second->hide();
+        made->second->deleteLater();
+        cards_.erase(made);
+      } else if (made != cards_.end() && made->second) {
+        made->second->setGeometry(side, entry.top, inner, entry.height);
+      }
+      continue;
+    }
+    WorkRosterCard* card = cardFor(*entry.stream);
+    card->setGeometry(side, entry.top, inner, entry.height);
+    card->show();
+  }
+  orderTabs();
+}
+
+void WorkRosterList::orderTabs() {
   // Tab follows the order on screen.
   std::vector<QWidget*> order;
   if (model_.firstSection == WorkRosterFirstSection::stopped) order.push_back(disclosure_);
@@ -387,22 +517,49 @@ void WorkRosterList::renderContent() {
   order.push_back(search_->clearButton());
   order.push_back(sortPill_);
   order.push_back(periodPill_);
-  order.insert(order.end(), chain.begin(), chain.end());
+  for (const Entry& entry : entries_) {
+    if (entry.widget == disclosure_) {
+      order.push_back(disclosure_);
+    } else if (entry.stream != nullptr) {
+      const auto made = cards_.find(entry.stream->id);
+      if (made != cards_.end() && made->second) order.push_back(made->second.data());
+    }
+  }
   for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
-WorkRosterCard* WorkRosterList::card(const std::string& anchorKey) const {
-  for (const auto& [id, card] : cards_) {
-    if (card && card->isVisibleTo(content_) && card->anchorKey() == anchorKey) return card.data();
+std::optional<std::size_t> WorkRosterList::entryOf(const std::string& anchorKey) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].stream != nullptr && entries_[i].stream->anchorKey == anchorKey) return i;
   }
-  return nullptr;
+  return std::nullopt;
+}
+
+void WorkRosterList::ensureEntryVisible(std::size_t index) {
+  if (index >= entries_.size()) return;
+  const Entry& entry = entries_[index];
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  const int viewHeight = scroll_->viewport()->height();
+  if (entry.top < bar->value()) {
+    bar->setValue(entry.top);
+  } else if (entry.top + entry.height > bar->value() + viewHeight) {
+    bar->setValue(std::min(entry.top, entry.top + entry.height - viewHeight));
+  }
+}
+
+WorkRosterCard* WorkRosterList::card(const std::string& anchorKey) const {
+  const auto index = entryOf(anchorKey);
+  if (!index) return nullptr;
+  const auto made = cards_.find(entries_[*index].stream->id);
+  return made != cards_.end() && made->second ? made->second.data() : nullptr;
 }
 
 std::vector<WorkRosterCard*> WorkRosterList::shownCards() const {
   std::vector<WorkRosterCard*> shown;
-  for (const StreamSummary& stream : model_.orderedStreams) {
-    const auto found = cards_.find(stream.id);
-    if (found != cards_.end() && found->second) shown.push_back(found->second.data());
+  for (const Entry& entry : entries_) {
+    if (entry.stream == nullptr) continue;
+    const auto made = cards_.find(entry.stream->id);
+    if (made != cards_.end() && made->second) shown.push_back(made->second.data());
   }
   return shown;
 }
@@ -414,10 +571,13 @@ std::optional<WorkRosterFocus> WorkRosterList::focus() const {
 }
 
 bool WorkRosterList::focusCard(const std::string& anchorKey) {
+  const auto index = entryOf(anchorKey);
+  if (!index) return false;
+  ensureEntryVisible(*index);
+  fill();
   WorkRosterCard* target = card(anchorKey);
   if (target == nullptr) return false;
   target->setFocus(Qt::OtherFocusReason);
-  scroll_->ensureWidgetVisible(target, 0, 0);
   return true;
 }
 
@@ -431,11 +591,9 @@ void WorkRosterList::followFocus(QWidget* old, QWidget* now) {
   }
   const auto target = WorkRosterListModel::scrollTarget(from, WorkRosterFocus::stream(card->anchorKey()),
                                                         model_.orderedStreams);
-  scroll_->ensureWidgetVisible(card, 0, 0);
+  if (const auto index = entryOf(card->anchorKey())) ensureEntryVisible(*index);
   if (!target) return;
-  if (WorkRosterCard* beyond = this->card(model_.orderedStreams[*target].anchorKey)) {
-    scroll_->ensureWidgetVisible(beyond, 0, 0);
-  }
+  if (const auto beyond = entryOf(model_.orderedStreams[*target].anchorKey)) ensureEntryVisible(*beyond);
 }
 
 }  // namespace orlune

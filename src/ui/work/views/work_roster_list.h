@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "ui/work/views/work_roster_card.h"
 #include "ui/work/work_period_control_model.h"
 #include "ui/work/work_roster_focus.h"
 #include "ui/work/work_roster_list_model.h"
+#include "ui/work/work_roster_search_index.h"
 #include "ui/worksummary/work_roster_snapshot.h"
 
 class QLabel;
@@ -23,7 +25,6 @@ namespace orlune {
 
 class ControlPill;
 class LiveTheme;
-class WorkRosterCard;
 class WorkRosterSearchField;
 
 // The Streams page while no stream is open: a pinned header row (the first
@@ -31,8 +32,11 @@ class WorkRosterSearchField;
 // period pills) over the cards of the chosen period, the active ones first
 // and the stopped ones behind their disclosure, or while searching the
 // matching streams in two sections. The search runs over the snapshot at
-// every keystroke. Cards are kept per stream and reused, so a new snapshot
-// or a keystroke only reorders them. The list keeps its query, sort and
+// every keystroke, over texts folded once when the snapshot arrives. The
+// list is filled lazily: every card's place is measured, but only the cards
+// in view (and half a view either side) exist as widgets, made as they
+// scroll in and dropped as they scroll out, so keyboard focus, Tab and
+// screen readers meet real cards. The list keeps its query, sort and
 // disclosure for as long as it lives. Main thread only.
 class WorkRosterList : public QWidget {
   Q_OBJECT
@@ -52,12 +56,14 @@ class WorkRosterList : public QWidget {
   ControlPill* sortPill() const { return sortPill_; }
   ControlPill* periodPill() const { return periodPill_; }
   QScrollArea* scrollArea() const { return scroll_; }
-  // The shown card of a stream, if any.
+  // The card of a stream, if it is shown and in view (made).
   WorkRosterCard* card(const std::string& anchorKey) const;
+  // The cards made, top to bottom.
   std::vector<WorkRosterCard*> shownCards() const;
   // The card that has keyboard focus, as a focus target.
   std::optional<WorkRosterFocus> focus() const;
-  // Moves keyboard focus to a stream's card (nothing when it is not shown).
+  // Moves keyboard focus to a stream's card, scrolling it into view
+  // (nothing when it is not shown).
   bool focusCard(const std::string& anchorKey);
 
   void setQuery(const QString& query);
@@ -69,10 +75,36 @@ class WorkRosterList : public QWidget {
   void streamOpened(const orlune::StreamSummary& stream);
   void periodChosen(orlune::StreamRosterPeriod period);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // One place in the content, top to bottom: a card or a widget of its own
+  // (a title, a match line, the stopped disclosure, an empty state).
+  struct Entry {
+    const StreamSummary* stream = nullptr;  // a card
+    QWidget* widget = nullptr;
+    int spacingBefore = 0;
+    bool leading = false;  // the widget at its own width, on the leading edge
+    int maxWidth = 0;      // the widget no wider than this (0: any)
+    int top = 0;
+    int height = 0;
+  };
+  struct MeasuredHeight {
+    int width = -1;
+    int height = 0;
+  };
+
   void render();
   void renderHeader();
   void renderContent();
+  void relayout();
+  void fill();
+  void orderTabs();
+  void ensureEntryVisible(std::size_t index);
+  std::optional<std::size_t> entryOf(const std::string& anchorKey) const;
+  WorkRosterCard::Content contentFor(const StreamSummary& stream) const;
+  int cardHeight(const StreamSummary& stream, int width);
   WorkRosterCard* cardFor(const StreamSummary& stream);
   QWidget* sectionTitle(const QString& text);
   void followFocus(QWidget* old, QWidget* now);
@@ -99,9 +131,14 @@ class WorkRosterList : public QWidget {
   ControlPill* periodPill_;
   QScrollArea* scroll_;
   QWidget* content_;
-  QVBoxLayout* contentLayout_;
+  std::vector<Entry> entries_;
   std::vector<QWidget*> transient_;
   std::map<std::int64_t, QPointer<WorkRosterCard>> cards_;
+  // Cards not made yet are measured on this one, never shown.
+  std::unique_ptr<WorkRosterCard> measure_;
+  std::map<std::int64_t, MeasuredHeight> heights_;
+  WorkRosterSearchIndex searchIndex_;
+  int laidOutWidth_ = -1;
   QMetaObject::Connection focusConnection_;
 };
 

@@ -2,12 +2,15 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/components/views/control_pill.h"
 #include "ui/components/views/pointing_hand_cursor.h"
@@ -279,6 +282,31 @@ void WorkStreamDetailPage::rebuildLog() {
   log_->setRows(std::move(rows), content, sort_.column, sort_.ascending, editing_.isEnabled);
   if (!membersLoaded_ && entries.empty())
     log_->emptyText()->setText(streamQt(localizer_.text(kStreamLoading)));
+  focusPendingItem();
+}
+
+void WorkStreamDetailPage::focusItemWhenListed(std::int64_t thingID) {
+  pendingItemFocus_ = thingID;
+  focusPendingItem();
+}
+
+void WorkStreamDetailPage::focusPendingItem() {
+  if (!pendingItemFocus_) return;
+  const std::int64_t thing = *pendingItemFocus_;
+  const auto& rows = log_->rows();
+  if (std::none_of(rows.begin(), rows.end(),
+                   [&](const StreamItemRowData& row) { return row.entry.member.id == thing; })) {
+    return;
+  }
+  pendingItemFocus_.reset();
+  // On the next turn: the page is laid out and shown by then.
+  QTimer::singleShot(0, this, [page = QPointer<WorkStreamDetailPage>(this), thing] {
+    if (!page || !page->log_->focusRow(thing)) return;
+    QListView* list = page->log_->list();
+    const QRect row = list->visualRect(list->currentIndex());
+    const QPoint at = list->viewport()->mapTo(page->scroll_->widget(), row.center());
+    page->scroll_->ensureVisible(at.x(), at.y(), 0, row.height());
+  });
 }
 
 void WorkStreamDetailPage::rebuildHistory() {

@@ -70,6 +70,9 @@ class WorkStreamDetailPage : public QWidget {
   ~WorkStreamDetailPage() override;
 
   void setData(Data data);
+  // Gives keyboard focus to an item's row in the item log on the next turn
+  // after the row is listed (coming back from that item's page).
+  void focusItemWhenListed(std::int64_t thingID);
 
   QToolButton* backControl() const { return back_; }
   ControlPill* periodPill() const { return pill_; }
@@ -91,6 +94,7 @@ class WorkStreamDetailPage : public QWidget {
   void rebuild();
   void rebuildLog();
   void rebuildHistory();
+  void focusPendingItem();
   void refreshProgress();
   void readMembers();
   void remove(const WorkItemLogEntry& entry);
@@ -111,6 +115,7 @@ class WorkStreamDetailPage : public QWidget {
   bool membersFailed_ = false;
   StreamItemLogSort sort_;
   std::set<std::int64_t> expanded_;
+  std::optional<std::int64_t> pendingItemFocus_;
   StreamItemRemovals removals_;
   StreamMergeHistoryNotes mergeNotes_;
   std::shared_ptr<WorkStreamDetailPage*> self_;

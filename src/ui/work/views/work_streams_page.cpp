@@ -148,6 +148,8 @@ void WorkStreamsPage::refresh() {
 
 QToolButton* WorkStreamsPage::backControl() const { return detail_->backControl(); }
 
+void WorkStreamsPage::returnFocusToItem(std::int64_t thingID) { detail_->focusItemWhenListed(thingID); }
+
 void WorkStreamsPage::setStreamEditing(StreamEditing editing, ItemIconSource* icons) {
   editing_ = std::move(editing);
   icons_ = icons;

@@ -54,6 +54,9 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   void setOpenAnchorKey(std::optional<std::string> anchorKey);
   // Today's day key; a new day re-reads with it as the period's end.
   void setDay(std::string day);
+  // Coming back from an item's page opened from the open stream's item
+  // log: keyboard focus returns to that item's row once it is listed.
+  void returnFocusToItem(std::int64_t thingID);
 
   WorkRosterList* list() const { return list_; }
   QWidget* streamLayer() const { return streamLayer_; }

@@ -70,6 +70,8 @@ TEST_F(WorkRosterListTest, SearchRunsAtEveryKeystrokeAndClearingRestoresTheSecti
   snapshot.facts[2].totalMs = 5;
   snapshot.activity[2] = {item(20, "atlas notes", 100)};
   WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
+  list.resize(900, 1200);
+  list.show();
   list.setData(snapshot, StreamRosterPeriod::twoWeeks, true, false);
   EXPECT_EQ(shownNames(list), (std::vector<std::string>{"Atlas", "Budget"}));
   EXPECT_FALSE(list.stoppedDisclosure()->isHidden());
@@ -175,6 +177,47 @@ TEST_F(WorkRosterListTest, FocusMovingDownScrollsTheNextCardIntoView) {
   const QRect next(cards[2]->mapTo(scroll->viewport(), QPoint(0, 0)), cards[2]->size());
   EXPECT_TRUE(scroll->viewport()->rect().contains(next)) << next.y() << " " << scroll->viewport()->height();
   EXPECT_EQ(list.focus(), WorkRosterFocus::stream(cards[1]->anchorKey()));
+}
+
+// A year's roster makes only the cards in view; scrolling, Tab and a
+// focus request make the others as they come, in the order of the list.
+TEST_F(WorkRosterListTest, OnlyTheCardsInViewAreMadeAndTabWalksOnPastThem) {
+  WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
+  list.resize(900, 600);
+  list.show();
+  list.activateWindow();
+  list.setData(yearRosterSnapshot(), StreamRosterPeriod::twoWeeks, true, false);
+  QApplication::processEvents();
+  const std::vector<StreamSummary>& order = list.model().orderedStreams;
+  ASSERT_GT(order.size(), 200u);
+  const std::size_t made = list.shownCards().size();
+  EXPECT_GT(made, 1u);
+  EXPECT_LT(made, 20u);
+  EXPECT_EQ(list.shownCards().front()->anchorKey(), order.front().anchorKey);
+  EXPECT_EQ(list.card(order.back().anchorKey), nullptr);
+
+  // Tab from card to card, well past the first screen.
+  ASSERT_TRUE(list.focusCard(order.front().anchorKey));
+  for (std::size_t i = 1; i < 30; ++i) {
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &tab);
+    QApplication::processEvents();
+    const auto focus = list.focus();
+    ASSERT_TRUE(focus.has_value()) << i;
+    EXPECT_EQ(focus->anchorKey, order[i].anchorKey) << i;
+  }
+  EXPECT_LT(list.shownCards().size(), 20u);
+  EXPECT_EQ(list.card(order.front().anchorKey), nullptr);  // scrolled far out of view
+
+  // A focus request scrolls its card in, made.
+  ASSERT_TRUE(list.focusCard(order.back().anchorKey));
+  WorkRosterCard* last = list.card(order.back().anchorKey);
+  ASSERT_NE(last, nullptr);
+  EXPECT_TRUE(last->hasFocus());
+  QScrollArea* scroll = list.scrollArea();
+  const QRect place(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
+  EXPECT_TRUE(scroll->viewport()->rect().intersects(place));
+  EXPECT_FALSE(list.focusCard("no-such-stream"));
 }
 
 // The roster of a year, in light and dark, at the main window's default and

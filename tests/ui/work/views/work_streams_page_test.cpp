@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListView>
 #include <QToolButton>
 #include <deque>
 
@@ -12,8 +13,10 @@
 #include "ui/components/views/control_pill.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
+#include "ui/work/views/stream_item_log_view.h"
 #include "ui/work/views/work_roster_card.h"
 #include "ui/work/views/work_roster_list.h"
+#include "ui/work/views/work_stream_detail_page.h"
 
 namespace orlune {
 namespace {
@@ -127,6 +130,52 @@ TEST_F(WorkStreamsPageTest, ReadsOffTheUiThreadThenOpensAndReturnsWithTheKeyboar
   QApplication::processEvents();
   EXPECT_FALSE(page.list()->isHidden());
   EXPECT_EQ(QApplication::focusWidget(), card);
+}
+
+// Return on an item-log row opens that item's page; the page the host
+// builds on the way back gives the keyboard to that row again.
+TEST_F(WorkStreamsPageTest, AnItemOpenedFromTheItemLogGetsItsRowBackWithTheKeyboard) {
+  std::vector<std::int64_t> openedThings;
+  WorkStreamsPage::Actions actions;
+  actions.openThing = [&](std::int64_t thing) { openedThings.push_back(thing); };
+  {
+    WorkStreamsPage page(theme, localizer, *store, "2024-03-05", std::string("repo:7"), actions);
+    page.resize(900, 700);
+    page.show();
+    page.activateWindow();
+    settle();
+    QListView* rows = page.detailPage()->itemLog()->list();
+    ASSERT_EQ(page.detailPage()->itemLog()->rows().size(), 1u);
+    rows->setFocus(Qt::TabFocusReason);
+    rows->setCurrentIndex(rows->model()->index(0, 0));
+    QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(rows, &ret);
+    EXPECT_EQ(openedThings, std::vector<std::int64_t>{70});
+  }
+
+  WorkStreamsPage back(theme, localizer, *store, "2024-03-05", std::string("repo:7"), actions);
+  back.returnFocusToItem(70);
+  back.resize(900, 700);
+  back.show();
+  back.activateWindow();
+  settle();
+  QListView* rows = back.detailPage()->itemLog()->list();
+  EXPECT_EQ(QApplication::focusWidget(), rows);
+  ASSERT_TRUE(rows->currentIndex().isValid());
+  EXPECT_EQ(back.detailPage()
+                ->itemLog()
+                ->rows()[static_cast<std::size_t>(rows->currentIndex().row())]
+                .entry.member.id,
+            70);
+
+  // An item that is not listed takes nothing.
+  WorkStreamsPage other(theme, localizer, *store, "2024-03-05", std::string("repo:8"), actions);
+  other.returnFocusToItem(70);
+  other.resize(900, 700);
+  other.show();
+  other.activateWindow();
+  settle();
+  EXPECT_NE(QApplication::focusWidget(), other.detailPage()->itemLog()->list());
 }
 
 TEST_F(WorkStreamsPageTest, APeriodChosenRereadsKeepingTheDayAndAnInsightsChoiceIsNotOurs) {
