@@ -3,7 +3,7 @@
 // with runs, sessions and switches on each, as a million blocks give
 // them): the minute's refresh with its relayout (target ≤ 4 ms), the
 // first paint of every card once the store's value is there (≤ 100 ms),
-// the dial's paint (≤ 2 ms), one frame of the switches and continuity
+// the dial's paint (≤ 2 ms; also afresh after new figures), one frame of the switches and continuity
 // cards (≤ 8 ms together), and what the page adds to the process's memory
 // (≤ 10 MB).
 #include <benchmark/benchmark.h>
@@ -180,6 +180,30 @@ void BM_InsightsDialPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_InsightsDialPaint)->Unit(benchmark::kMillisecond);
 
+// The dial's paint right after new figures (the minute's tick): the band,
+// ticks and labels drawn afresh, not the kept picture.
+void BM_InsightsDialPaintNewFigures(benchmark::State& state) {
+  insightsBenchApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  WorkSummaryPresentation::ClockHourLabeler labeler;
+  WorkSummaryClockDial dial(theme, labeler, 150);
+  const WorkTimeOfDayMap map = workPeriodTimeOfDay(heavyMetrics(kHour));
+  QImage image(300, 300, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  for (auto _ : state) {
+    state.PauseTiming();
+    image.fill(Qt::transparent);
+    dial.setMap(map, 1600 * kHour);
+    state.ResumeTiming();
+    QPainter painter(&image);
+    dial.paintDial(painter);
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+BENCHMARK(BM_InsightsDialPaintNewFigures)->Unit(benchmark::kMillisecond);
+
 // One frame of the day cards: the switches chart and panel and the two
 // continuity rows, figures given beforehand.
 void BM_InsightsDayCardsPaint(benchmark::State& state) {
@@ -211,7 +235,11 @@ double residentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// What one shown page adds to the process, figures included.
+// What one shown page adds to the process, figures included. The first
+// page ever shown also pays the process's one-time costs (ICU's formatters
+// and list patterns, the fonts' glyph caches, the icons): reported apart as
+// first_page_MB; added_MB is a second page shown beside the first, what
+// each page holds of its own.
 void BM_InsightsMemory(benchmark::State& state) {
   insightsBenchApp();
   QtTheme qtTheme;
@@ -224,9 +252,7 @@ void BM_InsightsMemory(benchmark::State& state) {
     warm.show();
     (void)warm.grab();
   }
-  double added = 0;
-  for (auto _ : state) {
-    const double before = residentMegabytes();
+  const auto showPage = [&theme] {
     auto summary = std::make_unique<WorkGlobalSummaryView>(theme);
     const WorkGlobalMetrics metrics = heavyMetrics(kHour);
     summary->setInputs({metrics, heavyComparison(metrics), true, false, "2024-03-05"});
@@ -234,8 +260,19 @@ void BM_InsightsMemory(benchmark::State& state) {
     summary->show();
     const QImage painted = summary->grab().toImage();
     benchmark::DoNotOptimize(painted.constBits());
+    return summary;
+  };
+  double first = 0;
+  double added = 0;
+  for (auto _ : state) {
+    double before = residentMegabytes();
+    const auto firstPage = showPage();
+    first = residentMegabytes() - before;
+    before = residentMegabytes();
+    const auto secondPage = showPage();
     added = residentMegabytes() - before;
   }
+  state.counters["first_page_MB"] = first;
   state.counters["added_MB"] = added;
 }
 BENCHMARK(BM_InsightsMemory)->Iterations(1)->Unit(benchmark::kMillisecond);

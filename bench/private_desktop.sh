@@ -3,7 +3,8 @@
 # removed on exit with every process listed in $pids), starts an X server
 # with openbox, private session and system buses and, when installed, the
 # session's accessibility bus switched on, and exports the environment that
-# points the app at all of it.
+# points the app at all of it. The screen is $desktop_screen when the
+# sourcing script sets it (1280x800x24 otherwise).
 launcher=/usr/libexec/at-spi-bus-launcher
 
 scratch=$(mktemp -d)
@@ -17,7 +18,7 @@ mkdir -p "$scratch"/{home,data/Orlune,config,cache,runtime}
 chmod 700 "$scratch/runtime"
 
 display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!)
+Xvfb "$display" -screen 0 "${desktop_screen:-1280x800x24}" -nolisten tcp >/dev/null 2>&1 & pids+=($!)
 sleep 1
 DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
 session=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/session.pid" | head -1)

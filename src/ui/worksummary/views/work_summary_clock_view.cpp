@@ -28,15 +28,20 @@ WorkSummaryClockDial::WorkSummaryClockDial(LiveTheme& theme, const P::ClockHourL
     hourLabels_[i].setText(QString::fromStdString(labeler_.label(kLabelHours[i])));
     hourLabels_[i].setTextFormat(Qt::PlainText);
   }
-  connect(&theme_, &LiveTheme::changed, this, qOverload<>(&QWidget::update));
+  connect(&theme_, &LiveTheme::changed, this, &WorkSummaryClockDial::forgetPicture);
   setMap(WorkTimeOfDayMap(), 0);
+}
+
+void WorkSummaryClockDial::forgetPicture() {
+  picture_ = QImage();
+  update();
 }
 
 void WorkSummaryClockDial::setMap(const WorkTimeOfDayMap& map, std::int64_t totalMs) {
   points_ = P::clockPoints(map);
   curve_ = P::clockCurve(points_);
   setAccessibleName(QString::fromStdString(P::clockAccessibilityLabel(map.hours, totalMs, labeler_)));
-  update();
+  forgetPicture();
 }
 
 void WorkSummaryClockDial::paintEvent(QPaintEvent*) {
@@ -45,6 +50,27 @@ void WorkSummaryClockDial::paintEvent(QPaintEvent*) {
 }
 
 void WorkSummaryClockDial::paintDial(QPainter& painter) {
+  // A scaled or rotated painter gets the dial drawn afresh, sharp at that
+  // scale; otherwise the kept picture, painted again only when it is stale.
+  if (painter.worldTransform().type() > QTransform::TxTranslate || painter.device() == nullptr) {
+    painter.save();
+    paintLayers(painter);
+    painter.restore();
+    return;
+  }
+  const qreal ratio = painter.device()->devicePixelRatio();
+  const QSize pixels = (QSizeF(size()) * ratio).toSize();
+  if (picture_.isNull() || picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
+    picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    QPainter layers(&picture_);
+    paintLayers(layers);
+  }
+  painter.drawImage(QPointF(0, 0), picture_);
+}
+
+void WorkSummaryClockDial::paintLayers(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   const P::ClockDialGeometry dial = P::clockDialGeometry(side_, width(), height());
   const QPointF centre(dial.cx, dial.cy);

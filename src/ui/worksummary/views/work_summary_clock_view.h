@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QStaticText>
 #include <QWidget>
 #include <memory>
@@ -14,7 +15,9 @@ namespace orlune {
 
 // The 24-hour dial: the band of recorded time around the circle, its
 // ticks and four hour labels, painted in one go. One image for screen
-// readers, named with the total and the busiest hours.
+// readers, named with the total and the busiest hours. The painted dial is
+// kept as a picture at the device's pixel ratio and drawn from it until the
+// figures, the theme or the size change.
 class WorkSummaryClockDial : public QWidget {
   Q_OBJECT
 
@@ -30,12 +33,16 @@ class WorkSummaryClockDial : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  void paintLayers(QPainter& painter);
+  void forgetPicture();
+
   LiveTheme& theme_;
   const WorkSummaryPresentation::ClockHourLabeler& labeler_;
   int side_;
   std::vector<WorkSummaryPresentation::ClockPoint> points_;
   std::vector<WorkSummaryPresentation::ClockCurveSample> curve_;
   QStaticText hourLabels_[4];
+  QImage picture_;
 };
 
 // The dial with "Nothing recorded" under it when no hour has time and the

@@ -241,6 +241,55 @@ TEST(WorkGlobalSummaryViewTest, TextsFollowTheThemeAsItChanges) {
   EXPECT_EQ(dark, rig.theme.color(ColorRef{ThemeColor::secondaryLabel}));
 }
 
+// The dial keeps its painted picture: drawn again from it while nothing
+// changed, painted afresh after new figures, a theme change or another
+// pixel ratio, and drawn directly by a scaled painter.
+TEST(WorkGlobalSummaryViewTest, DialRepaintsFromItsPictureUntilFiguresThemeOrRatioChange) {
+  QApplication& app = insightsTestApp();
+  (void)app;
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  theme.setStoredTheme(AppearanceTheme::light);
+  P::ClockHourLabeler labeler;
+  WorkSummaryClockDial dial(theme, labeler, 150);
+  const auto paint = [&dial](qreal ratio, qreal scale = 1) {
+    QImage image((QSizeF(150, 150) * ratio * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    dial.paintDial(painter);
+    painter.end();
+    return image;
+  };
+  WorkTimeOfDayMap morning;
+  morning.hours[9].recordedMs = 2 * kHour;
+  WorkTimeOfDayMap evening;
+  evening.hours[20].recordedMs = 2 * kHour;
+
+  dial.setMap(morning, 2 * kHour);
+  const QImage first = paint(2);
+  EXPECT_EQ(paint(2), first);
+  dial.setMap(evening, 2 * kHour);
+  const QImage moved = paint(2);
+  EXPECT_NE(moved, first);
+  dial.setMap(morning, 2 * kHour);
+  EXPECT_EQ(paint(2), first);
+
+  theme.setStoredTheme(AppearanceTheme::dark);
+  const QImage dark = paint(2);
+  EXPECT_NE(dark, first);
+  theme.setStoredTheme(AppearanceTheme::light);
+  EXPECT_EQ(paint(2), first);
+
+  EXPECT_EQ(paint(1).size(), QSize(150, 150));
+  EXPECT_EQ(paint(2), first);
+  // A painter scaled by two draws what a ratio of two keeps.
+  const QImage scaled = paint(1, 2);
+  EXPECT_EQ(scaled.size(), first.size());
+  EXPECT_FALSE(scaled.isNull());
+}
+
 TEST(WorkGlobalSummaryViewTest, GrabsInBothAppearancesAndWidths) {
   WorkGlobalMetrics pruned;
   pruned.totalMs = 5 * kHour;

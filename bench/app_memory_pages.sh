@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The app's memory with everything opened once over a large history: as
+# bench/app_memory.sh, on a real X display (xcb) with a tray (trayer), then
+# the window's pages one after another from the keyboard (Streams, Insights,
+# Plan, You, Settings, back to the day), the day's detail overlay from its
+# first card, and the Today panel from the tray. Prints the resident memory
+# (VmRSS) and its peak (VmHWM) after each step. Target: under 150 MB.
+#
+#   bench/app_memory_pages.sh [path/to/orlune] [history.db] [settle seconds]
+#   ORLUNE_MEMORY_SHOTS=<folder>  also keeps a screenshot after each step
+#   ORLUNE_MEMORY_SMAPS=<folder>  also keeps /proc/<pid>/smaps at the end
+#   ORLUNE_MEMORY_WRAPPER=<cmd>   runs the app under a profiler (heaptrack -o <file>)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+app=${1:-$root/build/bin/orlune}
+history=${2:-$(ls -t /tmp/orlune-bench/year-1000000-*-linked-by-app.db /tmp/orlune-bench/year-1000000-*.db \
+  2>/dev/null | head -1 || true)}
+settle=${3:-8}
+shots=${ORLUNE_MEMORY_SHOTS:-}
+[ -x "$app" ] || { echo "app_memory_pages: no app at $app" >&2; exit 1; }
+[ -f "$history" ] || { echo "app_memory_pages: no history database (pass one)" >&2; exit 1; }
+for program in Xvfb openbox dbus-daemon sqlite3 xdotool trayer; do
+  command -v "$program" >/dev/null || { echo "app_memory_pages: $program is not installed" >&2; exit 1; }
+done
+desktop_screen=1600x1000x24
+# shellcheck source=bench/private_desktop.sh
+source "$root/bench/private_desktop.sh"
+export QT_QPA_PLATFORM=xcb
+[ -n "$shots" ] && mkdir -p "$shots"
+
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
+  --transparent false >/dev/null 2>&1 & pids+=($!)
+
+db=$scratch/data/Orlune/journal.db
+cp "$history" "$db"
+blocks=$(sqlite3 -readonly "$db" "SELECT COUNT(*) FROM blocks")
+sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), \
+  ('recordingConsented', '1')"
+
+# A profiler may wrap the app (ORLUNE_MEMORY_WRAPPER="heaptrack -o <file>"):
+# the app is then its child.
+# shellcheck disable=SC2086
+${ORLUNE_MEMORY_WRAPPER:-} "$app" >"$scratch/app.log" 2>&1 & pid=$!
+pids+=("$pid")
+started=$pid
+if [ -n "${ORLUNE_MEMORY_WRAPPER:-}" ]; then
+  for _ in $(seq 100); do
+    child=$(pgrep -P "$started" -x "$(basename "$app")" || true)
+    [ -n "$child" ] && { pid=$child; pids+=("$pid"); break; }
+    sleep 0.1
+  done
+fi
+for _ in $(seq 900); do
+  [ "$(sqlite3 -readonly "$db" "SELECT value FROM meta WHERE key = 'captureStopCause'" 2>/dev/null)" = running ] \
+    && break
+  kill -0 "$pid" 2>/dev/null || { echo "app_memory_pages: the app ended:" "$(cat "$scratch/app.log")" >&2; exit 1; }
+  sleep 0.2
+done
+
+echo "app_memory_pages: ${blocks} blocks from $(basename "$history")"
+step=0
+measure() {  # what was just opened
+  sleep "$settle"
+  step=$((step + 1))
+  printf 'app_memory_pages: %-22s ' "$1"
+  awk '/^(VmRSS|VmHWM):/ { printf "%s %.1f MB  ", $1, $2 / 1024 }' "/proc/$pid/status"
+  echo
+  [ -z "$shots" ] || import -display "$DISPLAY" -window root "$shots/memory-$step-${1// /-}.png" 2>/dev/null || true
+}
+keys() { xdotool key --delay 150 "$@"; }
+window() { xdotool search --onlyvisible --name '^Orlune$' | head -1; }
+
+measure "launched"
+# A second start opens the running app's window on today's day page, its
+# rail's TODAY focused.
+"$app" >"$scratch/second.log" 2>&1 || true
+for _ in $(seq 50); do [ -n "$(window)" ] && break; sleep 0.2; done
+[ -n "$(window)" ] || { echo "app_memory_pages: the window did not open" >&2; exit 1; }
+xdotool windowactivate --sync "$(window)" 2>/dev/null || true
+measure "window (day)"
+for page in streams insights plan you settings; do
+  keys Tab Return
+  measure "$page"
+done
+# From SETTINGS back along the rail to TODAY.
+keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
+measure "day again"
+# The day's first card: Tab leaves the rail for the page's cards; Return
+# opens the card's detail overlay, Escape closes it.
+keys Tab Return
+measure "detail overlay"
+keys Escape
+measure "overlay closed"
+# The tray item: a click opens the Today panel.
+tray=$(xdotool search --name '^panel$' getwindowgeometry --shell 2>/dev/null || true)
+if [ -n "$tray" ]; then
+  eval "$(echo "$tray" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
+  measure "today panel"
+else
+  echo "app_memory_pages: no tray; the panel was not opened"
+fi
+[ -z "${ORLUNE_MEMORY_SMAPS:-}" ] || cp "/proc/$pid/smaps" "$ORLUNE_MEMORY_SMAPS/smaps-$pid.txt"
+kill -TERM "$pid"; wait "$started" || true
+grep -q "recording state recording" "$scratch/app.log" || echo "app_memory_pages: recording never started:" \
+  "$(cat "$scratch/app.log")"
