@@ -117,4 +117,13 @@ CraftPagePresentation craftPagePresentation(const CraftPageInputs& inputs, const
   return page;
 }
 
+CraftControlsModel craftShownWeekControls(CraftControlsModel controls, const std::string& weekStart,
+                                          const PlanWeekContentModel& week, const Localizer& localizer) {
+  controls.filterBar.reset();
+  if (week.weekStart == weekStart) {
+    controls.filterBar = craftFilterBarModel(week.calendarOptions, week.hasReminders, week.filter, localizer);
+  }
+  return controls;
+}
+
 }  // namespace orlune

@@ -9,6 +9,7 @@
 #include "ui/plan/craft_content_model.h"
 #include "ui/plan/craft_filter_bar_model.h"
 #include "ui/plan/craft_readiness.h"
+#include "ui/plan/plan_week_content_model.h"
 
 namespace orlune {
 
@@ -57,5 +58,11 @@ struct CraftPageInputs {
 };
 
 CraftPagePresentation craftPagePresentation(const CraftPageInputs& inputs, const Localizer& localizer);
+
+// The header of this week or a past week once its content is known: the
+// filter bar offers the calendars of the week shown (`weekStart`), never
+// next week's. While `week` still holds another week the bar stays hidden.
+CraftControlsModel craftShownWeekControls(CraftControlsModel controls, const std::string& weekStart,
+                                          const PlanWeekContentModel& week, const Localizer& localizer);
 
 }  // namespace orlune

@@ -330,5 +330,56 @@ TEST(CraftPagePresentationTest, EveryModeOfNextWeekAndTheOtherWeeksHeaders) {
   EXPECT_EQ(page.controls.spokenWeekLabel, "Week of Mar 3\u2013Mar 7");
 }
 
+TEST(CraftPagePresentationTest, ThisAndPastWeeksOfferTheirOwnCalendarsInTheFilterBar) {
+  const Localizer localizer;
+  auto snapshot = snapshotWith(Status::ready, CraftReviewMode::of(Mode::review));
+  CraftContentModel next;
+  next.calendarOptions = {{"gym", "Gym", {}}, {"work", "Work", {}}};
+  next.hasReminders = true;
+  PlanWeekContentModel past;
+  past.weekStart = "2025-03-03";
+  past.calendarOptions = {{"home", "Home", {}}, {"work", "Work", {}}};
+  past.filter.hiddenCalendarIDs = {"home"};
+  past.filter.showsReminders = true;
+  using Item = CraftFilterBarModel::Item;
+  struct Case {
+    std::int64_t offset;
+    std::string weekStart;  // of the week content the page holds
+    bool pastReminders;
+    std::optional<std::vector<Item>> calendars;
+    bool reminders;
+  };
+  const std::vector<Case> cases = {
+      {0, "2025-03-03", false, std::vector<Item>{{"home", "Home", false}, {"work", "Work", true}}, false},
+      {-3, "2025-03-03", true, std::vector<Item>{{"home", "Home", false}, {"work", "Work", true}}, true},
+      // The store still holds the week left behind: nothing is offered yet.
+      {0, "2025-02-24", false, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offset);
+    CraftPageInputs inputs;
+    inputs.weekOffset = c.offset;
+    inputs.hasLoadedSnapshot = true;
+    inputs.snapshot = &snapshot;
+    inputs.model = &next;
+    inputs.otherWeekStart = "2025-03-03";
+    const auto page = craftPagePresentation(inputs, localizer);
+    auto week = past;
+    week.weekStart = c.weekStart;
+    week.hasReminders = c.pastReminders;
+    const auto controls = craftShownWeekControls(page.controls, "2025-03-03", week, localizer);
+    EXPECT_EQ(controls.weekLabel, page.controls.weekLabel);
+    if (!c.calendars) {
+      EXPECT_FALSE(controls.filterBar);
+      continue;
+    }
+    ASSERT_TRUE(controls.filterBar);
+    ASSERT_TRUE(controls.filterBar->calendars);
+    EXPECT_EQ(controls.filterBar->calendars->items, *c.calendars);
+    EXPECT_EQ(controls.filterBar->calendars->label, "1 of 2 calendars");
+    EXPECT_EQ(controls.filterBar->reminders.has_value(), c.reminders);
+  }
+}
+
 }  // namespace
 }  // namespace orlune

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QVariantAnimation>
 #include <cmath>
 
 #include "base/unicode_text.h"
@@ -76,13 +77,38 @@ CraftDayCanvas::CraftDayCanvas(LiveTheme& theme, const Localizer& localizer, QWi
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   connect(&theme_, &LiveTheme::changed, this, qOverload<>(&QWidget::update));
+  swap_ = new QVariantAnimation(this);
+  swap_->setStartValue(0.0);
+  swap_->setEndValue(1.0);
+  swap_->setEasingCurve(LiveTheme::easing(theme::quickAnimation));
+  connect(swap_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+    swapProgress_ = value.toDouble();
+    update();
+  });
+  connect(swap_, &QVariantAnimation::finished, this, [this] {
+    swapProgress_ = 1;
+    outgoing_ = QPixmap();
+    update();
+  });
   relayout();
 }
 
 CraftDayCanvas::~CraftDayCanvas() = default;
 
+bool CraftDayCanvas::isSwapping() const { return swap_->state() == QAbstractAnimation::Running; }
+
 void CraftDayCanvas::setDay(CraftCanvasDayModel day, double minimumTimedHeight) {
   if (day == day_ && minimumTimedHeight == minimumTimedHeight_) return;
+  const int duration = theme_.animationMs(theme::quickAnimation);
+  if (day.day != day_.day && !day_.day.empty() && !day.day.empty() && duration > 0 && isVisible() &&
+      width() > 0 && height() > 0) {
+    // The card as it stands (mid-swap included) fades out under the new day.
+    swap_->stop();
+    outgoing_ = grab();
+    swapProgress_ = 0;
+    swap_->setDuration(duration);
+    swap_->start();
+  }
   day_ = std::move(day);
   minimumTimedHeight_ = minimumTimedHeight;
   const QString summary = craftDayText(craftVoiceOverDaySummary(day_, localizer_));
@@ -142,9 +168,20 @@ void CraftDayCanvas::contextMenuEvent(QContextMenuEvent* event) {
 
 void CraftDayCanvas::paintEvent(QPaintEvent*) {
   if (layoutWidth_ != width()) relayout();
+  QPainter painter(this);
+  if (swapProgress_ < 1 && !outgoing_.isNull()) {
+    constexpr double kSwapSlide = 8;
+    painter.setOpacity(1 - swapProgress_);
+    painter.drawPixmap(QPointF(0, 0), outgoing_);
+    painter.setOpacity(swapProgress_);
+    painter.translate(kSwapSlide * (1 - swapProgress_), 0);
+  }
+  paintDay(painter);
+}
+
+void CraftDayCanvas::paintDay(QPainter& painter) {
   const ColorAppearance appearance = theme_.appearance();
   const bool contrast = appearance.increasedContrast;
-  QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing, true);
   const double radius = CraftDayCanvasLayout::kCornerRadius;
   const QRectF card(0, 0, width(), layout_.height);

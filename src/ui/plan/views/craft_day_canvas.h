@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
 
 #include "base/localization.h"
 #include "ui/plan/craft_canvas_day_model.h"
 #include "ui/plan/craft_day_canvas_layout.h"
+
+class QVariantAnimation;
 
 namespace orlune {
 
@@ -27,7 +30,13 @@ class CraftDayCanvas : public QWidget {
   CraftDayCanvas(LiveTheme& theme, const Localizer& localizer, QWidget* parent = nullptr);
   ~CraftDayCanvas() override;
 
+  // A different day (another day key) on a card on screen swaps in: the
+  // old card fades out while the new one fades in, sliding 8 points from
+  // the trailing side, over the theme's quick animation; at once with
+  // reduce motion on.
   void setDay(CraftCanvasDayModel day, double minimumTimedHeight);
+  // True while a day is swapping in.
+  bool isSwapping() const;
   const CraftCanvasDayModel& day() const { return day_; }
   void setLabelling(CraftBlockLabelling* labelling) { labelling_ = labelling; }
   CraftBlockLabelling* labelling() const { return labelling_; }
@@ -48,6 +57,7 @@ class CraftDayCanvas : public QWidget {
 
  private:
   void relayout();
+  void paintDay(QPainter& painter);
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -57,6 +67,9 @@ class CraftDayCanvas : public QWidget {
   CraftDayCanvasLayout layout_;
   int layoutWidth_ = -1;
   CraftBlockLabelling* labelling_ = nullptr;
+  QVariantAnimation* swap_ = nullptr;
+  QPixmap outgoing_;  // the card swapped out, while the new day comes in
+  double swapProgress_ = 1;
 };
 
 // Makes day cards known to screen readers through their own accessible

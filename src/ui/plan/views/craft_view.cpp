@@ -278,7 +278,16 @@ void CraftView::render() {
   ++renders_;
   const auto& page = controller_->presentation();
   const auto& model = controller_->model();
-  controls_->setModel(page.controls, model.filter);
+  const int width = std::max(0, scroll_->viewport()->width() - 2 * kCraftPageInset);
+  renderPastWeek(page, width);
+  if (deps_.planWeek != nullptr && controller_->weekOffset() < 1) {
+    // This week and past weeks filter by the calendars they hold.
+    const PlanWeekContentModel& week = pastWeek_->model();
+    const std::string start = craftWeekStartDay(deps_.nowMs(), deps_.calendar(), controller_->weekOffset());
+    controls_->setModel(craftShownWeekControls(page.controls, start, week, localizer_), week.filter);
+  } else {
+    controls_->setModel(page.controls, model.filter);
+  }
 
   intro_->setVisible(page.introText.has_value());
   if (page.introText) intro_->setText(QString::fromStdString(*page.introText));
@@ -308,8 +317,6 @@ void CraftView::render() {
   }
   unavailableHolder_->setVisible(unavailable);
 
-  const int width = std::max(0, scroll_->viewport()->width() - 2 * kCraftPageInset);
-  renderPastWeek(page, width);
   const bool showsWeek = page.body == CraftPagePresentation::Body::week;
   week_->setVisible(showsWeek);
   if (!showsWeek) return;

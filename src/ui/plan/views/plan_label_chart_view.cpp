@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cmath>
 
@@ -93,8 +94,16 @@ PlanLabelChartHeading::PlanLabelChartHeading(LiveTheme& theme, const Localizer& 
 void PlanLabelChartHeading::setCollapsed(bool collapsed) {
   if (collapsed == collapsed_) return;
   collapsed_ = collapsed;
+  turn_ = collapsed ? 1 : 0;
   QAccessibleValueChangeEvent event(this, property(collapsed ? "spokenCollapsed" : "spokenExpanded"));
   QAccessible::updateAccessibility(&event);
+  update();
+}
+
+void PlanLabelChartHeading::setChevronTurn(double turn) {
+  turn = std::clamp(turn, 0.0, 1.0);
+  if (turn == turn_) return;
+  turn_ = turn;
   update();
 }
 
@@ -117,7 +126,7 @@ void PlanLabelChartHeading::paintEvent(QPaintEvent*) {
   if (!chevron.isNull()) {
     painter.save();
     painter.translate(width() - side / 2.0, height() / 2.0);
-    if (collapsed_) painter.rotate(-90);
+    painter.rotate(-90 * turn_);
     painter.drawPixmap(QRectF(-side / 2.0, -side / 2.0, side, side), chevron, QRectF(chevron.rect()));
     painter.restore();
   }
@@ -203,12 +212,18 @@ void PlanLabelChartRowView::paintEvent(QPaintEvent*) {
 PlanLabelChartView::PlanLabelChartView(LiveTheme& theme, const Localizer& localizer, QWidget* parent)
     : QWidget(parent), theme_(theme), localizer_(localizer) {
   setObjectName(QStringLiteral("planLabelChart"));
-  auto* column = new QVBoxLayout(this);
+  column_ = new QVBoxLayout(this);
+  auto* column = column_;
   column->setContentsMargins(kChartInset, kChartInset, kChartInset, kChartInset);
   column->setSpacing(kChartSpacing);
   heading_ = new PlanLabelChartHeading(theme_, localizer_, this);
   connect(heading_, &QAbstractButton::clicked, this, [this] { toggleCollapsed(); });
   column->addWidget(heading_);
+  fold_ = new QVariantAnimation(this);
+  fold_->setEasingCurve(LiveTheme::easing(theme::quickAnimation));
+  connect(fold_, &QVariantAnimation::valueChanged, this,
+          [this](const QVariant& value) { showOpenness(value.toDouble()); });
+  connect(fold_, &QVariantAnimation::finished, this, [this] { showOpenness(shownCollapsed_ ? 0 : 1); });
   content_ = new QWidget(this);
   contentLayout_ = new QVBoxLayout(content_);
   contentLayout_->setContentsMargins(0, 0, 0, 0);
@@ -239,12 +254,56 @@ void PlanLabelChartView::setFolding(PlanLabelChartFolding folding) {
 void PlanLabelChartView::refreshFolding() {
   const bool collapsed = isCollapsed();
   heading_->setCollapsed(collapsed);
-  content_->setVisible(!collapsed);
+  if (collapsed == shownCollapsed_ &&
+      (fold_->state() == QAbstractAnimation::Running || !content_->isHidden() != collapsed)) {
+    return;  // already there or on its way
+  }
+  const bool wasCollapsed = shownCollapsed_;
+  shownCollapsed_ = collapsed;
+  const int duration = theme_.animationMs(theme::quickAnimation);
+  // A card the user cannot see, or one asked to keep still, changes at once.
+  if (duration <= 0 || !isVisible() || wasCollapsed == collapsed) {
+    fold_->stop();
+    showOpenness(collapsed ? 0 : 1);
+    return;
+  }
+  // From where a running fold has got to, so a second click turns it back.
+  const double from = fold_->state() == QAbstractAnimation::Running ? fold_->currentValue().toDouble()
+                                                                    : (collapsed ? 1.0 : 0.0);
+  fold_->stop();
+  fold_->setDuration(
+      std::max(1, static_cast<int>(std::lround(duration * std::abs((collapsed ? 0.0 : 1.0) - from)))));
+  fold_->setStartValue(from);
+  fold_->setEndValue(collapsed ? 0.0 : 1.0);
+  fold_->start();
+}
+
+bool PlanLabelChartView::isFolding() const { return fold_->state() == QAbstractAnimation::Running; }
+
+void PlanLabelChartView::showOpenness(double openness) {
+  openness = std::clamp(openness, 0.0, 1.0);
+  heading_->setChevronTurn(1 - openness);
+  if (openness >= 1) {
+    content_->setMaximumHeight(QWIDGETSIZE_MAX);
+    column_->setSpacing(kChartSpacing);
+    content_->setVisible(true);
+  } else if (openness <= 0) {
+    content_->setVisible(false);
+    content_->setMaximumHeight(QWIDGETSIZE_MAX);
+    column_->setSpacing(kChartSpacing);
+  } else {
+    // The content keeps its width and shows its top part, cut by the card.
+    const int inner = std::max(0, width() - 2 * kChartInset);
+    const int full =
+        content_->hasHeightForWidth() ? content_->heightForWidth(inner) : content_->sizeHint().height();
+    content_->setMaximumHeight(static_cast<int>(std::lround(openness * std::max(0, full))));
+    column_->setSpacing(static_cast<int>(std::lround(openness * kChartSpacing)));
+    content_->setVisible(true);
+  }
   updateGeometry();
 }
 
 void PlanLabelChartView::toggleCollapsed() {
-  // Without motion: the content goes and comes at once.
   if (folding_.isBound()) {
     folding_.setCollapsed(!folding_.collapsed());
   } else {

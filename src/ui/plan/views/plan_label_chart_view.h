@@ -9,6 +9,7 @@
 #include "ui/week/plan_label_chart_model.h"
 
 class QLabel;
+class QVariantAnimation;
 class QVBoxLayout;
 
 namespace orlune {
@@ -31,8 +32,13 @@ class PlanLabelChartHeading : public QAbstractButton {
 
  public:
   PlanLabelChartHeading(LiveTheme& theme, const Localizer& localizer, QWidget* parent = nullptr);
+  // The spoken state changes at once; the chevron turns with it.
   void setCollapsed(bool collapsed);
   bool isCollapsed() const { return collapsed_; }
+  // How far the chevron has turned towards pointing right, 0 (down) to 1,
+  // while the card folds or opens.
+  void setChevronTurn(double turn);
+  double chevronTurn() const { return turn_; }
   QSize sizeHint() const override;
 
  protected:
@@ -42,6 +48,7 @@ class PlanLabelChartHeading : public QAbstractButton {
   LiveTheme& theme_;
   const Localizer& localizer_;
   bool collapsed_ = false;
+  double turn_ = 0;
 };
 
 // One row of the chart: the name, the value and the bar, painted; one
@@ -82,7 +89,11 @@ class PlanLabelChartView : public QWidget {
   // Re-reads a bound folding (after the stored setting changed).
   void refreshFolding();
   bool isCollapsed() const;
+  // Folds or opens the card, the content's height and the chevron easing
+  // out over the theme's quick animation; at once with reduce motion on.
   void toggleCollapsed();
+  // True while the card is folding or opening.
+  bool isFolding() const;
 
   PlanLabelChartHeading* heading() const { return heading_; }
   const std::vector<PlanLabelChartRowView*>& rows() const { return rows_; }
@@ -93,6 +104,8 @@ class PlanLabelChartView : public QWidget {
 
  private:
   void rebuild();
+  // Shows the content at `openness` (0 folded, 1 open) of its height.
+  void showOpenness(double openness);
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -100,8 +113,11 @@ class PlanLabelChartView : public QWidget {
   PlanLabelChartFolding folding_;
   bool localCollapsed_ = false;
   PlanLabelChartHeading* heading_ = nullptr;
+  QVBoxLayout* column_ = nullptr;
   QWidget* content_ = nullptr;
   QVBoxLayout* contentLayout_ = nullptr;
+  QVariantAnimation* fold_ = nullptr;
+  bool shownCollapsed_ = false;
   QLabel* caption_ = nullptr;
   std::vector<PlanLabelChartRowView*> rows_;
 };

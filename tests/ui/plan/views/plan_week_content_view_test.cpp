@@ -14,8 +14,12 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QToolButton>
+#include <chrono>
+#include <thread>
 
+#include "calendar/calendar_event_data.h"
 #include "calendar/calendar_name_directory.h"
 #include "plan_views_test_app.h"
 #include "stores/plan_week_store.h"
@@ -247,6 +251,101 @@ TEST_F(PlanWeekContentViewTest, EveryChartFoldsTogetherAndTheChoiceIsStored) {
     return c.queryText("SELECT value FROM meta WHERE key = 'planLabelChartCollapsed'", {});
   });
   EXPECT_EQ(stored, "1");
+}
+
+TEST_F(PlanWeekContentViewTest, TheFilterBarOffersTheShownWeeksCalendarsAndFiltersThatWeek) {
+  storeWeek(kPastMonday, 1);
+  CalendarEventData work, home;
+  work.calendarID = "work";
+  work.calendarTitle = "Work";
+  home.calendarID = "home";
+  home.calendarTitle = "Home & <i>garden</i>";
+  names.update({work, home});
+  auto view = makeView(1194, 860);
+  view->controls()->previousButton()->click();
+  settle(*view);
+  QToolButton* calendars = view->controls()->calendarMenu();
+  ASSERT_TRUE(calendars->isVisible());
+  auto titles = [&] {
+    QStringList shown;
+    for (QAction* action : calendars->menu()->actions())
+      shown << action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString());
+    return shown;
+  };
+  EXPECT_EQ(titles(), (QStringList{QStringLiteral("Home && <i>garden</i> [x]"), QStringLiteral("Work [x]")}));
+  EXPECT_EQ(calendars->accessibleName(), QStringLiteral("All calendars"));
+
+  // Hiding a calendar is stored and filters the shown week.
+  calendars->menu()->actions().front()->trigger();
+  settle(*view);
+  EXPECT_EQ(view->pastWeek()->model().filter.hiddenCalendarIDs, std::set<std::string>{"home"});
+  EXPECT_EQ(view->pastWeek()->model().days[0].blocks.size(), 2u);
+  EXPECT_EQ(titles(), (QStringList{QStringLiteral("Home && <i>garden</i>"), QStringLiteral("Work [x]")}));
+  EXPECT_EQ(calendars->accessibleName(), QStringLiteral("1 of 2 calendars"));
+
+  // A week with only one of the calendars offers only that one.
+  rig.write([](Connection& c) {
+    c.run(
+        "INSERT INTO events (id, event_key, calendar_id, source_id, title, anchors, start_ts, end_ts, day, "
+        "attendee_count, availability, self_organized, response_status, updated_at) VALUES (500, 'k500', "
+        "'work', 'src', 'Review', '[]', 1734944400000, 1734948000000, '2024-12-23', 2, 'busy', 1, "
+        "'accepted', 0)");
+  });
+  view->controls()->previousButton()->click();
+  settle(*view);
+  EXPECT_EQ(view->pastWeek()->model().weekStart, "2024-12-23");
+  EXPECT_EQ(titles(), QStringList{QStringLiteral("Work [x]")});
+}
+
+TEST_F(PlanWeekContentViewTest, DaysSwapInAndTheChartFoldsWithMotionAndAtOnceWithReduceMotion) {
+  storeWeek(kPastMonday, 1);
+  auto view = makeView(770, 700);
+  view->controls()->previousButton()->click();
+  settle(*view);
+  PlanWeekContentView& content = *view->pastWeek();
+  PlanLabelChartView& chart = *content.chart();
+  ASSERT_TRUE(content.dayCanvas()->isVisible());
+  ASSERT_FALSE(chart.isCollapsed());
+  auto finish = [&](auto running) {
+    for (int i = 0; i < 400 && running(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(running());
+  };
+  for (const bool still : {false, true}) {
+    SCOPED_TRACE(still);
+    DesktopAppearance desktop = theme.desktop();
+    desktop.reduceMotion = still;
+    theme.setDesktopAppearance(desktop);
+    settle(*view);
+    const std::string before = content.dayCanvas()->day().day;
+    content.selector()->buttons()[still ? 1 : 3]->click();
+    view->renderNow();
+    EXPECT_NE(content.dayCanvas()->day().day, before);
+    EXPECT_EQ(content.dayCanvas()->isSwapping(), !still);
+    finish([&] { return content.dayCanvas()->isSwapping(); });
+
+    // Folding: the spoken state changes at once, the content and the
+    // chevron follow over the animation.
+    chart.heading()->click();
+    EXPECT_TRUE(chart.heading()->isCollapsed());
+    EXPECT_EQ(chart.isFolding(), !still);
+    if (!still) {
+      EXPECT_TRUE(chart.rows().front()->isVisibleTo(&chart));  // still shrinking
+    }
+    finish([&] { return chart.isFolding(); });
+    settle(*view);
+    EXPECT_FALSE(chart.rows().front()->isVisibleTo(&chart));
+    EXPECT_EQ(chart.heading()->chevronTurn(), 1.0);
+    chart.heading()->click();
+    EXPECT_EQ(chart.isFolding(), !still);
+    finish([&] { return chart.isFolding(); });
+    settle(*view);
+    EXPECT_TRUE(chart.rows().front()->isVisibleTo(&chart));
+    EXPECT_EQ(chart.heading()->chevronTurn(), 0.0);
+    EXPECT_GT(chart.height(), chart.heading()->height() + 24);
+  }
 }
 
 }  // namespace
