@@ -13,6 +13,7 @@
 #include "ui/history/day/views/history_rail_detail_scrim_view.h"
 #include "ui/shell/home_view_rules.h"
 #include "ui/shell/shell_meta_writes.h"
+#include "ui/shell/views/home_shell_view.h"
 #include "ui/shell/views/page_host.h"
 #include "ui/theme/theme_tokens.h"
 
@@ -31,7 +32,7 @@ HomeView::HomeView(Dependencies dependencies, QWidget* parent)
   layout->addWidget(stack_);
 
   // The shell: the rail at 200 pixels beside the page, at least 400 wide.
-  shell_ = new QWidget(stack_);
+  shell_ = new HomeShellView(stack_);
   shell_->setObjectName(QStringLiteral("shell"));
   auto* row = new QHBoxLayout(shell_);
   row->setContentsMargins(0, 0, 0, 0);
@@ -61,6 +62,7 @@ HomeView::HomeView(Dependencies dependencies, QWidget* parent)
   pages_->addWidget(dayPage_);
   pages_->addWidget(pageHost_);
   row->addWidget(pages_, 1);
+  shell_->setParts(rail_, pages_);
   stack_->addWidget(shell_);
 
   if (!onboardingCompleted_) {
@@ -113,6 +115,9 @@ void HomeView::selectionChanged() {
       connect(dayView_, &DayPageView::detailScrimChanged, railScrim, &HistoryRailDetailScrimView::setRequest);
       connect(railScrim, &HistoryRailDetailScrimView::closeRequested, dayView_,
               &DayPageView::requestDetailClose);
+      // For screen readers the detail is modal: the rail under it is not read.
+      connect(dayView_, &DayPageView::detailScrimChanged, shell_,
+              [this](bool shown, bool) { shell_->setRailHiddenFromScreenReaders(shown); });
     }
     pages_->setCurrentWidget(dayPage_);
     return;

@@ -15,6 +15,7 @@
 namespace orlune {
 
 class DayPageView;
+class HomeShellView;
 class PageHost;
 class SettingsStore;
 class ShellMetaWrites;
@@ -57,6 +58,7 @@ class HomeView : public QWidget {
   ~HomeView() override;
 
   NavigationRail& rail() { return *rail_; }
+  HomeShellView& shell() { return *shell_; }
   bool showsOnboarding() const { return !onboardingCompleted_; }
   // The widget of the page shown: the day page's or the page host's.
   QWidget* currentPage() const;
@@ -90,7 +92,7 @@ class HomeView : public QWidget {
   std::string knownToday_;
   QStackedWidget* stack_ = nullptr;
   QWidget* onboarding_ = nullptr;
-  QWidget* shell_ = nullptr;
+  HomeShellView* shell_ = nullptr;
   NavigationRail* rail_ = nullptr;
   QStackedWidget* pages_ = nullptr;
   QWidget* dayPage_ = nullptr;

@@ -23,6 +23,7 @@
 #include "ui/components/views/section_header.h"
 #include "ui/theme/typography.h"
 #include "ui/work/stream_detail_texts.h"
+#include "ui/work/views/stream_item_log_accessibility.h"
 #include "ui/work/views/stream_page_qt_text.h"
 
 namespace orlune {
@@ -276,7 +277,7 @@ class StreamItemRowDelegate : public QStyledItemDelegate {
 
 // The list: clicks land on the part of the row under the pointer; the
 // keyboard reaches every action of the current row.
-class StreamItemList : public QListView {
+class StreamItemList : public QListView, public StreamItemRowsAccess {
  public:
   StreamItemList(StreamItemLogModel& model, StreamItemRowDelegate& delegate, const Localizer& localizer,
                  StreamItemLogView::Actions& actions, QWidget* parent)
@@ -298,7 +299,58 @@ class StreamItemList : public QListView {
     return &model_.rows()[static_cast<std::size_t>(index.row())];
   }
 
+  // Screen readers: each row with its actions.
+  int accessibleRowCount() const override { return static_cast<int>(model_.rows().size()); }
+  QString accessibleRowName(int row) const override {
+    return model_.data(model_.index(row), Qt::AccessibleTextRole).toString();
+  }
+  QRect accessibleRowRect(int row) const override { return visualRect(model_.index(row)); }
+  bool isCurrentRow(int row) const override {
+    return currentIndex().isValid() && currentIndex().row() == row;
+  }
+  QStringList accessibleRowActions(int row) const override {
+    const StreamItemRowData* data = rowAt(model_.index(row));
+    if (data == nullptr) return {};
+    QStringList names{QAccessibleActionInterface::pressAction()};
+    if (!data->pages.empty()) names << pagesActionName(*data);
+    if (data->canRemove && !data->removal) names << streamQt(localizer_.text(kStreamRemoveItem));
+    if (data->canUndo) names << undoActionName(*data);
+    return names;
+  }
+  QStringList accessibleRowKeys(int row, const QString& action) const override {
+    const StreamItemRowData* data = rowAt(model_.index(row));
+    if (data == nullptr) return {};
+    if (action == QAccessibleActionInterface::pressAction()) return {QStringLiteral("Return")};
+    if (action == pagesActionName(*data))
+      return {data->isExpanded ? QStringLiteral("Left") : QStringLiteral("Right")};
+    if (action == streamQt(localizer_.text(kStreamRemoveItem))) return {QStringLiteral("Delete")};
+    if (action == undoActionName(*data)) return {QKeySequence(QKeySequence::Undo).toString()};
+    return {};
+  }
+  void doAccessibleRowAction(int row, const QString& action) override {
+    const StreamItemRowData* data = rowAt(model_.index(row));
+    if (data == nullptr) return;
+    const WorkItemLogEntry entry = data->entry;
+    if (action == QAccessibleActionInterface::pressAction()) {
+      if (actions_.open) actions_.open(entry.member.id);
+    } else if (!data->pages.empty() && action == pagesActionName(*data)) {
+      if (actions_.toggleExpanded) actions_.toggleExpanded(entry.member.id);
+    } else if (data->canRemove && !data->removal && action == streamQt(localizer_.text(kStreamRemoveItem))) {
+      if (actions_.remove) actions_.remove(entry);
+    } else if (data->canUndo && action == undoActionName(*data)) {
+      if (actions_.undo) actions_.undo(entry);
+    }
+  }
+
  protected:
+  QString pagesActionName(const StreamItemRowData& row) const {
+    return streamQt(
+        localizer_.format(row.isExpanded ? kStreamHidePages : kStreamShowPages, {row.entry.member.label}));
+  }
+  QString undoActionName(const StreamItemRowData& row) const {
+    return streamQt(localizer_.format(kStreamUndoRemoving, {row.entry.member.label}));
+  }
+
   void mouseMoveEvent(QMouseEvent* event) override {
     const StreamItemRowData* row = rowAt(indexAt(event->position().toPoint()));
     const std::optional<std::int64_t> hovered = row ? std::optional(row->entry.member.id) : std::nullopt;
@@ -410,6 +462,7 @@ StreamItemLogView::StreamItemLogView(LiveTheme& theme, const Localizer& localize
       time_(new QToolButton(headings_)),
       empty_(new QLabel(this)),
       model_(new StreamItemLogModel(localizer, this)) {
+  installStreamItemLogAccessibility();
   auto* delegate = new StreamItemRowDelegate(theme, localizer, icons, *model_, this);
   list_ = new StreamItemList(*model_, *delegate, localizer_, actions_, this);
   list_->setModel(model_);

@@ -1,7 +1,8 @@
 // The home view on a real X server with a window manager: the keyboard
 // walks the rail with Tab, Return opens pages and SETTINGS toggles back;
 // the accessibility bus lists the rail's items with their names, selected
-// state and the badge's spoken value.
+// state and the badge's spoken value; while the day page's detail shows,
+// the rail is not read, and after Escape closes it the rail is back.
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
@@ -67,10 +68,28 @@ class HomeViewDesktopTest : public ::testing::Test {
     });
   }
 
+  // The named elements, once `done` holds of them (or the last try's).
+  std::string namedDump(pid_t pid, const std::function<bool(const std::string&)>& done) {
+    const auto out = folder_.path() / "named.txt";
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
+                                " named " + std::to_string(pid) + " > " + out.string() + " 2>&1";
+    std::string text;
+    testing::eventually([&] {
+      auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command}, environment());
+      shell.wait(20s);
+      std::ifstream in(out);
+      std::stringstream buffer;
+      buffer << in.rdbuf();
+      text = buffer.str();
+      return done(text);
+    });
+    return text;
+  }
+
   std::string dump(pid_t pid) {
     const auto out = folder_.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " buttons " +
-                                std::to_string(pid) + " > " + out.string() + " 2>&1";
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
+                                " buttons " + std::to_string(pid) + " > " + out.string() + " 2>&1";
     std::string text;
     testing::eventually([&] {
       auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command}, environment());
@@ -143,6 +162,37 @@ TEST_F(HomeViewDesktopTest, TheAccessibilityBusListsTheRailsItems) {
   std::ofstream(folder_.path() / "kept.txt") << text << open;
   if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep) {
     std::ofstream(std::filesystem::path(keep) / "rail-accessibility.txt") << text << "--\n" << open;
+  }
+}
+
+TEST_F(HomeViewDesktopTest, WhileTheDaysDetailShowsTheRailIsNotRead) {
+  if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
+    GTEST_SKIP() << "python3-pyatspi is not installed";
+  auto demo = startDemo({"--open-detail"});
+  ASSERT_GT(demo.pid(), 0);
+  ASSERT_TRUE(testing::eventually([&] {
+    for (const std::string& line : testing::readLines(report_))
+      if (line == "detail shown") return true;
+    return false;
+  }));
+  const std::string open = namedDump(
+      demo.pid(), [](const std::string& text) { return text.find("Day details") != std::string::npos; });
+  EXPECT_NE(open.find("Day details"), std::string::npos) << open;
+  for (const char* hidden : {"\tTODAY\n", "\tSETTINGS\n", "\tNavigation\n", "\tSelected day summary\n"})
+    EXPECT_EQ(open.find(hidden), std::string::npos) << hidden << " is read under the detail\n" << open;
+
+  // Escape closes the detail from the keyboard; the rail is read again.
+  ASSERT_TRUE(desktop_.run(
+      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune$", "windowactivate", "--sync"}));
+  ASSERT_TRUE(keys({"Escape"}));
+  EXPECT_TRUE(lastReportIs("detail closed"));
+  const std::string closed = namedDump(
+      demo.pid(), [](const std::string& text) { return text.find("\tTODAY\n") != std::string::npos; });
+  EXPECT_NE(closed.find("\tTODAY\n"), std::string::npos) << closed;
+  EXPECT_EQ(closed.find("Day details"), std::string::npos) << closed;
+  if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep) {
+    std::ofstream(std::filesystem::path(keep) / "rail-under-detail-accessibility.txt") << open << "--\n"
+                                                                                       << closed;
   }
 }
 

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <cstdlib>
 #include <memory>
 
@@ -17,12 +20,16 @@
 #include "stores/uncategorized_store.h"
 #include "stores/work_roster_store.h"
 #include "testing/qt_test_application.h"
+#include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/views/day_page_view.h"
+#include "ui/history/day/views/history_day_detail_overlay_view.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/shell/history_window_rules.h"
 #include "ui/shell/home_view_rules.h"
 #include "ui/shell/shell_meta_writes.h"
+#include "ui/shell/views/home_shell_view.h"
 #include "ui/shell/views/home_view.h"
+#include "ui/shell/views/navigation_rail.h"
 #include "ui/shell/views/page_host.h"
 
 namespace orlune {
@@ -135,6 +142,63 @@ TEST(HomeViewPagesTest, TheDayPageIsMadeOnceAndFollowsTheDayTheOtherPagesShareOn
   EXPECT_EQ(view->dayPage()->day(), "2024-03-05");
   EXPECT_EQ(rig.dayPagesMade, 1);
   EXPECT_EQ(rig.pageHostsMade, 1);
+}
+
+// Every name a screen reader finds below `widget`, depth first.
+QStringList spokenNames(QWidget* widget) {
+  QStringList names;
+  std::vector<QAccessibleInterface*> stack{QAccessible::queryAccessibleInterface(widget)};
+  while (!stack.empty()) {
+    QAccessibleInterface* node = stack.back();
+    stack.pop_back();
+    if (node == nullptr) continue;
+    if (const QString name = node->text(QAccessible::Name); !name.isEmpty()) names << name;
+    for (int i = node->childCount() - 1; i >= 0; --i) stack.push_back(node->child(i));
+  }
+  return names;
+}
+
+TEST(HomeViewPagesTest, WhileTheDaysDetailShowsTheRailIsNotRead) {
+  HomeViewPagesRig rig;
+  auto view = rig.make();
+  view->resize(1394, 938);
+  view->show();
+  rig.settle();
+  DayPageView& page = *view->dayPage();
+  ASSERT_TRUE(spokenNames(view.get()).contains(QStringLiteral("TODAY")));
+
+  page.interaction().openDayDetail();
+  const auto waitFor = [&](auto done) {
+    for (int round = 0; round < 300 && !done(); ++round) {
+      rig.settle();
+      QTest::qWait(10);
+    }
+    return done();
+  };
+  ASSERT_TRUE(
+      waitFor([&] { return page.detailOverlay() != nullptr && page.detailOverlay()->card()->isVisible(); }));
+  EXPECT_TRUE(view->shell().railHiddenFromScreenReaders());
+  // Tab goes round the detail without reaching the rail.
+  QApplication::setActiveWindow(view.get());
+  page.detailOverlay()->closeButton()->setFocus();
+  for (int press = 0; press < 12; ++press) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << press;
+    QTest::keyClick(focus, press < 6 ? Qt::Key_Tab : Qt::Key_Backtab);
+    EXPECT_FALSE(view->rail().isAncestorOf(QApplication::focusWidget())) << press;
+  }
+  const QStringList open = spokenNames(view.get());
+  EXPECT_TRUE(open.contains(QStringLiteral("Day details"))) << open.join(QStringLiteral(" | ")).toStdString();
+  for (const char* hidden : {"Navigation", "TODAY", "STREAMS", "SETTINGS", "Selected day summary"})
+    EXPECT_FALSE(open.contains(QString::fromLatin1(hidden))) << hidden;
+
+  // Closing gives the rail back to screen readers.
+  page.requestDetailClose();
+  ASSERT_TRUE(waitFor([&] { return page.detailOverlay() == nullptr; }));
+  EXPECT_FALSE(view->shell().railHiddenFromScreenReaders());
+  const QStringList closed = spokenNames(view.get());
+  EXPECT_TRUE(closed.contains(QStringLiteral("TODAY")));
+  EXPECT_TRUE(closed.contains(QStringLiteral("Selected day summary")));
 }
 
 TEST(HomeViewPagesTest, TheWindowShowsTheRecordedDayInLightAndDarkAtItsSizes) {

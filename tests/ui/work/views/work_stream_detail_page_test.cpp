@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -233,6 +234,56 @@ TEST(WorkStreamDetailPageTest, RemovesOnceUndoesOnceAndKeepsTheRemovedRowListed)
   EXPECT_EQ(rig.fake.restoreAnswers.size(), 1u);
   FakeStreamEditing::answer(rig.fake.restoreAnswers, StreamUndoOutcome::stale);
   EXPECT_EQ(rig.page->removals().items.at(2).state, RemovedWorkItem::State::nothingToUndo);
+}
+
+TEST(WorkStreamDetailPageTest, ScreenReadersReachEachRowAndItsRemoveAndUndoActions) {
+  StreamPageRig rig;
+  rig.memberList = members(3);
+  rig.page->setData(streamData(3));
+  rig.page->show();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rig.page->itemLog()->list());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  ASSERT_EQ(list->childCount(), 3);
+  QAccessibleInterface* row = list->child(1);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(list->indexOfChild(row), 1);
+  EXPECT_EQ(row->role(), QAccessible::ListItem);
+  EXPECT_TRUE(row->text(QAccessible::Name).startsWith(QStringLiteral("Item 2, ")))
+      << row->text(QAccessible::Name).toStdString();
+  EXPECT_EQ(row->parent(), list);
+  const QRect listRect = list->rect();
+  EXPECT_TRUE(listRect.contains(row->rect())) << "the row lies within its list";
+  QAccessibleActionInterface* actions = row->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  const QString remove = QStringLiteral("Remove from this stream");
+  EXPECT_TRUE(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+  EXPECT_TRUE(actions->actionNames().contains(remove));
+  EXPECT_EQ(actions->keyBindingsForAction(remove), QStringList{QStringLiteral("Delete")});
+  EXPECT_FALSE(actions->actionNames().contains(QStringLiteral("Undo removing Item 2")));
+
+  // The action removes once, as Delete does.
+  actions->doAction(remove);
+  actions->doAction(remove);
+  EXPECT_EQ(rig.fake.calls, std::vector<std::string>{"remove thing 2 from 7"});
+  FakeStreamEditing::answer(rig.fake.removeAnswers, std::optional<std::int64_t>(55));
+  rig.memberList = {{1, "Item 1", "doc"}, {3, "Item 3", "doc"}};
+  auto data = streamData(3);
+  data.facts.itemMs.erase(2);
+  rig.page->setData(data);
+  ASSERT_EQ(list->childCount(), 3);
+  row = list->child(1);
+  EXPECT_TRUE(row->text(QAccessible::Name).startsWith(QStringLiteral("Item 2, Removed")));
+  EXPECT_FALSE(row->actionInterface()->actionNames().contains(remove)) << "a removed row has no Remove";
+  ASSERT_TRUE(row->actionInterface()->actionNames().contains(QStringLiteral("Undo removing Item 2")));
+  row->actionInterface()->doAction(QStringLiteral("Undo removing Item 2"));
+  EXPECT_EQ(rig.fake.calls.back(), "restore 55");
+
+  // Press opens the row's item; an action the row does not offer does nothing.
+  list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(rig.opened, std::vector<std::int64_t>{1});
+  list->child(0)->actionInterface()->doAction(QStringLiteral("Undo removing Item 1"));
+  EXPECT_EQ(rig.fake.calls.back(), "restore 55");
 }
 
 TEST(WorkStreamDetailPageTest, MergeHistoryNamesStreamsAndNotesAFailedUndo) {

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <algorithm>
 
 #include "base/clock.h"
@@ -35,6 +36,7 @@
 #include "ui/history/day/views/history_day_summary_card_view.h"
 #include "ui/history/day/views/history_dismissal_timer.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
+#include "ui/history/day/views/history_fading_snapshot_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
 #include "ui/history/day/views/history_insight_gutter_view.h"
 #include "ui/history/day/views/history_stream_insight_card_view.h"
@@ -116,6 +118,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       timeline_(new HistoryActivityThreadTimelineView(theme_)),
       rowsView_(new HistoryChronologyRowsView(theme_, timeline_)),
       gutterColumn_(new QWidget(this)),
+      gutterSpring_(new QVariantAnimation(this)),
       interaction_(std::make_unique<HistoryDayInteraction>(historyTimerDismissalScheduler(
           environment.monotonicMs ? environment.monotonicMs : [] { return SystemClock().monotonicMs(); }))),
       cardActivation_(std::make_unique<HistoryDayCardActivation>(
@@ -180,7 +183,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   connect(strip_, &HistoryDateStripView::daySelected, this, &DayPageView::chooseDay);
   connect(gutterControl_, &HistoryInsightGutterControl::toggleRequested, this, [this](bool wantCollapsed) {
     gutter_->save(wantCollapsed, [this, wantCollapsed](bool saved) {
-      if (saved) setGutterCollapsed(wantCollapsed);
+      if (saved) setGutterCollapsed(wantCollapsed, true);
     });
   });
   // The scroll area and its column show the page's own fill.
@@ -197,7 +200,9 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   minute_->setInterval(kDayPageMinuteMs);
   connect(minute_, &QTimer::timeout, this, &DayPageView::scheduleRebuild);
 
-  gutter_->load([this](bool collapsed) { setGutterCollapsed(collapsed); });
+  connect(gutterSpring_, &QVariantAnimation::valueChanged, gutterColumn_,
+          [this](const QVariant& width) { gutterColumn_->setFixedWidth(width.toInt()); });
+  gutter_->load([this](bool collapsed) { setGutterCollapsed(collapsed, false); });
 
   interactionObserver_ =
       interaction_->observe([this](const HistoryDayInteractionState&) { followInteraction(); });
@@ -403,15 +408,36 @@ bool DayPageView::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void DayPageView::setGutterCollapsed(bool collapsed) {
+void DayPageView::setGutterCollapsed(bool collapsed, bool animated) {
+  const bool changed = collapsed != gutterCollapsed_;
   gutterCollapsed_ = collapsed;
   gutterControl_->setCollapsed(collapsed);
-  gutterColumn_->setFixedWidth(static_cast<int>(historyDayGutterWidth(collapsed)));
+  const int width = static_cast<int>(historyDayGutterWidth(collapsed));
+  const int ms = animated && changed ? theme_.animationMs(theme::springAnimation) : 0;
+  gutterSpring_->stop();
+  if (ms > 0 && isVisible() && gutterColumn_->width() != width) {
+    gutterSpring_->setDuration(ms);
+    gutterSpring_->setEasingCurve(LiveTheme::easing(theme::springAnimation));
+    gutterSpring_->setStartValue(gutterColumn_->width());
+    gutterSpring_->setEndValue(width);
+    gutterSpring_->start();
+    // The cards leave at once for the keyboard and screen readers; their
+    // picture fades out as the column narrows.
+    if (collapsed && gutterView_->isVisible()) {
+      HistoryFadingSnapshotView::fadeOut(*gutterView_, *gutterColumn_,
+                                         theme_.animationMs(theme::quickAnimation),
+                                         LiveTheme::easing(theme::quickAnimation));
+    }
+  } else {
+    gutterColumn_->setFixedWidth(width);
+  }
   // Collapsed, the column is empty: no card exists to focus or to read.
   gutterView_->setVisible(!collapsed);
   // The collapsed column is empty room, nothing to read.
   gutterColumn_->setAccessibleName(collapsed ? QString() : QStringLiteral("Insights"));
 }
+
+bool DayPageView::isGutterResizing() const { return gutterSpring_->state() == QAbstractAnimation::Running; }
 
 HistoryCardActivation& DayPageView::cardActivation() { return *cardActivation_; }
 

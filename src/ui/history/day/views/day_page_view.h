@@ -18,6 +18,7 @@
 
 class QScrollArea;
 class QTimer;
+class QVariantAnimation;
 
 namespace orlune {
 
@@ -98,6 +99,8 @@ class DayPageView : public QWidget {
   HistoryChronologyRowsView* chronologyRows() const { return rowsView_; }
   QWidget* chronologyColumn() const { return chronology_; }
   QWidget* gutterColumn() const { return gutterColumn_; }
+  // Whether the gutter column's width is still moving to its new value.
+  bool isGutterResizing() const;
 
   // The interaction shared by the chronology's cards, the gutter and the
   // detail overlay; the cards reach it through `cardActivation`.
@@ -134,7 +137,9 @@ class DayPageView : public QWidget {
   void scheduleRebuild();
   void rebuild();
   void apply();
-  void setGutterCollapsed(bool collapsed);
+  // `animated`: the column's width moves with the theme's spring (at once
+  // with reduce motion); the stored flag read at start is not animated.
+  void setGutterCollapsed(bool collapsed, bool animated);
   void chooseDay(const QString& day);
   void fitTimelineHeight();
   void syncSnapshot();
@@ -173,6 +178,7 @@ class DayPageView : public QWidget {
   HistoryActivityThreadTimelineView* timeline_;
   HistoryChronologyRowsView* rowsView_;
   QWidget* gutterColumn_;
+  QVariantAnimation* gutterSpring_;
 
   std::unique_ptr<HistoryDayInteraction> interaction_;
   std::unique_ptr<HistoryDayCardActivation> cardActivation_;

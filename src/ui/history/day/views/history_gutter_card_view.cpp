@@ -5,6 +5,7 @@
 
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/components/views/qt_paths.h"
+#include "ui/history/day/views/history_fading_snapshot_view.h"
 #include "ui/history/day/views/history_key_press.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
@@ -28,9 +29,16 @@ void HistoryGutterCardView::contentChanged() {
   update();
 }
 
+void HistoryGutterCardView::setPresence(double presence) {
+  if (presence == presence_) return;
+  presence_ = presence;
+  update();
+}
+
 void HistoryGutterCardView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
+  if (presence_ < 1) applyHistoryCardPresence(painter, presence_, width());
   const QRectF card(rect());
   const QPainterPath outline = continuousRoundedRectPath(card, kCornerRadius);
   painter.fillPath(outline, theme_.color(theme::glassCardFill));

@@ -24,6 +24,10 @@ class HistoryGutterCardView : public QAbstractButton {
 
   bool isHovered() const { return hovered_; }
   QSize sizeHint() const override;
+  // How far the card has come in as it enters (0 to 1): it paints at that
+  // opacity, growing from 98 % of its size about its top edge.
+  void setPresence(double presence);
+  double presence() const { return presence_; }
 
  Q_SIGNALS:
   // The card was activated; `fromKeyboard` for Return.
@@ -52,6 +56,7 @@ class HistoryGutterCardView : public QAbstractButton {
 
   LiveTheme& theme_;
   bool hovered_ = false;
+  double presence_ = 1;
 };
 
 }  // namespace orlune

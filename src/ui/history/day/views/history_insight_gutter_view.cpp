@@ -1,10 +1,13 @@
 #include "ui/history/day/views/history_insight_gutter_view.h"
 
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "ui/history/chronology/history_insight_gutter.h"
 #include "ui/history/day/views/history_day_summary_card_view.h"
+#include "ui/history/day/views/history_fading_snapshot_view.h"
 #include "ui/history/day/views/history_stream_insight_card_view.h"
+#include "ui/theme/views/live_theme.h"
 
 namespace orlune {
 
@@ -19,7 +22,13 @@ HistoryInsightGutterView::HistoryInsightGutterView(LiveTheme& theme, HistoryDayI
     : QWidget(parent),
       interaction_(interaction),
       summary_(new HistoryDaySummaryCardView(theme, this)),
-      insight_(new HistoryStreamInsightCardView(theme, this)) {
+      insight_(new HistoryStreamInsightCardView(theme, this)),
+      theme_(theme),
+      entrance_(new QVariantAnimation(this)) {
+  entrance_->setStartValue(0.0);
+  entrance_->setEndValue(1.0);
+  connect(entrance_, &QVariantAnimation::valueChanged, insight_,
+          [this](const QVariant& value) { insight_->setPresence(value.toDouble()); });
   setFixedWidth(kInsightGutterWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kInsightGutterSideInset, 0, kInsightGutterSideInset, 0);
@@ -57,12 +66,45 @@ void HistoryInsightGutterView::follow(const HistoryDayInteractionState& state) {
     if (!insight_->isHidden()) {
       // The pointer may be on the card as it goes: its hover ends with it.
       if (insight_->isHovered()) interaction_.endCompanionHover(insight_->stretch());
+      fadeOutInsight();
       insight_->hide();
     }
     return;
   }
+  // Only a change of the shown stretch moves the card; other changes of the
+  // day redraw it in place.
+  const bool entering = insight_->isHidden();
+  if (!entering && insight_->stretch() != card.insight->identity) fadeOutInsight();
+  const bool changed = entering || insight_->stretch() != card.insight->identity;
   insight_->setInsight(*card.detail, *card.insight);
   insight_->show();
+  if (changed) fadeInInsight();
+}
+
+void HistoryInsightGutterView::fadeOutInsight() {
+  const int ms = theme_.animationMs(theme::quickAnimation);
+  entrance_->stop();
+  if (ms > 0 && insight_->isVisible() && insight_->presence() > 0) {
+    HistoryFadingSnapshotView::fadeOut(*insight_, *this, ms, LiveTheme::easing(theme::quickAnimation));
+  }
+  insight_->setPresence(1);
+}
+
+void HistoryInsightGutterView::fadeInInsight() {
+  const int ms = theme_.animationMs(theme::quickAnimation);
+  entrance_->stop();
+  if (ms == 0) {
+    insight_->setPresence(1);
+    return;
+  }
+  insight_->setPresence(0);
+  entrance_->setDuration(ms);
+  entrance_->setEasingCurve(LiveTheme::easing(theme::quickAnimation));
+  entrance_->start();
+}
+
+bool HistoryInsightGutterView::isInsightEntering() const {
+  return entrance_->state() == QAbstractAnimation::Running;
 }
 
 std::optional<HistoryDayFocus> HistoryInsightGutterView::focusOf(const QWidget* widget) const {

@@ -7,6 +7,8 @@
 #include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/history_day_presentation.h"
 
+class QVariantAnimation;
+
 namespace orlune {
 
 class HistoryDaySummaryCardView;
@@ -17,7 +19,9 @@ class LiveTheme;
 // insight card of the stretch the interaction shows (the one a detail was
 // opened from its insight card, else the pointer's, else the focused one).
 // It follows the interaction and tells it about the cards' hovers and
-// activations; it keeps no state of its own.
+// activations; it keeps no state of its own. The insight card fades in and
+// out (and across, from one stretch to another) with the quick ease-out, at
+// once with reduce motion.
 class HistoryInsightGutterView final : public QWidget {
   Q_OBJECT
 
@@ -33,15 +37,22 @@ class HistoryInsightGutterView final : public QWidget {
   std::optional<HistoryDayFocus> focusOf(const QWidget* widget) const;
   // Gives keyboard focus to the card a focus value names; false when none.
   bool takeFocus(const HistoryDayFocus& focus);
+  // Whether the insight card is still fading in.
+  bool isInsightEntering() const;
 
  private:
   void follow(const HistoryDayInteractionState& state);
+  // A picture of the insight card as it is now, fading out over it.
+  void fadeOutInsight();
+  void fadeInInsight();
 
   HistoryDayInteraction& interaction_;
   std::uint64_t observer_ = 0;
   HistoryDayPresentation presentation_;
   HistoryDaySummaryCardView* summary_;
   HistoryStreamInsightCardView* insight_;
+  LiveTheme& theme_;
+  QVariantAnimation* entrance_;
 };
 
 }  // namespace orlune

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
+#include <set>
 
 #include "ui/history/chronology/history_card_activation.h"
 #include "ui/history/chronology/history_day_interaction.h"
@@ -11,6 +13,7 @@
 #include "ui/history/day/views/day_page_view.h"
 #include "ui/history/day/views/history_day_detail_overlay_view.h"
 #include "ui/history/day/views/history_day_summary_card_view.h"
+#include "ui/history/day/views/history_fading_snapshot_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
 #include "ui/history/day/views/history_insight_gutter_view.h"
 #include "ui/history/day/views/history_stream_insight_card_view.h"
@@ -137,7 +140,7 @@ TEST(DayPageInteractionTest, ACollapsedGutterHasNoCardsAndAStretchDetailListsIts
   rig.gutter().summaryCard();
   rig.page->gutterControl()->click();
   rig.settle();
-  ASSERT_TRUE(rig.waitUntil([&] { return rig.page->isGutterCollapsed(); }));
+  ASSERT_TRUE(rig.waitUntil([&] { return rig.page->isGutterCollapsed() && !rig.page->isGutterResizing(); }));
   EXPECT_TRUE(rig.gutter().isHidden());
   EXPECT_EQ(rig.page->gutterColumn()->width(), 32);
 
@@ -154,6 +157,63 @@ TEST(DayPageInteractionTest, ACollapsedGutterHasNoCardsAndAStretchDetailListsIts
   ASSERT_TRUE(rig.waitForOverlay(false));
 }
 
+// The insight card fades in and out and the gutter's width springs; with
+// reduce motion both change at once. Screen readers and the keyboard see
+// the change at once either way.
+TEST(DayPageInteractionTest, TheInsightCardFadesAndTheGutterSpringsUnlessReduceMotion) {
+  for (const bool reduce : {false, true}) {
+    SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+    InteractionRig rig;
+    DesktopAppearance desktop;
+    desktop.reduceMotion = reduce;
+    rig.theme.setDesktopAppearance(desktop);
+    const auto ghosts = [&] { return rig.page->findChildren<HistoryFadingSnapshotView*>().size(); };
+    const HistoryStretchIdentity writing = rig.presentation().stretchDetails[0].identity;
+    const HistoryStretchIdentity review = rig.presentation().stretchDetails[1].identity;
+
+    rig.page->cardActivation().hoverChanged(writing.id());
+    EXPECT_FALSE(rig.gutter().insightCard()->isHidden());
+    EXPECT_EQ(rig.gutter().isInsightEntering(), !reduce);
+    EXPECT_EQ(rig.gutter().insightCard()->presence() < 1, !reduce);
+    ASSERT_TRUE(rig.waitUntil([&] { return !rig.gutter().isInsightEntering(); }));
+    EXPECT_EQ(rig.gutter().insightCard()->presence(), 1.0);
+    // Hover reports within the same card do not start it again.
+    rig.page->cardActivation().hoverChanged(writing.id());
+    EXPECT_FALSE(rig.gutter().isInsightEntering());
+
+    // Another stretch: the same card crosses over to it.
+    rig.page->cardActivation().hoverChanged(review.id());
+    EXPECT_EQ(rig.gutter().insightCard()->stretch(), review);
+    EXPECT_EQ(ghosts(), reduce ? 0u : 1u);
+    EXPECT_EQ(rig.gutter().isInsightEntering(), !reduce);
+
+    // Leaving: the card is gone at once, its picture fades.
+    rig.page->cardActivation().hoverChanged(std::nullopt);
+    rig.page->interaction().commitCompanionDismissal(*rig.page->interaction().state().pendingDismissal);
+    EXPECT_TRUE(rig.gutter().insightCard()->isHidden());
+    EXPECT_EQ(ghosts() > 0, !reduce);
+    ASSERT_TRUE(rig.waitUntil([&] { return ghosts() == 0; }));
+
+    // Collapsing: the column passes through the widths between only with motion.
+    rig.page->gutterControl()->click();
+    std::set<int> widths;
+    ASSERT_TRUE(rig.waitUntil([&] {
+      widths.insert(rig.page->gutterColumn()->width());
+      return rig.page->isGutterCollapsed() && !rig.page->isGutterResizing();
+    }));
+    EXPECT_TRUE(rig.gutter().isHidden()) << "no card to focus or read while it narrows";
+    EXPECT_EQ(rig.page->gutterColumn()->width(), 32);
+    const bool between = std::any_of(widths.begin(), widths.end(), [](int w) { return w > 32 && w < 200; });
+    EXPECT_EQ(between, !reduce);
+    // And back: the cards are there at once.
+    rig.page->gutterControl()->click();
+    ASSERT_TRUE(rig.waitUntil([&] { return !rig.page->isGutterCollapsed(); }));
+    EXPECT_FALSE(rig.gutter().isHidden());
+    ASSERT_TRUE(rig.waitUntil([&] { return !rig.page->isGutterResizing(); }));
+    EXPECT_EQ(rig.page->gutterColumn()->width(), 200);
+  }
+}
+
 TEST(DayPageInteractionTest, Grabs) {
   for (const bool dark : {false, true}) {
     InteractionRig rig;
@@ -161,7 +221,7 @@ TEST(DayPageInteractionTest, Grabs) {
     rig.settle();
     const QString appearance = dark ? QStringLiteral("dark") : QStringLiteral("light");
     rig.page->cardActivation().hoverChanged(rig.presentation().stretchDetails[0].identity.id());
-    rig.settle();
+    ASSERT_TRUE(rig.waitUntil([&] { return !rig.gutter().isInsightEntering(); }));
     keepDayPageGrab(rig.page->grab().toImage(), QStringLiteral("day-gutter-open-%1").arg(appearance));
 
     rig.page->cardActivation().hoverChanged(std::nullopt);
@@ -178,7 +238,8 @@ TEST(DayPageInteractionTest, Grabs) {
     ASSERT_TRUE(rig.waitForOverlay(false));
 
     rig.page->gutterControl()->click();
-    ASSERT_TRUE(rig.waitUntil([&] { return rig.page->isGutterCollapsed(); }));
+    ASSERT_TRUE(
+        rig.waitUntil([&] { return rig.page->isGutterCollapsed() && !rig.page->isGutterResizing(); }));
     rig.settle();
     keepDayPageGrab(rig.page->grab().toImage(), QStringLiteral("day-gutter-collapsed-%1").arg(appearance));
   }

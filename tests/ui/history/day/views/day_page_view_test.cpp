@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include "day_page_test_support.h"
 #include "stores/day_store.h"
@@ -83,6 +84,9 @@ TEST(DayPageViewTest, TheGutterChangesOnlyOnceTheChoiceIsStored) {
   EXPECT_EQ(MetaStore(rig.stores.database.queue()).read(MetaKey::historyInsightGutterCollapsed),
             std::optional<std::string>("1"));
   EXPECT_EQ(rig.page->gutterControl()->accessibleName(), "Show insights");
+  // The column narrows with the spring.
+  for (int round = 0; round < 300 && rig.page->isGutterResizing(); ++round) QTest::qWait(10);
+  rig.settle();
   EXPECT_EQ(rig.page->gutterColumn()->width(), 32);
   EXPECT_EQ(rig.page->chronologyColumn()->width(), chronologyWidth + 168);
 
