@@ -11,8 +11,11 @@
 #include "base/serial_executor.h"
 #include "capture/recording/accessibility_permission.h"
 #include "database/orlune_database.h"
+#include "database/upkeep/deletion_scrub.h"
+#include "database/upkeep/erase_all_data.h"
 #include "database/writes/craft_evidence_revision.h"
 #include "model/planning/craft_schedule_service.h"
+#include "model/sites/favicon_service.h"
 #include "platform/desktop_permissions.h"
 #include "settings/calendar_folder_settings.h"
 #include "settings/recording_settings_store.h"
@@ -51,8 +54,8 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
   };
 
   // The calendar folder is chosen in the desktop's folder chooser and
-  // stored beside the database; the permission is read again at once. The
-  // sync reads the new folder from the next start.
+  // stored beside the database; the permission is read again and the sync
+  // moves to the new folder at once.
   more.grantCalendarAccess = [weak] {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->folders_.applicationSupport) return;
@@ -77,21 +80,35 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
         return;
       }
       if (delegate.capture_) delegate.capture_->permissionMonitor().refreshCalendarPermission();
+      if (delegate.calendars_) delegate.calendars_->reloadFolderSettings();
     });
   };
 
   // Clearing all data runs planning's cleanup off the main thread and says
-  // how it ended: a cleanup already running refuses it.
+  // how it ended: a cleanup already running refuses it. Once it has
+  // committed, the avatar and icon files it named are deleted and the
+  // journal is folded into the file, so no erased page can be read back.
   more.clearAllData = [weak](std::function<void(ClearAllStatus)> done) {
     auto self = weak.lock();
-    if (!self || !*self || !(*self)->planning_ || !(*self)->background_)
+    if (!self || !*self || !(*self)->planning_ || !(*self)->background_ || !(*self)->database_)
       return done(ClearAllStatus::unavailable);
-    PlanningWiring* planning = (*self)->planning_.get();
-    QtMainExecutor* main = &(*self)->mainExecutor_;
-    (*self)->background_->post([planning, main, done = std::move(done)] {
+    AppDelegate& delegate = **self;
+    PlanningWiring* planning = delegate.planning_.get();
+    DatabaseQueue* database = &delegate.database_->writer();
+    QtMainExecutor* main = &delegate.mainExecutor_;
+    ErasedFileFolders files;
+    try {
+      files.dataFolder = OrluneDatabase::directoryURL(delegate.folders_);
+      files.avatars = files.dataFolder / "avatars";
+      files.icons = FaviconService::defaultDirectory(delegate.folders_);
+    } catch (const std::exception&) {
+      files = {};  // no data folder: no files of ours to delete
+    }
+    delegate.background_->post([planning, database, main, files, done = std::move(done)] {
       ClearAllStatus status = ClearAllStatus::cleared;
+      EraseOutcome erased;
       try {
-        planning->schedule().cleanup(CraftCleanupScope::clearAll());
+        planning->schedule().cleanup(CraftCleanupScope::clearAll(), &erased);
       } catch (const CraftPersistenceFailure& failure) {
         status = failure.error() == CraftPersistenceError::cleanupInProgress ? ClearAllStatus::refused
                                                                              : ClearAllStatus::failed;
@@ -99,6 +116,9 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
         status = ClearAllStatus::failed;
       }
       main->post([done, status] { done(status); });
+      if (status != ClearAllStatus::cleared) return;
+      deleteErasedFiles(files, erased);
+      checkpointDeletedContent(*database);
     });
   };
 

@@ -54,9 +54,9 @@ class CalendarWiringTest : public ::testing::Test {
         CalendarFolderSettings::defaultRoot(folders));
     ASSERT_TRUE(settings.save({root, {}}));
   }
-  // Runs the main thread's work until the condition holds (at most 20 s).
-  bool pumpUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
+  // Runs the main thread's work until the condition holds (at most `limit`).
+  bool pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 20s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition() && std::chrono::steady_clock::now() < deadline) {
       main.runPending();
       std::this_thread::sleep_for(20ms);
@@ -81,6 +81,40 @@ TEST_F(CalendarWiringTest, ACalendarFolderIsReadAtStartAndAgainWhenAnEventFileCh
   EXPECT_EQ(database.count("SELECT COUNT(*) FROM events"), 1);
   writeCalendarWiringEvent(root / "work" / "b.ics", "b");
   EXPECT_TRUE(pumpUntil([&] { return database.count("SELECT COUNT(*) FROM events") == 2; }));
+}
+
+// A folder chosen while the app runs is synced at once and watched from
+// then on; the folder left is no longer read or watched.
+TEST_F(CalendarWiringTest, AFolderChosenWhileRunningIsSyncedAtOnceAndWatched) {
+  const fs::path first = *folders.applicationSupport / "first";
+  const fs::path second = *folders.applicationSupport / "second";
+  fs::create_directories(first / "work");
+  fs::create_directories(second / "home");
+  writeCalendarWiringEvent(first / "work" / "a.ics", "a");
+  writeCalendarWiringEvent(second / "home" / "b.ics", "b");
+  writeCalendarWiringEvent(second / "home" / "c.ics", "c");
+  useRoot(first);
+  CalendarWiring calendars(database.queue(), main, folders, &logger);
+  calendars.start();
+  ASSERT_TRUE(pumpUntil([&] { return database.count("SELECT COUNT(*) FROM events") == 1; }));
+
+  useRoot(second);
+  calendars.reloadFolderSettings();
+  const auto homeEvents = [&] {
+    return database.count("SELECT COUNT(*) FROM events WHERE event_key LIKE 'home/%'");
+  };
+  ASSERT_TRUE(pumpUntil([&] { return homeEvents() == 2; }));
+  writeCalendarWiringEvent(second / "home" / "d.ics", "d");
+  EXPECT_TRUE(pumpUntil([&] { return homeEvents() == 3; }));
+  writeCalendarWiringEvent(first / "work" / "e.ics", "e");
+  EXPECT_FALSE(pumpUntil(
+      [&] { return database.count("SELECT COUNT(*) FROM events WHERE event_key LIKE 'work/e%'") > 0; }, 1s));
+
+  // Choosing the app's own data folder is refused: nothing is read from it.
+  useRoot(*folders.applicationSupport);
+  calendars.reloadFolderSettings();
+  EXPECT_EQ(calendars.folderRefusal(), VdirRootRefusal::holdsOwnData);
+  EXPECT_TRUE(pumpUntil([&] { return generations("revoked") >= 1; }));
 }
 
 TEST_F(CalendarWiringTest, ARootHoldingTheAppsDataFolderIsRefusedAndReadsAsUnavailable) {
