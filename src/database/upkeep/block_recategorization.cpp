@@ -15,23 +15,21 @@ std::vector<std::string> recategorize(Connection& connection, std::string_view b
                                       const ReclassificationScope& scope, std::int64_t nowMs,
                                       const Calendar& calendar, DerivedDayWriters& writers) {
   // `blocksOf` is one of the two constant conditions below, never data.
-  SqlArguments selectArguments = owner;
-  selectArguments.push_back(std::string(category));
-  selectArguments.push_back(std::string(kMeeting));
-  std::set<std::string> days;
-  connection.forEach("SELECT DISTINCT day FROM blocks WHERE " + std::string(blocksOf) +
-                         " AND category != ? AND (work_type IS NULL OR work_type != ?)",
-                     selectArguments, [&](const Row& row) {
-                       if (auto day = row.optionalText("day")) days.insert(std::move(*day));
+  // One statement moves the blocks not yet in the category and names the
+  // day of each it moved; blocks already there are not rewritten.
+  SqlArguments arguments;
+  arguments.emplace_back(std::string(category));
+  arguments.insert(arguments.end(), owner.begin(), owner.end());
+  arguments.push_back(std::string(category));
+  arguments.push_back(std::string(kMeeting));
+  std::set<std::string, std::less<>> days;
+  connection.forEach("UPDATE blocks SET category = ? WHERE " + std::string(blocksOf) +
+                         " AND category != ? AND (work_type IS NULL OR work_type != ?) RETURNING day",
+                     arguments, [&](const Row& row) {
+                       bool wrongType = false;
+                       const auto day = row.textViewIfText(0, wrongType);
+                       if (day && !days.contains(*day)) days.emplace(*day);
                      });
-
-  SqlArguments updateArguments;
-  updateArguments.emplace_back(std::string(category));
-  updateArguments.insert(updateArguments.end(), owner.begin(), owner.end());
-  updateArguments.push_back(std::string(kMeeting));
-  connection.run("UPDATE blocks SET category = ? WHERE " + std::string(blocksOf) +
-                     " AND (work_type IS NULL OR work_type != ?)",
-                 updateArguments);
 
   for (auto& day : reclassifyBlockWorkTypes(connection, scope, nowMs, calendar, writers)) days.insert(day);
   return {days.begin(), days.end()};

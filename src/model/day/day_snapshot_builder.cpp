@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "base/unicode_text.h"
+#include "model/streams/personal_folder_paths.h"
 #include "model/streams/stream_ownership.h"
-#include "things/absolute_paths.h"
 #include "things/legacy_category_names.h"
 
 namespace orlune {
@@ -28,29 +27,28 @@ WorkClass classOfDesignation(Designation designation) {
   return designation == Designation::personal ? WorkClass::personal : WorkClass::work;
 }
 
-// The personal folders as documents are compared with them: normalised and
-// lower-cased; a folder that does not normalise is left out.
+// The personal folders as documents are compared with them (the same
+// comparable form Settings checks them in: resolved, case kept); a folder
+// that is not absolute is left out.
 std::vector<std::string> comparablePersonalFolders(const std::vector<std::string>& folders) {
   std::vector<std::string> out;
   out.reserve(folders.size());
   for (const std::string& folder : folders) {
-    if (auto normalized = normalizedAbsolutePath(folder)) out.push_back(toLowercase(*normalized));
+    if (auto comparable = comparablePersonalPath(folder)) out.push_back(std::move(*comparable));
   }
   return out;
 }
 
 // True when the document lies inside one of the (comparable) folders; the
-// folder itself does not count, and a path that does not normalise matches
+// folder itself does not count, and a path that is not absolute matches
 // none.
 bool documentInPersonalFolder(const std::string& documentPath,
                               const std::vector<std::string>& comparableFolders) {
   if (comparableFolders.empty()) return false;
-  const auto normalizedPath = normalizedAbsolutePath(documentPath);
-  if (!normalizedPath) return false;
-  const std::string path = toLowercase(*normalizedPath);
-  return std::any_of(comparableFolders.begin(), comparableFolders.end(), [&](const std::string& folder) {
-    return path.size() > folder.size() && path.starts_with(folder) && path[folder.size()] == '/';
-  });
+  const auto path = comparablePersonalPath(documentPath);
+  if (!path) return false;
+  return std::any_of(comparableFolders.begin(), comparableFolders.end(),
+                     [&](const std::string& folder) { return isInsidePersonalFolder(*path, folder); });
 }
 
 // What one pass over a day's blocks has already worked out: a day repeats

@@ -6,6 +6,7 @@
 
 #include "base/json_text.h"
 #include "database/sql/connection.h"
+#include "database/sql/sql_error.h"
 #include "model/streams/designation_store.h"
 #include "things/browser_bundle_ids.h"
 
@@ -137,15 +138,81 @@ void sortCandidates(std::vector<DesignationCandidate>& candidates) {
             });
 }
 
+// Which of two blocks comes later in the replay order: by start, then id.
+struct BlockOrder {
+  std::int64_t start = std::numeric_limits<std::int64_t>::min();
+  std::int64_t id = std::numeric_limits<std::int64_t>::min();
+
+  bool operator<(const BlockOrder& other) const {
+    return std::pair(start, id) < std::pair(other.start, other.id);
+  }
+};
+
+// The category of the latest block that stands for a candidate (absent
+// when that block has none).
+struct LatestCategory {
+  BlockOrder order;
+  bool seen = false;
+  std::optional<std::string> category;
+
+  void offer(const BlockOrder& block, std::optional<std::string_view> blockCategory) {
+    if (seen && block < order) return;
+    seen = true;
+    order = block;
+    if (blockCategory) {
+      category.emplace(*blockCategory);
+    } else {
+      category.reset();
+    }
+  }
+};
+
 struct SiteTotal {
   std::optional<std::string> name;
   std::int64_t totalMs = 0;
+  LatestCategory category;
 };
 
 struct AppTotal {
+  bool counted = false;  // has a block in the window under a non-empty identifier
+  bool browser = false;  // its site-less rows never give a category
+  bool named = false;
   std::string latestName;  // the name of the latest block (by start, then id)
+  BlockOrder latestNameOrder;
   std::int64_t totalMs = 0;
+  LatestCategory category;  // over its site-less blocks
 };
+
+SiteTotal& siteEntry(std::map<std::string, SiteTotal, std::less<>>& sites, std::string_view domain) {
+  auto found = sites.find(domain);
+  if (found == sites.end()) found = sites.emplace(std::string(domain), SiteTotal{}).first;
+  return found->second;
+}
+
+AppTotal& appEntry(std::map<std::string, AppTotal, std::less<>>& apps, std::string_view bundleID) {
+  auto found = apps.find(bundleID);
+  if (found == apps.end()) {
+    AppTotal app;
+    app.browser = isBrowserForCategories(bundleID);
+    found = apps.emplace(std::string(bundleID), std::move(app)).first;
+  }
+  return found->second;
+}
+
+// A text column by position without a copy; a value of another type is an
+// error, as it is for the named accessors.
+std::optional<std::string_view> textAt(const Row& row, int index) {
+  bool wrongType = false;
+  auto text = row.textViewIfText(index, wrongType);
+  if (wrongType) throw DecodingError(row.columnName(index), "expected text");
+  return text;
+}
+
+std::int64_t int64At(const Row& row, int index) {
+  auto value = row.optionalInt64(index);
+  if (!value) throw DecodingError(row.columnName(index), "expected an integer");
+  return *value;
+}
 
 }  // namespace
 
@@ -181,33 +248,48 @@ CandidateCategories DesignationStore::candidateCategories(const std::vector<Desi
 
 std::vector<DesignationCandidate> DesignationStore::loadCandidates(
     std::int64_t windowStart, const std::map<std::string, std::string>& calendarNames, Connection& db) {
-  // One pass over the window's blocks in (start, id) order gives the site
-  // and application totals, each application's latest name (its latest block
-  // of all time lies in the window, since it has one there) and the window's
-  // categories.
-  std::map<std::string, SiteTotal> sites;
-  std::map<std::string, AppTotal> apps;
-  CandidateCategories categories;
+  // One pass over the window's blocks, in no particular order, gives the
+  // site and application totals, and for each site and application the
+  // latest block (by start, then id) with its name and category: what a
+  // replay of the window in (start, id) order would leave. An application's
+  // latest block of all time lies in the window, since it has one there.
+  std::map<std::string, SiteTotal, std::less<>> sites;
+  std::map<std::string, AppTotal, std::less<>> apps;
   db.forEach(
-      "SELECT site_domain, bundle_id, app_name, category, start_ts, end_ts\n"
+      "SELECT id, start_ts, end_ts, site_domain, bundle_id, app_name, category\n"
       "FROM blocks\n"
-      "WHERE start_ts >= ?\n"
-      "ORDER BY start_ts, id",
+      "WHERE start_ts >= ?",
       sqlArguments(windowStart), [&](const Row& row) {
-        const auto siteDomain = row.optionalText("site_domain");
-        const auto bundleID = row.optionalText("bundle_id");
-        const std::int64_t spanMs = blockSpanMs(row.int64("start_ts"), row.int64("end_ts"));
-        if (siteDomain && !siteDomain->empty()) {
-          SiteTotal& site = sites[*siteDomain];
+        const BlockOrder order{int64At(row, 1), int64At(row, 0)};
+        const std::int64_t spanMs = blockSpanMs(order.start, int64At(row, 2));
+        const auto siteDomain = textAt(row, 3);
+        const auto bundleID = textAt(row, 4);
+        const auto category = textAt(row, 6);
+        const bool hasSite = siteDomain && !siteDomain->empty();
+        if (hasSite) {
+          SiteTotal& site = siteEntry(sites, *siteDomain);
           site.totalMs = saturatingAdd(site.totalMs, spanMs);
+          site.category.offer(order, category);
         }
-        if (bundleID && !bundleID->empty()) {
-          AppTotal& app = apps[*bundleID];
-          app.totalMs = saturatingAdd(app.totalMs, spanMs);
-          app.latestName = row.text("app_name");
+        if (!bundleID) return;
+        AppTotal& app = appEntry(apps, *bundleID);
+        if (!hasSite && !app.browser) app.category.offer(order, category);
+        if (bundleID->empty()) return;
+        app.counted = true;
+        app.totalMs = saturatingAdd(app.totalMs, spanMs);
+        if (!app.named || app.latestNameOrder < order) {
+          app.named = true;
+          app.latestNameOrder = order;
+          app.latestName = textAt(row, 5).value_or("");
         }
-        applyCategoryRow(categories, siteDomain, bundleID, row.optionalText("category"));
       });
+  CandidateCategories categories;
+  for (const auto& [key, site] : sites) {
+    if (site.category.category) categories[designationCandidateID(Kind::site, key)] = *site.category.category;
+  }
+  for (const auto& [key, app] : apps) {
+    if (app.category.category) categories[designationCandidateID(Kind::app, key)] = *app.category.category;
+  }
   // The sites' names, once per site rather than once per block.
   if (!sites.empty()) {
     std::vector<std::string> domains;
@@ -228,6 +310,7 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
     candidates.push_back({Kind::site, key, std::move(site.name), site.totalMs, std::nullopt});
   }
   for (auto& [key, app] : apps) {
+    if (!app.counted) continue;
     candidates.push_back({Kind::app, key, std::move(app.latestName), app.totalMs, std::nullopt});
   }
   db.forEach(

@@ -85,6 +85,69 @@ TEST(BlockRecategorizationTest, ApplicationBlocksWithASiteStayAlone) {
   EXPECT_EQ(workTypeOf(db, withSite), "Unclassified/Other");
 }
 
+// The totals the block triggers keep follow every move into and out of
+// "Other"; blocks already in the category are not rewritten, and filing a
+// site twice in a row moves nothing the second time.
+TEST(BlockRecategorizationTest, TriggerTotalsFollowAndBlocksAlreadyFiledAreNotRewritten) {
+  TestDatabase db;
+  for (int i = 0; i < 6; ++i) {
+    insertBlock(db, {.day = i % 2 ? "2024-03-01" : "2024-03-02",
+                     .category = i < 3 ? "Other" : "Reference",
+                     .workType = std::string(i == 0 ? "Meeting" : "Reading"),
+                     .siteDomain = std::string("a.com")});
+  }
+  insertBlock(db, {.day = "2024-03-03", .category = "Other", .siteDomain = std::string("b.com")});
+  const auto totals = [&] {
+    return db
+        .text(
+            "SELECT group_concat(grp || ':' || block_count || ':' || length_ms, ',') FROM "
+            "(SELECT * FROM other_block_totals ORDER BY grp)")
+        .value_or("");
+  };
+  const auto recomputed = [&] {
+    return db
+        .text(
+            "SELECT group_concat(grp || ':' || n || ':' || ms, ',') FROM (SELECT COALESCE(site_domain, "
+            "app_name) AS grp, COUNT(*) AS n, SUM(end_ts - start_ts) AS ms FROM blocks WHERE category = "
+            "'Other' GROUP BY grp ORDER BY grp)")
+        .value_or("");
+  };
+  ASSERT_EQ(totals(), recomputed());
+  db.queue().write([](Connection& conn) {
+    conn.execute("CREATE TABLE rewrites (id INTEGER)");
+    conn.execute(
+        "CREATE TRIGGER count_rewrites AFTER UPDATE OF category ON blocks "
+        "BEGIN INSERT INTO rewrites (id) VALUES (NEW.id); END");
+  });
+
+  struct Case {
+    const char* name;
+    const char* category;
+    std::vector<std::string> movedDays;
+    std::int64_t rewritten;
+    int otherBlocksOfSite;
+  };
+  const std::vector<Case> cases = {
+      {"out of Other, the meeting stays", "Development", {"2024-03-01", "2024-03-02"}, 5, 1},
+      {"again: nothing moves", "Development", {}, 0, 1},
+      {"into Other", "Other", {"2024-03-01", "2024-03-02"}, 5, 6},
+  };
+  for (const Case& c : cases) {
+    RecordingDerivedDayWriters writers;
+    db.queue().write([](Connection& conn) { conn.execute("DELETE FROM rewrites"); });
+    const auto days = db.queue().write([&](Connection& conn) {
+      return recategorizeSiteBlocks(conn, "a.com", c.category, kSiteRepairNow, Calendar::utc(), writers);
+    });
+    const std::int64_t rewritten = db.count("SELECT COUNT(*) FROM rewrites");
+    EXPECT_EQ(sorted(days), c.movedDays) << c.name;
+    EXPECT_EQ(rewritten, c.rewritten) << c.name;
+    EXPECT_EQ(totals(), recomputed()) << c.name;
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM blocks WHERE site_domain = 'a.com' AND category = 'Other'"),
+              c.otherBlocksOfSite)
+        << c.name;
+  }
+}
+
 TEST(BlockRecategorizationTest, IsAllOrNothing) {
   TestDatabase db;
   insertBlock(db, {.day = "2024-03-01", .category = "Other", .siteDomain = std::string("a.com")});

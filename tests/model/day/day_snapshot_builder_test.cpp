@@ -1,6 +1,9 @@
 #include "model/day/day_snapshot_builder.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "day_test_history.h"
 #include "model/day/day_snapshot_live.h"
@@ -219,8 +222,10 @@ TEST(DaySnapshotBuilderTest, WorkClassTakesTheFirstRuleThatApplies) {
        std::nullopt, WorkClass::work},
       {"site personal", "fun.example", std::nullopt, "com.editor", std::nullopt, "Development", std::nullopt,
        WorkClass::personal},
-      {"folder in other letter case", std::nullopt, "/home/me/PRIVATE/notes/a.txt", "com.editor.work", 2,
+      {"folder in its own letter case", std::nullopt, "/Home/Me/Private/notes/a.txt", "com.editor.work", 2,
        "Development", std::nullopt, WorkClass::personal},
+      {"other letter case is another folder", std::nullopt, "/home/me/PRIVATE/notes/a.txt", "com.editor.work",
+       2, "Development", std::nullopt, WorkClass::work},
       {"folder written unnormalised", std::nullopt, "/home/me/diary/a.txt", "com.editor", std::nullopt,
        "Development", std::nullopt, WorkClass::personal},
       {"the folder itself is no match", std::nullopt, "/home/me/private", "com.editor", std::nullopt,
@@ -257,6 +262,78 @@ TEST(DaySnapshotBuilderTest, WorkClassTakesTheFirstRuleThatApplies) {
     ASSERT_TRUE(segment) << c.name;
     EXPECT_EQ(segment->workClass, c.expected) << c.name;
   }
+}
+
+// On disk the document and the folders are resolved before they are
+// compared, and letter case tells folders apart: a link can neither lead
+// around a personal folder nor make a work folder personal.
+TEST(DaySnapshotBuilderTest, DocumentsCompareWithPersonalFoldersResolvedAndCaseSensitively) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("orlune-day-folders-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* dir : {"home/alpha/2024", "home/Alpha", "home/beta"}) fs::create_directories(root / dir);
+  fs::create_directory_symlink(root / "home/alpha", root / "home/beta/link-to-alpha");
+  fs::create_directory_symlink(root / "home/beta", root / "home/alpha/link-to-beta");
+  fs::create_directory_symlink(root / "home/alpha", root / "listed-link");
+  const std::string r = fs::canonical(root).string();
+
+  struct Case {
+    const char* name;
+    std::vector<std::string> folders;
+    std::string documentPath;
+    WorkClass expected;
+  };
+  const std::vector<Case> cases = {
+      {"inside the folder", {r + "/home/alpha"}, r + "/home/alpha/2024/notes.txt", WorkClass::personal},
+      {"the other letter case is another folder",
+       {r + "/home/alpha"},
+       r + "/home/Alpha/a.txt",
+       WorkClass::work},
+      {"its own letter case", {r + "/home/Alpha"}, r + "/home/Alpha/a.txt", WorkClass::personal},
+      {"a link into the folder leads no way around it",
+       {r + "/home/alpha"},
+       r + "/home/beta/link-to-alpha/2024/notes.txt",
+       WorkClass::personal},
+      {"a link into the folder to a file that is gone",
+       {r + "/home/alpha"},
+       r + "/home/beta/link-to-alpha/gone.txt",
+       WorkClass::personal},
+      {"a link out of the folder is not inside it",
+       {r + "/home/alpha"},
+       r + "/home/alpha/link-to-beta/a.txt",
+       WorkClass::work},
+      {"a folder listed through a link",
+       {r + "/listed-link"},
+       r + "/home/alpha/2024/notes.txt",
+       WorkClass::personal},
+      {"a document gone from disk compares as written",
+       {r + "/home/alpha"},
+       r + "/home/alpha/gone/a.txt",
+       WorkClass::personal},
+  };
+  for (const Case& c : cases) {
+    DaySnapshotSources sources;
+    sources.designations.personalFolders = c.folders;
+    Block block = builderBlock(10, 11);
+    block.bundleID = "com.editor";
+    block.category = "Development";
+    block.documentPath = c.documentPath;
+    const auto segment =
+        DaySnapshotBuilder::segments(block, dayTestAt(0, 12), StreamOwnershipSnapshot{}, sources);
+    ASSERT_TRUE(segment) << c.name;
+    EXPECT_EQ(segment->workClass, c.expected) << c.name;
+    // The day pass (memoised per document) gives the same for each block.
+    Block later = block;
+    later.id += 1;
+    later.start = dayTestAt(0, 11);
+    later.end = dayTestAt(0, 11.5);
+    later.durationMs = later.end - later.start;
+    for (const auto& daySegment : DaySnapshotBuilder::segmentsOf({block, later}, dayTestAt(0, 12),
+                                                                 StreamOwnershipSnapshot{}, sources)) {
+      EXPECT_EQ(daySegment.workClass, c.expected) << c.name;
+    }
+  }
+  fs::remove_all(root);
 }
 
 TEST(DaySnapshotBuilderTest, TheDayPassGivesWhatMappingEachBlockGives) {

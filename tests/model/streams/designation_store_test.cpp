@@ -148,6 +148,98 @@ TEST_F(DesignationStoreTest, TheLatestBlockDecidesTheCategory) {
             categories);
 }
 
+// The candidates read in one unordered pass are what a replay of the
+// window's blocks in (start, id) order gives: totals, each application's
+// latest name and each candidate's latest category, on a shuffled history
+// with ties of start, renamed applications, browsers and empty sites.
+TEST_F(DesignationStoreTest, CandidatesEqualAnOrderedReplayOfTheWindow) {
+  const char* const apps[] = {"org.mozilla.firefox", "notes.app", "editor.app", "mail.app"};
+  const char* const sites[] = {"", "a.example", "b.example", "c.example"};
+  const char* const categories[] = {"Development", "News", "Reference", "Personal"};
+  std::uint64_t seed = 7;
+  auto next = [&seed](std::uint64_t bound) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int>((seed >> 33) % bound);
+  };
+  db.addSite("a.example", "A");
+  for (int i = 0; i < 600; ++i) {
+    // Starts from before the window to its end, many of them shared.
+    const std::int64_t start = kWindowStart - 20 * kHour + next(400) * 2 * kHour;
+    const int app = next(4);
+    std::optional<std::string> site;
+    if (app == 0 || next(4) == 0) site = sites[next(4)];
+    const std::string name = std::string("App ") + std::to_string(app) + (next(3) == 0 ? " renamed" : "");
+    db.addBlock(start, start + next(5) * 60'000, name, apps[app], site, categories[next(4)]);
+  }
+  designate(Kind::site, "gone.example", Designation::work);
+  db.addBlock(kWindowStart - 5 * kHour, kWindowStart - 4 * kHour, "Firefox", "org.mozilla.firefox",
+              "gone.example", "News");
+
+  struct Reference {
+    std::int64_t totalMs = 0;
+    std::string name;
+  };
+  std::map<std::string, Reference> sitesSeen;
+  std::map<std::string, Reference> appsSeen;
+  db.queue().read([&](Connection& c) {
+    c.forEach(
+        "SELECT start_ts, end_ts, site_domain, bundle_id, app_name FROM blocks WHERE start_ts >= ? "
+        "ORDER BY start_ts, id",
+        sqlArguments(kWindowStart), [&](const Row& row) {
+          const std::int64_t span = row.int64("end_ts") - row.int64("start_ts");
+          if (auto site = row.optionalText("site_domain"); site && !site->empty())
+            sitesSeen[*site].totalMs += span;
+          Reference& app = appsSeen[row.text("bundle_id")];
+          app.totalMs += span;
+          app.name = row.text("app_name");
+        });
+  });
+
+  const auto candidates = load();
+  std::vector<DesignationCandidate> withoutCategories;
+  for (const auto& candidate : candidates) {
+    DesignationCandidate bare = candidate;
+    bare.category.reset();
+    withoutCategories.push_back(bare);
+    switch (candidate.kind) {
+      case Kind::site: {
+        const auto found = sitesSeen.find(candidate.key);
+        if (found == sitesSeen.end()) {
+          EXPECT_EQ(candidate.key, "gone.example");
+          EXPECT_EQ(candidate.durationMs, 0);
+          break;
+        }
+        EXPECT_EQ(candidate.durationMs, found->second.totalMs) << candidate.key;
+        EXPECT_EQ(candidate.name,
+                  candidate.key == "a.example" ? std::optional<std::string>("A") : std::nullopt);
+        break;
+      }
+      case Kind::app: {
+        const auto found = appsSeen.find(candidate.key);
+        ASSERT_NE(found, appsSeen.end()) << candidate.key;
+        EXPECT_EQ(candidate.durationMs, found->second.totalMs) << candidate.key;
+        EXPECT_EQ(candidate.name, found->second.name) << candidate.key;
+        break;
+      }
+      case Kind::calendar:
+        break;
+    }
+  }
+  EXPECT_EQ(candidates.size(), sitesSeen.size() + appsSeen.size() + 1);
+
+  // The categories are those of the ordered replay of the window, then of
+  // all time for the candidates the window leaves without one.
+  CandidateCategories loaded;
+  for (const auto& candidate : candidates) {
+    if (candidate.category) loaded[candidate.id()] = *candidate.category;
+  }
+  EXPECT_EQ(loaded, db.queue().read([&](Connection& c) {
+    return DesignationStore::candidateCategories(withoutCategories, kWindowStart, c);
+  }));
+  EXPECT_EQ(loaded.at("site:gone.example"), "News");
+  EXPECT_FALSE(loaded.contains("app:org.mozilla.firefox"));
+}
+
 TEST_F(DesignationStoreTest, CandidatesWithoutRecentBlocksTakeTheirLatestCategoryOfAllTime) {
   // A site seen only before the window gets the category of its latest
   // block; a browser and a calendar never get one.
@@ -327,6 +419,10 @@ TEST_F(DesignationStoreTest, PersonalFoldersOnDiskCompareResolvedAndCaseSensitiv
        {r + "/a/taxes", r + "/a/Taxes"}},
       {"a link into a listed folder is refused",
        r + "/b/link-to-2024",
+       false,
+       {r + "/a/taxes", r + "/a/Taxes"}},
+      {"a link into a listed folder to a folder not there yet is refused",
+       r + "/b/link-to-2024/later",
        false,
        {r + "/a/taxes", r + "/a/Taxes"}},
       {"a parent through its own path replaces both", r + "/a", true, {r + "/a"}},
