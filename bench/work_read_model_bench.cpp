@@ -50,7 +50,9 @@
 #include "settings/meta_store.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
+#include "ui/worksummary/work_history_rows.h"
 #include "ui/worksummary/work_roster_block_figures.h"
+#include "ui/worksummary/work_roster_history.h"
 #include "ui/worksummary/work_roster_period_rows.h"
 #include "ui/worksummary/work_roster_sort.h"
 
@@ -425,6 +427,43 @@ void BM_WholeHistoryBuilders(benchmark::State& state) {
   state.counters["result_MiB"] = resultMiB;
 }
 BENCHMARK(BM_WholeHistoryBuilders)->Unit(benchmark::kMillisecond);
+
+// The same builders over the narrow rows the roster store reads the whole
+// history in (made once, outside the timing; rows_MiB is what they hold).
+void BM_WholeHistoryBuilders_NarrowRows(benchmark::State& state) {
+  auto& history = WorkHistory::shared();
+  WorkRosterHistoryKey key;
+  key.startDay = "9999-01-01";
+  const std::int64_t beforeRows = gHeldBytes.load();
+  const WorkHistoryRows rows = WorkHistoryRows::of(history.blocks());
+  const double rowsMiB = static_cast<double>(gHeldBytes.load() - beforeRows) / (1024.0 * 1024.0);
+  double peakExtraMiB = 0;
+  bool same = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::int64_t before = gHeldBytes.load();
+    gPeakBytes = before;
+    gTrackingPeak = true;
+    state.ResumeTiming();
+    auto built =
+        WorkRosterHistory::build(rows, history.ownership(), history.labels(), key, history.calendar());
+    benchmark::DoNotOptimize(built);
+    state.PauseTiming();
+    gTrackingPeak = false;
+    peakExtraMiB =
+        std::max(peakExtraMiB, static_cast<double>(gPeakBytes.load() - before) / (1024.0 * 1024.0));
+    if (!same) {
+      same = built == WorkRosterHistory::build(history.blocks(), history.ownership(), history.labels(), key,
+                                               history.calendar());
+    }
+    state.ResumeTiming();
+  }
+  state.counters["blocks"] = static_cast<double>(rows.size());
+  state.counters["rows_MiB"] = rowsMiB;
+  state.counters["peak_extra_MiB"] = peakExtraMiB;
+  state.counters["same_as_blocks"] = same ? 1 : 0;
+}
+BENCHMARK(BM_WholeHistoryBuilders_NarrowRows)->Unit(benchmark::kMillisecond);
 
 // The focus sessions of the whole history (one chain of blocks can last a
 // working day): the part of the continuity figures that once grew with the
