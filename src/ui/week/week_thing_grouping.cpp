@@ -174,7 +174,11 @@ std::vector<WeekThingGroup> groupWeekThings(const WeekThingCatalog& catalog, Wee
     std::vector<std::size_t> positions(things.size());
     std::iota(positions.begin(), positions.end(), std::size_t{0});
     sortPositions(positions);
-    return {WeekThingGroup{"all", "", itemsAt(positions)}};
+    // Built in place: a braced list would copy every item once more.
+    std::vector<WeekThingGroup> all(1);
+    all[0].key = "all";
+    all[0].items = itemsAt(positions);
+    return all;
   }
   const bool byApp = grouping == WeekThingGrouping::app;
   std::vector<WeekThingGroup> groups;
