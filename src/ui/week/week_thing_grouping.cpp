@@ -133,7 +133,7 @@ std::vector<ThingSummary> sortWeekThings(std::vector<ThingSummary> things, WeekT
 
 std::vector<WeekThingGroup> groupWeekThings(const std::vector<ThingSummary>& things,
                                             WeekThingGrouping grouping, WeekThingSort sort) {
-  return groupWeekThings(WeekThingCatalog(things), grouping, sort);
+  return groupCatalogedWeekThings(WeekThingCatalog(things), grouping, sort);
 }
 
 WeekThingCatalog::WeekThingCatalog(std::vector<ThingSummary> items) : items_(std::move(items)) {
@@ -142,8 +142,8 @@ WeekThingCatalog::WeekThingCatalog(std::vector<ThingSummary> items) : items_(std
   for (const ThingSummary& item : items_) nameKeys_.push_back(order.sortKey(item.label));
 }
 
-std::vector<WeekThingGroup> groupWeekThings(const WeekThingCatalog& catalog, WeekThingGrouping grouping,
-                                            WeekThingSort sort) {
+std::vector<WeekThingGroup> groupCatalogedWeekThings(const WeekThingCatalog& catalog,
+                                                     WeekThingGrouping grouping, WeekThingSort sort) {
   const std::vector<ThingSummary>& things = catalog.items();
   // Positions into the catalog, sorted stably by the chosen key; the items
   // are copied once, in their final order.
