@@ -38,7 +38,7 @@ void BM_WeekThingGroupingAndSorting(benchmark::State& state) {
   const auto grouping = kWeekThingGroupings[static_cast<std::size_t>(state.range(0))];
   const auto sort = kWeekThingSorts[static_cast<std::size_t>(state.range(1))];
   for (auto _ : state) {
-    auto shown = collapseWeekThingGroups(groupWeekThings(items, grouping, sort), grouping, false);
+    auto shown = collapseWeekThingGroups(groupCatalogedWeekThings(items, grouping, sort), grouping, false);
     benchmark::DoNotOptimize(shown);
   }
   state.SetLabel(std::string(rawValue(grouping)) + "/" + std::string(rawValue(sort)));

@@ -27,8 +27,8 @@ WeekContentPresentation weekContentPresentation(const std::string& anchorDay,
   const std::vector<ThingSummary>& items = recurring.items();
   out.itemCount = items.size();
   if (items.empty()) return out;
-  out.shown = collapseWeekThingGroups(groupWeekThings(recurring, state.grouping, state.sort), state.grouping,
-                                      state.expanded);
+  out.shown = collapseWeekThingGroups(groupCatalogedWeekThings(recurring, state.grouping, state.sort),
+                                      state.grouping, state.expanded);
   out.canExpand = state.grouping == WeekThingGrouping::none && items.size() > kWeekCollapsedLength;
   if (out.canExpand) {
     const auto hidden = static_cast<std::int64_t>(items.size() - kWeekCollapsedLength);

@@ -133,7 +133,7 @@ std::vector<ThingSummary> sortWeekThings(std::vector<ThingSummary> things, WeekT
 
 std::vector<WeekThingGroup> groupWeekThings(const std::vector<ThingSummary>& things,
                                             WeekThingGrouping grouping, WeekThingSort sort) {
-  return groupWeekThings(WeekThingCatalog(things), grouping, sort);
+  return groupCatalogedWeekThings(WeekThingCatalog(things), grouping, sort);
 }
 
 WeekThingCatalog::WeekThingCatalog(std::vector<ThingSummary> items) : items_(std::move(items)) {
@@ -142,8 +142,8 @@ WeekThingCatalog::WeekThingCatalog(std::vector<ThingSummary> items) : items_(std
   for (const ThingSummary& item : items_) nameKeys_.push_back(order.sortKey(item.label));
 }
 
-std::vector<WeekThingGroup> groupWeekThings(const WeekThingCatalog& catalog, WeekThingGrouping grouping,
-                                            WeekThingSort sort) {
+std::vector<WeekThingGroup> groupCatalogedWeekThings(const WeekThingCatalog& catalog,
+                                                     WeekThingGrouping grouping, WeekThingSort sort) {
   const std::vector<ThingSummary>& things = catalog.items();
   // Positions into the catalog, sorted stably by the chosen key; the items
   // are copied once, in their final order.
@@ -174,7 +174,11 @@ std::vector<WeekThingGroup> groupWeekThings(const WeekThingCatalog& catalog, Wee
     std::vector<std::size_t> positions(things.size());
     std::iota(positions.begin(), positions.end(), std::size_t{0});
     sortPositions(positions);
-    return {WeekThingGroup{"all", "", itemsAt(positions)}};
+    // Built in place: a braced list would copy every item once more.
+    std::vector<WeekThingGroup> all(1);
+    all[0].key = "all";
+    all[0].items = itemsAt(positions);
+    return all;
   }
   const bool byApp = grouping == WeekThingGrouping::app;
   std::vector<WeekThingGroup> groups;

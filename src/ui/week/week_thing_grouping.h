@@ -68,8 +68,8 @@ class WeekThingCatalog {
 };
 
 // The same grouping and order as above, over a catalog.
-std::vector<WeekThingGroup> groupWeekThings(const WeekThingCatalog& catalog, WeekThingGrouping grouping,
-                                            WeekThingSort sort);
+std::vector<WeekThingGroup> groupCatalogedWeekThings(const WeekThingCatalog& catalog,
+                                                     WeekThingGrouping grouping, WeekThingSort sort);
 std::vector<WeekThingGroup> sortWeekThingGroups(std::vector<WeekThingGroup> groups, WeekThingSort sort);
 // The ungrouped list, collapsed, keeps its first 8 items; every other case
 // is returned unchanged.

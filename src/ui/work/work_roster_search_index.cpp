@@ -1,8 +1,7 @@
 #include "ui/work/work_roster_search_index.h"
 
-#include <string.h>
-
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "ui/worksummary/search_folding.h"
@@ -10,6 +9,49 @@
 namespace orlune {
 
 namespace {
+
+// How common a byte is in folded text, lower is rarer: letters by their
+// frequency in English, digits and punctuation between, bytes of other
+// scripts (UTF-8 lead and continuation bytes) rare.
+int byteCommonness(unsigned char byte) {
+  static constexpr std::string_view kLettersByFrequency = "zqxjkvbpygfwmucldrhsnioate";
+  if (const auto at = kLettersByFrequency.find(static_cast<char>(byte)); at != std::string_view::npos) {
+    return 10 + static_cast<int>(at) * 4;
+  }
+  if (byte == ' ' || byte == '\n' || byte == '.' || byte == '/' || byte == '-') return 120;
+  if (byte >= '0' && byte <= '9') return 40;
+  return byte >= 0x80 ? 8 : 30;
+}
+
+// A token's rarest byte, as its place in the token.
+std::size_t rarestByteAt(std::string_view token) {
+  std::size_t best = 0;
+  for (std::size_t i = 1; i < token.size(); ++i) {
+    if (byteCommonness(static_cast<unsigned char>(token[i])) <
+        byteCommonness(static_cast<unsigned char>(token[best])))
+      best = i;
+  }
+  return best;
+}
+
+// The first place at or after `from` where `token` starts in `text`, found
+// by running memchr over the token's rarest byte (at `rare` in it).
+std::size_t findFrom(std::string_view text, std::size_t from, std::string_view token, std::size_t rare) {
+  if (token.size() > text.size() || from > text.size() - token.size()) return std::string_view::npos;
+  if (token.empty()) return from;
+  const char* const begin = text.data();
+  const char* probe = begin + from + rare;
+  // One past the rare byte of the last place a match may start.
+  const char* const probeEnd = begin + (text.size() - token.size()) + rare + 1;
+  while (probe < probeEnd) {
+    const void* hit = std::memchr(probe, token[rare], static_cast<std::size_t>(probeEnd - probe));
+    if (hit == nullptr) return std::string_view::npos;
+    const char* start = static_cast<const char*>(hit) - rare;
+    if (std::memcmp(start, token.data(), token.size()) == 0) return static_cast<std::size_t>(start - begin);
+    probe = static_cast<const char*>(hit) + 1;
+  }
+  return std::string_view::npos;
+}
 
 std::string ownSearchText(const StreamSummary& stream) {
   std::string text = stream.name;
@@ -58,20 +100,29 @@ std::optional<WorkRosterActivityMatch> WorkRosterSearchIndex::activityMatch(
     return WorkRosterActivityMatch::find(items, tokens);
   }
   const Entry& entry = found->second;
-  // The longest token is the likeliest to be rare: scan for it, then test
-  // the other tokens inside each item it is found in.
-  const std::string& scanned =
-      *std::max_element(tokens.begin(), tokens.end(),
-                        [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
-  const char* const begin = entry.itemTexts.data();
-  const std::size_t size = entry.itemTexts.size();
+  // Scan for the token whose rarest byte is rarest, then test the other
+  // tokens inside each item it is found in.
+  std::size_t scannedIndex = 0;
+  std::vector<std::size_t> rare(tokens.size());
+  for (std::size_t i = 0; i < tokens.size(); ++i) rare[i] = rarestByteAt(tokens[i]);
+  const auto commonness = [&](std::size_t t) {
+    return byteCommonness(static_cast<unsigned char>(tokens[t][rare[t]]));
+  };
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    if (commonness(i) < commonness(scannedIndex) ||
+        (commonness(i) == commonness(scannedIndex) && tokens[i].size() > tokens[scannedIndex].size()))
+      scannedIndex = i;
+  }
+  const std::string& scanned = tokens[scannedIndex];
+  const std::string_view text = entry.itemTexts;
+  const char* const begin = text.data();
+  const std::size_t size = text.size();
   std::size_t from = 0;
   const WorkRosterActivity* top = nullptr;
   WorkRosterActivityMatch match;
   while (from < size) {
-    const void* hit = memmem(begin + from, size - from, scanned.data(), scanned.size());
-    if (hit == nullptr) break;
-    const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - begin);
+    const std::size_t at = findFrom(text, from, scanned, rare[scannedIndex]);
+    if (at == std::string_view::npos) break;
     const auto end = std::upper_bound(entry.itemEnds.begin(), entry.itemEnds.end(), at);
     if (end == entry.itemEnds.end()) break;
     const auto index = static_cast<std::size_t>(end - entry.itemEnds.begin());

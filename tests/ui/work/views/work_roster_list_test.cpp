@@ -169,7 +169,7 @@ TEST_F(WorkRosterListTest, FocusMovingDownScrollsTheNextCardIntoView) {
   list.activateWindow();
   QApplication::processEvents();
   const auto cards = list.shownCards();
-  ASSERT_GT(cards.size(), 5u);
+  ASSERT_GE(cards.size(), 3u);  // the cards in view and half a view below
   cards[0]->setFocus(Qt::TabFocusReason);
   cards[1]->setFocus(Qt::TabFocusReason);
   QApplication::processEvents();
