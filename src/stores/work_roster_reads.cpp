@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/heap_trim.h"
 #include "database/days/civil_time_eras.h"
 #include "database/days/day_key.h"
 #include "database/records/day_event.h"
@@ -87,21 +88,33 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                const std::string& endDay, bool includesInsights,
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept) {
-  const WorkRosterPeriodRows rows =
-      readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
-  return buildWorkRosterPeriodRead(rows, calendar);
+  WorkRosterPeriodRead read = [&] {
+    const WorkRosterPeriodRows rows =
+        readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
+    return buildWorkRosterPeriodRead(rows, calendar);
+  }();
+  // The period's blocks are gone once the read is built: the heap they took
+  // goes back to the system instead of staying resident until the next read.
+  returnFreedHeapToSystem();
+  return read;
 }
 
 WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Connection& db,
                                              const Calendar& calendar) {
   const auto last = workRosterDayBefore(key.startDay);
   if (!last) return WorkRosterHistory::build({}, {}, {}, key, calendar);
-  const std::vector<Block> blocks =
-      readWorkRosterBlocks(db, kWorkRosterAllTimeFirstDay, *last, WorkRosterBlockColumns::items);
-  const auto labels = readWorkRosterThingLabels(db, blocks);
-  static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
-  return WorkRosterHistory::build(blocks, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
-                                  key, calendar);
+  WorkRosterHistory history = [&] {
+    const std::vector<Block> blocks =
+        readWorkRosterBlocks(db, kWorkRosterAllTimeFirstDay, *last, WorkRosterBlockColumns::items);
+    const auto labels = readWorkRosterThingLabels(db, blocks);
+    static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
+    return WorkRosterHistory::build(blocks, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
+                                    key, calendar);
+  }();
+  // Every block before the period was read to build it (hundreds of MB on a
+  // long history): that heap goes back to the system now, not at exit.
+  returnFreedHeapToSystem();
+  return history;
 }
 
 }  // namespace orlune
