@@ -19,7 +19,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/bin/orlune}
 history=${2:-$(ls -t /tmp/orlune-bench/year-30000-*.db 2>/dev/null | head -1 || true)}
 out=${3:-$root/src/ui/onboarding/views/assets}
-frames=${ORLUNE_GIF_FRAMES:-14}
+# Twelve frames 70 ms apart: each clip plays in under a second.
+frames=${ORLUNE_GIF_FRAMES:-12}
 [ -x "$app" ] || { echo "record_onboarding_gifs: no app at $app" >&2; exit 1; }
 [ -f "$history" ] || { echo "record_onboarding_gifs: no history database (pass one)" >&2; exit 1; }
 for program in Xvfb openbox dbus-daemon sqlite3 xdotool trayer faketime import convert gifsicle; do
@@ -46,14 +47,16 @@ keys() { xdotool key --delay 150 "$@"; }
 # scrolls the last few frames; each frame is
 # cropped to the page beside the rail (left offset $2) at the clips' 540 ×
 # 500 proportion and scaled down.
-record() {  # name window-id left-offset [hover]
-  local name=$1 id=$2 left=$3 hover=${4:-} i
+record() {  # name window-id left-offset [hover] [x y clicked halfway]
+  local name=$1 id=$2 left=$3 hover=${4:-} halfway=${5:-} i
   eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   local width=$((WIDTH - left)) height=$HEIGHT
   if [ $((width * 500)) -gt $((height * 540)) ]; then width=$((height * 540 / 500)); else height=$((width * 500 / 540)); fi
   for i in $(seq 0 $((frames - 1))); do
     xdotool mousemove $((X + left + 60 + i * width / (2 * frames))) $((Y + 120 + i * height / (2 * frames)))
     [ "$i" -ge $((frames - 4)) ] && xdotool click 5
+    # shellcheck disable=SC2086
+    [ -n "$halfway" ] && [ "$i" -eq $((frames / 2)) ] && xdotool mousemove --window "$id" $halfway click 1
     # Off the page between frames unless its hover is the picture: a
     # resting pointer would bring up tooltips.
     [ -n "$hover" ] || xdotool mousemove 0 "$((Y + HEIGHT - 2))"
@@ -64,7 +67,7 @@ record() {  # name window-id left-offset [hover]
 }
 
 encode() {  # name scheme
-  convert -delay 12 -loop 1 "$scratch/$1"-*.png -layers Optimize "$scratch/$1.gif"
+  convert -delay 7 -loop 1 "$scratch/$1"-*.png -layers Optimize "$scratch/$1.gif"
   gifsicle -O3 --colors 128 --lossy=30 "$scratch/$1.gif" -o "$out/onboarding-$1-$2.gif" 2>/dev/null ||
     gifsicle -O3 --colors 128 "$scratch/$1.gif" -o "$out/onboarding-$1-$2.gif"
   rm -f "$scratch/$1"-*.png "$scratch/$1.gif"
@@ -89,10 +92,17 @@ for scheme in light dark; do
   # The Today panel, from the tray item.
   eval "$(xdotool search --name '^panel$' getwindowgeometry --shell | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
-  for _ in $(seq 50); do [ -n "$(window 'Orlune Today')" ] && break; sleep 0.2; done
-  sleep 2
-  record today-panel "$(window 'Orlune Today')" 0
-  encode today-panel "$scheme"
+  # Recorded from its first frame on, as it opens and fills in.
+  for _ in $(seq 100); do [ -n "$(window 'Orlune Today')" ] && break; sleep 0.05; done
+  record today-panel "$(window 'Orlune Today')" 0 hover
+  # The panel holds still while it is recorded: one frame is no clip, and
+  # the drawn stand-in stays.
+  if [ "$(for f in "$scratch"/today-panel-*.png; do md5sum <"$f"; done | sort -u | wc -l)" -gt 1 ]; then
+    encode today-panel "$scheme"
+  else
+    rm -f "$scratch"/today-panel-*.png
+    echo "record_onboarding_gifs: the Today panel did not move; its stand-in stays"
+  fi
   keys Escape
 
   # The window, on the day page; then the rail's pages one after another.
@@ -111,7 +121,8 @@ for scheme in light dark; do
     xdotool mousemove --window "$main" 178 "$y" click 1
     y=$((y + 37))
     sleep 3
-    record "$page" "$main" "$rail"
+    # The plan's week steps back halfway (its "‹" beside the week's dates).
+    if [ "$page" = plan ]; then record plan "$main" "$rail" "" "361 68"; else record "$page" "$main" "$rail"; fi
     encode "$page" "$scheme"
   done
   # faketime runs the app as its child.
