@@ -82,12 +82,12 @@ for page in streams insights plan you settings; do
   keys Tab Return
   measure "$page"
 done
-# From SETTINGS back along the rail to TODAY.
-keys shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab Return
+# Back to the day: the rail's TODAY (the rail's items stand at the
+# window's left, TODAY 154 below its top), then the day's first card opens
+# its detail overlay, Escape closes it.
+xdotool mousemove --window "$(window)" 167 154 click 1
 measure "day again"
-# The day's first card: Tab leaves the rail for the page's cards; Return
-# opens the card's detail overlay, Escape closes it.
-keys Tab Return
+xdotool mousemove --window "$(window)" 555 320 click 1
 measure "detail overlay"
 keys Escape
 measure "overlay closed"

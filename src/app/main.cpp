@@ -19,6 +19,7 @@
 #include "app/crash_wiring.h"
 #include "app/main_loop_probe.h"
 #include "base/application_id.h"
+#include "base/heap_trim.h"
 #include "base/journald_log_backend.h"
 #include "base/logger.h"
 #include "base/user_folders.h"
@@ -85,6 +86,9 @@ void leaveAfterTeardownLimit(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Two malloc arenas for every thread: the services' threads otherwise
+  // keep what their passes freed resident, each in an arena of its own.
+  orlune::limitHeapArenas(2);
   // This run's crashes are recorded from the first moment on, for the next launch.
   const std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 

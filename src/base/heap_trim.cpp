@@ -12,4 +12,12 @@ void returnFreedHeapToSystem() {
 #endif
 }
 
+void limitHeapArenas(int arenas) {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, arenas);
+#else
+  (void)arenas;
+#endif
+}
+
 }  // namespace orlune

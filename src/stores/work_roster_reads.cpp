@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/heap_trim.h"
 #include "database/days/civil_time_eras.h"
 #include "database/days/day_key.h"
 #include "database/records/day_event.h"
@@ -89,21 +90,33 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                const std::string& endDay, bool includesInsights,
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept) {
-  const WorkRosterPeriodRows rows =
-      readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
-  return buildWorkRosterPeriodRead(rows, calendar);
+  WorkRosterPeriodRead read = [&] {
+    const WorkRosterPeriodRows rows =
+        readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
+    return buildWorkRosterPeriodRead(rows, calendar);
+  }();
+  // The period's blocks are gone once the read is built: the heap they took
+  // goes back to the system instead of staying resident until the next read.
+  returnFreedHeapToSystem();
+  return read;
 }
 
 WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Connection& db,
                                              const Calendar& calendar) {
   const auto last = workRosterDayBefore(key.startDay);
   if (!last) return WorkRosterHistory::build(WorkHistoryRows(), {}, {}, key, calendar);
-  // The narrow rows: a million whole blocks would take over half a gigabyte.
-  const WorkHistoryRows rows = readWorkRosterHistoryRows(db, kWorkRosterAllTimeFirstDay, *last);
-  const auto labels = readWorkRosterThingLabels(db, rows);
-  static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
-  return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels, key,
-                                  calendar);
+  WorkRosterHistory history = [&] {
+    // The narrow rows: a million whole blocks would take over half a gigabyte.
+    const WorkHistoryRows rows = readWorkRosterHistoryRows(db, kWorkRosterAllTimeFirstDay, *last);
+    const auto labels = readWorkRosterThingLabels(db, rows);
+    static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
+    return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels, key,
+                                    calendar);
+  }();
+  // Every row before the period was read to build it (tens of MB on a long
+  // history): that heap goes back to the system now, not at exit.
+  returnFreedHeapToSystem();
+  return history;
 }
 
 }  // namespace orlune

@@ -28,13 +28,18 @@ WorkSummaryClockDial::WorkSummaryClockDial(LiveTheme& theme, const P::ClockHourL
     hourLabels_[i].setText(QString::fromStdString(labeler_.label(kLabelHours[i])));
     hourLabels_[i].setTextFormat(Qt::PlainText);
   }
-  connect(&theme_, &LiveTheme::changed, this, &WorkSummaryClockDial::forgetPicture);
+  connect(&theme_, &LiveTheme::changed, this, &WorkSummaryClockDial::forgetPictures);
   setMap(WorkTimeOfDayMap(), 0);
 }
 
 void WorkSummaryClockDial::forgetPicture() {
   picture_ = QImage();
   update();
+}
+
+void WorkSummaryClockDial::forgetPictures() {
+  face_ = QImage();
+  forgetPicture();
 }
 
 void WorkSummaryClockDial::setMap(const WorkTimeOfDayMap& map, std::int64_t totalMs) {
@@ -51,52 +56,68 @@ void WorkSummaryClockDial::paintEvent(QPaintEvent*) {
 
 void WorkSummaryClockDial::paintDial(QPainter& painter) {
   // A scaled or rotated painter gets the dial drawn afresh, sharp at that
-  // scale; otherwise the kept picture, painted again only when it is stale.
+  // scale. Otherwise the kept picture; after new figures only the band is
+  // painted again, under the kept face (disc, rim, ticks and labels).
   if (painter.worldTransform().type() > QTransform::TxTranslate || painter.device() == nullptr) {
     painter.save();
-    paintLayers(painter);
+    paintBand(painter);
+    paintFace(painter);
     painter.restore();
     return;
   }
   const qreal ratio = painter.device()->devicePixelRatio();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (picture_.isNull() || picture_.size() != pixels || picture_.devicePixelRatio() != ratio) {
-    picture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    picture_.setDevicePixelRatio(ratio);
-    picture_.fill(Qt::transparent);
+  const auto fresh = [&](QImage& image) {
+    if (!image.isNull() && image.size() == pixels && image.devicePixelRatio() == ratio) return false;
+    image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    return true;
+  };
+  if (fresh(face_)) {
+    QPainter facePainter(&face_);
+    paintFace(facePainter);
+  }
+  if (fresh(picture_)) {
     QPainter layers(&picture_);
-    paintLayers(layers);
+    paintBand(layers);
+    layers.drawImage(QPointF(0, 0), face_);
   }
   painter.drawImage(QPointF(0, 0), picture_);
 }
 
-void WorkSummaryClockDial::paintLayers(QPainter& painter) {
+void WorkSummaryClockDial::paintBand(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   const P::ClockDialGeometry dial = P::clockDialGeometry(side_, width(), height());
   const QPointF centre(dial.cx, dial.cy);
   const QColor blue = theme_.color(theme::blue);
   const bool anyTime =
       std::any_of(points_.begin(), points_.end(), [](const P::ClockPoint& p) { return p.radius > 0; });
-  if (anyTime && !curve_.empty()) {
-    QPainterPath outline;
-    const auto points = dial.outline(curve_);
-    outline.moveTo(points.front().x, points.front().y);
-    for (std::size_t i = 1; i < points.size(); ++i) outline.lineTo(points[i].x, points[i].y);
-    outline.closeSubpath();
-    QPainterPath band = outline;
-    band.addEllipse(centre, dial.radius, dial.radius);
-    band.setFillRule(Qt::OddEvenFill);
-    QColor fill = blue;
-    fill.setAlphaF(fill.alphaF() * 0.2);
-    painter.fillPath(band, fill);
-    QPen pen(blue, 1.75);
-    pen.setCapStyle(Qt::FlatCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    pen.setMiterLimit(10);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outline);
-  }
+  if (!anyTime || curve_.empty()) return;
+  QPainterPath outline;
+  const auto points = dial.outline(curve_);
+  outline.moveTo(points.front().x, points.front().y);
+  for (std::size_t i = 1; i < points.size(); ++i) outline.lineTo(points[i].x, points[i].y);
+  outline.closeSubpath();
+  QPainterPath band = outline;
+  band.addEllipse(centre, dial.radius, dial.radius);
+  band.setFillRule(Qt::OddEvenFill);
+  QColor fill = blue;
+  fill.setAlphaF(fill.alphaF() * 0.2);
+  painter.fillPath(band, fill);
+  QPen pen(blue, 1.75);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  pen.setMiterLimit(10);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(outline);
+}
+
+void WorkSummaryClockDial::paintFace(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  const P::ClockDialGeometry dial = P::clockDialGeometry(side_, width(), height());
+  const QPointF centre(dial.cx, dial.cy);
   painter.setPen(Qt::NoPen);
   painter.setBrush(theme_.color(theme::glassCardFill));
   painter.drawEllipse(centre, dial.radius, dial.radius);

@@ -33,8 +33,10 @@ class WorkSummaryClockDial : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void paintLayers(QPainter& painter);
+  void paintBand(QPainter& painter);
+  void paintFace(QPainter& painter);
   void forgetPicture();
+  void forgetPictures();
 
   LiveTheme& theme_;
   const WorkSummaryPresentation::ClockHourLabeler& labeler_;
@@ -42,7 +44,8 @@ class WorkSummaryClockDial : public QWidget {
   std::vector<WorkSummaryPresentation::ClockPoint> points_;
   std::vector<WorkSummaryPresentation::ClockCurveSample> curve_;
   QStaticText hourLabels_[4];
-  QImage picture_;
+  QImage face_;     // disc, rim, ticks and labels: follows the theme
+  QImage picture_;  // the band under the face: follows the figures too
 };
 
 // The dial with "Nothing recorded" under it when no hour has time and the
