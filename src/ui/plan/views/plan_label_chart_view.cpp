@@ -275,6 +275,7 @@ void PlanLabelChartView::refreshFolding() {
       std::max(1, static_cast<int>(std::lround(duration * std::abs((collapsed ? 0.0 : 1.0) - from)))));
   fold_->setStartValue(from);
   fold_->setEndValue(collapsed ? 0.0 : 1.0);
+  showOpenness(from);
   fold_->start();
 }
 
