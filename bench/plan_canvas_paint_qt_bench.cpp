@@ -72,6 +72,47 @@ BENCHMARK(BM_PlanCanvasPaintBusyWeek)
     ->Args({1194, 0, 0})
     ->Unit(benchmark::kMillisecond);
 
+// The first frame of a canvas just made and given the busy week: its
+// pictures are allocated and every tile painted, as when the page opens.
+// With qtWarm set, another canvas has painted an empty week before, as in
+// the app where another page painted first, so Qt's process-wide first uses
+// (font database, glyph caches, the raster engine's set-up) are not counted.
+void BM_PlanCanvasFirstFrame(benchmark::State& state) {
+  planPaintApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  Localizer localizer;
+  const CraftWeekCanvasContent week = planPaintBusyWeek(localizer, false);
+  const int width = static_cast<int>(state.range(0));
+  if (state.range(1) != 0) {
+    CraftWeekCanvas earlier(theme, localizer);
+    earlier.resize(width, earlier.heightForWidth(width));
+    earlier.show();
+    QImage frame(earlier.size(), QImage::Format_ARGB32_Premultiplied);
+    earlier.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto canvas = std::make_unique<CraftWeekCanvas>(theme, localizer);
+    canvas->setContent(week);
+    canvas->resize(width, canvas->heightForWidth(width));
+    canvas->show();
+    QImage frame(canvas->size(), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::white);
+    state.ResumeTiming();
+    canvas->render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    benchmark::DoNotOptimize(frame.constBits());
+    state.PauseTiming();
+    canvas.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_PlanCanvasFirstFrame)
+    ->ArgNames({"width", "qtWarm"})
+    ->Args({1194, 1})
+    ->Args({960, 1})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_PlanCanvasOpenMemory(benchmark::State& state) {
   planPaintApp();
   QtTheme qt;

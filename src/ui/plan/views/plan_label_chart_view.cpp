@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -212,8 +213,7 @@ void PlanLabelChartRowView::paintEvent(QPaintEvent*) {
 PlanLabelChartView::PlanLabelChartView(LiveTheme& theme, const Localizer& localizer, QWidget* parent)
     : QWidget(parent), theme_(theme), localizer_(localizer) {
   setObjectName(QStringLiteral("planLabelChart"));
-  column_ = new QVBoxLayout(this);
-  auto* column = column_;
+  auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kChartInset, kChartInset, kChartInset, kChartInset);
   column->setSpacing(kChartSpacing);
   heading_ = new PlanLabelChartHeading(theme_, localizer_, this);
@@ -275,6 +275,7 @@ void PlanLabelChartView::refreshFolding() {
       std::max(1, static_cast<int>(std::lround(duration * std::abs((collapsed ? 0.0 : 1.0) - from)))));
   fold_->setStartValue(from);
   fold_->setEndValue(collapsed ? 0.0 : 1.0);
+  showOpenness(from);
   fold_->start();
 }
 
@@ -283,23 +284,20 @@ bool PlanLabelChartView::isFolding() const { return fold_->state() == QAbstractA
 void PlanLabelChartView::showOpenness(double openness) {
   openness = std::clamp(openness, 0.0, 1.0);
   heading_->setChevronTurn(1 - openness);
-  if (openness >= 1) {
-    content_->setMaximumHeight(QWIDGETSIZE_MAX);
-    column_->setSpacing(kChartSpacing);
+  if (openness > 0 && openness < 1) {
+    // The content keeps its layout and fades; the card takes its new height
+    // when the fade ends.
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect());
+    if (fade == nullptr) {
+      fade = new QGraphicsOpacityEffect(content_);
+      content_->setGraphicsEffect(fade);
+    }
+    fade->setOpacity(openness);
     content_->setVisible(true);
-  } else if (openness <= 0) {
-    content_->setVisible(false);
-    content_->setMaximumHeight(QWIDGETSIZE_MAX);
-    column_->setSpacing(kChartSpacing);
-  } else {
-    // The content keeps its width and shows its top part, cut by the card.
-    const int inner = std::max(0, width() - 2 * kChartInset);
-    const int full =
-        content_->hasHeightForWidth() ? content_->heightForWidth(inner) : content_->sizeHint().height();
-    content_->setMaximumHeight(static_cast<int>(std::lround(openness * std::max(0, full))));
-    column_->setSpacing(static_cast<int>(std::lround(openness * kChartSpacing)));
-    content_->setVisible(true);
+    return;
   }
+  if (content_->graphicsEffect() != nullptr) content_->setGraphicsEffect(nullptr);
+  content_->setVisible(openness >= 1);
   updateGeometry();
 }
 

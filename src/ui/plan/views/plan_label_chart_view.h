@@ -89,8 +89,9 @@ class PlanLabelChartView : public QWidget {
   // Re-reads a bound folding (after the stored setting changed).
   void refreshFolding();
   bool isCollapsed() const;
-  // Folds or opens the card, the content's height and the chevron easing
-  // out over the theme's quick animation; at once with reduce motion on.
+  // Folds or opens the card: the content fades out or in and the chevron
+  // turns, easing out over the theme's quick animation; the spoken state
+  // changes at once. Without animation when reduce motion is on.
   void toggleCollapsed();
   // True while the card is folding or opening.
   bool isFolding() const;
@@ -104,7 +105,7 @@ class PlanLabelChartView : public QWidget {
 
  private:
   void rebuild();
-  // Shows the content at `openness` (0 folded, 1 open) of its height.
+  // Shows the content at `openness`, 0 folded to 1 open.
   void showOpenness(double openness);
 
   LiveTheme& theme_;
@@ -113,7 +114,6 @@ class PlanLabelChartView : public QWidget {
   PlanLabelChartFolding folding_;
   bool localCollapsed_ = false;
   PlanLabelChartHeading* heading_ = nullptr;
-  QVBoxLayout* column_ = nullptr;
   QWidget* content_ = nullptr;
   QVBoxLayout* contentLayout_ = nullptr;
   QVariantAnimation* fold_ = nullptr;

@@ -246,6 +246,10 @@ TEST_F(PlanWeekContentViewTest, EveryChartFoldsTogetherAndTheChoiceIsStored) {
   EXPECT_TRUE(chart.isCollapsed());
   EXPECT_TRUE(view->chart()->isCollapsed());  // next week's chart too
   EXPECT_EQ(heading->text(QAccessible::Value), QStringLiteral("Collapsed"));
+  for (int i = 0; i < 400 && chart.isFolding(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    QApplication::processEvents();
+  }
   grabBoth(*view, QStringLiteral("plan-chart-folded"));
   const auto stored = rig.database.queue().read([](Connection& c) {
     return c.queryText("SELECT value FROM meta WHERE key = 'planLabelChartCollapsed'", {});

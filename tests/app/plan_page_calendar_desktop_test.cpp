@@ -1,0 +1,197 @@
+// The running app's PLAN page over a real calendar: the calendar folder in
+// the data folder (where calendar sync looks by default) holds meetings of
+// this week and last week; the app is started on it, its main window opened,
+// PLAN chosen on the rail and Previous pressed through the accessibility
+// bus. Each day of this week, then of last week, is one element whose name
+// reads that day's meetings, and a narrow window shows the weekday buttons.
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "running_app.h"
+#include "testing/accessibility_bus.h"
+
+namespace orlune {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::runningAppEventually;
+using testing::runningAppRows;
+using testing::RunningAppSession;
+
+constexpr std::int64_t kPlanCalendarDay = 86'400;
+
+void runPlanCalendarSql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+// One .ics file holding one 45-minute meeting at a UTC time (seconds).
+void writePlanCalendarEvent(const fs::path& file, const std::string& uid, const std::string& title,
+                            std::int64_t start) {
+  const std::time_t at = static_cast<std::time_t>(start);
+  std::tm utc{};
+  gmtime_r(&at, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &utc);
+  std::ofstream(file) << "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" << uid
+                      << "\r\nSUMMARY:" << title << "\r\nDTSTART:" << stamp
+                      << "\r\nDURATION:PT45M\r\nATTENDEE:mailto:sam@example.com\r\n"
+                      << "ATTENDEE:mailto:kim@example.com\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+class PlanPageCalendarDesktopTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
+    if (!session.desktop.run({"/usr/bin/python3", "-c", "import pyatspi"}))
+      GTEST_SKIP() << "python3-pyatspi is missing";
+    session.prepareDatabase([](const fs::path& file) {
+      runPlanCalendarSql(file,
+                         "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), "
+                         "('calendarEnabled', '1');");
+    });
+    // This week's Monday (UTC, as the app runs): 1970-01-01 was a Thursday.
+    const std::int64_t now = std::time(nullptr);
+    const std::int64_t today = now - now % kPlanCalendarDay;
+    const std::int64_t weekday = (today / kPlanCalendarDay + 3) % 7;  // Monday 0
+    monday = today - weekday * kPlanCalendarDay;
+    const fs::path work = session.dir.path() / "data" / "calendars" / "work";
+    fs::create_directories(work);
+    std::ofstream(work / "displayname") << "Work";
+    for (int day = 0; day < 5; ++day) {
+      writePlanCalendarEvent(work / ("this" + std::to_string(day) + ".ics"), "this" + std::to_string(day),
+                             "Roadmap sync " + std::to_string(day + 1),
+                             monday + day * kPlanCalendarDay + 10 * 3600);
+      writePlanCalendarEvent(work / ("last" + std::to_string(day) + ".ics"), "last" + std::to_string(day),
+                             "Budget review " + std::to_string(day + 1),
+                             monday + (day - 7) * kPlanCalendarDay + 14 * 3600);
+    }
+    script = session.dir.path() / "press.py";
+    std::ofstream(script) << "import sys, pyatspi\n"
+                             "pid, want = int(sys.argv[1]), sys.argv[2]\n"
+                             "for app in pyatspi.Registry.getDesktop(0):\n"
+                             "    if app is None or app.get_process_id() != pid: continue\n"
+                             "    stack = [app]\n"
+                             "    while stack:\n"
+                             "        node = stack.pop()\n"
+                             "        try:\n"
+                             "            showing = node.getState().contains(pyatspi.STATE_SHOWING)\n"
+                             "            if node.name == want and showing:\n"
+                             "                node.queryAction().doAction(0); sys.exit(0)\n"
+                             "        except Exception: pass\n"
+                             "        stack.extend(c for c in node if c is not None)\n"
+                             "sys.exit(1)\n";
+  }
+
+  std::map<std::string, std::string> busEnvironment() const {
+    return {{"DISPLAY", session.desktop.display()},
+            {"DBUS_SESSION_BUS_ADDRESS", session.sessionBus.address()},
+            {"HOME", (session.dir.path() / "home").string()}};
+  }
+
+  // Presses the element of that name on screen.
+  bool press(const std::string& name) {
+    return runningAppEventually(
+        [&] {
+          auto child = testing::ChildProcess::start(
+              {"/usr/bin/python3", script.string(), std::to_string(app.pid()), name}, busEnvironment());
+          return child.wait(20s) == 0;
+        },
+        30s);
+  }
+
+  // Every named element on screen, one "role<TAB>name" a line.
+  std::string showing() {
+    const auto dump = session.dir.path() / "showing.txt";
+    auto shell = testing::ChildProcess::start(
+        {"/bin/sh", "-c",
+         "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " showing " +
+             std::to_string(app.pid()) + " > " + dump.string() + " 2>&1"},
+        busEnvironment());
+    shell.wait(30s);
+    std::string text;
+    for (const std::string& line : testing::readLines(dump)) text += line + "\n";
+    return text;
+  }
+
+  bool shows(const std::string& part, std::string& last) {
+    return runningAppEventually(
+        [&] {
+          last = showing();
+          return last.find(part) != std::string::npos;
+        },
+        30s);
+  }
+
+  bool onMainWindow(std::vector<std::string> command) {
+    std::vector<std::string> argv{"xdotool", "search", "--onlyvisible", "--name", "^Orlune$"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return session.desktop.run(argv);
+  }
+
+  RunningAppSession session;
+  testing::ChildProcess app;
+  fs::path script;
+  std::int64_t monday = 0;
+};
+
+TEST_F(PlanPageCalendarDesktopTest, PreviousShowsThisWeekAndLastWeekFromTheCalendarFolder) {
+  app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually(
+      [&] {
+        const auto rows = runningAppRows(session.database(), "SELECT COUNT(*) FROM events");
+        return !rows.empty() && rows.front().front() == "10";
+      },
+      60s))
+      << session.appOutput();
+  // A second launch opens the main window.
+  auto second = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_EQ(second.wait(30s), 0) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually([&] { return onMainWindow({}); }, 20s)) << session.appOutput();
+  ASSERT_TRUE(onMainWindow({"windowsize", "%1", "1260", "780"}));
+  ASSERT_TRUE(onMainWindow({"windowmove", "%1", "20", "20"}));
+
+  ASSERT_TRUE(press("PLAN")) << session.appOutput();
+  ASSERT_TRUE(press("Previous week")) << session.appOutput();
+  std::string last;
+  EXPECT_TRUE(shows("Roadmap sync 1", last)) << last;
+  for (int day = 1; day <= 5; ++day) {
+    EXPECT_NE(last.find("Roadmap sync " + std::to_string(day)), std::string::npos) << last;
+  }
+  EXPECT_EQ(last.find("Budget review"), std::string::npos) << last;
+  EXPECT_NE(last.find("This week, "), std::string::npos) << last;
+
+  ASSERT_TRUE(press("Previous week"));
+  EXPECT_TRUE(shows("Budget review 3", last)) << last;
+  EXPECT_NE(last.find("Week of "), std::string::npos) << last;
+  EXPECT_EQ(last.find("Roadmap sync"), std::string::npos) << last;
+
+  // A narrow window shows one day under the weekday buttons.
+  ASSERT_TRUE(onMainWindow({"windowsize", "%1", "980", "720"}));
+  EXPECT_TRUE(shows("Show Monday", last)) << last;
+  EXPECT_NE(last.find("Budget review 1"), std::string::npos) << last;
+  EXPECT_EQ(last.find("Budget review 2"), std::string::npos) << last;
+
+  ASSERT_TRUE(onMainWindow({"windowactivate", "--sync"}));
+  ASSERT_TRUE(session.desktop.run({"xdotool", "key", "--clearmodifiers", "ctrl+q"}));
+  EXPECT_EQ(app.wait(30s), 0) << session.appOutput();
+}
+
+}  // namespace
+}  // namespace orlune
