@@ -221,6 +221,9 @@ TEST(StreamPageDesktopProbe, ShowsTheStreamPage) {
     if (std::filesystem::exists(std::filesystem::path(path).parent_path() / "quit")) app.quit();
     if (step >= steps.size() || detail() == nullptr || detail()->titleField() == nullptr) return;
     if (!prepared) {
+      // The keys go to the active window: the step starts once the page (or
+      // the confirmation over it) has the keyboard.
+      if (QApplication::activeWindow() == nullptr) return;
       steps[step].prepare();
       prepared = true;
       QWidget* focus = QApplication::focusWidget();
@@ -399,9 +402,9 @@ TEST_F(StreamPageDesktopTest, EveryEditFromTheKeyboardLandsInTheDatabaseAndOnThe
   EXPECT_EQ(std::find(after.begin(), after.end(), "merged before the confirmation"), after.end()) << all();
 
   // The surviving stream's page undoes the merge with its Undo button.
-  ASSERT_TRUE(reported("ready unmerge")) << all();
   ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune stream probe$",
                             "windowactivate", "--sync"}));
+  ASSERT_TRUE(reported("ready unmerge")) << all();
   ASSERT_TRUE(keys({"space"}));
   ASSERT_TRUE(reported("done unmerge")) << all();
   if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep)
