@@ -23,6 +23,9 @@ out=${3:-$root/src/ui/onboarding/views/assets}
 frames=${ORLUNE_GIF_FRAMES:-12}
 [ -x "$app" ] || { echo "record_onboarding_gifs: no app at $app" >&2; exit 1; }
 [ -f "$history" ] || { echo "record_onboarding_gifs: no history database (pass one)" >&2; exit 1; }
+# Its own tools are not needed to build or test the app, so they have their
+# own list.
+"$root/scripts/install-deps" "$root/scripts/recording-tool-packages.txt"
 for program in Xvfb openbox dbus-daemon sqlite3 xdotool trayer faketime import convert gifsicle; do
   command -v "$program" >/dev/null || { echo "record_onboarding_gifs: $program is not installed" >&2; exit 1; }
 done
