@@ -7,7 +7,6 @@
 #include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,15 +34,6 @@ std::string fileBytesOfLaunchTest(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void runSql(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
-
 class AppLaunchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,9 +55,11 @@ TEST_F(AppLaunchTest, ASecondLaunchDuringTheCatchUpEndsAndTheFirstShowsTheStartU
   std::filesystem::copy_file(testing::yearHistoryFixture(testing::YearHistoryShape::small()),
                              session.database());
   session.prepareDatabase([](const std::filesystem::path& file) {
-    runSql(file,
-           "DELETE FROM meta WHERE key IN ('streamModelRederived', 'taskGroupsRederived');"
-           "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1');");
+    EXPECT_EQ(testing::runningAppSql(
+                  file,
+                  "DELETE FROM meta WHERE key IN ('streamModelRederived', 'taskGroupsRederived');"
+                  "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1');"),
+              "");
   });
   auto first = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
   ASSERT_TRUE(runningAppEventually(
@@ -184,11 +176,14 @@ TEST_F(AppLaunchTest, AChangeOfTimeZoneReachesTheMaintenanceAndCapture) {
 // the cause, and the app ends with a failure once it is closed.
 TEST_F(AppLaunchTest, ADamagedDatabaseIsRefusedWithOneDialogAndAFailure) {
   session.prepareDatabase([](const std::filesystem::path& file) {
-    runSql(file,
-           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-           "INSERT INTO things (identity_key, label, kind) SELECT 'doc:' || printf('%040d', i), 'x', 'doc' "
-           "FROM n;"
-           "PRAGMA wal_checkpoint(TRUNCATE);");
+    EXPECT_EQ(
+        testing::runningAppSql(
+            file,
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+            "INSERT INTO things (identity_key, label, kind) SELECT 'doc:' || printf('%040d', i), 'x', 'doc' "
+            "FROM n;"
+            "PRAGMA wal_checkpoint(TRUNCATE);"),
+        "");
   });
   const auto pages = runningAppRows(session.database(),
                                     "SELECT pageno, (SELECT page_size FROM pragma_page_size) FROM dbstat "

@@ -3,7 +3,6 @@
 // through the quit request, which stores "quit".
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,15 +23,6 @@ using testing::runningAppEventually;
 using testing::runningAppRows;
 using testing::RunningAppSession;
 
-void runMainWindowSql(const std::filesystem::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
-
 class MainWindowDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,16 +36,19 @@ class MainWindowDesktopTest : public ::testing::Test {
     const std::string before = dayKey(now - 3 * dayMs, Calendar::utc());
     const std::int64_t start = (now / dayMs - 1) * dayMs + 9 * 3'600'000;
     session.prepareDatabase([&](const std::filesystem::path& file) {
-      runMainWindowSql(
-          file,
-          "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1');"
-          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, activity_type, "
-          "day) VALUES (" +
-              std::to_string(start - 2 * dayMs) + ", " + std::to_string(start - 2 * dayMs + 1'800'000) +
-              ", 'Files', 'org.example.files', 'Notes', 'Other', 'app', '" + before + "'), (" +
-              std::to_string(start) + ", " + std::to_string(start + 3'600'000) +
-              ", 'Text Editor', 'org.example.editor', 'plan.txt', 'Development', 'app', '" + yesterday +
-              "');");
+      EXPECT_EQ(
+          testing::runningAppSql(
+              file,
+              "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1');"
+              "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, "
+              "activity_type, "
+              "day) VALUES (" +
+                  std::to_string(start - 2 * dayMs) + ", " + std::to_string(start - 2 * dayMs + 1'800'000) +
+                  ", 'Files', 'org.example.files', 'Notes', 'Other', 'app', '" + before + "'), (" +
+                  std::to_string(start) + ", " + std::to_string(start + 3'600'000) +
+                  ", 'Text Editor', 'org.example.editor', 'plan.txt', 'Development', 'app', '" + yesterday +
+                  "');"),
+          "");
     });
   }
 

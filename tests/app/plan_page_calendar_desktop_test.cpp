@@ -6,7 +6,6 @@
 // reads that day's meetings, and a narrow window shows the weekday buttons.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <chrono>
 #include <ctime>
@@ -31,15 +30,6 @@ using testing::RunningAppSession;
 
 constexpr std::int64_t kPlanCalendarDay = 86'400;
 
-void runPlanCalendarSql(const fs::path& file, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  char* error = nullptr;
-  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-  sqlite3_free(error);
-  sqlite3_close(db);
-}
-
 // One .ics file holding one 45-minute meeting at a UTC time (seconds).
 void writePlanCalendarEvent(const fs::path& file, const std::string& uid, const std::string& title,
                             std::int64_t start) {
@@ -61,9 +51,11 @@ class PlanPageCalendarDesktopTest : public ::testing::Test {
     if (!session.desktop.run({"/usr/bin/python3", "-c", "import pyatspi"}))
       GTEST_SKIP() << "python3-pyatspi is missing";
     session.prepareDatabase([](const fs::path& file) {
-      runPlanCalendarSql(file,
-                         "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), "
-                         "('calendarEnabled', '1');");
+      EXPECT_EQ(testing::runningAppSql(
+                    file,
+                    "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), "
+                    "('calendarEnabled', '1');"),
+                "");
     });
     // This week's Monday (UTC, as the app runs): 1970-01-01 was a Thursday.
     const std::int64_t now = std::time(nullptr);

@@ -23,6 +23,21 @@ bool runningAppEventually(const std::function<bool()>& condition, std::chrono::m
   return condition();
 }
 
+std::string runningAppSql(const std::filesystem::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) {
+    sqlite3_close(db);
+    return "cannot open " + file.string();
+  }
+  char* error = nullptr;
+  std::string message;
+  if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
+    message = error ? error : "failed";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  return message;
+}
+
 std::vector<std::vector<std::string>> runningAppRows(const std::filesystem::path& file,
                                                      const std::string& sql) {
   std::vector<std::vector<std::string>> rows;

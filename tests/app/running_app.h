@@ -27,6 +27,10 @@ bool runningAppEventually(const std::function<bool()>& condition, std::chrono::m
 std::vector<std::vector<std::string>> runningAppRows(const std::filesystem::path& file,
                                                      const std::string& sql);
 
+// Runs statements on a connection of the test's own; "" when they ran, else
+// SQLite's message.
+std::string runningAppSql(const std::filesystem::path& file, const std::string& sql);
+
 // A connection of the test's own on a private bus.
 class RunningAppBusPeer {
  public:

@@ -32,16 +32,24 @@ bool isInsideAvatarDirectory(const fs::path& avatarDirectory, const std::string&
   return folder.is_absolute() && candidate.parent_path() == folder;
 }
 
+namespace {
+
+// Removes a file or a link itself (never what a link points to); folders stay.
+bool removeFileEntry(const fs::path& file) {
+  std::error_code ec;
+  const auto status = fs::symlink_status(file, ec);
+  if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory)
+    return false;
+  return fs::remove(file, ec) && !ec;
+}
+
+}  // namespace
+
 std::size_t deleteAvatarFiles(const fs::path& avatarDirectory, const std::vector<std::string>& paths) {
   std::size_t deleted = 0;
   for (const auto& path : paths) {
     if (!isInsideAvatarDirectory(avatarDirectory, path)) continue;
-    const fs::path file = fs::path(path).lexically_normal();
-    std::error_code ec;
-    const auto status = fs::symlink_status(file, ec);
-    if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory)
-      continue;
-    if (fs::remove(file, ec) && !ec) ++deleted;
+    if (removeFileEntry(fs::path(path).lexically_normal())) ++deleted;
   }
   return deleted;
 }
@@ -74,12 +82,7 @@ std::size_t deleteEntriesDirectlyInside(const fs::path& folder, const std::vecto
     const fs::path name = candidate.filename();
     if (name == "." || name == "..") continue;
     if (resolvedFolder(candidate.parent_path()) != folder) continue;
-    const fs::path file = folder / name;
-    std::error_code ec;
-    const auto status = fs::symlink_status(file, ec);
-    if (ec || status.type() == fs::file_type::not_found || status.type() == fs::file_type::directory)
-      continue;
-    if (fs::remove(file, ec) && !ec) ++deleted;
+    if (removeFileEntry(folder / name)) ++deleted;
   }
   return deleted;
 }

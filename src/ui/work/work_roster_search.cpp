@@ -45,19 +45,26 @@ std::vector<std::string> WorkRosterSearchResults::tokens(std::string_view query)
 std::optional<WorkRosterActivityMatch> WorkRosterActivityMatch::find(
     const std::vector<WorkRosterActivity>& items, const std::vector<std::string>& tokens) {
   if (tokens.empty()) return std::nullopt;
-  const WorkRosterActivity* top = nullptr;
-  WorkRosterActivityMatch match;
+  WorkRosterActivityMatchTally tally;
   for (const WorkRosterActivity& item : items) {
-    if (!workRosterTextMatches(item.searchText, tokens)) continue;
-    ++match.itemCount;
-    match.durationMs += item.durationMs;
-    if (top == nullptr || item.durationMs > top->durationMs ||
-        (item.durationMs == top->durationMs && item.label < top->label)) {
-      top = &item;
-    }
+    if (workRosterTextMatches(item.searchText, tokens)) tally.add(item);
   }
-  if (top == nullptr) return std::nullopt;
-  match.leadingLabel = top->label;
+  return tally.result();
+}
+
+void WorkRosterActivityMatchTally::add(const WorkRosterActivity& item) {
+  ++match_.itemCount;
+  match_.durationMs += item.durationMs;
+  if (top_ == nullptr || item.durationMs > top_->durationMs ||
+      (item.durationMs == top_->durationMs && item.label < top_->label)) {
+    top_ = &item;
+  }
+}
+
+std::optional<WorkRosterActivityMatch> WorkRosterActivityMatchTally::result() const {
+  if (top_ == nullptr) return std::nullopt;
+  WorkRosterActivityMatch match = match_;
+  match.leadingLabel = top_->label;
   return match;
 }
 

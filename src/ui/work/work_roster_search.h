@@ -33,6 +33,19 @@ struct WorkRosterActivityMatch {
                           const Localizer& localizer = Localizer{});
 };
 
+// Counts the matched items of one stream and keeps the leading one: the
+// longest, then the first by label.
+class WorkRosterActivityMatchTally {
+ public:
+  void add(const WorkRosterActivity& item);
+  // Absent when nothing was added.
+  std::optional<WorkRosterActivityMatch> result() const;
+
+ private:
+  const WorkRosterActivity* top_ = nullptr;
+  WorkRosterActivityMatch match_;
+};
+
 struct WorkRosterActivityResult {
   StreamSummary stream;
   WorkRosterActivityMatch match;

@@ -118,8 +118,7 @@ std::optional<WorkRosterActivityMatch> WorkRosterSearchIndex::activityMatch(
   const char* const begin = text.data();
   const std::size_t size = text.size();
   std::size_t from = 0;
-  const WorkRosterActivity* top = nullptr;
-  WorkRosterActivityMatch match;
+  WorkRosterActivityMatchTally tally;
   while (from < size) {
     const std::size_t at = findFrom(text, from, scanned, rare[scannedIndex]);
     if (at == std::string_view::npos) break;
@@ -129,17 +128,9 @@ std::optional<WorkRosterActivityMatch> WorkRosterSearchIndex::activityMatch(
     const std::size_t start = index == 0 ? 0 : entry.itemEnds[index - 1] + 1;
     from = *end + 1;
     if (!workRosterTextMatches(std::string_view(begin + start, *end - start), tokens)) continue;
-    const WorkRosterActivity& item = items[index];
-    ++match.itemCount;
-    match.durationMs += item.durationMs;
-    if (top == nullptr || item.durationMs > top->durationMs ||
-        (item.durationMs == top->durationMs && item.label < top->label)) {
-      top = &item;
-    }
+    tally.add(items[index]);
   }
-  if (top == nullptr) return std::nullopt;
-  match.leadingLabel = top->label;
-  return match;
+  return tally.result();
 }
 
 }  // namespace orlune

@@ -18,6 +18,7 @@
 #include "database/sql/connection.h"
 #include "model/streams/stream_editor.h"
 #include "stores/store_test_support.h"
+#include "stream_editing_sample.h"
 #include "testing/qt_test_application.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "ui/settings/views/designation_menu.h"
@@ -34,30 +35,10 @@
 namespace orlune {
 namespace {
 
-constexpr std::int64_t kFlowMarch4 = 1709510400000;  // 2024-03-04T00:00Z
-constexpr std::int64_t kFlowDay = 86'400'000;
-
 struct StreamEditingFlow : ::testing::Test {
   StreamEditingFlow() {
     testing::qtTestApplication();
-    // Three things: two carry the ledger's anchor, one the audit's; each
-    // worked 20 minutes on two days.
-    rig.write([](Connection& c) {
-      const std::pair<const char*, const char*> things[] = {
-          {"Ledger spec", "ledger"}, {"Ledger notes", "ledger"}, {"Audit plan", "audit"}};
-      for (const auto& [label, anchor] : things) {
-        c.runWith("INSERT INTO things (identity_key, label, kind, anchors) VALUES (?, ?, 'document', ?)",
-                  std::string("doc:") + label, label, std::string("[\"") + anchor + "\"]");
-        const std::int64_t thing = c.lastInsertRowId();
-        for (int d = 0; d < 2; ++d) {
-          const std::int64_t start = kFlowMarch4 + d * kFlowDay + 9 * 3'600'000;
-          c.runWith(
-              "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
-              "thing_id) VALUES (?, ?, 'Code', 'b.Code', 'Development', 'other', ?, ?)",
-              start, start + 20 * 60'000, d == 0 ? "2024-03-04" : "2024-03-05", thing);
-        }
-      }
-    });
+    rig.write(testing::addStreamEditingSample);
     rig.database.queue().write([&](Connection& c) { editor.relinkAfterEdit(c, now); });
     WorkRosterStore::Dependencies dependencies{
         rig.context(),
@@ -107,7 +88,7 @@ struct StreamEditingFlow : ::testing::Test {
   }
 
   testing::StoreTestRig rig;
-  std::int64_t now = kFlowMarch4 + 2 * kFlowDay - 3'600'000;
+  std::int64_t now = testing::kStreamSampleMarch4 + 2 * testing::kStreamSampleDay - 3'600'000;
   testing::StreamModelWiring wiring{rig.database.queue(), Calendar::utc(), [this] { return now; }};
   StreamEditor editor{rig.database.queue(), wiring.linker, Calendar::utc(), [this] { return now += 1000; }};
   SerialExecutor writes{"stream edits"};

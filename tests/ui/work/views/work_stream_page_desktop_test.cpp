@@ -37,6 +37,7 @@
 #include "database/sql/connection.h"
 #include "model/streams/stream_editor.h"
 #include "stores/store_test_support.h"
+#include "stream_editing_sample.h"
 #include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
 #include "testing/qt_test_application.h"
@@ -59,8 +60,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kStreamProbeReport = "ORLUNE_STREAM_PAGE_PROBE_REPORT";
-constexpr std::int64_t kStreamProbeMarch4 = 1709510400000;  // 2024-03-04T00:00Z
-constexpr std::int64_t kStreamProbeDay = 86'400'000;
 
 void streamProbeLine(const std::string& path, const std::string& line) {
   std::ofstream(path, std::ios::app) << line << "\n";
@@ -81,23 +80,8 @@ TEST(StreamPageDesktopProbe, ShowsTheStreamPage) {
   const std::string path(report);
   QApplication& app = testing::qtTestApplication();
   testing::StoreTestRig rig;
-  rig.write([](Connection& c) {
-    const std::pair<const char*, const char*> things[] = {
-        {"Ledger spec", "ledger"}, {"Ledger notes", "ledger"}, {"Audit plan", "audit"}};
-    for (const auto& [label, anchor] : things) {
-      c.runWith("INSERT INTO things (identity_key, label, kind, anchors) VALUES (?, ?, 'document', ?)",
-                std::string("doc:") + label, label, std::string("[\"") + anchor + "\"]");
-      const std::int64_t thing = c.lastInsertRowId();
-      for (int d = 0; d < 2; ++d) {
-        const std::int64_t start = kStreamProbeMarch4 + d * kStreamProbeDay + 9 * 3'600'000;
-        c.runWith(
-            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
-            "thing_id) VALUES (?, ?, 'Code', 'b.Code', 'Development', 'other', ?, ?)",
-            start, start + 20 * 60'000, d == 0 ? "2024-03-04" : "2024-03-05", thing);
-      }
-    }
-  });
-  std::int64_t now = kStreamProbeMarch4 + 2 * kStreamProbeDay - 3'600'000;
+  rig.write(testing::addStreamEditingSample);
+  std::int64_t now = testing::kStreamSampleMarch4 + 2 * testing::kStreamSampleDay - 3'600'000;
   testing::StreamModelWiring wiring{rig.database.queue(), Calendar::utc(), [&] { return now; }};
   StreamEditor editor{rig.database.queue(), wiring.linker, Calendar::utc(), [&] { return now += 1000; }};
   SerialExecutor writes{"stream edits"};
