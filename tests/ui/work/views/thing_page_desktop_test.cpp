@@ -2,12 +2,16 @@
 // keyboard through xdotool: the page of an item opened from a stream shows
 // with the keyboard on its back control, Tab and Return open the item's
 // stream, and Return on the back control returns to the stream it came
-// from. The page runs in a child copy of this binary (the probe below),
-// which reports every selection it reaches.
+// from. Started instead on a row of the stream's item log, Return opens the
+// item, its stream line opens the stream with the item's row under the
+// keyboard, and the item's back control returns to that row. The page runs
+// in a child copy of this binary (the probe below), which reports every
+// selection it reaches.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListView>
 #include <QTimer>
 #include <chrono>
 #include <cstdlib>
@@ -15,6 +19,8 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +33,11 @@
 #include "ui/shell/views/page_host.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
+#include "ui/work/views/stream_item_log_view.h"
 #include "ui/work/views/thing_detail_view.h"
 #include "ui/work/views/thing_page_root.h"
+#include "ui/work/views/work_stream_detail_page.h"
+#include "ui/work/views/work_streams_page.h"
 
 namespace orlune {
 namespace {
@@ -36,6 +45,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kThingProbeReport = "ORLUNE_THING_PROBE_REPORT";
+// Set: the probe starts on the stream's page, its item's row under the keyboard.
+constexpr const char* kThingProbeFromItemLog = "ORLUNE_THING_PROBE_FROM_ITEM_LOG";
 constexpr std::int64_t kThingProbeNow = 1709650800000;  // Tuesday 2024-03-05T15:00Z
 constexpr std::int64_t kThingProbeMinute = 60'000;
 
@@ -75,13 +86,16 @@ std::string thingProbeSelection(const HistorySelection& selection) {
 // The child: an item in one stream, opened from that stream's page; the
 // page host shows it with the real thing page. Each selection it reaches
 // goes to the report, with the back control's title and where the keyboard
-// is; a stream page (not part of this binary) sends the user straight back
-// to the item, as its item log would. It quits when "quit" appears beside
-// the report.
+// is. Without a stream page it sends the user straight back to the item, as
+// the stream's item log would; with one (kThingProbeFromItemLog) the real
+// stream page shows, wired as the app's window wires it, and the report
+// says which item-log row has the keyboard. It quits when "quit" appears
+// beside the report.
 TEST(ThingPageDesktopProbe, ShowsTheThingPage) {
   const char* report = std::getenv(kThingProbeReport);
   if (report == nullptr) GTEST_SKIP() << "runs only as the desktop test's child";
   const std::string path(report);
+  const bool fromItemLog = std::getenv(kThingProbeFromItemLog) != nullptr;
   QApplication& app = testing::qtTestApplication();
   testing::StoreTestRig rig;
   rig.write([](Connection& c) {
@@ -118,6 +132,26 @@ TEST(ThingPageDesktopProbe, ShowsTheThingPage) {
     return new ThingPageRoot({theme, english, host.things, host.selection, host.workRoster, nullptr,
                               [] { return kThingProbeNow; }, [] { return Calendar::utc(); }});
   };
+  // The item opened from a stream's item log: back on that stream, its row
+  // takes the keyboard again.
+  auto openedItem = std::make_shared<std::optional<std::pair<std::string, std::int64_t>>>();
+  if (fromItemLog) {
+    builders[PageHostRoot::workRoster] = [&, openedItem](const PageHostRootChoice& choice,
+                                                         PageHost::Context& host) -> QWidget* {
+      WorkStreamsPage::Actions actions;
+      actions.openThing = [&selection, openedItem](std::int64_t thing) {
+        if (selection.current().kind == HistorySelection::Kind::stream)
+          *openedItem = std::pair{selection.current().anchorKey, thing};
+        selection.setCurrent(HistorySelection::thing(thing));
+      };
+      auto* page = new WorkStreamsPage(theme, english, host.workRoster, "2024-03-05", choice.openAnchorKey,
+                                       std::move(actions));
+      if (*openedItem && choice.openAnchorKey == (*openedItem)->first)
+        page->returnFocusToItem((*openedItem)->second);
+      openedItem->reset();
+      return page;
+    };
+  }
   // The roster holds the stream's name, as it does on the Streams pages.
   roster.observe(std::nullopt, std::string("2024-03-05"));
   rig.deliver();
@@ -137,15 +171,34 @@ TEST(ThingPageDesktopProbe, ShowsTheThingPage) {
   };
   selection.addObserver([&](HistorySelectionStore::Field field) {
     if (field != HistorySelectionStore::Field::current) return;
-    if (selection.current().kind == HistorySelection::Kind::stream) {
+    if (!fromItemLog && selection.current().kind == HistorySelection::Kind::stream) {
       say(thingProbeSelection(selection.current()));
       // The stream's item log opens the item again.
       QTimer::singleShot(300, &host, [&] { selection.setCurrent(HistorySelection::thing(1)); });
     }
   });
+  // Where the keyboard is on the stream page once its item log is read; the
+  // first time, the probe puts it on the item's row.
+  bool rowPlaced = false;
+  auto sayStreamPage = [&](WorkStreamsPage* page) {
+    StreamItemLogView* log = page->detailPage() != nullptr ? page->detailPage()->itemLog() : nullptr;
+    if (log == nullptr || log->rows().empty() || QApplication::activeWindow() == nullptr) return;
+    QListView* list = log->list();
+    if (!rowPlaced) {
+      list->setCurrentIndex(list->model()->index(0, 0));
+      list->setFocus();
+      rowPlaced = true;
+    }
+    const QModelIndex row = list->currentIndex();
+    say(thingProbeSelection(selection.current()) +
+        (list->hasFocus() && row.isValid()
+             ? " focus=row " + log->rows()[static_cast<std::size_t>(row.row())].entry.member.label
+             : std::string(" focus=elsewhere")));
+  };
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
     rig.deliver();
+    if (auto* page = dynamic_cast<WorkStreamsPage*>(host.rootWidget()); page != nullptr) sayStreamPage(page);
     if (auto* root = dynamic_cast<ThingPageRoot*>(host.rootWidget());
         root != nullptr && root->view()->presentation().hasResponse) {
       say(thingProbeSelection(selection.current()) + " back=" + root->view()->presentation().backTitle +
@@ -156,8 +209,8 @@ TEST(ThingPageDesktopProbe, ShowsTheThingPage) {
   });
   poll.start(50);
   host.show();
-  // Opened from the stream's item log.
-  selection.setCurrent(HistorySelection::thing(1));
+  // Opened from the stream's item log, or that item log itself.
+  if (!fromItemLog) selection.setCurrent(HistorySelection::thing(1));
   app.exec();
 }
 
@@ -167,17 +220,19 @@ class ThingPageDesktopTest : public ::testing::Test {
     if (std::getenv(kThingProbeReport) != nullptr) GTEST_SKIP() << "the probe's own run";
     if (!desktop_.available()) GTEST_SKIP() << desktop_.unavailable();
     if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
+    std::map<std::string, std::string> environment{{"DISPLAY", desktop_.display()},
+                                                   {"HOME", folder_.path().string()},
+                                                   {"XDG_RUNTIME_DIR", folder_.path().string()},
+                                                   {"QT_QPA_PLATFORM", "xcb"},
+                                                   {kThingProbeReport, report_.string()}};
+    if (fromItemLog_) environment[kThingProbeFromItemLog] = "1";
     probe_ = testing::ChildProcess::start(
         {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=ThingPageDesktopProbe.*"},
-        {{"DISPLAY", desktop_.display()},
-         {"HOME", folder_.path().string()},
-         {"XDG_RUNTIME_DIR", folder_.path().string()},
-         {"QT_QPA_PLATFORM", "xcb"},
-         {kThingProbeReport, report_.string()}});
+        environment);
     ASSERT_GT(probe_.pid(), 0);
     ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
                               "^Orlune thing probe$", "windowactivate", "--sync"}));
-    ASSERT_TRUE(lastReportIs("thing 1 back=Launch plan focus=back streams=1")) << lastLine();
+    ASSERT_TRUE(lastReportIs(fromItemLog_ ? kOnTheRow : kOnTheBackControl)) << lastLine();
   }
   void TearDown() override {
     std::ofstream(folder_.path() / "quit") << "quit";
@@ -193,6 +248,15 @@ class ThingPageDesktopTest : public ::testing::Test {
     const auto lines = thingDesktopLines(report_);
     return lines.empty() ? std::string("(nothing reported)") : lines.back();
   }
+  // Presses the keys; true once a line reported after them is the last and
+  // is `line`.
+  bool keysReach(const std::vector<std::string>& names, const std::string& line) {
+    const std::size_t before = thingDesktopLines(report_).size();
+    return keys(names) && thingDesktopEventually([&] {
+             const auto lines = thingDesktopLines(report_);
+             return lines.size() > before && lines.back() == line;
+           });
+  }
   bool lastReportIs(const std::string& line) {
     return thingDesktopEventually([&] {
       const auto lines = thingDesktopLines(report_);
@@ -200,6 +264,9 @@ class ThingPageDesktopTest : public ::testing::Test {
     });
   }
 
+  static constexpr const char* kOnTheBackControl = "thing 1 back=Launch plan focus=back streams=1";
+  static constexpr const char* kOnTheRow = "stream stream:launch focus=row Launch checklist";
+  bool fromItemLog_ = false;
   testing::TestDesktop desktop_;
   testing::TempDir folder_;
   std::filesystem::path report_ = folder_.path() / "report.txt";
@@ -224,6 +291,23 @@ TEST_F(ThingPageDesktopTest, KeyboardOpensTheStreamAndTheBackControlReturns) {
     return lines.size() > before && lines[before] == "stream stream:launch";
   })) << "the back control did not return: "
       << lastLine();
+}
+
+class ThingPageFromItemLogDesktopTest : public ThingPageDesktopTest {
+ protected:
+  ThingPageFromItemLogDesktopTest() { fromItemLog_ = true; }
+};
+
+TEST_F(ThingPageFromItemLogDesktopTest, ReturnOpensTheItemItsStreamLineOpensTheStreamAndBackReturnsToTheRow) {
+  // Return on the item's row opens its page, the keyboard on the back control.
+  ASSERT_TRUE(keysReach({"Return"}, kOnTheBackControl)) << "the row did not open its item: " << lastLine();
+  // Tab to the stream line, Return: the stream, its item's row under the keyboard.
+  ASSERT_TRUE(keysReach({"Tab", "Return"}, kOnTheRow))
+      << "the stream line did not open its stream: " << lastLine();
+  // Opened once more from that row, the back control returns to it.
+  ASSERT_TRUE(keysReach({"Return"}, kOnTheBackControl)) << "the row did not open its item: " << lastLine();
+  ASSERT_TRUE(keysReach({"Return"}, kOnTheRow))
+      << "the back control did not return to the row: " << lastLine();
 }
 
 }  // namespace
