@@ -264,6 +264,15 @@ class ThingPageDesktopTest : public ::testing::Test {
     });
   }
 
+  // After line `from`, the stream was reached and the item's page shows
+  // again with the keyboard on its back control.
+  static bool reachedStreamThenBack(const std::vector<std::string>& lines, std::size_t from) {
+    if (lines.size() <= from || lines.back() != kOnTheBackControl) return false;
+    for (std::size_t i = from; i + 1 < lines.size(); ++i)
+      if (lines[i] == "stream stream:launch") return true;
+    return false;
+  }
+
   static constexpr const char* kOnTheBackControl = "thing 1 back=Launch plan focus=back streams=1";
   static constexpr const char* kOnTheRow = "stream stream:launch focus=row Launch checklist";
   bool fromItemLog_ = false;
@@ -275,20 +284,22 @@ class ThingPageDesktopTest : public ::testing::Test {
 
 TEST_F(ThingPageDesktopTest, KeyboardOpensTheStreamAndTheBackControlReturns) {
   // Tab from the back control to the stream line; Return opens the stream.
+  // The item's page then shows again, perhaps first without the keyboard on
+  // its back control while it settles.
+  std::size_t before = thingDesktopLines(report_).size();
   ASSERT_TRUE(keys({"Tab", "Return"}));
   EXPECT_TRUE(thingDesktopEventually([&] {
     const auto lines = thingDesktopLines(report_);
-    return lines.size() >= 3 && lines[lines.size() - 2] == "stream stream:launch" &&
-           lines.back() == "thing 1 back=Launch plan focus=back streams=1";
+    return reachedStreamThenBack(lines, before);
   })) << "the stream line did not open its stream: "
       << lastLine();
   // The item opened again from the stream: Return on the back control goes
   // back to that stream.
-  const std::size_t before = thingDesktopLines(report_).size();
+  before = thingDesktopLines(report_).size();
   ASSERT_TRUE(keys({"Return"}));
   EXPECT_TRUE(thingDesktopEventually([&] {
     const auto lines = thingDesktopLines(report_);
-    return lines.size() > before && lines[before] == "stream stream:launch";
+    return reachedStreamThenBack(lines, before);
   })) << "the back control did not return: "
       << lastLine();
 }
