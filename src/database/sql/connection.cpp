@@ -421,6 +421,13 @@ bool Connection::queryExists(std::string_view sql, const SqlArguments& arguments
 
 void Connection::releaseUnusedMemory() { sqlite3_db_release_memory(db_); }
 
+std::int64_t Connection::pageCacheBytes() const noexcept {
+  int used = 0;
+  int highest = 0;
+  sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+  return used;
+}
+
 std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Connection::changes() const { return sqlite3_changes(db_); }

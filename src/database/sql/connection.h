@@ -89,6 +89,8 @@ class Connection {
   // (outside a transaction: all of them) and the other memory SQLite can
   // give back; the cache fills again as later statements read.
   void releaseUnusedMemory();
+  // The memory this connection's page cache holds now.
+  std::int64_t pageCacheBytes() const noexcept;
 
   std::int64_t lastInsertRowId() const;
   int changes() const;  // rows changed by the last statement

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/heap_trim.h"
 #include "database/sql/wal_checkpointer.h"
 
 namespace orlune {
@@ -38,12 +39,17 @@ class DatabaseQueue::Turn {
     queue_.owner_.store(std::this_thread::get_id());
   }
   ~Turn() {
+    // A pass that filled the page cache far beyond what the next small
+    // operations reuse (a read over the whole history) gives it back at once
+    // instead of holding it while the writer idles.
+    const bool released = queue_.releaseLargePageCache();
     queue_.owner_.store(std::thread::id{});
     {
       std::lock_guard lock(queue_.mutex_);
       ++queue_.serving_;
     }
     queue_.turnChanged_.notify_all();
+    if (released) returnFreedHeapToSystem();
   }
   Turn(const Turn&) = delete;
   Turn& operator=(const Turn&) = delete;
@@ -91,6 +97,12 @@ DatabaseQueue::~DatabaseQueue() {
     checkpointer_->detach(*connection_);
     checkpointer_.reset();
   }
+}
+
+bool DatabaseQueue::releaseLargePageCache() noexcept {
+  if (!connection_ || connection_->pageCacheBytes() <= kKeptPageCacheBytes) return false;
+  connection_->releaseUnusedMemory();
+  return true;
 }
 
 void DatabaseQueue::releaseUnusedMemory() {

@@ -113,6 +113,9 @@ class DatabaseQueue {
   // 64 MiB after a pass over the whole history), so that an idle writer
   // holds none of it.
   void releaseUnusedMemory();
+  // What the page cache may keep between operations; an operation that left
+  // more empties it as its turn ends.
+  static constexpr std::int64_t kKeptPageCacheBytes = 16 * 1024 * 1024;
 
   // Test hook, forwarded to the connection.
   void failStatementAfter(int n, int sqliteCode);
@@ -139,6 +142,7 @@ class DatabaseQueue {
   void notify(const std::set<std::string>& tables);
 
   class Turn;
+  bool releaseLargePageCache() noexcept;
   struct Observers;
   std::unique_ptr<Connection> connection_;
   // Turns are handed out first come, first served: mutex_ guards the ticket

@@ -71,6 +71,36 @@ TEST_F(DatabaseQueueTest, ReleasingUnusedMemoryEmptiesThePageCache) {
   EXPECT_EQ(queue_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM big"); }), 4000);
 }
 
+// A pass that fills the page cache beyond what the queue keeps between
+// operations (a read over a whole history) leaves it empty once its turn
+// ends; a small read's pages stay for the next one.
+TEST_F(DatabaseQueueTest, AnOperationThatFillsThePageCachePastItsKeepEmptiesIt) {
+  constexpr int kRows = 24'000;  // about 24 MB of pages
+  queue_->write([&](Connection& c) {
+    c.execute("CREATE TABLE big (payload BLOB)");
+    c.runWith(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+        "INSERT INTO big SELECT randomblob(1000) FROM n",
+        kRows);
+  });
+  const auto cacheUsed = [&] { return queue_->read([](Connection& c) { return c.pageCacheBytes(); }); };
+  queue_->releaseUnusedMemory();
+  EXPECT_EQ(
+      queue_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM big WHERE rowid < 500"); }),
+      499);
+  const std::int64_t small = cacheUsed();
+  EXPECT_GT(small, 100'000);
+  EXPECT_LT(small, DatabaseQueue::kKeptPageCacheBytes);
+  EXPECT_EQ(queue_->read([](Connection& c) {
+    std::int64_t total = 0;
+    c.forEach("SELECT length(payload) AS n FROM big", {}, [&](const Row& row) { total += row.int64("n"); });
+    EXPECT_GT(c.pageCacheBytes(), DatabaseQueue::kKeptPageCacheBytes);
+    return total;
+  }),
+            std::int64_t{kRows} * 1000);
+  EXPECT_LT(cacheUsed(), small);
+}
+
 TEST_F(DatabaseQueueTest, WriteCommitsOnReturnAndRollsBackWhenFnThrows) {
   const auto id = queue_->write([](Connection& c) {
     c.run("INSERT INTO items (name) VALUES (?)", sqlArguments("kept"));
