@@ -2,7 +2,7 @@
 // first frame after the snapshot arrives with its search texts, as the
 // store hands them over (the list built, laid out and the visible part
 // painted), one card painted, one scrolling frame, and the memory the page
-// adds (resident set, megabytes; run alone).
+// adds to a window already on screen (resident set, megabytes; run alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -121,6 +121,9 @@ void BM_WorkRosterScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkRosterScrollFrame)->Unit(benchmark::kMillisecond);
 
+// The page inside a window already on screen, as in the app: the window's
+// backing store and the first use of the theme's fonts are counted apart
+// (window_MB), then what the list adds (added_MB).
 void BM_WorkRosterMemory(benchmark::State& state) {
   rosterApp();
   QtTheme qt;
@@ -130,13 +133,27 @@ void BM_WorkRosterMemory(benchmark::State& state) {
   const auto& texts = yearSearchTexts();
   QImage image(1194, 938, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    const double before = residentMegabytes();
-    WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
-    list.resize(1194, 938);
-    list.show();
-    list.setData(snapshot, texts, StreamRosterPeriod::twoWeeks, true, false);
+    const double start = residentMegabytes();
+    QWidget window;
+    window.resize(1194, 938);
+    {
+      // Another page of the window, painted once.
+      WorkRosterList other(theme, localizer, StreamRosterPeriod::twoWeeks);
+      other.setParent(&window);
+      other.resize(window.size());
+      window.show();
+      QApplication::processEvents();
+      paintInto(window, image);
+    }
     QApplication::processEvents();
-    paintInto(list, image);
+    const double before = residentMegabytes();
+    auto* list = new WorkRosterList(theme, localizer, StreamRosterPeriod::twoWeeks, &window);
+    list->resize(window.size());
+    list->show();
+    list->setData(snapshot, texts, StreamRosterPeriod::twoWeeks, true, false);
+    QApplication::processEvents();
+    paintInto(window, image);
+    state.counters["window_MB"] = before - start;
     state.counters["added_MB"] = residentMegabytes() - before;
   }
 }

@@ -543,7 +543,8 @@ bool WorkRosterList::measureNearView() {
 // Makes the cards in view and half a view either side, and lets the others
 // go (the focused one stays). Cards coming near are measured first; where a
 // measured height differs from its estimate the entries move, and the view
-// follows the entry at its top, so nothing on screen jumps.
+// follows the entry at its top (or stays at the end), so nothing on screen
+// jumps.
 void WorkRosterList::fill() {
   if (filling_) return;
   filling_ = true;
@@ -561,9 +562,15 @@ void WorkRosterList::fill() {
         break;
       }
     }
+    // A view at the end of the content stays at its end.
+    const bool atEnd = value > 0 && value >= bar->maximum();
     if (!measureNearView()) break;
     place();
-    if (anchor) bar->setValue(entries_[*anchor].top - anchorOffset);
+    if (atEnd) {
+      bar->setValue(bar->maximum());
+    } else if (anchor) {
+      bar->setValue(entries_[*anchor].top - anchorOffset);
+    }
   }
   filling_ = false;
 

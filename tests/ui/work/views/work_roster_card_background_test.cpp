@@ -72,12 +72,13 @@ TEST(WorkRosterCardBackgroundTest, MatchesTheShapeDrawnDirectly) {
         const QImage expected = drawn(size, ratio, look, false, background);
         const QImage actual = drawn(size, ratio, look, true, background);
         const Difference difference = compare(expected, actual);
-        // Whole device pixels match to rounding; a half pixel at the edge
-        // of a card of odd size at 1.5 may differ in its antialiasing.
+        // Cards on whole device pixels match to rounding; one of odd size at
+        // 1.5 ends on half a device pixel, which the picture puts on a whole
+        // one: only its trailing edges' pixels differ.
         const bool halfPixels = ratio == 1.5 && (size.width() % 2 == 1 || size.height() % 2 == 1);
-        EXPECT_LE(difference.largest, halfPixels ? 255 : 3)
+        EXPECT_LE(difference.largest, halfPixels ? 255 : 2)
             << ratio << " " << size.width() << "x" << size.height();
-        EXPECT_LE(difference.pixelsOverTwo, halfPixels ? 2 * (size.width() + size.height()) * 2 : 0)
+        EXPECT_LE(difference.pixelsOverTwo, halfPixels ? 3 * (size.width() + size.height()) * 3 / 2 : 0)
             << ratio << " " << size.width() << "x" << size.height();
         if (const char* folder = std::getenv("ORLUNE_GRAB_DIR"); folder != nullptr && *folder != '\0') {
           const QString name = QStringLiteral("%1/card-background-%2-%3x%4-%5")
