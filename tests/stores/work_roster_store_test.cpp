@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "base/serial_executor.h"
 #include "store_test_support.h"
 
 namespace orlune {
@@ -90,8 +91,8 @@ struct RosterRig {
   RosterQueryLog log;
   std::map<WorkRosterStore::Field, int> announced;
   std::function<WorkRosterHistory(const WorkRosterHistoryKey&, Connection&)> fetchHistory;
-  // Where snapshots are put together (none: at once).
-  RosterBackground* compose = nullptr;
+  // Where snapshots are put together (empty: at once).
+  WorkRosterStore::Background compose;
   std::unique_ptr<WorkRosterStore> store;
 
   RosterRig() { seedRoster(rig); }
@@ -103,7 +104,7 @@ struct RosterRig {
                                                log.hooks(),
                                                fetchHistory,
                                                background.runner()};
-    if (compose != nullptr) dependencies.compose = compose->runner();
+    dependencies.compose = compose;
     store = std::make_unique<WorkRosterStore>(std::move(dependencies));
     store->addObserver([this](WorkRosterStore::Field field) { ++announced[field]; });
   }
@@ -398,7 +399,7 @@ TEST(WorkRosterStore, NothingArrivesAfterTheStoreIsGone) {
 TEST(WorkRosterStore, SnapshotsArePutTogetherOffTheMainThreadAndLandWithTheirSearchTextsWhileCurrent) {
   RosterRig r;
   RosterBackground compose;
-  r.compose = &compose;
+  r.compose = compose.runner();
   r.make();
   r.store->observe();
   r.rig.deliver();
@@ -432,6 +433,25 @@ TEST(WorkRosterStore, SnapshotsArePutTogetherOffTheMainThreadAndLandWithTheirSea
   EXPECT_TRUE(r.store->hasLoaded());
   EXPECT_EQ(r.store->period(), StreamRosterPeriod::month);
   EXPECT_EQ(*r.store->searchTexts(), WorkRosterSearchTexts::of(r.store->snapshot()));
+}
+
+// The app's way: snapshots put together on a thread of their own reach the
+// store on the main thread.
+TEST(WorkRosterStore, SnapshotsPutTogetherOnAnotherThreadLandOnTheMainThread) {
+  RosterRig r;
+  SerialExecutor composer("roster-compose-test");
+  r.compose = [&composer](std::function<void()> task) { composer.post(std::move(task)); };
+  r.make();
+  r.store->observe();
+  r.rig.deliver();
+  composer.submit([] {}).wait();
+  EXPECT_FALSE(r.store->hasLoaded());
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->hasLoaded());
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(*r.store->searchTexts(), WorkRosterSearchTexts::of(r.store->snapshot()));
+  r.store.reset();
+  composer.shutdown();
 }
 
 }  // namespace
