@@ -160,21 +160,25 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     const bool complete = !key || (history && history->key == *key);
     std::weak_ptr<Core> weak = shared_from_this();
     const bool inBackground = static_cast<bool>(dependencies.compose);
+    // Only the latest composition lands, and the published snapshot changes
+    // only when one lands: it is still this one then, so the comparison with
+    // it is made off the main thread too.
     auto task = [weak, generation, read = periodRead, history = history, fallback = std::move(fallback),
-                 complete, endDay = endDay, inBackground, mainExecutor = &main()] {
+                 previous = snapshot, complete, endDay = endDay, inBackground, mainExecutor = &main()] {
       WorkRosterSnapshot composed = read->applyingHistory(history.get(), fallback.get());
+      const bool unchanged = *previous == composed;
       auto texts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(composed));
       std::shared_ptr<const WorkRosterWholeHistoryDays> kept;
       if (complete) {
         kept = std::make_shared<const WorkRosterWholeHistoryDays>(
             WorkRosterWholeHistoryDays::keptFrom(composed, endDay));
       }
-      auto land = [weak, generation,
+      auto land = [weak, generation, unchanged,
                    snapshot = std::make_shared<const WorkRosterSnapshot>(std::move(composed)),
                    texts = std::move(texts), kept = std::move(kept)]() mutable {
         auto core = weak.lock();
         if (core && core->compositionGeneration == generation)
-          core->landSnapshot(std::move(snapshot), std::move(texts), std::move(kept));
+          core->landSnapshot(unchanged ? nullptr : std::move(snapshot), std::move(texts), std::move(kept));
       };
       if (inBackground) {
         mainExecutor->post(std::move(land));
@@ -189,11 +193,12 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     }
   }
 
+  // `composed` is none when it equals the published snapshot.
   void landSnapshot(std::shared_ptr<const WorkRosterSnapshot> composed,
                     std::shared_ptr<const WorkRosterSearchTexts> texts,
                     std::shared_ptr<const WorkRosterWholeHistoryDays> kept) {
     if (kept) previousWholeHistory = std::move(kept);
-    if (!(*snapshot == *composed)) {
+    if (composed) {
       snapshot = std::move(composed);
       searchTexts = std::move(texts);
       registrar.announce(Field::snapshot);
