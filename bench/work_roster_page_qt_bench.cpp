@@ -1,7 +1,8 @@
 // The Streams roster on a year's snapshot (300 streams, 60 stopped): the
-// first frame after the snapshot arrives (the list built, laid out and the
-// visible part painted), one card painted, one scrolling frame, and the
-// memory the page adds (resident set, megabytes; run alone).
+// first frame after the snapshot arrives with its search texts, as the
+// store hands them over (the list built, laid out and the visible part
+// painted), one card painted, one scrolling frame, and the memory the page
+// adds to a window already on screen (resident set, megabytes; run alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,12 +12,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <fstream>
+#include <memory>
 
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
 #include "ui/work/views/work_roster_card.h"
 #include "ui/work/views/work_roster_list.h"
 #include "ui/work/work_roster_year_snapshot.h"
+#include "ui/worksummary/work_roster_search_texts.h"
 
 namespace {
 
@@ -41,9 +44,18 @@ double residentMegabytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-const WorkRosterSnapshot& yearSnapshot() {
-  static const WorkRosterSnapshot snapshot = work_testing::yearRosterSnapshot();
+const std::shared_ptr<const WorkRosterSnapshot>& sharedYearSnapshot() {
+  static const auto snapshot = std::make_shared<const WorkRosterSnapshot>(work_testing::yearRosterSnapshot());
   return snapshot;
+}
+
+const WorkRosterSnapshot& yearSnapshot() { return *sharedYearSnapshot(); }
+
+// What the store folds beside the snapshot, off the main thread.
+const std::shared_ptr<const WorkRosterSearchTexts>& yearSearchTexts() {
+  static const auto texts =
+      std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(yearSnapshot()));
+  return texts;
 }
 
 void paintInto(QWidget& widget, QImage& image) {
@@ -56,13 +68,14 @@ void BM_WorkRosterFirstPaint(benchmark::State& state) {
   QtTheme qt;
   LiveTheme theme(qt);
   Localizer localizer;
-  const WorkRosterSnapshot& snapshot = yearSnapshot();
+  const auto& snapshot = sharedYearSnapshot();
+  const auto& texts = yearSearchTexts();
   QImage image(1194, 938, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
     list.resize(1194, 938);
     list.show();
-    list.setData(snapshot, StreamRosterPeriod::twoWeeks, true, false);
+    list.setData(snapshot, texts, StreamRosterPeriod::twoWeeks, true, false);
     QApplication::processEvents();
     paintInto(list, image);
   }
@@ -94,7 +107,7 @@ void BM_WorkRosterScrollFrame(benchmark::State& state) {
   WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
   list.resize(1194, 938);
   list.show();
-  list.setData(yearSnapshot(), StreamRosterPeriod::twoWeeks, true, false);
+  list.setData(sharedYearSnapshot(), yearSearchTexts(), StreamRosterPeriod::twoWeeks, true, false);
   QApplication::processEvents();
   QScrollBar* bar = list.scrollArea()->verticalScrollBar();
   QWidget* viewport = list.scrollArea()->viewport();
@@ -108,21 +121,39 @@ void BM_WorkRosterScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkRosterScrollFrame)->Unit(benchmark::kMillisecond);
 
+// The page inside a window already on screen, as in the app: the window's
+// backing store and the first use of the theme's fonts are counted apart
+// (window_MB), then what the list adds (added_MB).
 void BM_WorkRosterMemory(benchmark::State& state) {
   rosterApp();
   QtTheme qt;
   LiveTheme theme(qt);
   Localizer localizer;
-  const WorkRosterSnapshot& snapshot = yearSnapshot();
+  const auto& snapshot = sharedYearSnapshot();
+  const auto& texts = yearSearchTexts();
   QImage image(1194, 938, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    const double before = residentMegabytes();
-    WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
-    list.resize(1194, 938);
-    list.show();
-    list.setData(snapshot, StreamRosterPeriod::twoWeeks, true, false);
+    const double start = residentMegabytes();
+    QWidget window;
+    window.resize(1194, 938);
+    {
+      // Another page of the window, painted once.
+      WorkRosterList other(theme, localizer, StreamRosterPeriod::twoWeeks);
+      other.setParent(&window);
+      other.resize(window.size());
+      window.show();
+      QApplication::processEvents();
+      paintInto(window, image);
+    }
     QApplication::processEvents();
-    paintInto(list, image);
+    const double before = residentMegabytes();
+    auto* list = new WorkRosterList(theme, localizer, StreamRosterPeriod::twoWeeks, &window);
+    list->resize(window.size());
+    list->show();
+    list->setData(snapshot, texts, StreamRosterPeriod::twoWeeks, true, false);
+    QApplication::processEvents();
+    paintInto(window, image);
+    state.counters["window_MB"] = before - start;
     state.counters["added_MB"] = residentMegabytes() - before;
   }
 }

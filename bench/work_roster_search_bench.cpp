@@ -61,7 +61,8 @@ void BM_WorkRosterSearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkRosterSearchKeystroke)->Unit(benchmark::kMillisecond);
 
-// Folding the roster's texts once, when its snapshot arrives.
+// Folding the roster's texts once per snapshot (the store does it beside the
+// snapshot, off the main thread).
 void BM_WorkRosterSearchIndexOnArrival(benchmark::State& state) {
   const SearchBenchRoster& roster = searchBenchRoster();
   for (auto _ : state) {

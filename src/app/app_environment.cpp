@@ -56,6 +56,9 @@ struct AppEnvironment::Parts {
   SerialExecutor fetches{"planning view fetches"};
   // The roster's whole-history and member reads.
   SerialExecutor rosterReads{"roster reads", SerialExecutor::ShutdownPolicy::DropPending};
+  // The roster's snapshots put together, apart from the reads so that a
+  // whole-history read never holds up the period's snapshot.
+  SerialExecutor rosterSnapshots{"roster snapshots", SerialExecutor::ShutdownPolicy::DropPending};
   std::unique_ptr<ValueObservationContext> context;
   PlanWeekChapterFactBuilder planWeekFacts;
   std::unique_ptr<StoreWiring> dayAndWeek;
@@ -133,6 +136,9 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
     roster.background = [reads = &p.rosterReads](std::function<void()> task) {
       reads->post(std::move(task));
     };
+    roster.compose = [snapshots = &p.rosterSnapshots](std::function<void()> task) {
+      snapshots->post(std::move(task));
+    };
     p.workRosterStore = std::make_unique<WorkRosterStore>(std::move(roster));
   }
 
@@ -162,6 +168,7 @@ AppEnvironment::~AppEnvironment() {
   p.workRosterStore.reset();
   p.uncategorizedStore.reset();
   p.rosterReads.shutdown();
+  p.rosterSnapshots.shutdown();
   p.designationStore.reset();
   p.planWeekStore.reset();
   p.craftStore.reset();

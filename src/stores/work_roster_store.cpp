@@ -49,7 +49,8 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
   StreamRosterPeriod period = StreamRosterPeriod::twoWeeks;
   std::string endDay;
   bool includesInsights = true;
-  WorkRosterSnapshot snapshot;
+  std::shared_ptr<const WorkRosterSnapshot> snapshot = emptySnapshot();
+  std::shared_ptr<const WorkRosterSearchTexts> searchTexts = std::make_shared<const WorkRosterSearchTexts>();
   bool hasLoaded = false;
   bool loadFailed = false;
   StoreChangeRegistrar<Field> registrar;
@@ -59,14 +60,19 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
   bool observing = false;
   std::uint64_t observationGeneration = 0;
   ObservationHandle observation;
-  std::optional<WorkRosterPeriodRead> periodRead;
+  std::shared_ptr<const WorkRosterPeriodRead> periodRead;
+  // Each composition of the published snapshot has a number of its own; only
+  // the latest one lands. A period value waits for its composition to land
+  // before the store says it has loaded.
+  std::uint64_t compositionGeneration = 0;
+  bool loadPending = false;
 
   // The whole-history read.
-  std::optional<WorkRosterHistory> history;
+  std::shared_ptr<const WorkRosterHistory> history;
   std::shared_ptr<WorkRosterHistoryTask> historyTask;
   std::optional<WorkRosterHistoryKey> historyTaskKey;
   std::optional<WorkRosterHistoryKey> failedHistoryKey;
-  std::optional<WorkRosterWholeHistoryDays> previousWholeHistory;
+  std::shared_ptr<const WorkRosterWholeHistoryDays> previousWholeHistory;
   // Failures in a row of one key, and the number of the retry that waits.
   std::optional<WorkRosterHistoryKey> lastFailedKey;
   std::int64_t historyFailuresInARow = 0;
@@ -75,6 +81,10 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
   // Member lists read since the last period value.
   std::map<std::int64_t, std::vector<StreamMember>> membersByStream;
   std::uint64_t membersGeneration = 0;
+
+  static std::shared_ptr<const WorkRosterSnapshot> emptySnapshot() {
+    return std::make_shared<const WorkRosterSnapshot>();
+  }
 
   MainExecutor& main() { return dependencies.context.mainExecutor; }
   const Logger* logger() const { return dependencies.context.logger; }
@@ -131,25 +141,84 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
   }
 
   void applyPeriodRead(WorkRosterPeriodRead read) {
-    periodRead = std::move(read);
+    periodRead = std::make_shared<const WorkRosterPeriodRead>(std::move(read));
+    loadPending = true;
     refreshSnapshot();
-    registrar.set(hasLoaded, true, Field::hasLoaded);
-    registrar.set(loadFailed, false, Field::loadFailed);
     membersByStream.clear();
     ++membersGeneration;
     ensureHistory(periodRead->historyKey);
   }
 
+  // The snapshot of the period read and the whole-history read, put
+  // together (with its search texts) where `compose` runs it.
   void refreshSnapshot() {
     if (!periodRead) return;
+    const std::uint64_t generation = ++compositionGeneration;
     const std::optional<WorkRosterHistoryKey>& key = periodRead->historyKey;
-    const WorkRosterWholeHistoryDays* fallback = nullptr;
-    if (!sameWorkRosterHistoryKey(key, failedHistoryKey) && previousWholeHistory)
-      fallback = &*previousWholeHistory;
-    registrar.set(snapshot, periodRead->applyingHistory(history ? &*history : nullptr, fallback),
-                  Field::snapshot);
-    if (!key || (history && history->key == *key))
-      previousWholeHistory = WorkRosterWholeHistoryDays::keptFrom(snapshot, endDay);
+    std::shared_ptr<const WorkRosterWholeHistoryDays> fallback;
+    if (!sameWorkRosterHistoryKey(key, failedHistoryKey)) fallback = previousWholeHistory;
+    const bool complete = !key || (history && history->key == *key);
+    std::weak_ptr<Core> weak = shared_from_this();
+    const bool inBackground = static_cast<bool>(dependencies.compose);
+    // Only the latest composition lands, and the published snapshot changes
+    // only when one lands: it is still this one then, so the comparison with
+    // it is made off the main thread too.
+    auto task = [weak, generation, read = periodRead, history = history, fallback = std::move(fallback),
+                 previous = snapshot, complete, endDay = endDay, inBackground, mainExecutor = &main()] {
+      WorkRosterSnapshot composed = read->applyingHistory(history.get(), fallback.get());
+      const bool unchanged = *previous == composed;
+      auto texts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(composed));
+      std::shared_ptr<const WorkRosterWholeHistoryDays> kept;
+      if (complete) {
+        kept = std::make_shared<const WorkRosterWholeHistoryDays>(
+            WorkRosterWholeHistoryDays::keptFrom(composed, endDay));
+      }
+      auto land = [weak, generation, unchanged,
+                   snapshot = std::make_shared<const WorkRosterSnapshot>(std::move(composed)),
+                   texts = std::move(texts), kept = std::move(kept)]() mutable {
+        auto core = weak.lock();
+        if (core && core->compositionGeneration == generation)
+          core->landSnapshot(unchanged ? nullptr : std::move(snapshot), std::move(texts), std::move(kept));
+      };
+      if (inBackground) {
+        mainExecutor->post(std::move(land));
+      } else {
+        land();
+      }
+    };
+    if (inBackground) {
+      dependencies.compose(std::move(task));
+    } else {
+      task();
+    }
+  }
+
+  // `composed` is none when it equals the published snapshot.
+  void landSnapshot(std::shared_ptr<const WorkRosterSnapshot> composed,
+                    std::shared_ptr<const WorkRosterSearchTexts> texts,
+                    std::shared_ptr<const WorkRosterWholeHistoryDays> kept) {
+    if (kept) previousWholeHistory = std::move(kept);
+    if (composed) {
+      snapshot = std::move(composed);
+      searchTexts = std::move(texts);
+      registrar.announce(Field::snapshot);
+    }
+    if (loadPending) {
+      loadPending = false;
+      registrar.set(hasLoaded, true, Field::hasLoaded);
+      registrar.set(loadFailed, false, Field::loadFailed);
+    }
+  }
+
+  // A new target: the empty snapshot, and nothing put together for an
+  // earlier one lands.
+  void clearSnapshot() {
+    ++compositionGeneration;
+    loadPending = false;
+    if (*snapshot == WorkRosterSnapshot()) return;
+    snapshot = emptySnapshot();
+    searchTexts = std::make_shared<const WorkRosterSearchTexts>();
+    registrar.announce(Field::snapshot);
   }
 
   void cancelHistoryTask() {
@@ -201,7 +270,7 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     if (!historyTaskKey || !(*historyTaskKey == key)) return;
     historyTaskKey.reset();
     if (result) {
-      history = std::move(result);
+      history = std::make_shared<const WorkRosterHistory>(std::move(*result));
       failedHistoryKey.reset();
       lastFailedKey.reset();
       historyFailuresInARow = 0;
@@ -278,6 +347,7 @@ WorkRosterStore::WorkRosterStore(Dependencies dependencies)
 
 WorkRosterStore::~WorkRosterStore() {
   ++core_->observationGeneration;
+  ++core_->compositionGeneration;
   core_->observation.cancel();
   core_->cancelHistoryTask();
 }
@@ -296,7 +366,7 @@ void WorkRosterStore::observe(std::optional<StreamRosterPeriod> period, std::opt
   core.registrar.set(core.period, targetPeriod, Field::period);
   core.registrar.set(core.endDay, std::move(targetEndDay), Field::endDay);
   core.registrar.set(core.includesInsights, targetInsights, Field::includesInsights);
-  core.registrar.set(core.snapshot, WorkRosterSnapshot::empty(), Field::snapshot);
+  core.clearSnapshot();
   core.periodRead.reset();
   core.registrar.set(core.hasLoaded, false, Field::hasLoaded);
   core.registrar.set(core.loadFailed, false, Field::loadFailed);
@@ -316,11 +386,17 @@ void WorkRosterStore::members(std::int64_t streamID, MembersDone done) {
 StreamRosterPeriod WorkRosterStore::period() const { return core_->period; }
 const std::string& WorkRosterStore::endDay() const { return core_->endDay; }
 bool WorkRosterStore::includesInsights() const { return core_->includesInsights; }
-const WorkRosterSnapshot& WorkRosterStore::snapshot() const { return core_->snapshot; }
+const WorkRosterSnapshot& WorkRosterStore::snapshot() const { return *core_->snapshot; }
+const std::shared_ptr<const WorkRosterSnapshot>& WorkRosterStore::sharedSnapshot() const {
+  return core_->snapshot;
+}
+const std::shared_ptr<const WorkRosterSearchTexts>& WorkRosterStore::searchTexts() const {
+  return core_->searchTexts;
+}
 bool WorkRosterStore::hasLoaded() const { return core_->hasLoaded; }
 bool WorkRosterStore::loadFailed() const { return core_->loadFailed; }
 bool WorkRosterStore::isHistoryReadInFlight() const { return core_->historyTaskKey.has_value(); }
-const std::optional<WorkRosterHistory>& WorkRosterStore::history() const { return core_->history; }
+const WorkRosterHistory* WorkRosterStore::history() const { return core_->history.get(); }
 
 WorkRosterStore::ObserverId WorkRosterStore::addObserver(std::function<void(Field)> observer) {
   return core_->registrar.addObserver(std::move(observer));

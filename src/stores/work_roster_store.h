@@ -13,6 +13,7 @@
 #include "stores/store_change_registrar.h"
 #include "stores/value_observation.h"
 #include "ui/worksummary/work_roster_history.h"
+#include "ui/worksummary/work_roster_search_texts.h"
 #include "ui/worksummary/work_roster_snapshot.h"
 
 namespace orlune {
@@ -32,6 +33,11 @@ namespace orlune {
 // after a back-off (one second, doubling, at most a minute) while the period
 // keeps asking for the same key, and meanwhile the snapshot goes without
 // whole-history facts.
+//
+// The published snapshot is put together from the two reads, and its texts
+// folded for the roster's search, off the main thread as well; the two are
+// handed over together, shared (never copied) with the views, and a new
+// snapshot is handed over only when its content changed.
 //
 // Main thread only.
 class WorkRosterStore {
@@ -53,6 +59,9 @@ class WorkRosterStore {
     FetchHistory fetchHistory;
     // Where whole-history reads and member reads run.
     Background background;
+    // Where the published snapshot and its search texts are put together;
+    // empty: on the main thread, at once.
+    Background compose;
   };
 
   // Starts idle, on two weeks ending today, with the Insights figures and
@@ -89,12 +98,15 @@ class WorkRosterStore {
   const std::string& endDay() const;
   bool includesInsights() const;
   const WorkRosterSnapshot& snapshot() const;
+  // The same snapshot, shared, and the texts folded for searching it.
+  const std::shared_ptr<const WorkRosterSnapshot>& sharedSnapshot() const;
+  const std::shared_ptr<const WorkRosterSearchTexts>& searchTexts() const;
   bool hasLoaded() const;
   bool loadFailed() const;
 
   // ---- State the views do not observe, for tests and instrumentation.
   bool isHistoryReadInFlight() const;
-  const std::optional<WorkRosterHistory>& history() const;
+  const WorkRosterHistory* history() const;
 
   ObserverId addObserver(std::function<void(Field)> observer);
   void removeObserver(ObserverId id);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "base/serial_executor.h"
 #include "store_test_support.h"
 
 namespace orlune {
@@ -90,6 +91,8 @@ struct RosterRig {
   RosterQueryLog log;
   std::map<WorkRosterStore::Field, int> announced;
   std::function<WorkRosterHistory(const WorkRosterHistoryKey&, Connection&)> fetchHistory;
+  // Where snapshots are put together (empty: at once).
+  WorkRosterStore::Background compose;
   std::unique_ptr<WorkRosterStore> store;
 
   RosterRig() { seedRoster(rig); }
@@ -101,6 +104,7 @@ struct RosterRig {
                                                log.hooks(),
                                                fetchHistory,
                                                background.runner()};
+    dependencies.compose = compose;
     store = std::make_unique<WorkRosterStore>(std::move(dependencies));
     store->addObserver([this](WorkRosterStore::Field field) { ++announced[field]; });
   }
@@ -390,6 +394,64 @@ TEST(WorkRosterStore, NothingArrivesAfterTheStoreIsGone) {
   r.store.reset();
   r.settle();
   SUCCEED();
+}
+
+TEST(WorkRosterStore, SnapshotsArePutTogetherOffTheMainThreadAndLandWithTheirSearchTextsWhileCurrent) {
+  RosterRig r;
+  RosterBackground compose;
+  r.compose = compose.runner();
+  r.make();
+  r.store->observe();
+  r.rig.deliver();
+  // The period's value is in; its snapshot waits to be put together.
+  ASSERT_EQ(compose.tasks.size(), 1u);
+  EXPECT_FALSE(r.store->hasLoaded());
+  EXPECT_EQ(r.store->snapshot(), WorkRosterSnapshot::empty());
+  compose.runAll();
+  EXPECT_FALSE(r.store->hasLoaded());  // lands on the main thread
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->hasLoaded());
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(r.store->sharedSnapshot().get(), &r.store->snapshot());
+  ASSERT_NE(r.store->searchTexts(), nullptr);
+  EXPECT_EQ(*r.store->searchTexts(), WorkRosterSearchTexts::of(r.store->snapshot()));
+  EXPECT_EQ(r.store->searchTexts()->streams.size(), 2u);
+
+  // The whole history's read comes back and its snapshot is put together;
+  // a new period asked for meanwhile keeps it from landing.
+  while (r.background.runAll() > 0) r.rig.deliver();
+  ASSERT_EQ(compose.tasks.size(), 1u);
+  r.store->observe(StreamRosterPeriod::month);
+  compose.runAll();
+  r.rig.deliver();
+  EXPECT_FALSE(r.store->hasLoaded());
+  EXPECT_EQ(r.store->snapshot(), WorkRosterSnapshot::empty());
+  EXPECT_TRUE(r.store->searchTexts()->streams.empty());
+  // The new period's snapshot lands once put together.
+  compose.runAll();
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->hasLoaded());
+  EXPECT_EQ(r.store->period(), StreamRosterPeriod::month);
+  EXPECT_EQ(*r.store->searchTexts(), WorkRosterSearchTexts::of(r.store->snapshot()));
+}
+
+// The app's way: snapshots put together on a thread of their own reach the
+// store on the main thread.
+TEST(WorkRosterStore, SnapshotsPutTogetherOnAnotherThreadLandOnTheMainThread) {
+  RosterRig r;
+  SerialExecutor composer("roster-compose-test");
+  r.compose = [&composer](std::function<void()> task) { composer.post(std::move(task)); };
+  r.make();
+  r.store->observe();
+  r.rig.deliver();
+  composer.submit([] {}).wait();
+  EXPECT_FALSE(r.store->hasLoaded());
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->hasLoaded());
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(*r.store->searchTexts(), WorkRosterSearchTexts::of(r.store->snapshot()));
+  r.store.reset();
+  composer.shutdown();
 }
 
 }  // namespace

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <string_view>
 
-#include "ui/worksummary/search_folding.h"
-
 namespace orlune {
 
 namespace {
@@ -53,53 +51,37 @@ std::size_t findFrom(std::string_view text, std::size_t from, std::string_view t
   return std::string_view::npos;
 }
 
-std::string ownSearchText(const StreamSummary& stream) {
-  std::string text = stream.name;
-  text += '\n';
-  if (stream.summaryOverride) text += *stream.summaryOverride;
-  return foldedForSearch(text);
-}
-
 }  // namespace
 
+WorkRosterSearchIndex::WorkRosterSearchIndex(std::shared_ptr<const WorkRosterSearchTexts> texts)
+    : texts_(std::move(texts)) {}
+
 WorkRosterSearchIndex::WorkRosterSearchIndex(const std::vector<StreamSummary>& streams,
-                                             const WorkRosterActivityOf& activity) {
-  entries_.reserve(streams.size());
-  for (const StreamSummary& stream : streams) {
-    Entry entry;
-    entry.ownText = ownSearchText(stream);
-    if (activity) {
-      const std::vector<WorkRosterActivity>& items = activity(stream);
-      std::size_t bytes = 0;
-      for (const WorkRosterActivity& item : items) bytes += item.searchText.size() + 1;
-      entry.itemTexts.reserve(bytes);
-      entry.itemEnds.reserve(items.size());
-      for (const WorkRosterActivity& item : items) {
-        entry.itemTexts += item.searchText;
-        entry.itemEnds.push_back(entry.itemTexts.size());
-        entry.itemTexts += '\0';
-      }
-    }
-    entries_.insert_or_assign(stream.id, std::move(entry));
-  }
+                                             const WorkRosterActivityOf& activity)
+    : texts_(std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(streams, activity))) {}
+
+const WorkRosterSearchTexts::Stream* WorkRosterSearchIndex::find(std::int64_t streamID) const {
+  if (!texts_) return nullptr;
+  const auto found = texts_->streams.find(streamID);
+  return found == texts_->streams.end() ? nullptr : &found->second;
 }
 
 bool WorkRosterSearchIndex::ownTextMatches(const StreamSummary& stream,
                                            const std::vector<std::string>& tokens) const {
-  const auto found = entries_.find(stream.id);
-  if (found == entries_.end()) return workRosterTextMatches(ownSearchText(stream), tokens);
-  return workRosterTextMatches(found->second.ownText, tokens);
+  const WorkRosterSearchTexts::Stream* found = find(stream.id);
+  if (found == nullptr) return workRosterTextMatches(WorkRosterSearchTexts::ownText(stream), tokens);
+  return workRosterTextMatches(found->ownText, tokens);
 }
 
 std::optional<WorkRosterActivityMatch> WorkRosterSearchIndex::activityMatch(
     const StreamSummary& stream, const std::vector<WorkRosterActivity>& items,
     const std::vector<std::string>& tokens) const {
   if (tokens.empty()) return std::nullopt;
-  const auto found = entries_.find(stream.id);
-  if (found == entries_.end() || found->second.itemEnds.size() != items.size()) {
+  const WorkRosterSearchTexts::Stream* found = find(stream.id);
+  if (found == nullptr || found->itemEnds.size() != items.size()) {
     return WorkRosterActivityMatch::find(items, tokens);
   }
-  const Entry& entry = found->second;
+  const WorkRosterSearchTexts::Stream& entry = *found;
   // Scan for the token whose rarest byte is rarest, then test the other
   // tokens inside each item it is found in.
   std::size_t scannedIndex = 0;

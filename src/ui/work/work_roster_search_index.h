@@ -2,24 +2,24 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "model/streams/stream_summary.h"
 #include "ui/work/work_roster_search.h"
+#include "ui/worksummary/work_roster_search_texts.h"
 
 namespace orlune {
 
-// The roster's streams made ready for searching once per snapshot, so that
-// a keystroke folds only its query: each stream's name and summary folded,
-// and the folded texts of its items laid end to end (apart by a NUL, which
-// no token holds), so that one scan of the buffer finds the items that hold
-// a token.
+// The roster's search over texts folded once per snapshot (see
+// WorkRosterSearchTexts), so that a keystroke folds only its query.
 class WorkRosterSearchIndex {
  public:
   WorkRosterSearchIndex() = default;
+  explicit WorkRosterSearchIndex(std::shared_ptr<const WorkRosterSearchTexts> texts);
+  // Folds the streams' texts itself.
   WorkRosterSearchIndex(const std::vector<StreamSummary>& streams, const WorkRosterActivityOf& activity);
 
   // Whether the stream's own name or summary holds every token. Streams
@@ -32,12 +32,9 @@ class WorkRosterSearchIndex {
                                                        const std::vector<std::string>& tokens) const;
 
  private:
-  struct Entry {
-    std::string ownText;
-    std::string itemTexts;
-    std::vector<std::size_t> itemEnds;  // one past each item's text
-  };
-  std::unordered_map<std::int64_t, Entry> entries_;
+  const WorkRosterSearchTexts::Stream* find(std::int64_t streamID) const;
+
+  std::shared_ptr<const WorkRosterSearchTexts> texts_;
 };
 
 }  // namespace orlune

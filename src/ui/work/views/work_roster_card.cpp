@@ -10,12 +10,12 @@
 #include <cmath>
 
 #include "ui/components/views/pointing_hand_cursor.h"
-#include "ui/components/views/qt_paths.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/work_type_visuals.h"
 #include "ui/work/stream_participation_calendar.h"
+#include "ui/work/views/work_roster_card_background.h"
 #include "ui/work/views/wrapped_text_lines.h"
 #include "ui/work/work_roster_list_model.h"
 #include "ui/work/work_stream_facts_texts.h"
@@ -25,7 +25,6 @@ namespace orlune {
 namespace {
 
 constexpr double kInset = 22;
-constexpr double kRadius = 17;
 constexpr double kColumnGap = 32;
 constexpr double kStripHeight = 8;
 
@@ -305,22 +304,21 @@ QRect WorkRosterCard::calendarRect() const {
   return QRectF(QPointF(l.left, l.calendarTop), l.calendarSize).toAlignedRect();
 }
 
+WorkRosterCardBackground::Look WorkRosterCard::backgroundLook() const {
+  WorkRosterCardBackground::Look look;
+  look.fill = theme_.color(theme::glassCardFill);
+  if (pointerInside_) look.wash = theme_.color(theme::foreground3);
+  look.hairline = theme_.color(theme::hairline);
+  if (hasFocus()) look.ring = theme_.tint();
+  return look;
+}
+
 void WorkRosterCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   const Layout& l = layoutAt(width());
-  const QRectF bounds = QRectF(rect());
-  const QPainterPath shape = continuousRoundedRectPath(bounds, kRadius);
-  painter.fillPath(shape, theme_.color(theme::glassCardFill));
-  if (pointerInside_) painter.fillPath(shape, theme_.color(theme::foreground3));
-  // The hairline inside the edge.
-  painter.setPen(QPen(theme_.color(theme::hairline), 1));
-  painter.drawPath(continuousRoundedRectPath(bounds.adjusted(0.5, 0.5, -0.5, -0.5), kRadius - 0.5));
-  if (hasFocus()) {
-    painter.setPen(QPen(theme_.tint(), 2));
-    painter.drawPath(continuousRoundedRectPath(bounds.adjusted(1, 1, -1, -1), kRadius - 1));
-  }
+  background_.paint(painter, rect(), backgroundLook(), devicePixelRatioF());
 
   if (paintedWidth_ != static_cast<int>(l.width)) preparePainted(l);
   const auto drawAll = [&](const std::vector<PaintedText>& texts) {

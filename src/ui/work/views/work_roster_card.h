@@ -12,6 +12,7 @@
 #include "base/localization.h"
 #include "model/streams/stream_summary.h"
 #include "ui/work/views/stream_participation_calendar_painter.h"
+#include "ui/work/views/work_roster_card_background.h"
 #include "ui/worksummary/stream_card_facts.h"
 
 namespace orlune {
@@ -78,6 +79,7 @@ class WorkRosterCard : public QWidget {
   void forgetLayout();
   void setHovered(std::optional<std::string> hovered);
   void refreshAccessibility();
+  WorkRosterCardBackground::Look backgroundLook() const;
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -92,6 +94,7 @@ class WorkRosterCard : public QWidget {
   mutable std::vector<PaintedText> paintedLegend_;
   mutable int paintedWidth_ = -1;
   QPixmap calendarPicture_;
+  WorkRosterCardBackground background_;
   mutable int measuredWidth_ = -1;
   mutable int measuredHeight_ = 0;
   bool pointerInside_ = false;

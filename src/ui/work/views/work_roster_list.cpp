@@ -162,30 +162,40 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
 
 WorkRosterList::~WorkRosterList() { disconnect(focusConnection_); }
 
-void WorkRosterList::setData(const WorkRosterSnapshot& snapshot, StreamRosterPeriod period, bool hasLoaded,
-                             bool loadFailed) {
+void WorkRosterList::setData(std::shared_ptr<const WorkRosterSnapshot> snapshot,
+                             std::shared_ptr<const WorkRosterSearchTexts> searchTexts,
+                             StreamRosterPeriod period, bool hasLoaded, bool loadFailed) {
+  if (!snapshot) snapshot = std::make_shared<const WorkRosterSnapshot>();
   if (period != period_.period) {
     period_.follow(period);
     periodPill_->setSelected(workPeriodIndex(period));
   }
-  if (snapshot_ == snapshot && hasLoaded_ == hasLoaded && loadFailed_ == loadFailed &&
+  // The store hands over a new snapshot only when its content changed.
+  const bool sameSnapshot = snapshot_ == snapshot;
+  if (sameSnapshot && hasLoaded_ == hasLoaded && loadFailed_ == loadFailed &&
       model_.content != WorkRosterContent::nothing) {
     return;
   }
-  if (!(snapshot_ == snapshot)) {
-    snapshot_ = snapshot;
+  if (!sameSnapshot) {
+    snapshot_ = std::move(snapshot);
     heights_.clear();
-    std::vector<StreamSummary> all = snapshot_.roster.active;
-    all.insert(all.end(), snapshot_.roster.dormant.begin(), snapshot_.roster.dormant.end());
-    searchIndex_ =
-        WorkRosterSearchIndex(all, [this](const StreamSummary& s) -> const std::vector<WorkRosterActivity>& {
-          const auto found = snapshot_.activity.find(s.id);
-          return found == snapshot_.activity.end() ? noActivity_ : found->second;
-        });
+    if (!searchTexts) {
+      searchTexts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(*snapshot_));
+    }
+    searchIndex_ = WorkRosterSearchIndex(std::move(searchTexts));
   }
   hasLoaded_ = hasLoaded;
   loadFailed_ = loadFailed;
   render();
+}
+
+void WorkRosterList::setData(const WorkRosterSnapshot& snapshot, StreamRosterPeriod period, bool hasLoaded,
+                             bool loadFailed) {
+  if (*snapshot_ == snapshot) {
+    setData(snapshot_, nullptr, period, hasLoaded, loadFailed);
+  } else {
+    setData(std::make_shared<const WorkRosterSnapshot>(snapshot), nullptr, period, hasLoaded, loadFailed);
+  }
 }
 
 void WorkRosterList::setQuery(const QString& query) { search_->setText(query); }
@@ -204,14 +214,14 @@ void WorkRosterList::setShowsStopped(bool shows) {
 
 void WorkRosterList::render() {
   WorkRosterListInputs inputs;
-  inputs.roster = &snapshot_.roster;
+  inputs.roster = &snapshot_->roster;
   inputs.facts = [this](const StreamSummary& s) -> const StreamCardFacts& {
-    const auto found = snapshot_.facts.find(s.id);
-    return found == snapshot_.facts.end() ? noFacts_ : found->second;
+    const auto found = snapshot_->facts.find(s.id);
+    return found == snapshot_->facts.end() ? noFacts_ : found->second;
   };
   inputs.activity = [this](const StreamSummary& s) -> const std::vector<WorkRosterActivity>& {
-    const auto found = snapshot_.activity.find(s.id);
-    return found == snapshot_.activity.end() ? noActivity_ : found->second;
+    const auto found = snapshot_->activity.find(s.id);
+    return found == snapshot_->activity.end() ? noActivity_ : found->second;
   };
   inputs.searchIndex = &searchIndex_;
   inputs.period = period_.period;
@@ -272,11 +282,11 @@ void WorkRosterList::renderHeader() {
 WorkRosterCard::Content WorkRosterList::contentFor(const StreamSummary& stream) const {
   WorkRosterCard::Content content;
   content.stream = stream;
-  const auto facts = snapshot_.facts.find(stream.id);
-  if (facts != snapshot_.facts.end()) content.facts = facts->second;
-  const auto absorbed = snapshot_.roster.absorbed.find(stream.anchorKey);
-  if (absorbed != snapshot_.roster.absorbed.end()) {
-    content.mergedNames = workStreamMergedNames(absorbed->second, snapshot_.everyStream);
+  const auto facts = snapshot_->facts.find(stream.id);
+  if (facts != snapshot_->facts.end()) content.facts = facts->second;
+  const auto absorbed = snapshot_->roster.absorbed.find(stream.anchorKey);
+  if (absorbed != snapshot_->roster.absorbed.end()) {
+    content.mergedNames = workStreamMergedNames(absorbed->second, snapshot_->everyStream);
   }
   return content;
 }
@@ -434,7 +444,8 @@ bool WorkRosterList::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-// Places every entry at the viewport's width, then fills the view.
+// Gives every entry its height at the viewport's width (a card's as
+// measured before at that width, or estimated), then fills the view.
 void WorkRosterList::relayout() {
   const int side = static_cast<int>(PinnedControlsLayout::kSideMargin);
   int width = scroll_->viewport()->width();
@@ -455,39 +466,120 @@ void WorkRosterList::relayout() {
     }
   }
   const int inner = std::max(1, width - 2 * side);
-  int y = 0;
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    Entry& entry = entries_[i];
-    if (i > 0) y += entry.spacingBefore;
-    entry.top = y;
+  laidOutWidth_ = width;
+  laidOutInner_ = inner;
+  // Cards not measured yet take the mean of those measured at this width
+  // (the first card is measured when none is).
+  long long measuredSum = 0;
+  int measuredCount = 0;
+  for (const Entry& entry : entries_) {
+    if (entry.stream == nullptr) continue;
+    const auto known = heights_.find(entry.stream->id);
+    if (known != heights_.end() && known->second.width == inner) {
+      measuredSum += known->second.height;
+      ++measuredCount;
+    }
+  }
+  if (measuredCount == 0) {
+    for (const Entry& entry : entries_) {
+      if (entry.stream == nullptr) continue;
+      measuredSum = cardHeight(*entry.stream, inner);
+      measuredCount = 1;
+      break;
+    }
+  }
+  estimatedHeight_ = measuredCount > 0 ? static_cast<int>(measuredSum / measuredCount) : 0;
+  for (Entry& entry : entries_) {
     if (entry.stream != nullptr) {
-      entry.height = cardHeight(*entry.stream, inner);
+      const auto known = heights_.find(entry.stream->id);
+      entry.measured = known != heights_.end() && known->second.width == inner;
+      entry.height = entry.measured ? known->second.height : estimatedHeight_;
     } else {
       QWidget* widget = entry.widget;
       int w = entry.leading ? std::min(inner, widget->sizeHint().width()) : inner;
       if (entry.maxWidth > 0) w = std::min(w, entry.maxWidth);
       entry.height = widget->hasHeightForWidth() ? widget->heightForWidth(w) : widget->sizeHint().height();
-      widget->setGeometry(side, y, w, entry.height);
+      widget->resize(w, entry.height);
     }
-    y += entry.height;
   }
-  y += static_cast<int>(PinnedControlsLayout::kContentBottom);
-  laidOutWidth_ = width;
-  content_->resize(width, y);
+  place();
   fill();
 }
 
-// Makes the cards in view and half a view either side, and lets the others
-// go (the focused one stays).
-void WorkRosterList::fill() {
+void WorkRosterList::place() {
   const int side = static_cast<int>(PinnedControlsLayout::kSideMargin);
-  const int width = content_->width();
-  const int inner = std::max(1, width - 2 * side);
+  int y = 0;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    Entry& entry = entries_[i];
+    if (i > 0) y += entry.spacingBefore;
+    entry.top = y;
+    if (entry.widget != nullptr) entry.widget->move(side, y);
+    y += entry.height;
+  }
+  y += static_cast<int>(PinnedControlsLayout::kContentBottom);
+  content_->resize(laidOutWidth_, y);
+}
+
+bool WorkRosterList::measureNearView() {
   const int viewHeight = std::max(1, scroll_->viewport()->height());
   const int margin = std::max(200, viewHeight / 2);
-  const int top = scroll_->verticalScrollBar()->value() - margin;
-  const int bottom = scroll_->verticalScrollBar()->value() + viewHeight + margin;
-  std::vector<std::int64_t> wanted;
+  const int value = scroll_->verticalScrollBar()->value();
+  const int top = value - margin;
+  const int bottom = value + viewHeight + margin;
+  bool changed = false;
+  for (Entry& entry : entries_) {
+    if (entry.stream == nullptr || entry.measured) continue;
+    if (entry.top + entry.height <= top || entry.top >= bottom) continue;
+    const int height = cardHeight(*entry.stream, laidOutInner_);
+    entry.measured = true;
+    if (height != entry.height) {
+      entry.height = height;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// Makes the cards in view and half a view either side, and lets the others
+// go (the focused one stays). Cards coming near are measured first; where a
+// measured height differs from its estimate the entries move, and the view
+// follows the entry at its top (or stays at the end), so nothing on screen
+// jumps.
+void WorkRosterList::fill() {
+  if (filling_) return;
+  filling_ = true;
+  QScrollBar* bar = scroll_->verticalScrollBar();
+  // A bounded number of rounds: each measures cards the last one moved
+  // into reach.
+  for (int round = 0; round < 8; ++round) {
+    std::optional<std::size_t> anchor;
+    int anchorOffset = 0;
+    const int value = bar->value();
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      if (entries_[i].top + entries_[i].height > value) {
+        anchor = i;
+        anchorOffset = entries_[i].top - value;
+        break;
+      }
+    }
+    // A view at the end of the content stays at its end.
+    const bool atEnd = value > 0 && value >= bar->maximum();
+    if (!measureNearView()) break;
+    place();
+    if (atEnd) {
+      bar->setValue(bar->maximum());
+    } else if (anchor) {
+      bar->setValue(entries_[*anchor].top - anchorOffset);
+    }
+  }
+  filling_ = false;
+
+  const int side = static_cast<int>(PinnedControlsLayout::kSideMargin);
+  const int inner = laidOutInner_;
+  const int viewHeight = std::max(1, scroll_->viewport()->height());
+  const int margin = std::max(200, viewHeight / 2);
+  const int top = bar->value() - margin;
+  const int bottom = bar->value() + viewHeight + margin;
   for (const Entry& entry : entries_) {
     if (entry.stream == nullptr) continue;
     const bool inView = entry.top + entry.height > top && entry.top < bottom;
@@ -573,8 +665,11 @@ std::optional<WorkRosterFocus> WorkRosterList::focus() const {
 bool WorkRosterList::focusCard(const std::string& anchorKey) {
   const auto index = entryOf(anchorKey);
   if (!index) return false;
-  ensureEntryVisible(*index);
-  fill();
+  // Twice: the card's height may be an estimate until it comes near.
+  for (int pass = 0; pass < 2; ++pass) {
+    ensureEntryVisible(*index);
+    fill();
+  }
   WorkRosterCard* target = card(anchorKey);
   if (target == nullptr) return false;
   target->setFocus(Qt::OtherFocusReason);

@@ -14,6 +14,7 @@
 #include "ui/work/work_roster_focus.h"
 #include "ui/work/work_roster_list_model.h"
 #include "ui/work/work_roster_search_index.h"
+#include "ui/worksummary/work_roster_search_texts.h"
 #include "ui/worksummary/work_roster_snapshot.h"
 
 class QLabel;
@@ -32,12 +33,15 @@ class WorkRosterSearchField;
 // period pills) over the cards of the chosen period, the active ones first
 // and the stopped ones behind their disclosure, or while searching the
 // matching streams in two sections. The search runs over the snapshot at
-// every keystroke, over texts folded once when the snapshot arrives. The
-// list is filled lazily: every card's place is measured, but only the cards
-// in view (and half a view either side) exist as widgets, made as they
-// scroll in and dropped as they scroll out, so keyboard focus, Tab and
-// screen readers meet real cards. The list keeps its query, sort and
-// disclosure for as long as it lives. Main thread only.
+// every keystroke, over texts folded once beside the snapshot (by the store,
+// off the main thread). The list shares the store's snapshot rather than
+// copying it. The list is filled lazily: only the cards in view (and half a
+// view either side) exist as widgets, made as they scroll in and dropped as
+// they scroll out, so keyboard focus, Tab and screen readers meet real
+// cards; only those cards are measured, the others hold an estimated place
+// until they come near, and as measured heights replace estimates the card
+// at the top of the view stays where it is. The list keeps its query, sort
+// and disclosure for as long as it lives. Main thread only.
 class WorkRosterList : public QWidget {
   Q_OBJECT
 
@@ -46,7 +50,12 @@ class WorkRosterList : public QWidget {
                  QWidget* parent = nullptr);
   ~WorkRosterList() override;
 
-  // The store's state; unchanged data renders nothing again.
+  // The store's state, its snapshot shared with the texts folded for
+  // searching it (none: folded here); unchanged data renders nothing again.
+  void setData(std::shared_ptr<const WorkRosterSnapshot> snapshot,
+               std::shared_ptr<const WorkRosterSearchTexts> searchTexts, StreamRosterPeriod period,
+               bool hasLoaded, bool loadFailed);
+  // The same from a snapshot of the caller's own (copied).
   void setData(const WorkRosterSnapshot& snapshot, StreamRosterPeriod period, bool hasLoaded,
                bool loadFailed);
 
@@ -89,6 +98,7 @@ class WorkRosterList : public QWidget {
     int maxWidth = 0;      // the widget no wider than this (0: any)
     int top = 0;
     int height = 0;
+    bool measured = false;  // a card's height, measured rather than estimated
   };
   struct MeasuredHeight {
     int width = -1;
@@ -99,6 +109,11 @@ class WorkRosterList : public QWidget {
   void renderHeader();
   void renderContent();
   void relayout();
+  // Sets each entry's top from the heights, and the content's height.
+  void place();
+  // Measures the cards near the view whose heights were estimated; whether
+  // any height changed.
+  bool measureNearView();
   void fill();
   void orderTabs();
   void ensureEntryVisible(std::size_t index);
@@ -111,7 +126,7 @@ class WorkRosterList : public QWidget {
 
   LiveTheme& theme_;
   const Localizer& localizer_;
-  WorkRosterSnapshot snapshot_;
+  std::shared_ptr<const WorkRosterSnapshot> snapshot_ = std::make_shared<const WorkRosterSnapshot>();
   StreamCardFacts noFacts_;
   std::vector<WorkRosterActivity> noActivity_;
   bool hasLoaded_ = false;
@@ -139,6 +154,10 @@ class WorkRosterList : public QWidget {
   std::map<std::int64_t, MeasuredHeight> heights_;
   WorkRosterSearchIndex searchIndex_;
   int laidOutWidth_ = -1;
+  int laidOutInner_ = 1;
+  // The height given to cards not measured yet.
+  int estimatedHeight_ = 0;
+  bool filling_ = false;
   QMetaObject::Connection focusConnection_;
 };
 

@@ -135,7 +135,8 @@ void WorkStreamsPage::openFromList(const StreamSummary& stream) {
 
 void WorkStreamsPage::refresh() {
   route_.follow(workRosterResolvedStream(store_.snapshot(), openAnchorKey_), openAnchorKey_);
-  list_->setData(store_.snapshot(), store_.period(), store_.hasLoaded(), store_.loadFailed());
+  list_->setData(store_.sharedSnapshot(), store_.searchTexts(), store_.period(), store_.hasLoaded(),
+                 store_.loadFailed());
   const bool open = openAnchorKey_.has_value();
   list_->setVisible(!open);
   streamLayer_->setVisible(open);

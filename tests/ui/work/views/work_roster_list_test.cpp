@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "testing/qt_test_application.h"
+#include "ui/components/pinned_controls_layout.h"
 #include "ui/components/views/control_pill.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
@@ -218,6 +219,71 @@ TEST_F(WorkRosterListTest, OnlyTheCardsInViewAreMadeAndTabWalksOnPastThem) {
   const QRect place(last->mapTo(scroll->viewport(), QPoint(0, 0)), last->size());
   EXPECT_TRUE(scroll->viewport()->rect().intersects(place));
   EXPECT_FALSE(list.focusCard("no-such-stream"));
+}
+
+// Cards far from the view hold an estimated place; as they come near they
+// are measured, the cards in view stay where they are on screen, and once
+// every card has been near the scroll range is exactly the cards' heights.
+TEST_F(WorkRosterListTest, FarCardsAreEstimatedAndMeasuringThemMovesNothingInView) {
+  WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
+  list.resize(900, 600);
+  list.show();
+  list.setData(yearRosterSnapshot(), StreamRosterPeriod::twoWeeks, true, false);
+  QApplication::processEvents();
+  const std::vector<StreamSummary>& order = list.model().orderedStreams;
+  QScrollArea* scroll = list.scrollArea();
+  QScrollBar* bar = scroll->verticalScrollBar();
+  const auto placeOf = [&](const std::string& anchorKey) {
+    WorkRosterCard* card = list.card(anchorKey);
+    return card == nullptr ? -1 : card->mapTo(scroll->viewport(), QPoint(0, 0)).y();
+  };
+
+  // A jump to the end stays at the end as the cards there are measured.
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), bar->maximum());
+  const QRect end(list.stoppedDisclosure()->mapTo(scroll->viewport(), QPoint(0, 0)),
+                  list.stoppedDisclosure()->size());
+  EXPECT_TRUE(scroll->viewport()->rect().contains(end)) << end.y() << " " << end.height();
+  bar->setValue(0);
+  QApplication::processEvents();
+
+  // A jump to the last card leaves the cards between estimated; climbing
+  // back up measures them, and the last card moves on screen by exactly
+  // the distance scrolled.
+  ASSERT_TRUE(list.focusCard(order.back().anchorKey));
+  for (int step = 0; step < 4; ++step) {
+    const int before = placeOf(order.back().anchorKey);
+    ASSERT_GE(before, 0) << step;
+    const int value = bar->value();
+    bar->setValue(value - 60);
+    QApplication::processEvents();
+    EXPECT_EQ(placeOf(order.back().anchorKey), before + 60) << step;
+  }
+
+  // Down from the top to the end: every card measured, laid out one under
+  // the other at its own height, and the range ends with the last card and
+  // the stopped disclosure under it.
+  bar->setValue(0);
+  QApplication::processEvents();
+  for (int guard = 0; guard < 10000; ++guard) {
+    for (WorkRosterCard* card : list.shownCards()) {
+      EXPECT_EQ(card->height(), card->heightForWidth(card->width())) << card->content().stream.name;
+    }
+    const std::vector<WorkRosterCard*> shown = list.shownCards();
+    for (std::size_t i = 1; i < shown.size(); ++i) {
+      EXPECT_GE(shown[i]->y(), shown[i - 1]->geometry().bottom() + 1);
+    }
+    if (bar->value() >= bar->maximum()) break;
+    bar->setValue(bar->value() + 250);
+    QApplication::processEvents();
+  }
+  WorkRosterCard* last = list.card(order.back().anchorKey);
+  ASSERT_NE(last, nullptr);
+  const QRect disclosure = list.stoppedDisclosure()->geometry();
+  EXPECT_EQ(disclosure.top() - (last->geometry().bottom() + 1), 24);
+  EXPECT_EQ(scroll->widget()->height() - (disclosure.bottom() + 1),
+            static_cast<int>(PinnedControlsLayout::kContentBottom));
 }
 
 // The roster of a year, in light and dark, at the main window's default and
