@@ -322,9 +322,10 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
       painter.drawPath(continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
     };
     if (style.dashed) {
-      // The dashes follow the whole outline and its rows hold many spans:
-      // stroked whole (banding it would stroke it again for every band).
-      stroke(frame);
+      // The dashes follow the whole outline: made once and filled a few
+      // dashes at a time.
+      craftStrokeDashedInGroups(
+          painter, continuousRoundedRectPath(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner), pen);
     } else {
       // Along the straight sides the outline is a strip of its width.
       const QBrush inkBrush(ink);
