@@ -197,31 +197,50 @@ double CraftCalendarBlockPainter::naturalHeight(const CraftCanvasBlockModel& blo
   return plan.bottom;
 }
 
-void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour) {
-  if (craftDotPatternOrigins(area.width(), area.height()).empty()) return;
-  // One cell of the pattern, a dot at (6, 5) in every 8-point square, laid
-  // as a texture over the area from its corner: what one path of all the
-  // dots would draw, at the cost of one small picture.
+QImage craftDotPatternCell(const QColor& colour, double ratio) {
   constexpr double step = 8;
-  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
   const int side = std::max(1, static_cast<int>(std::lround(step * ratio)));
   QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
   cell.fill(Qt::transparent);
-  {
-    QPainter cellPainter(&cell);
-    cellPainter.setRenderHint(QPainter::Antialiasing, true);
-    cellPainter.scale(side / step, side / step);
-    cellPainter.setPen(Qt::NoPen);
-    cellPainter.setBrush(colour);
-    const double dot = CraftCalendarBlockStyle::kDotSide;
-    cellPainter.drawEllipse(QRectF(6, 5, dot, dot));
-  }
+  QPainter cellPainter(&cell);
+  cellPainter.setRenderHint(QPainter::Antialiasing, true);
+  cellPainter.scale(side / step, side / step);
+  cellPainter.setPen(Qt::NoPen);
+  cellPainter.setBrush(colour);
+  const double dot = CraftCalendarBlockStyle::kDotSide;
+  cellPainter.drawEllipse(QRectF(6, 5, dot, dot));
+  return cell;
+}
+
+void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QImage& cell) {
+  if (craftDotPatternOrigins(area.width(), area.height()).empty() || cell.isNull()) return;
+  // The cell laid as a texture over the area from its corner: what one
+  // path of all the dots would draw, at the cost of one small picture.
+  constexpr double step = 8;
+  const double side = cell.width();
   QBrush brush(cell);
   QTransform placement;
   placement.translate(area.left(), area.top());
   placement.scale(step / side, step / side);
   brush.setTransform(placement);
   craftFillRectInBands(painter, area, brush);
+}
+
+void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour) {
+  if (craftDotPatternOrigins(area.width(), area.height()).empty()) return;
+  const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
+  paintCraftDotPattern(painter, area, craftDotPatternCell(colour, ratio));
+}
+
+const QImage& CraftCalendarBlockPainter::dotCell(const QColor& colour, double ratio) const {
+  const QRgb rgba = colour.rgba();
+  for (const DotCell& kept : dotCells_) {
+    if (kept.colour == rgba && kept.ratio == ratio) return kept.cell;
+  }
+  // Light and dark at one or two pixel ratios: a handful at most.
+  if (dotCells_.size() >= 8) dotCells_.erase(dotCells_.begin());
+  dotCells_.push_back({rgba, ratio, craftDotPatternCell(colour, ratio)});
+  return dotCells_.back().cell;
 }
 
 void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
@@ -255,7 +274,8 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
       [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, radius), fill); },
       [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
   if (style.dotPattern) {
-    paintCraftDotPattern(painter, frame, QtTheme::toQColor(resolveColor(theme::purple40, appearance)));
+    paintCraftDotPattern(painter, frame,
+                         dotCell(QtTheme::toQColor(resolveColor(theme::purple40, appearance)), ratio));
   }
   if (style.hasLeadingBar) {
     // The tile's left edge with its corners: a narrow rounded shape of the
@@ -322,9 +342,10 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
       painter.drawPath(continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
     };
     if (style.dashed) {
-      // The dashes follow the whole outline and its rows hold many spans:
-      // stroked whole (banding it would stroke it again for every band).
-      stroke(frame);
+      // The dashes follow the whole outline: made once and filled a few
+      // dashes at a time.
+      craftStrokeDashedInGroups(
+          painter, continuousRoundedRectPath(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner), pen);
     } else {
       // Along the straight sides the outline is a strip of its width.
       const QBrush inkBrush(ink);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "base/localization.h"
 #include "ui/plan/craft_canvas_block_model.h"
@@ -44,11 +46,26 @@ class CraftCalendarBlockPainter {
              const CraftBlockTileFlags& flags, ColorAppearance appearance) const;
 
  private:
+  // The dots' cell for a colour at a pixel ratio, made once: every hold
+  // of a week shares it.
+  const QImage& dotCell(const QColor& colour, double ratio) const;
+
   LiveTheme& theme_;
   const Localizer& localizer_;
+  struct DotCell {
+    QRgb colour = 0;
+    double ratio = 0;
+    QImage cell;
+  };
+  mutable std::vector<DotCell> dotCells_;
 };
 
+// One cell of the dots of a proposed hold, a dot at (6, 5) in an 8-point
+// square, at a pixel ratio.
+QImage craftDotPatternCell(const QColor& colour, double ratio);
 // Fills the dots of a proposed hold over a w × h area at its top-left.
 void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour);
+// The same with the cell made beforehand for the painter's pixel ratio.
+void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QImage& cell);
 
 }  // namespace orlune

@@ -1,8 +1,10 @@
 #include "ui/plan/views/craft_raster_bands.h"
 
+#include <QPainterPathStroker>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orlune {
 
@@ -32,7 +34,121 @@ struct CraftDeviceRows {
   double snap(double y) const { return (std::round(y * scale + offset) - offset) / scale; }
 };
 
+// A dash of a stroke: its elements in the stroke's outline and the device
+// rows it reaches.
+struct CraftDashPiece {
+  int first = 0;
+  int end = 0;
+  int rows = 0;
+};
+
+std::vector<CraftDashPiece> craftDashPieces(const QPainterPath& outline, const CraftDeviceRows& device) {
+  std::vector<CraftDashPiece> pieces;
+  double top = 0;
+  double bottom = 0;
+  auto finish = [&](int end) {
+    if (pieces.empty()) return;
+    CraftDashPiece& piece = pieces.back();
+    piece.end = end;
+    const double first = std::floor(top * device.scale + device.offset);
+    const double last = std::ceil(bottom * device.scale + device.offset);
+    piece.rows = static_cast<int>(std::max(1.0, last - first));
+  };
+  for (int i = 0; i < outline.elementCount(); ++i) {
+    const QPainterPath::Element element = outline.elementAt(i);
+    if (element.isMoveTo()) {
+      finish(i);
+      pieces.push_back({i, i, 0});
+      top = bottom = element.y;
+      continue;
+    }
+    top = std::min(top, element.y);
+    bottom = std::max(bottom, element.y);
+  }
+  finish(outline.elementCount());
+  return pieces;
+}
+
+void craftAppendPiece(QPainterPath& group, const QPainterPath& outline, const CraftDashPiece& piece) {
+  for (int i = piece.first; i < piece.end; ++i) {
+    const QPainterPath::Element element = outline.elementAt(i);
+    switch (element.type) {
+      case QPainterPath::MoveToElement:
+        group.moveTo(element.x, element.y);
+        break;
+      case QPainterPath::LineToElement:
+        group.lineTo(element.x, element.y);
+        break;
+      case QPainterPath::CurveToElement:
+        if (i + 2 < piece.end) {
+          const QPainterPath::Element c2 = outline.elementAt(i + 1);
+          const QPainterPath::Element to = outline.elementAt(i + 2);
+          group.cubicTo(element.x, element.y, c2.x, c2.y, to.x, to.y);
+          i += 2;
+        }
+        break;
+      case QPainterPath::CurveToDataElement:
+        break;
+    }
+  }
+}
+
 }  // namespace
+
+void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+  const CraftDeviceRows device = CraftDeviceRows::of(painter);
+  // A pen of at most a device pixel is drawn by the raster engine's own
+  // thin-line stroker, which blends no large span lists.
+  const bool thin = pen.widthF() * device.scale <= 1;
+  // In a narrow shape the dashes of facing sides share pixels, which only
+  // one fill of both blends as a whole stroke does.
+  const QRectF bounds = path.controlPointRect();
+  const double apart = 2 * pen.widthF() + 4 / device.scale;
+  const bool narrow = bounds.width() < apart || bounds.height() < apart;
+  if (!device.usable || thin || narrow || pen.isCosmetic() || pen.style() == Qt::SolidLine ||
+      pen.style() == Qt::NoPen || painter.transform().isRotating()) {
+    painter.strokePath(path, pen);
+    return;
+  }
+  // The dashes as the painter's stroker makes them. It measures and
+  // flattens curves in device pixels, so they are made at device scale and
+  // filled through a painter scaled back.
+  const double scale = device.scale;
+  QPen devicePen(pen);
+  devicePen.setWidthF(pen.widthF() * scale);
+  const QPainterPathStroker stroker(devicePen);
+  const QPainterPath outline = stroker.createStroke(QTransform::fromScale(scale, scale).map(path));
+  CraftDeviceRows deviceRows = device;
+  deviceRows.scale = 1;
+  painter.save();
+  painter.scale(1 / scale, 1 / scale);
+  const std::vector<CraftDashPiece> pieces = craftDashPieces(outline, deviceRows);
+  // An antialiased row of a dash holds at most four spans.
+  constexpr int kSpansPerRow = 4;
+  const QBrush brush = pen.brush();
+  QPainterPath group;
+  group.setFillRule(Qt::WindingFill);
+  int spans = 0;
+  auto flush = [&] {
+    if (group.isEmpty()) return;
+    painter.fillPath(group, brush);
+    group.clear();
+    group.setFillRule(Qt::WindingFill);
+    spans = 0;
+  };
+  auto add = [&](const CraftDashPiece& piece) {
+    const int pieceSpans = piece.rows * kSpansPerRow;
+    if (spans > 0 && spans + pieceSpans > kCraftBandSpans) flush();
+    craftAppendPiece(group, outline, piece);
+    spans += pieceSpans;
+  };
+  // The last dash first, beside the first one it may touch.
+  if (pieces.size() > 1) add(pieces.back());
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) add(pieces[i]);
+  if (pieces.size() == 1) add(pieces.front());
+  flush();
+  painter.restore();
+}
 
 void craftFillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush, int spansPerRow) {
   const CraftDeviceRows device = CraftDeviceRows::of(painter);

@@ -2,6 +2,8 @@
 
 #include <QBrush>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QRectF>
 #include <functional>
 #include <optional>
@@ -29,5 +31,12 @@ void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double rad
                               const std::optional<QRectF>& clip,
                               const std::function<void(const QRectF&)>& paintShape,
                               const std::function<void(const QRectF&)>& paintMiddle);
+
+// Strokes `path` with a dashed `pen` as the painter would, its dashes
+// filled a few at a time: each fill holds whole dashes (never one cut
+// across two fills) and few enough spans to blend on the painting thread.
+// The last dash and the first, which meet where a closed path starts, are
+// filled together.
+void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen);
 
 }  // namespace orlune

@@ -8,7 +8,9 @@
 #include <QPen>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "ui/components/views/qt_paths.h"
 
@@ -53,6 +55,12 @@ const BandsCase kBandsCases[] = {
     {1, {3.4, 7.3, 80.6, 20.2}, 6},    {1, {3.4, 7.3, 80.6, 41.7}, 6},       {1, {10.7, 2.5, 60.2, 230.9}, 6},
     {1, {0.5, 0.5, 110, 250}, 10},     {2, {3.4, 7.3, 80.6, 41.7}, 6},       {2, {10.7, 2.5, 60.2, 230.9}, 6},
     {1.5, {3.4, 7.3, 80.6, 141.7}, 6}, {1.5, {10.25, 2.75, 20.5, 200.5}, 6},
+};
+
+// Narrow and short shapes whose facing sides come close.
+const BandsCase kNarrowCases[] = {
+    {1, {10.6, 3.2, 4.3, 120.4}, 4},   {1, {10.6, 3.2, 7.8, 120.4}, 4}, {1, {10.6, 3.2, 90.1, 5.7}, 4},
+    {1.5, {10.6, 3.2, 6.2, 120.4}, 4}, {2, {10.6, 3.2, 5.1, 120.4}, 4}, {2, {10.6, 3.2, 9.4, 120.4}, 4},
 };
 
 TEST(CraftRasterBandsTest, BandedShapesPaintTheirWholeShapesPixels) {
@@ -116,6 +124,31 @@ TEST(CraftRasterBandsTest, BandedShapesPaintTheirWholeShapesPixels) {
           });
     };
     EXPECT_LE(bandsLargestDifference(bandsPicture(c.scale, stroked), bandsPicture(c.scale, strips)), 6);
+  }
+}
+
+TEST(CraftRasterBandsTest, DashedOutlinesFilledInGroupsPaintTheWholeStrokesPixels) {
+  std::vector<BandsCase> cases(std::begin(kBandsCases), std::end(kBandsCases));
+  cases.insert(cases.end(), std::begin(kNarrowCases), std::end(kNarrowCases));
+  for (const BandsCase& c : cases) {
+    for (const double w : {1.0, 1.25}) {
+      SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.frame.top()) + " " +
+                   std::to_string(c.frame.height()) + " " + std::to_string(w));
+      QPen pen(QColor(200, 60, 30), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+      pen.setMiterLimit(10);
+      pen.setDashPattern({4 / w, 3 / w});
+      const QPainterPath outline =
+          continuousRoundedRectPath(c.frame.adjusted(w / 2, w / 2, -w / 2, -w / 2), c.radius - w / 2);
+      auto whole = [&](QPainter& painter) {
+        painter.setClipRect(c.frame);
+        painter.strokePath(outline, pen);
+      };
+      auto grouped = [&](QPainter& painter) {
+        painter.setClipRect(c.frame);
+        craftStrokeDashedInGroups(painter, outline, pen);
+      };
+      EXPECT_EQ(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, grouped)), 0);
+    }
   }
 }
 

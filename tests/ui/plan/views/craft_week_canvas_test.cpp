@@ -92,9 +92,10 @@ struct CraftWeekCanvasTest : ::testing::Test {
         buildCraftContentModel(snapshot, CraftFinishState::ready(1), planZone(), localizer));
   }
 
-  QImage grab(CraftWeekCanvas& canvas, int width) {
+  QImage grab(CraftWeekCanvas& canvas, int width, double scale = 1) {
     canvas.resize(width, canvas.heightForWidth(width));
-    QImage image(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage image(canvas.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(theme.color(theme::contentFill));
     canvas.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
@@ -310,13 +311,19 @@ struct CanvasPicture {
   bool busy;
   bool dark;
   int width;
+  double scale = 1;
 };
 
 TEST_F(CraftWeekCanvasTest, QuietAndBusyWeeksPaintInBothAppearancesAndWidths) {
   const CanvasPicture pictures[] = {
-      {"quiet-light-960", false, false, 960}, {"quiet-dark-1194", false, true, 1194},
-      {"busy-light-960", true, false, 960},   {"busy-dark-960", true, true, 960},
-      {"busy-light-1194", true, false, 1194}, {"busy-dark-1194", true, true, 1194},
+      {"quiet-light-960", false, false, 960},
+      {"quiet-dark-1194", false, true, 1194},
+      {"busy-light-960", true, false, 960},
+      {"busy-dark-960", true, true, 960},
+      {"busy-light-1194", true, false, 1194},
+      {"busy-dark-1194", true, true, 1194},
+      {"busy-light-1194-x1.5", true, false, 1194, 1.5},
+      {"busy-dark-1194-x2", true, true, 1194, 2},
   };
   for (const CanvasPicture& picture : pictures) {
     SCOPED_TRACE(picture.name);
@@ -332,12 +339,12 @@ TEST_F(CraftWeekCanvasTest, QuietAndBusyWeeksPaintInBothAppearancesAndWidths) {
           buildCraftContentModel(snapshot, CraftFinishState::ready(1), planZone(), localizer));
     }
     canvas.setContent(content);
-    const QImage image = grab(canvas, picture.width);
-    EXPECT_EQ(image.width(), picture.width);
+    const QImage image = grab(canvas, picture.width, picture.scale);
+    EXPECT_EQ(image.width(), static_cast<int>(picture.width * picture.scale));
     EXPECT_GE(image.height(), 12 + 54 + 560 + 12);
     // The card's fill differs from the page behind it at its centre.
     const QColor page = theme.color(theme::contentFill);
-    EXPECT_NE(image.pixelColor(image.width() / 2, 40), page);
+    EXPECT_NE(image.pixelColor(image.width() / 2, static_cast<int>(40 * picture.scale)), page);
     canvasKeep(image, QStringLiteral("plan-canvas-%1").arg(QLatin1String(picture.name)));
   }
 }
