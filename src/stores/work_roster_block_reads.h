@@ -42,9 +42,14 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
 
 // The blocks of the same days (with every value `items` names) in the
 // narrow form the whole-history figures read, ordered the same way: no
-// block is formed as a whole. Throws the database error.
-WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay,
-                                          std::string_view lastDay);
+// block is formed as a whole. Days whose rows lie together in storage are
+// read in parts of about `rowsPerPart` rows (at most four) side by side,
+// each part on a read-only connection of its own to the same file: call it
+// only inside a read that keeps writers out (DatabaseQueue::read). Throws
+// the database error.
+inline constexpr std::size_t kWorkRosterHistoryRowsPerPart = 150'000;
+WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay, std::string_view lastDay,
+                                          std::size_t rowsPerPart = kWorkRosterHistoryRowsPerPart);
 
 // The blocks of the comparison windows' days [firstDay, lastDay] as the
 // windows' figures read them (time, day, category and work type): those of

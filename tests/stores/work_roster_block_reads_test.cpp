@@ -137,10 +137,12 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
         EXPECT_EQ(withoutEngagement(read), narrowedSharedRead(c, first, last, columns))
             << first << ".." << last;
       }
-      // The narrow rows hold the same values of the same blocks in the same order.
-      EXPECT_EQ(historyRowValues(readWorkRosterHistoryRows(c, first, last)),
-                historyRowValues(
-                    WorkHistoryRows::of(readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items))))
+      // The narrow rows hold the same values of the same blocks in the same
+      // order, also when read in parts on connections of their own.
+      const auto whole = historyRowValues(
+          WorkHistoryRows::of(readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items)));
+      EXPECT_EQ(historyRowValues(readWorkRosterHistoryRows(c, first, last)), whole) << first << ".." << last;
+      EXPECT_EQ(historyRowValues(readWorkRosterHistoryRows(c, first, last, 1)), whole)
           << first << ".." << last;
     }
     return 0;
@@ -176,6 +178,20 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
                    DecodingError)
           << spoiler;
       EXPECT_THROW(readWorkRosterHistoryRows(c, "2024-03-05", "2024-03-05"), DecodingError) << spoiler;
+      EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}), DecodingError) << spoiler;
+      return 0;
+    });
+    // The last of sound rows, in the last of the parts a read is split into.
+    testing::MigratedTestDatabase parted;
+    parted.queue().write([&](Connection& c) {
+      for (int hour = 0; hour < 8; ++hour) {
+        insertBlockReadsRow(c, kBlockReadsMarch5 + hour * kBlockReadsHour,
+                            kBlockReadsMarch5 + (hour + 1) * kBlockReadsHour, "2024-03-05", "Editor", "", "");
+      }
+      c.run(spoiler + " WHERE id = (SELECT MAX(id) FROM blocks)");
+    });
+    parted.queue().read([&](Connection& c) {
+      EXPECT_THROW(readWorkRosterHistoryRows(c, "2024-03-05", "2024-03-05", 1), DecodingError) << spoiler;
       EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}), DecodingError) << spoiler;
       return 0;
     });
