@@ -467,6 +467,11 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
         workRosterBlockSql(WorkRosterStatementColumns::history, WorkRosterBlockPath::idSpan);
     const std::filesystem::path path(file);
     std::vector<std::exception_ptr> errors(parts);
+    // The first part's list takes the others' rows: room for them all.
+    sinks[0].reserve(static_cast<std::size_t>(plan.expected));
+    for (std::size_t part = 1; part < parts; ++part) {
+      sinks[part].reserve(static_cast<std::size_t>(plan.expected) / parts);
+    }
     {
       std::vector<std::jthread> readers;
       readers.reserve(parts - 1);
@@ -528,14 +533,18 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabelsOf(Connection& db,
   things.erase(std::unique(things.begin(), things.end()), things.end());
   std::map<std::int64_t, std::string> labels;
   if (things.empty()) return labels;
+  // Both lists ascend: each wanted thing is met once, in order.
+  auto wanted = things.begin();
   db.forEach("SELECT id, label FROM things WHERE id >= ? AND id <= ? ORDER BY id",
              sqlArguments(things.front(), things.back()), [&](const Row& row) {
-               const SqlValue id = row.value(0);
-               const auto* thing = std::get_if<std::int64_t>(&id);
-               if (thing == nullptr || !std::binary_search(things.begin(), things.end(), *thing)) return;
-               SqlValue label = row.value(1);
-               if (auto* text = std::get_if<std::string>(&label)) {
-                 labels.insert_or_assign(*thing, std::move(*text));
+               bool odd = false;
+               const auto thing = row.int64IfInteger(0, odd);
+               if (!thing) return;
+               wanted = std::lower_bound(wanted, things.end(), *thing);
+               if (wanted == things.end() || *wanted != *thing) return;
+               odd = false;
+               if (const auto label = row.textViewIfText(1, odd)) {
+                 labels.insert_or_assign(labels.end(), *thing, std::string(*label));
                }
              });
   return labels;
