@@ -20,8 +20,8 @@ namespace orlune {
 
 namespace {
 
-// The most connections a whole-history read spreads over.
-constexpr std::size_t kWorkRosterHistoryMostParts = 4;
+// The most connections a read of many rows spreads over.
+constexpr std::size_t kWorkRosterMostParts = 4;
 
 // The earliest and latest start and the smallest and largest id of the
 // days' blocks, with their number and that of all blocks: one index probe at
@@ -191,18 +191,86 @@ bool runWorkRosterBlocks(Connection& db, std::string_view sql, const SqlArgument
   return !unusual;
 }
 
-// Hands every row of the days in turn to the sink, in storage order or
-// start order (`inStartOrder`). False when a row needs the shared read.
-template <typename Sink>
-bool scanWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
-                          WorkRosterStatementColumns columns, Sink& sink, bool& inStartOrder) {
-  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
-  inStartOrder = !plan.any || plan.path == WorkRosterBlockPath::startIndex;
-  if (!plan.any) return true;
-  sink.reserve(static_cast<std::size_t>(plan.expected));
-  return runWorkRosterBlocks(db, workRosterBlockSql(columns, plan.path),
-                             workRosterBlockArguments(plan, firstDay, lastDay), workRosterSiteNames(db),
-                             sink);
+// The days' rows handed to sinks made by `makeSink`, one per part: rows
+// in storage order are split by their ids into parts of about
+// `rowsPerPart` rows (at most kWorkRosterMostParts) read side by side, each
+// on a read-only connection of its own to the same file. The caller's read
+// holds the database's one writer, so every connection sees the same
+// commit. The sinks come in the parts' order; nothing when a row needs the
+// shared read. Throws the database error of any part.
+template <typename MakeSink>
+auto readWorkRosterBlocksInParts(Connection& db, const WorkRosterBlockPlan& plan,
+                                 WorkRosterStatementColumns columns, std::string_view firstDay,
+                                 std::string_view lastDay, std::size_t rowsPerPart, const MakeSink& makeSink)
+    -> std::optional<std::vector<decltype(makeSink())>> {
+  using Sink = decltype(makeSink());
+  const EntityResolver::SiteNames names = workRosterSiteNames(db);
+  const char* file = sqlite3_db_filename(db.handle(), "main");
+  std::size_t parts = 1;
+  if (plan.path != WorkRosterBlockPath::startIndex && file != nullptr && *file != '\0') {
+    parts = std::clamp<std::size_t>(
+        static_cast<std::size_t>(plan.expected) / std::max<std::size_t>(rowsPerPart, 1), 1,
+        kWorkRosterMostParts);
+  }
+  const std::uint64_t idSpan =
+      static_cast<std::uint64_t>(plan.lastID) - static_cast<std::uint64_t>(plan.firstID);
+  parts = static_cast<std::size_t>(std::min<std::uint64_t>(parts, idSpan + 1));
+  std::vector<Sink> sinks;
+  sinks.reserve(parts);
+  for (std::size_t part = 0; part < parts; ++part) sinks.push_back(makeSink());
+  // The first part's sink takes the others' rows: room for them all.
+  sinks[0].reserve(static_cast<std::size_t>(plan.expected));
+  std::vector<char> usual(parts, 0);
+  if (parts == 1) {
+    usual[0] = runWorkRosterBlocks(db, workRosterBlockSql(columns, plan.path),
+                                   workRosterBlockArguments(plan, firstDay, lastDay), names, sinks[0]);
+  } else {
+    // Part i takes the ids [firstID + i·span/parts, firstID + (i+1)·span/parts).
+    const auto partArguments = [&](std::size_t part) {
+      const auto boundary = [&](std::size_t at) {
+        return static_cast<std::int64_t>(
+            static_cast<std::uint64_t>(plan.firstID) +
+            static_cast<std::uint64_t>((static_cast<unsigned __int128>(idSpan) * at) / parts));
+      };
+      const std::int64_t first = part == 0 ? plan.firstID : boundary(part);
+      const std::int64_t last = part + 1 == parts ? plan.lastID : boundary(part + 1) - 1;
+      return sqlArguments(first, last, firstDay, lastDay);
+    };
+    const std::string_view byIds = workRosterBlockSql(columns, WorkRosterBlockPath::idSpan);
+    const std::filesystem::path path(file);
+    std::vector<std::exception_ptr> errors(parts);
+    for (std::size_t part = 1; part < parts; ++part) {
+      sinks[part].reserve(static_cast<std::size_t>(plan.expected) / parts);
+    }
+    {
+      std::vector<std::jthread> readers;
+      readers.reserve(parts - 1);
+      for (std::size_t part = 1; part < parts; ++part) {
+        readers.emplace_back([&, part] {
+          try {
+            Connection::Options options;
+            options.readOnly = true;
+            options.walJournal = false;
+            options.foreignKeys = false;
+            const auto reader = Connection::open(path, options);
+            usual[part] = runWorkRosterBlocks(*reader, byIds, partArguments(part), names, sinks[part]);
+          } catch (...) {
+            errors[part] = std::current_exception();
+          }
+        });
+      }
+      try {
+        usual[0] = runWorkRosterBlocks(db, byIds, partArguments(0), names, sinks[0]);
+      } catch (...) {
+        errors[0] = std::current_exception();
+      }
+    }
+    for (const std::exception_ptr& error : errors) {
+      if (error) std::rethrow_exception(error);
+    }
+  }
+  if (std::find(usual.begin(), usual.end(), 0) != usual.end()) return std::nullopt;
+  return sinks;
 }
 
 // Sinks that keep whole blocks: each row formed into the block the sink
@@ -337,6 +405,18 @@ class WorkRosterWindowSink {
         block.workType ? std::optional<std::string_view>(*block.workType) : std::nullopt);
   }
   std::vector<Block> take() { return std::move(blocks_); }
+  // The blocks of a sink of later rows, merged on as its rows would have
+  // been.
+  void absorb(const WorkRosterWindowSink& later) {
+    for (const Block& block : later.blocks_) {
+      if (!block.day) {
+        blocks_.push_back(block);
+        continue;
+      }
+      add(block.id, block.start, block.end, block.durationMs, *block.day, block.category, block.activityType,
+          block.workType ? std::optional<std::string_view>(*block.workType) : std::nullopt);
+    }
+  }
 
  private:
   void add(std::int64_t id, std::int64_t start, std::int64_t end, std::int64_t durationMs,
@@ -388,10 +468,13 @@ class WorkRosterWindowSink {
 }  // namespace
 
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
-                                              std::string_view lastDay, std::vector<std::string> wholeDays) {
-  WorkRosterWindowSink sink(wholeDays);
-  bool inStartOrder = true;
-  if (!scanWorkRosterBlocks(db, firstDay, lastDay, WorkRosterStatementColumns::mixes, sink, inStartOrder)) {
+                                              std::string_view lastDay, std::vector<std::string> wholeDays,
+                                              std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  if (!plan.any) return {};
+  auto sinks = readWorkRosterBlocksInParts(db, plan, WorkRosterStatementColumns::mixes, firstDay, lastDay,
+                                           rowsPerPart, [&] { return WorkRosterWindowSink(wholeDays); });
+  if (!sinks) {
     // The shared read's blocks, merged the same way (or its error).
     WorkRosterWindowSink shared(std::move(wholeDays));
     for (const Block& block : DayBlockReads::fetchDays(db, firstDay, lastDay)) {
@@ -400,19 +483,27 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
     }
     return shared.take();
   }
-  return sink.take();
+  WorkRosterWindowSink& merged = sinks->front();
+  for (std::size_t part = 1; part < sinks->size(); ++part) merged.absorb((*sinks)[part]);
+  return merged.take();
 }
 
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
-                                        WorkRosterBlockColumns columns) {
-  WorkRosterBlockList list;
-  bool inStartOrder = true;
+                                        WorkRosterBlockColumns columns, std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  if (!plan.any) return {};
+  auto lists = readWorkRosterBlocksInParts(db, plan, workRosterStatementColumns(columns), firstDay, lastDay,
+                                           rowsPerPart, [] { return WorkRosterBlockList(); });
   // The shared read decodes such rows by name: it fails or skips them as
   // every other reader of blocks does.
-  if (!scanWorkRosterBlocks(db, firstDay, lastDay, workRosterStatementColumns(columns), list, inStartOrder)) {
-    return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  if (!lists) return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  const bool inStartOrder = plan.path == WorkRosterBlockPath::startIndex;
+  std::vector<Block> out = std::move(lists->front().blocks);
+  for (std::size_t part = 1; part < lists->size(); ++part) {
+    std::vector<Block>& blocks = (*lists)[part].blocks;
+    out.insert(out.end(), std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+    blocks = std::vector<Block>();
   }
-  std::vector<Block>& out = list.blocks;
   const auto inStartOrderOf = [](const Block& a, const Block& b) {
     if (a.start != b.start) return a.start < b.start;
     if (a.end != b.end) return a.end < b.end;
@@ -428,84 +519,13 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
                                           std::size_t rowsPerPart) {
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
   if (!plan.any) return WorkHistoryRows();
-  const EntityResolver::SiteNames names = workRosterSiteNames(db);
-  const std::string_view sql = workRosterBlockSql(WorkRosterStatementColumns::history, plan.path);
-
-  // Rows in storage order split by their ids into parts read side by side,
-  // each on a connection of its own to the same file. The caller's read
-  // holds the database's one writer, so every connection sees the same
-  // commit.
-  const char* file = sqlite3_db_filename(db.handle(), "main");
-  std::size_t parts = 1;
-  if (plan.path != WorkRosterBlockPath::startIndex && file != nullptr && *file != '\0') {
-    parts = std::clamp<std::size_t>(
-        static_cast<std::size_t>(plan.expected) / std::max<std::size_t>(rowsPerPart, 1), 1,
-        kWorkRosterHistoryMostParts);
-  }
-  const std::uint64_t idSpan =
-      static_cast<std::uint64_t>(plan.lastID) - static_cast<std::uint64_t>(plan.firstID);
-  parts = static_cast<std::size_t>(std::min<std::uint64_t>(parts, idSpan + 1));
-  std::vector<WorkRosterHistoryRowSink> sinks(parts);
-  std::vector<char> usual(parts, 0);
-  if (parts == 1) {
-    sinks[0].reserve(static_cast<std::size_t>(plan.expected));
-    usual[0] =
-        runWorkRosterBlocks(db, sql, workRosterBlockArguments(plan, firstDay, lastDay), names, sinks[0]);
-  } else {
-    // Part i takes the ids [firstID + i·span/parts, firstID + (i+1)·span/parts).
-    const auto partArguments = [&](std::size_t part) {
-      const auto boundary = [&](std::size_t at) {
-        return static_cast<std::int64_t>(
-            static_cast<std::uint64_t>(plan.firstID) +
-            static_cast<std::uint64_t>((static_cast<unsigned __int128>(idSpan) * at) / parts));
-      };
-      const std::int64_t first = part == 0 ? plan.firstID : boundary(part);
-      const std::int64_t last = part + 1 == parts ? plan.lastID : boundary(part + 1) - 1;
-      return sqlArguments(first, last, firstDay, lastDay);
-    };
-    const std::string_view byIds =
-        workRosterBlockSql(WorkRosterStatementColumns::history, WorkRosterBlockPath::idSpan);
-    const std::filesystem::path path(file);
-    std::vector<std::exception_ptr> errors(parts);
-    // The first part's list takes the others' rows: room for them all.
-    sinks[0].reserve(static_cast<std::size_t>(plan.expected));
-    for (std::size_t part = 1; part < parts; ++part) {
-      sinks[part].reserve(static_cast<std::size_t>(plan.expected) / parts);
-    }
-    {
-      std::vector<std::jthread> readers;
-      readers.reserve(parts - 1);
-      for (std::size_t part = 1; part < parts; ++part) {
-        readers.emplace_back([&, part] {
-          try {
-            Connection::Options options;
-            options.readOnly = true;
-            options.walJournal = false;
-            options.foreignKeys = false;
-            const auto reader = Connection::open(path, options);
-            usual[part] = runWorkRosterBlocks(*reader, byIds, partArguments(part), names, sinks[part]);
-          } catch (...) {
-            errors[part] = std::current_exception();
-          }
-        });
-      }
-      try {
-        usual[0] = runWorkRosterBlocks(db, byIds, partArguments(0), names, sinks[0]);
-      } catch (...) {
-        errors[0] = std::current_exception();
-      }
-    }
-    for (const std::exception_ptr& error : errors) {
-      if (error) std::rethrow_exception(error);
-    }
-  }
-  if (std::find(usual.begin(), usual.end(), 0) != usual.end()) {
-    return WorkHistoryRows::of(DayBlockReads::fetchDays(db, firstDay, lastDay));
-  }
-  WorkHistoryRows rows = std::move(sinks[0].rows);
-  for (std::size_t part = 1; part < parts; ++part) {
-    rows.append(sinks[part].rows);
-    sinks[part].rows = WorkHistoryRows();
+  auto sinks = readWorkRosterBlocksInParts(db, plan, WorkRosterStatementColumns::history, firstDay, lastDay,
+                                           rowsPerPart, [] { return WorkRosterHistoryRowSink(); });
+  if (!sinks) return WorkHistoryRows::of(DayBlockReads::fetchDays(db, firstDay, lastDay));
+  WorkHistoryRows rows = std::move(sinks->front().rows);
+  for (std::size_t part = 1; part < sinks->size(); ++part) {
+    rows.append((*sinks)[part].rows);
+    (*sinks)[part].rows = WorkHistoryRows();
   }
   if (plan.path != WorkRosterBlockPath::startIndex) rows.sortByStart();
   return rows;

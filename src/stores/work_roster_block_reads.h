@@ -37,8 +37,12 @@ enum class WorkRosterBlockColumns {
 // A row that only the full decode reads as it should (a value of another
 // storage class) sends the whole read through the shared day read, with its
 // errors. Throws the database error.
+// Many rows are read in parts side by side, as readWorkRosterHistoryRows
+// reads them.
+inline constexpr std::size_t kWorkRosterBlockRowsPerPart = 8'000;
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
-                                        WorkRosterBlockColumns columns);
+                                        WorkRosterBlockColumns columns,
+                                        std::size_t rowsPerPart = kWorkRosterBlockRowsPerPart);
 
 // The blocks of the same days (with every value `items` names) in the
 // narrow form the whole-history figures read, ordered the same way: no
@@ -59,8 +63,12 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
 // earliest start and latest end. Each stands in the list for the first
 // block of its kind, ordered as readWorkRosterBlocks orders them; a
 // million blocks thus take a few thousand values. Throws the database error.
+// Many rows are read in parts side by side, as readWorkRosterHistoryRows
+// reads them.
+inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 20'000;
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
-                                              std::string_view lastDay, std::vector<std::string> wholeDays);
+                                              std::string_view lastDay, std::vector<std::string> wholeDays,
+                                              std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
 
 // Gives the blocks of one day every value the shared day read forms, in
 // place: the figures that keep today's blocks whole (to redraw today's map
