@@ -1,8 +1,13 @@
 #include "stores/work_roster_block_reads.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
 #include "database/records/block_positional_read.h"
@@ -14,6 +19,9 @@
 namespace orlune {
 
 namespace {
+
+// The most connections a read of many rows spreads over.
+constexpr std::size_t kWorkRosterMostParts = 4;
 
 // The earliest and latest start and the smallest and largest id of the
 // days' blocks, with their number and that of all blocks: one index probe at
@@ -32,6 +40,19 @@ constexpr std::string_view kWorkRosterItemColumns =
 constexpr std::string_view kWorkRosterMixColumns =
     "SELECT id, start_ts, end_ts, app_name, bundle_id, entity, category, activity_type, day, thing_id,\n"
     "       site_domain, work_type, ended_pulled, terminal_tool\n";
+// What the narrow rows keep and the values they check but leave out.
+constexpr std::string_view kWorkRosterHistoryColumns =
+    "SELECT id, start_ts, end_ts, app_name, bundle_id, url, day, thing_id, site_domain, terminal_tool,\n"
+    "       category, activity_type, ended_pulled, entity, work_type\n";
+
+// The statements' columns: those of WorkRosterBlockColumns, then the
+// narrow rows'.
+enum class WorkRosterStatementColumns { items, mixes, history };
+
+WorkRosterStatementColumns workRosterStatementColumns(WorkRosterBlockColumns columns) {
+  return columns == WorkRosterBlockColumns::items ? WorkRosterStatementColumns::items
+                                                  : WorkRosterStatementColumns::mixes;
+}
 
 // How the rows are reached.
 enum class WorkRosterBlockPath {
@@ -48,7 +69,7 @@ enum class WorkRosterBlockPath {
   startIndex,
 };
 
-std::string_view workRosterBlockSql(WorkRosterBlockColumns columns, WorkRosterBlockPath path) {
+std::string_view workRosterBlockSql(WorkRosterStatementColumns columns, WorkRosterBlockPath path) {
   const auto make = [](std::string_view select, std::string_view rest) {
     return std::string(select) + std::string(rest);
   };
@@ -57,13 +78,15 @@ std::string_view workRosterBlockSql(WorkRosterBlockColumns columns, WorkRosterBl
   constexpr std::string_view startIndex =
       "FROM blocks\nWHERE start_ts >= ? AND start_ts <= ? AND +day >= ? AND +day <= ?\n"
       "ORDER BY start_ts, end_ts, id";
-  static const std::string statements[2][3] = {
+  static const std::string statements[3][3] = {
       {make(kWorkRosterItemColumns, idSpan), make(kWorkRosterItemColumns, table),
        make(kWorkRosterItemColumns, startIndex)},
       {make(kWorkRosterMixColumns, idSpan), make(kWorkRosterMixColumns, table),
        make(kWorkRosterMixColumns, startIndex)},
+      {make(kWorkRosterHistoryColumns, idSpan), make(kWorkRosterHistoryColumns, table),
+       make(kWorkRosterHistoryColumns, startIndex)},
   };
-  return statements[columns == WorkRosterBlockColumns::items ? 0 : 1][static_cast<int>(path)];
+  return statements[static_cast<int>(columns)][static_cast<int>(path)];
 }
 
 EntityResolver::SiteNames workRosterSiteNames(Connection& db) {
@@ -77,7 +100,7 @@ EntityResolver::SiteNames workRosterSiteNames(Connection& db) {
 // A site's shown name, worked out once per run of blocks on one site.
 class WorkRosterSiteNameCache {
  public:
-  explicit WorkRosterSiteNameCache(EntityResolver::SiteNames names) : names_(std::move(names)) {}
+  explicit WorkRosterSiteNameCache(const EntityResolver::SiteNames& names) : names_(names) {}
   std::string_view nameOf(std::string_view domain) {
     if (!hasLast_ || domain != lastDomain_) {
       lastDomain_.assign(domain);
@@ -88,18 +111,25 @@ class WorkRosterSiteNameCache {
   }
 
  private:
-  EntityResolver::SiteNames names_;
+  const EntityResolver::SiteNames& names_;
   std::string lastDomain_;
   std::string lastName_;
   bool hasLast_ = false;
 };
 
-// Forms every block of the days in turn, each into the Block the sink
-// gives, in storage order or start order (`inStartOrder`). False when a row
-// needs the shared read (see readWorkRosterBlocks).
-template <typename Sink>
-bool scanWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
-                          WorkRosterBlockColumns columns, Sink& sink, bool& inStartOrder) {
+// Where the days' rows lie and the way to them.
+struct WorkRosterBlockPlan {
+  bool any = false;  // false when the days hold no block
+  WorkRosterBlockPath path = WorkRosterBlockPath::startIndex;
+  std::int64_t earliest = 0;
+  std::int64_t latest = 0;
+  std::int64_t firstID = 0;
+  std::int64_t lastID = 0;
+  std::int64_t expected = 0;  // the days' rows
+};
+
+WorkRosterBlockPlan planWorkRosterBlocks(Connection& db, std::string_view firstDay,
+                                         std::string_view lastDay) {
   std::optional<std::int64_t> earliest;
   std::optional<std::int64_t> latest;
   std::optional<std::int64_t> firstID;
@@ -115,39 +145,142 @@ bool scanWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string
     expected = row.int64IfInteger(4, odd).value_or(0);
     everyBlock = row.int64IfInteger(5, odd).value_or(0);
   });
-  inStartOrder = true;
-  if (!earliest || !latest || !firstID || !lastID) return true;
-
+  WorkRosterBlockPlan plan;
+  if (!earliest || !latest || !firstID || !lastID) return plan;
+  plan.any = true;
+  plan.earliest = *earliest;
+  plan.latest = *latest;
+  plan.firstID = *firstID;
+  plan.lastID = *lastID;
+  plan.expected = std::max<std::int64_t>(0, expected);
   // A span of ids at most twice the days' rows holds few others; past half
   // the table a pass over all of it beats a lookup per row in start order.
-  WorkRosterBlockPath path = WorkRosterBlockPath::startIndex;
-  SqlArguments arguments = sqlArguments(*earliest, *latest, firstDay, lastDay);
   if (*lastID - *firstID < 2 * expected) {
-    path = WorkRosterBlockPath::idSpan;
-    arguments = sqlArguments(*firstID, *lastID, firstDay, lastDay);
+    plan.path = WorkRosterBlockPath::idSpan;
   } else if (expected > everyBlock / 2) {
-    path = WorkRosterBlockPath::table;
+    plan.path = WorkRosterBlockPath::table;
   }
-  inStartOrder = path == WorkRosterBlockPath::startIndex;
+  return plan;
+}
 
-  WorkRosterSiteNameCache siteNames(workRosterSiteNames(db));
-  sink.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, expected)));
+SqlArguments workRosterBlockArguments(const WorkRosterBlockPlan& plan, std::string_view firstDay,
+                                      std::string_view lastDay) {
+  if (plan.path == WorkRosterBlockPath::idSpan)
+    return sqlArguments(plan.firstID, plan.lastID, firstDay, lastDay);
+  return sqlArguments(plan.earliest, plan.latest, firstDay, lastDay);
+}
+
+// Hands every row the statement gives to the sink in turn, with its site's
+// shown name. False when a row needs the shared read (see
+// readWorkRosterBlocks): the sink's take refuses it.
+template <typename Sink>
+bool runWorkRosterBlocks(Connection& db, std::string_view sql, const SqlArguments& arguments,
+                         const EntityResolver::SiteNames& names, Sink& sink) {
+  WorkRosterSiteNameCache siteNames(names);
   std::optional<BlockColumnPositions> positions;
   bool unusual = false;
-  db.forEach(workRosterBlockSql(columns, path), arguments, [&](const Row& row) {
+  db.forEach(sql, arguments, [&](const Row& row) {
     if (unusual) return;
     if (!positions) positions = BlockColumnPositions::of(row);
     bool odd = false;
     const auto domain = row.textViewIfText(positions->siteDomain, odd);
     std::optional<std::string_view> name;
     if (!odd && domain) name = siteNames.nameOf(*domain);
-    if (odd || !formBlockByPosition(row, *positions, name, false, sink.slot())) {
-      unusual = true;
-      return;
-    }
-    sink.formed();
+    if (odd || !sink.take(row, *positions, name)) unusual = true;
   });
   return !unusual;
+}
+
+// The days' rows handed to sinks made by `makeSink`, one per part: rows
+// in storage order are split by their ids into parts of about
+// `rowsPerPart` rows (at most kWorkRosterMostParts) read side by side, each
+// on a read-only connection of its own to the same file. The caller's read
+// holds the database's one writer, so every connection sees the same
+// commit. The sinks come in the parts' order; nothing when a row needs the
+// shared read. Throws the database error of any part.
+template <typename MakeSink>
+auto readWorkRosterBlocksInParts(Connection& db, const WorkRosterBlockPlan& plan,
+                                 WorkRosterStatementColumns columns, std::string_view firstDay,
+                                 std::string_view lastDay, std::size_t rowsPerPart, const MakeSink& makeSink)
+    -> std::optional<std::vector<decltype(makeSink())>> {
+  using Sink = decltype(makeSink());
+  const EntityResolver::SiteNames names = workRosterSiteNames(db);
+  const char* file = sqlite3_db_filename(db.handle(), "main");
+  std::size_t parts = 1;
+  if (plan.path != WorkRosterBlockPath::startIndex && file != nullptr && *file != '\0') {
+    parts = std::clamp<std::size_t>(
+        static_cast<std::size_t>(plan.expected) / std::max<std::size_t>(rowsPerPart, 1), 1,
+        kWorkRosterMostParts);
+  }
+  const std::uint64_t idSpan =
+      static_cast<std::uint64_t>(plan.lastID) - static_cast<std::uint64_t>(plan.firstID);
+  parts = static_cast<std::size_t>(std::min<std::uint64_t>(parts, idSpan + 1));
+  std::vector<Sink> sinks;
+  sinks.reserve(parts);
+  for (std::size_t part = 0; part < parts; ++part) sinks.push_back(makeSink());
+  // The first part's sink takes the others' rows: room for them all.
+  sinks[0].reserve(static_cast<std::size_t>(plan.expected));
+  std::vector<char> usual(parts, 0);
+  if (parts == 1) {
+    usual[0] = runWorkRosterBlocks(db, workRosterBlockSql(columns, plan.path),
+                                   workRosterBlockArguments(plan, firstDay, lastDay), names, sinks[0]);
+  } else {
+    // Part i takes the ids [firstID + i·span/parts, firstID + (i+1)·span/parts).
+    const auto partArguments = [&](std::size_t part) {
+      const auto boundary = [&](std::size_t at) {
+        return static_cast<std::int64_t>(
+            static_cast<std::uint64_t>(plan.firstID) +
+            static_cast<std::uint64_t>((static_cast<unsigned __int128>(idSpan) * at) / parts));
+      };
+      const std::int64_t first = part == 0 ? plan.firstID : boundary(part);
+      const std::int64_t last = part + 1 == parts ? plan.lastID : boundary(part + 1) - 1;
+      return sqlArguments(first, last, firstDay, lastDay);
+    };
+    const std::string_view byIds = workRosterBlockSql(columns, WorkRosterBlockPath::idSpan);
+    const std::filesystem::path path(file);
+    std::vector<std::exception_ptr> errors(parts);
+    for (std::size_t part = 1; part < parts; ++part) {
+      sinks[part].reserve(static_cast<std::size_t>(plan.expected) / parts);
+    }
+    {
+      std::vector<std::jthread> readers;
+      readers.reserve(parts - 1);
+      for (std::size_t part = 1; part < parts; ++part) {
+        readers.emplace_back([&, part] {
+          try {
+            Connection::Options options;
+            options.readOnly = true;
+            options.walJournal = false;
+            options.foreignKeys = false;
+            const auto reader = Connection::open(path, options);
+            usual[part] = runWorkRosterBlocks(*reader, byIds, partArguments(part), names, sinks[part]);
+          } catch (...) {
+            errors[part] = std::current_exception();
+          }
+        });
+      }
+      try {
+        usual[0] = runWorkRosterBlocks(db, byIds, partArguments(0), names, sinks[0]);
+      } catch (...) {
+        errors[0] = std::current_exception();
+      }
+    }
+    for (const std::exception_ptr& error : errors) {
+      if (error) std::rethrow_exception(error);
+    }
+  }
+  if (std::find(usual.begin(), usual.end(), 0) != usual.end()) return std::nullopt;
+  return sinks;
+}
+
+// Sinks that keep whole blocks: each row formed into the block the sink
+// gives, then handed over.
+template <typename Sink>
+bool formWorkRosterBlock(Sink& sink, const Row& row, const BlockColumnPositions& positions,
+                         const std::optional<std::string_view>& siteName) {
+  if (!formBlockByPosition(row, positions, siteName, false, sink.slot())) return false;
+  sink.formed();
+  return true;
 }
 
 // Blocks formed in place at the end of a list.
@@ -156,16 +289,62 @@ struct WorkRosterBlockList {
   void reserve(std::size_t count) { blocks.reserve(count); }
   Block& slot() { return blocks.emplace_back(); }
   void formed() {}
+  bool take(const Row& row, const BlockColumnPositions& positions,
+            const std::optional<std::string_view>& siteName) {
+    if (formWorkRosterBlock(*this, row, positions, siteName)) return true;
+    blocks.pop_back();
+    return false;
+  }
 };
 
-// Blocks formed one at a time into one reused value (its texts keep their
-// buffers) and kept as narrow rows.
+// Rows kept as narrow rows straight from the statement (of the history
+// columns): no block is formed, no text copied but the first of its kind.
+// Refuses the rows formBlockByPosition refuses.
 struct WorkRosterHistoryRowSink {
   WorkHistoryRows rows;
-  Block scratch;
   void reserve(std::size_t count) { rows.reserve(count); }
-  Block& slot() { return scratch; }
-  void formed() { rows.add(scratch); }
+  bool take(const Row& row, const BlockColumnPositions& p, const std::optional<std::string_view>& siteName) {
+    bool odd = false;
+    const auto id = row.int64IfInteger(p.id, odd);
+    const auto start = row.int64IfInteger(p.start, odd);
+    const auto end = row.int64IfInteger(p.end, odd);
+    const auto appName = row.textViewIfText(p.appName, odd);
+    const auto bundleID = row.textViewIfText(p.bundleID, odd);
+    const auto day = row.textViewIfText(p.day, odd);
+    const auto siteDomain = row.textViewIfText(p.siteDomain, odd);
+    const auto terminalTool = row.textViewIfText(p.terminalTool, odd);
+    const auto url = row.textViewIfText(p.url, odd);
+    const auto thingID = row.int64IfInteger(p.thingID, odd);
+    const auto endedPulled = row.int64IfInteger(p.endedPulled, odd);
+    const bool formed = row.textViewIfText(p.category, odd) && row.textViewIfText(p.activityType, odd);
+    row.textViewIfText(p.entity, odd);
+    row.textViewIfText(p.workType, odd);
+    if (odd || !formed || !id || !start || !end || !appName || !bundleID || !day || !endedPulled ||
+        (*endedPulled != 0 && *endedPulled != 1))
+      return false;
+    WorkHistoryRows::Values values;
+    values.id = *id;
+    values.start = *start;
+    values.end = *end;
+    if (*end > *start && __builtin_sub_overflow(*end, *start, &values.durationMs))
+      values.durationMs = INT64_MAX;
+    const auto agent = terminalTool ? terminalAgentFromRaw(*terminalTool) : std::nullopt;
+    if (siteDomain && !siteDomain->empty() && siteName) {
+      values.appName = *siteName;
+    } else if (agent) {
+      values.appName = displayName(*agent);
+    } else {
+      values.appName = *appName;
+    }
+    values.sourceAppName = appName;
+    values.bundleID = *bundleID;
+    values.siteDomain = siteDomain;
+    values.url = url;
+    values.thingID = thingID;
+    values.day = day;
+    rows.add(values);
+    return true;
+  }
 };
 
 // The values of a block the comparison windows read.
@@ -190,35 +369,95 @@ class WorkRosterWindowSink {
     std::sort(wholeDays_.begin(), wholeDays_.end());
   }
   void reserve(std::size_t) {}
+  // A row of the mix columns, read where it lies; refuses the rows
+  // formBlockByPosition refuses.
+  bool take(const Row& row, const BlockColumnPositions& p, const std::optional<std::string_view>&) {
+    bool odd = false;
+    const auto id = row.int64IfInteger(p.id, odd);
+    const auto start = row.int64IfInteger(p.start, odd);
+    const auto end = row.int64IfInteger(p.end, odd);
+    const auto category = row.textViewIfText(p.category, odd);
+    const auto activityType = row.textViewIfText(p.activityType, odd);
+    const auto day = row.textViewIfText(p.day, odd);
+    const auto workType = row.textViewIfText(p.workType, odd);
+    const auto endedPulled = row.int64IfInteger(p.endedPulled, odd);
+    const bool formed = row.textViewIfText(p.appName, odd) && row.textViewIfText(p.bundleID, odd);
+    row.textViewIfText(p.entity, odd);
+    row.int64IfInteger(p.thingID, odd);
+    row.textViewIfText(p.terminalTool, odd);
+    if (odd || !formed || !id || !start || !end || !category || !activityType || !day || !endedPulled ||
+        (*endedPulled != 0 && *endedPulled != 1))
+      return false;
+    std::int64_t duration = 0;
+    if (*end > *start && __builtin_sub_overflow(*end, *start, &duration)) duration = INT64_MAX;
+    add(*id, *start, *end, duration, *day, *category, *activityType, workType);
+    return true;
+  }
+  // The shared read's blocks, one at a time.
   Block& slot() { return scratch_; }
   void formed() {
     const Block& block = scratch_;
-    if (!block.day || std::binary_search(wholeDays_.begin(), wholeDays_.end(), *block.day)) {
+    if (!block.day) {
       blocks_.push_back(workRosterWindowBlock(block));
       return;
     }
-    key_.assign(*block.day);
+    add(block.id, block.start, block.end, block.durationMs, *block.day, block.category, block.activityType,
+        block.workType ? std::optional<std::string_view>(*block.workType) : std::nullopt);
+  }
+  std::vector<Block> take() { return std::move(blocks_); }
+  // The blocks of a sink of later rows, merged on as its rows would have
+  // been.
+  void absorb(const WorkRosterWindowSink& later) {
+    for (const Block& block : later.blocks_) {
+      if (!block.day) {
+        blocks_.push_back(block);
+        continue;
+      }
+      add(block.id, block.start, block.end, block.durationMs, *block.day, block.category, block.activityType,
+          block.workType ? std::optional<std::string_view>(*block.workType) : std::nullopt);
+    }
+  }
+
+ private:
+  void add(std::int64_t id, std::int64_t start, std::int64_t end, std::int64_t durationMs,
+           std::string_view day, std::string_view category, std::string_view activityType,
+           const std::optional<std::string_view>& workType) {
+    const auto slim = [&] {
+      Block block;
+      block.id = id;
+      block.start = start;
+      block.end = end;
+      block.durationMs = durationMs;
+      block.day.emplace(day);
+      block.category.assign(category);
+      block.activityType.assign(activityType);
+      if (workType) block.workType.emplace(*workType);
+      return block;
+    };
+    if (std::binary_search(wholeDays_.begin(), wholeDays_.end(), day)) {
+      blocks_.push_back(slim());
+      return;
+    }
+    key_.assign(day);
     key_ += '\0';
-    key_ += block.category;
+    key_ += category;
     key_ += '\0';
-    key_ += block.activityType;
-    if (block.workType) {
+    key_ += activityType;
+    if (workType) {
       key_ += '\0';
-      key_ += *block.workType;
+      key_ += *workType;
     }
     const auto [group, created] = groups_.try_emplace(key_, blocks_.size());
     if (created) {
-      blocks_.push_back(workRosterWindowBlock(block));
+      blocks_.push_back(slim());
       return;
     }
     Block& merged = blocks_[group->second];
-    merged.durationMs += block.durationMs;
-    merged.start = std::min(merged.start, block.start);
-    merged.end = std::max(merged.end, block.end);
+    merged.durationMs += durationMs;
+    merged.start = std::min(merged.start, start);
+    merged.end = std::max(merged.end, end);
   }
-  std::vector<Block> take() { return std::move(blocks_); }
 
- private:
   std::vector<std::string> wholeDays_;
   std::vector<Block> blocks_;
   std::unordered_map<std::string, std::size_t> groups_;
@@ -229,10 +468,13 @@ class WorkRosterWindowSink {
 }  // namespace
 
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
-                                              std::string_view lastDay, std::vector<std::string> wholeDays) {
-  WorkRosterWindowSink sink(wholeDays);
-  bool inStartOrder = true;
-  if (!scanWorkRosterBlocks(db, firstDay, lastDay, WorkRosterBlockColumns::mixes, sink, inStartOrder)) {
+                                              std::string_view lastDay, std::vector<std::string> wholeDays,
+                                              std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  if (!plan.any) return {};
+  auto sinks = readWorkRosterBlocksInParts(db, plan, WorkRosterStatementColumns::mixes, firstDay, lastDay,
+                                           rowsPerPart, [&] { return WorkRosterWindowSink(wholeDays); });
+  if (!sinks) {
     // The shared read's blocks, merged the same way (or its error).
     WorkRosterWindowSink shared(std::move(wholeDays));
     for (const Block& block : DayBlockReads::fetchDays(db, firstDay, lastDay)) {
@@ -241,19 +483,27 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
     }
     return shared.take();
   }
-  return sink.take();
+  WorkRosterWindowSink& merged = sinks->front();
+  for (std::size_t part = 1; part < sinks->size(); ++part) merged.absorb((*sinks)[part]);
+  return merged.take();
 }
 
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
-                                        WorkRosterBlockColumns columns) {
-  WorkRosterBlockList list;
-  bool inStartOrder = true;
+                                        WorkRosterBlockColumns columns, std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  if (!plan.any) return {};
+  auto lists = readWorkRosterBlocksInParts(db, plan, workRosterStatementColumns(columns), firstDay, lastDay,
+                                           rowsPerPart, [] { return WorkRosterBlockList(); });
   // The shared read decodes such rows by name: it fails or skips them as
   // every other reader of blocks does.
-  if (!scanWorkRosterBlocks(db, firstDay, lastDay, columns, list, inStartOrder)) {
-    return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  if (!lists) return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  const bool inStartOrder = plan.path == WorkRosterBlockPath::startIndex;
+  std::vector<Block> out = std::move(lists->front().blocks);
+  for (std::size_t part = 1; part < lists->size(); ++part) {
+    std::vector<Block>& blocks = (*lists)[part].blocks;
+    out.insert(out.end(), std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+    blocks = std::vector<Block>();
   }
-  std::vector<Block>& out = list.blocks;
   const auto inStartOrderOf = [](const Block& a, const Block& b) {
     if (a.start != b.start) return a.start < b.start;
     if (a.end != b.end) return a.end < b.end;
@@ -265,15 +515,20 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
   return out;
 }
 
-WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay,
-                                          std::string_view lastDay) {
-  WorkRosterHistoryRowSink sink;
-  bool inStartOrder = true;
-  if (!scanWorkRosterBlocks(db, firstDay, lastDay, WorkRosterBlockColumns::items, sink, inStartOrder)) {
-    return WorkHistoryRows::of(DayBlockReads::fetchDays(db, firstDay, lastDay));
+WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay, std::string_view lastDay,
+                                          std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  if (!plan.any) return WorkHistoryRows();
+  auto sinks = readWorkRosterBlocksInParts(db, plan, WorkRosterStatementColumns::history, firstDay, lastDay,
+                                           rowsPerPart, [] { return WorkRosterHistoryRowSink(); });
+  if (!sinks) return WorkHistoryRows::of(DayBlockReads::fetchDays(db, firstDay, lastDay));
+  WorkHistoryRows rows = std::move(sinks->front().rows);
+  for (std::size_t part = 1; part < sinks->size(); ++part) {
+    rows.append((*sinks)[part].rows);
+    (*sinks)[part].rows = WorkHistoryRows();
   }
-  if (!inStartOrder) sink.rows.sortByStart();
-  return std::move(sink.rows);
+  if (plan.path != WorkRosterBlockPath::startIndex) rows.sortByStart();
+  return rows;
 }
 
 void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day) {
@@ -298,14 +553,18 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabelsOf(Connection& db,
   things.erase(std::unique(things.begin(), things.end()), things.end());
   std::map<std::int64_t, std::string> labels;
   if (things.empty()) return labels;
+  // Both lists ascend: each wanted thing is met once, in order.
+  auto wanted = things.begin();
   db.forEach("SELECT id, label FROM things WHERE id >= ? AND id <= ? ORDER BY id",
              sqlArguments(things.front(), things.back()), [&](const Row& row) {
-               const SqlValue id = row.value(0);
-               const auto* thing = std::get_if<std::int64_t>(&id);
-               if (thing == nullptr || !std::binary_search(things.begin(), things.end(), *thing)) return;
-               SqlValue label = row.value(1);
-               if (auto* text = std::get_if<std::string>(&label)) {
-                 labels.insert_or_assign(*thing, std::move(*text));
+               bool odd = false;
+               const auto thing = row.int64IfInteger(0, odd);
+               if (!thing) return;
+               wanted = std::lower_bound(wanted, things.end(), *thing);
+               if (wanted == things.end() || *wanted != *thing) return;
+               odd = false;
+               if (const auto label = row.textViewIfText(1, odd)) {
+                 labels.insert_or_assign(labels.end(), *thing, std::string(*label));
                }
              });
   return labels;

@@ -37,14 +37,23 @@ enum class WorkRosterBlockColumns {
 // A row that only the full decode reads as it should (a value of another
 // storage class) sends the whole read through the shared day read, with its
 // errors. Throws the database error.
+// Many rows are read in parts side by side, as readWorkRosterHistoryRows
+// reads them.
+inline constexpr std::size_t kWorkRosterBlockRowsPerPart = 8'000;
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
-                                        WorkRosterBlockColumns columns);
+                                        WorkRosterBlockColumns columns,
+                                        std::size_t rowsPerPart = kWorkRosterBlockRowsPerPart);
 
 // The blocks of the same days (with every value `items` names) in the
 // narrow form the whole-history figures read, ordered the same way: no
-// block is formed as a whole. Throws the database error.
-WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay,
-                                          std::string_view lastDay);
+// block is formed as a whole. Days whose rows lie together in storage are
+// read in parts of about `rowsPerPart` rows (at most four) side by side,
+// each part on a read-only connection of its own to the same file: call it
+// only inside a read that keeps writers out (DatabaseQueue::read). Throws
+// the database error.
+inline constexpr std::size_t kWorkRosterHistoryRowsPerPart = 150'000;
+WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay, std::string_view lastDay,
+                                          std::size_t rowsPerPart = kWorkRosterHistoryRowsPerPart);
 
 // The blocks of the comparison windows' days [firstDay, lastDay] as the
 // windows' figures read them (time, day, category and work type): those of
@@ -54,8 +63,12 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
 // earliest start and latest end. Each stands in the list for the first
 // block of its kind, ordered as readWorkRosterBlocks orders them; a
 // million blocks thus take a few thousand values. Throws the database error.
+// Many rows are read in parts side by side, as readWorkRosterHistoryRows
+// reads them.
+inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 20'000;
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
-                                              std::string_view lastDay, std::vector<std::string> wholeDays);
+                                              std::string_view lastDay, std::vector<std::string> wholeDays,
+                                              std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
 
 // Gives the blocks of one day every value the shared day read forms, in
 // place: the figures that keep today's blocks whole (to redraw today's map

@@ -136,12 +136,24 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
         const auto read = readWorkRosterBlocks(c, first, last, columns);
         EXPECT_EQ(withoutEngagement(read), narrowedSharedRead(c, first, last, columns))
             << first << ".." << last;
+        EXPECT_EQ(withoutEngagement(readWorkRosterBlocks(c, first, last, columns, 1)),
+                  narrowedSharedRead(c, first, last, columns))
+            << first << ".." << last;
       }
-      // The narrow rows hold the same values of the same blocks in the same order.
-      EXPECT_EQ(historyRowValues(readWorkRosterHistoryRows(c, first, last)),
-                historyRowValues(
-                    WorkHistoryRows::of(readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items))))
+      // The narrow rows hold the same values of the same blocks in the same
+      // order, also when read in parts on connections of their own.
+      const auto whole = historyRowValues(
+          WorkHistoryRows::of(readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items)));
+      EXPECT_EQ(historyRowValues(readWorkRosterHistoryRows(c, first, last)), whole) << first << ".." << last;
+      EXPECT_EQ(historyRowValues(readWorkRosterHistoryRows(c, first, last, 1)), whole)
           << first << ".." << last;
+      // The comparison windows' blocks, merged the same way when read in parts.
+      for (const std::vector<std::string>& wholeDays :
+           {std::vector<std::string>(), std::vector<std::string>{last}}) {
+        EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 1),
+                  readWorkRosterWindowBlocks(c, first, last, wholeDays))
+            << first << ".." << last;
+      }
     }
     return 0;
   });
@@ -177,6 +189,24 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
           << spoiler;
       EXPECT_THROW(readWorkRosterHistoryRows(c, "2024-03-05", "2024-03-05"), DecodingError) << spoiler;
       EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}), DecodingError) << spoiler;
+      return 0;
+    });
+    // The last of sound rows, in the last of the parts a read is split into.
+    testing::MigratedTestDatabase parted;
+    parted.queue().write([&](Connection& c) {
+      for (int hour = 0; hour < 8; ++hour) {
+        insertBlockReadsRow(c, kBlockReadsMarch5 + hour * kBlockReadsHour,
+                            kBlockReadsMarch5 + (hour + 1) * kBlockReadsHour, "2024-03-05", "Editor", "", "");
+      }
+      c.run(spoiler + " WHERE id = (SELECT MAX(id) FROM blocks)");
+    });
+    parted.queue().read([&](Connection& c) {
+      EXPECT_THROW(readWorkRosterHistoryRows(c, "2024-03-05", "2024-03-05", 1), DecodingError) << spoiler;
+      EXPECT_THROW(readWorkRosterBlocks(c, "2024-03-05", "2024-03-05", WorkRosterBlockColumns::items, 1),
+                   DecodingError)
+          << spoiler;
+      EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}, 1), DecodingError)
+          << spoiler;
       return 0;
     });
   }

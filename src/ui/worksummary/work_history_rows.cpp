@@ -42,19 +42,53 @@ WorkHistoryRows WorkHistoryRows::of(const std::vector<Block>& blocks) {
 }
 
 void WorkHistoryRows::add(const Block& block) {
+  Values values;
+  values.id = block.id;
+  values.start = block.start;
+  values.end = block.end;
+  values.durationMs = block.durationMs;
+  values.thingID = block.thingID;
+  values.day = block.day;
+  values.appName = block.appName;
+  values.sourceAppName = block.sourceAppName;
+  values.bundleID = block.bundleID;
+  values.siteDomain = block.siteDomain;
+  values.url = block.url;
+  add(values);
+}
+
+void WorkHistoryRows::add(const Values& values) {
   WorkHistoryRow& row = rows_.emplace_back();
-  row.id = block.id;
-  row.start = block.start;
-  row.end = block.end;
-  row.durationMs = block.durationMs;
-  row.hasThing = block.thingID.has_value();
-  row.thingID = block.thingID.value_or(0);
-  row.day = internOptionalColumn(lastDay_, block.day);
-  row.appName = internColumn(lastAppName_, block.appName);
-  row.sourceAppName = internOptionalColumn(lastSourceAppName_, block.sourceAppName);
-  row.bundleID = internColumn(lastBundleID_, block.bundleID);
-  row.siteDomain = internOptionalColumn(lastSiteDomain_, block.siteDomain);
-  row.url = internOptionalColumn(lastUrl_, block.url);
+  row.id = values.id;
+  row.start = values.start;
+  row.end = values.end;
+  row.durationMs = values.durationMs;
+  row.hasThing = values.thingID.has_value();
+  row.thingID = values.thingID.value_or(0);
+  row.day = internOptionalColumn(lastDay_, values.day);
+  row.appName = internColumn(lastAppName_, values.appName);
+  row.sourceAppName = internOptionalColumn(lastSourceAppName_, values.sourceAppName);
+  row.bundleID = internColumn(lastBundleID_, values.bundleID);
+  row.siteDomain = internOptionalColumn(lastSiteDomain_, values.siteDomain);
+  row.url = internOptionalColumn(lastUrl_, values.url);
+}
+
+void WorkHistoryRows::append(const WorkHistoryRows& other) {
+  std::vector<std::uint32_t> ids(other.texts_.size());
+  for (std::size_t id = 0; id < ids.size(); ++id) {
+    ids[id] = texts_.intern(other.texts_.view(static_cast<std::uint32_t>(id)));
+  }
+  const auto renamed = [&](std::uint32_t id) { return id == WorkHistoryTexts::kNone ? id : ids[id]; };
+  rows_.reserve(rows_.size() + other.rows_.size());
+  for (WorkHistoryRow row : other.rows_) {
+    row.day = renamed(row.day);
+    row.appName = renamed(row.appName);
+    row.sourceAppName = renamed(row.sourceAppName);
+    row.bundleID = renamed(row.bundleID);
+    row.siteDomain = renamed(row.siteDomain);
+    row.url = renamed(row.url);
+    rows_.push_back(row);
+  }
 }
 
 void WorkHistoryRows::sortByStart() {

@@ -67,9 +67,30 @@ class WorkHistoryRows {
   // The blocks' values the rows keep, in the blocks' order.
   static WorkHistoryRows of(const std::vector<Block>& blocks);
 
+  // A block's values as a row keeps them, its texts viewed where they lie
+  // (a statement's current row, a block).
+  struct Values {
+    std::int64_t id = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    std::int64_t durationMs = 0;
+    std::optional<std::int64_t> thingID;
+    std::optional<std::string_view> day;
+    std::string_view appName;
+    std::optional<std::string_view> sourceAppName;
+    std::string_view bundleID;
+    std::optional<std::string_view> siteDomain;
+    std::optional<std::string_view> url;
+  };
+
   void reserve(std::size_t count) { rows_.reserve(count); }
   // Appends a block; runs of blocks with the same texts skip the table.
   void add(const Block& block);
+  void add(const Values& values);
+  // Appends another list's rows after these, their texts named in this
+  // list's table: rows read in parts, appended in order, equal the rows read
+  // whole.
+  void append(const WorkHistoryRows& other);
   // Orders the rows by start, then end, then id (stably), when they are not.
   void sortByStart();
 
@@ -85,7 +106,7 @@ class WorkHistoryRows {
     std::uint32_t id = WorkHistoryTexts::kNone;
   };
   std::uint32_t internColumn(LastText& last, std::string_view text);
-  std::uint32_t internOptionalColumn(LastText& last, const std::optional<std::string>& text) {
+  std::uint32_t internOptionalColumn(LastText& last, const std::optional<std::string_view>& text) {
     return text ? internColumn(last, *text) : WorkHistoryTexts::kNone;
   }
 

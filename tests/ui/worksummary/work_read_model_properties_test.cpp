@@ -335,6 +335,16 @@ TEST(WorkReadModelProperties, HistoryFromNarrowRowsEqualsHistoryFromBlocks) {
       ASSERT_EQ(rows.size(), list->size());
       EXPECT_EQ(WorkRosterHistory::build(rows, scene.owned, labels, key, scene.calendar),
                 WorkRosterHistory::build(*list, scene.owned, labels, key, scene.calendar));
+      // Made in parts (their texts numbered apart) and appended in order,
+      // the rows build the same history.
+      const auto cut = static_cast<std::ptrdiff_t>(list->size() / 3);
+      WorkHistoryRows parts = WorkHistoryRows::of(std::vector<Block>(list->begin(), list->begin() + cut));
+      parts.append(WorkHistoryRows::of(std::vector<Block>(list->begin() + cut, list->end() - cut)));
+      parts.append(WorkHistoryRows());
+      parts.append(WorkHistoryRows::of(std::vector<Block>(list->end() - cut, list->end())));
+      ASSERT_EQ(parts.size(), list->size());
+      EXPECT_EQ(WorkRosterHistory::build(parts, scene.owned, labels, key, scene.calendar),
+                WorkRosterHistory::build(rows, scene.owned, labels, key, scene.calendar));
     }
   }
 }
