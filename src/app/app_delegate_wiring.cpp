@@ -222,6 +222,9 @@ void AppDelegate::wireServices() {
       people.avatarDirectory.reset();
     }
     people.nowMs = [] { return SystemClock().nowMs(); };
+    people.runInBackground = [background = background_.get()](std::function<void()> job) {
+      background->post(std::move(job));
+    };
     people_ = std::make_shared<PeopleService>(std::move(people));
     people_->refreshOnLaunch(launchReads_->peopleEnabled);
   });

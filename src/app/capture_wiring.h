@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "app/capture_thresholds.h"
 #include "capture/engine/live_capture_feed.h"
@@ -59,6 +61,9 @@ class CaptureWiring {
     // The idle and merge thresholds as already read; absent: read from the
     // stored settings when capture is built.
     std::optional<CaptureThresholds> thresholds;
+    // The excluded applications as already read; absent: read when capture
+    // is built.
+    std::optional<std::set<std::string>> excludedBundleIDs;
   };
 
   CaptureWiring(OrluneDatabase& database, DatabaseOpening& opening, MainExecutor& main,
