@@ -392,6 +392,9 @@ void AppDelegate::wireCapture() {
   };
   options.appIcons = environment_->appIconCache();
   options.thresholds = markers_->captureThresholds;
+  // Read with the launch's markers: the engine reads nothing on the main
+  // thread, where it would wait behind the launch tasks' writes.
+  options.excludedBundleIDs = launchReads_->recordingState.excluded;
   // Calendar access is the chosen calendar folder being readable, read
   // afresh each time so a folder chosen since start counts.
   if (folders_.applicationSupport) {
