@@ -395,6 +395,7 @@ void AppDelegate::wireCapture() {
   // Read with the launch's markers: the engine reads nothing on the main
   // thread, where it would wait behind the launch tasks' writes.
   options.excludedBundleIDs = launchReads_->recordingState.excluded;
+  options.applications = std::move(launchReads_->applications);
   // Calendar access is the chosen calendar folder being readable, read
   // afresh each time so a folder chosen since start counts.
   if (folders_.applicationSupport) {

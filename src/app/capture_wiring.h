@@ -13,6 +13,7 @@
 #include "capture/engine/live_capture_feed.h"
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
+#include "platform/application_identity.h"
 #include "things/category.h"
 #include "things/visited_page.h"
 
@@ -64,7 +65,13 @@ class CaptureWiring {
     // The excluded applications as already read; absent: read when capture
     // is built.
     std::optional<std::set<std::string>> excludedBundleIDs;
+    // The desktop's applications as already read (readApplications);
+    // absent: read when capture is built.
+    std::optional<ApplicationIdentityResolver> applications;
   };
+
+  // The desktop's applications from their desktop entries, on any thread.
+  static ApplicationIdentityResolver readApplications();
 
   CaptureWiring(OrluneDatabase& database, DatabaseOpening& opening, MainExecutor& main,
                 const UserFolders& folders, const Logger* logger, Options options);
