@@ -178,6 +178,11 @@ void AppDelegate::finishLaunching() {
       } catch (const std::exception&) {
         // Wiring reads them again.
       }
+      try {
+        opened->applications = CaptureWiring::readApplications();
+      } catch (const std::exception&) {
+        // Capture reads them when it is built.
+      }
       // The network library's one-time set-up (its TLS library's with it)
       // happens here rather than in wiring's network step.
       [[maybe_unused]] const CurlHttpTransport warmed;

@@ -78,6 +78,14 @@ void AppDelegate::openHistory() {
     return;
   }
   windowCommands_->openHistory();
+  // The window is made in a turn of its own while the latest day is read,
+  // so that the answer's turn only shows it.
+  if (!mainWindow_) {
+    std::weak_ptr<AppDelegate*> weak = self_;
+    mainExecutor_.post([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->makeHistoryWindowController();
+    });
+  }
 }
 void AppDelegate::openToday() { windowCommands_->openToday(); }
 void AppDelegate::showHistory(HistorySelection selection) {

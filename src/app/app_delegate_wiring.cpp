@@ -222,6 +222,9 @@ void AppDelegate::wireServices() {
       people.avatarDirectory.reset();
     }
     people.nowMs = [] { return SystemClock().nowMs(); };
+    people.runInBackground = [background = background_.get()](std::function<void()> job) {
+      background->post(std::move(job));
+    };
     people_ = std::make_shared<PeopleService>(std::move(people));
     people_->refreshOnLaunch(launchReads_->peopleEnabled);
   });
@@ -389,6 +392,10 @@ void AppDelegate::wireCapture() {
   };
   options.appIcons = environment_->appIconCache();
   options.thresholds = markers_->captureThresholds;
+  // Read with the launch's markers: the engine reads nothing on the main
+  // thread, where it would wait behind the launch tasks' writes.
+  options.excludedBundleIDs = launchReads_->recordingState.excluded;
+  options.applications = std::move(launchReads_->applications);
   // Calendar access is the chosen calendar folder being readable, read
   // afresh each time so a folder chosen since start counts.
   if (folders_.applicationSupport) {

@@ -6,11 +6,14 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "app/capture_thresholds.h"
 #include "capture/engine/live_capture_feed.h"
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
+#include "platform/application_identity.h"
 #include "things/category.h"
 #include "things/visited_page.h"
 
@@ -59,7 +62,16 @@ class CaptureWiring {
     // The idle and merge thresholds as already read; absent: read from the
     // stored settings when capture is built.
     std::optional<CaptureThresholds> thresholds;
+    // The excluded applications as already read; absent: read when capture
+    // is built.
+    std::optional<std::set<std::string>> excludedBundleIDs;
+    // The desktop's applications as already read (readApplications);
+    // absent: read when capture is built.
+    std::optional<ApplicationIdentityResolver> applications;
   };
+
+  // The desktop's applications from their desktop entries, on any thread.
+  static ApplicationIdentityResolver readApplications();
 
   CaptureWiring(OrluneDatabase& database, DatabaseOpening& opening, MainExecutor& main,
                 const UserFolders& folders, const Logger* logger, Options options);

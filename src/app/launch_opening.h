@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/launch_plan.h"
 #include "capture/recording/recording_controller.h"
 #include "database/orlune_database.h"
 #include "model/sites/site_category_caches.h"
+#include "platform/application_identity.h"
 #include "settings/recording_settings_store.h"
 
 namespace orlune {
@@ -25,6 +27,8 @@ struct LaunchOpening {
   std::shared_ptr<SiteCategoryCache> siteCategories = std::make_shared<SiteCategoryCache>();
   std::shared_ptr<PageCategoryCache> pageCategories = std::make_shared<PageCategoryCache>();
   bool siteCategoriesLoaded = false;
+  // The desktop's applications, for capture.
+  std::optional<ApplicationIdentityResolver> applications;
   std::string failureTitle;
   std::string failureBody;
   std::string failureLogLine;

@@ -424,6 +424,48 @@ TEST_F(PeopleServiceTest, AvatarPassStoresThumbnailsInsideTheFolder) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// With a background runner the refresh's rebuild and read run there, and
+// the avatar pass comes back on the main executor; a switch-off in between
+// leaves no avatar behind.
+TEST_F(PeopleServiceTest, RefreshWithABackgroundRunnerRebuildsAwayFromTheMainThread) {
+  for (const bool offInBetween : {false, true}) {
+    SCOPED_TRACE(offInBetween);
+    std::deque<std::function<void()>> away;
+    PeopleService::Dependencies deps;
+    deps.database = &db.queue();
+    deps.contacts = contacts;
+    deps.mainExecutor = &main;
+    deps.avatarDirectory = avatars;
+    deps.nowMs = [this] { return now; };
+    deps.runInBackground = [&away](std::function<void()> job) { away.push_back(std::move(job)); };
+    PeopleService background(deps);
+    db.put(MetaKey::peopleEnabled, "1");
+    addEvent(R"(["Jane Doe"])");
+    contacts->images["Jane Doe"] = std::string("\x89PNG", 4);
+    bool done = false;
+    background.refresh([&] { done = true; });
+    main.runPending();
+    EXPECT_TRUE(people().empty()) << "nothing written on the main thread";
+    ASSERT_EQ(away.size(), 1u);
+    away.front()();
+    away.pop_front();
+    ASSERT_EQ(people().size(), 1u);
+    EXPECT_EQ(people()[0].avatar, std::nullopt);
+    if (offInBetween) background.setEnabled(false);
+    main.runPending();
+    EXPECT_TRUE(done);
+    const bool anyAvatarFile = fs::exists(avatars) && !fs::is_empty(avatars);
+    EXPECT_EQ(anyAvatarFile, !offInBetween);
+    if (!offInBetween) {
+      ASSERT_EQ(people().size(), 1u);
+      ASSERT_TRUE(people()[0].avatar.has_value());
+      EXPECT_TRUE(fs::exists(*people()[0].avatar));
+    }
+    background.setEnabled(false);
+    fs::remove_all(avatars);
+  }
+}
+
 TEST_F(PeopleServiceTest, SwitchingOffWhileALookupIsPendingWritesNoFileOrRow) {
   db.put(MetaKey::peopleEnabled, "1");
   addEvent(R"(["Jane Doe"])");

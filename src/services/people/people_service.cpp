@@ -229,46 +229,70 @@ struct PeopleService::Core : std::enable_shared_from_this<PeopleService::Core> {
     });
   }
 
-  void refresh(std::function<void()> done) {
-    auto finish = [&done] {
-      if (done) done();
-    };
-    if (!peopleEnabled()) return finish();
-    const std::uint64_t g = generation;
-    const std::int64_t startMs = deps.nowMs ? deps.nowMs() : 0;
+  // What a refresh's database work hands to the avatar pass.
+  struct Rebuilt {
+    bool enabled = false;
+    std::vector<AvatarCandidate> candidates;
+  };
+
+  // The rebuild, then the persons still without an avatar; on any thread.
+  static Rebuilt rebuildAndReadCandidates(DatabaseQueue& database, std::int64_t startMs,
+                                          bool readCandidates) {
+    const auto enabled = [&database] { return PeopleService::storedEnabled(database); };
+    Rebuilt out;
+    if (!enabled()) return out;
     try {
-      db().write([&](Connection& c) { PeopleService::rebuildPeople(c, startMs); });
+      database.write([&](Connection& c) { PeopleService::rebuildPeople(c, startMs); });
     } catch (const std::exception&) {
       // The rows already stored still get their avatars.
     }
-    if (generation != g) return finish();
-    if (!peopleEnabled()) return finish();
-    updateAvatars(g, std::move(done));
-  }
-
-  void updateAvatars(std::uint64_t g, std::function<void()> done) {
-    auto pass = std::make_shared<AvatarPass>();
-    pass->generation = g;
-    pass->done = std::move(done);
-    if (!deps.avatarDirectory) return finish(*pass);
-    std::error_code ec;
-    fs::create_directories(*deps.avatarDirectory, ec);
-    if (!ec) fs::permissions(*deps.avatarDirectory, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (!enabled()) return out;
+    out.enabled = true;
+    if (!readCandidates) return out;
     try {
-      pass->candidates = db().read([](Connection& c) {
-        std::vector<AvatarCandidate> out;
+      out.candidates = database.read([](Connection& c) {
+        std::vector<AvatarCandidate> found;
         c.forEach("SELECT id, display_name, email FROM people WHERE kind = ? AND avatar_path IS NULL",
                   sqlArguments("person"), [&](const Row& row) {
                     const auto id = row.optionalInt64("id");
                     const auto name = row.optionalText("display_name");
                     if (!id || !name) return;
-                    out.push_back({*id, *name, row.optionalText("email")});
+                    found.push_back({*id, *name, row.optionalText("email")});
                   });
-        return out;
+        return found;
       });
     } catch (const std::exception&) {
-      pass->candidates.clear();
+      out.candidates.clear();
     }
+    return out;
+  }
+
+  void refresh(std::function<void()> done) {
+    const std::uint64_t g = generation;
+    const std::int64_t startMs = deps.nowMs ? deps.nowMs() : 0;
+    const bool readCandidates = deps.avatarDirectory.has_value();
+    if (!deps.runInBackground || !deps.mainExecutor) {
+      return updateAvatars(g, rebuildAndReadCandidates(db(), startMs, readCandidates), std::move(done));
+    }
+    std::weak_ptr<Core> weak = weak_from_this();
+    deps.runInBackground([weak, database = deps.database, main = deps.mainExecutor, g, startMs,
+                          readCandidates, done = std::move(done)]() mutable {
+      auto rebuilt = std::make_shared<Rebuilt>(rebuildAndReadCandidates(*database, startMs, readCandidates));
+      main->post([weak, g, rebuilt, done = std::move(done)]() mutable {
+        if (auto core = weak.lock()) core->updateAvatars(g, std::move(*rebuilt), std::move(done));
+      });
+    });
+  }
+
+  void updateAvatars(std::uint64_t g, Rebuilt rebuilt, std::function<void()> done) {
+    auto pass = std::make_shared<AvatarPass>();
+    pass->generation = g;
+    pass->done = std::move(done);
+    if (!rebuilt.enabled || generation != g || !deps.avatarDirectory) return finish(*pass);
+    std::error_code ec;
+    fs::create_directories(*deps.avatarDirectory, ec);
+    if (!ec) fs::permissions(*deps.avatarDirectory, fs::perms::owner_all, fs::perm_options::replace, ec);
+    pass->candidates = std::move(rebuilt.candidates);
     nextCandidate(pass);
   }
 

@@ -44,6 +44,10 @@ class PeopleService {
     MainExecutor* mainExecutor = nullptr;
     std::optional<std::filesystem::path> avatarDirectory;
     std::function<std::int64_t()> nowMs;  // wall clock, epoch milliseconds
+    // Where a refresh rebuilds the rows and reads the persons still without
+    // an avatar, the avatar pass continuing on the main executor; absent:
+    // on the main thread.
+    std::function<void(std::function<void()>)> runInBackground;
   };
 
   // Thumbnails larger than this are not stored.

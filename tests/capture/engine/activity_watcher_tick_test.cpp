@@ -75,6 +75,23 @@ TEST(ActivityWatcherTick, ExclusionChangeDuringAReadingAbandonsItAndReadsOnceMor
   EXPECT_EQ(h.watcher->currentBlock()->end, endBefore + 1'500);
 }
 
+// Exclusions read ahead (with the launch's other reads) stand for the
+// stored list, which then is not read: the front application excluded
+// there records nothing though the stored list is empty.
+TEST(ActivityWatcherTick, ExclusionsReadAheadStandForTheStoredList) {
+  EngineHarness h(kEngineMorning, "UTC", [](ActivityWatcherDependencies& deps) {
+    deps.excludedBundleIDs = std::set<std::string>{"com.microsoft.VSCode"};
+  });
+  h.watcher->start();
+  h.window("main.cpp");
+  h.hold(3);
+  EXPECT_FALSE(h.watcher->currentBlock());
+  h.app("Files", "org.gnome.Nautilus", 200);
+  h.hold(3);
+  ASSERT_TRUE(h.watcher->currentBlock());
+  EXPECT_EQ(h.watcher->currentBlock()->bundleID, "org.gnome.Nautilus");
+}
+
 TEST(ActivityWatcherTick, StopDuringAReadingDropsIt) {
   EngineHarness h;
   h.watcher->start();

@@ -103,6 +103,8 @@ QWidget* HomeView::currentPage() const { return pages_->currentWidget(); }
 void HomeView::selectionChanged() {
   const HistorySelection& current = deps_.selection.current();
   rail_->setInput(current, deps_.selection.settingsSection(), deps_.uncategorized.hasItems());
+  // Under onboarding the shell is hidden: its page is made when it shows.
+  if (!onboardingCompleted_) return;
   if (current.kind == HistorySelection::Kind::day) {
     if (dayView_ != nullptr) {
       dayView_->setDay(current.day);
@@ -154,6 +156,7 @@ void HomeView::finishOnboarding() {
 }
 
 void HomeView::showShell() {
+  selectionChanged();
   stack_->setCurrentWidget(shell_);
   if (onboarding_) {
     stack_->removeWidget(onboarding_);

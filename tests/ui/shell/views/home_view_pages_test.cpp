@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 #include "base/serial_executor.h"
@@ -76,11 +77,18 @@ struct HomeViewPagesRig {
     });
   }
 
-  std::unique_ptr<HomeView> make() {
+  // With `finishOnboarding`, onboarding is pending and its finish lands there.
+  std::unique_ptr<HomeView> make(std::function<void()>* finishOnboarding = nullptr) {
     HomeView::Dependencies deps{theme, selection, uncategorized, metaWrites};
     deps.now = [] { return kPagesNow; };
     deps.calendar = [] { return Calendar::utc(); };
-    deps.onboardingCompleted = true;
+    deps.onboardingCompleted = finishOnboarding == nullptr;
+    if (finishOnboarding) {
+      deps.makeOnboarding = [finishOnboarding](std::function<void()> finish) {
+        *finishOnboarding = std::move(finish);
+        return new QWidget();
+      };
+    }
     deps.makeDayPage = [this](const std::string& day, QWidget* parent) {
       ++dayPagesMade;
       return new DayPageView(day,
@@ -122,6 +130,28 @@ struct HomeViewPagesRig {
   int dayPagesMade = 0;
   int pageHostsMade = 0;
 };
+
+// Under onboarding the hidden shell makes no page; when onboarding ends it
+// makes the one the selection names, a selection made meanwhile included.
+TEST(HomeViewPagesTest, OnboardingMakesNoPageOfTheHiddenShell) {
+  HomeViewPagesRig rig;
+  std::function<void()> finish;
+  auto view = rig.make(&finish);
+  EXPECT_TRUE(view->showsOnboarding());
+  EXPECT_EQ(rig.dayPagesMade, 0);
+  rig.selection.setCurrent(HistorySelection::streams());
+  EXPECT_EQ(rig.pageHostsMade, 0);
+  ASSERT_TRUE(finish);
+  finish();
+  rig.settle();
+  ASSERT_FALSE(view->showsOnboarding());
+  EXPECT_EQ(rig.dayPagesMade, 0);
+  EXPECT_EQ(rig.pageHostsMade, 1);
+  ASSERT_NE(view->pageHost(), nullptr);
+  EXPECT_EQ(view->currentPage(), view->pageHost());
+  rig.selection.setCurrent(HistorySelection::dayPage("2024-03-05"));
+  EXPECT_EQ(rig.dayPagesMade, 1);
+}
 
 TEST(HomeViewPagesTest, TheDayPageIsMadeOnceAndFollowsTheDayTheOtherPagesShareOneHost) {
   HomeViewPagesRig rig;
