@@ -71,9 +71,15 @@ void deleteAll(Connection& connection, std::string_view table) {
 // blocks run a dozen trigger bodies each. Their DELETE triggers keep
 // block_day_totals and other_block_totals (which an empty blocks table leaves
 // empty), the focus revisions and runs (erased below) and the stream
-// ownership revision (bumped by the evidence and pins deletes below whenever
-// these triggers would have: they need matching evidence or an unlink pin).
+// ownership revision (renewed below for the evidence, and by the pins'
+// deletes, whenever these triggers would have: they need matching evidence
+// or an unlink pin).
 constexpr std::array<std::string_view, 2> kTriggerHeavyTables = {"blocks", "things"};
+
+// The tables whose triggers only give the stream ownership a fresh revision,
+// once per row: emptied without them, the revision is renewed once.
+constexpr std::array<std::string_view, 2> kOwnershipRevisionTables = {"stream_membership_evidence",
+                                                                      "stream_membership"};
 
 struct SetAsideTrigger {
   std::string name;
@@ -94,7 +100,9 @@ std::string quotedIdentifier(const std::string& name) {
 // inside the erase's write: a failure between them rolls the drops back too.
 std::vector<SetAsideTrigger> setTriggersAside(Connection& connection) {
   std::vector<SetAsideTrigger> triggers;
-  for (auto table : kTriggerHeavyTables) {
+  std::vector<std::string_view> tables(kTriggerHeavyTables.begin(), kTriggerHeavyTables.end());
+  tables.insert(tables.end(), kOwnershipRevisionTables.begin(), kOwnershipRevisionTables.end());
+  for (auto table : tables) {
     connection.forEach(
         "SELECT name, sql FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ? ORDER BY rowid",
         sqlArguments(std::string(table)), [&](const Row& row) {
@@ -125,10 +133,17 @@ EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
 
   // Emptied without their triggers, the tables are cleared in one pass
   // instead of row by row; the totals the triggers keep are emptied with them.
+  bool ownershipChanges = false;
+  for (auto table : kOwnershipRevisionTables) {
+    ownershipChanges =
+        ownershipChanges ||
+        connection.queryInt64("SELECT EXISTS (SELECT 1 FROM " + std::string(table) + ")").value_or(0) != 0;
+  }
   const auto triggers = setTriggersAside(connection);
   eraseRecordedContent(connection);
   deleteAll(connection, "block_day_totals");
   deleteAll(connection, "other_block_totals");
+  if (ownershipChanges) connection.execute("UPDATE stream_ownership_revisions SET revision = random()");
   restoreTriggers(connection, triggers);
   for (auto table : kYouProfileTables) deleteAll(connection, table);
   for (auto table : kVisitTraceTables) deleteAll(connection, table);

@@ -138,6 +138,21 @@ void sortCandidates(std::vector<DesignationCandidate>& candidates) {
             });
 }
 
+// A text column by position without a copy; a value of another type is an
+// error, as it is for the named accessors.
+std::optional<std::string_view> textAt(const Row& row, int index) {
+  bool wrongType = false;
+  auto text = row.textViewIfText(index, wrongType);
+  if (wrongType) throw DecodingError(row.columnName(index), "expected text");
+  return text;
+}
+
+std::int64_t int64At(const Row& row, int index) {
+  auto value = row.optionalInt64(index);
+  if (!value) throw DecodingError(row.columnName(index), "expected an integer");
+  return *value;
+}
+
 // Which of two blocks comes later in the replay order: by start, then id.
 struct BlockOrder {
   std::int64_t start = std::numeric_limits<std::int64_t>::min();
@@ -148,40 +163,48 @@ struct BlockOrder {
   }
 };
 
-// The category of the latest block that stands for a candidate (absent
-// when that block has none).
-struct LatestCategory {
+// The latest block (by start, then id) among those offered.
+struct LatestBlock {
   BlockOrder order;
   bool seen = false;
-  std::optional<std::string> category;
 
-  void offer(const BlockOrder& block, std::optional<std::string_view> blockCategory) {
+  void offer(const BlockOrder& block) {
     if (seen && block < order) return;
     seen = true;
     order = block;
-    if (blockCategory) {
-      category.emplace(*blockCategory);
-    } else {
-      category.reset();
-    }
   }
 };
 
 struct SiteTotal {
   std::optional<std::string> name;
   std::int64_t totalMs = 0;
-  LatestCategory category;
+  LatestBlock latest;  // its category is the site's
 };
 
 struct AppTotal {
   bool counted = false;  // has a block in the window under a non-empty identifier
   bool browser = false;  // its site-less rows never give a category
-  bool named = false;
-  std::string latestName;  // the name of the latest block (by start, then id)
-  BlockOrder latestNameOrder;
   std::int64_t totalMs = 0;
-  LatestCategory category;  // over its site-less blocks
+  LatestBlock latest;          // its name is the application's
+  LatestBlock latestSiteless;  // its category is the application's
 };
+
+// The name and category of a few blocks, by id.
+struct BlockLabels {
+  std::optional<std::string> appName;
+  std::optional<std::string> category;
+};
+
+std::unordered_map<std::int64_t, BlockLabels> blockLabels(const std::vector<std::int64_t>& ids,
+                                                          Connection& db) {
+  std::unordered_map<std::int64_t, BlockLabels> labels;
+  if (ids.empty()) return labels;
+  db.forEach("SELECT id, app_name, category FROM blocks WHERE id IN (SELECT value FROM json_each(?))",
+             sqlArguments(dumpCompact(nlohmann::ordered_json(ids))), [&](const Row& row) {
+               labels[int64At(row, 0)] = {row.optionalText(1), row.optionalText(2)};
+             });
+  return labels;
+}
 
 SiteTotal& siteEntry(std::map<std::string, SiteTotal, std::less<>>& sites, std::string_view domain) {
   auto found = sites.find(domain);
@@ -197,21 +220,6 @@ AppTotal& appEntry(std::map<std::string, AppTotal, std::less<>>& apps, std::stri
     found = apps.emplace(std::string(bundleID), std::move(app)).first;
   }
   return found->second;
-}
-
-// A text column by position without a copy; a value of another type is an
-// error, as it is for the named accessors.
-std::optional<std::string_view> textAt(const Row& row, int index) {
-  bool wrongType = false;
-  auto text = row.textViewIfText(index, wrongType);
-  if (wrongType) throw DecodingError(row.columnName(index), "expected text");
-  return text;
-}
-
-std::int64_t int64At(const Row& row, int index) {
-  auto value = row.optionalInt64(index);
-  if (!value) throw DecodingError(row.columnName(index), "expected an integer");
-  return *value;
 }
 
 }  // namespace
@@ -249,14 +257,15 @@ CandidateCategories DesignationStore::candidateCategories(const std::vector<Desi
 std::vector<DesignationCandidate> DesignationStore::loadCandidates(
     std::int64_t windowStart, const std::map<std::string, std::string>& calendarNames, Connection& db) {
   // One pass over the window's blocks, in no particular order, gives the
-  // site and application totals, and for each site and application the
-  // latest block (by start, then id) with its name and category: what a
-  // replay of the window in (start, id) order would leave. An application's
+  // site and application totals, and for each site and application its
+  // latest block (by start, then id): what a replay of the window in
+  // (start, id) order would leave. Those few blocks' names and categories
+  // are read afterwards by id rather than with every row. An application's
   // latest block of all time lies in the window, since it has one there.
   std::map<std::string, SiteTotal, std::less<>> sites;
   std::map<std::string, AppTotal, std::less<>> apps;
   db.forEach(
-      "SELECT id, start_ts, end_ts, site_domain, bundle_id, app_name, category\n"
+      "SELECT id, start_ts, end_ts, site_domain, bundle_id\n"
       "FROM blocks\n"
       "WHERE start_ts >= ?",
       sqlArguments(windowStart), [&](const Row& row) {
@@ -264,31 +273,39 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
         const std::int64_t spanMs = blockSpanMs(order.start, int64At(row, 2));
         const auto siteDomain = textAt(row, 3);
         const auto bundleID = textAt(row, 4);
-        const auto category = textAt(row, 6);
         const bool hasSite = siteDomain && !siteDomain->empty();
         if (hasSite) {
           SiteTotal& site = siteEntry(sites, *siteDomain);
           site.totalMs = saturatingAdd(site.totalMs, spanMs);
-          site.category.offer(order, category);
+          site.latest.offer(order);
         }
-        if (!bundleID) return;
+        if (!bundleID || bundleID->empty()) return;
         AppTotal& app = appEntry(apps, *bundleID);
-        if (!hasSite && !app.browser) app.category.offer(order, category);
-        if (bundleID->empty()) return;
+        if (!hasSite && !app.browser) app.latestSiteless.offer(order);
         app.counted = true;
         app.totalMs = saturatingAdd(app.totalMs, spanMs);
-        if (!app.named || app.latestNameOrder < order) {
-          app.named = true;
-          app.latestNameOrder = order;
-          app.latestName = textAt(row, 5).value_or("");
-        }
+        app.latest.offer(order);
       });
+  std::vector<std::int64_t> labelled;
+  for (const auto& [key, site] : sites) labelled.push_back(site.latest.order.id);
+  for (const auto& [key, app] : apps) {
+    labelled.push_back(app.latest.order.id);
+    if (app.latestSiteless.seen) labelled.push_back(app.latestSiteless.order.id);
+  }
+  const auto labels = blockLabels(labelled, db);
+  const auto labelOf = [&](const LatestBlock& block) -> const BlockLabels* {
+    if (!block.seen) return nullptr;
+    const auto found = labels.find(block.order.id);
+    return found == labels.end() ? nullptr : &found->second;
+  };
   CandidateCategories categories;
   for (const auto& [key, site] : sites) {
-    if (site.category.category) categories[designationCandidateID(Kind::site, key)] = *site.category.category;
+    if (const auto* label = labelOf(site.latest); label && label->category)
+      categories[designationCandidateID(Kind::site, key)] = *label->category;
   }
   for (const auto& [key, app] : apps) {
-    if (app.category.category) categories[designationCandidateID(Kind::app, key)] = *app.category.category;
+    if (const auto* label = labelOf(app.latestSiteless); label && label->category)
+      categories[designationCandidateID(Kind::app, key)] = *label->category;
   }
   // The sites' names, once per site rather than once per block.
   if (!sites.empty()) {
@@ -311,7 +328,9 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
   }
   for (auto& [key, app] : apps) {
     if (!app.counted) continue;
-    candidates.push_back({Kind::app, key, std::move(app.latestName), app.totalMs, std::nullopt});
+    const auto* label = labelOf(app.latest);
+    candidates.push_back(
+        {Kind::app, key, label ? label->appName.value_or("") : std::string(), app.totalMs, std::nullopt});
   }
   db.forEach(
       "SELECT calendar_id AS key, SUM(MAX(0, end_ts - start_ts)) AS total\n"

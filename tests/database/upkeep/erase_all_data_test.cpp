@@ -186,6 +186,34 @@ TEST(EraseAllDataTest, EmptiesWhatTheBlockTriggersKeepAndLeavesTheTriggersWorkin
       SqlError);
 }
 
+TEST(EraseAllDataTest, RenewsTheStreamOwnershipRevisionOnlyWhenSomethingWasOwned) {
+  struct Case {
+    const char* owned;
+    const char* insert;  // none: nothing is owned
+    bool renewed;
+  };
+  const Case cases[] = {
+      {"nothing", nullptr, false},
+      {"a membership",
+       "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (1, 1, "
+       "'anchor', 0)",
+       true},
+      {"evidence",
+       "INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, interval_end, "
+       "evidence, ts) VALUES (1, 1, 'manual', 0, 1, '{}', 0)",
+       true},
+  };
+  for (const Case& c : cases) {
+    TestDatabase db;
+    seed(db);
+    if (c.insert) db.execute(c.insert);
+    const auto before = db.count("SELECT revision FROM stream_ownership_revisions");
+    db.queue().write([](Connection& connection) { eraseAllData(kEraseNow, connection); });
+    EXPECT_EQ(db.count("SELECT revision FROM stream_ownership_revisions") != before, c.renewed) << c.owned;
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM stream_membership"), 0) << c.owned;
+  }
+}
+
 TEST(EraseAllDataTest, IsAllOrNothing) {
   TestDatabase db;
   seed(db);
