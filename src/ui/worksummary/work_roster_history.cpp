@@ -66,10 +66,12 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
     history.firstDayByStream.emplace(stream, days.days().front());
     history.daysByStream.emplace(stream, days.take());
   }
+  WorkItemIcons::Map icons;
   for (auto& [thing, sighting] : WorkItemIconSighting::latestByThing(blocks)) {
     history.iconStarts.emplace(thing, sighting.start);
-    history.itemIcons.emplace(thing, std::move(sighting.icon));
+    icons.emplace(thing, std::move(sighting.icon));
   }
+  history.itemIcons = WorkItemIcons(std::move(icons));
   history.activity = WorkRosterActivity::byStream(blocks, owners, labels);
   history.key = std::move(key);
   return history;
@@ -134,13 +136,14 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
     history.firstDayByStream.emplace(stream, days.days().front());
     history.daysByStream.emplace(stream, days.take());
   }
+  WorkItemIcons::Map icons;
   const auto keepIcon = [&](std::int64_t thing, const WorkHistoryRow& row) {
     history.iconStarts.emplace_hint(history.iconStarts.end(), thing, row.start);
     std::optional<std::string> site;
     if (row.siteDomain != WorkHistoryTexts::kNone) site.emplace(texts.view(row.siteDomain));
-    history.itemIcons.emplace_hint(history.itemIcons.end(), thing,
-                                   WorkItemIcon{std::string(texts.view(row.appName)),
-                                                std::string(texts.view(row.bundleID)), std::move(site)});
+    icons.emplace_hint(icons.end(), thing,
+                       WorkItemIcon{std::string(texts.view(row.appName)),
+                                    std::string(texts.view(row.bundleID)), std::move(site)});
   };
   if (thingIdLimit) {
     for (std::size_t thing = 0; thing < latestDense.size(); ++thing) {
@@ -151,6 +154,7 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
     std::sort(latest.begin(), latest.end());
     for (const auto& [thing, rowAt] : latest) keepIcon(thing, list[rowAt]);
   }
+  history.itemIcons = WorkItemIcons(std::move(icons));
   history.activity = activity.finish(labels);
   history.key = std::move(key);
   return history;
@@ -220,8 +224,9 @@ std::vector<WorkRosterActivity> mergedRosterActivity(const std::vector<WorkRoste
 WorkRosterSnapshot WorkRosterPeriodRead::applyingHistory(const WorkRosterHistory* history,
                                                          const WorkRosterWholeHistoryDays* keptDays) const {
   WorkRosterSnapshot result = snapshot;
-  result.itemIcons.clear();
-  for (const auto& [thing, sighting] : iconSightings) result.itemIcons.emplace(thing, sighting.icon);
+  WorkItemIcons::Map periodIcons;
+  for (const auto& [thing, sighting] : iconSightings) periodIcons.emplace(thing, sighting.icon);
+  result.itemIcons = WorkItemIcons(std::move(periodIcons));
   if (!historyKey) return result;
 
   if (history != nullptr && history->key.startDay == historyKey->startDay) {
@@ -232,13 +237,14 @@ WorkRosterSnapshot WorkRosterPeriodRead::applyingHistory(const WorkRosterHistory
       prependHistoryDays(facts,
                          days == history->daysByStream.end() ? std::vector<std::string>() : days->second);
     }
-    std::map<std::int64_t, WorkItemIcon> icons = history->itemIcons;
+    // The history's icons are shared; the period's later sightings lie over them.
+    WorkItemIcons::Map newer;
     for (const auto& [thing, sighting] : iconSightings) {
       const auto earlier = history->iconStarts.find(thing);
       if (earlier != history->iconStarts.end() && earlier->second > sighting.start) continue;
-      icons[thing] = sighting.icon;
+      newer.emplace(thing, sighting.icon);
     }
-    result.itemIcons = std::move(icons);
+    result.itemIcons = history->itemIcons.overlaidWith(std::move(newer));
     for (const auto& [stream, items] : history->activity) {
       auto& list = result.activity[stream];
       list = list.empty() ? items : mergedRosterActivity(items, list);

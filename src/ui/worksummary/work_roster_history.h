@@ -11,6 +11,7 @@
 #include "model/streams/stream_ownership.h"
 #include "ui/worksummary/work_history_rows.h"
 #include "ui/worksummary/work_item_icon.h"
+#include "ui/worksummary/work_item_icons.h"
 #include "ui/worksummary/work_roster_activity.h"
 #include "ui/worksummary/work_roster_snapshot.h"
 
@@ -38,7 +39,7 @@ struct WorkRosterHistory {
   WorkRosterHistoryKey key;
   std::map<std::int64_t, std::string> firstDayByStream;
   std::map<std::int64_t, std::vector<std::string>> daysByStream;  // ascending
-  std::map<std::int64_t, WorkItemIcon> itemIcons;
+  WorkItemIcons itemIcons;
   std::map<std::int64_t, std::int64_t> iconStarts;
   std::map<std::int64_t, std::vector<WorkRosterActivity>> activity;
 

@@ -12,6 +12,7 @@
 #include "ui/worksummary/stream_card_facts.h"
 #include "ui/worksummary/work_global_metrics.h"
 #include "ui/worksummary/work_item_icon.h"
+#include "ui/worksummary/work_item_icons.h"
 #include "ui/worksummary/work_period_comparison.h"
 #include "ui/worksummary/work_roster_activity.h"
 
@@ -27,7 +28,7 @@ struct WorkRosterSnapshot {
   std::map<std::int64_t, StreamCardFacts> facts;
   WorkGlobalMetrics globalMetrics;
   WorkPeriodComparison periodComparison;
-  std::map<std::int64_t, WorkItemIcon> itemIcons;
+  WorkItemIcons itemIcons;
   std::map<std::string, StreamSummary> everyStream;
   std::map<std::int64_t, std::vector<WorkRosterActivity>> activity;
 

@@ -265,7 +265,7 @@ void WorkStreamDetailPage::rebuildLog() {
     StreamItemRowData row;
     const std::int64_t thing = entry.member.id;
     row.entry = entry;
-    if (const auto icon = data_.itemIcons.find(thing); icon != data_.itemIcons.end()) row.icon = icon->second;
+    if (const WorkItemIcon* icon = data_.itemIcons.find(thing)) row.icon = *icon;
     row.pages = streamItemPages(thing, entry.member.label, data_.facts.itemTitleMs, removedIDs);
     row.showsDisclosure = disclosure;
     row.isExpanded = !row.pages.empty() && expanded_.contains(thing);

@@ -17,6 +17,7 @@
 #include "ui/work/stream_merge_history_notes.h"
 #include "ui/worksummary/stream_card_facts.h"
 #include "ui/worksummary/work_item_icon.h"
+#include "ui/worksummary/work_item_icons.h"
 
 class QLabel;
 class QScrollArea;
@@ -50,7 +51,7 @@ class WorkStreamDetailPage : public QWidget {
     StreamCardFacts facts;
     std::vector<StreamMergeHistoryEntry> mergeHistory;
     std::map<std::string, StreamSummary> everyStream;  // names of merge counterparts
-    std::map<std::int64_t, WorkItemIcon> itemIcons;
+    WorkItemIcons itemIcons;
     StreamRosterPeriod period = StreamRosterPeriod::twoWeeks;
     bool hasLoaded = false;
     bool loadFailed = false;
