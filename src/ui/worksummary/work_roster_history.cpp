@@ -31,41 +31,66 @@ std::optional<std::string> workRosterDayBefore(std::string_view day) {
   return dayKeyOfDate(dayLabelDateAddingDays(*date, -1), labelCalendar());
 }
 
+namespace {
+
+// Each stream's days, gathered block by block: a block's stored day, else
+// the local day of its start. Runs of blocks of one stream skip the lookup.
+class StreamDaysGathering {
+ public:
+  explicit StreamDaysGathering(const Calendar& calendar) : resolver_(calendar) {}
+
+  void add(std::int64_t stream, std::optional<std::string_view> storedDay, std::int64_t start) {
+    std::string_view day;
+    if (storedDay) {
+      day = *storedDay;
+    } else {
+      computedDay_ = resolver_.dayKey(start);
+      day = computedDay_;
+    }
+    if (last_ == nullptr || lastID_ != stream) {
+      last_ = &streams_[stream];
+      lastID_ = stream;
+    }
+    last_->add(day);
+  }
+
+  // Each stream's first day and days, ascending, into `history`.
+  void moveInto(WorkRosterHistory& history) {
+    for (auto& [stream, days] : streams_) {
+      if (days.empty()) continue;
+      history.firstDayByStream.emplace(stream, days.days().front());
+      history.daysByStream.emplace(stream, days.take());
+    }
+    streams_.clear();
+    last_ = nullptr;
+  }
+
+ private:
+  std::unordered_map<std::int64_t, AscendingDayKeys> streams_;
+  AscendingDayKeys* last_ = nullptr;
+  std::int64_t lastID_ = 0;
+  LocalDayResolver resolver_;
+  std::string computedDay_;
+};
+
+}  // namespace
+
 WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
                                            const StreamOwnershipSnapshot& ownership,
                                            const std::map<std::int64_t, std::string>& labels,
                                            WorkRosterHistoryKey key, const Calendar& calendar) {
-  std::unordered_map<std::int64_t, AscendingDayKeys> streams;
-  AscendingDayKeys* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
-  std::int64_t lastStreamID = 0;
-  LocalDayResolver resolver(calendar);
-  std::string computedDay;
+  StreamDaysGathering streams(calendar);
   // Each block's owner, looked up once for the days and the activity.
   const WorkBlockOwners owners(blocks, ownership);
   for (std::size_t blockAt = 0; blockAt < blocks.size(); ++blockAt) {
     if (!owners.owned(blockAt)) continue;
     const Block& block = blocks[blockAt];
-    const std::optional<std::int64_t> stream = owners.stream(blockAt);
-    std::string_view day;
-    if (block.day) {
-      day = *block.day;
-    } else {
-      computedDay = resolver.dayKey(block.start);
-      day = computedDay;
-    }
-    if (lastStream == nullptr || lastStreamID != *stream) {
-      lastStream = &streams[*stream];
-      lastStreamID = *stream;
-    }
-    lastStream->add(day);
+    streams.add(owners.stream(blockAt),
+                block.day ? std::optional<std::string_view>(*block.day) : std::nullopt, block.start);
   }
 
   WorkRosterHistory history;
-  for (auto& [stream, days] : streams) {
-    if (days.empty()) continue;
-    history.firstDayByStream.emplace(stream, days.days().front());
-    history.daysByStream.emplace(stream, days.take());
-  }
+  streams.moveInto(history);
   WorkItemIcons::Map icons;
   for (auto& [thing, sighting] : WorkItemIconSighting::latestByThing(blocks)) {
     history.iconStarts.emplace(thing, sighting.start);
@@ -95,11 +120,7 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
   std::unordered_map<std::int64_t, std::size_t> latestSparse;
   if (thingIdLimit) latestDense.assign(static_cast<std::size_t>(*thingIdLimit) + 1, kNoRow);
 
-  std::unordered_map<std::int64_t, AscendingDayKeys> streams;
-  AscendingDayKeys* lastStream = nullptr;  // runs of rows of one stream skip the lookup
-  std::int64_t lastStreamID = 0;
-  LocalDayResolver resolver(calendar);
-  std::string computedDay;
+  StreamDaysGathering streams(calendar);
   WorkOwnerLookup owners(ownership, thingIdLimit);
   WorkRosterActivityBuilder activity(thingIdLimit);
   for (std::size_t rowAt = 0; rowAt < list.size(); ++rowAt) {
@@ -111,18 +132,10 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
 
     const std::optional<std::int64_t> stream = owners.owner(row.thingID, row.start, row.end);
     if (!stream) continue;
-    std::string_view day;
-    if (row.day != WorkHistoryTexts::kNone) {
-      day = texts.view(row.day);
-    } else {
-      computedDay = resolver.dayKey(row.start);
-      day = computedDay;
-    }
-    if (lastStream == nullptr || lastStreamID != *stream) {
-      lastStream = &streams[*stream];
-      lastStreamID = *stream;
-    }
-    lastStream->add(day);
+    streams.add(*stream,
+                row.day != WorkHistoryTexts::kNone ? std::optional<std::string_view>(texts.view(row.day))
+                                                   : std::nullopt,
+                row.start);
     activity.add(
         WorkRosterActivityBlock{row.thingID, texts.view(row.appName), texts.optionalView(row.sourceAppName),
                                 texts.optionalView(row.siteDomain), texts.optionalView(row.url),
@@ -131,11 +144,7 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
   }
 
   WorkRosterHistory history;
-  for (auto& [stream, days] : streams) {
-    if (days.empty()) continue;
-    history.firstDayByStream.emplace(stream, days.days().front());
-    history.daysByStream.emplace(stream, days.take());
-  }
+  streams.moveInto(history);
   WorkItemIcons::Map icons;
   const auto keepIcon = [&](std::int64_t thing, const WorkHistoryRow& row) {
     history.iconStarts.emplace_hint(history.iconStarts.end(), thing, row.start);
