@@ -68,11 +68,13 @@ class HomeViewDesktopTest : public ::testing::Test {
     });
   }
 
-  // The named elements, once `done` holds of them (or the last try's).
-  std::string namedDump(pid_t pid, const std::function<bool(const std::string&)>& done) {
-    const auto out = folder_.path() / "named.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
-                                " named " + std::to_string(pid) + " > " + out.string() + " 2>&1";
+  // The accessibility dump script's output in `mode`, once `done` holds of
+  // it (or the last try's).
+  std::string dumpOnce(const std::string& mode, pid_t pid,
+                       const std::function<bool(const std::string&)>& done) {
+    const auto out = folder_.path() / (mode + ".txt");
+    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " " +
+                                mode + " " + std::to_string(pid) + " > " + out.string() + " 2>&1";
     std::string text;
     testing::eventually([&] {
       auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command}, environment());
@@ -86,21 +88,15 @@ class HomeViewDesktopTest : public ::testing::Test {
     return text;
   }
 
+  // The named elements, once `done` holds of them.
+  std::string namedDump(pid_t pid, const std::function<bool(const std::string&)>& done) {
+    return dumpOnce("named", pid, done);
+  }
+
+  // The buttons, once the rail's are there.
   std::string dump(pid_t pid) {
-    const auto out = folder_.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
-                                " buttons " + std::to_string(pid) + " > " + out.string() + " 2>&1";
-    std::string text;
-    testing::eventually([&] {
-      auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command}, environment());
-      shell.wait(20s);
-      std::ifstream in(out);
-      std::stringstream buffer;
-      buffer << in.rdbuf();
-      text = buffer.str();
-      return text.find("SETTINGS") != std::string::npos;
-    });
-    return text;
+    return dumpOnce("buttons", pid,
+                    [](const std::string& text) { return text.find("SETTINGS") != std::string::npos; });
   }
 
   testing::TestDesktop desktop_;
