@@ -225,6 +225,11 @@ void widenBlockStartIndex(Connection& connection) {
   connection.execute("CREATE INDEX idx_blocks_start ON blocks(start_ts, end_ts)");
 }
 
+void widenBlockStartIndexWithIdentity(Connection& connection) {
+  connection.execute("DROP INDEX IF EXISTS idx_blocks_start");
+  connection.execute("CREATE INDEX idx_blocks_start ON blocks(start_ts, end_ts, site_domain, bundle_id)");
+}
+
 void createBlockFocusRevisions(Connection& connection) {
   // Each change gives the day a fresh random revision, so a value never names
   // two states of a day: not after a rollback, nor after the rows were

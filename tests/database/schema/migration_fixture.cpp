@@ -81,6 +81,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v73-block-focus-runs",
       "v74-block-day-totals",
       "v75-other-block-totals",
+      "v76-blocks-start-identity-index",
   };
   return identifiers;
 }

@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 73u);
+  EXPECT_EQ(identifiers.size(), 74u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 
@@ -483,6 +483,27 @@ TEST(Migrations, V70ServesBlockSpansByStartFromTheIndexAlone) {
     return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_start WHERE start_ts >= 0");
   });
   EXPECT_EQ(count, 1);
+}
+
+TEST(Migrations, V76ReadsEachBlockOfAWindowWithItsSiteAndApplicationFromTheStartIndex) {
+  MigrationFixture db;
+  db.migrate("v75-other-block-totals");
+  db.execute(kInsertBlock);
+  db.migrate();
+  const auto plan = db.queue().read([](Connection& c) {
+    std::string out;
+    c.forEach(
+        "EXPLAIN QUERY PLAN SELECT id, start_ts, end_ts, site_domain, bundle_id FROM blocks\n"
+        "WHERE start_ts >= ?",
+        sqlArguments(0), [&](const Row& row) { out += row.text(row.columnName(3)); });
+    return out;
+  });
+  EXPECT_NE(plan.find("COVERING INDEX idx_blocks_start"), std::string::npos) << plan;
+  const auto bundles = db.queue().read([](Connection& c) {
+    return c.queryText(
+        "SELECT group_concat(bundle_id) FROM blocks INDEXED BY idx_blocks_start WHERE start_ts >= 0");
+  });
+  EXPECT_EQ(bundles, std::optional<std::string>("org.example.editor"));
 }
 
 // The totals start from the blocks the file already holds.
