@@ -98,6 +98,11 @@ void createBlockDayTotals(Connection& connection);
 // site and application too, so that the totals of a recent window per site
 // and application (the designation candidates) are read from the index alone.
 void widenBlockStartIndexWithIdentity(Connection& connection);
+// "v77-blocks-unclassified-indexes": the blocks still stored as
+// "Unclassified", by site and, for those without a site, by application, so
+// that re-filing a site or application looks at those few blocks instead of
+// reading every block it owns.
+void createUnclassifiedBlockIndexes(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -82,6 +82,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v74-block-day-totals",
       "v75-other-block-totals",
       "v76-blocks-start-identity-index",
+      "v77-blocks-unclassified-indexes",
   };
   return identifiers;
 }
