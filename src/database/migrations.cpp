@@ -159,6 +159,9 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v73-block-focus-runs", [](Connection& c) { schema::createBlockFocusRuns(c); });
   m.add("v74-block-day-totals", [](Connection& c) { schema::createBlockDayTotals(c); });
   m.add("v75-other-block-totals", [](Connection& c) { schema::createOtherBlockTotals(c); });
+  m.add("v76-blocks-start-identity-index",
+        [](Connection& c) { schema::widenBlockStartIndexWithIdentity(c); });
+  m.add("v77-blocks-unclassified-indexes", [](Connection& c) { schema::createUnclassifiedBlockIndexes(c); });
   return m;
 }
 

@@ -225,6 +225,20 @@ void widenBlockStartIndex(Connection& connection) {
   connection.execute("CREATE INDEX idx_blocks_start ON blocks(start_ts, end_ts)");
 }
 
+void widenBlockStartIndexWithIdentity(Connection& connection) {
+  connection.execute("DROP INDEX IF EXISTS idx_blocks_start");
+  connection.execute("CREATE INDEX idx_blocks_start ON blocks(start_ts, end_ts, site_domain, bundle_id)");
+}
+
+void createUnclassifiedBlockIndexes(Connection& connection) {
+  connection.execute(
+      "CREATE INDEX IF NOT EXISTS idx_blocks_unclassified_site ON blocks(site_domain) "
+      "WHERE work_type = 'Unclassified' AND site_domain IS NOT NULL");
+  connection.execute(
+      "CREATE INDEX IF NOT EXISTS idx_blocks_unclassified_app ON blocks(app_name) "
+      "WHERE work_type = 'Unclassified' AND site_domain IS NULL");
+}
+
 void createBlockFocusRevisions(Connection& connection) {
   // Each change gives the day a fresh random revision, so a value never names
   // two states of a day: not after a rollback, nor after the rows were

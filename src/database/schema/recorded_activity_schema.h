@@ -94,6 +94,15 @@ void createOtherBlockTotals(Connection& connection);
 // found from these rows without summing every block of the history. A later
 // migration that rebuilds the blocks table must create the triggers again.
 void createBlockDayTotals(Connection& connection);
+// "v76-blocks-start-identity-index": the start index carries each block's
+// site and application too, so that the totals of a recent window per site
+// and application (the designation candidates) are read from the index alone.
+void widenBlockStartIndexWithIdentity(Connection& connection);
+// "v77-blocks-unclassified-indexes": the blocks still stored as
+// "Unclassified", by site and, for those without a site, by application, so
+// that re-filing a site or application looks at those few blocks instead of
+// reading every block it owns.
+void createUnclassifiedBlockIndexes(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -88,7 +88,10 @@ std::vector<std::string> finish(Connection& connection, const std::set<std::stri
 std::vector<std::string> reclassifyFrom(Connection& connection, const ReclassificationScope& scope,
                                         std::int64_t lastId, std::int64_t nowMs, const Calendar& calendar,
                                         DerivedDayWriters& writers) {
-  std::string sql = "SELECT " + std::string(kColumns) + " FROM blocks WHERE work_type = ? AND category != ?";
+  // The work type is written out rather than bound, so that a site's or an
+  // application's scan can use the index of its unclassified blocks.
+  std::string sql =
+      "SELECT " + std::string(kColumns) + " FROM blocks WHERE work_type = 'Unclassified' AND category != ?";
   switch (scope.kind) {
     case ReclassificationScope::Kind::site:
       sql += " AND site_domain = ?";
@@ -103,7 +106,7 @@ std::vector<std::string> reclassifyFrom(Connection& connection, const Reclassifi
 
   std::set<std::string> touched;
   for (;;) {
-    SqlArguments arguments = sqlArguments("Unclassified", "Other");
+    SqlArguments arguments = sqlArguments("Other");
     if (scope.kind != ReclassificationScope::Kind::all) arguments.push_back(scope.value);
     arguments.push_back(lastId);
     arguments.push_back(kBatchSize);

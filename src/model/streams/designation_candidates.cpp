@@ -260,8 +260,9 @@ std::vector<DesignationCandidate> DesignationStore::loadCandidates(
   // site and application totals, and for each site and application its
   // latest block (by start, then id): what a replay of the window in
   // (start, id) order would leave. Those few blocks' names and categories
-  // are read afterwards by id rather than with every row. An application's
-  // latest block of all time lies in the window, since it has one there.
+  // are read afterwards by id rather than with every row. The five columns
+  // come from the start index alone. An application's latest block of all
+  // time lies in the window, since it has one there.
   std::map<std::string, SiteTotal, std::less<>> sites;
   std::map<std::string, AppTotal, std::less<>> apps;
   db.forEach(

@@ -81,6 +81,8 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v73-block-focus-runs",
       "v74-block-day-totals",
       "v75-other-block-totals",
+      "v76-blocks-start-identity-index",
+      "v77-blocks-unclassified-indexes",
   };
   return identifiers;
 }

@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 73u);
+  EXPECT_EQ(identifiers.size(), 75u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 
@@ -483,6 +483,70 @@ TEST(Migrations, V70ServesBlockSpansByStartFromTheIndexAlone) {
     return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_start WHERE start_ts >= 0");
   });
   EXPECT_EQ(count, 1);
+}
+
+TEST(Migrations, V76ReadsEachBlockOfAWindowWithItsSiteAndApplicationFromTheStartIndex) {
+  MigrationFixture db;
+  db.migrate("v75-other-block-totals");
+  db.execute(kInsertBlock);
+  db.migrate();
+  const auto plan = db.queue().read([](Connection& c) {
+    std::string out;
+    c.forEach(
+        "EXPLAIN QUERY PLAN SELECT id, start_ts, end_ts, site_domain, bundle_id FROM blocks\n"
+        "WHERE start_ts >= ?",
+        sqlArguments(0), [&](const Row& row) { out += row.text(row.columnName(3)); });
+    return out;
+  });
+  EXPECT_NE(plan.find("COVERING INDEX idx_blocks_start"), std::string::npos) << plan;
+  const auto bundles = db.queue().read([](Connection& c) {
+    return c.queryText(
+        "SELECT group_concat(bundle_id) FROM blocks INDEXED BY idx_blocks_start WHERE start_ts >= 0");
+  });
+  EXPECT_EQ(bundles, std::optional<std::string>("org.example.editor"));
+}
+
+// The blocks already stored as "Unclassified" are in the indexes, each under
+// its site or, without one, its application; the scans of one site or one
+// application read them through those indexes.
+TEST(Migrations, V77FindsTheUnclassifiedBlocksOfASiteOrApplicationThroughTheirIndexes) {
+  MigrationFixture db;
+  db.migrate("v76-blocks-start-identity-index");
+  db.execute(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, site_domain, "
+      "work_type) VALUES "
+      "(0, 1000, 'Browser', 'b', 'Reference', 'web', '2024-06-01', 'a.com', 'Unclassified'), "
+      "(0, 1000, 'Browser', 'b', 'Reference', 'web', '2024-06-01', 'a.com', 'Reading'), "
+      "(0, 1000, 'Editor', 'e', 'Development', 'app', '2024-06-01', NULL, 'Unclassified'), "
+      "(0, 1000, 'Editor', 'e', 'Development', 'app', '2024-06-01', NULL, 'Coding'), "
+      "(0, 1000, 'Editor', 'e', 'Development', 'app', '2024-06-01', 'a.com', 'Unclassified')");
+  db.migrate();
+  struct Case {
+    const char* scope;
+    const char* condition;
+    const char* key;
+    const char* index;
+    std::int64_t blocks;
+  };
+  const std::vector<Case> cases = {
+      {"site", "site_domain = ?", "a.com", "idx_blocks_unclassified_site", 2},
+      {"application", "app_name = ? AND site_domain IS NULL", "Editor", "idx_blocks_unclassified_app", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string query =
+        std::string("FROM blocks WHERE work_type = 'Unclassified' AND category != ? AND ") + c.condition +
+        " AND id > ? ORDER BY id";
+    const auto [plan, blocks] = db.queue().read([&](Connection& conn) {
+      std::string out;
+      conn.forEach("EXPLAIN QUERY PLAN SELECT id " + query, sqlArguments("Other", c.key, 0),
+                   [&](const Row& row) { out += row.text(row.columnName(3)); });
+      return std::pair(
+          out, conn.queryInt64("SELECT COUNT(*) " + query, sqlArguments("Other", c.key, 0)).value_or(-1));
+    });
+    EXPECT_NE(plan.find(c.index), std::string::npos) << c.scope << ": " << plan;
+    EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.scope << ": " << plan;
+    EXPECT_EQ(blocks, c.blocks) << c.scope;
+  }
 }
 
 // The totals start from the blocks the file already holds.

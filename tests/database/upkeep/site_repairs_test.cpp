@@ -86,8 +86,9 @@ TEST(BlockRecategorizationTest, ApplicationBlocksWithASiteStayAlone) {
 }
 
 // The totals the block triggers keep follow every move into and out of
-// "Other"; blocks already in the category are not rewritten, and filing a
-// site twice in a row moves nothing the second time.
+// "Other" and the day totals stay those of the blocks; blocks already in
+// the category are not rewritten, and filing a site twice in a row moves
+// nothing the second time.
 TEST(BlockRecategorizationTest, TriggerTotalsFollowAndBlocksAlreadyFiledAreNotRewritten) {
   TestDatabase db;
   for (int i = 0; i < 6; ++i) {
@@ -112,7 +113,22 @@ TEST(BlockRecategorizationTest, TriggerTotalsFollowAndBlocksAlreadyFiledAreNotRe
             "'Other' GROUP BY grp ORDER BY grp)")
         .value_or("");
   };
+  const auto dayTotals = [&] {
+    return db
+        .text(
+            "SELECT group_concat(day || ':' || blocks || ':' || recorded_ms, ',') FROM "
+            "(SELECT * FROM block_day_totals ORDER BY day)")
+        .value_or("");
+  };
+  const auto recomputedDays = [&] {
+    return db
+        .text(
+            "SELECT group_concat(day || ':' || n || ':' || ms, ',') FROM (SELECT day, COUNT(*) AS n, "
+            "SUM(MAX(end_ts - start_ts, 0)) AS ms FROM blocks GROUP BY day ORDER BY day)")
+        .value_or("");
+  };
   ASSERT_EQ(totals(), recomputed());
+  ASSERT_EQ(dayTotals(), recomputedDays());
   db.queue().write([](Connection& conn) {
     conn.execute("CREATE TABLE rewrites (id INTEGER)");
     conn.execute(
@@ -142,6 +158,7 @@ TEST(BlockRecategorizationTest, TriggerTotalsFollowAndBlocksAlreadyFiledAreNotRe
     EXPECT_EQ(sorted(days), c.movedDays) << c.name;
     EXPECT_EQ(rewritten, c.rewritten) << c.name;
     EXPECT_EQ(totals(), recomputed()) << c.name;
+    EXPECT_EQ(dayTotals(), recomputedDays()) << c.name;
     EXPECT_EQ(db.count("SELECT COUNT(*) FROM blocks WHERE site_domain = 'a.com' AND category = 'Other'"),
               c.otherBlocksOfSite)
         << c.name;

@@ -50,7 +50,8 @@ class StartupRepairsTest : public ::testing::Test {
   }
   std::size_t reclassificationSelects() const {
     std::size_t n = 0;
-    for (const auto& s : statements) n += s.find("FROM blocks WHERE work_type = ?") != std::string::npos;
+    for (const auto& s : statements)
+      n += s.find("FROM blocks WHERE work_type = 'Unclassified'") != std::string::npos;
     return n;
   }
   std::string workType(std::int64_t id) {
