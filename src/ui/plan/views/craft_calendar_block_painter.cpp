@@ -28,11 +28,6 @@ namespace orlune {
 
 namespace {
 
-struct CraftTileLine {
-  QString text;
-  QPointF baseline;
-};
-
 // Wraps plain text into lines of `width`, the first indented by `indent`;
 // with a height limit, the lines that do not fit are dropped and the last
 // kept line ends in an ellipsis. `height` receives the lines' height.
@@ -87,26 +82,17 @@ double craftIconsWidth(std::size_t count) {
          (CraftBlockTitleLine::kIconSide + CraftCalendarBlockPainter::kInlineIconGap);
 }
 
-// Where the parts of a tile lie, for measuring and painting alike.
-struct CraftTilePlan {
-  CraftCalendarBlockContent content;
-  std::optional<QRectF> badge;
-  std::optional<QRectF> stateIcon;
-  std::vector<QRectF> titleIcons;
-  std::vector<CraftTileLine> titleLines;
-  std::optional<CraftTileLine> statusLine;
-  std::optional<CraftTileLine> planLine;
-  double bottom = 0;  // of the content, padding included
-};
-
 CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const QRectF& frame,
                             const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags) {
   CraftTilePlan plan;
+  plan.frame = frame;
   plan.content = CraftCalendarBlockContent::of(block, flags.moveNumber, flags.isActiveProposal,
                                                flags.usesCompactNumberedMarker, localizer);
   const CraftCalendarBlockContent& content = plan.content;
   const ThemeFont& titleFont = theme.font(typography::captionStrong);
   const ThemeFont& labelFont = theme.font(typography::label);
+  plan.titleFont = titleFont.font;
+  plan.labelFont = labelFont.font;
   const double top = frame.top() + CraftCalendarBlockPainter::kPaddingY;
   const double left = frame.left() + content.horizontalPadding;
   const double right = frame.right() - content.horizontalPadding;
@@ -116,6 +102,7 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
   if (content.badgeNumber) {
     const double badgeX = content.centredAtTop ? frame.center().x() - side / 2 : x;
     plan.badge = QRectF(badgeX, top, side, side);
+    plan.badgeText = craftTileText(localizer.format({"%lld", "%lld", ""}, {*content.badgeNumber}));
     x += side + content.spacing;
     contentBottom = top + side;
   }
@@ -193,8 +180,17 @@ CraftCalendarBlockPainter::CraftCalendarBlockPainter(LiveTheme& theme, const Loc
 
 double CraftCalendarBlockPainter::naturalHeight(const CraftCanvasBlockModel& block,
                                                 const CraftBlockTileFlags& flags, double width) const {
-  const CraftTilePlan plan = craftPlanTile(theme_, localizer_, QRectF(0, 0, width, 0), block, flags);
-  return plan.bottom;
+  return plan(QRectF(0, 0, width, 0), block, flags).bottom;
+}
+
+CraftTilePlan CraftCalendarBlockPainter::plan(const QRectF& frame, const CraftCanvasBlockModel& block,
+                                              const CraftBlockTileFlags& flags) const {
+  return craftPlanTile(theme_, localizer_, frame, block, flags);
+}
+
+bool CraftCalendarBlockPainter::isCurrent(const CraftTilePlan& plan) const {
+  return plan.titleFont == theme_.font(typography::captionStrong).font &&
+         plan.labelFont == theme_.font(typography::label).font;
 }
 
 QImage craftDotPatternCell(const QColor& colour, double ratio) {
@@ -247,7 +243,13 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
                                       const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags,
                                       ColorAppearance appearance) const {
   if (frame.width() <= 0 || frame.height() <= 0) return;
-  const CraftTilePlan plan = craftPlanTile(theme_, localizer_, frame, block, flags);
+  paint(painter, plan(frame, block, flags), block, appearance);
+}
+
+void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& plan,
+                                      const CraftCanvasBlockModel& block, ColorAppearance appearance) const {
+  const QRectF& frame = plan.frame;
+  if (frame.width() <= 0 || frame.height() <= 0) return;
   const CraftCalendarBlockContent& content = plan.content;
   const CraftCalendarBlockStyle style = CraftCalendarBlockStyle::of(block.state, block.kind);
   const std::optional<std::string_view> hex =
@@ -299,8 +301,6 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
   }
 
   // The content row.
-  const ThemeFont& titleFont = theme_.font(typography::captionStrong);
-  const ThemeFont& labelFont = theme_.font(typography::label);
   auto icon = [&](IconGlyph glyph, const QRectF& rect, const QColor& tint) {
     const QPixmap& picture = theme_.qt().icon(glyph, tint, static_cast<int>(rect.width()), ratio);
     if (!picture.isNull()) painter.drawPixmap(rect, picture, QRectF(picture.rect()));
@@ -309,19 +309,18 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
     painter.setPen(Qt::NoPen);
     painter.setBrush(colourOf(style.badgeDisc));
     painter.drawEllipse(*plan.badge);
-    painter.setFont(labelFont.font);
+    painter.setFont(plan.labelFont);
     painter.setPen(colourOf(style.badgeNumber));
-    painter.drawText(*plan.badge, Qt::AlignCenter,
-                     craftTileText(localizer_.format({"%lld", "%lld", ""}, {*content.badgeNumber})));
+    painter.drawText(*plan.badge, Qt::AlignCenter, plan.badgeText);
   }
   if (plan.stateIcon && style.stateIcon) icon(*style.stateIcon, *plan.stateIcon, contentColour);
   for (std::size_t i = 0; i < plan.titleIcons.size() && i < content.title.icons.size(); ++i) {
     icon(content.title.icons[i], plan.titleIcons[i], contentColour);
   }
   painter.setPen(contentColour);
-  painter.setFont(titleFont.font);
+  painter.setFont(plan.titleFont);
   for (const CraftTileLine& line : plan.titleLines) painter.drawText(line.baseline, line.text);
-  painter.setFont(labelFont.font);
+  painter.setFont(plan.labelFont);
   if (plan.statusLine) painter.drawText(plan.statusLine->baseline, plan.statusLine->text);
   if (plan.planLine) {
     painter.setPen(QtTheme::toQColor(resolveColor(theme::mutedInk, appearance)));
