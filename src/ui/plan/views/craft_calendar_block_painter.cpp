@@ -175,6 +175,18 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
 
 }  // namespace
 
+QPainterPath CraftTilePlan::shape(const QRectF& rect, double radius) const {
+  // Matched exactly: a path is only the same for the same numbers.
+  for (const Shape& kept : shapes_) {
+    if (kept.x == rect.x() && kept.y == rect.y() && kept.width == rect.width() &&
+        kept.height == rect.height() && kept.radius == radius)
+      return kept.path;
+  }
+  shapes_.push_back(
+      {rect.x(), rect.y(), rect.width(), rect.height(), radius, continuousRoundedRectPath(rect, radius)});
+  return shapes_.back().path;
+}
+
 CraftCalendarBlockPainter::CraftCalendarBlockPainter(LiveTheme& theme, const Localizer& localizer)
     : theme_(theme), localizer_(localizer) {}
 
@@ -273,7 +285,7 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
   const QBrush fill(colourOf(style.fill));
   craftPaintRoundedInBands(
       painter, frame, radius, frame,
-      [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, radius), fill); },
+      [&](const QRectF& shape) { painter.fillPath(plan.shape(shape, radius), fill); },
       [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
   if (style.dotPattern) {
     paintCraftDotPattern(painter, frame,
@@ -290,9 +302,8 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     craftPaintRoundedInBands(
         painter, frame, radius, strip.intersected(frame),
         [&](const QRectF& shape) {
-          painter.fillPath(
-              continuousRoundedRectPath(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius),
-              bar);
+          painter.fillPath(plan.shape(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius),
+                           bar);
         },
         [&](const QRectF& rows) {
           craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), edgeWidth, rows.height()), bar);
@@ -338,13 +349,13 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     painter.setBrush(Qt::NoBrush);
     const double inner = std::max(radius - w / 2, 0.0);
     auto stroke = [&](const QRectF& shape) {
-      painter.drawPath(continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
+      painter.drawPath(plan.shape(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
     };
     if (style.dashed) {
       // The dashes follow the whole outline: made once and filled a few
       // dashes at a time.
-      craftStrokeDashedInGroups(
-          painter, continuousRoundedRectPath(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner), pen);
+      craftStrokeDashedInGroups(painter, plan.shape(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner), pen,
+                                plan.dashedOutline());
     } else {
       // Along the straight sides the outline is a strip of its width.
       const QBrush inkBrush(ink);

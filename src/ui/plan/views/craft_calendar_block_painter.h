@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -13,6 +14,7 @@
 #include "base/localization.h"
 #include "ui/plan/craft_calendar_block_style.h"
 #include "ui/plan/craft_canvas_block_model.h"
+#include "ui/plan/views/craft_raster_bands.h"
 #include "ui/theme/color_appearance.h"
 
 class QPainter;
@@ -52,6 +54,20 @@ struct CraftTilePlan {
   std::optional<CraftTileLine> statusLine;
   std::optional<CraftTileLine> planLine;
   double bottom = 0;  // of the content, padding included
+
+  // The tile's rounded shapes as painted, over a rectangle with a radius:
+  // made at the first paint and kept for the next ones.
+  QPainterPath shape(const QRectF& rect, double radius) const;
+  // The dashes of the tile's outline, kept the same way.
+  CraftDashedOutline& dashedOutline() const { return dashes_; }
+
+ private:
+  struct Shape {
+    double x, y, width, height, radius;
+    QPainterPath path;
+  };
+  mutable std::vector<Shape> shapes_;
+  mutable CraftDashedOutline dashes_;
 };
 
 // Paints calendar blocks as tiles: the state's fill (with dots for a
