@@ -136,6 +136,11 @@ const CraftCanvasBlockModel* CraftCalendarDayTrack::blockAt(const QPointF& point
   return nullptr;
 }
 
+void CraftCalendarDayTrack::resizeEvent(QResizeEvent*) {
+  // Laid out with the width, not at the paint that follows.
+  layOutTiles();
+}
+
 void CraftCalendarDayTrack::invalidatePicture() {
   pictureStale_ = true;
   update();

@@ -49,18 +49,21 @@ class CraftCalendarDayTrack : public QWidget {
   // Drops the painted picture of the tiles; the next paint draws them anew.
   void invalidatePicture();
 
+  // Lays out the tiles and their texts for the content at the track's size
+  // unless they are already; a paint does it when they are not.
+  void layOutTiles() const;
+
   // The block whose tile lies on top at a point of the track, if any.
   const CraftCanvasBlockModel* blockAt(const QPointF& point) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // The tiles and their plans for the content at the track's size, laid
   // out again when either changes or the theme's fonts did.
-  void layOutTiles() const;
-
   LiveTheme& theme_;
   const CraftCalendarBlockPainter& blocks_;
   CraftDayTrackContent content_;

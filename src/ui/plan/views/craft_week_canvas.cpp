@@ -79,6 +79,11 @@ void CraftWeekCanvas::setContent(CraftWeekCanvasContent content) {
   allDayRows_ = craftAllDayRowCount(content_.days);
   rebuildTracks();
   placeTracks();
+  // Shown tracks whose size stayed lay out their new tiles here, with the
+  // data; the others do when resized or shown.
+  if (isVisible()) {
+    for (CraftCalendarDayTrack* track : tracks_) track->layOutTiles();
+  }
   update();
 }
 
@@ -166,6 +171,7 @@ void CraftWeekCanvas::placeTracks() {
   layout_ = layoutFor(width());
   layoutWidth_ = width();
   allDayLaidOut_ = false;
+  if (isVisible()) layOutAllDay(layout_);
   const CraftWeekCanvasLayout& layout = layout_;
   for (std::size_t i = 0; i < tracks_.size() && i < layout.tracks.size(); ++i) {
     // Tracks start and end on whole pixels; the shared edges keep the
