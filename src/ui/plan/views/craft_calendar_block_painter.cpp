@@ -28,11 +28,6 @@ namespace orlune {
 
 namespace {
 
-struct CraftTileLine {
-  QString text;
-  QPointF baseline;
-};
-
 // Wraps plain text into lines of `width`, the first indented by `indent`;
 // with a height limit, the lines that do not fit are dropped and the last
 // kept line ends in an ellipsis. `height` receives the lines' height.
@@ -87,26 +82,17 @@ double craftIconsWidth(std::size_t count) {
          (CraftBlockTitleLine::kIconSide + CraftCalendarBlockPainter::kInlineIconGap);
 }
 
-// Where the parts of a tile lie, for measuring and painting alike.
-struct CraftTilePlan {
-  CraftCalendarBlockContent content;
-  std::optional<QRectF> badge;
-  std::optional<QRectF> stateIcon;
-  std::vector<QRectF> titleIcons;
-  std::vector<CraftTileLine> titleLines;
-  std::optional<CraftTileLine> statusLine;
-  std::optional<CraftTileLine> planLine;
-  double bottom = 0;  // of the content, padding included
-};
-
 CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const QRectF& frame,
                             const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags) {
   CraftTilePlan plan;
+  plan.frame = frame;
   plan.content = CraftCalendarBlockContent::of(block, flags.moveNumber, flags.isActiveProposal,
                                                flags.usesCompactNumberedMarker, localizer);
   const CraftCalendarBlockContent& content = plan.content;
   const ThemeFont& titleFont = theme.font(typography::captionStrong);
   const ThemeFont& labelFont = theme.font(typography::label);
+  plan.titleFont = titleFont.font;
+  plan.labelFont = labelFont.font;
   const double top = frame.top() + CraftCalendarBlockPainter::kPaddingY;
   const double left = frame.left() + content.horizontalPadding;
   const double right = frame.right() - content.horizontalPadding;
@@ -116,6 +102,7 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
   if (content.badgeNumber) {
     const double badgeX = content.centredAtTop ? frame.center().x() - side / 2 : x;
     plan.badge = QRectF(badgeX, top, side, side);
+    plan.badgeText = craftTileText(localizer.format({"%lld", "%lld", ""}, {*content.badgeNumber}));
     x += side + content.spacing;
     contentBottom = top + side;
   }
@@ -188,13 +175,34 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
 
 }  // namespace
 
+QPainterPath CraftTilePlan::shape(const QRectF& rect, double radius) const {
+  // Matched exactly: a path is only the same for the same numbers.
+  for (const Shape& kept : shapes_) {
+    if (kept.x == rect.x() && kept.y == rect.y() && kept.width == rect.width() &&
+        kept.height == rect.height() && kept.radius == radius)
+      return kept.path;
+  }
+  shapes_.push_back(
+      {rect.x(), rect.y(), rect.width(), rect.height(), radius, continuousRoundedRectPath(rect, radius)});
+  return shapes_.back().path;
+}
+
 CraftCalendarBlockPainter::CraftCalendarBlockPainter(LiveTheme& theme, const Localizer& localizer)
     : theme_(theme), localizer_(localizer) {}
 
 double CraftCalendarBlockPainter::naturalHeight(const CraftCanvasBlockModel& block,
                                                 const CraftBlockTileFlags& flags, double width) const {
-  const CraftTilePlan plan = craftPlanTile(theme_, localizer_, QRectF(0, 0, width, 0), block, flags);
-  return plan.bottom;
+  return plan(QRectF(0, 0, width, 0), block, flags).bottom;
+}
+
+CraftTilePlan CraftCalendarBlockPainter::plan(const QRectF& frame, const CraftCanvasBlockModel& block,
+                                              const CraftBlockTileFlags& flags) const {
+  return craftPlanTile(theme_, localizer_, frame, block, flags);
+}
+
+bool CraftCalendarBlockPainter::isCurrent(const CraftTilePlan& plan) const {
+  return plan.titleFont == theme_.font(typography::captionStrong).font &&
+         plan.labelFont == theme_.font(typography::label).font;
 }
 
 QImage craftDotPatternCell(const QColor& colour, double ratio) {
@@ -247,7 +255,13 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
                                       const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags,
                                       ColorAppearance appearance) const {
   if (frame.width() <= 0 || frame.height() <= 0) return;
-  const CraftTilePlan plan = craftPlanTile(theme_, localizer_, frame, block, flags);
+  paint(painter, plan(frame, block, flags), block, appearance);
+}
+
+void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& plan,
+                                      const CraftCanvasBlockModel& block, ColorAppearance appearance) const {
+  const QRectF& frame = plan.frame;
+  if (frame.width() <= 0 || frame.height() <= 0) return;
   const CraftCalendarBlockContent& content = plan.content;
   const CraftCalendarBlockStyle style = CraftCalendarBlockStyle::of(block.state, block.kind);
   const std::optional<std::string_view> hex =
@@ -271,7 +285,7 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
   const QBrush fill(colourOf(style.fill));
   craftPaintRoundedInBands(
       painter, frame, radius, frame,
-      [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, radius), fill); },
+      [&](const QRectF& shape) { painter.fillPath(plan.shape(shape, radius), fill); },
       [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
   if (style.dotPattern) {
     paintCraftDotPattern(painter, frame,
@@ -288,9 +302,8 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
     craftPaintRoundedInBands(
         painter, frame, radius, strip.intersected(frame),
         [&](const QRectF& shape) {
-          painter.fillPath(
-              continuousRoundedRectPath(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius),
-              bar);
+          painter.fillPath(plan.shape(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius),
+                           bar);
         },
         [&](const QRectF& rows) {
           craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), edgeWidth, rows.height()), bar);
@@ -299,8 +312,6 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
   }
 
   // The content row.
-  const ThemeFont& titleFont = theme_.font(typography::captionStrong);
-  const ThemeFont& labelFont = theme_.font(typography::label);
   auto icon = [&](IconGlyph glyph, const QRectF& rect, const QColor& tint) {
     const QPixmap& picture = theme_.qt().icon(glyph, tint, static_cast<int>(rect.width()), ratio);
     if (!picture.isNull()) painter.drawPixmap(rect, picture, QRectF(picture.rect()));
@@ -309,19 +320,18 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
     painter.setPen(Qt::NoPen);
     painter.setBrush(colourOf(style.badgeDisc));
     painter.drawEllipse(*plan.badge);
-    painter.setFont(labelFont.font);
+    painter.setFont(plan.labelFont);
     painter.setPen(colourOf(style.badgeNumber));
-    painter.drawText(*plan.badge, Qt::AlignCenter,
-                     craftTileText(localizer_.format({"%lld", "%lld", ""}, {*content.badgeNumber})));
+    painter.drawText(*plan.badge, Qt::AlignCenter, plan.badgeText);
   }
   if (plan.stateIcon && style.stateIcon) icon(*style.stateIcon, *plan.stateIcon, contentColour);
   for (std::size_t i = 0; i < plan.titleIcons.size() && i < content.title.icons.size(); ++i) {
     icon(content.title.icons[i], plan.titleIcons[i], contentColour);
   }
   painter.setPen(contentColour);
-  painter.setFont(titleFont.font);
+  painter.setFont(plan.titleFont);
   for (const CraftTileLine& line : plan.titleLines) painter.drawText(line.baseline, line.text);
-  painter.setFont(labelFont.font);
+  painter.setFont(plan.labelFont);
   if (plan.statusLine) painter.drawText(plan.statusLine->baseline, plan.statusLine->text);
   if (plan.planLine) {
     painter.setPen(QtTheme::toQColor(resolveColor(theme::mutedInk, appearance)));
@@ -339,13 +349,13 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const QRectF& frame,
     painter.setBrush(Qt::NoBrush);
     const double inner = std::max(radius - w / 2, 0.0);
     auto stroke = [&](const QRectF& shape) {
-      painter.drawPath(continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
+      painter.drawPath(plan.shape(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
     };
     if (style.dashed) {
       // The dashes follow the whole outline: made once and filled a few
       // dashes at a time.
-      craftStrokeDashedInGroups(
-          painter, continuousRoundedRectPath(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner), pen);
+      craftStrokeDashedInGroups(painter, plan.shape(frame.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner), pen,
+                                plan.dashedOutline());
     } else {
       // Along the straight sides the outline is a strip of its width.
       const QBrush inkBrush(ink);

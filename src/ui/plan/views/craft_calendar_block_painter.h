@@ -1,14 +1,20 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
+#include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "base/localization.h"
+#include "ui/plan/craft_calendar_block_style.h"
 #include "ui/plan/craft_canvas_block_model.h"
+#include "ui/plan/views/craft_raster_bands.h"
 #include "ui/theme/color_appearance.h"
 
 class QPainter;
@@ -24,6 +30,44 @@ struct CraftBlockTileFlags {
   bool isActiveProposal = false;
   bool usesCompactNumberedMarker = false;
   bool wrapsFreely = false;  // the title takes as many lines as it needs
+};
+
+// A line of a tile's text, cut to fit, and where its baseline starts.
+struct CraftTileLine {
+  QString text;
+  QPointF baseline;
+};
+
+// A tile laid out in its frame: what it shows, where its parts lie and its
+// texts broken and cut to fit, in the fonts it was laid out with. Made once
+// for a frame, block and flags, painted as often as needed.
+struct CraftTilePlan {
+  QRectF frame;
+  CraftCalendarBlockContent content;
+  QFont titleFont;
+  QFont labelFont;
+  std::optional<QRectF> badge;
+  QString badgeText;
+  std::optional<QRectF> stateIcon;
+  std::vector<QRectF> titleIcons;
+  std::vector<CraftTileLine> titleLines;
+  std::optional<CraftTileLine> statusLine;
+  std::optional<CraftTileLine> planLine;
+  double bottom = 0;  // of the content, padding included
+
+  // The tile's rounded shapes as painted, over a rectangle with a radius:
+  // made at the first paint and kept for the next ones.
+  QPainterPath shape(const QRectF& rect, double radius) const;
+  // The dashes of the tile's outline, kept the same way.
+  CraftDashedOutline& dashedOutline() const { return dashes_; }
+
+ private:
+  struct Shape {
+    double x, y, width, height, radius;
+    QPainterPath path;
+  };
+  mutable std::vector<Shape> shapes_;
+  mutable CraftDashedOutline dashes_;
 };
 
 // Paints calendar blocks as tiles: the state's fill (with dots for a
@@ -42,8 +86,16 @@ class CraftCalendarBlockPainter {
   // The height a freely wrapping tile needs at that width.
   double naturalHeight(const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags,
                        double width) const;
+  // The tile laid out in a frame, in the theme's fonts of the moment.
+  CraftTilePlan plan(const QRectF& frame, const CraftCanvasBlockModel& block,
+                     const CraftBlockTileFlags& flags) const;
+  // Whether a plan was laid out in the theme's fonts of the moment.
+  bool isCurrent(const CraftTilePlan& plan) const;
   void paint(QPainter& painter, const QRectF& frame, const CraftCanvasBlockModel& block,
              const CraftBlockTileFlags& flags, ColorAppearance appearance) const;
+  // Paints a tile as laid out beforehand for that block.
+  void paint(QPainter& painter, const CraftTilePlan& plan, const CraftCanvasBlockModel& block,
+             ColorAppearance appearance) const;
 
  private:
   // The dots' cell for a colour at a pixel ratio, made once: every hold

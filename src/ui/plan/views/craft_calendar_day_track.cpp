@@ -102,7 +102,8 @@ CraftCalendarDayTrack::CraftCalendarDayTrack(LiveTheme& theme, const CraftCalend
 
 void CraftCalendarDayTrack::setContent(const CraftDayTrackContent& content, const QString& summary) {
   content_ = content;
-  picture_ = QPixmap();
+  tilesLaidOut_ = false;
+  pictureStale_ = true;
   if (accessibleName() != summary) {
     setAccessibleName(summary);
     QAccessibleEvent event(this, QAccessible::NameChanged);
@@ -111,16 +112,37 @@ void CraftCalendarDayTrack::setContent(const CraftDayTrackContent& content, cons
   update();
 }
 
+void CraftCalendarDayTrack::layOutTiles() const {
+  if (tilesLaidOut_ && tilesSize_ == size() && (plans_.empty() || blocks_.isCurrent(plans_.front()))) return;
+  tiles_ = craftTrackTilesOf(content_, size());
+  plans_.clear();
+  plans_.reserve(tiles_.size());
+  for (const CraftTrackTile& tile : tiles_) {
+    CraftBlockTileFlags flags;
+    flags.moveNumber = tile.moveNumber;
+    flags.isActiveProposal = tile.isActiveProposal;
+    flags.usesCompactNumberedMarker = tile.usesCompactNumberedMarker;
+    plans_.push_back(blocks_.plan(craftTrackRect(tile.frame), *tile.block, flags));
+  }
+  tilesSize_ = size();
+  tilesLaidOut_ = true;
+}
+
 const CraftCanvasBlockModel* CraftCalendarDayTrack::blockAt(const QPointF& point) const {
-  const std::vector<CraftTrackTile> tiles = craftTrackTilesOf(content_, size());
-  for (auto tile = tiles.rbegin(); tile != tiles.rend(); ++tile) {
+  layOutTiles();
+  for (auto tile = tiles_.rbegin(); tile != tiles_.rend(); ++tile) {
     if (craftTrackRect(tile->frame).contains(point)) return tile->block;
   }
   return nullptr;
 }
 
+void CraftCalendarDayTrack::resizeEvent(QResizeEvent*) {
+  // Laid out with the width, not at the paint that follows.
+  layOutTiles();
+}
+
 void CraftCalendarDayTrack::invalidatePicture() {
-  picture_ = QPixmap();
+  pictureStale_ = true;
   update();
 }
 
@@ -128,24 +150,22 @@ void CraftCalendarDayTrack::paintEvent(QPaintEvent*) {
   const ColorAppearance appearance = theme_.appearance();
   const qreal ratio = devicePixelRatioF();
   const QSize pixels = (QSizeF(size()) * ratio).toSize();
-  if (picture_.isNull() || picture_.size() != pixels || pictureAppearance_ != appearance.index()) {
-    picture_ = QPixmap(pixels);
+  if (pictureStale_ || picture_.isNull() || picture_.size() != pixels ||
+      picture_.devicePixelRatio() != ratio || pictureAppearance_ != appearance.index()) {
+    layOutTiles();
+    if (picture_.size() != pixels) picture_ = QPixmap(pixels);
     picture_.setDevicePixelRatio(ratio);
     picture_.fill(Qt::transparent);
     pictureAppearance_ = appearance.index();
+    pictureStale_ = false;
     QPainter painter(&picture_);
     const QRectF bounds(rect());
     if (content_.isHighlighted) {
       const QColor wash = theme_.color(theme::selectionFill2_5);
       craftFillRectInBands(painter, bounds, wash);
     }
-    for (const CraftTrackTile& tile : craftTrackTilesOf(content_, size())) {
-      CraftBlockTileFlags flags;
-      flags.moveNumber = tile.moveNumber;
-      flags.isActiveProposal = tile.isActiveProposal;
-      flags.usesCompactNumberedMarker = tile.usesCompactNumberedMarker;
-      blocks_.paint(painter, craftTrackRect(tile.frame), *tile.block, flags, appearance);
-    }
+    for (std::size_t i = 0; i < tiles_.size() && i < plans_.size(); ++i)
+      blocks_.paint(painter, plans_[i], *tiles_[i].block, appearance);
     if (content_.showsLeadingDivider) {
       const QRectF divider(0, 0, CraftWeekCanvasLayout::kDivider, height());
       const QColor colour = theme_.color(theme::glassDivider);

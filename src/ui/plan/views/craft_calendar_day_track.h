@@ -6,14 +6,16 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "ui/plan/craft_canvas_day_model.h"
+#include "ui/plan/craft_day_track_layout.h"
 #include "ui/plan/craft_week_timeline.h"
+#include "ui/plan/views/craft_calendar_block_painter.h"
 
 namespace orlune {
 
 class CraftBlockLabelling;
-class CraftCalendarBlockPainter;
 class LiveTheme;
 
 // What a day track shows: the day, the canvas's timeline and the flags the
@@ -47,21 +49,33 @@ class CraftCalendarDayTrack : public QWidget {
   // Drops the painted picture of the tiles; the next paint draws them anew.
   void invalidatePicture();
 
+  // Lays out the tiles and their texts for the content at the track's size
+  // unless they are already; a paint does it when they are not.
+  void layOutTiles() const;
+
   // The block whose tile lies on top at a point of the track, if any.
   const CraftCanvasBlockModel* blockAt(const QPointF& point) const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // The tiles and their plans for the content at the track's size, laid
+  // out again when either changes or the theme's fonts did.
   LiveTheme& theme_;
   const CraftCalendarBlockPainter& blocks_;
   CraftDayTrackContent content_;
   CraftBlockLabelling* labelling_ = nullptr;
+  mutable std::vector<CraftTrackTile> tiles_;
+  mutable std::vector<CraftTilePlan> plans_;
+  mutable QSize tilesSize_;
+  mutable bool tilesLaidOut_ = false;
   // The tiles as last painted, blitted until the content, size or
-  // appearance changes.
+  // appearance changes; a stale picture is painted over in place.
   QPixmap picture_;
+  bool pictureStale_ = true;
   std::size_t pictureAppearance_ = 0;
 };
 

@@ -93,9 +93,35 @@ void craftAppendPiece(QPainterPath& group, const QPainterPath& outline, const Cr
   }
 }
 
+// Whether two paths have the very same elements, number for number.
+bool craftSamePath(const QPainterPath& a, const QPainterPath& b) {
+  if (a.elementCount() != b.elementCount() || a.fillRule() != b.fillRule()) return false;
+  for (int i = 0; i < a.elementCount(); ++i) {
+    const QPainterPath::Element x = a.elementAt(i);
+    const QPainterPath::Element y = b.elementAt(i);
+    if (x.type != y.type || x.x != y.x || x.y != y.y) return false;
+  }
+  return true;
+}
+
+void craftStrokeDashed(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                       CraftDashedOutline* kept);
+
 }  // namespace
 
 void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen) {
+  craftStrokeDashed(painter, path, pen, nullptr);
+}
+
+void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                               CraftDashedOutline& kept) {
+  craftStrokeDashed(painter, path, pen, &kept);
+}
+
+namespace {
+
+void craftStrokeDashed(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                       CraftDashedOutline* kept) {
   const CraftDeviceRows device = CraftDeviceRows::of(painter);
   // A pen of at most a device pixel is drawn by the raster engine's own
   // thin-line stroker, which blends no large span lists.
@@ -114,10 +140,16 @@ void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, cons
   // flattens curves in device pixels, so they are made at device scale and
   // filled through a painter scaled back.
   const double scale = device.scale;
-  QPen devicePen(pen);
-  devicePen.setWidthF(pen.widthF() * scale);
-  const QPainterPathStroker stroker(devicePen);
-  const QPainterPath outline = stroker.createStroke(QTransform::fromScale(scale, scale).map(path));
+  QPainterPath outline;
+  if (kept != nullptr && kept->scale == scale && kept->pen == pen && craftSamePath(kept->path, path)) {
+    outline = kept->outline;
+  } else {
+    QPen devicePen(pen);
+    devicePen.setWidthF(pen.widthF() * scale);
+    const QPainterPathStroker stroker(devicePen);
+    outline = stroker.createStroke(QTransform::fromScale(scale, scale).map(path));
+    if (kept != nullptr) *kept = {path, pen, scale, outline};
+  }
   CraftDeviceRows deviceRows = device;
   deviceRows.scale = 1;
   painter.save();
@@ -149,6 +181,8 @@ void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, cons
   flush();
   painter.restore();
 }
+
+}  // namespace
 
 void craftFillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush, int spansPerRow) {
   const CraftDeviceRows device = CraftDeviceRows::of(painter);

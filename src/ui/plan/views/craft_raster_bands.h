@@ -39,4 +39,16 @@ void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double rad
 // filled together.
 void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen);
 
+// The dashes' outline of a path's stroke at a device scale, kept for the
+// next stroke of the same path with the same pen at that scale.
+struct CraftDashedOutline {
+  QPainterPath path;
+  QPen pen;
+  double scale = 0;
+  QPainterPath outline;
+};
+// The same, the outline kept in `kept` between strokes.
+void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen,
+                               CraftDashedOutline& kept);
+
 }  // namespace orlune

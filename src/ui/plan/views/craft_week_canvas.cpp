@@ -79,6 +79,11 @@ void CraftWeekCanvas::setContent(CraftWeekCanvasContent content) {
   allDayRows_ = craftAllDayRowCount(content_.days);
   rebuildTracks();
   placeTracks();
+  // Shown tracks whose size stayed lay out their new tiles here, with the
+  // data; the others do when resized or shown.
+  if (isVisible()) {
+    for (CraftCalendarDayTrack* track : tracks_) track->layOutTiles();
+  }
   update();
 }
 
@@ -165,6 +170,8 @@ void CraftWeekCanvas::resizeEvent(QResizeEvent*) { placeTracks(); }
 void CraftWeekCanvas::placeTracks() {
   layout_ = layoutFor(width());
   layoutWidth_ = width();
+  allDayLaidOut_ = false;
+  if (isVisible()) layOutAllDay(layout_);
   const CraftWeekCanvasLayout& layout = layout_;
   for (std::size_t i = 0; i < tracks_.size() && i < layout.tracks.size(); ++i) {
     // Tracks start and end on whole pixels; the shared edges keep the
@@ -293,6 +300,9 @@ void CraftWeekCanvas::paintAllDay(QPainter& painter, const CraftWeekCanvasLayout
 
   const ColorAppearance appearance = theme_.appearance();
   const QColor divider = theme_.color(theme::glassDivider);
+  if (!allDayLaidOut_ || (!allDayTiles_.empty() && !blocks_->isCurrent(allDayTiles_.front().second)))
+    layOutAllDay(layout);
+  std::size_t tile = 0;
   for (std::size_t i = 0; i < content_.days.size() && i < layout.allDayCells.size(); ++i) {
     const CraftCanvasDayModel& day = content_.days[i];
     const QRectF cell = craftCanvasRect(layout.allDayCells[i]);
@@ -300,23 +310,37 @@ void CraftWeekCanvas::paintAllDay(QPainter& painter, const CraftWeekCanvasLayout
       const QColor wash = theme_.color(theme::selectionFill2_5);
       craftFillRectInBands(painter, cell, wash);
     }
-    const double itemWidth = std::max(cell.width() - 2 * CraftWeekCanvasLayout::kAllDayPaddingX, 1.0);
-    double y = cell.top() + CraftWeekCanvasLayout::kAllDayPaddingY;
     for (const CraftCanvasBlockModel& block : day.blocks) {
-      if (!block.isAllDay) continue;
-      const CraftBlockTileFlags flags = craftAllDayFlags(content_, block);
-      const double height = std::max(blocks_->naturalHeight(block, flags, itemWidth),
-                                     CraftWeekCanvasLayout::kAllDayItemMinimum);
-      blocks_->paint(painter,
-                     QRectF(cell.left() + CraftWeekCanvasLayout::kAllDayPaddingX, y, itemWidth, height),
-                     block, flags, appearance);
-      y += height + CraftWeekCanvasLayout::kAllDayItemSpacing;
+      if (!block.isAllDay || tile >= allDayTiles_.size()) continue;
+      blocks_->paint(painter, allDayTiles_[tile].second, *allDayTiles_[tile].first, appearance);
+      ++tile;
     }
     if (i > 0) {
       const QRectF line(cell.left(), cell.top(), CraftWeekCanvasLayout::kDivider, cell.height());
       craftFillRectInBands(painter, line, divider);
     }
   }
+}
+
+void CraftWeekCanvas::layOutAllDay(const CraftWeekCanvasLayout& layout) {
+  allDayTiles_.clear();
+  for (std::size_t i = 0; i < content_.days.size() && i < layout.allDayCells.size(); ++i) {
+    const QRectF cell = craftCanvasRect(layout.allDayCells[i]);
+    const double itemWidth = std::max(cell.width() - 2 * CraftWeekCanvasLayout::kAllDayPaddingX, 1.0);
+    double y = cell.top() + CraftWeekCanvasLayout::kAllDayPaddingY;
+    for (const CraftCanvasBlockModel& block : content_.days[i].blocks) {
+      if (!block.isAllDay) continue;
+      const CraftBlockTileFlags flags = craftAllDayFlags(content_, block);
+      const double height = std::max(blocks_->naturalHeight(block, flags, itemWidth),
+                                     CraftWeekCanvasLayout::kAllDayItemMinimum);
+      allDayTiles_.emplace_back(
+          &block,
+          blocks_->plan(QRectF(cell.left() + CraftWeekCanvasLayout::kAllDayPaddingX, y, itemWidth, height),
+                        block, flags));
+      y += height + CraftWeekCanvasLayout::kAllDayItemSpacing;
+    }
+  }
+  allDayLaidOut_ = true;
 }
 
 void CraftWeekCanvas::paintRailAndGrid(QPainter& painter, const CraftWeekCanvasLayout& layout) {

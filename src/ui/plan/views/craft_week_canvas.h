@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/localization.h"
@@ -14,11 +15,11 @@
 #include "ui/plan/craft_content_model.h"
 #include "ui/plan/craft_week_canvas_layout.h"
 #include "ui/plan/craft_week_timeline.h"
+#include "ui/plan/views/craft_calendar_block_painter.h"
 
 namespace orlune {
 
 class CraftBlockLabelling;
-class CraftCalendarBlockPainter;
 class CraftCalendarDayTrack;
 class LiveTheme;
 
@@ -79,6 +80,9 @@ class CraftWeekCanvas : public QWidget {
   void paintHeader(QPainter& painter, const CraftWeekCanvasLayout& layout);
   void paintAllDay(QPainter& painter, const CraftWeekCanvasLayout& layout);
   void paintRailAndGrid(QPainter& painter, const CraftWeekCanvasLayout& layout);
+  // The all-day items laid out in their cells of the layout, column by
+  // column in the days' order.
+  void layOutAllDay(const CraftWeekCanvasLayout& layout);
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -91,6 +95,10 @@ class CraftWeekCanvas : public QWidget {
   CraftWeekCanvasLayout layout_;
   int layoutWidth_ = -1;
   double layoutHeight_ = -1;
+  // The all-day tiles of the layout, laid out again with it or when the
+  // theme's fonts change.
+  std::vector<std::pair<const CraftCanvasBlockModel*, CraftTilePlan>> allDayTiles_;
+  bool allDayLaidOut_ = false;
   CraftBlockLabelling* labelling_ = nullptr;
   std::vector<CraftCalendarDayTrack*> tracks_;
   // What a screen reader meets before the tracks: each heading's weekday

@@ -349,5 +349,32 @@ TEST_F(CraftWeekCanvasTest, QuietAndBusyWeeksPaintInBothAppearancesAndWidths) {
   }
 }
 
+// The tracks keep their tiles' layout, shapes and dashes between paints: a
+// dropped picture, a width changed and back, and a change of appearance and
+// back all paint again the pixels of the first paint.
+TEST_F(CraftWeekCanvasTest, RepaintsFromKeptLayoutsMatchTheFirstPaint) {
+  struct Case {
+    bool dark;
+    int width;
+    double scale;
+  };
+  const Case cases[] = {{false, 1194, 1}, {true, 960, 1.5}, {false, 1194, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x" + std::to_string(c.scale));
+    theme.setStoredTheme(c.dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    CraftWeekCanvas canvas(theme, localizer);
+    canvas.setContent(busyWeek());
+    const QImage first = grab(canvas, c.width, c.scale);
+    canvas.invalidatePictures();
+    EXPECT_TRUE(grab(canvas, c.width, c.scale) == first);
+    grab(canvas, c.width + 37, c.scale);
+    EXPECT_TRUE(grab(canvas, c.width, c.scale) == first);
+    theme.setStoredTheme(c.dark ? AppearanceTheme::light : AppearanceTheme::dark);
+    grab(canvas, c.width, c.scale);
+    theme.setStoredTheme(c.dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    EXPECT_TRUE(grab(canvas, c.width, c.scale) == first);
+  }
+}
+
 }  // namespace
 }  // namespace orlune
