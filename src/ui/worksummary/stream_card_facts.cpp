@@ -25,11 +25,17 @@ struct StreamFactsAccumulator {
   AscendingDayKeys periodDays;
   std::optional<std::string> latestDay;
   HistoryBlockAggregation aggregation{false};  // of the period's blocks
+  // The day run (see the builder's state) of the last block added: blocks
+  // of the same day leave the days as they are.
+  std::uint64_t lastDayRun = 0;
 };
 
-// One item of one stream in the period: its time and its page titles, with
-// the last title met (runs of blocks under one title skip the lookup).
+// One item of one stream: its stream's accumulator and, in the period, its
+// time and its page titles, with the last title met (runs of blocks under
+// one title skip the lookup).
 struct StreamFactsItem {
+  StreamFactsAccumulator* stream = nullptr;
+  bool inPeriod = false;
   std::int64_t ms = 0;
   std::unique_ptr<HistoryBlockAggregation::TextMap<std::int64_t>> titles;
   std::string lastTitle;
@@ -76,12 +82,17 @@ struct StreamCardFactsBuilder::State {
   std::string endDay;
   std::unordered_map<std::int64_t, StreamFactsAccumulator> streams;
   StreamThingIndex itemIndex;
-  std::vector<StreamFactsItem> items;            // by the index's pair number
-  StreamFactsAccumulator* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
-  std::int64_t lastStreamID = 0;
+  std::vector<StreamFactsItem> items;  // by the index's pair number
   // Runs of blocks of one item skip the item lookup.
   std::size_t lastItem = SIZE_MAX;
+  std::int64_t lastItemStream = 0;
   std::int64_t lastItemThing = 0;
+  // Runs of blocks of one day: the run's number (from 1) and its day, and
+  // where the day falls against the bounds.
+  std::uint64_t dayRun = 0;
+  std::string runDay;
+  bool runAfterEnd = false;
+  bool runBeforeStart = false;
 
   explicit State(std::optional<std::int64_t> denseThingIdLimit) : itemIndex(denseThingIdLimit) {}
 };
@@ -97,26 +108,35 @@ StreamCardFactsBuilder::~StreamCardFactsBuilder() = default;
 
 void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day) {
   State& s = *state_;
-  if (day > s.endDay) return;
-  if (s.lastStream == nullptr || s.lastStreamID != stream) {
-    s.lastStream = &s.streams[stream];
-    s.lastStreamID = stream;
-    s.lastItem = SIZE_MAX;
+  if (s.dayRun == 0 || day != s.runDay) {
+    ++s.dayRun;
+    s.runDay.assign(day);
+    s.runAfterEnd = day > s.endDay;
+    s.runBeforeStart = day < s.startDay;
   }
-  StreamFactsAccumulator& acc = *s.lastStream;
-  if (!acc.earliestDay || day < *acc.earliestDay) acc.earliestDay = std::string(day);
-  acc.allDays.add(day);
-  if (day < s.startDay) return;
-  acc.aggregation.add(block);
-  acc.periodDays.add(day);
-  if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
-  if (s.lastItem == SIZE_MAX || s.lastItemThing != *block.thingID) {
+  if (s.runAfterEnd) return;
+  if (s.lastItem == SIZE_MAX || s.lastItemThing != *block.thingID || s.lastItemStream != stream) {
     const auto [itemAt, created] = s.itemIndex.find(stream, *block.thingID);
-    if (created) s.items.emplace_back();
+    if (created) s.items.emplace_back().stream = &s.streams[stream];
     s.lastItem = itemAt;
+    s.lastItemStream = stream;
     s.lastItemThing = *block.thingID;
   }
   StreamFactsItem& item = s.items[s.lastItem];
+  StreamFactsAccumulator& acc = *item.stream;
+  const bool newDay = acc.lastDayRun != s.dayRun;
+  acc.lastDayRun = s.dayRun;
+  if (newDay) {
+    if (!acc.earliestDay || day < *acc.earliestDay) acc.earliestDay = std::string(day);
+    acc.allDays.add(day);
+  }
+  if (s.runBeforeStart) return;
+  acc.aggregation.add(block);
+  if (newDay) {
+    acc.periodDays.add(day);
+    if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
+  }
+  item.inPeriod = true;
   item.ms += block.durationMs;
   if (block.entity) {
     std::string storage;
@@ -151,6 +171,7 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFactsBuilder::finish() {
     result.emplace(streamID, std::move(facts));
   }
   for (std::size_t i = 0; i < s.items.size(); ++i) {
+    if (!s.items[i].inPeriod) continue;
     StreamCardFacts& facts = result[s.itemIndex.stream(i)];
     facts.itemMs.emplace(s.itemIndex.thing(i), s.items[i].ms);
     if (s.items[i].titles) {
