@@ -34,7 +34,9 @@ struct StreamFactsAccumulator {
 // time and its page titles, with the last title met (runs of blocks under
 // one title skip the lookup).
 struct StreamFactsItem {
-  StreamFactsAccumulator* stream = nullptr;
+  StreamFactsAccumulator* stream = nullptr;  // none until the item's first block
+  std::int64_t streamID = 0;
+  std::int64_t thing = 0;
   bool inPeriod = false;
   std::int64_t ms = 0;
   std::unique_ptr<HistoryBlockAggregation::TextMap<std::int64_t>> titles;
@@ -95,6 +97,17 @@ struct StreamCardFactsBuilder::State {
   bool runBeforeStart = false;
 
   explicit State(std::optional<std::int64_t> denseThingIdLimit) : itemIndex(denseThingIdLimit) {}
+
+  // Whether the day of the next block is after the end day.
+  bool enterDay(std::string_view day) {
+    if (dayRun == 0 || day != runDay) {
+      ++dayRun;
+      runDay.assign(day);
+      runAfterEnd = day > endDay;
+      runBeforeStart = day < startDay;
+    }
+    return runAfterEnd;
+  }
 };
 
 StreamCardFactsBuilder::StreamCardFactsBuilder(std::string_view startDay, std::string_view endDay,
@@ -108,21 +121,32 @@ StreamCardFactsBuilder::~StreamCardFactsBuilder() = default;
 
 void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day) {
   State& s = *state_;
-  if (s.dayRun == 0 || day != s.runDay) {
-    ++s.dayRun;
-    s.runDay.assign(day);
-    s.runAfterEnd = day > s.endDay;
-    s.runBeforeStart = day < s.startDay;
-  }
-  if (s.runAfterEnd) return;
+  if (s.enterDay(day)) return;
   if (s.lastItem == SIZE_MAX || s.lastItemThing != *block.thingID || s.lastItemStream != stream) {
-    const auto [itemAt, created] = s.itemIndex.find(stream, *block.thingID);
-    if (created) s.items.emplace_back().stream = &s.streams[stream];
-    s.lastItem = itemAt;
+    s.lastItem = s.itemIndex.find(stream, *block.thingID).first;
     s.lastItemStream = stream;
     s.lastItemThing = *block.thingID;
   }
-  StreamFactsItem& item = s.items[s.lastItem];
+  addItem(block, stream, s.lastItem);
+}
+
+void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day,
+                                 std::size_t pair) {
+  State& s = *state_;
+  if (s.enterDay(day)) return;
+  addItem(block, stream, pair);
+}
+
+void StreamCardFactsBuilder::addItem(const Block& block, std::int64_t stream, std::size_t pair) {
+  State& s = *state_;
+  const std::string_view day = s.runDay;
+  if (pair >= s.items.size()) s.items.resize(std::max(pair + 1, 2 * s.items.size()));
+  StreamFactsItem& item = s.items[pair];
+  if (item.stream == nullptr) {
+    item.stream = &s.streams[stream];
+    item.streamID = stream;
+    item.thing = *block.thingID;
+  }
   StreamFactsAccumulator& acc = *item.stream;
   const bool newDay = acc.lastDayRun != s.dayRun;
   acc.lastDayRun = s.dayRun;
@@ -172,12 +196,11 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFactsBuilder::finish() {
   }
   for (std::size_t i = 0; i < s.items.size(); ++i) {
     if (!s.items[i].inPeriod) continue;
-    StreamCardFacts& facts = result[s.itemIndex.stream(i)];
-    facts.itemMs.emplace(s.itemIndex.thing(i), s.items[i].ms);
+    StreamCardFacts& facts = result[s.items[i].streamID];
+    facts.itemMs.emplace(s.items[i].thing, s.items[i].ms);
     if (s.items[i].titles) {
-      facts.itemTitleMs.emplace(
-          s.itemIndex.thing(i),
-          std::map<std::string, std::int64_t>(s.items[i].titles->begin(), s.items[i].titles->end()));
+      facts.itemTitleMs.emplace(s.items[i].thing, std::map<std::string, std::int64_t>(
+                                                      s.items[i].titles->begin(), s.items[i].titles->end()));
     }
   }
   return result;

@@ -1,13 +1,68 @@
 #include "ui/worksummary/work_roster_block_figures.h"
 
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "base/calendar.h"
 #include "database/days/local_day_resolver.h"
 #include "database/records/block.h"
 #include "model/streams/stream_ownership.h"
 #include "ui/worksummary/stream_thing_index.h"
-#include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
+
+namespace {
+
+// Each block's owner and the number of its (stream, thing) pair, for the
+// builders to share. A thing one stream owns outright (the usual case) is
+// asked of the ownership once and numbered once: its later blocks cost one
+// look into a table by thing id, when thing ids are small enough for one.
+class RosterBlockPairs {
+ public:
+  struct Owned {
+    std::int64_t stream = 0;
+    std::size_t pair = 0;
+  };
+
+  RosterBlockPairs(const StreamOwnershipSnapshot& ownership, std::optional<std::int64_t> denseThingIdLimit)
+      : ownership_(ownership), pairs_(denseThingIdLimit) {
+    if (denseThingIdLimit) things_.assign(static_cast<std::size_t>(*denseThingIdLimit) + 1, Thing{});
+  }
+
+  std::optional<Owned> of(const Block& block) {
+    if (!block.thingID) return std::nullopt;
+    const std::int64_t thing = *block.thingID;
+    if (thing >= 0 && static_cast<std::size_t>(thing) < things_.size()) {
+      Thing& known = things_[static_cast<std::size_t>(thing)];
+      if (known.state == Thing::State::unasked) {
+        known.state = Thing::State::shared;
+        if (const std::optional<std::int64_t> sole = ownership_.soleStream(thing)) {
+          known.state = Thing::State::sole;
+          known.stream = *sole;
+          known.pair = static_cast<std::uint32_t>(pairs_.find(*sole, thing).first);
+        }
+      }
+      if (known.state == Thing::State::sole) return Owned{known.stream, known.pair};
+    }
+    const std::optional<std::int64_t> owner = ownership_.owner(thing, block.start, block.end);
+    if (!owner) return std::nullopt;
+    return Owned{*owner, pairs_.find(*owner, thing).first};
+  }
+
+ private:
+  struct Thing {
+    enum class State : std::uint8_t { unasked, sole, shared };
+    std::int64_t stream = 0;
+    std::uint32_t pair = 0;
+    State state = State::unasked;
+  };
+  const StreamOwnershipSnapshot& ownership_;
+  StreamThingIndex pairs_;
+  std::vector<Thing> things_;  // by thing id
+};
+
+}  // namespace
 
 WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& blocks,
                                                      const StreamOwnershipSnapshot& ownership,
@@ -23,14 +78,15 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
     inOrder = a.start != b.start ? a.start < b.start : a.id <= b.id;
   }
   const std::optional<std::int64_t> thingIdLimit = denseThingIdLimit(blocks);
-  StreamCardFactsBuilder facts(startDay, endDay, thingIdLimit);
-  WorkRosterActivityBuilder activity(thingIdLimit);
+  // The builders are given the pair numbers, and keep no index of their own.
+  StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
+  WorkRosterActivityBuilder activity(std::nullopt);
   WorkTransitionCounter transitions(startDay, endDay, nullptr);
-  WorkOwnerLookup owners(ownership, thingIdLimit);
+  RosterBlockPairs pairs(ownership, thingIdLimit);
   LocalDayResolver resolver(calendar);
   std::string computedDay;
   for (const Block& block : blocks) {
-    const std::optional<std::int64_t> owner = owners.owner(block);
+    const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block);
     std::string_view day;
     if (block.day) {
       day = *block.day;
@@ -38,11 +94,13 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
       computedDay = resolver.dayKey(block.start);
       day = computedDay;
     }
-    if (owner) {
-      facts.add(block, *owner, day);
-      activity.add(block, *owner);
+    if (owned) {
+      facts.add(block, owned->stream, day, owned->pair);
+      activity.add(block, owned->stream, owned->pair);
     }
-    if (inOrder) transitions.add(block, day, owner);
+    if (inOrder) {
+      transitions.add(block, day, owned ? std::optional<std::int64_t>(owned->stream) : std::nullopt);
+    }
   }
   WorkRosterBlockFigures figures;
   figures.facts = facts.finish();
