@@ -11,6 +11,7 @@
 #include "model/streams/stream_ownership.h"
 #include "ui/history/day/history_block_aggregation.h"
 #include "ui/worksummary/ascending_day_keys.h"
+#include "ui/worksummary/stream_facts_tally.h"
 #include "ui/worksummary/stream_thing_index.h"
 #include "ui/worksummary/work_block_owners.h"
 
@@ -24,7 +25,7 @@ struct StreamFactsAccumulator {
   AscendingDayKeys allDays;
   AscendingDayKeys periodDays;
   std::optional<std::string> latestDay;
-  HistoryBlockAggregation aggregation{false};  // of the period's blocks
+  StreamFactsTally tally;  // of the period's blocks
   // The day run (see the builder's state) of the last block added: blocks
   // of the same day leave the days as they are.
   std::uint64_t lastDayRun = 0;
@@ -83,6 +84,7 @@ struct StreamCardFactsBuilder::State {
   std::string startDay;
   std::string endDay;
   std::unordered_map<std::int64_t, StreamFactsAccumulator> streams;
+  StreamFactsTexts texts;
   StreamThingIndex itemIndex;
   std::vector<StreamFactsItem> items;  // by the index's pair number
   // Runs of blocks of one item skip the item lookup.
@@ -155,7 +157,7 @@ void StreamCardFactsBuilder::addItem(const Block& block, std::int64_t stream, st
     acc.allDays.add(day);
   }
   if (s.runBeforeStart) return;
-  acc.aggregation.add(block);
+  acc.tally.add(block, s.texts);
   if (newDay) {
     acc.periodDays.add(day);
     if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
@@ -183,15 +185,15 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFactsBuilder::finish() {
   std::map<std::int64_t, StreamCardFacts> result;
   for (auto& [streamID, acc] : s.streams) {
     StreamCardFacts facts;
-    const HistoryBlockAggregation& aggregation = acc.aggregation;
-    facts.siteCount = static_cast<int>(aggregation.browsers().size());
-    facts.appCount = static_cast<int>(aggregation.apps().size());
-    facts.totalMs = aggregation.totalMs();
+    const StreamFactsTally& tally = acc.tally;
+    facts.siteCount = tally.siteCount();
+    facts.appCount = tally.appCount();
+    facts.totalMs = tally.totalMs();
     facts.observationDays = acc.periodDays.take();
     facts.allObservationDays = acc.allDays.take();
     facts.firstDay = std::move(acc.earliestDay);
     facts.lastDay = std::move(acc.latestDay);
-    facts.activities = aggregation.activityShares();
+    facts.activities = tally.activityShares(s.texts);
     result.emplace(streamID, std::move(facts));
   }
   for (std::size_t i = 0; i < s.items.size(); ++i) {
