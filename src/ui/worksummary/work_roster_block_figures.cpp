@@ -1,5 +1,6 @@
 #include "ui/worksummary/work_roster_block_figures.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,7 +18,8 @@ namespace {
 // Each block's owner and the number of its (stream, thing) pair, for the
 // builders to share. A thing one stream owns outright (the usual case) is
 // asked of the ownership once and numbered once: its later blocks cost one
-// look into a table by thing id, when thing ids are small enough for one.
+// look into a table by thing id, when thing ids are small enough for one
+// (the table grows with the largest id met).
 class RosterBlockPairs {
  public:
   struct Owned {
@@ -25,40 +27,54 @@ class RosterBlockPairs {
     std::size_t pair = 0;
   };
 
-  RosterBlockPairs(const StreamOwnershipSnapshot& ownership, std::optional<std::int64_t> denseThingIdLimit)
-      : ownership_(ownership), pairs_(denseThingIdLimit) {
-    if (denseThingIdLimit) things_.assign(static_cast<std::size_t>(*denseThingIdLimit) + 1, Thing{});
-  }
+  RosterBlockPairs(const StreamOwnershipSnapshot& ownership, std::size_t blockCount)
+      : ownership_(ownership),
+        pairs_(std::nullopt),
+        tableLimit_(std::min<std::size_t>(kTableLimit, std::max<std::size_t>(1 << 16, 8 * blockCount))) {}
 
   std::optional<Owned> of(const Block& block) {
     if (!block.thingID) return std::nullopt;
     const std::int64_t thing = *block.thingID;
-    if (thing >= 0 && static_cast<std::size_t>(thing) < things_.size()) {
-      Thing& known = things_[static_cast<std::size_t>(thing)];
-      if (known.state == Thing::State::unasked) {
-        known.state = Thing::State::shared;
+    Thing* known = nullptr;
+    if (thing >= 0 && static_cast<std::size_t>(thing) < tableLimit_) {
+      const auto at = static_cast<std::size_t>(thing);
+      if (at >= things_.size()) things_.resize(std::min(tableLimit_, std::max(at + 1, 2 * things_.size())));
+      known = &things_[at];
+      if (known->state == Thing::State::unasked) {
+        known->state = Thing::State::shared;
         if (const std::optional<std::int64_t> sole = ownership_.soleStream(thing)) {
-          known.state = Thing::State::sole;
-          known.stream = *sole;
-          known.pair = static_cast<std::uint32_t>(pairs_.find(*sole, thing).first);
+          known->state = Thing::State::sole;
+          known->stream = *sole;
+          known->pair = static_cast<std::uint32_t>(pairs_.find(*sole, thing).first);
         }
       }
-      if (known.state == Thing::State::sole) return Owned{known.stream, known.pair};
+      if (known->state == Thing::State::sole) return Owned{known->stream, known->pair};
     }
     const std::optional<std::int64_t> owner = ownership_.owner(thing, block.start, block.end);
     if (!owner) return std::nullopt;
-    return Owned{*owner, pairs_.find(*owner, thing).first};
+    // A thing several streams own remembers the pair of its last owner.
+    if (known != nullptr && known->hasPair && known->stream == *owner) return Owned{*owner, known->pair};
+    const std::size_t pair = pairs_.find(*owner, thing).first;
+    if (known != nullptr) {
+      known->hasPair = true;
+      known->stream = *owner;
+      known->pair = static_cast<std::uint32_t>(pair);
+    }
+    return Owned{*owner, pair};
   }
 
  private:
+  static constexpr std::size_t kTableLimit = 1 << 24;
   struct Thing {
     enum class State : std::uint8_t { unasked, sole, shared };
-    std::int64_t stream = 0;
+    std::int64_t stream = 0;  // the sole owner, else the last one
     std::uint32_t pair = 0;
     State state = State::unasked;
+    bool hasPair = false;  // of a shared thing
   };
   const StreamOwnershipSnapshot& ownership_;
   StreamThingIndex pairs_;
+  std::size_t tableLimit_ = 0;
   std::vector<Thing> things_;  // by thing id
 };
 
@@ -69,22 +85,17 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
                                                      const std::map<std::int64_t, std::string>& labels,
                                                      std::string_view startDay, std::string_view endDay,
                                                      const Calendar& calendar) {
-  // The transitions pair blocks in order of start then id: blocks nearly
-  // always come so, and are otherwise counted on their own.
-  bool inOrder = true;
-  for (std::size_t i = 1; i < blocks.size() && inOrder; ++i) {
-    const Block& a = blocks[i - 1];
-    const Block& b = blocks[i];
-    inOrder = a.start != b.start ? a.start < b.start : a.id <= b.id;
-  }
-  const std::optional<std::int64_t> thingIdLimit = denseThingIdLimit(blocks);
   // The builders are given the pair numbers, and keep no index of their own.
   StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
   WorkRosterActivityBuilder activity(std::nullopt);
+  // The transitions pair blocks in order of start then id: blocks nearly
+  // always come so, and are otherwise counted on their own.
   WorkTransitionCounter transitions(startDay, endDay, nullptr);
-  RosterBlockPairs pairs(ownership, thingIdLimit);
+  bool inOrder = true;
+  RosterBlockPairs pairs(ownership, blocks.size());
   LocalDayResolver resolver(calendar);
   std::string computedDay;
+  const Block* previous = nullptr;
   for (const Block& block : blocks) {
     const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block);
     std::string_view day;
@@ -98,6 +109,10 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
       facts.add(block, owned->stream, day, owned->pair);
       activity.add(block, owned->stream, owned->pair);
     }
+    if (inOrder && previous != nullptr) {
+      inOrder = previous->start != block.start ? previous->start < block.start : previous->id <= block.id;
+    }
+    previous = &block;
     if (inOrder) {
       transitions.add(block, day, owned ? std::optional<std::int64_t>(owned->stream) : std::nullopt);
     }
