@@ -11,6 +11,7 @@
 #include "model/streams/stream_ownership.h"
 #include "ui/history/day/history_block_aggregation.h"
 #include "ui/worksummary/ascending_day_keys.h"
+#include "ui/worksummary/stream_facts_tally.h"
 #include "ui/worksummary/stream_thing_index.h"
 #include "ui/worksummary/work_block_owners.h"
 
@@ -24,12 +25,20 @@ struct StreamFactsAccumulator {
   AscendingDayKeys allDays;
   AscendingDayKeys periodDays;
   std::optional<std::string> latestDay;
-  HistoryBlockAggregation aggregation{false};  // of the period's blocks
+  StreamFactsTally tally;  // of the period's blocks
+  // The day run (see the builder's state) of the last block added: blocks
+  // of the same day leave the days as they are.
+  std::uint64_t lastDayRun = 0;
 };
 
-// One item of one stream in the period: its time and its page titles, with
-// the last title met (runs of blocks under one title skip the lookup).
+// One item of one stream: its stream's accumulator and, in the period, its
+// time and its page titles, with the last title met (runs of blocks under
+// one title skip the lookup).
 struct StreamFactsItem {
+  StreamFactsAccumulator* stream = nullptr;  // none until the item's first block
+  std::int64_t streamID = 0;
+  std::int64_t thing = 0;
+  bool inPeriod = false;
   std::int64_t ms = 0;
   std::unique_ptr<HistoryBlockAggregation::TextMap<std::int64_t>> titles;
   std::string lastTitle;
@@ -75,15 +84,32 @@ struct StreamCardFactsBuilder::State {
   std::string startDay;
   std::string endDay;
   std::unordered_map<std::int64_t, StreamFactsAccumulator> streams;
+  StreamFactsTexts texts;
   StreamThingIndex itemIndex;
-  std::vector<StreamFactsItem> items;            // by the index's pair number
-  StreamFactsAccumulator* lastStream = nullptr;  // runs of blocks of one stream skip the lookup
-  std::int64_t lastStreamID = 0;
+  std::vector<StreamFactsItem> items;  // by the index's pair number
   // Runs of blocks of one item skip the item lookup.
   std::size_t lastItem = SIZE_MAX;
+  std::int64_t lastItemStream = 0;
   std::int64_t lastItemThing = 0;
+  // Runs of blocks of one day: the run's number (from 1) and its day, and
+  // where the day falls against the bounds.
+  std::uint64_t dayRun = 0;
+  std::string runDay;
+  bool runAfterEnd = false;
+  bool runBeforeStart = false;
 
   explicit State(std::optional<std::int64_t> denseThingIdLimit) : itemIndex(denseThingIdLimit) {}
+
+  // Whether the day of the next block is after the end day.
+  bool enterDay(std::string_view day) {
+    if (dayRun == 0 || day != runDay) {
+      ++dayRun;
+      runDay.assign(day);
+      runAfterEnd = day > endDay;
+      runBeforeStart = day < startDay;
+    }
+    return runAfterEnd;
+  }
 };
 
 StreamCardFactsBuilder::StreamCardFactsBuilder(std::string_view startDay, std::string_view endDay,
@@ -97,26 +123,46 @@ StreamCardFactsBuilder::~StreamCardFactsBuilder() = default;
 
 void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day) {
   State& s = *state_;
-  if (day > s.endDay) return;
-  if (s.lastStream == nullptr || s.lastStreamID != stream) {
-    s.lastStream = &s.streams[stream];
-    s.lastStreamID = stream;
-    s.lastItem = SIZE_MAX;
-  }
-  StreamFactsAccumulator& acc = *s.lastStream;
-  if (!acc.earliestDay || day < *acc.earliestDay) acc.earliestDay = std::string(day);
-  acc.allDays.add(day);
-  if (day < s.startDay) return;
-  acc.aggregation.add(block);
-  acc.periodDays.add(day);
-  if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
-  if (s.lastItem == SIZE_MAX || s.lastItemThing != *block.thingID) {
-    const auto [itemAt, created] = s.itemIndex.find(stream, *block.thingID);
-    if (created) s.items.emplace_back();
-    s.lastItem = itemAt;
+  if (s.enterDay(day)) return;
+  if (s.lastItem == SIZE_MAX || s.lastItemThing != *block.thingID || s.lastItemStream != stream) {
+    s.lastItem = s.itemIndex.find(stream, *block.thingID).first;
+    s.lastItemStream = stream;
     s.lastItemThing = *block.thingID;
   }
-  StreamFactsItem& item = s.items[s.lastItem];
+  addItem(block, stream, s.lastItem);
+}
+
+void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day,
+                                 std::size_t pair) {
+  State& s = *state_;
+  if (s.enterDay(day)) return;
+  addItem(block, stream, pair);
+}
+
+void StreamCardFactsBuilder::addItem(const Block& block, std::int64_t stream, std::size_t pair) {
+  State& s = *state_;
+  const std::string_view day = s.runDay;
+  if (pair >= s.items.size()) s.items.resize(std::max(pair + 1, 2 * s.items.size()));
+  StreamFactsItem& item = s.items[pair];
+  if (item.stream == nullptr) {
+    item.stream = &s.streams[stream];
+    item.streamID = stream;
+    item.thing = *block.thingID;
+  }
+  StreamFactsAccumulator& acc = *item.stream;
+  const bool newDay = acc.lastDayRun != s.dayRun;
+  acc.lastDayRun = s.dayRun;
+  if (newDay) {
+    if (!acc.earliestDay || day < *acc.earliestDay) acc.earliestDay = std::string(day);
+    acc.allDays.add(day);
+  }
+  if (s.runBeforeStart) return;
+  acc.tally.add(block, s.texts);
+  if (newDay) {
+    acc.periodDays.add(day);
+    if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
+  }
+  item.inPeriod = true;
   item.ms += block.durationMs;
   if (block.entity) {
     std::string storage;
@@ -139,24 +185,24 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFactsBuilder::finish() {
   std::map<std::int64_t, StreamCardFacts> result;
   for (auto& [streamID, acc] : s.streams) {
     StreamCardFacts facts;
-    const HistoryBlockAggregation& aggregation = acc.aggregation;
-    facts.siteCount = static_cast<int>(aggregation.browsers().size());
-    facts.appCount = static_cast<int>(aggregation.apps().size());
-    facts.totalMs = aggregation.totalMs();
+    const StreamFactsTally& tally = acc.tally;
+    facts.siteCount = tally.siteCount();
+    facts.appCount = tally.appCount();
+    facts.totalMs = tally.totalMs();
     facts.observationDays = acc.periodDays.take();
     facts.allObservationDays = acc.allDays.take();
     facts.firstDay = std::move(acc.earliestDay);
     facts.lastDay = std::move(acc.latestDay);
-    facts.activities = aggregation.activityShares();
+    facts.activities = tally.activityShares(s.texts);
     result.emplace(streamID, std::move(facts));
   }
   for (std::size_t i = 0; i < s.items.size(); ++i) {
-    StreamCardFacts& facts = result[s.itemIndex.stream(i)];
-    facts.itemMs.emplace(s.itemIndex.thing(i), s.items[i].ms);
+    if (!s.items[i].inPeriod) continue;
+    StreamCardFacts& facts = result[s.items[i].streamID];
+    facts.itemMs.emplace(s.items[i].thing, s.items[i].ms);
     if (s.items[i].titles) {
-      facts.itemTitleMs.emplace(
-          s.itemIndex.thing(i),
-          std::map<std::string, std::int64_t>(s.items[i].titles->begin(), s.items[i].titles->end()));
+      facts.itemTitleMs.emplace(s.items[i].thing, std::map<std::string, std::int64_t>(
+                                                      s.items[i].titles->begin(), s.items[i].titles->end()));
     }
   }
   return result;

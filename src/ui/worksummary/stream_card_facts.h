@@ -66,10 +66,16 @@ class StreamCardFactsBuilder {
 
   // A block its stream owns, with its day (stored, else local).
   void add(const Block& block, std::int64_t stream, std::string_view day);
+  // The same with the number of the block's (stream, thing) pair in an
+  // index the caller keeps over the same blocks (a StreamThingIndex), for
+  // walks that number the pairs once for several builders. A builder is
+  // fed through one of the two only.
+  void add(const Block& block, std::int64_t stream, std::string_view day, std::size_t pair);
   // Once, after the last block.
   std::map<std::int64_t, StreamCardFacts> finish();
 
  private:
+  void addItem(const Block& block, std::int64_t stream, std::size_t pair);
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -1,6 +1,7 @@
 #include "ui/worksummary/work_global_metrics.h"
 
 #include <algorithm>
+#include <deque>
 #include <limits>
 
 #include "base/calendar.h"
@@ -109,29 +110,6 @@ std::vector<CivilTimeEra> sortedMetricsEras(std::vector<CivilTimeEra> eras) {
   return eras;
 }
 
-struct MetricsBlockDays {
-  std::vector<std::string_view> days;  // per given block
-  std::vector<std::string> computed;   // storage for days not stored with the block
-};
-
-MetricsBlockDays daysOfBlocks(const std::vector<const Block*>& blocks, const Calendar& calendar) {
-  MetricsBlockDays result;
-  std::size_t missing = 0;
-  for (const Block* block : blocks) missing += block->day ? 0 : 1;
-  result.computed.reserve(missing);
-  result.days.reserve(blocks.size());
-  LocalDayResolver resolver(calendar);
-  for (const Block* block : blocks) {
-    if (block->day) {
-      result.days.emplace_back(*block->day);
-    } else {
-      result.computed.push_back(resolver.dayKey(block->start));
-      result.days.emplace_back(result.computed.back());
-    }
-  }
-  return result;
-}
-
 // How far a build goes: everything; the mixes and coverage only; or only
 // the time per mix label, without attribution or contributors.
 enum class MetricsDepth { full, mixesOnly, labelTotals };
@@ -141,30 +119,46 @@ enum class MetricsDepth { full, mixesOnly, labelTotals };
 class MetricsLabelTotals {
  public:
   void add(const Block& block) {
-    addTo(categories_, lastCategory_, block.category, block.durationMs);
-    addTo(workTypes_, lastWorkType_, labels_.activityLabel(block), block.durationMs);
+    categories_.add(block.category, block.durationMs, [&]() -> const std::string& { return block.category; });
+    const std::string& rawType = block.workType ? *block.workType : block.activityType;
+    workTypes_.add(rawType, block.durationMs,
+                   [&]() -> const std::string& { return labels_.activityLabel(block); });
   }
-  std::vector<WorkGlobalMixBucket> categoryMix() const { return bucketsOf(categories_); }
-  std::vector<WorkGlobalMixBucket> workTypeMix() const { return bucketsOf(workTypes_); }
+  std::vector<WorkGlobalMixBucket> categoryMix() const { return bucketsOf(categories_.totals); }
+  std::vector<WorkGlobalMixBucket> workTypeMix() const { return bucketsOf(workTypes_.totals); }
 
  private:
   using Totals = std::map<std::string, std::int64_t, std::less<>>;
   using Entry = Totals::value_type;
-  // Runs of blocks under one label skip the lookup.
-  static void addTo(Totals& totals, Entry*& last, const std::string& label, std::int64_t ms) {
-    if (last == nullptr || last->first != label) last = &*totals.try_emplace(label, 0).first;
-    last->second += ms;
-  }
+  // The totals of one mix, with the entry each raw key went to (map nodes
+  // stay put): a run of blocks with one raw key costs one comparison, any
+  // other raw key met before one hash lookup.
+  struct Axis {
+    Totals totals;
+    HistoryBlockAggregation::TextMap<Entry*> byRaw;
+    std::string lastRaw;
+    Entry* last = nullptr;
+    template <typename LabelOf>
+    void add(const std::string& raw, std::int64_t ms, LabelOf&& labelOf) {
+      if (last == nullptr || raw != lastRaw) {
+        auto found = byRaw.find(raw);
+        if (found == byRaw.end()) {
+          found = byRaw.emplace(raw, &*totals.try_emplace(labelOf(), 0).first).first;
+        }
+        last = found->second;
+        lastRaw = raw;
+      }
+      last->second += ms;
+    }
+  };
   static std::vector<WorkGlobalMixBucket> bucketsOf(const Totals& totals) {
     std::vector<WorkGlobalMixBucket> buckets;
     buckets.reserve(totals.size());
     for (const auto& [label, ms] : totals) buckets.push_back(WorkGlobalMixBucket{label, ms, {}});
     return buckets;
   }
-  Totals categories_;
-  Totals workTypes_;
-  Entry* lastCategory_ = nullptr;
-  Entry* lastWorkType_ = nullptr;
+  Axis categories_;
+  Axis workTypes_;
   HistoryBlockAggregation labels_{false};  // canonical work-type names, memoized
 };
 
@@ -178,13 +172,23 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   const bool mixesOnly = depth != MetricsDepth::full;
   const bool attributed = depth != MetricsDepth::labelTotals;
   WorkGlobalMetrics metrics;
-  const MetricsBlockDays blockDays = daysOfBlocks(given, calendar);
+  // Each given block's day, worked out on the one walk over the blocks.
+  std::vector<std::string_view> givenDays;
+  givenDays.reserve(given.size());
+  std::deque<std::string> computedDays;  // days not stored with their block
+  LocalDayResolver resolver(calendar);
+  // Runs of blocks of one day test the period's bounds once.
+  std::string_view runDay;
+  bool runInPeriod = false;
+  bool hasRun = false;
 
   // Blocks of the period, with each day's total and credited time.
   std::vector<const Block*> period;
   std::vector<std::string_view> periodDays;
-  period.reserve(given.size());
-  periodDays.reserve(given.size());
+  if (!mixesOnly) {
+    period.reserve(given.size());
+    periodDays.reserve(given.size());
+  }
   std::map<std::string, MetricsDaySums, std::less<>> sums;
   auto lastSums = sums.end();
   WorkMixBuilder mixes;
@@ -194,15 +198,28 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   std::vector<std::optional<std::int64_t>> owners;
   if (!mixesOnly) owners.resize(given.size());
   for (std::size_t i = 0; i < given.size(); ++i) {
-    const std::string_view day = blockDays.days[i];
-    if (!mixesOnly && given[i]->thingID) {
-      owners[i] = ownership.owner(*given[i]->thingID, given[i]->start, given[i]->end);
-    }
-    if (day < startDay || day > endDay) continue;
     const Block& block = *given[i];
-    period.push_back(&block);
-    periodDays.push_back(day);
-    if (lastSums == sums.end() || lastSums->first != day) {
+    std::string_view day;
+    if (block.day) {
+      day = *block.day;
+    } else {
+      day = computedDays.emplace_back(resolver.dayKey(block.start));
+    }
+    givenDays.push_back(day);
+    if (!mixesOnly && block.thingID) owners[i] = ownership.owner(*block.thingID, block.start, block.end);
+    bool newRun = false;
+    if (!hasRun || day != runDay) {
+      runDay = day;
+      hasRun = true;
+      runInPeriod = day >= startDay && day <= endDay;
+      newRun = true;
+    }
+    if (!runInPeriod) continue;
+    if (!mixesOnly) {
+      period.push_back(&block);
+      periodDays.push_back(day);
+    }
+    if (newRun || lastSums == sums.end()) {
       lastSums = sums.find(day);
       if (lastSums == sums.end()) lastSums = sums.emplace(std::string(day), MetricsDaySums{}).first;
     }
@@ -252,7 +269,10 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   const std::vector<CivilTimeEra> eras =
       coverage ? sortedMetricsEras(coverage->eras) : std::vector<CivilTimeEra>();
   if (coverage) {
-    for (const DayEvent& event : coverage->events) eventsByDay[event.day].push_back(event);
+    // Only the period's days are measured or mapped.
+    for (const DayEvent& event : coverage->events) {
+      if (event.day >= startDay && event.day <= endDay) eventsByDay[event.day].push_back(event);
+    }
     today = dayKey(coverage->now, calendar);
     const std::string lastMeasured = today < endDay ? today : std::string(endDay);
     std::string day = std::string(startDay);
@@ -312,14 +332,20 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   if (!mixesOnly) {
     WorkTimeOfDayMap::BlocksByDay todayBlocks;
     WorkTimeOfDayMap::BlocksByDay otherBlocks;
+    // Runs of blocks of one day find their group once.
+    std::vector<const Block*>* group = nullptr;
+    bool groupIsToday = false;
     for (std::size_t i = 0; i < period.size(); ++i) {
-      const bool isToday = coverage && periodDays[i] == today;
-      auto& groups = isToday ? todayBlocks : otherBlocks;
-      auto found = groups.find(periodDays[i]);
-      if (found == groups.end())
-        found = groups.emplace(std::string(periodDays[i]), std::vector<const Block*>()).first;
-      found->second.push_back(period[i]);
-      if (isToday) metrics.todayTimeOfDayBlocks.push_back(*period[i]);
+      if (group == nullptr || periodDays[i] != periodDays[i - 1]) {
+        groupIsToday = coverage && periodDays[i] == today;
+        auto& groups = groupIsToday ? todayBlocks : otherBlocks;
+        auto found = groups.find(periodDays[i]);
+        if (found == groups.end())
+          found = groups.emplace(std::string(periodDays[i]), std::vector<const Block*>()).first;
+        group = &found->second;
+      }
+      group->push_back(period[i]);
+      if (groupIsToday) metrics.todayTimeOfDayBlocks.push_back(*period[i]);
     }
     std::vector<WorkGlobalDay> otherDays;
     std::vector<WorkGlobalDay> todayDays;
@@ -359,7 +385,7 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
     }
     if (inOrder) {
       WorkTransitionCounter counter(startDay, endDay, nullptr);
-      for (std::size_t i = 0; i < given.size(); ++i) counter.add(*given[i], blockDays.days[i], owners[i]);
+      for (std::size_t i = 0; i < given.size(); ++i) counter.add(*given[i], givenDays[i], owners[i]);
       metrics.transitions = counter.finish();
     } else {
       metrics.transitions = WorkTransitionCounts::count(given, ownership, startDay, endDay, calendar);

@@ -107,6 +107,17 @@ class RosterUrlPaths {
   std::optional<std::string> scratch_;
 };
 
+WorkRosterActivityBlock activityValuesOf(const Block& block) {
+  WorkRosterActivityBlock values;
+  values.thingID = *block.thingID;
+  values.appName = block.appName;
+  if (block.sourceAppName) values.sourceAppName = *block.sourceAppName;
+  if (block.siteDomain) values.siteDomain = *block.siteDomain;
+  if (block.url) values.url = *block.url;
+  values.durationMs = block.durationMs;
+  return values;
+}
+
 }  // namespace roster_activity_parts
 
 using namespace roster_activity_parts;
@@ -129,6 +140,7 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::bySt
 
 struct WorkRosterActivityBuilder::State {
   struct Entry {
+    bool used = false;  // false for a pair none of whose blocks came here
     std::int64_t stream = 0;
     std::int64_t thing = 0;
     const std::string* label = nullptr;
@@ -149,29 +161,33 @@ WorkRosterActivityBuilder::WorkRosterActivityBuilder(std::optional<std::int64_t>
 WorkRosterActivityBuilder::~WorkRosterActivityBuilder() = default;
 
 void WorkRosterActivityBuilder::add(const Block& block, std::int64_t stream) {
-  WorkRosterActivityBlock values;
-  values.thingID = *block.thingID;
-  values.appName = block.appName;
-  if (block.sourceAppName) values.sourceAppName = *block.sourceAppName;
-  if (block.siteDomain) values.siteDomain = *block.siteDomain;
-  if (block.url) values.url = *block.url;
-  values.durationMs = block.durationMs;
-  add(values, stream);
+  add(activityValuesOf(block), stream);
 }
 
 void WorkRosterActivityBuilder::add(const WorkRosterActivityBlock& block, std::int64_t stream) {
   State& s = *state_;
-  auto& entries = s.entries;
-  if (s.last == SIZE_MAX || entries[s.last].stream != stream || entries[s.last].thing != block.thingID) {
-    const auto [at, created] = s.index.find(stream, block.thingID);
-    s.last = at;
-    if (created) {
-      State::Entry& entry = entries.emplace_back();
-      entry.stream = stream;
-      entry.thing = block.thingID;
-    }
+  if (s.last == SIZE_MAX || s.entries[s.last].stream != stream || s.entries[s.last].thing != block.thingID) {
+    s.last = s.index.find(stream, block.thingID).first;
   }
-  RosterActivityAccumulator& acc = entries[s.last].acc;
+  add(block, stream, s.last);
+}
+
+void WorkRosterActivityBuilder::add(const Block& block, std::int64_t stream, std::size_t pair) {
+  add(activityValuesOf(block), stream, pair);
+}
+
+void WorkRosterActivityBuilder::add(const WorkRosterActivityBlock& block, std::int64_t stream,
+                                    std::size_t pair) {
+  State& s = *state_;
+  auto& entries = s.entries;
+  if (pair >= entries.size()) entries.resize(std::max(pair + 1, 2 * entries.size()));
+  State::Entry& entry = entries[pair];
+  if (!entry.used) {
+    entry.used = true;
+    entry.stream = stream;
+    entry.thing = block.thingID;
+  }
+  RosterActivityAccumulator& acc = entry.acc;
   acc.texts.offer(block.appName, acc.appHint);
   if (block.sourceAppName) acc.texts.offer(*block.sourceAppName, acc.sourceHint);
   if (block.siteDomain) acc.texts.offer(*block.siteDomain, acc.siteHint);
@@ -186,6 +202,7 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivityBuilde
     const std::map<std::int64_t, std::string>& labels) {
   using Entry = State::Entry;
   auto& entries = state_->entries;
+  std::erase_if(entries, [](const Entry& entry) { return !entry.used; });
   // The labels, looked up in one ordered walk of the label map rather than
   // a tree search per item.
   std::vector<std::pair<std::int64_t, const std::string*>> thingLabels;

@@ -63,6 +63,12 @@ class WorkRosterActivityBuilder {
   // A block its stream owns.
   void add(const Block& block, std::int64_t stream);
   void add(const WorkRosterActivityBlock& block, std::int64_t stream);
+  // The same with the number of the block's (stream, thing) pair in an
+  // index the caller keeps over the same blocks (a StreamThingIndex), for
+  // walks that number the pairs once for several builders. A builder is
+  // fed through one of the two kinds only.
+  void add(const Block& block, std::int64_t stream, std::size_t pair);
+  void add(const WorkRosterActivityBlock& block, std::int64_t stream, std::size_t pair);
   // Once, after the last block.
   std::map<std::int64_t, std::vector<WorkRosterActivity>> finish(
       const std::map<std::int64_t, std::string>& labels);

@@ -1,36 +1,103 @@
 #include "ui/worksummary/work_roster_block_figures.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
 #include "base/calendar.h"
 #include "database/days/local_day_resolver.h"
 #include "database/records/block.h"
 #include "model/streams/stream_ownership.h"
 #include "ui/worksummary/stream_thing_index.h"
-#include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
+
+namespace {
+
+// Each block's owner and the number of its (stream, thing) pair, for the
+// builders to share. A thing one stream owns outright (the usual case) is
+// asked of the ownership once and numbered once: its later blocks cost one
+// look into a table by thing id, when thing ids are small enough for one
+// (the table grows with the largest id met).
+class RosterBlockPairs {
+ public:
+  struct Owned {
+    std::int64_t stream = 0;
+    std::size_t pair = 0;
+  };
+
+  RosterBlockPairs(const StreamOwnershipSnapshot& ownership, std::size_t blockCount)
+      : ownership_(ownership),
+        pairs_(std::nullopt),
+        tableLimit_(std::min<std::size_t>(kTableLimit, std::max<std::size_t>(1 << 16, 8 * blockCount))) {}
+
+  std::optional<Owned> of(const Block& block) {
+    if (!block.thingID) return std::nullopt;
+    const std::int64_t thing = *block.thingID;
+    Thing* known = nullptr;
+    if (thing >= 0 && static_cast<std::size_t>(thing) < tableLimit_) {
+      const auto at = static_cast<std::size_t>(thing);
+      if (at >= things_.size()) things_.resize(std::min(tableLimit_, std::max(at + 1, 2 * things_.size())));
+      known = &things_[at];
+      if (known->state == Thing::State::unasked) {
+        known->state = Thing::State::shared;
+        if (const std::optional<std::int64_t> sole = ownership_.soleStream(thing)) {
+          known->state = Thing::State::sole;
+          known->stream = *sole;
+          known->pair = static_cast<std::uint32_t>(pairs_.find(*sole, thing).first);
+        }
+      }
+      if (known->state == Thing::State::sole) return Owned{known->stream, known->pair};
+    }
+    const std::optional<std::int64_t> owner = ownership_.owner(thing, block.start, block.end);
+    if (!owner) return std::nullopt;
+    // A thing several streams own remembers the pair of its last owner.
+    if (known != nullptr && known->hasPair && known->stream == *owner) return Owned{*owner, known->pair};
+    const std::size_t pair = pairs_.find(*owner, thing).first;
+    if (known != nullptr) {
+      known->hasPair = true;
+      known->stream = *owner;
+      known->pair = static_cast<std::uint32_t>(pair);
+    }
+    return Owned{*owner, pair};
+  }
+
+ private:
+  static constexpr std::size_t kTableLimit = 1 << 24;
+  struct Thing {
+    enum class State : std::uint8_t { unasked, sole, shared };
+    std::int64_t stream = 0;  // the sole owner, else the last one
+    std::uint32_t pair = 0;
+    State state = State::unasked;
+    bool hasPair = false;  // of a shared thing
+  };
+  const StreamOwnershipSnapshot& ownership_;
+  StreamThingIndex pairs_;
+  std::size_t tableLimit_ = 0;
+  std::vector<Thing> things_;  // by thing id
+};
+
+}  // namespace
 
 WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& blocks,
                                                      const StreamOwnershipSnapshot& ownership,
                                                      const std::map<std::int64_t, std::string>& labels,
                                                      std::string_view startDay, std::string_view endDay,
                                                      const Calendar& calendar) {
+  // The builders are given the pair numbers, and keep no index of their own.
+  StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
+  WorkRosterActivityBuilder activity(std::nullopt);
   // The transitions pair blocks in order of start then id: blocks nearly
   // always come so, and are otherwise counted on their own.
-  bool inOrder = true;
-  for (std::size_t i = 1; i < blocks.size() && inOrder; ++i) {
-    const Block& a = blocks[i - 1];
-    const Block& b = blocks[i];
-    inOrder = a.start != b.start ? a.start < b.start : a.id <= b.id;
-  }
-  const std::optional<std::int64_t> thingIdLimit = denseThingIdLimit(blocks);
-  StreamCardFactsBuilder facts(startDay, endDay, thingIdLimit);
-  WorkRosterActivityBuilder activity(thingIdLimit);
   WorkTransitionCounter transitions(startDay, endDay, nullptr);
-  WorkOwnerLookup owners(ownership, thingIdLimit);
+  bool inOrder = true;
+  RosterBlockPairs pairs(ownership, blocks.size());
   LocalDayResolver resolver(calendar);
   std::string computedDay;
+  const Block* previous = nullptr;
   for (const Block& block : blocks) {
-    const std::optional<std::int64_t> owner = owners.owner(block);
+    const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block);
     std::string_view day;
     if (block.day) {
       day = *block.day;
@@ -38,11 +105,17 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
       computedDay = resolver.dayKey(block.start);
       day = computedDay;
     }
-    if (owner) {
-      facts.add(block, *owner, day);
-      activity.add(block, *owner);
+    if (owned) {
+      facts.add(block, owned->stream, day, owned->pair);
+      activity.add(block, owned->stream, owned->pair);
     }
-    if (inOrder) transitions.add(block, day, owner);
+    if (inOrder && previous != nullptr) {
+      inOrder = previous->start != block.start ? previous->start < block.start : previous->id <= block.id;
+    }
+    previous = &block;
+    if (inOrder) {
+      transitions.add(block, day, owned ? std::optional<std::int64_t>(owned->stream) : std::nullopt);
+    }
   }
   WorkRosterBlockFigures figures;
   figures.facts = facts.finish();

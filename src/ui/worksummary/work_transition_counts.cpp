@@ -174,7 +174,13 @@ void WorkTransitionCounter::addPair(const Block& b, std::string_view day,
   if (earlier == nullptr) return;
   const Block& a = *earlier;
 
-  if (day < startDay_ || day > endDay_) return;
+  if (!hasRunDay_ || day != runDay_) {
+    runDay_.assign(day);
+    hasRunDay_ = true;
+    runInRange_ = day >= startDay_ && day <= endDay_;
+    dayEntry_ = counts_.appSiteTransitionsByDay.end();
+  }
+  if (!runInRange_) return;
   ++counts_.pairs;
   const std::int64_t gap = b.start - a.end;
   if (gap < 0) {
@@ -186,7 +192,7 @@ void WorkTransitionCounter::addPair(const Block& b, std::string_view day,
     return;
   }
   ++counts_.handoffs;
-  if (dayEntry_ == counts_.appSiteTransitionsByDay.end() || dayEntry_->first != day) {
+  if (dayEntry_ == counts_.appSiteTransitionsByDay.end()) {
     dayEntry_ = counts_.appSiteTransitionsByDay.try_emplace(std::string(day), 0).first;
   }
 

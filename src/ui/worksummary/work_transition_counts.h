@@ -98,7 +98,12 @@ class WorkTransitionCounter {
   std::string endDay_;
   const StreamOwnershipSnapshot* ownership_ = nullptr;
   WorkTransitionCounts counts_;
-  std::map<std::string, int>::iterator dayEntry_;  // of the last handoff: runs of one day skip the lookup
+  // The day of the last pair: runs of pairs of one day test the bounds and
+  // find the day's entry (once a handoff needs it) once.
+  std::string runDay_;
+  bool hasRunDay_ = false;
+  bool runInRange_ = false;
+  std::map<std::string, int>::iterator dayEntry_;  // the run day's, when found
   const Block* earlier_ = nullptr;
   // What the last pair learnt of its later block, the next pair's earlier.
   std::optional<std::optional<std::int64_t>> carriedOwner_;
