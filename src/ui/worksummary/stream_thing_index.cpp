@@ -21,9 +21,13 @@ void DenseThingIdScan::add(std::int64_t thing) {
   }
 }
 
+std::size_t denseThingIdTableSize(std::size_t blockCount) {
+  return std::min<std::size_t>(kDenseThingIdLimit, std::max<std::size_t>(1 << 16, 8 * blockCount));
+}
+
 std::optional<std::int64_t> DenseThingIdScan::limit(std::size_t blockCount) const {
   if (outOfRange_ || largest_ < 0 ||
-      static_cast<std::size_t>(largest_) >= std::max<std::size_t>(1 << 16, 8 * blockCount)) {
+      static_cast<std::size_t>(largest_) >= denseThingIdTableSize(blockCount)) {
     return std::nullopt;
   }
   return largest_;

@@ -20,6 +20,10 @@ struct Block;
 // or when no block has a thing.
 std::optional<std::int64_t> denseThingIdLimit(const std::vector<Block>& blocks);
 
+// How many thing ids, from 0, a table indexed by thing id may hold for a walk
+// over that many blocks: ids from there on go to a hash map instead.
+std::size_t denseThingIdTableSize(std::size_t blockCount);
+
 // The same worked out while walking the blocks for something else.
 class DenseThingIdScan {
  public:

@@ -28,9 +28,7 @@ class RosterBlockPairs {
   };
 
   RosterBlockPairs(const StreamOwnershipSnapshot& ownership, std::size_t blockCount)
-      : ownership_(ownership),
-        pairs_(std::nullopt),
-        tableLimit_(std::min<std::size_t>(kTableLimit, std::max<std::size_t>(1 << 16, 8 * blockCount))) {}
+      : ownership_(ownership), pairs_(std::nullopt), tableLimit_(denseThingIdTableSize(blockCount)) {}
 
   std::optional<Owned> of(const Block& block) {
     if (!block.thingID) return std::nullopt;
@@ -64,7 +62,6 @@ class RosterBlockPairs {
   }
 
  private:
-  static constexpr std::size_t kTableLimit = 1 << 24;
   struct Thing {
     enum class State : std::uint8_t { unasked, sole, shared };
     std::int64_t stream = 0;  // the sole owner, else the last one
