@@ -14,6 +14,8 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "base/calendar.h"
 #include "database/days/day_key.h"
 #include "database/migration_repairs.h"
@@ -157,8 +159,10 @@ inline std::filesystem::path historyFixture(const std::string& name, const Histo
   const auto path =
       benchFolder() / (name + "-" + std::to_string(shape.blocks) + "-" + schemaDigest() + ".db");
   if (std::filesystem::exists(path)) return path;
+  // Built under a name of this process's own, then renamed into place, so
+  // that benchmarks building the same shape at once never share a file.
   auto building = path;
-  building += ".building";
+  building += ".building-" + std::to_string(::getpid());
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(building.string() + suffix);
   {
     auto queue = DatabaseQueue::open(building);
