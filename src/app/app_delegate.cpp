@@ -3,8 +3,10 @@
 #include <unicode/timezone.h>
 
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QStringList>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
@@ -179,6 +181,13 @@ void AppDelegate::finishLaunching() {
         // Wiring reads them again.
       }
       try {
+        // The read connections are opened here rather than by the first
+        // service that reads, which is made on the main thread.
+        (void)opened->database->readers();
+      } catch (const std::exception&) {
+        // Opened again by the first read.
+      }
+      try {
         opened->applications = CaptureWiring::readApplications();
       } catch (const std::exception&) {
         // Capture reads them when it is built.
@@ -186,6 +195,9 @@ void AppDelegate::finishLaunching() {
       // The network library's one-time set-up (its TLS library's with it)
       // happens here rather than in wiring's network step.
       [[maybe_unused]] const CurlHttpTransport warmed;
+      // So does the font database's first fill from the system's fonts,
+      // which would otherwise happen as the first window lays out its text.
+      [[maybe_unused]] const QStringList families = QFontDatabase::families();
     } catch (const DatabaseFileFailure& failure) {
       if (failure.error() == DatabaseFileError::damaged) {
         const auto notice = databaseDamageNotice(failure.path());
