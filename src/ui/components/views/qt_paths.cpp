@@ -27,4 +27,8 @@ QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius) {
   return toPainterPath(continuousRoundedRect({rect.x(), rect.y(), rect.width(), rect.height()}, radius));
 }
 
+QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius, const OutlineCut& cut) {
+  return toPainterPath(continuousRoundedRect({rect.x(), rect.y(), rect.width(), rect.height()}, radius, cut));
+}
+
 }  // namespace orlune

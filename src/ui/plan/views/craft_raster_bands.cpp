@@ -205,12 +205,12 @@ void craftFillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& b
 
 void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double radius,
                               const std::optional<QRectF>& clip,
-                              const std::function<void(const QRectF&)>& paintShape,
+                              const std::function<void(const QRectF&, const OutlineCut&)>& paintShape,
                               const std::function<void(const QRectF&)>& paintMiddle) {
   const CraftDeviceRows device = CraftDeviceRows::of(painter);
   const double pixel = 1 / device.scale;
   if (!device.usable || frame.height() * device.scale <= kCraftWholeShapeRows) {
-    paintShape(frame);
+    paintShape(frame, {});
     return;
   }
   // The corners' curves end within twice their radius of the top and the
@@ -231,19 +231,22 @@ void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double rad
     return clip ? band.intersected(*clip) : band;
   };
   // Without a known clip the painter's own is kept and narrowed.
-  auto cap = [&](double top, double bottom, const QRectF& shape) {
+  // The cut lies this far outside a cap's rows: a pen's miter of up to a
+  // point and its antialiased pixel stay clear of them.
+  const double margin = 2 + 2 * pixel;
+  auto cap = [&](double top, double bottom, const QRectF& shape, const OutlineCut& cut) {
     if (clip) {
       painter.setClipRect(rows(top, bottom), Qt::ReplaceClip);
-      paintShape(shape);
+      paintShape(shape, cut);
       return;
     }
     painter.save();
     painter.setClipRect(rows(top, bottom), Qt::IntersectClip);
-    paintShape(shape);
+    paintShape(shape, cut);
     painter.restore();
   };
-  cap(frame.top() - pixel, upper, head);
-  cap(lower, frame.bottom() + pixel, foot);
+  cap(frame.top() - pixel, upper, head, {std::nullopt, upper + margin});
+  cap(lower, frame.bottom() + pixel, foot, {lower - margin, std::nullopt});
   if (clip) painter.setClipRect(*clip, Qt::ReplaceClip);
   if (lower > upper) paintMiddle(QRectF(frame.left(), upper, frame.width(), lower - upper));
 }
