@@ -91,6 +91,11 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, co
   };
   std::optional<double> top = crossesSides(cut.top) ? cut.top : std::nullopt;
   std::optional<double> bottom = crossesSides(cut.bottom) ? cut.bottom : std::nullopt;
+  // And where it crosses the straight top and bottom edges.
+  const std::optional<double> right =
+      cut.right && *cut.right >= rect.x + reach && *cut.right <= rect.right() - reach ? cut.right
+                                                                                      : std::nullopt;
+  const double rightSide = right.value_or(rect.right());
   if (top && bottom && !(*top < *bottom)) top = bottom = std::nullopt;
   // Each corner: its point, the unit direction back along the edge it
   // leaves (a), and the unit direction along the edge it joins (b).
@@ -120,16 +125,24 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, co
   };
   if (top) {
     steps.push_back({K::move, {}, {}, {rect.x, *top}});
-    steps.push_back({K::line, {}, {}, {rect.right(), *top}});
+    steps.push_back({K::line, {}, {}, {rightSide, *top}});
   } else {
     steps.push_back({K::move, {}, {}, {rect.x + reach, rect.y}});
-    corner(corners[0]);
+    if (right) {
+      steps.push_back({K::line, {}, {}, {*right, rect.y}});
+    } else {
+      corner(corners[0]);
+    }
   }
   if (bottom) {
-    steps.push_back({K::line, {}, {}, {rect.right(), *bottom}});
+    steps.push_back({K::line, {}, {}, {rightSide, *bottom}});
     steps.push_back({K::line, {}, {}, {rect.x, *bottom}});
   } else {
-    corner(corners[1]);
+    if (right) {
+      steps.push_back({K::line, {}, {}, {*right, rect.bottom()}});
+    } else {
+      corner(corners[1]);
+    }
     corner(corners[2]);
   }
   if (top) {

@@ -135,13 +135,27 @@ TEST(ContinuousCornersTest, ACutKeepsItsSidesCornersAndRunsAlongTheLine) {
   EXPECT_EQ(band[2].to, (PointF{rect.right(), 60}));
   EXPECT_EQ(band[4].to, (PointF{rect.x, 40}));
 
+  // An upright line keeps the left corners.
+  const auto left = continuousRoundedRect(rect, r, {std::nullopt, 50.0, 40.0});
+  ASSERT_EQ(left.size(), 9u);
+  EXPECT_EQ(left[0], whole[0]);
+  EXPECT_EQ(left[1], (PathStep{K::line, {}, {}, {40, rect.y}}));
+  EXPECT_EQ(left[2], (PathStep{K::line, {}, {}, {40, 50}}));
+  EXPECT_EQ(left[3], (PathStep{K::line, {}, {}, {rect.x, 50}}));
+  same(left, 4, 13, 5);  // the top left corner and the close
+  const auto leftOnly = continuousRoundedRect(rect, r, {std::nullopt, std::nullopt, 40.0});
+  ASSERT_EQ(leftOnly.size(), 12u);
+  EXPECT_EQ(leftOnly[2], (PathStep{K::line, {}, {}, {40, rect.bottom()}}));
+  same(leftOnly, 3, 9, 9);  // the bottom left and top left corners, the close
+
   const double reach = kContinuousCornerReach * r;
   const OutlineCut nothing[] = {
       {},
-      {std::nullopt, rect.y + reach - 0.01},         // through the top corners
-      {rect.bottom() - reach + 0.01, std::nullopt},  // through the bottom ones
-      {std::nullopt, rect.bottom() + 5},             // below the shape
-      {60.0, 40.0},                                  // no rows between
+      {std::nullopt, rect.y + reach - 0.01},                // through the top corners
+      {rect.bottom() - reach + 0.01, std::nullopt},         // through the bottom ones
+      {std::nullopt, rect.bottom() + 5},                    // below the shape
+      {60.0, 40.0},                                         // no rows between
+      {std::nullopt, std::nullopt, rect.x + reach - 0.01},  // through the left corners
   };
   for (const OutlineCut& cut : nothing) EXPECT_EQ(continuousRoundedRect(rect, r, cut), whole);
 }

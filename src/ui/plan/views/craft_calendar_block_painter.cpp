@@ -304,8 +304,13 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     craftPaintRoundedInBands(
         painter, frame, radius, strip.intersected(frame),
         [&](const QRectF& shape, const OutlineCut& cut) {
+          // Only the strip is painted: the shape's right corners, clear of
+          // it, are cut away (what lies right of the strip never changes
+          // the pixels in it).
+          OutlineCut left = cut;
+          left.right = shape.left() + std::max(barWidth + 2, kContinuousCornerReach * radius);
           painter.fillPath(
-              plan.shape(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius, cut), bar);
+              plan.shape(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius, left), bar);
         },
         [&](const QRectF& rows) {
           craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), edgeWidth, rows.height()), bar);

@@ -170,6 +170,36 @@ TEST(CraftRasterBandsTest, CutCornersPaintTheUncutCornersPixels) {
   }
 }
 
+// A leading strip's corners: the shape cut away right of the strip, and
+// to the rows, paints the strip's pixels of the whole shape exactly.
+TEST(CraftRasterBandsTest, AStripOfAShapeCutPastItPaintsTheWholeShapesPixels) {
+  const QColor bar(200, 90, 20, 230);
+  for (const BandsCase& c : kBandsCases) {
+    SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.frame.top()) + " " +
+                 std::to_string(c.frame.height()));
+    const double width = std::min(c.frame.width(), 3 + 4 * c.radius);
+    const QRectF strip(c.frame.left(), c.frame.top(), 3, c.frame.height());
+    auto paint = [&](bool cutting) {
+      return bandsPicture(c.scale, [&](QPainter& painter) {
+        painter.fillRect(QRectF(0, 40, 120, 30), QColor(90, 20, 160, 120));
+        painter.setClipRect(strip);
+        craftPaintRoundedInBands(
+            painter, c.frame, c.radius, strip,
+            [&](const QRectF& shape, const OutlineCut& cut) {
+              OutlineCut used = cut;
+              used.right = shape.left() + std::max(3 + 2.0, kContinuousCornerReach * c.radius);
+              painter.fillPath(
+                  continuousRoundedRectPath(QRectF(shape.left(), shape.top(), width, shape.height()),
+                                            c.radius, cutting ? used : OutlineCut{}),
+                  bar);
+            },
+            [&](const QRectF&) {});
+      });
+    };
+    EXPECT_EQ(bandsLargestDifference(paint(false), paint(true)), 0);
+  }
+}
+
 TEST(CraftRasterBandsTest, DashedOutlinesFilledInGroupsPaintTheWholeStrokesPixels) {
   std::vector<BandsCase> cases(std::begin(kBandsCases), std::end(kBandsCases));
   cases.insert(cases.end(), std::begin(kNarrowCases), std::end(kNarrowCases));
