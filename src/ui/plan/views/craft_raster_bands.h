@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "ui/components/continuous_corners.h"
 
@@ -48,12 +49,16 @@ void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double rad
 void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen);
 
 // The dashes' outline of a path's stroke at a device scale, kept for the
-// next stroke of the same path with the same pen at that scale.
+// next stroke of the same path with a pen of the same shape (its colour
+// aside) at that scale, with the dashes gathered into the fills that paint
+// them at a device row offset.
 struct CraftDashedOutline {
   QPainterPath path;
   QPen pen;
   double scale = 0;
   QPainterPath outline;
+  double offset = 0;
+  std::vector<QPainterPath> fills;
 };
 // The same, the outline kept in `kept` between strokes.
 void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen,

@@ -221,6 +221,18 @@ TEST(CraftRasterBandsTest, DashedOutlinesFilledInGroupsPaintTheWholeStrokesPixel
         craftStrokeDashedInGroups(painter, outline, pen);
       };
       EXPECT_EQ(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, grouped)), 0);
+
+      // Dashes kept from a stroke in another colour paint the same.
+      CraftDashedOutline kept;
+      QPen other(pen);
+      other.setColor(QColor(20, 160, 90, 200));
+      bandsPicture(c.scale,
+                   [&](QPainter& painter) { craftStrokeDashedInGroups(painter, outline, other, kept); });
+      auto reused = [&](QPainter& painter) {
+        painter.setClipRect(c.frame);
+        craftStrokeDashedInGroups(painter, outline, pen, kept);
+      };
+      EXPECT_EQ(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, reused)), 0);
     }
   }
 }
