@@ -1,8 +1,9 @@
 // The plan page's week canvas on a busy week (60 events, 30 holds and 30
 // meeting moves, overlaps and all-day items): one frame painted from
-// scratch (card and five day tracks) and one that reuses the pictures, and
-// the memory that making and first painting the canvas adds (resident set,
-// megabytes; run that one alone, before anything warmed Qt's caches).
+// scratch (card and five day tracks), one after the appearance changed and
+// one that reuses the pictures, and the memory that making and first
+// painting the canvas adds (resident set, megabytes; run that one alone,
+// before anything warmed Qt's caches).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -71,6 +72,34 @@ BENCHMARK(BM_PlanCanvasPaintBusyWeek)
     ->Args({960, 0, 1})
     ->Args({1194, 0, 0})
     ->Unit(benchmark::kMillisecond);
+
+// A frame after the appearance changed, light to dark and back in turn:
+// every tile painted anew in the other colours from the layouts kept.
+void BM_PlanCanvasAppearanceChange(benchmark::State& state) {
+  planPaintApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  theme.setStoredTheme(AppearanceTheme::light);
+  Localizer localizer;
+  CraftWeekCanvas canvas(theme, localizer);
+  canvas.setContent(planPaintBusyWeek(localizer, false));
+  const int width = static_cast<int>(state.range(0));
+  canvas.resize(width, canvas.heightForWidth(width));
+  canvas.show();
+  QImage frame(canvas.size(), QImage::Format_ARGB32_Premultiplied);
+  canvas.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+  bool dark = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    dark = !dark;
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    frame.fill(Qt::white);
+    state.ResumeTiming();
+    canvas.render(&frame, QPoint(), QRegion(), QWidget::DrawChildren);
+    benchmark::DoNotOptimize(frame.constBits());
+  }
+}
+BENCHMARK(BM_PlanCanvasAppearanceChange)->ArgName("width")->Arg(1194)->Unit(benchmark::kMillisecond);
 
 // The first frame of a canvas just made and given the busy week: its
 // pictures are allocated and every tile painted, as when the page opens.

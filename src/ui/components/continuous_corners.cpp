@@ -68,6 +68,10 @@ double continuousCornerRadius(const RectF& rect, double radius) {
 }
 
 std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius) {
+  return continuousRoundedRect(rect, radius, OutlineCut{});
+}
+
+std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, const OutlineCut& cut) {
   std::vector<PathStep> steps;
   if (rect.isEmpty()) return steps;
   const double r = continuousCornerRadius(rect, radius);
@@ -81,6 +85,18 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius) {
     return steps;
   }
   const double reach = kContinuousCornerReach * r;
+  // A line cuts where it crosses the straight sides, between the corners.
+  auto crossesSides = [&](const std::optional<double>& y) {
+    return y && *y >= rect.y + reach && *y <= rect.bottom() - reach;
+  };
+  std::optional<double> top = crossesSides(cut.top) ? cut.top : std::nullopt;
+  std::optional<double> bottom = crossesSides(cut.bottom) ? cut.bottom : std::nullopt;
+  // And where it crosses the straight top and bottom edges.
+  const std::optional<double> right =
+      cut.right && *cut.right >= rect.x + reach && *cut.right <= rect.right() - reach ? cut.right
+                                                                                      : std::nullopt;
+  const double rightSide = right.value_or(rect.right());
+  if (top && bottom && !(*top < *bottom)) top = bottom = std::nullopt;
   // Each corner: its point, the unit direction back along the edge it
   // leaves (a), and the unit direction along the edge it joins (b).
   struct Corner {
@@ -99,14 +115,40 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius) {
     return PointF{corner.at.x + (corner.a.x * unit.x + corner.b.x * unit.y) * r,
                   corner.at.y + (corner.a.y * unit.x + corner.b.y * unit.y) * r};
   };
-  steps.push_back({K::move, {}, {}, {rect.x + reach, rect.y}});
-  for (const Corner& corner : corners) {
+  auto corner = [&](const Corner& corner) {
     steps.push_back({K::line, {}, {}, point(corner, {kContinuousCornerReach, 0})});
     const auto& s = continuousCornerShape();
     steps.push_back({K::cubic, point(corner, s.c1), point(corner, s.c2), point(corner, s.p1)});
     steps.push_back({K::cubic, point(corner, s.c3), point(corner, s.c4), point(corner, s.p2)});
     steps.push_back(
         {K::cubic, point(corner, s.c5), point(corner, s.c6), point(corner, {0, kContinuousCornerReach})});
+  };
+  if (top) {
+    steps.push_back({K::move, {}, {}, {rect.x, *top}});
+    steps.push_back({K::line, {}, {}, {rightSide, *top}});
+  } else {
+    steps.push_back({K::move, {}, {}, {rect.x + reach, rect.y}});
+    if (right) {
+      steps.push_back({K::line, {}, {}, {*right, rect.y}});
+    } else {
+      corner(corners[0]);
+    }
+  }
+  if (bottom) {
+    steps.push_back({K::line, {}, {}, {rightSide, *bottom}});
+    steps.push_back({K::line, {}, {}, {rect.x, *bottom}});
+  } else {
+    if (right) {
+      steps.push_back({K::line, {}, {}, {*right, rect.bottom()}});
+    } else {
+      corner(corners[1]);
+    }
+    corner(corners[2]);
+  }
+  if (top) {
+    steps.push_back({K::line, {}, {}, {rect.x, *top}});
+  } else {
+    corner(corners[3]);
   }
   steps.push_back({K::close, {}, {}, {}});
   return steps;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "ui/components/geometry.h"
@@ -29,6 +30,23 @@ inline constexpr double kContinuousCornerReach = 1.528665;
 // rectangle is reduced so that two corners of one edge just meet; radius 0
 // gives the plain rectangle; an empty rectangle gives no steps.
 std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius);
+
+// Lines across an outline: the outline above `top`, below `bottom` and
+// right of `right` is left out.
+struct OutlineCut {
+  std::optional<double> top;
+  std::optional<double> bottom;
+  std::optional<double> right;
+  bool operator==(const OutlineCut&) const = default;
+};
+
+// The same outline cut to the rows between the cut's lines (and the columns
+// left of its upright line): where a line crosses two straight edges, the
+// outline runs along it instead of on round the far corners. Every step it
+// keeps is the whole outline's own, number for number. A line that does
+// not cross the straight edges (or lines that do not leave rows between
+// them) cut nothing there.
+std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, const OutlineCut& cut);
 
 // The radius actually used for a rectangle (see above).
 double continuousCornerRadius(const RectF& rect, double radius);

@@ -102,6 +102,64 @@ TEST(ContinuousCornersTest, RadiusIsCappedByTheRectangleAndZeroGivesTheRectangle
   EXPECT_NEAR(tight[1].to.x, 10, 1e-9);
 }
 
+// A cut keeps the corners on its side, step for step the whole outline's,
+// and runs along its line between the sides; lines off the straight sides
+// cut nothing.
+TEST(ContinuousCornersTest, ACutKeepsItsSidesCornersAndRunsAlongTheLine) {
+  const RectF rect{10.3, 20.7, 90.6, 60.2};
+  const double r = 6;
+  const auto whole = continuousRoundedRect(rect, r);
+  ASSERT_EQ(whole.size(), 18u);
+  auto same = [&](const std::vector<PathStep>& steps, std::size_t from, std::size_t wholeFrom,
+                  std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(steps[from + i], whole[wholeFrom + i]) << i;
+  };
+
+  const auto top = continuousRoundedRect(rect, r, {std::nullopt, 50.0});
+  ASSERT_EQ(top.size(), 12u);
+  same(top, 0, 0, 5);  // the move and the top right corner
+  EXPECT_EQ(top[5], (PathStep{K::line, {}, {}, {rect.right(), 50}}));
+  EXPECT_EQ(top[6], (PathStep{K::line, {}, {}, {rect.x, 50}}));
+  same(top, 7, 13, 5);  // the top left corner and the close
+
+  const auto bottom = continuousRoundedRect(rect, r, {45.0, std::nullopt});
+  ASSERT_EQ(bottom.size(), 12u);
+  EXPECT_EQ(bottom[0], (PathStep{K::move, {}, {}, {rect.x, 45}}));
+  EXPECT_EQ(bottom[1], (PathStep{K::line, {}, {}, {rect.right(), 45}}));
+  same(bottom, 2, 5, 8);  // the bottom right and bottom left corners
+  EXPECT_EQ(bottom[10], (PathStep{K::line, {}, {}, {rect.x, 45}}));
+  EXPECT_EQ(bottom[11].kind, K::close);
+
+  const auto band = continuousRoundedRect(rect, r, {40.0, 60.0});
+  ASSERT_EQ(band.size(), 6u);
+  EXPECT_EQ(band[2].to, (PointF{rect.right(), 60}));
+  EXPECT_EQ(band[4].to, (PointF{rect.x, 40}));
+
+  // An upright line keeps the left corners.
+  const auto left = continuousRoundedRect(rect, r, {std::nullopt, 50.0, 40.0});
+  ASSERT_EQ(left.size(), 9u);
+  EXPECT_EQ(left[0], whole[0]);
+  EXPECT_EQ(left[1], (PathStep{K::line, {}, {}, {40, rect.y}}));
+  EXPECT_EQ(left[2], (PathStep{K::line, {}, {}, {40, 50}}));
+  EXPECT_EQ(left[3], (PathStep{K::line, {}, {}, {rect.x, 50}}));
+  same(left, 4, 13, 5);  // the top left corner and the close
+  const auto leftOnly = continuousRoundedRect(rect, r, {std::nullopt, std::nullopt, 40.0});
+  ASSERT_EQ(leftOnly.size(), 12u);
+  EXPECT_EQ(leftOnly[2], (PathStep{K::line, {}, {}, {40, rect.bottom()}}));
+  same(leftOnly, 3, 9, 9);  // the bottom left and top left corners, the close
+
+  const double reach = kContinuousCornerReach * r;
+  const OutlineCut nothing[] = {
+      {},
+      {std::nullopt, rect.y + reach - 0.01},                // through the top corners
+      {rect.bottom() - reach + 0.01, std::nullopt},         // through the bottom ones
+      {std::nullopt, rect.bottom() + 5},                    // below the shape
+      {60.0, 40.0},                                         // no rows between
+      {std::nullopt, std::nullopt, rect.x + reach - 0.01},  // through the left corners
+  };
+  for (const OutlineCut& cut : nothing) EXPECT_EQ(continuousRoundedRect(rect, r, cut), whole);
+}
+
 TEST(SurfaceMetricsTest, TheHairlineLiesWhollyInsideTheCard) {
   const RectF card{0, 0, 200, 100};
   const RectF line = SurfaceCardStyle::hairlineRect(card);

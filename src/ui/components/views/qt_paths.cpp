@@ -4,6 +4,10 @@ namespace orlune {
 
 QPainterPath toPainterPath(const std::vector<PathStep>& steps) {
   QPainterPath path;
+  // Room for every element at once: a cubic is three, a close at most one.
+  int elements = 0;
+  for (const PathStep& step : steps) elements += step.kind == PathStep::Kind::cubic ? 3 : 1;
+  path.reserve(elements);
   for (const PathStep& step : steps) {
     switch (step.kind) {
       case PathStep::Kind::move:
@@ -25,6 +29,10 @@ QPainterPath toPainterPath(const std::vector<PathStep>& steps) {
 
 QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius) {
   return toPainterPath(continuousRoundedRect({rect.x(), rect.y(), rect.width(), rect.height()}, radius));
+}
+
+QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius, const OutlineCut& cut) {
+  return toPainterPath(continuousRoundedRect({rect.x(), rect.y(), rect.width(), rect.height()}, radius, cut));
 }
 
 }  // namespace orlune

@@ -11,5 +11,7 @@ namespace orlune {
 QPainterPath toPainterPath(const std::vector<PathStep>& steps);
 // A rectangle with continuous corners, as a painter path.
 QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius);
+// The same cut to the rows between the cut's lines.
+QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius, const OutlineCut& cut);
 
 }  // namespace orlune

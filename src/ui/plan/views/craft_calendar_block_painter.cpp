@@ -175,15 +175,15 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
 
 }  // namespace
 
-QPainterPath CraftTilePlan::shape(const QRectF& rect, double radius) const {
+QPainterPath CraftTilePlan::shape(const QRectF& rect, double radius, const OutlineCut& cut) const {
   // Matched exactly: a path is only the same for the same numbers.
   for (const Shape& kept : shapes_) {
     if (kept.x == rect.x() && kept.y == rect.y() && kept.width == rect.width() &&
-        kept.height == rect.height() && kept.radius == radius)
+        kept.height == rect.height() && kept.radius == radius && kept.cut == cut)
       return kept.path;
   }
-  shapes_.push_back(
-      {rect.x(), rect.y(), rect.width(), rect.height(), radius, continuousRoundedRectPath(rect, radius)});
+  shapes_.push_back({rect.x(), rect.y(), rect.width(), rect.height(), radius, cut,
+                     continuousRoundedRectPath(rect, radius, cut)});
   return shapes_.back().path;
 }
 
@@ -285,7 +285,9 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
   const QBrush fill(colourOf(style.fill));
   craftPaintRoundedInBands(
       painter, frame, radius, frame,
-      [&](const QRectF& shape) { painter.fillPath(plan.shape(shape, radius), fill); },
+      [&](const QRectF& shape, const OutlineCut& cut) {
+        painter.fillPath(plan.shape(shape, radius, cut), fill);
+      },
       [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
   if (style.dotPattern) {
     paintCraftDotPattern(painter, frame,
@@ -301,9 +303,14 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     painter.setClipRect(strip, Qt::IntersectClip);
     craftPaintRoundedInBands(
         painter, frame, radius, strip.intersected(frame),
-        [&](const QRectF& shape) {
-          painter.fillPath(plan.shape(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius),
-                           bar);
+        [&](const QRectF& shape, const OutlineCut& cut) {
+          // Only the strip is painted: the shape's right corners, clear of
+          // it, are cut away (what lies right of the strip never changes
+          // the pixels in it).
+          OutlineCut left = cut;
+          left.right = shape.left() + std::max(barWidth + 2, kContinuousCornerReach * radius);
+          painter.fillPath(
+              plan.shape(QRectF(shape.left(), shape.top(), edgeWidth, shape.height()), radius, left), bar);
         },
         [&](const QRectF& rows) {
           craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), edgeWidth, rows.height()), bar);
@@ -348,8 +355,8 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     const double inner = std::max(radius - w / 2, 0.0);
-    auto stroke = [&](const QRectF& shape) {
-      painter.drawPath(plan.shape(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner));
+    auto stroke = [&](const QRectF& shape, const OutlineCut& cut) {
+      painter.drawPath(plan.shape(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), inner, cut));
     };
     if (style.dashed) {
       // The dashes follow the whole outline: made once and filled a few

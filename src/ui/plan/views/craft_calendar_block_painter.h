@@ -55,15 +55,17 @@ struct CraftTilePlan {
   std::optional<CraftTileLine> planLine;
   double bottom = 0;  // of the content, padding included
 
-  // The tile's rounded shapes as painted, over a rectangle with a radius:
-  // made at the first paint and kept for the next ones.
-  QPainterPath shape(const QRectF& rect, double radius) const;
+  // The tile's rounded shapes as painted, over a rectangle with a radius
+  // and cut to some rows: made at the first paint and kept for the next
+  // ones.
+  QPainterPath shape(const QRectF& rect, double radius, const OutlineCut& cut = {}) const;
   // The dashes of the tile's outline, kept the same way.
   CraftDashedOutline& dashedOutline() const { return dashes_; }
 
  private:
   struct Shape {
     double x, y, width, height, radius;
+    OutlineCut cut;
     QPainterPath path;
   };
   mutable std::vector<Shape> shapes_;

@@ -104,6 +104,45 @@ bool craftSamePath(const QPainterPath& a, const QPainterPath& b) {
   return true;
 }
 
+// Whether two pens stroke the same outline, whatever their colours.
+bool craftSameShapeOfPen(const QPen& a, QPen b) {
+  b.setBrush(a.brush());
+  return a == b;
+}
+
+// The dashes of a stroke's outline made at device scale, gathered into
+// fills: each holds whole dashes and few enough spans to blend on the
+// painting thread, the last dash first, beside the first one it may touch.
+std::vector<QPainterPath> craftDashFills(const QPainterPath& outline, const CraftDeviceRows& device) {
+  CraftDeviceRows deviceRows = device;
+  deviceRows.scale = 1;
+  const std::vector<CraftDashPiece> pieces = craftDashPieces(outline, deviceRows);
+  // An antialiased row of a dash holds at most four spans.
+  constexpr int kSpansPerRow = 4;
+  std::vector<QPainterPath> fills;
+  QPainterPath group;
+  group.setFillRule(Qt::WindingFill);
+  int spans = 0;
+  auto flush = [&] {
+    if (group.isEmpty()) return;
+    fills.push_back(group);
+    group = QPainterPath();
+    group.setFillRule(Qt::WindingFill);
+    spans = 0;
+  };
+  auto add = [&](const CraftDashPiece& piece) {
+    const int pieceSpans = piece.rows * kSpansPerRow;
+    if (spans > 0 && spans + pieceSpans > kCraftBandSpans) flush();
+    craftAppendPiece(group, outline, piece);
+    spans += pieceSpans;
+  };
+  if (pieces.size() > 1) add(pieces.back());
+  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) add(pieces[i]);
+  if (pieces.size() == 1) add(pieces.front());
+  flush();
+  return fills;
+}
+
 void craftStrokeDashed(QPainter& painter, const QPainterPath& path, const QPen& pen,
                        CraftDashedOutline* kept);
 
@@ -140,45 +179,24 @@ void craftStrokeDashed(QPainter& painter, const QPainterPath& path, const QPen& 
   // flattens curves in device pixels, so they are made at device scale and
   // filled through a painter scaled back.
   const double scale = device.scale;
-  QPainterPath outline;
-  if (kept != nullptr && kept->scale == scale && kept->pen == pen && craftSamePath(kept->path, path)) {
-    outline = kept->outline;
-  } else {
+  CraftDashedOutline made;
+  CraftDashedOutline& dashes = kept != nullptr ? *kept : made;
+  if (kept == nullptr || kept->scale != scale || !craftSameShapeOfPen(kept->pen, pen) ||
+      !craftSamePath(kept->path, path)) {
     QPen devicePen(pen);
     devicePen.setWidthF(pen.widthF() * scale);
     const QPainterPathStroker stroker(devicePen);
-    outline = stroker.createStroke(QTransform::fromScale(scale, scale).map(path));
-    if (kept != nullptr) *kept = {path, pen, scale, outline};
+    dashes = {path,          pen, scale, stroker.createStroke(QTransform::fromScale(scale, scale).map(path)),
+              device.offset, {}};
+    dashes.fills = craftDashFills(dashes.outline, device);
+  } else if (dashes.offset != device.offset) {
+    dashes.offset = device.offset;
+    dashes.fills = craftDashFills(dashes.outline, device);
   }
-  CraftDeviceRows deviceRows = device;
-  deviceRows.scale = 1;
   painter.save();
   painter.scale(1 / scale, 1 / scale);
-  const std::vector<CraftDashPiece> pieces = craftDashPieces(outline, deviceRows);
-  // An antialiased row of a dash holds at most four spans.
-  constexpr int kSpansPerRow = 4;
   const QBrush brush = pen.brush();
-  QPainterPath group;
-  group.setFillRule(Qt::WindingFill);
-  int spans = 0;
-  auto flush = [&] {
-    if (group.isEmpty()) return;
-    painter.fillPath(group, brush);
-    group.clear();
-    group.setFillRule(Qt::WindingFill);
-    spans = 0;
-  };
-  auto add = [&](const CraftDashPiece& piece) {
-    const int pieceSpans = piece.rows * kSpansPerRow;
-    if (spans > 0 && spans + pieceSpans > kCraftBandSpans) flush();
-    craftAppendPiece(group, outline, piece);
-    spans += pieceSpans;
-  };
-  // The last dash first, beside the first one it may touch.
-  if (pieces.size() > 1) add(pieces.back());
-  for (std::size_t i = 0; i + 1 < pieces.size(); ++i) add(pieces[i]);
-  if (pieces.size() == 1) add(pieces.front());
-  flush();
+  for (const QPainterPath& fill : dashes.fills) painter.fillPath(fill, brush);
   painter.restore();
 }
 
@@ -205,12 +223,12 @@ void craftFillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& b
 
 void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double radius,
                               const std::optional<QRectF>& clip,
-                              const std::function<void(const QRectF&)>& paintShape,
+                              const std::function<void(const QRectF&, const OutlineCut&)>& paintShape,
                               const std::function<void(const QRectF&)>& paintMiddle) {
   const CraftDeviceRows device = CraftDeviceRows::of(painter);
   const double pixel = 1 / device.scale;
   if (!device.usable || frame.height() * device.scale <= kCraftWholeShapeRows) {
-    paintShape(frame);
+    paintShape(frame, {});
     return;
   }
   // The corners' curves end within twice their radius of the top and the
@@ -231,19 +249,22 @@ void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double rad
     return clip ? band.intersected(*clip) : band;
   };
   // Without a known clip the painter's own is kept and narrowed.
-  auto cap = [&](double top, double bottom, const QRectF& shape) {
+  // The cut lies this far outside a cap's rows: a pen's miter of up to a
+  // point and its antialiased pixel stay clear of them.
+  const double margin = 2 + 2 * pixel;
+  auto cap = [&](double top, double bottom, const QRectF& shape, const OutlineCut& cut) {
     if (clip) {
       painter.setClipRect(rows(top, bottom), Qt::ReplaceClip);
-      paintShape(shape);
+      paintShape(shape, cut);
       return;
     }
     painter.save();
     painter.setClipRect(rows(top, bottom), Qt::IntersectClip);
-    paintShape(shape);
+    paintShape(shape, cut);
     painter.restore();
   };
-  cap(frame.top() - pixel, upper, head);
-  cap(lower, frame.bottom() + pixel, foot);
+  cap(frame.top() - pixel, upper, head, {std::nullopt, upper + margin});
+  cap(lower, frame.bottom() + pixel, foot, {lower - margin, std::nullopt});
   if (clip) painter.setClipRect(*clip, Qt::ReplaceClip);
   if (lower > upper) paintMiddle(QRectF(frame.left(), upper, frame.width(), lower - upper));
 }

@@ -7,6 +7,9 @@
 #include <QRectF>
 #include <functional>
 #include <optional>
+#include <vector>
+
+#include "ui/components/continuous_corners.h"
 
 namespace orlune {
 
@@ -22,14 +25,20 @@ namespace orlune {
 void craftFillRectInBands(QPainter& painter, const QRectF& rect, const QBrush& brush, int spansPerRow = 3);
 
 // A shape with rounded corners of `radius` over `frame` whose straight
-// middle is a set of rectangles: `paintShape(frame)` paints the whole shape
+// middle is a set of rectangles: `paintShape(frame, cut)` paints the shape
 // over a frame, `paintMiddle(rows)` its rows between the corners. The
 // corners are painted as a short copy of the shape clipped to their rows
 // (and to `clip`, the rectangle the painter is clipped to, if it is); the
 // middle in bands. The painter's clip is `clip` again afterwards.
+//
+// The cut handed to `paintShape` lies outside the rows it paints, far
+// enough that the shape's outline cut there (continuousRoundedRect with
+// the cut) fills, or strokes with a pen up to a point wide, the very
+// pixels of those rows that the whole outline does: the raster engine then
+// has only the rows it keeps to scan. An empty cut asks for the whole shape.
 void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double radius,
                               const std::optional<QRectF>& clip,
-                              const std::function<void(const QRectF&)>& paintShape,
+                              const std::function<void(const QRectF&, const OutlineCut&)>& paintShape,
                               const std::function<void(const QRectF&)>& paintMiddle);
 
 // Strokes `path` with a dashed `pen` as the painter would, its dashes
@@ -40,12 +49,16 @@ void craftPaintRoundedInBands(QPainter& painter, const QRectF& frame, double rad
 void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen);
 
 // The dashes' outline of a path's stroke at a device scale, kept for the
-// next stroke of the same path with the same pen at that scale.
+// next stroke of the same path with a pen of the same shape (its colour
+// aside) at that scale, with the dashes gathered into the fills that paint
+// them at a device row offset.
 struct CraftDashedOutline {
   QPainterPath path;
   QPen pen;
   double scale = 0;
   QPainterPath outline;
+  double offset = 0;
+  std::vector<QPainterPath> fills;
 };
 // The same, the outline kept in `kept` between strokes.
 void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen,

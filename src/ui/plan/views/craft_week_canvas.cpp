@@ -217,7 +217,9 @@ void CraftWeekCanvas::paintCard(QPainter& painter, const CraftWeekCanvasLayout& 
   const QBrush fill(theme_.color(theme::glassCardFill));
   craftPaintRoundedInBands(
       painter, card, radius, std::nullopt,
-      [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, radius), fill); },
+      [&](const QRectF& shape, const OutlineCut& cut) {
+        painter.fillPath(continuousRoundedRectPath(shape, radius, cut), fill);
+      },
       [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
   // Everything inside lies within the padding, clear of the corners: no clip.
   const QColor divider = theme_.color(theme::glassDivider);
@@ -234,9 +236,9 @@ void CraftWeekCanvas::paintCard(QPainter& painter, const CraftWeekCanvasLayout& 
   const QBrush hairline(theme_.color(theme::glassHairline));
   craftPaintRoundedInBands(
       painter, card, radius, std::nullopt,
-      [&](const QRectF& shape) {
+      [&](const QRectF& shape, const OutlineCut& cut) {
         painter.drawPath(continuousRoundedRectPath(
-            shape.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius - border / 2));
+            shape.adjusted(border / 2, border / 2, -border / 2, -border / 2), radius - border / 2, cut));
       },
       [&](const QRectF& rows) {
         // Along the straight sides the border is a strip of its width.

@@ -77,7 +77,9 @@ TEST(CraftRasterBandsTest, BandedShapesPaintTheirWholeShapesPixels) {
       painter.setClipRect(frame);
       craftPaintRoundedInBands(
           painter, frame, c.radius, frame,
-          [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, c.radius), fill); },
+          [&](const QRectF& shape, const OutlineCut& cut) {
+            painter.fillPath(continuousRoundedRectPath(shape, c.radius, cut), fill);
+          },
           [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
     };
     EXPECT_LE(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, banded)), 6);
@@ -90,7 +92,9 @@ TEST(CraftRasterBandsTest, BandedShapesPaintTheirWholeShapesPixels) {
     auto bandedUnclipped = [&](QPainter& painter) {
       craftPaintRoundedInBands(
           painter, frame, c.radius, std::nullopt,
-          [&](const QRectF& shape) { painter.fillPath(continuousRoundedRectPath(shape, c.radius), fill); },
+          [&](const QRectF& shape, const OutlineCut& cut) {
+            painter.fillPath(continuousRoundedRectPath(shape, c.radius, cut), fill);
+          },
           [&](const QRectF& rows) { craftFillRectInBands(painter, rows, fill); });
       painter.fillRect(QRectF(0, 0, 120, 4), Qt::black);
     };
@@ -113,9 +117,9 @@ TEST(CraftRasterBandsTest, BandedShapesPaintTheirWholeShapesPixels) {
       painter.setPen(pen);
       craftPaintRoundedInBands(
           painter, frame, c.radius, frame,
-          [&](const QRectF& shape) {
-            painter.drawPath(
-                continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2), c.radius - w / 2));
+          [&](const QRectF& shape, const OutlineCut& cut) {
+            painter.drawPath(continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2),
+                                                       c.radius - w / 2, cut));
           },
           [&](const QRectF& rows) {
             craftFillRectInBands(painter, QRectF(rows.left(), rows.top(), w, rows.height()), pen.color(), 2);
@@ -124,6 +128,75 @@ TEST(CraftRasterBandsTest, BandedShapesPaintTheirWholeShapesPixels) {
           });
     };
     EXPECT_LE(bandsLargestDifference(bandsPicture(c.scale, stroked), bandsPicture(c.scale, strips)), 6);
+  }
+}
+
+// The corners' rows painted from outlines cut short of the rows they
+// leave out, filled or stroked, with the band's clip or the painter's own,
+// paint the pixels of the uncut short copies exactly.
+TEST(CraftRasterBandsTest, CutCornersPaintTheUncutCornersPixels) {
+  std::vector<BandsCase> cases(std::begin(kBandsCases), std::end(kBandsCases));
+  cases.insert(cases.end(), std::begin(kNarrowCases), std::end(kNarrowCases));
+  const QColor fill(40, 120, 200, 60);
+  for (const BandsCase& c : cases) {
+    for (const double w : {0.0, 0.5, 1.0, 1.25}) {
+      for (const bool clipped : {true, false}) {
+        SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.frame.top()) + " " +
+                     std::to_string(c.frame.height()) + " " + std::to_string(w) +
+                     (clipped ? " clipped" : ""));
+        const QPen pen(QColor(200, 60, 30, 220), w, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        auto paint = [&](bool cutting) {
+          return bandsPicture(c.scale, [&](QPainter& painter) {
+            painter.fillRect(QRectF(0, 40, 120, 30), QColor(90, 20, 160, 120));
+            if (clipped) painter.setClipRect(c.frame);
+            craftPaintRoundedInBands(
+                painter, c.frame, c.radius, clipped ? std::optional<QRectF>(c.frame) : std::nullopt,
+                [&](const QRectF& shape, const OutlineCut& cut) {
+                  const OutlineCut used = cutting ? cut : OutlineCut{};
+                  if (w == 0) {
+                    painter.fillPath(continuousRoundedRectPath(shape, c.radius, used), fill);
+                    return;
+                  }
+                  painter.setPen(pen);
+                  painter.drawPath(continuousRoundedRectPath(shape.adjusted(w / 2, w / 2, -w / 2, -w / 2),
+                                                             c.radius - w / 2, used));
+                },
+                [&](const QRectF&) {});
+          });
+        };
+        EXPECT_EQ(bandsLargestDifference(paint(false), paint(true)), 0);
+      }
+    }
+  }
+}
+
+// A leading strip's corners: the shape cut away right of the strip, and
+// to the rows, paints the strip's pixels of the whole shape exactly.
+TEST(CraftRasterBandsTest, AStripOfAShapeCutPastItPaintsTheWholeShapesPixels) {
+  const QColor bar(200, 90, 20, 230);
+  for (const BandsCase& c : kBandsCases) {
+    SCOPED_TRACE(std::to_string(c.scale) + " " + std::to_string(c.frame.top()) + " " +
+                 std::to_string(c.frame.height()));
+    const double width = std::min(c.frame.width(), 3 + 4 * c.radius);
+    const QRectF strip(c.frame.left(), c.frame.top(), 3, c.frame.height());
+    auto paint = [&](bool cutting) {
+      return bandsPicture(c.scale, [&](QPainter& painter) {
+        painter.fillRect(QRectF(0, 40, 120, 30), QColor(90, 20, 160, 120));
+        painter.setClipRect(strip);
+        craftPaintRoundedInBands(
+            painter, c.frame, c.radius, strip,
+            [&](const QRectF& shape, const OutlineCut& cut) {
+              OutlineCut used = cut;
+              used.right = shape.left() + std::max(3 + 2.0, kContinuousCornerReach * c.radius);
+              painter.fillPath(
+                  continuousRoundedRectPath(QRectF(shape.left(), shape.top(), width, shape.height()),
+                                            c.radius, cutting ? used : OutlineCut{}),
+                  bar);
+            },
+            [&](const QRectF&) {});
+      });
+    };
+    EXPECT_EQ(bandsLargestDifference(paint(false), paint(true)), 0);
   }
 }
 
@@ -148,6 +221,18 @@ TEST(CraftRasterBandsTest, DashedOutlinesFilledInGroupsPaintTheWholeStrokesPixel
         craftStrokeDashedInGroups(painter, outline, pen);
       };
       EXPECT_EQ(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, grouped)), 0);
+
+      // Dashes kept from a stroke in another colour paint the same.
+      CraftDashedOutline kept;
+      QPen other(pen);
+      other.setColor(QColor(20, 160, 90, 200));
+      bandsPicture(c.scale,
+                   [&](QPainter& painter) { craftStrokeDashedInGroups(painter, outline, other, kept); });
+      auto reused = [&](QPainter& painter) {
+        painter.setClipRect(c.frame);
+        craftStrokeDashedInGroups(painter, outline, pen, kept);
+      };
+      EXPECT_EQ(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, reused)), 0);
     }
   }
 }
