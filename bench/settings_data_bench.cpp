@@ -12,6 +12,7 @@
 
 #include "base/main_executor.h"
 #include "database/sql/database_queue.h"
+#include "database/upkeep/deletion_scrub.h"
 #include "database/upkeep/erase_all_data.h"
 #include "history_fixture.h"
 #include "settings/recording_settings_store.h"
@@ -93,6 +94,32 @@ void BM_ClearAllData(benchmark::State& state) {
   std::filesystem::remove(copy);
 }
 BENCHMARK(BM_ClearAllData)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The erase and what the app runs after it commits, until nothing erased is
+// left in the database file or its log.
+void BM_ClearAllDataUntilTheFileHoldsNoneOfIt(benchmark::State& state) {
+  const auto copy = benchFolder() / "settings-clear-all-scrubbed-copy.db";
+  int incomplete = 0;
+  std::uintmax_t fileBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
+    std::filesystem::copy_file(millionBlocks(), copy);
+    auto queue = DatabaseQueue::open(copy);
+    queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
+    state.ResumeTiming();
+    queue->write([](Connection& c) { (void)eraseAllData(kHistoryFirstStart, c); });
+    if (!checkpointDeletedContent(*queue)) ++incomplete;
+    state.PauseTiming();
+    queue.reset();
+    fileBytes = std::filesystem::file_size(copy);
+    state.ResumeTiming();
+  }
+  state.counters["incompleteScrubs"] = static_cast<double>(incomplete);
+  state.counters["fileMiB"] = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
+}
+BENCHMARK(BM_ClearAllDataUntilTheFileHoldsNoneOfIt)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 // The same on the year of a million blocks as the app left it after its
 // first launch (streams, task groups, evidence and You-profile rows too),

@@ -13,8 +13,10 @@ struct EraseOutcome;
 // After a write that deleted recorded content has committed: copies the WAL
 // into the file and truncates it (PRAGMA wal_checkpoint(TRUNCATE)), so the
 // deleted rows cannot be read back from the journal. True when the
-// checkpoint completed; a failure or a busy checkpoint gives false and is
-// retried by the next one. Never throws.
+// checkpoint completed. While another checkpoint of the log is running it
+// is tried again, for up to a few seconds; a failure, or readers still in
+// the log after the busy timeout, give false, and the next one tries
+// again. Never throws.
 bool checkpointDeletedContent(DatabaseQueue& database);
 
 // Deletes the avatar files of removed people: only paths that name an entry

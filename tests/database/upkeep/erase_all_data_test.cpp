@@ -1,9 +1,13 @@
 #include "database/upkeep/erase_all_data.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "database/days/civil_time_eras.h"
 #include "database/orlune_database.h"
@@ -247,6 +251,48 @@ TEST(EraseAllDataTest, AfterTheCheckpointNoErasedTextIsLeftInTheFiles) {
   wal += "-wal";
   EXPECT_EQ(std::filesystem::file_size(wal), 0u);
   EXPECT_EQ(fileBytes(file).find("zebra-secret"), std::string::npos);
+}
+
+// Another connection's checkpoint of the log (the background checkpointer's,
+// after a large deletion) makes the truncating one busy at once; it is tried
+// again until that one has finished.
+TEST(DeletionScrubTest, TheCheckpointWaitsForOneAlreadyRunning) {
+  TestDatabase db;
+  seed(db);
+  auto reader = Connection::open(db.path(), {});
+  reader->execute("BEGIN");
+  ASSERT_EQ(reader->queryInt64("SELECT COUNT(*) FROM people"), 2);
+  db.execute("DELETE FROM person_aliases");
+
+  // A full checkpoint waits, holding the checkpoint lock, for the reader of
+  // the older snapshot, until that reader is done.
+  struct Waiting {
+    std::atomic<bool> checkpointing{false};
+    std::atomic<bool> readerDone{false};
+  } waiting;
+  auto other = Connection::open(db.path(), {});
+  sqlite3_busy_handler(
+      other->handle(),
+      [](void* state, int) {
+        auto& w = *static_cast<Waiting*>(state);
+        w.checkpointing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+      },
+      &waiting);
+  std::thread running(
+      [&] { sqlite3_wal_checkpoint_v2(other->handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr); });
+  while (!waiting.checkpointing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread finishing([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    reader->execute("COMMIT");
+    waiting.readerDone = true;
+  });
+  EXPECT_TRUE(checkpointDeletedContent(db.queue()));
+  EXPECT_TRUE(waiting.readerDone);
+  finishing.join();
+  running.join();
+  EXPECT_EQ(std::filesystem::file_size(db.path().string() + "-wal"), 0u);
 }
 
 TEST(DeletionScrubTest, DeletesOnlyEntriesDirectlyInsideTheAvatarFolder) {
