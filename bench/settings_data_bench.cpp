@@ -109,7 +109,7 @@ void BM_ClearAllDataUntilTheFileHoldsNoneOfIt(benchmark::State& state) {
     queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
     state.ResumeTiming();
     queue->write([](Connection& c) { (void)eraseAllData(kHistoryFirstStart, c); });
-    if (!checkpointDeletedContent(*queue)) ++incomplete;
+    if (!scrubErasedContent(*queue)) ++incomplete;
     state.PauseTiming();
     queue.reset();
     fileBytes = std::filesystem::file_size(copy);

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <thread>
 
+#include "database/meta_table.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/erase_all_data.h"
 
@@ -44,6 +45,24 @@ bool checkpointDeletedContent(DatabaseQueue& database) {
   } catch (...) {
     return false;
   }
+}
+
+ErasedFreePages dropErasedFreePages(DatabaseQueue& database) {
+  try {
+    const bool marked = database.read(
+        [](Connection& connection) { return readMetaValue(connection, kErasedFreePagesKey).has_value(); });
+    if (!marked) return ErasedFreePages::noneLeft;
+    database.writeWithoutTransaction([](Connection& connection) { connection.execute("VACUUM"); });
+    database.write([](Connection& connection) { deleteMetaValue(connection, kErasedFreePagesKey); });
+    return ErasedFreePages::dropped;
+  } catch (...) {
+    return ErasedFreePages::failed;
+  }
+}
+
+bool scrubErasedContent(DatabaseQueue& database) {
+  const bool dropped = dropErasedFreePages(database) != ErasedFreePages::failed;
+  return checkpointDeletedContent(database) && dropped;
 }
 
 bool isInsideAvatarDirectory(const fs::path& avatarDirectory, const std::string& path) {
