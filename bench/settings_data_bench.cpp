@@ -121,9 +121,10 @@ void BM_ClearAllDataUntilTheFileHoldsNoneOfIt(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAllDataUntilTheFileHoldsNoneOfIt)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// The same on the year of a million blocks as the app left it after its
-// first launch (streams, task groups, evidence and You-profile rows too),
-// when that history has been made (app_launch_bench makes it).
+// The same, with what the app runs after it, on the year of a million
+// blocks as the app left it after its first launch (streams, task groups,
+// evidence and You-profile rows too), when that history has been made
+// (app_launch_bench makes it).
 std::optional<std::filesystem::path> linkedYear() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(benchFolder(), ec)) {
@@ -140,6 +141,7 @@ void BM_ClearAllDataOnTheLinkedYear(benchmark::State& state) {
     return;
   }
   const auto copy = benchFolder() / "settings-clear-all-linked-copy.db";
+  int incomplete = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(copy);
@@ -148,11 +150,13 @@ void BM_ClearAllDataOnTheLinkedYear(benchmark::State& state) {
     queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
     state.ResumeTiming();
     queue->write([](Connection& c) { (void)eraseAllData(kHistoryFirstStart, c); });
+    if (!scrubErasedContent(*queue)) ++incomplete;
     state.PauseTiming();
     queue.reset();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
     state.ResumeTiming();
   }
+  state.counters["incompleteScrubs"] = static_cast<double>(incomplete);
 }
 BENCHMARK(BM_ClearAllDataOnTheLinkedYear)->Iterations(2)->Unit(benchmark::kMillisecond);
 
