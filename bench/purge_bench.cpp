@@ -263,7 +263,7 @@ void BM_EraseAllData(benchmark::State& state) {
     auto queue = DatabaseQueue::open(file);
     state.ResumeTiming();
     queue->write([](Connection& c) { eraseAllData(kNowMs, c); });
-    checkpointDeletedContent(*queue);
+    scrubErasedContent(*queue);
   }
 }
 BENCHMARK(BM_EraseAllData)->Unit(benchmark::kMillisecond)->Iterations(2);

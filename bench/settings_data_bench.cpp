@@ -12,6 +12,7 @@
 
 #include "base/main_executor.h"
 #include "database/sql/database_queue.h"
+#include "database/upkeep/deletion_scrub.h"
 #include "database/upkeep/erase_all_data.h"
 #include "history_fixture.h"
 #include "settings/recording_settings_store.h"
@@ -94,9 +95,36 @@ void BM_ClearAllData(benchmark::State& state) {
 }
 BENCHMARK(BM_ClearAllData)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// The same on the year of a million blocks as the app left it after its
-// first launch (streams, task groups, evidence and You-profile rows too),
-// when that history has been made (app_launch_bench makes it).
+// The erase and what the app runs after it commits, until nothing erased is
+// left in the database file or its log.
+void BM_ClearAllDataUntilTheFileHoldsNoneOfIt(benchmark::State& state) {
+  const auto copy = benchFolder() / "settings-clear-all-scrubbed-copy.db";
+  int incomplete = 0;
+  std::uintmax_t fileBytes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
+    std::filesystem::copy_file(millionBlocks(), copy);
+    auto queue = DatabaseQueue::open(copy);
+    queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
+    state.ResumeTiming();
+    queue->write([](Connection& c) { (void)eraseAllData(kHistoryFirstStart, c); });
+    if (!scrubErasedContent(*queue)) ++incomplete;
+    state.PauseTiming();
+    queue.reset();
+    fileBytes = std::filesystem::file_size(copy);
+    state.ResumeTiming();
+  }
+  state.counters["incompleteScrubs"] = static_cast<double>(incomplete);
+  state.counters["fileMiB"] = static_cast<double>(fileBytes) / (1024.0 * 1024.0);
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
+}
+BENCHMARK(BM_ClearAllDataUntilTheFileHoldsNoneOfIt)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The same, with what the app runs after it, on the year of a million
+// blocks as the app left it after its first launch (streams, task groups,
+// evidence and You-profile rows too), when that history has been made
+// (app_launch_bench makes it).
 std::optional<std::filesystem::path> linkedYear() {
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(benchFolder(), ec)) {
@@ -113,6 +141,7 @@ void BM_ClearAllDataOnTheLinkedYear(benchmark::State& state) {
     return;
   }
   const auto copy = benchFolder() / "settings-clear-all-linked-copy.db";
+  int incomplete = 0;
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(copy);
@@ -121,11 +150,13 @@ void BM_ClearAllDataOnTheLinkedYear(benchmark::State& state) {
     queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
     state.ResumeTiming();
     queue->write([](Connection& c) { (void)eraseAllData(kHistoryFirstStart, c); });
+    if (!scrubErasedContent(*queue)) ++incomplete;
     state.PauseTiming();
     queue.reset();
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(copy.string() + suffix);
     state.ResumeTiming();
   }
+  state.counters["incompleteScrubs"] = static_cast<double>(incomplete);
 }
 BENCHMARK(BM_ClearAllDataOnTheLinkedYear)->Iterations(2)->Unit(benchmark::kMillisecond);
 

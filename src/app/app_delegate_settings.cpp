@@ -86,8 +86,9 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
 
   // Clearing all data runs planning's cleanup off the main thread and says
   // how it ended: a cleanup already running refuses it. Once it has
-  // committed, the avatar and icon files it named are deleted and the
-  // journal is folded into the file, so no erased page can be read back.
+  // committed, the avatar and icon files it named are deleted, the pages it
+  // freed are dropped from the file and the journal is folded into it, so
+  // no erased page can be read back; only then does the page hear of it.
   more.clearAllData = [weak](std::function<void(ClearAllStatus)> done) {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->planning_ || !(*self)->background_ || !(*self)->database_)
@@ -115,10 +116,11 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
       } catch (const std::exception&) {
         status = ClearAllStatus::failed;
       }
+      if (status == ClearAllStatus::cleared) {
+        deleteErasedFiles(files, erased);
+        scrubErasedContent(*database);
+      }
       main->post([done, status] { done(status); });
-      if (status != ClearAllStatus::cleared) return;
-      deleteErasedFiles(files, erased);
-      checkpointDeletedContent(*database);
     });
   };
 

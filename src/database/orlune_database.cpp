@@ -12,6 +12,7 @@
 #include "database/meta_table.h"
 #include "database/migration_repairs.h"
 #include "database/migrations.h"
+#include "database/upkeep/deletion_scrub.h"
 
 namespace orlune {
 namespace {
@@ -81,10 +82,11 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   }
   removeDatabaseCheckMark(path);
   auto queue = DatabaseQueue::open(path);
-  // Freed pages are overwritten on every delete, so content that erase,
-  // retention or a repair removed cannot be read back from the file. Set
-  // for the connection once, here, and never switched off: deletions of
-  // recorded content happen in many writes, not only erase and purge.
+  // Freed pages are overwritten on every delete, so content that retention
+  // or a repair removed cannot be read back from the file. Set for the
+  // connection once, here: deletions of recorded content happen in many
+  // writes, not only erase and purge. Only the erase of all data leaves the
+  // pages it frees as they are, for the rebuild that follows it to drop.
   queue->writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = ON"); });
   queue->write([](Connection& c) { stampDatabaseApplicationID(c); });
   for (const auto& setup : context.connectionSetup) {
@@ -105,6 +107,9 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   if (context.startupRepairs) {
     queue->write([&](Connection& c) { runStartupRepairs(c, *context.startupRepairs, nowMs(), calendar()); });
   }
+  // An erase whose process ended before it dropped the pages it freed is
+  // finished here, before anything else reads the file.
+  if (dropErasedFreePages(*queue) == ErasedFreePages::dropped) checkpointDeletedContent(*queue);
   // Only now that it opened as our database: the file and its journals lose
   // the access of group and others (never gaining any).
   tightenDatabaseFileModes(path, path.parent_path());

@@ -1,7 +1,10 @@
 #include "database/upkeep/deletion_scrub.h"
 
+#include <chrono>
 #include <system_error>
+#include <thread>
 
+#include "database/meta_table.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/erase_all_data.h"
 
@@ -9,17 +12,57 @@ namespace orlune {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// How long a checkpoint is tried again while it finds another one running.
+constexpr auto kCheckpointPatience = std::chrono::seconds(5);
+constexpr auto kCheckpointRetryPause = std::chrono::milliseconds(10);
+
+// True when the checkpoint completed, false when it was busy.
+bool truncatingCheckpoint(DatabaseQueue& database) {
+  return database.writeWithoutTransaction([](Connection& connection) {
+    bool complete = false;
+    connection.forEach("PRAGMA wal_checkpoint(TRUNCATE)", {},
+                       [&](const Row& row) { complete = row.value(0) == SqlValue{std::int64_t{0}}; });
+    return complete;
+  });
+}
+
+}  // namespace
+
 bool checkpointDeletedContent(DatabaseQueue& database) {
+  // The background checkpointer may be copying the same log (a large
+  // deletion's commit wakes it): this checkpoint then finds it busy at once,
+  // and is tried again until that one is done. Readers keep it busy after
+  // its own wait (the busy timeout), which outlasts the patience.
+  const auto deadline = std::chrono::steady_clock::now() + kCheckpointPatience;
   try {
-    return database.writeWithoutTransaction([](Connection& connection) {
-      bool complete = false;
-      connection.forEach("PRAGMA wal_checkpoint(TRUNCATE)", {},
-                         [&](const Row& row) { complete = row.value(0) == SqlValue{std::int64_t{0}}; });
-      return complete;
-    });
+    while (!truncatingCheckpoint(database)) {
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(kCheckpointRetryPause);
+    }
+    return true;
   } catch (...) {
     return false;
   }
+}
+
+ErasedFreePages dropErasedFreePages(DatabaseQueue& database) {
+  try {
+    const bool marked = database.read(
+        [](Connection& connection) { return readMetaValue(connection, kErasedFreePagesKey).has_value(); });
+    if (!marked) return ErasedFreePages::noneLeft;
+    database.writeWithoutTransaction([](Connection& connection) { connection.execute("VACUUM"); });
+    database.write([](Connection& connection) { deleteMetaValue(connection, kErasedFreePagesKey); });
+    return ErasedFreePages::dropped;
+  } catch (...) {
+    return ErasedFreePages::failed;
+  }
+}
+
+bool scrubErasedContent(DatabaseQueue& database) {
+  const bool dropped = dropErasedFreePages(database) != ErasedFreePages::failed;
+  return checkpointDeletedContent(database) && dropped;
 }
 
 bool isInsideAvatarDirectory(const fs::path& avatarDirectory, const std::string& path) {

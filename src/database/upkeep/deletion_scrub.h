@@ -13,9 +13,30 @@ struct EraseOutcome;
 // After a write that deleted recorded content has committed: copies the WAL
 // into the file and truncates it (PRAGMA wal_checkpoint(TRUNCATE)), so the
 // deleted rows cannot be read back from the journal. True when the
-// checkpoint completed; a failure or a busy checkpoint gives false and is
-// retried by the next one. Never throws.
+// checkpoint completed. While another checkpoint of the log is running it
+// is tried again, for up to a few seconds; a failure, or readers still in
+// the log after the busy timeout, give false, and the next one tries
+// again. Never throws.
 bool checkpointDeletedContent(DatabaseQueue& database);
+
+// What dropErasedFreePages found and did.
+enum class ErasedFreePages { noneLeft, dropped, failed };
+
+// After an erase has committed, which leaves the pages it freed unwritten and
+// says so in meta (see eraseAllData): rebuilds the file without its free
+// pages (VACUUM), then removes the mark. The rebuilt file is as large as
+// what it still holds; the pages dropped leave the file itself with the next
+// complete checkpoint. Without the mark it does nothing (noneLeft). Readers
+// with a transaction open keep reading the database as it was. failed: the
+// VACUUM or the removal of the mark did not complete; the mark stays, so
+// the next call, or the next open of the database, tries again. Never
+// throws.
+ErasedFreePages dropErasedFreePages(DatabaseQueue& database);
+
+// What the app runs once an erase has committed: dropErasedFreePages, then
+// checkpointDeletedContent. True when both completed, so that nothing the
+// erase removed is left in the file or its log. Never throws.
+bool scrubErasedContent(DatabaseQueue& database);
 
 // Deletes the avatar files of removed people: only paths that name an entry
 // directly inside `avatarDirectory` (after resolving "." and ".."), and never

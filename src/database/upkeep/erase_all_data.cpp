@@ -118,6 +118,60 @@ void restoreTriggers(Connection& connection, const std::vector<SetAsideTrigger>&
   for (const auto& trigger : triggers) connection.execute(trigger.sql);
 }
 
+// The connection's secure_delete setting as one of its three statements;
+// SQLite reports 0 (off), 1 (on) or 2 (fast).
+std::string_view secureDeleteStatement(std::int64_t mode) {
+  switch (mode) {
+    case 0:
+      return "PRAGMA secure_delete = OFF";
+    case 2:
+      return "PRAGMA secure_delete = FAST";
+    default:
+      return "PRAGMA secure_delete = ON";
+  }
+}
+
+// Read through the pragma's table: a prepared "PRAGMA secure_delete" keeps
+// the value it was compiled with.
+std::int64_t secureDeleteMode(Connection& connection) {
+  return connection.queryInt64("SELECT secure_delete FROM pragma_secure_delete").value_or(1);
+}
+
+// For the erase only: pages the erase frees are left as they are (leaving
+// the file with the VACUUM that follows), while what is deleted inside a
+// page that stays in use is still zeroed. The connection's own setting
+// comes back when the erase ends, however it ends.
+class FastSecureDeleteDuringErase {
+ public:
+  explicit FastSecureDeleteDuringErase(Connection& connection)
+      : connection_(connection), previous_(secureDeleteMode(connection)) {
+    // SQLite applies the setting as it prepares the statement: a statement
+    // that then fails may still have changed it.
+    try {
+      connection_.execute(secureDeleteStatement(2));
+    } catch (...) {
+      restore();
+      throw;
+    }
+  }
+  ~FastSecureDeleteDuringErase() { restore(); }
+  FastSecureDeleteDuringErase(const FastSecureDeleteDuringErase&) = delete;
+  FastSecureDeleteDuringErase& operator=(const FastSecureDeleteDuringErase&) = delete;
+
+ private:
+  void restore() noexcept {
+    try {
+      connection_.execute(secureDeleteStatement(previous_));
+    } catch (...) {
+      // Taken as the statement is prepared, so a failed one has set it too;
+      // the erase's own error is the one to report.
+    }
+  }
+
+  Connection& connection_;
+  std::int64_t previous_;
+};
+
 }  // namespace
 
 void eraseRecordedContent(Connection& connection) {
@@ -139,6 +193,7 @@ EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
         ownershipChanges ||
         connection.queryInt64("SELECT EXISTS (SELECT 1 FROM " + std::string(table) + ")").value_or(0) != 0;
   }
+  const FastSecureDeleteDuringErase fastSecureDelete(connection);
   const auto triggers = setTriggersAside(connection);
   eraseRecordedContent(connection);
   deleteAll(connection, "block_day_totals");
@@ -163,6 +218,7 @@ EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
   upsertMetaValue(connection, "observationRecordSince", std::to_string(nowMs));
   raiseMetaCounter(connection, "youProfileAuthorityEpoch");
   raiseMetaCounter(connection, "youProfileEraseEpoch");
+  upsertMetaValue(connection, kErasedFreePagesKey, "1");
   return outcome;
 }
 

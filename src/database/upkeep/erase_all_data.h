@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orlune {
@@ -27,11 +28,19 @@ void eraseRecordedContent(Connection& connection);
 // overrides, keeping settings and coordination rows, and leaves the You profile and the
 // stream model as after a fresh start at `nowMs`: one civil-time era of the
 // last zone from 0, the adoption and observation instants at now, both You
-// epochs raised by one. Freed pages are overwritten because the database
-// connection keeps secure_delete on (set when it opens); this changes no
-// connection setting. Runs inside the caller's write; throws the first
+// epochs raised by one. Runs inside the caller's write; throws the first
 // database error and YouProfileMetaFailure (epochOverflow). All or nothing
 // with that write.
+//
+// The pages the erase frees are not overwritten (secure_delete is FAST for
+// the erase and set back as it was when it ends): instead the write sets the
+// meta key kErasedFreePagesKey, and once it has committed dropErasedFreePages
+// (deletion_scrub.h) rebuilds the file without its free pages and removes
+// the key. Opening the database does so too, for an erase whose process
+// ended first.
 EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection);
+
+// Set by an erase while its freed pages may still hold what it erased.
+inline constexpr std::string_view kErasedFreePagesKey = "erasedContentInFreePages";
 
 }  // namespace orlune

@@ -1,11 +1,16 @@
 #include "database/upkeep/erase_all_data.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "database/days/civil_time_eras.h"
+#include "database/meta_table.h"
 #include "database/orlune_database.h"
 #include "database/sql/sql_error.h"
 #include "database/upkeep/deletion_scrub.h"
@@ -85,6 +90,12 @@ void seed(TestDatabase& db) {
       "('retentionDays', '30'), ('idleMinutes', '5')");
 }
 
+// The connection's setting, read through the pragma's table: a cached
+// "PRAGMA secure_delete" keeps the value it was prepared with.
+std::int64_t secureDelete(TestDatabase& db) {
+  return db.count("SELECT secure_delete FROM pragma_secure_delete");
+}
+
 std::string fileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -108,21 +119,25 @@ TEST(EraseAllDataTest, RemovesRecordedContentAndVisitTracesAndKeepsSettings) {
             "Asia/Tokyo:0:0");
   const std::string now = std::to_string(kEraseNow);
   EXPECT_EQ(*db.text("SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM meta ORDER BY key)"),
-            "idleMinutes=5,observationRecordSince=" + now +
+            "erasedContentInFreePages=1,idleMinutes=5,observationRecordSince=" + now +
                 ",retentionDays=30,youProfileAuthorityEpoch=8,"
                 "youProfileEraseEpoch=1,youProfileFeatureAdoptedAt=" +
                 now);
-  EXPECT_EQ(db.count("PRAGMA secure_delete"), 1);
+  EXPECT_EQ(secureDelete(db), 1);
 }
 
 // Overwriting freed pages is the connection's own setting, chosen once when
 // the database opens; an erase leaves it as it found it.
 TEST(EraseAllDataTest, LeavesTheConnectionsSecureDeleteSettingAlone) {
-  TestDatabase db;
-  seed(db);
-  db.queue().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA secure_delete = OFF"); });
-  db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
-  EXPECT_EQ(db.count("PRAGMA secure_delete"), 0);
+  const std::pair<const char*, std::int64_t> modes[] = {{"OFF", 0}, {"ON", 1}, {"FAST", 2}};
+  for (const auto& [mode, reported] : modes) {
+    TestDatabase db;
+    seed(db);
+    db.queue().writeWithoutTransaction(
+        [&](Connection& c) { c.execute(std::string("PRAGMA secure_delete = ") + mode); });
+    db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
+    EXPECT_EQ(secureDelete(db), reported) << mode;
+  }
 }
 
 TEST(EraseAllDataTest, WithoutErasThereIsNoneAfterwardsAndAnEpochAtTheLimitFailsTheErase) {
@@ -173,6 +188,8 @@ TEST(EraseAllDataTest, EmptiesWhatTheBlockTriggersKeepAndLeavesTheTriggersWorkin
   }
   EXPECT_NE(db.count("SELECT revision FROM stream_ownership_revisions"), ownershipBefore);
   EXPECT_EQ(triggers(db), triggersBefore);
+  ASSERT_EQ(dropErasedFreePages(db.queue()), ErasedFreePages::dropped);
+  EXPECT_EQ(triggers(db), triggersBefore);
 
   // The triggers run again for what is recorded after the erase.
   insertBlock(db, {.day = "2024-03-08", .category = "Other"});
@@ -218,35 +235,185 @@ TEST(EraseAllDataTest, IsAllOrNothing) {
   TestDatabase db;
   seed(db);
   seedTriggerEffects(db);
-  const int failures = testing::sweepInjectedFailures(
-      db, kAllTables, [&] { db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); }); });
+  // A failed erase also gives the connection its own secure_delete back.
+  const int failures = testing::sweepMigratedFailures(
+      db.queue(), [&] { return db.dump(kAllTables) + "secure_delete=" + std::to_string(secureDelete(db)); },
+      [&] { db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); }); });
   EXPECT_GT(failures, 45);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM blocks"), 0);
+  EXPECT_EQ(secureDelete(db), 1);
 }
 
-TEST(EraseAllDataTest, AfterTheCheckpointNoErasedTextIsLeftInTheFiles) {
+// A database with 50 blocks whose window titles hold the secret, all of it
+// checkpointed into the file.
+struct SecretJournal {
   testing::TempDir dir;
-  const auto file = dir / "journal.db";
-  DatabaseOpenContext context;
-  context.nowMs = [] { return kEraseNow; };
-  context.currentCalendar = [] { return Calendar::utc(); };
-  auto db = OrluneDatabase::open(file, context);
-  const std::string secret = "zebra-secret-" + std::string(2000, 'q');
-  db->writer().write([&](Connection& c) {
-    for (int i = 0; i < 50; ++i) {
-      const auto id = insertBlock(c, {});
-      c.run("UPDATE blocks SET window_title = ? WHERE id = ?", sqlArguments(secret, id));
+  std::filesystem::path file = dir / "journal.db";
+  std::filesystem::path wal = std::filesystem::path(file.string() + "-wal");
+  std::string secret = "zebra-secret-" + std::string(2000, 'q');
+
+  std::unique_ptr<OrluneDatabase> open() const {
+    DatabaseOpenContext context;
+    context.nowMs = [] { return kEraseNow; };
+    context.currentCalendar = [] { return Calendar::utc(); };
+    return OrluneDatabase::open(file, context);
+  }
+  void record(OrluneDatabase& db) const {
+    db.writer().write([&](Connection& c) {
+      for (int i = 0; i < 50; ++i) {
+        const auto id = insertBlock(c, {});
+        c.run("UPDATE blocks SET window_title = ? WHERE id = ?", sqlArguments(secret, id));
+      }
+    });
+    db.writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
+  }
+  bool fileHoldsSecret() const {
+    for (const auto& path : {file, wal}) {
+      if (fileBytes(path).find("zebra-secret") != std::string::npos) return true;
     }
-  });
-  db->writer().writeWithoutTransaction([](Connection& c) { c.execute("PRAGMA wal_checkpoint(TRUNCATE)"); });
-  EXPECT_NE(fileBytes(file).find("zebra-secret"), std::string::npos);
+    return false;
+  }
+};
+
+TEST(EraseAllDataTest, AfterTheScrubNoErasedTextIsLeftInTheFiles) {
+  const SecretJournal journal;
+  auto db = journal.open();
+  journal.record(*db);
+  ASSERT_TRUE(journal.fileHoldsSecret());
 
   db->writer().write([](Connection& c) { eraseAllData(kEraseNow, c); });
+  EXPECT_TRUE(scrubErasedContent(db->writer()));
+  EXPECT_EQ(std::filesystem::file_size(journal.wal), 0u);
+  EXPECT_FALSE(journal.fileHoldsSecret());
+  EXPECT_EQ(db->writer().read([](Connection& c) { return c.queryInt64("PRAGMA freelist_count"); }), 0);
+  EXPECT_EQ(dropErasedFreePages(db->writer()), ErasedFreePages::noneLeft);
+}
+
+// The erase's freed pages still hold its rows until they are dropped: when
+// the app ends before that, the next open drops them.
+TEST(EraseAllDataTest, AnEraseWhoseFreedPagesWereNotDroppedIsScrubbedAtTheNextOpen) {
+  const SecretJournal journal;
+  {
+    auto db = journal.open();
+    journal.record(*db);
+    db->writer().write([](Connection& c) { eraseAllData(kEraseNow, c); });
+  }
+  ASSERT_TRUE(journal.fileHoldsSecret());
+  auto db = journal.open();
+  EXPECT_FALSE(journal.fileHoldsSecret());
+  EXPECT_EQ(db->writer().read([](Connection& c) { return readMetaValue(c, kErasedFreePagesKey); }),
+            std::nullopt);
+  EXPECT_EQ(db->writer().read([](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM blocks"); }), 0);
+}
+
+// A reader in the middle of a transaction neither stops the rebuild nor
+// sees it; once it has ended, the checkpoint leaves none of the erase.
+TEST(EraseAllDataTest, TheFreedPagesAreDroppedWhileAReaderKeepsItsSnapshot) {
+  const SecretJournal journal;
+  auto db = journal.open();
+  journal.record(*db);
+  db->readers().read([&](Connection& reader) {
+    EXPECT_EQ(reader.queryInt64("SELECT COUNT(*) FROM blocks"), 50);
+    db->writer().write([](Connection& c) { eraseAllData(kEraseNow, c); });
+    EXPECT_EQ(dropErasedFreePages(db->writer()), ErasedFreePages::dropped);
+    EXPECT_EQ(reader.queryInt64("SELECT COUNT(*) FROM blocks WHERE length(window_title) > 2000"), 50);
+  });
   EXPECT_TRUE(checkpointDeletedContent(db->writer()));
-  auto wal = file;
-  wal += "-wal";
-  EXPECT_EQ(std::filesystem::file_size(wal), 0u);
-  EXPECT_EQ(fileBytes(file).find("zebra-secret"), std::string::npos);
+  EXPECT_FALSE(journal.fileHoldsSecret());
+}
+
+// The rebuild changes no row that the erase kept.
+TEST(EraseAllDataTest, DroppingTheFreedPagesKeepsEveryRowLeft) {
+  TestDatabase db;
+  seed(db);
+  seedTriggerEffects(db);
+  db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
+  std::vector<std::string> tables;
+  db.queue().read([&](Connection& c) {
+    c.forEach(
+        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT IN ('meta', 'sqlite_sequence') "
+        "ORDER BY name",
+        {}, [&](const Row& row) { tables.push_back(row.text("name")); });
+  });
+  ASSERT_GT(tables.size(), 50u);
+  const std::string kept = db.dump(tables);
+  const std::string meta = *db.text(
+      "SELECT group_concat(key || '=' || value) FROM meta WHERE key <> "
+      "'erasedContentInFreePages'");
+  const auto stamps = [&] {
+    return *db.text(
+        "SELECT user_version || ':' || application_id FROM pragma_user_version, "
+        "pragma_application_id");
+  };
+  const std::string stampsBefore = stamps();
+  ASSERT_EQ(dropErasedFreePages(db.queue()), ErasedFreePages::dropped);
+  EXPECT_EQ(db.dump(tables), kept);
+  EXPECT_EQ(*db.text("SELECT group_concat(key || '=' || value) FROM meta"), meta);
+  EXPECT_EQ(stamps(), stampsBefore);
+}
+
+// A rebuild that fails keeps the mark and is reported; the next one runs.
+TEST(EraseAllDataTest, AFailedDropOfTheFreedPagesIsReportedAndTriedAgain) {
+  TestDatabase db;
+  seed(db);
+  db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
+  int failures = 0;
+  for (int n = 1; n < 20; ++n) {
+    db.queue().failStatementAfter(n, SQLITE_IOERR);
+    const auto result = dropErasedFreePages(db.queue());
+    db.queue().clearInjectedFailure();
+    if (result != ErasedFreePages::failed) {
+      EXPECT_EQ(result, ErasedFreePages::dropped) << n;
+      break;
+    }
+    ++failures;
+    EXPECT_EQ(db.count("SELECT COUNT(*) FROM meta WHERE key = 'erasedContentInFreePages'"), 1) << n;
+  }
+  EXPECT_GE(failures, 3);  // the read of the mark, the rebuild and the removal of the mark
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM meta WHERE key = 'erasedContentInFreePages'"), 0);
+  EXPECT_EQ(db.count("PRAGMA freelist_count"), 0);
+}
+
+// Another connection's checkpoint of the log (the background checkpointer's,
+// after a large deletion) makes the truncating one busy at once; it is tried
+// again until that one has finished.
+TEST(DeletionScrubTest, TheCheckpointWaitsForOneAlreadyRunning) {
+  TestDatabase db;
+  seed(db);
+  auto reader = Connection::open(db.path(), {});
+  reader->execute("BEGIN");
+  ASSERT_EQ(reader->queryInt64("SELECT COUNT(*) FROM people"), 2);
+  db.execute("DELETE FROM person_aliases");
+
+  // A full checkpoint waits, holding the checkpoint lock, for the reader of
+  // the older snapshot, until that reader is done.
+  struct Waiting {
+    std::atomic<bool> checkpointing{false};
+    std::atomic<bool> readerDone{false};
+  } waiting;
+  auto other = Connection::open(db.path(), {});
+  sqlite3_busy_handler(
+      other->handle(),
+      [](void* state, int) {
+        auto& w = *static_cast<Waiting*>(state);
+        w.checkpointing = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return 1;
+      },
+      &waiting);
+  std::thread running(
+      [&] { sqlite3_wal_checkpoint_v2(other->handle(), nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr); });
+  while (!waiting.checkpointing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  std::thread finishing([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    reader->execute("COMMIT");
+    waiting.readerDone = true;
+  });
+  EXPECT_TRUE(checkpointDeletedContent(db.queue()));
+  EXPECT_TRUE(waiting.readerDone);
+  finishing.join();
+  running.join();
+  EXPECT_EQ(std::filesystem::file_size(db.path().string() + "-wal"), 0u);
 }
 
 TEST(DeletionScrubTest, DeletesOnlyEntriesDirectlyInsideTheAvatarFolder) {
