@@ -89,14 +89,14 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, co
   auto crossesSides = [&](const std::optional<double>& y) {
     return y && *y >= rect.y + reach && *y <= rect.bottom() - reach;
   };
-  std::optional<double> top = crossesSides(cut.top) ? cut.top : std::nullopt;
-  std::optional<double> bottom = crossesSides(cut.bottom) ? cut.bottom : std::nullopt;
+  bool cutTop = crossesSides(cut.top);
+  bool cutBottom = crossesSides(cut.bottom);
+  const double top = cutTop ? *cut.top : rect.y;
+  const double bottom = cutBottom ? *cut.bottom : rect.bottom();
   // And where it crosses the straight top and bottom edges.
-  const std::optional<double> right =
-      cut.right && *cut.right >= rect.x + reach && *cut.right <= rect.right() - reach ? cut.right
-                                                                                      : std::nullopt;
-  const double rightSide = right.value_or(rect.right());
-  if (top && bottom && !(*top < *bottom)) top = bottom = std::nullopt;
+  const bool cutRight = cut.right && *cut.right >= rect.x + reach && *cut.right <= rect.right() - reach;
+  const double rightSide = cutRight ? *cut.right : rect.right();
+  if (cutTop && cutBottom && !(top < bottom)) cutTop = cutBottom = false;
   // Each corner: its point, the unit direction back along the edge it
   // leaves (a), and the unit direction along the edge it joins (b).
   struct Corner {
@@ -123,30 +123,30 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, co
     steps.push_back(
         {K::cubic, point(corner, s.c5), point(corner, s.c6), point(corner, {0, kContinuousCornerReach})});
   };
-  if (top) {
-    steps.push_back({K::move, {}, {}, {rect.x, *top}});
-    steps.push_back({K::line, {}, {}, {rightSide, *top}});
+  if (cutTop) {
+    steps.push_back({K::move, {}, {}, {rect.x, top}});
+    steps.push_back({K::line, {}, {}, {rightSide, top}});
   } else {
     steps.push_back({K::move, {}, {}, {rect.x + reach, rect.y}});
-    if (right) {
-      steps.push_back({K::line, {}, {}, {*right, rect.y}});
+    if (cutRight) {
+      steps.push_back({K::line, {}, {}, {rightSide, rect.y}});
     } else {
       corner(corners[0]);
     }
   }
-  if (bottom) {
-    steps.push_back({K::line, {}, {}, {rightSide, *bottom}});
-    steps.push_back({K::line, {}, {}, {rect.x, *bottom}});
+  if (cutBottom) {
+    steps.push_back({K::line, {}, {}, {rightSide, bottom}});
+    steps.push_back({K::line, {}, {}, {rect.x, bottom}});
   } else {
-    if (right) {
-      steps.push_back({K::line, {}, {}, {*right, rect.bottom()}});
+    if (cutRight) {
+      steps.push_back({K::line, {}, {}, {rightSide, rect.bottom()}});
     } else {
       corner(corners[1]);
     }
     corner(corners[2]);
   }
-  if (top) {
-    steps.push_back({K::line, {}, {}, {rect.x, *top}});
+  if (cutTop) {
+    steps.push_back({K::line, {}, {}, {rect.x, top}});
   } else {
     corner(corners[3]);
   }
