@@ -488,36 +488,21 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
   return merged.take();
 }
 
-struct WorkRosterWindowBlocksRead::State {
+struct WorkRosterBesideRead::State {
   Connection* db = nullptr;
-  std::string firstDay;
-  std::string lastDay;
-  std::vector<std::string> wholeDays;
-  std::size_t rowsPerPart = 0;
-  // The read on a connection of its own, when it runs beside the caller's.
-  std::optional<std::vector<Block>> blocks;
+  std::function<void(Connection&)> read;
   std::exception_ptr error;
+  // Declared last: it is joined before the rest goes.
   std::jthread reader;
-  bool taken = false;
 };
 
-WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::string firstDay,
-                                                       std::string lastDay,
-                                                       std::vector<std::string> wholeDays,
-                                                       std::size_t rowsPerPart)
+WorkRosterBesideRead::WorkRosterBesideRead(Connection& db, bool beside, std::function<void(Connection&)> read)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.db = &db;
-  s.firstDay = std::move(firstDay);
-  s.lastDay = std::move(lastDay);
-  s.wholeDays = std::move(wholeDays);
-  s.rowsPerPart = rowsPerPart;
-  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, s.firstDay, s.lastDay);
+  s.read = std::move(read);
   const char* file = sqlite3_db_filename(db.handle(), "main");
-  const bool inParts = plan.any && plan.path != WorkRosterBlockPath::startIndex && file != nullptr &&
-                       *file != '\0' &&
-                       static_cast<std::size_t>(plan.expected) / std::max<std::size_t>(rowsPerPart, 1) >= 2;
-  if (!inParts) return;
+  if (!beside || file == nullptr || *file == '\0') return;
   s.reader = std::jthread([&s, path = std::filesystem::path(file)] {
     try {
       Connection::Options options;
@@ -525,24 +510,33 @@ WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::stri
       options.walJournal = false;
       options.foreignKeys = false;
       const auto reader = Connection::open(path, options);
-      s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart);
+      s.read(*reader);
     } catch (...) {
       s.error = std::current_exception();
     }
   });
 }
 
-WorkRosterWindowBlocksRead::~WorkRosterWindowBlocksRead() = default;
+WorkRosterBesideRead::~WorkRosterBesideRead() = default;
 
-std::vector<Block> WorkRosterWindowBlocksRead::take() {
+void WorkRosterBesideRead::finish() {
   State& s = *state_;
-  s.taken = true;
   if (!s.reader.joinable()) {
-    return readWorkRosterWindowBlocks(*s.db, s.firstDay, s.lastDay, std::move(s.wholeDays), s.rowsPerPart);
+    s.read(*s.db);
+    return;
   }
   s.reader.join();
   if (s.error) std::rethrow_exception(s.error);
-  return std::move(*s.blocks);
+}
+
+std::int64_t workRosterBlockCount(Connection& db, std::string_view firstDay, std::string_view lastDay) {
+  std::int64_t count = 0;
+  db.forEach("SELECT SUM(blocks) FROM block_day_totals WHERE day >= ? AND day <= ?",
+             sqlArguments(firstDay, lastDay), [&](const Row& row) {
+               bool odd = false;
+               count = row.int64IfInteger(0, odd).value_or(0);
+             });
+  return count;
 }
 
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,

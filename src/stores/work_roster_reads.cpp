@@ -43,23 +43,36 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.period = period;
   rows.endDay = endDay;
   const std::string startDay = workRosterPeriodStartDay(rows);
-  // The comparison windows' blocks are read beside the period's rows.
+  // The period's blocks and the comparison windows' blocks are read beside
+  // the period's other rows when they are many.
   std::vector<std::pair<std::string, std::string>> windows;
   if (includesInsights) windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
   const auto dayBefore = workRosterDayBefore(startDay);
-  std::optional<WorkRosterWindowBlocksRead> windowBlocks;
+  std::vector<Block> windowBlocks;
+  std::optional<WorkRosterBesideRead> windowRead;
   if (!windows.empty() && dayBefore) {
     std::vector<std::string> lastDays;
     for (const auto& window : windows) lastDays.push_back(window.second);
-    windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays));
+    const bool many =
+        workRosterBlockCount(db, windows.front().first, *dayBefore) >= 2 * kWorkRosterWindowRowsPerPart;
+    windowRead.emplace(
+        db, many,
+        [&windowBlocks, first = windows.front().first, last = *dayBefore, lastDays = std::move(lastDays)](
+            Connection& c) { windowBlocks = readWorkRosterWindowBlocks(c, first, last, lastDays); });
   }
+  std::vector<Block> periodBlocks;
+  WorkRosterBesideRead periodRead(
+      db, workRosterBlockCount(db, startDay, endDay) >= kWorkRosterBlockRowsPerPart, [&](Connection& c) {
+        periodBlocks = readWorkRosterBlocks(c, startDay, endDay, WorkRosterBlockColumns::items);
+        // The figures keep today's blocks whole.
+        if (includesInsights) completeWorkRosterDayBlocks(c, periodBlocks, dayKey(nowMs, calendar));
+      });
   rows.ownership = kept != nullptr
                        ? kept->ownership(db)
                        : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
   rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
   rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
   rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
-  rows.blocks = readWorkRosterBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
   if (period != StreamRosterPeriod::all) {
     // The per-day totals count the blocks before the period without a walk
     // over their index.
@@ -72,23 +85,24 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
   rows.everyStream = StreamSummary::fetchAll(db);
   if (includesInsights) {
-    // The figures keep today's blocks whole.
-    completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
     WorkRosterPeriodRows::Insights insights;
     insights.rollups = workRosterRollups(db, startDay, endDay);
     insights.coverage.events = workRosterDayEvents(db, startDay, endDay);
     insights.coverage.observationRecordSince = MetaStore::observationRecordSince(db);
     insights.coverage.now = nowMs;
     insights.coverage.eras = CivilTimeEras::load(db);
-    if (windowBlocks) {
+    if (windowRead) {
       const std::string& first = windows.front().first;
-      insights.windowBlocks = windowBlocks->take();
       insights.windowRollups = workRosterRollups(db, first, *dayBefore);
       insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
       insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
+      windowRead->finish();
+      insights.windowBlocks = std::move(windowBlocks);
     }
     rows.insights = std::move(insights);
   }
+  periodRead.finish();
+  rows.blocks = std::move(periodBlocks);
   return rows;
 }
 
