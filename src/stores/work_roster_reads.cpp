@@ -1,5 +1,6 @@
 #include "stores/work_roster_reads.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -43,8 +44,9 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.period = period;
   rows.endDay = endDay;
   const std::string startDay = workRosterPeriodStartDay(rows);
-  // The period's blocks and the comparison windows' blocks are read beside
-  // the period's other rows when they are many.
+  // The period's blocks and their things' labels, and the comparison
+  // windows' blocks, are read beside the period's other rows when they are
+  // many.
   std::vector<std::pair<std::string, std::string>> windows;
   if (includesInsights) windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
   const auto dayBefore = workRosterDayBefore(startDay);
@@ -60,13 +62,17 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
         [&windowBlocks, first = windows.front().first, last = *dayBefore, lastDays = std::move(lastDays)](
             Connection& c) { windowBlocks = readWorkRosterWindowBlocks(c, first, last, lastDays); });
   }
+  const bool manyInPeriod = workRosterBlockCount(db, startDay, endDay) >= kWorkRosterBlockRowsPerPart;
+  std::map<std::int64_t, std::string> labels;
+  WorkRosterBesideRead labelsRead(db, manyInPeriod, [&](Connection& c) {
+    labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);
+  });
   std::vector<Block> periodBlocks;
-  WorkRosterBesideRead periodRead(
-      db, workRosterBlockCount(db, startDay, endDay) >= kWorkRosterBlockRowsPerPart, [&](Connection& c) {
-        periodBlocks = readWorkRosterBlocks(c, startDay, endDay, WorkRosterBlockColumns::items);
-        // The figures keep today's blocks whole.
-        if (includesInsights) completeWorkRosterDayBlocks(c, periodBlocks, dayKey(nowMs, calendar));
-      });
+  WorkRosterBesideRead periodRead(db, manyInPeriod, [&](Connection& c) {
+    periodBlocks = readWorkRosterBlocks(c, startDay, endDay, WorkRosterBlockColumns::items);
+    // The figures keep today's blocks whole.
+    if (includesInsights) completeWorkRosterDayBlocks(c, periodBlocks, dayKey(nowMs, calendar));
+  });
   rows.ownership = kept != nullptr
                        ? kept->ownership(db)
                        : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
@@ -82,7 +88,6 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
   }
-  rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
   rows.everyStream = StreamSummary::fetchAll(db);
   if (includesInsights) {
     WorkRosterPeriodRows::Insights insights;
@@ -101,6 +106,8 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
     }
     rows.insights = std::move(insights);
   }
+  labelsRead.finish();
+  rows.labels = std::move(labels);
   periodRead.finish();
   rows.blocks = std::move(periodBlocks);
   return rows;
