@@ -67,7 +67,7 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
 // million blocks thus take a few thousand values. Throws the database error.
 // Many rows are read in parts side by side, as readWorkRosterHistoryRows
 // reads them.
-inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 20'000;
+inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 10'000;
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
                                               std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
