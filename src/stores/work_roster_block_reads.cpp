@@ -488,21 +488,36 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
   return merged.take();
 }
 
-struct WorkRosterBesideRead::State {
+struct WorkRosterWindowBlocksRead::State {
   Connection* db = nullptr;
-  std::function<void(Connection&)> read;
+  std::string firstDay;
+  std::string lastDay;
+  std::vector<std::string> wholeDays;
+  std::size_t rowsPerPart = 0;
+  // The read on a connection of its own, when it runs beside the caller's.
+  std::optional<std::vector<Block>> blocks;
   std::exception_ptr error;
-  // Declared last: it is joined before the rest goes.
   std::jthread reader;
+  bool taken = false;
 };
 
-WorkRosterBesideRead::WorkRosterBesideRead(Connection& db, bool beside, std::function<void(Connection&)> read)
+WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::string firstDay,
+                                                       std::string lastDay,
+                                                       std::vector<std::string> wholeDays,
+                                                       std::size_t rowsPerPart)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.db = &db;
-  s.read = std::move(read);
+  s.firstDay = std::move(firstDay);
+  s.lastDay = std::move(lastDay);
+  s.wholeDays = std::move(wholeDays);
+  s.rowsPerPart = rowsPerPart;
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, s.firstDay, s.lastDay);
   const char* file = sqlite3_db_filename(db.handle(), "main");
-  if (!beside || file == nullptr || *file == '\0') return;
+  const bool inParts = plan.any && plan.path != WorkRosterBlockPath::startIndex && file != nullptr &&
+                       *file != '\0' &&
+                       static_cast<std::size_t>(plan.expected) / std::max<std::size_t>(rowsPerPart, 1) >= 2;
+  if (!inParts) return;
   s.reader = std::jthread([&s, path = std::filesystem::path(file)] {
     try {
       Connection::Options options;
@@ -510,33 +525,24 @@ WorkRosterBesideRead::WorkRosterBesideRead(Connection& db, bool beside, std::fun
       options.walJournal = false;
       options.foreignKeys = false;
       const auto reader = Connection::open(path, options);
-      s.read(*reader);
+      s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart);
     } catch (...) {
       s.error = std::current_exception();
     }
   });
 }
 
-WorkRosterBesideRead::~WorkRosterBesideRead() = default;
+WorkRosterWindowBlocksRead::~WorkRosterWindowBlocksRead() = default;
 
-void WorkRosterBesideRead::finish() {
+std::vector<Block> WorkRosterWindowBlocksRead::take() {
   State& s = *state_;
+  s.taken = true;
   if (!s.reader.joinable()) {
-    s.read(*s.db);
-    return;
+    return readWorkRosterWindowBlocks(*s.db, s.firstDay, s.lastDay, std::move(s.wholeDays), s.rowsPerPart);
   }
   s.reader.join();
   if (s.error) std::rethrow_exception(s.error);
-}
-
-std::int64_t workRosterBlockCount(Connection& db, std::string_view firstDay, std::string_view lastDay) {
-  std::int64_t count = 0;
-  db.forEach("SELECT SUM(blocks) FROM block_day_totals WHERE day >= ? AND day <= ?",
-             sqlArguments(firstDay, lastDay), [&](const Row& row) {
-               bool odd = false;
-               count = row.int64IfInteger(0, odd).value_or(0);
-             });
-  return count;
+  return std::move(*s.blocks);
 }
 
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,31 +71,29 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
                                               std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
 
-// A read begun at once and finished by finish(). With `beside`, when `db`
-// reads a file, `read` runs meanwhile on a read-only connection of its own
-// to the same file, beside the caller's further reads on `db`: begin one
-// only inside a read that keeps writers out (DatabaseQueue::read).
-// Otherwise finish() runs it on `db`. `read` keeps what it reads where the
-// caller finds it after finish(), which throws the read's error.
-class WorkRosterBesideRead {
+// readWorkRosterWindowBlocks begun at once and finished by take(). When its
+// rows are many enough to be read in parts (more than twice `rowsPerPart`,
+// from a file), it runs meanwhile on a read-only connection of its own to
+// the same file, beside the caller's further reads on `db`: start it only
+// inside a read that keeps writers out (DatabaseQueue::read). Otherwise
+// take() reads on `db`, which must then still be open. Throws the database
+// error of the plan here, that of the read from take().
+class WorkRosterWindowBlocksRead {
  public:
-  WorkRosterBesideRead(Connection& db, bool beside, std::function<void(Connection&)> read);
-  // Waits for a read still running beside.
-  ~WorkRosterBesideRead();
-  WorkRosterBesideRead(const WorkRosterBesideRead&) = delete;
-  WorkRosterBesideRead& operator=(const WorkRosterBesideRead&) = delete;
+  WorkRosterWindowBlocksRead(Connection& db, std::string firstDay, std::string lastDay,
+                             std::vector<std::string> wholeDays,
+                             std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
+  ~WorkRosterWindowBlocksRead();
+  WorkRosterWindowBlocksRead(const WorkRosterWindowBlocksRead&) = delete;
+  WorkRosterWindowBlocksRead& operator=(const WorkRosterWindowBlocksRead&) = delete;
 
   // Once.
-  void finish();
+  std::vector<Block> take();
 
  private:
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// The number of blocks of the days from first to last, both included, from
-// the per-day totals. Throws the database error.
-std::int64_t workRosterBlockCount(Connection& db, std::string_view firstDay, std::string_view lastDay);
 
 // Gives the blocks of one day every value the shared day read forms, in
 // place: the figures that keep today's blocks whole (to redraw today's map

@@ -1,6 +1,5 @@
 #include "stores/work_roster_reads.h"
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -44,41 +43,23 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.period = period;
   rows.endDay = endDay;
   const std::string startDay = workRosterPeriodStartDay(rows);
-  // The period's blocks and their things' labels, and the comparison
-  // windows' blocks, are read beside the period's other rows when they are
-  // many.
+  // The comparison windows' blocks are read beside the period's rows.
   std::vector<std::pair<std::string, std::string>> windows;
   if (includesInsights) windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
   const auto dayBefore = workRosterDayBefore(startDay);
-  std::vector<Block> windowBlocks;
-  std::optional<WorkRosterBesideRead> windowRead;
+  std::optional<WorkRosterWindowBlocksRead> windowBlocks;
   if (!windows.empty() && dayBefore) {
     std::vector<std::string> lastDays;
     for (const auto& window : windows) lastDays.push_back(window.second);
-    const bool many =
-        workRosterBlockCount(db, windows.front().first, *dayBefore) >= 2 * kWorkRosterWindowRowsPerPart;
-    windowRead.emplace(
-        db, many,
-        [&windowBlocks, first = windows.front().first, last = *dayBefore, lastDays = std::move(lastDays)](
-            Connection& c) { windowBlocks = readWorkRosterWindowBlocks(c, first, last, lastDays); });
+    windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays));
   }
-  const bool manyInPeriod = workRosterBlockCount(db, startDay, endDay) >= kWorkRosterBlockRowsPerPart;
-  std::map<std::int64_t, std::string> labels;
-  WorkRosterBesideRead labelsRead(db, manyInPeriod, [&](Connection& c) {
-    labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);
-  });
-  std::vector<Block> periodBlocks;
-  WorkRosterBesideRead periodRead(db, manyInPeriod, [&](Connection& c) {
-    periodBlocks = readWorkRosterBlocks(c, startDay, endDay, WorkRosterBlockColumns::items);
-    // The figures keep today's blocks whole.
-    if (includesInsights) completeWorkRosterDayBlocks(c, periodBlocks, dayKey(nowMs, calendar));
-  });
   rows.ownership = kept != nullptr
                        ? kept->ownership(db)
                        : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
   rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
   rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
   rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
+  rows.blocks = readWorkRosterBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
   if (period != StreamRosterPeriod::all) {
     // The per-day totals count the blocks before the period without a walk
     // over their index.
@@ -88,28 +69,26 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
   }
+  rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
   rows.everyStream = StreamSummary::fetchAll(db);
   if (includesInsights) {
+    // The figures keep today's blocks whole.
+    completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
     WorkRosterPeriodRows::Insights insights;
     insights.rollups = workRosterRollups(db, startDay, endDay);
     insights.coverage.events = workRosterDayEvents(db, startDay, endDay);
     insights.coverage.observationRecordSince = MetaStore::observationRecordSince(db);
     insights.coverage.now = nowMs;
     insights.coverage.eras = CivilTimeEras::load(db);
-    if (windowRead) {
+    if (windowBlocks) {
       const std::string& first = windows.front().first;
+      insights.windowBlocks = windowBlocks->take();
       insights.windowRollups = workRosterRollups(db, first, *dayBefore);
       insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
       insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
-      windowRead->finish();
-      insights.windowBlocks = std::move(windowBlocks);
     }
     rows.insights = std::move(insights);
   }
-  labelsRead.finish();
-  rows.labels = std::move(labels);
-  periodRead.finish();
-  rows.blocks = std::move(periodBlocks);
   return rows;
 }
 

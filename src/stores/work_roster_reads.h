@@ -20,9 +20,7 @@ class StreamHistoryCache;
 // earliest day of the blocks before the period (not for all time) and, with
 // `includesInsights`, the rollups, day events and comparison windows the
 // Insights figures are built from, judged at `nowMs` (today being its day in
-// `calendar`). Many blocks are read on connections of their own beside the
-// rest: call it only inside a read that keeps writers out
-// (DatabaseQueue::read). Throws the database error.
+// `calendar`). Throws the database error.
 WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
                                               const std::string& endDay, bool includesInsights,
                                               std::int64_t nowMs, const Calendar& calendar,

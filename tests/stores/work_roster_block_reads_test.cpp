@@ -155,15 +155,11 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
             << first << ".." << last;
         // Begun beside further reads, on a connection of its own (parts of
         // one row) or on this one.
-        for (const bool beside : {true, false}) {
-          std::vector<Block> begunBlocks;
-          WorkRosterBesideRead begun(c, beside, [&](Connection& reader) {
-            begunBlocks = readWorkRosterWindowBlocks(reader, first, last, wholeDays, 1);
-          });
+        for (const std::size_t rowsPerPart : {std::size_t{1}, kWorkRosterWindowRowsPerPart}) {
+          WorkRosterWindowBlocksRead begun(c, first, last, wholeDays, rowsPerPart);
           EXPECT_EQ(readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items).size(),
                     narrowedSharedRead(c, first, last, WorkRosterBlockColumns::items).size());
-          begun.finish();
-          EXPECT_EQ(begunBlocks, windowBlocks) << first << ".." << last << (beside ? " beside" : " here");
+          EXPECT_EQ(begun.take(), windowBlocks) << first << ".." << last << " in parts of " << rowsPerPart;
         }
       }
     }
@@ -219,12 +215,8 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
           << spoiler;
       EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}, 1), DecodingError)
           << spoiler;
-      for (const bool beside : {true, false}) {
-        WorkRosterBesideRead begun(c, beside, [](Connection& reader) {
-          readWorkRosterWindowBlocks(reader, "2024-03-05", "2024-03-05", {});
-        });
-        EXPECT_THROW(begun.finish(), DecodingError) << spoiler;
-      }
+      WorkRosterWindowBlocksRead begun(c, "2024-03-05", "2024-03-05", {}, 1);
+      EXPECT_THROW(begun.take(), DecodingError) << spoiler;
       return 0;
     });
   }
