@@ -488,6 +488,63 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
   return merged.take();
 }
 
+struct WorkRosterWindowBlocksRead::State {
+  Connection* db = nullptr;
+  std::string firstDay;
+  std::string lastDay;
+  std::vector<std::string> wholeDays;
+  std::size_t rowsPerPart = 0;
+  // The read on a connection of its own, when it runs beside the caller's.
+  std::optional<std::vector<Block>> blocks;
+  std::exception_ptr error;
+  std::jthread reader;
+  bool taken = false;
+};
+
+WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::string firstDay,
+                                                       std::string lastDay,
+                                                       std::vector<std::string> wholeDays,
+                                                       std::size_t rowsPerPart)
+    : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.db = &db;
+  s.firstDay = std::move(firstDay);
+  s.lastDay = std::move(lastDay);
+  s.wholeDays = std::move(wholeDays);
+  s.rowsPerPart = rowsPerPart;
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, s.firstDay, s.lastDay);
+  const char* file = sqlite3_db_filename(db.handle(), "main");
+  const bool inParts = plan.any && plan.path != WorkRosterBlockPath::startIndex && file != nullptr &&
+                       *file != '\0' &&
+                       static_cast<std::size_t>(plan.expected) / std::max<std::size_t>(rowsPerPart, 1) >= 2;
+  if (!inParts) return;
+  s.reader = std::jthread([&s, path = std::filesystem::path(file)] {
+    try {
+      Connection::Options options;
+      options.readOnly = true;
+      options.walJournal = false;
+      options.foreignKeys = false;
+      const auto reader = Connection::open(path, options);
+      s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart);
+    } catch (...) {
+      s.error = std::current_exception();
+    }
+  });
+}
+
+WorkRosterWindowBlocksRead::~WorkRosterWindowBlocksRead() = default;
+
+std::vector<Block> WorkRosterWindowBlocksRead::take() {
+  State& s = *state_;
+  s.taken = true;
+  if (!s.reader.joinable()) {
+    return readWorkRosterWindowBlocks(*s.db, s.firstDay, s.lastDay, std::move(s.wholeDays), s.rowsPerPart);
+  }
+  s.reader.join();
+  if (s.error) std::rethrow_exception(s.error);
+  return std::move(*s.blocks);
+}
+
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
                                         WorkRosterBlockColumns columns, std::size_t rowsPerPart) {
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);

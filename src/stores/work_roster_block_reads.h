@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,10 +66,34 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
 // million blocks thus take a few thousand values. Throws the database error.
 // Many rows are read in parts side by side, as readWorkRosterHistoryRows
 // reads them.
-inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 20'000;
+inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 10'000;
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
                                               std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
+
+// readWorkRosterWindowBlocks begun at once and finished by take(). When its
+// rows are many enough to be read in parts (more than twice `rowsPerPart`,
+// from a file), it runs meanwhile on a read-only connection of its own to
+// the same file, beside the caller's further reads on `db`: start it only
+// inside a read that keeps writers out (DatabaseQueue::read). Otherwise
+// take() reads on `db`, which must then still be open. Throws the database
+// error of the plan here, that of the read from take().
+class WorkRosterWindowBlocksRead {
+ public:
+  WorkRosterWindowBlocksRead(Connection& db, std::string firstDay, std::string lastDay,
+                             std::vector<std::string> wholeDays,
+                             std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
+  ~WorkRosterWindowBlocksRead();
+  WorkRosterWindowBlocksRead(const WorkRosterWindowBlocksRead&) = delete;
+  WorkRosterWindowBlocksRead& operator=(const WorkRosterWindowBlocksRead&) = delete;
+
+  // Once.
+  std::vector<Block> take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // Gives the blocks of one day every value the shared day read forms, in
 // place: the figures that keep today's blocks whole (to redraw today's map

@@ -43,6 +43,16 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.period = period;
   rows.endDay = endDay;
   const std::string startDay = workRosterPeriodStartDay(rows);
+  // The comparison windows' blocks are read beside the period's rows.
+  std::vector<std::pair<std::string, std::string>> windows;
+  if (includesInsights) windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
+  const auto dayBefore = workRosterDayBefore(startDay);
+  std::optional<WorkRosterWindowBlocksRead> windowBlocks;
+  if (!windows.empty() && dayBefore) {
+    std::vector<std::string> lastDays;
+    for (const auto& window : windows) lastDays.push_back(window.second);
+    windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays));
+  }
   rows.ownership = kept != nullptr
                        ? kept->ownership(db)
                        : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
@@ -70,13 +80,9 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
     insights.coverage.observationRecordSince = MetaStore::observationRecordSince(db);
     insights.coverage.now = nowMs;
     insights.coverage.eras = CivilTimeEras::load(db);
-    const auto windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
-    const auto dayBefore = workRosterDayBefore(startDay);
-    if (!windows.empty() && dayBefore) {
+    if (windowBlocks) {
       const std::string& first = windows.front().first;
-      std::vector<std::string> lastDays;
-      for (const auto& window : windows) lastDays.push_back(window.second);
-      insights.windowBlocks = readWorkRosterWindowBlocks(db, first, *dayBefore, std::move(lastDays));
+      insights.windowBlocks = windowBlocks->take();
       insights.windowRollups = workRosterRollups(db, first, *dayBefore);
       insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
       insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
@@ -110,8 +116,8 @@ WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Co
     const WorkHistoryRows rows = readWorkRosterHistoryRows(db, kWorkRosterAllTimeFirstDay, *last);
     const auto labels = readWorkRosterThingLabels(db, rows);
     static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
-    return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels, key,
-                                    calendar);
+    return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
+                                    key, calendar);
   }();
   // Every row before the period was read to build it (tens of MB on a long
   // history): that heap goes back to the system now, not at exit.

@@ -150,9 +150,17 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
       // The comparison windows' blocks, merged the same way when read in parts.
       for (const std::vector<std::string>& wholeDays :
            {std::vector<std::string>(), std::vector<std::string>{last}}) {
-        EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 1),
-                  readWorkRosterWindowBlocks(c, first, last, wholeDays))
+        const auto windowBlocks = readWorkRosterWindowBlocks(c, first, last, wholeDays);
+        EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 1), windowBlocks)
             << first << ".." << last;
+        // Begun beside further reads, on a connection of its own (parts of
+        // one row) or on this one.
+        for (const std::size_t rowsPerPart : {std::size_t{1}, kWorkRosterWindowRowsPerPart}) {
+          WorkRosterWindowBlocksRead begun(c, first, last, wholeDays, rowsPerPart);
+          EXPECT_EQ(readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items).size(),
+                    narrowedSharedRead(c, first, last, WorkRosterBlockColumns::items).size());
+          EXPECT_EQ(begun.take(), windowBlocks) << first << ".." << last << " in parts of " << rowsPerPart;
+        }
       }
     }
     return 0;
@@ -207,6 +215,8 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
           << spoiler;
       EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}, 1), DecodingError)
           << spoiler;
+      WorkRosterWindowBlocksRead begun(c, "2024-03-05", "2024-03-05", {}, 1);
+      EXPECT_THROW(begun.take(), DecodingError) << spoiler;
       return 0;
     });
   }

@@ -36,9 +36,13 @@ std::vector<FocusRun> focusRunsAbove(const std::vector<Block>& blocks, std::int6
   return all;
 }
 
-}  // namespace
-
-std::vector<FocusRun> FocusRun::runs(const std::vector<Block>& blocks) {
+// Hands each block, in order of start (sorted stably by start), to `visit`
+// with whether it opens a run. A block joins the open run when it has the
+// bundle identifier of the run's first block, no other site than that
+// block's, and starts at most kMaxPauseMs after the greatest end so far:
+// compared with the run's first block, never with the block before.
+template <typename Visit>
+void visitFocusRuns(const std::vector<Block>& blocks, Visit&& visit) {
   std::vector<const Block*> sorted;
   sorted.reserve(blocks.size());
   for (const auto& block : blocks) sorted.push_back(&block);
@@ -47,26 +51,49 @@ std::vector<FocusRun> FocusRun::runs(const std::vector<Block>& blocks) {
   const auto byStart = [](const Block* a, const Block* b) { return a->start < b->start; };
   if (!std::is_sorted(sorted.begin(), sorted.end(), byStart))
     std::stable_sort(sorted.begin(), sorted.end(), byStart);
-
-  std::vector<FocusRun> out;
-  if (sorted.empty()) return out;
-  FocusRun open = openFocusRun(*sorted.front());
-  for (std::size_t i = 1; i < sorted.size(); ++i) {
-    const Block& next = *sorted[i];
-    // Compared with the run's first block, never with the block before.
-    const bool joins = next.bundleID == open.bundleID &&
-                       !focusRunSiteChanges(open.siteDomain, next.siteDomain) &&
-                       static_cast<__int128>(next.start) - open.end <= kMaxPauseMs;
+  const Block* first = nullptr;
+  std::int64_t end = 0;
+  for (const Block* block : sorted) {
+    const bool joins = first != nullptr && block->bundleID == first->bundleID &&
+                       !focusRunSiteChanges(first->siteDomain, block->siteDomain) &&
+                       static_cast<__int128>(block->start) - end <= FocusRun::kMaxPauseMs;
     if (joins) {
-      open.ms = saturatingAddMs(open.ms, next.durationMs);
-      open.end = std::max(open.end, next.end);
-      addFocusRunWorkType(open.workTypeDurations, next);
+      end = std::max(end, block->end);
     } else {
-      out.push_back(std::move(open));
-      open = openFocusRun(next);
+      first = block;
+      end = block->end;
     }
+    visit(*block, !joins);
   }
-  out.push_back(std::move(open));
+}
+
+}  // namespace
+
+std::vector<FocusRun> FocusRun::runs(const std::vector<Block>& blocks) {
+  std::vector<FocusRun> out;
+  visitFocusRuns(blocks, [&](const Block& block, bool opens) {
+    if (opens) {
+      out.push_back(openFocusRun(block));
+      return;
+    }
+    FocusRun& open = out.back();
+    open.ms = saturatingAddMs(open.ms, block.durationMs);
+    open.end = std::max(open.end, block.end);
+    addFocusRunWorkType(open.workTypeDurations, block);
+  });
+  return out;
+}
+
+std::vector<FocusRun::Span> FocusRun::sustainedSpans(const std::vector<Block>& blocks) {
+  std::vector<Span> out;
+  visitFocusRuns(blocks, [&](const Block& block, bool opens) {
+    if (opens) {
+      out.push_back(Span{block.start, block.durationMs});
+    } else {
+      out.back().ms = saturatingAddMs(out.back().ms, block.durationMs);
+    }
+  });
+  std::erase_if(out, [](const Span& span) { return span.ms <= kSustainedAboveMs; });
   return out;
 }
 

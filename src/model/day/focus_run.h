@@ -35,6 +35,16 @@ struct FocusRun {
   static std::vector<FocusRun> sustainedRuns(const std::vector<Block>& blocks);
   // The summed ms of the deep runs; 0 when there is none.
   static std::int64_t totalMs(const std::vector<Block>& blocks);
+
+  // A run's start and summed ms alone, for callers that only count runs:
+  // no text of its first block is copied.
+  struct Span {
+    std::int64_t start = 0;
+    std::int64_t ms = 0;
+    bool operator==(const Span&) const = default;
+  };
+  // The start and ms of every sustained run, as sustainedRuns gives them.
+  static std::vector<Span> sustainedSpans(const std::vector<Block>& blocks);
 };
 
 }  // namespace orlune

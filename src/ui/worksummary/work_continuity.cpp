@@ -13,7 +13,7 @@ WorkContinuity WorkContinuity::measure(const std::vector<Block>& blocks,
                                        const StreamOwnershipSnapshot& ownership, const Calendar& calendar) {
   WorkContinuity continuity;
   LocalDayResolver resolver(calendar);
-  for (const FocusRun& run : FocusRun::sustainedRuns(blocks)) {
+  for (const FocusRun::Span& run : FocusRun::sustainedSpans(blocks)) {
     ++continuity.runCount;
     continuity.runMs += run.ms;
     continuity.longestRunMs = std::max(continuity.longestRunMs, run.ms);

@@ -1,5 +1,9 @@
 #include "ui/worksummary/work_roster_period_rows.h"
 
+#include <exception>
+#include <optional>
+#include <thread>
+
 #include "base/calendar.h"
 #include "ui/worksummary/work_block_owners.h"
 
@@ -16,6 +20,26 @@ WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows,
 
   WorkRosterPeriodRead read;
   WorkRosterSnapshot& snapshot = read.snapshot;
+  // The Insights figures are built beside the card facts and activity: the
+  // two read the same blocks and write apart.
+  std::exception_ptr insightsError;
+  std::optional<std::jthread> insightsBuilder;
+  if (rows.insights) {
+    insightsBuilder.emplace([&] {
+      try {
+        const auto& insights = *rows.insights;
+        snapshot.globalMetrics = WorkGlobalMetrics::build(rows.blocks, insights.rollups, ownership, startDay,
+                                                          rows.endDay, insights.coverage, false, calendar);
+        WorkGlobalCoverageInput windowCoverage = insights.coverage;
+        windowCoverage.events = insights.windowEvents;
+        snapshot.periodComparison = WorkPeriodComparison::build(
+            snapshot.globalMetrics, rows.period, rows.endDay, insights.windowBlocks, insights.windowRollups,
+            ownership, windowCoverage, insights.floorDay, calendar);
+      } catch (...) {
+        insightsError = std::current_exception();
+      }
+    });
+  }
   snapshot.roster = rows.roster;
   snapshot.everyStream = rows.everyStream;
   // Each block's owner, looked up once for the facts and the activity.
@@ -28,16 +52,8 @@ WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows,
         startDay, rows.ownership ? rows.ownership : std::make_shared<const StreamOwnershipSnapshot>(),
         rows.olderBlockCount, rows.earliestOlderDay};
   }
-  if (rows.insights) {
-    const auto& insights = *rows.insights;
-    snapshot.globalMetrics = WorkGlobalMetrics::build(rows.blocks, insights.rollups, ownership, startDay,
-                                                      rows.endDay, insights.coverage, false, calendar);
-    WorkGlobalCoverageInput windowCoverage = insights.coverage;
-    windowCoverage.events = insights.windowEvents;
-    snapshot.periodComparison = WorkPeriodComparison::build(
-        snapshot.globalMetrics, rows.period, rows.endDay, insights.windowBlocks, insights.windowRollups,
-        ownership, windowCoverage, insights.floorDay, calendar);
-  }
+  insightsBuilder.reset();
+  if (insightsError) std::rethrow_exception(insightsError);
   return read;
 }
 

@@ -105,6 +105,35 @@ TEST(FocusRuns, ThresholdsAreStrictlyAboveOneMillisecondShort) {
   }
 }
 
+TEST(FocusRuns, SustainedSpansAreTheSustainedRunsStartsAndTimes) {
+  const std::int64_t t = kFocusMidnight + 9 * 60 * kFocusMinute;
+  const std::int64_t quarter = 15 * kFocusMinute;
+  const std::vector<std::vector<Block>> lists{
+      {},
+      // One block on each side of the threshold.
+      {focusBlock(1, t, t + quarter)},
+      {focusBlock(1, t, t + quarter - 1)},
+      // Short blocks joined across pauses of 90 s, then split by one a
+      // millisecond longer.
+      {focusBlock(1, t, t + 8 * kFocusMinute),
+       focusBlock(2, t + 8 * kFocusMinute + 90'000, t + 17 * kFocusMinute),
+       focusBlock(3, t + 17 * kFocusMinute + 90'001, t + 40 * kFocusMinute)},
+      // Sites compared with the first block, overlaps summed, given out of
+      // order, saturating at the largest time.
+      {focusBlock(4, t + 20 * kFocusMinute, t + 30 * kFocusMinute, "browser", "b.example"),
+       focusBlock(1, t, t + 10 * kFocusMinute, "browser"),
+       focusBlock(2, t + 5 * kFocusMinute, t + 12 * kFocusMinute, "browser", "a.example"),
+       focusBlock(3, t + 12 * kFocusMinute, t + 20 * kFocusMinute, "browser", "a.example")},
+      {focusBlock(1, t, t + quarter, "one"), focusBlock(2, t, t + quarter, "two"),
+       focusBlock(3, t + quarter, INT64_MAX, "two"), focusBlock(4, t + quarter, INT64_MAX, "two")},
+  };
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    std::vector<FocusRun::Span> expected;
+    for (const FocusRun& run : FocusRun::sustainedRuns(lists[i])) expected.push_back({run.start, run.ms});
+    EXPECT_EQ(FocusRun::sustainedSpans(lists[i]), expected) << "list " << i;
+  }
+}
+
 TEST(FocusRuns, WorkTypesMatchTheRawValuesExactly) {
   auto coding = focusBlock(1, kFocusMidnight, kFocusMidnight + 100);
   coding.workType = "Coding";
