@@ -5,8 +5,9 @@
 #include <deque>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
-#include "base/serial_executor.h"
 #include "store_test_support.h"
 
 namespace orlune {
@@ -439,19 +440,37 @@ TEST(WorkRosterStore, SnapshotsArePutTogetherOffTheMainThreadAndLandWithTheirSea
 // store on the main thread.
 TEST(WorkRosterStore, SnapshotsPutTogetherOnAnotherThreadLandOnTheMainThread) {
   RosterRig r;
-  SerialExecutor composer("roster-compose-test");
-  r.compose = [&composer](std::function<void()> task) { composer.post(std::move(task)); };
+  // Held until the test runs them on a thread of its own, so that nothing
+  // is put together while the main thread's queue is being delivered.
+  std::mutex heldMutex;
+  std::vector<std::function<void()>> held;
+  r.compose = [&](std::function<void()> task) {
+    const std::lock_guard lock(heldMutex);
+    held.push_back(std::move(task));
+  };
+  auto composeHeld = [&] {
+    std::vector<std::function<void()>> tasks;
+    {
+      const std::lock_guard lock(heldMutex);
+      tasks.swap(held);
+    }
+    std::thread composer([&tasks] {
+      for (auto& task : tasks) task();
+    });
+    composer.join();
+    return tasks.size();
+  };
   r.make();
   r.store->observe();
   r.rig.deliver();
-  composer.submit([] {}).wait();
+  EXPECT_FALSE(r.store->hasLoaded());
+  ASSERT_GT(composeHeld(), 0u);
   EXPECT_FALSE(r.store->hasLoaded());
   r.rig.deliver();
   EXPECT_TRUE(r.store->hasLoaded());
   ASSERT_NE(r.facts(7), nullptr);
   EXPECT_EQ(*r.store->searchTexts(), WorkRosterSearchTexts::of(r.store->snapshot()));
   r.store.reset();
-  composer.shutdown();
 }
 
 }  // namespace
