@@ -162,6 +162,7 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v76-blocks-start-identity-index",
         [](Connection& c) { schema::widenBlockStartIndexWithIdentity(c); });
   m.add("v77-blocks-unclassified-indexes", [](Connection& c) { schema::createUnclassifiedBlockIndexes(c); });
+  m.add("v78-blocks-thing-span-index", [](Connection& c) { schema::widenBlockThingIndexWithSpan(c); });
   return m;
 }
 

@@ -230,6 +230,11 @@ void widenBlockStartIndexWithIdentity(Connection& connection) {
   connection.execute("CREATE INDEX idx_blocks_start ON blocks(start_ts, end_ts, site_domain, bundle_id)");
 }
 
+void widenBlockThingIndexWithSpan(Connection& connection) {
+  connection.execute("DROP INDEX IF EXISTS idx_blocks_thing");
+  connection.execute("CREATE INDEX idx_blocks_thing ON blocks(thing_id, start_ts, end_ts)");
+}
+
 void createUnclassifiedBlockIndexes(Connection& connection) {
   connection.execute(
       "CREATE INDEX IF NOT EXISTS idx_blocks_unclassified_site ON blocks(site_domain) "

@@ -103,6 +103,10 @@ void widenBlockStartIndexWithIdentity(Connection& connection);
 // that re-filing a site or application looks at those few blocks instead of
 // reading every block it owns.
 void createUnclassifiedBlockIndexes(Connection& connection);
+// "v78-blocks-thing-span-index": the thing index carries each block's start
+// and end too, so that a thing's spans (every block of it, for its figures)
+// are read from the index alone.
+void widenBlockThingIndexWithSpan(Connection& connection);
 // "v51-site-metadata".
 void createSiteMetadata(Connection& connection);
 // "v53-page-metadata".

@@ -61,7 +61,7 @@ table blocks autoincrement
   index idx_blocks_refile unique=0 (app_name, bundle_id) sql=CREATE INDEX idx_blocks_refile ON blocks(app_name, bundle_id) WHERE category = 'Other' AND site_domain IS NULL
   index idx_blocks_site_domain unique=0 (site_domain)
   index idx_blocks_start unique=0 (start_ts, end_ts, site_domain, bundle_id)
-  index idx_blocks_thing unique=0 (thing_id)
+  index idx_blocks_thing unique=0 (thing_id, start_ts, end_ts)
   index idx_blocks_unclassified_app unique=0 (app_name) sql=CREATE INDEX idx_blocks_unclassified_app ON blocks(app_name) WHERE work_type = 'Unclassified' AND site_domain IS NULL
   index idx_blocks_unclassified_site unique=0 (site_domain) sql=CREATE INDEX idx_blocks_unclassified_site ON blocks(site_domain) WHERE work_type = 'Unclassified' AND site_domain IS NOT NULL
   trigger block_day_totals_delete

@@ -83,6 +83,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v75-other-block-totals",
       "v76-blocks-start-identity-index",
       "v77-blocks-unclassified-indexes",
+      "v78-blocks-thing-span-index",
   };
   return identifiers;
 }

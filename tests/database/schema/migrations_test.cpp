@@ -104,7 +104,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 75u);
+  EXPECT_EQ(identifiers.size(), 76u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 
@@ -504,6 +504,25 @@ TEST(Migrations, V76ReadsEachBlockOfAWindowWithItsSiteAndApplicationFromTheStart
         "SELECT group_concat(bundle_id) FROM blocks INDEXED BY idx_blocks_start WHERE start_ts >= 0");
   });
   EXPECT_EQ(bundles, std::optional<std::string>("org.example.editor"));
+}
+
+TEST(Migrations, V78ReadsEveryBlockOfAThingWithItsSpanFromTheThingIndex) {
+  MigrationFixture db;
+  db.migrate("v77-blocks-unclassified-indexes");
+  db.execute(kInsertBlock);
+  db.execute("UPDATE blocks SET thing_id = NULL");
+  db.migrate();
+  const auto plan = db.queue().read([](Connection& c) {
+    std::string out;
+    c.forEach("EXPLAIN QUERY PLAN SELECT id, start_ts, end_ts FROM blocks WHERE thing_id = ?", sqlArguments(1),
+              [&](const Row& row) { out += row.text(row.columnName(3)); });
+    return out;
+  });
+  EXPECT_NE(plan.find("COVERING INDEX idx_blocks_thing"), std::string::npos) << plan;
+  const auto unlinked = db.queue().read([](Connection& c) {
+    return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_thing WHERE thing_id IS NULL");
+  });
+  EXPECT_EQ(unlinked, 1);
 }
 
 // The blocks already stored as "Unclassified" are in the indexes, each under
