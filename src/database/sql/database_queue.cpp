@@ -15,6 +15,10 @@
 namespace orlune {
 namespace {
 
+// The writes' page cache (64 MiB) and the reads' (DatabaseQueue::kReadPageCacheBytes).
+constexpr const char* kWritePageCache = "PRAGMA cache_size=-65536";
+constexpr const char* kReadPageCache = "PRAGMA cache_size=-2048";
+
 void rollbackQuietly(Connection& connection, void (Connection::*execute)(std::string_view)) {
   if (!connection.inTransaction()) return;  // SQLite may have rolled back already
   try {
@@ -76,9 +80,10 @@ std::unique_ptr<DatabaseQueue> DatabaseQueue::open(const std::filesystem::path& 
   auto connection = Connection::open(path, options);
   // The writer re-reads the same pages of a whole history within one edit:
   // a 64 MiB page cache (grown on demand, freed with the connection) keeps
-  // them instead of SQLite's 2 MiB default.
-  if (!options.readOnly) connection->execute("PRAGMA cache_size=-65536");
+  // them instead of SQLite's 2 MiB default. Reads keep to the default.
+  if (!options.readOnly) connection->execute(kWritePageCache);
   auto queue = std::make_unique<DatabaseQueue>(std::move(connection));
+  queue->readsThroughSmallerCache_ = !options.readOnly;
   if (options.walJournal && !options.readOnly && options.backgroundCheckpoints) {
     queue->checkpointer_ = std::make_unique<WalCheckpointer>(path);
     queue->checkpointer_->attach(*queue->connection_);
@@ -129,6 +134,24 @@ void DatabaseQueue::runRead(const std::function<void(Connection&)>& fn) {
           }
         }
       } queryOnly(c);
+      // A read goes through the small cache: its pages would otherwise take
+      // up to the writes' 64 MiB while it runs (a whole-history read, the
+      // You page's sources). Shrinking the cache also drops the pages a
+      // write left; the writes' size comes back as the read ends.
+      struct ReadCache {
+        Connection& c;
+        bool shrunk;
+        ReadCache(Connection& connection, bool shrink) : c(connection), shrunk(shrink) {
+          if (shrunk) c.executeControl(kReadPageCache);
+        }
+        ~ReadCache() {
+          if (!shrunk) return;
+          try {
+            c.executeControl(kWritePageCache);
+          } catch (...) {
+          }
+        }
+      } readCache(c, readsThroughSmallerCache_);
       fn(c);
     }
     c.executeControl("COMMIT");

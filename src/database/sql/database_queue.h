@@ -116,6 +116,11 @@ class DatabaseQueue {
   // What the page cache may keep between operations; an operation that left
   // more empties it as its turn ends.
   static constexpr std::int64_t kKeptPageCacheBytes = 16 * 1024 * 1024;
+  // The page cache a writable queue's reads go through (SQLite's default
+  // size; its writes may grow one of 64 MiB): a read over the whole history
+  // visits each page once or twice, and the file system's cache serves
+  // them as quickly.
+  static constexpr std::int64_t kReadPageCacheBytes = 2 * 1024 * 1024;
 
   // Test hook, forwarded to the connection.
   void failStatementAfter(int n, int sqliteCode);
@@ -145,6 +150,7 @@ class DatabaseQueue {
   bool releaseLargePageCache() noexcept;
   struct Observers;
   std::unique_ptr<Connection> connection_;
+  bool readsThroughSmallerCache_ = false;  // a writable queue's reads
   // Turns are handed out first come, first served: mutex_ guards the ticket
   // counters, and the holder of the current turn runs without the mutex.
   std::mutex mutex_;

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <stdexcept>
 #include <thread>
@@ -46,8 +47,8 @@ class DatabaseQueueTest : public ::testing::Test {
   std::unique_ptr<DatabaseQueue> queue_;
 };
 
-// The writer's page cache, filled by a read of a few megabytes, is emptied
-// between writes; later statements read the pages again.
+// The writer's page cache, filled by a write's pass over a few megabytes, is
+// emptied between writes; later statements read the pages again.
 TEST_F(DatabaseQueueTest, ReleasingUnusedMemoryEmptiesThePageCache) {
   queue_->write([](Connection& c) {
     c.execute(
@@ -55,50 +56,91 @@ TEST_F(DatabaseQueueTest, ReleasingUnusedMemoryEmptiesThePageCache) {
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000)"
         "INSERT INTO big SELECT randomblob(1000) FROM n;");
   });
+  // Measured in a write's turn: a read's turn has a page cache of its own size.
   const auto cacheUsed = [&] {
-    return queue_->read([](Connection& c) {
+    return queue_->write([](Connection& c) {
       int used = 0;
       int highest = 0;
       sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
       return used;
     });
   };
-  EXPECT_EQ(queue_->read([](Connection& c) { return *c.queryInt64("SELECT SUM(length(payload)) FROM big"); }),
-            4'000'000);
+  EXPECT_EQ(
+      queue_->write([](Connection& c) { return *c.queryInt64("SELECT SUM(length(payload)) FROM big"); }),
+      4'000'000);
   EXPECT_GT(cacheUsed(), 2'000'000);
   queue_->releaseUnusedMemory();
   EXPECT_LT(cacheUsed(), 100'000);
   EXPECT_EQ(queue_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM big"); }), 4000);
 }
 
-// A pass that fills the page cache beyond what the queue keeps between
-// operations (a read over a whole history) leaves it empty once its turn
-// ends; a small read's pages stay for the next one.
-TEST_F(DatabaseQueueTest, AnOperationThatFillsThePageCachePastItsKeepEmptiesIt) {
-  constexpr int kRows = 24'000;  // about 24 MB of pages
-  queue_->write([&](Connection& c) {
-    c.execute("CREATE TABLE big (payload BLOB)");
-    c.runWith(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-        "INSERT INTO big SELECT randomblob(1000) FROM n",
-        kRows);
-  });
-  const auto cacheUsed = [&] { return queue_->read([](Connection& c) { return c.pageCacheBytes(); }); };
-  queue_->releaseUnusedMemory();
-  EXPECT_EQ(
-      queue_->read([](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM big WHERE rowid < 500"); }),
-      499);
+class DatabaseQueuePageCacheTest : public DatabaseQueueTest {
+ protected:
+  static constexpr int kRows = 24'000;  // about 24 MB of pages
+
+  void SetUp() override {
+    DatabaseQueueTest::SetUp();
+    queue_->write([&](Connection& c) {
+      c.execute("CREATE TABLE big (payload BLOB)");
+      c.runWith(
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+          "INSERT INTO big SELECT randomblob(1000) FROM n",
+          kRows);
+    });
+    queue_->releaseUnusedMemory();
+  }
+
+  // Between operations, as the next write finds it.
+  std::int64_t cacheUsed() {
+    return queue_->write([](Connection& c) { return c.pageCacheBytes(); });
+  }
+
+  // A pass over every row; `during` is the page cache at its end.
+  static std::int64_t wholeTable(Connection& c, std::int64_t& during) {
+    std::int64_t total = 0;
+    c.forEach("SELECT length(payload) AS n FROM big", {}, [&](const Row& row) { total += row.int64("n"); });
+    during = c.pageCacheBytes();
+    return total;
+  }
+
+  // The rows before `end`: about a kilobyte of pages each.
+  static std::function<std::int64_t(Connection&)> rowsBefore(std::int64_t end) {
+    return [end](Connection& c) { return *c.queryInt64("SELECT COUNT(*) FROM big WHERE rowid < ?", {end}); };
+  }
+};
+
+// A write's pass that fills the page cache beyond what the queue keeps
+// between operations (an edit over a whole history) leaves it empty once its
+// turn ends; a small write's pages stay for the next one.
+TEST_F(DatabaseQueuePageCacheTest, AWriteThatFillsThePageCachePastItsKeepEmptiesIt) {
+  EXPECT_EQ(queue_->write(rowsBefore(500)), 499);
   const std::int64_t small = cacheUsed();
   EXPECT_GT(small, 100'000);
   EXPECT_LT(small, DatabaseQueue::kKeptPageCacheBytes);
-  EXPECT_EQ(queue_->read([](Connection& c) {
-    std::int64_t total = 0;
-    c.forEach("SELECT length(payload) AS n FROM big", {}, [&](const Row& row) { total += row.int64("n"); });
-    EXPECT_GT(c.pageCacheBytes(), DatabaseQueue::kKeptPageCacheBytes);
-    return total;
-  }),
-            std::int64_t{kRows} * 1000);
+  std::int64_t during = 0;
+  EXPECT_EQ(queue_->write([&](Connection& c) { return wholeTable(c, during); }), std::int64_t{kRows} * 1000);
+  EXPECT_GT(during, DatabaseQueue::kKeptPageCacheBytes);
   EXPECT_LT(cacheUsed(), small);
+}
+
+// A read goes through a page cache of SQLite's default size however much it
+// reads, and leaves no more than that behind; the next write's pass grows
+// the writes' large cache again.
+TEST_F(DatabaseQueuePageCacheTest, AReadGoesThroughTheSmallPageCache) {
+  const std::int64_t bound = DatabaseQueue::kReadPageCacheBytes + DatabaseQueue::kReadPageCacheBytes / 8;
+  std::int64_t during = 0;
+  EXPECT_EQ(queue_->read([&](Connection& c) { return wholeTable(c, during); }), std::int64_t{kRows} * 1000);
+  EXPECT_GT(during, DatabaseQueue::kReadPageCacheBytes / 2);
+  EXPECT_LT(during, bound);
+  EXPECT_LT(cacheUsed(), bound);
+  // The pages a write left are dropped down to the read's size as it begins.
+  EXPECT_EQ(queue_->write([&](Connection& c) { return wholeTable(c, during); }), std::int64_t{kRows} * 1000);
+  EXPECT_GT(during, DatabaseQueue::kKeptPageCacheBytes);
+  // About 8 MB: more than a read keeps, less than a write.
+  EXPECT_EQ(queue_->write(rowsBefore(8000)), 7999);
+  EXPECT_GT(cacheUsed(), bound);
+  EXPECT_EQ(queue_->read(rowsBefore(500)), 499);
+  EXPECT_LT(cacheUsed(), bound);
 }
 
 TEST_F(DatabaseQueueTest, WriteCommitsOnReturnAndRollsBackWhenFnThrows) {
