@@ -20,6 +20,16 @@ namespace orlune {
 
 namespace {
 
+// A read-only connection of a read's own to the same file, for rows read
+// beside the caller's; the caller's read keeps writers out meanwhile.
+std::unique_ptr<Connection> openSideReader(const std::filesystem::path& path) {
+  Connection::Options options;
+  options.readOnly = true;
+  options.walJournal = false;
+  options.foreignKeys = false;
+  return Connection::open(path, options);
+}
+
 // The most connections a read of many rows spreads over.
 constexpr std::size_t kWorkRosterMostParts = 4;
 
@@ -248,11 +258,7 @@ auto readWorkRosterBlocksInParts(Connection& db, const WorkRosterBlockPlan& plan
       for (std::size_t part = 1; part < parts; ++part) {
         readers.emplace_back([&, part] {
           try {
-            Connection::Options options;
-            options.readOnly = true;
-            options.walJournal = false;
-            options.foreignKeys = false;
-            const auto reader = Connection::open(path, options);
+            const auto reader = openSideReader(path);
             usual[part] = runWorkRosterBlocks(*reader, byIds, partArguments(part), names, sinks[part]);
           } catch (...) {
             errors[part] = std::current_exception();
@@ -520,11 +526,7 @@ WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::stri
   if (!inParts) return;
   s.reader = std::jthread([&s, path = std::filesystem::path(file)] {
     try {
-      Connection::Options options;
-      options.readOnly = true;
-      options.walJournal = false;
-      options.foreignKeys = false;
-      const auto reader = Connection::open(path, options);
+      const auto reader = openSideReader(path);
       s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart);
     } catch (...) {
       s.error = std::current_exception();
