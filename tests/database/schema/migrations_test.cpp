@@ -98,6 +98,18 @@ std::optional<std::string> meta(MigrationFixture& db, const char* key) {
   return db.queue().read([&](Connection& c) { return readMetaValue(c, key); });
 }
 
+// The details of SQLite's plan for `sql`, run together.
+std::string queryPlan(Connection& c, const std::string& sql, const SqlArguments& arguments) {
+  std::string out;
+  c.forEach("EXPLAIN QUERY PLAN " + sql, arguments,
+            [&](const Row& row) { out += row.text(row.columnName(3)); });
+  return out;
+}
+
+std::string queryPlan(MigrationFixture& db, const std::string& sql, const SqlArguments& arguments) {
+  return db.queue().read([&](Connection& c) { return queryPlan(c, sql, arguments); });
+}
+
 TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
   NoMigrationRepairs none;
   const Migrator migrator =
@@ -430,15 +442,10 @@ TEST(Migrations, V68ServesThingSpansOverARangeOfDaysFromTheIndexAlone) {
   db.migrate("v67-blocks-day-span-index");
   db.execute(kInsertBlock);
   db.migrate();
-  const auto plan = db.queue().read([](Connection& c) {
-    std::string out;
-    c.forEach(
-        "EXPLAIN QUERY PLAN SELECT thing_id, start_ts, end_ts, day FROM blocks\n"
-        "WHERE thing_id IS NOT NULL AND day >= ? AND day <= ? ORDER BY day",
-        sqlArguments("2024-06-01", "2024-06-30"),
-        [&](const Row& row) { out += row.text(row.columnName(3)); });
-    return out;
-  });
+  const auto plan = queryPlan(db,
+                              "SELECT thing_id, start_ts, end_ts, day FROM blocks\n"
+                              "WHERE thing_id IS NOT NULL AND day >= ? AND day <= ? ORDER BY day",
+                              sqlArguments("2024-06-01", "2024-06-30"));
   EXPECT_NE(plan.find("COVERING INDEX idx_blocks_day_thing_span"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
 }
@@ -448,14 +455,11 @@ TEST(Migrations, V69ServesFocusRunsOfThePastDaysFromTheIndexAlone) {
   db.migrate("v68-blocks-day-thing-span-index");
   db.execute(kInsertBlock);
   db.migrate();
-  const auto plan = db.queue().read([](Connection& c) {
-    std::string out;
-    c.forEach(
-        "EXPLAIN QUERY PLAN SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks\n"
-        "WHERE day < ? ORDER BY day, start_ts, end_ts",
-        sqlArguments("2024-06-30"), [&](const Row& row) { out += row.text(row.columnName(3)); });
-    return out;
-  });
+  const auto plan =
+      queryPlan(db,
+                "SELECT day, start_ts, end_ts, id, bundle_id, site_domain, work_type FROM blocks\n"
+                "WHERE day < ? ORDER BY day, start_ts, end_ts",
+                sqlArguments("2024-06-30"));
   EXPECT_NE(plan.find("COVERING INDEX idx_blocks_focus_run"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
   const auto count = db.queue().read([](Connection& c) {
@@ -469,14 +473,10 @@ TEST(Migrations, V70ServesBlockSpansByStartFromTheIndexAlone) {
   db.migrate("v69-blocks-focus-run-index");
   db.execute(kInsertBlock);
   db.migrate();
-  const auto plan = db.queue().read([](Connection& c) {
-    std::string out;
-    c.forEach(
-        "EXPLAIN QUERY PLAN SELECT start_ts, end_ts FROM blocks\n"
-        "WHERE start_ts >= ? AND start_ts < ? AND end_ts > ? ORDER BY start_ts",
-        sqlArguments(0, 4'000'000'000'000, 0), [&](const Row& row) { out += row.text(row.columnName(3)); });
-    return out;
-  });
+  const auto plan = queryPlan(db,
+                              "SELECT start_ts, end_ts FROM blocks\n"
+                              "WHERE start_ts >= ? AND start_ts < ? AND end_ts > ? ORDER BY start_ts",
+                              sqlArguments(0, 4'000'000'000'000, 0));
   EXPECT_NE(plan.find("COVERING INDEX idx_blocks_start"), std::string::npos) << plan;
   EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << plan;
   const auto count = db.queue().read([](Connection& c) {
@@ -490,14 +490,10 @@ TEST(Migrations, V76ReadsEachBlockOfAWindowWithItsSiteAndApplicationFromTheStart
   db.migrate("v75-other-block-totals");
   db.execute(kInsertBlock);
   db.migrate();
-  const auto plan = db.queue().read([](Connection& c) {
-    std::string out;
-    c.forEach(
-        "EXPLAIN QUERY PLAN SELECT id, start_ts, end_ts, site_domain, bundle_id FROM blocks\n"
-        "WHERE start_ts >= ?",
-        sqlArguments(0), [&](const Row& row) { out += row.text(row.columnName(3)); });
-    return out;
-  });
+  const auto plan = queryPlan(db,
+                              "SELECT id, start_ts, end_ts, site_domain, bundle_id FROM blocks\n"
+                              "WHERE start_ts >= ?",
+                              sqlArguments(0));
   EXPECT_NE(plan.find("COVERING INDEX idx_blocks_start"), std::string::npos) << plan;
   const auto bundles = db.queue().read([](Connection& c) {
     return c.queryText(
@@ -512,12 +508,8 @@ TEST(Migrations, V78ReadsEveryBlockOfAThingWithItsSpanFromTheThingIndex) {
   db.execute(kInsertBlock);
   db.execute("UPDATE blocks SET thing_id = NULL");
   db.migrate();
-  const auto plan = db.queue().read([](Connection& c) {
-    std::string out;
-    c.forEach("EXPLAIN QUERY PLAN SELECT id, start_ts, end_ts FROM blocks WHERE thing_id = ?", sqlArguments(1),
-              [&](const Row& row) { out += row.text(row.columnName(3)); });
-    return out;
-  });
+  const auto plan =
+      queryPlan(db, "SELECT id, start_ts, end_ts FROM blocks WHERE thing_id = ?", sqlArguments(1));
   EXPECT_NE(plan.find("COVERING INDEX idx_blocks_thing"), std::string::npos) << plan;
   const auto unlinked = db.queue().read([](Connection& c) {
     return c.queryInt64("SELECT count(*) FROM blocks INDEXED BY idx_blocks_thing WHERE thing_id IS NULL");
@@ -556,11 +548,9 @@ TEST(Migrations, V77FindsTheUnclassifiedBlocksOfASiteOrApplicationThroughTheirIn
         std::string("FROM blocks WHERE work_type = 'Unclassified' AND category != ? AND ") + c.condition +
         " AND id > ? ORDER BY id";
     const auto [plan, blocks] = db.queue().read([&](Connection& conn) {
-      std::string out;
-      conn.forEach("EXPLAIN QUERY PLAN SELECT id " + query, sqlArguments("Other", c.key, 0),
-                   [&](const Row& row) { out += row.text(row.columnName(3)); });
       return std::pair(
-          out, conn.queryInt64("SELECT COUNT(*) " + query, sqlArguments("Other", c.key, 0)).value_or(-1));
+          queryPlan(conn, "SELECT id " + query, sqlArguments("Other", c.key, 0)),
+          conn.queryInt64("SELECT COUNT(*) " + query, sqlArguments("Other", c.key, 0)).value_or(-1));
     });
     EXPECT_NE(plan.find(c.index), std::string::npos) << c.scope << ": " << plan;
     EXPECT_EQ(plan.find("TEMP B-TREE"), std::string::npos) << c.scope << ": " << plan;
