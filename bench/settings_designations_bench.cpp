@@ -2,9 +2,11 @@
 // one million blocks (500 days of 2,000 blocks): the designation candidates
 // of the last 30 days (read on the database queue, never on the main
 // thread), one keystroke of the search over 5,000 candidates, and the
-// re-filing of one site's 50,000 blocks with its override in one write.
+// re-filing of one site's 50,000 blocks with its override in one write,
+// between two categories and out of "Other".
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,33 +72,65 @@ void BM_CandidateSearchKeystroke(benchmark::State& state) {
 }
 BENCHMARK(BM_CandidateSearchKeystroke)->Unit(benchmark::kMicrosecond);
 
-// The one write that files a site for past and future time: its override
-// and its 50,000 blocks (github.com cut down to that many), alternating
-// between two categories so every pass changes every block.
-void BM_RefileSiteOfFiftyThousandBlocks(benchmark::State& state) {
+// The working copy the re-filing benchmarks write: github.com cut down to
+// its first 50,000 blocks, the rest moved to github.org.
+DatabaseQueue& refileDatabase() {
   static bench::WorkingCopy copy(millionBlocks(), "settings-refile");
-  auto queue = DatabaseQueue::open(copy.path());
-  queue->write([](Connection& c) {
-    c.run(
-        "UPDATE blocks SET site_domain = 'github.org' WHERE site_domain = 'github.com' AND id > "
-        "(SELECT id FROM blocks WHERE site_domain = 'github.com' ORDER BY id LIMIT 1 OFFSET 49999)");
-  });
-  const std::int64_t blocks = queue->read([](Connection& c) {
+  static const std::unique_ptr<DatabaseQueue> queue = [] {
+    auto opened = DatabaseQueue::open(copy.path());
+    opened->write([](Connection& c) {
+      c.run(
+          "UPDATE blocks SET site_domain = 'github.org' WHERE site_domain = 'github.com' AND id > "
+          "(SELECT id FROM blocks WHERE site_domain = 'github.com' ORDER BY id LIMIT 1 OFFSET 49999)");
+    });
+    return opened;
+  }();
+  return *queue;
+}
+
+std::int64_t refiledSiteBlocks(DatabaseQueue& queue) {
+  return queue.read([](Connection& c) {
     return c.queryInt64("SELECT COUNT(*) FROM blocks WHERE site_domain = 'github.com'").value_or(0);
   });
+}
+
+// The one write that files a site for past and future time: its override
+// and its 50,000 blocks.
+void refileSite(DatabaseQueue& queue, const std::string& category, DerivedDayWriters& writers) {
+  queue.write([&](Connection& c) {
+    CategoryOverrideStore::saveOverrides({}, {{"github.com", category}}, c);
+    benchmark::DoNotOptimize(recategorizeSiteBlocks(c, "github.com", category, bench::kHistoryFirstStart,
+                                                    Calendar::utc(), writers));
+  });
+}
+
+// Alternating between two categories, so every pass changes every block.
+void BM_RefileSiteOfFiftyThousandBlocks(benchmark::State& state) {
+  DatabaseQueue& queue = refileDatabase();
   NoDerivedDayWriters writers;
   bool flip = false;
-  for (auto _ : state) {
-    const std::string category = (flip = !flip) ? "Reference" : "Development";
-    queue->write([&](Connection& c) {
-      CategoryOverrideStore::saveOverrides({}, {{"github.com", category}}, c);
-      benchmark::DoNotOptimize(recategorizeSiteBlocks(c, "github.com", category, bench::kHistoryFirstStart,
-                                                      Calendar::utc(), writers));
-    });
-  }
-  state.counters["blocks"] = static_cast<double>(blocks);
+  for (auto _ : state) refileSite(queue, (flip = !flip) ? "Reference" : "Development", writers);
+  state.counters["blocks"] = static_cast<double>(refiledSiteBlocks(queue));
 }
 BENCHMARK(BM_RefileSiteOfFiftyThousandBlocks)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// What the Categories section does: the site's blocks start under "Other"
+// (put there before each pass, untimed), so every moved block also leaves
+// the totals kept of the blocks filed under "Other".
+void BM_RefileSiteOfFiftyThousandBlocksOutOfOther(benchmark::State& state) {
+  DatabaseQueue& queue = refileDatabase();
+  NoDerivedDayWriters writers;
+  for (auto _ : state) {
+    state.PauseTiming();
+    queue.write([](Connection& c) {
+      c.run("UPDATE blocks SET category = 'Other' WHERE site_domain = 'github.com'");
+    });
+    state.ResumeTiming();
+    refileSite(queue, "Development", writers);
+  }
+  state.counters["blocks"] = static_cast<double>(refiledSiteBlocks(queue));
+}
+BENCHMARK(BM_RefileSiteOfFiftyThousandBlocksOutOfOther)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 }  // namespace orlune
