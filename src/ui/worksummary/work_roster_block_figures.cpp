@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "base/calendar.h"
@@ -75,6 +78,13 @@ class RosterBlockPairs {
   std::vector<Thing> things_;  // by thing id
 };
 
+// What the first walk learns of one block for the three builders.
+struct RosterBlockOwner {
+  std::int64_t stream = 0;
+  std::uint32_t pair = 0;
+  bool owned = false;
+};
+
 }  // namespace
 
 WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& blocks,
@@ -82,43 +92,74 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
                                                      const std::map<std::int64_t, std::string>& labels,
                                                      std::string_view startDay, std::string_view endDay,
                                                      const Calendar& calendar) {
-  // The builders are given the pair numbers, and keep no index of their own.
-  StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
-  WorkRosterActivityBuilder activity(std::nullopt);
-  // The transitions pair blocks in order of start then id: blocks nearly
-  // always come so, and are otherwise counted on their own.
-  WorkTransitionCounter transitions(startDay, endDay, nullptr);
+  // One walk looks up each block's owner and pair and its day; the
+  // transitions pair blocks in order of start then id: blocks nearly always
+  // come so, and are otherwise counted on their own.
+  std::vector<RosterBlockOwner> owners(blocks.size());
+  std::vector<std::string_view> days(blocks.size());
+  std::deque<std::string> computedDays;  // days not stored with their block
   bool inOrder = true;
-  RosterBlockPairs pairs(ownership, blocks.size());
-  LocalDayResolver resolver(calendar);
-  std::string computedDay;
-  const Block* previous = nullptr;
-  for (const Block& block : blocks) {
-    const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block);
-    std::string_view day;
-    if (block.day) {
-      day = *block.day;
-    } else {
-      computedDay = resolver.dayKey(block.start);
-      day = computedDay;
-    }
-    if (owned) {
-      facts.add(block, owned->stream, day, owned->pair);
-      activity.add(block, owned->stream, owned->pair);
-    }
-    if (inOrder && previous != nullptr) {
-      inOrder = previous->start != block.start ? previous->start < block.start : previous->id <= block.id;
-    }
-    previous = &block;
-    if (inOrder) {
-      transitions.add(block, day, owned ? std::optional<std::int64_t>(owned->stream) : std::nullopt);
+  {
+    RosterBlockPairs pairs(ownership, blocks.size());
+    LocalDayResolver resolver(calendar);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      const Block& block = blocks[i];
+      if (const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block)) {
+        owners[i] = RosterBlockOwner{owned->stream, static_cast<std::uint32_t>(owned->pair), true};
+      }
+      days[i] = block.day ? std::string_view(*block.day)
+                          : std::string_view(computedDays.emplace_back(resolver.dayKey(block.start)));
+      if (inOrder && i > 0) {
+        const Block& previous = blocks[i - 1];
+        inOrder = previous.start != block.start ? previous.start < block.start : previous.id <= block.id;
+      }
     }
   }
+
+  // The three builders then read the blocks apart, each on a thread of its
+  // own (they share nothing they write): over a long history each walk is
+  // long, and together they take as long as the longest.
   WorkRosterBlockFigures figures;
-  figures.facts = facts.finish();
-  figures.activity = activity.finish(labels);
-  figures.transitions = inOrder ? transitions.finish()
-                                : WorkTransitionCounts::count(blocks, ownership, startDay, endDay, calendar);
+  std::exception_ptr factsError;
+  std::exception_ptr activityError;
+  {
+    const std::jthread factsBuilder([&] {
+      try {
+        // The builders are given the pair numbers, and keep no index of
+        // their own.
+        StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+          if (owners[i].owned) facts.add(blocks[i], owners[i].stream, days[i], owners[i].pair);
+        }
+        figures.facts = facts.finish();
+      } catch (...) {
+        factsError = std::current_exception();
+      }
+    });
+    const std::jthread activityBuilder([&] {
+      try {
+        WorkRosterActivityBuilder activity(std::nullopt);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+          if (owners[i].owned) activity.add(blocks[i], owners[i].stream, owners[i].pair);
+        }
+        figures.activity = activity.finish(labels);
+      } catch (...) {
+        activityError = std::current_exception();
+      }
+    });
+    if (inOrder) {
+      WorkTransitionCounter transitions(startDay, endDay, nullptr);
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        transitions.add(blocks[i], days[i],
+                        owners[i].owned ? std::optional<std::int64_t>(owners[i].stream) : std::nullopt);
+      }
+      figures.transitions = transitions.finish();
+    } else {
+      figures.transitions = WorkTransitionCounts::count(blocks, ownership, startDay, endDay, calendar);
+    }
+  }
+  if (factsError) std::rethrow_exception(factsError);
+  if (activityError) std::rethrow_exception(activityError);
   return figures;
 }
 
