@@ -134,8 +134,14 @@ void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::s
 
 void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day,
                                  std::size_t pair) {
-  State& s = *state_;
-  if (s.enterDay(day)) return;
+  enterDay(day);
+  add(block, stream, pair);
+}
+
+void StreamCardFactsBuilder::enterDay(std::string_view day) { state_->enterDay(day); }
+
+void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::size_t pair) {
+  if (state_->runAfterEnd) return;
   addItem(block, stream, pair);
 }
 

@@ -78,11 +78,15 @@ class RosterBlockPairs {
   std::vector<Thing> things_;  // by thing id
 };
 
-// What the first walk learns of one block for the three builders.
+// What the first walk learns of one block for the three builders: its
+// owner and pair (none for a block without an owner) and the number of its
+// run of blocks of one day.
 struct RosterBlockOwner {
+  static constexpr std::uint32_t kUnowned = 0xFFFFFFFF;
   std::int64_t stream = 0;
-  std::uint32_t pair = 0;
-  bool owned = false;
+  std::uint32_t pair = kUnowned;
+  std::uint32_t dayRun = 0;
+  bool owned() const { return pair != kUnowned; }
 };
 
 }  // namespace
@@ -92,23 +96,35 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
                                                      const std::map<std::int64_t, std::string>& labels,
                                                      std::string_view startDay, std::string_view endDay,
                                                      const Calendar& calendar) {
-  // One walk looks up each block's owner and pair and its day; the
-  // transitions pair blocks in order of start then id: blocks nearly always
-  // come so, and are otherwise counted on their own.
+  // One walk looks up each block's owner and pair and where its day
+  // changes; the transitions pair blocks in order of start then id: blocks
+  // nearly always come so, and are otherwise counted on their own.
   std::vector<RosterBlockOwner> owners(blocks.size());
-  std::vector<std::string_view> days(blocks.size());
-  std::deque<std::string> computedDays;  // days not stored with their block
+  std::vector<std::string_view> runDays;  // by run number
+  std::deque<std::string> computedDays;   // days not stored with their block
   bool inOrder = true;
   {
     RosterBlockPairs pairs(ownership, blocks.size());
     LocalDayResolver resolver(calendar);
+    std::string computedDay;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       const Block& block = blocks[i];
+      RosterBlockOwner& owner = owners[i];
       if (const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block)) {
-        owners[i] = RosterBlockOwner{owned->stream, static_cast<std::uint32_t>(owned->pair), true};
+        owner.stream = owned->stream;
+        owner.pair = static_cast<std::uint32_t>(owned->pair);
       }
-      days[i] = block.day ? std::string_view(*block.day)
-                          : std::string_view(computedDays.emplace_back(resolver.dayKey(block.start)));
+      std::string_view day;
+      if (block.day) {
+        day = *block.day;
+      } else {
+        computedDay = resolver.dayKey(block.start);
+        day = computedDay;
+      }
+      if (runDays.empty() || day != runDays.back()) {
+        runDays.push_back(block.day ? day : std::string_view(computedDays.emplace_back(day)));
+      }
+      owner.dayRun = static_cast<std::uint32_t>(runDays.size() - 1);
       if (inOrder && i > 0) {
         const Block& previous = blocks[i - 1];
         inOrder = previous.start != block.start ? previous.start < block.start : previous.id <= block.id;
@@ -128,8 +144,15 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
         // The builders are given the pair numbers, and keep no index of
         // their own.
         StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
+        std::uint32_t dayRun = RosterBlockOwner::kUnowned;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-          if (owners[i].owned) facts.add(blocks[i], owners[i].stream, days[i], owners[i].pair);
+          const RosterBlockOwner& owner = owners[i];
+          if (!owner.owned()) continue;
+          if (owner.dayRun != dayRun) {
+            dayRun = owner.dayRun;
+            facts.enterDay(runDays[dayRun]);
+          }
+          facts.add(blocks[i], owner.stream, owner.pair);
         }
         figures.facts = facts.finish();
       } catch (...) {
@@ -140,7 +163,7 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
       try {
         WorkRosterActivityBuilder activity(std::nullopt);
         for (std::size_t i = 0; i < blocks.size(); ++i) {
-          if (owners[i].owned) activity.add(blocks[i], owners[i].stream, owners[i].pair);
+          if (owners[i].owned()) activity.add(blocks[i], owners[i].stream, owners[i].pair);
         }
         figures.activity = activity.finish(labels);
       } catch (...) {
@@ -149,9 +172,14 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
     });
     if (inOrder) {
       WorkTransitionCounter transitions(startDay, endDay, nullptr);
+      std::uint32_t dayRun = RosterBlockOwner::kUnowned;
       for (std::size_t i = 0; i < blocks.size(); ++i) {
-        transitions.add(blocks[i], days[i],
-                        owners[i].owned ? std::optional<std::int64_t>(owners[i].stream) : std::nullopt);
+        const RosterBlockOwner& owner = owners[i];
+        if (owner.dayRun != dayRun) {
+          dayRun = owner.dayRun;
+          transitions.enterDay(runDays[dayRun]);
+        }
+        transitions.add(blocks[i], owner.owned() ? std::optional<std::int64_t>(owner.stream) : std::nullopt);
       }
       figures.transitions = transitions.finish();
     } else {
