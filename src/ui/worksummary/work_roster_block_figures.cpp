@@ -1,6 +1,7 @@
 #include "ui/worksummary/work_roster_block_figures.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <exception>
@@ -78,15 +79,42 @@ class RosterBlockPairs {
   std::vector<Thing> things_;  // by thing id
 };
 
-// What the first walk learns of one block for the three builders: its
-// owner and pair (none for a block without an owner) and the number of its
-// run of blocks of one day.
+// What the first walk learns of one block for the builders that follow it:
+// its owner and pair (none for a block without an owner) and the number of
+// its run of blocks of one day.
 struct RosterBlockOwner {
   static constexpr std::uint32_t kUnowned = 0xFFFFFFFF;
   std::int64_t stream = 0;
   std::uint32_t pair = kUnowned;
   std::uint32_t dayRun = 0;
   bool owned() const { return pair != kUnowned; }
+};
+
+// How far the first walk has come, for the builders that follow it on
+// threads of their own: each waits for the blocks the walk has not reached.
+class RosterWalkProgress {
+ public:
+  static constexpr std::size_t kAbandoned = SIZE_MAX;
+  static constexpr std::size_t kStep = 1024;  // blocks walked between two reports
+
+  // The blocks before `count` are walked (kAbandoned: the walk stopped).
+  void report(std::size_t count) {
+    walked_.store(count, std::memory_order_release);
+    walked_.notify_all();
+  }
+  // How many blocks are walked once the block at `index` is; kAbandoned
+  // when the walk stopped first.
+  std::size_t waitFor(std::size_t index) const {
+    std::size_t walked = walked_.load(std::memory_order_acquire);
+    while (walked <= index) {
+      walked_.wait(walked, std::memory_order_acquire);
+      walked = walked_.load(std::memory_order_acquire);
+    }
+    return walked;
+  }
+
+ private:
+  std::atomic<std::size_t> walked_{0};
 };
 
 }  // namespace
@@ -97,47 +125,20 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
                                                      std::string_view startDay, std::string_view endDay,
                                                      const Calendar& calendar) {
   // One walk looks up each block's owner and pair and where its day
-  // changes; the transitions pair blocks in order of start then id: blocks
-  // nearly always come so, and are otherwise counted on their own.
+  // changes; the card facts, the activity and the transitions follow it on
+  // threads of their own, a little behind, reading the blocks while they
+  // are still in the cache. They share nothing they write.
   std::vector<RosterBlockOwner> owners(blocks.size());
-  std::vector<std::string_view> runDays;  // by run number
-  std::deque<std::string> computedDays;   // days not stored with their block
-  bool inOrder = true;
-  {
-    RosterBlockPairs pairs(ownership, blocks.size());
-    LocalDayResolver resolver(calendar);
-    std::string computedDay;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-      const Block& block = blocks[i];
-      RosterBlockOwner& owner = owners[i];
-      if (const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block)) {
-        owner.stream = owned->stream;
-        owner.pair = static_cast<std::uint32_t>(owned->pair);
-      }
-      std::string_view day;
-      if (block.day) {
-        day = *block.day;
-      } else {
-        computedDay = resolver.dayKey(block.start);
-        day = computedDay;
-      }
-      if (runDays.empty() || day != runDays.back()) {
-        runDays.push_back(block.day ? day : std::string_view(computedDays.emplace_back(day)));
-      }
-      owner.dayRun = static_cast<std::uint32_t>(runDays.size() - 1);
-      if (inOrder && i > 0) {
-        const Block& previous = blocks[i - 1];
-        inOrder = previous.start != block.start ? previous.start < block.start : previous.id <= block.id;
-      }
-    }
-  }
+  std::vector<std::string_view> runDays;  // by run number; never reallocated
+  runDays.reserve(blocks.size());
+  const std::string_view* const runDayAt = runDays.data();
+  std::deque<std::string> computedDays;  // days not stored with their block
+  RosterWalkProgress progress;
 
-  // The three builders then read the blocks apart, each on a thread of its
-  // own (they share nothing they write): over a long history each walk is
-  // long, and together they take as long as the longest.
   WorkRosterBlockFigures figures;
   std::exception_ptr factsError;
   std::exception_ptr activityError;
+  std::exception_ptr transitionsError;
   {
     const std::jthread factsBuilder([&] {
       try {
@@ -145,12 +146,14 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
         // their own.
         StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
         std::uint32_t dayRun = RosterBlockOwner::kUnowned;
+        std::size_t walked = 0;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
+          if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
           const RosterBlockOwner& owner = owners[i];
           if (!owner.owned()) continue;
           if (owner.dayRun != dayRun) {
             dayRun = owner.dayRun;
-            facts.enterDay(runDays[dayRun]);
+            facts.enterDay(runDayAt[dayRun]);
           }
           facts.add(blocks[i], owner.stream, owner.pair);
         }
@@ -162,7 +165,9 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
     const std::jthread activityBuilder([&] {
       try {
         WorkRosterActivityBuilder activity(std::nullopt);
+        std::size_t walked = 0;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
+          if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
           if (owners[i].owned()) activity.add(blocks[i], owners[i].stream, owners[i].pair);
         }
         figures.activity = activity.finish(labels);
@@ -170,22 +175,72 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
         activityError = std::current_exception();
       }
     });
-    if (inOrder) {
-      WorkTransitionCounter transitions(startDay, endDay, nullptr);
-      std::uint32_t dayRun = RosterBlockOwner::kUnowned;
-      for (std::size_t i = 0; i < blocks.size(); ++i) {
-        const RosterBlockOwner& owner = owners[i];
-        if (owner.dayRun != dayRun) {
-          dayRun = owner.dayRun;
-          transitions.enterDay(runDays[dayRun]);
+
+    // The transitions pair blocks in order of start then id: blocks nearly
+    // always come so, and are otherwise counted on their own once the walk
+    // has found they do not.
+    std::atomic<bool> inOrder = true;
+    const std::jthread transitionsCounter([&] {
+      try {
+        WorkTransitionCounter transitions(startDay, endDay, nullptr);
+        std::uint32_t dayRun = RosterBlockOwner::kUnowned;
+        std::size_t walked = 0;
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+          if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
+          if (!inOrder.load(std::memory_order_relaxed)) return;
+          const RosterBlockOwner& owner = owners[i];
+          if (owner.dayRun != dayRun) {
+            dayRun = owner.dayRun;
+            transitions.enterDay(runDayAt[dayRun]);
+          }
+          transitions.add(blocks[i],
+                          owner.owned() ? std::optional<std::int64_t>(owner.stream) : std::nullopt);
         }
-        transitions.add(blocks[i], owner.owned() ? std::optional<std::int64_t>(owner.stream) : std::nullopt);
+        figures.transitions = transitions.finish();
+      } catch (...) {
+        transitionsError = std::current_exception();
       }
-      figures.transitions = transitions.finish();
-    } else {
-      figures.transitions = WorkTransitionCounts::count(blocks, ownership, startDay, endDay, calendar);
+    });
+
+    try {
+      RosterBlockPairs pairs(ownership, blocks.size());
+      LocalDayResolver resolver(calendar);
+      std::string computedDay;
+      for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        RosterBlockOwner& owner = owners[i];
+        if (const std::optional<RosterBlockPairs::Owned> owned = pairs.of(block)) {
+          owner.stream = owned->stream;
+          owner.pair = static_cast<std::uint32_t>(owned->pair);
+        }
+        std::string_view day;
+        if (block.day) {
+          day = *block.day;
+        } else {
+          computedDay = resolver.dayKey(block.start);
+          day = computedDay;
+        }
+        if (runDays.empty() || day != runDays.back()) {
+          runDays.push_back(block.day ? day : std::string_view(computedDays.emplace_back(day)));
+        }
+        owner.dayRun = static_cast<std::uint32_t>(runDays.size() - 1);
+        if (i > 0 && inOrder.load(std::memory_order_relaxed)) {
+          const Block& previous = blocks[i - 1];
+          if (previous.start != block.start ? previous.start > block.start : previous.id > block.id) {
+            inOrder.store(false, std::memory_order_relaxed);
+          }
+        }
+        if ((i + 1) % RosterWalkProgress::kStep == 0) progress.report(i + 1);
+      }
+      progress.report(blocks.size());
+    } catch (...) {
+      progress.report(RosterWalkProgress::kAbandoned);
+      throw;
     }
+    if (!inOrder)
+      figures.transitions = WorkTransitionCounts::count(blocks, ownership, startDay, endDay, calendar);
   }
+  if (transitionsError) std::rethrow_exception(transitionsError);
   if (factsError) std::rethrow_exception(factsError);
   if (activityError) std::rethrow_exception(activityError);
   return figures;
