@@ -43,6 +43,7 @@ struct StreamFactsItem {
   std::unique_ptr<HistoryBlockAggregation::TextMap<std::int64_t>> titles;
   std::string lastTitle;
   std::int64_t* lastTitleMs = nullptr;
+  StreamFactsTexts::ItemMemo texts;
 };
 
 }  // namespace stream_card_facts_parts
@@ -163,7 +164,8 @@ void StreamCardFactsBuilder::addItem(const Block& block, std::int64_t stream, st
     acc.allDays.add(day);
   }
   if (s.runBeforeStart) return;
-  acc.tally.add(block, s.texts);
+  const std::uint32_t activity = s.texts.activityOf(block, item.texts);
+  acc.tally.add(block, activity, s.texts.contributorOf(block, item.texts));
   if (newDay) {
     acc.periodDays.add(day);
     if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);
