@@ -136,45 +136,57 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
   RosterWalkProgress progress;
 
   WorkRosterBlockFigures figures;
-  std::exception_ptr factsError;
-  std::exception_ptr activityError;
+  // The card facts and the activity are each built in parts that hold
+  // streams apart (a stream's part is its id modulo the number of parts),
+  // each part following the walk on a thread of its own.
+  constexpr std::size_t kParts = 2;
+  const auto partOf = [](std::int64_t stream) { return static_cast<std::uint64_t>(stream) % kParts; };
+  std::map<std::int64_t, StreamCardFacts> factsParts[kParts];
+  std::map<std::int64_t, std::vector<WorkRosterActivity>> activityParts[kParts];
+  std::exception_ptr builderErrors[2 * kParts];
   std::exception_ptr transitionsError;
   {
-    const std::jthread factsBuilder([&] {
-      try {
-        // The builders are given the pair numbers, and keep no index of
-        // their own.
-        StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
-        std::uint32_t dayRun = RosterBlockOwner::kUnowned;
-        std::size_t walked = 0;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-          if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
-          const RosterBlockOwner& owner = owners[i];
-          if (!owner.owned()) continue;
-          if (owner.dayRun != dayRun) {
-            dayRun = owner.dayRun;
-            facts.enterDay(runDayAt[dayRun]);
+    std::vector<std::jthread> builders;
+    builders.reserve(2 * kParts);
+    for (std::size_t part = 0; part < kParts; ++part) {
+      builders.emplace_back([&, part] {
+        try {
+          // The builders are given the pair numbers, and keep no index of
+          // their own.
+          StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
+          std::uint32_t dayRun = RosterBlockOwner::kUnowned;
+          std::size_t walked = 0;
+          for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
+            const RosterBlockOwner& owner = owners[i];
+            if (!owner.owned() || partOf(owner.stream) != part) continue;
+            if (owner.dayRun != dayRun) {
+              dayRun = owner.dayRun;
+              facts.enterDay(runDayAt[dayRun]);
+            }
+            facts.add(blocks[i], owner.stream, owner.pair);
           }
-          facts.add(blocks[i], owner.stream, owner.pair);
+          factsParts[part] = facts.finish();
+        } catch (...) {
+          builderErrors[2 * part] = std::current_exception();
         }
-        figures.facts = facts.finish();
-      } catch (...) {
-        factsError = std::current_exception();
-      }
-    });
-    const std::jthread activityBuilder([&] {
-      try {
-        WorkRosterActivityBuilder activity(std::nullopt);
-        std::size_t walked = 0;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-          if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
-          if (owners[i].owned()) activity.add(blocks[i], owners[i].stream, owners[i].pair);
+      });
+      builders.emplace_back([&, part] {
+        try {
+          WorkRosterActivityBuilder activity(std::nullopt);
+          std::size_t walked = 0;
+          for (std::size_t i = 0; i < blocks.size(); ++i) {
+            if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
+            const RosterBlockOwner& owner = owners[i];
+            if (owner.owned() && partOf(owner.stream) == part)
+              activity.add(blocks[i], owner.stream, owner.pair);
+          }
+          activityParts[part] = activity.finish(labels);
+        } catch (...) {
+          builderErrors[2 * part + 1] = std::current_exception();
         }
-        figures.activity = activity.finish(labels);
-      } catch (...) {
-        activityError = std::current_exception();
-      }
-    });
+      });
+    }
 
     // The transitions pair blocks in order of start then id: blocks nearly
     // always come so, and are otherwise counted on their own once the walk
@@ -241,8 +253,14 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
       figures.transitions = WorkTransitionCounts::count(blocks, ownership, startDay, endDay, calendar);
   }
   if (transitionsError) std::rethrow_exception(transitionsError);
-  if (factsError) std::rethrow_exception(factsError);
-  if (activityError) std::rethrow_exception(activityError);
+  for (const std::exception_ptr& error : builderErrors) {
+    if (error) std::rethrow_exception(error);
+  }
+  // The parts hold different streams.
+  for (std::size_t part = 0; part < kParts; ++part) {
+    figures.facts.merge(factsParts[part]);
+    figures.activity.merge(activityParts[part]);
+  }
   return figures;
 }
 
