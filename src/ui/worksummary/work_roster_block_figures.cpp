@@ -145,76 +145,78 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
   std::map<std::int64_t, std::vector<WorkRosterActivity>> activityParts[kParts];
   std::exception_ptr builderErrors[2 * kParts];
   std::exception_ptr transitionsError;
+  // Blocks nearly always come in the transitions' order of start then id;
+  // otherwise the transitions are counted on their own once the walk has
+  // found they do not.
+  std::atomic<bool> inOrder = true;
   {
+    // The threads wait for the walk until they end: whatever stops it (also
+    // a thread that cannot be started) tells them before they are joined.
     std::vector<std::jthread> builders;
-    builders.reserve(2 * kParts);
-    for (std::size_t part = 0; part < kParts; ++part) {
-      builders.emplace_back([&, part] {
+    builders.reserve(2 * kParts + 1);
+    try {
+      for (std::size_t part = 0; part < kParts; ++part) {
+        builders.emplace_back([&, part] {
+          try {
+            // The builders are given the pair numbers, and keep no index of
+            // their own.
+            StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
+            std::uint32_t dayRun = RosterBlockOwner::kUnowned;
+            std::size_t walked = 0;
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+              if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
+              const RosterBlockOwner& owner = owners[i];
+              if (!owner.owned() || partOf(owner.stream) != part) continue;
+              if (owner.dayRun != dayRun) {
+                dayRun = owner.dayRun;
+                facts.enterDay(runDayAt[dayRun]);
+              }
+              facts.add(blocks[i], owner.stream, owner.pair);
+            }
+            factsParts[part] = facts.finish();
+          } catch (...) {
+            builderErrors[2 * part] = std::current_exception();
+          }
+        });
+        builders.emplace_back([&, part] {
+          try {
+            WorkRosterActivityBuilder activity(std::nullopt);
+            std::size_t walked = 0;
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+              if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
+              const RosterBlockOwner& owner = owners[i];
+              if (owner.owned() && partOf(owner.stream) == part)
+                activity.add(blocks[i], owner.stream, owner.pair);
+            }
+            activityParts[part] = activity.finish(labels);
+          } catch (...) {
+            builderErrors[2 * part + 1] = std::current_exception();
+          }
+        });
+      }
+
+      builders.emplace_back([&] {
         try {
-          // The builders are given the pair numbers, and keep no index of
-          // their own.
-          StreamCardFactsBuilder facts(startDay, endDay, std::nullopt);
+          WorkTransitionCounter transitions(startDay, endDay, nullptr);
           std::uint32_t dayRun = RosterBlockOwner::kUnowned;
           std::size_t walked = 0;
           for (std::size_t i = 0; i < blocks.size(); ++i) {
             if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
+            if (!inOrder.load(std::memory_order_relaxed)) return;
             const RosterBlockOwner& owner = owners[i];
-            if (!owner.owned() || partOf(owner.stream) != part) continue;
             if (owner.dayRun != dayRun) {
               dayRun = owner.dayRun;
-              facts.enterDay(runDayAt[dayRun]);
+              transitions.enterDay(runDayAt[dayRun]);
             }
-            facts.add(blocks[i], owner.stream, owner.pair);
+            transitions.add(blocks[i],
+                            owner.owned() ? std::optional<std::int64_t>(owner.stream) : std::nullopt);
           }
-          factsParts[part] = facts.finish();
+          figures.transitions = transitions.finish();
         } catch (...) {
-          builderErrors[2 * part] = std::current_exception();
+          transitionsError = std::current_exception();
         }
       });
-      builders.emplace_back([&, part] {
-        try {
-          WorkRosterActivityBuilder activity(std::nullopt);
-          std::size_t walked = 0;
-          for (std::size_t i = 0; i < blocks.size(); ++i) {
-            if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
-            const RosterBlockOwner& owner = owners[i];
-            if (owner.owned() && partOf(owner.stream) == part)
-              activity.add(blocks[i], owner.stream, owner.pair);
-          }
-          activityParts[part] = activity.finish(labels);
-        } catch (...) {
-          builderErrors[2 * part + 1] = std::current_exception();
-        }
-      });
-    }
 
-    // The transitions pair blocks in order of start then id: blocks nearly
-    // always come so, and are otherwise counted on their own once the walk
-    // has found they do not.
-    std::atomic<bool> inOrder = true;
-    const std::jthread transitionsCounter([&] {
-      try {
-        WorkTransitionCounter transitions(startDay, endDay, nullptr);
-        std::uint32_t dayRun = RosterBlockOwner::kUnowned;
-        std::size_t walked = 0;
-        for (std::size_t i = 0; i < blocks.size(); ++i) {
-          if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
-          if (!inOrder.load(std::memory_order_relaxed)) return;
-          const RosterBlockOwner& owner = owners[i];
-          if (owner.dayRun != dayRun) {
-            dayRun = owner.dayRun;
-            transitions.enterDay(runDayAt[dayRun]);
-          }
-          transitions.add(blocks[i],
-                          owner.owned() ? std::optional<std::int64_t>(owner.stream) : std::nullopt);
-        }
-        figures.transitions = transitions.finish();
-      } catch (...) {
-        transitionsError = std::current_exception();
-      }
-    });
-
-    try {
       RosterBlockPairs pairs(ownership, blocks.size());
       LocalDayResolver resolver(calendar);
       std::string computedDay;
