@@ -43,6 +43,7 @@ struct StreamFactsItem {
   std::unique_ptr<HistoryBlockAggregation::TextMap<std::int64_t>> titles;
   std::string lastTitle;
   std::int64_t* lastTitleMs = nullptr;
+  StreamFactsTexts::ItemMemo texts;
 };
 
 }  // namespace stream_card_facts_parts
@@ -134,8 +135,14 @@ void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::s
 
 void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::string_view day,
                                  std::size_t pair) {
-  State& s = *state_;
-  if (s.enterDay(day)) return;
+  enterDay(day);
+  add(block, stream, pair);
+}
+
+void StreamCardFactsBuilder::enterDay(std::string_view day) { state_->enterDay(day); }
+
+void StreamCardFactsBuilder::add(const Block& block, std::int64_t stream, std::size_t pair) {
+  if (state_->runAfterEnd) return;
   addItem(block, stream, pair);
 }
 
@@ -157,7 +164,8 @@ void StreamCardFactsBuilder::addItem(const Block& block, std::int64_t stream, st
     acc.allDays.add(day);
   }
   if (s.runBeforeStart) return;
-  acc.tally.add(block, s.texts);
+  const std::uint32_t activity = s.texts.activityOf(block, item.texts);
+  acc.tally.add(block, activity, s.texts.contributorOf(block, item.texts));
   if (newDay) {
     acc.periodDays.add(day);
     if (!acc.latestDay || day > *acc.latestDay) acc.latestDay = std::string(day);

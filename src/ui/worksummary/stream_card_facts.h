@@ -71,6 +71,11 @@ class StreamCardFactsBuilder {
   // walks that number the pairs once for several builders. A builder is
   // fed through one of the two only.
   void add(const Block& block, std::int64_t stream, std::string_view day, std::size_t pair);
+  // The same for walks that know where the days of their blocks change:
+  // the day of the blocks added next, until the next call (a call for the
+  // day of the last is a no-op), then the blocks without their day.
+  void enterDay(std::string_view day);
+  void add(const Block& block, std::int64_t stream, std::size_t pair);
   // Once, after the last block.
   std::map<std::int64_t, StreamCardFacts> finish();
 

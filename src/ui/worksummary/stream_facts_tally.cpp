@@ -70,6 +70,35 @@ StreamFactsTexts::Contributor StreamFactsTexts::contributorOf(const Block& block
   return {false, numberOf(appByKey_, toLowercase(trimWhitespaceAndNewlines(block.appName, storage)))};
 }
 
+std::uint32_t StreamFactsTexts::activityOf(const Block& block, ItemMemo& memo) {
+  const std::string& raw = block.workType ? *block.workType : block.activityType;
+  if (memo.activity != kNone && raw == memo.activityRaw) return memo.activity;
+  memo.activity = activityOf(block);
+  memo.activityRaw = raw;
+  return memo.activity;
+}
+
+StreamFactsTexts::Contributor StreamFactsTexts::contributorOf(const Block& block, ItemMemo& memo) {
+  const bool hasSite = block.siteDomain && !block.siteDomain->empty();
+  // Agents are keyed apart from their bundle identifier, and are not kept.
+  if (!hasSite && block.terminalAgent) return contributorOf(block);
+  const std::string& raw = hasSite ? *block.siteDomain : block.bundleID;
+  if (memo.hasContributor && memo.contributorSite == hasSite && raw == memo.contributorRaw) {
+    return memo.contributor;
+  }
+  const Contributor contributor = contributorOf(block);
+  // Kept only when the raw text alone chose the contributor: a site that
+  // trims to nothing, or a bundle identifier that does, leave it to others.
+  const bool fromRaw = hasSite ? contributor.site : lastBundle_ != kNone;
+  memo.hasContributor = fromRaw;
+  if (fromRaw) {
+    memo.contributorSite = hasSite;
+    memo.contributorRaw = raw;
+    memo.contributor = contributor;
+  }
+  return contributor;
+}
+
 void StreamFactsTally::NumberSet::insert(std::uint32_t number) {
   if (number == last_) return;
   last_ = number;
@@ -83,8 +112,13 @@ void StreamFactsTally::NumberSet::insert(std::uint32_t number) {
 }
 
 void StreamFactsTally::add(const Block& block, StreamFactsTexts& texts) {
-  totalMs_ += block.durationMs;
   const std::uint32_t activity = texts.activityOf(block);
+  add(block, activity, texts.contributorOf(block));
+}
+
+void StreamFactsTally::add(const Block& block, std::uint32_t activity,
+                           StreamFactsTexts::Contributor contributor) {
+  totalMs_ += block.durationMs;
   if (lastActivity_ >= activities_.size() || activities_[lastActivity_].number != activity) {
     const auto found = std::find_if(activities_.begin(), activities_.end(),
                                     [&](const Activity& a) { return a.number == activity; });
@@ -98,7 +132,6 @@ void StreamFactsTally::add(const Block& block, StreamFactsTexts& texts) {
   Activity& entry = activities_[lastActivity_];
   entry.durationMs += block.durationMs;
   entry.earliestStart = std::min(entry.earliestStart, block.start);
-  const StreamFactsTexts::Contributor contributor = texts.contributorOf(block);
   (contributor.site ? sites_ : apps_).insert(contributor.number);
 }
 

@@ -22,17 +22,32 @@ struct Block;
 // its trimmed name in lower case).
 class StreamFactsTexts {
  public:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   struct Contributor {
     bool site = false;
     std::uint32_t number = 0;
   };
 
+  // What the last block of one item (of one thing in one stream) counted
+  // under: an item's blocks nearly always share their activity and their
+  // contributor, which its later blocks then find without a lookup.
+  struct ItemMemo {
+    std::string activityRaw;
+    std::uint32_t activity = kNone;
+    bool hasContributor = false;
+    bool contributorSite = false;  // the raw text is the site's, else the bundle identifier's
+    std::string contributorRaw;
+    Contributor contributor;
+  };
+
   std::uint32_t activityOf(const Block& block);
   Contributor contributorOf(const Block& block);
+  // The same through the memo of the block's item.
+  std::uint32_t activityOf(const Block& block, ItemMemo& memo);
+  Contributor contributorOf(const Block& block, ItemMemo& memo);
   const std::string& activityLabel(std::uint32_t number) const { return activityLabels_[number]; }
 
  private:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFF;
   using Numbers = HistoryBlockAggregation::TextMap<std::uint32_t>;
   // The number of a key, the next one when it is new.
   static std::uint32_t numberOf(Numbers& numbers, std::string_view key);
@@ -62,6 +77,8 @@ class StreamFactsTexts {
 class StreamFactsTally {
  public:
   void add(const Block& block, StreamFactsTexts& texts);
+  // The same with the block's activity and contributor found beforehand.
+  void add(const Block& block, std::uint32_t activity, StreamFactsTexts::Contributor contributor);
 
   std::int64_t totalMs() const { return totalMs_; }
   int siteCount() const { return static_cast<int>(sites_.size()); }

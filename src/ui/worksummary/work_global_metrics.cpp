@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <limits>
+#include <optional>
+#include <thread>
 
 #include "base/calendar.h"
 #include "database/days/day_key.h"
@@ -193,6 +196,22 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
   auto lastSums = sums.end();
   WorkMixBuilder mixes;
   MetricsLabelTotals labelTotals;
+  // The continuity of a full build reads nothing else the build makes: it
+  // is measured beside it, on a thread of its own, over the original list,
+  // which is the period's when every block lies in the period (as the
+  // callers' lists nearly always do; otherwise it is measured again below).
+  std::optional<WorkContinuity> besideContinuity;
+  std::exception_ptr continuityError;
+  std::optional<std::jthread> continuityMeasure;
+  if (!mixesOnly && originals) {
+    continuityMeasure.emplace([&] {
+      try {
+        besideContinuity = WorkContinuity::measure(*originals, ownership, calendar);
+      } catch (...) {
+        continuityError = std::current_exception();
+      }
+    });
+  }
   // A full build looks up each given block's owner once, for the credited
   // time and the transitions.
   std::vector<std::optional<std::int64_t>> owners;
@@ -367,8 +386,10 @@ WorkGlobalMetrics buildWorkGlobalMetrics(const std::vector<const Block*>& given,
       metrics.historicalTimeOfDay = WorkTimeOfDayMap::build(
           otherDays, otherBlocks, {}, std::nullopt, {}, std::numeric_limits<std::int64_t>::max(), calendar);
     }
-    if (originals && originals->size() == period.size()) {
-      metrics.continuity = WorkContinuity::measure(*originals, ownership, calendar);
+    continuityMeasure.reset();
+    if (continuityError) std::rethrow_exception(continuityError);
+    if (besideContinuity && originals->size() == period.size()) {
+      metrics.continuity = std::move(*besideContinuity);
     } else {
       std::vector<Block> periodBlocks;
       periodBlocks.reserve(period.size());

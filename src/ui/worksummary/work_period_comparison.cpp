@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <exception>
+#include <optional>
+#include <thread>
 
 #include "base/calendar.h"
 #include "database/days/day_key.h"
@@ -203,6 +206,31 @@ WorkPeriodComparison WorkPeriodComparison::build(
     windowBlocks[w].push_back(&block);
   }
 
+  // The windows' figures, each on a thread of its own: they read the same
+  // rows and write apart.
+  std::vector<std::optional<WorkGlobalMetrics>> windowFigures(spans.size());
+  std::vector<std::exception_ptr> windowErrors(spans.size());
+  {
+    std::vector<std::jthread> builders;
+    builders.reserve(spans.size());
+    for (std::size_t w = 0; w < spans.size(); ++w) {
+      if (floorDay && spans[w].first < *floorDay) continue;
+      builders.emplace_back([&, w] {
+        try {
+          // Only the window's totals, measured days and time per label
+          // count.
+          windowFigures[w] = WorkGlobalMetrics::buildLabelTotals(windowBlocks[w], rollups, spans[w].first,
+                                                                 spans[w].second, coverage, calendar);
+        } catch (...) {
+          windowErrors[w] = std::current_exception();
+        }
+      });
+    }
+  }
+  for (const std::exception_ptr& error : windowErrors) {
+    if (error) std::rethrow_exception(error);
+  }
+
   std::vector<ComparedWindow> workTypeWindows;
   std::vector<ComparedWindow> categoryWindows;
   for (std::size_t w = 0; w < spans.size(); ++w) {
@@ -214,9 +242,7 @@ WorkPeriodComparison WorkPeriodComparison::build(
     if (floorDay && window.startDay < *floorDay) {
       window.omission = Omission::retention;
     } else {
-      // Only the window's totals, measured days and time per label count.
-      const WorkGlobalMetrics windowMetrics = WorkGlobalMetrics::buildLabelTotals(
-          windowBlocks[w], rollups, window.startDay, window.endDay, coverage, calendar);
+      const WorkGlobalMetrics& windowMetrics = *windowFigures[w];
       if (windowMetrics.detailUnavailableMs >= 1) {
         window.omission = Omission::retention;
       } else if (windowMetrics.totalMs != 0 || windowMetrics.measuredDayCount != 0) {

@@ -204,16 +204,23 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivityBuilde
   auto& entries = state_->entries;
   std::erase_if(entries, [](const Entry& entry) { return !entry.used; });
   // The labels, looked up in one ordered walk of the label map rather than
-  // a tree search per item.
+  // a tree search per item, unless the items are few beside the map (the
+  // labels of a longer history than the blocks').
   std::vector<std::pair<std::int64_t, const std::string*>> thingLabels;
   thingLabels.reserve(entries.size());
   for (const Entry& entry : entries) thingLabels.emplace_back(entry.thing, nullptr);
   std::sort(thingLabels.begin(), thingLabels.end());
   thingLabels.erase(std::unique(thingLabels.begin(), thingLabels.end()), thingLabels.end());
-  auto label = labels.begin();
-  for (auto& [thing, text] : thingLabels) {
-    while (label != labels.end() && label->first < thing) ++label;
-    if (label != labels.end() && label->first == thing) text = &label->second;
+  if (thingLabels.size() * 16 < labels.size()) {
+    for (auto& [thing, text] : thingLabels) {
+      if (const auto found = labels.find(thing); found != labels.end()) text = &found->second;
+    }
+  } else {
+    auto label = labels.begin();
+    for (auto& [thing, text] : thingLabels) {
+      while (label != labels.end() && label->first < thing) ++label;
+      if (label != labels.end() && label->first == thing) text = &label->second;
+    }
   }
   for (Entry& entry : entries) {
     const auto found = std::lower_bound(thingLabels.begin(), thingLabels.end(),

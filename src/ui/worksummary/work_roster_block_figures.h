@@ -18,9 +18,10 @@ struct Block;
 
 // The card facts, roster activity and transition counts of one list of
 // blocks, equal to those of StreamCardFacts::byStream,
-// WorkRosterActivity::byStream and WorkTransitionCounts::count, built in one
-// walk over the blocks that looks up each block's owner once: over a long
-// history the walk through the large block records is most of the cost.
+// WorkRosterActivity::byStream and WorkTransitionCounts::count, built from
+// one walk over the blocks that looks up each block's owner once: the three
+// builders follow the walk on threads of their own, a little behind it, so
+// that over a long history they take about as long as the slowest of them.
 struct WorkRosterBlockFigures {
   std::map<std::int64_t, StreamCardFacts> facts;
   std::map<std::int64_t, std::vector<WorkRosterActivity>> activity;

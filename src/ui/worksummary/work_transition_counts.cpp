@@ -150,14 +150,29 @@ std::optional<std::int64_t> WorkTransitionCounter::ownerOf(const Block& block) c
   return ownership_->owner(*block.thingID, block.start, block.end);
 }
 
-void WorkTransitionCounter::add(const Block& block, std::string_view day) { addPair(block, day, nullptr); }
-
-void WorkTransitionCounter::add(const Block& block, std::string_view day, std::optional<std::int64_t> owner) {
-  addPair(block, day, &owner);
+void WorkTransitionCounter::add(const Block& block, std::string_view day) {
+  enterDay(day);
+  addPair(block, nullptr);
 }
 
-void WorkTransitionCounter::addPair(const Block& b, std::string_view day,
-                                    const std::optional<std::int64_t>* givenOwner) {
+void WorkTransitionCounter::add(const Block& block, std::string_view day, std::optional<std::int64_t> owner) {
+  enterDay(day);
+  addPair(block, &owner);
+}
+
+void WorkTransitionCounter::add(const Block& block, std::optional<std::int64_t> owner) {
+  addPair(block, &owner);
+}
+
+void WorkTransitionCounter::enterDay(std::string_view day) {
+  if (hasRunDay_ && day == runDay_) return;
+  runDay_.assign(day);
+  hasRunDay_ = true;
+  runInRange_ = day >= startDay_ && day <= endDay_;
+  dayEntry_ = counts_.appSiteTransitionsByDay.end();
+}
+
+void WorkTransitionCounter::addPair(const Block& b, const std::optional<std::int64_t>* givenOwner) {
   const Block* earlier = earlier_;
   earlier_ = &b;
   // What the previous pair learnt of this block, and what is known of the
@@ -174,12 +189,6 @@ void WorkTransitionCounter::addPair(const Block& b, std::string_view day,
   if (earlier == nullptr) return;
   const Block& a = *earlier;
 
-  if (!hasRunDay_ || day != runDay_) {
-    runDay_.assign(day);
-    hasRunDay_ = true;
-    runInRange_ = day >= startDay_ && day <= endDay_;
-    dayEntry_ = counts_.appSiteTransitionsByDay.end();
-  }
   if (!runInRange_) return;
   ++counts_.pairs;
   const std::int64_t gap = b.start - a.end;
@@ -193,7 +202,7 @@ void WorkTransitionCounter::addPair(const Block& b, std::string_view day,
   }
   ++counts_.handoffs;
   if (dayEntry_ == counts_.appSiteTransitionsByDay.end()) {
-    dayEntry_ = counts_.appSiteTransitionsByDay.try_emplace(std::string(day), 0).first;
+    dayEntry_ = counts_.appSiteTransitionsByDay.try_emplace(runDay_, 0).first;
   }
 
   // The earlier identity's text lives in the other slot than the later's.

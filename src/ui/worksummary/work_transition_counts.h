@@ -82,6 +82,11 @@ class WorkTransitionCounter {
   // known. The block must outlive the next call.
   void add(const Block& block, std::string_view day);
   void add(const Block& block, std::string_view day, std::optional<std::int64_t> owner);
+  // The same for walks that know where the days of their blocks change:
+  // the day of the blocks added next, until the next call (a call for the
+  // day of the last is a no-op), then the blocks with their owner only.
+  void enterDay(std::string_view day);
+  void add(const Block& block, std::optional<std::int64_t> owner);
   // Once, after the last block.
   WorkTransitionCounts finish();
 
@@ -91,7 +96,7 @@ class WorkTransitionCounter {
     int kind = 0;
     std::string_view value;
   };
-  void addPair(const Block& block, std::string_view day, const std::optional<std::int64_t>* givenOwner);
+  void addPair(const Block& block, const std::optional<std::int64_t>* givenOwner);
   std::optional<std::int64_t> ownerOf(const Block& block) const;
 
   std::string startDay_;

@@ -43,6 +43,13 @@ std::vector<TallyCase> tallyCases() {
          .bundle = "org.example.term",
          .site = " ",
          .agent = TerminalAgent::claudeCode}}},
+      {"one blank bundle identifier or site under several names",
+       {{.start = 0, .end = 10, .app = "Notes", .bundle = "  "},
+        {.start = 10, .end = 20, .app = "Mail", .bundle = "  "},
+        {.start = 20, .end = 30, .app = "Notes", .bundle = "  "},
+        {.start = 30, .end = 40, .app = "Mail", .bundle = "org.example.mail", .site = " "},
+        {.start = 40, .end = 50, .app = "Maps", .bundle = "org.example.maps", .site = " "},
+        {.start = 50, .end = 60, .app = "Maps", .bundle = "org.example.maps", .site = "maps.example"}}},
       {"activities by canonical name, raw names alternating",
        {{.start = 50, .end = 60, .workType = "coding"},
         {.start = 0, .end = 10, .workType = "Coding"},
@@ -64,6 +71,9 @@ TEST(StreamFactsTally, CountsAsTheAggregationDoes) {
     StreamFactsTally tallies[2];
     HistoryBlockAggregation aggregations[2] = {HistoryBlockAggregation(false),
                                                HistoryBlockAggregation(false)};
+    // The first stream's blocks also as one item's, through its memo.
+    StreamFactsTexts::ItemMemo memo;
+    StreamFactsTally throughMemo;
     for (std::size_t i = 0; i < tallyCase.blocks.size(); ++i) {
       const Block b = block(tallyCase.blocks[i]);
       // Every block goes to the first stream, every other one to the second.
@@ -72,7 +82,12 @@ TEST(StreamFactsTally, CountsAsTheAggregationDoes) {
         tallies[stream].add(b, texts);
         aggregations[stream].add(b);
       }
+      const std::uint32_t activity = texts.activityOf(b, memo);
+      throughMemo.add(b, activity, texts.contributorOf(b, memo));
     }
+    EXPECT_EQ(throughMemo.siteCount(), static_cast<int>(aggregations[0].browsers().size()));
+    EXPECT_EQ(throughMemo.appCount(), static_cast<int>(aggregations[0].apps().size()));
+    EXPECT_EQ(throughMemo.activityShares(texts), aggregations[0].activityShares());
     for (std::size_t stream = 0; stream < 2; ++stream) {
       EXPECT_EQ(tallies[stream].totalMs(), aggregations[stream].totalMs());
       EXPECT_EQ(tallies[stream].siteCount(), static_cast<int>(aggregations[stream].browsers().size()));

@@ -69,6 +69,25 @@ TEST(WorkRosterActivity, ALabelEqualToAnotherTextIsKeptOnceAndFirst) {
             (std::vector<WorkRosterActivity>{{1, "Inbox", "inbox\nmail", 10}, {2, "", "notes", 10}}));
 }
 
+// The labels of a much longer history than the blocks' (looked up item by
+// item rather than by walking the whole map) give the same items.
+TEST(WorkRosterActivity, ALabelMapFarLargerThanTheItemsGivesTheSameLabels) {
+  const auto owned = ownership({{5, 10}, {500, 10}, {999, 20}});
+  const std::vector<Block> blocks = {
+      block({.id = 1, .start = 0, .end = 10, .thing = 5, .app = "Mail"}),
+      block({.id = 2, .start = 10, .end = 20, .thing = 500, .app = "Notes"}),
+      block({.id = 3, .start = 20, .end = 30, .thing = 999, .app = "Shell"}),
+  };
+  std::map<std::int64_t, std::string> many;
+  for (std::int64_t thing = 0; thing < 998; ++thing) many.emplace(thing, "Item " + std::to_string(thing));
+  const std::map<std::int64_t, std::string> few = {{5, "Item 5"}, {500, "Item 500"}};
+  const auto activity = WorkRosterActivity::byStream(blocks, owned, many);
+  EXPECT_EQ(activity, WorkRosterActivity::byStream(blocks, owned, few));
+  EXPECT_EQ(activity.at(10), (std::vector<WorkRosterActivity>{{5, "Item 5", "item 5\nmail", 10},
+                                                              {500, "Item 500", "item 500\nnotes", 10}}));
+  EXPECT_EQ(activity.at(20), (std::vector<WorkRosterActivity>{{999, "", "shell", 10}}));
+}
+
 TEST(WorkRosterActivity, NothingOwnedGivesAnEmptyMap) {
   EXPECT_TRUE(WorkRosterActivity::byStream({}, ownership({{1, 10}}), {}).empty());
   EXPECT_TRUE(WorkRosterActivity::byStream({block({.id = 1, .start = 0, .end = 1, .thing = 7})},
