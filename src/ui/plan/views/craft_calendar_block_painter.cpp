@@ -72,6 +72,54 @@ std::vector<CraftTileLine> craftTileWrap(const QString& text, const ThemeFont& f
   return lines;
 }
 
+}  // namespace
+
+// The line's glyphs as the painter shapes a string for a left-to-right
+// painter, placed from the start of the baseline: a plain line of one
+// direction without tabs (for any other the painter shapes the text).
+QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font) {
+  if (text.isEmpty() || text.contains(QLatin1Char('\t')) || text.isRightToLeft()) return {};
+  for (const QChar c : text) {
+    const QChar::Direction direction = c.direction();
+    if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
+        direction == QChar::DirRLO || direction == QChar::DirRLI || direction == QChar::DirAN)
+      return {};
+  }
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) return {};
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  QList<QGlyphRun> runs = line.glyphRuns();
+  const double ascent = line.ascent();
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& position : positions) position.ry() -= ascent;
+    run.setPositions(positions);
+  }
+  return runs;
+}
+
+void paintCraftTileLine(QPainter& painter, const CraftTileLine& line) {
+  // A line without right-to-left letters is laid out left to right by a
+  // painter of that direction or of none.
+  if (line.glyphs.isEmpty() || painter.layoutDirection() == Qt::RightToLeft) {
+    painter.drawText(line.baseline, line.text);
+    return;
+  }
+  // The painter starts a text at its x cut to a 64th (toward zero), as
+  // its fixed-point positions take it.
+  const QPointF start(static_cast<double>(static_cast<int>(line.baseline.x() * 64)) / 64, line.baseline.y());
+  for (const QGlyphRun& run : line.glyphs) painter.drawGlyphRun(start, run);
+}
+
+namespace {
+
 QString craftTileText(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -169,6 +217,9 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
   };
   if (content.statusLine) plan.statusLine = oneLine(*content.statusLine);
   if (content.planLine) plan.planLine = oneLine(*content.planLine);
+  for (CraftTileLine& line : plan.titleLines) line.glyphs = craftTileGlyphs(line.text, plan.titleFont);
+  if (plan.statusLine) plan.statusLine->glyphs = craftTileGlyphs(plan.statusLine->text, plan.labelFont);
+  if (plan.planLine) plan.planLine->glyphs = craftTileGlyphs(plan.planLine->text, plan.labelFont);
   plan.bottom = std::max(contentBottom, y) + CraftCalendarBlockPainter::kPaddingY;
   return plan;
 }
@@ -337,12 +388,12 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
   }
   painter.setPen(contentColour);
   painter.setFont(plan.titleFont);
-  for (const CraftTileLine& line : plan.titleLines) painter.drawText(line.baseline, line.text);
+  for (const CraftTileLine& line : plan.titleLines) paintCraftTileLine(painter, line);
   painter.setFont(plan.labelFont);
-  if (plan.statusLine) painter.drawText(plan.statusLine->baseline, plan.statusLine->text);
+  if (plan.statusLine) paintCraftTileLine(painter, *plan.statusLine);
   if (plan.planLine) {
     painter.setPen(QtTheme::toQColor(resolveColor(theme::mutedInk, appearance)));
-    painter.drawText(plan.planLine->baseline, plan.planLine->text);
+    paintCraftTileLine(painter, *plan.planLine);
   }
 
   // The outline inside the edge, over the clipped tile.

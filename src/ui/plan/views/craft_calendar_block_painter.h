@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
@@ -32,10 +33,14 @@ struct CraftBlockTileFlags {
   bool wrapsFreely = false;  // the title takes as many lines as it needs
 };
 
-// A line of a tile's text, cut to fit, and where its baseline starts.
+// A line of a tile's text, cut to fit, and where its baseline starts,
+// with its glyphs as shaped for a painter that does not lay out right to
+// left, placed from the baseline's start; none when the line is drawn as
+// text.
 struct CraftTileLine {
   QString text;
   QPointF baseline;
+  QList<QGlyphRun> glyphs;
 };
 
 // A tile laid out in its frame: what it shows, where its parts lie and its
@@ -117,6 +122,16 @@ class CraftCalendarBlockPainter {
 // One cell of the dots of a proposed hold, a dot at (6, 5) in an 8-point
 // square, at a pixel ratio.
 QImage craftDotPatternCell(const QColor& colour, double ratio);
+// A line's glyphs as the painter would shape the text for a left-to-right
+// painter, placed from the baseline's start; none for a line of another
+// direction or with tabs.
+QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font);
+// Draws a laid-out line, in the painter's pen and font, as drawText would
+// the line's text: from its glyphs when it has them and the painter does
+// not lay out right to left (its start cut to the 64th of a point as the
+// painter places text), else as text.
+void paintCraftTileLine(QPainter& painter, const CraftTileLine& line);
+
 // Fills the dots of a proposed hold over a w × h area at its top-left.
 void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour);
 // The same with the cell made beforehand for the painter's pixel ratio.
