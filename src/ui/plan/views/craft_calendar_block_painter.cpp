@@ -105,6 +105,38 @@ QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font) {
   return runs;
 }
 
+CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box) {
+  CraftTileLine centred{text, {}, {}};
+  QList<QGlyphRun> glyphs = craftTileGlyphs(text, font);
+  if (glyphs.isEmpty()) return centred;
+  // Laid out as the painter lays out a text in a box: one line from the
+  // left, centred by its advance and height, its top cut to a 64th.
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) return centred;
+  line.setLineWidth(0x01000000);
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  // The line's own height, not the whole pixels QTextLine::height() gives.
+  const double height = line.ascent() + line.descent();
+  const double yoff = (box.height() - height) / 2;
+  const QRectF bounds(box.x() + (box.width() - line.naturalTextWidth()) / 2, box.y() + yoff,
+                      line.naturalTextWidth(), height);
+  // A text wider or taller than its box is clipped to it: the painter draws those.
+  if (!box.contains(bounds)) return centred;
+  const double top = box.y() + yoff;
+  centred.baseline = QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2,
+                             static_cast<double>(static_cast<int>(top * 64)) / 64 + line.ascent());
+  centred.glyphs = std::move(glyphs);
+  return centred;
+}
+
 void paintCraftTileLine(QPainter& painter, const CraftTileLine& line) {
   // A line without right-to-left letters is laid out left to right by a
   // painter of that direction or of none.
@@ -130,8 +162,11 @@ double craftIconsWidth(std::size_t count) {
          (CraftBlockTitleLine::kIconSide + CraftCalendarBlockPainter::kInlineIconGap);
 }
 
+// The tile laid out in a frame; its lines' glyphs too when it is to be
+// painted.
 CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const QRectF& frame,
-                            const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags) {
+                            const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags,
+                            bool withGlyphs) {
   CraftTilePlan plan;
   plan.frame = frame;
   plan.content = CraftCalendarBlockContent::of(block, flags.moveNumber, flags.isActiveProposal,
@@ -151,6 +186,7 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
     const double badgeX = content.centredAtTop ? frame.center().x() - side / 2 : x;
     plan.badge = QRectF(badgeX, top, side, side);
     plan.badgeText = craftTileText(localizer.format({"%lld", "%lld", ""}, {*content.badgeNumber}));
+    if (withGlyphs) plan.badgeLine = craftCentredTileLine(plan.badgeText, plan.labelFont, *plan.badge);
     x += side + content.spacing;
     contentBottom = top + side;
   }
@@ -217,10 +253,11 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
   };
   if (content.statusLine) plan.statusLine = oneLine(*content.statusLine);
   if (content.planLine) plan.planLine = oneLine(*content.planLine);
+  plan.bottom = std::max(contentBottom, y) + CraftCalendarBlockPainter::kPaddingY;
+  if (!withGlyphs) return plan;
   for (CraftTileLine& line : plan.titleLines) line.glyphs = craftTileGlyphs(line.text, plan.titleFont);
   if (plan.statusLine) plan.statusLine->glyphs = craftTileGlyphs(plan.statusLine->text, plan.labelFont);
   if (plan.planLine) plan.planLine->glyphs = craftTileGlyphs(plan.planLine->text, plan.labelFont);
-  plan.bottom = std::max(contentBottom, y) + CraftCalendarBlockPainter::kPaddingY;
   return plan;
 }
 
@@ -243,12 +280,12 @@ CraftCalendarBlockPainter::CraftCalendarBlockPainter(LiveTheme& theme, const Loc
 
 double CraftCalendarBlockPainter::naturalHeight(const CraftCanvasBlockModel& block,
                                                 const CraftBlockTileFlags& flags, double width) const {
-  return plan(QRectF(0, 0, width, 0), block, flags).bottom;
+  return craftPlanTile(theme_, localizer_, QRectF(0, 0, width, 0), block, flags, false).bottom;
 }
 
 CraftTilePlan CraftCalendarBlockPainter::plan(const QRectF& frame, const CraftCanvasBlockModel& block,
                                               const CraftBlockTileFlags& flags) const {
-  return craftPlanTile(theme_, localizer_, frame, block, flags);
+  return craftPlanTile(theme_, localizer_, frame, block, flags, true);
 }
 
 bool CraftCalendarBlockPainter::isCurrent(const CraftTilePlan& plan) const {
@@ -380,7 +417,10 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     painter.drawEllipse(*plan.badge);
     painter.setFont(plan.labelFont);
     painter.setPen(colourOf(style.badgeNumber));
-    painter.drawText(*plan.badge, Qt::AlignCenter, plan.badgeText);
+    if (plan.badgeLine.glyphs.isEmpty())
+      painter.drawText(*plan.badge, Qt::AlignCenter, plan.badgeText);
+    else
+      paintCraftTileLine(painter, plan.badgeLine);
   }
   if (plan.stateIcon && style.stateIcon) icon(*style.stateIcon, *plan.stateIcon, contentColour);
   for (std::size_t i = 0; i < plan.titleIcons.size() && i < content.title.icons.size(); ++i) {

@@ -53,6 +53,7 @@ struct CraftTilePlan {
   QFont labelFont;
   std::optional<QRectF> badge;
   QString badgeText;
+  CraftTileLine badgeLine;  // the number centred on its disc, glyphs and all
   std::optional<QRectF> stateIcon;
   std::vector<QRectF> titleIcons;
   std::vector<CraftTileLine> titleLines;
@@ -126,6 +127,10 @@ QImage craftDotPatternCell(const QColor& colour, double ratio);
 // painter, placed from the baseline's start; none for a line of another
 // direction or with tabs.
 QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font);
+// A one-line text centred in a box as drawText(box, Qt::AlignCenter) lays
+// it out, with its glyphs; none (drawn as text then) for a line without
+// glyphs of its own or that would not fit the box.
+CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box);
 // Draws a laid-out line, in the painter's pen and font, as drawText would
 // the line's text: from its glyphs when it has them and the painter does
 // not lay out right to left (its start cut to the 64th of a point as the

@@ -71,5 +71,44 @@ TEST(CraftTileLineTest, KeptGlyphsPaintThePixelsOfTheText) {
   EXPECT_EQ(drawnFromGlyphs, 2 * 5 * 4 * 8);
 }
 
+// A number centred on a badge from its kept glyphs has the pixels of the
+// painter centring the text in the badge's box.
+TEST(CraftTileLineTest, CentredGlyphsPaintThePixelsOfTheTextInItsBox) {
+  plan_views_test::planViewsApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  const QFont font = theme.font(typography::label).font;
+  const QString numbers[] = {QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("12"),
+                             QStringLiteral("30"), QStringLiteral("104")};
+  const QRectF boxes[] = {{4, 4, 16, 16},
+                          {3.4, 7.3, 16, 16},
+                          {10.75, 2.125, 16, 16},
+                          {0.33, 5.9, 16, 16},
+                          {17.015625, 3.1328125, 16, 16},
+                          {6.5, 4.49, 16, 16}};
+  const double scales[] = {1, 1.25, 1.5, 2};
+  int drawnFromGlyphs = 0;
+  for (const QString& number : numbers) {
+    for (double scale : scales) {
+      for (const QRectF& box : boxes) {
+        SCOPED_TRACE(number.toStdString() + " x" + std::to_string(scale) + " at " + std::to_string(box.x()) +
+                     ", " + std::to_string(box.y()));
+        const CraftTileLine line = craftCentredTileLine(number, font, box);
+        if (!line.glyphs.isEmpty()) ++drawnFromGlyphs;
+        const QImage expected = tileLinePicture(
+            scale, font, [&](QPainter& painter) { painter.drawText(box, Qt::AlignCenter, number); });
+        const QImage drawn = tileLinePicture(scale, font, [&](QPainter& painter) {
+          if (line.glyphs.isEmpty())
+            painter.drawText(box, Qt::AlignCenter, number);
+          else
+            paintCraftTileLine(painter, line);
+        });
+        EXPECT_TRUE(drawn == expected);
+      }
+    }
+  }
+  EXPECT_GE(drawnFromGlyphs, 4 * 4 * 6);
+}
+
 }  // namespace
 }  // namespace orlune
