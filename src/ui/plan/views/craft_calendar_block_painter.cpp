@@ -105,8 +105,8 @@ QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font) {
   return runs;
 }
 
-CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box) {
-  CraftTileLine centred{text, {}, {}};
+CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box, bool clips) {
+  CraftTileLine centred{text, {}, {}, {}};
   QList<QGlyphRun> glyphs = craftTileGlyphs(text, font);
   if (glyphs.isEmpty()) return centred;
   // Laid out as the painter lays out a text in a box: one line from the
@@ -128,13 +128,21 @@ CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const
   const double yoff = (box.height() - height) / 2;
   const QRectF bounds(box.x() + (box.width() - line.naturalTextWidth()) / 2, box.y() + yoff,
                       line.naturalTextWidth(), height);
-  // A text wider or taller than its box is clipped to it: the painter draws those.
-  if (!box.contains(bounds)) return centred;
+  // A text wider or taller than its box is clipped to it.
+  if (clips && !box.contains(bounds)) centred.clip = box;
   const double top = box.y() + yoff;
   centred.baseline = QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2,
                              static_cast<double>(static_cast<int>(top * 64)) / 64 + line.ascent());
   centred.glyphs = std::move(glyphs);
   return centred;
+}
+
+void paintCraftCentredTileLine(QPainter& painter, const CraftTileLine& line, const QRectF& box, int flags) {
+  if (line.glyphs.isEmpty() || painter.layoutDirection() == Qt::RightToLeft) {
+    painter.drawText(box, flags, line.text);
+    return;
+  }
+  paintCraftTileLine(painter, line);
 }
 
 void paintCraftTileLine(QPainter& painter, const CraftTileLine& line) {
@@ -147,7 +155,12 @@ void paintCraftTileLine(QPainter& painter, const CraftTileLine& line) {
   // The painter starts a text at its x cut to a 64th (toward zero), as
   // its fixed-point positions take it.
   const QPointF start(static_cast<double>(static_cast<int>(line.baseline.x() * 64)) / 64, line.baseline.y());
+  if (line.clip) {
+    painter.save();
+    painter.setClipRect(*line.clip, Qt::IntersectClip);
+  }
   for (const QGlyphRun& run : line.glyphs) painter.drawGlyphRun(start, run);
+  if (line.clip) painter.restore();
 }
 
 namespace {
@@ -417,10 +430,7 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     painter.drawEllipse(*plan.badge);
     painter.setFont(plan.labelFont);
     painter.setPen(colourOf(style.badgeNumber));
-    if (plan.badgeLine.glyphs.isEmpty())
-      painter.drawText(*plan.badge, Qt::AlignCenter, plan.badgeText);
-    else
-      paintCraftTileLine(painter, plan.badgeLine);
+    paintCraftCentredTileLine(painter, plan.badgeLine, *plan.badge, Qt::AlignCenter);
   }
   if (plan.stateIcon && style.stateIcon) icon(*style.stateIcon, *plan.stateIcon, contentColour);
   for (std::size_t i = 0; i < plan.titleIcons.size() && i < content.title.icons.size(); ++i) {

@@ -41,6 +41,7 @@ struct CraftTileLine {
   QString text;
   QPointF baseline;
   QList<QGlyphRun> glyphs;
+  std::optional<QRectF> clip;  // the box a text overflowing it is clipped to
 };
 
 // A tile laid out in its frame: what it shows, where its parts lie and its
@@ -128,9 +129,16 @@ QImage craftDotPatternCell(const QColor& colour, double ratio);
 // direction or with tabs.
 QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font);
 // A one-line text centred in a box as drawText(box, Qt::AlignCenter) lays
-// it out, with its glyphs; none (drawn as text then) for a line without
-// glyphs of its own or that would not fit the box.
-CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box);
+// it out (with Qt::TextDontClip too when it does not clip), with its
+// glyphs, clipped to the box when it overflows it and clips; none (drawn
+// as text then) for a line without glyphs of its own.
+CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box,
+                                   bool clips = true);
+// Draws a line made so in the painter's pen and font as drawText(box,
+// flags) would its text, with Qt::AlignCenter and Qt::TextDontClip as the
+// line was made: from its glyphs when it has them and the painter does not
+// lay out right to left, else as the text in the box.
+void paintCraftCentredTileLine(QPainter& painter, const CraftTileLine& line, const QRectF& box, int flags);
 // Draws a laid-out line, in the painter's pen and font, as drawText would
 // the line's text: from its glyphs when it has them and the painter does
 // not lay out right to left (its start cut to the 64th of a point as the

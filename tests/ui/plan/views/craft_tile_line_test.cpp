@@ -72,7 +72,7 @@ TEST(CraftTileLineTest, KeptGlyphsPaintThePixelsOfTheText) {
 }
 
 // A number centred on a badge from its kept glyphs has the pixels of the
-// painter centring the text in the badge's box.
+// painter centring the text in the badge's box, clipped to the box or not.
 TEST(CraftTileLineTest, CentredGlyphsPaintThePixelsOfTheTextInItsBox) {
   plan_views_test::planViewsApp();
   QtTheme qt;
@@ -80,12 +80,16 @@ TEST(CraftTileLineTest, CentredGlyphsPaintThePixelsOfTheTextInItsBox) {
   const QFont font = theme.font(typography::label).font;
   const QString numbers[] = {QStringLiteral("1"), QStringLiteral("7"), QStringLiteral("12"),
                              QStringLiteral("30"), QStringLiteral("104")};
+  // Boxes the numbers fit and boxes they overflow (wider, taller, or both).
   const QRectF boxes[] = {{4, 4, 16, 16},
                           {3.4, 7.3, 16, 16},
                           {10.75, 2.125, 16, 16},
                           {0.33, 5.9, 16, 16},
                           {17.015625, 3.1328125, 16, 16},
-                          {6.5, 4.49, 16, 16}};
+                          {6.5, 4.49, 16, 16},
+                          {5.3, 6.2, 9, 16},
+                          {2.75, 3.4, 30, 8.5},
+                          {8.1, 1.9, 7.5, 7}};
   const double scales[] = {1, 1.25, 1.5, 2};
   int drawnFromGlyphs = 0;
   for (const QString& number : numbers) {
@@ -93,21 +97,20 @@ TEST(CraftTileLineTest, CentredGlyphsPaintThePixelsOfTheTextInItsBox) {
       for (const QRectF& box : boxes) {
         SCOPED_TRACE(number.toStdString() + " x" + std::to_string(scale) + " at " + std::to_string(box.x()) +
                      ", " + std::to_string(box.y()));
-        const CraftTileLine line = craftCentredTileLine(number, font, box);
-        if (!line.glyphs.isEmpty()) ++drawnFromGlyphs;
-        const QImage expected = tileLinePicture(
-            scale, font, [&](QPainter& painter) { painter.drawText(box, Qt::AlignCenter, number); });
-        const QImage drawn = tileLinePicture(scale, font, [&](QPainter& painter) {
-          if (line.glyphs.isEmpty())
-            painter.drawText(box, Qt::AlignCenter, number);
-          else
-            paintCraftTileLine(painter, line);
-        });
-        EXPECT_TRUE(drawn == expected);
+        for (const bool clips : {true, false}) {
+          const int flags = clips ? Qt::AlignCenter : Qt::AlignCenter | Qt::TextDontClip;
+          const CraftTileLine line = craftCentredTileLine(number, font, box, clips);
+          if (!line.glyphs.isEmpty()) ++drawnFromGlyphs;
+          const QImage expected =
+              tileLinePicture(scale, font, [&](QPainter& painter) { painter.drawText(box, flags, number); });
+          const QImage drawn =
+              tileLinePicture(scale, font, [&](QPainter& painter) { paintCraftTileLine(painter, line); });
+          EXPECT_TRUE(drawn == expected) << (clips ? "clipped" : "unclipped");
+        }
       }
     }
   }
-  EXPECT_GE(drawnFromGlyphs, 4 * 4 * 6);
+  EXPECT_EQ(drawnFromGlyphs, 5 * 4 * 9 * 2);
 }
 
 }  // namespace
