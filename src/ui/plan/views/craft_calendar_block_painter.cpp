@@ -341,6 +341,18 @@ void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& c
   paintCraftDotPattern(painter, area, craftDotPatternCell(colour, ratio));
 }
 
+QColor CraftCalendarBlockPainter::colour(const CraftTileColor& colour, ColorAppearance appearance,
+                                         const calendar_tint::RGB& calendar) const {
+  for (const KeptColour& kept : colours_) {
+    if (kept.appearance == appearance.index() && kept.colour == colour && kept.calendar == calendar)
+      return kept.resolved;
+  }
+  if (colours_.size() >= 256) colours_.clear();
+  colours_.push_back(
+      {colour, calendar, appearance.index(), QtTheme::toQColor(colour.resolve(appearance, calendar))});
+  return colours_.back().resolved;
+}
+
 const QImage& CraftCalendarBlockPainter::dotCell(const QColor& colour, double ratio) const {
   const QRgb rgba = colour.rgba();
   for (const DotCell& kept : dotCells_) {
@@ -368,9 +380,7 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
   const std::optional<std::string_view> hex =
       block.calendarColorHex ? std::optional<std::string_view>(*block.calendarColorHex) : std::nullopt;
   const calendar_tint::RGB calendar = calendar_tint::calendarColor(hex);
-  auto colourOf = [&](const CraftTileColor& colour) {
-    return QtTheme::toQColor(colour.resolve(appearance, calendar));
-  };
+  auto colourOf = [&](const CraftTileColor& tileColour) { return colour(tileColour, appearance, calendar); };
   const QColor ink = colourOf(style.ink);
   const QColor contentColour = colourOf(style.content);
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;

@@ -111,8 +111,20 @@ class CraftCalendarBlockPainter {
   // of a week shares it.
   const QImage& dotCell(const QColor& colour, double ratio) const;
 
+  // A tile colour resolved for an appearance and a calendar's colour, kept:
+  // a week's tiles share a few dozen.
+  QColor colour(const CraftTileColor& colour, ColorAppearance appearance,
+                const calendar_tint::RGB& calendar) const;
+
   LiveTheme& theme_;
   const Localizer& localizer_;
+  struct KeptColour {
+    CraftTileColor colour;
+    calendar_tint::RGB calendar;
+    std::size_t appearance = 0;
+    QColor resolved;
+  };
+  mutable std::vector<KeptColour> colours_;
   struct DotCell {
     QRgb colour = 0;
     double ratio = 0;

@@ -321,6 +321,17 @@ void CraftWeekCanvas::layOutCardTexts(const CraftWeekCanvasLayout& layout) {
     headerLines_.push_back(
         craftCentredTileLine(craftCanvasText(craftDayHeaderNumber(day.date)), number.font, boxes.disc));
   }
+  // The all-day label shrinks to fit its gutter, down to 0.65 of its size.
+  const QString label = craftCanvasText(localizer_.text({"ALL DAY", "ALL DAY", ""}));
+  const QRectF labelRect = craftCanvasRect(layout.allDayLabel);
+  allDayLabelFont_ = small.font;
+  const double natural = QFontMetricsF(allDayLabelFont_).horizontalAdvance(label);
+  if (natural > labelRect.width() && natural > 0) {
+    const double factor = std::max(labelRect.width() / natural, 0.65);
+    allDayLabelFont_.setPixelSize(
+        std::max(1, static_cast<int>(std::floor(allDayLabelFont_.pixelSize() * factor))));
+  }
+  allDayLabel_ = craftCentredTileLine(label, allDayLabelFont_, labelRect);
   railLines_.clear();
   const QRectF region = craftCanvasRect(layout.timedRegion);
   const QRectF rail = craftCanvasRect(layout.rail);
@@ -334,21 +345,12 @@ void CraftWeekCanvas::layOutCardTexts(const CraftWeekCanvasLayout& layout) {
 }
 
 void CraftWeekCanvas::paintAllDay(QPainter& painter, const CraftWeekCanvasLayout& layout) {
-  const ThemeFont& small = theme_.font(typography::label);
   const QColor tertiary =
       theme_.color(textRoleColor(TextRole::tertiary, theme_.appearance().increasedContrast));
-  const QString label = craftCanvasText(localizer_.text({"ALL DAY", "ALL DAY", ""}));
-  QFont font = small.font;
   const QRectF labelRect = craftCanvasRect(layout.allDayLabel);
-  // The label shrinks to fit its gutter, down to 0.65 of its size.
-  const double natural = QFontMetricsF(font).horizontalAdvance(label);
-  if (natural > labelRect.width() && natural > 0) {
-    const double factor = std::max(labelRect.width() / natural, 0.65);
-    font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * factor))));
-  }
-  painter.setFont(font);
+  painter.setFont(allDayLabelFont_);
   painter.setPen(tertiary);
-  painter.drawText(labelRect, Qt::AlignCenter, label);
+  paintCraftCentredTileLine(painter, allDayLabel_, labelRect, Qt::AlignCenter);
 
   const ColorAppearance appearance = theme_.appearance();
   const QColor divider = theme_.color(theme::glassDivider);
