@@ -79,8 +79,10 @@ std::vector<CraftTileLine> craftTileWrap(const QString& text, const ThemeFont& f
 // direction without tabs (for any other the painter shapes the text).
 QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font) {
   if (text.isEmpty() || text.contains(QLatin1Char('\t')) || text.isRightToLeft()) return {};
-  for (const QChar c : text) {
-    const QChar::Direction direction = c.direction();
+  // Letters beyond the basic plane (right-to-left ones among them) count
+  // whole, not as their two halves.
+  for (const char32_t c : text.toUcs4()) {
+    const QChar::Direction direction = QChar::direction(c);
     if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
         direction == QChar::DirRLO || direction == QChar::DirRLI || direction == QChar::DirAN)
       return {};

@@ -41,6 +41,7 @@ TEST(CraftTileLineTest, KeptGlyphsPaintThePixelsOfTheText) {
       QString::fromUtf8("R\u00e9union d\u2019\u00e9quipe, fl\u00fbte\u2026"),
       QString::fromUtf8("1:1 with Ana \u4f1a\u8bae"),
       QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd team"),
+      QString::fromUtf8("Sync \U0001E900\U0001E901"),
       QStringLiteral("Tab\tstop"),
       QStringLiteral("Team 9 · 3 people · Video"),
   };
@@ -67,7 +68,8 @@ TEST(CraftTileLineTest, KeptGlyphsPaintThePixelsOfTheText) {
       }
     }
   }
-  // Only the right-to-left line and the one with a tab are left to the text.
+  // Only the lines with right-to-left letters and the one with a tab are
+  // left to the text.
   EXPECT_EQ(drawnFromGlyphs, 2 * 5 * 4 * 8);
 }
 
