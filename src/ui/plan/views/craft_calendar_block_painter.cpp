@@ -72,6 +72,101 @@ std::vector<CraftTileLine> craftTileWrap(const QString& text, const ThemeFont& f
   return lines;
 }
 
+}  // namespace
+
+// The line's glyphs as the painter shapes a string for a left-to-right
+// painter, placed from the start of the baseline: a plain line of one
+// direction without tabs (for any other the painter shapes the text).
+QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font) {
+  if (text.isEmpty() || text.contains(QLatin1Char('\t')) || text.isRightToLeft()) return {};
+  // Letters beyond the basic plane (right-to-left ones among them) count
+  // whole, not as their two halves.
+  for (const char32_t c : text.toUcs4()) {
+    const QChar::Direction direction = QChar::direction(c);
+    if (direction == QChar::DirR || direction == QChar::DirAL || direction == QChar::DirRLE ||
+        direction == QChar::DirRLO || direction == QChar::DirRLI || direction == QChar::DirAN)
+      return {};
+  }
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) return {};
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  QList<QGlyphRun> runs = line.glyphRuns();
+  const double ascent = line.ascent();
+  for (QGlyphRun& run : runs) {
+    QList<QPointF> positions = run.positions();
+    for (QPointF& position : positions) position.ry() -= ascent;
+    run.setPositions(positions);
+  }
+  return runs;
+}
+
+CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box, bool clips) {
+  CraftTileLine centred{text, {}, {}, {}};
+  QList<QGlyphRun> glyphs = craftTileGlyphs(text, font);
+  if (glyphs.isEmpty()) return centred;
+  // Laid out as the painter lays out a text in a box: one line from the
+  // left, centred by its advance and height, its top cut to a 64th.
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  option.setTextDirection(Qt::LeftToRight);
+  option.setFlags(QTextOption::IncludeTrailingSpaces);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  if (!line.isValid()) return centred;
+  line.setLineWidth(0x01000000);
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  // The line's own height, not the whole pixels QTextLine::height() gives.
+  const double height = line.ascent() + line.descent();
+  const double yoff = (box.height() - height) / 2;
+  const QRectF bounds(box.x() + (box.width() - line.naturalTextWidth()) / 2, box.y() + yoff,
+                      line.naturalTextWidth(), height);
+  // A text wider or taller than its box is clipped to it.
+  if (clips && !box.contains(bounds)) centred.clip = box;
+  const double top = box.y() + yoff;
+  centred.baseline = QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2,
+                             static_cast<double>(static_cast<int>(top * 64)) / 64 + line.ascent());
+  centred.glyphs = std::move(glyphs);
+  return centred;
+}
+
+void paintCraftCentredTileLine(QPainter& painter, const CraftTileLine& line, const QRectF& box, int flags) {
+  if (line.glyphs.isEmpty() || painter.layoutDirection() == Qt::RightToLeft) {
+    painter.drawText(box, flags, line.text);
+    return;
+  }
+  paintCraftTileLine(painter, line);
+}
+
+void paintCraftTileLine(QPainter& painter, const CraftTileLine& line) {
+  // A line without right-to-left letters is laid out left to right by a
+  // painter of that direction or of none.
+  if (line.glyphs.isEmpty() || painter.layoutDirection() == Qt::RightToLeft) {
+    painter.drawText(line.baseline, line.text);
+    return;
+  }
+  // The painter starts a text at its x cut to a 64th (toward zero), as
+  // its fixed-point positions take it.
+  const QPointF start(static_cast<double>(static_cast<int>(line.baseline.x() * 64)) / 64, line.baseline.y());
+  if (line.clip) {
+    painter.save();
+    painter.setClipRect(*line.clip, Qt::IntersectClip);
+  }
+  for (const QGlyphRun& run : line.glyphs) painter.drawGlyphRun(start, run);
+  if (line.clip) painter.restore();
+}
+
+namespace {
+
 QString craftTileText(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -82,8 +177,11 @@ double craftIconsWidth(std::size_t count) {
          (CraftBlockTitleLine::kIconSide + CraftCalendarBlockPainter::kInlineIconGap);
 }
 
+// The tile laid out in a frame; its lines' glyphs too when it is to be
+// painted.
 CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const QRectF& frame,
-                            const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags) {
+                            const CraftCanvasBlockModel& block, const CraftBlockTileFlags& flags,
+                            bool withGlyphs) {
   CraftTilePlan plan;
   plan.frame = frame;
   plan.content = CraftCalendarBlockContent::of(block, flags.moveNumber, flags.isActiveProposal,
@@ -103,6 +201,7 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
     const double badgeX = content.centredAtTop ? frame.center().x() - side / 2 : x;
     plan.badge = QRectF(badgeX, top, side, side);
     plan.badgeText = craftTileText(localizer.format({"%lld", "%lld", ""}, {*content.badgeNumber}));
+    if (withGlyphs) plan.badgeLine = craftCentredTileLine(plan.badgeText, plan.labelFont, *plan.badge);
     x += side + content.spacing;
     contentBottom = top + side;
   }
@@ -170,6 +269,10 @@ CraftTilePlan craftPlanTile(LiveTheme& theme, const Localizer& localizer, const 
   if (content.statusLine) plan.statusLine = oneLine(*content.statusLine);
   if (content.planLine) plan.planLine = oneLine(*content.planLine);
   plan.bottom = std::max(contentBottom, y) + CraftCalendarBlockPainter::kPaddingY;
+  if (!withGlyphs) return plan;
+  for (CraftTileLine& line : plan.titleLines) line.glyphs = craftTileGlyphs(line.text, plan.titleFont);
+  if (plan.statusLine) plan.statusLine->glyphs = craftTileGlyphs(plan.statusLine->text, plan.labelFont);
+  if (plan.planLine) plan.planLine->glyphs = craftTileGlyphs(plan.planLine->text, plan.labelFont);
   return plan;
 }
 
@@ -192,12 +295,12 @@ CraftCalendarBlockPainter::CraftCalendarBlockPainter(LiveTheme& theme, const Loc
 
 double CraftCalendarBlockPainter::naturalHeight(const CraftCanvasBlockModel& block,
                                                 const CraftBlockTileFlags& flags, double width) const {
-  return plan(QRectF(0, 0, width, 0), block, flags).bottom;
+  return craftPlanTile(theme_, localizer_, QRectF(0, 0, width, 0), block, flags, false).bottom;
 }
 
 CraftTilePlan CraftCalendarBlockPainter::plan(const QRectF& frame, const CraftCanvasBlockModel& block,
                                               const CraftBlockTileFlags& flags) const {
-  return craftPlanTile(theme_, localizer_, frame, block, flags);
+  return craftPlanTile(theme_, localizer_, frame, block, flags, true);
 }
 
 bool CraftCalendarBlockPainter::isCurrent(const CraftTilePlan& plan) const {
@@ -240,6 +343,18 @@ void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& c
   paintCraftDotPattern(painter, area, craftDotPatternCell(colour, ratio));
 }
 
+QColor CraftCalendarBlockPainter::colour(const CraftTileColor& colour, ColorAppearance appearance,
+                                         const calendar_tint::RGB& calendar) const {
+  for (const KeptColour& kept : colours_) {
+    if (kept.appearance == appearance.index() && kept.colour == colour && kept.calendar == calendar)
+      return kept.resolved;
+  }
+  if (colours_.size() >= 256) colours_.clear();
+  colours_.push_back(
+      {colour, calendar, appearance.index(), QtTheme::toQColor(colour.resolve(appearance, calendar))});
+  return colours_.back().resolved;
+}
+
 const QImage& CraftCalendarBlockPainter::dotCell(const QColor& colour, double ratio) const {
   const QRgb rgba = colour.rgba();
   for (const DotCell& kept : dotCells_) {
@@ -267,9 +382,7 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
   const std::optional<std::string_view> hex =
       block.calendarColorHex ? std::optional<std::string_view>(*block.calendarColorHex) : std::nullopt;
   const calendar_tint::RGB calendar = calendar_tint::calendarColor(hex);
-  auto colourOf = [&](const CraftTileColor& colour) {
-    return QtTheme::toQColor(colour.resolve(appearance, calendar));
-  };
+  auto colourOf = [&](const CraftTileColor& tileColour) { return colour(tileColour, appearance, calendar); };
   const QColor ink = colourOf(style.ink);
   const QColor contentColour = colourOf(style.content);
   const double ratio = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
@@ -329,7 +442,7 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
     painter.drawEllipse(*plan.badge);
     painter.setFont(plan.labelFont);
     painter.setPen(colourOf(style.badgeNumber));
-    painter.drawText(*plan.badge, Qt::AlignCenter, plan.badgeText);
+    paintCraftCentredTileLine(painter, plan.badgeLine, *plan.badge, Qt::AlignCenter);
   }
   if (plan.stateIcon && style.stateIcon) icon(*style.stateIcon, *plan.stateIcon, contentColour);
   for (std::size_t i = 0; i < plan.titleIcons.size() && i < content.title.icons.size(); ++i) {
@@ -337,12 +450,12 @@ void CraftCalendarBlockPainter::paint(QPainter& painter, const CraftTilePlan& pl
   }
   painter.setPen(contentColour);
   painter.setFont(plan.titleFont);
-  for (const CraftTileLine& line : plan.titleLines) painter.drawText(line.baseline, line.text);
+  for (const CraftTileLine& line : plan.titleLines) paintCraftTileLine(painter, line);
   painter.setFont(plan.labelFont);
-  if (plan.statusLine) painter.drawText(plan.statusLine->baseline, plan.statusLine->text);
+  if (plan.statusLine) paintCraftTileLine(painter, *plan.statusLine);
   if (plan.planLine) {
     painter.setPen(QtTheme::toQColor(resolveColor(theme::mutedInk, appearance)));
-    painter.drawText(plan.planLine->baseline, plan.planLine->text);
+    paintCraftTileLine(painter, *plan.planLine);
   }
 
   // The outline inside the edge, over the clipped tile.

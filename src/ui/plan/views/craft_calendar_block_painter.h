@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointF>
@@ -32,10 +33,15 @@ struct CraftBlockTileFlags {
   bool wrapsFreely = false;  // the title takes as many lines as it needs
 };
 
-// A line of a tile's text, cut to fit, and where its baseline starts.
+// A line of a tile's text, cut to fit, and where its baseline starts,
+// with its glyphs as shaped for a painter that does not lay out right to
+// left, placed from the baseline's start; none when the line is drawn as
+// text.
 struct CraftTileLine {
   QString text;
   QPointF baseline;
+  QList<QGlyphRun> glyphs;
+  std::optional<QRectF> clip;  // the box a text overflowing it is clipped to
 };
 
 // A tile laid out in its frame: what it shows, where its parts lie and its
@@ -48,6 +54,7 @@ struct CraftTilePlan {
   QFont labelFont;
   std::optional<QRectF> badge;
   QString badgeText;
+  CraftTileLine badgeLine;  // the number centred on its disc, glyphs and all
   std::optional<QRectF> stateIcon;
   std::vector<QRectF> titleIcons;
   std::vector<CraftTileLine> titleLines;
@@ -104,8 +111,20 @@ class CraftCalendarBlockPainter {
   // of a week shares it.
   const QImage& dotCell(const QColor& colour, double ratio) const;
 
+  // A tile colour resolved for an appearance and a calendar's colour, kept:
+  // a week's tiles share a few dozen.
+  QColor colour(const CraftTileColor& colour, ColorAppearance appearance,
+                const calendar_tint::RGB& calendar) const;
+
   LiveTheme& theme_;
   const Localizer& localizer_;
+  struct KeptColour {
+    CraftTileColor colour;
+    calendar_tint::RGB calendar;
+    std::size_t appearance = 0;
+    QColor resolved;
+  };
+  mutable std::vector<KeptColour> colours_;
   struct DotCell {
     QRgb colour = 0;
     double ratio = 0;
@@ -117,6 +136,27 @@ class CraftCalendarBlockPainter {
 // One cell of the dots of a proposed hold, a dot at (6, 5) in an 8-point
 // square, at a pixel ratio.
 QImage craftDotPatternCell(const QColor& colour, double ratio);
+// A line's glyphs as the painter would shape the text for a left-to-right
+// painter, placed from the baseline's start; none for a line of another
+// direction or with tabs.
+QList<QGlyphRun> craftTileGlyphs(const QString& text, const QFont& font);
+// A one-line text centred in a box as drawText(box, Qt::AlignCenter) lays
+// it out (with Qt::TextDontClip too when it does not clip), with its
+// glyphs, clipped to the box when it overflows it and clips; none (drawn
+// as text then) for a line without glyphs of its own.
+CraftTileLine craftCentredTileLine(const QString& text, const QFont& font, const QRectF& box,
+                                   bool clips = true);
+// Draws a line made so in the painter's pen and font as drawText(box,
+// flags) would its text, with Qt::AlignCenter and Qt::TextDontClip as the
+// line was made: from its glyphs when it has them and the painter does not
+// lay out right to left, else as the text in the box.
+void paintCraftCentredTileLine(QPainter& painter, const CraftTileLine& line, const QRectF& box, int flags);
+// Draws a laid-out line, in the painter's pen and font, as drawText would
+// the line's text: from its glyphs when it has them and the painter does
+// not lay out right to left (its start cut to the 64th of a point as the
+// painter places text), else as text.
+void paintCraftTileLine(QPainter& painter, const CraftTileLine& line);
+
 // Fills the dots of a proposed hold over a w × h area at its top-left.
 void paintCraftDotPattern(QPainter& painter, const QRectF& area, const QColor& colour);
 // The same with the cell made beforehand for the painter's pixel ratio.

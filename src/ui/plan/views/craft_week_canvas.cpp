@@ -42,6 +42,30 @@ CraftBlockTileFlags craftAllDayFlags(const CraftWeekCanvasContent& content,
   return flags;
 }
 
+// Where a day's heading puts its weekday and its day number's disc.
+struct CraftHeaderBoxes {
+  QRectF weekday;
+  QRectF disc;
+};
+
+CraftHeaderBoxes craftHeaderBoxes(const QRectF& cell, double weekdayLineHeight) {
+  constexpr double circle = 24;
+  constexpr double spacing = 2;
+  const double stack = weekdayLineHeight + spacing + circle;
+  const double top = cell.center().y() - stack / 2;
+  return {QRectF(cell.left(), top, cell.width(), weekdayLineHeight),
+          QRectF(cell.center().x() - circle / 2, top + weekdayLineHeight + spacing, circle, circle)};
+}
+
+// An hour label's box on the rail: as wide as its text, centred on the
+// label's centre.
+QRectF craftHourLabelBox(const QRectF& rail, const CraftHourMark& mark, const ThemeFont& font,
+                         const QString& text) {
+  const double textWidth = QFontMetricsF(font.font).horizontalAdvance(text);
+  return {rail.left() + CraftHourMark::kLabelCentreX - textWidth / 2,
+          rail.top() + mark.labelCentreY - font.naturalLineHeight / 2, textWidth, font.naturalLineHeight};
+}
+
 }  // namespace
 
 CraftWeekCanvasContent CraftWeekCanvasContent::of(const CraftContentModel& model) {
@@ -171,7 +195,11 @@ void CraftWeekCanvas::placeTracks() {
   layout_ = layoutFor(width());
   layoutWidth_ = width();
   allDayLaidOut_ = false;
-  if (isVisible()) layOutAllDay(layout_);
+  cardTextsLaidOut_ = false;
+  if (isVisible()) {
+    layOutAllDay(layout_);
+    layOutCardTexts(layout_);
+  }
   const CraftWeekCanvasLayout& layout = layout_;
   for (std::size_t i = 0; i < tracks_.size() && i < layout.tracks.size(); ++i) {
     // Tracks start and end on whole pixels; the shared edges keep the
@@ -206,6 +234,7 @@ void CraftWeekCanvas::paintEvent(QPaintEvent*) {
   if (layoutWidth_ != width()) placeTracks();
   // The card itself is cheap to paint (a fill, the headings, the hour
   // lines); only the tracks keep pictures of their tiles.
+  if (!cardTextsLaidOut_) layOutCardTexts(layout_);
   QPainter painter(this);
   paintCard(painter, layout_);
 }
@@ -254,8 +283,6 @@ void CraftWeekCanvas::paintHeader(QPainter& painter, const CraftWeekCanvasLayout
   const QColor tertiary =
       theme_.color(textRoleColor(TextRole::tertiary, theme_.appearance().increasedContrast));
   const QColor selection = theme_.color(theme::selectionFill);
-  constexpr double circle = 24;
-  constexpr double spacing = 2;
   for (std::size_t i = 0; i < content_.days.size() && i < layout.headerCells.size(); ++i) {
     const CraftCanvasDayModel& day = content_.days[i];
     const QRectF cell = craftCanvasRect(layout.headerCells[i]);
@@ -264,41 +291,66 @@ void CraftWeekCanvas::paintHeader(QPainter& painter, const CraftWeekCanvasLayout
       const QColor wash = theme_.color(theme::selectionFill3_5);
       craftFillRectInBands(painter, cell, wash);
     }
-    const double stack = small.naturalLineHeight + spacing + circle;
-    const double top = cell.center().y() - stack / 2;
+    const CraftHeaderBoxes boxes = craftHeaderBoxes(cell, small.naturalLineHeight);
     painter.setFont(small.font);
     painter.setPen(tertiary);
-    painter.drawText(QRectF(cell.left(), top, cell.width(), small.naturalLineHeight), Qt::AlignCenter,
-                     craftCanvasText(craftDayHeaderWeekday(day.weekday)));
-    const QRectF disc(cell.center().x() - circle / 2, top + small.naturalLineHeight + spacing, circle,
-                      circle);
+    if (2 * i < headerLines_.size())
+      paintCraftCentredTileLine(painter, headerLines_[2 * i], boxes.weekday, Qt::AlignCenter);
     if (highlighted) {
       painter.setPen(Qt::NoPen);
       painter.setBrush(selection);
-      painter.drawEllipse(disc);
+      painter.drawEllipse(boxes.disc);
     }
     painter.setFont(number.font);
     painter.setPen(theme_.color(highlighted ? theme::selectionInk : theme::foreground));
-    painter.drawText(disc, Qt::AlignCenter, craftCanvasText(craftDayHeaderNumber(day.date)));
+    if (2 * i + 1 < headerLines_.size())
+      paintCraftCentredTileLine(painter, headerLines_[2 * i + 1], boxes.disc, Qt::AlignCenter);
   }
 }
 
-void CraftWeekCanvas::paintAllDay(QPainter& painter, const CraftWeekCanvasLayout& layout) {
+void CraftWeekCanvas::layOutCardTexts(const CraftWeekCanvasLayout& layout) {
+  headerLines_.clear();
   const ThemeFont& small = theme_.font(typography::label);
-  const QColor tertiary =
-      theme_.color(textRoleColor(TextRole::tertiary, theme_.appearance().increasedContrast));
+  const ThemeFont& number = theme_.font(typography::captionStrong);
+  for (std::size_t i = 0; i < content_.days.size() && i < layout.headerCells.size(); ++i) {
+    const CraftCanvasDayModel& day = content_.days[i];
+    const CraftHeaderBoxes boxes =
+        craftHeaderBoxes(craftCanvasRect(layout.headerCells[i]), small.naturalLineHeight);
+    headerLines_.push_back(
+        craftCentredTileLine(craftCanvasText(craftDayHeaderWeekday(day.weekday)), small.font, boxes.weekday));
+    headerLines_.push_back(
+        craftCentredTileLine(craftCanvasText(craftDayHeaderNumber(day.date)), number.font, boxes.disc));
+  }
+  // The all-day label shrinks to fit its gutter, down to 0.65 of its size.
   const QString label = craftCanvasText(localizer_.text({"ALL DAY", "ALL DAY", ""}));
-  QFont font = small.font;
   const QRectF labelRect = craftCanvasRect(layout.allDayLabel);
-  // The label shrinks to fit its gutter, down to 0.65 of its size.
-  const double natural = QFontMetricsF(font).horizontalAdvance(label);
+  allDayLabelFont_ = small.font;
+  const double natural = QFontMetricsF(allDayLabelFont_).horizontalAdvance(label);
   if (natural > labelRect.width() && natural > 0) {
     const double factor = std::max(labelRect.width() / natural, 0.65);
-    font.setPixelSize(std::max(1, static_cast<int>(std::floor(font.pixelSize() * factor))));
+    allDayLabelFont_.setPixelSize(
+        std::max(1, static_cast<int>(std::floor(allDayLabelFont_.pixelSize() * factor))));
   }
-  painter.setFont(font);
+  allDayLabel_ = craftCentredTileLine(label, allDayLabelFont_, labelRect);
+  railLines_.clear();
+  const QRectF region = craftCanvasRect(layout.timedRegion);
+  const QRectF rail = craftCanvasRect(layout.rail);
+  const ThemeFont& hours = theme_.font(typography::caption);
+  for (const CraftHourMark& mark : craftHourMarks(timeline_, region.height())) {
+    const QString text = craftCanvasText(mark.label);
+    const QRectF box = craftHourLabelBox(rail, mark, hours, text);
+    railLines_.emplace_back(craftCentredTileLine(text, hours.font, box, false), box);
+  }
+  cardTextsLaidOut_ = true;
+}
+
+void CraftWeekCanvas::paintAllDay(QPainter& painter, const CraftWeekCanvasLayout& layout) {
+  const QColor tertiary =
+      theme_.color(textRoleColor(TextRole::tertiary, theme_.appearance().increasedContrast));
+  const QRectF labelRect = craftCanvasRect(layout.allDayLabel);
+  painter.setFont(allDayLabelFont_);
   painter.setPen(tertiary);
-  painter.drawText(labelRect, Qt::AlignCenter, label);
+  paintCraftCentredTileLine(painter, allDayLabel_, labelRect, Qt::AlignCenter);
 
   const ColorAppearance appearance = theme_.appearance();
   const QColor divider = theme_.color(theme::glassDivider);
@@ -355,16 +407,18 @@ void CraftWeekCanvas::paintRailAndGrid(QPainter& painter, const CraftWeekCanvasL
   const QColor hairline = theme_.color(theme::hairline);
   painter.setFont(hours.font);
   painter.setPen(tertiary);
-  const QFontMetricsF metrics(hours.font);
-  for (const CraftHourMark& mark : craftHourMarks(timeline_, region.height())) {
+  const std::vector<CraftHourMark> marks = craftHourMarks(timeline_, region.height());
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const CraftHourMark& mark = marks[i];
     painter.fillRect(
         QRectF(grid.left(), grid.top() + mark.lineY, grid.width(), CraftHourMark::kLineThickness), hairline);
     const QString text = craftCanvasText(mark.label);
-    const double textWidth = metrics.horizontalAdvance(text);
-    const QRectF box(rail.left() + CraftHourMark::kLabelCentreX - textWidth / 2,
-                     rail.top() + mark.labelCentreY - hours.naturalLineHeight / 2, textWidth,
-                     hours.naturalLineHeight);
-    painter.drawText(box, Qt::AlignCenter | Qt::TextDontClip, text);
+    if (i < railLines_.size() && railLines_[i].first.text == text) {
+      paintCraftCentredTileLine(painter, railLines_[i].first, railLines_[i].second,
+                                Qt::AlignCenter | Qt::TextDontClip);
+    } else {
+      painter.drawText(craftHourLabelBox(rail, mark, hours, text), Qt::AlignCenter | Qt::TextDontClip, text);
+    }
   }
   const QRectF railDivider(rail.right() - CraftWeekCanvasLayout::kDivider, rail.top(),
                            CraftWeekCanvasLayout::kDivider, rail.height());

@@ -83,6 +83,9 @@ class CraftWeekCanvas : public QWidget {
   // The all-day items laid out in their cells of the layout, column by
   // column in the days' order.
   void layOutAllDay(const CraftWeekCanvasLayout& layout);
+  // The headings', the rail's and the all-day row's texts laid out in
+  // their boxes of the layout, in the theme's fonts.
+  void layOutCardTexts(const CraftWeekCanvasLayout& layout);
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -99,6 +102,14 @@ class CraftWeekCanvas : public QWidget {
   // theme's fonts change.
   std::vector<std::pair<const CraftCanvasBlockModel*, CraftTilePlan>> allDayTiles_;
   bool allDayLaidOut_ = false;
+  // Each day's weekday and day number, the rail's hour labels and the
+  // all-day label, laid out again with the layout.
+  std::vector<CraftTileLine> headerLines_;
+  std::vector<std::pair<CraftTileLine, QRectF>> railLines_;
+  // The all-day row's label in its font, shrunk to fit its gutter.
+  CraftTileLine allDayLabel_;
+  QFont allDayLabelFont_;
+  bool cardTextsLaidOut_ = false;
   CraftBlockLabelling* labelling_ = nullptr;
   std::vector<CraftCalendarDayTrack*> tracks_;
   // What a screen reader meets before the tracks: each heading's weekday
