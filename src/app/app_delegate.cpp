@@ -168,6 +168,7 @@ void AppDelegate::finishLaunching() {
     auto opened = std::make_shared<LaunchOpening>();
     try {
       opened->database = opening->openDefault();
+      opening->shareStreamOwnership(*opened->database);
       opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
       opened->recordingSettings = RecordingSettingsStore::readStored(opened->database->writer());
       opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());

@@ -12,6 +12,7 @@
 #include "settings/category_migrations.h"
 #include "settings/category_overrides.h"
 #include "settings/refile_app_blocks.h"
+#include "stores/stream_history_cache.h"
 #include "things/category.h"
 
 namespace orlune {
@@ -86,6 +87,12 @@ CapturedBlockContext DatabaseOpening::capturedBlockContext() const {
   return CapturedBlockContext{links_,
                               context_.currentCalendar ? context_.currentCalendar() : Calendar::current(),
                               context_.nowMs ? context_.nowMs() : SystemClock().nowMs()};
+}
+
+void DatabaseOpening::shareStreamOwnership(OrluneDatabase& database) {
+  auto& kept = database.writer().derivedState<StreamHistoryCache>();
+  streamOwnership_.takeOwnershipFrom(&kept);
+  dayFacts_.takeOwnershipFrom(&kept);
 }
 
 std::size_t DatabaseOpening::refreshQueuedDays(OrluneDatabase& database,

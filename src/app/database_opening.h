@@ -55,6 +55,13 @@ class DatabaseOpening {
   // OrluneDatabase::openDefault with this context.
   std::unique_ptr<OrluneDatabase> openDefault() const { return OrluneDatabase::openDefault(context_); }
 
+  // From now on the rollups and the You profile's day facts take the stored
+  // stream ownership from what the readers of `database` keep, instead of
+  // loading a copy each: call once the open is done (the migrations and
+  // repairs load their own), before the database is used elsewhere. The
+  // database must outlive every later write through this object.
+  void shareStreamOwnership(OrluneDatabase& database);
+
   // The rest of opening, run after the tray is up and off the UI thread:
   // refreshes the days whose rollups the start-up repairs left queued, until
   // done or keepGoing answers false. Throws the database error.

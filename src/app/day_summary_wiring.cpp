@@ -6,6 +6,7 @@
 #include "app/day_recap_figures.h"
 #include "base/calendar.h"
 #include "platform/freedesktop_notification_center.h"
+#include "stores/stream_history_cache.h"
 #include "stores/top_things_query.h"
 
 namespace orlune {
@@ -13,7 +14,7 @@ namespace orlune {
 DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& derivedDays,
                                    MainExecutor& mainExecutor, const Logger* logger,
                                    std::function<void()> openHistory)
-    : planning_(database, Calendar::current()) {
+    : planning_(database, Calendar::current(), &database.derivedState<StreamHistoryCache>()) {
   NotificationService::Dependencies notificationDeps;
   notificationDeps.database = &database;
   notificationDeps.notificationCenter = FreedesktopNotificationCenter::connect(mainExecutor, {});

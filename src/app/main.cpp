@@ -89,6 +89,9 @@ int main(int argc, char** argv) {
   // Two malloc arenas for every thread: the services' threads otherwise
   // keep what their passes freed resident, each in an arena of its own.
   orlune::limitHeapArenas(2);
+  // Blocks of 256 KiB and more (the large reads' buffers) are mapped apart
+  // and go back to the system as they are freed.
+  orlune::mapLargeAllocations(256 * 1024);
   // This run's crashes are recorded from the first moment on, for the next launch.
   const std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 

@@ -14,6 +14,7 @@
 #include "model/taskgroups/snapshot_task_group_owners.h"
 #include "model/taskgroups/task_group_rederivation.h"
 #include "profile/daily_facts/you_profile_attribution.h"
+#include "stores/stream_history_cache.h"
 
 namespace orlune {
 namespace {
@@ -56,6 +57,10 @@ StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& 
       logger_(logger),
       clock_(streamPassClock(std::move(clock))),
       calendar_(calendar ? std::move(*calendar) : Calendar::current()),
+      holds_(PlanningHoldAttainmentDays::DaysWithoutBlocks::measure,
+             &database.writer().derivedState<StreamHistoryCache>()),
+      rebuildHolds_(PlanningHoldAttainmentDays::DaysWithoutBlocks::skip,
+                    &database.writer().derivedState<StreamHistoryCache>()),
       profileDays_(derivedDays),
       refusedEvidence_(streamPassRefusals(logger)),
       scheduler_(database.writer(), calendar_, ProfileWeek::localeFirstWeekday(), clock_,

@@ -103,9 +103,10 @@ class StreamModelPasses {
   const Logger* logger_;
   std::function<std::int64_t()> clock_;
   Calendar calendar_;
+  // Both take the ownership the database's readers keep.
   PlanningHoldAttainmentDays holds_;
   // The rebuild of the whole model passes over days without blocks.
-  PlanningHoldAttainmentDays rebuildHolds_{PlanningHoldAttainmentDays::DaysWithoutBlocks::skip};
+  PlanningHoldAttainmentDays rebuildHolds_;
   TaskGroupSchedulerStep taskGroups_;
   DerivedDayProfileRefresh profileDays_;
   ProfileStreamAttributionMerges attributions_;

@@ -20,4 +20,12 @@ void limitHeapArenas(int arenas) {
 #endif
 }
 
+void mapLargeAllocations(std::size_t bytes) {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, static_cast<int>(bytes));
+#else
+  (void)bytes;
+#endif
+}
+
 }  // namespace orlune

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace orlune {
 
 // Gives the memory the heap holds free back to the system (glibc's
@@ -13,5 +15,13 @@ void returnFreedHeapToSystem();
 // there stays resident beside the others' between passes. Call before any
 // thread starts. Does nothing on other C libraries.
 void limitHeapArenas(int arenas);
+
+// Serves every allocation of at least `bytes` from a mapping of its own,
+// given back to the system when freed (glibc's M_MMAP_THRESHOLD, which also
+// stops glibc from raising the threshold after such a block is freed). A
+// whole-history read's large buffers otherwise come from the heap once the
+// first of them is freed, and leave holes in it that stay resident between
+// reads. Call before any thread starts. Does nothing on other C libraries.
+void mapLargeAllocations(std::size_t bytes);
 
 }  // namespace orlune

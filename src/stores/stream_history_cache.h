@@ -12,6 +12,7 @@
 
 #include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
+#include "model/streams/stream_ownership_source.h"
 
 namespace orlune {
 
@@ -25,17 +26,19 @@ class Connection;
 // (block_focus_revisions) is the one they were read at. A stream history up
 // to a day then reads only the blocks of the days that changed since,
 // instead of every block before the day. What a write transaction reads is
-// never kept. Safe from any thread.
-class StreamHistoryCache {
+// never kept. Safe from any thread. Other passes over the same file (the
+// rollups, the day facts, hold attainment) take the kept ownership from here
+// too, in their writes as well: one snapshot serves them all while it holds.
+class StreamHistoryCache final : public StreamOwnershipSource {
  public:
   StreamHistoryCache();
-  ~StreamHistoryCache();
+  ~StreamHistoryCache() override;
   StreamHistoryCache(const StreamHistoryCache&) = delete;
   StreamHistoryCache& operator=(const StreamHistoryCache&) = delete;
 
   // StreamOwnershipSnapshot::load on the caller's connection: the kept
   // snapshot while its inputs are unchanged. Throws the database error.
-  std::shared_ptr<const StreamOwnershipSnapshot> ownership(Connection& db);
+  std::shared_ptr<const StreamOwnershipSnapshot> ownership(Connection& db) override;
 
   // StreamObservationHistory::fetchAll(db, upToDay, *ownership), from the
   // kept days when `ownership` is the snapshot kept here (otherwise read as

@@ -36,13 +36,17 @@ std::optional<YouFailureCategory> youFailureCategoryFromText(std::string_view te
   return std::nullopt;
 }
 
+YouSourceSummary YouSourceSummary::of(const YouProfileSourceSnapshot& source) {
+  return {source.today, source.semanticState.schedule.evidenceCompatibleRevision, source.rowCounts};
+}
+
 const YouProfileSnapshot* YouLoadState::ready() const {
   const auto* ready = std::get_if<Ready>(&value);
   return ready == nullptr ? nullptr : &ready->snapshot;
 }
 
 struct YouStore::Core {
-  std::optional<YouProfileSourceSnapshot> sourceSnapshot;
+  std::optional<YouSourceSummary> sourceSummary;
   std::string boundaryDay;
   std::int64_t generation = 0;
   YouLoadState loadState;
@@ -130,11 +134,9 @@ void YouStore::startObservation() {
   core_->registrar.set(core_->generation, core_->generation + 1, Field::observationGeneration);
   const std::int64_t generation = core_->generation;
   const std::optional<std::int64_t> previousRevision =
-      core_->sourceSnapshot ? core_->sourceSnapshot->semanticState.schedule.evidenceCompatibleRevision
-                            : std::nullopt;
+      core_->sourceSummary ? core_->sourceSummary->scheduleRevision : std::nullopt;
   const auto startedAt = std::chrono::steady_clock::now();
-  core_->registrar.set(core_->sourceSnapshot, std::optional<YouProfileSourceSnapshot>(),
-                       Field::sourceSnapshot);
+  core_->registrar.set(core_->sourceSummary, std::optional<YouSourceSummary>(), Field::sourceSummary);
   core_->registrar.set(core_->loadState, YouLoadState{YouLoadState::Loading{}}, Field::loadState);
   const YouInstrumentationHooks instrumentation = dependencies_.instrumentation;
   recordYouInstrumentation(instrumentation,
@@ -155,12 +157,14 @@ void YouStore::startObservation() {
     auto core = weak.lock();
     if (!core || core->generation != generation) return;
     if (loaded.source.today != core->boundaryDay) return;
-    const YouProfileSourceRowCounts counts = loaded.source.rowCounts;
-    const std::optional<std::int64_t> revision =
-        loaded.source.semanticState.schedule.evidenceCompatibleRevision;
-    core->registrar.set(core->sourceSnapshot,
-                        std::optional<YouProfileSourceSnapshot>(std::move(loaded.source)),
-                        Field::sourceSnapshot);
+    // The source goes with `loaded`: while the page is observed the
+    // observation keeps a copy to hold back an equal load, and once the page
+    // is left only the page and this summary stay.
+    YouSourceSummary summary = YouSourceSummary::of(loaded.source);
+    const YouProfileSourceRowCounts counts = summary.rowCounts;
+    const std::optional<std::int64_t> revision = summary.scheduleRevision;
+    core->registrar.set(core->sourceSummary, std::optional<YouSourceSummary>(std::move(summary)),
+                        Field::sourceSummary);
     core->registrar.set(core->loadState, YouLoadState{YouLoadState::Ready{std::move(loaded.page)}},
                         Field::loadState);
     const auto elapsed =
@@ -173,8 +177,7 @@ void YouStore::startObservation() {
   auto fail = [weak, generation, instrumentation]() {
     auto core = weak.lock();
     if (!core || core->generation != generation) return;
-    core->registrar.set(core->sourceSnapshot, std::optional<YouProfileSourceSnapshot>(),
-                        Field::sourceSnapshot);
+    core->registrar.set(core->sourceSummary, std::optional<YouSourceSummary>(), Field::sourceSummary);
     core->registrar.set(core->loadState,
                         YouLoadState{YouLoadState::InitialFailure{YouFailureCategory::database}},
                         Field::loadState);
@@ -231,9 +234,7 @@ void YouStore::recordEngagement(const YouEngagementEvent& event) {
 
 const YouLoadState& YouStore::loadState() const { return core_->loadState; }
 const std::string& YouStore::boundaryDay() const { return core_->boundaryDay; }
-const std::optional<YouProfileSourceSnapshot>& YouStore::sourceSnapshot() const {
-  return core_->sourceSnapshot;
-}
+const std::optional<YouSourceSummary>& YouStore::sourceSummary() const { return core_->sourceSummary; }
 std::int64_t YouStore::observationGeneration() const { return core_->generation; }
 
 YouStore::ObserverId YouStore::addObserver(std::function<void(Field)> observer) {

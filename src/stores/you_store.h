@@ -69,6 +69,18 @@ struct YouInstrumentationEvent {
   bool operator==(const YouInstrumentationEvent&) const = default;
 };
 
+// What the store keeps of the source snapshot a page was built from: the
+// page is all that is shown, so the rest of the source (the facts, the named
+// evidence, the claim history) is dropped once the page is built.
+struct YouSourceSummary {
+  std::string today;
+  std::optional<std::int64_t> scheduleRevision;  // the schedule's evidence-compatible revision
+  YouProfileSourceRowCounts rowCounts;
+  bool operator==(const YouSourceSummary&) const = default;
+
+  static YouSourceSummary of(const YouProfileSourceSnapshot& source);
+};
+
 // Callable from any thread; empty records nothing.
 struct YouInstrumentationHooks {
   std::function<void(const YouInstrumentationEvent&)> record;
@@ -89,7 +101,7 @@ struct YouInstrumentationHooks {
 // observation or of another day are dropped.
 class YouStore {
  public:
-  enum class Field { sourceSnapshot, boundaryDay, observationGeneration, loadState };
+  enum class Field { sourceSummary, boundaryDay, observationGeneration, loadState };
   using ObserverId = StoreChangeRegistrar<Field>::ObserverId;
 
   // Reads the source snapshot for a day inside the observation's read.
@@ -130,7 +142,9 @@ class YouStore {
 
   const YouLoadState& loadState() const;
   const std::string& boundaryDay() const;
-  const std::optional<YouProfileSourceSnapshot>& sourceSnapshot() const;
+  // Of the source snapshot the shown page was built from; none while
+  // loading or after a failure.
+  const std::optional<YouSourceSummary>& sourceSummary() const;
   std::int64_t observationGeneration() const;
 
   ObserverId addObserver(std::function<void(Field)> observer);

@@ -29,8 +29,8 @@ TEST(YouStoreWiring, AnEmptyDatabaseGivesThePageItsEightSectionsOffTheMainThread
   const YouProfileSnapshot* page = store.loadState().ready();
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->sections.size(), 8u);
-  ASSERT_TRUE(store.sourceSnapshot());
-  EXPECT_EQ(store.sourceSnapshot()->today, store.boundaryDay());
+  ASSERT_TRUE(store.sourceSummary());
+  EXPECT_EQ(store.sourceSummary()->today, store.boundaryDay());
   store.stopObservation();
 }
 

@@ -8,6 +8,9 @@
 
 #include "database/days/day_key.h"
 #include "database/sql/database_queue.h"
+#include "model/day/snapshot_stream_ownership_reader.h"
+#include "model/planning/hold_attainment_updater.h"
+#include "model/streams/stream_ownership.h"
 #include "store_test_support.h"
 #include "stores/day_store_snapshot.h"
 #include "testing/streams/stream_model_wiring.h"
@@ -122,24 +125,9 @@ std::vector<DayStoreSnapshot> expectEveryDayEqual(DatabaseQueue& queue, StreamHi
   return days;
 }
 
-TEST(StreamHistoryCache, EveryDayReadsAsTheFullReadEvenAfterEachKindOfChange) {
-  StoreTestRig rig;
-  DatabaseQueue& queue = rig.database.queue();
-  queue.write(writeCacheHistory);
-  StreamHistoryCache kept;
-  queue.read([](Connection& c) {
-    // The fixture exercises what it means to: streams whose history is
-    // attributed block by block, and some not at all.
-    const auto fresh = DayStoreSnapshot::fetch(c, cacheDay(kCacheDays - 1), Calendar::utc(), kCacheNow);
-    EXPECT_EQ(fresh.streamObservationDays.size(), 4u);
-    EXPECT_EQ(fresh.ownership->owner(18, cacheBlockStart(3, 0), cacheBlockStart(3, 0)), std::nullopt);
-    return 0;
-  });
-  auto before = expectEveryDayEqual(queue, kept);
-  EXPECT_EQ(kept.dayCount(), static_cast<std::size_t>(kCacheDays));
-
-  // Each change, one after another, with every day read between them.
-  const std::vector<std::pair<const char*, std::function<void(Connection&)>>> changes = {
+// Each kind of change to the history, one after another.
+std::vector<std::pair<const char*, std::function<void(Connection&)>>> cacheHistoryChanges() {
+  return {
       {"a block on a past day of a thing not seen before",
        [](Connection& c) {
          c.runWith(
@@ -202,6 +190,26 @@ TEST(StreamHistoryCache, EveryDayReadsAsTheFullReadEvenAfterEachKindOfChange) {
        [](Connection& c) { c.run("UPDATE things SET identity_key = 'doc:18-renamed' WHERE id = 18"); }},
       {"a day emptied", [](Connection& c) { c.runWith("DELETE FROM blocks WHERE day = ?", cacheDay(21)); }},
   };
+}
+
+TEST(StreamHistoryCache, EveryDayReadsAsTheFullReadEvenAfterEachKindOfChange) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  queue.read([](Connection& c) {
+    // The fixture exercises what it means to: streams whose history is
+    // attributed block by block, and some not at all.
+    const auto fresh = DayStoreSnapshot::fetch(c, cacheDay(kCacheDays - 1), Calendar::utc(), kCacheNow);
+    EXPECT_EQ(fresh.streamObservationDays.size(), 4u);
+    EXPECT_EQ(fresh.ownership->owner(18, cacheBlockStart(3, 0), cacheBlockStart(3, 0)), std::nullopt);
+    return 0;
+  });
+  auto before = expectEveryDayEqual(queue, kept);
+  EXPECT_EQ(kept.dayCount(), static_cast<std::size_t>(kCacheDays));
+
+  // Each change, one after another, with every day read between them.
+  const auto changes = cacheHistoryChanges();
   for (const auto& [change, write] : changes) {
     SCOPED_TRACE(change);
     queue.write(write);
@@ -231,6 +239,45 @@ TEST(StreamHistoryCache, AWriteThatRollsBackLeavesNothingKept) {
   }),
                RollBack);
   expectEveryDayEqual(queue, kept);
+}
+
+// The passes that take the stored ownership from what the readers keep
+// (the rollups, the day facts, hold attainment) get the stored one: inside
+// a write after each kind of change, the write's own change included, and
+// in the reads between, where every one of them is handed the one kept
+// snapshot while the ownership is unchanged.
+TEST(StreamHistoryCache, PassesTakeTheStoredOwnershipFromTheKeptOne) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  const SnapshotStreamOwnershipReader rollupOwnership(&kept);
+  const auto readKept = [&] {
+    return queue.read([&](Connection& c) {
+      const auto shared = kept.ownership(c);
+      EXPECT_EQ(*shared, StreamOwnershipSnapshot::load(c));
+      EXPECT_EQ(rollupOwnership.load(c), shared);
+      EXPECT_EQ(HoldAttainmentUpdater::loadContext(c, &kept).ownership, shared);
+      return shared;
+    });
+  };
+  const auto first = readKept();
+  EXPECT_EQ(readKept(), first);
+  for (const auto& [change, write] : cacheHistoryChanges()) {
+    SCOPED_TRACE(change);
+    queue.write([&](Connection& c) {
+      write(c);
+      const auto inside = StreamOwnershipSnapshot::load(c);
+      EXPECT_EQ(*kept.ownership(c), inside);
+      const auto rollups = rollupOwnership.load(c);
+      const auto* taken = dynamic_cast<const StreamOwnershipSnapshot*>(rollups.get());
+      ASSERT_NE(taken, nullptr);
+      EXPECT_EQ(*taken, inside);
+      EXPECT_EQ(*HoldAttainmentUpdater::loadContext(c, &kept).ownership, inside);
+    });
+    const auto after = readKept();
+    EXPECT_EQ(readKept(), after);
+  }
 }
 
 // A few linked days of a heavy user's history: the linker's own ownership,

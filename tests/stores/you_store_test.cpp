@@ -85,7 +85,9 @@ TEST(YouStoreTest, TheFirstLoadIsShownAtOnceAndOnlyChangedLoadsAreDelivered) {
   store->startObservation();
   EXPECT_EQ(youSynthesis(*store), "pins: 0");
   EXPECT_EQ(store->observationGeneration(), 1);
-  ASSERT_TRUE(store->sourceSnapshot());
+  ASSERT_TRUE(store->sourceSummary());
+  EXPECT_EQ(store->sourceSummary()->today, "2026-03-07");
+  EXPECT_EQ(store->sourceSummary()->rowCounts.factRows, 0);
   ASSERT_EQ(f.events.size(), 2u);
   EXPECT_EQ(f.events[0],
             (YouInstrumentationEvent{YouInstrumentationEvent::ObservationStarted{1, std::nullopt}}));
@@ -102,6 +104,7 @@ TEST(YouStoreTest, TheFirstLoadIsShownAtOnceAndOnlyChangedLoadsAreDelivered) {
   f.addPin("deep-work");
   f.rig.deliver();
   EXPECT_EQ(youSynthesis(*store), "pins: 1");
+  EXPECT_EQ(store->sourceSummary()->rowCounts.factRows, 1);
   EXPECT_EQ(f.events.size(), 3u);
 }
 
@@ -134,9 +137,9 @@ TEST(YouStoreTest, AValueForAnotherDayIsIgnoredUntilTheObservationRestarts) {
   EXPECT_EQ(store->boundaryDay(), "2026-03-08");
   f.addPin("a");
   f.rig.deliver();
-  EXPECT_EQ(store->sourceSnapshot()->today, "2026-03-07");  // the old day's load was not taken
+  EXPECT_EQ(store->sourceSummary()->today, "2026-03-07");  // the old day's load was not taken
   store->startObservation();
-  EXPECT_EQ(store->sourceSnapshot()->today, "2026-03-08");
+  EXPECT_EQ(store->sourceSummary()->today, "2026-03-08");
   EXPECT_EQ(store->loadState().ready()->evidenceThroughDay, "2026-03-08");
 }
 
@@ -146,7 +149,7 @@ TEST(YouStoreTest, AFailedLoadShowsTheFailureIsLoggedAndATryAfterABackOffRecover
   auto store = f.make();
   store->startObservation();
   EXPECT_EQ(store->loadState(), (YouLoadState{YouLoadState::InitialFailure{YouFailureCategory::database}}));
-  EXPECT_FALSE(store->sourceSnapshot());
+  EXPECT_FALSE(store->sourceSummary());
   EXPECT_EQ(f.events.back(),
             (YouInstrumentationEvent{YouInstrumentationEvent::QueryFailed{1, YouFailureCategory::database}}));
   EXPECT_FALSE(f.rig.log->records().empty());

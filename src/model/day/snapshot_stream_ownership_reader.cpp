@@ -1,12 +1,13 @@
 #include "model/day/snapshot_stream_ownership_reader.h"
 
 #include "model/streams/stream_ownership.h"
+#include "model/streams/stream_ownership_source.h"
 #include "model/streams/stream_transitions.h"
 
 namespace orlune {
 
 std::shared_ptr<const StreamOwnership> SnapshotStreamOwnershipReader::load(Connection& connection) const {
-  return std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(connection));
+  return loadStreamOwnership(connection, source_.load());
 }
 
 std::optional<std::int64_t> SnapshotStreamOwnershipReader::owner(const StreamOwnership& ownership,

@@ -4,6 +4,7 @@
 #include "database/sql/connection.h"
 #include "model/day/saturating_ms.h"
 #include "model/planning/hold_attainment_updater.h"
+#include "model/streams/stream_ownership_source.h"
 
 namespace orlune {
 namespace {
@@ -23,7 +24,8 @@ constexpr std::string_view kSeedRowInsertSql =
 }  // namespace
 
 std::int64_t HoldAttainmentUpdater::finalizeSeeds(std::string_view day, const std::vector<Block>& blocks,
-                                                  std::int64_t now, Connection& db) {
+                                                  std::int64_t now, Connection& db,
+                                                  StreamOwnershipSource* ownership) {
   std::vector<PendingAttainmentSeed> seeds;
   db.forEach(
       "SELECT * FROM craft_attainment_seeds WHERE day = ? AND state = 'pending' ORDER BY source_key",
@@ -36,7 +38,7 @@ std::int64_t HoldAttainmentUpdater::finalizeSeeds(std::string_view day, const st
       });
   if (seeds.empty()) return 0;
 
-  const StreamOwnershipSnapshot ownership = StreamOwnershipSnapshot::load(db);
+  const auto owners = loadStreamOwnership(db, ownership);
   const auto workStreams = workStreamIDs(db);
   const auto spans = meetingSpans(db, day);
 
@@ -50,7 +52,7 @@ std::int64_t HoldAttainmentUpdater::finalizeSeeds(std::string_view day, const st
     if (!settled) {
       // No event id: every meeting of the day counts toward an overrun.
       const HoldOutcome outcome = computeOutcome(seed.plannedStart, seed.plannedEnd, seed.intendedStreamID,
-                                                 blocks, ownership, workStreams, spans, std::nullopt);
+                                                 blocks, *owners, workStreams, spans, std::nullopt);
       db.run(kSeedRowInsertSql,
              sqlArguments(seed.sourceKey, day, seed.plannedStart, seed.intendedStreamID,
                           saturatingSubMs(seed.plannedEnd, seed.plannedStart), outcome.activeMs,

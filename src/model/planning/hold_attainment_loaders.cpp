@@ -5,6 +5,7 @@
 #include "database/sql/connection.h"
 #include "model/planning/hold_attainment_updater.h"
 #include "model/streams/pin_payload.h"
+#include "model/streams/stream_ownership_source.h"
 
 namespace orlune {
 namespace {
@@ -73,11 +74,17 @@ std::vector<HoldMeetingSpan> HoldAttainmentUpdater::meetingSpans(Connection& db,
   return out;
 }
 
-HoldAttainmentUpdater::Context HoldAttainmentUpdater::loadContext(Connection& db) {
+bool HoldAttainmentUpdater::Context::operator==(const Context& other) const {
+  return streamsByAnchor == other.streamsByAnchor && workStreamIDs == other.workStreamIDs &&
+         (ownership == other.ownership || *ownership == *other.ownership) && overrides == other.overrides;
+}
+
+HoldAttainmentUpdater::Context HoldAttainmentUpdater::loadContext(Connection& db,
+                                                                  StreamOwnershipSource* ownership) {
   Context context;
   context.streamsByAnchor = streamsByAnchor(db);
   context.workStreamIDs = workStreamIDs(db);
-  context.ownership = StreamOwnershipSnapshot::load(db);
+  context.ownership = loadStreamOwnership(db, ownership);
   context.overrides = holdOverrides(db);
   return context;
 }

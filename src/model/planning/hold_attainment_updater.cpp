@@ -58,10 +58,11 @@ struct DetachedHoldRow {
 }  // namespace
 
 bool HoldAttainmentUpdater::updateDay(std::string_view day, const std::vector<Block>& blocks,
-                                      std::int64_t now, Connection& db, const Context* context) {
+                                      std::int64_t now, Connection& db, const Context* context,
+                                      StreamOwnershipSource* ownership) {
   std::optional<Context> loaded;
   if (!context) {
-    loaded = loadContext(db);
+    loaded = loadContext(db, ownership);
     context = &*loaded;
   }
   const auto spans = meetingSpans(db, day);
@@ -76,7 +77,7 @@ bool HoldAttainmentUpdater::updateDay(std::string_view day, const std::vector<Bl
       db.runWith("DELETE FROM hold_attainment WHERE event_id = ?", *event.id);
     } else {
       const HoldOutcome outcome =
-          computeOutcome(event.start, event.end, decision.intendedStreamID, blocks, context->ownership,
+          computeOutcome(event.start, event.end, decision.intendedStreamID, blocks, *context->ownership,
                          context->workStreamIDs, spans, *event.id);
       const std::int64_t holdMs = std::max<std::int64_t>(saturatingSubMs(event.end, event.start), 0);
       db.run(kHoldUpsertSql, sqlArguments(*event.id, "event-row:" + std::to_string(*event.id), day,

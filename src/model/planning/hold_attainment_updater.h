@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 namespace orlune {
 
 class Connection;
+class StreamOwnershipSource;
 struct EventRow;
 
 // Measures focus holds against the recorded blocks of their day and keeps
@@ -28,10 +30,13 @@ struct HoldAttainmentUpdater {
     std::map<std::string, std::int64_t> streamsByAnchor;
     // Streams not designated "personal" (undesignated ones included).
     std::unordered_set<std::int64_t> workStreamIDs;
-    StreamOwnershipSnapshot ownership;
+    // Shared with the other readers of the file while unchanged; never null.
+    std::shared_ptr<const StreamOwnershipSnapshot> ownership =
+        std::make_shared<const StreamOwnershipSnapshot>();
     std::map<std::string, HoldOverride> overrides;  // by event key
 
-    bool operator==(const Context&) const = default;
+    // Field by field, the ownership by its value.
+    bool operator==(const Context& other) const;
   };
 
   // Whether a calendar event counts as a focus hold, and what for.
@@ -50,7 +55,8 @@ struct HoldAttainmentUpdater {
   // an integer, is skipped.
   static std::map<std::string, HoldOverride> holdOverrides(Connection& db);
   static std::vector<HoldMeetingSpan> meetingSpans(Connection& db, std::string_view day);
-  static Context loadContext(Connection& db);
+  // The ownership comes from `ownership` (loaded anew without one).
+  static Context loadContext(Connection& db, StreamOwnershipSource* ownership = nullptr);
 
   // The decision for one event: an override decides alone; otherwise a
   // free or tentative event, one the user organised with fewer than two
@@ -70,10 +76,11 @@ struct HoldAttainmentUpdater {
   // Measures every timed, live event of the day that has ended by now:
   // upserts the row of a hold (touching it only when a measured value
   // differs) and deletes the row of an event that is no longer one. Loads a
-  // context when none is given. True when a row was inserted, changed or
-  // deleted.
+  // context when none is given, its ownership from `ownership`. True when a
+  // row was inserted, changed or deleted.
   static bool updateDay(std::string_view day, const std::vector<Block>& blocks, std::int64_t now,
-                        Connection& db, const Context* context = nullptr);
+                        Connection& db, const Context* context = nullptr,
+                        StreamOwnershipSource* ownership = nullptr);
 
   // Re-measures the day's rows whose event is gone or no longer active,
   // keeping their plan columns. True when a row changed.
@@ -85,8 +92,9 @@ struct HoldAttainmentUpdater {
   // Turns the day's pending attainment seeds into settled rows (unless the
   // hold already has one) and marks every pending seed finalized. Returns
   // the number of rows inserted; loads nothing else when no seed is pending.
+  // The ownership comes from `ownership` (loaded anew without one).
   static std::int64_t finalizeSeeds(std::string_view day, const std::vector<Block>& blocks, std::int64_t now,
-                                    Connection& db);
+                                    Connection& db, StreamOwnershipSource* ownership = nullptr);
 };
 
 }  // namespace orlune

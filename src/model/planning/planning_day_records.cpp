@@ -9,13 +9,13 @@ namespace orlune {
 
 bool PlanningDayRecords::updateHoldAttainment(std::string_view day, const std::vector<Block>& blocks,
                                               std::int64_t nowMs, Connection& write) {
-  return HoldAttainmentUpdater::updateDay(day, blocks, nowMs, write);
+  return HoldAttainmentUpdater::updateDay(day, blocks, nowMs, write, nullptr, ownership_);
 }
 
 std::int64_t PlanningDayRecords::finalizeAttainmentSeeds(std::string_view day,
                                                          const std::vector<Block>& blocks, std::int64_t nowMs,
                                                          Connection& write) {
-  return HoldAttainmentUpdater::finalizeSeeds(day, blocks, nowMs, write);
+  return HoldAttainmentUpdater::finalizeSeeds(day, blocks, nowMs, write, ownership_);
 }
 
 std::vector<CraftDayPlanRow> PlanningDayRecords::pastDayPlans(std::string_view today, Connection& read) {

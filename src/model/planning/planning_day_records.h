@@ -6,14 +6,17 @@
 namespace orlune {
 
 class DatabaseQueue;
+class StreamOwnershipSource;
 
 // The planner's side of day finalisation and plan settling, for the day
 // summary service: hold attainment, attainment seeds, the review events of
 // a plan's envelope and the settling of past day plans.
 class PlanningDayRecords final : public DayPlanningRecords {
  public:
-  PlanningDayRecords(DatabaseQueue& database, Calendar calendar)
-      : database_(database), calendar_(std::move(calendar)) {}
+  // The measurements take the stored ownership from `ownership` (loaded
+  // anew without one), which must outlive this object.
+  PlanningDayRecords(DatabaseQueue& database, Calendar calendar, StreamOwnershipSource* ownership = nullptr)
+      : database_(database), calendar_(std::move(calendar)), ownership_(ownership) {}
 
   bool updateHoldAttainment(std::string_view day, const std::vector<Block>& blocks, std::int64_t nowMs,
                             Connection& write) override;
@@ -28,6 +31,7 @@ class PlanningDayRecords final : public DayPlanningRecords {
  private:
   DatabaseQueue& database_;
   Calendar calendar_;
+  StreamOwnershipSource* ownership_;
 };
 
 }  // namespace orlune

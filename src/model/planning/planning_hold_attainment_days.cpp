@@ -9,7 +9,7 @@ namespace orlune {
 void PlanningHoldAttainmentDays::updateDays(const std::vector<std::string>& days, std::int64_t nowMs,
                                             Connection& connection) {
   if (days.empty()) return;
-  const auto context = HoldAttainmentUpdater::loadContext(connection);
+  const auto context = HoldAttainmentUpdater::loadContext(connection, ownership_);
   for (const auto& day : days) {
     if (daysWithoutBlocks_ == DaysWithoutBlocks::skip &&
         connection.queryInt64("SELECT EXISTS(SELECT 1 FROM blocks WHERE day = ?)", sqlArguments(day))
@@ -23,7 +23,7 @@ void PlanningHoldAttainmentDays::updateDays(const std::vector<std::string>& days
                        });
     HoldAttainmentUpdater::updateDay(day, blocks, nowMs, connection, &context);
     HoldAttainmentUpdater::refreshDetachedOutcomes(day, blocks, nowMs, connection, context.workStreamIDs,
-                                                   context.ownership);
+                                                   *context.ownership);
   }
 }
 

@@ -8,6 +8,8 @@
 
 namespace orlune {
 
+class StreamOwnershipSource;
+
 // Hold attainment for a batch of days through the planning updater: the
 // streams, work designations, ownership and hold overrides are loaded once;
 // each day is measured and its detached outcomes refreshed. The rebuild of
@@ -17,13 +19,17 @@ class PlanningHoldAttainmentDays final : public HoldAttainmentDayUpdater {
  public:
   enum class DaysWithoutBlocks { measure, skip };
 
-  explicit PlanningHoldAttainmentDays(DaysWithoutBlocks daysWithoutBlocks = DaysWithoutBlocks::measure)
-      : daysWithoutBlocks_(daysWithoutBlocks) {}
+  // The batch's ownership comes from `ownership` (loaded anew without one),
+  // which must outlive this object.
+  explicit PlanningHoldAttainmentDays(DaysWithoutBlocks daysWithoutBlocks = DaysWithoutBlocks::measure,
+                                      StreamOwnershipSource* ownership = nullptr)
+      : daysWithoutBlocks_(daysWithoutBlocks), ownership_(ownership) {}
 
   void updateDays(const std::vector<std::string>& days, std::int64_t nowMs, Connection& connection) override;
 
  private:
   DaysWithoutBlocks daysWithoutBlocks_;
+  StreamOwnershipSource* ownership_;
 };
 
 }  // namespace orlune

@@ -15,6 +15,7 @@
 #include "database/sql/row.h"
 #include "model/day/day_block_reads.h"
 #include "model/streams/stream_ownership.h"
+#include "model/streams/stream_ownership_source.h"
 #include "profile/daily_facts/snapshot_stream_owner_lookup.h"
 #include "profile/daily_facts/you_profile_activity.h"
 #include "profile/daily_facts/you_profile_attribution.h"
@@ -199,11 +200,13 @@ struct SchedulePassContext {
   std::optional<std::string> floor;
   std::optional<std::int64_t> revision;
   std::optional<std::vector<CivilTimeEra>> eras;
+  StreamOwnershipSource* ownership = nullptr;  // nullptr: each day loads its own
 };
 
 SchedulePassContext loadSchedulePassContext(std::int64_t nowMs, const Calendar& calendar,
-                                            Connection& connection) {
+                                            Connection& connection, StreamOwnershipSource* ownership) {
   SchedulePassContext context;
+  context.ownership = ownership;
   context.floor = MetaStore::rawDetailFloorDay(dayKey(nowMs, calendar), connection);
   context.revision =
       WorkingScheduleState::decode(MetaStore::value(MetaStore::Key::workingSchedule, connection))
@@ -217,7 +220,9 @@ void applyScheduleRevisionToStoredDay(const std::string& day, std::int64_t nowMs
                                       const Logger* logger) {
   if (!context.floor || day >= *context.floor) {
     try {
-      YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar, nullptr, plans, connection, logger);
+      const auto ownership =
+          context.ownership != nullptr ? context.ownership->ownership(connection) : nullptr;
+      YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar, ownership.get(), plans, connection, logger);
     } catch (const YouProfileDayFactFailure& failure) {
       // One day that cannot be derived must not keep the user from saving
       // working hours: it is invalidated instead, as an invalidation of
@@ -245,10 +250,11 @@ void applyScheduleRevisionToStoredDay(const std::string& day, std::int64_t nowMs
 void YouProfileDayFactRow::applyScheduleRevision(std::int64_t nowMs, const Calendar& calendar, bool firstZone,
                                                  const ChapterPlannedBlockSource& plans,
                                                  Connection& connection, const Logger* logger,
-                                                 const PassProgress& progress) {
+                                                 const PassProgress& progress,
+                                                 StreamOwnershipSource* ownership) {
   const std::vector<std::string> days = storedDays(connection);
   if (days.empty()) return;
-  SchedulePassContext context = loadSchedulePassContext(nowMs, calendar, connection);
+  SchedulePassContext context = loadSchedulePassContext(nowMs, calendar, connection, ownership);
   std::size_t done = 0;
   for (const auto& day : days) {
     applyScheduleRevisionToStoredDay(day, nowMs, calendar, firstZone, context, plans, connection, logger);
@@ -259,9 +265,10 @@ void YouProfileDayFactRow::applyScheduleRevision(std::int64_t nowMs, const Calen
 void YouProfileDayFactRow::applyScheduleRevisionToDay(std::string_view day, std::int64_t nowMs,
                                                       const Calendar& calendar, bool firstZone,
                                                       const ChapterPlannedBlockSource& plans,
-                                                      Connection& connection, const Logger* logger) {
+                                                      Connection& connection, const Logger* logger,
+                                                      StreamOwnershipSource* ownership) {
   if (!connection.queryExists("SELECT 1 FROM you_profile_day_facts WHERE day = ?", sqlArguments(day))) return;
-  SchedulePassContext context = loadSchedulePassContext(nowMs, calendar, connection);
+  SchedulePassContext context = loadSchedulePassContext(nowMs, calendar, connection, ownership);
   applyScheduleRevisionToStoredDay(std::string(day), nowMs, calendar, firstZone, context, plans, connection,
                                    logger);
 }
@@ -270,32 +277,44 @@ void YouProfileDayFactRow::applyScheduleRevisionToDay(std::string_view day, std:
 
 namespace orlune {
 
+std::shared_ptr<const StreamOwnershipSnapshot> YouProfileDayFactDerivation::sharedOwnership(
+    Connection& connection) const {
+  StreamOwnershipSource* source = ownershipSource_.load();
+  return source != nullptr ? source->ownership(connection) : nullptr;
+}
+
 void YouProfileDayFactDerivation::deriveAndSave(Connection& connection, const std::string& day,
                                                 std::int64_t nowMs, const Calendar& calendar,
                                                 const StreamOwnership* ownership) {
-  YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar,
-                                      dynamic_cast<const StreamOwnershipSnapshot*>(ownership), plans_,
-                                      connection, logger_);
+  const auto* snapshot = dynamic_cast<const StreamOwnershipSnapshot*>(ownership);
+  std::shared_ptr<const StreamOwnershipSnapshot> shared;
+  if (snapshot == nullptr) {
+    shared = sharedOwnership(connection);
+    snapshot = shared.get();
+  }
+  YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar, snapshot, plans_, connection, logger_);
 }
 
 void YouProfileDayFactDerivation::applyScheduleRevision(
     std::int64_t nowMs, const Calendar& calendar, bool firstZone, Connection& connection,
     const YouProfileDayFactRow::PassProgress& progress) const {
   YouProfileDayFactRow::applyScheduleRevision(nowMs, calendar, firstZone, plans_, connection, logger_,
-                                              progress);
+                                              progress, ownershipSource_.load());
 }
 
 YouProfileDayFactRow YouProfileDayFactDerivation::deriveDay(Connection& connection, std::string_view day,
                                                             std::int64_t nowMs,
                                                             const Calendar& calendar) const {
-  return YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar, nullptr, plans_, connection, logger_);
+  const auto ownership = sharedOwnership(connection);
+  return YouProfileDayFactRow::deriveAndSave(day, nowMs, calendar, ownership.get(), plans_, connection,
+                                             logger_);
 }
 
 void YouProfileDayFactDerivation::applyScheduleRevisionToDay(Connection& connection, std::string_view day,
                                                              std::int64_t nowMs, const Calendar& calendar,
                                                              bool firstZone) const {
   YouProfileDayFactRow::applyScheduleRevisionToDay(day, nowMs, calendar, firstZone, plans_, connection,
-                                                   logger_);
+                                                   logger_, ownershipSource_.load());
 }
 
 ScheduleRevisionApplier YouProfileDayFactDerivation::scheduleRevisionApplier() const {

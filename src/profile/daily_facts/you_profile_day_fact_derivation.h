@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,8 @@ namespace orlune {
 
 class ChapterPlannedBlockSource;
 class Logger;
+class StreamOwnershipSnapshot;
+class StreamOwnershipSource;
 
 // The You profile's day-fact writer as the rest of the application calls it:
 // the rollups, the derived-day invalidation (and through it the overlap pass
@@ -22,8 +26,13 @@ class YouProfileDayFactDerivation final : public YouProfileDayFactWriter {
   explicit YouProfileDayFactDerivation(const ChapterPlannedBlockSource& plans, const Logger* logger = nullptr)
       : plans_(plans), logger_(logger) {}
 
+  // From now on the stored ownership is taken from `source` (nullptr: loaded
+  // anew), which must outlive this object. Safe while derivations run on
+  // other threads.
+  void takeOwnershipFrom(StreamOwnershipSource* source) { ownershipSource_.store(source); }
+
   // An ownership that is not the stream model's snapshot is not used: the
-  // stored one is loaded instead.
+  // stored one is taken instead.
   void deriveAndSave(Connection& connection, const std::string& day, std::int64_t nowMs,
                      const Calendar& calendar, const StreamOwnership* ownership) override;
 
@@ -31,7 +40,7 @@ class YouProfileDayFactDerivation final : public YouProfileDayFactWriter {
                              Connection& connection,
                              const YouProfileDayFactRow::PassProgress& progress = {}) const;
 
-  // deriveAndSave returning the row written (the stored ownership is used).
+  // deriveAndSave returning the row written (the stored ownership is taken).
   YouProfileDayFactRow deriveDay(Connection& connection, std::string_view day, std::int64_t nowMs,
                                  const Calendar& calendar) const;
 
@@ -44,8 +53,13 @@ class YouProfileDayFactDerivation final : public YouProfileDayFactWriter {
   ScheduleRevisionApplier scheduleRevisionApplier() const;
 
  private:
+  // The stored ownership from the source; nullptr without one, for the
+  // derivation to load it itself.
+  std::shared_ptr<const StreamOwnershipSnapshot> sharedOwnership(Connection& connection) const;
+
   const ChapterPlannedBlockSource& plans_;
   const Logger* logger_;
+  std::atomic<StreamOwnershipSource*> ownershipSource_{nullptr};
 };
 
 }  // namespace orlune

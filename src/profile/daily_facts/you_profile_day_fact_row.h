@@ -18,6 +18,7 @@ class Connection;
 class Logger;
 class Row;
 class StreamOwnershipSnapshot;
+class StreamOwnershipSource;
 
 // One row of you_profile_day_facts: the stored analytics of one local day,
 // with the derivation version and working-schedule revision it was measured
@@ -92,15 +93,19 @@ struct YouProfileDayFactRow {
   // does not stop the pass: its facts, attributions and chapter facts are
   // deleted, as an invalidation does, and the pass goes on. Database
   // failures end the pass and are thrown.
+  // With an ownership source, each day's derivation takes the stored
+  // ownership from it instead of loading its own.
   static void applyScheduleRevision(std::int64_t nowMs, const Calendar& calendar, bool firstZone,
                                     const ChapterPlannedBlockSource& plans, Connection& connection,
-                                    const Logger* logger = nullptr, const PassProgress& progress = {});
+                                    const Logger* logger = nullptr, const PassProgress& progress = {},
+                                    StreamOwnershipSource* ownership = nullptr);
 
   // applyScheduleRevision for one day: nothing when the day has no stored
   // row. Lets a long pass run in short writes.
   static void applyScheduleRevisionToDay(std::string_view day, std::int64_t nowMs, const Calendar& calendar,
                                          bool firstZone, const ChapterPlannedBlockSource& plans,
-                                         Connection& connection, const Logger* logger = nullptr);
+                                         Connection& connection, const Logger* logger = nullptr,
+                                         StreamOwnershipSource* ownership = nullptr);
 
   // Every stored day key, ascending.
   static std::vector<std::string> storedDays(Connection& connection);
