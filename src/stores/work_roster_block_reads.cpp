@@ -549,13 +549,22 @@ std::vector<Block> WorkRosterWindowBlocksRead::take() {
 
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
                                         WorkRosterBlockColumns columns, std::size_t rowsPerPart) {
-  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
-  if (!plan.any) return {};
-  auto lists = readWorkRosterBlocksInParts(db, plan, workRosterStatementColumns(columns), firstDay, lastDay,
-                                           rowsPerPart, [] { return WorkRosterBlockList(); });
+  auto blocks = readWorkRosterStoredBlocks(db, firstDay, lastDay, columns, rowsPerPart);
   // The shared read decodes such rows by name: it fails or skips them as
   // every other reader of blocks does.
-  if (!lists) return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  if (!blocks) return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  return std::move(*blocks);
+}
+
+std::optional<std::vector<Block>> readWorkRosterStoredBlocks(Connection& db, std::string_view firstDay,
+                                                             std::string_view lastDay,
+                                                             WorkRosterBlockColumns columns,
+                                                             std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  if (!plan.any) return std::vector<Block>();
+  auto lists = readWorkRosterBlocksInParts(db, plan, workRosterStatementColumns(columns), firstDay, lastDay,
+                                           rowsPerPart, [] { return WorkRosterBlockList(); });
+  if (!lists) return std::nullopt;
   const bool inStartOrder = plan.path == WorkRosterBlockPath::startIndex;
   std::vector<Block> out = std::move(lists->front().blocks);
   for (std::size_t part = 1; part < lists->size(); ++part) {
@@ -606,12 +615,41 @@ void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std
 
 namespace {
 
+// Past one wanted thing in this many ids, a lookup of each beats a pass
+// over the span.
+constexpr std::uint64_t kWorkRosterLabelLookupShare = 4;
+
 std::map<std::int64_t, std::string> readWorkRosterThingLabelsOf(Connection& db,
                                                                 std::vector<std::int64_t> things) {
   std::sort(things.begin(), things.end());
   things.erase(std::unique(things.begin(), things.end()), things.end());
   std::map<std::int64_t, std::string> labels;
   if (things.empty()) return labels;
+  const auto keep = [&](const Row& row) {
+    bool odd = false;
+    const auto thing = row.int64IfInteger(0, odd);
+    if (!thing) return;
+    odd = false;
+    if (const auto label = row.textViewIfText(1, odd)) {
+      labels.insert_or_assign(labels.end(), *thing, std::string(*label));
+    }
+  };
+  // Few things of a long span of ids: each looked up by its id, the list
+  // handed over as one JSON array.
+  const auto span = static_cast<std::uint64_t>(things.back()) - static_cast<std::uint64_t>(things.front());
+  if (things.size() * kWorkRosterLabelLookupShare < span) {
+    std::string list = "[";
+    for (const std::int64_t thing : things) {
+      if (list.size() > 1) list += ',';
+      list += std::to_string(thing);
+    }
+    list += ']';
+    db.forEach(
+        "SELECT t.id, t.label FROM json_each(?) AS wanted CROSS JOIN things AS t ON t.id = wanted.value\n"
+        "ORDER BY wanted.key",
+        sqlArguments(list), keep);
+    return labels;
+  }
   // Both lists ascend: each wanted thing is met once, in order.
   auto wanted = things.begin();
   db.forEach("SELECT id, label FROM things WHERE id >= ? AND id <= ? ORDER BY id",
