@@ -673,7 +673,9 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                                                               const std::vector<Block>& blocks) {
   std::vector<std::int64_t> things;
   for (const Block& block : blocks) {
-    if (block.thingID) things.push_back(*block.thingID);
+    // Runs of blocks of one thing add it once.
+    if (block.thingID && (things.empty() || things.back() != *block.thingID))
+      things.push_back(*block.thingID);
   }
   return readWorkRosterThingLabelsOf(db, std::move(things));
 }
@@ -681,7 +683,7 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows) {
   std::vector<std::int64_t> things;
   for (const WorkHistoryRow& row : rows.rows()) {
-    if (row.hasThing) things.push_back(row.thingID);
+    if (row.hasThing && (things.empty() || things.back() != row.thingID)) things.push_back(row.thingID);
   }
   return readWorkRosterThingLabelsOf(db, std::move(things));
 }
