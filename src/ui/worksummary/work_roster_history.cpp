@@ -93,7 +93,7 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
   streams.moveInto(history);
   WorkItemIcons::Map icons;
   for (auto& [thing, sighting] : WorkItemIconSighting::latestByThing(blocks)) {
-    history.iconStarts.emplace(thing, sighting.start);
+    history.iconStarts.emplace_back(thing, sighting.start);
     icons.emplace(thing, std::move(sighting.icon));
   }
   history.itemIcons = WorkItemIcons(std::move(icons));
@@ -147,7 +147,7 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
   streams.moveInto(history);
   WorkItemIcons::Map icons;
   const auto keepIcon = [&](std::int64_t thing, const WorkHistoryRow& row) {
-    history.iconStarts.emplace_hint(history.iconStarts.end(), thing, row.start);
+    history.iconStarts.emplace_back(thing, row.start);
     std::optional<std::string> site;
     if (row.siteDomain != WorkHistoryTexts::kNone) site.emplace(texts.view(row.siteDomain));
     icons.emplace_hint(icons.end(), thing,
@@ -167,6 +167,14 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
   history.activity = activity.finish(labels);
   history.key = std::move(key);
   return history;
+}
+
+std::optional<std::int64_t> WorkRosterHistory::iconStart(std::int64_t thing) const {
+  const auto at =
+      std::lower_bound(iconStarts.begin(), iconStarts.end(), thing,
+                       [](const auto& entry, std::int64_t wanted) { return entry.first < wanted; });
+  if (at == iconStarts.end() || at->first != thing) return std::nullopt;
+  return at->second;
 }
 
 WorkRosterWholeHistoryDays WorkRosterWholeHistoryDays::keptFrom(const WorkRosterSnapshot& snapshot,
@@ -249,8 +257,8 @@ WorkRosterSnapshot WorkRosterPeriodRead::applyingHistory(const WorkRosterHistory
     // The history's icons are shared; the period's later sightings lie over them.
     WorkItemIcons::Map newer;
     for (const auto& [thing, sighting] : iconSightings) {
-      const auto earlier = history->iconStarts.find(thing);
-      if (earlier != history->iconStarts.end() && earlier->second > sighting.start) continue;
+      const auto earlier = history->iconStart(thing);
+      if (earlier && *earlier > sighting.start) continue;
       newer.emplace(thing, sighting.icon);
     }
     result.itemIcons = history->itemIcons.overlaidWith(std::move(newer));
