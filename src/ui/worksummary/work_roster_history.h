@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -59,10 +60,12 @@ struct WorkRosterHistory {
                                  const Calendar& calendar);
   // The same over the blocks in narrow form (WorkHistoryRows::of gives
   // equal rows for the same blocks): the form the store reads the whole
-  // history in.
+  // history in. Past about `rowsPerWalk` rows the walk is shared out by
+  // thing over up to four threads.
+  static constexpr std::size_t kRowsPerWalk = 100'000;
   static WorkRosterHistory build(const WorkHistoryRows& rows, const StreamOwnershipSnapshot& ownership,
                                  const std::map<std::int64_t, std::string>& labels, WorkRosterHistoryKey key,
-                                 const Calendar& calendar);
+                                 const Calendar& calendar, std::size_t rowsPerWalk = kRowsPerWalk);
 };
 
 // The whole-history days of the last complete snapshot, kept to bridge the
