@@ -680,12 +680,71 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
   return readWorkRosterThingLabelsOf(db, std::move(things));
 }
 
-std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows) {
+namespace {
+
+std::vector<std::int64_t> workRosterRowThings(const WorkHistoryRows& rows) {
   std::vector<std::int64_t> things;
   for (const WorkHistoryRow& row : rows.rows()) {
     if (row.hasThing && (things.empty() || things.back() != row.thingID)) things.push_back(row.thingID);
   }
-  return readWorkRosterThingLabelsOf(db, std::move(things));
+  return things;
+}
+
+}  // namespace
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows) {
+  return readWorkRosterThingLabelsOf(db, workRosterRowThings(rows));
+}
+
+struct WorkRosterThingLabelsRead::State {
+  Connection* db = nullptr;
+  // Every thing's label by ascending id, read on a connection of its own.
+  std::vector<std::pair<std::int64_t, std::string>> every;
+  std::exception_ptr error;
+  std::jthread reader;
+};
+
+WorkRosterThingLabelsRead::WorkRosterThingLabelsRead(Connection& db) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.db = &db;
+  const char* file = sqlite3_db_filename(db.handle(), "main");
+  if (file == nullptr || *file == '\0') return;
+  s.reader = std::jthread([&s, path = std::filesystem::path(file)] {
+    try {
+      const auto reader = openSideReader(path);
+      reader->forEach("SELECT id, label FROM things ORDER BY id", {}, [&](const Row& row) {
+        bool odd = false;
+        const auto thing = row.int64IfInteger(0, odd);
+        if (!thing) return;
+        odd = false;
+        if (const auto label = row.textViewIfText(1, odd)) s.every.emplace_back(*thing, std::string(*label));
+      });
+    } catch (...) {
+      s.error = std::current_exception();
+    }
+  });
+}
+
+WorkRosterThingLabelsRead::~WorkRosterThingLabelsRead() = default;
+
+std::map<std::int64_t, std::string> WorkRosterThingLabelsRead::take(const WorkHistoryRows& rows) {
+  State& s = *state_;
+  if (!s.reader.joinable()) return readWorkRosterThingLabels(*s.db, rows);
+  std::vector<std::int64_t> things = workRosterRowThings(rows);
+  std::sort(things.begin(), things.end());
+  things.erase(std::unique(things.begin(), things.end()), things.end());
+  s.reader.join();
+  if (s.error) std::rethrow_exception(s.error);
+  // Both lists ascend: each wanted thing is met once, in order.
+  std::map<std::int64_t, std::string> labels;
+  auto wanted = things.begin();
+  for (auto& [thing, label] : s.every) {
+    wanted = std::lower_bound(wanted, things.end(), thing);
+    if (wanted == things.end()) break;
+    if (*wanted == thing) labels.insert_or_assign(labels.end(), thing, std::move(label));
+  }
+  s.every = {};
+  return labels;
 }
 
 }  // namespace orlune

@@ -120,4 +120,25 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                                                               const std::vector<Block>& blocks);
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows);
 
+// The labels of readWorkRosterThingLabels for rows still to be read, begun
+// at once: from a file, every thing's label is read meanwhile on a
+// read-only connection of its own (start it only inside a read that keeps
+// writers out, DatabaseQueue::read) and take() keeps those of the rows'
+// things; otherwise take() reads them on `db`. Throws the database error
+// from take().
+class WorkRosterThingLabelsRead {
+ public:
+  explicit WorkRosterThingLabelsRead(Connection& db);
+  ~WorkRosterThingLabelsRead();
+  WorkRosterThingLabelsRead(const WorkRosterThingLabelsRead&) = delete;
+  WorkRosterThingLabelsRead& operator=(const WorkRosterThingLabelsRead&) = delete;
+
+  // Once.
+  std::map<std::int64_t, std::string> take(const WorkHistoryRows& rows);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
 }  // namespace orlune

@@ -124,9 +124,11 @@ WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Co
   const auto last = workRosterDayBefore(key.startDay);
   if (!last) return WorkRosterHistory::build(WorkHistoryRows(), {}, {}, key, calendar);
   WorkRosterHistory history = [&] {
+    // The things' labels are read beside the rows.
+    WorkRosterThingLabelsRead labelsRead(db);
     // The narrow rows: a million whole blocks would take over half a gigabyte.
     const WorkHistoryRows rows = readWorkRosterHistoryRows(db, kWorkRosterAllTimeFirstDay, *last);
-    const auto labels = readWorkRosterThingLabels(db, rows);
+    const auto labels = labelsRead.take(rows);
     static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
     return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
                                     key, calendar);
