@@ -14,8 +14,13 @@
 // from the shared day reads (every column of every block, the distinct-thing
 // label query, a count of the older blocks): the counter "same_as_shared"
 // is 1 when the two are equal.
+//
+// BM_RosterStoreKeeps reports what the store holds between reads for the
+// two weeks: the whole-history result, the period read, the published
+// snapshot with its search texts, and the whole-history days kept from it.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +39,7 @@
 #include "stores/work_roster_reads.h"
 #include "testing/year_history/year_history.h"
 #include "ui/worksummary/work_period_comparison.h"
+#include "ui/worksummary/work_roster_search_texts.h"
 
 namespace orlune {
 namespace {
@@ -86,13 +92,17 @@ class RosterBenchHistory {
   std::int64_t thingBlocks_ = 0;
 };
 
-// The period read as it was built on the shared day reads.
+// The period read as it was built on the shared day reads (and the
+// streams' totals summed by the database).
 WorkRosterPeriodRead sharedDayReadsPeriodRead(Connection& c, StreamRosterPeriod period,
                                               const std::string& endDay, std::int64_t now,
                                               const Calendar& calendar, StreamHistoryCache* kept) {
   WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, calendar, kept);
   const std::string startDay = workRosterPeriodStartDay(rows);
   rows.blocks = DayBlockReads::fetchDays(c, startDay, endDay);
+  const StreamRoster totals(StreamSummary::fetchWithTotals(c, startDay, endDay, *rows.ownership));
+  rows.roster.active = totals.active;
+  rows.roster.dormant = totals.dormant;
   rows.labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);
   if (period != StreamRosterPeriod::all) {
     c.forEach("SELECT COUNT(*) AS count, MIN(day) AS earliest FROM blocks WHERE day < ?", {startDay},
@@ -233,6 +243,75 @@ void BM_ThingPageRead(benchmark::State& state) {
   state.counters["thing_blocks"] = static_cast<double>(history.thingBlocks());
 }
 BENCHMARK(BM_ThingPageRead)->Unit(benchmark::kMillisecond);
+
+// The heap in use, over every arena.
+double heapInUseMiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// What one value made by `make` adds to the heap while it is held.
+template <typename Make>
+auto keptMiB(double& mib, const Make& make) {
+  const double before = heapInUseMiB();
+  auto value = make();
+  mib = heapInUseMiB() - before;
+  return value;
+}
+
+void BM_RosterStoreKeeps(benchmark::State& state) {
+  auto& history = RosterBenchHistory::shared();
+  if (!history.ready()) {
+    state.SkipWithError("no derived history");
+    return;
+  }
+  auto& kept = history.queue().derivedState<StreamHistoryCache>();
+  history.queue().read([&](Connection& c) { return kept.ownership(c); });
+  const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
+    return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
+                                     history.calendar(), &kept);
+  });
+  if (!read.historyKey) {
+    state.SkipWithError("no blocks before the period");
+    return;
+  }
+  // A first read fills the connections' page caches, which the figures
+  // leave out.
+  history.queue().read(
+      [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
+  double historyMiB = 0;
+  double periodMiB = 0;
+  double snapshotMiB = 0;
+  double textsMiB = 0;
+  double daysMiB = 0;
+  for (auto _ : state) {
+    const auto built = keptMiB(historyMiB, [&] {
+      return std::make_shared<const WorkRosterHistory>(history.queue().read([&](Connection& c) {
+        return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar());
+      }));
+    });
+    const auto period =
+        keptMiB(periodMiB, [&] { return std::make_shared<const WorkRosterPeriodRead>(read); });
+    const auto snapshot = keptMiB(snapshotMiB, [&] {
+      return std::make_shared<const WorkRosterSnapshot>(period->applyingHistory(built.get(), nullptr));
+    });
+    const auto texts = keptMiB(textsMiB, [&] {
+      return std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(*snapshot));
+    });
+    const auto days = keptMiB(daysMiB, [&] {
+      return std::make_shared<const WorkRosterWholeHistoryDays>(
+          WorkRosterWholeHistoryDays::keptFrom(*snapshot, history.lastDay()));
+    });
+    benchmark::DoNotOptimize(days);
+  }
+  state.counters["history_MiB"] = historyMiB;
+  state.counters["period_read_MiB"] = periodMiB;
+  state.counters["snapshot_MiB"] = snapshotMiB;
+  state.counters["search_texts_MiB"] = textsMiB;
+  state.counters["kept_days_MiB"] = daysMiB;
+  state.counters["total_MiB"] = historyMiB + periodMiB + snapshotMiB + textsMiB + daysMiB;
+}
+BENCHMARK(BM_RosterStoreKeeps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace orlune

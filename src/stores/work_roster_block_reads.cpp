@@ -549,13 +549,22 @@ std::vector<Block> WorkRosterWindowBlocksRead::take() {
 
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
                                         WorkRosterBlockColumns columns, std::size_t rowsPerPart) {
-  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
-  if (!plan.any) return {};
-  auto lists = readWorkRosterBlocksInParts(db, plan, workRosterStatementColumns(columns), firstDay, lastDay,
-                                           rowsPerPart, [] { return WorkRosterBlockList(); });
+  auto blocks = readWorkRosterStoredBlocks(db, firstDay, lastDay, columns, rowsPerPart);
   // The shared read decodes such rows by name: it fails or skips them as
   // every other reader of blocks does.
-  if (!lists) return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  if (!blocks) return DayBlockReads::fetchDays(db, firstDay, lastDay);
+  return std::move(*blocks);
+}
+
+std::optional<std::vector<Block>> readWorkRosterStoredBlocks(Connection& db, std::string_view firstDay,
+                                                             std::string_view lastDay,
+                                                             WorkRosterBlockColumns columns,
+                                                             std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  if (!plan.any) return std::vector<Block>();
+  auto lists = readWorkRosterBlocksInParts(db, plan, workRosterStatementColumns(columns), firstDay, lastDay,
+                                           rowsPerPart, [] { return WorkRosterBlockList(); });
+  if (!lists) return std::nullopt;
   const bool inStartOrder = plan.path == WorkRosterBlockPath::startIndex;
   std::vector<Block> out = std::move(lists->front().blocks);
   for (std::size_t part = 1; part < lists->size(); ++part) {
@@ -606,12 +615,41 @@ void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std
 
 namespace {
 
+// Past one wanted thing in this many ids, a lookup of each beats a pass
+// over the span.
+constexpr std::uint64_t kWorkRosterLabelLookupShare = 4;
+
 std::map<std::int64_t, std::string> readWorkRosterThingLabelsOf(Connection& db,
                                                                 std::vector<std::int64_t> things) {
   std::sort(things.begin(), things.end());
   things.erase(std::unique(things.begin(), things.end()), things.end());
   std::map<std::int64_t, std::string> labels;
   if (things.empty()) return labels;
+  const auto keep = [&](const Row& row) {
+    bool odd = false;
+    const auto thing = row.int64IfInteger(0, odd);
+    if (!thing) return;
+    odd = false;
+    if (const auto label = row.textViewIfText(1, odd)) {
+      labels.insert_or_assign(labels.end(), *thing, std::string(*label));
+    }
+  };
+  // Few things of a long span of ids: each looked up by its id, the list
+  // handed over as one JSON array.
+  const auto span = static_cast<std::uint64_t>(things.back()) - static_cast<std::uint64_t>(things.front());
+  if (things.size() * kWorkRosterLabelLookupShare < span) {
+    std::string list = "[";
+    for (const std::int64_t thing : things) {
+      if (list.size() > 1) list += ',';
+      list += std::to_string(thing);
+    }
+    list += ']';
+    db.forEach(
+        "SELECT t.id, t.label FROM json_each(?) AS wanted CROSS JOIN things AS t ON t.id = wanted.value\n"
+        "ORDER BY wanted.key",
+        sqlArguments(list), keep);
+    return labels;
+  }
   // Both lists ascend: each wanted thing is met once, in order.
   auto wanted = things.begin();
   db.forEach("SELECT id, label FROM things WHERE id >= ? AND id <= ? ORDER BY id",
@@ -635,17 +673,78 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                                                               const std::vector<Block>& blocks) {
   std::vector<std::int64_t> things;
   for (const Block& block : blocks) {
-    if (block.thingID) things.push_back(*block.thingID);
+    // Runs of blocks of one thing add it once.
+    if (block.thingID && (things.empty() || things.back() != *block.thingID))
+      things.push_back(*block.thingID);
   }
   return readWorkRosterThingLabelsOf(db, std::move(things));
 }
 
-std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows) {
+namespace {
+
+std::vector<std::int64_t> workRosterRowThings(const WorkHistoryRows& rows) {
   std::vector<std::int64_t> things;
   for (const WorkHistoryRow& row : rows.rows()) {
-    if (row.hasThing) things.push_back(row.thingID);
+    if (row.hasThing && (things.empty() || things.back() != row.thingID)) things.push_back(row.thingID);
   }
-  return readWorkRosterThingLabelsOf(db, std::move(things));
+  return things;
+}
+
+}  // namespace
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows) {
+  return readWorkRosterThingLabelsOf(db, workRosterRowThings(rows));
+}
+
+struct WorkRosterThingLabelsRead::State {
+  Connection* db = nullptr;
+  // Every thing's label by ascending id, read on a connection of its own.
+  std::vector<std::pair<std::int64_t, std::string>> every;
+  std::exception_ptr error;
+  std::jthread reader;
+};
+
+WorkRosterThingLabelsRead::WorkRosterThingLabelsRead(Connection& db) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  s.db = &db;
+  const char* file = sqlite3_db_filename(db.handle(), "main");
+  if (file == nullptr || *file == '\0') return;
+  s.reader = std::jthread([&s, path = std::filesystem::path(file)] {
+    try {
+      const auto reader = openSideReader(path);
+      reader->forEach("SELECT id, label FROM things ORDER BY id", {}, [&](const Row& row) {
+        bool odd = false;
+        const auto thing = row.int64IfInteger(0, odd);
+        if (!thing) return;
+        odd = false;
+        if (const auto label = row.textViewIfText(1, odd)) s.every.emplace_back(*thing, std::string(*label));
+      });
+    } catch (...) {
+      s.error = std::current_exception();
+    }
+  });
+}
+
+WorkRosterThingLabelsRead::~WorkRosterThingLabelsRead() = default;
+
+std::map<std::int64_t, std::string> WorkRosterThingLabelsRead::take(const WorkHistoryRows& rows) {
+  State& s = *state_;
+  if (!s.reader.joinable()) return readWorkRosterThingLabels(*s.db, rows);
+  std::vector<std::int64_t> things = workRosterRowThings(rows);
+  std::sort(things.begin(), things.end());
+  things.erase(std::unique(things.begin(), things.end()), things.end());
+  s.reader.join();
+  if (s.error) std::rethrow_exception(s.error);
+  // Both lists ascend: each wanted thing is met once, in order.
+  std::map<std::int64_t, std::string> labels;
+  auto wanted = things.begin();
+  for (auto& [thing, label] : s.every) {
+    wanted = std::lower_bound(wanted, things.end(), thing);
+    if (wanted == things.end()) break;
+    if (*wanted == thing) labels.insert_or_assign(labels.end(), thing, std::move(label));
+  }
+  s.every = {};
+  return labels;
 }
 
 }  // namespace orlune

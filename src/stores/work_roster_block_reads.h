@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,13 @@ inline constexpr std::size_t kWorkRosterBlockRowsPerPart = 8'000;
 std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDay, std::string_view lastDay,
                                         WorkRosterBlockColumns columns,
                                         std::size_t rowsPerPart = kWorkRosterBlockRowsPerPart);
+// The same read without the shared day read: none when a row needs it.
+// Blocks it gives hold every row of the days as stored (each row's thing
+// id, start and end integers), so that figures the database would sum from
+// those rows can be summed from them.
+std::optional<std::vector<Block>> readWorkRosterStoredBlocks(
+    Connection& db, std::string_view firstDay, std::string_view lastDay, WorkRosterBlockColumns columns,
+    std::size_t rowsPerPart = kWorkRosterBlockRowsPerPart);
 
 // The blocks of the same days (with every value `items` names) in the
 // narrow form the whole-history figures read, ordered the same way: no
@@ -103,11 +111,34 @@ void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std
 
 // The labels of the things the blocks name (things with an integer id and
 // a text label): the map StreamRoster::thingLabelsInRange gives for the
-// blocks' days, read in one pass over the things table instead of a
-// distinct scan of every block's thing, for reads that span most of the
-// history. Throws the database error.
+// blocks' days (when they are every block of those days) without a distinct
+// scan of every block's thing: one pass over the things table between the
+// smallest and largest id when the things are most of it (a read spanning
+// most of the history), else a lookup of each thing. Throws the database
+// error.
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                                                               const std::vector<Block>& blocks);
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows);
+
+// The labels of readWorkRosterThingLabels for rows still to be read, begun
+// at once: from a file, every thing's label is read meanwhile on a
+// read-only connection of its own (start it only inside a read that keeps
+// writers out, DatabaseQueue::read) and take() keeps those of the rows'
+// things; otherwise take() reads them on `db`. Throws the database error
+// from take().
+class WorkRosterThingLabelsRead {
+ public:
+  explicit WorkRosterThingLabelsRead(Connection& db);
+  ~WorkRosterThingLabelsRead();
+  WorkRosterThingLabelsRead(const WorkRosterThingLabelsRead&) = delete;
+  WorkRosterThingLabelsRead& operator=(const WorkRosterThingLabelsRead&) = delete;
+
+  // Once.
+  std::map<std::int64_t, std::string> take(const WorkHistoryRows& rows);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace orlune

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,10 +11,12 @@
 #include "database/days/day_key.h"
 #include "database/records/day_event.h"
 #include "database/sql/connection.h"
+#include "model/day/day_block_reads.h"
 #include "model/day/day_rollup_row.h"
 #include "settings/meta_store.h"
 #include "stores/stream_history_cache.h"
 #include "stores/work_roster_block_reads.h"
+#include "stores/work_roster_stream_totals.h"
 #include "ui/worksummary/work_period_comparison.h"
 
 namespace orlune {
@@ -56,10 +59,18 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   rows.ownership = kept != nullptr
                        ? kept->ownership(db)
                        : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
-  rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
+  // Blocks read as stored are every row of the period's days: the streams'
+  // totals and the things' labels come from them rather than from scans of
+  // the same rows in the database.
+  std::optional<std::vector<Block>> stored =
+      readWorkRosterStoredBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
+  std::optional<std::unordered_map<std::int64_t, std::int64_t>> totals;
+  if (stored) totals = workRosterStreamTotals(*stored, *rows.ownership);
+  rows.roster = StreamRoster(totals ? StreamSummary::fetchWithTotals(db, *totals)
+                                    : StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
   rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
   rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
-  rows.blocks = readWorkRosterBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
+  rows.blocks = stored ? std::move(*stored) : DayBlockReads::fetchDays(db, startDay, endDay);
   if (period != StreamRosterPeriod::all) {
     // The per-day totals count the blocks before the period without a walk
     // over their index.
@@ -69,7 +80,8 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
   }
-  rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
+  rows.labels = stored ? readWorkRosterThingLabels(db, rows.blocks)
+                       : StreamRoster::thingLabelsInRange(db, startDay, endDay);
   rows.everyStream = StreamSummary::fetchAll(db);
   if (includesInsights) {
     // The figures keep today's blocks whole.
@@ -112,9 +124,11 @@ WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Co
   const auto last = workRosterDayBefore(key.startDay);
   if (!last) return WorkRosterHistory::build(WorkHistoryRows(), {}, {}, key, calendar);
   WorkRosterHistory history = [&] {
+    // The things' labels are read beside the rows.
+    WorkRosterThingLabelsRead labelsRead(db);
     // The narrow rows: a million whole blocks would take over half a gigabyte.
     const WorkHistoryRows rows = readWorkRosterHistoryRows(db, kWorkRosterAllTimeFirstDay, *last);
-    const auto labels = readWorkRosterThingLabels(db, rows);
+    const auto labels = labelsRead.take(rows);
     static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
     return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
                                     key, calendar);

@@ -230,6 +230,9 @@ WorkRosterPeriodRead sharedPathPeriodRead(Connection& c, StreamRosterPeriod peri
   WorkRosterPeriodRows rows = readWorkRosterPeriodRows(c, period, endDay, true, now, calendar, nullptr);
   const std::string startDay = workRosterPeriodStartDay(rows);
   rows.blocks = DayBlockReads::fetchDays(c, startDay, endDay);
+  const StreamRoster totals(StreamSummary::fetchWithTotals(c, startDay, endDay, *rows.ownership));
+  rows.roster.active = totals.active;
+  rows.roster.dormant = totals.dormant;
   rows.labels = StreamRoster::thingLabelsInRange(c, startDay, endDay);
   if (period != StreamRosterPeriod::all) {
     c.forEach("SELECT COUNT(*) AS count, MIN(day) AS earliest FROM blocks WHERE day < ?", {startDay},
@@ -252,8 +255,9 @@ WorkRosterHistory sharedPathHistory(Connection& c, const WorkRosterHistoryKey& k
                                   StreamRoster::thingLabelsInRange(c, "0000-01-01", last), key, calendar);
 }
 
-// A linked year of a heavy user's history: every period's read and its
-// whole-history read equal what the shared reads give, before and after
+// A linked year of a heavy user's history: every period's read (its
+// streams' totals summed by the database) and its whole-history read equal
+// what the shared reads give, before and after
 // older blocks are deleted.
 TEST(WorkRosterBlockReads, LinkedYearReadsAsTheSharedReads) {
   testing::YearHistoryCopy year(testing::YearHistoryShape::small());

@@ -73,6 +73,11 @@ std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::s
         std::int64_t& total = totals[*owner];
         total = summarySaturatingAdd(total, length);
       });
+  return fetchWithTotals(db, totals);
+}
+
+std::vector<StreamSummary> StreamSummary::fetchWithTotals(
+    Connection& db, const std::unordered_map<std::int64_t, std::int64_t>& totals) {
   std::vector<StreamSummary> out;
   db.forEach(
       "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"

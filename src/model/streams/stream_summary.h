@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/streams/stream_name_rung.h"
@@ -39,6 +40,10 @@ struct StreamSummary {
   static std::vector<StreamSummary> fetchWithTotals(Connection& db, std::string_view fromDay,
                                                     std::string_view toDay,
                                                     const StreamOwnershipSnapshot& ownership);
+  // The same streams with each stream's total of those days given by id
+  // (as the query above sums them), for readers that hold the days' blocks.
+  static std::vector<StreamSummary> fetchWithTotals(
+      Connection& db, const std::unordered_map<std::int64_t, std::int64_t>& totals);
   // Every stream, with or without members, by anchor key; no totals and no
   // name rung.
   static std::map<std::string, StreamSummary> fetchAll(Connection& db);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "ui/worksummary/work_item_icon.h"
 
@@ -32,7 +33,16 @@ class WorkItemIcons {
   bool operator==(const WorkItemIcons& other) const;  // by content
 
  private:
-  std::shared_ptr<const Map> base_;
+  // The base's entries by ascending thing, each distinct icon kept once:
+  // a long history has a hundred thousand items but a few thousand icons.
+  struct Base {
+    std::vector<std::int64_t> things;
+    std::vector<std::uint32_t> iconOf;  // per thing, its place in `icons`
+    std::vector<WorkItemIcon> icons;
+
+    const WorkItemIcon* find(std::int64_t thing) const;
+  };
+  std::shared_ptr<const Base> base_;
   Map overlay_;
 };
 

@@ -1,7 +1,11 @@
 #include "ui/worksummary/work_roster_history.h"
 
 #include <algorithm>
+#include <exception>
+#include <iterator>
+#include <memory>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include "base/calendar.h"
@@ -54,6 +58,30 @@ class StreamDaysGathering {
     last_->add(day);
   }
 
+  // The days another gathering found, merged into each stream's.
+  void absorb(StreamDaysGathering& other) {
+    for (auto& [stream, days] : other.streams_) {
+      auto [at, added] = streams_.try_emplace(stream);
+      if (added) {
+        at->second = std::move(days);
+        continue;
+      }
+      std::vector<std::string> mine = at->second.take();
+      std::vector<std::string> theirs = days.take();
+      std::vector<std::string> merged;
+      merged.reserve(mine.size() + theirs.size());
+      std::set_union(std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()),
+                     std::make_move_iterator(theirs.begin()), std::make_move_iterator(theirs.end()),
+                     std::back_inserter(merged));
+      AscendingDayKeys keys;
+      for (const std::string& day : merged) keys.add(day);
+      at->second = std::move(keys);
+    }
+    other.streams_.clear();
+    other.last_ = nullptr;
+    last_ = nullptr;
+  }
+
   // Each stream's first day and days, ascending, into `history`.
   void moveInto(WorkRosterHistory& history) {
     for (auto& [stream, days] : streams_) {
@@ -93,7 +121,7 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
   streams.moveInto(history);
   WorkItemIcons::Map icons;
   for (auto& [thing, sighting] : WorkItemIconSighting::latestByThing(blocks)) {
-    history.iconStarts.emplace(thing, sighting.start);
+    history.iconStarts.emplace_back(thing, sighting.start);
     icons.emplace(thing, std::move(sighting.icon));
   }
   history.itemIcons = WorkItemIcons(std::move(icons));
@@ -102,10 +130,85 @@ WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
   return history;
 }
 
+namespace {
+
+constexpr std::size_t kNoHistoryRow = SIZE_MAX;
+
+// The most walks of the whole history side by side.
+constexpr std::size_t kMostHistoryWalks = 4;
+
+// One walk over the narrow rows, taking the rows of its share of the
+// things (every row of a thing goes to the same walk, in the rows' order):
+// their streams' days, each thing's latest-starting row (the first listed
+// on equal starts) and their activity.
+struct HistoryRowsWalk {
+  HistoryRowsWalk(const StreamOwnershipSnapshot& ownership, std::optional<std::int64_t> thingIdLimit,
+                  const Calendar& calendar)
+      : streams(calendar), owners(ownership, thingIdLimit), builder(thingIdLimit) {
+    if (thingIdLimit) latestDense.assign(static_cast<std::size_t>(*thingIdLimit) + 1, kNoHistoryRow);
+  }
+
+  void run(const WorkHistoryRows& rows, std::size_t walks, std::size_t share,
+           const std::map<std::int64_t, std::string>& labels) {
+    const std::vector<WorkHistoryRow>& list = rows.rows();
+    const WorkHistoryTexts& texts = rows.texts();
+    const bool dense = !latestDense.empty();
+    for (std::size_t rowAt = 0; rowAt < list.size(); ++rowAt) {
+      const WorkHistoryRow& row = list[rowAt];
+      if (!row.hasThing) continue;
+      if (walks > 1 && static_cast<std::uint64_t>(row.thingID) % walks != share) continue;
+      std::size_t& latest = dense ? latestDense[static_cast<std::size_t>(row.thingID)]
+                                  : latestSparse.try_emplace(row.thingID, kNoHistoryRow).first->second;
+      if (latest == kNoHistoryRow || row.start > list[latest].start) latest = rowAt;
+
+      const std::optional<std::int64_t> stream = owners.owner(row.thingID, row.start, row.end);
+      if (!stream) continue;
+      streams.add(*stream,
+                  row.day != WorkHistoryTexts::kNone ? std::optional<std::string_view>(texts.view(row.day))
+                                                     : std::nullopt,
+                  row.start);
+      builder.add(
+          WorkRosterActivityBlock{row.thingID, texts.view(row.appName), texts.optionalView(row.sourceAppName),
+                                  texts.optionalView(row.siteDomain), texts.optionalView(row.url),
+                                  row.durationMs},
+          *stream);
+    }
+    activity = builder.finish(labels);
+  }
+
+  StreamDaysGathering streams;
+  WorkOwnerLookup owners;
+  WorkRosterActivityBuilder builder;
+  std::vector<std::size_t> latestDense;
+  std::unordered_map<std::int64_t, std::size_t> latestSparse;
+  std::map<std::int64_t, std::vector<WorkRosterActivity>> activity;
+};
+
+// The activity of another walk's things laid into a stream's lists, which
+// stay in thing order.
+void absorbActivity(std::map<std::int64_t, std::vector<WorkRosterActivity>>& into,
+                    std::map<std::int64_t, std::vector<WorkRosterActivity>>&& from) {
+  for (auto& [stream, items] : from) {
+    auto [at, added] = into.try_emplace(stream, std::move(items));
+    if (added) continue;
+    std::vector<WorkRosterActivity> merged;
+    merged.reserve(at->second.size() + items.size());
+    std::merge(std::make_move_iterator(at->second.begin()), std::make_move_iterator(at->second.end()),
+               std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()),
+               std::back_inserter(merged), [](const WorkRosterActivity& a, const WorkRosterActivity& b) {
+                 return a.thingID < b.thingID;
+               });
+    at->second = std::move(merged);
+  }
+}
+
+}  // namespace
+
 WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
                                            const StreamOwnershipSnapshot& ownership,
                                            const std::map<std::int64_t, std::string>& labels,
-                                           WorkRosterHistoryKey key, const Calendar& calendar) {
+                                           WorkRosterHistoryKey key, const Calendar& calendar,
+                                           std::size_t rowsPerWalk) {
   const std::vector<WorkHistoryRow>& list = rows.rows();
   const WorkHistoryTexts& texts = rows.texts();
   DenseThingIdScan scan;
@@ -114,40 +217,48 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
   }
   const std::optional<std::int64_t> thingIdLimit = scan.limit(list.size());
 
-  // Each item's latest-starting row (the first listed on equal starts).
-  constexpr std::size_t kNoRow = SIZE_MAX;
-  std::vector<std::size_t> latestDense;
-  std::unordered_map<std::int64_t, std::size_t> latestSparse;
-  if (thingIdLimit) latestDense.assign(static_cast<std::size_t>(*thingIdLimit) + 1, kNoRow);
-
-  StreamDaysGathering streams(calendar);
-  WorkOwnerLookup owners(ownership, thingIdLimit);
-  WorkRosterActivityBuilder activity(thingIdLimit);
-  for (std::size_t rowAt = 0; rowAt < list.size(); ++rowAt) {
-    const WorkHistoryRow& row = list[rowAt];
-    if (!row.hasThing) continue;
-    std::size_t& latest = thingIdLimit ? latestDense[static_cast<std::size_t>(row.thingID)]
-                                       : latestSparse.try_emplace(row.thingID, kNoRow).first->second;
-    if (latest == kNoRow || row.start > list[latest].start) latest = rowAt;
-
-    const std::optional<std::int64_t> stream = owners.owner(row.thingID, row.start, row.end);
-    if (!stream) continue;
-    streams.add(*stream,
-                row.day != WorkHistoryTexts::kNone ? std::optional<std::string_view>(texts.view(row.day))
-                                                   : std::nullopt,
-                row.start);
-    activity.add(
-        WorkRosterActivityBlock{row.thingID, texts.view(row.appName), texts.optionalView(row.sourceAppName),
-                                texts.optionalView(row.siteDomain), texts.optionalView(row.url),
-                                row.durationMs},
-        *stream);
+  // Many rows are walked side by side, each walk taking the things of its
+  // share; the walks write apart and read the rows, labels and ownership.
+  const std::size_t walks =
+      std::clamp<std::size_t>(list.size() / std::max<std::size_t>(rowsPerWalk, 1), 1, kMostHistoryWalks);
+  std::vector<std::unique_ptr<HistoryRowsWalk>> parts;
+  for (std::size_t share = 0; share < walks; ++share) {
+    parts.push_back(std::make_unique<HistoryRowsWalk>(ownership, thingIdLimit, calendar));
+  }
+  {
+    std::vector<std::exception_ptr> errors(walks);
+    {
+      std::vector<std::jthread> others;
+      for (std::size_t share = 1; share < walks; ++share) {
+        others.emplace_back([&, share] {
+          try {
+            parts[share]->run(rows, walks, share, labels);
+          } catch (...) {
+            errors[share] = std::current_exception();
+          }
+        });
+      }
+      try {
+        parts[0]->run(rows, walks, 0, labels);
+      } catch (...) {
+        errors[0] = std::current_exception();
+      }
+    }
+    for (const std::exception_ptr& error : errors) {
+      if (error) std::rethrow_exception(error);
+    }
+  }
+  HistoryRowsWalk& first = *parts[0];
+  for (std::size_t share = 1; share < walks; ++share) {
+    first.streams.absorb(parts[share]->streams);
+    absorbActivity(first.activity, std::move(parts[share]->activity));
   }
 
   WorkRosterHistory history;
-  streams.moveInto(history);
+  first.streams.moveInto(history);
   WorkItemIcons::Map icons;
   const auto keepIcon = [&](std::int64_t thing, const WorkHistoryRow& row) {
-    history.iconStarts.emplace_hint(history.iconStarts.end(), thing, row.start);
+    history.iconStarts.emplace_back(thing, row.start);
     std::optional<std::string> site;
     if (row.siteDomain != WorkHistoryTexts::kNone) site.emplace(texts.view(row.siteDomain));
     icons.emplace_hint(icons.end(), thing,
@@ -155,18 +266,29 @@ WorkRosterHistory WorkRosterHistory::build(const WorkHistoryRows& rows,
                                     std::string(texts.view(row.bundleID)), std::move(site)});
   };
   if (thingIdLimit) {
-    for (std::size_t thing = 0; thing < latestDense.size(); ++thing) {
-      if (latestDense[thing] != kNoRow) keepIcon(static_cast<std::int64_t>(thing), list[latestDense[thing]]);
+    for (std::size_t thing = 0; thing < first.latestDense.size(); ++thing) {
+      const std::size_t latest = parts[thing % walks]->latestDense[thing];
+      if (latest != kNoHistoryRow) keepIcon(static_cast<std::int64_t>(thing), list[latest]);
     }
   } else {
-    std::vector<std::pair<std::int64_t, std::size_t>> latest(latestSparse.begin(), latestSparse.end());
+    std::vector<std::pair<std::int64_t, std::size_t>> latest;
+    for (const auto& part : parts)
+      latest.insert(latest.end(), part->latestSparse.begin(), part->latestSparse.end());
     std::sort(latest.begin(), latest.end());
     for (const auto& [thing, rowAt] : latest) keepIcon(thing, list[rowAt]);
   }
   history.itemIcons = WorkItemIcons(std::move(icons));
-  history.activity = activity.finish(labels);
+  history.activity = std::move(first.activity);
   history.key = std::move(key);
   return history;
+}
+
+std::optional<std::int64_t> WorkRosterHistory::iconStart(std::int64_t thing) const {
+  const auto at =
+      std::lower_bound(iconStarts.begin(), iconStarts.end(), thing,
+                       [](const auto& entry, std::int64_t wanted) { return entry.first < wanted; });
+  if (at == iconStarts.end() || at->first != thing) return std::nullopt;
+  return at->second;
 }
 
 WorkRosterWholeHistoryDays WorkRosterWholeHistoryDays::keptFrom(const WorkRosterSnapshot& snapshot,
@@ -249,8 +371,8 @@ WorkRosterSnapshot WorkRosterPeriodRead::applyingHistory(const WorkRosterHistory
     // The history's icons are shared; the period's later sightings lie over them.
     WorkItemIcons::Map newer;
     for (const auto& [thing, sighting] : iconSightings) {
-      const auto earlier = history->iconStarts.find(thing);
-      if (earlier != history->iconStarts.end() && earlier->second > sighting.start) continue;
+      const auto earlier = history->iconStart(thing);
+      if (earlier && *earlier > sighting.start) continue;
       newer.emplace(thing, sighting.icon);
     }
     result.itemIcons = history->itemIcons.overlaidWith(std::move(newer));

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/streams/stream_ownership.h"
@@ -40,10 +42,15 @@ struct WorkRosterHistory {
   std::map<std::int64_t, std::string> firstDayByStream;
   std::map<std::int64_t, std::vector<std::string>> daysByStream;  // ascending
   WorkItemIcons itemIcons;
-  std::map<std::int64_t, std::int64_t> iconStarts;
+  // The start of the block each item's icon came from, by ascending thing
+  // (a list: a long history has a hundred thousand items).
+  std::vector<std::pair<std::int64_t, std::int64_t>> iconStarts;
   std::map<std::int64_t, std::vector<WorkRosterActivity>> activity;
 
   bool operator==(const WorkRosterHistory&) const = default;
+
+  // The start of the block a thing's icon came from; none without an icon.
+  std::optional<std::int64_t> iconStart(std::int64_t thing) const;
 
   // Over the blocks before the key's start day (a block counts for the
   // stream that owns its thing over its own span; its day is its stored
@@ -53,10 +60,12 @@ struct WorkRosterHistory {
                                  const Calendar& calendar);
   // The same over the blocks in narrow form (WorkHistoryRows::of gives
   // equal rows for the same blocks): the form the store reads the whole
-  // history in.
+  // history in. Past about `rowsPerWalk` rows the walk is shared out by
+  // thing over up to four threads.
+  static constexpr std::size_t kRowsPerWalk = 100'000;
   static WorkRosterHistory build(const WorkHistoryRows& rows, const StreamOwnershipSnapshot& ownership,
                                  const std::map<std::int64_t, std::string>& labels, WorkRosterHistoryKey key,
-                                 const Calendar& calendar);
+                                 const Calendar& calendar, std::size_t rowsPerWalk = kRowsPerWalk);
 };
 
 // The whole-history days of the last complete snapshot, kept to bridge the

@@ -37,5 +37,29 @@ TEST(WorkItemIconsTest, AnOverlayReadsAsOneMapAndLeavesTheSharedBaseAlone) {
   EXPECT_TRUE(WorkItemIcons().empty());
 }
 
+// Items that share an icon each read it as their own, and icons that differ
+// only in their site (or in having one) stay apart.
+TEST(WorkItemIconsTest, ItemsSharingAnIconEachReadItAndNearIconsStayApart) {
+  const WorkItemIcon site{"Browser", "org.example.Browser", std::string("example.org")};
+  const WorkItemIcon otherSite{"Browser", "org.example.Browser", std::string("example.com")};
+  const WorkItemIcon noSite{"Browser", "org.example.Browser", std::nullopt};
+  const WorkItemIcons shared(WorkItemIcons::Map{
+      {5, site}, {9, noSite}, {12, site}, {40, otherSite}, {41, site}, {77, icon("Editor")}});
+  EXPECT_EQ(shared.size(), 6u);
+  EXPECT_EQ(shared.at(5), site);
+  EXPECT_EQ(shared.at(9), noSite);
+  EXPECT_EQ(shared.at(12), site);
+  EXPECT_EQ(shared.at(40), otherSite);
+  EXPECT_EQ(shared.at(41), site);
+  EXPECT_EQ(shared.at(77), icon("Editor"));
+  for (const std::int64_t absent : {0, 6, 13, 78}) EXPECT_FALSE(shared.contains(absent)) << absent;
+  EXPECT_NE(shared,
+            WorkItemIcons(WorkItemIcons::Map{
+                {5, site}, {9, site}, {12, site}, {40, otherSite}, {41, site}, {77, icon("Editor")}}));
+  EXPECT_EQ(shared.overlaidWith({{9, site}}),
+            WorkItemIcons(WorkItemIcons::Map{
+                {5, site}, {9, site}, {12, site}, {40, otherSite}, {41, site}, {77, icon("Editor")}}));
+}
+
 }  // namespace
 }  // namespace orlune

@@ -333,8 +333,15 @@ TEST(WorkReadModelProperties, HistoryFromNarrowRowsEqualsHistoryFromBlocks) {
                                      std::nullopt};
       const WorkHistoryRows rows = WorkHistoryRows::of(*list);
       ASSERT_EQ(rows.size(), list->size());
-      EXPECT_EQ(WorkRosterHistory::build(rows, scene.owned, labels, key, scene.calendar),
-                WorkRosterHistory::build(*list, scene.owned, labels, key, scene.calendar));
+      const WorkRosterHistory whole =
+          WorkRosterHistory::build(*list, scene.owned, labels, key, scene.calendar);
+      EXPECT_EQ(WorkRosterHistory::build(rows, scene.owned, labels, key, scene.calendar), whole);
+      // Walked by thing in two to four shares side by side, the same history.
+      for (const std::size_t rowsPerWalk : {std::size_t{1}, list->size() / 3, list->size() / 2}) {
+        EXPECT_EQ(WorkRosterHistory::build(rows, scene.owned, labels, key, scene.calendar, rowsPerWalk),
+                  whole)
+            << rowsPerWalk;
+      }
       // Made in parts (their texts numbered apart) and appended in order,
       // the rows build the same history.
       const auto cut = static_cast<std::ptrdiff_t>(list->size() / 3);

@@ -61,7 +61,8 @@ TEST(WorkRosterHistory, CollectsDaysIconsAndActivityBeforeThePeriod) {
             (std::map<std::int64_t, std::string>{{10, "2024-02-01"}, {20, "2024-02-03"}}));
   EXPECT_EQ(history.daysByStream.at(10), (Days{"2024-02-01", "2024-02-04"}));
   EXPECT_EQ(history.itemIcons.at(3).appName, "Chat");
-  EXPECT_EQ(history.iconStarts.at(2), kMarch4 + 40 * kHour);
+  EXPECT_EQ(history.iconStart(2), kMarch4 + 40 * kHour);
+  EXPECT_EQ(history.iconStart(99), std::nullopt);
   EXPECT_EQ(history.activity.at(20).at(0).searchText, "chat room\nchat");
 }
 
