@@ -11,7 +11,9 @@
 namespace orlune {
 namespace {
 
-#if defined(__GLIBC__)
+// The address sanitizer serves every allocation itself: glibc's mappings
+// are seen only without it.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // Keeps the allocations below from being folded away.
 void* volatile heapTrimSink = nullptr;
 

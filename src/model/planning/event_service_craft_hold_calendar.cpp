@@ -51,8 +51,9 @@ CalendarTruthState EventServiceCraftHoldCalendar::syncNow(CalendarSnapshotReques
   CalendarEventService* service = dependencies_.service;
   MainExecutor* main = dependencies_.mainExecutor;
   auto state = awaitCalendarAnswer<CalendarTruthState>(
-      dependencies_.answerTimeout, stopped_, [&](std::function<void(CalendarTruthState)> done) {
-        main->post([service, request, done = std::move(done)] {
+      dependencies_.answerTimeout, *stopped_, [&](std::function<void(CalendarTruthState)> done) {
+        main->post([stopped = stopped_, service, request, done = std::move(done)] {
+          if (*stopped) return;
           service->syncNow(request, [done](const CalendarTruthState& answered) { done(answered); });
         });
       });
@@ -67,24 +68,28 @@ std::optional<CalendarPreparedHoldWrite> EventServiceCraftHoldCalendar::prepareH
   using Prepared = std::optional<CalendarPreparedHoldWrite>;
   CalendarEventService* service = dependencies_.service;
   MainExecutor* main = dependencies_.mainExecutor;
-  auto prepared = awaitCalendarAnswer<Prepared>(dependencies_.answerTimeout, stopped_,
-                                                [&](std::function<void(Prepared)> done) {
-                                                  main->post([service, request, done = std::move(done)] {
-                                                    service->prepareHoldWrite(request, std::move(done));
-                                                  });
-                                                });
+  auto prepared = awaitCalendarAnswer<Prepared>(
+      dependencies_.answerTimeout, *stopped_, [&](std::function<void(Prepared)> done) {
+        main->post([stopped = stopped_, service, request, done = std::move(done)] {
+          if (*stopped) return;
+          service->prepareHoldWrite(request, std::move(done));
+        });
+      });
   return prepared.value_or(std::nullopt);
 }
 
 CalendarHoldWriteOutcome EventServiceCraftHoldCalendar::writeHold(const CalendarPreparedHoldWrite& write) {
   // Not asked at all: the hold goes back to waiting instead of being searched
   // for as a write of unknown outcome.
-  if (stopped_) return CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::unavailable);
+  if (*stopped_) return CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::unavailable);
   CalendarEventService* service = dependencies_.service;
   MainExecutor* main = dependencies_.mainExecutor;
   auto outcome = awaitCalendarAnswer<CalendarHoldWriteOutcome>(
-      dependencies_.answerTimeout, stopped_, [&](std::function<void(CalendarHoldWriteOutcome)> done) {
-        main->post([service, write, done = std::move(done)] { service->writeHold(write, std::move(done)); });
+      dependencies_.answerTimeout, *stopped_, [&](std::function<void(CalendarHoldWriteOutcome)> done) {
+        main->post([stopped = stopped_, service, write, done = std::move(done)] {
+          if (*stopped) return;
+          service->writeHold(write, std::move(done));
+        });
       });
   // Without an answer the event may or may not have been saved.
   return outcome.value_or(CalendarHoldWriteOutcome::of(CalendarHoldWriteOutcome::Kind::failed));
@@ -94,9 +99,11 @@ CalendarHoldLocateOutcome EventServiceCraftHoldCalendar::locateHold(const Calend
   CalendarEventService* service = dependencies_.service;
   MainExecutor* main = dependencies_.mainExecutor;
   auto located = awaitCalendarAnswer<CalendarHoldLocateOutcome>(
-      dependencies_.answerTimeout, stopped_, [&](std::function<void(CalendarHoldLocateOutcome)> done) {
-        main->post(
-            [service, binding, done = std::move(done)] { service->locateHold(binding, std::move(done)); });
+      dependencies_.answerTimeout, *stopped_, [&](std::function<void(CalendarHoldLocateOutcome)> done) {
+        main->post([stopped = stopped_, service, binding, done = std::move(done)] {
+          if (*stopped) return;
+          service->locateHold(binding, std::move(done));
+        });
       });
   return located.value_or(CalendarHoldLocateOutcome::of(CalendarHoldLocateOutcome::Kind::unavailable));
 }
@@ -107,7 +114,7 @@ CalendarHoldVerifyOutcome EventServiceCraftHoldCalendar::verifyHold(const std::s
   if (!calendarEnabled()) return CalendarHoldVerifyOutcome::of(Kind::unavailable);
   CalendarEventSource& source = *dependencies_.source;
   auto verified = awaitCalendarAnswer<CalendarHoldVerifyOutcome>(
-      dependencies_.answerTimeout, stopped_, [&](std::function<void(CalendarHoldVerifyOutcome)> done) {
+      dependencies_.answerTimeout, *stopped_, [&](std::function<void(CalendarHoldVerifyOutcome)> done) {
         source.verifyHold(eventIdentifier, binding, std::move(done));
       });
   return verified.value_or(CalendarHoldVerifyOutcome::of(Kind::unavailable));

@@ -50,12 +50,15 @@ class EventServiceCraftHoldCalendar final : public CraftHoldCalendar {
   bool calendarEnabled() override;
 
   // From any thread, at quit: every wait ends at once, unanswered, and later
-  // questions are not asked.
-  void stop() { stopped_ = true; }
+  // questions are not asked. A question already posted to the main thread
+  // and not yet run there is dropped unasked, so the service may go away
+  // right after a stop made on the main thread.
+  void stop() { *stopped_ = true; }
 
  private:
   Dependencies dependencies_;
-  std::atomic<bool> stopped_{false};
+  // Shared with the questions posted to the main thread.
+  std::shared_ptr<std::atomic<bool>> stopped_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace orlune

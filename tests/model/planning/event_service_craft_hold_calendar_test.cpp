@@ -53,6 +53,24 @@ TEST_F(EventServiceCraftHoldCalendarTest, QuestionsLeftUnansweredEndAsTheCalenda
   EXPECT_EQ(stalledMain.pendingCount(), 4u);
 }
 
+// At quit the calendar is stopped and the service goes away while its
+// questions still wait on the main thread: when the main thread gets to
+// them, they are dropped without reaching the service.
+TEST_F(EventServiceCraftHoldCalendarTest, QuestionsPostedBeforeAStopAreDroppedWhenTheMainThreadRunsThem) {
+  EXPECT_EQ(calendar->syncNow(CalendarSnapshotRequest::background).status, CalendarTruthStatus::failed);
+  EXPECT_EQ(calendar->prepareHoldWrite({"Focus time", 1000, 2000, {kAdapterBinding.nonce}}), std::nullopt);
+  EXPECT_EQ(calendar->writeHold({"Focus time", kAdapterBinding}).kind,
+            CalendarHoldWriteOutcome::Kind::failed);
+  EXPECT_EQ(calendar->locateHold(kAdapterBinding).kind, CalendarHoldLocateOutcome::Kind::unavailable);
+  calendar->stop();
+  service.reset();
+  EXPECT_EQ(stalledMain.runPending(), 4u);
+  EXPECT_TRUE(source->preparations.empty());
+  EXPECT_TRUE(source->writes.empty());
+  EXPECT_TRUE(source->locates.empty());
+  EXPECT_TRUE(source->fetchWindows.empty());
+}
+
 TEST_F(EventServiceCraftHoldCalendarTest, VerificationAsksTheSourceOnlyWhileSyncIsOn) {
   source->verifyOutcome = CalendarHoldVerifyOutcome::verified("event-1");
   EXPECT_TRUE(calendar->calendarEnabled());
