@@ -2,13 +2,17 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 
 namespace orlune {
 
+QtMainExecutor::QtMainExecutor() : context_(std::make_unique<QObject>()) {}
+
+QtMainExecutor::~QtMainExecutor() = default;
+
 void QtMainExecutor::post(std::function<void()> fn) {
-  QCoreApplication* application = QCoreApplication::instance();
-  if (application == nullptr || !fn) return;
-  QMetaObject::invokeMethod(application, std::move(fn), Qt::QueuedConnection);
+  if (QCoreApplication::instance() == nullptr || !fn) return;
+  QMetaObject::invokeMethod(context_.get(), std::move(fn), Qt::QueuedConnection);
 }
 
 }  // namespace orlune

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,14 @@ TEST(QtMainExecutorTest, RunsPostedWorkOnTheApplicationThreadInOrder) {
   QCoreApplication::processEvents();
   EXPECT_EQ(ran, (std::vector<int>{1, 2}));
   EXPECT_EQ(where, std::this_thread::get_id());
+
+  // Work still queued when its executor goes, with what owned it, never runs.
+  auto gone = std::make_unique<QtMainExecutor>();
+  gone->post([] { ADD_FAILURE() << "ran after its executor went away"; });
+  gone.reset();
+  executor.post([&] { ran.push_back(3); });
+  QCoreApplication::processEvents();
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
 }
 
 }  // namespace
