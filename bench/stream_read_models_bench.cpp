@@ -8,11 +8,16 @@
 // ownership, `owner` once per block of the year, the whole observation
 // history, the totals of every stream over the whole year, and one roster
 // snapshot. For comparison, the two block queries alone (rows only counted)
-// show what SQLite itself takes of the history and the totals.
+// show what SQLite itself takes of the history and the totals. Also the
+// heap one loaded ownership holds on the year of a million blocks as the app
+// left it, when that history has been made (app_launch_bench makes it).
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,23 +120,64 @@ class StreamYear {
 
 void BM_StreamOwnershipLoad(benchmark::State& state) {
   auto& year = StreamYear::shared();
-  std::size_t things = 0;
   for (auto _ : state) {
     auto ownership = year.queue().read([](Connection& c) { return StreamOwnershipSnapshot::load(c); });
-    things = ownership.candidatesByThing().size();
     benchmark::DoNotOptimize(ownership);
   }
-  state.counters["things"] = static_cast<double>(things);
   state.counters["evidence_rows"] = static_cast<double>(year.queue().read([](Connection& c) {
     return c.queryInt64("SELECT COUNT(*) FROM stream_membership_evidence").value_or(0);
   }));
   state.counters["memberships"] = static_cast<double>(year.queue().read(
       [](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM stream_membership").value_or(0); }));
   auto ownership = year.queue().read([](Connection& c) { return StreamOwnershipSnapshot::load(c); });
+  state.counters["things"] = static_cast<double>(ownership.candidatesByThing().size());
   state.counters["fallbacks"] = static_cast<double>(ownership.fallbackByThing().size());
   state.counters["sole"] = static_cast<double>(ownership.soleStreamByThing().size());
 }
 BENCHMARK(BM_StreamOwnershipLoad)->Unit(benchmark::kMillisecond);
+
+// Bytes the C allocator has handed out and not taken back (every operator
+// new ends there; the loads below run on this thread, in the main arena).
+long long liveHeapBytes() { return static_cast<long long>(mallinfo2().uordblks); }
+
+std::optional<std::filesystem::path> linkedMillionBlockYear() {
+  std::error_code ec;
+  const auto folder = std::filesystem::temp_directory_path() / "orlune-bench";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("year-1000000-") && name.ends_with("-linked-by-app.db")) return entry.path();
+  }
+  return std::nullopt;
+}
+
+// The heap a loaded ownership keeps (heap_bytes) on the linked year of a
+// million blocks, opened read-only. A first load before the measured ones
+// prepares the statements and fills the page cache, so that only the
+// snapshot's own memory is counted.
+void BM_StreamOwnershipHeapOnTheLinkedYear(benchmark::State& state) {
+  const auto source = linkedMillionBlockYear();
+  if (!source) {
+    state.SkipWithError("no linked 1M-block year in the bench folder");
+    return;
+  }
+  Connection::Options options;
+  options.readOnly = true;
+  options.foreignKeys = false;
+  auto db = Connection::open(*source, options);
+  (void)StreamOwnershipSnapshot::load(*db);
+  long long bytes = 0;
+  for (auto _ : state) {
+    const long long before = liveHeapBytes();
+    const auto ownership = StreamOwnershipSnapshot::load(*db);
+    bytes = liveHeapBytes() - before;
+    benchmark::DoNotOptimize(ownership);
+  }
+  const auto ownership = StreamOwnershipSnapshot::load(*db);
+  state.counters["heap_bytes"] = static_cast<double>(bytes);
+  state.counters["things"] = static_cast<double>(ownership.candidatesByThing().size());
+  state.counters["sole"] = static_cast<double>(ownership.soleStreamByThing().size());
+}
+BENCHMARK(BM_StreamOwnershipHeapOnTheLinkedYear)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // One owner question per block of the year; the time per question is the
 // total divided by the block count (reported as ns_per_owner).

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace orlune {
 
 // How the stream linker tied a thing to a stream; stored by its raw value in
-// stream_membership_evidence.method and stream_membership.evidence.
-enum class MembershipEvidenceMethod { anchor, wordMatch, copyEdge, sieve, coOccurrence };
+// stream_membership_evidence.method and stream_membership.evidence. One byte,
+// so that the tables of candidates that hold it stay small.
+enum class MembershipEvidenceMethod : std::uint8_t { anchor, wordMatch, copyEdge, sieve, coOccurrence };
 
 constexpr std::string_view rawValue(MembershipEvidenceMethod m) {
   switch (m) {

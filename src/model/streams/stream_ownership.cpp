@@ -1,7 +1,9 @@
 #include "model/streams/stream_ownership.h"
 
 #include <algorithm>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -143,21 +145,13 @@ StreamOwnershipSnapshot::EvidenceDays loadEvidenceDays(
 
 }  // namespace
 
-StreamOwnershipSnapshot::StreamOwnershipSnapshot(CandidatesByThing candidatesByThing,
+StreamOwnershipSnapshot::StreamOwnershipSnapshot(const CandidatesByThing& candidatesByThing,
                                                  const EvidenceDays& evidenceDays,
                                                  const std::unordered_set<std::int64_t>& unlinkedThings,
-                                                 TimeByThing unguessedBeforeByThing)
-    : candidatesByThing_(std::move(candidatesByThing)),
-      unguessedBeforeByThing_(std::move(unguessedBeforeByThing)) {
-  static const std::unordered_map<std::int64_t, std::int64_t> noDays;
-  for (const auto& [thing, candidates] : candidatesByThing_) {
-    if (unlinkedThings.contains(thing)) continue;
-    auto days = evidenceDays.find(thing);
-    if (auto fallback = fallbackStream(candidates, days == evidenceDays.end() ? noDays : days->second)) {
-      fallbackByThing_.emplace(thing, *fallback);
-    }
-  }
-  buildOwnerIndex();
+                                                 const TimeByThing& unguessedBeforeByThing)
+    : unguessedBefore_(unguessedBeforeByThing.begin(), unguessedBeforeByThing.end()) {
+  std::sort(unguessedBefore_.begin(), unguessedBefore_.end());
+  buildOwnerIndex(candidatesByThing, evidenceDays, unlinkedThings);
 }
 
 std::optional<std::int64_t> StreamOwnershipSnapshot::fallbackStream(
@@ -191,41 +185,73 @@ std::optional<std::int64_t> StreamOwnershipSnapshot::fallbackStream(
   return best->streamID;
 }
 
-void StreamOwnershipSnapshot::buildOwnerIndex() {
-  if (candidatesByThing_.empty()) return;
-  std::size_t capacity = 16;
-  while (capacity < candidatesByThing_.size() * 2) capacity *= 2;
-  slots_.assign(capacity, OwnerSlot{});
+void StreamOwnershipSnapshot::buildOwnerIndex(const CandidatesByThing& candidatesByThing,
+                                              const EvidenceDays& evidenceDays,
+                                              const std::unordered_set<std::int64_t>& unlinkedThings) {
+  static_assert(sizeof(OwnerSlot) == 24 && sizeof(OwnerCandidate) == 32);
+  if (candidatesByThing.empty()) return;
   std::size_t candidateCount = 0;
-  for (const auto& entry : candidatesByThing_) candidateCount += entry.second.size();
+  for (const auto& entry : candidatesByThing) candidateCount += entry.second.size();
+  // Candidate and stream indices are 32-bit.
+  if (candidateCount > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("too many stream ownership candidates");
+  }
+  std::vector<std::int64_t> streams;
+  streams.reserve(candidateCount);
+  for (const auto& entry : candidatesByThing) {
+    for (const Candidate& candidate : entry.second) streams.push_back(candidate.streamID);
+  }
+  std::sort(streams.begin(), streams.end());
+  streams.erase(std::unique(streams.begin(), streams.end()), streams.end());
+  streams_.assign(streams.begin(), streams.end());
+  streams = {};
+  auto indexOf = [&](std::int64_t stream) {
+    return static_cast<std::uint32_t>(std::lower_bound(streams_.begin(), streams_.end(), stream) -
+                                      streams_.begin());
+  };
+
+  std::size_t capacity = 16;
+  while (capacity < candidatesByThing.size() * 2) capacity *= 2;
+  slots_.assign(capacity, OwnerSlot{});
   ownerCandidates_.reserve(candidateCount);
+  thingCount_ = candidatesByThing.size();
+  static const std::unordered_map<std::int64_t, std::int64_t> noDays;
   const std::size_t mask = capacity - 1;
-  for (const auto& [thing, candidates] : candidatesByThing_) {
+  for (const auto& [thing, candidates] : candidatesByThing) {
     std::size_t i = ownerSlotHash(thing, mask);
-    while (slots_[i].used) i = (i + 1) & mask;
+    while ((slots_[i].flags & kSlotUsed) != 0) i = (i + 1) & mask;
     OwnerSlot& slot = slots_[i];
-    slot.used = true;
+    slot.flags = kSlotUsed;
     slot.thingID = thing;
     slot.first = static_cast<std::uint32_t>(ownerCandidates_.size());
     slot.count = static_cast<std::uint32_t>(candidates.size());
-    if (auto fallback = fallbackByThing_.find(thing); fallback != fallbackByThing_.end()) {
-      slot.hasFallback = true;
-      slot.fallback = fallback->second;
+    std::optional<std::int64_t> fallback;
+    if (!unlinkedThings.contains(thing)) {
+      auto days = evidenceDays.find(thing);
+      fallback = fallbackStream(candidates, days == evidenceDays.end() ? noDays : days->second);
     }
-    if (auto unguessed = unguessedBeforeByThing_.find(thing); unguessed != unguessedBeforeByThing_.end()) {
-      slot.hasUnguessedBefore = true;
-      slot.unguessedBefore = unguessed->second;
+    const bool hasUnguessedBefore = unguessedBeforeOf(thing).has_value();
+    if (hasUnguessedBefore) slot.flags |= kSlotHasUnguessedBefore;
+    if (fallback) {
+      slot.flags |= kSlotHasFallback;
+      slot.stream = indexOf(*fallback);
     }
-    if (auto sole =
-            soleStreamOfThing(candidates, slot.hasUnguessedBefore,
-                              slot.hasFallback ? std::optional<std::int64_t>(slot.fallback) : std::nullopt)) {
-      slot.hasSole = true;
-      slot.sole = *sole;
+    // A sole stream and a fallback are one stream when both are present:
+    // with a fallback every candidate is limited, so the sole stream is there
+    // only because it is the fallback.
+    if (auto sole = soleStreamOfThing(candidates, hasUnguessedBefore, fallback)) {
+      slot.flags |= kSlotHasSole;
+      slot.stream = indexOf(*sole);
     }
     for (const Candidate& candidate : candidates) {
-      ownerCandidates_.push_back(OwnerCandidate{
-          candidate.streamID, candidate.intervalStart.value_or(0), candidate.intervalEnd.value_or(0),
-          candidate.ts, ownershipRank(candidate.method), candidate.isIntervalLimited()});
+      OwnerCandidate& stored = ownerCandidates_.emplace_back();
+      stored.intervalStart = candidate.intervalStart.value_or(0);
+      stored.intervalEnd = candidate.intervalEnd.value_or(0);
+      stored.ts = candidate.ts;
+      stored.stream = indexOf(candidate.streamID);
+      stored.method = candidate.method;
+      stored.bounds = static_cast<std::uint8_t>((candidate.intervalStart ? kHasStart : 0) |
+                                                (candidate.intervalEnd ? kHasEnd : 0));
     }
   }
 }
@@ -235,9 +261,16 @@ const StreamOwnershipSnapshot::OwnerSlot* StreamOwnershipSnapshot::slotOf(std::i
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = ownerSlotHash(thingID, mask);; i = (i + 1) & mask) {
     const OwnerSlot& slot = slots_[i];
-    if (!slot.used) return nullptr;
+    if ((slot.flags & kSlotUsed) == 0) return nullptr;
     if (slot.thingID == thingID) return &slot;
   }
+}
+
+std::optional<std::int64_t> StreamOwnershipSnapshot::unguessedBeforeOf(std::int64_t thingID) const {
+  auto found = std::lower_bound(unguessedBefore_.begin(), unguessedBefore_.end(), thingID,
+                                [](const auto& entry, std::int64_t thing) { return entry.first < thing; });
+  if (found == unguessedBefore_.end() || found->first != thingID) return std::nullopt;
+  return found->second;
 }
 
 std::optional<std::int64_t> StreamOwnershipSnapshot::owner(std::int64_t thingID, std::int64_t start,
@@ -245,41 +278,97 @@ std::optional<std::int64_t> StreamOwnershipSnapshot::owner(std::int64_t thingID,
   const OwnerSlot* slot = slotOf(thingID);
   if (slot == nullptr) return std::nullopt;
   // A thing one stream owns outright needs no walk over its candidates.
-  if (slot->hasSole) return slot->sole;
+  if ((slot->flags & kSlotHasSole) != 0) return streams_[slot->stream];
   const OwnerCandidate* best = nullptr;
   std::uint64_t bestDistance = 0;
   const OwnerCandidate* candidate = ownerCandidates_.data() + slot->first;
   for (const OwnerCandidate* last = candidate + slot->count; candidate != last; ++candidate) {
-    if (candidate->limited && (candidate->intervalStart > start || end > candidate->intervalEnd)) continue;
+    if (candidate->bounds == kBothBounds &&
+        (candidate->intervalStart > start || end > candidate->intervalEnd))
+      continue;
     const std::uint64_t distance = ownershipDistance(candidate->ts, start, end);
     if (best != nullptr) {
-      if (candidate->rank > best->rank) continue;
-      if (candidate->rank == best->rank) {
+      if (candidate->method > best->method) continue;
+      if (candidate->method == best->method) {
         if (distance > bestDistance) continue;
-        if (distance == bestDistance && candidate->streamID >= best->streamID) continue;
+        if (distance == bestDistance && candidate->stream >= best->stream) continue;
       }
     }
     best = candidate;
     bestDistance = distance;
   }
-  if (best != nullptr) return best->streamID;
-  if (slot->hasUnguessedBefore && start < slot->unguessedBefore) return std::nullopt;
-  if (slot->hasFallback) return slot->fallback;
+  if (best != nullptr) return streams_[best->stream];
+  if ((slot->flags & kSlotHasUnguessedBefore) != 0 && start < *unguessedBeforeOf(thingID))
+    return std::nullopt;
+  if ((slot->flags & kSlotHasFallback) != 0) return streams_[slot->stream];
   return std::nullopt;
 }
 
 StreamOwnershipSnapshot::StreamByThing StreamOwnershipSnapshot::soleStreamByThing() const {
   StreamByThing out;
   for (const OwnerSlot& slot : slots_) {
-    if (slot.used && slot.hasSole) out.emplace(slot.thingID, slot.sole);
+    if ((slot.flags & kSlotHasSole) != 0) out.emplace(slot.thingID, streams_[slot.stream]);
   }
   return out;
 }
 
 std::optional<std::int64_t> StreamOwnershipSnapshot::soleStream(std::int64_t thingID) const {
   const OwnerSlot* slot = slotOf(thingID);
-  if (slot == nullptr || !slot->hasSole) return std::nullopt;
-  return slot->sole;
+  if (slot == nullptr || (slot->flags & kSlotHasSole) == 0) return std::nullopt;
+  return streams_[slot->stream];
+}
+
+StreamOwnershipSnapshot::CandidatesByThing StreamOwnershipSnapshot::candidatesByThing() const {
+  CandidatesByThing out;
+  out.reserve(thingCount_);
+  for (const OwnerSlot& slot : slots_) {
+    if ((slot.flags & kSlotUsed) == 0) continue;
+    std::vector<Candidate>& candidates = out[slot.thingID];
+    candidates.reserve(slot.count);
+    for (std::uint32_t i = slot.first; i < slot.first + slot.count; ++i) {
+      const OwnerCandidate& stored = ownerCandidates_[i];
+      Candidate& candidate = candidates.emplace_back();
+      candidate.streamID = streams_[stored.stream];
+      candidate.method = stored.method;
+      if ((stored.bounds & kHasStart) != 0) candidate.intervalStart = stored.intervalStart;
+      if ((stored.bounds & kHasEnd) != 0) candidate.intervalEnd = stored.intervalEnd;
+      candidate.ts = stored.ts;
+    }
+  }
+  return out;
+}
+
+StreamOwnershipSnapshot::StreamByThing StreamOwnershipSnapshot::fallbackByThing() const {
+  StreamByThing out;
+  for (const OwnerSlot& slot : slots_) {
+    if ((slot.flags & kSlotHasFallback) != 0) out.emplace(slot.thingID, streams_[slot.stream]);
+  }
+  return out;
+}
+
+StreamOwnershipSnapshot::TimeByThing StreamOwnershipSnapshot::unguessedBeforeByThing() const {
+  return TimeByThing(unguessedBefore_.begin(), unguessedBefore_.end());
+}
+
+bool StreamOwnershipSnapshot::operator==(const StreamOwnershipSnapshot& other) const {
+  // Equal stream lists make the stream indices of both comparable as they are.
+  if (thingCount_ != other.thingCount_ || ownerCandidates_.size() != other.ownerCandidates_.size() ||
+      streams_ != other.streams_ || unguessedBefore_ != other.unguessedBefore_) {
+    return false;
+  }
+  for (const OwnerSlot& slot : slots_) {
+    if ((slot.flags & kSlotUsed) == 0) continue;
+    const OwnerSlot* found = other.slotOf(slot.thingID);
+    if (found == nullptr || found->count != slot.count || found->flags != slot.flags ||
+        found->stream != slot.stream) {
+      return false;
+    }
+    const auto* candidates = ownerCandidates_.data() + slot.first;
+    if (!std::equal(candidates, candidates + slot.count, other.ownerCandidates_.data() + found->first)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {
@@ -324,8 +413,7 @@ StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {
       });
   UnlinkState unlink = loadUnlinkState(db);
   EvidenceDays days = loadEvidenceDays(db, byThing);
-  return StreamOwnershipSnapshot(std::move(byThing), days, unlink.unlinkedThings,
-                                 std::move(unlink.unguessedBeforeByThing));
+  return StreamOwnershipSnapshot(byThing, days, unlink.unlinkedThings, unlink.unguessedBeforeByThing);
 }
 
 }  // namespace orlune

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "database/records/membership_evidence_method.h"
@@ -44,9 +45,9 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
 
   StreamOwnershipSnapshot() = default;
   // Works out each thing's fallback stream (none for an unlinked thing).
-  StreamOwnershipSnapshot(CandidatesByThing candidatesByThing, const EvidenceDays& evidenceDays,
+  StreamOwnershipSnapshot(const CandidatesByThing& candidatesByThing, const EvidenceDays& evidenceDays,
                           const std::unordered_set<std::int64_t>& unlinkedThings,
-                          TimeByThing unguessedBeforeByThing);
+                          const TimeByThing& unguessedBeforeByThing);
 
   // Reads the membership tables, their evidence and the unlink constraints
   // on the caller's connection (inside the caller's read or write); throws
@@ -72,47 +73,58 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   static std::optional<std::int64_t> fallbackStream(
       const std::vector<Candidate>& candidates, const std::unordered_map<std::int64_t, std::int64_t>& days);
 
-  const CandidatesByThing& candidatesByThing() const { return candidatesByThing_; }
-  const StreamByThing& fallbackByThing() const { return fallbackByThing_; }
-  const TimeByThing& unguessedBeforeByThing() const { return unguessedBeforeByThing_; }
+  // The facts the snapshot was built from, rebuilt from its index on every
+  // call: slow (a map of every thing), for tests and tools. A thing's
+  // candidates keep their order, methods and bounds as given.
+  CandidatesByThing candidatesByThing() const;
+  StreamByThing fallbackByThing() const;
+  TimeByThing unguessedBeforeByThing() const;
 
-  bool operator==(const StreamOwnershipSnapshot& other) const {
-    return candidatesByThing_ == other.candidatesByThing_ && fallbackByThing_ == other.fallbackByThing_ &&
-           unguessedBeforeByThing_ == other.unguessedBeforeByThing_;
-  }
+  // The same things with the same candidates in the same order, the same
+  // fallbacks and the same unguessed-before times, however each was laid out.
+  bool operator==(const StreamOwnershipSnapshot& other) const;
 
  private:
-  // The same facts laid out for `owner`, which runs once per block of
-  // history: an open-addressing table of the things with candidates, each
-  // naming its run of candidates in one contiguous array.
+  // The facts are kept once, laid out for `owner`, which runs once per block
+  // of history: an open-addressing table of the things with candidates, each
+  // naming its run of candidates in one contiguous array. Streams are named
+  // by their index in streams_, the distinct stream ids in ascending order, so
+  // that comparing indices compares ids.
+  enum OwnerSlotFlag : std::uint8_t {
+    kSlotUsed = 1,
+    kSlotHasSole = 2,      // stream is the sole stream
+    kSlotHasFallback = 4,  // stream is the fallback (the sole stream too when both)
+    kSlotHasUnguessedBefore = 8,
+  };
   struct OwnerSlot {
     std::int64_t thingID = 0;
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    std::int64_t fallback = 0;
-    std::int64_t unguessedBefore = 0;
-    std::int64_t sole = 0;
-    bool used = false;
-    bool hasSole = false;
-    bool hasFallback = false;
-    bool hasUnguessedBefore = false;
+    std::uint32_t stream = 0;  // 0 when the thing has neither a sole stream nor a fallback
+    std::uint8_t flags = 0;
   };
+  enum CandidateBound : std::uint8_t { kHasStart = 1, kHasEnd = 2, kBothBounds = 3 };
   struct OwnerCandidate {
-    std::int64_t streamID = 0;
-    std::int64_t intervalStart = 0;
-    std::int64_t intervalEnd = 0;
+    std::int64_t intervalStart = 0;  // 0 when absent
+    std::int64_t intervalEnd = 0;    // 0 when absent
     std::int64_t ts = 0;
-    int rank = 0;
-    bool limited = false;
-  };
-  void buildOwnerIndex();
-  const OwnerSlot* slotOf(std::int64_t thingID) const;
+    std::uint32_t stream = 0;
+    MembershipEvidenceMethod method = MembershipEvidenceMethod::anchor;
+    std::uint8_t bounds = 0;
 
-  CandidatesByThing candidatesByThing_;
-  StreamByThing fallbackByThing_;
-  TimeByThing unguessedBeforeByThing_;
+    bool operator==(const OwnerCandidate&) const = default;
+  };
+  void buildOwnerIndex(const CandidatesByThing& candidatesByThing, const EvidenceDays& evidenceDays,
+                       const std::unordered_set<std::int64_t>& unlinkedThings);
+  const OwnerSlot* slotOf(std::int64_t thingID) const;
+  std::optional<std::int64_t> unguessedBeforeOf(std::int64_t thingID) const;
+
+  std::vector<std::int64_t> streams_;
   std::vector<OwnerSlot> slots_;  // a power of two in size, at most half full
   std::vector<OwnerCandidate> ownerCandidates_;
+  std::size_t thingCount_ = 0;
+  // Every thing's unguessed-before time, with or without candidates, by thing.
+  std::vector<std::pair<std::int64_t, std::int64_t>> unguessedBefore_;
 };
 
 }  // namespace orlune

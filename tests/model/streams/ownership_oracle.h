@@ -7,13 +7,26 @@
 
 namespace orlune::testing {
 
+// A snapshot's facts as the plain maps it rebuilds them into (once: each
+// rebuild walks the whole index).
+struct OwnershipFacts {
+  explicit OwnershipFacts(const StreamOwnershipSnapshot& ownership)
+      : candidates(ownership.candidatesByThing()),
+        fallbacks(ownership.fallbackByThing()),
+        unguessedBefore(ownership.unguessedBeforeByThing()) {}
+
+  StreamOwnershipSnapshot::CandidatesByThing candidates;
+  StreamOwnershipSnapshot::StreamByThing fallbacks;
+  StreamOwnershipSnapshot::TimeByThing unguessedBefore;
+};
+
 // The owner of a span worked out the long way, straight from the three
-// public maps: every candidate walked, no shortcut and no index. Tests hold
+// maps: every candidate walked, no shortcut and no index. Tests hold
 // `StreamOwnershipSnapshot::owner` against it.
-inline std::optional<std::int64_t> ownerByFullWalk(const StreamOwnershipSnapshot& ownership,
-                                                   std::int64_t thing, std::int64_t start, std::int64_t end) {
-  auto entry = ownership.candidatesByThing().find(thing);
-  if (entry == ownership.candidatesByThing().end()) return std::nullopt;
+inline std::optional<std::int64_t> ownerByFullWalk(const OwnershipFacts& facts, std::int64_t thing,
+                                                   std::int64_t start, std::int64_t end) {
+  auto entry = facts.candidates.find(thing);
+  if (entry == facts.candidates.end()) return std::nullopt;
   const StreamOwnershipSnapshot::Candidate* best = nullptr;
   auto distanceOf = [&](std::int64_t ts) -> std::uint64_t {
     if (ts < start) return static_cast<std::uint64_t>(start - ts);
@@ -38,10 +51,10 @@ inline std::optional<std::int64_t> ownerByFullWalk(const StreamOwnershipSnapshot
     if (better) best = &candidate;
   }
   if (best != nullptr) return best->streamID;
-  auto unguessed = ownership.unguessedBeforeByThing().find(thing);
-  if (unguessed != ownership.unguessedBeforeByThing().end() && start < unguessed->second) return std::nullopt;
-  auto fallback = ownership.fallbackByThing().find(thing);
-  if (fallback != ownership.fallbackByThing().end()) return fallback->second;
+  auto unguessed = facts.unguessedBefore.find(thing);
+  if (unguessed != facts.unguessedBefore.end() && start < unguessed->second) return std::nullopt;
+  auto fallback = facts.fallbacks.find(thing);
+  if (fallback != facts.fallbacks.end()) return fallback->second;
   return std::nullopt;
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,6 +127,95 @@ TEST(StreamOwnershipOwner, EmptyValuesOwnNothingAndCompareEqual) {
   EXPECT_TRUE(empty.soleStreamByThing().empty());
 }
 
+// The snapshot keeps its facts only in its index: what it gives back must be
+// what it was given, to the bit, whatever the values.
+TEST(StreamOwnershipFacts, CandidatesAndUnguessedTimesComeBackAsGiven) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  const StreamOwnershipSnapshot::CandidatesByThing candidates = {
+      {kMin, {unlimitedCandidate(kMax, Method::sieve, kMax), unlimitedCandidate(kMin, Method::sieve, kMax)}},
+      {kMax, {limitedCandidate(-5, Method::wordMatch, kMin, kMax, kMin)}},
+      {0, {}},  // a thing without candidates is still listed
+      {1,
+       {Candidate{7, Method::copyEdge, 100, std::nullopt, 3},
+        Candidate{7, Method::anchor, std::nullopt, 0, 4}, limitedCandidate(7, Method::copyEdge, 0, 0, 0),
+        unlimitedCandidate(8, Method::anchor, 0)}},
+      {2, {limitedCandidate(8, Method::copyEdge, 10, 20), limitedCandidate(7, Method::sieve, 30, 40)}},
+  };
+  const StreamOwnershipSnapshot::TimeByThing unguessed = {{1, kMax}, {3, kMin}, {-9, 0}};
+  const auto ownership = ownershipOf(candidates, {}, {}, unguessed);
+  EXPECT_EQ(ownership.candidatesByThing(), candidates);
+  EXPECT_EQ(ownership.unguessedBeforeByThing(), unguessed);
+  EXPECT_EQ(ownership.fallbackByThing(), (StreamOwnershipSnapshot::StreamByThing{{kMax, -5}, {2, 8}}));
+  EXPECT_EQ(ownership.soleStreamByThing(), (StreamOwnershipSnapshot::StreamByThing{{kMax, -5}}));
+  // Equal method and distance: the smaller id, however far apart the ids lie.
+  EXPECT_EQ(ownership.owner(kMin, 0, 0), kMin);
+  EXPECT_EQ(ownership.owner(kMax, 0, 0), -5);
+  EXPECT_EQ(ownership.owner(1, 50, 60), 7);  // one bound only: covers every span
+  EXPECT_EQ(ownership.owner(2, 50, 60), 8);  // the fallback: the stronger method
+  EXPECT_EQ(ownership.owner(0, 50, 60), std::nullopt);
+  EXPECT_EQ(ownership.soleStream(0), std::nullopt);
+}
+
+// Equal means the same facts, whatever order they were given in; any one
+// fact changed makes the values differ.
+TEST(StreamOwnershipFacts, EqualityComparesTheFactsNotTheirLayout) {
+  const StreamOwnershipSnapshot::CandidatesByThing base = {
+      {1,
+       {limitedCandidate(10, Method::copyEdge, 100, 200, 150),
+        limitedCandidate(20, Method::sieve, 300, 400, 5)}},
+      {2,
+       {unlimitedCandidate(20, Method::anchor, 9), Candidate{20, Method::wordMatch, 500, std::nullopt, 2}}},
+      {3, {limitedCandidate(30, Method::coOccurrence, 0, 10, 1)}},
+  };
+  const StreamOwnershipSnapshot::TimeByThing unguessed = {{3, 40}, {4, 50}};
+  const auto reference = ownershipOf(base, {}, {}, unguessed);
+
+  StreamOwnershipSnapshot::CandidatesByThing reordered;
+  reordered.reserve(1000);  // another bucket layout and insertion order
+  for (std::int64_t thing : {3, 1, 2}) reordered.emplace(thing, base.at(thing));
+  EXPECT_EQ(ownershipOf(reordered, {}, {}, unguessed), reference);
+  EXPECT_EQ(StreamOwnershipSnapshot(reference), reference);
+
+  struct Case {
+    const char* what;
+    std::function<void(StreamOwnershipSnapshot::CandidatesByThing&, StreamOwnershipSnapshot::EvidenceDays&,
+                       std::unordered_set<std::int64_t>&, StreamOwnershipSnapshot::TimeByThing&)>
+        change;
+  };
+  const std::vector<Case> cases = {
+      {"candidates in another order",
+       [](auto& c, auto&, auto&, auto&) { std::swap(c.at(1)[0], c.at(1)[1]); }},
+      {"a bound dropped", [](auto& c, auto&, auto&, auto&) { c.at(1)[0].intervalEnd = std::nullopt; }},
+      {"the other bound dropped",
+       [](auto& c, auto&, auto&, auto&) { c.at(1)[0].intervalStart = std::nullopt; }},
+      {"the lone bound dropped",
+       [](auto& c, auto&, auto&, auto&) { c.at(2)[1].intervalStart = std::nullopt; }},
+      {"a bound moved", [](auto& c, auto&, auto&, auto&) { c.at(1)[0].intervalEnd = 201; }},
+      {"another method", [](auto& c, auto&, auto&, auto&) { c.at(2)[0].method = Method::wordMatch; }},
+      {"another time", [](auto& c, auto&, auto&, auto&) { c.at(2)[0].ts = 10; }},
+      {"streams swapped between things",
+       [](auto& c, auto&, auto&, auto&) { std::swap(c.at(2)[0].streamID, c.at(3)[0].streamID); }},
+      {"a thing without candidates", [](auto& c, auto&, auto&, auto&) { c.try_emplace(5); }},
+      {"a thing gone", [](auto& c, auto&, auto&, auto&) { c.erase(2); }},
+      {"another fallback", [](auto&, auto& d, auto&, auto&) { d[1][20] = 3; }},
+      {"no fallback", [](auto&, auto&, auto& u, auto&) { u.insert(1); }},
+      {"another unguessed time", [](auto&, auto&, auto&, auto& t) { t[3] = 41; }},
+      {"an unguessed time of a thing without candidates", [](auto&, auto&, auto&, auto& t) { t.erase(4); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto candidates = base;
+    StreamOwnershipSnapshot::EvidenceDays days;
+    std::unordered_set<std::int64_t> unlinked;
+    auto times = unguessed;
+    c.change(candidates, days, unlinked, times);
+    const auto changed = ownershipOf(candidates, days, unlinked, times);
+    EXPECT_NE(changed, reference);
+    EXPECT_NE(reference, changed);
+  }
+}
+
 // `owner` answers from an index and takes a shortcut for things one stream
 // owns outright; on random histories it must answer what the walk over the
 // candidates answers, for every thing and span, and the things listed as
@@ -162,6 +253,9 @@ TEST(StreamOwnershipOwner, SoleStreamShortcutEqualsTheFullWalkOnRandomHistories)
       if (random() % 8 == 0) unguessed[thing] = static_cast<std::int64_t>(random() % 10'000);
     }
     const auto ownership = ownershipOf(candidates, days, unlinked, unguessed);
+    const testing::OwnershipFacts facts(ownership);
+    ASSERT_EQ(facts.candidates, candidates) << "round " << round;
+    ASSERT_EQ(facts.unguessedBefore, unguessed) << "round " << round;
     const auto sole = ownership.soleStreamByThing();
     for (std::int64_t thing = 0; thing <= 41; ++thing) {
       auto soleStream = sole.find(thing);
@@ -171,7 +265,7 @@ TEST(StreamOwnershipOwner, SoleStreamShortcutEqualsTheFullWalkOnRandomHistories)
       for (int span = 0; span < 50; ++span) {
         const std::int64_t start = static_cast<std::int64_t>(random() % 11'000) - 500;
         const std::int64_t end = start + static_cast<std::int64_t>(random() % 2'000);
-        const auto walked = testing::ownerByFullWalk(ownership, thing, start, end);
+        const auto walked = testing::ownerByFullWalk(facts, thing, start, end);
         ASSERT_EQ(ownership.owner(thing, start, end), walked) << "thing " << thing << " round " << round;
         if (soleStream != sole.end()) {
           ASSERT_EQ(walked, soleStream->second) << "thing " << thing;
