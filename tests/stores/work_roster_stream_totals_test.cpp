@@ -39,7 +39,9 @@ TEST(WorkRosterStreamTotals, GivesTheDatabasesTotalsOfALinkedYear) {
       ASSERT_TRUE(totals) << from;
       const auto summed = StreamSummary::fetchWithTotals(c, *totals);
       EXPECT_EQ(summed, StreamSummary::fetchWithTotals(c, from, to, ownership)) << from << " " << to;
-      if (from != "1990-01-01") EXPECT_FALSE(summed.empty()) << from;
+      if (from != "1990-01-01") {
+        EXPECT_FALSE(summed.empty()) << from;
+      }
     }
   });
 }

@@ -23,9 +23,10 @@ class LocalDayResolver {
 
   explicit LocalDayResolver(Calendar calendar) : calendar_(std::move(calendar)) {}
 
-  std::string dayKey(std::int64_t epochMs) {
-    if (bounds_ && epochMs >= bounds_->start && epochMs < bounds_->end) return label_;
-    recompute(epochMs);
+  std::string dayKey(std::int64_t epochMs) { return keyOf(epochMs); }
+  // The same key without a copy, valid until the next instant is keyed.
+  const std::string& keyOf(std::int64_t epochMs) {
+    if (!bounds_ || epochMs < bounds_->start || epochMs >= bounds_->end) recompute(epochMs);
     return label_;
   }
 

@@ -11,6 +11,7 @@
 #include "model/streams/stream_ownership.h"
 #include "ui/history/day/history_block_aggregation.h"
 #include "ui/worksummary/ascending_day_keys.h"
+#include "ui/worksummary/block_day.h"
 #include "ui/worksummary/stream_facts_tally.h"
 #include "ui/worksummary/stream_thing_index.h"
 #include "ui/worksummary/work_block_owners.h"
@@ -65,17 +66,10 @@ std::map<std::int64_t, StreamCardFacts> StreamCardFacts::byStream(const std::vec
                                                                   const Calendar& calendar) {
   StreamCardFactsBuilder builder(startDay, endDay, owners.denseThingIdLimit());
   LocalDayResolver resolver(calendar);
-  std::string computedDay;
   for (std::size_t blockAt = 0; blockAt < blocks.size(); ++blockAt) {
     if (!owners.owned(blockAt)) continue;
     const Block& block = blocks[blockAt];
-    std::string_view day;
-    if (block.day) {
-      day = *block.day;
-    } else {
-      computedDay = resolver.dayKey(block.start);
-      day = computedDay;
-    }
+    const std::string_view day = blockDay(block, resolver);
     builder.add(block, owners.stream(blockAt), day);
   }
   return builder.finish();

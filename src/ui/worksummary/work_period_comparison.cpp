@@ -11,6 +11,7 @@
 #include "database/days/day_key.h"
 #include "database/days/day_labels.h"
 #include "database/days/local_day_resolver.h"
+#include "ui/worksummary/block_day.h"
 
 namespace orlune {
 
@@ -164,20 +165,13 @@ WorkPeriodComparison WorkPeriodComparison::build(
     }
   }
   LocalDayResolver resolver(calendar);
-  std::string computedDay;
   // Runs of blocks of one day find their window once.
   std::string lastDay;
   bool hasLastDay = false;
   std::optional<std::size_t> lastWindow;
   bool lastIsWindowEnd = false;
   for (const Block& block : blocks) {
-    std::string_view day;
-    if (block.day) {
-      day = *block.day;
-    } else {
-      computedDay = resolver.dayKey(block.start);
-      day = computedDay;
-    }
+    const std::string_view day = blockDay(block, resolver);
     if (!hasLastDay || day != lastDay) {
       lastDay.assign(day);
       hasLastDay = true;

@@ -13,6 +13,7 @@
 #include "database/days/local_day_resolver.h"
 #include "database/records/block.h"
 #include "model/streams/stream_ownership.h"
+#include "ui/worksummary/block_day.h"
 #include "ui/worksummary/stream_thing_index.h"
 
 namespace orlune {
@@ -219,7 +220,6 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
 
       RosterBlockPairs pairs(ownership, blocks.size());
       LocalDayResolver resolver(calendar);
-      std::string computedDay;
       for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
         RosterBlockOwner& owner = owners[i];
@@ -227,13 +227,7 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
           owner.stream = owned->stream;
           owner.pair = static_cast<std::uint32_t>(owned->pair);
         }
-        std::string_view day;
-        if (block.day) {
-          day = *block.day;
-        } else {
-          computedDay = resolver.dayKey(block.start);
-          day = computedDay;
-        }
+        const std::string_view day = blockDay(block, resolver);
         if (runDays.empty() || day != runDays.back()) {
           runDays.push_back(block.day ? day : std::string_view(computedDays.emplace_back(day)));
         }

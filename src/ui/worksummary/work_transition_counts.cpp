@@ -9,6 +9,7 @@
 #include "database/records/block.h"
 #include "database/records/terminal_agent.h"
 #include "model/streams/stream_ownership.h"
+#include "ui/worksummary/block_day.h"
 #include "ui/worksummary/work_block_owners.h"
 
 namespace orlune {
@@ -42,16 +43,9 @@ WorkTransitionCounts countTransitionsInOrder(std::size_t count, BlockAt&& blockA
                                              const Calendar& calendar) {
   WorkTransitionCounter counter(startDay, endDay, ownership);
   LocalDayResolver resolver(calendar);
-  std::string computedDay;
   for (std::size_t i = 0; i < count; ++i) {
     const Block& block = blockAt(i);
-    std::string_view day;
-    if (block.day) {
-      day = *block.day;
-    } else {
-      computedDay = resolver.dayKey(block.start);
-      day = computedDay;
-    }
+    const std::string_view day = blockDay(block, resolver);
     if (const std::optional<std::optional<std::int64_t>> owner = ownerAt(i)) {
       counter.add(block, day, *owner);
     } else {
