@@ -53,6 +53,13 @@ class RosterBenchHistory {
 
   bool ready() const { return queue_ != nullptr; }
   DatabaseQueue& queue() { return *queue_; }
+  // The stream history the reads keep, its ownership loaded (once, before
+  // the timed reads).
+  StreamHistoryCache& keptWithOwnership() {
+    auto& kept = queue_->derivedState<StreamHistoryCache>();
+    queue_->read([&](Connection& c) { return kept.ownership(c); });
+    return kept;
+  }
   const Calendar& calendar() const { return calendar_; }
   const std::string& lastDay() const { return lastDay_; }
   std::int64_t now() const { return now_; }
@@ -133,9 +140,7 @@ void BM_RosterPeriodRead(benchmark::State& state) {
     return;
   }
   const auto period = static_cast<StreamRosterPeriod>(state.range(0));
-  auto& kept = history.queue().derivedState<StreamHistoryCache>();
-  // The kept ownership is loaded once, before the timed reads.
-  history.queue().read([&](Connection& c) { return kept.ownership(c); });
+  auto& kept = history.keptWithOwnership();
   // Compared once per period, whatever the number of runs.
   static std::map<StreamRosterPeriod, bool> sameByPeriod;
   if (!sameByPeriod.contains(period)) {
@@ -198,8 +203,7 @@ void BM_RosterSharedDayReads(benchmark::State& state) {
     state.SkipWithError("no derived history");
     return;
   }
-  auto& kept = history.queue().derivedState<StreamHistoryCache>();
-  history.queue().read([&](Connection& c) { return kept.ownership(c); });
+  auto& kept = history.keptWithOwnership();
   const auto period = static_cast<StreamRosterPeriod>(state.range(0));
   const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
     return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
@@ -231,9 +235,7 @@ void BM_ThingPageRead(benchmark::State& state) {
     state.SkipWithError("no derived history");
     return;
   }
-  auto& kept = history.queue().derivedState<StreamHistoryCache>();
-  // The kept ownership is loaded once, before the timed reads.
-  history.queue().read([&](Connection& c) { return kept.ownership(c); });
+  auto& kept = history.keptWithOwnership();
   for (auto _ : state) {
     const auto response = history.queue().read([&](Connection& c) {
       return ThingStore::fetchSelectedThing(c, history.thingID(), history.calendar(), &kept);
@@ -265,8 +267,7 @@ void BM_RosterStoreKeeps(benchmark::State& state) {
     state.SkipWithError("no derived history");
     return;
   }
-  auto& kept = history.queue().derivedState<StreamHistoryCache>();
-  history.queue().read([&](Connection& c) { return kept.ownership(c); });
+  auto& kept = history.keptWithOwnership();
   const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
     return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
                                      history.calendar(), &kept);

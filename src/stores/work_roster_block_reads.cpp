@@ -591,6 +591,9 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
                                            rowsPerPart, [] { return WorkRosterHistoryRowSink(); });
   if (!sinks) return WorkHistoryRows::of(DayBlockReads::fetchDays(db, firstDay, lastDay));
   WorkHistoryRows rows = std::move(sinks->front().rows);
+  std::size_t total = 0;
+  for (const WorkRosterHistoryRowSink& sink : *sinks) total += sink.rows.size();
+  rows.reserve(total);  // one growth, not one per part
   for (std::size_t part = 1; part < sinks->size(); ++part) {
     rows.append((*sinks)[part].rows);
     (*sinks)[part].rows = WorkHistoryRows();
