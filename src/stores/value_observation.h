@@ -142,6 +142,9 @@ class ValueObservationCore final : public ObservationLifetime,
       outcome.value = std::move(value);
     } catch (const std::exception& error) {
       outcome.failed = true;
+      // The caller may show the failure in the last value's place: the next
+      // value read is delivered even when it equals that one.
+      if (duplicates_ == ObservationDuplicates::skip) last_.reset();
       noteFailure(error.what());
     }
     return outcome;
@@ -248,7 +251,8 @@ class ValueObservationCore final : public ObservationLifetime,
 // value is not delivered (with ObservationDuplicates::deliver it is, and
 // no copy of the last value is kept). A failing fetch is logged, reported to onError
 // (on the main thread) and tried again after a back-off (one second,
-// doubling, at most a minute); the last value stays. Cancelling or
+// doubling, at most a minute); the last value stays, and the first value
+// read after the failure is delivered even when it equals it. Cancelling or
 // releasing the handle ends the observation: nothing is delivered after.
 // `name` appears in log messages only.
 template <class T>

@@ -170,6 +170,27 @@ TEST(ValueObservation, FailedReadIsLoggedAndRetriedWithBackOff) {
   EXPECT_TRUE(rig.retryTimer.pending.empty());
 }
 
+TEST(ValueObservation, AValueReadAfterAFailureIsDeliveredEvenWhenUnchanged) {
+  StoreTestRig rig;
+  CountingObservation observed;
+  observed.start(rig, "SELECT COUNT(*) FROM blocks");
+  rig.write([](Connection& c) { insertObservedBlock(c, 0, "2024-03-05"); });
+  rig.deliver();
+  observed.failing = true;
+  rig.write([](Connection& c) { c.run("UPDATE blocks SET app_name = 'Writer'"); });
+  rig.deliver();
+  ASSERT_EQ(observed.errors, 1);
+  // The count did not change, yet the caller that showed the failure hears
+  // the value again; after that, equal values are held back as before.
+  observed.failing = false;
+  rig.retryTimer.fire();
+  rig.deliver();
+  EXPECT_EQ(observed.values, (std::vector<std::int64_t>{0, 1, 1}));
+  rig.write([](Connection& c) { c.run("UPDATE blocks SET app_name = 'Editor'"); });
+  rig.deliver();
+  EXPECT_EQ(observed.values, (std::vector<std::int64_t>{0, 1, 1}));
+}
+
 TEST(ValueObservation, FailedFirstReadReportsAtOnceAndAnyCommitTriesAgain) {
   StoreTestRig rig;
   CountingObservation observed;

@@ -159,6 +159,16 @@ TEST(YouStoreTest, AFailedLoadShowsTheFailureIsLoggedAndATryAfterABackOffRecover
   f.rig.deliver();
   EXPECT_EQ(youSynthesis(*store), "pins: 0");
 
+  // A later failure, and a try that reads the very profile shown before it.
+  f.failLoads = true;
+  f.rig.write([](Connection& c) { c.run("INSERT INTO meta (key, value) VALUES ('unrelated', 'x')"); });
+  f.rig.deliver();
+  EXPECT_EQ(youSynthesis(*store), "<not ready>");
+  f.failLoads = false;
+  EXPECT_EQ(f.rig.retryTimer.fire(), 1u);
+  f.rig.deliver();
+  EXPECT_EQ(youSynthesis(*store), "pins: 0");
+
   EXPECT_EQ(youFailureCategoryFromText("database"), YouFailureCategory::database);
   EXPECT_EQ(youFailureCategoryFromText("Database"), std::nullopt);
 }
