@@ -6,6 +6,8 @@
 // with bulk inserts and kept under /tmp; the file name carries a digest of the
 // migration list and of this generator's revision, so a schema change builds
 // a new one instead of benchmarking an outdated file.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -13,8 +15,6 @@
 #include <optional>
 #include <string>
 #include <system_error>
-
-#include <unistd.h>
 
 #include "base/calendar.h"
 #include "database/days/day_key.h"
@@ -178,8 +178,9 @@ inline std::filesystem::path historyFixture(const std::string& name, const Histo
 // A fresh working copy of a fixture, removed with its log when destroyed.
 class WorkingCopy {
  public:
+  // Named after the process too: benchmarks run side by side never share one.
   WorkingCopy(const std::filesystem::path& fixture, const std::string& name)
-      : path_(benchFolder() / ("work-" + name + ".db")) {
+      : path_(benchFolder() / ("work-" + name + "-" + std::to_string(::getpid()) + ".db")) {
     remove();
     std::filesystem::copy_file(fixture, path_);
   }

@@ -4,6 +4,7 @@
 // over 1,000 desktop entries (target 3 ms), and clearing all data on a copy
 // of the history (target 3 s).
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <optional>
@@ -82,7 +83,7 @@ void BM_InstalledAppSearchKeystroke(benchmark::State& state) {
 BENCHMARK(BM_InstalledAppSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 void BM_ClearAllData(benchmark::State& state) {
-  const auto copy = benchFolder() / "settings-clear-all-copy.db";
+  const auto copy = benchFolder() / ("settings-clear-all-copy-" + std::to_string(::getpid()) + ".db");
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove(copy);
@@ -98,7 +99,8 @@ BENCHMARK(BM_ClearAllData)->Iterations(2)->Unit(benchmark::kMillisecond);
 // The erase and what the app runs after it commits, until nothing erased is
 // left in the database file or its log.
 void BM_ClearAllDataUntilTheFileHoldsNoneOfIt(benchmark::State& state) {
-  const auto copy = benchFolder() / "settings-clear-all-scrubbed-copy.db";
+  const auto copy =
+      benchFolder() / ("settings-clear-all-scrubbed-copy-" + std::to_string(::getpid()) + ".db");
   int incomplete = 0;
   std::uintmax_t fileBytes = 0;
   for (auto _ : state) {
@@ -140,7 +142,7 @@ void BM_ClearAllDataOnTheLinkedYear(benchmark::State& state) {
     state.SkipWithError("no linked 1M-block year in the bench folder");
     return;
   }
-  const auto copy = benchFolder() / "settings-clear-all-linked-copy.db";
+  const auto copy = benchFolder() / ("settings-clear-all-linked-copy-" + std::to_string(::getpid()) + ".db");
   int incomplete = 0;
   for (auto _ : state) {
     state.PauseTiming();
