@@ -472,7 +472,11 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
   }
   parts.clear();
   history.key = std::move(key);
-  return history;
+  // What the history keeps was made among the parts' values, now freed: a
+  // copy made now lies side by side, so the pages the parts took can go
+  // back to the system instead of staying resident around the history.
+  const WorkRosterHistory compact = history;
+  return compact;
 }
 
 }  // namespace orlune
