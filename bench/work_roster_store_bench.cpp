@@ -15,6 +15,9 @@
 // label query, a count of the older blocks): the counter "same_as_shared"
 // is 1 when the two are equal.
 //
+// BM_RosterWholeHistoryPeak reports the resident memory the whole-history
+// read takes at its peak above what it keeps.
+//
 // BM_RosterStoreKeeps reports what the store holds between reads for the
 // two weeks: the whole-history result, the period read, the published
 // snapshot with its search texts, and the whole-history days kept from it.
@@ -23,12 +26,15 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "base/heap_trim.h"
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -43,6 +49,17 @@
 
 namespace orlune {
 namespace {
+
+// With ORLUNE_BENCH_APP_HEAP=1 the heap is served as the app serves it
+// (two arenas, blocks of 256 KiB and more mapped apart), for figures of
+// memory as the app would hold it; set before any thread starts.
+const bool kRosterBenchAppHeap = [] {
+  const char* wanted = std::getenv("ORLUNE_BENCH_APP_HEAP");
+  if (wanted == nullptr || std::string_view(wanted) != "1") return false;
+  limitHeapArenas(2);
+  mapLargeAllocations(256 * 1024);
+  return true;
+}();
 
 class RosterBenchHistory {
  public:
@@ -195,6 +212,75 @@ void BM_RosterWholeHistoryRead(benchmark::State& state) {
   state.counters["older_blocks"] = static_cast<double>(read.historyKey->olderBlockCount);
 }
 BENCHMARK(BM_RosterWholeHistoryRead)->Unit(benchmark::kMillisecond);
+
+// A figure of /proc/self/status in MiB (VmRSS, VmHWM); 0 when unknown.
+double statusMiB(const char* field) {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0;
+  char line[256];
+  double mib = 0;
+  const std::size_t length = std::strlen(field);
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
+      mib = std::strtod(line + length + 1, nullptr) / 1024.0;
+      break;
+    }
+  }
+  std::fclose(status);
+  return mib;
+}
+
+// Sets the peak resident memory (VmHWM) back to what is resident now.
+bool resetPeakResident() {
+  std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+  if (refs == nullptr) return false;
+  const bool written = std::fputs("5", refs) >= 0;
+  return std::fclose(refs) == 0 && written;
+}
+
+// The whole-history read's peak resident memory above what the process
+// held before it (its connections' caches filled by a first read, the
+// freed heap given back), and what is still resident once it is done with
+// its result held.
+void BM_RosterWholeHistoryPeak(benchmark::State& state) {
+  auto& history = RosterBenchHistory::shared();
+  if (!history.ready()) {
+    state.SkipWithError("no derived history");
+    return;
+  }
+  auto& kept = history.keptWithOwnership();
+  const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
+    return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
+                                     history.calendar(), &kept);
+  });
+  if (!read.historyKey) {
+    state.SkipWithError("no blocks before the period");
+    return;
+  }
+  history.queue().read(
+      [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
+  double peakMiB = 0;
+  double keptMiB = 0;
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double before = statusMiB("VmRSS");
+    if (!resetPeakResident()) {
+      state.SkipWithError("the peak resident memory cannot be reset");
+      return;
+    }
+    const WorkRosterHistory built = history.queue().read(
+        [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
+    peakMiB = statusMiB("VmHWM") - before;
+    malloc_trim(0);
+    keptMiB = statusMiB("VmRSS") - before;
+    benchmark::DoNotOptimize(built);
+  }
+  state.counters["peak_above_start_MiB"] = peakMiB;
+  state.counters["resident_after_MiB"] = keptMiB;
+  state.counters["peak_above_kept_MiB"] = peakMiB - keptMiB;
+  state.counters["app_heap"] = kRosterBenchAppHeap ? 1 : 0;
+}
+BENCHMARK(BM_RosterWholeHistoryPeak)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The same reads built on the shared day reads, for comparison in one run.
 void BM_RosterSharedDayReads(benchmark::State& state) {

@@ -15,6 +15,7 @@
 #include "database/sql/row.h"
 #include "model/day/day_block_reads.h"
 #include "things/site_brands.h"
+#include "ui/worksummary/stream_thing_index.h"
 
 namespace orlune {
 
@@ -30,8 +31,10 @@ std::unique_ptr<Connection> openSideReader(const std::filesystem::path& path) {
   return Connection::open(path, options);
 }
 
-// The most connections a read of many rows spreads over.
+// The most connections a read of many rows spreads over, and the most a
+// gathering of the whole history spreads over when the cores are there.
 constexpr std::size_t kWorkRosterMostParts = 4;
+constexpr std::size_t kWorkRosterMostGatheringParts = 8;
 
 // The earliest and latest start and the smallest and largest id of the
 // days' blocks, with their number and that of all blocks: one index probe at
@@ -203,7 +206,7 @@ bool runWorkRosterBlocks(Connection& db, std::string_view sql, const SqlArgument
 
 // The days' rows handed to sinks made by `makeSink`, one per part: rows
 // in storage order are split by their ids into parts of about
-// `rowsPerPart` rows (at most kWorkRosterMostParts) read side by side, each
+// `rowsPerPart` rows (at most `mostParts`) read side by side, each
 // on a read-only connection of its own to the same file. The caller's read
 // holds the database's one writer, so every connection sees the same
 // commit. The sinks come in the parts' order; nothing when a row needs the
@@ -211,7 +214,8 @@ bool runWorkRosterBlocks(Connection& db, std::string_view sql, const SqlArgument
 template <typename MakeSink>
 auto readWorkRosterBlocksInParts(Connection& db, const WorkRosterBlockPlan& plan,
                                  WorkRosterStatementColumns columns, std::string_view firstDay,
-                                 std::string_view lastDay, std::size_t rowsPerPart, const MakeSink& makeSink)
+                                 std::string_view lastDay, std::size_t rowsPerPart, const MakeSink& makeSink,
+                                 std::size_t mostParts = kWorkRosterMostParts)
     -> std::optional<std::vector<decltype(makeSink())>> {
   using Sink = decltype(makeSink());
   const EntityResolver::SiteNames names = workRosterSiteNames(db);
@@ -220,7 +224,7 @@ auto readWorkRosterBlocksInParts(Connection& db, const WorkRosterBlockPlan& plan
   if (plan.path != WorkRosterBlockPath::startIndex && file != nullptr && *file != '\0') {
     parts = std::clamp<std::size_t>(
         static_cast<std::size_t>(plan.expected) / std::max<std::size_t>(rowsPerPart, 1), 1,
-        kWorkRosterMostParts);
+        std::max<std::size_t>(mostParts, 1));
   }
   const std::uint64_t idSpan =
       static_cast<std::uint64_t>(plan.lastID) - static_cast<std::uint64_t>(plan.firstID);
@@ -303,6 +307,51 @@ struct WorkRosterBlockList {
   }
 };
 
+// A row of the history columns as the narrow rows keep it, its texts
+// viewed where they lie: none for the rows formBlockByPosition refuses.
+std::optional<WorkHistoryRows::Values> workRosterHistoryValues(
+    const Row& row, const BlockColumnPositions& p, const std::optional<std::string_view>& siteName) {
+  bool odd = false;
+  const auto id = row.int64IfInteger(p.id, odd);
+  const auto start = row.int64IfInteger(p.start, odd);
+  const auto end = row.int64IfInteger(p.end, odd);
+  const auto appName = row.textViewIfText(p.appName, odd);
+  const auto bundleID = row.textViewIfText(p.bundleID, odd);
+  const auto day = row.textViewIfText(p.day, odd);
+  const auto siteDomain = row.textViewIfText(p.siteDomain, odd);
+  const auto terminalTool = row.textViewIfText(p.terminalTool, odd);
+  const auto url = row.textViewIfText(p.url, odd);
+  const auto thingID = row.int64IfInteger(p.thingID, odd);
+  const auto endedPulled = row.int64IfInteger(p.endedPulled, odd);
+  const bool formed = row.textViewIfText(p.category, odd) && row.textViewIfText(p.activityType, odd);
+  row.textViewIfText(p.entity, odd);
+  row.textViewIfText(p.workType, odd);
+  if (odd || !formed || !id || !start || !end || !appName || !bundleID || !day || !endedPulled ||
+      (*endedPulled != 0 && *endedPulled != 1))
+    return std::nullopt;
+  WorkHistoryRows::Values values;
+  values.id = *id;
+  values.start = *start;
+  values.end = *end;
+  if (*end > *start && __builtin_sub_overflow(*end, *start, &values.durationMs))
+    values.durationMs = INT64_MAX;
+  const auto agent = terminalTool ? terminalAgentFromRaw(*terminalTool) : std::nullopt;
+  if (siteDomain && !siteDomain->empty() && siteName) {
+    values.appName = *siteName;
+  } else if (agent) {
+    values.appName = displayName(*agent);
+  } else {
+    values.appName = *appName;
+  }
+  values.sourceAppName = appName;
+  values.bundleID = *bundleID;
+  values.siteDomain = siteDomain;
+  values.url = url;
+  values.thingID = thingID;
+  values.day = day;
+  return values;
+}
+
 // Rows kept as narrow rows straight from the statement (of the history
 // columns): no block is formed, no text copied but the first of its kind.
 // Refuses the rows formBlockByPosition refuses.
@@ -310,46 +359,21 @@ struct WorkRosterHistoryRowSink {
   WorkHistoryRows rows;
   void reserve(std::size_t count) { rows.reserve(count); }
   bool take(const Row& row, const BlockColumnPositions& p, const std::optional<std::string_view>& siteName) {
-    bool odd = false;
-    const auto id = row.int64IfInteger(p.id, odd);
-    const auto start = row.int64IfInteger(p.start, odd);
-    const auto end = row.int64IfInteger(p.end, odd);
-    const auto appName = row.textViewIfText(p.appName, odd);
-    const auto bundleID = row.textViewIfText(p.bundleID, odd);
-    const auto day = row.textViewIfText(p.day, odd);
-    const auto siteDomain = row.textViewIfText(p.siteDomain, odd);
-    const auto terminalTool = row.textViewIfText(p.terminalTool, odd);
-    const auto url = row.textViewIfText(p.url, odd);
-    const auto thingID = row.int64IfInteger(p.thingID, odd);
-    const auto endedPulled = row.int64IfInteger(p.endedPulled, odd);
-    const bool formed = row.textViewIfText(p.category, odd) && row.textViewIfText(p.activityType, odd);
-    row.textViewIfText(p.entity, odd);
-    row.textViewIfText(p.workType, odd);
-    if (odd || !formed || !id || !start || !end || !appName || !bundleID || !day || !endedPulled ||
-        (*endedPulled != 0 && *endedPulled != 1))
-      return false;
-    WorkHistoryRows::Values values;
-    values.id = *id;
-    values.start = *start;
-    values.end = *end;
-    if (*end > *start && __builtin_sub_overflow(*end, *start, &values.durationMs))
-      values.durationMs = INT64_MAX;
-    const auto agent = terminalTool ? terminalAgentFromRaw(*terminalTool) : std::nullopt;
-    if (siteDomain && !siteDomain->empty() && siteName) {
-      values.appName = *siteName;
-    } else if (agent) {
-      values.appName = displayName(*agent);
-    } else {
-      values.appName = *appName;
-    }
-    values.sourceAppName = appName;
-    values.bundleID = *bundleID;
-    values.siteDomain = siteDomain;
-    values.url = url;
-    values.thingID = thingID;
-    values.day = day;
-    rows.add(values);
-    return true;
+    const auto values = workRosterHistoryValues(row, p, siteName);
+    if (values) rows.add(*values);
+    return values.has_value();
+  }
+};
+
+// Rows of the history columns gathered into the whole-history figures as
+// they come; refuses the same rows.
+struct WorkRosterHistoryGatheringSink {
+  WorkRosterHistoryGathering gathering;
+  void reserve(std::size_t) {}
+  bool take(const Row& row, const BlockColumnPositions& p, const std::optional<std::string_view>& siteName) {
+    const auto values = workRosterHistoryValues(row, p, siteName);
+    if (values) gathering.add(*values);
+    return values.has_value();
   }
 };
 
@@ -602,6 +626,35 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
   return rows;
 }
 
+std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
+    Connection& db, std::string_view firstDay, std::string_view lastDay,
+    const StreamOwnershipSnapshot& ownership, const Calendar& calendar, std::size_t rowsPerPart) {
+  const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
+  // Thing ids are row ids of the things: the largest picks the tables.
+  DenseThingIdScan scan;
+  db.forEach("SELECT MAX(id) FROM things", {}, [&](const Row& row) {
+    bool odd = false;
+    if (const auto largest = row.int64IfInteger(0, odd)) scan.add(*largest);
+  });
+  const std::optional<std::int64_t> thingIdLimit = scan.limit(static_cast<std::size_t>(plan.expected));
+  if (!plan.any) return std::vector<WorkRosterHistoryGathering>();
+  // Past the four parts every read takes, one per core up to a limit: the
+  // gathering of each row is work of its own beside the stepping.
+  const std::size_t mostParts = std::clamp<std::size_t>(std::thread::hardware_concurrency(),
+                                                        kWorkRosterMostParts, kWorkRosterMostGatheringParts);
+  auto sinks = readWorkRosterBlocksInParts(
+      db, plan, WorkRosterStatementColumns::history, firstDay, lastDay, rowsPerPart,
+      [&] {
+        return WorkRosterHistoryGatheringSink{WorkRosterHistoryGathering(ownership, calendar, thingIdLimit)};
+      },
+      mostParts);
+  if (!sinks) return std::nullopt;
+  std::vector<WorkRosterHistoryGathering> parts;
+  parts.reserve(sinks->size());
+  for (WorkRosterHistoryGatheringSink& sink : *sinks) parts.push_back(std::move(sink.gathering));
+  return parts;
+}
+
 void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day) {
   const auto onDay = [day](const Block& block) { return block.day && *block.day == day; };
   if (std::none_of(blocks.begin(), blocks.end(), onDay)) return;
@@ -731,9 +784,12 @@ WorkRosterThingLabelsRead::WorkRosterThingLabelsRead(Connection& db) : state_(st
 WorkRosterThingLabelsRead::~WorkRosterThingLabelsRead() = default;
 
 std::map<std::int64_t, std::string> WorkRosterThingLabelsRead::take(const WorkHistoryRows& rows) {
+  return take(workRosterRowThings(rows));
+}
+
+std::map<std::int64_t, std::string> WorkRosterThingLabelsRead::take(std::vector<std::int64_t> things) {
   State& s = *state_;
-  if (!s.reader.joinable()) return readWorkRosterThingLabels(*s.db, rows);
-  std::vector<std::int64_t> things = workRosterRowThings(rows);
+  if (!s.reader.joinable()) return readWorkRosterThingLabelsOf(*s.db, std::move(things));
   std::sort(things.begin(), things.end());
   things.erase(std::unique(things.begin(), things.end()), things.end());
   s.reader.join();

@@ -10,10 +10,13 @@
 
 #include "database/records/block.h"
 #include "ui/worksummary/work_history_rows.h"
+#include "ui/worksummary/work_roster_history_gathering.h"
 
 namespace orlune {
 
+class Calendar;
 class Connection;
+class StreamOwnershipSnapshot;
 
 // Which of a block's values the Work pages' read model needs.
 enum class WorkRosterBlockColumns {
@@ -63,6 +66,18 @@ std::optional<std::vector<Block>> readWorkRosterStoredBlocks(
 inline constexpr std::size_t kWorkRosterHistoryRowsPerPart = 150'000;
 WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view firstDay, std::string_view lastDay,
                                           std::size_t rowsPerPart = kWorkRosterHistoryRowsPerPart);
+
+// The same blocks gathered into the whole-history figures as they are read
+// (see WorkRosterHistoryGathering), none of them kept: read in parts as
+// readWorkRosterHistoryRows reads them, on up to one connection per core
+// (at least four, at most eight), each part gathered apart; the parts, to
+// be finished together. None when a row needs the shared read. Throws the
+// database error.
+inline constexpr std::size_t kWorkRosterHistoryGatheringRowsPerPart = 100'000;
+std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
+    Connection& db, std::string_view firstDay, std::string_view lastDay,
+    const StreamOwnershipSnapshot& ownership, const Calendar& calendar,
+    std::size_t rowsPerPart = kWorkRosterHistoryGatheringRowsPerPart);
 
 // The blocks of the comparison windows' days [firstDay, lastDay] as the
 // windows' figures read them (time, day, category and work type): those of
@@ -133,8 +148,9 @@ class WorkRosterThingLabelsRead {
   WorkRosterThingLabelsRead(const WorkRosterThingLabelsRead&) = delete;
   WorkRosterThingLabelsRead& operator=(const WorkRosterThingLabelsRead&) = delete;
 
-  // Once.
+  // Once, with the rows or with the things whose labels are wanted.
   std::map<std::int64_t, std::string> take(const WorkHistoryRows& rows);
+  std::map<std::int64_t, std::string> take(std::vector<std::int64_t> things);
 
  private:
   struct State;

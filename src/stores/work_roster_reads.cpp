@@ -124,14 +124,21 @@ WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Co
   const auto last = workRosterDayBefore(key.startDay);
   if (!last) return WorkRosterHistory::build(WorkHistoryRows(), {}, {}, key, calendar);
   WorkRosterHistory history = [&] {
+    static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
+    const StreamOwnershipSnapshot& ownership = key.ownership ? *key.ownership : kNoWorkRosterOwnership;
     // The things' labels are read beside the rows.
     WorkRosterThingLabelsRead labelsRead(db);
-    // The narrow rows: a million whole blocks would take over half a gigabyte.
+    // Gathered as the rows are read: no row is kept.
+    if (auto parts = gatherWorkRosterHistory(db, kWorkRosterAllTimeFirstDay, *last, ownership, calendar)) {
+      const auto labels = labelsRead.take(WorkRosterHistoryGathering::activityThings(*parts));
+      return WorkRosterHistoryGathering::finish(std::move(*parts), labels, key);
+    }
+    // A row only the shared read reads as it should: the narrow rows of
+    // the blocks it gives (a million whole blocks would take over half a
+    // gigabyte).
     const WorkHistoryRows rows = readWorkRosterHistoryRows(db, kWorkRosterAllTimeFirstDay, *last);
     const auto labels = labelsRead.take(rows);
-    static const StreamOwnershipSnapshot kNoWorkRosterOwnership;
-    return WorkRosterHistory::build(rows, key.ownership ? *key.ownership : kNoWorkRosterOwnership, labels,
-                                    key, calendar);
+    return WorkRosterHistory::build(rows, ownership, labels, key, calendar);
   }();
   // Every row before the period was read to build it (tens of MB on a long
   // history): that heap goes back to the system now, not at exit.

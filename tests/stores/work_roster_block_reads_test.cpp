@@ -7,10 +7,12 @@
 #include <tuple>
 #include <vector>
 
+#include "base/calendar.h"
 #include "database/days/day_key.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/sql_error.h"
 #include "model/day/day_block_reads.h"
+#include "model/streams/stream_ownership.h"
 #include "model/streams/stream_roster.h"
 #include "stores/work_roster_reads.h"
 #include "testing/database/migrated_test_database.h"
@@ -196,6 +198,9 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
                    DecodingError)
           << spoiler;
       EXPECT_THROW(readWorkRosterHistoryRows(c, "2024-03-05", "2024-03-05"), DecodingError) << spoiler;
+      EXPECT_FALSE(
+          gatherWorkRosterHistory(c, "2024-03-05", "2024-03-05", StreamOwnershipSnapshot(), Calendar::utc()))
+          << spoiler;
       EXPECT_THROW(readWorkRosterWindowBlocks(c, "2024-03-05", "2024-03-05", {}), DecodingError) << spoiler;
       return 0;
     });
@@ -210,6 +215,9 @@ TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
     });
     parted.queue().read([&](Connection& c) {
       EXPECT_THROW(readWorkRosterHistoryRows(c, "2024-03-05", "2024-03-05", 1), DecodingError) << spoiler;
+      EXPECT_FALSE(gatherWorkRosterHistory(c, "2024-03-05", "2024-03-05", StreamOwnershipSnapshot(),
+                                           Calendar::utc(), 1))
+          << spoiler;
       EXPECT_THROW(readWorkRosterBlocks(c, "2024-03-05", "2024-03-05", WorkRosterBlockColumns::items, 1),
                    DecodingError)
           << spoiler;
@@ -282,6 +290,7 @@ TEST(WorkRosterBlockReads, LinkedYearReadsAsTheSharedReads) {
   ASSERT_TRUE(wiring.linker.relinkIfInputsChanged());
   // Judged on the evening of the last day: today's blocks are kept whole.
   const std::int64_t evening = *dayStartMs(endDay, calendar) + 21 * kBlockReadsHour;
+  bool gatheredInParts = false;
   const auto compare = [&] {
     for (const auto period : {StreamRosterPeriod::thisWeek, StreamRosterPeriod::twoWeeks,
                               StreamRosterPeriod::threeMonths, StreamRosterPeriod::all}) {
@@ -295,6 +304,21 @@ TEST(WorkRosterBlockReads, LinkedYearReadsAsTheSharedReads) {
           const auto history = readWorkRosterWholeHistory(*read.historyKey, c, calendar);
           EXPECT_EQ(history.daysByStream.empty(), read.historyKey->olderBlockCount == 0);
           EXPECT_EQ(history, sharedPathHistory(c, *read.historyKey, calendar)) << static_cast<int>(period);
+          // Gathered in parts of a few hundred rows (where the rows lie
+          // together in storage), each on a connection of its own, the
+          // things shared out over threads: the same.
+          const std::string last = *workRosterDayBefore(read.historyKey->startDay);
+          auto parts =
+              gatherWorkRosterHistory(c, "0000-01-01", last, *read.historyKey->ownership, calendar, 300);
+          EXPECT_TRUE(parts) << static_cast<int>(period);
+          if (parts) {
+            gatheredInParts = gatheredInParts || parts->size() > 1;
+            EXPECT_EQ(WorkRosterHistoryGathering::finish(
+                          std::move(*parts), StreamRoster::thingLabelsInRange(c, "0000-01-01", last),
+                          *read.historyKey, 1),
+                      history)
+                << static_cast<int>(period);
+          }
         }
         return 0;
       });
@@ -305,6 +329,7 @@ TEST(WorkRosterBlockReads, LinkedYearReadsAsTheSharedReads) {
     c.run("DELETE FROM blocks WHERE day IN (SELECT day FROM block_day_totals ORDER BY day LIMIT 1)");
   });
   compare();
+  EXPECT_TRUE(gatheredInParts);
 }
 
 }  // namespace

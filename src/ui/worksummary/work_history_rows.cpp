@@ -41,7 +41,9 @@ WorkHistoryRows WorkHistoryRows::of(const std::vector<Block>& blocks) {
   return rows;
 }
 
-void WorkHistoryRows::add(const Block& block) {
+void WorkHistoryRows::add(const Block& block) { add(valuesOf(block)); }
+
+WorkHistoryRows::Values WorkHistoryRows::valuesOf(const Block& block) {
   Values values;
   values.id = block.id;
   values.start = block.start;
@@ -54,7 +56,7 @@ void WorkHistoryRows::add(const Block& block) {
   values.bundleID = block.bundleID;
   values.siteDomain = block.siteDomain;
   values.url = block.url;
-  add(values);
+  return values;
 }
 
 void WorkHistoryRows::add(const Values& values) {

@@ -83,6 +83,9 @@ class WorkHistoryRows {
     std::optional<std::string_view> url;
   };
 
+  // A block's values, its texts viewed in the block.
+  static Values valuesOf(const Block& block);
+
   void reserve(std::size_t count) { rows_.reserve(count); }
   // Appends a block; runs of blocks with the same texts skip the table.
   void add(const Block& block);

@@ -8,28 +8,54 @@
 
 namespace orlune {
 
-WorkItemIcons::WorkItemIcons(Map icons) {
-  if (icons.empty()) return;
-  auto base = std::make_shared<Base>();
-  base->things.reserve(icons.size());
-  base->iconOf.reserve(icons.size());
-  // Each icon's texts joined, apart by NULs, as the key of its place.
+namespace {
+
+// Icons by ascending thing into a base, each distinct icon kept once (its
+// texts joined, apart by NULs, as the key of its place); `keep` moves or
+// copies an icon into the base.
+template <typename Icons, typename Keep>
+void fillWorkItemIconsBase(Icons& icons, std::vector<std::int64_t>& things,
+                           std::vector<std::uint32_t>& iconOf, std::vector<WorkItemIcon>& distinct,
+                           const Keep& keep) {
+  things.reserve(icons.size());
+  iconOf.reserve(icons.size());
   std::unordered_map<std::string, std::uint32_t> places;
   std::string key;
   for (auto& [thing, icon] : icons) {
-    key.assign(icon.appName);
+    const WorkItemIcon& seen = *icon;
+    key.assign(seen.appName);
     key += '\0';
-    key += icon.bundleID;
-    if (icon.siteDomain) {
+    key += seen.bundleID;
+    if (seen.siteDomain) {
       key += '\0';
-      key += *icon.siteDomain;
+      key += *seen.siteDomain;
     }
-    const auto [place, added] = places.try_emplace(key, static_cast<std::uint32_t>(base->icons.size()));
-    if (added) base->icons.push_back(std::move(icon));
-    base->things.push_back(thing);
-    base->iconOf.push_back(place->second);
+    const auto [place, added] = places.try_emplace(key, static_cast<std::uint32_t>(distinct.size()));
+    if (added) distinct.push_back(keep(icon));
+    things.push_back(thing);
+    iconOf.push_back(place->second);
   }
-  base->icons.shrink_to_fit();
+  distinct.shrink_to_fit();
+}
+
+}  // namespace
+
+WorkItemIcons::WorkItemIcons(Map icons) {
+  if (icons.empty()) return;
+  auto base = std::make_shared<Base>();
+  std::vector<std::pair<std::int64_t, WorkItemIcon*>> entries;
+  entries.reserve(icons.size());
+  for (auto& [thing, icon] : icons) entries.emplace_back(thing, &icon);
+  fillWorkItemIconsBase(entries, base->things, base->iconOf, base->icons,
+                        [](WorkItemIcon* icon) { return std::move(*icon); });
+  base_ = std::move(base);
+}
+
+WorkItemIcons::WorkItemIcons(const std::vector<std::pair<std::int64_t, const WorkItemIcon*>>& icons) {
+  if (icons.empty()) return;
+  auto base = std::make_shared<Base>();
+  fillWorkItemIconsBase(icons, base->things, base->iconOf, base->icons,
+                        [](const WorkItemIcon* icon) { return *icon; });
   base_ = std::move(base);
 }
 

@@ -20,6 +20,9 @@ class WorkItemIcons {
 
   WorkItemIcons() = default;
   explicit WorkItemIcons(Map icons);
+  // The same from icons by ascending thing, each thing once, the icons
+  // copied from where they lie (each distinct one once).
+  explicit WorkItemIcons(const std::vector<std::pair<std::int64_t, const WorkItemIcon*>>& icons);
 
   // These icons with `newer` replacing or adding entries; the base is shared.
   WorkItemIcons overlaidWith(Map newer) const;

@@ -138,6 +138,19 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::bySt
   return builder.finish(labels);
 }
 
+std::string workRosterSearchText(const std::string* label, const std::vector<std::string>& fields) {
+  // The label comes first: it was the first text the item offered.
+  std::string joined;
+  const bool labelled = label != nullptr && !label->empty();
+  if (labelled) joined = *label;
+  for (const std::string& field : fields) {
+    if (labelled && field == *label) continue;
+    if (!joined.empty()) joined += '\n';
+    joined += field;
+  }
+  return foldedForSearch(joined);
+}
+
 struct WorkRosterActivityBuilder::State {
   struct Entry {
     bool used = false;  // false for a pair none of whose blocks came here
@@ -238,17 +251,9 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivityBuilde
     if (hint == result.end() || hint->first != entry.stream) {
       hint = result.emplace_hint(result.end(), entry.stream, std::vector<WorkRosterActivity>());
     }
-    // The label comes first: it was the first text the item offered.
-    std::string joined;
-    const bool labelled = entry.label != nullptr && !entry.label->empty();
-    if (labelled) joined = *entry.label;
-    for (const std::string& field : entry.acc.texts.fields()) {
-      if (labelled && field == *entry.label) continue;
-      if (!joined.empty()) joined += '\n';
-      joined += field;
-    }
     hint->second.push_back(WorkRosterActivity{entry.thing, entry.label ? *entry.label : std::string(),
-                                              foldedForSearch(joined), entry.acc.durationMs});
+                                              workRosterSearchText(entry.label, entry.acc.texts.fields()),
+                                              entry.acc.durationMs});
   }
   return result;
 }

@@ -40,6 +40,10 @@ struct WorkRosterActivity {
       const std::map<std::int64_t, std::string>& labels);
 };
 
+// The search text of an item seen with `fields` (distinct, in order of
+// first appearance) under `label` (none when the label map has none).
+std::string workRosterSearchText(const std::string* label, const std::vector<std::string>& fields);
+
 // The values of one block the activity reads.
 struct WorkRosterActivityBlock {
   std::int64_t thingID = 0;

@@ -14,6 +14,7 @@
 #include "database/days/local_day_resolver.h"
 #include "database/records/block.h"
 #include "ui/worksummary/ascending_day_keys.h"
+#include "ui/worksummary/stream_days_gathering.h"
 #include "ui/worksummary/stream_thing_index.h"
 #include "ui/worksummary/work_block_owners.h"
 
@@ -34,74 +35,6 @@ std::optional<std::string> workRosterDayBefore(std::string_view day) {
   if (!date) return std::nullopt;
   return dayKeyOfDate(dayLabelDateAddingDays(*date, -1), labelCalendar());
 }
-
-namespace {
-
-// Each stream's days, gathered block by block: a block's stored day, else
-// the local day of its start. Runs of blocks of one stream skip the lookup.
-class StreamDaysGathering {
- public:
-  explicit StreamDaysGathering(const Calendar& calendar) : resolver_(calendar) {}
-
-  void add(std::int64_t stream, std::optional<std::string_view> storedDay, std::int64_t start) {
-    std::string_view day;
-    if (storedDay) {
-      day = *storedDay;
-    } else {
-      computedDay_ = resolver_.dayKey(start);
-      day = computedDay_;
-    }
-    if (last_ == nullptr || lastID_ != stream) {
-      last_ = &streams_[stream];
-      lastID_ = stream;
-    }
-    last_->add(day);
-  }
-
-  // The days another gathering found, merged into each stream's.
-  void absorb(StreamDaysGathering& other) {
-    for (auto& [stream, days] : other.streams_) {
-      auto [at, added] = streams_.try_emplace(stream);
-      if (added) {
-        at->second = std::move(days);
-        continue;
-      }
-      std::vector<std::string> mine = at->second.take();
-      std::vector<std::string> theirs = days.take();
-      std::vector<std::string> merged;
-      merged.reserve(mine.size() + theirs.size());
-      std::set_union(std::make_move_iterator(mine.begin()), std::make_move_iterator(mine.end()),
-                     std::make_move_iterator(theirs.begin()), std::make_move_iterator(theirs.end()),
-                     std::back_inserter(merged));
-      AscendingDayKeys keys;
-      for (const std::string& day : merged) keys.add(day);
-      at->second = std::move(keys);
-    }
-    other.streams_.clear();
-    other.last_ = nullptr;
-    last_ = nullptr;
-  }
-
-  // Each stream's first day and days, ascending, into `history`.
-  void moveInto(WorkRosterHistory& history) {
-    for (auto& [stream, days] : streams_) {
-      if (days.empty()) continue;
-      history.firstDayByStream.emplace(stream, days.days().front());
-      history.daysByStream.emplace(stream, days.take());
-    }
-    streams_.clear();
-    last_ = nullptr;
-  }
-
- private:
-  std::unordered_map<std::int64_t, AscendingDayKeys> streams_;
-  AscendingDayKeys* last_ = nullptr;
-  std::int64_t lastID_ = 0;
-  LocalDayResolver resolver_;
-  std::string computedDay_;
-};
-
-}  // namespace
 
 WorkRosterHistory WorkRosterHistory::build(const std::vector<Block>& blocks,
                                            const StreamOwnershipSnapshot& ownership,

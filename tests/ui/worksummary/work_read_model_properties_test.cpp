@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 #include "database/days/day_key.h"
 #include "ui/worksummary/stream_card_facts.h"
@@ -13,6 +14,7 @@
 #include "ui/worksummary/work_roster_activity.h"
 #include "ui/worksummary/work_roster_block_figures.h"
 #include "ui/worksummary/work_roster_history.h"
+#include "ui/worksummary/work_roster_history_gathering.h"
 #include "ui/worksummary/work_test_blocks.h"
 
 namespace orlune {
@@ -354,6 +356,76 @@ TEST(WorkReadModelProperties, HistoryFromNarrowRowsEqualsHistoryFromBlocks) {
                 WorkRosterHistory::build(rows, scene.owned, labels, key, scene.calendar));
     }
   }
+}
+
+// The whole-history figures gathered block by block equal those built from
+// the blocks in order of start, end and id, whatever order the blocks come
+// in and however they are cut into parts gathered apart: with blocks that
+// start together (some ending together too) under other texts and pages,
+// thing ids too large to index a table by, tables smaller than the ids,
+// and the things shared out over several threads or one.
+TEST(WorkReadModelProperties, GatheredHistoryEqualsHistoryOfBlocksInStartOrder) {
+  std::mt19937_64 random(20'251'219);
+  for (int round = 0; round < 120; ++round) {
+    RandomScene scene = randomScene(random);
+    SCOPED_TRACE("round " + std::to_string(round) + " in " + scene.calendar.zoneIdentifier());
+    std::vector<Block> blocks = scene.blocks;
+    const std::size_t count = blocks.size();
+    for (std::int64_t twin = 0; twin < 40; ++twin) {
+      Block again = blocks[random() % count];
+      again.id = 1'000 + twin;
+      if (random() % 2 == 0) again.end += 60'000;
+      again.durationMs = std::max<std::int64_t>(0, again.end - again.start);
+      again.appName = random() % 2 == 0 ? "Twin" : "Editor";
+      if (random() % 3 == 0) again.siteDomain = "twin.example";
+      again.url = "https://twin.example/page/" + std::to_string(random() % 3);
+      blocks.push_back(std::move(again));
+    }
+    Block far = blocks.front();
+    far.id = 5'000;
+    far.thingID = std::int64_t{1} << 40;
+    blocks.push_back(far);
+    const std::map<std::int64_t, std::string> labels = {
+        {1, "One"}, {3, "Three"}, {7, "Editor"}, {std::int64_t{1} << 40, ""}};
+    const WorkRosterHistoryKey key{scene.endDay, nullptr, static_cast<std::int64_t>(blocks.size()),
+                                   std::nullopt};
+    std::vector<Block> ordered = blocks;
+    std::sort(ordered.begin(), ordered.end(), [](const Block& a, const Block& b) {
+      return std::tie(a.start, a.end, a.id) < std::tie(b.start, b.end, b.id);
+    });
+    const WorkRosterHistory expected =
+        WorkRosterHistory::build(ordered, scene.owned, labels, key, scene.calendar);
+
+    std::shuffle(blocks.begin(), blocks.end(), random);
+    for (const std::optional<std::int64_t> limit :
+         {std::optional<std::int64_t>(), std::optional<std::int64_t>(4), std::optional<std::int64_t>(64)}) {
+      const std::size_t partCount = 1 + random() % 5;
+      std::vector<WorkRosterHistoryGathering> parts;
+      for (std::size_t part = 0; part < partCount; ++part)
+        parts.emplace_back(scene.owned, scene.calendar, limit);
+      for (const Block& block : blocks) parts[random() % partCount].add(WorkHistoryRows::valuesOf(block));
+      std::vector<std::int64_t> things;
+      for (const auto& [stream, items] : expected.activity) {
+        for (const WorkRosterActivity& item : items) things.push_back(item.thingID);
+      }
+      std::sort(things.begin(), things.end());
+      things.erase(std::unique(things.begin(), things.end()), things.end());
+      EXPECT_EQ(WorkRosterHistoryGathering::activityThings(parts), things);
+      const std::size_t thingsPerShare = random() % 2 == 0 ? 1 : WorkRosterHistoryGathering::kThingsPerShare;
+      EXPECT_EQ(WorkRosterHistoryGathering::finish(std::move(parts), labels, key, thingsPerShare), expected)
+          << partCount << " parts, " << thingsPerShare << " things a share";
+    }
+  }
+  // No part, or parts without a block: the history of no blocks.
+  const WorkRosterHistoryKey key{"2024-05-01", nullptr, 0, std::nullopt};
+  const StreamOwnershipSnapshot none;
+  const WorkRosterHistory empty =
+      WorkRosterHistory::build(std::vector<Block>(), none, {}, key, Calendar::utc());
+  EXPECT_EQ(WorkRosterHistoryGathering::finish({}, {}, key), empty);
+  std::vector<WorkRosterHistoryGathering> idle;
+  idle.emplace_back(none, Calendar::utc(), std::nullopt);
+  idle.emplace_back(none, Calendar::utc(), std::optional<std::int64_t>(8));
+  EXPECT_EQ(WorkRosterHistoryGathering::finish(std::move(idle), {}, key, 1), empty);
 }
 
 }  // namespace
