@@ -123,27 +123,33 @@ std::vector<QPainterPath> craftDashFills(const QPainterPath& outline, const Craf
   const std::vector<CraftDashPiece> pieces = craftDashPieces(outline, deviceRows);
   // An antialiased row of a dash holds at most four spans.
   constexpr int kSpansPerRow = 4;
-  std::vector<QPainterPath> fills;
-  QPainterPath group;
-  group.setFillRule(Qt::WindingFill);
+  // The groups first, then each fill made at once in room for all of its
+  // elements.
+  std::vector<std::vector<const CraftDashPiece*>> groups;
   int spans = 0;
-  auto flush = [&] {
-    if (group.isEmpty()) return;
-    fills.push_back(group);
-    group = QPainterPath();
-    group.setFillRule(Qt::WindingFill);
-    spans = 0;
-  };
   auto add = [&](const CraftDashPiece& piece) {
     const int pieceSpans = piece.rows * kSpansPerRow;
-    if (spans > 0 && spans + pieceSpans > kCraftBandSpans) flush();
-    craftAppendPiece(group, outline, piece);
+    if (groups.empty() || (spans > 0 && spans + pieceSpans > kCraftBandSpans)) {
+      groups.emplace_back();
+      spans = 0;
+    }
+    groups.back().push_back(&piece);
     spans += pieceSpans;
   };
   if (pieces.size() > 1) add(pieces.back());
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) add(pieces[i]);
   if (pieces.size() == 1) add(pieces.front());
-  flush();
+  std::vector<QPainterPath> fills;
+  fills.reserve(groups.size());
+  for (const auto& group : groups) {
+    int elements = 0;
+    for (const CraftDashPiece* piece : group) elements += piece->end - piece->first;
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    fill.reserve(elements);
+    for (const CraftDashPiece* piece : group) craftAppendPiece(fill, outline, *piece);
+    if (!fill.isEmpty()) fills.push_back(std::move(fill));
+  }
   return fills;
 }
 
