@@ -40,6 +40,8 @@ struct CraftDashPiece {
   int first = 0;
   int end = 0;
   int rows = 0;
+  double top = 0;     // the first device row it reaches
+  double bottom = 0;  // past the last one
 };
 
 std::vector<CraftDashPiece> craftDashPieces(const QPainterPath& outline, const CraftDeviceRows& device) {
@@ -53,12 +55,14 @@ std::vector<CraftDashPiece> craftDashPieces(const QPainterPath& outline, const C
     const double first = std::floor(top * device.scale + device.offset);
     const double last = std::ceil(bottom * device.scale + device.offset);
     piece.rows = static_cast<int>(std::max(1.0, last - first));
+    piece.top = first;
+    piece.bottom = std::max(last, first + 1);
   };
   for (int i = 0; i < outline.elementCount(); ++i) {
     const QPainterPath::Element element = outline.elementAt(i);
     if (element.isMoveTo()) {
       finish(i);
-      pieces.push_back({i, i, 0});
+      pieces.push_back({i, i, 0, 0, 0});
       top = bottom = element.y;
       continue;
     }
@@ -119,28 +123,81 @@ std::vector<QPainterPath> craftDashFills(const QPainterPath& outline, const Craf
   const std::vector<CraftDashPiece> pieces = craftDashPieces(outline, deviceRows);
   // An antialiased row of a dash holds at most four spans.
   constexpr int kSpansPerRow = 4;
-  std::vector<QPainterPath> fills;
-  QPainterPath group;
-  group.setFillRule(Qt::WindingFill);
+  // The groups first, then each fill made at once in room for all of its
+  // elements.
+  std::vector<std::vector<const CraftDashPiece*>> groups;
   int spans = 0;
-  auto flush = [&] {
-    if (group.isEmpty()) return;
-    fills.push_back(group);
-    group = QPainterPath();
-    group.setFillRule(Qt::WindingFill);
-    spans = 0;
-  };
   auto add = [&](const CraftDashPiece& piece) {
     const int pieceSpans = piece.rows * kSpansPerRow;
-    if (spans > 0 && spans + pieceSpans > kCraftBandSpans) flush();
-    craftAppendPiece(group, outline, piece);
+    if (groups.empty() || (spans > 0 && spans + pieceSpans > kCraftBandSpans)) {
+      groups.emplace_back();
+      spans = 0;
+    }
+    groups.back().push_back(&piece);
     spans += pieceSpans;
   };
   if (pieces.size() > 1) add(pieces.back());
   for (std::size_t i = 0; i + 1 < pieces.size(); ++i) add(pieces[i]);
   if (pieces.size() == 1) add(pieces.front());
-  flush();
+  std::vector<QPainterPath> fills;
+  fills.reserve(groups.size());
+  for (const auto& group : groups) {
+    int elements = 0;
+    for (const CraftDashPiece* piece : group) elements += piece->end - piece->first;
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    fill.reserve(elements);
+    for (const CraftDashPiece* piece : group) craftAppendPiece(fill, outline, *piece);
+    if (!fill.isEmpty()) fills.push_back(std::move(fill));
+  }
   return fills;
+}
+
+// The dashes of a narrow shape's stroke outline made at device scale, in
+// bands of whole device rows: each fill holds every dash that reaches its
+// band, to be clipped to it. A pixel's coverage comes from the dashes that
+// reach it alone, so the rows of a band are painted as the whole outline
+// would paint them, shared pixels of facing sides and all.
+void craftNarrowDashFills(CraftDashedOutline& dashes, const CraftDeviceRows& device) {
+  dashes.fills.clear();
+  dashes.bands.clear();
+  CraftDeviceRows deviceRows = device;
+  deviceRows.scale = 1;
+  const std::vector<CraftDashPiece> pieces = craftDashPieces(dashes.outline, deviceRows);
+  if (pieces.empty()) return;
+  // A row of a tall narrow shape holds the dashes of both sides, at most
+  // four spans each. (A short wide one is a band or two, one fill as the
+  // whole stroke is.)
+  constexpr int kSpansPerRow = 8;
+  const double bandRows = std::max(1, kCraftBandSpans / kSpansPerRow);
+  double first = pieces.front().top;
+  double end = pieces.front().bottom;
+  for (const CraftDashPiece& piece : pieces) {
+    first = std::min(first, piece.top);
+    end = std::max(end, piece.bottom);
+  }
+  const QRectF bounds = dashes.outline.controlPointRect();
+  for (double top = first; top < end; top += bandRows) {
+    const double bottom = std::min(top + bandRows, end);
+    QPainterPath fill;
+    fill.setFillRule(Qt::WindingFill);
+    for (const CraftDashPiece& piece : pieces) {
+      if (piece.bottom > top && piece.top < bottom) craftAppendPiece(fill, dashes.outline, piece);
+    }
+    if (fill.isEmpty()) continue;
+    dashes.fills.push_back(fill);
+    // In the outline's coordinates: device rows less the row offset.
+    dashes.bands.emplace_back(bounds.left() - 2, top - device.offset, bounds.width() + 4, bottom - top);
+  }
+}
+
+void craftMakeDashFills(CraftDashedOutline& dashes, const CraftDeviceRows& device, bool narrow) {
+  if (narrow) {
+    craftNarrowDashFills(dashes, device);
+    return;
+  }
+  dashes.fills = craftDashFills(dashes.outline, device);
+  dashes.bands.clear();
 }
 
 void craftStrokeDashed(QPainter& painter, const QPainterPath& path, const QPen& pen,
@@ -166,12 +223,16 @@ void craftStrokeDashed(QPainter& painter, const QPainterPath& path, const QPen& 
   // thin-line stroker, which blends no large span lists.
   const bool thin = pen.widthF() * device.scale <= 1;
   // In a narrow shape the dashes of facing sides share pixels, which only
-  // one fill of both blends as a whole stroke does.
+  // one fill of both blends as a whole stroke does: the dashes are filled
+  // by bands of rows instead. Its outline is made as the painter makes it
+  // only at a scale of one, where the stroker is given the very numbers
+  // the painter's own is; at another scale the close sides' joins may come
+  // out otherwise, and the painter strokes the shape itself.
   const QRectF bounds = path.controlPointRect();
   const double apart = 2 * pen.widthF() + 4 / device.scale;
   const bool narrow = bounds.width() < apart || bounds.height() < apart;
-  if (!device.usable || thin || narrow || pen.isCosmetic() || pen.style() == Qt::SolidLine ||
-      pen.style() == Qt::NoPen || painter.transform().isRotating()) {
+  if (!device.usable || thin || (narrow && device.scale != 1) || pen.isCosmetic() ||
+      pen.style() == Qt::SolidLine || pen.style() == Qt::NoPen || painter.transform().isRotating()) {
     painter.strokePath(path, pen);
     return;
   }
@@ -187,16 +248,25 @@ void craftStrokeDashed(QPainter& painter, const QPainterPath& path, const QPen& 
     devicePen.setWidthF(pen.widthF() * scale);
     const QPainterPathStroker stroker(devicePen);
     dashes = {path,          pen, scale, stroker.createStroke(QTransform::fromScale(scale, scale).map(path)),
-              device.offset, {}};
-    dashes.fills = craftDashFills(dashes.outline, device);
+              device.offset, {},  {}};
+    craftMakeDashFills(dashes, device, narrow);
   } else if (dashes.offset != device.offset) {
     dashes.offset = device.offset;
-    dashes.fills = craftDashFills(dashes.outline, device);
+    craftMakeDashFills(dashes, device, narrow);
   }
   painter.save();
   painter.scale(1 / scale, 1 / scale);
   const QBrush brush = pen.brush();
-  for (const QPainterPath& fill : dashes.fills) painter.fillPath(fill, brush);
+  for (std::size_t i = 0; i < dashes.fills.size(); ++i) {
+    if (i >= dashes.bands.size()) {
+      painter.fillPath(dashes.fills[i], brush);
+      continue;
+    }
+    painter.save();
+    painter.setClipRect(dashes.bands[i], Qt::IntersectClip);
+    painter.fillPath(dashes.fills[i], brush);
+    painter.restore();
+  }
   painter.restore();
 }
 

@@ -51,7 +51,9 @@ void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, cons
 // The dashes' outline of a path's stroke at a device scale, kept for the
 // next stroke of the same path with a pen of the same shape (its colour
 // aside) at that scale, with the dashes gathered into the fills that paint
-// them at a device row offset.
+// them at a device row offset. In a narrow shape, whose facing sides'
+// dashes share pixels, each fill holds every dash that reaches a band of
+// device rows and is clipped to that band (`bands`, one per fill).
 struct CraftDashedOutline {
   QPainterPath path;
   QPen pen;
@@ -59,6 +61,7 @@ struct CraftDashedOutline {
   QPainterPath outline;
   double offset = 0;
   std::vector<QPainterPath> fills;
+  std::vector<QRectF> bands;
 };
 // The same, the outline kept in `kept` between strokes.
 void craftStrokeDashedInGroups(QPainter& painter, const QPainterPath& path, const QPen& pen,

@@ -191,6 +191,15 @@ QSize CraftWeekCanvas::minimumSizeHint() const { return {0, 0}; }
 
 void CraftWeekCanvas::resizeEvent(QResizeEvent*) { placeTracks(); }
 
+void CraftWeekCanvas::showEvent(QShowEvent*) {
+  // Shown after a resize while hidden: the card's texts and all-day tiles
+  // are laid out here, as the tracks lay out theirs when resized, not at
+  // the first paint.
+  if (layoutWidth_ != width()) placeTracks();
+  if (!allDayLaidOut_) layOutAllDay(layout_);
+  if (!cardTextsLaidOut_) layOutCardTexts(layout_);
+}
+
 void CraftWeekCanvas::placeTracks() {
   layout_ = layoutFor(width());
   layoutWidth_ = width();

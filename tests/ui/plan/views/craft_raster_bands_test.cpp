@@ -222,6 +222,18 @@ TEST(CraftRasterBandsTest, DashedOutlinesFilledInGroupsPaintTheWholeStrokesPixel
       };
       EXPECT_EQ(bandsLargestDifference(bandsPicture(c.scale, whole), bandsPicture(c.scale, grouped)), 0);
 
+      // Painted off the device rows (a painter moved by a fraction of a
+      // pixel), the dashes' fills and their bands follow.
+      auto shifted = [&](auto paint) {
+        return [&, paint](QPainter& painter) {
+          painter.translate(0.3, 0.37);
+          paint(painter);
+        };
+      };
+      EXPECT_EQ(bandsLargestDifference(bandsPicture(c.scale, shifted(whole)),
+                                       bandsPicture(c.scale, shifted(grouped))),
+                0);
+
       // Dashes kept from a stroke in another colour paint the same.
       CraftDashedOutline kept;
       QPen other(pen);
