@@ -84,6 +84,8 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, co
     steps.push_back({K::close, {}, {}, {}});
     return steps;
   }
+  // Four corners of four steps, the move, the cuts' lines and the close.
+  steps.reserve(24);
   const double reach = kContinuousCornerReach * r;
   // A line cuts where it crosses the straight sides, between the corners.
   auto crossesSides = [&](const std::optional<double>& y) {
