@@ -14,21 +14,12 @@
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
 #include "model/day/day_block_reads.h"
+#include "stores/side_read.h"
 #include "things/site_brands.h"
 
 namespace orlune {
 
 namespace {
-
-// A read-only connection of a read's own to the same file, for rows read
-// beside the caller's; the caller's read keeps writers out meanwhile.
-std::unique_ptr<Connection> openSideReader(const std::filesystem::path& path) {
-  Connection::Options options;
-  options.readOnly = true;
-  options.walJournal = false;
-  options.foreignKeys = false;
-  return Connection::open(path, options);
-}
 
 // The most connections a read of many rows spreads over.
 constexpr std::size_t kWorkRosterMostParts = 4;
@@ -672,14 +663,22 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabelsOf(Connection& db,
 
 }  // namespace
 
-std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
-                                                              const std::vector<Block>& blocks) {
+std::vector<std::int64_t> workRosterBlockThings(const std::vector<Block>& blocks) {
   std::vector<std::int64_t> things;
   for (const Block& block : blocks) {
-    // Runs of blocks of one thing add it once.
     if (block.thingID && (things.empty() || things.back() != *block.thingID))
       things.push_back(*block.thingID);
   }
+  return things;
+}
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              const std::vector<Block>& blocks) {
+  return readWorkRosterThingLabelsOf(db, workRosterBlockThings(blocks));
+}
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              std::vector<std::int64_t> things) {
   return readWorkRosterThingLabelsOf(db, std::move(things));
 }
 

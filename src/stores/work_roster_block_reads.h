@@ -119,6 +119,11 @@ void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                                                               const std::vector<Block>& blocks);
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows);
+// The same for the things of workRosterBlockThings.
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              std::vector<std::int64_t> things);
+// The things the blocks name, each run of blocks of one thing adding it once.
+std::vector<std::int64_t> workRosterBlockThings(const std::vector<Block>& blocks);
 
 // The labels of readWorkRosterThingLabels for rows still to be read, begun
 // at once: from a file, every thing's label is read meanwhile on a
