@@ -14,6 +14,7 @@
 #include "model/day/day_block_reads.h"
 #include "model/day/day_rollup_row.h"
 #include "settings/meta_store.h"
+#include "stores/side_read.h"
 #include "stores/stream_history_cache.h"
 #include "stores/work_roster_block_reads.h"
 #include "stores/work_roster_stream_totals.h"
@@ -56,6 +57,39 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
     for (const auto& window : windows) lastDays.push_back(window.second);
     windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays));
   }
+  // What does not depend on the period's blocks is read beside them: the
+  // streams with members (their totals summed from the blocks), every
+  // stream and the merge history, and the Insights rows.
+  SideRead<std::vector<StreamSummary>> withMembers(
+      db, [](Connection& c) { return StreamSummary::fetchWithMembers(c); });
+  struct Streams {
+    std::map<std::string, StreamSummary> every;
+    std::map<std::string, std::vector<StreamMergeHistoryEntry>> mergeHistory;
+  };
+  SideRead<Streams> streams(db, [](Connection& c) {
+    Streams read;
+    read.every = StreamSummary::fetchAll(c);
+    read.mergeHistory = StreamRoster::loadMergeHistory(c);
+    return read;
+  });
+  std::optional<SideRead<WorkRosterPeriodRows::Insights>> insightRows;
+  if (includesInsights) {
+    insightRows.emplace(db, [&](Connection& c) {
+      WorkRosterPeriodRows::Insights insights;
+      insights.rollups = workRosterRollups(c, startDay, endDay);
+      insights.coverage.events = workRosterDayEvents(c, startDay, endDay);
+      insights.coverage.observationRecordSince = MetaStore::observationRecordSince(c);
+      insights.coverage.now = nowMs;
+      insights.coverage.eras = CivilTimeEras::load(c);
+      if (windowBlocks) {
+        const std::string& first = windows.front().first;
+        insights.windowRollups = workRosterRollups(c, first, *dayBefore);
+        insights.windowEvents = workRosterDayEvents(c, first, *dayBefore);
+        insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, c);
+      }
+      return insights;
+    });
+  }
   rows.ownership = kept != nullptr
                        ? kept->ownership(db)
                        : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
@@ -64,12 +98,20 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   // the same rows in the database.
   std::optional<std::vector<Block>> stored =
       readWorkRosterStoredBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
+  // The labels are read beside the rest, from the things the blocks name.
+  std::optional<SideRead<std::map<std::int64_t, std::string>>> labels;
+  if (stored) {
+    labels.emplace(db, [things = workRosterBlockThings(*stored)](Connection& c) {
+      return readWorkRosterThingLabels(c, things);
+    });
+  }
   std::optional<std::unordered_map<std::int64_t, std::int64_t>> totals;
   if (stored) totals = workRosterStreamTotals(*stored, *rows.ownership);
-  rows.roster = StreamRoster(totals ? StreamSummary::fetchWithTotals(db, *totals)
-                                    : StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
-  rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
-  rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
+  if (totals) {
+    rows.roster = StreamRoster(StreamSummary::withTotals(withMembers.take(), *totals));
+  } else {
+    rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
+  }
   rows.blocks = stored ? std::move(*stored) : DayBlockReads::fetchDays(db, startDay, endDay);
   if (period != StreamRosterPeriod::all) {
     // The per-day totals count the blocks before the period without a walk
@@ -80,25 +122,16 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
   }
-  rows.labels = stored ? readWorkRosterThingLabels(db, rows.blocks)
-                       : StreamRoster::thingLabelsInRange(db, startDay, endDay);
-  rows.everyStream = StreamSummary::fetchAll(db);
-  if (includesInsights) {
-    // The figures keep today's blocks whole.
-    completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
-    WorkRosterPeriodRows::Insights insights;
-    insights.rollups = workRosterRollups(db, startDay, endDay);
-    insights.coverage.events = workRosterDayEvents(db, startDay, endDay);
-    insights.coverage.observationRecordSince = MetaStore::observationRecordSince(db);
-    insights.coverage.now = nowMs;
-    insights.coverage.eras = CivilTimeEras::load(db);
-    if (windowBlocks) {
-      const std::string& first = windows.front().first;
-      insights.windowBlocks = windowBlocks->take();
-      insights.windowRollups = workRosterRollups(db, first, *dayBefore);
-      insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
-      insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
-    }
+  // The figures keep today's blocks whole.
+  if (includesInsights) completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
+  rows.labels = labels ? labels->take() : StreamRoster::thingLabelsInRange(db, startDay, endDay);
+  Streams streamRows = streams.take();
+  rows.everyStream = std::move(streamRows.every);
+  rows.roster.mergeHistory = std::move(streamRows.mergeHistory);
+  rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
+  if (insightRows) {
+    WorkRosterPeriodRows::Insights insights = insightRows->take();
+    if (windowBlocks) insights.windowBlocks = windowBlocks->take();
     rows.insights = std::move(insights);
   }
   return rows;
