@@ -3,9 +3,10 @@
 #include <exception>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "base/calendar.h"
-#include "ui/worksummary/work_block_owners.h"
+#include "ui/worksummary/work_roster_block_figures.h"
 
 namespace orlune {
 
@@ -42,10 +43,12 @@ WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows,
   }
   snapshot.roster = rows.roster;
   snapshot.everyStream = rows.everyStream;
-  // Each block's owner, looked up once for the facts and the activity.
-  const WorkBlockOwners owners(rows.blocks, ownership);
-  snapshot.facts = StreamCardFacts::byStream(rows.blocks, owners, startDay, rows.endDay, calendar);
-  snapshot.activity = WorkRosterActivity::byStream(rows.blocks, owners, rows.labels);
+  // One walk over the blocks, with the facts and the activity built on
+  // threads following it.
+  WorkRosterBlockFigures figures =
+      WorkRosterBlockFigures::build(rows.blocks, ownership, rows.labels, startDay, rows.endDay, calendar);
+  snapshot.facts = std::move(figures.facts);
+  snapshot.activity = std::move(figures.activity);
   read.iconSightings = WorkItemIconSighting::latestByThing(rows.blocks);
   if (rows.period != StreamRosterPeriod::all) {
     read.historyKey = WorkRosterHistoryKey{
