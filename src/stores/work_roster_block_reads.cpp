@@ -594,10 +594,15 @@ WorkHistoryRows readWorkRosterHistoryRows(Connection& db, std::string_view first
 }
 
 void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day) {
+  completeWorkRosterDayBlocks(blocks, day, [&] { return DayBlockReads::fetchDay(db, day); });
+}
+
+void completeWorkRosterDayBlocks(std::vector<Block>& blocks, std::string_view day,
+                                 const std::function<std::vector<Block>()>& wholeDayBlocks) {
   const auto onDay = [day](const Block& block) { return block.day && *block.day == day; };
   if (std::none_of(blocks.begin(), blocks.end(), onDay)) return;
   std::unordered_map<std::int64_t, Block> whole;
-  for (Block& block : DayBlockReads::fetchDay(db, day)) {
+  for (Block& block : wholeDayBlocks()) {
     const std::int64_t id = block.id;
     whole.emplace(id, std::move(block));
   }

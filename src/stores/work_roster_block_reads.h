@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -108,6 +109,11 @@ class WorkRosterWindowBlocksRead {
 // as time passes) then hold the same blocks as with the shared read. Throws
 // the database error.
 void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day);
+// The same with the day's blocks as the shared day read gives them from
+// `wholeDayBlocks`, asked only when one of the blocks is of that day. Throws
+// what it throws.
+void completeWorkRosterDayBlocks(std::vector<Block>& blocks, std::string_view day,
+                                 const std::function<std::vector<Block>()>& wholeDayBlocks);
 
 // The labels of the things the blocks name (things with an integer id and
 // a text label): the map StreamRoster::thingLabelsInRange gives for the

@@ -1,5 +1,7 @@
 #include "stores/work_roster_reads.h"
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -26,6 +28,11 @@ namespace {
 
 constexpr const char* kWorkRosterAllTimeFirstDay = "0000-01-01";
 
+// The things' labels of a period read are read in shares of about this
+// many things, at most this many side by side.
+constexpr std::size_t kWorkRosterLabelsPerShare = 2'000;
+constexpr std::size_t kWorkRosterMostLabelShares = 4;
+
 std::vector<DayRollupRow> workRosterRollups(Connection& db, const std::string& first,
                                             const std::string& last) {
   return db.fetchAll<DayRollupRow>("SELECT * FROM day_rollups WHERE day >= ? AND day <= ? ORDER BY day",
@@ -37,12 +44,12 @@ std::vector<DayEvent> workRosterDayEvents(Connection& db, const std::string& fir
                                {first, last}, [](const Row& row) { return DayEvent::decode(row); });
 }
 
-}  // namespace
-
-WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
-                                              const std::string& endDay, bool includesInsights,
-                                              std::int64_t nowMs, const Calendar& calendar,
-                                              StreamHistoryCache* kept) {
+// The rows of readWorkRosterPeriodRows but the comparison windows' blocks,
+// which are left to `windowBlocks` (when the period has windows) to take.
+WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
+    Connection& db, StreamRosterPeriod period, const std::string& endDay, bool includesInsights,
+    std::int64_t nowMs, const Calendar& calendar, StreamHistoryCache* kept,
+    std::optional<WorkRosterWindowBlocksRead>& windowBlocks) {
   WorkRosterPeriodRows rows;
   rows.period = period;
   rows.endDay = endDay;
@@ -51,7 +58,6 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   std::vector<std::pair<std::string, std::string>> windows;
   if (includesInsights) windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
   const auto dayBefore = workRosterDayBefore(startDay);
-  std::optional<WorkRosterWindowBlocksRead> windowBlocks;
   if (!windows.empty() && dayBefore) {
     std::vector<std::string> lastDays;
     for (const auto& window : windows) lastDays.push_back(window.second);
@@ -73,6 +79,13 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
     return read;
   });
   std::optional<SideRead<WorkRosterPeriodRows::Insights>> insightRows;
+  // The figures keep today's blocks whole: today's blocks as the shared day
+  // read gives them are read beside the period's.
+  const std::string today = dayKey(nowMs, calendar);
+  std::optional<SideRead<std::vector<Block>>> todayBlocks;
+  if (includesInsights && today >= startDay && today <= endDay) {
+    todayBlocks.emplace(db, [&today](Connection& c) { return DayBlockReads::fetchDay(c, today); });
+  }
   if (includesInsights) {
     insightRows.emplace(db, [&](Connection& c) {
       WorkRosterPeriodRows::Insights insights;
@@ -98,12 +111,22 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   // the same rows in the database.
   std::optional<std::vector<Block>> stored =
       readWorkRosterStoredBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
-  // The labels are read beside the rest, from the things the blocks name.
-  std::optional<SideRead<std::map<std::int64_t, std::string>>> labels;
+  // The labels are read beside the rest, from the things the blocks name,
+  // in shares of the things side by side.
+  std::deque<SideRead<std::map<std::int64_t, std::string>>> labelShares;
   if (stored) {
-    labels.emplace(db, [things = workRosterBlockThings(*stored)](Connection& c) {
-      return readWorkRosterThingLabels(c, things);
-    });
+    std::vector<std::int64_t> things = workRosterBlockThings(*stored);
+    std::sort(things.begin(), things.end());
+    things.erase(std::unique(things.begin(), things.end()), things.end());
+    const std::size_t shares =
+        std::clamp<std::size_t>(things.size() / kWorkRosterLabelsPerShare, 1, kWorkRosterMostLabelShares);
+    for (std::size_t share = 0; share < shares; ++share) {
+      const auto first = things.begin() + static_cast<std::ptrdiff_t>(things.size() * share / shares);
+      const auto last = things.begin() + static_cast<std::ptrdiff_t>(things.size() * (share + 1) / shares);
+      labelShares.emplace_back(db, [part = std::vector<std::int64_t>(first, last)](Connection& c) {
+        return readWorkRosterThingLabels(c, part);
+      });
+    }
   }
   std::optional<std::unordered_map<std::int64_t, std::int64_t>> totals;
   if (stored) totals = workRosterStreamTotals(*stored, *rows.ownership);
@@ -122,18 +145,31 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
   }
-  // The figures keep today's blocks whole.
-  if (includesInsights) completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
-  rows.labels = labels ? labels->take() : StreamRoster::thingLabelsInRange(db, startDay, endDay);
+  if (todayBlocks) completeWorkRosterDayBlocks(rows.blocks, today, [&] { return todayBlocks->take(); });
+  if (stored) {
+    // The shares hold different things.
+    for (auto& share : labelShares) rows.labels.merge(share.take());
+  } else {
+    rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
+  }
   Streams streamRows = streams.take();
   rows.everyStream = std::move(streamRows.every);
   rows.roster.mergeHistory = std::move(streamRows.mergeHistory);
   rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
-  if (insightRows) {
-    WorkRosterPeriodRows::Insights insights = insightRows->take();
-    if (windowBlocks) insights.windowBlocks = windowBlocks->take();
-    rows.insights = std::move(insights);
-  }
+  if (insightRows) rows.insights = insightRows->take();
+  return rows;
+}
+
+}  // namespace
+
+WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
+                                              const std::string& endDay, bool includesInsights,
+                                              std::int64_t nowMs, const Calendar& calendar,
+                                              StreamHistoryCache* kept) {
+  std::optional<WorkRosterWindowBlocksRead> windowBlocks;
+  WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(db, period, endDay, includesInsights,
+                                                                    nowMs, calendar, kept, windowBlocks);
+  if (windowBlocks) rows.insights->windowBlocks = windowBlocks->take();
   return rows;
 }
 
@@ -142,9 +178,14 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept) {
   WorkRosterPeriodRead read = [&] {
-    const WorkRosterPeriodRows rows =
-        readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
-    return buildWorkRosterPeriodRead(rows, calendar);
+    std::optional<WorkRosterWindowBlocksRead> windowBlocks;
+    const WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(
+        db, period, endDay, includesInsights, nowMs, calendar, kept, windowBlocks);
+    // The windows' blocks, the longest of the reads, are taken once the
+    // period's own figures are built beside them. Nothing else reads on
+    // `db` meanwhile.
+    if (!windowBlocks) return buildWorkRosterPeriodRead(rows, calendar);
+    return buildWorkRosterPeriodRead(rows, calendar, [&] { return windowBlocks->take(); });
   }();
   // The period's blocks are gone once the read is built: the heap they took
   // goes back to the system instead of staying resident until the next read.
