@@ -171,6 +171,10 @@ SqlArguments workRosterBlockArguments(const WorkRosterBlockPlan& plan, std::stri
   return sqlArguments(plan.earliest, plan.latest, firstDay, lastDay);
 }
 
+// A sink that never reads the site's shown name says so, and is handed none.
+template <typename Sink>
+concept WorkRosterSinkIgnoringSiteNames = Sink::kIgnoresSiteNames;
+
 // Hands every row the statement gives to the sink in turn, with its site's
 // shown name. False when a row needs the shared read (see
 // readWorkRosterBlocks): the sink's take refuses it.
@@ -186,7 +190,9 @@ bool runWorkRosterBlocks(Connection& db, std::string_view sql, const SqlArgument
     bool odd = false;
     const auto domain = row.textViewIfText(positions->siteDomain, odd);
     std::optional<std::string_view> name;
-    if (!odd && domain) name = siteNames.nameOf(*domain);
+    if constexpr (!WorkRosterSinkIgnoringSiteNames<Sink>) {
+      if (!odd && domain) name = siteNames.nameOf(*domain);
+    }
     if (odd || !sink.take(row, *positions, name)) unusual = true;
   });
   return !unusual;
@@ -362,6 +368,8 @@ Block workRosterWindowBlock(const Block& block) {
 // windows' last days.
 class WorkRosterWindowSink {
  public:
+  static constexpr bool kIgnoresSiteNames = true;
+
   explicit WorkRosterWindowSink(std::vector<std::string> wholeDays) : wholeDays_(std::move(wholeDays)) {
     std::sort(wholeDays_.begin(), wholeDays_.end());
   }

@@ -28,6 +28,10 @@ namespace {
 
 constexpr const char* kWorkRosterAllTimeFirstDay = "0000-01-01";
 
+// A period's blocks are read in parts of about this many rows (at most
+// four) side by side: two weeks of a busy history in four.
+constexpr std::size_t kWorkRosterPeriodRowsPerPart = 3'000;
+
 // The things' labels of a period read are read in shares of about this
 // many things, at most this many side by side.
 constexpr std::size_t kWorkRosterLabelsPerShare = 2'000;
@@ -109,8 +113,8 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
   // Blocks read as stored are every row of the period's days: the streams'
   // totals and the things' labels come from them rather than from scans of
   // the same rows in the database.
-  std::optional<std::vector<Block>> stored =
-      readWorkRosterStoredBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
+  std::optional<std::vector<Block>> stored = readWorkRosterStoredBlocks(
+      db, startDay, endDay, WorkRosterBlockColumns::items, kWorkRosterPeriodRowsPerPart);
   // The labels are read beside the rest, from the things the blocks name,
   // in shares of the things side by side.
   std::deque<SideRead<std::map<std::int64_t, std::string>>> labelShares;
