@@ -14,22 +14,13 @@
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
 #include "model/day/day_block_reads.h"
+#include "stores/side_read.h"
 #include "things/site_brands.h"
 #include "ui/worksummary/stream_thing_index.h"
 
 namespace orlune {
 
 namespace {
-
-// A read-only connection of a read's own to the same file, for rows read
-// beside the caller's; the caller's read keeps writers out meanwhile.
-std::unique_ptr<Connection> openSideReader(const std::filesystem::path& path) {
-  Connection::Options options;
-  options.readOnly = true;
-  options.walJournal = false;
-  options.foreignKeys = false;
-  return Connection::open(path, options);
-}
 
 // The most connections a read of many rows spreads over, and the most a
 // gathering of the whole history spreads over when the cores are there.
@@ -183,6 +174,10 @@ SqlArguments workRosterBlockArguments(const WorkRosterBlockPlan& plan, std::stri
   return sqlArguments(plan.earliest, plan.latest, firstDay, lastDay);
 }
 
+// A sink that never reads the site's shown name says so, and is handed none.
+template <typename Sink>
+concept WorkRosterSinkIgnoringSiteNames = Sink::kIgnoresSiteNames;
+
 // Hands every row the statement gives to the sink in turn, with its site's
 // shown name. False when a row needs the shared read (see
 // readWorkRosterBlocks): the sink's take refuses it.
@@ -198,7 +193,9 @@ bool runWorkRosterBlocks(Connection& db, std::string_view sql, const SqlArgument
     bool odd = false;
     const auto domain = row.textViewIfText(positions->siteDomain, odd);
     std::optional<std::string_view> name;
-    if (!odd && domain) name = siteNames.nameOf(*domain);
+    if constexpr (!WorkRosterSinkIgnoringSiteNames<Sink>) {
+      if (!odd && domain) name = siteNames.nameOf(*domain);
+    }
     if (odd || !sink.take(row, *positions, name)) unusual = true;
   });
   return !unusual;
@@ -395,6 +392,8 @@ Block workRosterWindowBlock(const Block& block) {
 // windows' last days.
 class WorkRosterWindowSink {
  public:
+  static constexpr bool kIgnoresSiteNames = true;
+
   explicit WorkRosterWindowSink(std::vector<std::string> wholeDays) : wholeDays_(std::move(wholeDays)) {
     std::sort(wholeDays_.begin(), wholeDays_.end());
   }
@@ -656,10 +655,15 @@ std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
 }
 
 void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day) {
+  completeWorkRosterDayBlocks(blocks, day, [&] { return DayBlockReads::fetchDay(db, day); });
+}
+
+void completeWorkRosterDayBlocks(std::vector<Block>& blocks, std::string_view day,
+                                 const std::function<std::vector<Block>()>& wholeDayBlocks) {
   const auto onDay = [day](const Block& block) { return block.day && *block.day == day; };
   if (std::none_of(blocks.begin(), blocks.end(), onDay)) return;
   std::unordered_map<std::int64_t, Block> whole;
-  for (Block& block : DayBlockReads::fetchDay(db, day)) {
+  for (Block& block : wholeDayBlocks()) {
     const std::int64_t id = block.id;
     whole.emplace(id, std::move(block));
   }
@@ -725,14 +729,22 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabelsOf(Connection& db,
 
 }  // namespace
 
-std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
-                                                              const std::vector<Block>& blocks) {
+std::vector<std::int64_t> workRosterBlockThings(const std::vector<Block>& blocks) {
   std::vector<std::int64_t> things;
   for (const Block& block : blocks) {
-    // Runs of blocks of one thing add it once.
     if (block.thingID && (things.empty() || things.back() != *block.thingID))
       things.push_back(*block.thingID);
   }
+  return things;
+}
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              const std::vector<Block>& blocks) {
+  return readWorkRosterThingLabelsOf(db, workRosterBlockThings(blocks));
+}
+
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              std::vector<std::int64_t> things) {
   return readWorkRosterThingLabelsOf(db, std::move(things));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -123,6 +124,11 @@ class WorkRosterWindowBlocksRead {
 // as time passes) then hold the same blocks as with the shared read. Throws
 // the database error.
 void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std::string_view day);
+// The same with the day's blocks as the shared day read gives them from
+// `wholeDayBlocks`, asked only when one of the blocks is of that day. Throws
+// what it throws.
+void completeWorkRosterDayBlocks(std::vector<Block>& blocks, std::string_view day,
+                                 const std::function<std::vector<Block>()>& wholeDayBlocks);
 
 // The labels of the things the blocks name (things with an integer id and
 // a text label): the map StreamRoster::thingLabelsInRange gives for the
@@ -134,6 +140,11 @@ void completeWorkRosterDayBlocks(Connection& db, std::vector<Block>& blocks, std
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
                                                               const std::vector<Block>& blocks);
 std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, const WorkHistoryRows& rows);
+// The same for the things of workRosterBlockThings.
+std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db,
+                                                              std::vector<std::int64_t> things);
+// The things the blocks name, each run of blocks of one thing adding it once.
+std::vector<std::int64_t> workRosterBlockThings(const std::vector<Block>& blocks);
 
 // The labels of readWorkRosterThingLabels for rows still to be read, begun
 // at once: from a file, every thing's label is read meanwhile on a

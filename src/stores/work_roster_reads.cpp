@@ -1,5 +1,7 @@
 #include "stores/work_roster_reads.h"
 
+#include <algorithm>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -14,6 +16,7 @@
 #include "model/day/day_block_reads.h"
 #include "model/day/day_rollup_row.h"
 #include "settings/meta_store.h"
+#include "stores/side_read.h"
 #include "stores/stream_history_cache.h"
 #include "stores/work_roster_block_reads.h"
 #include "stores/work_roster_stream_totals.h"
@@ -24,6 +27,15 @@ namespace orlune {
 namespace {
 
 constexpr const char* kWorkRosterAllTimeFirstDay = "0000-01-01";
+
+// A period's blocks are read in parts of about this many rows (at most
+// four) side by side: two weeks of a busy history in four.
+constexpr std::size_t kWorkRosterPeriodRowsPerPart = 3'000;
+
+// The things' labels of a period read are read in shares of about this
+// many things, at most this many side by side.
+constexpr std::size_t kWorkRosterLabelsPerShare = 2'000;
+constexpr std::size_t kWorkRosterMostLabelShares = 4;
 
 std::vector<DayRollupRow> workRosterRollups(Connection& db, const std::string& first,
                                             const std::string& last) {
@@ -36,12 +48,12 @@ std::vector<DayEvent> workRosterDayEvents(Connection& db, const std::string& fir
                                {first, last}, [](const Row& row) { return DayEvent::decode(row); });
 }
 
-}  // namespace
-
-WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
-                                              const std::string& endDay, bool includesInsights,
-                                              std::int64_t nowMs, const Calendar& calendar,
-                                              StreamHistoryCache* kept) {
+// The rows of readWorkRosterPeriodRows but the comparison windows' blocks,
+// which are left to `windowBlocks` (when the period has windows) to take.
+WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
+    Connection& db, StreamRosterPeriod period, const std::string& endDay, bool includesInsights,
+    std::int64_t nowMs, const Calendar& calendar, StreamHistoryCache* kept,
+    std::optional<WorkRosterWindowBlocksRead>& windowBlocks) {
   WorkRosterPeriodRows rows;
   rows.period = period;
   rows.endDay = endDay;
@@ -50,11 +62,50 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   std::vector<std::pair<std::string, std::string>> windows;
   if (includesInsights) windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
   const auto dayBefore = workRosterDayBefore(startDay);
-  std::optional<WorkRosterWindowBlocksRead> windowBlocks;
   if (!windows.empty() && dayBefore) {
     std::vector<std::string> lastDays;
     for (const auto& window : windows) lastDays.push_back(window.second);
     windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays));
+  }
+  // What does not depend on the period's blocks is read beside them: the
+  // streams with members (their totals summed from the blocks), every
+  // stream and the merge history, and the Insights rows.
+  SideRead<std::vector<StreamSummary>> withMembers(
+      db, [](Connection& c) { return StreamSummary::fetchWithMembers(c); });
+  struct Streams {
+    std::map<std::string, StreamSummary> every;
+    std::map<std::string, std::vector<StreamMergeHistoryEntry>> mergeHistory;
+  };
+  SideRead<Streams> streams(db, [](Connection& c) {
+    Streams read;
+    read.every = StreamSummary::fetchAll(c);
+    read.mergeHistory = StreamRoster::loadMergeHistory(c);
+    return read;
+  });
+  std::optional<SideRead<WorkRosterPeriodRows::Insights>> insightRows;
+  // The figures keep today's blocks whole: today's blocks as the shared day
+  // read gives them are read beside the period's.
+  const std::string today = dayKey(nowMs, calendar);
+  std::optional<SideRead<std::vector<Block>>> todayBlocks;
+  if (includesInsights && today >= startDay && today <= endDay) {
+    todayBlocks.emplace(db, [&today](Connection& c) { return DayBlockReads::fetchDay(c, today); });
+  }
+  if (includesInsights) {
+    insightRows.emplace(db, [&](Connection& c) {
+      WorkRosterPeriodRows::Insights insights;
+      insights.rollups = workRosterRollups(c, startDay, endDay);
+      insights.coverage.events = workRosterDayEvents(c, startDay, endDay);
+      insights.coverage.observationRecordSince = MetaStore::observationRecordSince(c);
+      insights.coverage.now = nowMs;
+      insights.coverage.eras = CivilTimeEras::load(c);
+      if (windowBlocks) {
+        const std::string& first = windows.front().first;
+        insights.windowRollups = workRosterRollups(c, first, *dayBefore);
+        insights.windowEvents = workRosterDayEvents(c, first, *dayBefore);
+        insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, c);
+      }
+      return insights;
+    });
   }
   rows.ownership = kept != nullptr
                        ? kept->ownership(db)
@@ -62,14 +113,32 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
   // Blocks read as stored are every row of the period's days: the streams'
   // totals and the things' labels come from them rather than from scans of
   // the same rows in the database.
-  std::optional<std::vector<Block>> stored =
-      readWorkRosterStoredBlocks(db, startDay, endDay, WorkRosterBlockColumns::items);
+  std::optional<std::vector<Block>> stored = readWorkRosterStoredBlocks(
+      db, startDay, endDay, WorkRosterBlockColumns::items, kWorkRosterPeriodRowsPerPart);
+  // The labels are read beside the rest, from the things the blocks name,
+  // in shares of the things side by side.
+  std::deque<SideRead<std::map<std::int64_t, std::string>>> labelShares;
+  if (stored) {
+    std::vector<std::int64_t> things = workRosterBlockThings(*stored);
+    std::sort(things.begin(), things.end());
+    things.erase(std::unique(things.begin(), things.end()), things.end());
+    const std::size_t shares =
+        std::clamp<std::size_t>(things.size() / kWorkRosterLabelsPerShare, 1, kWorkRosterMostLabelShares);
+    for (std::size_t share = 0; share < shares; ++share) {
+      const auto first = things.begin() + static_cast<std::ptrdiff_t>(things.size() * share / shares);
+      const auto last = things.begin() + static_cast<std::ptrdiff_t>(things.size() * (share + 1) / shares);
+      labelShares.emplace_back(db, [part = std::vector<std::int64_t>(first, last)](Connection& c) {
+        return readWorkRosterThingLabels(c, part);
+      });
+    }
+  }
   std::optional<std::unordered_map<std::int64_t, std::int64_t>> totals;
   if (stored) totals = workRosterStreamTotals(*stored, *rows.ownership);
-  rows.roster = StreamRoster(totals ? StreamSummary::fetchWithTotals(db, *totals)
-                                    : StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
-  rows.roster.mergeHistory = StreamRoster::loadMergeHistory(db);
-  rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
+  if (totals) {
+    rows.roster = StreamRoster(StreamSummary::withTotals(withMembers.take(), *totals));
+  } else {
+    rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
+  }
   rows.blocks = stored ? std::move(*stored) : DayBlockReads::fetchDays(db, startDay, endDay);
   if (period != StreamRosterPeriod::all) {
     // The per-day totals count the blocks before the period without a walk
@@ -80,27 +149,31 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
                  rows.earliestOlderDay = row.optionalText("earliest");
                });
   }
-  rows.labels = stored ? readWorkRosterThingLabels(db, rows.blocks)
-                       : StreamRoster::thingLabelsInRange(db, startDay, endDay);
-  rows.everyStream = StreamSummary::fetchAll(db);
-  if (includesInsights) {
-    // The figures keep today's blocks whole.
-    completeWorkRosterDayBlocks(db, rows.blocks, dayKey(nowMs, calendar));
-    WorkRosterPeriodRows::Insights insights;
-    insights.rollups = workRosterRollups(db, startDay, endDay);
-    insights.coverage.events = workRosterDayEvents(db, startDay, endDay);
-    insights.coverage.observationRecordSince = MetaStore::observationRecordSince(db);
-    insights.coverage.now = nowMs;
-    insights.coverage.eras = CivilTimeEras::load(db);
-    if (windowBlocks) {
-      const std::string& first = windows.front().first;
-      insights.windowBlocks = windowBlocks->take();
-      insights.windowRollups = workRosterRollups(db, first, *dayBefore);
-      insights.windowEvents = workRosterDayEvents(db, first, *dayBefore);
-      insights.floorDay = MetaStore::value(MetaKey::youProfileRawDetailSinceDay, db);
-    }
-    rows.insights = std::move(insights);
+  if (todayBlocks) completeWorkRosterDayBlocks(rows.blocks, today, [&] { return todayBlocks->take(); });
+  if (stored) {
+    // The shares hold different things.
+    for (auto& share : labelShares) rows.labels.merge(share.take());
+  } else {
+    rows.labels = StreamRoster::thingLabelsInRange(db, startDay, endDay);
   }
+  Streams streamRows = streams.take();
+  rows.everyStream = std::move(streamRows.every);
+  rows.roster.mergeHistory = std::move(streamRows.mergeHistory);
+  rows.roster.absorbed = StreamRoster::absorbedByAnchor(rows.roster.mergeHistory);
+  if (insightRows) rows.insights = insightRows->take();
+  return rows;
+}
+
+}  // namespace
+
+WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
+                                              const std::string& endDay, bool includesInsights,
+                                              std::int64_t nowMs, const Calendar& calendar,
+                                              StreamHistoryCache* kept) {
+  std::optional<WorkRosterWindowBlocksRead> windowBlocks;
+  WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(db, period, endDay, includesInsights,
+                                                                    nowMs, calendar, kept, windowBlocks);
+  if (windowBlocks) rows.insights->windowBlocks = windowBlocks->take();
   return rows;
 }
 
@@ -109,9 +182,14 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept) {
   WorkRosterPeriodRead read = [&] {
-    const WorkRosterPeriodRows rows =
-        readWorkRosterPeriodRows(db, period, endDay, includesInsights, nowMs, calendar, kept);
-    return buildWorkRosterPeriodRead(rows, calendar);
+    std::optional<WorkRosterWindowBlocksRead> windowBlocks;
+    const WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(
+        db, period, endDay, includesInsights, nowMs, calendar, kept, windowBlocks);
+    // The windows' blocks, the longest of the reads, are taken once the
+    // period's own figures are built beside them. Nothing else reads on
+    // `db` meanwhile.
+    if (!windowBlocks) return buildWorkRosterPeriodRead(rows, calendar);
+    return buildWorkRosterPeriodRead(rows, calendar, [&] { return windowBlocks->take(); });
   }();
   // The period's blocks are gone once the read is built: the heap they took
   // goes back to the system instead of staying resident until the next read.

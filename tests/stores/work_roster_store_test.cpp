@@ -209,6 +209,30 @@ TEST(WorkRosterStore, BlocksInsideThePeriodRereadOnlyThePeriodAndAPurgeBeforeItR
   EXPECT_EQ(r.facts(7)->firstDay, "2024-03-05");
 }
 
+// Tables the period read reads beside the period's rows, on connections of
+// its own: a commit to each still reads the period again.
+TEST(WorkRosterStore, CommitsToTablesReadBesideTheRowsRereadThePeriod) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.settle();
+  int reads = r.log.count(StoreQuery::workRoster);
+  for (const char* write : {
+           "UPDATE streams SET name = 'A2' WHERE id = 7",
+           "UPDATE stream_membership SET last_supported_ts = 1 WHERE thing_id = 70",
+           "DELETE FROM stream_edits WHERE 0",
+           "UPDATE things SET label = 'a2' WHERE id = 70",
+           "DELETE FROM day_rollups WHERE 0",
+           "DELETE FROM day_events WHERE 0",
+           "DELETE FROM civil_time_eras WHERE 0",
+       }) {
+    r.rig.write([&](Connection& c) { c.run(write); });
+    r.settle();
+    EXPECT_EQ(r.log.count(StoreQuery::workRoster), ++reads) << write;
+  }
+  EXPECT_EQ(r.store->snapshot().everyStream.at("repo:a").name, "A2");
+}
+
 TEST(WorkRosterStore, AWholeHistoryReadNoLongerInFlightChangesNothing) {
   RosterRig r;
   r.make();

@@ -19,6 +19,20 @@ bool isUntrackedTable(const char* table) {
   return strncasecmp(table, "sqlite_", 7) == 0 || std::strcmp(table, "orlune_migrations") == 0;
 }
 
+// SQLite counts every allocation it makes under one lock of the process's
+// unless told not to before it starts: connections read side by side on
+// threads of their own would wait on each other at each allocation. Nothing
+// here reads those counts. Once, before the first connection opens (when
+// SQLite already started elsewhere the setting is refused and nothing
+// changes).
+void startSqlite() {
+  static const int started = [] {
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    return sqlite3_initialize();
+  }();
+  (void)started;
+}
+
 bool onlyBlankText(const char* begin, const char* end) {
   for (const char* p = begin; p < end; ++p) {
     if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r' && *p != '\f' && *p != '\v' && *p != ';')
@@ -318,6 +332,7 @@ Connection::~Connection() {
 }
 
 std::unique_ptr<Connection> Connection::open(const std::filesystem::path& path, const Options& options) {
+  startSqlite();
   int flags = options.readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
   flags |= SQLITE_OPEN_NOMUTEX;
   sqlite3* db = nullptr;
@@ -471,6 +486,10 @@ std::set<std::string> Connection::tablesReadBy(const std::function<void()>& fn) 
   Restore restore{*impl_, std::exchange(impl_->readSink, &reads), reads};
   fn();
   return reads;
+}
+
+void Connection::noteTablesRead(const std::set<std::string>& tables) {
+  if (impl_->readSink != nullptr) impl_->readSink->insert(tables.begin(), tables.end());
 }
 
 std::set<std::string> Connection::takeWrittenTables() { return std::exchange(impl_->written, {}); }

@@ -109,6 +109,10 @@ class Connection {
 
   // Tables the statements run inside fn read (for observation of a query).
   std::set<std::string> tablesReadBy(const std::function<void()>& fn);
+  // Counts `tables` as read by this connection's statements (for a read run
+  // on another connection on this one's behalf): a tablesReadBy in progress
+  // takes them as if its statements had read them.
+  void noteTablesRead(const std::set<std::string>& tables);
 
   // Tables written since the last call (inserts, updates, deletes, including
   // those made by triggers), then cleared. Filled by the authorizer.

@@ -78,6 +78,10 @@ std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::s
 
 std::vector<StreamSummary> StreamSummary::fetchWithTotals(
     Connection& db, const std::unordered_map<std::int64_t, std::int64_t>& totals) {
+  return withTotals(fetchWithMembers(db), totals);
+}
+
+std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db) {
   std::vector<StreamSummary> out;
   db.forEach(
       "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
@@ -89,14 +93,23 @@ std::vector<StreamSummary> StreamSummary::fetchWithTotals(
       {}, [&](const Row& row) {
         auto summary = summaryFromRow(row);
         if (!summary) return;
-        auto total = totals.find(summary->id);
-        if (total == totals.end() || total->second <= 0) return;
-        summary->totalMs = total->second;
         auto rung = summaryText(row, 8);
         summary->nameRung = rung ? streamNameRungFromRawValue(*rung) : std::nullopt;
         summary->itemCount = summaryInteger(row, 9).value_or(0);
         out.push_back(std::move(*summary));
       });
+  return out;
+}
+
+std::vector<StreamSummary> StreamSummary::withTotals(
+    std::vector<StreamSummary> streams, const std::unordered_map<std::int64_t, std::int64_t>& totals) {
+  std::vector<StreamSummary> out;
+  for (StreamSummary& summary : streams) {
+    const auto total = totals.find(summary.id);
+    if (total == totals.end() || total->second <= 0) continue;
+    summary.totalMs = total->second;
+    out.push_back(std::move(summary));
+  }
   std::sort(out.begin(), out.end(), [](const StreamSummary& a, const StreamSummary& b) {
     if (a.totalMs != b.totalMs) return a.totalMs > b.totalMs;
     return a.id < b.id;

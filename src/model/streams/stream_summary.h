@@ -44,6 +44,13 @@ struct StreamSummary {
   // (as the query above sums them), for readers that hold the days' blocks.
   static std::vector<StreamSummary> fetchWithTotals(
       Connection& db, const std::unordered_map<std::int64_t, std::int64_t>& totals);
+  // The same in two steps, for a reader that reads the streams before it
+  // has the totals: every stream with members (with its name rung, no
+  // totals), then those of them with more than 0 ms in `totals`, ordered
+  // as above.
+  static std::vector<StreamSummary> fetchWithMembers(Connection& db);
+  static std::vector<StreamSummary> withTotals(std::vector<StreamSummary> streams,
+                                               const std::unordered_map<std::int64_t, std::int64_t>& totals);
   // Every stream, with or without members, by anchor key; no totals and no
   // name rung.
   static std::map<std::string, StreamSummary> fetchAll(Connection& db);

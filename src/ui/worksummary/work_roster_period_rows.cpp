@@ -3,9 +3,10 @@
 #include <exception>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "base/calendar.h"
-#include "ui/worksummary/work_block_owners.h"
+#include "ui/worksummary/work_roster_block_figures.h"
 
 namespace orlune {
 
@@ -14,6 +15,11 @@ std::string workRosterPeriodStartDay(const WorkRosterPeriodRows& rows) {
 }
 
 WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows, const Calendar& calendar) {
+  return buildWorkRosterPeriodRead(rows, calendar, nullptr);
+}
+
+WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows, const Calendar& calendar,
+                                               const std::function<std::vector<Block>()>& windowBlocks) {
   static const StreamOwnershipSnapshot kNoOwnership;
   const StreamOwnershipSnapshot& ownership = rows.ownership ? *rows.ownership : kNoOwnership;
   const std::string startDay = workRosterPeriodStartDay(rows);
@@ -32,9 +38,11 @@ WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows,
                                                           rows.endDay, insights.coverage, false, calendar);
         WorkGlobalCoverageInput windowCoverage = insights.coverage;
         windowCoverage.events = insights.windowEvents;
+        std::vector<Block> given;
+        if (windowBlocks) given = windowBlocks();
         snapshot.periodComparison = WorkPeriodComparison::build(
-            snapshot.globalMetrics, rows.period, rows.endDay, insights.windowBlocks, insights.windowRollups,
-            ownership, windowCoverage, insights.floorDay, calendar);
+            snapshot.globalMetrics, rows.period, rows.endDay, windowBlocks ? given : insights.windowBlocks,
+            insights.windowRollups, ownership, windowCoverage, insights.floorDay, calendar);
       } catch (...) {
         insightsError = std::current_exception();
       }
@@ -42,18 +50,31 @@ WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows,
   }
   snapshot.roster = rows.roster;
   snapshot.everyStream = rows.everyStream;
-  // Each block's owner, looked up once for the facts and the activity.
-  const WorkBlockOwners owners(rows.blocks, ownership);
-  snapshot.facts = StreamCardFacts::byStream(rows.blocks, owners, startDay, rows.endDay, calendar);
-  snapshot.activity = WorkRosterActivity::byStream(rows.blocks, owners, rows.labels);
-  read.iconSightings = WorkItemIconSighting::latestByThing(rows.blocks);
+  // The icon sightings beside the figures.
+  std::exception_ptr iconsError;
+  std::optional<std::jthread> iconsBuilder;
+  iconsBuilder.emplace([&] {
+    try {
+      read.iconSightings = WorkItemIconSighting::latestByThing(rows.blocks);
+    } catch (...) {
+      iconsError = std::current_exception();
+    }
+  });
+  // One walk over the blocks, with the facts and the activity built on
+  // threads following it.
+  WorkRosterBlockFigures figures =
+      WorkRosterBlockFigures::build(rows.blocks, ownership, rows.labels, startDay, rows.endDay, calendar);
+  snapshot.facts = std::move(figures.facts);
+  snapshot.activity = std::move(figures.activity);
   if (rows.period != StreamRosterPeriod::all) {
     read.historyKey = WorkRosterHistoryKey{
         startDay, rows.ownership ? rows.ownership : std::make_shared<const StreamOwnershipSnapshot>(),
         rows.olderBlockCount, rows.earliestOlderDay};
   }
+  iconsBuilder.reset();
   insightsBuilder.reset();
   if (insightsError) std::rethrow_exception(insightsError);
+  if (iconsError) std::rethrow_exception(iconsError);
   return read;
 }
 

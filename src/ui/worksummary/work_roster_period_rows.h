@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,5 +57,11 @@ std::string workRosterPeriodStartDay(const WorkRosterPeriodRows& rows);
 // Card facts, activity, icon sightings and the history key, with the
 // Insights metrics and comparison when asked for. Pure; never fails.
 WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows, const Calendar& calendar);
+// The same with the comparison windows' blocks given by `windowBlocks`
+// instead of the rows' own: called once, on a thread of the build's own,
+// when the period's Insights metrics are built (the blocks may still be
+// read beside them until then). Throws what `windowBlocks` throws.
+WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows, const Calendar& calendar,
+                                               const std::function<std::vector<Block>()>& windowBlocks);
 
 }  // namespace orlune
