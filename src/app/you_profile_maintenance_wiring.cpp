@@ -1,6 +1,7 @@
 #include "app/you_profile_maintenance_wiring.h"
 
 #include "app/database_opening.h"
+#include "base/heap_trim.h"
 #include "base/logger.h"
 
 #ifndef ORLUNE_APP_BUILD
@@ -36,6 +37,8 @@ std::future<void> YouProfileMaintenanceWiring::startLaunchTasks(std::function<vo
         runDiscarding(afterZoneCheck);
         runRepair();
         runDiscarding(afterRepair);
+        // What the days' rewrites and repairs read stays resident otherwise.
+        returnFreedHeapToSystem();
       });
 }
 
@@ -43,6 +46,7 @@ std::future<void> YouProfileMaintenanceWiring::startRepair(std::function<void()>
   return executor_.submit([this, afterRepair = std::move(afterRepair)] {
     runRepair();
     runDiscarding(afterRepair);
+    returnFreedHeapToSystem();
   });
 }
 

@@ -5,16 +5,19 @@
 #include <set>
 #include <utility>
 
+#include "base/heap_trim.h"
 #include "database/days/day_key.h"
 
 namespace orlune {
 
 namespace you_store_detail {
 
-// One load: the source snapshot and the page built from it, both made off
-// the main thread.
+// One load: the page and the summary of the source snapshot it was built
+// from, both made off the main thread. The source itself goes once the page
+// is built, so neither the observation's copy of the last load (kept to hold
+// back an equal one) nor the value on its way to the main thread holds it.
 struct YouStoreLoad {
-  YouProfileSourceSnapshot source;
+  YouSourceSummary summary;
   YouProfileSnapshot page;
   bool operator==(const YouStoreLoad&) const = default;
 };
@@ -147,8 +150,14 @@ void YouStore::startObservation() {
                 calendar = dependencies_.calendar()](Connection& db) {
     hooks.ranQuery(StoreQuery::you);
     YouStoreLoad loaded;
-    loaded.source = load(db, day, now(), calendar);
-    loaded.page = make(loaded.source, calendar);
+    {
+      const YouProfileSourceSnapshot source = load(db, day, now(), calendar);
+      loaded.summary = YouSourceSummary::of(source);
+      loaded.page = make(source, calendar);
+    }
+    // The source of a long history and what reading it took stay resident
+    // otherwise until the heap happens to shrink.
+    returnFreedHeapToSystem();
     return loaded;
   };
 
@@ -156,11 +165,8 @@ void YouStore::startObservation() {
   auto deliver = [weak, generation, startedAt, instrumentation](YouStoreLoad loaded) {
     auto core = weak.lock();
     if (!core || core->generation != generation) return;
-    if (loaded.source.today != core->boundaryDay) return;
-    // The source goes with `loaded`: while the page is observed the
-    // observation keeps a copy to hold back an equal load, and once the page
-    // is left only the page and this summary stay.
-    YouSourceSummary summary = YouSourceSummary::of(loaded.source);
+    if (loaded.summary.today != core->boundaryDay) return;
+    YouSourceSummary summary = std::move(loaded.summary);
     const YouProfileSourceRowCounts counts = summary.rowCounts;
     const std::optional<std::int64_t> revision = summary.scheduleRevision;
     core->registrar.set(core->sourceSummary, std::optional<YouSourceSummary>(std::move(summary)),

@@ -71,7 +71,8 @@ struct YouInstrumentationEvent {
 
 // What the store keeps of the source snapshot a page was built from: the
 // page is all that is shown, so the rest of the source (the facts, the named
-// evidence, the claim history) is dropped once the page is built.
+// evidence, the claim history) is dropped once the page is built, on the
+// thread that built it.
 struct YouSourceSummary {
   std::string today;
   std::optional<std::int64_t> scheduleRevision;  // the schedule's evidence-compatible revision
@@ -97,8 +98,9 @@ struct YouInstrumentationHooks {
 // page shows loading meanwhile); without one the first value is applied
 // before startObservation returns. A failed load is logged, shows the
 // failure state and is tried again after a back-off, so a passing error does
-// not leave the page failed until it is reopened. Results of an older
-// observation or of another day are dropped.
+// not leave the page failed until it is reopened. A load that gives the
+// page and the source summary last delivered is held back. Results of an
+// older observation or of another day are dropped.
 class YouStore {
  public:
   enum class Field { sourceSummary, boundaryDay, observationGeneration, loadState };

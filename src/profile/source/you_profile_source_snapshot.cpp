@@ -71,9 +71,14 @@ YouProfileSourceSnapshot YouProfileSourceSnapshot::load(std::string_view today, 
   if (!snapshot.facts.facts.empty()) {
     snapshot.evidenceStartMs = snapshotEvidenceStart(snapshot.facts.facts.front().day, database, civil);
   }
-  const auto chapterDays = loadYouProfileChapterFacts(today, database);
-  for (const auto& [day, facts] : chapterDays)
-    snapshot.record.days.push_back({day, claimChapterFacts(facts)});
+  {
+    // The chapter facts as stored are needed only for the record and the
+    // tools: they go before the rest of the source is read.
+    const auto chapterDays = loadYouProfileChapterFacts(today, database);
+    for (const auto& [day, facts] : chapterDays)
+      snapshot.record.days.push_back({day, claimChapterFacts(facts)});
+    snapshot.tools = loadYouProfileToolsSource(today, chapterDays, database);
+  }
   snapshot.earlyActivity = YouProfileEarlyActivitySummary::load(today, civil, database);
   snapshot.rowCounts = {static_cast<int>(snapshot.facts.facts.size()),
                         static_cast<int>(snapshot.namedEvidence.meetings.size()),
@@ -84,7 +89,6 @@ YouProfileSourceSnapshot YouProfileSourceSnapshot::load(std::string_view today, 
         dependencies.recordingGaps(snapshot.facts.facts), civil, database);
   }
   if (dependencies.loadClaimHistory) snapshot.claimHistory = dependencies.loadClaimHistory(database);
-  snapshot.tools = loadYouProfileToolsSource(today, chapterDays, database);
   snapshot.streams = YouProfileStreamRecord::load(today, database);
   std::set<std::string> peopleDays;
   for (const auto& day : YouProfileRecordHistory::activeDays(snapshot.record)) {
