@@ -167,7 +167,9 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
                  previous = snapshot, complete, endDay = endDay, inBackground, mainExecutor = &main()] {
       WorkRosterSnapshot composed = read->applyingHistory(history.get(), fallback.get());
       const bool unchanged = *previous == composed;
-      auto texts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(composed));
+      // An unchanged snapshot keeps the search texts published with it.
+      std::shared_ptr<const WorkRosterSearchTexts> texts;
+      if (!unchanged) texts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(composed));
       std::shared_ptr<const WorkRosterWholeHistoryDays> kept;
       if (complete) {
         kept = std::make_shared<const WorkRosterWholeHistoryDays>(
