@@ -14,10 +14,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/bin/orlune}
-# The history the app has already linked into streams, when there is one, so
-# the launch does not spend its first minutes linking a million blocks.
-history=${2:-$(ls -t /tmp/orlune-bench/year-1000000-*-linked-by-app.db /tmp/orlune-bench/year-1000000-*.db \
-  2>/dev/null | head -1 || true)}
+# The history as the app leaves it once it has caught up (bench/settled_history.sh
+# makes it), else as its first launch linked it (so the launch does not spend
+# its first minutes linking a million blocks), else as generated.
+history=${2:-$(ls -t /tmp/orlune-bench/year-1000000-*-settled-by-app.db 2>/dev/null | head -1 ||
+  true)}
+[ -n "$history" ] || history=$(ls -t /tmp/orlune-bench/year-1000000-*-linked-by-app.db \
+  /tmp/orlune-bench/year-1000000-*.db 2>/dev/null | head -1 || true)
 settle=${3:-10}
 [ -x "$app" ] || { echo "app_memory: no app at $app" >&2; exit 1; }
 [ -f "$history" ] || {
