@@ -57,16 +57,22 @@ struct TextPlace {
 // ordered by those places they are the texts in order of first appearance
 // whatever order the blocks came in. Most items have a handful, found by a
 // linear scan; an item seen with many (a site with many paths) gets an
-// index. The texts, the list and its index are kept in `arena`, which
-// outlives the list.
+// index. The list and its index are kept in `lists`, the texts in the
+// arena offer() is given; both outlive the list.
 class PlacedTexts {
  public:
-  explicit PlacedTexts(std::pmr::memory_resource* arena) : fields_(arena) {}
+  struct Field {
+    std::string_view text;
+    TextPlace place;
+  };
+
+  explicit PlacedTexts(std::pmr::memory_resource* lists) : fields_(lists) {}
 
   // Offers a text met at `place`, trying first the field the hint names
   // (the field this kind of text matched last time) and leaving it naming
-  // the field matched.
-  void offer(std::string_view text, const TextPlace& place, std::size_t& hint) {
+  // the field matched; a new text is copied into `texts`.
+  void offer(std::string_view text, const TextPlace& place, std::size_t& hint,
+             std::pmr::memory_resource& texts) {
     if (text.empty()) return;
     if (hint < fields_.size() && fields_[hint].text == text) {
       meet(hint, place);
@@ -78,7 +84,7 @@ class PlacedTexts {
       return;
     }
     hint = fields_.size();
-    add(kept(text), place);
+    add(kept(text, texts), place);
   }
   // The field at `at` met again at `place`.
   void meet(std::size_t at, const TextPlace& place) {
@@ -96,14 +102,15 @@ class PlacedTexts {
     }
   }
   // The texts in order of first appearance into `texts` (viewed in the
-  // arenas that keep them); the list is left empty.
-  void takeOrdered(std::vector<std::string_view>& texts) {
-    std::sort(fields_.begin(), fields_.end(),
+  // arenas that keep them), sorted in `scratch`: the list is only read, so
+  // lists of one gathering can be read side by side.
+  void ordered(std::vector<Field>& scratch, std::vector<std::string_view>& texts) const {
+    scratch.assign(fields_.begin(), fields_.end());
+    std::sort(scratch.begin(), scratch.end(),
               [](const Field& a, const Field& b) { return a.place < b.place; });
     texts.clear();
-    texts.reserve(fields_.size());
-    for (const Field& field : fields_) texts.push_back(field.text);
-    clear();
+    texts.reserve(scratch.size());
+    for (const Field& field : scratch) texts.push_back(field.text);
   }
   void clear() {
     fields_.clear();
@@ -111,14 +118,10 @@ class PlacedTexts {
   }
 
  private:
-  struct Field {
-    std::string_view text;
-    TextPlace place;
-  };
   static constexpr std::size_t kLinearLimit = 24;
 
-  std::string_view kept(std::string_view text) {
-    auto* bytes = static_cast<char*>(fields_.get_allocator().resource()->allocate(text.size(), 1));
+  static std::string_view kept(std::string_view text, std::pmr::memory_resource& texts) {
+    auto* bytes = static_cast<char*>(texts.allocate(text.size(), 1));
     std::memcpy(bytes, text.data(), text.size());
     return {bytes, text.size()};
   }
@@ -147,9 +150,9 @@ class PlacedTexts {
   std::optional<std::pmr::unordered_map<std::string_view, std::size_t, TextHash>> index_;
 };
 
-// One item's activity inside one stream, kept in its gathering's arena.
+// One item's activity inside one stream, its lists kept in `lists`.
 struct Item {
-  explicit Item(std::pmr::memory_resource* arena) : texts(arena), lastUrl(arena) {}
+  explicit Item(std::pmr::memory_resource* lists) : texts(lists), lastUrl(lists) {}
 
   std::int64_t stream = 0;
   std::int64_t thing = 0;
@@ -178,7 +181,7 @@ struct Thing {
   std::uint32_t firstItem = kNone;
 };
 
-static_assert(std::is_nothrow_move_constructible_v<Item>, "items keep their arena when the list grows");
+static_assert(std::is_nothrow_move_constructible_v<Item>, "items keep their resource when the list grows");
 
 }  // namespace history_gathering_parts
 
@@ -186,6 +189,7 @@ using namespace history_gathering_parts;
 
 struct WorkRosterHistoryGathering::State {
   static constexpr std::size_t kArenaChunk = 1 << 20;
+  static constexpr std::size_t kLargestPooled = 4096;
 
   State(const StreamOwnershipSnapshot& ownership, const Calendar& calendar,
         std::optional<std::int64_t> denseThingIdLimit)
@@ -222,7 +226,7 @@ struct WorkRosterHistoryGathering::State {
       if (items[at].stream == stream) return lastItem = at;
     }
     const auto at = static_cast<std::uint32_t>(items.size());
-    Item& item = items.emplace_back(&arena);
+    Item& item = items.emplace_back(&lists);
     item.stream = stream;
     item.thing = thing.id;
     item.next = thing.firstItem;
@@ -253,9 +257,11 @@ struct WorkRosterHistoryGathering::State {
     return place->second;
   }
 
-  // What the items keep, freed at once with the gathering: first, so that
-  // it goes last.
-  std::pmr::monotonic_buffer_resource arena{kArenaChunk};
+  // What the items keep, in large blocks freed at once with the gathering
+  // (first, so that they go last): their texts, never freed before, and
+  // their lists, whose freed room is taken again as they grow.
+  std::pmr::monotonic_buffer_resource texts{kArenaChunk};
+  std::pmr::unsynchronized_pool_resource lists{std::pmr::pool_options{0, kLargestPooled}};
   WorkOwnerLookup owners;
   StreamDaysGathering days;
   std::vector<std::uint32_t> denseThings;  // by thing id, its place in `things`
@@ -298,9 +304,10 @@ void WorkRosterHistoryGathering::add(const WorkHistoryRows::Values& block) {
   if (!stream) return;
   s.days.add(*stream, block.day, block.start);
   Item& item = s.items[s.itemAt(thingIndex, *stream)];
-  item.texts.offer(block.appName, TextPlace{place, 0}, item.appHint);
-  if (block.sourceAppName) item.texts.offer(*block.sourceAppName, TextPlace{place, 1}, item.sourceHint);
-  if (block.siteDomain) item.texts.offer(*block.siteDomain, TextPlace{place, 2}, item.siteHint);
+  item.texts.offer(block.appName, TextPlace{place, 0}, item.appHint, s.texts);
+  if (block.sourceAppName)
+    item.texts.offer(*block.sourceAppName, TextPlace{place, 1}, item.sourceHint, s.texts);
+  if (block.siteDomain) item.texts.offer(*block.siteDomain, TextPlace{place, 2}, item.siteHint, s.texts);
   if (block.url) {
     const TextPlace pathPlace{place, 3};
     if (item.hasLastUrl && *block.url == item.lastUrl) {
@@ -308,7 +315,7 @@ void WorkRosterHistoryGathering::add(const WorkHistoryRows::Values& block) {
     } else {
       item.lastUrlField = SIZE_MAX;
       if (const auto path = urlSearchPath(*block.url)) {
-        item.texts.offer(*path, pathPlace, item.pathHint);
+        item.texts.offer(*path, pathPlace, item.pathHint, s.texts);
         item.lastUrlField = item.pathHint;
       }
       item.lastUrl.assign(*block.url);
@@ -390,6 +397,7 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
     auto label = labels.begin();
     std::vector<std::pair<std::int64_t, Item*>> items;  // one thing's, by stream, in part order
     PlacedTexts merged(std::pmr::new_delete_resource());
+    std::vector<PlacedTexts::Field> scratch;
     std::vector<std::string_view> texts;
     for (std::size_t from = 0; from < mine.size();) {
       const std::int64_t thingID = mine[from].id;
@@ -425,12 +433,12 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
         while (last < items.size() && items[last].first == stream) ++last;
         std::int64_t durationMs = items[first].second->durationMs;
         if (last - first == 1) {
-          items[first].second->texts.takeOrdered(texts);
+          items[first].second->texts.ordered(scratch, texts);
         } else {
           merged.clear();
           for (std::size_t at = first; at < last; ++at) merged.absorb(items[at].second->texts);
           for (std::size_t at = first + 1; at < last; ++at) durationMs += items[at].second->durationMs;
-          merged.takeOrdered(texts);
+          merged.ordered(scratch, texts);
         }
         first = last;
         result.activity[stream].push_back(WorkRosterActivity{thingID, itemLabel ? *itemLabel : std::string(),
