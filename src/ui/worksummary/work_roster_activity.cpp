@@ -138,17 +138,30 @@ std::map<std::int64_t, std::vector<WorkRosterActivity>> WorkRosterActivity::bySt
   return builder.finish(labels);
 }
 
-std::string workRosterSearchText(const std::string* label, const std::vector<std::string>& fields) {
+namespace {
+
+template <typename Field>
+std::string joinedSearchText(const std::string* label, const std::vector<Field>& fields) {
   // The label comes first: it was the first text the item offered.
   std::string joined;
   const bool labelled = label != nullptr && !label->empty();
   if (labelled) joined = *label;
-  for (const std::string& field : fields) {
+  for (const Field& field : fields) {
     if (labelled && field == *label) continue;
     if (!joined.empty()) joined += '\n';
     joined += field;
   }
   return foldedForSearch(joined);
+}
+
+}  // namespace
+
+std::string workRosterSearchText(const std::string* label, const std::vector<std::string>& fields) {
+  return joinedSearchText(label, fields);
+}
+
+std::string workRosterSearchText(const std::string* label, const std::vector<std::string_view>& fields) {
+  return joinedSearchText(label, fields);
 }
 
 struct WorkRosterActivityBuilder::State {

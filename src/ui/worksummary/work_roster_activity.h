@@ -43,6 +43,8 @@ struct WorkRosterActivity {
 // The search text of an item seen with `fields` (distinct, in order of
 // first appearance) under `label` (none when the label map has none).
 std::string workRosterSearchText(const std::string* label, const std::vector<std::string>& fields);
+// The same of fields viewed where they are kept.
+std::string workRosterSearchText(const std::string* label, const std::vector<std::string_view>& fields);
 
 // The values of one block the activity reads.
 struct WorkRosterActivityBlock {

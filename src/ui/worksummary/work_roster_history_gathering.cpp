@@ -1,8 +1,10 @@
 #include "ui/worksummary/work_roster_history_gathering.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iterator>
+#include <memory_resource>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -55,13 +57,22 @@ struct TextPlace {
 // ordered by those places they are the texts in order of first appearance
 // whatever order the blocks came in. Most items have a handful, found by a
 // linear scan; an item seen with many (a site with many paths) gets an
-// index.
+// index. The list and its index are kept in `lists`, the texts in the
+// arena offer() is given; both outlive the list.
 class PlacedTexts {
  public:
+  struct Field {
+    std::string_view text;
+    TextPlace place;
+  };
+
+  explicit PlacedTexts(std::pmr::memory_resource* lists) : fields_(lists) {}
+
   // Offers a text met at `place`, trying first the field the hint names
   // (the field this kind of text matched last time) and leaving it naming
-  // the field matched.
-  void offer(std::string_view text, const TextPlace& place, std::size_t& hint) {
+  // the field matched; a new text is copied into `texts`.
+  void offer(std::string_view text, const TextPlace& place, std::size_t& hint,
+             std::pmr::memory_resource& texts) {
     if (text.empty()) return;
     if (hint < fields_.size() && fields_[hint].text == text) {
       meet(hint, place);
@@ -73,49 +84,53 @@ class PlacedTexts {
       return;
     }
     hint = fields_.size();
-    add(std::string(text), place);
+    add(kept(text, texts), place);
   }
   // The field at `at` met again at `place`.
   void meet(std::size_t at, const TextPlace& place) {
     if (place < fields_[at].place) fields_[at].place = place;
   }
-  // Another list's texts of the same item merged in.
-  void absorb(PlacedTexts& other) {
-    for (Field& field : other.fields_) {
+  // Another list's texts of the same item merged in (viewed where that
+  // list keeps them: its arena must outlive this list's use of them).
+  void absorb(const PlacedTexts& other) {
+    for (const Field& field : other.fields_) {
       if (const auto at = find(field.text)) {
         meet(*at, field.place);
       } else {
-        add(std::move(field.text), field.place);
+        add(field.text, field.place);
       }
     }
-    other.fields_.clear();
-    other.index_.reset();
   }
-  // The texts in order of first appearance; the list is left empty.
-  std::vector<std::string> takeOrdered() {
-    std::sort(fields_.begin(), fields_.end(),
+  // The texts in order of first appearance into `texts` (viewed in the
+  // arenas that keep them), sorted in `scratch`: the list is only read, so
+  // lists of one gathering can be read side by side.
+  void ordered(std::vector<Field>& scratch, std::vector<std::string_view>& texts) const {
+    scratch.assign(fields_.begin(), fields_.end());
+    std::sort(scratch.begin(), scratch.end(),
               [](const Field& a, const Field& b) { return a.place < b.place; });
-    std::vector<std::string> texts;
-    texts.reserve(fields_.size());
-    for (Field& field : fields_) texts.push_back(std::move(field.text));
+    texts.clear();
+    texts.reserve(scratch.size());
+    for (const Field& field : scratch) texts.push_back(field.text);
+  }
+  void clear() {
     fields_.clear();
     index_.reset();
-    return texts;
   }
 
  private:
-  struct Field {
-    std::string text;
-    TextPlace place;
-  };
   static constexpr std::size_t kLinearLimit = 24;
 
-  void add(std::string text, const TextPlace& place) {
-    fields_.push_back(Field{std::move(text), place});
+  static std::string_view kept(std::string_view text, std::pmr::memory_resource& texts) {
+    auto* bytes = static_cast<char*>(texts.allocate(text.size(), 1));
+    std::memcpy(bytes, text.data(), text.size());
+    return {bytes, text.size()};
+  }
+  void add(std::string_view text, const TextPlace& place) {
+    fields_.push_back(Field{text, place});
     if (index_) {
-      index_->emplace(fields_.back().text, fields_.size() - 1);
+      index_->emplace(text, fields_.size() - 1);
     } else if (fields_.size() > kLinearLimit) {
-      index_.emplace();
+      index_.emplace(fields_.get_allocator());
       for (std::size_t i = 0; i < fields_.size(); ++i) index_->emplace(fields_[i].text, i);
     }
   }
@@ -131,12 +146,14 @@ class PlacedTexts {
     return std::nullopt;
   }
 
-  std::vector<Field> fields_;
-  std::optional<std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>>> index_;
+  std::pmr::vector<Field> fields_;
+  std::optional<std::pmr::unordered_map<std::string_view, std::size_t, TextHash>> index_;
 };
 
-// One item's activity inside one stream.
+// One item's activity inside one stream, its lists kept in `lists`.
 struct Item {
+  explicit Item(std::pmr::memory_resource* lists) : texts(lists), lastUrl(lists) {}
+
   std::int64_t stream = 0;
   std::int64_t thing = 0;
   std::uint32_t next = kNone;  // the thing's next item
@@ -150,7 +167,7 @@ struct Item {
   std::size_t pathHint = SIZE_MAX;
   // A run of blocks on one page parses its URL once: the last URL and the
   // field its path matched (SIZE_MAX when it has none).
-  std::string lastUrl;
+  std::pmr::string lastUrl;
   std::size_t lastUrlField = SIZE_MAX;
   bool hasLastUrl = false;
 };
@@ -164,11 +181,16 @@ struct Thing {
   std::uint32_t firstItem = kNone;
 };
 
+static_assert(std::is_nothrow_move_constructible_v<Item>, "items keep their resource when the list grows");
+
 }  // namespace history_gathering_parts
 
 using namespace history_gathering_parts;
 
 struct WorkRosterHistoryGathering::State {
+  static constexpr std::size_t kArenaChunk = 1 << 20;
+  static constexpr std::size_t kLargestPooled = 4096;
+
   State(const StreamOwnershipSnapshot& ownership, const Calendar& calendar,
         std::optional<std::int64_t> denseThingIdLimit)
       : owners(ownership, denseThingIdLimit), days(calendar) {
@@ -204,7 +226,7 @@ struct WorkRosterHistoryGathering::State {
       if (items[at].stream == stream) return lastItem = at;
     }
     const auto at = static_cast<std::uint32_t>(items.size());
-    Item& item = items.emplace_back();
+    Item& item = items.emplace_back(&lists);
     item.stream = stream;
     item.thing = thing.id;
     item.next = thing.firstItem;
@@ -235,6 +257,11 @@ struct WorkRosterHistoryGathering::State {
     return place->second;
   }
 
+  // What the items keep, in large blocks freed at once with the gathering
+  // (first, so that they go last): their texts, never freed before, and
+  // their lists, whose freed room is taken again as they grow.
+  std::pmr::monotonic_buffer_resource texts{kArenaChunk};
+  std::pmr::unsynchronized_pool_resource lists{std::pmr::pool_options{0, kLargestPooled}};
   WorkOwnerLookup owners;
   StreamDaysGathering days;
   std::vector<std::uint32_t> denseThings;  // by thing id, its place in `things`
@@ -277,9 +304,10 @@ void WorkRosterHistoryGathering::add(const WorkHistoryRows::Values& block) {
   if (!stream) return;
   s.days.add(*stream, block.day, block.start);
   Item& item = s.items[s.itemAt(thingIndex, *stream)];
-  item.texts.offer(block.appName, TextPlace{place, 0}, item.appHint);
-  if (block.sourceAppName) item.texts.offer(*block.sourceAppName, TextPlace{place, 1}, item.sourceHint);
-  if (block.siteDomain) item.texts.offer(*block.siteDomain, TextPlace{place, 2}, item.siteHint);
+  item.texts.offer(block.appName, TextPlace{place, 0}, item.appHint, s.texts);
+  if (block.sourceAppName)
+    item.texts.offer(*block.sourceAppName, TextPlace{place, 1}, item.sourceHint, s.texts);
+  if (block.siteDomain) item.texts.offer(*block.siteDomain, TextPlace{place, 2}, item.siteHint, s.texts);
   if (block.url) {
     const TextPlace pathPlace{place, 3};
     if (item.hasLastUrl && *block.url == item.lastUrl) {
@@ -287,7 +315,7 @@ void WorkRosterHistoryGathering::add(const WorkHistoryRows::Values& block) {
     } else {
       item.lastUrlField = SIZE_MAX;
       if (const auto path = urlSearchPath(*block.url)) {
-        item.texts.offer(*path, pathPlace, item.pathHint);
+        item.texts.offer(*path, pathPlace, item.pathHint, s.texts);
         item.lastUrlField = item.pathHint;
       }
       item.lastUrl.assign(*block.url);
@@ -351,7 +379,8 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
 
   // A share's things in id order, each with its blocks of every part in
   // the part's order; items of one thing and stream in several parts are
-  // merged into the first part's.
+  // merged in a list of the share's own (the parts' arenas are only read
+  // here, shares running side by side).
   const auto finishShare = [&](std::size_t share) {
     std::vector<PartThing> mine;
     for (std::uint32_t part = 0; part < parts.size(); ++part) {
@@ -366,7 +395,10 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
     });
     ShareHistory& result = results[share];
     auto label = labels.begin();
-    std::vector<std::pair<std::int64_t, Item*>> items;  // one thing's, by stream
+    std::vector<std::pair<std::int64_t, Item*>> items;  // one thing's, by stream, in part order
+    PlacedTexts merged(std::pmr::new_delete_resource());
+    std::vector<PlacedTexts::Field> scratch;
+    std::vector<std::string_view> texts;
     for (std::size_t from = 0; from < mine.size();) {
       const std::int64_t thingID = mine[from].id;
       std::size_t to = from;
@@ -381,15 +413,7 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
           iconPart = &part;
         }
         for (std::uint32_t at = thing.firstItem; at != kNone; at = part.items[at].next) {
-          Item& item = part.items[at];
-          const auto same = std::find_if(items.begin(), items.end(),
-                                         [&](const auto& entry) { return entry.first == item.stream; });
-          if (same == items.end()) {
-            items.emplace_back(item.stream, &item);
-          } else {
-            same->second->texts.absorb(item.texts);
-            same->second->durationMs += item.durationMs;
-          }
+          items.emplace_back(part.items[at].stream, &part.items[at]);
         }
       }
       from = to;
@@ -401,10 +425,25 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
       while (label != labels.end() && label->first < thingID) ++label;
       const std::string* itemLabel =
           label != labels.end() && label->first == thingID ? &label->second : nullptr;
-      for (auto& [stream, item] : items) {
-        result.activity[stream].push_back(
-            WorkRosterActivity{thingID, itemLabel ? *itemLabel : std::string(),
-                               workRosterSearchText(itemLabel, item->texts.takeOrdered()), item->durationMs});
+      std::stable_sort(items.begin(), items.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t first = 0; first < items.size();) {
+        const std::int64_t stream = items[first].first;
+        std::size_t last = first + 1;
+        while (last < items.size() && items[last].first == stream) ++last;
+        std::int64_t durationMs = items[first].second->durationMs;
+        if (last - first == 1) {
+          items[first].second->texts.ordered(scratch, texts);
+        } else {
+          merged.clear();
+          for (std::size_t at = first; at < last; ++at) merged.absorb(items[at].second->texts);
+          for (std::size_t at = first + 1; at < last; ++at) durationMs += items[at].second->durationMs;
+          merged.ordered(scratch, texts);
+        }
+        first = last;
+        result.activity[stream].push_back(WorkRosterActivity{thingID, itemLabel ? *itemLabel : std::string(),
+                                                             workRosterSearchText(itemLabel, texts),
+                                                             durationMs});
       }
     }
   };
