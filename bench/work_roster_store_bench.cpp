@@ -184,32 +184,43 @@ BENCHMARK(BM_RosterPeriodRead)
     ->Arg(static_cast<int>(StreamRosterPeriod::threeMonths))
     ->Unit(benchmark::kMillisecond);
 
-void BM_RosterWholeHistoryRead(benchmark::State& state) {
-  auto& history = RosterBenchHistory::shared();
+// The two-week period read over the history, or none when there is no
+// history or no block before the period (the state says which).
+std::optional<WorkRosterPeriodRead> twoWeeksReadWithHistoryKey(RosterBenchHistory& history,
+                                                               bool withOwnership, benchmark::State& state) {
   if (!history.ready()) {
     state.SkipWithError("no derived history");
-    return;
+    return std::nullopt;
   }
-  auto& kept = history.queue().derivedState<StreamHistoryCache>();
-  const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
+  auto& kept =
+      withOwnership ? history.keptWithOwnership() : history.queue().derivedState<StreamHistoryCache>();
+  WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
     return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
                                      history.calendar(), &kept);
   });
   if (!read.historyKey) {
     state.SkipWithError("no blocks before the period");
-    return;
+    return std::nullopt;
   }
+  return read;
+}
+
+void BM_RosterWholeHistoryRead(benchmark::State& state) {
+  auto& history = RosterBenchHistory::shared();
+  const std::optional<WorkRosterPeriodRead> read = twoWeeksReadWithHistoryKey(history, false, state);
+  if (!read) return;
+  const WorkRosterHistoryKey& key = *read->historyKey;
   static const bool same = history.queue().read([&](Connection& c) {
-    return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()) ==
-           sharedDayReadsHistory(c, *read.historyKey, history.calendar());
+    return readWorkRosterWholeHistory(key, c, history.calendar()) ==
+           sharedDayReadsHistory(c, key, history.calendar());
   });
   state.counters["same_as_shared"] = same ? 1 : 0;
   for (auto _ : state) {
     const WorkRosterHistory built = history.queue().read(
-        [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
+        [&](Connection& c) { return readWorkRosterWholeHistory(key, c, history.calendar()); });
     benchmark::DoNotOptimize(built);
   }
-  state.counters["older_blocks"] = static_cast<double>(read.historyKey->olderBlockCount);
+  state.counters["older_blocks"] = static_cast<double>(key.olderBlockCount);
 }
 BENCHMARK(BM_RosterWholeHistoryRead)->Unit(benchmark::kMillisecond);
 
@@ -244,21 +255,10 @@ bool resetPeakResident() {
 // its result held.
 void BM_RosterWholeHistoryPeak(benchmark::State& state) {
   auto& history = RosterBenchHistory::shared();
-  if (!history.ready()) {
-    state.SkipWithError("no derived history");
-    return;
-  }
-  auto& kept = history.keptWithOwnership();
-  const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
-    return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
-                                     history.calendar(), &kept);
-  });
-  if (!read.historyKey) {
-    state.SkipWithError("no blocks before the period");
-    return;
-  }
-  history.queue().read(
-      [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
+  const std::optional<WorkRosterPeriodRead> read = twoWeeksReadWithHistoryKey(history, true, state);
+  if (!read) return;
+  const WorkRosterHistoryKey& key = *read->historyKey;
+  history.queue().read([&](Connection& c) { return readWorkRosterWholeHistory(key, c, history.calendar()); });
   double peakMiB = 0;
   double keptMiB = 0;
   for (auto _ : state) {
@@ -269,7 +269,7 @@ void BM_RosterWholeHistoryPeak(benchmark::State& state) {
       return;
     }
     const WorkRosterHistory built = history.queue().read(
-        [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
+        [&](Connection& c) { return readWorkRosterWholeHistory(key, c, history.calendar()); });
     peakMiB = statusMiB("VmHWM") - before;
     malloc_trim(0);
     keptMiB = statusMiB("VmRSS") - before;
@@ -349,23 +349,12 @@ auto keptMiB(double& mib, const Make& make) {
 
 void BM_RosterStoreKeeps(benchmark::State& state) {
   auto& history = RosterBenchHistory::shared();
-  if (!history.ready()) {
-    state.SkipWithError("no derived history");
-    return;
-  }
-  auto& kept = history.keptWithOwnership();
-  const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
-    return fetchWorkRosterPeriodRead(c, StreamRosterPeriod::twoWeeks, history.lastDay(), true, history.now(),
-                                     history.calendar(), &kept);
-  });
-  if (!read.historyKey) {
-    state.SkipWithError("no blocks before the period");
-    return;
-  }
+  const std::optional<WorkRosterPeriodRead> read = twoWeeksReadWithHistoryKey(history, true, state);
+  if (!read) return;
+  const WorkRosterHistoryKey& key = *read->historyKey;
   // A first read fills the connections' page caches, which the figures
   // leave out.
-  history.queue().read(
-      [&](Connection& c) { return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar()); });
+  history.queue().read([&](Connection& c) { return readWorkRosterWholeHistory(key, c, history.calendar()); });
   double historyMiB = 0;
   double periodMiB = 0;
   double snapshotMiB = 0;
@@ -373,12 +362,11 @@ void BM_RosterStoreKeeps(benchmark::State& state) {
   double daysMiB = 0;
   for (auto _ : state) {
     const auto built = keptMiB(historyMiB, [&] {
-      return std::make_shared<const WorkRosterHistory>(history.queue().read([&](Connection& c) {
-        return readWorkRosterWholeHistory(*read.historyKey, c, history.calendar());
-      }));
+      return std::make_shared<const WorkRosterHistory>(history.queue().read(
+          [&](Connection& c) { return readWorkRosterWholeHistory(key, c, history.calendar()); }));
     });
     const auto period =
-        keptMiB(periodMiB, [&] { return std::make_shared<const WorkRosterPeriodRead>(read); });
+        keptMiB(periodMiB, [&] { return std::make_shared<const WorkRosterPeriodRead>(*read); });
     const auto snapshot = keptMiB(snapshotMiB, [&] {
       return std::make_shared<const WorkRosterSnapshot>(period->applyingHistory(built.get(), nullptr));
     });
