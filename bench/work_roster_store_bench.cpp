@@ -40,6 +40,7 @@
 #include "database/sql/database_queue.h"
 #include "model/day/day_block_reads.h"
 #include "model/streams/stream_roster.h"
+#include "stores/side_read.h"
 #include "stores/stream_history_cache.h"
 #include "stores/thing_store.h"
 #include "stores/work_roster_reads.h"
@@ -158,12 +159,14 @@ void BM_RosterPeriodRead(benchmark::State& state) {
   }
   const auto period = static_cast<StreamRosterPeriod>(state.range(0));
   auto& kept = history.keptWithOwnership();
+  // The side readers kept between reads, as the store keeps them.
+  auto* sideReaders = &history.queue().derivedState<SideReaderPool>();
   // Compared once per period, whatever the number of runs.
   static std::map<StreamRosterPeriod, bool> sameByPeriod;
   if (!sameByPeriod.contains(period)) {
     sameByPeriod[period] = history.queue().read([&](Connection& c) {
       return fetchWorkRosterPeriodRead(c, period, history.lastDay(), true, history.now(), history.calendar(),
-                                       &kept) ==
+                                       &kept, sideReaders) ==
              sharedDayReadsPeriodRead(c, period, history.lastDay(), history.now(), history.calendar(), &kept);
     });
   }
@@ -172,7 +175,7 @@ void BM_RosterPeriodRead(benchmark::State& state) {
   for (auto _ : state) {
     const WorkRosterPeriodRead read = history.queue().read([&](Connection& c) {
       return fetchWorkRosterPeriodRead(c, period, history.lastDay(), true, history.now(), history.calendar(),
-                                       &kept);
+                                       &kept, sideReaders);
     });
     streams = read.snapshot.facts.size();
     benchmark::DoNotOptimize(read);

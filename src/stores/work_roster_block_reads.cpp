@@ -212,7 +212,8 @@ template <typename MakeSink>
 auto readWorkRosterBlocksInParts(Connection& db, const WorkRosterBlockPlan& plan,
                                  WorkRosterStatementColumns columns, std::string_view firstDay,
                                  std::string_view lastDay, std::size_t rowsPerPart, const MakeSink& makeSink,
-                                 std::size_t mostParts = kWorkRosterMostParts)
+                                 std::size_t mostParts = kWorkRosterMostParts,
+                                 SideReaderPool* sideReaders = nullptr)
     -> std::optional<std::vector<decltype(makeSink())>> {
   using Sink = decltype(makeSink());
   const EntityResolver::SiteNames names = workRosterSiteNames(db);
@@ -259,7 +260,7 @@ auto readWorkRosterBlocksInParts(Connection& db, const WorkRosterBlockPlan& plan
       for (std::size_t part = 1; part < parts; ++part) {
         readers.emplace_back([&, part] {
           try {
-            const auto reader = openSideReader(path);
+            const auto reader = leaseSideReader(sideReaders, path);
             usual[part] = runWorkRosterBlocks(*reader, byIds, partArguments(part), names, sinks[part]);
           } catch (...) {
             errors[part] = std::current_exception();
@@ -498,11 +499,12 @@ class WorkRosterWindowSink {
 
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
-                                              std::size_t rowsPerPart) {
+                                              std::size_t rowsPerPart, SideReaderPool* sideReaders) {
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
   if (!plan.any) return {};
-  auto sinks = readWorkRosterBlocksInParts(db, plan, WorkRosterStatementColumns::mixes, firstDay, lastDay,
-                                           rowsPerPart, [&] { return WorkRosterWindowSink(wholeDays); });
+  auto sinks = readWorkRosterBlocksInParts(
+      db, plan, WorkRosterStatementColumns::mixes, firstDay, lastDay, rowsPerPart,
+      [&] { return WorkRosterWindowSink(wholeDays); }, kWorkRosterMostParts, sideReaders);
   if (!sinks) {
     // The shared read's blocks, merged the same way (or its error).
     WorkRosterWindowSink shared(std::move(wholeDays));
@@ -523,6 +525,7 @@ struct WorkRosterWindowBlocksRead::State {
   std::string lastDay;
   std::vector<std::string> wholeDays;
   std::size_t rowsPerPart = 0;
+  SideReaderPool* sideReaders = nullptr;
   // The read on a connection of its own, when it runs beside the caller's.
   std::optional<std::vector<Block>> blocks;
   std::exception_ptr error;
@@ -533,7 +536,7 @@ struct WorkRosterWindowBlocksRead::State {
 WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::string firstDay,
                                                        std::string lastDay,
                                                        std::vector<std::string> wholeDays,
-                                                       std::size_t rowsPerPart)
+                                                       std::size_t rowsPerPart, SideReaderPool* sideReaders)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.db = &db;
@@ -541,6 +544,7 @@ WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::stri
   s.lastDay = std::move(lastDay);
   s.wholeDays = std::move(wholeDays);
   s.rowsPerPart = rowsPerPart;
+  s.sideReaders = sideReaders;
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, s.firstDay, s.lastDay);
   const char* file = sqlite3_db_filename(db.handle(), "main");
   const bool inParts = plan.any && plan.path != WorkRosterBlockPath::startIndex && file != nullptr &&
@@ -549,8 +553,9 @@ WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::stri
   if (!inParts) return;
   s.reader = std::jthread([&s, path = std::filesystem::path(file)] {
     try {
-      const auto reader = openSideReader(path);
-      s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart);
+      const auto reader = leaseSideReader(s.sideReaders, path);
+      s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart,
+                                            s.sideReaders);
     } catch (...) {
       s.error = std::current_exception();
     }
@@ -563,7 +568,8 @@ std::vector<Block> WorkRosterWindowBlocksRead::take() {
   State& s = *state_;
   s.taken = true;
   if (!s.reader.joinable()) {
-    return readWorkRosterWindowBlocks(*s.db, s.firstDay, s.lastDay, std::move(s.wholeDays), s.rowsPerPart);
+    return readWorkRosterWindowBlocks(*s.db, s.firstDay, s.lastDay, std::move(s.wholeDays), s.rowsPerPart,
+                                      s.sideReaders);
   }
   s.reader.join();
   if (s.error) std::rethrow_exception(s.error);
@@ -582,11 +588,13 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
 std::optional<std::vector<Block>> readWorkRosterStoredBlocks(Connection& db, std::string_view firstDay,
                                                              std::string_view lastDay,
                                                              WorkRosterBlockColumns columns,
-                                                             std::size_t rowsPerPart) {
+                                                             std::size_t rowsPerPart,
+                                                             SideReaderPool* sideReaders) {
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
   if (!plan.any) return std::vector<Block>();
-  auto lists = readWorkRosterBlocksInParts(db, plan, workRosterStatementColumns(columns), firstDay, lastDay,
-                                           rowsPerPart, [] { return WorkRosterBlockList(); });
+  auto lists = readWorkRosterBlocksInParts(
+      db, plan, workRosterStatementColumns(columns), firstDay, lastDay, rowsPerPart,
+      [] { return WorkRosterBlockList(); }, kWorkRosterMostParts, sideReaders);
   if (!lists) return std::nullopt;
   const bool inStartOrder = plan.path == WorkRosterBlockPath::startIndex;
   std::vector<Block> out = std::move(lists->front().blocks);

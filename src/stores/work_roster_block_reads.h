@@ -17,6 +17,7 @@ namespace orlune {
 
 class Calendar;
 class Connection;
+class SideReaderPool;
 class StreamOwnershipSnapshot;
 
 // Which of a block's values the Work pages' read model needs.
@@ -52,10 +53,11 @@ std::vector<Block> readWorkRosterBlocks(Connection& db, std::string_view firstDa
 // The same read without the shared day read: none when a row needs it.
 // Blocks it gives hold every row of the days as stored (each row's thing
 // id, start and end integers), so that figures the database would sum from
-// those rows can be summed from them.
+// those rows can be summed from them. The parts read beside the caller's
+// lease their connections from `sideReaders` when given.
 std::optional<std::vector<Block>> readWorkRosterStoredBlocks(
     Connection& db, std::string_view firstDay, std::string_view lastDay, WorkRosterBlockColumns columns,
-    std::size_t rowsPerPart = kWorkRosterBlockRowsPerPart);
+    std::size_t rowsPerPart = kWorkRosterBlockRowsPerPart, SideReaderPool* sideReaders = nullptr);
 
 // The blocks of the same days (with every value `items` names) in the
 // narrow form the whole-history figures read, ordered the same way: no
@@ -93,7 +95,8 @@ std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
 inline constexpr std::size_t kWorkRosterWindowRowsPerPart = 10'000;
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
-                                              std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
+                                              std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart,
+                                              SideReaderPool* sideReaders = nullptr);
 
 // readWorkRosterWindowBlocks begun at once and finished by take(). When its
 // rows are many enough to be read in parts (more than twice `rowsPerPart`,
@@ -101,12 +104,14 @@ std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view f
 // the same file, beside the caller's further reads on `db`: start it only
 // inside a read that keeps writers out (DatabaseQueue::read). Otherwise
 // take() reads on `db`, which must then still be open. Throws the database
-// error of the plan here, that of the read from take().
+// error of the plan here, that of the read from take(). Its connections
+// are leased from `sideReaders` when given.
 class WorkRosterWindowBlocksRead {
  public:
   WorkRosterWindowBlocksRead(Connection& db, std::string firstDay, std::string lastDay,
                              std::vector<std::string> wholeDays,
-                             std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart);
+                             std::size_t rowsPerPart = kWorkRosterWindowRowsPerPart,
+                             SideReaderPool* sideReaders = nullptr);
   ~WorkRosterWindowBlocksRead();
   WorkRosterWindowBlocksRead(const WorkRosterWindowBlocksRead&) = delete;
   WorkRosterWindowBlocksRead& operator=(const WorkRosterWindowBlocksRead&) = delete;

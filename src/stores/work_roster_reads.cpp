@@ -52,7 +52,7 @@ std::vector<DayEvent> workRosterDayEvents(Connection& db, const std::string& fir
 // which are left to `windowBlocks` (when the period has windows) to take.
 WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
     Connection& db, StreamRosterPeriod period, const std::string& endDay, bool includesInsights,
-    std::int64_t nowMs, const Calendar& calendar, StreamHistoryCache* kept,
+    std::int64_t nowMs, const Calendar& calendar, StreamHistoryCache* kept, SideReaderPool* sideReaders,
     std::optional<WorkRosterWindowBlocksRead>& windowBlocks) {
   WorkRosterPeriodRows rows;
   rows.period = period;
@@ -65,18 +65,19 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
   if (!windows.empty() && dayBefore) {
     std::vector<std::string> lastDays;
     for (const auto& window : windows) lastDays.push_back(window.second);
-    windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays));
+    windowBlocks.emplace(db, windows.front().first, *dayBefore, std::move(lastDays),
+                         kWorkRosterWindowRowsPerPart, sideReaders);
   }
   // What does not depend on the period's blocks is read beside them: the
   // streams with members (their totals summed from the blocks), every
   // stream and the merge history, and the Insights rows.
   SideRead<std::vector<StreamSummary>> withMembers(
-      db, [](Connection& c) { return StreamSummary::fetchWithMembers(c); });
+      db, sideReaders, [](Connection& c) { return StreamSummary::fetchWithMembers(c); });
   struct Streams {
     std::map<std::string, StreamSummary> every;
     std::map<std::string, std::vector<StreamMergeHistoryEntry>> mergeHistory;
   };
-  SideRead<Streams> streams(db, [](Connection& c) {
+  SideRead<Streams> streams(db, sideReaders, [](Connection& c) {
     Streams read;
     read.every = StreamSummary::fetchAll(c);
     read.mergeHistory = StreamRoster::loadMergeHistory(c);
@@ -88,10 +89,11 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
   const std::string today = dayKey(nowMs, calendar);
   std::optional<SideRead<std::vector<Block>>> todayBlocks;
   if (includesInsights && today >= startDay && today <= endDay) {
-    todayBlocks.emplace(db, [&today](Connection& c) { return DayBlockReads::fetchDay(c, today); });
+    todayBlocks.emplace(db, sideReaders,
+                        [&today](Connection& c) { return DayBlockReads::fetchDay(c, today); });
   }
   if (includesInsights) {
-    insightRows.emplace(db, [&](Connection& c) {
+    insightRows.emplace(db, sideReaders, [&](Connection& c) {
       WorkRosterPeriodRows::Insights insights;
       insights.rollups = workRosterRollups(c, startDay, endDay);
       insights.coverage.events = workRosterDayEvents(c, startDay, endDay);
@@ -114,7 +116,7 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
   // totals and the things' labels come from them rather than from scans of
   // the same rows in the database.
   std::optional<std::vector<Block>> stored = readWorkRosterStoredBlocks(
-      db, startDay, endDay, WorkRosterBlockColumns::items, kWorkRosterPeriodRowsPerPart);
+      db, startDay, endDay, WorkRosterBlockColumns::items, kWorkRosterPeriodRowsPerPart, sideReaders);
   // The labels are read beside the rest, from the things the blocks name,
   // in shares of the things side by side.
   std::deque<SideRead<std::map<std::int64_t, std::string>>> labelShares;
@@ -127,9 +129,10 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
     for (std::size_t share = 0; share < shares; ++share) {
       const auto first = things.begin() + static_cast<std::ptrdiff_t>(things.size() * share / shares);
       const auto last = things.begin() + static_cast<std::ptrdiff_t>(things.size() * (share + 1) / shares);
-      labelShares.emplace_back(db, [part = std::vector<std::int64_t>(first, last)](Connection& c) {
-        return readWorkRosterThingLabels(c, part);
-      });
+      labelShares.emplace_back(db, sideReaders,
+                               [part = std::vector<std::int64_t>(first, last)](Connection& c) {
+                                 return readWorkRosterThingLabels(c, part);
+                               });
     }
   }
   std::optional<std::unordered_map<std::int64_t, std::int64_t>> totals;
@@ -169,10 +172,10 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
 WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
                                               const std::string& endDay, bool includesInsights,
                                               std::int64_t nowMs, const Calendar& calendar,
-                                              StreamHistoryCache* kept) {
+                                              StreamHistoryCache* kept, SideReaderPool* sideReaders) {
   std::optional<WorkRosterWindowBlocksRead> windowBlocks;
-  WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(db, period, endDay, includesInsights,
-                                                                    nowMs, calendar, kept, windowBlocks);
+  WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(
+      db, period, endDay, includesInsights, nowMs, calendar, kept, sideReaders, windowBlocks);
   if (windowBlocks) rows.insights->windowBlocks = windowBlocks->take();
   return rows;
 }
@@ -180,11 +183,11 @@ WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod
 WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPeriod period,
                                                const std::string& endDay, bool includesInsights,
                                                std::int64_t nowMs, const Calendar& calendar,
-                                               StreamHistoryCache* kept) {
+                                               StreamHistoryCache* kept, SideReaderPool* sideReaders) {
   WorkRosterPeriodRead read = [&] {
     std::optional<WorkRosterWindowBlocksRead> windowBlocks;
     const WorkRosterPeriodRows rows = readWorkRosterPeriodRowsBesideWindows(
-        db, period, endDay, includesInsights, nowMs, calendar, kept, windowBlocks);
+        db, period, endDay, includesInsights, nowMs, calendar, kept, sideReaders, windowBlocks);
     // The windows' blocks, the longest of the reads, are taken once the
     // period's own figures are built beside them. Nothing else reads on
     // `db` meanwhile.

@@ -11,6 +11,7 @@
 namespace orlune {
 
 class Connection;
+class SideReaderPool;
 class StreamHistoryCache;
 
 // What the Work pages' store reads for one period ending on `endDay`, inside
@@ -20,18 +21,21 @@ class StreamHistoryCache;
 // earliest day of the blocks before the period (not for all time) and, with
 // `includesInsights`, the rollups, day events and comparison windows the
 // Insights figures are built from, judged at `nowMs` (today being its day in
-// `calendar`). Throws the database error.
+// `calendar`). Its reads beside the caller's lease their connections from
+// `sideReaders` when given. Throws the database error.
 WorkRosterPeriodRows readWorkRosterPeriodRows(Connection& db, StreamRosterPeriod period,
                                               const std::string& endDay, bool includesInsights,
                                               std::int64_t nowMs, const Calendar& calendar,
-                                              StreamHistoryCache* kept);
+                                              StreamHistoryCache* kept,
+                                              SideReaderPool* sideReaders = nullptr);
 
 // The period read: the rows above built into the period's snapshot, icon
 // sightings and whole-history key. Throws the database error.
 WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPeriod period,
                                                const std::string& endDay, bool includesInsights,
                                                std::int64_t nowMs, const Calendar& calendar,
-                                               StreamHistoryCache* kept);
+                                               StreamHistoryCache* kept,
+                                               SideReaderPool* sideReaders = nullptr);
 
 // The whole-history read of a key: every block before the key's start day
 // with the labels of their things, built under the key's ownership. Throws

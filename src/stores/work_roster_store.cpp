@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "database/days/day_key.h"
+#include "stores/side_read.h"
 #include "stores/stream_history_cache.h"
 #include "stores/work_roster_reads.h"
 
@@ -104,9 +105,11 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     MainExecutor* mainExecutor = &main();
     auto fetch = [hooks = dependencies.hooks, now = dependencies.now, calendar = dependencies.calendar(),
                   period = period, endDay = endDay, insights = includesInsights,
-                  kept = &dependencies.context.database.derivedState<StreamHistoryCache>()](Connection& db) {
+                  kept = &dependencies.context.database.derivedState<StreamHistoryCache>(),
+                  sideReaders =
+                      &dependencies.context.database.derivedState<SideReaderPool>()](Connection& db) {
       hooks.ranQuery(StoreQuery::workRoster);
-      return fetchWorkRosterPeriodRead(db, period, endDay, insights, now(), calendar, kept);
+      return fetchWorkRosterPeriodRead(db, period, endDay, insights, now(), calendar, kept, sideReaders);
     };
     // Values and failures reach the store on the main thread, in the order
     // they were read, and only while this start is the current one.
@@ -169,7 +172,8 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
       const bool unchanged = *previous == composed;
       // An unchanged snapshot keeps the search texts published with it.
       std::shared_ptr<const WorkRosterSearchTexts> texts;
-      if (!unchanged) texts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(composed));
+      if (!unchanged)
+        texts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(composed));
       std::shared_ptr<const WorkRosterWholeHistoryDays> kept;
       if (complete) {
         kept = std::make_shared<const WorkRosterWholeHistoryDays>(

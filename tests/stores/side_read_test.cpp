@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "database/sql/sql_error.h"
 #include "testing/database/migrated_test_database.h"
@@ -66,6 +69,73 @@ TEST(SideRead, TakeThrowsTheReadsError) {
         c, [](Connection& reader) { return reader.queryInt64("SELECT COUNT(*) FROM things").value_or(-1); });
     return 0;
   });
+}
+
+// Readers kept between side reads: the same connection serves the next
+// read, holding none of the pages the last one read; one whose read failed
+// is closed, and no more than kMostKept stay.
+TEST(SideReaderPool, KeepsReadersBetweenReadsWithoutTheirPages) {
+  testing::MigratedTestDatabase db;
+  // A few hundred kilobytes of pages.
+  db.execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+      "INSERT INTO things (id, identity_key, label, kind) "
+      "SELECT i, 'file:' || i, printf('%.200c', 'x'), 'file' FROM n");
+  SideReaderPool pool;
+  std::optional<std::filesystem::path> path;
+  db.queue().read([&](Connection& c) {
+    path = sideReaderPath(c);
+    Connection* first = nullptr;
+    std::int64_t pagesRead = 0;
+    const auto labelBytes = [&](Connection& reader) {
+      return reader.queryInt64("SELECT SUM(length(label)) FROM things").value_or(-1);
+    };
+    SideRead<std::int64_t> read(c, &pool, [&](Connection& reader) {
+      first = &reader;
+      const std::int64_t bytes = labelBytes(reader);
+      pagesRead = reader.pageCacheBytes();
+      return bytes;
+    });
+    EXPECT_EQ(read.take(), 2000 * 200);
+    EXPECT_GT(pagesRead, 300'000);
+    EXPECT_EQ(pool.kept(), 1U);
+    SideRead<std::int64_t> again(c, &pool, [&](Connection& reader) {
+      EXPECT_EQ(&reader, first);
+      EXPECT_LT(reader.pageCacheBytes(), 16 * 1024);
+      return labelBytes(reader);
+    });
+    EXPECT_EQ(again.take(), 2000 * 200);
+    SideRead<std::int64_t> failing(c, &pool, [](Connection& reader) {
+      return reader.queryInt64("SELECT COUNT(*) FROM no_such_table").value();
+    });
+    EXPECT_THROW(failing.take(), SqlError);
+    EXPECT_EQ(pool.kept(), 0U);
+    return 0;
+  });
+  ASSERT_TRUE(path);
+  {
+    std::vector<SideReaderPool::Lease> leases;
+    for (std::size_t i = 0; i < SideReaderPool::kMostKept + 2; ++i) leases.push_back(pool.lease(*path));
+  }
+  EXPECT_EQ(pool.kept(), SideReaderPool::kMostKept);
+}
+
+// A kept reader sees the tables made since it last read.
+TEST(SideReaderPool, AKeptReaderSeesTheSchemaAsItIsNow) {
+  testing::MigratedTestDatabase db;
+  SideReaderPool pool;
+  const auto count = [&](const char* sql) {
+    return db.queue().read([&](Connection& c) {
+      SideRead<std::int64_t> read(c, &pool,
+                                  [sql](Connection& reader) { return reader.queryInt64(sql).value_or(-1); });
+      return read.take();
+    });
+  };
+  EXPECT_EQ(count("SELECT COUNT(*) FROM things"), 0);
+  db.execute("CREATE TABLE later (id INTEGER PRIMARY KEY)");
+  db.execute("INSERT INTO later (id) VALUES (1), (2)");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM later"), 2);
+  EXPECT_EQ(pool.kept(), 1U);
 }
 
 }  // namespace

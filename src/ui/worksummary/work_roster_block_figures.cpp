@@ -124,7 +124,7 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
                                                      const StreamOwnershipSnapshot& ownership,
                                                      const std::map<std::int64_t, std::string>& labels,
                                                      std::string_view startDay, std::string_view endDay,
-                                                     const Calendar& calendar) {
+                                                     const Calendar& calendar, Transitions counted) {
   // One walk looks up each block's owner and pair and where its day
   // changes; the card facts, the activity and the transitions follow it on
   // threads of their own, a little behind, reading the blocks while they
@@ -150,6 +150,7 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
   // otherwise the transitions are counted on their own once the walk has
   // found they do not.
   std::atomic<bool> inOrder = true;
+  const bool countsTransitions = counted == Transitions::counted;
   {
     // The threads wait for the walk until they end: whatever stops it (also
     // a thread that cannot be started) tells them before they are joined.
@@ -196,27 +197,28 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
         });
       }
 
-      builders.emplace_back([&] {
-        try {
-          WorkTransitionCounter transitions(startDay, endDay, nullptr);
-          std::uint32_t dayRun = RosterBlockOwner::kUnowned;
-          std::size_t walked = 0;
-          for (std::size_t i = 0; i < blocks.size(); ++i) {
-            if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
-            if (!inOrder.load(std::memory_order_relaxed)) return;
-            const RosterBlockOwner& owner = owners[i];
-            if (owner.dayRun != dayRun) {
-              dayRun = owner.dayRun;
-              transitions.enterDay(runDayAt[dayRun]);
+      if (countsTransitions)
+        builders.emplace_back([&] {
+          try {
+            WorkTransitionCounter transitions(startDay, endDay, nullptr);
+            std::uint32_t dayRun = RosterBlockOwner::kUnowned;
+            std::size_t walked = 0;
+            for (std::size_t i = 0; i < blocks.size(); ++i) {
+              if (i >= walked && (walked = progress.waitFor(i)) == RosterWalkProgress::kAbandoned) return;
+              if (!inOrder.load(std::memory_order_relaxed)) return;
+              const RosterBlockOwner& owner = owners[i];
+              if (owner.dayRun != dayRun) {
+                dayRun = owner.dayRun;
+                transitions.enterDay(runDayAt[dayRun]);
+              }
+              transitions.add(blocks[i],
+                              owner.owned() ? std::optional<std::int64_t>(owner.stream) : std::nullopt);
             }
-            transitions.add(blocks[i],
-                            owner.owned() ? std::optional<std::int64_t>(owner.stream) : std::nullopt);
+            figures.transitions = transitions.finish();
+          } catch (...) {
+            transitionsError = std::current_exception();
           }
-          figures.transitions = transitions.finish();
-        } catch (...) {
-          transitionsError = std::current_exception();
-        }
-      });
+        });
 
       RosterBlockPairs pairs(ownership, blocks.size());
       LocalDayResolver resolver(calendar);
@@ -232,7 +234,7 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
           runDays.push_back(block.day ? day : std::string_view(computedDays.emplace_back(day)));
         }
         owner.dayRun = static_cast<std::uint32_t>(runDays.size() - 1);
-        if (i > 0 && inOrder.load(std::memory_order_relaxed)) {
+        if (countsTransitions && i > 0 && inOrder.load(std::memory_order_relaxed)) {
           const Block& previous = blocks[i - 1];
           if (previous.start != block.start ? previous.start > block.start : previous.id > block.id) {
             inOrder.store(false, std::memory_order_relaxed);
@@ -245,7 +247,7 @@ WorkRosterBlockFigures WorkRosterBlockFigures::build(const std::vector<Block>& b
       progress.report(RosterWalkProgress::kAbandoned);
       throw;
     }
-    if (!inOrder)
+    if (countsTransitions && !inOrder)
       figures.transitions = WorkTransitionCounts::count(blocks, ownership, startDay, endDay, calendar);
   }
   if (transitionsError) std::rethrow_exception(transitionsError);

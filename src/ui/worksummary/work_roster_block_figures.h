@@ -29,12 +29,17 @@ struct WorkRosterBlockFigures {
 
   bool operator==(const WorkRosterBlockFigures&) const = default;
 
+  // Whether the transitions are counted: a reader of the facts and the
+  // activity alone leaves them empty and spares their walk.
+  enum class Transitions { counted, notCounted };
+
   // Pure; never fails.
   static WorkRosterBlockFigures build(const std::vector<Block>& blocks,
                                       const StreamOwnershipSnapshot& ownership,
                                       const std::map<std::int64_t, std::string>& labels,
                                       std::string_view startDay, std::string_view endDay,
-                                      const Calendar& calendar);
+                                      const Calendar& calendar,
+                                      Transitions transitions = Transitions::counted);
 };
 
 }  // namespace orlune

@@ -61,9 +61,11 @@ WorkRosterPeriodRead buildWorkRosterPeriodRead(const WorkRosterPeriodRows& rows,
     }
   });
   // One walk over the blocks, with the facts and the activity built on
-  // threads following it.
+  // threads following it; the read keeps no transitions of these blocks,
+  // so none are counted.
   WorkRosterBlockFigures figures =
-      WorkRosterBlockFigures::build(rows.blocks, ownership, rows.labels, startDay, rows.endDay, calendar);
+      WorkRosterBlockFigures::build(rows.blocks, ownership, rows.labels, startDay, rows.endDay, calendar,
+                                    WorkRosterBlockFigures::Transitions::notCounted);
   snapshot.facts = std::move(figures.facts);
   snapshot.activity = std::move(figures.activity);
   if (rows.period != StreamRosterPeriod::all) {

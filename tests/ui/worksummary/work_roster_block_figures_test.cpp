@@ -82,6 +82,12 @@ TEST(WorkRosterBlockFigures, LongListsGiveTheBuildersFigures) {
     EXPECT_EQ(walked.facts, StreamCardFacts::byStream(blocks, owned, c.startDay, endDay, utc()));
     EXPECT_EQ(walked.activity, WorkRosterActivity::byStream(blocks, owned, labels));
     EXPECT_EQ(walked.transitions, WorkTransitionCounts::count(blocks, owned, c.startDay, endDay, utc()));
+    // Without the transitions, the same facts and activity.
+    const auto uncounted = WorkRosterBlockFigures::build(blocks, owned, labels, c.startDay, endDay, utc(),
+                                                         WorkRosterBlockFigures::Transitions::notCounted);
+    EXPECT_EQ(uncounted.facts, walked.facts);
+    EXPECT_EQ(uncounted.activity, walked.activity);
+    EXPECT_EQ(uncounted.transitions, WorkTransitionCounts());
   }
 }
 
