@@ -26,6 +26,21 @@ set(ORLUNE_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity translation 
 # ctest -R). N > 0: each test binary runs as shards of about N test files'
 # worth of tests, so a full run starts a few dozen processes, not a thousand.
 set(ORLUNE_TEST_SHARD_FILES 0 CACHE STRING "Test files per CTest shard (0: one CTest entry per test)")
+# Shared libraries: each test binary then links only its own objects instead
+# of a copy of every library it uses, which makes the links of the sanitizer
+# build short and its binaries small (tens of MB instead of 250-390 MB each).
+# The default for sanitizer builds; the app's own build stays static.
+if(ORLUNE_SANITIZE)
+  set(shared_default ON)
+else()
+  set(shared_default OFF)
+endif()
+option(ORLUNE_SHARED_LIBRARIES "Build the areas' libraries as shared objects" ${shared_default})
+if(ORLUNE_SHARED_LIBRARIES)
+  set(ORLUNE_LIBRARY_KIND SHARED)
+else()
+  set(ORLUNE_LIBRARY_KIND STATIC)
+endif()
 set(ORLUNE_SANITIZE_OPTIMIZATION -Og -g1 CACHE STRING "Optimisation and debug flags of the sanitizer build")
 
 set(ORLUNE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
@@ -79,7 +94,7 @@ function(orlune_area name)
     target_link_libraries(orlune_${name} INTERFACE ${AREA_DEPS})
     return()
   endif()
-  add_library(orlune_${name} STATIC ${sources})
+  add_library(orlune_${name} ${ORLUNE_LIBRARY_KIND} ${sources})
   target_include_directories(orlune_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orlune_${name} PUBLIC ${AREA_DEPS})
   target_precompile_headers(orlune_${name} PRIVATE ${ORLUNE_COMMON_HEADERS})
@@ -134,7 +149,7 @@ endfunction()
 function(orlune_ui_views name)
   cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(orlune_${name} STATIC ${sources})
+  add_library(orlune_${name} ${ORLUNE_LIBRARY_KIND} ${sources})
   target_include_directories(orlune_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orlune_${name} PUBLIC ${V_DEPS} Qt6::Widgets)
   # Qt's keyword macros (forever, emit, signals, slots) would clash with our
