@@ -53,6 +53,12 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND ORLUNE_WARNINGS -Wno-restrict)
 endif()
 
+# Precompiled headers cost more than they save once files are compiled in
+# unity batches: a header (about 9 s of compiler time and 100 MB each) per
+# target, and a batch spends its time instantiating templates, not parsing
+# headers (measured: a build of two areas and their tests takes 7 % more
+# compiler time with them).
+option(ORLUNE_PRECOMPILE_HEADERS "Precompile the common headers of each target" OFF)
 # Standard headers nearly every file includes, parsed once per target.
 set(ORLUNE_COMMON_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string>
     <string_view> <vector>)
@@ -97,7 +103,9 @@ function(orlune_area name)
   add_library(orlune_${name} ${ORLUNE_LIBRARY_KIND} ${sources})
   target_include_directories(orlune_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orlune_${name} PUBLIC ${AREA_DEPS})
-  target_precompile_headers(orlune_${name} PRIVATE ${ORLUNE_COMMON_HEADERS})
+  if(ORLUNE_PRECOMPILE_HEADERS)
+    target_precompile_headers(orlune_${name} PRIVATE ${ORLUNE_COMMON_HEADERS})
+  endif()
   orlune_apply_flags(orlune_${name})
   orlune_unity(orlune_${name})
 endfunction()
@@ -124,7 +132,9 @@ function(orlune_area_tests name)
   target_link_libraries(${name}_tests PRIVATE ${T_DEPS} orlune_testing GTest::gtest GTest::gmock GTest::gtest_main)
   # Each binary compiles its own copy: code-generation flags (-fPIE, or
   # -fPIC where Qt asks for it) must match the header's.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
+  if(ORLUNE_PRECOMPILE_HEADERS)
+    target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
+  endif()
   orlune_apply_flags(${name}_tests)
   orlune_unity(${name}_tests)
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt")
