@@ -63,13 +63,32 @@ option(ORLUNE_PRECOMPILE_HEADERS "Precompile the common headers of each target" 
 set(ORLUNE_COMMON_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string>
     <string_view> <vector>)
 
+# orlune_apply_flags(<target> [ROLE library|test|program]): warnings, and
+# under ORLUNE_SANITIZE the sanitizers. Libraries are compiled at
+# ORLUNE_SANITIZE_OPTIMIZATION, since the tests spend their time in them; a
+# test binary's own code at -O0, which GCC compiles about a seventh faster
+# under the sanitizers. Programs that are only built, never run by the tests
+# (benchmarks, demos, tools), are compiled without instrumentation at -O0 -g0,
+# in well under half the time; they still link the instrumented libraries.
 function(orlune_apply_flags target)
+  cmake_parse_arguments(FLAGS "" "ROLE" "" ${ARGN})
+  if(NOT FLAGS_ROLE)
+    set(FLAGS_ROLE library)
+  endif()
   target_compile_options(${target} PRIVATE ${ORLUNE_WARNINGS})
   if(ORLUNE_SANITIZE)
-    # Under the sanitizers -Og compiles faster than -O0 and its code runs
-    # faster; line tables (-g1) are all their reports need.
+    if(FLAGS_ROLE STREQUAL "program")
+      target_compile_options(${target} PRIVATE -O0 -g0)
+      target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+      return()
+    endif()
+    # Line tables (-g1) are all the sanitizers' reports need.
+    set(optimization ${ORLUNE_SANITIZE_OPTIMIZATION})
+    if(FLAGS_ROLE STREQUAL "test")
+      set(optimization -O0 -g1)
+    endif()
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined ${ORLUNE_SANITIZE_OPTIMIZATION})
+                                             -fno-sanitize-recover=undefined ${optimization})
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()
@@ -135,7 +154,7 @@ function(orlune_area_tests name)
   if(ORLUNE_PRECOMPILE_HEADERS)
     target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
   endif()
-  orlune_apply_flags(${name}_tests)
+  orlune_apply_flags(${name}_tests ROLE test)
   orlune_unity(${name}_tests)
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt")
   if(ORLUNE_TEST_SHARD_FILES GREATER 0)
