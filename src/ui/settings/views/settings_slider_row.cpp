@@ -1,5 +1,7 @@
 #include "ui/settings/views/settings_slider_row.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +12,43 @@
 
 namespace orlune {
 
+namespace {
+
+// The slider's value for screen readers is the setting's own (5 minutes
+// reads 5, not the thumb's position 4); its description is the value as
+// the row writes it ("5m"), which Orca says again whenever it changes.
+class SettingsSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+ public:
+  SettingsSliderAccessible(QSlider* slider, const SettingsSliderSpec& spec)
+      : QAccessibleWidget(slider, QAccessible::Slider), spec_(spec) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QVariant currentValue() const override { return sliderValueAt(spec_, slider()->value()); }
+  void setCurrentValue(const QVariant& value) override {
+    slider()->setValue(sliderIndexOf(spec_, value.toDouble()));
+  }
+  QVariant maximumValue() const override { return spec_.upper; }
+  QVariant minimumValue() const override { return spec_.lower; }
+  QVariant minimumStepSize() const override { return spec_.step; }
+
+ private:
+  QSlider* slider() const { return static_cast<QSlider*>(widget()); }
+  SettingsSliderSpec spec_;
+};
+
+QAccessibleInterface* settingsSliderAccessibleFactory(const QString&, QObject* object) {
+  auto* slider = qobject_cast<QSlider*>(object);
+  if (slider == nullptr) return nullptr;
+  auto* row = qobject_cast<SettingsSliderRow*>(slider->parent());
+  if (row == nullptr || row->slider() != slider) return nullptr;
+  return new SettingsSliderAccessible(slider, row->spec());
+}
+
+}  // namespace
+
 SettingsSliderRow::SettingsSliderRow(LiveTheme& theme, const Localizer& localizer, SettingsSliderSpec spec,
                                      std::function<void(double)> onCommit, QWidget* parent)
     : QWidget(parent),
@@ -19,6 +58,11 @@ SettingsSliderRow::SettingsSliderRow(LiveTheme& theme, const Localizer& localize
       onCommit_(std::move(onCommit)),
       slider_(new QSlider(Qt::Horizontal, this)),
       text_(new QLabel(this)) {
+  static const bool installed = [] {
+    QAccessible::installFactory(settingsSliderAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(8);
