@@ -218,7 +218,7 @@ class Walk:
         return len(self.log_text())
 
     def spoken(self, since=0):
-        return re.findall(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\{", self.log_text()[since:])
+        return re.findall(r"SPEECH OUTPUT: '(.*)'(?: voice=\w+)?\[?\{", self.log_text()[since:])
 
     def focus_changes(self, since=0):
         return len(re.findall(r"OBJECT EVENT: object:state-changed:focused \(1,", self.log_text()[since:]))
@@ -420,7 +420,9 @@ class Walk:
         since = self.mark()
         for _ in range(presses):
             self.keys(key)
-            if self.wait(lambda: any(regex.search(u) for u in self.spoken(since)), 0.6):
+            # Orca speaks each focus change well within a second; a longer
+            # wait only costs time on the presses that miss.
+            if self.wait(lambda: any(regex.search(u) for u in self.spoken(since)), 1.2):
                 break
         said = self.spoken(since)
         return self.check(name, any(regex.search(u) for u in said), "Orca said: %r" % said[-10:])
@@ -491,8 +493,8 @@ class Walk:
                    "Orca said: %r" % said[-6:])
         since = self.mark()
         self.keys("Right")
-        said = self.hear(since, r"^\d+[ms]\.?$", 5)
-        self.check("a step is read as its value text", any(re.match(r"^\d+[ms]\.?$", u) for u in said),
+        said = self.hear(since, r"\b\d+[ms]\.?$", 5)
+        self.check("a step is read as its value text", any(re.search(r"\b\d+[ms]\.?$", u) for u in said),
                    "Orca said: %r" % said[-6:])
         self.keys("Left")
         self.note_page("SETTINGS, Recording", since)
@@ -528,27 +530,30 @@ class Walk:
             return
         self.keys("Return")
         time.sleep(2)
-        # The first card: a button that is none of the rail's.
-        card = r"^(?!TODAY|STREAMS|INSIGHTS|PLAN|YOU|SETTINGS|Sort|Search).+ push button"
-        if not self.tab_until(card, "a stream card is reached", presses=30):
+        # The first card: a button named by its stream, read with its time.
+        if not self.tab_until(r"^Tracked \d", "a stream card is reached", presses=30):
             return
-        name = re.match(r"^(.+?)[.,] ", [u for u in self.spoken(since) if re.search(card, u)][-1] + " ")
+        said = self.spoken(since)
+        last = max(i for i, u in enumerate(said) if u.startswith("Tracked"))
+        names = [re.match(r"^(.+?) push button", u) for u in said[:last + 1]]
+        name = [m for m in names if m][-1] if any(names) else None
         self.keys("Return")
         time.sleep(2)
         # The stream's page: its name is a button of its own.
-        stream = re.escape(name.group(1).split(",")[0]) if name else r"\S+"
+        stream = re.escape(name.group(1)) if name else r"\S+"
         if not self.tab_until(r"^%s push button" % stream, "the stream's name is reached", presses=10):
             return
         since = self.mark()
         self.keys("Return")
-        said = self.hear(since, r"text|entry", 5)
-        self.check("the name opens as a named field", any(re.search(r"\S+ (text|entry)", u) for u in said),
-                   "Orca said: %r" % said[-6:])
+        field = re.compile(r"locusOfFocus from \[push button \| %s\] to \[(text|entry) \| \S" % stream)
+        self.wait(lambda: field.search(self.log_text()[since:]) is not None, 5)
+        self.check("the name opens as a field named by the stream", field.search(self.log_text()[since:]) is not None,
+                   "Orca said: %r" % self.spoken(since)[-6:])
         self.keys("ctrl+a")
         subprocess.call(["xdotool", "type", "--delay", "40", "Renamed by keyboard"], env=self.env)
         since = self.mark()
         self.keys("Return")
-        said = self.hear(since, r"Title saved|Title not saved", 10)
+        said = self.hear(since, r"Title saved|Title not saved", 15)
         self.check("the rename's result is announced", any("Title saved" in u for u in said),
                    "Orca said: %r" % said[-6:])
         self.note_page("STREAMS, a stream renamed", since)

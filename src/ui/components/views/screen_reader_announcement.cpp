@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 namespace orlune {
@@ -60,6 +62,13 @@ void announceToScreenReader(QWidget* anyWidget, const QString& text) {
   announcer->setAccessibleName(text);
   announcer->raise();
   announcer->show();
+}
+
+void announceToScreenReaderSoon(QWidget* anyWidget, const QString& text, int delayMs) {
+  if (anyWidget == nullptr || text.isEmpty()) return;
+  QTimer::singleShot(delayMs, anyWidget, [widget = QPointer<QWidget>(anyWidget), text] {
+    if (widget) announceToScreenReader(widget, text);
+  });
 }
 
 QString lastScreenReaderAnnouncement(QWidget* anyWidget) {

@@ -14,6 +14,11 @@ namespace orlune {
 // technology listening, showing it costs next to nothing). Main thread only.
 void announceToScreenReader(QWidget* anyWidget, const QString& text);
 
+// The same, once the burst of changes a new page sends screen readers has
+// passed (Orca drops what arrives while it is flooded): after `delayMs`,
+// unless the widget went meanwhile.
+void announceToScreenReaderSoon(QWidget* anyWidget, const QString& text, int delayMs = 1200);
+
 // What was said last from `anyWidget`'s window; empty when nothing was.
 QString lastScreenReaderAnnouncement(QWidget* anyWidget);
 

@@ -263,6 +263,11 @@ void OnboardingView::refresh() {
   }
   if (wasSplash) fadeIn(steps_, theme::springAnimation);
   if (wasSplash || screenChanged) enterScreen();
+  if (retiring_) {
+    retiring_->hide();
+    retiring_->deleteLater();
+    retiring_ = nullptr;
+  }
 }
 
 OnboardingButton* OnboardingView::shownPrimary() const {
@@ -378,9 +383,12 @@ void OnboardingView::rebuildScreen() {
     focused = focus->objectName().isEmpty() ? QStringLiteral("-") : focus->objectName();
   }
   cardFocusLost_ = false;
+  // The old page goes once focus has moved to the new one (at the end of
+  // refresh): hiding it while it holds the focus would send focus along the
+  // window first, a focus change screen readers would follow.
   if (page_) {
-    page_->hide();
-    page_->deleteLater();
+    pageHolder_->layout()->removeWidget(page_);
+    retiring_ = page_;
   }
   auto* page = new OnboardingPage(theme_, shadows_, pageHolder_);
   page->setObjectName(QStringLiteral("onboardingScreen"));

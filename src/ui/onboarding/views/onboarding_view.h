@@ -105,6 +105,7 @@ class OnboardingView : public QWidget {
   QScrollArea* scroll_ = nullptr;
   QWidget* pageHolder_ = nullptr;
   QWidget* page_ = nullptr;
+  QPointer<QWidget> retiring_;  // the page replaced, until focus has left it
   QWidget* footer_ = nullptr;
   OnboardingButton* skip_ = nullptr;
   OnboardingButton* back_ = nullptr;

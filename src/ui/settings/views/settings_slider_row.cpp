@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/theme/typography.h"
 
 namespace orlune {
@@ -131,6 +132,11 @@ QString SettingsSliderRow::valueText() const { return text_->text(); }
 void SettingsSliderRow::refreshText() {
   text_->setText(QString::fromStdString(sliderValueText(localizer_, value(), spec_.suffix)));
   slider_->setAccessibleDescription(text_->text());
+  // A keyboard step is said as the row writes it ("6m"): screen readers
+  // read the slider's value as a bare number, and Qt's description changes
+  // reach Orca in a form it cannot read.
+  if (slider_->hasFocus() && !showing_ && !pressed_ && !slider_->isSliderDown())
+    announceToScreenReader(this, text_->text());
 }
 
 }  // namespace orlune

@@ -111,7 +111,8 @@ void HomeView::selectionChanged() {
   // opens on, and its focused rail item says it).
   const std::string page = railPageAnnouncement(current, deps_.selection.settingsSection());
   if (page != announcedPage_) {
-    if (!announcedPage_.empty() && !page.empty()) announceToScreenReader(this, QString::fromStdString(page));
+    if (!announcedPage_.empty() && !page.empty())
+      announceToScreenReaderSoon(this, QString::fromStdString(page));
     announcedPage_ = page;
   }
   if (current.kind == HistorySelection::Kind::day) {

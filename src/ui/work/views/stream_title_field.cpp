@@ -211,8 +211,9 @@ void StreamTitleField::sync() {
     Q_EMIT openChanged(open);
     if (!open && field_->hasFocus()) closed_->setFocus(Qt::OtherFocusReason);
   }
-  // The outcome of a save is said, where the keyboard now is.
-  if (newOutcome && editor_->feedback()) announceToScreenReader(this, feedback_->accessibleName());
+  // The outcome of a save is said, where the keyboard now is, once the
+  // page's own changes after the save have reached the screen reader.
+  if (newOutcome && editor_->feedback()) announceToScreenReaderSoon(this, feedback_->accessibleName());
   Q_EMIT stateChanged();
 }
 
