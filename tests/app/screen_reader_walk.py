@@ -553,7 +553,9 @@ class Walk:
         subprocess.call(["xdotool", "type", "--delay", "40", "Renamed by keyboard"], env=self.env)
         since = self.mark()
         self.keys("Return")
-        said = self.hear(since, r"Title saved|Title not saved", 15)
+        # The page reloads the stream after the save; Orca may wait on the
+        # app meanwhile, so its result can come late.
+        said = self.hear(since, r"Title saved|Title not saved", 40)
         self.check("the rename's result is announced", any("Title saved" in u for u in said),
                    "Orca said: %r" % said[-6:])
         self.note_page("STREAMS, a stream renamed", since)
