@@ -1,11 +1,21 @@
 #include "app/main_loop_probe.h"
 
+#include <execinfo.h>
 #include <glib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "database/orlune_database.h"
 
 namespace orlune {
 
@@ -15,6 +25,15 @@ namespace {
 // function it replaced.
 MainLoopProbe* runningMainLoopProbe = nullptr;
 GPollFunc pollBeforeMainLoopProbe = nullptr;
+
+// SIGUSR1 asks for a report of the stretch since the last one; the handler
+// only writes a byte, which the loop reads.
+int markPipe[2] = {-1, -1};
+
+void onMarkSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(markPipe[1], &byte, 1);
+}
 
 gint probedMainLoopPoll(GPollFD* fds, guint count, gint timeout) {
   if (runningMainLoopProbe) runningMainLoopProbe->enteringPoll();
@@ -37,26 +56,93 @@ MainLoopProbe::MainLoopProbe() {
   pollBeforeMainLoopProbe = g_main_context_get_poll_func(context);
   g_main_context_set_poll_func(context, probedMainLoopPoll);
   QObject::connect(&reports_, &QTimer::timeout, [this] {
-    std::fprintf(stderr, "main loop: longest turn %lld ms in the last 10 s\n",
-                 static_cast<long long>(longestInStretch_));
+    std::fprintf(stderr, "main loop: longest turn %lld ms in the last 10 s%s\n",
+                 static_cast<long long>(longestInStretch_), describe(usesInStretch_).c_str());
     longestInStretch_ = 0;
+    usesInStretch_ = {};
   });
   reports_.start(10'000);
   QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &reports_, [this] {
-    std::fprintf(stderr, "main loop: longest turn %lld ms in the whole run\n",
-                 static_cast<long long>(longest_));
+    std::fprintf(stderr, "main loop: longest turn %lld ms in the whole run%s\n",
+                 static_cast<long long>(longest_), describe(uses_).c_str());
   });
+  const char* asked = std::getenv("ORLUNE_MAIN_LOOP_PROBE");
+  tracing_ = asked != nullptr && std::strcmp(asked, "trace") == 0;
+  // A benchmark marks the phases it times (launch, page switches, idle
+  // recording) with SIGUSR1: each mark reports the stretch it ends.
+  if (markPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, markPipe) != 0) return;
+  marks_ = std::make_unique<QSocketNotifier>(markPipe[0], QSocketNotifier::Read);
+  QObject::connect(marks_.get(), &QSocketNotifier::activated, [this] {
+    char byte = 0;
+    [[maybe_unused]] const ssize_t read = ::read(markPipe[0], &byte, 1);
+    std::fprintf(stderr, "main loop: longest turn %lld ms since the last mark%s\n",
+                 static_cast<long long>(longestSinceMark_), describe(usesSinceMark_).c_str());
+    longestSinceMark_ = 0;
+    usesSinceMark_ = {};
+  });
+  struct sigaction action = {};
+  action.sa_handler = onMarkSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGUSR1, &action, nullptr);
 }
 
 MainLoopProbe::~MainLoopProbe() {
+  // The database went before the probe (the delegate is made after it); a
+  // use reported now finds the probe gone.
+  alive_->store(false);
   g_main_context_set_poll_func(g_main_context_default(), pollBeforeMainLoopProbe);
   runningMainLoopProbe = nullptr;
+}
+
+void MainLoopProbe::watchDatabase(OrluneDatabase& database) {
+  watchingDatabase_ = true;
+  auto report = [this, alive = alive_](std::chrono::nanoseconds waited, std::chrono::nanoseconds held) {
+    if (alive->load()) noteDatabaseUse(waited, held);
+  };
+  database.writer().turnWatch().watch(std::this_thread::get_id(), report);
+  try {
+    database.readers().turnWatch().watch(std::this_thread::get_id(), report);
+  } catch (const std::exception&) {
+    // No read connections: the app's reads then go through the writer.
+  }
+}
+
+void MainLoopProbe::DatabaseUses::add(double waitMs, double useMs) {
+  ++count;
+  longestWaitMs = std::max(longestWaitMs, waitMs);
+  longestUseMs = std::max(longestUseMs, useMs);
+}
+
+void MainLoopProbe::noteDatabaseUse(std::chrono::nanoseconds waited, std::chrono::nanoseconds held) {
+  const double waitMs = std::chrono::duration<double, std::milli>(waited).count();
+  const double useMs = std::chrono::duration<double, std::milli>(held).count();
+  usesInStretch_.add(waitMs, useMs);
+  usesSinceMark_.add(waitMs, useMs);
+  uses_.add(waitMs, useMs);
+  if (!tracing_) return;
+  std::fprintf(stderr,
+               "main loop: the database was used on the main thread (waited %.1f ms, used %.1f ms):\n",
+               waitMs, useMs);
+  void* frames[48];
+  const int depth = ::backtrace(frames, 48);
+  ::backtrace_symbols_fd(frames, depth, 2);
+}
+
+std::string MainLoopProbe::describe(const DatabaseUses& uses) const {
+  if (!watchingDatabase_) return {};
+  char text[160];
+  std::snprintf(text, sizeof text,
+                "; database on the main thread: %lld uses, longest wait %.0f ms, longest use %.0f ms",
+                static_cast<long long>(uses.count), uses.longestWaitMs, uses.longestUseMs);
+  return text;
 }
 
 void MainLoopProbe::enteringPoll() {
   if (!turn_.isValid()) return;  // before the loop's first wake-up
   const qint64 took = turn_.elapsed();
   longestInStretch_ = std::max(longestInStretch_, took);
+  longestSinceMark_ = std::max(longestSinceMark_, took);
   longest_ = std::max(longest_, took);
 }
 
