@@ -2,6 +2,7 @@
 
 #include <execinfo.h>
 #include <glib.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,6 +34,17 @@ int markPipe[2] = {-1, -1};
 void onMarkSignal(int) {
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(markPipe[1], &byte, 1);
+}
+
+// With tracing, a turn that runs long has the main thread's stack printed
+// (at 30, 100 and 300 ms into it): SIGUSR2, sent by the probe's watch
+// thread, prints it from the main thread's own signal handler.
+void onStallSignal(int) {
+  static constexpr char kHeader[] = "main loop: a long turn is here:\n";
+  [[maybe_unused]] const ssize_t written = ::write(2, kHeader, sizeof kHeader - 1);
+  void* frames[64];
+  const int depth = ::backtrace(frames, 64);
+  ::backtrace_symbols_fd(frames, depth, 2);
 }
 
 gint probedMainLoopPoll(GPollFD* fds, guint count, gint timeout) {
@@ -68,6 +80,7 @@ MainLoopProbe::MainLoopProbe() {
   });
   const char* asked = std::getenv("ORLUNE_MAIN_LOOP_PROBE");
   tracing_ = asked != nullptr && std::strcmp(asked, "trace") == 0;
+  if (tracing_) startStallWatch();
   // A benchmark marks the phases it times (launch, page switches, idle
   // recording) with SIGUSR1: each mark reports the stretch it ends.
   if (markPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, markPipe) != 0) return;
@@ -138,7 +151,42 @@ std::string MainLoopProbe::describe(const DatabaseUses& uses) const {
   return text;
 }
 
+void MainLoopProbe::startStallWatch() {
+  // backtrace() loads what it needs on its first call: not in the handler.
+  void* warm[4];
+  (void)::backtrace(warm, 4);
+  struct sigaction action = {};
+  action.sa_handler = onStallSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGUSR2, &action, nullptr);
+  const pthread_t main = ::pthread_self();
+  stallWatch_ = std::jthread([this, main](std::stop_token stop) {
+    using namespace std::chrono;
+    std::uint64_t sampledTurn = 0;
+    int samples = 0;
+    while (!stop.stop_requested()) {
+      std::this_thread::sleep_for(5ms);
+      const std::int64_t began = turnBeganNs_.load();
+      const std::uint64_t turn = turnNumber_.load();
+      if (began == 0) continue;
+      if (turn != sampledTurn) {
+        sampledTurn = turn;
+        samples = 0;
+      }
+      static constexpr std::int64_t kAtMs[] = {30, 100, 300};
+      if (samples >= 3) continue;
+      const std::int64_t ranMs =
+          (duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count() - began) / 1'000'000;
+      if (ranMs < kAtMs[samples]) continue;
+      ++samples;
+      ::pthread_kill(main, SIGUSR2);
+    }
+  });
+}
+
 void MainLoopProbe::enteringPoll() {
+  turnBeganNs_.store(0);
   if (!turn_.isValid()) return;  // before the loop's first wake-up
   const qint64 took = turn_.elapsed();
   longestInStretch_ = std::max(longestInStretch_, took);
@@ -146,6 +194,13 @@ void MainLoopProbe::enteringPoll() {
   longest_ = std::max(longest_, took);
 }
 
-void MainLoopProbe::leftPoll() { turn_.start(); }
+void MainLoopProbe::leftPoll() {
+  turn_.start();
+  if (!tracing_) return;
+  turnNumber_.fetch_add(1);
+  turnBeganNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::steady_clock::now().time_since_epoch())
+                         .count());
+}
 
 }  // namespace orlune

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace orlune {
 
@@ -27,7 +28,8 @@ namespace orlune {
 // the main thread used it and the longest it waited for its turn there
 // ("database on the main thread: 2 uses, longest wait 0 ms, longest use
 // 1 ms"), which should be never; with ORLUNE_MAIN_LOOP_PROBE=trace each such
-// use also prints the stack that made it.
+// use also prints the stack that made it, and so does a turn that runs 30,
+// 100 and 300 ms.
 class OrluneDatabase;
 
 class MainLoopProbe {
@@ -55,6 +57,7 @@ class MainLoopProbe {
     void add(double waitMs, double useMs);
   };
   void noteDatabaseUse(std::chrono::nanoseconds waited, std::chrono::nanoseconds held);
+  void startStallWatch();
   std::string describe(const DatabaseUses& uses) const;
 
   QElapsedTimer turn_;
@@ -64,6 +67,11 @@ class MainLoopProbe {
   qint64 longestSinceMark_ = 0;
   std::unique_ptr<QSocketNotifier> marks_;
   bool tracing_ = false;
+  // With tracing: when the running turn began (0 while polling), its number,
+  // and the thread that prints the main thread's stack in a long one.
+  std::atomic<std::int64_t> turnBeganNs_{0};
+  std::atomic<std::uint64_t> turnNumber_{0};
+  std::jthread stallWatch_;
   bool watchingDatabase_ = false;
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   DatabaseUses usesInStretch_;
