@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "running_app.h"
@@ -73,6 +75,7 @@ TEST_F(AppQuitTest, SigtermAndTheLoginManagersShutdownStoreQuitAndAForgedOneDoes
     ::kill(app.pid(), SIGTERM);
     ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
     EXPECT_EQ(session.stopCause(), "quit");
+    EXPECT_NE(session.appOutput().find("quitting: SIGTERM"), std::string::npos) << session.appOutput();
   }
   auto app = session.startApp();
   ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
@@ -86,6 +89,8 @@ TEST_F(AppQuitTest, SigtermAndTheLoginManagersShutdownStoreQuitAndAForgedOneDoes
   manager.announceShutdown();
   ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the system is shutting down"), std::string::npos)
+      << session.appOutput();
 }
 
 TEST_F(AppQuitTest, TheSessionManagersEndOfSessionStoresQuit) {
@@ -99,6 +104,8 @@ TEST_F(AppQuitTest, TheSessionManagersEndOfSessionStoresQuit) {
   ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
   EXPECT_GE(manager.clientsTold(), 1);
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the session manager ended the session"), std::string::npos)
+      << session.appOutput();
 }
 
 // The X server stops answering: the meeting detector's next look for a

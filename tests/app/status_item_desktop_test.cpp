@@ -159,6 +159,8 @@ TEST_F(StatusItemDesktopTest, ClicksOpenAndCloseThePanelAndTheMenusQuitStoresQui
   ASSERT_TRUE(run({"xdotool", "key", "Up", "Return"}));
   ASSERT_EQ(app.wait(30s), 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the tray menu's Quit item"), std::string::npos)
+      << session.appOutput();
 }
 
 // The day page's "Recording is live" follows recording itself: pausing from
