@@ -415,6 +415,11 @@ void AppDelegate::requestQuit(QuitCause cause) {
   quit_->request();
 }
 
+bool AppDelegate::endWithoutDisplay() {
+  requestQuit(QuitCause::displayLost);
+  return quit_->finishNow();
+}
+
 void AppDelegate::sessionBusPresenceChanged(bool present) {
   const std::string line =
       present ? "the session bus is back: notifications, bringing this Orlune forward when it is started "

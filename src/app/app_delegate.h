@@ -113,6 +113,11 @@ class AppDelegate final : public QObject {
   // and its cause is logged in one line (the first request's; later ones
   // change nothing).
   void requestQuit(QuitCause cause);
+  // The display is gone and the toolkit ends the process as soon as this
+  // returns: the quit request's stops run here and now ("quit" stored, the
+  // open block closed), waited for within their time limit. The caller
+  // ends the process. True when the stops ended.
+  bool endWithoutDisplay();
   // The onboarding window was closed: the application quits unless
   // recording is on, in which case it goes on in the tray.
   void onboardingWindowClosed();

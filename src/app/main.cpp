@@ -18,6 +18,7 @@
 #include "app/app_delegate.h"
 #include "app/app_factories.h"
 #include "app/crash_wiring.h"
+#include "app/display_connection_loss.h"
 #include "app/main_loop_probe.h"
 #include "base/application_id.h"
 #include "base/heap_trim.h"
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
   // and go back to the system as they are freed.
   orlune::mapLargeAllocations(256 * 1024);
   // This run's crashes are recorded from the first moment on, for the next launch.
-  const std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
+  std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
@@ -181,6 +182,17 @@ int main(int argc, char** argv) {
              &delegate, [&delegate] { delegate.requestQuit(orlune::QuitCause::systemShutdown); },
              Qt::QueuedConnection);
        }});
+  // Losing the display is the end of the session: the toolkit ends the
+  // process the moment it notices, so the quit's stops run right there
+  // ("quit" stored, the open block closed) and the process ends as an
+  // orderly quit does, leaving no crash record.
+  orlune::DisplayConnectionLoss::watch([&delegate, &crashHandler] {
+    const bool stopped = delegate.endWithoutDisplay();
+    if (!stopped) std::fprintf(stderr, "Orlune: a stop did not end in time; ending now\n");
+    crashHandler.reset();
+    std::fflush(nullptr);
+    std::_Exit(0);
+  });
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                    [&delegate](Qt::ApplicationState state) {
                      if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
