@@ -51,6 +51,9 @@ TEST(AccessibilityEnabledLateTest, RecordingStartsWithinTwoSecondsWithNoWindowOp
   const auto enabledAt = std::chrono::steady_clock::now();
   ASSERT_TRUE(session.waitUntilRecording(10s)) << session.appOutput();
   const auto took = std::chrono::steady_clock::now() - enabledAt;
+  ::testing::Test::RecordProperty(
+      "recordingStartedAfterMs",
+      static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
   EXPECT_LT(took, 2s) << "recording started "
                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                       << " ms after accessibility was switched on";

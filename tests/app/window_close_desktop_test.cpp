@@ -4,8 +4,9 @@
 // only while recording is not on, and says so; with recording on the app
 // goes on in the tray.
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+// Xlib defines None, which Google Test also names: it comes after.
+#include <X11/Xlib.h>
 
 #include <chrono>
 #include <cstdio>
