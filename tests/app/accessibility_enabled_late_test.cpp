@@ -41,11 +41,12 @@ TEST(AccessibilityEnabledLateTest, RecordingStartsWithinTwoSecondsWithNoWindowOp
   auto app = session.startApp();
   // The launch's own checks have ended (they give up after about five
   // seconds): recording waits for the permission.
-  std::this_thread::sleep_for(8s);
+  ASSERT_TRUE(testing::runningAppEventually(
+      [&] { return session.appOutput().find("recording state needsPermission") != std::string::npos; }, 60s))
+      << session.appOutput();
+  std::this_thread::sleep_for(1s);
   ASSERT_TRUE(app.running()) << session.appOutput();
   ASSERT_NE(session.stopCause(), "running") << session.appOutput();
-  ASSERT_NE(session.appOutput().find("recording state needsPermission"), std::string::npos)
-      << session.appOutput();
 
   ASSERT_TRUE(setAccessibilityEnabled(session.sessionBus.address(), true));
   const auto enabledAt = std::chrono::steady_clock::now();

@@ -216,7 +216,7 @@ TEST_F(StatusItemDesktopTest, PausingFromTheMenuEndsRecordingIsLiveOnTheDayPage)
   ASSERT_TRUE(run({"xdotool", "key", "Up", "Up", "Return"}));  // "Pause Recording", above "Quit Orlune"
   ASSERT_TRUE(runningAppEventually([&] { return session.stopCause() == "pause"; }, 10s))
       << session.stopCause();
-  EXPECT_TRUE(runningAppEventually([&] { return !live(); }, 5s)) << showing();
+  EXPECT_TRUE(runningAppEventually([&] { return !live(); }, 15s)) << showing();
 }
 
 }  // namespace

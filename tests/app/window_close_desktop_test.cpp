@@ -67,6 +67,11 @@ class WindowCloseDesktopTest : public ::testing::Test {
   // through the window manager.
   testing::ChildProcess startAndCloseOnboarding() {
     auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+    // The start-up window (a first start catches up on the history) has
+    // gone once the main window shows.
+    EXPECT_TRUE(runningAppEventually(
+        [&] { return session.appOutput().find("main window shows") != std::string::npos; }, 60s))
+        << session.appOutput();
     std::optional<unsigned long> window;
     EXPECT_TRUE(runningAppEventually(
         [&] { return (window = visibleWindowNamed(session.desktop.display(), "Orlune")).has_value(); }, 60s))
