@@ -121,17 +121,23 @@ PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout) {
   std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" >\"$0\" 2>&1", outputFile.string(),
                                    "unshare"};
   const bool root = ::geteuid() == 0;
-  // Without root, a user namespace of our own user gives the rights to
+  // Without root, a user namespace in which we are root gives the rights to
   // mount and to make the other namespaces.
-  if (!root) argv.push_back("--map-current-user");
+  if (!root) argv.push_back("--map-root-user");
   for (const char* option : {"--mount", "--net", "--pid", "--fork", "--kill-child", "--mount-proc", "--"})
     argv.push_back(option);
   argv.insert(argv.end(), {"/bin/sh", "-c",
                            "mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix && "
                            "exec \"$@\"",
                            "private-session"});
-  // Compositors refuse to run as root: everything runs as "nobody".
-  if (root) argv.insert(argv.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  // Compositors refuse to run as root: everything runs as "nobody", or, in
+  // a user namespace, as our own user again (a namespace within it).
+  if (root) {
+    argv.insert(argv.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  } else {
+    argv.insert(argv.end(), {"unshare", "--map-user=" + std::to_string(::geteuid()),
+                             "--map-group=" + std::to_string(::getegid()), "--"});
+  }
   argv.insert(argv.end(), {self.string(), "--gtest_filter=" + filter});
   auto child = ChildProcess::start(argv, {{kPrivateSessionVariable, "1"}, {"HOME", "/tmp"}});
   const auto status = child.wait(timeout);
