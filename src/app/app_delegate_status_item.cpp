@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdio>
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
@@ -125,6 +128,21 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
   made->setRecordingPaused(paused);
   made->setItemLook(paused, statusItemToolTip(paused));
   return controller;
+}
+
+void AppDelegate::openHistoryWhenNoTray(int checksLeft) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) return;
+  if (checksLeft > 0) {
+    std::weak_ptr<AppDelegate*> weak = self_;
+    QTimer::singleShot(250, [weak, checksLeft] {
+      if (auto self = weak.lock(); self && *self) (*self)->openHistoryWhenNoTray(checksLeft - 1);
+    });
+    return;
+  }
+  logger_.info(LogCategory::History,
+               "no system tray on this desktop: the main window opens instead of its icon");
+  std::fprintf(stderr, "Orlune: no system tray on this desktop; showing the main window instead.\n");
+  if (!hasVisibleWindows()) openHistory();
 }
 
 void AppDelegate::refreshStatusItemPauseState() {

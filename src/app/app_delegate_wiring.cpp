@@ -334,7 +334,11 @@ void AppDelegate::wireServices() {
     } else {
       showOnboardingStatusItem();
     }
-    if (!onboardingCompleted || openHistoryAfterWiring_) openHistory();
+    if (!onboardingCompleted || openHistoryAfterWiring_) {
+      openHistory();
+    } else {
+      openHistoryWhenNoTray(20);
+    }
     // Ctrl+Shift+H from anywhere on the desktop, where it can be had.
     std::weak_ptr<AppDelegate*> weak = self_;
     historyShortcut_ = GlobalHistoryShortcut::start([weak] {

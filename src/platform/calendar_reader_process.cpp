@@ -13,6 +13,8 @@
 #include <array>
 #include <fstream>
 
+#include "platform/companion_program.h"
+
 extern char** environ;
 
 namespace orlune {
@@ -39,12 +41,7 @@ std::uint64_t readerResidentBytes(pid_t pid) {
 
 }  // namespace
 
-std::filesystem::path defaultCalendarReaderProgram() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "orlune-calendar-reader";
-  return self.parent_path() / "orlune-calendar-reader";
-}
+std::filesystem::path defaultCalendarReaderProgram() { return companionProgram("orlune-calendar-reader"); }
 
 std::unique_ptr<CalendarReaderProcess> CalendarReaderProcess::start(const std::filesystem::path& program,
                                                                     const Limits& limits, int cancelFd) {

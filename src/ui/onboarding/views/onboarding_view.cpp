@@ -558,7 +558,9 @@ QWidget* OnboardingView::buildRowsCard(QWidget* page, const std::vector<Onboardi
     auto* toggle = new OnboardingSwitch(theme_, text(onboarding_text::usageDataTitle), card);
     toggle->setObjectName(QStringLiteral("usageDataSwitch"));
     toggle->setChecked(flow_->usageDataOn());
-    connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setUsageData(on); });
+    // Toggled, not clicked: a switch flipped through accessibility (a screen
+    // reader's or switch device's toggle action) saves as a click does.
+    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { flow_->setUsageData(on); });
     addRow(IconGlyph::chartLine, text(onboarding_text::usageDataTitle),
            text(onboarding_text::usageDataDetail), toggle);
   }
@@ -625,7 +627,7 @@ QWidget* OnboardingView::buildStartupCard(QWidget* page) {
   toggle->setObjectName(QStringLiteral("startAtLoginSwitch"));
   toggle->setChecked(onboardingStartAtLoginOn(flow_->loginStatus()));
   toggle->setEnabled(flow_->hasLoginItem());
-  connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setStartAtLogin(on); });
+  connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { flow_->setStartAtLogin(on); });
   row->addWidget(toggle, 0, Qt::AlignVCenter);
   return card;
 }

@@ -348,6 +348,36 @@ TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   EXPECT_EQ(line->text(), QStringLiteral("Orlune opens quietly in the tray when you log in."));
 }
 
+TEST(OnboardingViewTest, SwitchesToggledThroughAccessibilitySave) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  const auto toggleThroughAccessibility = [](QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  toggleThroughAccessibility(usage);
+  rig.settle();
+  EXPECT_TRUE(usage->isChecked());
+  EXPECT_EQ(rig.storedUsage, true);
+
+  while (view->flow().screen() != OnboardingScreen::startup) view->flow().advance();
+  rig.settle();
+  auto* login = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("startAtLoginSwitch"));
+  ASSERT_NE(login, nullptr);
+  toggleThroughAccessibility(login);
+  rig.settle();
+  EXPECT_TRUE(login->isChecked());
+  EXPECT_EQ(rig.login, LoginItemStatus::enabled);
+}
+
 TEST(OnboardingViewTest, EveryScreenInLightAndDark) {
   const char* folder = std::getenv("ORLUNE_GRAB_DIR");
   struct Shot {
