@@ -269,7 +269,7 @@ std::map<std::string, std::string> TestAudioServer::clientEnvironment() const {
   return {{"PULSE_SERVER", address_}, {"PULSE_RUNTIME_PATH", (dir_ / "runtime").string()}};
 }
 
-TestBus::TestBus() {
+TestBus::TestBus(const Options& options) {
   const auto daemon = findProgram("dbus-daemon");
   if (!daemon) {
     unavailable_ = "dbus-daemon is not installed";
@@ -282,14 +282,18 @@ TestBus::TestBus() {
   }
   dir_ = pattern;
   const auto config = dir_ / "bus.conf";
-  std::ofstream(config)
-      << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-         "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-         "<busconfig><type>session</type><listen>unix:dir="
-      << dir_.string()
-      << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-         "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
-         "<allow own=\"*\"/></policy></busconfig>\n";
+  std::string text =
+      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+      "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+      "<busconfig><type>session</type><listen>unix:dir=" +
+      dir_.string() + "</listen><auth>EXTERNAL</auth>";
+  for (const auto& folder : options.serviceFolders)
+    text += "<servicedir>" + folder.string() + "</servicedir>";
+  text +=
+      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/><allow "
+      "eavesdrop=\"true\"/>"
+      "<allow own=\"*\"/></policy></busconfig>\n";
+  std::ofstream(config) << text;
   int fds[2];
   if (::pipe(fds) != 0) {
     unavailable_ = "no pipe for dbus-daemon";
@@ -297,9 +301,9 @@ TestBus::TestBus() {
   }
   daemon_ = ChildProcess::start({*daemon, "--config-file=" + config.string(), "--nofork", "--nopidfile",
                                  "--print-address=" + std::to_string(fds[1])},
-                                {}, fds[1]);
+                                options.environment, fds[1]);
   ::close(fds[1]);
-  std::string text;
+  text.clear();
   pollfd pfd{fds[0], POLLIN, 0};
   const auto deadline = std::chrono::steady_clock::now() + 15s;
   while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {

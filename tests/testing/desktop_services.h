@@ -84,10 +84,17 @@ class TestAudioServer {
   ChildProcess server_;
 };
 
-// A private message bus (dbus-daemon) that anyone may own names on.
+// A private message bus (dbus-daemon) that anyone may own names on. With
+// service folders it starts the services their files name when a name is
+// first asked for, in its own environment with `environment` added.
 class TestBus {
  public:
-  TestBus();
+  struct Options {
+    std::vector<std::filesystem::path> serviceFolders;
+    std::map<std::string, std::string> environment;
+  };
+  TestBus() : TestBus(Options{}) {}
+  explicit TestBus(const Options& options);
   ~TestBus();
   TestBus(const TestBus&) = delete;
   TestBus& operator=(const TestBus&) = delete;
