@@ -87,7 +87,7 @@ std::map<std::string, std::string> TestEds::environment() const {
       {"XDG_DATA_HOME", (dir_ / "data").string()},
       {"XDG_CACHE_HOME", (dir_ / "cache").string()},
       {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
-      {"GSETTINGS_BACKEND", "memory"},
+      {"GSETTINGS_BACKEND", "keyfile"},  // shared by the service and its clients
   };
   if (bus_ && bus_->available()) environment["DBUS_SESSION_BUS_ADDRESS"] = bus_->address();
   return environment;
