@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "base/logger.h"
 #include "platform/calendar_reader_process.h"
@@ -33,6 +36,31 @@ std::filesystem::path defaultEdsBridgeProgram() {
   const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return "orlune-eds-bridge";
   return self.parent_path() / "orlune-eds-bridge";
+}
+
+bool desktopCalendarServiceInstalled(const std::filesystem::path& bridgeProgram) {
+  if (::access(bridgeProgram.c_str(), X_OK) != 0) return false;
+  std::vector<std::filesystem::path> folders;
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+    folders.emplace_back(data);
+  } else if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+    folders.push_back(std::filesystem::path(home) / ".local/share");
+  }
+  const char* dirs = std::getenv("XDG_DATA_DIRS");
+  std::string_view list = dirs != nullptr && *dirs != '\0' ? dirs : "/usr/local/share:/usr/share";
+  while (!list.empty()) {
+    const auto colon = list.find(':');
+    const std::string_view folder = list.substr(0, colon);
+    if (!folder.empty() && folder.front() == '/') folders.emplace_back(std::string(folder));
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+  }
+  std::error_code ec;
+  for (const auto& folder : folders) {
+    if (std::filesystem::exists(folder / "dbus-1/services/org.gnome.evolution.dataserver.Sources5.service",
+                                ec))
+      return true;
+  }
+  return false;
 }
 
 struct EdsBridgeConnection::State {

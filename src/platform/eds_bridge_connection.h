@@ -90,4 +90,10 @@ class EdsBridgeConnection {
 // The bridge program beside the running executable.
 std::filesystem::path defaultEdsBridgeProgram();
 
+// Whether the desktop's calendar service can be used here: the bridge
+// program is there, and the session bus can start the service's registry
+// (its service file is in one of the bus's service folders:
+// $XDG_DATA_HOME and each of $XDG_DATA_DIRS, under dbus-1/services).
+bool desktopCalendarServiceInstalled(const std::filesystem::path& bridgeProgram);
+
 }  // namespace orlune
