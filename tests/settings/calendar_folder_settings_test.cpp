@@ -80,7 +80,8 @@ TEST(CalendarFolderSettingsTest, AutomaticComesToTheFolderReadBeforeElseTheDeskt
   }
   // A choice a later version stored reads as automatic.
   std::ofstream(dir / "calendar-folders.json") << R"({"source": "cloud"})";
-  EXPECT_EQ(CalendarFolderSettingsStore(dir / "calendar-folders.json", defaultRoot).load().source, S::automatic);
+  EXPECT_EQ(CalendarFolderSettingsStore(dir / "calendar-folders.json", defaultRoot).load().source,
+            S::automatic);
 }
 
 }  // namespace

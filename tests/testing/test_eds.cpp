@@ -18,9 +18,9 @@ extern char** environ;
 
 namespace orlune::testing {
 
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* kRegistryProgram = "/usr/libexec/evolution-source-registry";
@@ -47,21 +47,49 @@ std::optional<pid_t> parentOf(pid_t pid) {
 
 }  // namespace
 
-TestEds::TestEds(fs::path clientProgram) : clientProgram_(std::move(clientProgram)) {
+namespace {
+
+// Why the service cannot be had here; empty when it can.
+std::string testEdsMissing(const fs::path& clientProgram) {
   for (const char* program : {kRegistryProgram, kCalendarFactoryProgram}) {
-    if (::access(program, X_OK) != 0) {
-      unavailable_ = std::string(program) + " is not installed (evolution-data-server)";
-      return;
-    }
+    if (::access(program, X_OK) != 0)
+      return std::string(program) + " is not installed (evolution-data-server)";
   }
-  if (::access(clientProgram_.c_str(), X_OK) != 0) {
-    unavailable_ = "the calendar test client was not built (libecal2.0-dev missing)";
-    return;
-  }
+  if (::access(clientProgram.c_str(), X_OK) != 0)
+    return "the calendar test client was not built (libecal2.0-dev missing)";
+  return {};
+}
+
+void makeTestEdsFolders(const fs::path& dir) {
   for (const char* folder : {"home", "config", "data", "cache", "runtime", "services"}) {
-    fs::create_directories(dir_ / folder);
+    fs::create_directories(dir / folder);
   }
-  ::chmod((dir_ / "runtime").c_str(), 0700);
+  ::chmod((dir / "runtime").c_str(), 0700);
+}
+
+}  // namespace
+
+TestEds::TestEds(fs::path clientProgram, std::string busAddress)
+    : clientProgram_(std::move(clientProgram)), busAddress_(std::move(busAddress)) {
+  unavailable_ = testEdsMissing(clientProgram_);
+  if (!unavailable_.empty()) return;
+  makeTestEdsFolders(dir_.path());
+  const auto variables = environment();
+  registry_ = ChildProcess::start({kRegistryProgram}, variables);
+  factory_ = ChildProcess::start({kCalendarFactoryProgram}, variables);
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while ((!ownerOf("org.gnome.evolution.dataserver.Sources5") || !ownerOf(kCalendarFactoryName)) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(50ms);
+  }
+  if (!ownerOf("org.gnome.evolution.dataserver.Sources5") || !ownerOf(kCalendarFactoryName))
+    unavailable_ = "the calendar service did not start";
+}
+
+TestEds::TestEds(fs::path clientProgram) : clientProgram_(std::move(clientProgram)) {
+  unavailable_ = testEdsMissing(clientProgram_);
+  if (!unavailable_.empty()) return;
+  makeTestEdsFolders(dir_.path());
   writeServiceFile(dir_ / "services", "org.gnome.evolution.dataserver.Sources5", kRegistryProgram);
   writeServiceFile(dir_ / "services", kCalendarFactoryName, kCalendarFactoryProgram);
   TestBus::Options options;
@@ -69,14 +97,22 @@ TestEds::TestEds(fs::path clientProgram) : clientProgram_(std::move(clientProgra
   options.environment = environment();
   options.environment.erase("DBUS_SESSION_BUS_ADDRESS");
   bus_ = std::make_unique<TestBus>(options);
-  if (!bus_->available()) unavailable_ = bus_->unavailable();
+  if (!bus_->available()) {
+    unavailable_ = bus_->unavailable();
+    return;
+  }
+  busAddress_ = bus_->address();
 }
 
 TestEds::~TestEds() {
-  // The bus ends the services it started as it goes.
-  for (const char* name : {kCalendarFactoryName, "org.gnome.evolution.dataserver.Sources5"}) {
-    if (auto pid = ownerOf(name)) ::kill(*pid, SIGTERM);
+  if (bus_) {
+    // The services the bus started.
+    for (const char* name : {kCalendarFactoryName, "org.gnome.evolution.dataserver.Sources5"}) {
+      if (auto pid = ownerOf(name)) ::kill(*pid, SIGTERM);
+    }
   }
+  factory_.stop();
+  registry_.stop();
   bus_.reset();
 }
 
@@ -89,7 +125,7 @@ std::map<std::string, std::string> TestEds::environment() const {
       {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
       {"GSETTINGS_BACKEND", "keyfile"},  // shared by the service and its clients
   };
-  if (bus_ && bus_->available()) environment["DBUS_SESSION_BUS_ADDRESS"] = bus_->address();
+  if (!busAddress_.empty()) environment["DBUS_SESSION_BUS_ADDRESS"] = busAddress_;
   return environment;
 }
 
@@ -179,11 +215,11 @@ bool TestEds::put(const std::string& calendarUid, const std::string& vevents) {
 }
 
 std::optional<pid_t> TestEds::ownerOf(const std::string& busName) const {
-  if (!bus_ || !bus_->available()) return std::nullopt;
+  if (busAddress_.empty()) return std::nullopt;
   sd_bus* bus = nullptr;
   if (sd_bus_new(&bus) < 0) return std::nullopt;
   std::optional<pid_t> owner;
-  if (sd_bus_set_address(bus, bus_->address().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+  if (sd_bus_set_address(bus, busAddress_.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
       sd_bus_start(bus) >= 0) {
     sd_bus_creds* creds = nullptr;
     if (sd_bus_get_name_creds(bus, busName.c_str(), SD_BUS_CREDS_PID, &creds) >= 0) {

@@ -26,13 +26,17 @@ class TestEds {
  public:
   // `clientProgram`: the tests' calendar client (tests/testing/eds_test_client).
   explicit TestEds(std::filesystem::path clientProgram);
+  // The service on a bus of someone else's (an app's private session bus),
+  // started at once rather than when first asked for, so that once killed
+  // it stays away.
+  TestEds(std::filesystem::path clientProgram, std::string busAddress);
   ~TestEds();
   TestEds(const TestEds&) = delete;
   TestEds& operator=(const TestEds&) = delete;
 
   bool available() const { return unavailable_.empty(); }
   const std::string& unavailable() const { return unavailable_; }
-  const std::string& busAddress() const { return bus_->address(); }
+  const std::string& busAddress() const { return busAddress_; }
   // The variables a client of this service needs (bus, home, data folders).
   std::map<std::string, std::string> environment() const;
   // Sets them in this process, so that the programs it starts use them.
@@ -56,6 +60,9 @@ class TestEds {
   std::filesystem::path clientProgram_;
   TempDir dir_;
   std::unique_ptr<TestBus> bus_;
+  std::string busAddress_;
+  ChildProcess registry_;
+  ChildProcess factory_;
   std::string unavailable_;
 };
 

@@ -166,7 +166,7 @@ int EdsService::onTick(void* self) {
   changed.swap(service->pendingChanged_);
   if (sources) {
     service->notify_(EdsFrameType::sourcesChanged, {});
-    if (service->watching_) service->rewatch();
+    if (service->watching_) service->rewatch(false);
   }
   for (const auto& uid : changed) service->notify_(EdsFrameType::changed, encodeEdsText(uid));
   return G_SOURCE_REMOVE;
@@ -175,7 +175,7 @@ int EdsService::onTick(void* self) {
 int EdsService::onRewatch(void* self) {
   auto* service = static_cast<EdsService*>(self);
   service->rewatchTimer_ = 0;
-  if (service->watching_) service->rewatch();
+  if (service->watching_) service->rewatch(true);
   return G_SOURCE_REMOVE;
 }
 
@@ -352,12 +352,12 @@ EdsReply EdsService::watch(const EdsRequest& request) {
   watchTimeout_ = std::chrono::milliseconds(request.callTimeoutMs);
   reply.status = openRegistry(watchTimeout_, reply.message);
   if (reply.status != EdsStatus::ok) return reply;
-  rewatch();
+  rewatch(false);
   reply.status = EdsStatus::ok;
   return reply;
 }
 
-void EdsService::rewatch() {
+void EdsService::rewatch(bool announce) {
   if (registry_ == nullptr) return;
   std::set<std::string> wanted;
   GList* sources = e_source_registry_list_enabled(registry_, E_SOURCE_EXTENSION_CALENDAR);
@@ -410,6 +410,7 @@ void EdsService::rewatch() {
       continue;
     }
     calendar.view = view;
+    if (announce) markChanged(uid);
   }
   // A calendar that could not be watched is tried again a little later.
   if (failed && rewatchTimer_ == 0) {

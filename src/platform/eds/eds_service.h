@@ -57,7 +57,9 @@ class EdsService {
   static int onRewatch(void* self);
 
   EdsStatus openRegistry(std::chrono::milliseconds timeout, std::string& message);
-  void rewatch();
+  // Opens the views the watch lacks; `announce`: each view opened is a
+  // change (the calendar came back: what it holds may have changed).
+  void rewatch(bool announce);
   void markChanged(const std::string& calendarUid);
   void markSourcesChanged();
   void scheduleTick();
