@@ -35,6 +35,7 @@ class DatabaseDamageWatch;
 class DatabaseOpening;
 class DaySummaryWiring;
 class FaviconService;
+class GlobalHistoryShortcut;
 class LaunchSteps;
 class HistoryWindow;
 class Logger;
@@ -248,6 +249,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<ShellMetaWrites> shellWrites_;
   std::unique_ptr<QuitSequence> quit_;
   std::unique_ptr<TimeZoneWatch> timeZoneWatch_;
+  std::unique_ptr<GlobalHistoryShortcut> historyShortcut_;
   ZoneChangeObservers zoneObservers_;
   std::shared_ptr<SettingsDataSections> settingsDataSections_;
   SystemClock usageClock_;
