@@ -162,6 +162,12 @@ CalendarPermissionState CalendarWiring::readPermission() {
     defaultRoot = folderChoice_->defaultRoot;
   }
   if (desktop) {
+    // A read under way answers for the registry: the permission is not
+    // kept waiting behind it.
+    if (desktop->bridge && desktop->bridge->busy()) {
+      if (auto answered = desktop->bridge->lastRegistryAnswer())
+        return *answered ? CalendarPermissionState::granted : CalendarPermissionState::denied;
+    }
     desktop->listTimeout = kPermissionTimeout;
     return EdsCalendarStore(*desktop).listCalendars() ? CalendarPermissionState::granted
                                                       : CalendarPermissionState::denied;

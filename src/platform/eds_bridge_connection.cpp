@@ -87,6 +87,7 @@ struct EdsBridgeConnection::State {
   EdsReply callReply;
 
   std::optional<EdsRequest> watch;
+  std::optional<bool> registryAnswered;
   std::map<NoticeId, NoticeHandler> handlers;
   NoticeId nextHandler = 1;
 
@@ -277,6 +278,16 @@ EdsBridgeConnection::~EdsBridgeConnection() {
   if (state_->wakeFd >= 0) ::close(state_->wakeFd);
 }
 
+std::optional<bool> EdsBridgeConnection::lastRegistryAnswer() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->registryAnswered;
+}
+
+bool EdsBridgeConnection::busy() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->callGeneration != 0;
+}
+
 bool EdsBridgeConnection::programPresent() const { return ::access(options_.program.c_str(), X_OK) == 0; }
 
 EdsBridgeConnection::Answer EdsBridgeConnection::call(const EdsRequest& request, const FrameHandler& onFrame,
@@ -312,7 +323,12 @@ EdsBridgeConnection::Answer EdsBridgeConnection::call(const EdsRequest& request,
     if (state.callEnd) {
       answer.end = *state.callEnd;
       answer.reply = std::move(state.callReply);
-      if (answer.end == End::replied) state.pause = std::chrono::milliseconds(0);
+      if (answer.end == End::replied) {
+        state.pause = std::chrono::milliseconds(0);
+        state.registryAnswered = answer.reply.status != EdsStatus::unavailable;
+      } else if (answer.end == End::unavailable) {
+        state.registryAnswered = false;
+      }
       break;
     }
     if (!woke) {

@@ -76,6 +76,12 @@ class EdsBridgeConnection {
   // the bridge; for quitting. Any thread.
   void cancel();
 
+  // Whether the service's registry answered the last call that reached it
+  // (nothing before any did), and whether a call is under way: a caller
+  // that may not wait behind a long read takes the last answer instead.
+  std::optional<bool> lastRegistryAnswer() const;
+  bool busy() const;
+
   // The bridge program this connection starts.
   const std::filesystem::path& program() const { return options_.program; }
   // Whether that program exists (the app was built with it).
