@@ -61,6 +61,8 @@ CalendarSourceChooserView::CalendarSourceChooserView(LiveTheme& theme, const Loc
   folderLine->addWidget(chooseFolder_, 0);
   column->addWidget(folder_);
   column->addLayout(folderLine);
+  // Room left over while the list shrinks goes below, not between rows.
+  column->addStretch(1);
 
   auto* group = new QButtonGroup(this);
   group->addButton(desktop_);
@@ -124,6 +126,7 @@ void CalendarSourceChooserView::setState(const CalendarSourceChooserState& state
   note_->setVisible(p.calendarsNote.has_value());
   if (p.calendarsNote) note_->setText(settingsText(*p.calendarsNote));
   calendarList_->setVisible(p.desktopSelected);
+  updateGeometry();
 }
 
 }  // namespace orlune

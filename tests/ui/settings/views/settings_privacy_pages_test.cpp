@@ -478,6 +478,10 @@ TEST(SettingsPrivacyPagesTest, TheCalendarRowChoosesTheDesktopsCalendarsOrAFolde
   EXPECT_EQ(button->text(), QStringLiteral("Check Again"));
   button->click();
   EXPECT_EQ(calls.back(), "check again");
+  for (const auto theme : {AppearanceTheme::light, AppearanceTheme::dark}) {
+    rig.theme_.setStoredTheme(theme);
+    keepPicture(*page, "permissions-desktop-calendars-" + std::string(appearanceThemeText(theme)));
+  }
 
   // A folder instead: its path, no calendars to tick, and the folder's own remedy.
   chooser->folderOption()->click();
@@ -490,6 +494,10 @@ TEST(SettingsPrivacyPagesTest, TheCalendarRowChoosesTheDesktopsCalendarsOrAFolde
   EXPECT_EQ(button->text(), QStringLiteral("Grant access"));
   button->click();
   EXPECT_EQ(rig.calendarChooser, 1);
+  for (const auto theme : {AppearanceTheme::light, AppearanceTheme::dark}) {
+    rig.theme_.setStoredTheme(theme);
+    keepPicture(*page, "permissions-calendar-folder-" + std::string(appearanceThemeText(theme)));
+  }
 }
 
 }  // namespace
