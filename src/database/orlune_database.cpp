@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "base/application_id.h"
+#include "base/private_folders.h"
 #include "database/database_check_mark.h"
 #include "database/database_file.h"
 #include "database/derived_day_writers.h"
@@ -48,7 +49,7 @@ std::filesystem::path OrluneDatabase::legacyDatabaseURL(const UserFolders& folde
 std::unique_ptr<OrluneDatabase> OrluneDatabase::openDefault(const DatabaseOpenContext& context) {
   auto folder = directoryURL(context.folders);
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  createPrivateFolders(folder, ignored);
   // Group and others lose access; the owner's bits stay as the user set them.
   tightenFolderMode(folder);
   auto db = open(folder / kFileName, context);
@@ -60,7 +61,7 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
                                                      const DatabaseOpenContext& context) {
   // A bare file name has an empty parent: it means the working folder.
   const std::filesystem::path path = std::filesystem::absolute(givenPath);
-  std::filesystem::create_directories(path.parent_path());  // throws the file-system error
+  createPrivateFolders(path.parent_path());  // throws the file-system error
   std::error_code sizeError;
   const bool existing = std::filesystem::file_size(path, sizeError) > 0 && !sizeError;
   prepareDatabaseFile(path);  // refuses a read-only place or another application's file

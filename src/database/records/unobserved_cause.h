@@ -6,7 +6,10 @@
 namespace orlune {
 
 // Why a span was not observed; stored by its raw value (the case name).
-enum class UnobservedCause { quit, sleep, lock, pause, crash };
+// `unseen`: recording ran, but the desktop could not tell what was in front
+// (a Wayland compositor that names no window to other clients). It is never
+// a stop cause.
+enum class UnobservedCause { quit, sleep, lock, pause, crash, unseen };
 
 constexpr std::string_view rawValue(UnobservedCause cause) {
   switch (cause) {
@@ -20,6 +23,8 @@ constexpr std::string_view rawValue(UnobservedCause cause) {
       return "pause";
     case UnobservedCause::crash:
       return "crash";
+    case UnobservedCause::unseen:
+      return "unseen";
   }
   return {};
 }
@@ -27,7 +32,7 @@ constexpr std::string_view rawValue(UnobservedCause cause) {
 // Exact, case-sensitive match; nullopt for any other text.
 constexpr std::optional<UnobservedCause> unobservedCauseFromRaw(std::string_view raw) {
   for (auto c : {UnobservedCause::quit, UnobservedCause::sleep, UnobservedCause::lock, UnobservedCause::pause,
-                 UnobservedCause::crash}) {
+                 UnobservedCause::crash, UnobservedCause::unseen}) {
     if (rawValue(c) == raw) return c;
   }
   return std::nullopt;

@@ -13,7 +13,8 @@ std::string permissionsCalendarUnreadableCallout(const CalendarSourceName& sourc
 }
 
 PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calendarEnabled,
-                                          CalendarPermissionState calendarPermission, bool peopleEnabled) {
+                                          CalendarPermissionState calendarPermission, bool peopleEnabled,
+                                          FrontWindowCoverage coverage) {
   using namespace permissions_texts;
   using P = CalendarPermissionState;
   PermissionsPageState state;
@@ -38,10 +39,11 @@ PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calend
     }
   }
   state.eraseRow = peopleEnabled;
+  state.frontWindowCallout = frontWindowCoverageCallout(coverage);
   // Above the calendar and people rows, and above each callout and the
   // erase row.
-  state.dividers =
-      2 + (state.accessibilityCallout ? 1 : 0) + (state.calendarCallout ? 1 : 0) + (state.eraseRow ? 1 : 0);
+  state.dividers = 2 + (state.accessibilityCallout ? 1 : 0) + (state.frontWindowCallout ? 1 : 0) +
+                   (state.calendarCallout ? 1 : 0) + (state.eraseRow ? 1 : 0);
   return state;
 }
 

@@ -149,13 +149,21 @@ struct HistoryUnobservedInterval {
   bool operator==(const HistoryUnobservedInterval&) const = default;
 };
 
-// The kind of a gap line, by raw value.
-enum class HistoryUnobservedSummaryKind { sleep = 0, lock = 1, pause = 2, notRunning = 3, unknown = 4 };
+// The kind of a gap line, by raw value. `unseen`: the desktop could not tell
+// what was in front.
+enum class HistoryUnobservedSummaryKind {
+  sleep = 0,
+  lock = 1,
+  pause = 2,
+  notRunning = 3,
+  unknown = 4,
+  unseen = 5
+};
 
 inline constexpr HistoryUnobservedSummaryKind kHistoryUnobservedSummaryKinds[] = {
-    HistoryUnobservedSummaryKind::sleep, HistoryUnobservedSummaryKind::lock,
-    HistoryUnobservedSummaryKind::pause, HistoryUnobservedSummaryKind::notRunning,
-    HistoryUnobservedSummaryKind::unknown};
+    HistoryUnobservedSummaryKind::sleep,   HistoryUnobservedSummaryKind::lock,
+    HistoryUnobservedSummaryKind::pause,   HistoryUnobservedSummaryKind::notRunning,
+    HistoryUnobservedSummaryKind::unknown, HistoryUnobservedSummaryKind::unseen};
 
 std::optional<HistoryUnobservedSummaryKind> historyUnobservedSummaryKindFromRaw(std::int64_t raw);
 // quit and crash: notRunning; no cause: unknown; the others their namesake.
