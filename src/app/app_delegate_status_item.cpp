@@ -9,6 +9,7 @@
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
+#include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
 #include "app/onboarding_status_item.h"
 #include "app/status_item_controller.h"
@@ -99,6 +100,11 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
         [weak] {
           auto self = weak.lock();
           return self && *self ? (*self)->statusPanelActions_ : TodayPanelActions{};
+        },
+        [weak] {
+          auto self = weak.lock();
+          return self && *self && (*self)->calendars_ ? (*self)->calendars_->sourceName()
+                                                      : CalendarSourceName{};
         });
     statusPanelContent = todayPanel_->factory();
   }

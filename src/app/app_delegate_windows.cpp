@@ -165,11 +165,18 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
                                          &environment_->loginItemService(),
                                          calendars_ ? &calendars_->service() : nullptr}
                             .services();
-    // The same calendar-folder chooser as Settings → Permissions.
+    // The same calendar choices as Settings → Permissions.
     inputs.onboarding.openCalendarSettings = inputs.settingsDataSections->grantCalendarAccess;
+    inputs.onboarding.calendarSource = inputs.settingsDataSections->calendarSource;
+    inputs.onboarding.chooseCalendarFolder = inputs.settingsDataSections->chooseCalendarFolder;
+    inputs.onboarding.checkCalendarAgain = inputs.settingsDataSections->checkCalendarAgain;
   }
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
+  };
+  inputs.calendarSource = [weak] {
+    auto self = weak.lock();
+    return self && *self && (*self)->calendars_ ? (*self)->calendars_->sourceName() : CalendarSourceName{};
   };
   inputs.planService = [weak]() -> CraftPlanService* {
     auto self = weak.lock();

@@ -348,7 +348,8 @@ QString OnboardingView::screenKey() const {
     case OnboardingScreen::calendar: {
       const auto permission = flow_->calendarPermission();
       key += QString::number(static_cast<int>(flow_->calendarState())) + QLatin1Char('.') +
-             QString::number(permission ? static_cast<int>(*permission) : -1);
+             QString::number(permission ? static_cast<int>(*permission) : -1) + QLatin1Char('.') +
+             QString::number(static_cast<int>(flow_->calendarSource().kind));
       break;
     }
     case OnboardingScreen::startup:
@@ -519,7 +520,9 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
       return buildStatusCard(
           page, onboardingCalendarCard(flow_->calendarState(), flow_->calendarPermission(),
                                        static_cast<bool>(flow_->services().turnOnCalendar),
-                                       static_cast<bool>(flow_->services().openCalendarSettings)));
+                                       static_cast<bool>(flow_->services().openCalendarSettings) ||
+                                           static_cast<bool>(flow_->services().chooseCalendarFolder),
+                                       flow_->calendarSource(), localizer_));
     case OnboardingScreen::startup:
       return buildStartupCard(page);
     case OnboardingScreen::done:
@@ -582,8 +585,9 @@ QWidget* OnboardingView::buildStatusCard(QWidget* page, const OnboardingCard& co
   title->setObjectName(QStringLiteral("cardTitle"));
   cardAnnouncement_ = text(*content.title) + QStringLiteral(". ") + text(*content.detail);
   texts->addWidget(title);
-  texts->addWidget(
-      makeOnboardingText(theme_, typography::body, TextRole::secondary, text(*content.detail), card));
+  const QString detail =
+      content.detailText ? QString::fromStdString(*content.detailText) : text(*content.detail);
+  texts->addWidget(makeOnboardingText(theme_, typography::body, TextRole::secondary, detail, card));
   row->addLayout(texts, 1);
   layout->addLayout(row);
   if (!content.buttons.empty()) {
@@ -648,6 +652,12 @@ void OnboardingView::runCardAction(OnboardingCardAction action) {
       break;
     case OnboardingCardAction::openCalendarSettings:
       flow_->openCalendarSettings();
+      break;
+    case OnboardingCardAction::chooseCalendarFolder:
+      flow_->chooseCalendarFolder();
+      break;
+    case OnboardingCardAction::checkCalendarAgain:
+      flow_->checkCalendarAgain();
       break;
   }
 }

@@ -255,7 +255,7 @@ TEST(OnboardingViewTest, PublishedChangesRedrawTheCardsWithoutATimer) {
   view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction3"))->click();
   EXPECT_EQ(rig.chooserOpens, 1);  // no readable folder yet: the chooser opens
   EXPECT_EQ(cardTitle(*view), QStringLiteral("Your calendars can't be read"));
-  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction4"));
+  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction5"));
   ASSERT_NE(choose, nullptr);
   EXPECT_TRUE(choose->isEnabled());
   choose->click();
