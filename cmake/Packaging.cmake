@@ -27,5 +27,6 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # loaded at run time; the session bus and the accessibility bus are the
 # desktop's, and fonts are needed to draw any text.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, dbus, fonts-dejavu-core | fonts-noto-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core")
+# The desktop's calendars are read from Evolution Data Server when it runs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, evolution-data-server")
 include(CPack)

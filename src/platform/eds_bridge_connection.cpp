@@ -15,6 +15,7 @@
 
 #include "base/logger.h"
 #include "platform/calendar_reader_process.h"
+#include "platform/companion_program.h"
 
 namespace orlune {
 
@@ -31,12 +32,7 @@ struct EdsOutgoing {
   std::uint64_t owner = 0;  // 0: the connection's own watch request, else the call's generation
 };
 
-std::filesystem::path defaultEdsBridgeProgram() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "orlune-eds-bridge";
-  return self.parent_path() / "orlune-eds-bridge";
-}
+std::filesystem::path defaultEdsBridgeProgram() { return companionProgram("orlune-eds-bridge"); }
 
 bool desktopCalendarServiceInstalled(const std::filesystem::path& bridgeProgram) {
   if (::access(bridgeProgram.c_str(), X_OK) != 0) return false;

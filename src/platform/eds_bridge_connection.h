@@ -29,7 +29,7 @@ class Logger;
 class EdsBridgeConnection {
  public:
   struct Options {
-    std::filesystem::path program;  // empty: orlune-eds-bridge beside the executable
+    std::filesystem::path program;  // empty: the app's own orlune-eds-bridge (companionProgram)
     std::uint64_t residentBytes = 768ull << 20;
     std::uint64_t addressSpaceBytes = 8ull << 30;
     std::chrono::milliseconds firstRestartPause{1000};
