@@ -46,6 +46,27 @@ class RunningAppBusPeer {
   sd_bus* bus_ = nullptr;
 };
 
+// Top-level windows of the test's own on the private display, each with the
+// class an application sets, a title and this process as its owner.
+class RunningAppWindows {
+ public:
+  explicit RunningAppWindows(const std::string& display);
+  ~RunningAppWindows();
+  RunningAppWindows(const RunningAppWindows&) = delete;
+  RunningAppWindows& operator=(const RunningAppWindows&) = delete;
+  bool ok() const { return display_ != nullptr; }
+  // Maps a window; its X id, for xdotool.
+  std::string create(const std::string& title, const std::string& instance, const std::string& windowClass);
+
+ private:
+  void* display_ = nullptr;  // Display*: Xlib stays out of this header
+};
+
+// The rows of every block, all columns, in id order.
+std::vector<std::vector<std::string>> runningAppBlocks(const std::filesystem::path& file);
+// Pairs of block ids whose spans overlap, "a and b" each.
+std::vector<std::string> runningAppOverlappingBlocks(const std::filesystem::path& file);
+
 class RunningAppSession {
  public:
   RunningAppSession();
@@ -68,6 +89,8 @@ class RunningAppSession {
   std::string appOutput() const;
   // Waits until recording runs ("running" stored as the stop cause).
   bool waitUntilRecording(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+  // Brings a window of RunningAppWindows to the front.
+  bool activate(const std::string& window);
 
   TestDesktop desktop;
   TestBus sessionBus;

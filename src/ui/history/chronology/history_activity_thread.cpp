@@ -119,7 +119,7 @@ std::string historyStretchThreadKey(const StreamStretch& stretch) {
 }
 
 std::optional<HistoryUnobservedSummaryKind> historyUnobservedSummaryKindFromRaw(std::int64_t raw) {
-  if (raw < 0 || raw > 4) return std::nullopt;
+  if (raw < 0 || raw > 5) return std::nullopt;
   return static_cast<HistoryUnobservedSummaryKind>(raw);
 }
 
@@ -135,6 +135,8 @@ HistoryUnobservedSummaryKind historyUnobservedSummaryKind(std::optional<Unobserv
       return HistoryUnobservedSummaryKind::lock;
     case UnobservedCause::pause:
       return HistoryUnobservedSummaryKind::pause;
+    case UnobservedCause::unsaved:
+      return HistoryUnobservedSummaryKind::notSaved;
   }
   return HistoryUnobservedSummaryKind::unknown;
 }

@@ -150,15 +150,23 @@ struct HistoryUnobservedInterval {
 };
 
 // The kind of a gap line, by raw value.
-enum class HistoryUnobservedSummaryKind { sleep = 0, lock = 1, pause = 2, notRunning = 3, unknown = 4 };
+enum class HistoryUnobservedSummaryKind {
+  sleep = 0,
+  lock = 1,
+  pause = 2,
+  notRunning = 3,
+  unknown = 4,
+  notSaved = 5,
+};
 
 inline constexpr HistoryUnobservedSummaryKind kHistoryUnobservedSummaryKinds[] = {
-    HistoryUnobservedSummaryKind::sleep, HistoryUnobservedSummaryKind::lock,
-    HistoryUnobservedSummaryKind::pause, HistoryUnobservedSummaryKind::notRunning,
-    HistoryUnobservedSummaryKind::unknown};
+    HistoryUnobservedSummaryKind::sleep,    HistoryUnobservedSummaryKind::lock,
+    HistoryUnobservedSummaryKind::pause,    HistoryUnobservedSummaryKind::notRunning,
+    HistoryUnobservedSummaryKind::notSaved, HistoryUnobservedSummaryKind::unknown};
 
 std::optional<HistoryUnobservedSummaryKind> historyUnobservedSummaryKindFromRaw(std::int64_t raw);
-// quit and crash: notRunning; no cause: unknown; the others their namesake.
+// quit and crash: notRunning; unsaved: notSaved; no cause: unknown; the
+// others their namesake.
 HistoryUnobservedSummaryKind historyUnobservedSummaryKind(std::optional<UnobservedCause> cause);
 
 // A piece of the day outside the shown stretches and meetings. An activity
