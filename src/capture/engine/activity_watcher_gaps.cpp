@@ -271,7 +271,7 @@ void ActivityWatcher::flushBlocks() {
 }
 
 void ActivityWatcher::noteWriteFailed(const std::exception_ptr& error) {
-  const CaptureSavingProblem problem = captureSavingProblem(error);
+  const RecordingSaveProblem problem = captureSavingProblem(error);
   saving_.failedWrites += 1;
   if (saving_.problem == problem) return;
   const std::string why = std::string(captureSavingProblemName(problem)) + " (" + describeError(error) + ")";

@@ -6,54 +6,54 @@
 
 namespace orlune {
 
-CaptureSavingProblem captureSavingProblem(const std::exception_ptr& failure) {
+RecordingSaveProblem captureSavingProblem(const std::exception_ptr& failure) {
   try {
     std::rethrow_exception(failure);
   } catch (const WritesStoppedError& stopped) {
     switch (stopped.reason()) {
       case WritesStopReason::damaged:
-        return CaptureSavingProblem::journalDamaged;
+        return RecordingSaveProblem::journalDamaged;
       case WritesStopReason::journalRemoved:
-        return CaptureSavingProblem::journalRemoved;
+        return RecordingSaveProblem::journalRemoved;
       case WritesStopReason::journalReplaced:
-        return CaptureSavingProblem::journalReplaced;
+        return RecordingSaveProblem::journalReplaced;
     }
   } catch (const SqlError& error) {
     switch (error.code()) {
       case SQLITE_FULL:
-        return CaptureSavingProblem::diskFull;
+        return RecordingSaveProblem::diskFull;
       case SQLITE_IOERR:
-        return CaptureSavingProblem::diskError;
+        return RecordingSaveProblem::diskError;
       case SQLITE_READONLY:
       case SQLITE_CANTOPEN:
       case SQLITE_PERM:
-        return CaptureSavingProblem::readOnly;
+        return RecordingSaveProblem::readOnly;
       case SQLITE_CORRUPT:
       case SQLITE_NOTADB:
-        return CaptureSavingProblem::journalDamaged;
+        return RecordingSaveProblem::journalDamaged;
       default:
-        return CaptureSavingProblem::other;
+        return RecordingSaveProblem::other;
     }
   } catch (...) {
   }
-  return CaptureSavingProblem::other;
+  return RecordingSaveProblem::other;
 }
 
-std::string_view captureSavingProblemName(CaptureSavingProblem problem) {
+std::string_view captureSavingProblemName(RecordingSaveProblem problem) {
   switch (problem) {
-    case CaptureSavingProblem::diskFull:
+    case RecordingSaveProblem::diskFull:
       return "the disk is full";
-    case CaptureSavingProblem::diskError:
+    case RecordingSaveProblem::diskError:
       return "the disk reported an error";
-    case CaptureSavingProblem::readOnly:
+    case RecordingSaveProblem::readOnly:
       return "the journal cannot be written to";
-    case CaptureSavingProblem::journalRemoved:
+    case RecordingSaveProblem::journalRemoved:
       return "the journal file was removed";
-    case CaptureSavingProblem::journalReplaced:
+    case RecordingSaveProblem::journalReplaced:
       return "the journal file was replaced";
-    case CaptureSavingProblem::journalDamaged:
+    case RecordingSaveProblem::journalDamaged:
       return "the journal file is damaged";
-    case CaptureSavingProblem::other:
+    case RecordingSaveProblem::other:
       return "a write failed";
   }
   return "a write failed";

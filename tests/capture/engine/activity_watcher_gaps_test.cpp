@@ -371,7 +371,7 @@ TEST(ActivityWatcherGaps, AFullDiskIsSaidOnceAndWhatWaitsIsWrittenWhenSpaceRetur
   int file = 0;
   const auto closed = recordSwitching(h, 10, 1, file);
   const CaptureSavingState failing = h.watcher->savingState();
-  EXPECT_EQ(failing.problem, CaptureSavingProblem::diskFull);
+  EXPECT_EQ(failing.problem, RecordingSaveProblem::diskFull);
   EXPECT_GE(failing.since, filledAt);
   EXPECT_EQ(failing.heldBlocks, closed.size());
   EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks"), 0);
@@ -437,7 +437,7 @@ TEST(ActivityWatcherGaps, AChangeOfProblemIsOneMoreLine) {
   h.hold(10);
   h.store.failCode = SQLITE_IOERR;
   h.hold(10);
-  EXPECT_EQ(h.watcher->savingState().problem, CaptureSavingProblem::diskError);
+  EXPECT_EQ(h.watcher->savingState().problem, RecordingSaveProblem::diskError);
   EXPECT_EQ(logLinesWith(h, "Recording still cannot be saved, now because the disk reported an error"), 1)
       << h.logText();
   EXPECT_EQ(h.logs->records().size(), 2u) << h.logText();

@@ -47,13 +47,15 @@ std::string_view rawValue(HistoryActivityThreadAnnotation::Kind kind) {
       return "no-connected-items";
     case HistoryActivityThreadAnnotation::Kind::coverageUnavailable:
       return "coverage-unavailable";
+    case HistoryActivityThreadAnnotation::Kind::notSaved:
+      return "not-saved";
   }
   return {};
 }
 
 std::optional<HistoryActivityThreadAnnotation::Kind> historyAnnotationKindFromRaw(std::string_view raw) {
   using K = HistoryActivityThreadAnnotation::Kind;
-  for (K kind : {K::summary, K::noConnectedItems, K::coverageUnavailable}) {
+  for (K kind : {K::summary, K::noConnectedItems, K::coverageUnavailable, K::notSaved}) {
     if (rawValue(kind) == raw) return kind;
   }
   return std::nullopt;

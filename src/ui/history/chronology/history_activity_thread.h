@@ -38,7 +38,9 @@ std::optional<HistoryActivityThreadEndpoint::Kind> historyEndpointKindFromRaw(st
 // meetings, or a day-level remark. A note without start or end speaks of
 // the whole day.
 struct HistoryActivityThreadAnnotation {
-  enum class Kind { summary, noConnectedItems, coverageUnavailable };
+  // notSaved: today's note, in place of the live marker, while what is
+  // recorded cannot be saved.
+  enum class Kind { summary, noConnectedItems, coverageUnavailable, notSaved };
 
   Kind kind = Kind::summary;
   std::optional<std::int64_t> start;
