@@ -20,6 +20,7 @@
 #include "app/crash_wiring.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/journal_keeping.h"
 #include "app/launch_opening.h"
 #include "app/launch_steps.h"
 #include "app/planning_wiring.h"
@@ -356,6 +357,7 @@ void AppDelegate::wireCapture() {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->environment_) return;
     if ((*self)->daySummaries_) (*self)->daySummaries_->summaries().setOpenBlock(snapshot.openBlock);
+    if ((*self)->journalKeeping_) (*self)->journalKeeping_->savingChanged(snapshot.saving);
     (*self)->environment_->storeWiring().applyLiveCapture(snapshot);
   };
   options.askToEnableAccessibility = [](std::function<void(bool)> answer) {

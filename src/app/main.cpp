@@ -6,13 +6,17 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/app_factories.h"
@@ -85,7 +89,10 @@ void leaveAfterTeardownLimit(int status) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+// The application's run; `relaunch` says whether it asked to start again.
+int runApplication(int argc, char** argv, bool& relaunch) {
   // Two malloc arenas for every thread: the services' threads otherwise
   // keep what their passes freed resident, each in an arena of its own.
   orlune::limitHeapArenas(2);
@@ -166,5 +173,27 @@ int main(int argc, char** argv) {
   app.removeEventFilter(&sessionQuit);
   activation.reset();
   shutdown.reset();
+  relaunch = delegate.relaunchRequested();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The arguments as given, before the toolkit takes its own out of them.
+  std::vector<std::string> given(argv, argv + argc);
+  bool relaunch = false;
+  const int status = runApplication(argc, argv, relaunch);
+  if (relaunch) {
+    // The same program in this process, once everything of this run has
+    // closed (the journal, the instance lock): it opens the journal now at
+    // its path.
+    std::vector<char*> arguments;
+    for (auto& argument : given) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv("/proc/self/exe", arguments.data());
+    std::fprintf(stderr, "Orlune: could not start again: %s\n", std::strerror(errno));
+  }
   return status;
 }

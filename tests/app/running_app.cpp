@@ -66,6 +66,57 @@ std::vector<std::vector<std::string>> runningAppRows(const std::filesystem::path
   return rows;
 }
 
+RunningAppNotifications::RunningAppNotifications(const std::string& busAddress) {
+  if (sd_bus_new(&bus_) < 0) return;
+  sd_bus_set_address(bus_, busAddress.c_str());
+  sd_bus_set_bus_client(bus_, 1);
+  if (sd_bus_start(bus_) < 0) return;
+  static const sd_bus_vtable vtable[] = {
+      SD_BUS_VTABLE_START(0),
+      SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &RunningAppNotifications::onNotify,
+                    SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_VTABLE_END};
+  sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                           vtable, this);
+  ready_ = sd_bus_request_name(bus_, "org.freedesktop.Notifications", 0) >= 0;
+  thread_ = std::thread([this] {
+    while (!stop_) {
+      {
+        std::lock_guard lock(mutex_);
+        while (sd_bus_process(bus_, nullptr) > 0) {
+        }
+      }
+      sd_bus_wait(bus_, 20'000);
+    }
+  });
+}
+
+RunningAppNotifications::~RunningAppNotifications() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (bus_) sd_bus_flush_close_unref(bus_);
+}
+
+std::vector<RunningAppNotifications::Posted> RunningAppNotifications::posted() {
+  std::lock_guard lock(mutex_);
+  return posted_;
+}
+
+int RunningAppNotifications::count(const std::string& summary) {
+  int found = 0;
+  for (const auto& posted : posted()) found += posted.summary == summary;
+  return found;
+}
+
+int RunningAppNotifications::onNotify(sd_bus_message* message, void* self, sd_bus_error*) {
+  auto* server = static_cast<RunningAppNotifications*>(self);
+  const char *app = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
+  std::uint32_t replaces = 0;
+  sd_bus_message_read(message, "susss", &app, &replaces, &icon, &summary, &body);
+  server->posted_.push_back({summary ? summary : "", body ? body : ""});  // the bus thread holds mutex_
+  return sd_bus_reply_method_return(message, "u", static_cast<std::uint32_t>(server->posted_.size()));
+}
+
 RunningAppWindows::RunningAppWindows(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
 
 RunningAppWindows::~RunningAppWindows() {

@@ -7,12 +7,15 @@
 
 #include <systemd/sd-bus.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/desktop_services.h"
@@ -44,6 +47,34 @@ class RunningAppBusPeer {
 
  private:
   sd_bus* bus_ = nullptr;
+};
+
+// A stand-in notification server on a private session bus: owns
+// org.freedesktop.Notifications and keeps the summary and body of each
+// notification posted.
+class RunningAppNotifications {
+ public:
+  struct Posted {
+    std::string summary;
+    std::string body;
+  };
+  explicit RunningAppNotifications(const std::string& busAddress);
+  ~RunningAppNotifications();
+  RunningAppNotifications(const RunningAppNotifications&) = delete;
+  RunningAppNotifications& operator=(const RunningAppNotifications&) = delete;
+  bool ready() const { return ready_; }
+  std::vector<Posted> posted();
+  // How many posted so far had this summary.
+  int count(const std::string& summary);
+
+ private:
+  static int onNotify(sd_bus_message* message, void* self, sd_bus_error* error);
+  sd_bus* bus_ = nullptr;
+  bool ready_ = false;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::thread thread_;
+  std::vector<Posted> posted_;
 };
 
 // Top-level windows of the test's own on the private display, each with the
