@@ -36,6 +36,7 @@ class JournalKeeping;
 class DatabaseOpening;
 class DaySummaryWiring;
 class FaviconService;
+class GlobalHistoryShortcut;
 class LaunchSteps;
 class HistoryWindow;
 class Logger;
@@ -256,6 +257,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<ShellMetaWrites> shellWrites_;
   std::unique_ptr<QuitSequence> quit_;
   std::unique_ptr<TimeZoneWatch> timeZoneWatch_;
+  std::unique_ptr<GlobalHistoryShortcut> historyShortcut_;
   ZoneChangeObservers zoneObservers_;
   std::shared_ptr<SettingsDataSections> settingsDataSections_;
   SystemClock usageClock_;

@@ -20,6 +20,7 @@
 #include "app/crash_wiring.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/global_history_shortcut.h"
 #include "app/journal_keeping.h"
 #include "app/launch_opening.h"
 #include "app/launch_steps.h"
@@ -335,6 +336,13 @@ void AppDelegate::wireServices() {
       showOnboardingStatusItem();
     }
     if (!onboardingCompleted || openHistoryAfterWiring_) openHistory();
+    // Ctrl+Shift+H from anywhere on the desktop, where it can be had.
+    std::weak_ptr<AppDelegate*> weak = self_;
+    historyShortcut_ = GlobalHistoryShortcut::start([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->openHistory();
+    });
+    if (!historyShortcut_)
+      logger_.info(LogCategory::History, "Ctrl+Shift+H opens History from its own windows only");
   });
 
   steps.start([this] {

@@ -4,12 +4,15 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "things/browser_bundle_ids.h"
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/plain_link_button.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -69,6 +72,8 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
   card->addRow(new SettingsField(theme, settingsText(l.text(kExclude)),
                                  settingsText(l.text(kExcludeDescription)), search_, card));
   search_->setAccessibleName(settingsText(l.text(kSearchAccessibleName)));
+  for (QToolButton* clear : search_->findChildren<QToolButton*>())
+    clear->setAccessibleName(settingsText(l.text(kClearSearch)));
   results_ = new QWidget(card);
   resultRows_ = new QVBoxLayout(results_);
   resultRows_->setContentsMargins(0, 0, 0, 8);
@@ -113,6 +118,12 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
   card->addRow(ledger_);
 
   connect(search_, &QLineEdit::textChanged, this, &PrivacySectionView::refreshResults);
+  resultsSpoken_ = new QTimer(this);
+  resultsSpoken_->setSingleShot(true);
+  resultsSpoken_->setInterval(600);
+  connect(resultsSpoken_, &QTimer::timeout, this, [this] {
+    if (search_->hasFocus()) announceToScreenReader(this, resultsText_);
+  });
   connect(usage_, &SettingsSwitch::toggled, this, [this](bool on) {
     usage_->showOn(usageOn_);
     if (!in_.setUsageSharing) return;
@@ -197,6 +208,7 @@ void PrivacySectionView::refreshResults() {
   clearRows(resultRows_);
   const std::string text = search_->text().toStdString();
   results_->setVisible(searchShowsResults(text));
+  resultsSpoken_->stop();
   if (!searchShowsResults(text)) return;
   const std::vector<InstalledApplication> found = in_.recordingSettings != nullptr
                                                       ? in_.recordingSettings->searchInstalledApps(text)
@@ -204,8 +216,12 @@ void PrivacySectionView::refreshResults() {
   const Localizer& l = in_.localizer;
   if (found.empty()) {
     resultRows_->addWidget(noteRow(in_.theme, settingsText(l.text(kNoInstalledApps)), results_));
+    resultsText_ = settingsText(l.text(kNoInstalledApps));
+    resultsSpoken_->start();
     return;
   }
+  QStringList spoken;
+  QWidget* before = search_;
   for (const InstalledApplication& app : found) {
     const QString name = settingsText(app.name);
     auto* add = new PlainLinkButton(in_.theme, {typography::body, TextRole::secondary, {}, {}, 4},
@@ -216,7 +232,13 @@ void PrivacySectionView::refreshResults() {
     QWidget* row = appRow(app.bundleID, app.url, name, QString(), add, results_);
     row->setProperty("appName", name);
     resultRows_->addWidget(row);
+    // Tab goes from the field through the results' Add buttons, in order.
+    setTabOrder(before, add);
+    before = add;
+    spoken << add->accessibleName();
   }
+  resultsText_ = spoken.join(QStringLiteral(", "));
+  resultsSpoken_->start();
 }
 
 void PrivacySectionView::refreshExclusions() {
@@ -279,7 +301,13 @@ void PrivacySectionView::addExcludedApp(const InstalledApplication& app) {
                       change == RecordingSettingsStore::ExclusionChange::refused;
   notSaved_->setVisible(failed);
   if (failed && in_.log) in_.log("settings: an exclusion could not be stored");
-  if (!failed) search_->clear();
+  if (!failed) {
+    // The keyboard stays where the user searched, and hears what happened.
+    search_->clear();
+    search_->setFocus(Qt::OtherFocusReason);
+    announceToScreenReader(this,
+                           settingsText(in_.localizer.format(privacy_texts::kExcludedSpoken, {app.name})));
+  }
 }
 
 void PrivacySectionView::removeExcludedApp(const std::string& bundleID) {

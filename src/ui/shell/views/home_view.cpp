@@ -9,9 +9,11 @@
 #include "settings/settings_store.h"
 #include "stores/uncategorized_store.h"
 #include "stores/you_store.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/history/day/views/day_page_view.h"
 #include "ui/history/day/views/history_rail_detail_scrim_view.h"
 #include "ui/shell/home_view_rules.h"
+#include "ui/shell/navigation_rail_model.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/home_shell_view.h"
 #include "ui/shell/views/page_host.h"
@@ -105,6 +107,14 @@ void HomeView::selectionChanged() {
   rail_->setInput(current, deps_.selection.settingsSection(), deps_.uncategorized.hasItems());
   // Under onboarding the shell is hidden: its page is made when it shows.
   if (!onboardingCompleted_) return;
+  // A new page is said once it shows (the first one is what the window
+  // opens on, and its focused rail item says it).
+  const std::string page = railPageAnnouncement(current, deps_.selection.settingsSection());
+  if (page != announcedPage_) {
+    if (!announcedPage_.empty() && !page.empty())
+      announceToScreenReaderSoon(this, QString::fromStdString(page));
+    announcedPage_ = page;
+  }
   if (current.kind == HistorySelection::Kind::day) {
     if (dayView_ != nullptr) {
       dayView_->setDay(current.day);

@@ -27,6 +27,8 @@ StreamSummaryField::StreamSummaryField(LiveTheme& theme, const Localizer& locali
   stack->addWidget(shown_);
   stack->addWidget(field_);
   shown_->setPlaceholder(QString::fromStdString(localizer.text(kStreamAddDescription)));
+  // The field is read by what it edits: the stream's description.
+  field_->setAccessibleName(QString::fromStdString(localizer.text(kStreamAddDescription)));
   connect(shown_, &QAbstractButton::clicked, this, [this] {
     if (editor_.beginEditing(text_.toStdString())) {
       field_->setPlainText(text_);

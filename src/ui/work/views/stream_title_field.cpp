@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/theme/typography.h"
 #include "ui/work/stream_detail_texts.h"
 #include "ui/work/views/stream_inline_text.h"
@@ -132,6 +133,7 @@ StreamTitleField::~StreamTitleField() {
 
 void StreamTitleField::setTitle(const QString& title) {
   closed_->setShownText(title);
+  field_->setAccessibleName(closed_->drawnText());
   editor_->setTitle(title.toStdString());
 }
 
@@ -157,7 +159,8 @@ void StreamTitleField::sync() {
   } else {
     feedback_->hide();
   }
-  if (editor_->feedbackGeneration() != shownGeneration_) {
+  const bool newOutcome = editor_->feedbackGeneration() != shownGeneration_;
+  if (newOutcome) {
     shownGeneration_ = editor_->feedbackGeneration();
     feedbackTimer_->start(kFeedbackMs);
   }
@@ -208,6 +211,9 @@ void StreamTitleField::sync() {
     Q_EMIT openChanged(open);
     if (!open && field_->hasFocus()) closed_->setFocus(Qt::OtherFocusReason);
   }
+  // The outcome of a save is said, where the keyboard now is, once the
+  // page's own changes after the save have reached the screen reader.
+  if (newOutcome && editor_->feedback()) announceToScreenReaderSoon(this, feedback_->accessibleName());
   Q_EMIT stateChanged();
 }
 

@@ -93,6 +93,8 @@ ThingDetailView::ThingDetailView(LiveTheme& theme, const Localizer& localizer, I
                                  Actions actions, QWidget* parent)
     : QScrollArea(parent), theme_(theme), localizer_(localizer), icons_(icons), actions_(std::move(actions)) {
   setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -102,6 +102,8 @@ WorkStreamDetailPage::WorkStreamDetailPage(LiveTheme& theme, const Localizer& lo
 
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
   content_->setAutoFillBackground(false);

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <utility>
 
 #include "base/clock.h"
 #include "database/days/day_key.h"
@@ -159,6 +160,8 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   scroll_->setWidget(chronology_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the cards it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   // The page scrolls without bars of its own.
   MainContentScrollbarsKeeper::install(*scroll_, MainContentScrollbars::hidden);
   scroll_->viewport()->setAutoFillBackground(false);
@@ -574,7 +577,14 @@ void DayPageView::followInteraction() {
     connect(overlay_, &HistoryDayDetailOverlayView::closeRequested, this, &DayPageView::requestDetailClose);
     connect(overlay_, &HistoryDayDetailOverlayView::closeTransitionComplete, this,
             [this](const HistoryDetailCloseTransition& transition) {
-              moveFocus(interaction_->completeDetailClose(transition));
+              // Where focus returns is known before the overlay goes, so
+              // focus moves there straight from the detail (see closeOverlay).
+              closingFocus_ = interaction_->state().pendingFocusRestoration;
+              const std::optional<HistoryDayFocus> restored = interaction_->completeDetailClose(transition);
+              closingFocus_.reset();
+              QWidget* focus = QApplication::focusWidget();
+              const bool inPage = focus != nullptr && (focus == this || isAncestorOf(focus));
+              if (restored != focusedElement_ || !inPage) moveFocus(restored);
             });
     // Modal for screen readers: under the overlay only its picture of the
     // page remains.
@@ -593,13 +603,27 @@ void DayPageView::followInteraction() {
 }
 
 void DayPageView::closeOverlay() {
-  overlay_->hide();
-  overlay_->deleteLater();
-  overlay_ = nullptr;
+  // The page is the page again before focus moves (moving it reaches the
+  // interaction, which must not find the detail still here). The page comes
+  // back first and focus moves from the detail straight to the control it
+  // returns to; only then does the detail go. Hiding the focused detail
+  // first would send focus along the window's chain, through every control
+  // of the rail.
+  HistoryDayDetailOverlayView* const overlay = std::exchange(overlay_, nullptr);
   for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
                         static_cast<QWidget*>(scroll_), gutterColumn_}) {
     part->setVisible(true);
   }
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && (focus == overlay || overlay->isAncestorOf(focus))) {
+    if (closingFocus_) moveFocus(closingFocus_);
+    focus = QApplication::focusWidget();
+    // Nothing to return to: the page itself holds the focus, inside the
+    // window, rather than the chain choosing a rail entry.
+    if (focus == nullptr || focus == overlay || overlay->isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
+  }
+  overlay->hide();
+  overlay->deleteLater();
   announceDayPageChildren(this);
   Q_EMIT detailScrimChanged(false, false);
 }

@@ -191,6 +191,8 @@ class DayPageView : public QWidget {
   ItemIconSource* icons_;
   HistoryDaySourceSnapshot snapshot_;
   std::optional<HistoryDayFocus> focusedElement_;
+  // While a detail's close completes: where focus returns.
+  std::optional<HistoryDayFocus> closingFocus_;
 };
 
 }  // namespace orlune

@@ -61,6 +61,9 @@ class HistoryCardRowView : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // The card's time, summary, shares and focused time, for screen readers.
+  void describe();
+  QString clockTextAt(std::int64_t ms) const;
   struct Layout;
   const Layout& layoutFor(double width) const;
   double cardHeight(double width) const;
