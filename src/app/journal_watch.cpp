@@ -19,7 +19,10 @@ JournalWatch::JournalWatch(OrluneDatabase& database, MainExecutor& main, const L
       tell_(std::move(tell)),
       interval_(interval) {}
 
-JournalWatch::~JournalWatch() { loop_.reset(); }
+JournalWatch::~JournalWatch() {
+  loop_.reset();
+  alive_.reset();
+}
 
 void JournalWatch::start() {
   if (loop_) return;
@@ -82,8 +85,10 @@ void JournalWatch::checkOnce() {
     std::lock_guard lock(mutex_);
     lost_ = lost;
   }
-  main_.post([this, lost] {
-    if (tell_) tell_(lost);
+  // Told on the main thread, unless the watch has gone by then.
+  main_.post([alive = std::weak_ptr<bool>(alive_), tell = tell_, lost] {
+    if (alive.expired() || !tell) return;
+    tell(lost);
   });
 }
 

@@ -77,6 +77,7 @@ class JournalWatch {
   std::chrono::milliseconds interval_;
   mutable std::mutex mutex_;
   std::optional<Lost> lost_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<RepeatingLoop> loop_;
 };
 
