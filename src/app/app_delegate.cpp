@@ -337,7 +337,7 @@ void AppDelegate::showStartupWindow() {
     HistoryWindow::Options options;
     options.onboardingIsPending = false;
     options.setActivationPolicy = [this](ActivationPolicy policy) { setActivationPolicy(policy); };
-    options.onIncompleteOnboardingClose = [this] { requestQuit(); };
+    options.onIncompleteOnboardingClose = [this] { onboardingWindowClosed(); };
     startupWindow_ = std::make_unique<HistoryWindow>(new HistoryStartupView(), historySelection_, options);
     startupWindow_->setObjectName(QStringLiteral("startupWindow"));
   }
@@ -399,10 +399,14 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows, const st
 
 void AppDelegate::systemTimeZoneDidChange() {
   if (!environment_) return;
-  // The C library's and ICU's cached zones are read afresh.
+  // The C library's and ICU's cached zones are read afresh; ICU's default
+  // is the zone the host's own files name (its detection keeps what it
+  // found first, and cannot name a zone file copied in place).
   ::tzset();
-  icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
   const Calendar zone = Calendar::current();
+  const std::string& id = zone.zoneIdentifier();
+  icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())))));
   logger_.info(LogCategory::You, "time zone is now " + zone.zoneIdentifier());
   std::fprintf(stderr, "Orlune: time zone is now %s\n", zone.zoneIdentifier().c_str());
   // Every service that keeps a copy of the calendar takes the new one.
@@ -421,7 +425,40 @@ void AppDelegate::systemTimeZoneDidChange() {
   });
 }
 
-void AppDelegate::requestQuit() { quit_->request(); }
+void AppDelegate::requestQuit(QuitCause cause) {
+  if (quit_->requested()) return;
+  const std::string line = "quitting: " + std::string(quitCauseText(cause));
+  logger_.info(LogCategory::History, line);
+  std::fprintf(stderr, "Orlune: %s\n", line.c_str());
+  quit_->request();
+}
+
+bool AppDelegate::endWithoutDisplay() {
+  requestQuit(QuitCause::displayLost);
+  return quit_->finishNow();
+}
+
+void AppDelegate::sessionBusPresenceChanged(bool present) {
+  const std::string line =
+      present ? "the session bus is back: notifications, bringing this Orlune forward when it is started "
+                "again, reading windows through accessibility and the screen saver's state are on again"
+              : "the session bus went away; recording goes on. Until it comes back these are off: "
+                "notifications, bringing this Orlune forward when it is started again, reading windows "
+                "through accessibility and the screen saver's state. A tray icon shown through the bus and "
+                "the desktop's light or dark preference are followed again after Orlune is started again";
+  logger_.notice(LogCategory::Capture, line);
+  std::fprintf(stderr, "Orlune: %s\n", line.c_str());
+}
+
+void AppDelegate::onboardingWindowClosed() {
+  const bool recordingOn = capture_ && capture_->recordingController().consented();
+  if (!recordingOn) return requestQuit(QuitCause::onboardingClosed);
+  // Recording goes on: the window only hides, and the onboarding item in
+  // the tray brings it back. Closing it again still only hides it.
+  logger_.info(LogCategory::History, "onboarding window closed; recording goes on in the tray");
+  std::fprintf(stderr, "Orlune: onboarding window closed; recording goes on in the tray\n");
+  if (mainWindow_) mainWindow_->controller().setOnboardingIsPending(true);
+}
 
 void AppDelegate::relaunch() {
   relaunch_ = true;

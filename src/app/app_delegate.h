@@ -15,6 +15,7 @@
 #include "app/launch_plan.h"
 #include "app/qt_appearance.h"
 #include "app/qt_main_executor.h"
+#include "app/quit_cause.h"
 #include "app/status_panel.h"
 #include "app/status_panel_actions.h"
 #include "app/zone_change_observers.h"
@@ -110,8 +111,21 @@ class AppDelegate final : public QObject {
   bool applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID = {});
   // The host's time zone changed.
   void systemTimeZoneDidChange();
-  // The one quit request: every way of ending the application comes here.
-  void requestQuit();
+  // The one quit request: every way of ending the application comes here,
+  // and its cause is logged in one line (the first request's; later ones
+  // change nothing).
+  void requestQuit(QuitCause cause);
+  // The display is gone and the toolkit ends the process as soon as this
+  // returns: the quit request's stops run here and now ("quit" stored, the
+  // open block closed), waited for within their time limit. The caller
+  // ends the process. True when the stops ended.
+  bool endWithoutDisplay();
+  // The onboarding window was closed: the application quits unless
+  // recording is on, in which case it goes on in the tray.
+  void onboardingWindowClosed();
+  // The session bus went away or came back: recording goes on either way;
+  // the log says which parts are off meanwhile, and that they are back.
+  void sessionBusPresenceChanged(bool present);
   // The quit's stops did not end within their time limit.
   bool quitWasCut() const;
   // Quits, and asks the program to start again once it has ended (on the

@@ -108,7 +108,7 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
         if (auto self = weak.lock(); self && *self) (*self)->openSettings();
       },
       [weak] {
-        if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
+        if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::trayMenu);
       });
   controller->setOnTogglePause([weak] {
     auto self = weak.lock();

@@ -131,7 +131,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);
   };
-  inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::requestQuit);
+  inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::onboardingWindowClosed);
   inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
   if (!onboardingCompleted) {
     inputs.onboarding = OnboardingWiring{database_->writer(),
@@ -166,7 +166,12 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.menu.reportProblem = withSelf(&AppDelegate::reportProblem);
   inputs.menu.openHistory = withSelf(&AppDelegate::openHistory);
   inputs.menu.openSettings = withSelf(&AppDelegate::openSettings);
-  inputs.menu.quit = withSelf(&AppDelegate::requestQuit);
+  inputs.menu.quit = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::mainMenu);
+  };
+  inputs.menu.quitByShortcut = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::shortcut);
+  };
   mainWindow_ = std::make_unique<MainWindow>(std::move(inputs));
   return mainWindow_.get();
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cerrno>
@@ -21,6 +22,7 @@
 #include "app/app_delegate.h"
 #include "app/app_factories.h"
 #include "app/crash_wiring.h"
+#include "app/display_connection_loss.h"
 #include "app/main_loop_probe.h"
 #include "base/application_id.h"
 #include "base/heap_trim.h"
@@ -30,17 +32,29 @@
 #include "database/orlune_database.h"
 #include "platform/crash_handler.h"
 #include "platform/logind_shutdown_watch.h"
+#include "platform/session_bus_presence.h"
 #include "platform/single_instance.h"
 
 namespace {
 
 // SIGTERM, SIGINT and SIGHUP (a logout among them) make the quit request
-// the Quit item makes, from the main loop.
+// the Quit item makes, from the main loop, each logged by name.
 int quitSignalPipe[2] = {-1, -1};
 
-void onQuitSignal(int) {
-  const char byte = 1;
+void onQuitSignal(int signal) {
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(quitSignalPipe[1], &byte, 1);
+}
+
+orlune::QuitCause quitCauseOfSignal(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return orlune::QuitCause::interruptSignal;
+    case SIGHUP:
+      return orlune::QuitCause::hangUpSignal;
+    default:
+      return orlune::QuitCause::terminateSignal;
+  }
 }
 
 void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
@@ -48,8 +62,7 @@ void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
   auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
   QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {
     char byte = 0;
-    [[maybe_unused]] const ssize_t read = ::read(quitSignalPipe[0], &byte, 1);
-    delegate.requestQuit();
+    if (::read(quitSignalPipe[0], &byte, 1) == 1) delegate.requestQuit(quitCauseOfSignal(byte));
   });
   struct sigaction action = {};
   action.sa_handler = onQuitSignal;
@@ -59,14 +72,21 @@ void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
 }
 
 // The session manager ends the session with a quit event to the
-// application: it becomes the same quit request. The event loop itself ends
+// application (after asking it to save, when the session ends with a
+// logout): it becomes the same quit request. The event loop itself ends
 // only through the delegate.
 class SessionQuitFilter final : public QObject {
  public:
-  explicit SessionQuitFilter(orlune::AppDelegate& delegate) : delegate_(delegate) {}
+  explicit SessionQuitFilter(orlune::AppDelegate& delegate) : delegate_(delegate) {
+    // Qt asks for the data to be committed only when the session manager
+    // saves the session to end it.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this,
+                     [this](QSessionManager&) { sessionEnding_ = true; });
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-      delegate_.requestQuit();
+      delegate_.requestQuit(sessionEnding_ ? orlune::QuitCause::sessionManager
+                                           : orlune::QuitCause::applicationQuitEvent);
       event->ignore();
       return true;
     }
@@ -75,6 +95,7 @@ class SessionQuitFilter final : public QObject {
 
  private:
   orlune::AppDelegate& delegate_;
+  bool sessionEnding_ = false;
 };
 
 // Teardown after the event loop never holds the process: a service whose
@@ -100,14 +121,17 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // and go back to the system as they are freed.
   orlune::mapLargeAllocations(256 * 1024);
   // This run's crashes are recorded from the first moment on, for the next launch.
-  const std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
+  std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
   QApplication::setDesktopFileName(
       QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size())));
-  // A tray application: closing the last window does not quit.
+  // A tray application: closing the last window does not quit, and neither
+  // does the end of Qt's own background work (a QEventLoopLocker let go of
+  // while no window is shown would otherwise post a quit event).
   QApplication::setQuitOnLastWindowClosed(false);
+  QCoreApplication::setQuitLockEnabled(false);
   // Asked for by the environment only: how long the main loop's turns take.
   const auto mainLoopProbe = orlune::MainLoopProbe::startIfAsked();
   const orlune::Logger logger(std::make_shared<orlune::JournaldLogBackend>());
@@ -146,6 +170,15 @@ int runApplication(int argc, char** argv, bool& relaunch) {
              Qt::QueuedConnection);
        }});
 
+  // The session bus going away and coming back is said in the log; the
+  // parts that need it come back by themselves.
+  auto sessionBus = orlune::SessionBusPresence::start(
+      {std::nullopt, std::chrono::milliseconds(1000), [&delegate](bool present) {
+         QMetaObject::invokeMethod(
+             &delegate, [&delegate, present] { delegate.sessionBusPresenceChanged(present); },
+             Qt::QueuedConnection);
+       }});
+
   // Every way of ending makes the one quit request.
   requestQuitOnSignals(app, delegate);
   SessionQuitFilter sessionQuit(delegate);
@@ -153,8 +186,20 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   auto shutdown = orlune::LogindShutdownWatch::start(
       {std::nullopt, [&delegate] {
          QMetaObject::invokeMethod(
-             &delegate, [&delegate] { delegate.requestQuit(); }, Qt::QueuedConnection);
+             &delegate, [&delegate] { delegate.requestQuit(orlune::QuitCause::systemShutdown); },
+             Qt::QueuedConnection);
        }});
+  // Losing the display is the end of the session: the toolkit ends the
+  // process the moment it notices, so the quit's stops run right there
+  // ("quit" stored, the open block closed) and the process ends as an
+  // orderly quit does, leaving no crash record.
+  orlune::DisplayConnectionLoss::watch([&delegate, &crashHandler] {
+    const bool stopped = delegate.endWithoutDisplay();
+    if (!stopped) std::fprintf(stderr, "Orlune: a stop did not end in time; ending now\n");
+    crashHandler.reset();
+    std::fflush(nullptr);
+    std::_Exit(0);
+  });
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                    [&delegate](Qt::ApplicationState state) {
                      if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
@@ -171,6 +216,7 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   }
   leaveAfterTeardownLimit(status);
   app.removeEventFilter(&sessionQuit);
+  sessionBus.reset();
   activation.reset();
   shutdown.reset();
   relaunch = delegate.relaunchRequested();

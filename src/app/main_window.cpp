@@ -108,6 +108,9 @@ MainWindow::MainWindow(Inputs inputs)
         forward();
       }
     });
+    // Whether recording is live follows the recording controller itself: a
+    // pause or a lost permission shows while no block is open too.
+    if (recording_ != nullptr) recordingObserver_ = recording_->addStateObserver(forward);
     return page;
   };
   auto planService = std::move(inputs.planService);
@@ -238,6 +241,7 @@ MainWindow::MainWindow(Inputs inputs)
 MainWindow::~MainWindow() {
   if (appearanceObserver_ != 0) environment_.appearanceStore().removeObserver(appearanceObserver_);
   if (dayStoreObserver_ != 0) environment_.dayStore().removeObserver(dayStoreObserver_);
+  if (recordingObserver_ != 0 && recording_ != nullptr) recording_->removeStateObserver(recordingObserver_);
   menu_.reset();
   window_.reset();
 }

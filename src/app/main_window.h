@@ -113,6 +113,7 @@ class MainWindow {
   HomeView* home_ = nullptr;
   std::unique_ptr<MainMenuBar> menu_;
   std::uint64_t dayStoreObserver_ = 0;
+  std::uint64_t recordingObserver_ = 0;
   std::uint64_t appearanceObserver_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/application_id.h"
+#include "base/private_folders.h"
 #include "database/database_check_mark.h"
 #include "database/database_file.h"
 #include "database/derived_day_writers.h"
@@ -57,7 +58,7 @@ std::filesystem::path OrluneDatabase::legacyDatabaseURL(const UserFolders& folde
 std::unique_ptr<OrluneDatabase> OrluneDatabase::openDefault(const DatabaseOpenContext& context) {
   auto folder = directoryURL(context.folders);
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  createPrivateFolders(folder, ignored);
   // Group and others lose access; the owner's bits stay as the user set them.
   tightenFolderMode(folder);
   auto db = open(folder / kFileName, context);
@@ -69,7 +70,7 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
                                                      const DatabaseOpenContext& context) {
   // A bare file name has an empty parent: it means the working folder.
   const std::filesystem::path path = std::filesystem::absolute(givenPath);
-  std::filesystem::create_directories(path.parent_path());  // throws the file-system error
+  createPrivateFolders(path.parent_path());  // throws the file-system error
   std::error_code sizeError;
   const bool existing = std::filesystem::file_size(path, sizeError) > 0 && !sizeError;
   // Before anything reads the file: a log written for another file is not

@@ -11,6 +11,7 @@
 
 #include "base/application_id.h"
 #include "base/file_writing.h"
+#include "base/private_folders.h"
 #include "base/unicode_text.h"
 #include "platform/desktop_entry.h"
 
@@ -103,8 +104,7 @@ void XdgAutostartLoginItem::registerLoginItem() {
   const auto text = entryText();
   if (directory_.empty() || !text) throw LoginItemError("the program's location is unknown");
   std::error_code ec;
-  fs::create_directories(directory_, ec);
-  if (ec) throw LoginItemError("cannot create the autostart folder");
+  if (!createPrivateFolders(directory_, ec)) throw LoginItemError("cannot create the autostart folder");
   writeAtomically(entryPath(), *text);
 }
 

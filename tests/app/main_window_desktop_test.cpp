@@ -101,6 +101,8 @@ TEST_F(MainWindowDesktopTest, ASecondLaunchOpensTheLatestDayAndCtrlQStoresQuit) 
   ASSERT_TRUE(session.desktop.run({"xdotool", "key", "--clearmodifiers", "ctrl+q"}));
   EXPECT_EQ(app.wait(30s), 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the Quit shortcut"), std::string::npos)
+      << session.appOutput();
 }
 
 TEST_F(MainWindowDesktopTest, TheMenusQuitItemStoresQuit) {
@@ -126,6 +128,8 @@ TEST_F(MainWindowDesktopTest, TheMenusQuitItemStoresQuit) {
   }
   EXPECT_EQ(status, 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the main menu's Quit item"), std::string::npos)
+      << session.appOutput();
 }
 
 }  // namespace

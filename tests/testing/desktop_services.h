@@ -84,10 +84,13 @@ class TestAudioServer {
   ChildProcess server_;
 };
 
-// A private message bus (dbus-daemon) that anyone may own names on.
+// A private message bus (dbus-daemon) that anyone may own names on. A
+// restartable one listens at a fixed socket path, named by its address
+// without the server's id, so that it can be stopped and started again at
+// the same address (as a session's bus restarted by its service manager).
 class TestBus {
  public:
-  TestBus();
+  explicit TestBus(bool restartable = false);
   ~TestBus();
   TestBus(const TestBus&) = delete;
   TestBus& operator=(const TestBus&) = delete;
@@ -95,11 +98,16 @@ class TestBus {
   bool available() const { return unavailable_.empty(); }
   const std::string& unavailable() const { return unavailable_; }
   const std::string& address() const { return address_; }
+  // Ends the bus: every connection to it breaks.
+  void stop();
+  // A new bus at the same address (restartable ones only); true when it runs.
+  bool start();
 
  private:
   std::filesystem::path dir_;
   std::string address_;
   std::string unavailable_;
+  bool restartable_ = false;
   ChildProcess daemon_;
 };
 

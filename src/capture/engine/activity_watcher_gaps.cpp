@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "base/clock.h"
 #include "capture/engine/activity_watcher.h"
@@ -112,7 +113,61 @@ void ActivityWatcher::stopOnEngine(UnobservedCause cause, bool wasRunning) {
     writeDegradedSpan(*degradedSince_, end);
     degradedSince_.reset();
   }
+  endUnseen(slept ? lastTickAt_.value_or(now) : now);
   candidate_.reset();
+}
+
+void ActivityWatcher::noteUnseen(std::int64_t now, std::int64_t idleMs) {
+  if (unseenSince_) {
+    if (now - *unseenSince_ >= kUnseenWriteEveryMs) {
+      recordUnobservedPiece(*unseenSince_, now, UnobservedCause::unseen);
+      unseenSince_ = now;
+      unseenContinues_ = true;
+    }
+    return;
+  }
+  if (!current_) {
+    candidate_.reset();
+    unseenSince_ = now;
+    return;
+  }
+  // An open block: the unseen window is a candidate like any other
+  // application (an empty key, which no application has), so that a glance
+  // at it and back stays a brief departure.
+  OpenBlockState& cur = *current_;
+  cur.end = now;
+  if (!candidate_ || !candidate_->appKey.empty()) {
+    Candidate next;
+    next.since = now;
+    next.idleMsAtSwitch = idleMs;
+    next.lastCountedTick = now;
+    candidate_ = std::move(next);
+    return;
+  }
+  if (now - candidate_->since < mergeThresholdMs_) return;
+  const std::int64_t since = candidate_->since;
+  cur.endedPulled = isEngagementEligible(cur.privacy) && candidate_->idleMsAtSwitch > 1'999;
+  std::int64_t end = since;
+  if (cur.blindSince && *cur.blindSince < end) end = *cur.blindSince;
+  const OpenBlockState block = cur;
+  current_.reset();
+  candidate_.reset();
+  finishBlock(block, end);
+  pendingCopy_.reset();
+  unseenSince_ = since;
+  if (now - since >= kUnseenWriteEveryMs) noteUnseen(now, idleMs);
+}
+
+void ActivityWatcher::endUnseen(std::int64_t at) {
+  if (!unseenSince_) return;
+  const std::int64_t since = *unseenSince_;
+  const bool continues = std::exchange(unseenContinues_, false);
+  unseenSince_.reset();
+  if (continues) {
+    recordUnobservedPiece(since, at, UnobservedCause::unseen);
+  } else {
+    recordUnobserved(since, at, UnobservedCause::unseen);
+  }
 }
 
 void ActivityWatcher::sleepGap(std::int64_t now, std::int64_t elapsed) {
@@ -147,6 +202,7 @@ void ActivityWatcher::resetAfterClockJump() {
 }
 
 void ActivityWatcher::closeForGap(std::int64_t degradedEnd, std::int64_t blockEnd) {
+  endUnseen(degradedEnd);
   if (degradedSince_) {
     writeDegradedSpan(*degradedSince_, degradedEnd);
     degradedSince_.reset();
@@ -162,6 +218,12 @@ void ActivityWatcher::closeForGap(std::int64_t degradedEnd, std::int64_t blockEn
 std::optional<std::int64_t> ActivityWatcher::recordUnobserved(std::int64_t start, std::int64_t end,
                                                               std::optional<UnobservedCause> cause) {
   if (end - start < kGapMinimumMs) return std::nullopt;
+  return recordUnobservedPiece(start, end, cause);
+}
+
+std::optional<std::int64_t> ActivityWatcher::recordUnobservedPiece(std::int64_t start, std::int64_t end,
+                                                                   std::optional<UnobservedCause> cause) {
+  if (end <= start) return std::nullopt;
   auto slices = observationDaySlices(start, end, calendar_, cause);
   if (slices.empty()) return std::nullopt;
   const std::int64_t last = slices.back().end;

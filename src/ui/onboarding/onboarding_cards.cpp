@@ -1,5 +1,7 @@
 #include "ui/onboarding/onboarding_cards.h"
 
+#include "capture/front_window_coverage_texts.h"
+
 namespace orlune {
 
 namespace {
@@ -36,6 +38,10 @@ const LocalizedString kOnDetail{
     "Assistive technologies are on and your timeline is being built. Nothing else needs "
     "setting up.",
     "Onboarding permission: granted"};
+
+const LocalizedString kPartlyTitle{
+    "onboarding.permission.partlyTitle", "Recording is on, but some windows can\xE2\x80\x99t be seen",
+    "Onboarding permission: recording, on a desktop that names only some windows"};
 
 const LocalizedString kCalendarOffTitle{"onboarding.calendar.offTitle", "Calendar is off",
                                         "Onboarding Calendar: before the person chooses"};
@@ -88,13 +94,15 @@ const LocalizedString kLoginOff{"onboarding.startup.off",
 
 }  // namespace
 
-OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state) {
+OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state,
+                                                  FrontWindowCoverage coverage) {
   using S = RecordingController::State;
   if (!state) return OnboardingPermissionCard::consent;
   switch (*state) {
     case S::recording:
     case S::paused:
-      return OnboardingPermissionCard::recordingOn;
+      return coverage == FrontWindowCoverage::complete ? OnboardingPermissionCard::recordingOn
+                                                       : OnboardingPermissionCard::recordingOnPartly;
     case S::needsPermission:
     case S::awaitingPermission:
       return OnboardingPermissionCard::accessibilityOff;
@@ -106,7 +114,8 @@ OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingControl
   return OnboardingPermissionCard::consent;
 }
 
-OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController) {
+OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController,
+                                               FrontWindowCoverage coverage) {
   using A = OnboardingCardAction;
   switch (card) {
     case OnboardingPermissionCard::consent:
@@ -126,6 +135,14 @@ OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bo
                {&kCheckAgain, A::checkAgain, true, true}}};
     case OnboardingPermissionCard::recordingOn:
       return {IconGlyph::circleCheck, OnboardingCardTint::green, &kOnTitle, &kOnDetail, {}};
+    case OnboardingPermissionCard::recordingOnPartly: {
+      const LocalizedString* detail = frontWindowCoverageCallout(coverage);
+      return {IconGlyph::triangleAlert,
+              OnboardingCardTint::yellow,
+              &kPartlyTitle,
+              detail ? detail : &kOnDetail,
+              {}};
+    }
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "capture/front_window_coverage.h"
 #include "capture/recording/recording_controller.h"
 #include "services/login_item/login_item_controlling.h"
 #include "ui/onboarding/onboarding_calendar.h"
@@ -40,10 +41,20 @@ struct OnboardingCard {
   std::vector<OnboardingCardButton> buttons;
 };
 
-// The permission screen's cards, chosen by the recording state.
-enum class OnboardingPermissionCard : std::uint8_t { consent, checking, accessibilityOff, recordingOn };
-OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state);
-OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController);
+// The permission screen's cards, chosen by the recording state and, once
+// recording, by how much of what is in front the desktop names.
+enum class OnboardingPermissionCard : std::uint8_t {
+  consent,
+  checking,
+  accessibilityOff,
+  recordingOn,
+  recordingOnPartly
+};
+OnboardingPermissionCard onboardingPermissionCard(
+    std::optional<RecordingController::State> state,
+    FrontWindowCoverage coverage = FrontWindowCoverage::complete);
+OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController,
+                                               FrontWindowCoverage coverage = FrontWindowCoverage::complete);
 
 OnboardingCard onboardingCalendarCard(OnboardingCalendarState state,
                                       std::optional<CalendarPermissionState> permission,

@@ -43,6 +43,10 @@ std::optional<RecordingController::State> OnboardingFlow::recordingState() const
   return services_.recordingState();
 }
 
+FrontWindowCoverage OnboardingFlow::frontWindowCoverage() const {
+  return services_.frontWindowCoverage ? services_.frontWindowCoverage() : FrontWindowCoverage::complete;
+}
+
 std::optional<CalendarPermissionState> OnboardingFlow::calendarPermission() const {
   if (!services_.calendarPermission) return std::nullopt;
   return services_.calendarPermission();

@@ -38,6 +38,7 @@ class OnboardingFlow {
   std::optional<RecordingController::State> recordingState() const;
   bool recordingReady() const { return onboardingRecordingReady(recordingState()); }
   std::optional<CalendarPermissionState> calendarPermission() const;
+  FrontWindowCoverage frontWindowCoverage() const;
   OnboardingCalendarState calendarState() const;
   OnboardingPrimaryButton primaryButton() const;
   bool hasLoginItem() const { return static_cast<bool>(services_.setStartAtLogin); }

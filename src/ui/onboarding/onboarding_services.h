@@ -40,6 +40,8 @@ struct OnboardingServices {
   // The permission monitor's calendar permission, its refresh, and where
   // the calendar access is changed.
   std::function<CalendarPermissionState()> calendarPermission;
+  // How much of what is in front the desktop names (absent: everything).
+  std::function<FrontWindowCoverage()> frontWindowCoverage;
   std::function<void()> refreshCalendarPermission;
   std::function<void()> openCalendarSettings;
 

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "base/localization.h"
+#include "capture/front_window_coverage.h"
+#include "capture/front_window_coverage_texts.h"
 #include "capture/recording/permission_monitor.h"
 #include "ui/theme/theme_color.h"
 
@@ -97,11 +99,14 @@ struct PermissionsPageState {
   std::optional<CalendarCallout> calendarCallout;
   bool eraseRow = false;
   int dividers = 0;
+  // Under the accessibility row: which windows the desktop leaves unseen.
+  const LocalizedString* frontWindowCallout = nullptr;
   bool operator==(const PermissionsPageState&) const = default;
 };
 
 PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calendarEnabled,
-                                          CalendarPermissionState calendarPermission, bool peopleEnabled);
+                                          CalendarPermissionState calendarPermission, bool peopleEnabled,
+                                          FrontWindowCoverage coverage = FrontWindowCoverage::complete);
 
 // Where a switch stands after the user moved it to `wanted`: there when the
 // write (or the service's call) stored it, else back where it was.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/front_window_coverage_texts.h"
+
 namespace orlune {
 namespace {
 
@@ -21,6 +23,19 @@ TEST(OnboardingPermissionCard, FollowsTheRecordingState) {
       {R::paused, Card::recordingOn},
   };
   for (auto [state, card] : rows) EXPECT_EQ(onboardingPermissionCard(state), card);
+}
+
+TEST(OnboardingPermissionCard, SaysWhatADesktopLeavesUnseenOnceRecording) {
+  using F = FrontWindowCoverage;
+  EXPECT_EQ(onboardingPermissionCard(R::recording, F::gnomeNeedsExtension), Card::recordingOnPartly);
+  EXPECT_EQ(onboardingPermissionCard(R::paused, F::compositorSilent), Card::recordingOnPartly);
+  EXPECT_EQ(onboardingPermissionCard(R::needsPermission, F::gnomeNeedsExtension), Card::accessibilityOff);
+  EXPECT_EQ(onboardingPermissionCard(R::recording, F::complete), Card::recordingOn);
+  const OnboardingCard partly =
+      onboardingPermissionCardContent(Card::recordingOnPartly, true, F::kwinScriptNotRunning);
+  EXPECT_EQ(partly.tint, OnboardingCardTint::yellow);
+  EXPECT_EQ(partly.detail, &front_window_texts::kKWin);
+  EXPECT_TRUE(partly.buttons.empty());
 }
 
 TEST(OnboardingPermissionCard, ButtonsAndTheirActions) {

@@ -121,7 +121,7 @@ std::string historyStretchThreadKey(const StreamStretch& stretch) {
 }
 
 std::optional<HistoryUnobservedSummaryKind> historyUnobservedSummaryKindFromRaw(std::int64_t raw) {
-  if (raw < 0 || raw > 5) return std::nullopt;
+  if (raw < 0 || raw > 6) return std::nullopt;
   return static_cast<HistoryUnobservedSummaryKind>(raw);
 }
 
@@ -137,6 +137,8 @@ HistoryUnobservedSummaryKind historyUnobservedSummaryKind(std::optional<Unobserv
       return HistoryUnobservedSummaryKind::lock;
     case UnobservedCause::pause:
       return HistoryUnobservedSummaryKind::pause;
+    case UnobservedCause::unseen:
+      return HistoryUnobservedSummaryKind::unseen;
     case UnobservedCause::unsaved:
       return HistoryUnobservedSummaryKind::notSaved;
   }

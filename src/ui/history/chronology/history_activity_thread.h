@@ -151,20 +151,23 @@ struct HistoryUnobservedInterval {
   bool operator==(const HistoryUnobservedInterval&) const = default;
 };
 
-// The kind of a gap line, by raw value.
+// The kind of a gap line, by raw value. `unseen`: the desktop could not tell
+// what was in front.
 enum class HistoryUnobservedSummaryKind {
   sleep = 0,
   lock = 1,
   pause = 2,
   notRunning = 3,
   unknown = 4,
-  notSaved = 5,
+  unseen = 5,
+  notSaved = 6,
 };
 
 inline constexpr HistoryUnobservedSummaryKind kHistoryUnobservedSummaryKinds[] = {
     HistoryUnobservedSummaryKind::sleep,    HistoryUnobservedSummaryKind::lock,
     HistoryUnobservedSummaryKind::pause,    HistoryUnobservedSummaryKind::notRunning,
-    HistoryUnobservedSummaryKind::notSaved, HistoryUnobservedSummaryKind::unknown};
+    HistoryUnobservedSummaryKind::notSaved, HistoryUnobservedSummaryKind::unknown,
+    HistoryUnobservedSummaryKind::unseen};
 
 std::optional<HistoryUnobservedSummaryKind> historyUnobservedSummaryKindFromRaw(std::int64_t raw);
 // quit and crash: notRunning; unsaved: notSaved; no cause: unknown; the

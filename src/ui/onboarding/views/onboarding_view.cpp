@@ -341,7 +341,9 @@ QString OnboardingView::screenKey() const {
       key += flow_->usageDataOn() ? QLatin1Char('1') : QLatin1Char('0');
       break;
     case OnboardingScreen::permission:
-      key += QString::number(static_cast<int>(onboardingPermissionCard(flow_->recordingState())));
+      key += QString::number(
+          static_cast<int>(onboardingPermissionCard(flow_->recordingState(), flow_->frontWindowCoverage())));
+      key += QLatin1Char('.') + QString::number(static_cast<int>(flow_->frontWindowCoverage()));
       break;
     case OnboardingScreen::calendar: {
       const auto permission = flow_->calendarPermission();
@@ -508,8 +510,10 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
       return buildRowsCard(page, onboardingPrivacyRows(), true);
     case OnboardingScreen::permission: {
       const bool hasController = static_cast<bool>(flow_->services().recordingState);
-      return buildStatusCard(page, onboardingPermissionCardContent(
-                                       onboardingPermissionCard(flow_->recordingState()), hasController));
+      const FrontWindowCoverage coverage = flow_->frontWindowCoverage();
+      return buildStatusCard(
+          page, onboardingPermissionCardContent(onboardingPermissionCard(flow_->recordingState(), coverage),
+                                                hasController, coverage));
     }
     case OnboardingScreen::calendar:
       return buildStatusCard(

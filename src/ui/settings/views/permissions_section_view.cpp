@@ -1,6 +1,7 @@
 #include "ui/settings/views/permissions_section_view.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -71,6 +72,19 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   accessibilityCallout_ = calloutRow(theme, settingsText(l.text(kAccessibilityCallout)), openSettings,
                                      settingsText(l.text(kOpenSettings)), card);
   card->addRow(accessibilityCallout_);
+  // What the desktop leaves unseen: a callout without a button (nothing on
+  // this computer switches it on), its text set by refresh.
+  frontWindowDivider_ = new SettingsDivider(theme, card);
+  card->addRow(frontWindowDivider_);
+  frontWindowCallout_ = new QWidget(card);
+  {
+    auto* inset = new QVBoxLayout(frontWindowCallout_);
+    inset->setContentsMargins(16, 16, 16, 16);
+    frontWindowCalloutView_ = new CalloutView(theme, CalloutColor::orange, IconGlyph::triangleAlert,
+                                              QString(), nullptr, frontWindowCallout_);
+    inset->addWidget(frontWindowCalloutView_);
+  }
+  card->addRow(frontWindowCallout_);
   divider(1);
 
   auto* calendarControl = new QWidget;
@@ -147,6 +161,7 @@ void PermissionsSectionView::showEvent(QShowEvent* event) {
 int PermissionsSectionView::visibleDividers() const {
   int count = 0;
   for (QWidget* divider : dividers_) count += divider != nullptr && !divider->isHidden() ? 1 : 0;
+  if (frontWindowDivider_ != nullptr && !frontWindowDivider_->isHidden()) ++count;
   return count;
 }
 
@@ -190,7 +205,9 @@ void PermissionsSectionView::refresh() {
   const bool blocked = in_.permissions == nullptr || in_.permissions->accessibilityBlocked();
   const CalendarPermissionState calendar =
       in_.permissions != nullptr ? in_.permissions->calendarPermission() : CalendarPermissionState::unknown;
-  state_ = permissionsPageState(blocked, calendarEnabled_, calendar, peopleEnabled_);
+  const FrontWindowCoverage coverage =
+      in_.permissions != nullptr ? in_.permissions->frontWindowCoverage() : FrontWindowCoverage::complete;
+  state_ = permissionsPageState(blocked, calendarEnabled_, calendar, peopleEnabled_, coverage);
   const Localizer& l = in_.localizer;
   auto showStatus = [&](SettingsStatusText* label, const PermissionStatus& status, const QString& row) {
     label->setText(settingsText(status.text));
@@ -206,6 +223,13 @@ void PermissionsSectionView::refresh() {
   peopleSwitch_->showOn(peopleEnabled_);
   accessibilityCallout_->setVisible(state_.accessibilityCallout);
   dividers_[0]->setVisible(state_.accessibilityCallout);
+  frontWindowCallout_->setVisible(state_.frontWindowCallout != nullptr);
+  frontWindowDivider_->setVisible(state_.frontWindowCallout != nullptr);
+  if (state_.frontWindowCallout) {
+    const QString text = settingsText(l.text(*state_.frontWindowCallout));
+    frontWindowCalloutView_->message()->setText(text);
+    frontWindowCalloutView_->setAccessibleName(text);
+  }
   calendarGrantCallout_->setVisible(state_.calendarCallout == CalendarCallout::grantAccess);
   calendarUnreadableCallout_->setVisible(state_.calendarCallout == CalendarCallout::unreadable);
   dividers_[2]->setVisible(state_.calendarCallout.has_value());

@@ -14,6 +14,7 @@ class QPushButton;
 
 namespace orlune {
 
+class CalloutView;
 class SettingsConfirmationDialog;
 class SettingsStatusText;
 class SettingsSwitch;
@@ -64,6 +65,7 @@ class PermissionsSectionView : public QWidget {
   SettingsSwitch* calendarSwitch() const { return calendarSwitch_; }
   SettingsSwitch* peopleSwitch() const { return peopleSwitch_; }
   QWidget* accessibilityCallout() const { return accessibilityCallout_; }
+  QWidget* frontWindowCallout() const { return frontWindowCallout_; }
   QWidget* calendarGrantCallout() const { return calendarGrantCallout_; }
   QWidget* calendarUnreadableCallout() const { return calendarUnreadableCallout_; }
   QWidget* eraseRow() const { return eraseRow_; }
@@ -90,6 +92,9 @@ class PermissionsSectionView : public QWidget {
   SettingsSwitch* calendarSwitch_ = nullptr;
   SettingsSwitch* peopleSwitch_ = nullptr;
   QWidget* accessibilityCallout_ = nullptr;
+  QWidget* frontWindowCallout_ = nullptr;
+  CalloutView* frontWindowCalloutView_ = nullptr;
+  QWidget* frontWindowDivider_ = nullptr;
   QWidget* calendarGrantCallout_ = nullptr;
   QWidget* calendarUnreadableCallout_ = nullptr;
   QWidget* eraseRow_ = nullptr;

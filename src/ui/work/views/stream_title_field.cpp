@@ -76,7 +76,9 @@ StreamTitleField::StreamTitleField(LiveTheme& theme, const Localizer& localizer,
   field_->setAccessibleName(closed_->text());
   field_->installEventFilter(this);
   openRow_->installEventFilter(this);
-  connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  // Typed, pasted or set through accessibility (an on-screen keyboard,
+  // dictation): every change is the user's.
+  connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!syncing_) editor_->setDraft(text.toStdString());
   });
   const QColor muted = theme.color({ThemeColor::mutedInk, 1.0});
