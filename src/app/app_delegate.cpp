@@ -462,7 +462,7 @@ void AppDelegate::onboardingWindowClosed() {
 
 void AppDelegate::relaunch() {
   relaunch_ = true;
-  requestQuit();
+  requestQuit(QuitCause::journalRestart);
 }
 
 bool AppDelegate::quitWasCut() const { return quit_->cut(); }
