@@ -356,7 +356,11 @@ void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
 
 bool AppDelegate::hasVisibleWindows() const {
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (window->isVisible() && window->type() != Qt::ToolTip && window->type() != Qt::Popup) return true;
+    // The Today panel (a tool window) is not a window the user reopens.
+    if (window->isVisible() && window->type() != Qt::ToolTip && window->type() != Qt::Popup &&
+        window->type() != Qt::Tool) {
+      return true;
+    }
   }
   return false;
 }

@@ -109,6 +109,11 @@ class AppDelegate final : public QObject {
   // the window system raise the window it asked for. True when a window was
   // already visible.
   bool applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID = {});
+  // Another start of the app (or the desktop) asked this one to come
+  // forward: the Today panel closes, and the window opens or, when it is
+  // already open (minimised or covered among them), is restored, raised and
+  // given focus with the window manager's activation request.
+  void activateFromAnotherStart(const std::string& startupID);
   // The host's time zone changed.
   void systemTimeZoneDidChange();
   // The one quit request: every way of ending the application comes here,
@@ -159,6 +164,9 @@ class AppDelegate final : public QObject {
   // once, when the environment exists; the onboarding item stands in for
   // it until onboarding completes.
   void installStatusItem();
+  // With no system tray on the desktop, the main window opens (once a
+  // panel starting beside the app has had a few seconds to appear).
+  void openHistoryWhenNoTray(int checksLeft);
   void showOnboardingStatusItem();
   void removeOnboardingStatusItem();
   // Dims the item and says so in its tooltip while recording is paused.

@@ -51,7 +51,6 @@
 #include "model/sites/site_fetchers.h"
 #include "model/sites/site_override_matcher.h"
 #include "model/sites/sql_site_category_records.h"
-#include "platform/calendar_folder_permission.h"
 #include "platform/desktop_launcher.h"
 #include "platform/installed_applications.h"
 #include "platform/time_zone_watch.h"
@@ -67,7 +66,6 @@
 #include "services/usage/usage_counts_reporter.h"
 #include "services/usage/usage_screen_opens.h"
 #include "services/work_items/work_item_opener.h"
-#include "settings/calendar_folder_settings.h"
 #include "settings/meta_store.h"
 #include "settings/recording_settings_store.h"
 #include "settings/settings.h"
@@ -335,7 +333,11 @@ void AppDelegate::wireServices() {
     } else {
       showOnboardingStatusItem();
     }
-    if (!onboardingCompleted || openHistoryAfterWiring_) openHistory();
+    if (!onboardingCompleted || openHistoryAfterWiring_) {
+      openHistory();
+    } else {
+      openHistoryWhenNoTray(20);
+    }
     // Ctrl+Shift+H from anywhere on the desktop, where it can be had.
     std::weak_ptr<AppDelegate*> weak = self_;
     historyShortcut_ = GlobalHistoryShortcut::start([weak] {
@@ -406,14 +408,11 @@ void AppDelegate::wireCapture() {
   // thread, where it would wait behind the launch tasks' writes.
   options.excludedBundleIDs = launchReads_->recordingState.excluded;
   options.applications = std::move(launchReads_->applications);
-  // Calendar access is the chosen calendar folder being readable, read
-  // afresh each time so a folder chosen since start counts.
-  if (folders_.applicationSupport) {
-    options.readCalendarPermission = [file = OrluneDatabase::directoryURL(folders_) /
-                                             CalendarFolderSettingsStore::kFileName,
-                                      defaultRoot = CalendarFolderSettings::defaultRoot(folders_)] {
-      return storedCalendarFolderPermission(file, defaultRoot);
-    };
+  // Calendar access is the desktop's calendar service answering, or the
+  // chosen calendar folder being readable, read afresh each time so a
+  // choice made since start counts.
+  if (calendars_) {
+    options.readCalendarPermission = [calendars = calendars_.get()] { return calendars->readPermission(); };
   }
   capture_ = std::make_unique<CaptureWiring>(*database_, *opening_, mainExecutor_, folders_, &logger_,
                                              std::move(options));

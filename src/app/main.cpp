@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -16,14 +18,18 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "app/app_delegate.h"
 #include "app/app_factories.h"
+#include "app/command_line.h"
 #include "app/crash_wiring.h"
 #include "app/display_connection_loss.h"
+#include "app/graphical_session.h"
 #include "app/main_loop_probe.h"
+#include "app/x11_window_activation.h"
 #include "base/application_id.h"
 #include "base/heap_trim.h"
 #include "base/journald_log_backend.h"
@@ -114,6 +120,29 @@ namespace {
 
 // The application's run; `relaunch` says whether it asked to start again.
 int runApplication(int argc, char** argv, bool& relaunch) {
+  // What the command line asks for, and whether there is a display to start
+  // on, are settled before anything starts: a start that never ran leaves no
+  // crash record.
+  const orlune::CommandLine commandLine =
+      orlune::parseCommandLine(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+  switch (commandLine.action) {
+    case orlune::CommandLine::Action::showHelp:
+      std::fputs(orlune::commandLineUsage().c_str(), stdout);
+      return 0;
+    case orlune::CommandLine::Action::showVersion:
+      std::fputs(orlune::commandLineVersion().c_str(), stdout);
+      return 0;
+    case orlune::CommandLine::Action::usageError:
+      std::fprintf(stderr, "orlune: unrecognised argument '%s'\n\n%s", commandLine.rejected.c_str(),
+                   orlune::commandLineUsage().c_str());
+      return 2;
+    case orlune::CommandLine::Action::run:
+      break;
+  }
+  if (!orlune::graphicalSessionReachable()) {
+    std::fprintf(stderr, "%s\n", orlune::kNoGraphicalSessionMessage);
+    return 1;
+  }
   // Two malloc arenas for every thread: the services' threads otherwise
   // keep what their passes freed resident, each in an arena of its own.
   orlune::limitHeapArenas(2);
@@ -125,8 +154,12 @@ int runApplication(int argc, char** argv, bool& relaunch) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
-  QApplication::setDesktopFileName(
-      QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size())));
+  const QString applicationId =
+      QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size()));
+  QApplication::setDesktopFileName(applicationId);
+  // The installed icon theme's, else the copy built into the program.
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(applicationId, QIcon(QStringLiteral(":/orlune/app/app.orlune.Orlune.svg"))));
   // A tray application: closing the last window does not quit, and neither
   // does the end of Qt's own background work (a QEventLoopLocker let go of
   // while no window is shown would otherwise post a quit event).
@@ -144,10 +177,20 @@ int runApplication(int argc, char** argv, bool& relaunch) {
     auto outcome = orlune::InstanceLock::Outcome::unavailable;
     instance = orlune::InstanceLock::acquire(orlune::OrluneDatabase::directoryURL(folders), outcome);
     if (outcome == orlune::InstanceLock::Outcome::heldElsewhere) {
-      const char* startupID = std::getenv("DESKTOP_STARTUP_ID");
-      if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId),
-                                                startupID ? startupID : "")) {
-        std::fprintf(stderr, "Orlune is already running; it did not answer the activation.\n");
+      // A start from a terminal brings no startup id: one made with the X
+      // server's time now lets the window manager give the window focus.
+      const char* given = std::getenv("DESKTOP_STARTUP_ID");
+      std::string startupID = given ? given : "";
+      if (startupID.empty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        startupID = orlune::x11StartupIdNow();
+      }
+      if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId), startupID)) {
+        // Held by a process this session's bus does not reach: another
+        // login's, or one that hangs.
+        std::fprintf(stderr,
+                     "Orlune is already running with this data folder in another session, or it is not "
+                     "responding. Quit it there, then start Orlune again.\n");
+        return 1;
       }
       return 0;
     }
@@ -163,10 +206,7 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   auto activation = orlune::ApplicationActivationService::start(
       {std::string(orlune::kApplicationId), std::nullopt, [&delegate](const std::string& startupID) {
          QMetaObject::invokeMethod(
-             &delegate,
-             [&delegate, startupID] {
-               delegate.applicationShouldHandleReopen(delegate.hasVisibleWindows(), startupID);
-             },
+             &delegate, [&delegate, startupID] { delegate.activateFromAnotherStart(startupID); },
              Qt::QueuedConnection);
        }});
 

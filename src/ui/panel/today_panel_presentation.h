@@ -9,6 +9,7 @@
 
 #include "base/calendar.h"
 #include "base/localization.h"
+#include "calendar/calendar_source_name.h"
 #include "model/day/day_snapshot.h"
 #include "model/day/recording_save_status.h"
 #include "model/streams/stream_summary.h"
@@ -88,6 +89,8 @@ struct TodayPanelPresentation {
   std::string locale;  // clock texts and month names; empty: the process's
   // The catalogue texts are looked up in; none: English.
   std::shared_ptr<const Localizer> localizer;
+  // Where the calendars are read from, named when they cannot be read.
+  CalendarSourceName calendarSource;
 
   bool operator==(const TodayPanelPresentation&) const = default;
 
@@ -103,13 +106,15 @@ struct TodayPanelPresentation {
     Calendar calendar = Calendar::utc();
     std::string locale;
     std::shared_ptr<const Localizer> localizer;
+    CalendarSourceName calendarSource;
   };
   static TodayPanelPresentation build(const Inputs& inputs, TodayPanelNarrationMemory& memory);
   // Reads the two stores at now (main thread).
   static TodayPanelPresentation build(const DayStore& dayStore, TodayPanelStore& panelStore, std::int64_t now,
                                       TodayPanelNarrationMemory& memory, bool recordingPaused,
                                       const Calendar& calendar, std::string locale = {},
-                                      std::shared_ptr<const Localizer> localizer = nullptr);
+                                      std::shared_ptr<const Localizer> localizer = nullptr,
+                                      CalendarSourceName calendarSource = {});
 
   // ---- Derived texts and rows; pure.
   std::string headerText() const;

@@ -51,6 +51,7 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
   controls.nowMs = deps_.nowMs;
   controls.openCalendarSettings = deps_.openCalendarSettings;
   controls.openSystemCalendarSettings = deps_.openSystemCalendarSettings;
+  controls.calendarSource = deps_.calendarSource;
   controls.logger = deps_.logger;
   controller_ = std::make_unique<CraftPageController>(std::move(controls));
 

@@ -98,14 +98,32 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   calendarRow->addWidget(calendarSwitch_, 0, Qt::AlignVCenter);
   card->addRow(new SettingsField(theme, settingsText(l.text(kCalendar)),
                                  settingsText(l.text(kCalendarDescription)), calendarControl, card));
+  if (in_.loadCalendarSources) {
+    auto weak = std::weak_ptr<PermissionsSectionView*>(self_);
+    auto reload = [weak] {
+      auto self = weak.lock();
+      if (self && *self != nullptr) (*self)->reloadCalendarSources();
+    };
+    CalendarSourceChooserView::Actions sources;
+    sources.choose = [this, reload](CalendarSourceChoice source) {
+      if (in_.chooseCalendarSource) in_.chooseCalendarSource(source, reload);
+    };
+    sources.chooseFolder = [this, reload] {
+      if (in_.chooseCalendarFolder) in_.chooseCalendarFolder(reload);
+    };
+    sources.setCounted = [this, reload](const std::string& calendar, bool counts) {
+      if (in_.setCalendarCounted) in_.setCalendarCounted(calendar, counts, reload);
+    };
+    calendarSources_ = new CalendarSourceChooserView(theme, l, std::move(sources), card);
+    card->addRow(calendarSources_);
+  }
   divider(2);
   QPushButton* grant = nullptr;
   calendarGrantCallout_ = calloutRow(theme, settingsText(kCalendarNotChosenCallout), grant,
                                      settingsText(l.text(kGrantAccess)), card);
   card->addRow(calendarGrantCallout_);
-  QPushButton* grantOther = nullptr;
-  calendarUnreadableCallout_ = calloutRow(theme, settingsText(kCalendarUnreadableCallout), grantOther,
-                                          settingsText(l.text(kGrantAccess)), card);
+  calendarUnreadableCallout_ =
+      calloutRow(theme, QString(), calendarUnreadableButton_, settingsText(l.text(kGrantAccess)), card);
   card->addRow(calendarUnreadableCallout_);
   divider(3);
 
@@ -122,11 +140,16 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   connect(openSettings, &QPushButton::clicked, this, [this] {
     if (in_.openAccessibilitySettings) in_.openAccessibilitySettings();
   });
-  for (QPushButton* button : {grant, grantOther}) {
-    connect(button, &QPushButton::clicked, this, [this] {
-      if (in_.grantCalendarAccess) in_.grantCalendarAccess();
-    });
-  }
+  connect(grant, &QPushButton::clicked, this, [this] {
+    if (in_.grantCalendarAccess) in_.grantCalendarAccess();
+  });
+  // The desktop's calendars are read again; a folder is chosen anew.
+  connect(calendarUnreadableButton_, &QPushButton::clicked, this, [this] {
+    const bool desktop = in_.calendarSource && in_.calendarSource().kind == CalendarSourceName::Kind::desktop;
+    const auto& action = desktop ? in_.checkCalendarAgain : in_.grantCalendarAccess;
+    if (action) action();
+    if (desktop && in_.permissions != nullptr) in_.permissions->refreshCalendarPermission();
+  });
   connect(calendarSwitch_, &SettingsSwitch::toggled, this, [this](bool on) { setSwitch(true, on); });
   connect(peopleSwitch_, &SettingsSwitch::toggled, this, [this](bool on) { setSwitch(false, on); });
   connect(eraseButton_, &QPushButton::clicked, this, &PermissionsSectionView::requestPeopleErase);
@@ -154,8 +177,21 @@ PermissionsSectionView::~PermissionsSectionView() {
 
 void PermissionsSectionView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Coming back to the page reads the calendar folder again.
+  // Coming back to the page reads the calendars again.
   if (in_.permissions != nullptr) in_.permissions->refreshCalendarPermission();
+  reloadCalendarSources();
+}
+
+void PermissionsSectionView::reloadCalendarSources() {
+  if (in_.permissions != nullptr) in_.permissions->refreshCalendarPermission();
+  if (!in_.loadCalendarSources || calendarSources_ == nullptr) return refresh();
+  in_.loadCalendarSources(
+      [weak = std::weak_ptr<PermissionsSectionView*>(self_)](CalendarSourceChooserState state) {
+        auto self = weak.lock();
+        if (!self || *self == nullptr) return;
+        (*self)->calendarSources_->setState(state);
+        (*self)->refresh();
+      });
 }
 
 int PermissionsSectionView::visibleDividers() const {
@@ -232,6 +268,18 @@ void PermissionsSectionView::refresh() {
   }
   calendarGrantCallout_->setVisible(state_.calendarCallout == CalendarCallout::grantAccess);
   calendarUnreadableCallout_->setVisible(state_.calendarCallout == CalendarCallout::unreadable);
+  if (state_.calendarCallout == CalendarCallout::unreadable) {
+    const CalendarSourceName source = in_.calendarSource ? in_.calendarSource() : CalendarSourceName{};
+    const QString text = settingsText(permissionsCalendarUnreadableCallout(source, l));
+    if (auto* callout = calendarUnreadableCallout_->findChild<CalloutView*>()) {
+      callout->message()->setText(text);
+      callout->setAccessibleName(text);
+    }
+    calendarUnreadableButton_->setText(settingsText(l.text(source.kind == CalendarSourceName::Kind::desktop
+                                                               ? permissions_texts::kCheckAgain
+                                                               : permissions_texts::kGrantAccess)));
+  }
+  if (calendarSources_ != nullptr) calendarSources_->setVisible(calendarEnabled_);
   dividers_[2]->setVisible(state_.calendarCallout.has_value());
   eraseRow_->setVisible(state_.eraseRow);
   dividers_[4]->setVisible(state_.eraseRow);

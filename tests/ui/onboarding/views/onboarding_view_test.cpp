@@ -255,7 +255,7 @@ TEST(OnboardingViewTest, PublishedChangesRedrawTheCardsWithoutATimer) {
   view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction3"))->click();
   EXPECT_EQ(rig.chooserOpens, 1);  // no readable folder yet: the chooser opens
   EXPECT_EQ(cardTitle(*view), QStringLiteral("Your calendars can't be read"));
-  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction4"));
+  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction5"));
   ASSERT_NE(choose, nullptr);
   EXPECT_TRUE(choose->isEnabled());
   choose->click();
@@ -346,6 +346,36 @@ TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   auto* line = view->screenPage()->findChild<ClampedText*>(QStringLiteral("loginStatusLine"));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), QStringLiteral("Orlune opens quietly in the tray when you log in."));
+}
+
+TEST(OnboardingViewTest, SwitchesToggledThroughAccessibilitySave) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  const auto toggleThroughAccessibility = [](QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  toggleThroughAccessibility(usage);
+  rig.settle();
+  EXPECT_TRUE(usage->isChecked());
+  EXPECT_EQ(rig.storedUsage, true);
+
+  while (view->flow().screen() != OnboardingScreen::startup) view->flow().advance();
+  rig.settle();
+  auto* login = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("startAtLoginSwitch"));
+  ASSERT_NE(login, nullptr);
+  toggleThroughAccessibility(login);
+  rig.settle();
+  EXPECT_TRUE(login->isChecked());
+  EXPECT_EQ(rig.login, LoginItemStatus::enabled);
 }
 
 TEST(OnboardingViewTest, EveryScreenInLightAndDark) {
