@@ -33,6 +33,7 @@ class CalendarWiring;
 class CaptureWiring;
 class CrashWiring;
 class DatabaseDamageWatch;
+class JournalKeeping;
 class DatabaseOpening;
 class DaySummaryWiring;
 class FaviconService;
@@ -132,6 +133,10 @@ class AppDelegate final : public QObject {
   void sessionBusPresenceChanged(bool present);
   // The quit's stops did not end within their time limit.
   bool quitWasCut() const;
+  // Quits, and asks the program to start again once it has ended (on the
+  // journal now at its path).
+  void relaunch();
+  bool relaunchRequested() const { return relaunch_; }
 
   // Commands (the tray and the windows call them; app_delegate_windows.cpp).
   // The main window at the latest recorded day (read off the main thread).
@@ -231,6 +236,9 @@ class AppDelegate final : public QObject {
   std::unique_ptr<DatabaseOpening> opening_;
   std::unique_ptr<OrluneDatabase> database_;
   std::unique_ptr<DatabaseDamageWatch> damageWatch_;
+  // The journal leaving its path, and what cannot be saved.
+  std::unique_ptr<JournalKeeping> journalKeeping_;
+  bool relaunch_ = false;
   std::unique_ptr<StreamModelPasses> streamModel_;
   // The user's stream edits, one at a time in the order asked, off the UI thread.
   std::unique_ptr<StreamEditor> streamEditor_;

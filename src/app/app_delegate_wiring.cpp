@@ -21,6 +21,7 @@
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
 #include "app/global_history_shortcut.h"
+#include "app/journal_keeping.h"
 #include "app/launch_opening.h"
 #include "app/launch_steps.h"
 #include "app/planning_wiring.h"
@@ -366,6 +367,7 @@ void AppDelegate::wireCapture() {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->environment_) return;
     if ((*self)->daySummaries_) (*self)->daySummaries_->summaries().setOpenBlock(snapshot.openBlock);
+    if ((*self)->journalKeeping_) (*self)->journalKeeping_->savingChanged(snapshot.saving);
     (*self)->environment_->storeWiring().applyLiveCapture(snapshot);
   };
   options.askToEnableAccessibility = [](std::function<void(bool)> answer) {

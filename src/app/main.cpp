@@ -4,17 +4,20 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QSessionManager>
 #include <QIcon>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -113,7 +116,10 @@ void leaveAfterTeardownLimit(int status) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+// The application's run; `relaunch` says whether it asked to start again.
+int runApplication(int argc, char** argv, bool& relaunch) {
   // What the command line asks for, and whether there is a display to start
   // on, are settled before anything starts: a start that never ran leaves no
   // crash record.
@@ -253,5 +259,27 @@ int main(int argc, char** argv) {
   sessionBus.reset();
   activation.reset();
   shutdown.reset();
+  relaunch = delegate.relaunchRequested();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The arguments as given, before the toolkit takes its own out of them.
+  std::vector<std::string> given(argv, argv + argc);
+  bool relaunch = false;
+  const int status = runApplication(argc, argv, relaunch);
+  if (relaunch) {
+    // The same program in this process, once everything of this run has
+    // closed (the journal, the instance lock): it opens the journal now at
+    // its path.
+    std::vector<char*> arguments;
+    for (auto& argument : given) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv("/proc/self/exe", arguments.data());
+    std::fprintf(stderr, "Orlune: could not start again: %s\n", std::strerror(errno));
+  }
   return status;
 }

@@ -94,6 +94,7 @@ MainWindow::MainWindow(Inputs inputs)
       page->setOpenBlock(live.openBlock());
       page->setOpenDegradedInterval(live.openDegradedInterval());
       page->setPendingUnobservedIntervals(live.pendingUnobservedIntervals());
+      page->setRecordingSaveStatus(live.recordingSaveStatus());
       page->setRecording(recording_ != nullptr &&
                          recording_->state() == RecordingController::State::recording);
       page->setCoverageReconciliation(recording_ != nullptr ? recording_->coverageReconciliation()
@@ -102,7 +103,8 @@ MainWindow::MainWindow(Inputs inputs)
     forward();
     dayStoreObserver_ = live.addObserver([forward](DayStore::Field field) {
       if (field == DayStore::Field::openBlock || field == DayStore::Field::openDegradedInterval ||
-          field == DayStore::Field::pendingUnobservedIntervals) {
+          field == DayStore::Field::pendingUnobservedIntervals ||
+          field == DayStore::Field::recordingSaveStatus) {
         forward();
       }
     });

@@ -170,6 +170,8 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
   {
     Turn turn(*this);
     if (writesStopped_.load()) throw WritesStoppedError();
+    if (const int paused = journalPause_.load(); paused != 0)
+      throw WritesStoppedError(static_cast<WritesStopReason>(paused - 1));
     Connection& c = *connection_;
     if (!c.inTransaction()) c.discardWrittenTables();
     if (transaction) {
@@ -232,6 +234,23 @@ void DatabaseQueue::stopWritesBecauseCorrupt() {
     observer();
   } catch (...) {
   }
+}
+
+void DatabaseQueue::pauseWritesForJournal(WritesStopReason reason) {
+  journalPause_.store(static_cast<int>(reason) + 1);
+}
+
+void DatabaseQueue::resumeWrites() { journalPause_.store(0); }
+
+std::optional<WritesStopReason> DatabaseQueue::writesPausedFor() const {
+  const int paused = journalPause_.load();
+  if (paused == 0) return std::nullopt;
+  return static_cast<WritesStopReason>(paused - 1);
+}
+
+void DatabaseQueue::maintainFile(const std::function<void(Connection&)>& fn) {
+  Turn turn(*this);
+  fn(*connection_);
 }
 
 void DatabaseQueue::onWritesStopped(std::function<void()> observer) {

@@ -156,6 +156,7 @@ TodayPanelPresentation TodayPanelPresentation::build(const Inputs& inputs,
   out.workHoursOver = panelWorkHoursOver(snapshot, inputs.calendar);
   out.noStreamsYet = inputs.hasLoaded && !inputs.hasAnyStream;
   out.recordingPaused = inputs.recordingPaused;
+  out.saveStatus = inputs.saveStatus;
   out.now = snapshot.now;
   out.calendar = inputs.calendar;
   out.locale = inputs.locale;
@@ -193,6 +194,7 @@ TodayPanelPresentation TodayPanelPresentation::build(const DayStore& dayStore, T
   inputs.hasLoaded = panelStore.hasLoaded();
   inputs.hasAnyStream = panelStore.hasAnyStream();
   inputs.recordingPaused = recordingPaused;
+  inputs.saveStatus = dayStore.recordingSaveStatus();
   inputs.calendar = calendar;
   inputs.locale = std::move(locale);
   inputs.localizer = std::move(localizer);

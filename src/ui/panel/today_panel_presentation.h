@@ -11,6 +11,7 @@
 #include "base/localization.h"
 #include "calendar/calendar_source_name.h"
 #include "model/day/day_snapshot.h"
+#include "model/day/recording_save_status.h"
 #include "model/streams/stream_summary.h"
 #include "model/today/today_narration_text.h"
 #include "model/today/today_panel_model.h"
@@ -81,6 +82,8 @@ struct TodayPanelPresentation {
   bool workHoursOver = false;  // no working time remains today
   bool noStreamsYet = false;   // loaded, and no stream exists at all
   bool recordingPaused = false;
+  // While what is recorded cannot be saved: said in the narration's place.
+  std::optional<RecordingSaveStatus> saveStatus;
   std::int64_t now = 0;
   Calendar calendar = Calendar::utc();
   std::string locale;  // clock texts and month names; empty: the process's
@@ -99,6 +102,7 @@ struct TodayPanelPresentation {
     bool hasLoaded = false;
     bool hasAnyStream = false;
     bool recordingPaused = false;
+    std::optional<RecordingSaveStatus> saveStatus;
     Calendar calendar = Calendar::utc();
     std::string locale;
     std::shared_ptr<const Localizer> localizer;

@@ -263,6 +263,10 @@ void DayPageView::setPendingUnobservedIntervals(std::vector<DayCoverage::Interva
   store_->setPendingUnobservedIntervals(std::move(intervals));
 }
 
+void DayPageView::setRecordingSaveStatus(std::optional<RecordingSaveStatus> status) {
+  store_->setRecordingSaveStatus(std::move(status));
+}
+
 void DayPageView::setRecording(bool recording) {
   if (recording == recording_) return;
   recording_ = recording;
@@ -348,7 +352,8 @@ void DayPageView::rebuild() {
   if (openBlock) blocks.push_back(&*openBlock);
   HistoryActivityThreadPresentation thread = buildHistoryActivityThread(
       {std::move(blocks), next.presentation.presentableStretches, next.presentation.meetings,
-       store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_});
+       store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_,
+       store_->recordingSaveStatus()});
 
   // The rows of the stretches, meetings and dated notes of a connected day.
   std::vector<HistoryActivityThreadRow> rows;
