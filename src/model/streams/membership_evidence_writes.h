@@ -27,6 +27,22 @@ void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<
                    const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks, MembershipKeepSet& keep,
                    Connection& db);
 
+// How the evidence rows reach the table.
+enum class EvidenceRewrite {
+  // Every row inserted afresh: the table was emptied first.
+  insertAll,
+  // Only what differs: rows already stored as they are stay (with their
+  // ids), the others are deleted and the missing ones inserted, so that the
+  // table holds exactly the rows insertAll would write.
+  changesOnly,
+};
+
+// The same rows as writeEvidence, written as `rewrite` says; with
+// changesOnly the table need not have been emptied.
+void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<WidenedLink>& links,
+                   const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks, MembershipKeepSet& keep,
+                   EvidenceRewrite rewrite, Connection& db);
+
 // One membership per (stream, thing) of the widened links: a copy edge wins
 // the method over any other, the support time is the latest ts. A stored
 // anchor membership keeps its method and only gains a later time. Throws
