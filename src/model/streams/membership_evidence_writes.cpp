@@ -135,17 +135,7 @@ constexpr std::size_t kEvidenceDeleteChunk = 500;
 void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<WidenedLink>& links,
                    const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks, MembershipKeepSet& keep,
                    Connection& db) {
-  writeEvidence(grades, links, anchorStreamIDs, blocks, keep, EvidenceRewrite::insertAll, db);
-}
-
-void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<WidenedLink>& links,
-                   const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks, MembershipKeepSet& keep,
-                   EvidenceRewrite rewrite, Connection& db) {
   const auto rows = evidenceRowsOf(grades, links, anchorStreamIDs, blocks, keep);
-  if (rewrite == EvidenceRewrite::insertAll) {
-    for (const auto& row : rows) insertEvidenceRow(row, db);
-    return;
-  }
   auto stored = storedEvidenceRows(db);
   std::vector<const EvidenceRow*> missing;
   for (const auto& row : rows) {

@@ -183,16 +183,12 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
       dependencies_.profileDays.refreshDays({outcome.changedDays.begin(), outcome.changedDays.end()}, now,
                                             calendar, outcome.after, db);
   };
-  const auto evidenceRewrite =
-      form == Form::full ? linker::EvidenceRewrite::insertAll : linker::EvidenceRewrite::changesOnly;
-
-  // Every relink's evidence is its own: the full form empties the table
-  // first, the incremental one replaces only what differs (below).
-  if (form == Form::full) db.execute("DELETE FROM stream_membership_evidence");
+  // Every relink's evidence is its own; it replaces only the rows that
+  // differ (below), so the table holds what rewriting all of them would.
   std::size_t wrongTyped = inputs.wrongTypedValues;
   const auto& anchoredThings = inputs.anchoredThings;
   if (anchoredThings.empty()) {
-    if (form == Form::incremental) db.execute("DELETE FROM stream_membership_evidence");
+    db.execute("DELETE FROM stream_membership_evidence");
     linker::pruneMemberships({}, db);
     linker::markDormantStreams({}, now, db);
     finish();
@@ -244,7 +240,7 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
   if (!unlinked.empty()) linker::dropUnlinkedLinks(links, unlinked);
   links = linker::keepOneStreamPerThing(links, anchorStreamIDs);
 
-  linker::writeEvidence(planned.grades, links, anchorStreamIDs, blocks, keep, evidenceRewrite, db);
+  linker::writeEvidence(planned.grades, links, anchorStreamIDs, blocks, keep, db);
   linker::upsertWidenedMemberships(links, anchorStreamIDs, keep, db);
   linker::pruneMemberships(keep, db);
   linker::nameStreams(db);

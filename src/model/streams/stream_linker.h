@@ -97,16 +97,16 @@ class StreamLinker {
 
   using Relink = std::function<void(Connection& db, std::int64_t now, const Calendar& calendar)>;
 
-  // How a relink writes what it found. Both link the same streams from the
-  // same inputs and leave the same rows once their days are worked out.
+  // Where a relink works out again what depends on the owners of the days
+  // whose blocks changed owner. Both forms link the same streams from the
+  // same inputs, write only the rows that differ, and leave the same rows
+  // once their days are worked out.
   enum class Form {
-    // Every evidence row rewritten, and the days whose blocks changed owner
-    // worked out again inside the relink's own write: the editor's and the
-    // re-derivation's relinks.
+    // Inside the relink's own write: the editor's and the re-derivation's
+    // relinks.
     full,
-    // Only the rows that differ are written, and those days are queued
-    // (queueReownedDays) for refreshReownedDays to work off in writes of
-    // their own afterwards: the maintenance relink after recording, which
+    // Queued (queueReownedDays) for refreshReownedDays to work off in writes
+    // of their own afterwards: the maintenance relink after recording, which
     // would otherwise hold the writer for the whole history's worth of days.
     incremental,
   };
