@@ -1,11 +1,15 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "base/calendar.h"
@@ -66,6 +70,25 @@ struct DatabaseOpenContext {
   // sound (its check mark) is checked after the open instead, in the
   // background (checkIntegrity), and writing stops at once if it is damaged.
   bool checkExistingFile = true;
+  // An existing file of at least this many bytes (with its log) that
+  // nothing marked sound, and that needs no migration, is opened after
+  // quickCheckSmallTables alone (tables of at most `rowsCheckedBeforeOpen`
+  // rows): its whole check then runs on a thread of its own, and every
+  // write waits until it passed (DatabaseQueue::holdWritesExceptOn), the
+  // one-time passes and start-up repairs first; a damaged file stops
+  // writing instead and is left as it is. 0: every such file is checked
+  // whole before the open.
+  std::int64_t checkInBackgroundFromBytes = 0;
+  std::int64_t rowsCheckedBeforeOpen = 5'000;
+};
+
+// How the whole check that an open left to the background ended, and the
+// open's own steps that waited for it.
+struct HeldOpenCheck {
+  IntegrityReport report;
+  // Why the one-time passes or start-up repairs failed after a sound check
+  // (they run again at the next open); empty when they ran.
+  std::string stepsFailure;
 };
 
 // The one handle to "journal.db". Opening creates the folder and the file
@@ -113,6 +136,10 @@ class OrluneDatabase {
   // Whether the open left the check of the whole file to checkIntegrity
   // (the file was unchanged since it was last closed sound).
   bool checkDeferred() const { return checkDeferred_; }
+  // When the open checked only what reading needs and holds writes until
+  // its own thread has checked the whole file (see DatabaseOpenContext):
+  // how that ended, once it has. Invalid otherwise.
+  std::shared_future<HeldOpenCheck> heldCheck() const { return heldCheck_; }
 
   // Whether the path still names the file this handle holds (the file can
   // be removed or replaced while the application runs).
@@ -147,10 +174,17 @@ class OrluneDatabase {
   OrluneDatabase(std::unique_ptr<DatabaseQueue> writer, std::filesystem::path path);
   std::unique_ptr<DatabaseQueue> writer_;
   std::filesystem::path path_;
+  // Checks the whole file on a thread of its own, runs `steps` (the rest
+  // of the open) when it is sound, then lets the held writes through.
+  void finishOpeningAfterCheck(std::function<void(DatabaseQueue&)> steps);
   bool markWhenClosed_ = false;
   std::optional<JournalFileIdentity> opened_;
   std::optional<SetAsideJournalLog> setAsideLog_;
   bool checkDeferred_ = false;
+  std::shared_future<HeldOpenCheck> heldCheck_;
+  std::atomic<bool> cancelHeldCheck_{false};
+  std::atomic<bool> heldCheckPassed_{false};
+  std::thread heldChecker_;
   std::vector<std::function<void(Connection&)>> connectionSetup_;
   std::mutex readersMutex_;
   std::unique_ptr<ReadConnectionPool> readers_;

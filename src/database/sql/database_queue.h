@@ -124,6 +124,18 @@ class DatabaseQueue {
   // row (a copy through SQLite's backup, a checkpoint of the log).
   void maintainFile(const std::function<void(Connection&)>& fn);
 
+  // Writes held until the file is known sound: while held, every write
+  // (capture's included) waits before it touches the file, except those
+  // run on the thread `keeper` (the check's own, which finishes opening the
+  // file). releaseHeldWrites lets them through; stopWritesBecauseCorrupt
+  // and refuseHeldWrites make them throw WritesStoppedError instead (the
+  // latter without calling the file damaged: its check never ended). Reads
+  // are never held.
+  void holdWritesExceptOn(std::thread::id keeper);
+  void releaseHeldWrites();
+  void refuseHeldWrites();
+  bool writesHeld() const;
+
   // Between writes, in its turn: empties the connection's page cache (up to
   // 64 MiB after a pass over the whole history), so that an idle writer
   // holds none of it.
@@ -178,6 +190,12 @@ class DatabaseQueue {
   std::atomic<bool> writesStopped_{false};
   std::atomic<int> journalPause_{0};  // 0: none, else 1 + WritesStopReason
   std::mutex stoppedMutex_;
+  void waitWhileWritesHeld();
+  enum class WriteHold { none, held, refused };
+  mutable std::mutex holdMutex_;
+  std::condition_variable holdChanged_;
+  WriteHold hold_ = WriteHold::none;
+  std::thread::id holdKeeper_{};
   std::function<void()> writesStoppedObserver_;
   std::unique_ptr<WalCheckpointer> checkpointer_;  // stops before the connection closes
   std::mutex derivedMutex_;
