@@ -178,6 +178,11 @@ void AppDelegate::finishLaunching() {
       MetaStore meta(opened->database->writer());
       opened->recordingState = RecordingController::readStoredState(&meta);
       try {
+        opened->appearance = std::pair{meta.appearanceTheme(), meta.highlightColor()};
+      } catch (const std::exception&) {
+        // The environment reads them, and fails the launch if it cannot.
+      }
+      try {
         SqlSiteCategoryRecords records(opened->database->writer());
         SiteCategoryResolver::fillCaches(records, *opened->siteCategories, *opened->pageCategories);
         opened->siteCategoriesLoaded = true;

@@ -118,7 +118,8 @@ void AppDelegate::wireServices() {
     try {
       environment_ = std::make_unique<AppEnvironment>(
           AppEnvironment::Inputs{*database_, *opening_, mainExecutor_, folders_, &logger_, opener,
-                                 [this](AppearanceTheme theme) { appearance_.apply(theme); }});
+                                 [this](AppearanceTheme theme) { appearance_.apply(theme); },
+                                 launchReads_ ? launchReads_->appearance : std::nullopt});
     } catch (const std::exception& error) {
       wiringFailed_ = true;
       return launchFailed("Orlune could not start",
@@ -292,6 +293,8 @@ void AppDelegate::wireServices() {
     RecordingSettingsStore::Dependencies recording;
     recording.database = &database_->writer();
     recording.mainExecutor = &mainExecutor_;
+    // The pages' choices are written with the window's other small writes.
+    recording.writes = windowQueue_.get();
     recording.applyExclusions = [weak](const std::set<std::string>& bundleIDs) {
       auto self = weak.lock();
       if (!self || !*self || !(*self)->capture_) return;

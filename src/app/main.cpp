@@ -201,6 +201,11 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   orlune::AppDelegate delegate(folders, logger);
   delegate.makeUpdater = orlune::makeDefaultUpdater;
   delegate.makeUsageSender = orlune::makeDefaultUsageSender;
+  if (mainLoopProbe) {
+    delegate.onDatabaseOpened = [&delegate, probe = mainLoopProbe.get()] {
+      if (orlune::OrluneDatabase* database = delegate.database()) probe->watchDatabase(*database);
+    };
+  }
 
   // A second launch (or the desktop) activates this one.
   auto activation = orlune::ApplicationActivationService::start(

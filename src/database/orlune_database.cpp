@@ -34,8 +34,10 @@ namespace {
 constexpr const char* kFolderName = "Orlune";
 constexpr const char* kFileName = "journal.db";
 constexpr const char* kLegacyAdoptedKey = "legacyJournalAdopted";
-// Reads beside the writer: the pages' and the maintenance's own reads.
-constexpr std::size_t kReadConnections = 2;
+// Reads beside the writer: the pages' and the maintenance's own reads. Every
+// view store's fetch reads here, so that a long one (the You page's over a
+// whole history) leaves room for the day page's.
+constexpr std::size_t kReadConnections = 4;
 
 std::int64_t wallClockMs() {
   using namespace std::chrono;

@@ -26,6 +26,7 @@ struct DayStore::Core {
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals;
   std::optional<RecordingSaveStatus> recordingSaveStatus;
   DaySnapshotSources snapshotSources = DaySnapshotSources::empty();
+  bool hasLoaded = false;
   StoreChangeRegistrar<Field> registrar;
 
   void apply(DayStoreSnapshot snapshot) {
@@ -44,6 +45,7 @@ struct DayStore::Core {
     registrar.set(coverageAvailability, snapshot.coverageAvailability, Field::coverageAvailability);
     registrar.set(observationRecordSince, snapshot.observationRecordSince, Field::observationRecordSince);
     registrar.set(snapshotSources, std::move(snapshot.snapshotSources), Field::snapshotSources);
+    registrar.set(hasLoaded, true, Field::hasLoaded);
   }
 };
 
@@ -73,6 +75,7 @@ void DayStore::observe(std::optional<std::string> day) {
   }
   const bool startBoundary = tracksHistoryBoundary_ && !historyBoundaryObservation_;
   observation_.cancel();
+  if (target != core_->day) core_->registrar.set(core_->hasLoaded, false, Field::hasLoaded);
   core_->registrar.set(core_->day, std::move(target), Field::day);
   startDayObservation();
   if (startBoundary) startHistoryBoundaryObservation();
@@ -115,6 +118,7 @@ void DayStore::startHistoryBoundaryObservation() {
 }
 
 const std::string& DayStore::day() const { return core_->day; }
+bool DayStore::hasLoaded() const { return core_->hasLoaded; }
 const std::optional<std::string>& DayStore::earliestRecordedDay() const { return core_->earliestRecordedDay; }
 const std::vector<Block>& DayStore::storedBlocks() const { return core_->storedBlocks; }
 const DaySummary& DayStore::storedSummary() const { return core_->storedSummary; }

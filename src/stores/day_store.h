@@ -47,6 +47,7 @@ class DayStore {
     pendingUnobservedIntervals,
     snapshotSources,
     recordingSaveStatus,
+    hasLoaded,
   };
   using ObserverId = StoreChangeRegistrar<Field>::ObserverId;
 
@@ -62,8 +63,10 @@ class DayStore {
   // Points the store at a day (none keeps the current one) and starts what
   // must run: the day observation unless it already runs for that day, and
   // on a tracking store the history-boundary observation when missing; the
-  // latter is never restarted by a change of day. The first values are
-  // applied before this returns.
+  // latter is never restarted by a change of day. The first values are read
+  // off this thread and arrive later, through the main executor: until the
+  // day's first value is applied hasLoaded() is false and the published
+  // values are the earlier day's (or the empty ones).
   void observe(std::optional<std::string> day = std::nullopt);
   // Ends both observations; the published values stay.
   void stopObserving();
@@ -72,6 +75,9 @@ class DayStore {
 
   // ---- Published fields.
   const std::string& day() const;
+  // Whether the values published are those of day(): false from a change of
+  // day until its first value is applied; a stop keeps it.
+  bool hasLoaded() const;
   const std::optional<std::string>& earliestRecordedDay() const;
   const std::vector<Block>& storedBlocks() const;
   const DaySummary& storedSummary() const;

@@ -35,12 +35,13 @@ void rollbackQuietly(Connection& connection, void (Connection::*execute)(std::st
 // otherwise wait for itself forever.
 class DatabaseQueue::Turn {
  public:
-  explicit Turn(DatabaseQueue& queue) : queue_(queue) {
+  explicit Turn(DatabaseQueue& queue) : queue_(queue), watched_(queue.turnWatch_) {
     if (queue_.owner_.load() == std::this_thread::get_id()) throw ReentrantAccessError();
     std::unique_lock lock(queue_.mutex_);
     const std::uint64_t ticket = queue_.nextTicket_++;
     queue_.turnChanged_.wait(lock, [&] { return queue_.serving_ == ticket; });
     queue_.owner_.store(std::this_thread::get_id());
+    watched_.started();
   }
   ~Turn() {
     // A pass that filled the page cache far beyond what the next small
@@ -60,6 +61,7 @@ class DatabaseQueue::Turn {
 
  private:
   DatabaseQueue& queue_;
+  ThreadTurnWatch::Use watched_;
 };
 
 struct DatabaseQueue::Observers {

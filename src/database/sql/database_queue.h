@@ -18,6 +18,7 @@
 
 #include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
+#include "database/sql/thread_turn_watch.h"
 
 namespace orlune {
 
@@ -153,6 +154,10 @@ class DatabaseQueue {
   void failStatementAfter(int n, int sqliteCode);
   void clearInjectedFailure();
 
+  // Each turn a watched thread takes of this queue (reads, writes, page
+  // cache releases) is reported to the watch.
+  ThreadTurnWatch& turnWatch() { return turnWatch_; }
+
   // The background checkpointer, when the queue has one.
   const WalCheckpointer* checkpointer() const { return checkpointer_.get(); }
 
@@ -185,6 +190,7 @@ class DatabaseQueue {
   std::uint64_t nextTicket_ = 0;
   std::uint64_t serving_ = 0;
   std::atomic<std::thread::id> owner_{};  // the thread inside read or write
+  ThreadTurnWatch turnWatch_;
   std::shared_ptr<Observers> observers_;
   void noteFailure(const std::exception_ptr& failure);
   std::atomic<bool> writesStopped_{false};

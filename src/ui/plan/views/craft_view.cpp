@@ -208,9 +208,10 @@ void CraftView::followPastWeek() {
 void CraftView::renderPastWeek(const CraftPagePresentation& page, int width) {
   (void)page;
   const bool shows = deps_.planWeek != nullptr && controller_->weekOffset() < 1;
-  pastWeek_->setVisible(shows);
   followPastWeek();
-  if (!shows) return;
+  // A week not read yet shows nothing rather than an empty grid.
+  pastWeek_->setVisible(shows && deps_.planWeek->hasLoadedSnapshot());
+  if (!shows || !deps_.planWeek->hasLoadedSnapshot()) return;
   const PlanWeekSnapshot& snapshot = deps_.planWeek->snapshot();
   if (pastModelStale_ || pastModelWeek_ != snapshot.weekStart) {
     pastModelStale_ = false;

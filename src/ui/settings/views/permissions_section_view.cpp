@@ -6,6 +6,8 @@
 #include <QVBoxLayout>
 
 #include "ui/components/views/callout_view.h"
+#include "ui/components/views/clamped_text.h"
+#include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_confirmation_dialog.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -136,6 +138,12 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   eraseRow_ = new SettingsField(theme, settingsText(l.text(kErasePeople)),
                                 settingsText(l.text(kErasePeopleDescription)), eraseButton_, card);
   card->addRow(eraseRow_);
+  auto* notSaved = new ClampedText(theme, typography::body, TextRole::secondary, 1000, card);
+  notSaved->setText(settingsText(l.text(privacy_texts::kNotSaved)));
+  notSaved_ = notSaved;
+  notSaved_->setContentsMargins(16, 0, 16, 8);
+  notSaved_->hide();
+  card->addRow(notSaved_);
 
   connect(openSettings, &QPushButton::clicked, this, [this] {
     if (in_.openAccessibilitySettings) in_.openAccessibilitySettings();
@@ -205,16 +213,26 @@ void PermissionsSectionView::setSwitch(bool calendar, bool on) {
   bool& shown = calendar ? calendarEnabled_ : peopleEnabled_;
   const bool before = shown;
   SettingsSwitch* control = calendar ? calendarSwitch_ : peopleSwitch_;
-  // The switch stays where it was until the write answers.
-  control->showOn(before);
   const SwitchWrite& write = calendar ? in_.setCalendarEnabled : in_.setPeopleEnabled;
-  if (!write) return;
+  if (!write) {
+    control->showOn(before);
+    return;
+  }
+  // The switch moves at once and takes no other click until the write
+  // answers; a write that fails moves it back and says so.
+  shown = on;
+  control->showOn(on);
+  control->setEnabled(false);
+  notSaved_->hide();
+  refresh();
   write(on, [weak = std::weak_ptr<PermissionsSectionView*>(self_), calendar, before, on](bool stored) {
     auto self = weak.lock();
     if (!self || *self == nullptr) return;
     PermissionsSectionView& view = **self;
     bool& state = calendar ? view.calendarEnabled_ : view.peopleEnabled_;
     state = switchAfterWrite(before, on, stored);
+    (calendar ? view.calendarSwitch_ : view.peopleSwitch_)->setEnabled(true);
+    view.notSaved_->setVisible(!stored);
     if (!stored && view.in_.log) {
       view.in_.log(calendar ? "settings: the calendar switch could not be stored"
                             : "settings: the people insights switch could not be stored");

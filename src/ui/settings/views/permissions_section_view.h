@@ -78,6 +78,8 @@ class PermissionsSectionView : public QWidget {
   SettingsStatusText* accessibilityStatus() const { return accessibilityStatus_; }
   SettingsStatusText* calendarStatus() const { return calendarStatus_; }
   SettingsSwitch* calendarSwitch() const { return calendarSwitch_; }
+  // Shown while the last switch's write failed.
+  QWidget* notSavedNotice() const { return notSaved_; }
   SettingsSwitch* peopleSwitch() const { return peopleSwitch_; }
   QWidget* accessibilityCallout() const { return accessibilityCallout_; }
   QWidget* frontWindowCallout() const { return frontWindowCallout_; }
@@ -118,6 +120,7 @@ class PermissionsSectionView : public QWidget {
   QPushButton* calendarUnreadableButton_ = nullptr;
   CalendarSourceChooserView* calendarSources_ = nullptr;
   QWidget* eraseRow_ = nullptr;
+  QWidget* notSaved_ = nullptr;  // a switch's write failed
   QPushButton* eraseButton_ = nullptr;
   QWidget* dividers_[5] = {};
   PermissionMonitor::ObserverId observer_ = 0;

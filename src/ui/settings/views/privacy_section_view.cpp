@@ -296,27 +296,39 @@ void PrivacySectionView::refreshExclusions() {
 
 void PrivacySectionView::addExcludedApp(const InstalledApplication& app) {
   if (in_.recordingSettings == nullptr) return;
-  const auto change = in_.recordingSettings->addExclusion(app.bundleID);
-  const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
-                      change == RecordingSettingsStore::ExclusionChange::refused;
-  notSaved_->setVisible(failed);
-  if (failed && in_.log) in_.log("settings: an exclusion could not be stored");
-  if (!failed) {
-    // The keyboard stays where the user searched, and hears what happened.
-    search_->clear();
-    search_->setFocus(Qt::OtherFocusReason);
-    announceToScreenReader(this,
-                           settingsText(in_.localizer.format(privacy_texts::kExcludedSpoken, {app.name})));
-  }
+  // The list changes once the write has answered (off the main thread).
+  in_.recordingSettings->addExclusion(
+      app.bundleID, [weak = std::weak_ptr<PrivacySectionView*>(self_),
+                     name = app.name](RecordingSettingsStore::ExclusionChange change) {
+        auto self = weak.lock();
+        if (!self || *self == nullptr) return;
+        PrivacySectionView& view = **self;
+        const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
+                            change == RecordingSettingsStore::ExclusionChange::refused;
+        view.notSaved_->setVisible(failed);
+        if (failed && view.in_.log) view.in_.log("settings: an exclusion could not be stored");
+        if (!failed) {
+          // The keyboard stays where the user searched, and hears what happened.
+          view.search_->clear();
+          view.search_->setFocus(Qt::OtherFocusReason);
+          announceToScreenReader(
+              &view, settingsText(view.in_.localizer.format(privacy_texts::kExcludedSpoken, {name})));
+        }
+      });
 }
 
 void PrivacySectionView::removeExcludedApp(const std::string& bundleID) {
   if (in_.recordingSettings == nullptr) return;
-  const auto change = in_.recordingSettings->removeExclusion(bundleID);
-  const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
-                      change == RecordingSettingsStore::ExclusionChange::refused;
-  notSaved_->setVisible(failed);
-  if (failed && in_.log) in_.log("settings: ending an exclusion could not be stored");
+  in_.recordingSettings->removeExclusion(bundleID, [weak = std::weak_ptr<PrivacySectionView*>(self_)](
+                                                       RecordingSettingsStore::ExclusionChange change) {
+    auto self = weak.lock();
+    if (!self || *self == nullptr) return;
+    PrivacySectionView& view = **self;
+    const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
+                        change == RecordingSettingsStore::ExclusionChange::refused;
+    view.notSaved_->setVisible(failed);
+    if (failed && view.in_.log) view.in_.log("settings: ending an exclusion could not be stored");
+  });
 }
 
 void PrivacySectionView::toggleRequestLedger() {

@@ -58,7 +58,7 @@ TEST(SettingsPrivacyPagesTest, PermissionStatusWordsAndCalloutsFollowTheMonitor)
   EXPECT_EQ(view->visibleDividers(), 2);
 }
 
-TEST(SettingsPrivacyPagesTest, SwitchesMoveOnlyOnceStoredAndFallBackWithoutServices) {
+TEST(SettingsPrivacyPagesTest, SwitchesMoveAtOnceGoBackWhenNotStoredAndFallBackWithoutServices) {
   PrivacyPagesRig rig;
   rig.calendarPermission = CalendarPermissionState::notDetermined;
   rig.readPermissions();
@@ -76,7 +76,7 @@ TEST(SettingsPrivacyPagesTest, SwitchesMoveOnlyOnceStoredAndFallBackWithoutServi
     bool shownAfter;
   };
   const Step steps[] = {
-      {true, true, true, false},     // the write fails: stays off
+      {true, true, true, false},     // the write fails: back off, and says so
       {true, true, false, true},     // stored: on, and the callout asks for a folder
       {false, true, true, false},    // people: fails
       {false, true, false, true},    // stored
@@ -86,10 +86,13 @@ TEST(SettingsPrivacyPagesTest, SwitchesMoveOnlyOnceStoredAndFallBackWithoutServi
     SettingsSwitch* control = step.calendar ? view->calendarSwitch() : view->peopleSwitch();
     if (step.failWrite) rig.refuseMetaWrites(true);
     control->click();
-    EXPECT_EQ(control->isChecked(), !step.on) << "waits for the write";
+    EXPECT_EQ(control->isChecked(), step.on) << "moves at once";
+    EXPECT_FALSE(control->isEnabled()) << "while its write runs";
     rig.pump();
     if (step.failWrite) rig.refuseMetaWrites(false);
     EXPECT_EQ(control->isChecked(), step.shownAfter) << step.calendar << step.on << step.failWrite;
+    EXPECT_TRUE(control->isEnabled());
+    EXPECT_EQ(view->notSavedNotice()->isVisibleTo(view), step.failWrite);
   }
   EXPECT_EQ(rig.meta("calendarEnabled"), "1");
   EXPECT_EQ(rig.meta("peopleEnabled"), "0");

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,6 +18,7 @@
 #include <utility>
 
 #include "base/clock.h"
+#include "base/localization.h"
 #include "database/days/day_key.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store.h"
@@ -44,6 +46,7 @@
 #include "ui/panel/today_panel_texts.h"
 #include "ui/shell/history_selection_store.h"
 #include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
 
 namespace orlune {
@@ -53,6 +56,11 @@ namespace {
 namespace page_layout = history_day_layout;
 
 constexpr int kDayPageMinuteMs = 60'000;
+constexpr int kDayPageLoadingDelayMs = 250;
+
+constexpr LocalizedString kDayPageLoading{
+    "Loading activity…", "Loading activity…",
+    "History day page while the day's first database snapshot is loading"};
 
 // While a detail shows, the page's only child for screen readers is the
 // detail: the page under the scrim is not read.
@@ -111,11 +119,13 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
           environment.stores.database, environment.background, environment.stores.mainExecutor,
           environment.stores.logger)),
       minute_(new QTimer(this)),
+      loadingDelay_(new QTimer(this)),
       strip_(new HistoryDateStripView(theme_, this)),
       gutterControl_(new HistoryInsightGutterControl(theme_, this)),
       scroll_(new QScrollArea(this)),
       chronology_(new QWidget),
       emptyCard_(new HistoryEmptyDayCardView(theme_)),
+      loading_(new QLabel),
       timeline_(new HistoryActivityThreadTimelineView(theme_)),
       rowsView_(new HistoryChronologyRowsView(theme_, timeline_)),
       gutterColumn_(new QWidget(this)),
@@ -153,9 +163,25 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   column->setSpacing(0);
   column->addWidget(timeline_);
   column->addWidget(emptyCard_);
+  column->addWidget(loading_);
   column->addStretch(1);
   emptyCard_->hide();
   timeline_->hide();
+  loading_->hide();
+  loading_->setTextFormat(Qt::PlainText);
+  loading_->setText(QString::fromStdString(Localizer{}.text(kDayPageLoading)));
+  loading_->setContentsMargins(0, 24, 0, 0);
+  // A day read quickly shows no loading state: the day shown before stays
+  // this long, then gives way to "Loading activity…".
+  loadingDelay_->setSingleShot(true);
+  loadingDelay_->setInterval(kDayPageLoadingDelayMs);
+  connect(loadingDelay_, &QTimer::timeout, this, [this] {
+    if (!store_->hasLoaded()) {
+      timeline_->hide();
+      emptyCard_->hide();
+      loading_->show();
+    }
+  });
   chronology_->setAutoFillBackground(false);
   scroll_->setWidget(chronology_);
   scroll_->setWidgetResizable(true);
@@ -192,6 +218,12 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   // The scroll area and its column show the page's own fill.
   auto applyPalette = [this] {
     setPalette(theme_.palette());
+    loading_->setFont(theme_.font(typography::body).font);
+    QPalette loadingColors = loading_->palette();
+    loadingColors.setColor(
+        QPalette::WindowText,
+        theme_.color(textRoleColor(TextRole::secondary, theme_.appearance().increasedContrast)));
+    loading_->setPalette(loadingColors);
     scroll_->viewport()->setAutoFillBackground(false);
     chronology_->setAutoFillBackground(false);
     update();
@@ -321,6 +353,9 @@ void DayPageView::scheduleRebuild() {
 void DayPageView::rebuild() {
   // Until the store holds the page's day, there is nothing of it to show.
   if (!observing_ || store_->day() != day_) return;
+  if (!store_->hasLoaded()) return showLoading();
+  loadingDelay_->stop();
+  loading_->hide();
   const std::int64_t now = nowMs_();
   const Calendar calendar = calendar_();
   const DaySnapshotSources& sources = store_->snapshotSources();
@@ -377,6 +412,32 @@ void DayPageView::rebuild() {
   ++modelChanges_;
   apply();
   Q_EMIT modelChanged();
+}
+
+void DayPageView::showLoading() {
+  // The strip follows the choice at once; it needs no blocks.
+  const std::int64_t now = nowMs_();
+  const Calendar calendar = calendar_();
+  const std::vector<StreamSummary> noStreams;
+  const StreamOwnershipSnapshot noOwnership;
+  const std::vector<DaySnapshotMeetingSpan> noMeetings;
+  const std::vector<DayEvent> noEvents;
+  HistoryDayPageInputs inputs{day_,      dayKey(now, calendar), now,       calendar,   {},
+                              noStreams, noOwnership,           noStreams, noMeetings, noEvents};
+  // The strip's cells are enabled as the loaded day's will be (the record's
+  // start and the history's are the same for every day).
+  inputs.observationRecordSince = store_->observationRecordSince();
+  inputs.earliestRecordedDay = store_->earliestRecordedDay();
+  const HistoryDayPageModel empty = builder_.build(std::move(inputs));
+  strip_->setStrip(empty.tabs, empty.day, empty.previousWeek, empty.nextWeek);
+  if (!model_) {
+    // Nothing shown yet: the loading state at once.
+    timeline_->hide();
+    emptyCard_->hide();
+    loading_->show();
+    return;
+  }
+  if (!loadingDelay_->isActive() && !loading_->isVisible()) loadingDelay_->start();
 }
 
 void DayPageView::apply() {

@@ -18,6 +18,7 @@
 #include "ui/history/day/history_day_page_model.h"
 
 class QScrollArea;
+class QLabel;
 class QTimer;
 class QVariantAnimation;
 
@@ -139,6 +140,9 @@ class DayPageView : public QWidget {
   void startObserving();
   void scheduleRebuild();
   void rebuild();
+  // The page's day is asked for and not read yet: the strip shows it at
+  // once; the day shown before stays a moment, then "Loading activity…".
+  void showLoading();
   void apply();
   // `animated`: the column's width moves with the theme's spring (at once
   // with reduce motion); the stored flag read at start is not animated.
@@ -173,11 +177,13 @@ class DayPageView : public QWidget {
   std::uint64_t storeObserver_ = 0;
 
   QTimer* minute_;
+  QTimer* loadingDelay_;
   HistoryDateStripView* strip_;
   HistoryInsightGutterControl* gutterControl_;
   QScrollArea* scroll_;
   QWidget* chronology_;
   HistoryEmptyDayCardView* emptyCard_;
+  QLabel* loading_;
   HistoryActivityThreadTimelineView* timeline_;
   HistoryChronologyRowsView* rowsView_;
   QWidget* gutterColumn_;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "ui/history/chronology/history_activity_thread_builder.h"
 #include "ui/history/chronology/history_thread_layout.h"
@@ -151,6 +153,32 @@ TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotPulsesUnlessReduceMotionAn
   EXPECT_EQ(history_thread_layout::haloLook(0), (history_thread_layout::HaloLook{0.5, 0.72}));
   EXPECT_EQ(history_thread_layout::haloLook(1).scale, 1.0);
   EXPECT_NEAR(history_thread_layout::haloLook(1).opacity, 0.05, 1e-12);
+}
+
+// Scrolled out of sight the dot stops waking the main loop at its next
+// frame, and wakes again when it is painted.
+TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotSleepsWhileOutOfSightAndWakesWhenPainted) {
+  dayPageTestApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  QScrollArea area;
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  auto* spacer = new QWidget;
+  spacer->setFixedHeight(2000);
+  layout->addWidget(spacer);
+  auto* indicator = new HistoryLiveRecordingIndicatorView(theme);
+  indicator->setFixedHeight(32);
+  layout->addWidget(indicator);
+  area.setWidget(column);
+  area.setWidgetResizable(true);
+  area.resize(400, 300);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  EXPECT_TRUE(indicator->isPulsing());
+  QTRY_VERIFY_WITH_TIMEOUT(!indicator->isPulsing(), 2000);
+  area.ensureWidgetVisible(indicator);
+  QTRY_VERIFY_WITH_TIMEOUT(indicator->isPulsing(), 2000);
 }
 
 TEST(HistoryActivityThreadTimelineViewTest, NotesAreAtLeast56HighGrowAsTheyWrapAndSpeakTheirLabel) {
