@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMenuBar>
 #include <QPointer>
 #include <functional>
 #include <map>
@@ -7,7 +8,6 @@
 #include "ui/shell/main_menu_model.h"
 
 class QAction;
-class QMenuBar;
 class QWidget;
 
 namespace orlune {

@@ -6,11 +6,12 @@
 #include <unicode/timezone.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 #include "base/list_format.h"
 #include "database/days/duration_labels.h"
-#include "ui/worksummary/work_global_metrics.h"
+#include "model/work/work_global_metrics.h"
 #include "ui/worksummary/work_summary_presentation.h"
 
 namespace orlune {
@@ -24,7 +25,7 @@ constexpr LocalizedString kDialSentence{"Recorded time by hour of day, %@ in tot
                                         "Recorded time by hour of day, %@ in total. Most recorded: %@",
                                         "Spoken dial. Placeholders: the period's total, the busiest hours"};
 constexpr LocalizedString kDialNothingRecorded{"Nothing recorded", "Nothing recorded",
-                                           "Under the dial, when no hour has recorded time"};
+                                               "Under the dial, when no hour has recorded time"};
 constexpr LocalizedString kCannotBePlaced{
     "%@ from older days cannot be placed by hour after raw activity was pruned or its time zone was not "
     "recorded.",
@@ -145,7 +146,9 @@ std::optional<std::string> clockRetainedHistoryNote(std::int64_t unmappedRecorde
   return localizer.format(kCannotBePlaced, {compactDuration(unmappedRecordedMs, localizer)});
 }
 
-std::string clockNothingRecordedText(const Localizer& localizer) { return localizer.text(kDialNothingRecorded); }
+std::string clockNothingRecordedText(const Localizer& localizer) {
+  return localizer.text(kDialNothingRecorded);
+}
 
 ClockDialGeometry::Point ClockDialGeometry::at(double angle, double distance) const {
   return Point{cx + std::sin(angle) * distance, cy - std::cos(angle) * distance};

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/localization.h"
-#include "ui/worksummary/work_time_of_day_map.h"
+#include "model/work/work_time_of_day_map.h"
 
 namespace orlune {
 

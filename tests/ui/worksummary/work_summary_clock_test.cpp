@@ -4,7 +4,7 @@
 
 #include <numbers>
 
-#include "ui/worksummary/work_global_metrics.h"
+#include "model/work/work_global_metrics.h"
 
 namespace orlune {
 namespace {

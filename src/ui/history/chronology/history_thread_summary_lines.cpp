@@ -7,7 +7,7 @@
 
 #include "base/unicode_text.h"
 #include "database/days/duration_labels.h"
-#include "ui/history/day/canonical_work_type_name.h"
+#include "model/day/canonical_work_type_name.h"
 #include "ui/history/day/history_activity_names.h"
 #include "ui/history/day/history_focused_time.h"
 

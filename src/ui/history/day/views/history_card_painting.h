@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/day/history_contribution.h"
 #include "ui/history/chronology/history_card_geometry.h"
-#include "ui/history/day/history_contribution.h"
 #include "ui/history/day/history_focused_time.h"
 
 class QPainter;
