@@ -159,6 +159,10 @@ WorkPeriodComparison WorkPeriodComparison::build(
   std::vector<std::vector<const Block*>> windowBlocks(spans.size());
   std::deque<Block> trimmed;  // blocks cut at the same time of day
   std::vector<std::optional<std::int64_t>> cutOffs(spans.size());
+  // Windows whose last day has blocks: that day is measured by its blocks
+  // as kept before the cut-off, never by its rollup, which holds the whole
+  // day. A day whose blocks all start after the cut-off has lost no detail.
+  std::vector<bool> lastDayHasBlocks(spans.size(), false);
   if (elapsed) {
     for (std::size_t w = 0; w < spans.size(); ++w) {
       if (const auto lastStart = dayStartMs(spans[w].second, calendar)) cutOffs[w] = *lastStart + *elapsed;
@@ -185,6 +189,7 @@ WorkPeriodComparison WorkPeriodComparison::build(
     }
     if (!lastWindow) continue;
     const std::size_t w = *lastWindow;
+    if (lastIsWindowEnd) lastDayHasBlocks[w] = true;
     if (cutOffs[w] && lastIsWindowEnd) {
       const std::int64_t cutOff = *cutOffs[w];
       if (block.start >= cutOff) continue;
@@ -213,8 +218,16 @@ WorkPeriodComparison WorkPeriodComparison::build(
         try {
           // Only the window's totals, measured days and time per label
           // count.
-          windowFigures[w] = WorkGlobalMetrics::buildLabelTotals(windowBlocks[w], rollups, spans[w].first,
-                                                                 spans[w].second, coverage, calendar);
+          std::vector<DayRollupRow> withoutCutDay;
+          if (cutOffs[w] && lastDayHasBlocks[w]) {
+            withoutCutDay.reserve(rollups.size());
+            for (const DayRollupRow& row : rollups) {
+              if (row.day != spans[w].second) withoutCutDay.push_back(row);
+            }
+          }
+          windowFigures[w] = WorkGlobalMetrics::buildLabelTotals(
+              windowBlocks[w], cutOffs[w] && lastDayHasBlocks[w] ? withoutCutDay : rollups, spans[w].first,
+              spans[w].second, coverage, calendar);
         } catch (...) {
           windowErrors[w] = std::current_exception();
         }

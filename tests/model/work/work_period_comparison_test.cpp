@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/days/day_key.h"
 #include "model/work/work_test_blocks.h"
 
@@ -144,6 +146,49 @@ TEST(WorkPeriodComparison, ARollupOnlyDayMakesItsWindowRetention) {
   EXPECT_EQ(comparison.windows[2].recordedMs, 0);
   EXPECT_EQ(comparison.windows[3].omission, WorkPeriodComparison::Omission::noEvidence);
   EXPECT_EQ(comparison.baseline().reason, WorkPeriodComparison::Omission::noEvidence);
+}
+
+// Judged early in the day, a window's last day keeps none of its blocks,
+// which all start later; its rollup (kept for every past day of a settled
+// history) holds the whole day and must not make the window look pruned.
+TEST(WorkPeriodComparison, AWindowsLastDayCutBeforeItsFirstBlockIsNoRetention) {
+  std::vector<Block> blocks;
+  std::vector<DayRollupRow> rollups;
+  for (const char* day : {"2024-02-05", "2024-02-15", "2024-02-19", "2024-02-29"}) {
+    blocks.push_back(
+        comparisonBlock(static_cast<std::int64_t>(blocks.size()) + 1, day, 9 * kHour, 11 * kHour, "Coding"));
+    DayRollupRow rollup;
+    rollup.day = day;
+    rollup.totalActiveMs = 2 * kHour;
+    rollups.push_back(rollup);
+  }
+  for (const std::int64_t time : {3 * kHour, 8 * kHour, 10 * kHour, 21 * kHour}) {
+    WorkGlobalCoverageInput coverage;
+    coverage.now = at("2024-03-14", time);
+    const auto comparison =
+        WorkPeriodComparison::build(periodMetrics(0), StreamRosterPeriod::twoWeeks, "2024-03-14", blocks,
+                                    rollups, ownership({}), coverage, std::nullopt, utc());
+    ASSERT_EQ(comparison.windows.size(), 4u);
+    // 2024-02-15 and 2024-02-29 end the two recent windows; their blocks
+    // count up to the same time of day.
+    const std::int64_t lastDayMs = std::clamp<std::int64_t>(time - 9 * kHour, 0, 2 * kHour);
+    for (const std::size_t w : {2u, 3u}) {
+      EXPECT_EQ(comparison.windows[w].omission, std::nullopt) << time;
+      EXPECT_EQ(comparison.windows[w].recordedMs, 2 * kHour + lastDayMs) << time;
+    }
+    EXPECT_EQ(comparison.baseline().kind, WorkPeriodComparison::Baseline::Kind::comparable) << time;
+  }
+  // A day known only from its rollup still makes its window retention.
+  DayRollupRow pruned;
+  pruned.day = "2024-02-20";
+  pruned.totalActiveMs = kHour;
+  rollups.push_back(pruned);
+  WorkGlobalCoverageInput coverage;
+  coverage.now = at("2024-03-14", 3 * kHour);
+  const auto comparison =
+      WorkPeriodComparison::build(periodMetrics(0), StreamRosterPeriod::twoWeeks, "2024-03-14", blocks,
+                                  rollups, ownership({}), coverage, std::nullopt, utc());
+  EXPECT_EQ(comparison.windows[3].omission, WorkPeriodComparison::Omission::retention);
 }
 
 TEST(WorkPeriodComparison, MeasuredDayToleranceGrowsWithTheWindow) {
