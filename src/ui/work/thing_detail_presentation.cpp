@@ -5,6 +5,7 @@
 #include "database/days/day_key.h"
 #include "database/days/day_labels.h"
 #include "database/days/duration_labels.h"
+#include "stores/thing_sessions.h"
 #include "ui/work/thing_detail_texts.h"
 
 namespace orlune {
@@ -64,8 +65,15 @@ ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksR
   for (const ItemStreamShare& share : response->streams)
     out.streams.push_back(
         {share.streamID, share.anchorKey, thingStreamLine(share, response->streams.size(), localizer)});
-  const auto listed = static_cast<std::int64_t>(response->blocks.size());
-  out.latestSessionsNote = thingLatestSessionsNote(listed, std::max(response->blockCount, listed), localizer);
+  // The note counts sessions as the counts line does: the sessions the
+  // listed blocks make, of the item's sessions.
+  if (response->blockCount > static_cast<std::int64_t>(response->blocks.size())) {
+    ThingSessionCounter listed;
+    for (auto block = response->blocks.rbegin(); block != response->blocks.rend(); ++block)
+      listed.add(block->start, block->end);
+    out.latestSessionsNote =
+        thingLatestSessionsNote(listed.count(), std::max(thing.sessions, listed.count()), localizer);
+  }
 
   const std::vector<ThingDetailDayGroup> groups = thingDetailDayGroups(response->blocks, calendar);
   out.rows.reserve(groups.size() + response->blocks.size());
