@@ -126,7 +126,7 @@ constexpr ActivityForm kBrowserForms[2][2][4] = {
 };
 
 constexpr LocalizedString kGapLabels[5] = {
-    {"history.thread.gap.sleep", "Mac asleep", "History chronology line: the Mac was asleep"},
+    {"history.thread.gap.sleep", "Computer asleep", "History chronology line: the computer was asleep"},
     {"history.thread.gap.lock", "Screen locked", "History chronology line: the screen was locked"},
     {"history.thread.gap.pause", "Recording paused", "History chronology line: the user paused recording"},
     {"history.thread.gap.notRunning", "Orlune wasn\xE2\x80\x99t running",
