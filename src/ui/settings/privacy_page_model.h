@@ -94,7 +94,7 @@ struct LedgerRow {
   std::int64_t id = 0;
   std::string host;
   std::string purposes;
-  std::string clock;  // "HH:MM" in the zone, no date
+  std::string clock;  // the user's clock time in the zone ("9:30 AM"), no date
   bool operator==(const LedgerRow&) const = default;
 };
 std::vector<LedgerRow> ledgerRows(const std::vector<EgressLogEntry>& entries, const Calendar& zone);

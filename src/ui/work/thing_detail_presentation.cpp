@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/clock_text.h"
 #include "database/days/day_key.h"
 #include "database/days/day_labels.h"
 #include "database/days/duration_labels.h"
@@ -88,7 +89,7 @@ ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksR
     out.rows.push_back(std::move(heading));
     for (const Block& block : group.blocks) {
       ThingSessionRow row;
-      row.started = clockText(block.start, calendar);
+      row.started = clockTimeText(block.start, calendar);
       row.title = thingSessionTitle(block, thing.label);
       row.appName = block.appName;
       row.time = compactDuration(block.durationMs, localizer);

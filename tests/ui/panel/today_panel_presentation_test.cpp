@@ -275,8 +275,9 @@ TEST(TodayPanelPresentationTest, PickBackUpDetail) {
 TEST(TodayPanelPresentationTest, TimeTextFollowsTheLocaleAndZone) {
   auto p = panelPresentation();
   p.calendar = *Calendar::inZone("America/New_York");
-  // ICU puts a narrow no-break space before the day period in en_US.
-  EXPECT_EQ(p.timeText(kPanelMonday + 15 * kPanelHour), "10:00\u202FAM");
+  // The one clock of every page: English on a twelve-hour clock.
+  p.locale = "en_US";
+  EXPECT_EQ(p.timeText(kPanelMonday + 15 * kPanelHour), "10:00 AM");
   p.locale = "de_DE";
   EXPECT_EQ(p.timeText(kPanelMonday + 15 * kPanelHour), "10:00");
 }

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+#include "base/clock_text.h"
 #include "privacy_pages_rig.h"
 
 namespace orlune {
@@ -158,12 +159,7 @@ TEST(SettingsPrivacyPagesTest, TheLedgerShowsHostsAsPlainTextGroupedByHostAndMin
   view->toggleRequestLedger();
   rig.pump();
   const Calendar zone = Calendar::current();
-  auto clock = [&](std::int64_t ms) {
-    const auto c = zone.components(ms);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", c.hour, c.minute);
-    return std::string(text);
-  };
+  auto clock = [&](std::int64_t ms) { return clockTimeText(ms, zone); };
   EXPECT_EQ(view->ledgerTexts(),
             (QStringList{QString::fromStdString("<b>a.example</b>, site-icon, " + clock(minute + 61000)),
                          QString::fromStdString("a.example, site-icon, page-metadata, " + clock(minute))}));

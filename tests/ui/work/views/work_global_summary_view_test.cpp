@@ -88,7 +88,7 @@ TEST(WorkGlobalSummaryViewTest, ShowsOneOfFourStates) {
   // The dial holds the other days and today.
   EXPECT_EQ(
       rig.summary->statsRow()->clock()->dial()->accessibleName(),
-      "Recorded time by hour of day, 41h 30m in total. Most recorded: 2\u202FPM, 3\u202FPM, and 10\u202FAM");
+      "Recorded time by hour of day, 41h 30m in total. Most recorded: 2 PM, 3 PM, and 10 AM");
 }
 
 TEST(WorkGlobalSummaryViewTest, CardsShareOneStateKeptConsistentWithTheFigures) {

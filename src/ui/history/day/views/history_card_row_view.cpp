@@ -11,6 +11,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/clock_text.h"
 #include "base/calendar.h"
 #include "ui/components/views/item_icon_source.h"
 #include "ui/components/views/qt_paths.h"
@@ -198,7 +199,7 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
   const Layout& layout = layoutFor(width());
   const QRectF card = cardRect();
   const auto clock = [this](std::int64_t ms) {
-    return clockText_ ? clockText_(ms) : cardText(twelveHourClockText(ms, Calendar::current()));
+    return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
   };
 
   std::optional<HistoryStretchTailView::WrapSide> tailSide;

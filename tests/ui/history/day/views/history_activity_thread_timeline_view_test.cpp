@@ -13,7 +13,7 @@
 #include "ui/history/day/views/history_live_recording_indicator_view.h"
 #include "ui/history/day/views/history_stretch_tail_view.h"
 #include "ui/history/day/views/history_thread_annotation_view.h"
-#include "ui/panel/today_panel_texts.h"
+#include "base/clock_text.h"
 
 namespace orlune {
 namespace {
@@ -38,7 +38,7 @@ Block sessionBlock(std::int64_t id, std::int64_t fromMinute, std::int64_t toMinu
   return b;
 }
 
-std::string utcClock(std::int64_t ms) { return twelveHourClockText(ms, Calendar::utc()); }
+std::string utcClock(std::int64_t ms) { return clockTimeText(ms, Calendar::utc(), "en_US"); }
 
 // A connected day: a stretch between notes, unknown coverage, today or not.
 struct ThreadRig {
