@@ -15,8 +15,8 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-#include "base/clock_text.h"
 #include "base/clock.h"
+#include "base/clock_text.h"
 #include "database/days/day_key.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store.h"
@@ -380,7 +380,8 @@ void DayPageView::apply() {
   if (thread_.hasData()) {
     const Calendar calendar = calendar_();
     timeline_->setContent(historyThreadTimelineContent(
-        *thread_.thread, [&calendar](std::int64_t ms) { return clockTimeText(ms, calendar); }));
+        *thread_.thread, [&calendar](std::int64_t ms) { return clockTimeText(ms, calendar); },
+        [&calendar](std::int64_t ms) { return calendar.components(ms).hour; }));
   }
   // The timeline makes its row slot afresh when its entries change.
   if (QVBoxLayout* slot = timeline_->rowSlot(); slot != nullptr && slot->indexOf(rowsView_) < 0)
