@@ -11,6 +11,7 @@
 
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_view_parts.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/qt_theme.h"
@@ -65,10 +66,10 @@ CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* p
     button->setFocusPolicy(Qt::StrongFocus);
     PointingHandCursor::install(button);
   }
-  previous_->setToolTip(QStringLiteral("Previous week"));
-  previous_->setAccessibleName(QStringLiteral("Previous week"));
-  next_->setToolTip(QStringLiteral("Next week"));
-  next_->setAccessibleName(QStringLiteral("Next week"));
+  previous_->setToolTip(craftControlText(craft_control_texts::kPreviousWeek));
+  previous_->setAccessibleName(craftControlText(craft_control_texts::kPreviousWeek));
+  next_->setToolTip(craftControlText(craft_control_texts::kNextWeek));
+  next_->setAccessibleName(craftControlText(craft_control_texts::kNextWeek));
   usable_ = craftLabel(theme_, typography::body, this);
   usable_->setWordWrap(false);
   calendars_ = new CraftToolButton(this);

@@ -10,6 +10,7 @@
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/plain_link_button.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -92,16 +93,14 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
   card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)), settingsText(l.text(kUsageDescription)),
                                  usage_, card));
   card->addDivider();
-  reset_ = new QPushButton(settingsText(l.text(kResetID)));
-  reset_->setAutoDefault(false);
+  reset_ = new ThemeButton(theme, settingsText(l.text(kResetID)));
   reset_->setToolTip(settingsText(l.text(kResetIDHelp)));
   card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)), settingsText(l.text(kWhereDescription)),
                                  reset_, card));
   card->addDivider();
 
   // The request ledger.
-  ledgerButton_ = new QPushButton(settingsText(l.text(kShow)));
-  ledgerButton_->setAutoDefault(false);
+  ledgerButton_ = new ThemeButton(theme, settingsText(l.text(kShow)));
   card->addRow(new SettingsField(theme, settingsText(l.text(kLedger)),
                                  settingsText(l.text(kLedgerDescription)), ledgerButton_, card));
   ledger_ = new QWidget(card);

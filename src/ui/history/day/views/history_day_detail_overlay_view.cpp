@@ -13,6 +13,7 @@
 
 #include "base/localization.h"
 #include "ui/components/views/qt_paths.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/history/chronology/history_detail_overlay_geometry.h"
 #include "ui/history/day/views/history_gutter_text.h"
 #include "ui/theme/theme_tokens.h"
@@ -77,7 +78,8 @@ HistoryDayDetailOverlayView::HistoryDayDetailOverlayView(LiveTheme& theme, ItemI
       card_(new DetailCardSurface(theme, this)),
       title_(new QLabel(card_)),
       summary_(new QLabel(card_)),
-      close_(new QPushButton(historyLocalizedText(history_detail_texts::kClose), card_)),
+      close_(new ThemeButton(theme, historyLocalizedText(history_detail_texts::kClose),
+                             ThemeButton::Style::bordered, card_)),
       scroll_(new QScrollArea(card_)),
       content_(new HistoryDetailContentView(theme, icons, std::move(clockText))),
       animation_(new QVariantAnimation(this)) {
