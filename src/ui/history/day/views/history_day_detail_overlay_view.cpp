@@ -261,7 +261,7 @@ void HistoryDayDetailOverlayView::paintEvent(QPaintEvent*) {
   RectF from = to;
   if (morphing_ && source_) from = {source_->x(), source_->y(), source_->width(), source_->height()};
   const HistoryDetailMorph morph = historyDetailMorph(from, to, morphing_ ? progress_ : 1);
-  if (fading_) painter.setOpacity(std::clamp(progress_, 0.0, 1.0));
+  painter.setOpacity(historyDetailPictureOpacity(progress_, closing_, fading_));
   painter.drawPixmap(QRectF(morph.frame.x, morph.frame.y, morph.frame.width, morph.frame.height), picture_,
                      QRectF(picture_.rect()));
 }
