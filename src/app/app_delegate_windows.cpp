@@ -143,6 +143,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
                                          &environment_->loginItemService(),
                                          calendars_ ? &calendars_->service() : nullptr}
                             .services();
+    inputs.onboarding.usageCountsAvailable = usageReporter_ != nullptr;
     // The same calendar-folder chooser as Settings → Permissions.
     inputs.onboarding.openCalendarSettings = inputs.settingsDataSections->grantCalendarAccess;
   }

@@ -89,14 +89,17 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
 
   // Usage data.
   usage_ = new SettingsSwitch(theme);
-  usage_->setEnabled(false);  // until the stored value is read
-  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)), settingsText(l.text(kUsageDescription)),
-                                 usage_, card));
+  usage_->setEnabled(false);  // until the stored value is read; for good without usage counts
+  const bool counts = in_.usageCountsAvailable;
+  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)),
+                                 settingsText(l.text(counts ? kUsageDescription : kUsageUnavailable)), usage_,
+                                 card));
   card->addDivider();
   reset_ = new ThemeButton(theme, settingsText(l.text(kResetID)));
   reset_->setToolTip(settingsText(l.text(kResetIDHelp)));
-  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)), settingsText(l.text(kWhereDescription)),
-                                 reset_, card));
+  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)),
+                                 settingsText(l.text(counts ? kWhereDescription : kWhereUnavailable)), reset_,
+                                 card));
   card->addDivider();
 
   // The request ledger.
@@ -137,7 +140,7 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
       refreshResults();
     });
   }
-  if (in_.readUsageSharing) {
+  if (in_.readUsageSharing && in_.usageCountsAvailable) {
     in_.readUsageSharing([weak = std::weak_ptr<PrivacySectionView*>(self_)](bool on) {
       auto self = weak.lock();
       if (!self || *self == nullptr) return;
