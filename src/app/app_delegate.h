@@ -78,7 +78,8 @@ class AppDelegate final : public QObject {
  public:
   // Makes the software-update host once the network exists; absent: no
   // updater, and the update command cannot check.
-  using UpdaterFactory = std::function<std::shared_ptr<AppUpdating>(const NetworkGate& gate)>;
+  using UpdaterFactory = std::function<std::shared_ptr<AppUpdating>(
+      const NetworkGate& gate, std::function<void(const UpdateCheckOutcome&)> onOutcome)>;
   // Makes the sender of the daily usage counts; absent (or nothing made):
   // no reporter, and screen openings are not counted.
   using UsageSenderFactory = std::function<std::shared_ptr<UsageCountsSending>(const NetworkGate& gate)>;
@@ -219,6 +220,8 @@ class AppDelegate final : public QObject {
   MainWindow* makeHistoryWindowController();
   void readLatestDay(std::function<void(std::optional<std::string>)> answer);
   void showAbout();
+  // The outcome of a check for updates the user started, on the main thread.
+  void showUpdateCheckOutcome(const UpdateCheckOutcome& outcome);
   ShellMetaWrites* shellMetaWrites();
   // What the Permissions, Privacy and Data pages reach, brought up to date
   // (app_delegate_settings.cpp).

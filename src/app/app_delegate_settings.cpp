@@ -33,6 +33,8 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
   more.recordingSettings = recordingSettings_.get();
   more.people = people_.get();
   more.calendar = calendars_ ? &calendars_->service() : nullptr;
+  // Usage counts exist only in a build with an analytics key.
+  more.usageCountsAvailable = usageReporter_ != nullptr;
   const Logger* logger = &logger_;
   more.log = [logger](std::string_view message) {
     logger->log(LogCategory::Model, LogLevel::Error, std::string(message));

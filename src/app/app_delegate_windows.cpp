@@ -29,6 +29,7 @@
 #include "ui/shell/latest_history_day.h"
 #include "ui/shell/main_window_commands.h"
 #include "ui/shell/shell_meta_writes.h"
+#include "ui/shell/update_check_texts.h"
 #include "ui/shell/views/history_window.h"
 
 namespace orlune {
@@ -165,6 +166,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
                                          &environment_->loginItemService(),
                                          calendars_ ? &calendars_->service() : nullptr}
                             .services();
+    inputs.onboarding.usageCountsAvailable = usageReporter_ != nullptr;
     // The same calendar choices as Settings → Permissions.
     inputs.onboarding.openCalendarSettings = inputs.settingsDataSections->grantCalendarAccess;
     inputs.onboarding.calendarSource = inputs.settingsDataSections->calendarSource;
@@ -192,6 +194,10 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.menu.canCheckForUpdates = [weak] {
     auto self = weak.lock();
     return self && *self && (*self)->updateCommand_.validateMenuItem();
+  };
+  inputs.menu.updatesEverAvailable = [weak] {
+    auto self = weak.lock();
+    return self && *self && (*self)->updateCommand_.canEverCheck();
   };
   inputs.menu.reportProblem = withSelf(&AppDelegate::reportProblem);
   inputs.menu.openHistory = withSelf(&AppDelegate::openHistory);
@@ -222,6 +228,20 @@ void AppDelegate::showAbout() {
   box.setTextFormat(Qt::PlainText);
   box.setObjectName(QStringLiteral("aboutBox"));
   box.exec();
+}
+
+void AppDelegate::showUpdateCheckOutcome(const UpdateCheckOutcome& outcome) {
+  const UpdateCheckMessage message = updateCheckMessage(outcome, ORLUNE_APP_VERSION);
+  QWidget* parent = mainWindow_ && mainWindow_->window().isVisible() ? &mainWindow_->window() : nullptr;
+  // Not modal: the answer of a check the user started, read when they like.
+  auto* box = new QMessageBox(
+      outcome.kind == UpdateCheckOutcome::Kind::failed ? QMessageBox::Warning : QMessageBox::Information,
+      QString::fromStdString(message.title), QString::fromStdString(message.body), QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setObjectName(QStringLiteral("updateCheckOutcome"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
 }
 
 void AppDelegate::hideApplication() {

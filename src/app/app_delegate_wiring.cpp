@@ -4,7 +4,9 @@
 
 #include <time.h>
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -467,7 +469,18 @@ void AppDelegate::wireNetwork() {
 
   // 22. Software updates.
   if (makeUpdater) {
-    updater_ = makeUpdater(*networkGate_);
+    // Checks run off the main thread; their outcome is shown on it, while
+    // the delegate lives.
+    updater_ = makeUpdater(*networkGate_,
+                           [alive = std::weak_ptr<AppDelegate*>(self_)](const UpdateCheckOutcome& outcome) {
+                             QMetaObject::invokeMethod(
+                                 qApp,
+                                 [alive, outcome] {
+                                   if (auto self = alive.lock(); self && *self)
+                                     (*self)->showUpdateCheckOutcome(outcome);
+                                 },
+                                 Qt::QueuedConnection);
+                           });
     updateCommand_.setUpdater(updater_);
   }
 }

@@ -31,6 +31,9 @@ struct OnboardingServices {
   // choice whose read failed), and the usage-data switch's write.
   std::function<void(std::function<void(bool usageData, bool calendar)>)> loadChoices;
   std::function<void(bool on, std::function<void(bool stored)>)> storeUsageData;
+  // Whether this build counts and sends usage data (it has an analytics
+  // key); when not, the switch is off and disabled and its row says why.
+  bool usageCountsAvailable = true;
 
   // The calendar service: switching it on, the stored switch, and its
   // start-up.

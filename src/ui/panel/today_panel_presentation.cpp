@@ -388,7 +388,9 @@ std::optional<std::string> TodayPanelPresentation::barAccessibilityLabel() const
 std::optional<std::string> TodayPanelPresentation::everythingElseText() const {
   if (!model.work || !model.work->everythingElse) return std::nullopt;
   const auto& rest = *model.work->everythingElse;
-  if (rest.subjectCount < 1)
+  // "+3 more" follows the rows it adds to; with no row listed, the bar's one
+  // piece and this line are the whole day's time.
+  if (rest.subjectCount < 1 || model.work->rows.empty())
     return strings().format(kPanelEverythingElse, {compactDuration(rest.ms, strings())});
   return strings().format(kPanelMoreSubjects, {static_cast<std::int64_t>(rest.subjectCount),
                                                compactDuration(rest.ms, strings())});

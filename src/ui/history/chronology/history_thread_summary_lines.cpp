@@ -7,7 +7,7 @@
 
 #include "base/unicode_text.h"
 #include "database/days/duration_labels.h"
-#include "ui/history/day/canonical_work_type_name.h"
+#include "model/day/canonical_work_type_name.h"
 #include "ui/history/day/history_activity_names.h"
 #include "ui/history/day/history_focused_time.h"
 
@@ -126,7 +126,7 @@ constexpr ActivityForm kBrowserForms[2][2][4] = {
 };
 
 constexpr LocalizedString kGapLabels[7] = {
-    {"history.thread.gap.sleep", "Mac asleep", "History chronology line: the Mac was asleep"},
+    {"history.thread.gap.sleep", "Computer asleep", "History chronology line: the computer was asleep"},
     {"history.thread.gap.lock", "Screen locked", "History chronology line: the screen was locked"},
     {"history.thread.gap.pause", "Recording paused", "History chronology line: the user paused recording"},
     {"history.thread.gap.notRunning", "Orlune wasn\xE2\x80\x99t running",

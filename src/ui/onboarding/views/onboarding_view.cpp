@@ -560,12 +560,14 @@ QWidget* OnboardingView::buildRowsCard(QWidget* page, const std::vector<Onboardi
     layout->addWidget(new OnboardingHairline(theme_, card));
     auto* toggle = new OnboardingSwitch(theme_, text(onboarding_text::usageDataTitle), card);
     toggle->setObjectName(QStringLiteral("usageDataSwitch"));
-    toggle->setChecked(flow_->usageDataOn());
+    const bool counts = flow_->services().usageCountsAvailable;
+    toggle->setChecked(counts && flow_->usageDataOn());
+    toggle->setEnabled(counts);
     // Toggled, not clicked: a switch flipped through accessibility (a screen
     // reader's or switch device's toggle action) saves as a click does.
     connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { flow_->setUsageData(on); });
     addRow(IconGlyph::chartLine, text(onboarding_text::usageDataTitle),
-           text(onboarding_text::usageDataDetail), toggle);
+           text(counts ? onboarding_text::usageDataDetail : onboarding_text::usageDataUnavailable), toggle);
   }
   return card;
 }

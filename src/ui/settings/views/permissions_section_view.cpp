@@ -7,6 +7,7 @@
 
 #include "ui/components/views/callout_view.h"
 #include "ui/components/views/clamped_text.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_confirmation_dialog.h"
 #include "ui/settings/views/settings_form.h"
@@ -19,10 +20,9 @@ namespace orlune {
 namespace {
 
 // A prominent small button of a callout.
-QPushButton* calloutButton(const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setDefault(false);
-  button->setAutoDefault(false);
+QPushButton* calloutButton(LiveTheme& theme, const QString& text, QWidget* parent) {
+  auto* button = new ThemeButton(theme, text, ThemeButton::Style::prominent, parent);
+  button->setButtonSize(ThemeButton::Size::small);
   return button;
 }
 
@@ -35,7 +35,7 @@ QWidget* calloutRow(LiveTheme& theme, const QString& text, QPushButton*& button,
   auto* actions = new QWidget;
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  button = calloutButton(buttonText, actions);
+  button = calloutButton(theme, buttonText, actions);
   actionRow->addWidget(button);
   actionRow->addStretch(1);
   auto* callout = new CalloutView(theme, CalloutColor::orange, IconGlyph::triangleAlert, text, actions, row);
@@ -133,8 +133,7 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   card->addRow(new SettingsField(theme, settingsText(l.text(kPeople)),
                                  settingsText(l.text(kPeopleDescription)), peopleSwitch_, card));
   divider(4);
-  eraseButton_ = new QPushButton(settingsText(l.text(kEraseButton)));
-  eraseButton_->setAutoDefault(false);
+  eraseButton_ = new ThemeButton(theme, settingsText(l.text(kEraseButton)));
   eraseRow_ = new SettingsField(theme, settingsText(l.text(kErasePeople)),
                                 settingsText(l.text(kErasePeopleDescription)), eraseButton_, card);
   card->addRow(eraseRow_);

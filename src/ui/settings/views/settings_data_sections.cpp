@@ -105,6 +105,7 @@ void addSettingsDataSections(const SettingsPageServices& s, std::shared_ptr<cons
   sections[Body::privacy] = [s, more, write, database, queue, main](QWidget* parent) -> QWidget* {
     PrivacySectionView::Inputs in{s.theme, s.localizer};
     in.recordingSettings = more->recordingSettings;
+    in.usageCountsAvailable = more->usageCountsAvailable;
     in.readUsageSharing = [database, queue, main](std::function<void(bool)> done) {
       queuedRead<bool>(
           *queue, *main,

@@ -28,6 +28,9 @@ struct SettingsDataSections {
   RecordingSettingsStore* recordingSettings = nullptr;
   PeopleService* people = nullptr;
   CalendarEventService* calendar = nullptr;
+  // Whether this build counts and sends usage data (it has an analytics
+  // key); when not, the Privacy page says so and its switch stays off.
+  bool usageCountsAvailable = true;
   std::function<void()> openAccessibilitySettings;
   std::function<void()> grantCalendarAccess;
   // Where the calendars are read from and choosing it (see

@@ -149,7 +149,7 @@ TEST(HistoryActivityThreadBuilderTest, ConnectedItemsAreOrderedAndShownBlocksNev
                         "annotation:summary:" + t(0) + ":stored:1", "meeting:" + t(120), "stream:9:" + t(120),
                         "annotation:summary:" + t(290) + ":gap:" + t(290) + ":0", "endpoint:end:" + t(320)}));
   EXPECT_EQ(p.thread->items[2].asAnnotation()->text, "Coding in Editor and Mail \xC2\xB7 2h");
-  EXPECT_EQ(p.thread->items[5].asAnnotation()->text, "Mac asleep \xC2\xB7 5m");
+  EXPECT_EQ(p.thread->items[5].asAnnotation()->text, "Computer asleep \xC2\xB7 5m");
 }
 
 TEST(HistoryActivityThreadBuilderTest, AnyInputOrderGivesTheSameThread) {

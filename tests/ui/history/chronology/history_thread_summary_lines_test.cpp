@@ -73,8 +73,8 @@ TEST(HistoryThreadSummaryLinesTest, InsideAStretchShortLinesCountOnceSomethingIs
   withSleep.push_back(gapFor(at(70), 3 * kMinute, UnobservedCause::sleep));
   const auto slept = historyThreadSummaryAnnotation(withSleep, false, true);
   ASSERT_TRUE(slept);
-  EXPECT_EQ(slept->text, "Coding in Editor \xC2\xB7 5m\nMac asleep \xC2\xB7 3m");
-  EXPECT_EQ(slept->accessibilityLabel, "Coding in Editor, 5 minutes. Mac asleep, 3 minutes");
+  EXPECT_EQ(slept->text, "Coding in Editor \xC2\xB7 5m\nComputer asleep \xC2\xB7 3m");
+  EXPECT_EQ(slept->accessibilityLabel, "Coding in Editor, 5 minutes. Computer asleep, 3 minutes");
   EXPECT_EQ(slept->durationMs, 8 * kMinute);
 
   const std::vector<Block> forty{blockMs(1, at(60), 40'000)};
@@ -100,7 +100,7 @@ TEST(HistoryThreadSummaryLinesTest, GapLinesNeedTwoMinutesOfTheirKindAndSpanThei
   EXPECT_EQ(twoSleeps->start, at(9 * 60));
   EXPECT_EQ(twoSleeps->end, at(11 * 60) + 90'000);
   EXPECT_EQ(twoSleeps->durationMs, 180'000);
-  EXPECT_EQ(twoSleeps->text, "Mac asleep \xC2\xB7 3m");
+  EXPECT_EQ(twoSleeps->text, "Computer asleep \xC2\xB7 3m");
   EXPECT_EQ(twoSleeps->source, "gap:" + std::to_string(at(9 * 60)) + ":0");
 
   const auto notRunning = historyThreadSummaryAnnotation(

@@ -53,6 +53,7 @@ struct OnboardingRig {
       storedUsage = on;
       done(true);
     };
+    s.usageCountsAvailable = usageCounts;
     s.turnOnCalendar = [this] { ++calendarTurnOns; };
     s.readCalendarStoredOn = [](std::function<void(bool)> done) { done(true); };
     s.startCalendar = [] {};
@@ -65,6 +66,8 @@ struct OnboardingRig {
     };
     return s;
   }
+
+  bool usageCounts = true;
 
   std::unique_ptr<OnboardingView> make(bool dark = false) {
     theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
@@ -304,6 +307,31 @@ TEST(OnboardingViewTest, StepChangesFadeInExceptUnderReducedMotion) {
     rig.notify();
     EXPECT_FALSE(view.transitionRunning());
   }
+}
+
+// A build without an analytics key: the privacy screen's switch is off and
+// disabled, whatever was stored, and its row says why.
+TEST(OnboardingViewTest, WithoutUsageCountsThePrivacySwitchIsOffAndSaysWhy) {
+  OnboardingRig rig;
+  rig.usageCounts = false;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  EXPECT_FALSE(usage->isEnabled());
+  EXPECT_FALSE(usage->isChecked());
+  usage->click();
+  rig.settle();
+  EXPECT_FALSE(rig.storedUsage.has_value());
+  QStringList texts;
+  for (const ClampedText* label : view->screenPage()->findChildren<ClampedText*>()) texts << label->text();
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("This build of Orlune has no analytics service, so it counts and "
+                                    "sends no usage data and this switch stays off.")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST(OnboardingViewTest, CalendarCardAndSwitches) {

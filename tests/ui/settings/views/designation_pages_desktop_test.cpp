@@ -325,7 +325,7 @@ TEST_F(DesignationPagesDesktopTest, DesignateFileAddAFolderAndSwitchAGoalWithThe
   // A personal folder through the chooser ("Add Folder…", named by its
   // field): the folder's name typed into the dialog, which opens where the
   // folders are.
-  ASSERT_TRUE(tabTo("focus QPushButton Personal folders")) << all();
+  ASSERT_TRUE(tabTo("focus orlune::ThemeButton Personal folders")) << all();
   before = mark();
   ASSERT_TRUE(keys({"space"}));
   ASSERT_TRUE(activate("Personal folders")) << all();

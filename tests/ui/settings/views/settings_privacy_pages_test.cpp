@@ -12,9 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "base/clock_text.h"
 #include "privacy_pages_rig.h"
 #include "ui/components/views/callout_view.h"
+#include "ui/components/views/clamped_text.h"
 #include "ui/settings/views/calendar_source_chooser_view.h"
+#include "ui/settings/views/settings_form.h"
 
 namespace orlune {
 namespace {
@@ -142,6 +145,33 @@ TEST(SettingsPrivacyPagesTest, UsageDataIsOptInAndResetDeletesTheID) {
   EXPECT_TRUE(rig.logged.empty());
 }
 
+// A build without an analytics key counts and sends nothing: the page says
+// so and the switch stays off and disabled, whatever was stored.
+TEST(SettingsPrivacyPagesTest, WithoutUsageCountsTheSwitchIsOffDisabledAndSaysWhy) {
+  PrivacyPagesRig rig;
+  rig.db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('analyticsEnabled', '1')");
+  rig.sections->usageCountsAvailable = false;
+  auto page = rig.page(SettingsSection::Body::privacy);
+  auto* view = page->findChild<PrivacySectionView*>();
+  rig.pump();
+  EXPECT_FALSE(view->usageSwitch()->isEnabled());
+  EXPECT_FALSE(view->usageSwitch()->isChecked());
+  view->usageSwitch()->click();
+  rig.pump();
+  EXPECT_EQ(rig.meta("analyticsEnabled"), "1") << "nothing written";
+  QStringList texts;
+  for (const SettingsField* field : page->findChildren<SettingsField*>()) {
+    if (field->descriptionText() != nullptr) texts << field->descriptionText()->text();
+  }
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("This build of Orlune has no analytics service, so it counts and "
+                                    "sends no usage data and this switch stays off.")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral(
+      "Nowhere: this build sends no usage data. Every request Orlune does make is in the list below.")));
+  EXPECT_FALSE(texts.join(QStringLiteral(" ")).contains(QStringLiteral("Once a day")));
+}
+
 TEST(SettingsPrivacyPagesTest, TheLedgerShowsHostsAsPlainTextGroupedByHostAndMinute) {
   PrivacyPagesRig rig;
   auto page = rig.page(SettingsSection::Body::privacy);
@@ -166,12 +196,7 @@ TEST(SettingsPrivacyPagesTest, TheLedgerShowsHostsAsPlainTextGroupedByHostAndMin
   view->toggleRequestLedger();
   rig.pump();
   const Calendar zone = Calendar::current();
-  auto clock = [&](std::int64_t ms) {
-    const auto c = zone.components(ms);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", c.hour, c.minute);
-    return std::string(text);
-  };
+  auto clock = [&](std::int64_t ms) { return clockTimeText(ms, zone); };
   EXPECT_EQ(view->ledgerTexts(),
             (QStringList{QString::fromStdString("<b>a.example</b>, site-icon, " + clock(minute + 61000)),
                          QString::fromStdString("a.example, site-icon, page-metadata, " + clock(minute))}));

@@ -36,7 +36,8 @@ bool sameShape(const HistoryThreadTimelineContent& a, const HistoryThreadTimelin
 }  // namespace
 
 HistoryThreadTimelineContent historyThreadTimelineContent(
-    const HistoryActivityThread& thread, const std::function<std::string(std::int64_t)>& clockText) {
+    const HistoryActivityThread& thread, const std::function<std::string(std::int64_t)>& clockText,
+    const std::function<int(std::int64_t)>& hourOf) {
   HistoryThreadTimelineContent content;
   content.mode = thread.mode;
   const HistoryActivityThreadEndpoint* start = nullptr;
@@ -63,11 +64,13 @@ HistoryThreadTimelineContent historyThreadTimelineContent(
   }
   if (start != nullptr)
     content.entries.push_back({Entry::Kind::startCard, start->id(),
-                               QString::fromStdString(clockText(start->timestamp)), kDayStarted});
+                               QString::fromStdString(clockText(start->timestamp)), kDayStarted,
+                               historyEndpointSky(hourOf(start->timestamp))});
   for (Entry& note : notes) content.entries.push_back(std::move(note));
   if (end != nullptr)
-    content.entries.push_back(
-        {Entry::Kind::endCard, end->id(), QString::fromStdString(clockText(end->timestamp)), kDayEnded});
+    content.entries.push_back({Entry::Kind::endCard, end->id(),
+                               QString::fromStdString(clockText(end->timestamp)), kDayEnded,
+                               historyEndpointSky(hourOf(end->timestamp))});
   if (live) content.entries.push_back({Entry::Kind::live, "endpoint:live", {}, {}});
   if (notSaved != nullptr) {
     content.entries.push_back({Entry::Kind::notSaved, notSaved->id(), QString::fromStdString(notSaved->text),
@@ -100,8 +103,10 @@ void HistoryActivityThreadTimelineView::setContent(HistoryThreadTimelineContent 
 void HistoryActivityThreadTimelineView::refreshTexts() {
   for (std::size_t i = 0; i < content_.entries.size() && i < entryWidgets_.size(); ++i) {
     const Entry& entry = content_.entries[i];
-    if (auto* card = qobject_cast<HistoryEndpointCardView*>(entryWidgets_[i]))
+    if (auto* card = qobject_cast<HistoryEndpointCardView*>(entryWidgets_[i])) {
+      card->setSky(entry.sky);
       card->setTime(entry.text, entry.spoken);
+    }
     if (auto* note = qobject_cast<HistoryThreadAnnotationView*>(entryWidgets_[i]))
       note->setNote(entry.text, entry.spoken);
   }
@@ -125,11 +130,7 @@ void HistoryActivityThreadTimelineView::rebuild() {
     switch (entry.kind) {
       case Entry::Kind::startCard:
       case Entry::Kind::endCard: {
-        auto* card = new HistoryEndpointCardView(theme_,
-                                                 entry.kind == Entry::Kind::startCard
-                                                     ? HistoryEndpointCardView::Sky::morning
-                                                     : HistoryEndpointCardView::Sky::night,
-                                                 this);
+        auto* card = new HistoryEndpointCardView(theme_, entry.sky, this);
         card->setTime(entry.text, entry.spoken);
         return add(card);
       }
