@@ -27,6 +27,7 @@
 #include "platform/crash_handler.h"
 #include "platform/logind_shutdown_watch.h"
 #include "platform/single_instance.h"
+#include "ui/components/views/screen_reader_change_filter.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ int main(int argc, char** argv) {
       QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size())));
   // A tray application: closing the last window does not quit.
   QApplication::setQuitOnLastWindowClosed(false);
+  // Screen readers hear the names and descriptions that change, not every
+  // page build and reload.
+  orlune::installScreenReaderChangeFilter();
   // Asked for by the environment only: how long the main loop's turns take.
   const auto mainLoopProbe = orlune::MainLoopProbe::startIfAsked();
   const orlune::Logger logger(std::make_shared<orlune::JournaldLogBackend>());
