@@ -40,6 +40,7 @@
 #include "platform/logind_shutdown_watch.h"
 #include "platform/session_bus_presence.h"
 #include "platform/single_instance.h"
+#include "ui/components/views/screen_reader_change_filter.h"
 
 namespace {
 
@@ -165,6 +166,9 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // while no window is shown would otherwise post a quit event).
   QApplication::setQuitOnLastWindowClosed(false);
   QCoreApplication::setQuitLockEnabled(false);
+  // Screen readers hear the names and descriptions that change, not every
+  // page build and reload.
+  orlune::installScreenReaderChangeFilter();
   // Asked for by the environment only: how long the main loop's turns take.
   const auto mainLoopProbe = orlune::MainLoopProbe::startIfAsked();
   const orlune::Logger logger(std::make_shared<orlune::JournaldLogBackend>());
