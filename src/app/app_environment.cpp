@@ -157,11 +157,20 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   } catch (const std::exception&) {
     p.faviconStore.reset();  // no data folder: sites show without icons
   }
+  // Application icons can be made again: they live in the user's cache
+  // folder. An older version kept them in the data folder, whose copy goes.
   try {
-    p.appIconCache = std::make_unique<AppIconCache>(OrluneDatabase::directoryURL(inputs.folders) / "AppIcons",
-                                                    p.iconCodec);
+    std::error_code ec;
+    std::filesystem::remove_all(OrluneDatabase::directoryURL(inputs.folders) / "AppIcons", ec);
   } catch (const std::exception&) {
-    p.appIconCache.reset();
+  }
+  if (inputs.folders.cache) {
+    try {
+      p.appIconCache =
+          std::make_unique<AppIconCache>(*inputs.folders.cache / "Orlune" / "AppIcons", p.iconCodec);
+    } catch (const std::exception&) {
+      p.appIconCache.reset();
+    }
   }
 }
 

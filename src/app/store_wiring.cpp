@@ -24,6 +24,10 @@ class SnapshotLiveCaptureSource final : public LiveCaptureSource {
     for (const auto& [start, end] : snapshot_.pendingUnobserved) intervals.push_back({start, end});
     return intervals;
   }
+  std::optional<RecordingSaveStatus> recordingSaveStatus() override {
+    if (!snapshot_.saving.problem) return std::nullopt;
+    return RecordingSaveStatus{*snapshot_.saving.problem, snapshot_.saving.since};
+  }
 
  private:
   const LiveCaptureSnapshot& snapshot_;

@@ -24,6 +24,7 @@ struct DayStore::Core {
   std::optional<LiveBlock> openBlock;
   std::optional<DayCoverage::Interval> openDegradedInterval;
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals;
+  std::optional<RecordingSaveStatus> recordingSaveStatus;
   DaySnapshotSources snapshotSources = DaySnapshotSources::empty();
   bool hasLoaded = false;
   StoreChangeRegistrar<Field> registrar;
@@ -137,6 +138,10 @@ const std::optional<DayCoverage::Interval>& DayStore::openDegradedInterval() con
 const std::vector<DayCoverage::Interval>& DayStore::pendingUnobservedIntervals() const {
   return core_->pendingUnobservedIntervals;
 }
+
+const std::optional<RecordingSaveStatus>& DayStore::recordingSaveStatus() const {
+  return core_->recordingSaveStatus;
+}
 const DaySnapshotSources& DayStore::snapshotSources() const { return core_->snapshotSources; }
 
 void DayStore::setOpenBlock(std::optional<LiveBlock> block) {
@@ -155,6 +160,10 @@ void DayStore::setOpenDegradedInterval(std::optional<DayCoverage::Interval> inte
 void DayStore::setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals) {
   core_->registrar.set(core_->pendingUnobservedIntervals, std::move(intervals),
                        Field::pendingUnobservedIntervals);
+}
+
+void DayStore::setRecordingSaveStatus(std::optional<RecordingSaveStatus> status) {
+  core_->registrar.set(core_->recordingSaveStatus, std::move(status), Field::recordingSaveStatus);
 }
 
 std::vector<Block> DayStore::blocks(std::int64_t nowMs) const {

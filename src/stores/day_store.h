@@ -10,6 +10,7 @@
 
 #include "base/calendar.h"
 #include "database/records/live_block.h"
+#include "model/day/recording_save_status.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store_snapshot.h"
 #include "stores/observation_handle.h"
@@ -45,6 +46,7 @@ class DayStore {
     openDegradedInterval,
     pendingUnobservedIntervals,
     snapshotSources,
+    recordingSaveStatus,
     hasLoaded,
   };
   using ObserverId = StoreChangeRegistrar<Field>::ObserverId;
@@ -89,6 +91,8 @@ class DayStore {
   const std::optional<LiveBlock>& openBlock() const;
   const std::optional<DayCoverage::Interval>& openDegradedInterval() const;
   const std::vector<DayCoverage::Interval>& pendingUnobservedIntervals() const;
+  // While what is recorded cannot be saved: why.
+  const std::optional<RecordingSaveStatus>& recordingSaveStatus() const;
   // The day snapshot's inputs besides the blocks; empty until the first load.
   const DaySnapshotSources& snapshotSources() const;
 
@@ -99,6 +103,7 @@ class DayStore {
   // stays. Any other difference announces at once.
   void setOpenDegradedInterval(std::optional<DayCoverage::Interval> interval);
   void setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals);
+  void setRecordingSaveStatus(std::optional<RecordingSaveStatus> status);
 
   // The day's blocks to show at `nowMs`: the stored blocks, with the open
   // block composed in when it began on this day in the store's calendar.

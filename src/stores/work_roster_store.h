@@ -9,12 +9,12 @@
 
 #include "base/calendar.h"
 #include "model/streams/stream_roster.h"
+#include "model/work/work_roster_history.h"
+#include "model/work/work_roster_search_texts.h"
+#include "model/work/work_roster_snapshot.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/store_change_registrar.h"
 #include "stores/value_observation.h"
-#include "ui/worksummary/work_roster_history.h"
-#include "ui/worksummary/work_roster_search_texts.h"
-#include "ui/worksummary/work_roster_snapshot.h"
 
 namespace orlune {
 

@@ -36,8 +36,10 @@ std::string thingCountsLine(std::int64_t sessions, std::int64_t days, const Loca
 // several.
 std::string thingStreamLine(const ItemStreamShare& share, std::size_t shareCount, const Localizer& localizer);
 
-// The one line under the sessions heading when the list holds fewer blocks
-// than the item has; nothing otherwise.
+// The one line under the sessions heading when the list holds fewer of the
+// item's sessions than it has; nothing otherwise. The presentation gives it
+// only when the list is cut, counting the listed blocks' sessions by the
+// rule of the counts line.
 std::optional<std::string> thingLatestSessionsNote(std::int64_t listed, std::int64_t recorded,
                                                    const Localizer& localizer);
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/views/settings_confirmation_dialog.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -65,12 +66,7 @@ DataSectionView::DataSectionView(Inputs inputs, QWidget* parent)
   clearLine_->setObjectName(QStringLiteral("clearStatus"));
   clearLine_->setWordWrap(true);
   clearLine_->hide();
-  clear_ = new QPushButton(settingsText(l.text(kClearAll)), clearBox);
-  clear_->setAutoDefault(false);
-  clear_->setFlat(true);
-  QPalette red = clear_->palette();
-  red.setColor(QPalette::ButtonText, theme.color({ThemeColor::red}));
-  clear_->setPalette(red);
+  clear_ = new ThemeButton(theme, settingsText(l.text(kClearAll)), ThemeButton::Style::destructive, clearBox);
   clearRow->addWidget(clearLine_, 1);
   clearRow->addStretch(0);
   clearRow->addWidget(clear_, 0, Qt::AlignRight | Qt::AlignVCenter);

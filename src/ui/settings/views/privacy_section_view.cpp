@@ -13,6 +13,7 @@
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/plain_link_button.h"
 #include "ui/components/views/screen_reader_announcement.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -93,20 +94,21 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
 
   // Usage data.
   usage_ = new SettingsSwitch(theme);
-  usage_->setEnabled(false);  // until the stored value is read
-  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)), settingsText(l.text(kUsageDescription)),
-                                 usage_, card));
+  usage_->setEnabled(false);  // until the stored value is read; for good without usage counts
+  const bool counts = in_.usageCountsAvailable;
+  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)),
+                                 settingsText(l.text(counts ? kUsageDescription : kUsageUnavailable)), usage_,
+                                 card));
   card->addDivider();
-  reset_ = new QPushButton(settingsText(l.text(kResetID)));
-  reset_->setAutoDefault(false);
+  reset_ = new ThemeButton(theme, settingsText(l.text(kResetID)));
   reset_->setToolTip(settingsText(l.text(kResetIDHelp)));
-  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)), settingsText(l.text(kWhereDescription)),
-                                 reset_, card));
+  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)),
+                                 settingsText(l.text(counts ? kWhereDescription : kWhereUnavailable)), reset_,
+                                 card));
   card->addDivider();
 
   // The request ledger.
-  ledgerButton_ = new QPushButton(settingsText(l.text(kShow)));
-  ledgerButton_->setAutoDefault(false);
+  ledgerButton_ = new ThemeButton(theme, settingsText(l.text(kShow)));
   card->addRow(new SettingsField(theme, settingsText(l.text(kLedger)),
                                  settingsText(l.text(kLedgerDescription)), ledgerButton_, card));
   ledger_ = new QWidget(card);
@@ -149,7 +151,7 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
       refreshResults();
     });
   }
-  if (in_.readUsageSharing) {
+  if (in_.readUsageSharing && in_.usageCountsAvailable) {
     in_.readUsageSharing([weak = std::weak_ptr<PrivacySectionView*>(self_)](bool on) {
       auto self = weak.lock();
       if (!self || *self == nullptr) return;

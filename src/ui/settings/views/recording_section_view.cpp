@@ -4,6 +4,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/recording_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_slider_row.h"
@@ -22,7 +23,7 @@ RecordingSectionView::RecordingSectionView(Inputs inputs, QWidget* parent)
   auto* card = new SettingsFieldSet(in_.theme, this);
   layout->addWidget(card);
 
-  turnOn_ = new QPushButton(settingsText(l.text(kTurnOn)));
+  turnOn_ = new ThemeButton(in_.theme, settingsText(l.text(kTurnOn)), ThemeButton::Style::prominent);
   turnOn_->setDefault(true);
   offRow_ = new SettingsField(in_.theme, settingsText(l.text(kActivityRecording)),
                               settingsText(l.text(kRecordingOff)), turnOn_, card);

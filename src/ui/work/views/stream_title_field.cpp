@@ -76,7 +76,9 @@ StreamTitleField::StreamTitleField(LiveTheme& theme, const Localizer& localizer,
   field_->setAccessibleName(closed_->text());
   field_->installEventFilter(this);
   openRow_->installEventFilter(this);
-  connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  // Typed, pasted or set through accessibility (an on-screen keyboard,
+  // dictation): every change is the user's.
+  connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!syncing_) editor_->setDraft(text.toStdString());
   });
   const QColor muted = theme.color({ThemeColor::mutedInk, 1.0});
@@ -144,6 +146,10 @@ void StreamTitleField::sync() {
   const bool open = editor_->isOpen();
   closed_->setEnabled(editor_->isEnabled());
   closed_->setVisible(!open);
+  // Closing with the keyboard in the field: the keyboard goes back to the
+  // name before the field goes. Hidden first, the field would hand focus on
+  // to the next control, and a screen reader would follow it there.
+  if (!open && field_->hasFocus() && closed_->isEnabled()) closed_->setFocus(Qt::OtherFocusReason);
   openRow_->setVisible(open);
   if (open && field_->text().toStdString() != *editor_->draft()) field_->setText(streamQt(*editor_->draft()));
 

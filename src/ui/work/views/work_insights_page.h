@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "base/calendar.h"
+#include "model/work/work_global_metrics.h"
 #include "stores/work_roster_store.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/work/insights_list_model.h"
-#include "ui/worksummary/work_global_metrics.h"
 
 class QTimer;
 

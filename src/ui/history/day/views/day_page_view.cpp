@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "base/clock.h"
+#include "base/clock_text.h"
 #include "base/localization.h"
 #include "database/days/day_key.h"
 #include "settings/store_observation_hooks.h"
@@ -142,7 +143,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   rowsView_->setActivation(cardActivation_.get());
   rowsView_->setIcons(environment.icons);
   rowsView_->setClockText(
-      [this](std::int64_t ms) { return QString::fromStdString(twelveHourClockText(ms, calendar_())); });
+      [this](std::int64_t ms) { return QString::fromStdString(clockTimeText(ms, calendar_())); });
 
   // Header: the strip, and the gutter control 14 pixels above the body.
   auto* header = new QHBoxLayout;
@@ -295,6 +296,10 @@ void DayPageView::setPendingUnobservedIntervals(std::vector<DayCoverage::Interva
   store_->setPendingUnobservedIntervals(std::move(intervals));
 }
 
+void DayPageView::setRecordingSaveStatus(std::optional<RecordingSaveStatus> status) {
+  store_->setRecordingSaveStatus(std::move(status));
+}
+
 void DayPageView::setRecording(bool recording) {
   if (recording == recording_) return;
   recording_ = recording;
@@ -383,7 +388,8 @@ void DayPageView::rebuild() {
   if (openBlock) blocks.push_back(&*openBlock);
   HistoryActivityThreadPresentation thread = buildHistoryActivityThread(
       {std::move(blocks), next.presentation.presentableStretches, next.presentation.meetings,
-       store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_});
+       store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_,
+       store_->recordingSaveStatus()});
 
   // The rows of the stretches, meetings and dated notes of a connected day.
   std::vector<HistoryActivityThreadRow> rows;
@@ -443,7 +449,8 @@ void DayPageView::apply() {
   if (thread_.hasData()) {
     const Calendar calendar = calendar_();
     timeline_->setContent(historyThreadTimelineContent(
-        *thread_.thread, [&calendar](std::int64_t ms) { return twelveHourClockText(ms, calendar); }));
+        *thread_.thread, [&calendar](std::int64_t ms) { return clockTimeText(ms, calendar); },
+        [&calendar](std::int64_t ms) { return calendar.components(ms).hour; }));
   }
   // The timeline makes its row slot afresh when its entries change.
   if (QVBoxLayout* slot = timeline_->rowSlot(); slot != nullptr && slot->indexOf(rowsView_) < 0)
@@ -627,7 +634,7 @@ void DayPageView::followInteraction() {
     const std::optional<QRectF> source = sourceFrame(*state.detailAnchor);
     const QPixmap backdrop = grab();
     overlay_ = new HistoryDayDetailOverlayView(
-        theme_, icons_, [this](std::int64_t ms) { return twelveHourClockText(ms, calendar_()); }, this);
+        theme_, icons_, [this](std::int64_t ms) { return clockTimeText(ms, calendar_()); }, this);
     overlay_->setGeometry(rect());
     overlay_->setBackdrop(backdrop);
     connect(overlay_, &HistoryDayDetailOverlayView::closeRequested, this, &DayPageView::requestDetailClose);

@@ -11,6 +11,7 @@
 #include "base/calendar.h"
 #include "database/records/live_block.h"
 #include "model/day/day_coverage.h"
+#include "model/day/recording_save_status.h"
 #include "ui/history/chronology/history_activity_thread.h"
 #include "ui/history/chronology/history_activity_thread_rows.h"
 #include "ui/history/chronology/history_day_interaction_state.h"
@@ -77,6 +78,8 @@ class DayPageView : public QWidget {
   void setOpenDegradedInterval(std::optional<DayCoverage::Interval> interval);
   void setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals);
   void setRecording(bool recording);
+  // While what is recorded cannot be saved: why (today's note says so).
+  void setRecordingSaveStatus(std::optional<RecordingSaveStatus> status);
   void setCoverageReconciliation(LiveCoverageReconciliation reconciliation);
 
   // The model on screen; none before the store's first value.
