@@ -236,8 +236,15 @@ void YouStore::startObservation() {
     }
   }
 
-  core_->registrar.set(core_->sourceSummary, std::optional<YouSourceSummary>(), Field::sourceSummary);
-  core_->registrar.set(core_->loadState, YouLoadState{YouLoadState::Loading{}}, Field::loadState);
+  // A page read ahead of this day that changed since stays shown until its
+  // new load arrives, as it would after any later commit; otherwise the
+  // page shows its loading state.
+  const bool showsReadAhead = ahead && core_->loadState.ready() != nullptr && core_->sourceSummary &&
+                              core_->sourceSummary->today == core_->boundaryDay;
+  if (!showsReadAhead) {
+    core_->registrar.set(core_->sourceSummary, std::optional<YouSourceSummary>(), Field::sourceSummary);
+    core_->registrar.set(core_->loadState, YouLoadState{YouLoadState::Loading{}}, Field::loadState);
+  }
   // The first load runs on the observation's fetch executor like every
   // later one; every value and failure reaches the store on the main thread.
   running_->adopt(observeValueOfTables<YouStoreLoad>(dependencies_.context, "you", youStoreObservedTables(),

@@ -114,7 +114,8 @@ TEST(YouStoreTest, TheFirstLoadArrivesAfterTheStartAndOnlyChangedLoadsAreDeliver
 
 // Read ahead of the first visit: the page is there when it opens, and its
 // observation follows on from it without loading it again until a commit
-// changes what it read; one that came in between loads at once.
+// changes what it read; one that came in between loads at once, the page
+// read ahead shown meanwhile.
 TEST(YouStoreTest, APageReadAheadIsShownAtOnceAndNotLoadedAgainUntilItsInputsChange) {
   YouStoreFixture f;
   auto store = f.make();
@@ -143,6 +144,10 @@ TEST(YouStoreTest, APageReadAheadIsShownAtOnceAndNotLoadedAgainUntilItsInputsCha
   g.rig.deliver();
   g.addPin("deep-work");  // after the read ahead, before the visit
   other->startObservation();
+  // The page read ahead stays shown, not the loading state, until the new
+  // load arrives.
+  EXPECT_FALSE(other->loadState().isLoading());
+  EXPECT_EQ(youSynthesis(*other), "pins: 0");
   g.rig.deliver();
   EXPECT_EQ(g.loads, 2);
   EXPECT_EQ(youSynthesis(*other), "pins: 1");
