@@ -110,7 +110,7 @@ void HistoryCardRowView::describe() {
 }
 
 QString HistoryCardRowView::clockTextAt(std::int64_t ms) const {
-  return clockText_ ? clockText_(ms) : cardText(twelveHourClockText(ms, Calendar::current()));
+  return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
 }
 
 QRectF HistoryCardRowView::cardRect() const {
