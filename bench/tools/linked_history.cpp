@@ -45,7 +45,7 @@ void launchOnce(const std::filesystem::path& home, int settleMs) {
   delegate.onWired = [&] {
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     std::fprintf(stderr, "linked_history: wired after %.1f s\n", s);
-    QTimer::singleShot(settleMs, &delegate, [&delegate] { delegate.requestQuit(); });
+    QTimer::singleShot(settleMs, &delegate, [&delegate] { delegate.requestQuit(QuitCause::terminateSignal); });
   };
   delegate.finishLaunching();
   loop.exec();

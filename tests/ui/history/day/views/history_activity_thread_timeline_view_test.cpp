@@ -255,7 +255,7 @@ TEST(HistoryActivityThreadTimelineViewTest, TheNotSavedNoteTakesTheLiveMarkersPl
   ThreadRig rig;
   const RecordingSaveStatus full{RecordingSaveProblem::diskFull, kNine};
   const auto content =
-      historyThreadTimelineContent(rig.build(true, true, DayCoverage::Availability::unknown, full), utcClock);
+      historyThreadTimelineContent(rig.build(true, true, DayCoverage::Availability::unknown, full), utcClock, utcHour);
   ASSERT_EQ(kinds(content), (std::vector{Entry::Kind::startCard, Entry::Kind::note, Entry::Kind::notSaved}));
   EXPECT_EQ(content.entries.back().text.toStdString(),
             recordingSaveHeadline(full) + "\n" + recordingSaveDetail(full));
