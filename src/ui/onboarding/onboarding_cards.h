@@ -21,7 +21,8 @@ enum class OnboardingCardAction : std::uint8_t {
   openAccessibilitySettings,
   checkAgain,
   turnOnCalendar,
-  openCalendarSettings
+  openCalendarSettings,
+  setUpFrontWindowReports
 };
 
 struct OnboardingCardButton {
@@ -53,8 +54,11 @@ enum class OnboardingPermissionCard : std::uint8_t {
 OnboardingPermissionCard onboardingPermissionCard(
     std::optional<RecordingController::State> state,
     FrontWindowCoverage coverage = FrontWindowCoverage::complete);
+// `canSetUp`: the desktop's missing part can be set up from here (GNOME's
+// Shell extension), which adds its button to the partly-recording card.
 OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController,
-                                               FrontWindowCoverage coverage = FrontWindowCoverage::complete);
+                                               FrontWindowCoverage coverage = FrontWindowCoverage::complete,
+                                               bool canSetUp = false);
 
 OnboardingCard onboardingCalendarCard(OnboardingCalendarState state,
                                       std::optional<CalendarPermissionState> permission,

@@ -512,8 +512,9 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
       const bool hasController = static_cast<bool>(flow_->services().recordingState);
       const FrontWindowCoverage coverage = flow_->frontWindowCoverage();
       return buildStatusCard(
-          page, onboardingPermissionCardContent(onboardingPermissionCard(flow_->recordingState(), coverage),
-                                                hasController, coverage));
+          page, onboardingPermissionCardContent(
+                    onboardingPermissionCard(flow_->recordingState(), coverage), hasController, coverage,
+                    static_cast<bool>(flow_->services().setUpFrontWindowReports)));
     }
     case OnboardingScreen::calendar:
       return buildStatusCard(
@@ -646,6 +647,9 @@ void OnboardingView::runCardAction(OnboardingCardAction action) {
       break;
     case OnboardingCardAction::openCalendarSettings:
       flow_->openCalendarSettings();
+      break;
+    case OnboardingCardAction::setUpFrontWindowReports:
+      if (flow_->services().setUpFrontWindowReports) flow_->services().setUpFrontWindowReports();
       break;
   }
 }
