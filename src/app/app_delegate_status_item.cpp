@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <cstdlib>
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
@@ -14,14 +15,25 @@
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
 #include "database/days/day_key.h"
+#include "platform/tray_host_probe.h"
 #include "things/browser_bundle_ids.h"
+#include "ui/shell/tray_background.h"
 
 namespace orlune {
 
 namespace {
 
-// Tray hosts paint the panel's colours behind their icons.
-bool statusItemTrayIsDark() {
+// The tray's own background, from its host (GNOME's bar, Plasma's panel,
+// waybar); the app's palette only where the host tells nothing.
+TrayHost statusItemTrayHost() {
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  return trayHostFor(trayWatcherOwnerProgram(), desktop ? desktop : "");
+}
+
+bool statusItemTrayIsDark(TrayHost host) {
+  const auto kdeLightness =
+      host == TrayHost::plasma ? plasmaWindowBackgroundLightness(readKdeGlobals()) : std::nullopt;
+  if (const auto dark = trayBackgroundIsDark(host, kdeLightness)) return *dark;
   const QColor window = QApplication::palette().color(QPalette::Window);
   return window.lightnessF() < 0.5;
 }
@@ -31,7 +43,8 @@ bool statusItemTrayIsDark() {
 StatusTrayIcon& AppDelegate::trayIcon() {
   if (!tray_) {
     tray_ = std::make_unique<StatusTrayIcon>();
-    tray_->setDarkTray(statusItemTrayIsDark());
+    const TrayHost host = statusItemTrayHost();
+    tray_->setDarkTray(statusItemTrayIsDark(host));
   }
   return *tray_;
 }
