@@ -16,6 +16,7 @@
 #include "capture/recording/recording_controller.h"
 #include "database/days/day_key.h"
 #include "platform/tray_host_probe.h"
+#include "platform/wayland_session_desktop.h"
 #include "things/browser_bundle_ids.h"
 #include "ui/shell/tray_background.h"
 
@@ -36,6 +37,18 @@ bool statusItemTrayIsDark(TrayHost host) {
   if (const auto dark = trayBackgroundIsDark(host, kdeLightness)) return *dark;
   const QColor window = QApplication::palette().color(QPalette::Window);
   return window.lightnessF() < 0.5;
+}
+
+// In a Wayland session the app sees the pointer only over its own windows
+// and the tray tells no icon frame: a click opens the panel in the tray's
+// corner.
+StatusItemController::Desktop statusItemDesktop() {
+  StatusItemController::Desktop desktop;
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  desktop.pointerFollowsClicks =
+      !isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay);
+  return desktop;
 }
 
 }  // namespace
@@ -122,7 +135,8 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
       },
       [weak] {
         if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::trayMenu);
-      });
+      },
+      statusItemDesktop());
   controller->setOnTogglePause([weak] {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->capture_) return;

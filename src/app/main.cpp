@@ -20,6 +20,7 @@
 #include "app/crash_wiring.h"
 #include "app/display_connection_loss.h"
 #include "app/main_loop_probe.h"
+#include "app/ui_platform_choice.h"
 #include "base/application_id.h"
 #include "base/heap_trim.h"
 #include "base/journald_log_backend.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
   // This run's crashes are recorded from the first moment on, for the next launch.
   std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 
+  orlune::chooseUiPlatform();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
   QApplication::setDesktopFileName(

@@ -104,6 +104,25 @@ TEST(StatusPanelAnchorTest, ThePointerIsNearTheItemWithinHalfItsWidthAndFourPixe
   }
 }
 
+TEST(StatusPanelAnchorTest, WithoutItemOrPointerThePanelHangsInTheTraysCorner) {
+  // Whichever edge the screen's panels take more of; the top when neither.
+  const struct {
+    const char* name;
+    StatusScreen screen;
+    RectF frame;
+  } cases[] = {
+      {"a bar at the top", kTopTrayScreen, {1522, 32, 390, 340}},
+      {"a bar at the bottom", kBottomTrayScreen, {2802, 648, 390, 340}},
+      {"no bar the app knows of", {{0, 0, 1280, 800}, {0, 0, 1280, 800}}, {882, 6, 390, 340}},
+  };
+  for (const auto& c : cases) {
+    const auto anchor = StatusPanelAnchor::atTrayCorner({c.screen}, std::nullopt);
+    ASSERT_TRUE(anchor) << c.name;
+    EXPECT_EQ(layoutStatusPanel(*anchor, 340), c.frame) << c.name;
+  }
+  EXPECT_EQ(StatusPanelAnchor::atTrayCorner({}, std::nullopt), std::nullopt);
+}
+
 TEST(TrayBackground, TheIconsArtFollowsTheTraysOwnBackground) {
   // The host is told by the watcher's owner first, the desktop second.
   EXPECT_EQ(trayHostFor("gnome-shell", "sway"), TrayHost::gnomeShell);
