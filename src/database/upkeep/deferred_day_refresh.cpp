@@ -5,28 +5,12 @@
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "database/upkeep/held_day_work.h"
 
 namespace orlune {
 namespace {
 
 constexpr std::size_t kDeleteChunk = 400;
-
-std::string joinedDayKeys(const std::set<std::string>& days) {
-  std::string out;
-  for (const auto& day : days) {
-    if (!out.empty()) out += ',';
-    out += day;
-  }
-  return out;
-}
-
-void storeDaysAwaitingRefresh(Connection& connection, const std::set<std::string>& days) {
-  if (days.empty()) {
-    deleteMetaValue(connection, kDaysAwaitingRefreshKey);
-  } else {
-    upsertMetaValue(connection, kDaysAwaitingRefreshKey, joinedDayKeys(days));
-  }
-}
 
 // "DELETE FROM day_summaries WHERE day IN (?, …)" in chunks.
 void deleteSummariesOf(Connection& connection, const std::set<std::string>& days) {
@@ -46,18 +30,7 @@ void deleteSummariesOf(Connection& connection, const std::set<std::string>& days
 }  // namespace
 
 std::set<std::string> daysAwaitingRefresh(Connection& connection) {
-  std::set<std::string> days;
-  const auto stored = readMetaValue(connection, kDaysAwaitingRefreshKey);
-  if (!stored) return days;
-  std::string_view rest = *stored;
-  while (!rest.empty()) {
-    const auto comma = rest.find(',');
-    const std::string_view day = rest.substr(0, comma);
-    if (!day.empty()) days.emplace(day);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return days;
+  return readMetaTextSet(connection, kDaysAwaitingRefreshKey);
 }
 
 void addDaysAwaitingRefresh(Connection& connection, const std::set<std::string>& days) {
@@ -65,7 +38,7 @@ void addDaysAwaitingRefresh(Connection& connection, const std::set<std::string>&
   auto all = daysAwaitingRefresh(connection);
   const auto before = all.size();
   all.insert(days.begin(), days.end());
-  if (all.size() != before) storeDaysAwaitingRefresh(connection, all);
+  if (all.size() != before) storeMetaTextSet(connection, kDaysAwaitingRefreshKey, all);
 }
 
 void DeferredDayRefresh::refreshDerivedDays(Connection& connection, const std::set<std::string>& days,
@@ -91,8 +64,10 @@ std::size_t refreshDaysAwaitingRefresh(DatabaseQueue& database, DerivedDayWriter
       std::advance(end, static_cast<std::ptrdiff_t>(std::min(batchDays, waiting.size())));
       batch.insert(waiting.begin(), end);
       waiting.erase(waiting.begin(), end);
+      HeldDayWork held(c);
       writers.refreshDerivedDays(c, batch, nowMs(), currentCalendar());
-      storeDaysAwaitingRefresh(c, waiting);
+      held.runHeld();
+      storeMetaTextSet(c, kDaysAwaitingRefreshKey, waiting);
       return batch.size();
     });
     if (done == 0) return refreshed;
