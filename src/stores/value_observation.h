@@ -149,6 +149,8 @@ class ValueObservationCore final : public ObservationLifetime,
       }
       outcome.value = std::move(value);
     } catch (const std::exception& error) {
+      // A fetch that its observation's end cut short is no failure.
+      if (cancelled_.load()) return outcome;
       outcome.failed = true;
       // The caller may show the failure in the last value's place: the next
       // value read is delivered even when it equals that one.

@@ -1,5 +1,6 @@
 #include "stores/you_store.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include "base/heap_trim.h"
 #include "database/days/day_key.h"
+#include "database/sql/read_interruption.h"
 #include "database/sql/table_access.h"
 
 namespace orlune {
@@ -60,11 +62,13 @@ struct YouStore::Core {
 
 // The observation of one generation. It may still be in the making on the
 // background executor when the page goes away: cancelling first makes the
-// late handle end at once.
+// late handle end at once. Cancelling also ends a load under way: at a long
+// history one takes many seconds of a core, which nothing would show.
 struct YouStore::Running {
   std::mutex mutex;
   bool cancelled = false;
   ObservationHandle handle;
+  std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
 
   bool isCancelled() {
     std::lock_guard lock(mutex);
@@ -81,7 +85,9 @@ struct YouStore::Running {
   void cancel() {
     std::lock_guard lock(mutex);
     cancelled = true;
+    // The observation first, so that the load it ends counts as no failure.
     handle.cancel();
+    stop->store(true);
   }
 };
 
@@ -136,14 +142,17 @@ bool YouStore::isObserving() const { return running_ != nullptr; }
 
 namespace {
 
-// One load of the page for `day`, made off the main thread.
-std::function<YouStoreLoad(Connection&)> youStoreLoad(const YouStore::Dependencies& dependencies,
-                                                      const std::string& day) {
+// One load of the page for `day`, made off the main thread; its reads end
+// early once `stop` (when given) is set.
+std::function<YouStoreLoad(Connection&)> youStoreLoad(
+    const YouStore::Dependencies& dependencies, const std::string& day,
+    std::shared_ptr<const std::atomic<bool>> stop = nullptr) {
   return [hooks = dependencies.hooks, load = dependencies.loadSource, make = dependencies.makeSnapshot,
-          now = dependencies.now, day, calendar = dependencies.calendar()](Connection& db) {
+          now = dependencies.now, day, calendar = dependencies.calendar(), stop](Connection& db) {
     hooks.ranQuery(StoreQuery::you);
     YouStoreLoad loaded;
     {
+      const ReadInterruption interruption(db, stop);
       const YouProfileSourceSnapshot source = load(db, day, now(), calendar);
       loaded.summary = YouSourceSummary::of(source);
       loaded.page = make(source, calendar);
@@ -226,7 +235,8 @@ void YouStore::startObservation() {
       lock.unlock();
       running_->adopt(followValueOfTables<YouStoreLoad>(
           dependencies_.context, "you", youStoreObservedTables(), read, std::move(shown),
-          youStoreLoad(dependencies_, core_->boundaryDay), std::move(deliver), std::move(fail)));
+          youStoreLoad(dependencies_, core_->boundaryDay, running_->stop), std::move(deliver),
+          std::move(fail)));
       // A commit that came before the observation was listening loads at once.
       lock.lock();
       if (!ahead->stale) return;
@@ -247,9 +257,9 @@ void YouStore::startObservation() {
   }
   // The first load runs on the observation's fetch executor like every
   // later one; every value and failure reaches the store on the main thread.
-  running_->adopt(observeValueOfTables<YouStoreLoad>(dependencies_.context, "you", youStoreObservedTables(),
-                                                     youStoreLoad(dependencies_, core_->boundaryDay),
-                                                     std::move(deliver), std::move(fail)));
+  running_->adopt(observeValueOfTables<YouStoreLoad>(
+      dependencies_.context, "you", youStoreObservedTables(),
+      youStoreLoad(dependencies_, core_->boundaryDay, running_->stop), std::move(deliver), std::move(fail)));
 }
 
 void YouStore::prefetch() {

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/serial_executor.h"
 #include "profile/source/you_profile_source_snapshot.h"
+#include "settings/meta_store.h"
 #include "store_test_support.h"
 
 namespace orlune {
@@ -245,6 +251,70 @@ TEST(YouStoreTest, WithABackgroundExecutorThePageLoadsOffTheMainThread) {
             std::optional<std::string>("2026-03-07 page_viewed"));
   store->stopObservation();
   EXPECT_FALSE(store->isObserving());
+}
+
+// Leaving the page ends a load under way: at a long history one takes many
+// seconds of a core, and nothing would show it. Ended so, it is no failure
+// (nothing logged, no retry), and the recorder's writes load nothing more.
+TEST(YouStoreTest, LeavingThePageEndsItsLoadUnderWayAndRecordingLoadsNothingAfter) {
+  YouStoreFixture f;
+  SerialExecutor fetches{"you fetches"};
+  ValueObservationContext context = f.rig.context();
+  context.fetchExecutor = &fetches;
+  constexpr int kQueriesOfALoad = 3000;
+  std::atomic<int> queries{0};
+  std::promise<void> started;
+  auto store = std::make_unique<YouStore>(YouStore::Dependencies{
+      .context = context,
+      .now = [&f] { return f.now; },
+      .calendar = [] { return Calendar::utc(); },
+      .hooks = StoreObservationHooks{[&f](StoreQuery query) {
+        if (query == StoreQuery::you) ++f.loads;
+      }},
+      .instrumentation = {},
+      // A long load: many reads, each a few thousand steps of work.
+      .loadSource =
+          [&](Connection& db, const std::string& today, std::int64_t, const Calendar&) {
+            started.set_value();
+            for (int i = 0; i < kQueriesOfALoad; ++i) {
+              db.queryInt64(
+                  "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                  "SELECT COUNT(*) FROM n");
+              ++queries;
+              std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            return youTestSource(db, today);
+          },
+      .makeSnapshot = youTestPage,
+      .background = nullptr,
+  });
+  store->startObservation();
+  started.get_future().wait();
+  store->stopObservation();
+  fetches.submit([] {}).wait();
+  EXPECT_LT(queries.load(), kQueriesOfALoad);
+  f.rig.deliver();
+  EXPECT_TRUE(store->loadState().isLoading());
+  EXPECT_TRUE(f.rig.retryTimer.pending.empty());
+  EXPECT_TRUE(f.rig.log->records().empty());
+
+  // What recording writes while the page is away: the heartbeat, a block,
+  // its thing renamed.
+  MetaStore(f.rig.database.queue()).write(MetaKey::captureHeartbeat, "1772870400000");
+  f.rig.write([](Connection& c) {
+    c.execute("INSERT INTO things (identity_key, label, kind) VALUES ('doc:a', 'A', 'document')");
+    c.runWith(
+        "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day) "
+        "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', '2026-03-07')",
+        kYouNow - 60'000, kYouNow);
+    c.execute("UPDATE things SET label = 'A (edited)' WHERE identity_key = 'doc:a'");
+  });
+  f.addPin("deep-work");
+  fetches.submit([] {}).wait();
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 1);
+  store.reset();
+  fetches.shutdown();
 }
 
 // The store over the real source load on a real database: the load passes
