@@ -23,6 +23,9 @@ DaySummaryWiring::DaySummaryWiring(DatabaseQueue& database, DerivedDayWriters& d
   notificationDeps.mainExecutor = &mainExecutor;
   notificationDeps.openHistory = std::move(openHistory);
   notificationDeps.readRecapFigures = dayRecapFigures;
+  // The recap's reads and its write wait behind whatever holds the writer
+  // (the launch's relink after recording): never on the main thread.
+  notificationDeps.runDatabaseWork = [this](std::function<void()> job) { background_.post(std::move(job)); };
   notifications_ = std::make_unique<NotificationService>(std::move(notificationDeps));
 
   DaySummaryService::Dependencies deps;

@@ -4,9 +4,11 @@
 #include <sqlite3.h>
 
 #include <deque>
+#include <thread>
 
 #include "base/calendar.h"
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
 #include "settings/meta_store.h"
@@ -131,6 +133,52 @@ TEST_F(NotificationServiceTest, NothingIsPostedOrRecordedWithoutTimeSwitchOrPerm
   recap("2024-03-04");  // the same day later, with recorded time
   EXPECT_EQ(center->posted.size(), 1u);
   EXPECT_EQ(figuresAskedFor, "2024-03-04");
+}
+
+// The recap's reads and its write run off the calling thread (the user
+// interface's, which must never wait behind a relink holding the writer),
+// and the recap is still posted once, with the same text, even when asked
+// for twice while under way.
+TEST_F(NotificationServiceTest, TheRecapReadsAndWritesOffTheCallingThreadAndIsPostedOnce) {
+  SerialExecutor databaseWork{"recap reads"};
+  NotificationService::Dependencies deps;
+  deps.database = &db.queue();
+  deps.notificationCenter = center;
+  deps.mainExecutor = &main;
+  deps.readRecapFigures = [this](Connection&, const std::string&) { return figures; };
+  deps.runDatabaseWork = [&](std::function<void()> job) { databaseWork.post(std::move(job)); };
+  NotificationService offMain(deps);
+
+  int callerUses = 0;
+  db.queue().turnWatch().watch(std::this_thread::get_id(),
+                               [&](std::chrono::nanoseconds, std::chrono::nanoseconds) { ++callerUses; });
+  int done = 0;
+  offMain.postDailyRecapIfNeeded("2024-03-04", now, zone, [&] { ++done; });
+  offMain.postDailyRecapIfNeeded("2024-03-04", now, zone, [&] { ++done; });
+  EXPECT_EQ(done, 1);  // the second: under way already
+  EXPECT_TRUE(center->posted.empty());
+  // Each step's answer comes back through the main executor.
+  for (int turn = 0; turn < 20 && done < 2; ++turn) {
+    databaseWork.submit([] {}).wait();
+    main.runPending();
+  }
+  db.queue().turnWatch().watch(std::this_thread::get_id(), {});
+  EXPECT_EQ(callerUses, 0);
+  EXPECT_EQ(done, 2);
+  ASSERT_EQ(center->posted.size(), 1u);
+  EXPECT_EQ(center->posted[0].first, "Yesterday, recapped");
+  EXPECT_EQ(center->posted[0].second, "6h 12m tracked \u00B7 mostly Development \u00B7 2h 5m deep focus");
+  EXPECT_EQ(db.raw(MetaKey::recapNotifiedDay), "2024-03-04");
+
+  // Handled: a later request posts nothing.
+  offMain.postDailyRecapIfNeeded("2024-03-04", now, zone, [&] { ++done; });
+  for (int turn = 0; turn < 20 && done < 3; ++turn) {
+    databaseWork.submit([] {}).wait();
+    main.runPending();
+  }
+  EXPECT_EQ(done, 3);
+  EXPECT_EQ(center->posted.size(), 1u);
+  databaseWork.shutdown();
 }
 
 TEST_F(NotificationServiceTest, PermissionRequestIsSharedAndAsksFocusOnce) {

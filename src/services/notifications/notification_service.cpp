@@ -1,6 +1,7 @@
 #include "services/notifications/notification_service.h"
 
 #include <exception>
+#include <set>
 #include <utility>
 
 #include "base/calendar.h"
@@ -92,9 +93,23 @@ struct NotificationService::Core : std::enable_shared_from_this<NotificationServ
     }
   }
 
-  std::optional<bool> recapSwitch() {
+  // Runs `work` through runDatabaseWork and hands its answer to `then` on
+  // the main thread while the service exists.
+  template <class R, class W, class T>
+  void offMain(W work, T then) {
+    auto next = onMain<R>(std::move(then));
+    auto job = [work = std::move(work), next = std::move(next)]() mutable { next(work()); };
+    if (deps.runDatabaseWork) {
+      deps.runDatabaseWork(std::move(job));
+    } else {
+      job();
+    }
+  }
+
+  // The recap switch, or none when it could not be read.
+  static std::optional<bool> recapSwitch(DatabaseQueue& database) {
     try {
-      return db().read([](Connection& c) { return Settings::load(c).notifyRecap; });
+      return database.read([](Connection& c) { return Settings::load(c).notifyRecap; });
     } catch (const std::exception&) {
       return std::nullopt;
     }
@@ -103,40 +118,86 @@ struct NotificationService::Core : std::enable_shared_from_this<NotificationServ
   struct Recap {
     std::string day;
     std::function<void()> done;
-    void finish() {
-      if (auto d = std::exchange(done, nullptr)) d();
-    }
   };
 
+  // Days whose recap is under way (main thread).
+  std::set<std::string> underway;
+
+  void finish(const std::shared_ptr<Recap>& recap) {
+    underway.erase(recap->day);
+    if (auto d = std::exchange(recap->done, nullptr)) d();
+  }
+
+  // Whether the switch is on and the day not yet handled, read off the main
+  // thread.
+  void checkSwitchAndHandledDay(const std::shared_ptr<Recap>& recap) {
+    struct Answer {
+      std::optional<bool> on;
+      std::optional<std::string> handled;
+    };
+    offMain<Answer>(
+        [database = deps.database] {
+          Answer answer;
+          answer.on = recapSwitch(*database);
+          if (answer.on != std::optional<bool>(true)) return answer;
+          try {
+            answer.handled =
+                database->read([](Connection& c) { return MetaStore::value(MetaKey::recapNotifiedDay, c); });
+          } catch (const std::exception&) {
+            answer.handled.reset();
+          }
+          return answer;
+        },
+        [recap](Core& core, Answer answer) {
+          if (answer.on != std::optional<bool>(true) || answer.handled == recap->day)
+            return core.finish(recap);
+          core.deps.notificationCenter->authorizationStatus(core.onMain<NotificationPermissionState>(
+              [recap](Core& c, NotificationPermissionState state) { c.recapWithPermission(recap, state); }));
+        });
+  }
+
   void recapWithPermission(const std::shared_ptr<Recap>& recap, NotificationPermissionState state) {
-    if (state != NotificationPermissionState::authorized) return recap->finish();
-    if (recapSwitch() != std::optional<bool>(true)) return recap->finish();
-    RecapFigures figures;
-    try {
-      figures = db().read([&](Connection& c) {
-        return deps.readRecapFigures ? deps.readRecapFigures(c, recap->day) : RecapFigures{};
-      });
-    } catch (const std::exception&) {
-      return recap->finish();
-    }
-    if (figures.totalActiveMs < 1) return recap->finish();
+    if (state != NotificationPermissionState::authorized) return finish(recap);
+    // The figures, when the switch is still on; none when either read failed.
+    offMain<std::optional<RecapFigures>>(
+        [database = deps.database, read = deps.readRecapFigures, day = recap->day] {
+          std::optional<RecapFigures> figures;
+          if (recapSwitch(*database) != std::optional<bool>(true)) return figures;
+          try {
+            figures = database->read([&](Connection& c) { return read ? read(c, day) : RecapFigures{}; });
+          } catch (const std::exception&) {
+            figures.reset();
+          }
+          return figures;
+        },
+        [recap](Core& core, std::optional<RecapFigures> figures) { core.post(recap, figures); });
+  }
+
+  void post(const std::shared_ptr<Recap>& recap, const std::optional<RecapFigures>& figures) {
+    if (!figures || figures->totalActiveMs < 1) return finish(recap);
     std::weak_ptr<Core> weak = weak_from_this();
     auto onClick = [weak] {
       if (auto core = weak.lock()) {
         if (core->deps.openHistory) core->deps.openHistory();
       }
     };
-    deps.notificationCenter->add(std::string(kRecapTitle), recapBody(figures, deps.compactDuration), onClick,
-                                 onMain<>([recap](Core& core) {
-                                   try {
-                                     core.db().write([&](Connection& c) {
-                                       MetaStore::setValue(MetaKey::recapNotifiedDay, recap->day, c);
-                                     });
-                                   } catch (const std::exception&) {
-                                     // Not retried: the recap was handed over.
-                                   }
-                                   recap->finish();
-                                 }));
+    deps.notificationCenter->add(std::string(kRecapTitle), recapBody(*figures, deps.compactDuration), onClick,
+                                 onMain<>([recap](Core& core) { core.noteHandled(recap); }));
+  }
+
+  // The day is marked handled off the main thread; the recap ends once the
+  // mark is written (or its write failed: not retried, the recap was handed
+  // over).
+  void noteHandled(const std::shared_ptr<Recap>& recap) {
+    offMain<bool>(
+        [database = deps.database, day = recap->day] {
+          try {
+            database->write([&](Connection& c) { MetaStore::setValue(MetaKey::recapNotifiedDay, day, c); });
+          } catch (const std::exception&) {
+          }
+          return true;
+        },
+        [recap](Core& core, bool) { core.finish(recap); });
   }
 };
 
@@ -163,18 +224,12 @@ void NotificationService::requestAuthorization(std::function<void(bool)> done) {
 void NotificationService::postDailyRecapIfNeeded(std::string day, std::int64_t nowMs,
                                                  const Calendar& calendar, std::function<void()> done) {
   Core& core = *core_;
-  auto recap = std::make_shared<Core::Recap>(Core::Recap{std::move(day), std::move(done)});
-  if (core.recapSwitch() != std::optional<bool>(true)) return recap->finish();
-  std::optional<std::string> handled;
-  try {
-    handled = core.db().read([](Connection& c) { return MetaStore::value(MetaKey::recapNotifiedDay, c); });
-  } catch (const std::exception&) {
-    handled.reset();
+  if (yesterdayDayKey(nowMs, calendar) != day || core.underway.contains(day)) {
+    if (done) done();
+    return;
   }
-  if (handled == recap->day) return recap->finish();
-  if (yesterdayDayKey(nowMs, calendar) != recap->day) return recap->finish();
-  core.deps.notificationCenter->authorizationStatus(core.onMain<NotificationPermissionState>(
-      [recap](Core& c, NotificationPermissionState state) { c.recapWithPermission(recap, state); }));
+  core.underway.insert(day);
+  core.checkSwitchAndHandledDay(std::make_shared<Core::Recap>(Core::Recap{std::move(day), std::move(done)}));
 }
 
 }  // namespace orlune

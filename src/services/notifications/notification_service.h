@@ -29,8 +29,11 @@ struct RecapFigures {
 using RecapFiguresReader = std::function<RecapFigures(Connection& db, const std::string& day)>;
 
 // The daily recap: posted at most once for a day, only for yesterday, after
-// the day-summary service has finalised it. Main thread only. Nothing here
-// is logged or shown; every failure ends the operation quietly.
+// the day-summary service has finalised it. Main thread only; its database
+// reads and its write run through `runDatabaseWork`, and their answers come
+// back on the main executor, so the calling thread never waits on the
+// database. Nothing here is logged or shown; every failure ends the
+// operation quietly.
 class NotificationService {
  public:
   static constexpr std::string_view kRecapTitle = "Yesterday, recapped";
@@ -43,6 +46,9 @@ class NotificationService {
     RecapFiguresReader readRecapFigures;
     // The compact duration text ("6h 12m"); English defaults when empty.
     std::function<std::string(std::int64_t ms)> compactDuration;
+    // Runs a job that uses the database off the main thread (a serial
+    // executor's post); empty: on the calling thread.
+    std::function<void(std::function<void()>)> runDatabaseWork;
   };
 
   explicit NotificationService(Dependencies dependencies);
@@ -55,7 +61,9 @@ class NotificationService {
   // after permission is known.
   void requestAuthorization(std::function<void(bool)> done);
   // Posts the recap of `day` when it is yesterday's, not yet handled, the
-  // switch is on and permission is granted; `done` runs when it has ended.
+  // switch is on and permission is granted; `done` runs on the main
+  // thread when it has ended. A request for a day whose recap is still
+  // under way ends at once.
   void postDailyRecapIfNeeded(std::string day, std::int64_t nowMs, const Calendar& calendar,
                               std::function<void()> done = {});
 
