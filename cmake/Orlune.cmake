@@ -129,6 +129,15 @@ function(orlune_area name)
   orlune_unity(orlune_${name})
 endfunction()
 
+# The leak checker's suppressions, built into every test binary.
+if(ORLUNE_SANITIZE)
+  file(READ ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt ORLUNE_LSAN_SUPPRESSIONS)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/testing/sanitizer_defaults.cpp.in
+                 ${PROJECT_BINARY_DIR}/tests/sanitizer_defaults.cpp @ONLY)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                                                ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt)
+endif()
+
 # orlune_area_tests(<name> DEPS <targets...>) builds tests/<dir>/*.cpp into one
 # GoogleTest binary, each test registered with CTest.
 function(orlune_area_tests name)
@@ -156,6 +165,10 @@ function(orlune_area_tests name)
   endif()
   orlune_apply_flags(${name}_tests ROLE test)
   orlune_unity(${name}_tests)
+  if(ORLUNE_SANITIZE)
+    target_sources(${name}_tests PRIVATE ${PROJECT_BINARY_DIR}/tests/sanitizer_defaults.cpp)
+  endif()
+  # Also for the programs the tests start.
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt")
   if(ORLUNE_TEST_SHARD_FILES GREATER 0)
     list(LENGTH sources file_count)
@@ -167,7 +180,9 @@ function(orlune_area_tests name)
         ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
   else()
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+    # One variable only: the discovery's script cuts a list at its first ";"
+    # (the test binary's own leak suppressions are built in).
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
 

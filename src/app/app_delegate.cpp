@@ -23,6 +23,7 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/journal_keeping.h"
 #include "app/launch_opening.h"
 #include "app/launch_steps.h"
 #include "app/main_window.h"
@@ -50,6 +51,7 @@
 #include "model/sites/site_category_resolver.h"
 #include "model/sites/sql_site_category_records.h"
 #include "model/streams/stream_editor.h"
+#include "platform/freedesktop_notification_center.h"
 #include "platform/time_zone_watch.h"
 #include "services/curl_http_transport.h"
 #include "services/network_gate.h"
@@ -143,6 +145,7 @@ AppDelegate::~AppDelegate() {
   streamEdits_.reset();
   streamEditor_.reset();
   streamModel_.reset();
+  journalKeeping_.reset();
   damageWatch_.reset();
 }
 
@@ -174,6 +177,11 @@ void AppDelegate::finishLaunching() {
       opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
       MetaStore meta(opened->database->writer());
       opened->recordingState = RecordingController::readStoredState(&meta);
+      try {
+        opened->appearance = std::pair{meta.appearanceTheme(), meta.highlightColor()};
+      } catch (const std::exception&) {
+        // The environment reads them, and fails the launch if it cannot.
+      }
       try {
         SqlSiteCategoryRecords records(opened->database->writer());
         SiteCategoryResolver::fillCaches(records, *opened->siteCategories, *opened->pageCategories);
@@ -245,6 +253,21 @@ void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
         });
       });
   damageWatch_->start();
+  JournalKeeping::Hooks keeping;
+  keeping.window = [this]() -> QWidget* { return mainWindow_ ? &mainWindow_->window() : nullptr; };
+  keeping.captureFinisher = [this]() -> std::function<void()> {
+    CaptureWiring* capture = capture_.get();
+    return [capture] {
+      if (!capture) return;
+      capture->retryHeldWrites();
+      capture->stopEngineForQuit();
+    };
+  };
+  keeping.relaunch = [this] { relaunch(); };
+  journalKeeping_ =
+      std::make_unique<JournalKeeping>(*database_, mainExecutor_, logger_, std::move(keeping),
+                                       FreedesktopNotificationCenter::connect(mainExecutor_, {}));
+  journalKeeping_->start();
   streamModel_ = std::make_unique<StreamModelPasses>(*database_, opening_->dayRollups(),
                                                      opening_->derivedDayRefresh(), &logger_);
   streamEditor_ = std::make_unique<StreamEditor>(database_->writer(), streamModel_->linker(),
@@ -338,7 +361,11 @@ void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
 
 bool AppDelegate::hasVisibleWindows() const {
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (window->isVisible() && window->type() != Qt::ToolTip && window->type() != Qt::Popup) return true;
+    // The Today panel (a tool window) is not a window the user reopens.
+    if (window->isVisible() && window->type() != Qt::ToolTip && window->type() != Qt::Popup &&
+        window->type() != Qt::Tool) {
+      return true;
+    }
   }
   return false;
 }
@@ -440,6 +467,11 @@ void AppDelegate::onboardingWindowClosed() {
   logger_.info(LogCategory::History, "onboarding window closed; recording goes on in the tray");
   std::fprintf(stderr, "Orlune: onboarding window closed; recording goes on in the tray\n");
   if (mainWindow_) mainWindow_->controller().setOnboardingIsPending(true);
+}
+
+void AppDelegate::relaunch() {
+  relaunch_ = true;
+  requestQuit(QuitCause::journalRestart);
 }
 
 bool AppDelegate::quitWasCut() const { return quit_->cut(); }

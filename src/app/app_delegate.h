@@ -33,6 +33,7 @@ class CalendarWiring;
 class CaptureWiring;
 class CrashWiring;
 class DatabaseDamageWatch;
+class JournalKeeping;
 class DatabaseOpening;
 class DaySummaryWiring;
 class FaviconService;
@@ -77,7 +78,8 @@ class AppDelegate final : public QObject {
  public:
   // Makes the software-update host once the network exists; absent: no
   // updater, and the update command cannot check.
-  using UpdaterFactory = std::function<std::shared_ptr<AppUpdating>(const NetworkGate& gate)>;
+  using UpdaterFactory = std::function<std::shared_ptr<AppUpdating>(
+      const NetworkGate& gate, std::function<void(const UpdateCheckOutcome&)> onOutcome)>;
   // Makes the sender of the daily usage counts; absent (or nothing made):
   // no reporter, and screen openings are not counted.
   using UsageSenderFactory = std::function<std::shared_ptr<UsageCountsSending>(const NetworkGate& gate)>;
@@ -108,6 +110,11 @@ class AppDelegate final : public QObject {
   // the window system raise the window it asked for. True when a window was
   // already visible.
   bool applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID = {});
+  // Another start of the app (or the desktop) asked this one to come
+  // forward: the Today panel closes, and the window opens or, when it is
+  // already open (minimised or covered among them), is restored, raised and
+  // given focus with the window manager's activation request.
+  void activateFromAnotherStart(const std::string& startupID);
   // The host's time zone changed.
   void systemTimeZoneDidChange();
   // The one quit request: every way of ending the application comes here,
@@ -127,6 +134,10 @@ class AppDelegate final : public QObject {
   void sessionBusPresenceChanged(bool present);
   // The quit's stops did not end within their time limit.
   bool quitWasCut() const;
+  // Quits, and asks the program to start again once it has ended (on the
+  // journal now at its path).
+  void relaunch();
+  bool relaunchRequested() const { return relaunch_; }
 
   // Commands (the tray and the windows call them; app_delegate_windows.cpp).
   // The main window at the latest recorded day (read off the main thread).
@@ -154,6 +165,9 @@ class AppDelegate final : public QObject {
   // once, when the environment exists; the onboarding item stands in for
   // it until onboarding completes.
   void installStatusItem();
+  // With no system tray on the desktop, the main window opens (once a
+  // panel starting beside the app has had a few seconds to appear).
+  void openHistoryWhenNoTray(int checksLeft);
   void showOnboardingStatusItem();
   void removeOnboardingStatusItem();
   // Dims the item and says so in its tooltip while recording is paused.
@@ -206,6 +220,8 @@ class AppDelegate final : public QObject {
   MainWindow* makeHistoryWindowController();
   void readLatestDay(std::function<void(std::optional<std::string>)> answer);
   void showAbout();
+  // The outcome of a check for updates the user started, on the main thread.
+  void showUpdateCheckOutcome(const UpdateCheckOutcome& outcome);
   ShellMetaWrites* shellMetaWrites();
   // What the Permissions, Privacy and Data pages reach, brought up to date
   // (app_delegate_settings.cpp).
@@ -223,6 +239,9 @@ class AppDelegate final : public QObject {
   std::unique_ptr<DatabaseOpening> opening_;
   std::unique_ptr<OrluneDatabase> database_;
   std::unique_ptr<DatabaseDamageWatch> damageWatch_;
+  // The journal leaving its path, and what cannot be saved.
+  std::unique_ptr<JournalKeeping> journalKeeping_;
+  bool relaunch_ = false;
   std::unique_ptr<StreamModelPasses> streamModel_;
   // The user's stream edits, one at a time in the order asked, off the UI thread.
   std::unique_ptr<StreamEditor> streamEditor_;

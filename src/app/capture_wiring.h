@@ -107,6 +107,9 @@ class CaptureWiring {
   void stopLiveFeed();
   void stopEngineForQuit();
   void stopMeetingDetector();
+  // Writes what capture holds now, whatever its retry time (the journal
+  // takes writes again); any thread.
+  void retryHeldWrites();
   // The host's time zone changed: day keys follow the new zone from now on.
   void timeZoneChanged();
 

@@ -11,6 +11,7 @@
 #include <QWindow>
 
 #include "ui/shell/application_hide_controller.h"
+#include "ui/shell/update_check_texts.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
 
@@ -95,12 +96,6 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
       current->addSeparator();
       continue;
     }
-    if (item.action == MainMenuAction::services) {
-      QMenu* services = current->addMenu(mainMenuText(item.title));
-      services->setObjectName(QStringLiteral("servicesMenu"));
-      actions_[item.action] = services->menuAction();
-      continue;
-    }
     auto* action = current->addAction(mainMenuText(item.title));
     action->setObjectName(QString::fromStdString(item.title));
     const std::string shortcut = mainMenuShortcut(item);
@@ -127,9 +122,7 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
   if (QAction* check = action(MainMenuAction::checkForUpdates)) {
     QPointer<QAction> item = check;
     if (auto* menu = qobject_cast<QMenu*>(check->parent())) {
-      QObject::connect(menu, &QMenu::aboutToShow, menu, [this, item] {
-        if (item) item->setEnabled(!commands_.canCheckForUpdates || commands_.canCheckForUpdates());
-      });
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [this, item] { refreshUpdateItem(item); });
     }
   }
   // The Hide item starts as the controller says (disabled at least until
@@ -142,6 +135,14 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
 }
 
 MainMenuBar::~MainMenuBar() { hide_.clearMenuItem(); }
+
+void MainMenuBar::refreshUpdateItem(QAction* item) const {
+  if (item == nullptr) return;
+  const bool ever = !commands_.updatesEverAvailable || commands_.updatesEverAvailable();
+  item->setText(ever ? QString::fromStdString(mainMenuItemTitle(MainMenuAction::checkForUpdates))
+                     : mainMenuText(updatesUnavailableTitle()));
+  item->setEnabled(ever && (!commands_.canCheckForUpdates || commands_.canCheckForUpdates()));
+}
 
 QAction* MainMenuBar::action(MainMenuAction action) const {
   auto found = actions_.find(action);
@@ -189,11 +190,8 @@ void MainMenuBar::trigger(MainMenuAction action) {
         if (top->isVisible() && top->isWindow()) top->raise();
       }
       return;
-    case MainMenuAction::hideOthers:
-    case MainMenuAction::showAll:
-    case MainMenuAction::services:
     case MainMenuAction::separator:
-      return;  // no such request on this desktop
+      return;
     default:
       return applyEditAction(action);
   }

@@ -20,9 +20,7 @@ class LiveTheme;
 // delegate's commands, the update check and the quit request come in as
 // functions; the Edit items act on the focused text field; "Hide Orlune"
 // goes through the hide controller, which keeps it disabled until hiding
-// makes sense; "Hide Others" and "Show All" stay enabled and do nothing
-// (the desktop has no such request); "Services" is an empty submenu. Main
-// thread only.
+// makes sense. Main thread only.
 class MainMenuBar {
  public:
   struct Commands {
@@ -30,6 +28,9 @@ class MainMenuBar {
     std::function<void()> checkForUpdates;
     // Whether an update check can start now; empty: always.
     std::function<bool()> canCheckForUpdates;
+    // Whether this build can ever check (it names an update feed); when not,
+    // the item says why, disabled. Empty: it can.
+    std::function<bool()> updatesEverAvailable;
     std::function<void()> reportProblem;
     std::function<void()> openHistory;
     std::function<void()> openSettings;
@@ -52,6 +53,8 @@ class MainMenuBar {
 
  private:
   void trigger(MainMenuAction action);
+  // The update item's title and state as the updater stands now.
+  void refreshUpdateItem(QAction* item) const;
 
   QWidget& window_;
   Commands commands_;

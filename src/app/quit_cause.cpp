@@ -26,6 +26,8 @@ std::string_view quitCauseText(QuitCause cause) {
       return "the connection to the display broke";
     case QuitCause::applicationQuitEvent:
       return "the toolkit's quit event";
+    case QuitCause::journalRestart:
+      return "a restart the user chose for the journal";
   }
   return "an unknown cause";
 }

@@ -18,6 +18,7 @@ enum class QuitCause {
   onboardingClosed,      // the onboarding window closed before recording was on
   displayLost,           // the connection to the display broke
   applicationQuitEvent,  // the toolkit's own quit event, from no known source
+  journalRestart,        // the user's choice for a journal that left its path: the app starts again
 };
 
 // The cause as the log line says it ("the tray menu's Quit item").

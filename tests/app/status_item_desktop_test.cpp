@@ -219,5 +219,64 @@ TEST_F(StatusItemDesktopTest, PausingFromTheMenuEndsRecordingIsLiveOnTheDayPage)
   EXPECT_TRUE(runningAppEventually([&] { return !live(); }, 15s)) << showing();
 }
 
+TEST_F(StatusItemDesktopTest, AnotherStartClosesThePanelAndBringsTheWindowForwardWhereverItIs) {
+  session.prepareDatabase([](const std::filesystem::path& file) {
+    auto opened = OrluneDatabase::open(file);
+    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
+  });
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
+      << session.appOutput();
+  const TrayTestFrame frame = *trayFrame();
+  const auto startAgain = [&] {
+    auto second = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+    EXPECT_EQ(second.wait(20s), 0) << session.appOutput();
+  };
+  const auto activeWindow = [&] {
+    std::string id = output("xdotool getactivewindow");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+  };
+  const auto mainWindowId = [&] {
+    std::string id = output("xdotool search --onlyvisible --name '^Orlune$' | head -1");
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  };
+
+  // With the Today panel open: the panel closes and the window opens.
+  clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2, 1);
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", true)) << session.appOutput();
+  startAgain();
+  EXPECT_TRUE(eventuallyVisible("Orlune Today", false)) << session.appOutput();
+  ASSERT_TRUE(eventuallyVisible("Orlune", true)) << session.appOutput();
+  const std::string window = mainWindowId();
+  ASSERT_FALSE(window.empty());
+
+  // Minimised: restored and given focus.
+  ASSERT_TRUE(run({"xdotool", "windowminimize", "--sync", window}));
+  ASSERT_TRUE(eventuallyVisible("Orlune", false));
+  startAgain();
+  ASSERT_TRUE(eventuallyVisible("Orlune", true)) << session.appOutput();
+  EXPECT_TRUE(runningAppEventually([&] { return activeWindow() == window; }, 10s))
+      << "active: " << activeWindow() << ", main window: " << window;
+
+  // Covered by another window that has focus: raised and given focus.
+  auto other = ChildProcess::start({"xmessage", "-geometry", "900x600+100+100", "in front"},
+                                   {{"DISPLAY", session.desktop.display()}});
+  ASSERT_TRUE(eventuallyVisible("xmessage", true));
+  ASSERT_TRUE(
+      run({"xdotool", "search", "--onlyvisible", "--name", "^xmessage$", "windowactivate", "--sync"}));
+  ASSERT_NE(activeWindow(), window);
+  startAgain();
+  EXPECT_TRUE(runningAppEventually([&] { return activeWindow() == window; }, 10s))
+      << "active: " << activeWindow() << ", main window: " << window << "\n"
+      << session.appOutput();
+
+  ASSERT_TRUE(run({"xdotool", "windowactivate", "--sync", window}));
+  ASSERT_TRUE(run({"xdotool", "key", "--clearmodifiers", "ctrl+q"}));
+  EXPECT_EQ(app.wait(30s), 0) << session.appOutput();
+}
+
 }  // namespace
 }  // namespace orlune

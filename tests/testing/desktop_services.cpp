@@ -269,7 +269,10 @@ std::map<std::string, std::string> TestAudioServer::clientEnvironment() const {
   return {{"PULSE_SERVER", address_}, {"PULSE_RUNTIME_PATH", (dir_ / "runtime").string()}};
 }
 
-TestBus::TestBus(bool restartable) : restartable_(restartable) {
+TestBus::TestBus(bool restartable) : TestBus(Options{restartable, {}, {}}) {}
+
+TestBus::TestBus(const Options& options)
+    : restartable_(options.restartable), environment_(options.environment) {
   char pattern[] = "/tmp/orlune-bus-XXXXXX";
   if (!::mkdtemp(pattern)) {
     unavailable_ = "no temporary folder";
@@ -277,13 +280,16 @@ TestBus::TestBus(bool restartable) : restartable_(restartable) {
   }
   dir_ = pattern;
   const std::string listen =
-      restartable ? "unix:path=" + (dir_ / "bus").string() : "unix:dir=" + dir_.string();
+      restartable_ ? "unix:path=" + (dir_ / "bus").string() : "unix:dir=" + dir_.string();
+  std::string services;
+  for (const auto& folder : options.serviceFolders)
+    services += "<servicedir>" + folder.string() + "</servicedir>";
   std::ofstream(dir_ / "bus.conf")
       << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
          "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
          "<busconfig><type>session</type><listen>"
-      << listen
-      << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+      << listen << "</listen><auth>EXTERNAL</auth>" << services
+      << "<policy context=\"default\">"
          "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
          "<allow own=\"*\"/></policy></busconfig>\n";
   if (!start() && unavailable_.empty()) unavailable_ = "dbus-daemon did not start";
@@ -305,7 +311,7 @@ bool TestBus::start() {
   if (::pipe(fds) != 0) return false;
   daemon_ = ChildProcess::start({*daemon, "--config-file=" + (dir_ / "bus.conf").string(), "--nofork",
                                  "--nopidfile", "--print-address=" + std::to_string(fds[1])},
-                                {}, fds[1]);
+                                environment_, fds[1]);
   ::close(fds[1]);
   std::string text;
   pollfd pfd{fds[0], POLLIN, 0};

@@ -88,9 +88,18 @@ class TestAudioServer {
 // restartable one listens at a fixed socket path, named by its address
 // without the server's id, so that it can be stopped and started again at
 // the same address (as a session's bus restarted by its service manager).
+//
+// With service folders it starts the services their files name when a name
+// is first asked for, in its own environment with `environment` added.
 class TestBus {
  public:
+  struct Options {
+    bool restartable = false;
+    std::vector<std::filesystem::path> serviceFolders;
+    std::map<std::string, std::string> environment;
+  };
   explicit TestBus(bool restartable = false);
+  explicit TestBus(const Options& options);
   ~TestBus();
   TestBus(const TestBus&) = delete;
   TestBus& operator=(const TestBus&) = delete;
@@ -108,6 +117,7 @@ class TestBus {
   std::string address_;
   std::string unavailable_;
   bool restartable_ = false;
+  std::map<std::string, std::string> environment_;
   ChildProcess daemon_;
 };
 

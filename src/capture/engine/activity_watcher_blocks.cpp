@@ -476,9 +476,9 @@ void ActivityWatcher::finishBlock(const OpenBlockState& block, std::int64_t at) 
   // A block whose write fails waits in order for the next attempt; it is
   // never dropped.
   const bool retryDue = !blockRetry_.nextElapsedAt || *blockRetry_.nextElapsedAt <= elapsedNow();
-  pendingBlocks_.push_back(
-      PendingBlock{std::move(row), std::move(thing), calendar_, std::exchange(timeLineRestarted_, false)});
+  pendingBlocks_.push_back(PendingBlock{std::move(row), std::move(thing), calendar_});
   if (pendingBlocks_.size() == 1 || retryDue) flushBlocks();
+  keepHeldBlocksWithinBound(end);
 }
 
 void ActivityWatcher::recordCopyEdge(std::int64_t now) {

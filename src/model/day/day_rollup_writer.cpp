@@ -17,6 +17,7 @@
 #include "model/day/day_summary.h"
 #include "model/day/focus_bucket.h"
 #include "model/day/focus_run.h"
+#include "model/day/hourly_stream_switches.h"
 #include "model/day/saturating_ms.h"
 #include "model/day/work_mix.h"
 #include "settings/meta_store.h"
@@ -101,16 +102,20 @@ OrluneDayRollupWriter::DayInputs OrluneDayRollupWriter::readDayInputs(Connection
   return inputs;
 }
 
+bool OrluneDayRollupWriter::rewritesDayFacts(Connection& connection, const std::string& day, std::int64_t nowMs,
+                                             const Calendar& calendar) {
+  // A complete day of the observed record has its facts written with it.
+  const auto window = CivilTimeEras::window(day, CivilTimeEras::load(connection), calendar);
+  if (!window || nowMs < window->end) return false;
+  const auto recordSince = MetaStore::observationRecordSince(connection);
+  return recordSince && window->start >= *recordSince;
+}
+
 void OrluneDayRollupWriter::storeRollup(Connection& connection, const DayRollupRow& row, std::int64_t nowMs,
                                         const Calendar& calendar, const StreamOwnership* ownership) {
   row.insertOrReplace(connection);
-  const auto window = CivilTimeEras::window(row.day, CivilTimeEras::load(connection), calendar);
-  if (window && nowMs >= window->end) {
-    const auto recordSince = MetaStore::observationRecordSince(connection);
-    if (recordSince && window->start >= *recordSince) {
-      dayFacts_.deriveAndSave(connection, row.day, nowMs, calendar, ownership);
-    }
-  }
+  if (rewritesDayFacts(connection, row.day, nowMs, calendar))
+    dayFacts_.deriveAndSave(connection, row.day, nowMs, calendar, ownership);
 }
 
 bool OrluneDayRollupWriter::fillCreditedMs(Connection& connection, const std::string& day,
@@ -265,17 +270,6 @@ std::optional<std::string> OrluneDayRollupWriter::encodeJSON(const nlohmann::jso
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
-}
-
-std::array<std::int64_t, 24> OrluneDayRollupWriter::hourlyStreamSwitches(
-    const std::vector<StreamTransition>& transitions, const Calendar& calendar) {
-  std::array<std::int64_t, 24> counts{};
-  for (const auto& transition : transitions) {
-    if (transition.kind != StreamTransition::Kind::streamSwitch) continue;
-    const int hour = calendar.components(transition.start).hour;
-    if (hour >= 0 && hour < 24) ++counts[static_cast<std::size_t>(hour)];
-  }
-  return counts;
 }
 
 }  // namespace orlune

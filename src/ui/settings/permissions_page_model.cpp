@@ -1,6 +1,16 @@
 #include "ui/settings/permissions_page_model.h"
 
+#include "ui/components/calendar_source_texts.h"
+
 namespace orlune {
+
+std::string permissionsCalendarUnreadableCallout(const CalendarSourceName& source,
+                                                 const Localizer& localizer) {
+  // "Orlune can't read …" continues the callout's "Calendar is on, but".
+  return localizer.format(
+      permissions_texts::kCalendarUnreadable,
+      {calendarUnreadableSentence(source, localizer), calendarUnreadableRemedy(source, localizer)});
+}
 
 PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calendarEnabled,
                                           CalendarPermissionState calendarPermission, bool peopleEnabled,

@@ -348,7 +348,8 @@ QString OnboardingView::screenKey() const {
     case OnboardingScreen::calendar: {
       const auto permission = flow_->calendarPermission();
       key += QString::number(static_cast<int>(flow_->calendarState())) + QLatin1Char('.') +
-             QString::number(permission ? static_cast<int>(*permission) : -1);
+             QString::number(permission ? static_cast<int>(*permission) : -1) + QLatin1Char('.') +
+             QString::number(static_cast<int>(flow_->calendarSource().kind));
       break;
     }
     case OnboardingScreen::startup:
@@ -519,7 +520,9 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
       return buildStatusCard(
           page, onboardingCalendarCard(flow_->calendarState(), flow_->calendarPermission(),
                                        static_cast<bool>(flow_->services().turnOnCalendar),
-                                       static_cast<bool>(flow_->services().openCalendarSettings)));
+                                       static_cast<bool>(flow_->services().openCalendarSettings) ||
+                                           static_cast<bool>(flow_->services().chooseCalendarFolder),
+                                       flow_->calendarSource(), localizer_));
     case OnboardingScreen::startup:
       return buildStartupCard(page);
     case OnboardingScreen::done:
@@ -557,10 +560,14 @@ QWidget* OnboardingView::buildRowsCard(QWidget* page, const std::vector<Onboardi
     layout->addWidget(new OnboardingHairline(theme_, card));
     auto* toggle = new OnboardingSwitch(theme_, text(onboarding_text::usageDataTitle), card);
     toggle->setObjectName(QStringLiteral("usageDataSwitch"));
-    toggle->setChecked(flow_->usageDataOn());
-    connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setUsageData(on); });
+    const bool counts = flow_->services().usageCountsAvailable;
+    toggle->setChecked(counts && flow_->usageDataOn());
+    toggle->setEnabled(counts);
+    // Toggled, not clicked: a switch flipped through accessibility (a screen
+    // reader's or switch device's toggle action) saves as a click does.
+    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { flow_->setUsageData(on); });
     addRow(IconGlyph::chartLine, text(onboarding_text::usageDataTitle),
-           text(onboarding_text::usageDataDetail), toggle);
+           text(counts ? onboarding_text::usageDataDetail : onboarding_text::usageDataUnavailable), toggle);
   }
   return card;
 }
@@ -580,8 +587,9 @@ QWidget* OnboardingView::buildStatusCard(QWidget* page, const OnboardingCard& co
   title->setObjectName(QStringLiteral("cardTitle"));
   cardAnnouncement_ = text(*content.title) + QStringLiteral(". ") + text(*content.detail);
   texts->addWidget(title);
-  texts->addWidget(
-      makeOnboardingText(theme_, typography::body, TextRole::secondary, text(*content.detail), card));
+  const QString detail =
+      content.detailText ? QString::fromStdString(*content.detailText) : text(*content.detail);
+  texts->addWidget(makeOnboardingText(theme_, typography::body, TextRole::secondary, detail, card));
   row->addLayout(texts, 1);
   layout->addLayout(row);
   if (!content.buttons.empty()) {
@@ -625,7 +633,7 @@ QWidget* OnboardingView::buildStartupCard(QWidget* page) {
   toggle->setObjectName(QStringLiteral("startAtLoginSwitch"));
   toggle->setChecked(onboardingStartAtLoginOn(flow_->loginStatus()));
   toggle->setEnabled(flow_->hasLoginItem());
-  connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setStartAtLogin(on); });
+  connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { flow_->setStartAtLogin(on); });
   row->addWidget(toggle, 0, Qt::AlignVCenter);
   return card;
 }
@@ -646,6 +654,12 @@ void OnboardingView::runCardAction(OnboardingCardAction action) {
       break;
     case OnboardingCardAction::openCalendarSettings:
       flow_->openCalendarSettings();
+      break;
+    case OnboardingCardAction::chooseCalendarFolder:
+      flow_->chooseCalendarFolder();
+      break;
+    case OnboardingCardAction::checkCalendarAgain:
+      flow_->checkCalendarAgain();
       break;
   }
 }

@@ -13,6 +13,7 @@
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/plain_link_button.h"
 #include "ui/components/views/screen_reader_announcement.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -93,20 +94,21 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
 
   // Usage data.
   usage_ = new SettingsSwitch(theme);
-  usage_->setEnabled(false);  // until the stored value is read
-  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)), settingsText(l.text(kUsageDescription)),
-                                 usage_, card));
+  usage_->setEnabled(false);  // until the stored value is read; for good without usage counts
+  const bool counts = in_.usageCountsAvailable;
+  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)),
+                                 settingsText(l.text(counts ? kUsageDescription : kUsageUnavailable)), usage_,
+                                 card));
   card->addDivider();
-  reset_ = new QPushButton(settingsText(l.text(kResetID)));
-  reset_->setAutoDefault(false);
+  reset_ = new ThemeButton(theme, settingsText(l.text(kResetID)));
   reset_->setToolTip(settingsText(l.text(kResetIDHelp)));
-  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)), settingsText(l.text(kWhereDescription)),
-                                 reset_, card));
+  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)),
+                                 settingsText(l.text(counts ? kWhereDescription : kWhereUnavailable)), reset_,
+                                 card));
   card->addDivider();
 
   // The request ledger.
-  ledgerButton_ = new QPushButton(settingsText(l.text(kShow)));
-  ledgerButton_->setAutoDefault(false);
+  ledgerButton_ = new ThemeButton(theme, settingsText(l.text(kShow)));
   card->addRow(new SettingsField(theme, settingsText(l.text(kLedger)),
                                  settingsText(l.text(kLedgerDescription)), ledgerButton_, card));
   ledger_ = new QWidget(card);
@@ -149,7 +151,7 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
       refreshResults();
     });
   }
-  if (in_.readUsageSharing) {
+  if (in_.readUsageSharing && in_.usageCountsAvailable) {
     in_.readUsageSharing([weak = std::weak_ptr<PrivacySectionView*>(self_)](bool on) {
       auto self = weak.lock();
       if (!self || *self == nullptr) return;
@@ -296,27 +298,39 @@ void PrivacySectionView::refreshExclusions() {
 
 void PrivacySectionView::addExcludedApp(const InstalledApplication& app) {
   if (in_.recordingSettings == nullptr) return;
-  const auto change = in_.recordingSettings->addExclusion(app.bundleID);
-  const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
-                      change == RecordingSettingsStore::ExclusionChange::refused;
-  notSaved_->setVisible(failed);
-  if (failed && in_.log) in_.log("settings: an exclusion could not be stored");
-  if (!failed) {
-    // The keyboard stays where the user searched, and hears what happened.
-    search_->clear();
-    search_->setFocus(Qt::OtherFocusReason);
-    announceToScreenReader(this,
-                           settingsText(in_.localizer.format(privacy_texts::kExcludedSpoken, {app.name})));
-  }
+  // The list changes once the write has answered (off the main thread).
+  in_.recordingSettings->addExclusion(
+      app.bundleID, [weak = std::weak_ptr<PrivacySectionView*>(self_),
+                     name = app.name](RecordingSettingsStore::ExclusionChange change) {
+        auto self = weak.lock();
+        if (!self || *self == nullptr) return;
+        PrivacySectionView& view = **self;
+        const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
+                            change == RecordingSettingsStore::ExclusionChange::refused;
+        view.notSaved_->setVisible(failed);
+        if (failed && view.in_.log) view.in_.log("settings: an exclusion could not be stored");
+        if (!failed) {
+          // The keyboard stays where the user searched, and hears what happened.
+          view.search_->clear();
+          view.search_->setFocus(Qt::OtherFocusReason);
+          announceToScreenReader(
+              &view, settingsText(view.in_.localizer.format(privacy_texts::kExcludedSpoken, {name})));
+        }
+      });
 }
 
 void PrivacySectionView::removeExcludedApp(const std::string& bundleID) {
   if (in_.recordingSettings == nullptr) return;
-  const auto change = in_.recordingSettings->removeExclusion(bundleID);
-  const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
-                      change == RecordingSettingsStore::ExclusionChange::refused;
-  notSaved_->setVisible(failed);
-  if (failed && in_.log) in_.log("settings: ending an exclusion could not be stored");
+  in_.recordingSettings->removeExclusion(bundleID, [weak = std::weak_ptr<PrivacySectionView*>(self_)](
+                                                       RecordingSettingsStore::ExclusionChange change) {
+    auto self = weak.lock();
+    if (!self || *self == nullptr) return;
+    PrivacySectionView& view = **self;
+    const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
+                        change == RecordingSettingsStore::ExclusionChange::refused;
+    view.notSaved_->setVisible(failed);
+    if (failed && view.in_.log) view.in_.log("settings: ending an exclusion could not be stored");
+  });
 }
 
 void PrivacySectionView::toggleRequestLedger() {

@@ -38,6 +38,9 @@ class PrivacySectionView : public QWidget {
     LiveTheme& theme;
     const Localizer& localizer;
     RecordingSettingsStore* recordingSettings = nullptr;  // absent: nothing to search or list
+    // Whether this build counts and sends usage data; when not, the switch
+    // is shown off and disabled, and the page says why.
+    bool usageCountsAvailable = true;
     // The stored usage-data switch (off when it could not be read).
     std::function<void(std::function<void(bool on)> done)> readUsageSharing;
     std::function<void(bool on, std::function<void(bool stored)> done)> setUsageSharing;

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include "database/days/day_key.h"
 #include "settings/settings_store.h"
@@ -20,6 +21,13 @@
 #include "ui/theme/theme_tokens.h"
 
 namespace orlune {
+
+namespace {
+
+// How long after the window shows the You page is built ahead.
+constexpr int kYouPageReadAheadDelayMs = 5'000;
+
+}  // namespace
 
 HomeView::HomeView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), deps_(std::move(dependencies)), onboardingCompleted_(deps_.onboardingCompleted) {
@@ -202,14 +210,22 @@ void HomeView::startObservations() {
   }
   if (deps_.settings) deps_.settings->startObserving();
   deps_.uncategorized.startObserving();
+  // The You page is built ahead of its first visit, off the main thread,
+  // once the window's own first reads are done.
+  if (deps_.you) {
+    QTimer::singleShot(kYouPageReadAheadDelayMs, this, [this] {
+      if (deps_.you && observing_) deps_.you->prefetch();
+    });
+  }
 }
 
 void HomeView::stopObservations() {
   if (!observing_) return;
   observing_ = false;
   timeline_.stop();
-  // The settings store follows `meta` for its whole life; the uncategorized
-  // grouping stops with the window.
+  // Nothing on screen reads them: the settings and the uncategorized
+  // grouping stop with the window, and catch up when it shows again.
+  if (deps_.settings) deps_.settings->stopObserving();
   deps_.uncategorized.stopObserving();
 }
 

@@ -67,6 +67,10 @@ void StreamSummaryField::sync() {
                                              : QString());
   shown_->setEnabled(editor_.isEnabled());
   shown_->setVisible(!open && !shown_->drawnText().isEmpty());
+  // The keyboard goes back to the summary before the field goes (see the
+  // title field).
+  if (!open && field_->hasFocus() && shown_->isVisible() && shown_->isEnabled())
+    shown_->setFocus(Qt::OtherFocusReason);
   field_->setVisible(open);
   if (open) fitHeight();
   Q_EMIT openChanged(open);

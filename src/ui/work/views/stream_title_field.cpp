@@ -146,6 +146,10 @@ void StreamTitleField::sync() {
   const bool open = editor_->isOpen();
   closed_->setEnabled(editor_->isEnabled());
   closed_->setVisible(!open);
+  // Closing with the keyboard in the field: the keyboard goes back to the
+  // name before the field goes. Hidden first, the field would hand focus on
+  // to the next control, and a screen reader would follow it there.
+  if (!open && field_->hasFocus() && closed_->isEnabled()) closed_->setFocus(Qt::OtherFocusReason);
   openRow_->setVisible(open);
   if (open && field_->text().toStdString() != *editor_->draft()) field_->setText(streamQt(*editor_->draft()));
 

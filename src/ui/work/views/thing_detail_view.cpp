@@ -167,7 +167,10 @@ void ThingDetailView::rebuild() {
   streamLines_.clear();
   sessions_ = nullptr;
   empty_ = nullptr;
-  if (!shown.hasResponse) {
+  if (shown.loading) {
+    column->addWidget(
+        thingLine(theme_, typography::body, TextRole::secondary, 1, localizer_.text(kThingLoading), content));
+  } else if (!shown.hasResponse) {
     empty_ = new EmptyStateView(theme_,
                                 {thingText(localizer_.text(kThingNothingToShow)),
                                  thingText(localizer_.text(kThingNoActivity)),

@@ -53,6 +53,7 @@ struct OnboardingRig {
       storedUsage = on;
       done(true);
     };
+    s.usageCountsAvailable = usageCounts;
     s.turnOnCalendar = [this] { ++calendarTurnOns; };
     s.readCalendarStoredOn = [](std::function<void(bool)> done) { done(true); };
     s.startCalendar = [] {};
@@ -65,6 +66,8 @@ struct OnboardingRig {
     };
     return s;
   }
+
+  bool usageCounts = true;
 
   std::unique_ptr<OnboardingView> make(bool dark = false) {
     theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
@@ -255,7 +258,7 @@ TEST(OnboardingViewTest, PublishedChangesRedrawTheCardsWithoutATimer) {
   view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction3"))->click();
   EXPECT_EQ(rig.chooserOpens, 1);  // no readable folder yet: the chooser opens
   EXPECT_EQ(cardTitle(*view), QStringLiteral("Your calendars can't be read"));
-  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction4"));
+  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction5"));
   ASSERT_NE(choose, nullptr);
   EXPECT_TRUE(choose->isEnabled());
   choose->click();
@@ -306,6 +309,31 @@ TEST(OnboardingViewTest, StepChangesFadeInExceptUnderReducedMotion) {
   }
 }
 
+// A build without an analytics key: the privacy screen's switch is off and
+// disabled, whatever was stored, and its row says why.
+TEST(OnboardingViewTest, WithoutUsageCountsThePrivacySwitchIsOffAndSaysWhy) {
+  OnboardingRig rig;
+  rig.usageCounts = false;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  EXPECT_FALSE(usage->isEnabled());
+  EXPECT_FALSE(usage->isChecked());
+  usage->click();
+  rig.settle();
+  EXPECT_FALSE(rig.storedUsage.has_value());
+  QStringList texts;
+  for (const ClampedText* label : view->screenPage()->findChildren<ClampedText*>()) texts << label->text();
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("This build of Orlune has no analytics service, so it counts and "
+                                    "sends no usage data and this switch stays off.")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   OnboardingRig rig;
   rig.permission = P::denied;
@@ -346,6 +374,36 @@ TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   auto* line = view->screenPage()->findChild<ClampedText*>(QStringLiteral("loginStatusLine"));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), QStringLiteral("Orlune opens quietly in the tray when you log in."));
+}
+
+TEST(OnboardingViewTest, SwitchesToggledThroughAccessibilitySave) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  const auto toggleThroughAccessibility = [](QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  toggleThroughAccessibility(usage);
+  rig.settle();
+  EXPECT_TRUE(usage->isChecked());
+  EXPECT_EQ(rig.storedUsage, true);
+
+  while (view->flow().screen() != OnboardingScreen::startup) view->flow().advance();
+  rig.settle();
+  auto* login = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("startAtLoginSwitch"));
+  ASSERT_NE(login, nullptr);
+  toggleThroughAccessibility(login);
+  rig.settle();
+  EXPECT_TRUE(login->isChecked());
+  EXPECT_EQ(rig.login, LoginItemStatus::enabled);
 }
 
 TEST(OnboardingViewTest, EveryScreenInLightAndDark) {

@@ -209,20 +209,24 @@ void HistoryWeekStepButton::paintEvent(QPaintEvent*) {
                                           static_cast<qsizetype>(historyWeekStepArrow(direction_).size()));
   const QFontMetricsF metrics(font.font);
   const double arrowWidth = metrics.horizontalAdvance(arrow);
-  const double labelWidth = metrics.horizontalAdvance(label);
+  // A narrow strip gives the step less room: the label is shortened to what
+  // fits after the arrow (its spoken label stays whole).
+  const QString shown = metrics.elidedText(
+      label, Qt::ElideRight, std::max(0.0, width() - arrowWidth - strip::kStepLabelSpacing - 1));
+  const double labelWidth = metrics.horizontalAdvance(shown);
   const QRectF raised = line.translated(0, -strip::kArrowRaise);
   if (direction_ == HistoryWeekStepDirection::backward) {
     painter.drawText(QRectF(0, raised.top(), arrowWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      arrow);
     painter.drawText(QRectF(arrowWidth + strip::kStepLabelSpacing, line.top(), labelWidth + 1, line.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, label);
+                     Qt::AlignLeft | Qt::AlignVCenter, shown);
   } else {
     const double arrowLeft = width() - arrowWidth;
     painter.drawText(QRectF(arrowLeft, raised.top(), arrowWidth, line.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, arrow);
     painter.drawText(QRectF(arrowLeft - strip::kStepLabelSpacing - labelWidth - 1, line.top(), labelWidth + 1,
                             line.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, label);
+                     Qt::AlignRight | Qt::AlignVCenter, shown);
   }
   if (hasFocus() && keyboardFocus_) {
     painter.setPen(QPen(theme_.tint(), 1));
@@ -337,7 +341,7 @@ QSize HistoryDateStripView::sizeHint() const {
                    std::max(dateCellHeight(), weekStepHeight()));
 }
 
-// At narrow widths the week steps stand over the ends of the day row.
+// At narrow widths the week steps shorten beside the day row.
 QSize HistoryDateStripView::minimumSizeHint() const {
   const int cells =
       static_cast<int>(kDateStripDays * strip::kCellWidth + (kDateStripDays - 1) * strip::kCellSpacing);
@@ -365,9 +369,11 @@ void HistoryDateStripView::place() {
     x += strip::kCellWidth + strip::kCellSpacing;
   }
   const double stepTop = top + (contentHeight - weekStepHeight()) / 2;
+  const int stepWidth = static_cast<int>(std::floor(historyWeekStepWidth(width(), shown)));
+  previous_->resize(stepWidth, weekStepHeight());
+  next_->resize(stepWidth, weekStepHeight());
   previous_->move(static_cast<int>(left), static_cast<int>(std::lround(stepTop)));
-  next_->move(static_cast<int>(std::lround(right - strip::kStepWidth)),
-              static_cast<int>(std::lround(stepTop)));
+  next_->move(static_cast<int>(std::lround(right - stepWidth)), static_cast<int>(std::lround(stepTop)));
 }
 
 }  // namespace orlune
