@@ -33,7 +33,7 @@ if [ -f "$out/settled/Orlune/journal.db" ] && [ -f "$out/now" ]; then
   exit 0
 fi
 "$root/scripts/install-deps" "$root/scripts/recording-tool-packages.txt"
-for program in Xvfb openbox dbus-daemon sqlite3 faketime; do
+for program in Xvfb openbox trayer dbus-daemon sqlite3 faketime; do
   command -v "$program" >/dev/null || { echo "make_example_history: $program is not installed" >&2; exit 1; }
 done
 
@@ -53,6 +53,11 @@ echo "make_example_history: recorded $(tail -1 "$out/recorder.log"), up to $last
 desktop_screen=1600x1000x24
 # shellcheck source=bench/private_desktop.sh
 source "$root/bench/private_desktop.sh"
+# With a tray, as a desktop that has one: the app runs there unseen, as it
+# does after a login, and opens no window of its own.
+export QT_QPA_PLATFORM=xcb
+trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
+  --transparent false >/dev/null 2>&1 & pids+=($!)
 rm -rf "$scratch/data"
 cp -a "$out/recorded" "$scratch/data"
 db=$scratch/data/Orlune/journal.db
