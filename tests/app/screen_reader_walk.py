@@ -473,8 +473,12 @@ class Walk:
         self.check("the detail's rows are a list", any(re.search(r"List with \d+ items", u) for u in said),
                    "Orca said: %r" % said[-10:])
         rows = self.mark()
-        self.keys("Down", "Down")
-        self.wait(lambda: len([u for u in self.spoken(rows) if not re.match(r"^\w+ ?$", u)]) >= 2, 5)
+        # One row at a time: Orca skips a row whose news is overtaken by the
+        # next key's.
+        for _ in range(2):
+            pressed = self.mark()
+            self.keys("Down")
+            self.settled(pressed, 5)
         said = [u for u in self.spoken(rows) if not re.match(r"^\w+ ?$", u)]
         self.check("the detail's rows are read, one by one", len(said) >= 2, "Orca said: %r" % said[-10:])
         self.note_page("Today, the detail", since)
