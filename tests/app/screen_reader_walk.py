@@ -359,7 +359,8 @@ class Walk:
                 # Recording is off until the button that says so is pressed.
                 self.check("nothing has consented before the permission screen's button",
                            self.meta("recordingConsented") != "1")
-                focused = self.spoken(self.permission_mark)
+                # The button is read after the screen's heading and text.
+                focused = self.hear(self.permission_mark, r"Enable activity recording", 5)
                 self.check("focus is on the button that consents", any(
                     "Enable activity recording" in u for u in focused), "Orca said: %r" % focused[-8:])
                 since = self.mark()
