@@ -11,6 +11,7 @@
 
 #include "base/clock_text.h"
 #include "privacy_pages_rig.h"
+#include "testing/contrast_check.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/settings/views/settings_form.h"
 
@@ -423,6 +424,38 @@ TEST(SettingsPrivacyPagesTest, EveryPagePaintsInLightAndDarkWithItsCalloutsLedge
     EXPECT_EQ(image.size(), data->size());
   }
   EXPECT_GE(rig.confirmations.titles.size(), 8u);
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// Every label and button of the Permissions, Privacy and Data pages reads
+// at 4.5:1 in both appearances, with and without increased contrast,
+// measured on the grabbed pages.
+TEST(SettingsPrivacyPagesTest, TextsMeetTheirContrastInEveryAppearance) {
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      PrivacyPagesRig rig;
+      rig.theme_.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      rig.theme_.setDesktopAppearance(desktop);
+      for (const auto body : {SettingsSection::Body::permissions, SettingsSection::Body::privacy,
+                              SettingsSection::Body::data}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "dark " << dark << " increased " << increased << " page " << static_cast<int>(body));
+        auto page = rig.page(body);
+        const QImage image = page->grab().toImage();
+        for (const auto& shortfall : testing::contrastShortfalls(*page, image)) {
+          ADD_FAILURE() << shortfall.what.toStdString() << ": "
+                        << testing::describeContrast(shortfall.measured).toStdString();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
