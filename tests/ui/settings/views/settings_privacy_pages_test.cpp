@@ -13,6 +13,7 @@
 #include "privacy_pages_rig.h"
 #include "testing/contrast_check.h"
 #include "ui/components/views/clamped_text.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/views/settings_form.h"
 
 namespace orlune {
@@ -456,6 +457,38 @@ TEST(SettingsPrivacyPagesTest, TextsMeetTheirContrastInEveryAppearance) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// No page of Settings holds a push button in the desktop style's native
+// look beside the app's own: each is a theme button, with a title. The
+// segments of a picker (Appearance's Auto, Light, Dark) are checkable and
+// drawn as one control in the theme's colours, not push buttons.
+TEST(SettingsPrivacyPagesTest, EveryPushButtonIsAThemeButton) {
+  PrivacyPagesRig rig;
+  int themed = 0;
+  for (const auto body :
+       {SettingsSection::Body::appearance, SettingsSection::Body::recording, SettingsSection::Body::goals,
+        SettingsSection::Body::notifications, SettingsSection::Body::permissions,
+        SettingsSection::Body::privacy, SettingsSection::Body::data}) {
+    SCOPED_TRACE(::testing::Message() << "page " << static_cast<int>(body));
+    auto page = rig.page(body);
+    for (const QPushButton* button : page->findChildren<QPushButton*>()) {
+      if (button->isCheckable()) continue;
+      const auto* theme = qobject_cast<const ThemeButton*>(button);
+      EXPECT_NE(theme, nullptr) << "a native button: \"" << button->text().toStdString() << "\"";
+      if (theme != nullptr) {
+        EXPECT_FALSE(theme->title().isEmpty());
+        ++themed;
+      }
+    }
+  }
+  EXPECT_GE(themed, 5);  // the pages' buttons were found at all
 }
 
 }  // namespace
