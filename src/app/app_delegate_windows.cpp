@@ -3,6 +3,7 @@
 // part of finishing onboarding.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "app/onboarding_wiring.h"
 #include "app/planning_wiring.h"
 #include "app/status_item_controller.h"
+#include "app/x11_window_activation.h"
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "database/orlune_database.h"
@@ -88,6 +90,27 @@ void AppDelegate::openHistory() {
     });
   }
 }
+void AppDelegate::activateFromAnotherStart(const std::string& startupID) {
+  if (StatusItemController* item = statusItem()) item->closePanel();
+  if (!applicationShouldHandleReopen(hasVisibleWindows(), startupID)) return;
+  // A window was open already: restored when minimised, raised, and given
+  // focus with the start's time, which focus-stealing prevention compares
+  // with the user's last input.
+  const std::optional<std::uint32_t> timestamp = startupIdTimestamp(startupID);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->windowType() == Qt::Tool || window->windowType() == Qt::Popup ||
+        window->windowType() == Qt::ToolTip) {
+      continue;
+    }
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+    if (timestamp && QGuiApplication::platformName() == QLatin1String("xcb")) {
+      requestX11WindowActivation(static_cast<std::uint32_t>(window->winId()), *timestamp);
+    }
+  }
+}
+
 void AppDelegate::openToday() { windowCommands_->openToday(); }
 void AppDelegate::showHistory(HistorySelection selection) {
   windowCommands_->showHistory(std::move(selection));
@@ -132,7 +155,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);
   };
-  inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::requestQuit);
+  inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::onboardingWindowClosed);
   inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
   if (!onboardingCompleted) {
     inputs.onboarding = OnboardingWiring{database_->writer(),
@@ -144,11 +167,18 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
                                          calendars_ ? &calendars_->service() : nullptr}
                             .services();
     inputs.onboarding.usageCountsAvailable = usageReporter_ != nullptr;
-    // The same calendar-folder chooser as Settings → Permissions.
+    // The same calendar choices as Settings → Permissions.
     inputs.onboarding.openCalendarSettings = inputs.settingsDataSections->grantCalendarAccess;
+    inputs.onboarding.calendarSource = inputs.settingsDataSections->calendarSource;
+    inputs.onboarding.chooseCalendarFolder = inputs.settingsDataSections->chooseCalendarFolder;
+    inputs.onboarding.checkCalendarAgain = inputs.settingsDataSections->checkCalendarAgain;
   }
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
+  };
+  inputs.calendarSource = [weak] {
+    auto self = weak.lock();
+    return self && *self && (*self)->calendars_ ? (*self)->calendars_->sourceName() : CalendarSourceName{};
   };
   inputs.planService = [weak]() -> CraftPlanService* {
     auto self = weak.lock();
@@ -172,7 +202,12 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.menu.reportProblem = withSelf(&AppDelegate::reportProblem);
   inputs.menu.openHistory = withSelf(&AppDelegate::openHistory);
   inputs.menu.openSettings = withSelf(&AppDelegate::openSettings);
-  inputs.menu.quit = withSelf(&AppDelegate::requestQuit);
+  inputs.menu.quit = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::mainMenu);
+  };
+  inputs.menu.quitByShortcut = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::shortcut);
+  };
   mainWindow_ = std::make_unique<MainWindow>(std::move(inputs));
   return mainWindow_.get();
 }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/thread_priority.h"
+
 namespace orlune {
 
 DatabaseDamageNotice databaseDamageNotice(const std::filesystem::path& path) {
@@ -23,15 +25,34 @@ DatabaseDamageWatch::~DatabaseDamageWatch() {
 
 void DatabaseDamageWatch::start() {
   database_.writer().onWritesStopped([this] { writesStopped(); });
+  if (const auto held = database_.heldCheck(); held.valid()) {
+    // The open's own thread checks the file while writes wait: its outcome
+    // is logged here.
+    executor_.post([this, held] {
+      const HeldOpenCheck& ended = held.get();
+      logCheck(ended.report);
+      if (!ended.stepsFailure.empty()) {
+        logger_.error(LogCategory::History,
+                      "start-up repairs failed (" + ended.stepsFailure + "); retrying next launch");
+      }
+    });
+    return;
+  }
   if (!database_.checkDeferred()) return;
   executor_.post([this] {
-    const IntegrityReport report = database_.checkIntegrity();
-    if (report.verdict == IntegrityVerdict::damaged) {
-      logger_.fault(LogCategory::History, "database quick check: " + report.detail);
-    } else if (report.verdict == IntegrityVerdict::unchecked) {
-      logger_.warning(LogCategory::History, "database quick check could not run: " + report.detail);
-    }
+    // The file was sound when it was closed: its check takes only the time
+    // and the disk that nothing else wants.
+    runThisThreadInTheBackground();
+    logCheck(database_.checkIntegrity());
   });
+}
+
+void DatabaseDamageWatch::logCheck(const IntegrityReport& report) const {
+  if (report.verdict == IntegrityVerdict::damaged) {
+    logger_.fault(LogCategory::History, "database quick check: " + report.detail);
+  } else if (report.verdict == IntegrityVerdict::unchecked) {
+    logger_.warning(LogCategory::History, "database quick check could not run: " + report.detail);
+  }
 }
 
 void DatabaseDamageWatch::waitForCheck() {

@@ -43,6 +43,7 @@ class DatabaseDamageWatch {
 
  private:
   void writesStopped();
+  void logCheck(const IntegrityReport& report) const;
 
   OrluneDatabase& database_;
   const Logger& logger_;

@@ -18,6 +18,8 @@
 namespace orlune {
 namespace {
 
+constexpr std::int64_t kCheckedInBackgroundFromBytes = 32 * 1024 * 1024;
+
 WorkTypeRepairHooks workTypeHooks(DerivedDayWriters& writers) {
   WorkTypeRepairHooks hooks;
   hooks.reclassifyBlockWorkTypes = [&writers](Connection& c, std::int64_t nowMs, const Calendar& calendar) {
@@ -79,14 +81,17 @@ DatabaseOpening::DatabaseOpening(UserFolders folders, std::function<std::int64_t
   context_.oneTimeCategoryPasses = oneTimeCategoryPasses(std::move(categoryServices));
   context_.startupRepairs = &startupRepairs_;
   context_.derivedDays = &derivedDays_;
+  // A history this large takes seconds to check whole, longer from a cold
+  // disk: the window opens after the check of what it reads, and writing
+  // waits for the rest.
+  context_.checkInBackgroundFromBytes = kCheckedInBackgroundFromBytes;
   context_.nowMs = std::move(nowMs);
   context_.currentCalendar = std::move(currentCalendar);
 }
 
 CapturedBlockContext DatabaseOpening::capturedBlockContext() const {
   return CapturedBlockContext{links_,
-                              context_.currentCalendar ? context_.currentCalendar() : Calendar::current(),
-                              context_.nowMs ? context_.nowMs() : SystemClock().nowMs()};
+                              context_.currentCalendar ? context_.currentCalendar() : Calendar::current()};
 }
 
 void DatabaseOpening::shareStreamOwnership(OrluneDatabase& database) {

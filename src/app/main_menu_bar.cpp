@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -41,6 +42,21 @@ const char* mainMenuEditSlot(MainMenuAction action) {
 QString mainMenuText(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
+
+// Notes that an action is about to be triggered by its shortcut, which
+// the triggered signal itself does not tell.
+class MainMenuShortcutNote final : public QObject {
+ public:
+  MainMenuShortcutNote(QObject* parent, std::shared_ptr<bool> noted)
+      : QObject(parent), noted_(std::move(noted)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) *noted_ = true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::shared_ptr<bool> noted_;
+};
 
 }  // namespace
 
@@ -94,7 +110,12 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
                                             static_cast<int>(kMainMenuSettingsIconDescription.size())));
     }
     const MainMenuAction what = item.action;
-    QObject::connect(action, &QAction::triggered, bar_, [this, what] { trigger(what); });
+    if (what == MainMenuAction::quit)
+      action->installEventFilter(new MainMenuShortcutNote(action, triggeredByShortcut_));
+    QObject::connect(action, &QAction::triggered, bar_, [this, what] {
+      trigger(what);
+      *triggeredByShortcut_ = false;
+    });
     actions_[item.action] = action;
   }
   // The update item follows the updater each time its menu opens.
@@ -146,7 +167,8 @@ void MainMenuBar::trigger(MainMenuAction action) {
     case MainMenuAction::hide:
       return hide_.hideApplication();
     case MainMenuAction::quit:
-      return run(commands_.quit);
+      return run(*triggeredByShortcut_ && commands_.quitByShortcut ? commands_.quitByShortcut
+                                                                   : commands_.quit);
     case MainMenuAction::toggleFullScreen:
       if (window_.isFullScreen()) {
         window_.showNormal();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "ui/shell/main_menu_model.h"
 
@@ -34,6 +35,8 @@ class MainMenuBar {
     std::function<void()> openHistory;
     std::function<void()> openSettings;
     std::function<void()> quit;  // the application's one quit request
+    // The same request made by the Quit item's shortcut; empty: `quit`.
+    std::function<void()> quitByShortcut;
   };
 
   // Builds the bar on `window` (which owns it) and attaches the Hide item to
@@ -58,6 +61,8 @@ class MainMenuBar {
   ApplicationHideController& hide_;
   QPointer<QMenuBar> bar_;
   std::map<MainMenuAction, QPointer<QAction>> actions_;
+  // Set while an item is triggered by its shortcut rather than the menu.
+  std::shared_ptr<bool> triggeredByShortcut_ = std::make_shared<bool>(false);
 };
 
 // What an Edit item does to the focused widget (undo, redo, cut, copy,

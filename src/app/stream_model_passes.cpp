@@ -7,6 +7,7 @@
 #include "base/heap_trim.h"
 #include "base/logger.h"
 #include "base/memory_log_backend.h"
+#include "base/thread_priority.h"
 #include "database/learned_title_suffix_refresh.h"
 #include "database/orlune_database.h"
 #include "model/streams/profile_week.h"
@@ -65,9 +66,13 @@ StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& 
       refusedEvidence_(streamPassRefusals(logger)),
       scheduler_(database.writer(), calendar_, ProfileWeek::localeFirstWeekday(), clock_,
                  {rollups, holds_, taskGroups_}),
-      linker_(
-          database.writer(), calendar_, clock_,
-          {attributions_, profileDays_, scheduler_, refusedEvidence_.get(), streamPassReaders(database)}) {}
+      linker_(database.writer(), calendar_, clock_,
+              {attributions_, profileDays_, scheduler_, refusedEvidence_.get(), streamPassReaders(database),
+               &database.writer().derivedState<StreamHistoryCache>(), [this] { return !stopping_.load(); }}) {
+  // Passes over the whole history run behind what the pages read, as the
+  // maintenance's utility priority asks.
+  executor_.post([] { runThisThreadInTheBackground(BackgroundPriority::low); });
+}
 
 StreamModelPasses::~StreamModelPasses() { stop(); }
 
@@ -88,7 +93,11 @@ std::future<void> StreamModelPasses::startLaunchCatchUp(std::function<bool()> le
       });
 }
 
-void StreamModelPasses::stop() { executor_.shutdown(); }
+void StreamModelPasses::stop() {
+  // The days a relink queued are left for the next pass.
+  stopping_ = true;
+  executor_.shutdown();
+}
 
 void StreamModelPasses::runLaunchCatchUp(const std::function<bool()>& legacyAdoptionPending) {
   const Logger unlogged(std::make_shared<MemoryLogBackend>());

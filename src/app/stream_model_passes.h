@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -43,8 +44,9 @@ struct StreamModelPassOutcome {
 // task groups and You-profile day refresh, run off the UI thread on an
 // executor of their own, one pass at a time.
 //
-// The full pass relinks when the linker's inputs changed (recomputing the
-// days whose ownership moved), rebuilds the task groups of the two most
+// The full pass relinks when the linker's inputs changed (then recomputes
+// the days whose ownership moved, a few days per write, resuming at the
+// next pass after a quit), rebuilds the task groups of the two most
 // recent days, runs the weekly profile update when due and refreshes the
 // learned title suffixes; the short pass stops after the task groups. The
 // application starts a full pass at launch, at every day rollover and every
@@ -111,6 +113,7 @@ class StreamModelPasses {
   DerivedDayProfileRefresh profileDays_;
   ProfileStreamAttributionMerges attributions_;
   std::unique_ptr<RefusedEvidenceLog> refusedEvidence_;
+  std::atomic<bool> stopping_{false};
   ModelUpdateScheduler scheduler_;
   StreamLinker linker_;
   SerialExecutor executor_{"stream-model", SerialExecutor::ShutdownPolicy::DropPending};

@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
@@ -20,29 +21,92 @@ std::string firstLineOf(const std::string& text) {
   return line;
 }
 
-}  // namespace
+// The verdict of one quick check's rows: "ok" alone, or the problems.
+class QuickCheckRows {
+ public:
+  void add(const std::string& line) {
+    if (!first_) first_ = line;
+    // "*** in database main ***" heads the list; the problem follows.
+    if (problem_.empty() && line.rfind("***", 0) != 0) problem_ = line;
+  }
+  bool sound() const { return first_ == std::optional<std::string>("ok"); }
+  IntegrityReport damage() const {
+    return {IntegrityVerdict::damaged, firstLineOf(problem_.empty() ? first_.value_or("") : problem_)};
+  }
 
-IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file) {
+ private:
+  std::optional<std::string> first_;
+  std::string problem_;
+};
+
+std::unique_ptr<Connection> checkingConnection(const std::filesystem::path& file) {
   Connection::Options options;
   options.readOnly = true;
   options.foreignKeys = false;
+  return Connection::open(file, options);
+}
+
+IntegrityReport failedCheck(const SqlError& error) {
+  if (error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB) {
+    return {IntegrityVerdict::damaged, firstLineOf(error.sqliteMessage())};
+  }
+  return {IntegrityVerdict::unchecked, firstLineOf(error.what())};
+}
+
+int cancelWhenAsked(void* cancel) { return static_cast<const std::atomic<bool>*>(cancel)->load() ? 1 : 0; }
+
+// A name written as a quoted SQL identifier.
+std::string quotedIdentifier(const std::string& name) {
+  std::string out = "\"";
+  for (const char c : name) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+}  // namespace
+
+IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file, const std::atomic<bool>* cancel) {
   try {
-    auto connection = Connection::open(file, options);
-    std::optional<std::string> first;
-    std::string problem;
-    connection->forEach("PRAGMA quick_check", {}, [&](const Row& row) {
-      const std::string line = row.text("quick_check");
-      if (!first) first = line;
-      // "*** in database main ***" heads the list; the problem follows.
-      if (problem.empty() && line.rfind("***", 0) != 0) problem = line;
-    });
-    if (first == std::optional<std::string>("ok")) return {IntegrityVerdict::sound, {}};
-    return {IntegrityVerdict::damaged, firstLineOf(problem.empty() ? first.value_or("") : problem)};
+    auto connection = checkingConnection(file);
+    if (cancel)
+      sqlite3_progress_handler(connection->handle(), 1000, &cancelWhenAsked,
+                               const_cast<std::atomic<bool>*>(cancel));
+    QuickCheckRows rows;
+    connection->forEach("PRAGMA quick_check", {}, [&](const Row& row) { rows.add(row.text("quick_check")); });
+    if (rows.sound()) return {IntegrityVerdict::sound, {}};
+    return rows.damage();
   } catch (const SqlError& error) {
-    if (error.code() == SQLITE_CORRUPT || error.code() == SQLITE_NOTADB) {
-      return {IntegrityVerdict::damaged, firstLineOf(error.sqliteMessage())};
-    }
+    if (error.code() == SQLITE_INTERRUPT) return {IntegrityVerdict::unchecked, "cancelled"};
+    return failedCheck(error);
+  } catch (const std::exception& error) {
     return {IntegrityVerdict::unchecked, firstLineOf(error.what())};
+  }
+}
+
+IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked) {
+  try {
+    auto connection = checkingConnection(file);
+    std::vector<std::string> tables;
+    connection->forEach(
+        "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {},
+        [&](const Row& row) { tables.push_back(row.text("name")); });
+    for (const auto& table : tables) {
+      // Counted no further than the bound: a large table costs a few pages.
+      const auto rows =
+          connection->queryInt64("SELECT COUNT(*) FROM (SELECT 1 FROM " + quotedIdentifier(table) +
+                                 " NOT INDEXED" + " LIMIT " + std::to_string(rowsChecked + 1) + ")");
+      if (rows.value_or(0) > rowsChecked) continue;
+      QuickCheckRows check;
+      connection->forEach("PRAGMA quick_check(" + quotedIdentifier(table) + ")", {},
+                          [&](const Row& row) { check.add(row.text("quick_check")); });
+      if (!check.sound()) return check.damage();
+    }
+    return {IntegrityVerdict::sound, {}};
+  } catch (const SqlError& error) {
+    return failedCheck(error);
   } catch (const std::exception& error) {
     return {IntegrityVerdict::unchecked, firstLineOf(error.what())};
   }

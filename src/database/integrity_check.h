@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -21,7 +23,16 @@ struct IntegrityReport {
 
 // Runs "PRAGMA quick_check" over the database file on a read-only connection
 // of its own, reading through the write-ahead log as the writer sees it.
-// Changes nothing; never throws.
-IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file);
+// Changes nothing; never throws. With `cancel`, the check ends early
+// (unchecked) once it reads true.
+IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file,
+                                       const std::atomic<bool>* cancel = nullptr);
+
+// What shows a large file sound enough to read while its whole check runs
+// later: the schema reads, and SQLite's quick check finds nothing wrong in
+// any table holding at most `rowsChecked` rows, nor in their indexes. The
+// larger tables (a history's blocks) are left to the whole check. Changes
+// nothing; never throws.
+IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked);
 
 }  // namespace orlune

@@ -4,17 +4,28 @@
 
 namespace orlune {
 
+namespace {
+
+constexpr std::string_view kMetaTable = "meta";
+
+}  // namespace
+
+// Each touches the one row of its key: an observation that read other keys
+// is not woken by its write.
 std::optional<std::string> readMetaValue(Connection& connection, std::string_view key) {
+  const Connection::KeyedRowScope row(connection, kMetaTable, key);
   return connection.queryText("SELECT value FROM meta WHERE key = ?", sqlArguments(key));
 }
 
 void upsertMetaValue(Connection& connection, std::string_view key, std::string_view value) {
+  const Connection::KeyedRowScope row(connection, kMetaTable, key);
   connection.run(
       "INSERT INTO meta (key, value)\nVALUES (?, ?)\nON CONFLICT(key) DO UPDATE SET value = excluded.value",
       sqlArguments(key, value));
 }
 
 void deleteMetaValue(Connection& connection, std::string_view key) {
+  const Connection::KeyedRowScope row(connection, kMetaTable, key);
   connection.run("DELETE FROM meta WHERE key = ?", sqlArguments(key));
 }
 

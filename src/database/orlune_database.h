@@ -1,16 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "base/calendar.h"
 #include "base/user_folders.h"
 #include "database/integrity_check.h"
+#include "database/journal_place.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/read_connection_pool.h"
 
@@ -65,6 +70,25 @@ struct DatabaseOpenContext {
   // sound (its check mark) is checked after the open instead, in the
   // background (checkIntegrity), and writing stops at once if it is damaged.
   bool checkExistingFile = true;
+  // An existing file of at least this many bytes (with its log) that
+  // nothing marked sound, and that needs no migration, is opened after
+  // quickCheckSmallTables alone (tables of at most `rowsCheckedBeforeOpen`
+  // rows): its whole check then runs on a thread of its own, and every
+  // write waits until it passed (DatabaseQueue::holdWritesExceptOn), the
+  // one-time passes and start-up repairs first; a damaged file stops
+  // writing instead and is left as it is. 0: every such file is checked
+  // whole before the open.
+  std::int64_t checkInBackgroundFromBytes = 0;
+  std::int64_t rowsCheckedBeforeOpen = 5'000;
+};
+
+// How the whole check that an open left to the background ended, and the
+// open's own steps that waited for it.
+struct HeldOpenCheck {
+  IntegrityReport report;
+  // Why the one-time passes or start-up repairs failed after a sound check
+  // (they run again at the next open); empty when they ran.
+  std::string stepsFailure;
 };
 
 // The one handle to "journal.db". Opening creates the folder and the file
@@ -112,6 +136,31 @@ class OrluneDatabase {
   // Whether the open left the check of the whole file to checkIntegrity
   // (the file was unchanged since it was last closed sound).
   bool checkDeferred() const { return checkDeferred_; }
+  // When the open checked only what reading needs and holds writes until
+  // its own thread has checked the whole file (see DatabaseOpenContext):
+  // how that ended, once it has. Invalid otherwise.
+  std::shared_future<HeldOpenCheck> heldCheck() const { return heldCheck_; }
+
+  // Whether the path still names the file this handle holds (the file can
+  // be removed or replaced while the application runs).
+  JournalPlace journalPlace() const;
+  // The file is no longer at its path: writes pause (WritesStoppedError with
+  // that reason), and SQLite is kept from removing the "-wal" and "-shm"
+  // beside the path when the connection closes (they may be another file's
+  // by then): the log is emptied into the file the handle holds instead.
+  void holdWritesForLostJournal(JournalPlace place);
+  // Copies everything the handle holds (through its log) into a file at
+  // `target`, made beside it and renamed into place once complete; a file
+  // already at `target` is replaced only when `replace` says so (a copy of
+  // the handle's own made before). Runs while writes are paused too.
+  // Throws SqlError, or std::filesystem::filesystem_error.
+  void copyHeldJournal(const std::filesystem::path& target, bool replace = false);
+  // Moves what the log holds into the file the handle holds and empties
+  // the log; false when readers kept it from finishing.
+  bool emptyLog();
+  // The log found beside the file at the open that belonged to another
+  // file, and where it was moved.
+  const std::optional<SetAsideJournalLog>& setAsideLog() const { return setAsideLog_; }
 
   DatabaseQueue& writer() { return *writer_; }
   // Read connections beside the writer (made on first use, with the
@@ -125,8 +174,17 @@ class OrluneDatabase {
   OrluneDatabase(std::unique_ptr<DatabaseQueue> writer, std::filesystem::path path);
   std::unique_ptr<DatabaseQueue> writer_;
   std::filesystem::path path_;
+  // Checks the whole file on a thread of its own, runs `steps` (the rest
+  // of the open) when it is sound, then lets the held writes through.
+  void finishOpeningAfterCheck(std::function<void(DatabaseQueue&)> steps);
   bool markWhenClosed_ = false;
+  std::optional<JournalFileIdentity> opened_;
+  std::optional<SetAsideJournalLog> setAsideLog_;
   bool checkDeferred_ = false;
+  std::shared_future<HeldOpenCheck> heldCheck_;
+  std::atomic<bool> cancelHeldCheck_{false};
+  std::atomic<bool> heldCheckPassed_{false};
+  std::thread heldChecker_;
   std::vector<std::function<void(Connection&)>> connectionSetup_;
   std::mutex readersMutex_;
   std::unique_ptr<ReadConnectionPool> readers_;

@@ -181,6 +181,24 @@ TEST(MainMenuBarTest, CtrlQInTheWindowMakesTheQuitRequest) {
   // Through the shortcut map, as a key from the window system arrives.
   QTest::keyClick(rig.field, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(rig.calls["quit"], 1);
+  // With a request of its own for the shortcut, the log can tell the two
+  // apart: the shortcut makes that one, the item the other.
+  QMenuBar* first = &rig.menu->bar();
+  rig.menu.reset();
+  delete first;
+  int byShortcut = 0;
+  MainMenuBar::Commands commands;
+  commands.quit = [&] { ++rig.calls["quit"]; };
+  commands.quitByShortcut = [&] { ++byShortcut; };
+  rig.menu = std::make_unique<MainMenuBar>(rig.window, std::move(commands), rig.hide);
+  rig.window.layout()->setMenuBar(&rig.menu->bar());
+  QApplication::processEvents();
+  QTest::keyClick(rig.field, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(byShortcut, 1);
+  EXPECT_EQ(rig.calls["quit"], 1);
+  rig.menu->action(MainMenuAction::quit)->trigger();
+  EXPECT_EQ(byShortcut, 1);
+  EXPECT_EQ(rig.calls["quit"], 2);
   QTest::keyClick(rig.field, Qt::Key_H, Qt::ControlModifier);  // Hide is disabled
   EXPECT_EQ(rig.hides, 0);
 }

@@ -215,5 +215,98 @@ TEST(IntegrityCheckTest, OnlyAFileUnchangedSinceItsSoundCloseSkipsTheCheckAtOpen
   EXPECT_FALSE(OrluneDatabase::open(file, fixedContext())->checkDeferred());
 }
 
+// A file large enough for the background check: anything of at least a
+// byte, with the things table (3,000 rows) counted as a history-sized one.
+DatabaseOpenContext checkedInBackground(std::int64_t rowsCheckedBeforeOpen = 100) {
+  DatabaseOpenContext context = fixedContext();
+  context.checkInBackgroundFromBytes = 1;
+  context.rowsCheckedBeforeOpen = rowsCheckedBeforeOpen;
+  return context;
+}
+
+// Counts the start-up repairs, which write.
+struct CountedRepairs final : StartupRepairs {
+  std::atomic<int> runs = 0;
+  void retryKnownSiteIcons(Connection& c) override {
+    ++runs;
+    c.runWith("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)", "repaired",
+              std::to_string(runs.load()));
+  }
+};
+
+// A large file without a mark opens after the check of its small tables:
+// its whole check runs afterwards while every write waits, the open's own
+// repairs first, and a sound file then writes as usual and is marked sound
+// when closed.
+TEST(IntegrityCheckTest, ALargeUnmarkedFileIsReadAtOnceAndWrittenOnlyOnceItsWholeCheckPassed) {
+  TempDir dir;
+  const auto file = dir / "journal.db";
+  {
+    auto db = OrluneDatabase::open(file, fixedContext());
+    db->writer().write([](Connection& c) {
+      for (int i = 0; i < 3000; ++i) {
+        c.runWith("INSERT INTO things (identity_key, label, kind) VALUES (?, 'x', 'doc')",
+                  "doc:" + std::to_string(i));
+      }
+    });
+  }
+  removeDatabaseCheckMark(file);
+  CountedRepairs repairs;
+  auto context = checkedInBackground();
+  context.startupRepairs = &repairs;
+  auto db = OrluneDatabase::open(file, context);
+  ASSERT_TRUE(db->heldCheck().valid());
+  EXPECT_FALSE(db->checkDeferred());
+  EXPECT_EQ(db->writer().read([](Connection& c) { return c.queryInt64("SELECT COUNT(*) FROM things"); }),
+            3000);
+  // A write asked for meanwhile commits after the check and the repairs.
+  db->writer().write(
+      [](Connection& c) { c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v"); });
+  const auto& ended = db->heldCheck().get();
+  EXPECT_EQ(ended.report.verdict, IntegrityVerdict::sound);
+  EXPECT_TRUE(ended.stepsFailure.empty());
+  EXPECT_EQ(repairs.runs.load(), 1);
+  EXPECT_FALSE(db->writer().writesHeld());
+  db.reset();
+  EXPECT_EQ(readDatabaseCheckMark(file), databaseFileState(file));
+}
+
+// The hostile files of the open, large: damage in a small table is refused
+// before the open reads anything, damage in a large one is found by the
+// background check, which stops every write, the held ones included. Either
+// way the file keeps every byte.
+TEST(IntegrityCheckTest, ALargeDamagedFileIsRefusedOrStoppedAndKeepsEveryByte) {
+  for (const auto& [name, write] :
+       std::vector<std::pair<std::string, std::filesystem::path (*)(const TempDir&)>>{
+           {"noisy leaf", writeDatabaseWithNoisyIndexLeaf}, {"bad root", writeDatabaseWithDamagedIndex}}) {
+    SCOPED_TRACE(name);
+    {
+      TempDir dir;
+      const auto file = write(dir);
+      const std::string damaged = integrityFileBytes(file);
+      EXPECT_THROW(OrluneDatabase::open(file, checkedInBackground(100'000)), DatabaseFileFailure);
+      EXPECT_EQ(integrityFileBytes(file), damaged);
+    }
+    TempDir dir;
+    const auto file = write(dir);
+    const std::string damaged = integrityFileBytes(file);
+    {
+      CountedRepairs repairs;
+      auto context = checkedInBackground();
+      context.startupRepairs = &repairs;
+      auto db = OrluneDatabase::open(file, context);
+      EXPECT_THROW(db->writer().write([](Connection& c) {
+        c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v");
+      }),
+                   WritesStoppedError);
+      EXPECT_EQ(db->heldCheck().get().report.verdict, IntegrityVerdict::damaged);
+      EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
+      EXPECT_EQ(repairs.runs.load(), 0);
+    }
+    EXPECT_EQ(integrityFileBytes(file), damaged);
+    EXPECT_FALSE(readDatabaseCheckMark(file).has_value());
+  }
+}
+
 }  // namespace
 }  // namespace orlune

@@ -35,12 +35,13 @@ void rollbackQuietly(Connection& connection, void (Connection::*execute)(std::st
 // otherwise wait for itself forever.
 class DatabaseQueue::Turn {
  public:
-  explicit Turn(DatabaseQueue& queue) : queue_(queue) {
+  explicit Turn(DatabaseQueue& queue) : queue_(queue), watched_(queue.turnWatch_) {
     if (queue_.owner_.load() == std::this_thread::get_id()) throw ReentrantAccessError();
     std::unique_lock lock(queue_.mutex_);
     const std::uint64_t ticket = queue_.nextTicket_++;
     queue_.turnChanged_.wait(lock, [&] { return queue_.serving_ == ticket; });
     queue_.owner_.store(std::this_thread::get_id());
+    watched_.started();
   }
   ~Turn() {
     // A pass that filled the page cache far beyond what the next small
@@ -60,6 +61,7 @@ class DatabaseQueue::Turn {
 
  private:
   DatabaseQueue& queue_;
+  ThreadTurnWatch::Use watched_;
 };
 
 struct DatabaseQueue::Observers {
@@ -97,7 +99,9 @@ DatabaseQueue::DatabaseQueue(std::unique_ptr<Connection> connection)
 }
 
 DatabaseQueue::~DatabaseQueue() {
-  // The writer closes last, so SQLite checkpoints and removes the log then.
+  // The writer closes last, so SQLite checkpoints and removes the log then;
+  // a file found damaged keeps its log beside it instead, unwritten.
+  if (writesStopped_.load()) sqlite3_db_config(connection_->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (checkpointer_) {
     checkpointer_->detach(*connection_);
     checkpointer_.reset();
@@ -167,9 +171,12 @@ void DatabaseQueue::runRead(const std::function<void(Connection&)>& fn) {
 void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool transaction) {
   std::set<std::string> written;
   std::exception_ptr failure;
+  waitWhileWritesHeld();
   {
     Turn turn(*this);
     if (writesStopped_.load()) throw WritesStoppedError();
+    if (const int paused = journalPause_.load(); paused != 0)
+      throw WritesStoppedError(static_cast<WritesStopReason>(paused - 1));
     Connection& c = *connection_;
     if (!c.inTransaction()) c.discardWrittenTables();
     if (transaction) {
@@ -220,8 +227,53 @@ void DatabaseQueue::noteFailure(const std::exception_ptr& failure) {
   }
 }
 
+void DatabaseQueue::holdWritesExceptOn(std::thread::id keeper) {
+  std::lock_guard lock(holdMutex_);
+  hold_ = WriteHold::held;
+  holdKeeper_ = keeper;
+}
+
+void DatabaseQueue::releaseHeldWrites() {
+  {
+    std::lock_guard lock(holdMutex_);
+    if (hold_ != WriteHold::held) return;
+    hold_ = WriteHold::none;
+  }
+  holdChanged_.notify_all();
+}
+
+void DatabaseQueue::refuseHeldWrites() {
+  {
+    std::lock_guard lock(holdMutex_);
+    if (hold_ != WriteHold::held) return;
+    hold_ = WriteHold::refused;
+  }
+  holdChanged_.notify_all();
+}
+
+bool DatabaseQueue::writesHeld() const {
+  std::lock_guard lock(holdMutex_);
+  return hold_ == WriteHold::held;
+}
+
+void DatabaseQueue::waitWhileWritesHeld() {
+  std::unique_lock lock(holdMutex_);
+  if (hold_ == WriteHold::none) return;
+  if (hold_ == WriteHold::held && std::this_thread::get_id() == holdKeeper_) return;
+  // A write asked for from inside a read would wait for itself; it fails as
+  // it would without the hold.
+  if (owner_.load() == std::this_thread::get_id()) throw ReentrantAccessError();
+  holdChanged_.wait(lock, [&] { return hold_ != WriteHold::held || writesStopped_.load(); });
+  if (hold_ == WriteHold::refused) throw WritesStoppedError();
+}
+
 void DatabaseQueue::stopWritesBecauseCorrupt() {
   if (writesStopped_.exchange(true)) return;
+  {
+    // Held writes wake to find writing stopped.
+    std::lock_guard lock(holdMutex_);
+  }
+  holdChanged_.notify_all();
   std::function<void()> observer;
   {
     std::lock_guard lock(stoppedMutex_);
@@ -232,6 +284,23 @@ void DatabaseQueue::stopWritesBecauseCorrupt() {
     observer();
   } catch (...) {
   }
+}
+
+void DatabaseQueue::pauseWritesForJournal(WritesStopReason reason) {
+  journalPause_.store(static_cast<int>(reason) + 1);
+}
+
+void DatabaseQueue::resumeWrites() { journalPause_.store(0); }
+
+std::optional<WritesStopReason> DatabaseQueue::writesPausedFor() const {
+  const int paused = journalPause_.load();
+  if (paused == 0) return std::nullopt;
+  return static_cast<WritesStopReason>(paused - 1);
+}
+
+void DatabaseQueue::maintainFile(const std::function<void(Connection&)>& fn) {
+  Turn turn(*this);
+  fn(*connection_);
 }
 
 void DatabaseQueue::onWritesStopped(std::function<void()> observer) {

@@ -5,6 +5,7 @@
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "database/upkeep/held_day_work.h"
 
 namespace orlune {
 namespace {
@@ -91,7 +92,9 @@ std::size_t refreshDaysAwaitingRefresh(DatabaseQueue& database, DerivedDayWriter
       std::advance(end, static_cast<std::ptrdiff_t>(std::min(batchDays, waiting.size())));
       batch.insert(waiting.begin(), end);
       waiting.erase(waiting.begin(), end);
+      HeldDayWork held(c);
       writers.refreshDerivedDays(c, batch, nowMs(), currentCalendar());
+      held.runHeld();
       storeDaysAwaitingRefresh(c, waiting);
       return batch.size();
     });

@@ -44,6 +44,12 @@ class DayRollupWriter {
   // Stores the day's credited and uncredited milliseconds under the ownership.
   virtual void updateCreditedMs(Connection& connection, const std::string& day,
                                 const StreamOwnership& ownership) = 0;
+  // Whether writeRollup of the day, now, rewrites its You-profile day facts
+  // too, so that a caller about to rewrite them as well need not.
+  virtual bool rewritesDayFacts(Connection& /*connection*/, const std::string& /*day*/, std::int64_t /*nowMs*/,
+                                const Calendar& /*calendar*/) {
+    return false;
+  }
 };
 
 // The You profile's writer of one day's facts.

@@ -102,16 +102,20 @@ OrluneDayRollupWriter::DayInputs OrluneDayRollupWriter::readDayInputs(Connection
   return inputs;
 }
 
+bool OrluneDayRollupWriter::rewritesDayFacts(Connection& connection, const std::string& day, std::int64_t nowMs,
+                                             const Calendar& calendar) {
+  // A complete day of the observed record has its facts written with it.
+  const auto window = CivilTimeEras::window(day, CivilTimeEras::load(connection), calendar);
+  if (!window || nowMs < window->end) return false;
+  const auto recordSince = MetaStore::observationRecordSince(connection);
+  return recordSince && window->start >= *recordSince;
+}
+
 void OrluneDayRollupWriter::storeRollup(Connection& connection, const DayRollupRow& row, std::int64_t nowMs,
                                         const Calendar& calendar, const StreamOwnership* ownership) {
   row.insertOrReplace(connection);
-  const auto window = CivilTimeEras::window(row.day, CivilTimeEras::load(connection), calendar);
-  if (window && nowMs >= window->end) {
-    const auto recordSince = MetaStore::observationRecordSince(connection);
-    if (recordSince && window->start >= *recordSince) {
-      dayFacts_.deriveAndSave(connection, row.day, nowMs, calendar, ownership);
-    }
-  }
+  if (rewritesDayFacts(connection, row.day, nowMs, calendar))
+    dayFacts_.deriveAndSave(connection, row.day, nowMs, calendar, ownership);
 }
 
 bool OrluneDayRollupWriter::fillCreditedMs(Connection& connection, const std::string& day,

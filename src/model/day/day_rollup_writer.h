@@ -57,6 +57,9 @@ class OrluneDayRollupWriter final : public DayRollupWriter {
     fillCreditedMs(connection, day, ownership);
   }
 
+  bool rewritesDayFacts(Connection& connection, const std::string& day, std::int64_t nowMs,
+                        const Calendar& calendar) override;
+
   // The row of the day as computed now. Pure.
   DayRollupRow computeRow(const std::string& day, const std::vector<Block>& blocks,
                           const std::vector<MeetingSpan>& spans, const std::vector<DayEvent>& events,

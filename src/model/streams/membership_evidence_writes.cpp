@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "database/evidence/membership_evidence_validator.h"
@@ -38,17 +39,35 @@ constexpr std::string_view kInsertEvidenceSql =
 
 }  // namespace
 
-void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<WidenedLink>& links,
-                   const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks, MembershipKeepSet& keep,
-                   Connection& db) {
+namespace {
+
+// One evidence row as the table stores it, without its id.
+struct EvidenceRow {
+  std::int64_t streamID = 0;
+  std::int64_t thingID = 0;
+  std::string method;
+  std::optional<std::int64_t> intervalStart;
+  std::optional<std::int64_t> intervalEnd;
+  std::string evidence;
+  std::int64_t ts = 0;
+  auto operator<=>(const EvidenceRow&) const = default;
+};
+
+// The rows of the grades and links, in the order they are inserted.
+std::vector<EvidenceRow> evidenceRowsOf(const std::vector<WordMatchGrade>& grades,
+                                        const std::vector<WidenedLink>& links,
+                                        const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks,
+                                        MembershipKeepSet& keep) {
+  std::vector<EvidenceRow> rows;
+  rows.reserve(grades.size() + links.size());
   for (const auto& grade : grades) {
     const auto stream = anchorStreamIDs.find(grade.anchor);
     if (stream == anchorStreamIDs.end()) continue;
     keep.insert(MembershipKey{stream->second, grade.thingID});
     validateMembershipEvidence(grade.evidence);
-    db.runWith(kInsertEvidenceSql, stream->second, grade.thingID,
-               rawValue(MembershipEvidenceMethod::wordMatch), nullptr, nullptr, grade.evidence,
-               blocks.lastEndOf(grade.thingID).value_or(0));
+    rows.push_back(EvidenceRow{stream->second, grade.thingID,
+                               std::string(rawValue(MembershipEvidenceMethod::wordMatch)), std::nullopt,
+                               std::nullopt, grade.evidence, blocks.lastEndOf(grade.thingID).value_or(0)});
   }
   std::vector<const WidenedLink*> sorted;
   sorted.reserve(links.size());
@@ -68,9 +87,78 @@ void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<
       throw MembershipEvidenceFailure(MembershipEvidenceError::halfOpenInterval);
     }
     validateMembershipEvidence(link->evidence);
-    db.runWith(kInsertEvidenceSql, stream->second, link->thingID, rawValue(link->method), link->intervalStart,
-               link->intervalEnd, link->evidence, link->ts);
+    rows.push_back(EvidenceRow{stream->second, link->thingID, std::string(rawValue(link->method)),
+                               link->intervalStart, link->intervalEnd, link->evidence, link->ts});
   }
+  return rows;
+}
+
+void insertEvidenceRow(const EvidenceRow& row, Connection& db) {
+  db.runWith(kInsertEvidenceSql, row.streamID, row.thingID, row.method, row.intervalStart, row.intervalEnd,
+             row.evidence, row.ts);
+}
+
+// The stored rows by content, each with the ids that hold it.
+std::map<EvidenceRow, std::vector<std::int64_t>> storedEvidenceRows(Connection& db) {
+  std::map<EvidenceRow, std::vector<std::int64_t>> stored;
+  db.forEach(
+      "SELECT id, stream_id, thing_id, method, interval_start, interval_end, evidence, ts\n"
+      "FROM stream_membership_evidence",
+      {}, [&](const Row& row) {
+        bool wrongType = false;
+        const auto id = row.int64IfInteger(0, wrongType);
+        if (!id) return;
+        const auto stream = row.int64IfInteger(1, wrongType);
+        const auto thing = row.int64IfInteger(2, wrongType);
+        const auto method = row.textViewIfText(3, wrongType);
+        const auto evidence = row.textViewIfText(6, wrongType);
+        const auto ts = row.int64IfInteger(7, wrongType);
+        EvidenceRow key{stream.value_or(0),
+                        thing.value_or(0),
+                        std::string(method.value_or("")),
+                        row.int64IfInteger(4, wrongType),
+                        row.int64IfInteger(5, wrongType),
+                        std::string(evidence.value_or("")),
+                        ts.value_or(0)};
+        // A row stored with a value missing or of another type stays
+        // unmatched and is replaced.
+        if (wrongType || !stream || !thing || !method || !evidence || !ts) key.method = "\x01unmatched";
+        stored[std::move(key)].push_back(*id);
+      });
+  return stored;
+}
+
+constexpr std::size_t kEvidenceDeleteChunk = 500;
+
+}  // namespace
+
+void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<WidenedLink>& links,
+                   const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks, MembershipKeepSet& keep,
+                   Connection& db) {
+  const auto rows = evidenceRowsOf(grades, links, anchorStreamIDs, blocks, keep);
+  auto stored = storedEvidenceRows(db);
+  std::vector<const EvidenceRow*> missing;
+  for (const auto& row : rows) {
+    const auto found = stored.find(row);
+    if (found == stored.end() || found->second.empty()) {
+      missing.push_back(&row);
+      continue;
+    }
+    found->second.pop_back();
+  }
+  std::vector<std::int64_t> gone;
+  for (const auto& [row, ids] : stored) gone.insert(gone.end(), ids.begin(), ids.end());
+  std::sort(gone.begin(), gone.end());
+  for (std::size_t first = 0; first < gone.size(); first += kEvidenceDeleteChunk) {
+    std::string list = "[";
+    for (std::size_t i = first; i < std::min(gone.size(), first + kEvidenceDeleteChunk); ++i) {
+      if (i != first) list += ',';
+      list += std::to_string(gone[i]);
+    }
+    list += ']';
+    db.runWith("DELETE FROM stream_membership_evidence WHERE id IN (SELECT value FROM json_each(?))", list);
+  }
+  for (const EvidenceRow* row : missing) insertEvidenceRow(*row, db);
 }
 
 void upsertWidenedMemberships(const std::vector<WidenedLink>& links, const AnchorStreamIDs& anchorStreamIDs,
@@ -91,20 +179,25 @@ void upsertWidenedMemberships(const std::vector<WidenedLink>& links, const Ancho
     it->second.supportedTs = std::max(it->second.supportedTs, link.ts);
   }
   if (memberships.empty()) return;
+  const std::string newEvidence =
+      "CASE WHEN stream_membership.evidence IN (" + replaceableMethodsSql() +
+      ")\n"
+      "                    THEN excluded.evidence ELSE stream_membership.evidence END";
+  const std::string newSupport =
+      "CASE WHEN stream_membership.evidence IN (" + replaceableMethodsSql() +
+      ")\n"
+      "                    THEN excluded.last_supported_ts\n"
+      "                    ELSE MAX(stream_membership.last_supported_ts, excluded.last_supported_ts) END";
+  // A row that would stay as it is is not written again.
   const std::string sql =
       "INSERT INTO stream_membership\n"
       "    (stream_id, thing_id, evidence, last_supported_ts)\n"
       "VALUES (?, ?, ?, ?)\n"
       "ON CONFLICT(stream_id, thing_id) DO UPDATE SET\n"
-      "    evidence = CASE WHEN stream_membership.evidence IN (" +
-      replaceableMethodsSql() +
-      ")\n"
-      "                    THEN excluded.evidence ELSE stream_membership.evidence END,\n"
-      "    last_supported_ts = CASE WHEN stream_membership.evidence IN (" +
-      replaceableMethodsSql() +
-      ")\n"
-      "                    THEN excluded.last_supported_ts\n"
-      "                    ELSE MAX(stream_membership.last_supported_ts, excluded.last_supported_ts) END";
+      "    evidence = " +
+      newEvidence + ",\n    last_supported_ts = " + newSupport +
+      "\nWHERE stream_membership.evidence IS NOT " + newEvidence +
+      "\n   OR stream_membership.last_supported_ts IS NOT " + newSupport;
   for (const auto& [key, membership] : memberships) {
     db.runWith(sql, key.streamID, key.thingID, rawValue(membership.method), membership.supportedTs);
     keep.insert(key);

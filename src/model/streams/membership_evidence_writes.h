@@ -18,11 +18,13 @@ namespace linker {
 // The memberships a relink supports; only the prune reads it.
 using MembershipKeepSet = std::set<MembershipKey>;
 
-// Writes one evidence row per word-match grade (in the order given) and per
+// Makes the evidence table hold one row per word-match grade and per
 // widened link (by anchor, thing, interval start, ts), skipping those whose
 // anchor has no stream; grades join the keep set. Every text passes the
-// evidence check first. Throws MembershipEvidenceFailure (a refused text,
-// or a link with exactly one bound) or the database error.
+// evidence check first. Only what differs is written: a row already stored
+// as it is stays (with its id), the others are deleted and the missing ones
+// inserted, in that order. Throws MembershipEvidenceFailure (a refused
+// text, or a link with exactly one bound) or the database error.
 void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<WidenedLink>& links,
                    const AnchorStreamIDs& anchorStreamIDs, const BlockIndex& blocks, MembershipKeepSet& keep,
                    Connection& db);

@@ -91,6 +91,35 @@ void ModelUpdateScheduler::recomputeDays(const std::set<std::string>& days,
                                          const StreamOwnershipSnapshot& ownership, std::int64_t now,
                                          const Calendar& calendar, bool refreshStreamStatus, Connection& db) {
   if (days.empty()) return;
+  recomputeDaysBeforeProfiles(days, ownership, now, calendar, db);
+  rebuildProfiles(ownership, now, calendar, refreshStreamStatus, db);
+}
+
+void ModelUpdateScheduler::rebuildProfiles(const StreamOwnershipSnapshot& ownership, std::int64_t now,
+                                           const Calendar& calendar, bool refreshStreamStatus,
+                                           Connection& db) {
+  rebuildStreamProfiles(db, ownership, now, calendar, firstWeekday_, refreshStreamStatus);
+}
+
+std::set<std::string> ModelUpdateScheduler::daysWhoseFactsRecomputeRewrites(const std::set<std::string>& days,
+                                                                            std::int64_t now,
+                                                                            const Calendar& calendar,
+                                                                            Connection& db) {
+  std::set<std::string> rewritten;
+  if (days.empty()) return rewritten;
+  const auto withRollups = daysHavingRows(db, "SELECT day FROM day_rollups");
+  for (const auto& day : days) {
+    if (withRollups.contains(day) && dependencies_.rollups.rewritesDayFacts(db, day, now, calendar))
+      rewritten.insert(day);
+  }
+  return rewritten;
+}
+
+void ModelUpdateScheduler::recomputeDaysBeforeProfiles(const std::set<std::string>& days,
+                                                       const StreamOwnershipSnapshot& ownership,
+                                                       std::int64_t now, const Calendar& calendar,
+                                                       Connection& db) {
+  if (days.empty()) return;
   const std::vector<std::string> sorted(days.begin(), days.end());  // a std::set is ascending
 
   const auto withRollups = daysHavingRows(db, "SELECT day FROM day_rollups");
@@ -111,8 +140,6 @@ void ModelUpdateScheduler::recomputeDays(const std::set<std::string>& days,
   if (!holdDays.empty()) dependencies_.holds.updateDays(holdDays, now, db);
 
   dependencies_.taskGroups.rederiveDays(sorted, ownership, now, db);
-
-  rebuildStreamProfiles(db, ownership, now, calendar, firstWeekday_, refreshStreamStatus);
 }
 
 std::shared_ptr<const StreamOwnership> ModelUpdateScheduler::loadOwnership(Connection& connection) {

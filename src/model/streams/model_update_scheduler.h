@@ -83,6 +83,18 @@ class ModelUpdateScheduler final : public StreamModelMaintenance {
   // status when asked). Nothing for no days. Throws the first error.
   void recomputeDays(const std::set<std::string>& days, const StreamOwnershipSnapshot& ownership,
                      std::int64_t now, const Calendar& calendar, bool refreshStreamStatus, Connection& db);
+  // The same in two parts, for days worked through in several writes: the
+  // days' rollups, hold attainment and task groups; then, once after the
+  // last of them, every stream profile.
+  void recomputeDaysBeforeProfiles(const std::set<std::string>& days,
+                                   const StreamOwnershipSnapshot& ownership, std::int64_t now,
+                                   const Calendar& calendar, Connection& db);
+  void rebuildProfiles(const StreamOwnershipSnapshot& ownership, std::int64_t now, const Calendar& calendar,
+                       bool refreshStreamStatus, Connection& db);
+  // The days among `days` whose You-profile day facts recomputeDays rewrites
+  // with their rollups.
+  std::set<std::string> daysWhoseFactsRecomputeRewrites(const std::set<std::string>& days, std::int64_t now,
+                                                        const Calendar& calendar, Connection& db);
 
   // The history purge's view of the same operations.
   std::shared_ptr<const StreamOwnership> loadOwnership(Connection& connection) override;

@@ -10,6 +10,7 @@
 #include "database/sql/database_queue.h"
 #include "database/sql/read_connection_pool.h"
 #include "database/upkeep/derived_day_refresh.h"
+#include "database/upkeep/held_day_work.h"
 #include "database/writes/craft_evidence_revision.h"
 #include "model/streams/anchor_chains.h"
 #include "model/streams/group_plans.h"
@@ -18,8 +19,10 @@
 #include "model/streams/model_update_scheduler.h"
 #include "model/streams/pin.h"
 #include "model/streams/refused_evidence_log.h"
+#include "model/streams/reowned_days.h"
 #include "model/streams/stream_absorption.h"
 #include "model/streams/stream_naming.h"
+#include "model/streams/stream_ownership_source.h"
 #include "model/streams/stream_upsert.h"
 #include "model/streams/widened_links.h"
 #include "model/streams/word_match.h"
@@ -158,26 +161,34 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
 
 StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
                                            linker::LinkerInputs inputs) {
-  return relink(db, now, calendar, std::move(inputs), std::nullopt);
+  return relink(db, now, calendar, std::move(inputs), std::nullopt, Form::full);
+}
+
+StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
+                                           linker::LinkerInputs inputs, Form form) {
+  return relink(db, now, calendar, std::move(inputs), std::nullopt, form);
 }
 
 StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, const Calendar& calendar,
                                            linker::LinkerInputs inputs,
-                                           std::optional<StreamOwnershipSnapshot> before) {
+                                           std::optional<StreamOwnershipSnapshot> before, Form form) {
   Outcome outcome;
   outcome.before = before ? std::move(*before) : StreamOwnershipSnapshot::load(db);
   const auto finish = [&] {
     outcome.after = StreamOwnershipSnapshot::load(db);
     outcome.changedDays = linkerDaysWithChangedOwnership(inputs.blocks, outcome.before, outcome.after);
-    // Only the days whose blocks changed owner can change their facts.
-    dependencies_.profileDays.refreshDays({outcome.changedDays.begin(), outcome.changedDays.end()}, now,
-                                          calendar, outcome.after, db);
+    // Only the days whose blocks changed owner can change their facts; an
+    // incremental relink leaves them to its queue.
+    if (form == Form::full)
+      dependencies_.profileDays.refreshDays({outcome.changedDays.begin(), outcome.changedDays.end()}, now,
+                                            calendar, outcome.after, db);
   };
-
-  db.execute("DELETE FROM stream_membership_evidence");
+  // Every relink's evidence is its own; it replaces only the rows that
+  // differ (below), so the table holds what rewriting all of them would.
   std::size_t wrongTyped = inputs.wrongTypedValues;
   const auto& anchoredThings = inputs.anchoredThings;
   if (anchoredThings.empty()) {
+    db.execute("DELETE FROM stream_membership_evidence");
     linker::pruneMemberships({}, db);
     linker::markDormantStreams({}, now, db);
     finish();
@@ -246,11 +257,26 @@ void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t no
   relinkAndRecomputeChangedDays(db, now, calendar, std::move(inputs), std::nullopt);
 }
 
+void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar) {
+  relinkAndQueueChangedDays(db, now, calendar, linker::loadLinkerInputs(db), std::nullopt);
+}
+
+void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                             linker::LinkerInputs inputs,
+                                             std::optional<StreamOwnershipSnapshot> before) {
+  const auto outcome = relink(db, now, calendar, std::move(inputs), std::move(before), Form::incremental);
+  queueReownedDays(db, outcome.changedDays);
+  if (!outcome.changedDays.empty()) bumpCraftEvidenceRevision(db, now);
+}
+
 void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
                                                  linker::LinkerInputs inputs,
                                                  std::optional<StreamOwnershipSnapshot> before) {
-  const auto outcome = relink(db, now, calendar, std::move(inputs), std::move(before));
+  // The days whose owner changed are rewritten in this one write.
+  HeldDayWork days(db);
+  const auto outcome = relink(db, now, calendar, std::move(inputs), std::move(before), Form::full);
   dependencies_.scheduler.recomputeDays(outcome.changedDays, outcome.after, now, calendar, false, db);
+  days.runHeld();
   if (!outcome.changedDays.empty()) bumpCraftEvidenceRevision(db, now);
 }
 
@@ -262,9 +288,27 @@ StreamLinker::CommitToken StreamLinker::commitToken(Connection& db) {
 }
 
 bool StreamLinker::relinkIfInputsChanged() {
+  const bool relinked = relinkIfInputsChangedOnce();
+  refreshQueuedDays();
+  return relinked;
+}
+
+void StreamLinker::refreshQueuedDays() {
+  const auto queued = [](Connection& c) {
+    return !reownedDaysAwaitingRefresh(c).empty() || readMetaValue(c, kReownedProfilesKey).has_value();
+  };
+  if (dependencies_.readers ? !dependencies_.readers->read(queued) : !database_.read(queued)) return;
+  // The ownership the days are worked out under, kept for every batch.
+  if (dependencies_.ownership)
+    database_.read([&](Connection& c) { (void)dependencies_.ownership->ownership(c); });
+  refreshReownedDays(database_, {dependencies_.profileDays, dependencies_.scheduler, dependencies_.ownership},
+                     clock_, calendar_, dependencies_.keepGoing);
+}
+
+bool StreamLinker::relinkIfInputsChangedOnce() {
   const std::int64_t now = clock_();
   const auto relinkHere = [this](Connection& c, std::int64_t at, const Calendar& cal) {
-    relinkAndRecomputeChangedDays(c, at, cal);
+    relinkAndQueueChangedDays(c, at, cal);
   };
   if (!dependencies_.readers) {
     return database_.write(
@@ -304,7 +348,7 @@ bool StreamLinker::relinkIfInputsChanged() {
     if (commitToken(db) != before) return relinkIfInputsChanged(db, now, calendar_, relinkHere);
     // Nothing was committed since the read found the inputs changed: the
     // change test here would find the same, so it is not run again.
-    relinkAndRecomputeChangedDays(db, now, calendar_, std::move(loaded.inputs), std::move(loaded.ownership));
+    relinkAndQueueChangedDays(db, now, calendar_, std::move(loaded.inputs), std::move(loaded.ownership));
     storeFingerprint(db);
     return true;
   });

@@ -20,6 +20,7 @@ class ModelUpdateScheduler;
 class ReadConnectionPool;
 class RefusedEvidenceLog;
 class StreamAttributionMerger;
+class StreamOwnershipSource;
 
 // Brings the You-profile facts of the days back in line with the ownership,
 // inside the caller's write; leaves the days' summaries alone. Throws the
@@ -86,9 +87,29 @@ class StreamLinker {
     // there, so an unchanged model never takes the writer and a relink
     // holds it only for the linking itself.
     ReadConnectionPool* readers = nullptr;
+    // Optional: where the days an incremental relink queued take the
+    // stored ownership from (the readers' kept one).
+    StreamOwnershipSource* ownership = nullptr;
+    // Optional: asked before each batch of those days; false leaves the
+    // rest queued for the next pass (a quit).
+    std::function<bool()> keepGoing;
   };
 
   using Relink = std::function<void(Connection& db, std::int64_t now, const Calendar& calendar)>;
+
+  // Where a relink works out again what depends on the owners of the days
+  // whose blocks changed owner. Both forms link the same streams from the
+  // same inputs, write only the rows that differ, and leave the same rows
+  // once their days are worked out.
+  enum class Form {
+    // Inside the relink's own write: the editor's and the re-derivation's
+    // relinks.
+    full,
+    // Queued (queueReownedDays) for refreshReownedDays to work off in writes
+    // of their own afterwards: the maintenance relink after recording, which
+    // would otherwise hold the writer for the whole history's worth of days.
+    incremental,
+  };
 
   StreamLinker(DatabaseQueue& database, Calendar calendar, std::function<std::int64_t()> clock,
                Dependencies dependencies)
@@ -118,14 +139,23 @@ class StreamLinker {
   // caller's connection holds now (loaded inside this transaction, or read
   // elsewhere with nothing committed since).
   Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar, linker::LinkerInputs inputs);
+  // The relink of the given form; an incremental relink leaves the days'
+  // You-profile facts to the queue.
+  Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar, linker::LinkerInputs inputs,
+                 Form form);
   // The relink the maintenance runs: relinks, recomputes the days whose
   // ownership changed and, when there are any, counts a craft evidence
   // change.
   void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar);
   void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
                                      linker::LinkerInputs inputs);
+  // The incremental relink: relinks, queues the days whose ownership changed
+  // and, when there are any, counts a craft evidence change.
+  void relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar);
   // The maintenance step: one write that relinks when the inputs changed.
-  // True when it relinked. Throws the first error (the write then rolls
+  // True when it relinked; the relink is incremental, and the days it (or
+  // an earlier pass) queued are worked off afterwards, in writes of their
+  // own. Throws the first error (the write then rolls
   // back). With read connections, the change test and the inputs come from
   // one read there first: no write at all when nothing changed, and inside
   // the write the change test runs and the inputs are loaded again only when
@@ -143,13 +173,18 @@ class StreamLinker {
   static CommitToken commitToken(Connection& db);
 
  private:
+  bool relinkIfInputsChangedOnce();
+  // Works off the days incremental relinks queued.
+  void refreshQueuedDays();
   // The relink with the ownership as it stood before it read beforehand
   // (with the inputs, and under the same condition).
   Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar, linker::LinkerInputs inputs,
-                 std::optional<StreamOwnershipSnapshot> before);
+                 std::optional<StreamOwnershipSnapshot> before, Form form);
   void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
                                      linker::LinkerInputs inputs,
                                      std::optional<StreamOwnershipSnapshot> before);
+  void relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
+                                 linker::LinkerInputs inputs, std::optional<StreamOwnershipSnapshot> before);
 
   DatabaseQueue& database_;
   Calendar calendar_;

@@ -14,6 +14,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/upkeep/derived_day_services.h"
+#include "database/upkeep/held_day_work.h"
 #include "model/streams/model_update_scheduler.h"
 #include "model/streams/stream_absorption.h"
 #include "model/streams/stream_linker.h"
@@ -87,7 +88,10 @@ bool StreamRederivation::rederiveIfNeeded(const Progress& progress) {
 
 std::int64_t StreamRederivation::runAndMark(Connection& db, std::int64_t now, const Calendar& calendar,
                                             const Progress& progress) {
+  // Every day is rewritten in this one write.
+  HeldDayWork days(db);
   run(db, now, calendar, progress);
+  days.runHeld();
   db.runWith(
       "INSERT INTO meta (key, value)\nVALUES (?, ?)\nON CONFLICT(key) DO UPDATE SET value = excluded.value",
       kRederivedMarkerKey, kModelVersion);

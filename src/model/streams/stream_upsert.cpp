@@ -22,7 +22,13 @@ AnchorStreamIDs upsertStreams(const std::vector<GroupPlan>& plans, const BlockIn
         "    last_evidence_ts = MAX(streams.last_evidence_ts, excluded.last_evidence_ts),\n"
         "    name = CASE WHEN streams.named_by = 'auto' THEN excluded.name ELSE streams.name END,\n"
         "    status = CASE WHEN MAX(streams.last_evidence_ts, excluded.last_evidence_ts) >= ?5\n"
-        "                  THEN 'active' ELSE 'dormant' END",
+        "                  THEN 'active' ELSE 'dormant' END\n"
+        // A row that would stay as it is is not written again.
+        "WHERE streams.last_evidence_ts < excluded.last_evidence_ts\n"
+        "   OR (streams.named_by = 'auto' AND streams.name IS NOT excluded.name)\n"
+        "   OR streams.status IS NOT CASE WHEN MAX(streams.last_evidence_ts, excluded.last_evidence_ts) >= "
+        "?5\n"
+        "                                 THEN 'active' ELSE 'dormant' END",
         plan.anchor, plan.displayName, now, lastEvidence, activeSince);
     const auto id = db.queryInt64("SELECT id FROM streams WHERE anchor_key = ?", sqlArguments(plan.anchor));
     if (!id) continue;
@@ -34,7 +40,9 @@ AnchorStreamIDs upsertStreams(const std::vector<GroupPlan>& plans, const BlockIn
           "VALUES (?, ?, ?, ?)\n"
           "ON CONFLICT(stream_id, thing_id) DO UPDATE SET\n"
           "    evidence = excluded.evidence,\n"
-          "    last_supported_ts = excluded.last_supported_ts",
+          "    last_supported_ts = excluded.last_supported_ts\n"
+          "WHERE stream_membership.evidence IS NOT excluded.evidence\n"
+          "   OR stream_membership.last_supported_ts IS NOT excluded.last_supported_ts",
           *id, member.id, rawValue(member.evidence), blocks.lastEndOf(member.id).value_or(0));
     }
   }

@@ -3,6 +3,7 @@
 #include "base/logger.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
+#include "database/upkeep/held_day_work.h"
 #include "profile/daily_facts/identity_normalization.h"
 #include "profile/daily_facts/you_profile_day_fact_row.h"
 #include "settings/meta_store.h"
@@ -172,6 +173,12 @@ void YouProfileAttribution::deleteDayFactFamilies(std::string_view day, Connecti
 }
 
 void YouProfileAttribution::prune(Connection& connection, const Logger* logger) {
+  // Over every stored day: once per batch of days rewritten in one write.
+  HeldDayWork::runOrHold(connection, "you profile attribution prune",
+                         [logger](Connection& c) { pruneNow(c, logger); });
+}
+
+void YouProfileAttribution::pruneNow(Connection& connection, const Logger* logger) {
   const auto state = WorkingScheduleState::decode(MetaStore::value(MetaKey::workingSchedule, connection));
   if (!state.evidenceCompatibleRevision) {
     if (logger) {

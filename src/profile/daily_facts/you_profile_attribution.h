@@ -83,11 +83,16 @@ struct YouProfileAttribution {
   // schedule's revision). When the stored schedule has no revision (it does
   // not decode) nothing is pruned and the skip is logged: no day would count
   // as current, and days whose raw detail is gone could never be rebuilt.
+  // Within a batch of days rewritten in one write (HeldDayWork), it runs
+  // once, as the batch ends.
   static void prune(Connection& connection, const Logger* logger = nullptr);
 
   // The name shown for an identity key.
   static std::string displayNameFor(std::string_view identityKey,
                                     const std::map<std::string, std::string>& appNames);
+
+ private:
+  static void pruneNow(Connection& connection, const Logger* logger);
 };
 
 // One row of you_profile_attribution_days.

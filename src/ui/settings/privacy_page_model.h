@@ -27,6 +27,8 @@ inline constexpr LocalizedString kNoInstalledApps{"No installed apps found.", "N
 inline constexpr LocalizedString kNoExclusions{"No apps are excluded.", "No apps are excluded.",
                                                "Privacy: empty exclusion list"};
 inline constexpr LocalizedString kAdd{"Add", "Add", "Privacy: search result action"};
+inline constexpr LocalizedString kClearSearch{"Clear search", "Clear search",
+                                              "Privacy: spoken name of the search field's clear button"};
 inline constexpr LocalizedString kAddSpoken{"Add %@ to excluded apps", "Add %@ to excluded apps",
                                             "Privacy: search result, spoken; %@ is the app's name"};
 inline constexpr LocalizedString kRemove{"Remove", "Remove", "Privacy: exclusion row button"};

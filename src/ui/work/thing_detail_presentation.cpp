@@ -49,10 +49,12 @@ std::optional<std::string> thingLatestSessionsNote(std::int64_t listed, std::int
 
 ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksResponse>& response,
                                                 const std::string& backTitle, const std::string& todayKey,
-                                                const Calendar& calendar, const Localizer& localizer) {
+                                                const Calendar& calendar, const Localizer& localizer,
+                                                bool loaded) {
   ThingDetailPresentation out;
   out.backTitle = backTitle;
   out.backSpoken = localizer.format(kThingBackTo, {backTitle});
+  out.loading = !loaded && !response;
   if (!response) return out;
   const ThingSummary& thing = response->thing;
   out.hasResponse = true;

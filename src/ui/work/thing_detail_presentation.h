@@ -75,6 +75,9 @@ struct ThingDetailPresentation {
   std::string backSpoken;  // "Back to Launch"
   std::string title;       // the item's label; empty without a response
   bool hasResponse = false;
+  // The store has not answered for the item yet: the page says it is
+  // loading instead of "Nothing to show".
+  bool loading = false;
   std::string appName;
   std::string total;
   std::string counts;
@@ -85,8 +88,11 @@ struct ThingDetailPresentation {
   bool operator==(const ThingDetailPresentation&) const = default;
 };
 
+// `loaded`: whether `response` is the store's answer for the selected item
+// (false while its first read runs).
 ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksResponse>& response,
                                                 const std::string& backTitle, const std::string& todayKey,
-                                                const Calendar& calendar, const Localizer& localizer);
+                                                const Calendar& calendar, const Localizer& localizer,
+                                                bool loaded = true);
 
 }  // namespace orlune

@@ -169,7 +169,7 @@ TEST_F(StreamLinkerTest, RelinkBuildsNamedStreamsAndASecondRelinkChangesNothing)
   db.execute("INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1')");
   EXPECT_TRUE(linker.relinkIfInputsChanged());
   EXPECT_EQ(model(), stored);
-  EXPECT_EQ(profileDays.calls.back(), std::vector<std::string>{});
+  EXPECT_EQ(profileDays.calls.size(), 1u);
   EXPECT_EQ(taskGroups.calls.size(), 1u);
   EXPECT_EQ(revision(), before + 1);
 }
@@ -187,6 +187,66 @@ TEST_F(StreamLinkerTest, WithoutAnchoredThingsEveryStreamTurnsDormant) {
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM stream_membership"), 0);
   EXPECT_EQ(db.count("SELECT COUNT(*) FROM stream_membership_evidence"), 0);
   EXPECT_EQ(profileDays.calls, (std::vector<std::vector<std::string>>{{"2024-03-04"}}));
+}
+
+// The maintenance relink commits the streams and the days whose owner
+// changed, and works those days off afterwards: a quit before (keepGoing
+// false) leaves them queued, and the next pass, with nothing to relink,
+// finishes them and the stream profiles.
+TEST_F(StreamLinkerTest, TheDaysARelinkChangesWaitInTheFileUntilAPassWorksThemOff) {
+  bool keepGoing = false;
+  StreamLinker quitting(
+      db.queue(), Calendar::utc(), [] { return kLinkNow; },
+      {merges, profileDays, scheduler, nullptr, nullptr, nullptr, [&] { return keepGoing; }});
+  addLedgerWork();
+  EXPECT_TRUE(quitting.relinkIfInputsChanged());
+  EXPECT_EQ(db.text("SELECT anchor_key FROM streams"), "ledger");
+  EXPECT_TRUE(taskGroups.calls.empty());
+  EXPECT_EQ(meta("streamReownedDaysAwaitingRefresh"), "2024-03-04,2024-03-05");
+  EXPECT_EQ(meta("streamProfilesAwaitRebuild"), "1");
+
+  keepGoing = true;
+  EXPECT_FALSE(quitting.relinkIfInputsChanged());
+  EXPECT_EQ(taskGroups.calls, (std::vector<std::vector<std::string>>{{"2024-03-04", "2024-03-05"}}));
+  EXPECT_EQ(profileDays.calls, (std::vector<std::vector<std::string>>{{"2024-03-04", "2024-03-05"}}));
+  EXPECT_EQ(meta("streamReownedDaysAwaitingRefresh"), std::nullopt);
+  EXPECT_EQ(meta("streamProfilesAwaitRebuild"), std::nullopt);
+  EXPECT_TRUE(meta("modelUpdatedWeek").has_value());  // the stream profiles, rebuilt once
+  EXPECT_FALSE(quitting.relinkIfInputsChanged());
+  EXPECT_EQ(taskGroups.calls.size(), 1u);
+}
+
+// The maintenance relink writes only the evidence rows that change: rows
+// that stay keep their ids, and the table holds exactly what the full form
+// writes.
+TEST_F(StreamLinkerTest, TheMaintenanceRelinkRewritesOnlyTheEvidenceThatChanges) {
+  addLedgerWork();
+  EXPECT_TRUE(linker.relinkIfInputsChanged());
+  const auto idsBefore =
+      db.text("SELECT group_concat(id) FROM (SELECT id FROM stream_membership_evidence ORDER BY id)");
+  ASSERT_TRUE(idsBefore.has_value());
+  // A second copy into the scratch pad, a day later: one more evidence row.
+  db.addThingBlock(scratch, kLinkDay1 + 3 * kLinkDay + 9 * 60 * kLinkMinute,
+                   kLinkDay1 + 3 * kLinkDay + 9 * 60 * kLinkMinute + 5 * kLinkMinute, "2024-03-07");
+  db.addThingBlock(spec, kLinkDay1 + 3 * kLinkDay + 8 * 60 * kLinkMinute,
+                   kLinkDay1 + 3 * kLinkDay + 8 * 60 * kLinkMinute + 50 * kLinkMinute, "2024-03-07");
+  db.queue().write([&](Connection& c) {
+    c.runWith("INSERT INTO copy_edges (ts, day, from_key, to_key) VALUES (?, '2024-03-07', ?, ?)",
+              kLinkDay1 + 3 * kLinkDay + 9 * 60 * kLinkMinute + kLinkMinute, std::string("doc:Ledger spec"),
+              std::string("doc:Scratch pad"));
+  });
+  EXPECT_TRUE(linker.relinkIfInputsChanged());
+  const auto rows = [&] {
+    return db.text(
+        "SELECT group_concat(r, ' ') FROM (SELECT stream_id || '|' || thing_id || '|' || method || '|' || "
+        "IFNULL(interval_start, '') || '|' || IFNULL(interval_end, '') || '|' || evidence || '|' || ts AS r "
+        "FROM stream_membership_evidence ORDER BY r)");
+  };
+  const auto incremental = rows();
+  EXPECT_EQ(db.count("SELECT COUNT(*) FROM stream_membership_evidence WHERE id IN (" + *idsBefore + ")"),
+            db.count("SELECT COUNT(*) FROM stream_membership_evidence") - 1);
+  db.queue().write([&](Connection& c) { linker.relink(c, kLinkNow, Calendar::utc()); });
+  EXPECT_EQ(rows(), incremental);
 }
 
 }  // namespace

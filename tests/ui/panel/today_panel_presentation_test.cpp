@@ -236,10 +236,9 @@ TEST(TodayPanelPresentationTest, RestLinesAndCalendarActions) {
       {"stale", TodayRestOfDay::unavailable(U::stale),
        TodayPanelRestLine{std::nullopt, "Calendar changed since it was last read."}, std::nullopt},
       {"revoked", TodayRestOfDay::unavailable(U::revoked),
-       TodayPanelRestLine{std::nullopt, "Calendar access is off in your desktop's settings."},
-       A::openSystemCalendarSettings},
+       TodayPanelRestLine{std::nullopt, "Orlune can't read the calendar folder."}, A::openCalendarSettings},
       {"failed", TodayRestOfDay::unavailable(U::failed),
-       TodayPanelRestLine{std::nullopt, "Calendar could not be checked."}, std::nullopt},
+       TodayPanelRestLine{std::nullopt, "Orlune couldn't read the calendar folder this time."}, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -247,6 +246,19 @@ TEST(TodayPanelPresentationTest, RestLinesAndCalendarActions) {
     EXPECT_EQ(p.restLine(), c.line);
     EXPECT_EQ(todayPanelCalendarAction(c.rest), c.action);
   }
+}
+
+// Calendars that cannot be read are named as every page names them.
+TEST(TodayPanelPresentationTest, UnreadableCalendarsAreNamed) {
+  auto p = panelPresentation();
+  p.model.rest = TodayRestOfDay::unavailable(TodayCalendarUnavailable::revoked);
+  p.calendarSource = CalendarSourceName::desktop();
+  EXPECT_EQ(p.restLine(),
+            (TodayPanelRestLine{std::nullopt,
+                                "Orlune can't read your desktop's calendars (Evolution Data Server)."}));
+  p.calendarSource = CalendarSourceName::ofFolder("~/.calendars");
+  EXPECT_EQ(p.restLine(),
+            (TodayPanelRestLine{std::nullopt, "Orlune can't read the calendar folder ~/.calendars."}));
 }
 
 TEST(TodayPanelPresentationTest, PickBackUpDetail) {

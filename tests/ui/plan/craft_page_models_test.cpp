@@ -41,7 +41,7 @@ TEST(CraftReadinessTest, TheCalendarWinsOverTheDraftsModeAndOnlyAReadyCalendarLe
       {true, Status::checking, Mode::review, Readiness::blocked, "Checking Calendar", std::nullopt},
       {true, Status::stale, Mode::review, Readiness::blocked, "This plan needs a fresh look",
        CraftReadinessAction::regenerateDraft},
-      {true, Status::revoked, Mode::review, Readiness::blocked, "Calendar folder can't be read",
+      {true, Status::revoked, Mode::review, Readiness::blocked, "Calendar can't be read",
        CraftReadinessAction::openSystemCalendarSettings},
       {true, Status::failed, Mode::committed, Readiness::blocked, "Calendar could not be checked",
        CraftReadinessAction::retryCalendar},
@@ -71,6 +71,15 @@ TEST(CraftReadinessTest, TheCalendarWinsOverTheDraftsModeAndOnlyAReadyCalendarLe
             "Your schedule or work patterns changed since this draft was prepared.");
   EXPECT_EQ(craftReadiness(true, snapshotWith(Status::ready, CraftReviewMode::of(Mode::stale)), localizer),
             craftReadiness(true, snapshotWith(Status::ready, CraftReviewMode::of(Mode::stale)), localizer));
+  // Calendars that cannot be read are named as every page names them.
+  const auto revoked = snapshotWith(Status::revoked, CraftReviewMode::of(Mode::review));
+  EXPECT_EQ(craftReadiness(true, revoked, localizer, CalendarSourceName::desktop()).blocked->message,
+            "Orlune can't read your desktop's calendars (Evolution Data Server). Choose your calendars in "
+            "Settings → Permissions to review or finish this plan.");
+  EXPECT_EQ(
+      craftReadiness(true, revoked, localizer, CalendarSourceName::ofFolder("~/calendars")).blocked->message,
+      "Orlune can't read the calendar folder ~/calendars. Choose your calendars in Settings → Permissions "
+      "to review or finish this plan.");
 }
 
 TEST(CraftReadinessTest, NoticesNameTheRoomOrWhyNothingCanMove) {

@@ -122,6 +122,10 @@ TEST(ThingDetailPresentation, WithoutAResponseOnlyTheBackControlAndEmptyTitle) {
   EXPECT_EQ(shown.appName, "");
   EXPECT_TRUE(shown.streams.empty());
   EXPECT_TRUE(shown.rows.empty());
+  EXPECT_FALSE(shown.loading);  // "Nothing to show": the store answered none
+  // Before the store has answered the page is loading, not empty.
+  EXPECT_TRUE(thingDetailPresentation(std::nullopt, "Streams", "2024-03-05", Calendar::utc(), english, false)
+                  .loading);
 }
 
 TEST(ThingDetailPresentation, ResponseBecomesSummaryStreamsAndDayRows) {

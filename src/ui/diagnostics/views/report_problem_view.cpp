@@ -190,8 +190,12 @@ QWidget* ReportProblemView::buildForm() {
   });
   QObject::connect(expected_->editor(), &QPlainTextEdit::textChanged, this,
                    [this] { model_.setExpected(reportStdString(expected_->editor()->toPlainText())); });
-  QObject::connect(contact_, &QLineEdit::textEdited, this,
-                   [this](const QString& text) { model_.setContact(reportStdString(text)); });
+  // Every change counts, typed or not: an on-screen keyboard or dictation
+  // sets the text through accessibility, which edits do not report.
+  QObject::connect(contact_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    const std::string contact = reportStdString(text);
+    if (contact != model_.contact()) model_.setContact(contact);
+  });
   QObject::connect(crashCheck_, &QCheckBox::toggled, this, [this](bool on) { model_.setIncludeCrash(on); });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { perform(secondaryAction(screen_)); });
   QObject::connect(reviewButton_, &QPushButton::clicked, this, [this] { perform(primaryAction(screen_)); });

@@ -300,9 +300,10 @@ void PanelView::rebuild() {
   const std::int64_t now = dependencies_.now();
   const Calendar calendar = dependencies_.calendar();
   const bool paused = dependencies_.recordingPaused && dependencies_.recordingPaused();
-  auto presentation =
-      TodayPanelPresentation::build(dependencies_.dayStore, dependencies_.panelStore, now,
-                                    *dependencies_.memory, paused, calendar, dependencies_.locale);
+  auto presentation = TodayPanelPresentation::build(
+      dependencies_.dayStore, dependencies_.panelStore, now, *dependencies_.memory, paused, calendar,
+      dependencies_.locale, nullptr,
+      dependencies_.calendarSource ? dependencies_.calendarSource() : CalendarSourceName{});
   ++builds_;
   content_->setPresentation(presentation);
   const int height = preferredHeight();

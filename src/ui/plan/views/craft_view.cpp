@@ -51,6 +51,7 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
   controls.nowMs = deps_.nowMs;
   controls.openCalendarSettings = deps_.openCalendarSettings;
   controls.openSystemCalendarSettings = deps_.openSystemCalendarSettings;
+  controls.calendarSource = deps_.calendarSource;
   controls.logger = deps_.logger;
   controller_ = std::make_unique<CraftPageController>(std::move(controls));
 
@@ -66,6 +67,8 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
 
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   page_ = new QWidget;
@@ -207,9 +210,10 @@ void CraftView::followPastWeek() {
 void CraftView::renderPastWeek(const CraftPagePresentation& page, int width) {
   (void)page;
   const bool shows = deps_.planWeek != nullptr && controller_->weekOffset() < 1;
-  pastWeek_->setVisible(shows);
   followPastWeek();
-  if (!shows) return;
+  // A week not read yet shows nothing rather than an empty grid.
+  pastWeek_->setVisible(shows && deps_.planWeek->hasLoadedSnapshot());
+  if (!shows || !deps_.planWeek->hasLoadedSnapshot()) return;
   const PlanWeekSnapshot& snapshot = deps_.planWeek->snapshot();
   if (pastModelStale_ || pastModelWeek_ != snapshot.weekStart) {
     pastModelStale_ = false;

@@ -190,7 +190,10 @@ QWidget* PlanLabelSheet::buildForm() {
   name_->setAccessibleName(
       sheetText(localizer_.text({"Name", "Name", "Plan label sheet: the label's name"})));
   name_->setText(sheetText(form_.name));
-  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  // Typed, pasted or set through accessibility (an on-screen keyboard,
+  // dictation): every change is the user's.
+  connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text.toStdString() == form_.name) return;  // the sheet's own sync
     form_.name = text.toStdString();
     refresh();
   });

@@ -121,12 +121,21 @@ void DataSectionView::refreshZone() {
 }
 
 void DataSectionView::requestRetention(RetentionPolicy policy) {
-  // The picker shows the stored choice until the store has a new one.
-  showStoredRetention();
-  if (in_.recordingSettings == nullptr || choosing_) return;
-  auto apply = [this, policy] {
-    in_.recordingSettings->setRetention(policy, {});
-    showStoredRetention();
+  if (in_.recordingSettings == nullptr || choosing_) return showStoredRetention();
+  // The picker keeps the choice while it is counted, asked about and
+  // written (off the main thread), and goes back to the stored one when it
+  // is not stored.
+  auto apply = [weak = std::weak_ptr<DataSectionView*>(self_), policy] {
+    auto self = weak.lock();
+    if (!self || *self == nullptr) return;
+    DataSectionView& view = **self;
+    view.picker_->setEnabled(false);
+    view.in_.recordingSettings->setRetention(policy, [weak](std::int64_t) {
+      auto again = weak.lock();
+      if (!again || *again == nullptr) return;
+      (*again)->picker_->setEnabled(true);
+      (*again)->showStoredRetention();
+    });
   };
   if (!in_.countAffectedDays) return apply();
   choosing_ = true;
@@ -148,7 +157,9 @@ void DataSectionView::requestRetention(RetentionPolicy policy) {
                                       settingsText(l.text(kDeleteOlder)), settingsText(l.text(kCancel)),
                                       &view);
     const bool confirmed = view.in_.confirm ? view.in_.confirm(dialog) : dialog.exec() == QDialog::Accepted;
-    if (self && *self != nullptr && confirmed) apply();
+    if (!self || *self == nullptr) return;
+    if (confirmed) return apply();
+    view.showStoredRetention();
   });
 }
 

@@ -19,6 +19,8 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+class QTimer;
+
 namespace orlune {
 
 class ClampedText;
@@ -87,6 +89,9 @@ class PrivacySectionView : public QWidget {
   QVBoxLayout* resultRows_ = nullptr;
   QVBoxLayout* exclusionRows_ = nullptr;
   ClampedText* notSaved_ = nullptr;
+  // Says what the search found once typing pauses.
+  QTimer* resultsSpoken_ = nullptr;
+  QString resultsText_;
   SettingsSwitch* usage_ = nullptr;
   bool usageOn_ = false;
   QPushButton* reset_ = nullptr;

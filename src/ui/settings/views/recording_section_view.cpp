@@ -82,9 +82,15 @@ RecordingSectionView::RecordingSectionView(Inputs inputs, QWidget* parent)
 
   // The sliders show what was stored, rounded and clamped, after every
   // change of the settings, whoever made it.
+  // Until the stored settings have arrived they show the defaults and take
+  // no changes.
+  away_->setEnabled(in_.settings.hasLoaded());
+  merge_->setEnabled(in_.settings.hasLoaded());
   settingsObserver_ = in_.settings.addObserver([this] {
     away_->showValue(in_.settings.settings().idleMinutes);
     merge_->showValue(in_.settings.settings().mergeSeconds);
+    away_->setEnabled(in_.settings.hasLoaded());
+    merge_->setEnabled(in_.settings.hasLoaded());
   });
   if (in_.recording != nullptr) {
     recordingObserver_ = in_.recording->addStateObserver([this] { followRecording(); });

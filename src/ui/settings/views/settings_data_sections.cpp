@@ -85,6 +85,18 @@ void addSettingsDataSections(const SettingsPageServices& s, std::shared_ptr<cons
     }
     in.openAccessibilitySettings = more->openAccessibilitySettings;
     in.grantCalendarAccess = more->grantCalendarAccess;
+    in.calendarSource = more->calendarSource;
+    in.checkCalendarAgain = more->checkCalendarAgain;
+    in.loadCalendarSources = more->loadCalendarSources;
+    in.chooseCalendarSource = more->chooseCalendarSource;
+    if (auto choose = more->chooseCalendarFolder) {
+      in.chooseCalendarFolder = [choose](std::function<void()> done) {
+        choose([done](bool) {
+          if (done) done();
+        });
+      };
+    }
+    in.setCalendarCounted = more->setCalendarCounted;
     in.log = more->log;
     in.confirm = more->confirm;
     return new PermissionsSectionView(std::move(in), parent);

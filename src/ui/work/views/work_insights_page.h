@@ -49,6 +49,11 @@ class WorkInsightsPage : public QWidget {
   PinnedControlsPage* frame() const { return frame_; }
   const InsightsTick& lastTick() const { return tick_; }
 
+ protected:
+  // The roster is followed only while the page is on screen.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   Dependencies deps_;
   WorkRosterStore::ObserverId observer_ = 0;

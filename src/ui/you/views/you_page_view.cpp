@@ -38,6 +38,8 @@ YouPageView::YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageSt
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("youPageScroll"));
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -201,6 +202,27 @@ TEST_F(ReportProblemViewTest, TheFormWritesTheModelAndShowsWhatItHolds) {
   EXPECT_EQ(check->accessibleName(), child<ReportTextLabel>("crashOffer")->text());
   check->click();
   EXPECT_FALSE(model->includeCrash());
+}
+
+// An on-screen keyboard or dictation sets a field's whole text through
+// accessibility (AT-SPI's SetTextContents, which Qt's bridge hands to the
+// field's editable-text interface): the model keeps it as if typed.
+TEST_F(ReportProblemViewTest, TextSetThroughAccessibilityReachesTheModel) {
+  const auto setThroughAccessibility = [](QWidget* field, const QString& text) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+    accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), text);
+  };
+  setThroughAccessibility(child<QPlainTextEdit>("whatHappened"), QStringLiteral("It froze"));
+  setThroughAccessibility(child<QPlainTextEdit>("expected"), QStringLiteral("No freeze"));
+  setThroughAccessibility(child<QLineEdit>("contact"), QStringLiteral("me@example.org"));
+  EXPECT_EQ(model->whatHappened(), "It froze");
+  EXPECT_EQ(model->expected(), "No freeze");
+  EXPECT_EQ(model->contact(), "me@example.org");
+  reviewNow();
+  ASSERT_TRUE(model->phase().report);
+  EXPECT_NE(model->phase().report->reviewText().find("**Contact**\nme@example.org\n"), std::string::npos);
 }
 
 TEST_F(ReportProblemViewTest, ReturnAndEscapeFollowTheScreen) {

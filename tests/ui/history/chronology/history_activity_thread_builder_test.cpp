@@ -23,10 +23,11 @@ struct BuildRig {
   DayCoverage::Availability coverage = DayCoverage::Availability::known;
   bool isToday = false;
   bool isRecording = false;
+  std::optional<RecordingSaveStatus> notSaved;
 
   HistoryActivityThreadPresentation build() const {
     return buildHistoryActivityThread(
-        {pointers(blocks), stretches, meetings, events, coverage, isToday, isRecording});
+        {pointers(blocks), stretches, meetings, events, coverage, isToday, isRecording, notSaved});
   }
 };
 
@@ -73,6 +74,33 @@ TEST(HistoryActivityThreadBuilderTest, ClosingMarkerFollowsTodayAndCapture) {
     EXPECT_EQ(last->kind, *c.closing);
     EXPECT_EQ(last->timestamp, at(300));
   }
+}
+
+// Today, while what is recorded cannot be saved, a note says why in the live
+// marker's place; a past day keeps its end marker.
+TEST(HistoryActivityThreadBuilderTest, TodaysNoteSaysWhenRecordingCannotBeSaved) {
+  BuildRig rig;
+  rig.blocks = {block(1, 0, 30)};
+  rig.notSaved = RecordingSaveStatus{RecordingSaveProblem::diskFull, at(20)};
+  rig.isToday = rig.isRecording = true;
+  auto p = rig.build();
+  ASSERT_TRUE(p.hasData());
+  const auto* note = p.thread->items.back().asAnnotation();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->kind, HistoryActivityThreadAnnotation::Kind::notSaved);
+  EXPECT_EQ(
+      note->text,
+      "Recording can\xE2\x80\x99t be saved: the disk is full.\nWhat you do now is kept in memory for up "
+      "to an hour and saved as soon as there is space. Free some space on the disk that holds the journal "
+      "to keep it.");
+  for (const auto& item : p.thread->items) {
+    const auto* endpoint = item.asEndpoint();
+    EXPECT_TRUE(endpoint == nullptr || endpoint->kind != Kind::live);
+  }
+  rig.isToday = false;
+  p = rig.build();
+  ASSERT_NE(p.thread->items.back().asEndpoint(), nullptr);
+  EXPECT_EQ(p.thread->items.back().asEndpoint()->kind, Kind::end);
 }
 
 TEST(HistoryActivityThreadBuilderTest, DaysWithoutConnectedItems) {

@@ -110,6 +110,15 @@ TEST(HistoryThreadSummaryLinesTest, GapLinesNeedTwoMinutesOfTheirKindAndSpanThei
   ASSERT_TRUE(notRunning);
   EXPECT_EQ(notRunning->text,
             "Orlune wasn\xE2\x80\x99t running \xC2\xB7 2m\nActivity wasn\xE2\x80\x99t recorded \xC2\xB7 3m");
+
+  // Time recorded while the journal could not be written, and given up.
+  const auto unsaved = historyThreadSummaryAnnotation(
+      {gapFor(at(0), 20 * kMinute, UnobservedCause::unsaved), gapFor(at(30), 3 * kMinute, std::nullopt)},
+      false, false);
+  ASSERT_TRUE(unsaved);
+  EXPECT_EQ(unsaved->text,
+            "Recorded, but couldn\xE2\x80\x99t be saved \xC2\xB7 20m\nActivity wasn\xE2\x80\x99t recorded "
+            "\xC2\xB7 3m");
 }
 
 TEST(HistoryThreadSummaryLinesTest, LinesStartingTogetherFollowTheirOrder) {

@@ -60,6 +60,19 @@ TEST(PanelViewTest, ObservesWhileShownAndReportsItsHeight) {
   r.paused = true;
   r.view.rebuild();
   EXPECT_NE(r.view.content()->header()->pausedCard(), nullptr);
+  EXPECT_NE(r.view.content()->header()->pausedCard()->resumeButton(), nullptr);
+
+  // Recording that cannot be saved says so in the card's place, at once.
+  r.paused = false;
+  r.dayStore.setRecordingSaveStatus(RecordingSaveStatus{RecordingSaveProblem::journalRemoved, r.now});
+  QApplication::processEvents();
+  const auto* card = r.view.content()->header()->pausedCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->objectName(), "recordingNotSavedCard");
+  EXPECT_EQ(card->resumeButton(), nullptr);
+  r.dayStore.setRecordingSaveStatus(std::nullopt);
+  QApplication::processEvents();
+  EXPECT_EQ(r.view.content()->header()->pausedCard(), nullptr);
 
   r.view.hide();
   EXPECT_FALSE(r.panelStore.isObserving());

@@ -43,6 +43,7 @@ HistoryThreadTimelineContent historyThreadTimelineContent(
   const HistoryActivityThreadEndpoint* start = nullptr;
   const HistoryActivityThreadEndpoint* end = nullptr;
   bool live = false;
+  const HistoryActivityThreadAnnotation* notSaved = nullptr;
   std::vector<Entry> notes;
   for (const HistoryActivityThreadItem& item : thread.items) {
     if (const auto* endpoint = item.asEndpoint()) {
@@ -50,6 +51,10 @@ HistoryThreadTimelineContent historyThreadTimelineContent(
       if (endpoint->kind == EndpointKind::end && end == nullptr) end = endpoint;
       if (endpoint->kind == EndpointKind::live) live = true;
     } else if (const auto* note = item.asAnnotation()) {
+      if (note->kind == HistoryActivityThreadAnnotation::Kind::notSaved) {
+        notSaved = note;
+        continue;
+      }
       const bool undated = !note->start || !note->end;
       if (thread.mode == HistoryActivityThread::Mode::noConnected || undated) {
         notes.push_back({Entry::Kind::note, note->id(), QString::fromStdString(note->text),
@@ -67,6 +72,10 @@ HistoryThreadTimelineContent historyThreadTimelineContent(
                                QString::fromStdString(clockText(end->timestamp)), kDayEnded,
                                historyEndpointSky(hourOf(end->timestamp))});
   if (live) content.entries.push_back({Entry::Kind::live, "endpoint:live", {}, {}});
+  if (notSaved != nullptr) {
+    content.entries.push_back({Entry::Kind::notSaved, notSaved->id(), QString::fromStdString(notSaved->text),
+                               QString::fromStdString(notSaved->accessibilityLabel)});
+  }
   return content;
 }
 
@@ -125,7 +134,8 @@ void HistoryActivityThreadTimelineView::rebuild() {
         card->setTime(entry.text, entry.spoken);
         return add(card);
       }
-      case Entry::Kind::note: {
+      case Entry::Kind::note:
+      case Entry::Kind::notSaved: {
         auto* note = new HistoryThreadAnnotationView(theme_, this);
         note->setNote(entry.text, entry.spoken);
         return add(note);
@@ -143,7 +153,8 @@ void HistoryActivityThreadTimelineView::rebuild() {
   for (const Entry& entry : content_.entries) {
     if (connected) {
       // The rows come after the start card and the undated notes.
-      if (!rowsPlaced && (entry.kind == Entry::Kind::endCard || entry.kind == Entry::Kind::live)) {
+      if (!rowsPlaced && (entry.kind == Entry::Kind::endCard || entry.kind == Entry::Kind::live ||
+                          entry.kind == Entry::Kind::notSaved)) {
         rowSlot_ = new QVBoxLayout;
         rowSlot_->setSpacing(0);
         column_->addLayout(rowSlot_);
@@ -157,7 +168,7 @@ void HistoryActivityThreadTimelineView::rebuild() {
       } else if (entry.kind == Entry::Kind::endCard) {
         column_->addSpacing(gap);
         column_->addStretch(1);
-      } else if (entry.kind == Entry::Kind::live) {
+      } else if (entry.kind == Entry::Kind::live || entry.kind == Entry::Kind::notSaved) {
         column_->addSpacing(gap);
       }
       column_->addWidget(makeEntry(entry));

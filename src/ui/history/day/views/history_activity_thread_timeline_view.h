@@ -22,7 +22,9 @@ class LiveTheme;
 // the notes, the end card and the live indicator. Stream and meeting rows
 // join it in their own slot.
 struct HistoryThreadTimelineEntry {
-  enum class Kind { startCard, note, endCard, live };
+  // notSaved: in the live indicator's place, the note that recording
+  // cannot be saved.
+  enum class Kind { startCard, note, endCard, live, notSaved };
   Kind kind = Kind::note;
   std::string id;
   QString text;    // the clock text of a card, the lines of a note

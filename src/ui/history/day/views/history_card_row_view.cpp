@@ -84,6 +84,7 @@ void HistoryCardRowView::setRow(HistoryCardRow row, bool isLast, double wrapScal
   wrapScale_ = wrapScale;
   layout_.reset();
   setAccessibleName(cardText(historyCardAccessibilityLabel(row_.title)));
+  describe();
   updateGeometry();
   update();
 }
@@ -98,7 +99,18 @@ void HistoryCardRowView::setIcons(ItemIconSource* icons) {
 
 void HistoryCardRowView::setClockText(std::function<QString(std::int64_t)> clockText) {
   clockText_ = std::move(clockText);
+  describe();
   update();
+}
+
+void HistoryCardRowView::describe() {
+  // Made once per row, so a screen reader's queries only read it.
+  setAccessibleDescription(cardText(historyCardSpokenDetails(row_, clockTextAt(row_.start).toStdString(),
+                                                             clockTextAt(row_.end).toStdString())));
+}
+
+QString HistoryCardRowView::clockTextAt(std::int64_t ms) const {
+  return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
 }
 
 QRectF HistoryCardRowView::cardRect() const {

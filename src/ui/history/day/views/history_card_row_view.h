@@ -65,6 +65,9 @@ class HistoryCardRowView : public QWidget {
   bool event(QEvent* event) override;
 
  private:
+  // The card's time, summary, shares and focused time, for screen readers.
+  void describe();
+  QString clockTextAt(std::int64_t ms) const;
   struct Layout;
   const Layout& layoutFor(double width) const;
   double cardHeight(double width) const;

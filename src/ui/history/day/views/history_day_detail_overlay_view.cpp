@@ -14,6 +14,7 @@
 #include "base/localization.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/components/views/theme_button.h"
+#include "ui/components/views/window_accessibility.h"
 #include "ui/history/chronology/history_detail_overlay_geometry.h"
 #include "ui/history/day/views/history_gutter_text.h"
 #include "ui/theme/theme_tokens.h"
@@ -83,6 +84,8 @@ HistoryDayDetailOverlayView::HistoryDayDetailOverlayView(LiveTheme& theme, ItemI
       scroll_(new QScrollArea(card_)),
       content_(new HistoryDetailContentView(theme, icons, std::move(clockText))),
       animation_(new QVariantAnimation(this)) {
+  // A dialog over the page, named by its title once it opens.
+  setAccessibleWindowRole(this, true);
   setAccessibleName(QStringLiteral("Detail"));
   title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
@@ -107,6 +110,8 @@ HistoryDayDetailOverlayView::HistoryDayDetailOverlayView(LiveTheme& theme, ItemI
   scroll_->setWidget(content_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // The rows take the keyboard, not the area round them.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(false);
   content_->setAutoFillBackground(false);
@@ -178,6 +183,7 @@ void HistoryDayDetailOverlayView::open(const HistoryDayDetailAnchor& anchor,
   title_->setText(QString::fromStdString(content_->content().title));
   summary_->setText(QString::fromStdString(content_->content().summary));
   card_->setAccessibleName(title_->text());
+  setAccessibleName(title_->text());
   source_ = sourceFrame;
   closing_ = false;
   scrimOpacity_ = 1;

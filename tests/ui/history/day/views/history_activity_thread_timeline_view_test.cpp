@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "base/clock_text.h"
 #include "testing/contrast_check.h"
@@ -60,10 +62,12 @@ struct ThreadRig {
   }
 
   HistoryActivityThread build(bool today, bool recording,
-                              DayCoverage::Availability coverage = DayCoverage::Availability::unknown) {
+                              DayCoverage::Availability coverage = DayCoverage::Availability::unknown,
+                              std::optional<RecordingSaveStatus> notSaved = std::nullopt) {
     std::vector<const Block*> pointers;
     for (const Block& b : blocks) pointers.push_back(&b);
-    return *buildHistoryActivityThread({pointers, stretches, meetings, events, coverage, today, recording})
+    return *buildHistoryActivityThread(
+                {pointers, stretches, meetings, events, coverage, today, recording, notSaved})
                 .thread;
   }
 };
@@ -153,6 +157,32 @@ TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotPulsesUnlessReduceMotionAn
   EXPECT_NEAR(history_thread_layout::haloLook(1).opacity, 0.05, 1e-12);
 }
 
+// Scrolled out of sight the dot stops waking the main loop at its next
+// frame, and wakes again when it is painted.
+TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotSleepsWhileOutOfSightAndWakesWhenPainted) {
+  dayPageTestApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  QScrollArea area;
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  auto* spacer = new QWidget;
+  spacer->setFixedHeight(2000);
+  layout->addWidget(spacer);
+  auto* indicator = new HistoryLiveRecordingIndicatorView(theme);
+  indicator->setFixedHeight(32);
+  layout->addWidget(indicator);
+  area.setWidget(column);
+  area.setWidgetResizable(true);
+  area.resize(400, 300);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  EXPECT_TRUE(indicator->isPulsing());
+  QTRY_VERIFY_WITH_TIMEOUT(!indicator->isPulsing(), 2000);
+  area.ensureWidgetVisible(indicator);
+  QTRY_VERIFY_WITH_TIMEOUT(indicator->isPulsing(), 2000);
+}
+
 TEST(HistoryActivityThreadTimelineViewTest, NotesAreAtLeast56HighGrowAsTheyWrapAndSpeakTheirLabel) {
   dayPageTestApp();
   QtTheme qtTheme;
@@ -215,6 +245,41 @@ TEST(HistoryActivityThreadTimelineViewTest, GrabsOfAConnectedLiveDayInBothAppear
     keepDayPageGrab(frame.grab().toImage(),
                     QStringLiteral("thread-connected-live-%1")
                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+  }
+}
+
+// While recording cannot be saved, today's thread ends with a note saying so
+// after the rows, where the live marker would be, and no live marker.
+TEST(HistoryActivityThreadTimelineViewTest, TheNotSavedNoteTakesTheLiveMarkersPlace) {
+  dayPageTestApp();
+  ThreadRig rig;
+  const RecordingSaveStatus full{RecordingSaveProblem::diskFull, kNine};
+  const auto content =
+      historyThreadTimelineContent(rig.build(true, true, DayCoverage::Availability::unknown, full), utcClock, utcHour);
+  ASSERT_EQ(kinds(content), (std::vector{Entry::Kind::startCard, Entry::Kind::note, Entry::Kind::notSaved}));
+  EXPECT_EQ(content.entries.back().text.toStdString(),
+            recordingSaveHeadline(full) + "\n" + recordingSaveDetail(full));
+  for (const bool dark : {false, true}) {
+    QtTheme qtTheme;
+    LiveTheme theme(qtTheme);
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    frame.setPalette(theme.palette());
+    auto* view = new HistoryActivityThreadTimelineView(theme, &frame);
+    view->setContent(content);
+    frame.resize(760, 480);
+    view->setGeometry(20, 10, 720, view->sizeHint().height());
+    frame.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->liveIndicator(), nullptr);
+    auto* note = qobject_cast<HistoryThreadAnnotationView*>(view->entryWidgets().back());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->accessibleName().toStdString(),
+              recordingSaveHeadline(full) + " " + recordingSaveDetail(full));
+    keepDayPageGrab(
+        frame.grab().toImage(),
+        QStringLiteral("thread-not-saved-%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
   }
 }
 
