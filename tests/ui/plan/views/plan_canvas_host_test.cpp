@@ -85,6 +85,9 @@ TEST_F(PlanCanvasHostTest, ShowingFollowsNextWeeksDraftAndAsksForARefresh) {
   host.show();
   EXPECT_TRUE(host.store().isObserving());
   EXPECT_EQ(refreshes, 1);
+  // The week is read off the main thread and arrives through its executor.
+  rig.deliver();
+  ASSERT_TRUE(host.store().hasLoadedSnapshot());
   const CraftWeekCanvasContent& content = host.canvas().content();
   ASSERT_EQ(content.days.size(), 5u);
   EXPECT_EQ(content.days.front().day, "2025-01-06");
