@@ -29,4 +29,32 @@ void deleteMetaValue(Connection& connection, std::string_view key) {
   connection.run("DELETE FROM meta WHERE key = ?", sqlArguments(key));
 }
 
+std::set<std::string> readMetaTextSet(Connection& connection, std::string_view key) {
+  std::set<std::string> texts;
+  const auto stored = readMetaValue(connection, key);
+  if (!stored) return texts;
+  std::string_view rest = *stored;
+  while (!rest.empty()) {
+    const auto comma = rest.find(',');
+    const std::string_view text = rest.substr(0, comma);
+    if (!text.empty()) texts.emplace(text);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  return texts;
+}
+
+void storeMetaTextSet(Connection& connection, std::string_view key, const std::set<std::string>& texts) {
+  if (texts.empty()) {
+    deleteMetaValue(connection, key);
+    return;
+  }
+  std::string joined;
+  for (const auto& text : texts) {
+    if (!joined.empty()) joined += ',';
+    joined += text;
+  }
+  upsertMetaValue(connection, key, joined);
+}
+
 }  // namespace orlune

@@ -17,6 +17,7 @@
 #include "base/application_id.h"
 #include "base/main_executor.h"
 #include "base/unicode_text.h"
+#include "platform/bus_connection.h"
 
 namespace orlune {
 
@@ -107,15 +108,7 @@ struct FreedesktopNotificationCenter::Bus {
   // Opens the connection and follows the server's action signal; false
   // (connected to nothing) when that fails.
   bool connectBus() {
-    int r = 0;
-    if (options.busAddress) {
-      r = sd_bus_new(&bus);
-      if (r >= 0) r = sd_bus_set_address(bus, options.busAddress->c_str());
-      if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-      if (r >= 0) r = sd_bus_start(bus);
-    } else {
-      r = sd_bus_open_user(&bus);
-    }
+    int r = openBusConnection(&bus, options.busAddress);
     if (r >= 0) {
       r = sd_bus_match_signal(bus, &actionSlot, kService, kPath, kInterface, "ActionInvoked",
                               &Bus::onActionInvoked, this);

@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "platform/bus_connection.h"
+
 namespace orlune {
 
 struct SessionBusPresence::State {
@@ -19,15 +21,7 @@ struct SessionBusPresence::State {
   }
 
   bool connect() {
-    int r = 0;
-    if (options.busAddress) {
-      r = sd_bus_new(&bus);
-      if (r >= 0) r = sd_bus_set_address(bus, options.busAddress->c_str());
-      if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-      if (r >= 0) r = sd_bus_start(bus);
-    } else {
-      r = sd_bus_open_user(&bus);
-    }
+    int r = openBusConnection(&bus, options.busAddress);
     if (r < 0) close();
     return r >= 0;
   }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/bus_connection.h"
+
 namespace orlune {
 namespace {
 
@@ -54,15 +56,7 @@ struct SessionBusWatch::State {
   // Connects and follows the screen savers' signals; false (connected to
   // nothing) when that fails.
   bool connect() {
-    int r = 0;
-    if (options.busAddress) {
-      r = sd_bus_new(&bus);
-      if (r >= 0) r = sd_bus_set_address(bus, options.busAddress->c_str());
-      if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-      if (r >= 0) r = sd_bus_start(bus);
-    } else {
-      r = sd_bus_open_user(&bus);
-    }
+    int r = openBusConnection(&bus, options.busAddress);
     if (r >= 0)
       sd_bus_set_method_call_timeout(bus, static_cast<std::uint64_t>(options.callTimeout.count()) * 1000);
     for (const auto& service : kScreenSaverServices) {

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/bus_connection.h"
+
 namespace orlune {
 
 namespace {
@@ -110,15 +112,7 @@ struct TimeZoneWatch::State {
   }
 
   void openTimedate() {
-    int r = 0;
-    if (options.timedateBusAddress) {
-      r = sd_bus_new(&bus);
-      if (r >= 0) r = sd_bus_set_address(bus, options.timedateBusAddress->c_str());
-      if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-      if (r >= 0) r = sd_bus_start(bus);
-    } else {
-      r = sd_bus_open_system(&bus);
-    }
+    int r = openBusConnection(&bus, options.timedateBusAddress, DefaultBus::system);
     if (r >= 0) sd_bus_set_method_call_timeout(bus, 2'000'000);
     if (r >= 0) {
       r = sd_bus_add_match(bus, nullptr,

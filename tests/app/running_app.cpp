@@ -265,7 +265,10 @@ std::string RunningAppSession::appOutput() const {
 }
 
 bool RunningAppSession::activate(const std::string& window) {
-  return desktop.run({"xdotool", "windowactivate", "--sync", window});
+  // The window manager may refuse an activation while it is busy mapping
+  // another window: asked again until it takes it.
+  return runningAppEventually([&] { return desktop.run({"xdotool", "windowactivate", "--sync", window}); },
+                              std::chrono::seconds(10));
 }
 
 bool RunningAppSession::waitUntilRecording(std::chrono::milliseconds timeout) const {

@@ -126,10 +126,18 @@ PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout) {
   if (!root) argv.push_back("--map-root-user");
   for (const char* option : {"--mount", "--net", "--pid", "--fork", "--kill-child", "--mount-proc", "--"})
     argv.push_back(option);
+  // A build tree under /tmp (the test binary and its libraries) stays
+  // visible under the fresh /tmp: it is moved there through /mnt.
+  std::string keep;
+  if (const auto path = self.string(); path.rfind("/tmp/", 0) == 0) {
+    keep = path.substr(0, path.find('/', 5));
+  }
   argv.insert(argv.end(), {"/bin/sh", "-c",
+                           "{ [ -z \"$0\" ] || mount --bind \"$0\" /mnt; } && "
                            "mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix && "
+                           "{ [ -z \"$0\" ] || { mkdir -p \"$0\" && mount --move /mnt \"$0\"; }; } && "
                            "exec \"$@\"",
-                           "private-session"});
+                           keep});
   // Compositors refuse to run as root: everything runs as "nobody", or, in
   // a user namespace, as our own user again (a namespace within it).
   if (root) {
