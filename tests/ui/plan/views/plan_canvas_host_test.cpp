@@ -86,8 +86,6 @@ TEST_F(PlanCanvasHostTest, ShowingFollowsNextWeeksDraftAndAsksForARefresh) {
   rig.deliver();  // the first value arrives through the main executor
   EXPECT_TRUE(host.store().isObserving());
   EXPECT_EQ(refreshes, 1);
-  // The week is read off the main thread and arrives through its executor.
-  rig.deliver();
   ASSERT_TRUE(host.store().hasLoadedSnapshot());
   const CraftWeekCanvasContent& content = host.canvas().content();
   ASSERT_EQ(content.days.size(), 5u);
