@@ -487,7 +487,9 @@ TEST(SettingsPrivacyPagesTest, EveryPushButtonIsAThemeButton) {
     SCOPED_TRACE(::testing::Message() << "page " << static_cast<int>(body));
     auto page = rig.page(body);
     for (const QPushButton* button : page->findChildren<QPushButton*>()) {
-      if (button->isCheckable()) continue;
+      // A button the page keeps hidden until it has an action gets its
+      // title when shown.
+      if (button->isCheckable() || !button->isVisibleTo(page.get())) continue;
       const auto* theme = qobject_cast<const ThemeButton*>(button);
       EXPECT_NE(theme, nullptr) << "a native button: \"" << button->text().toStdString() << "\"";
       if (theme != nullptr) {
