@@ -95,6 +95,25 @@ class ValueObservationCore final : public ObservationLifetime,
     });
   }
 
+  // Follows on from a value read before (`current`, whose read used
+  // `read`), shown already: no first fetch; the first commit that changes
+  // what it read fetches again.
+  void startFrom(const std::set<std::string>& read, T current) {
+    {
+      std::lock_guard state(stateMutex_);
+      tables_ = hasRegion_ ? narrowedToKeyedRows(region_, read) : read;
+      knowsTables_ = true;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      if (duplicates_ == ObservationDuplicates::skip) last_ = std::move(current);
+    }
+    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
+    subscription_ = context_.database.observeCommits([weak](const std::set<std::string>& written) {
+      if (auto self = weak.lock()) self->committed(written);
+    });
+  }
+
   void cancel() override {
     cancelled_.store(true);
     subscription_.cancel();
@@ -281,6 +300,23 @@ template <class T>
       context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError), duplicates,
       std::move(tables));
   core->start();
+  return ObservationHandle(std::move(core));
+}
+
+// The same over a region, following on from a value read and shown before
+// (`current`, its read having used `read`): nothing is fetched until a
+// commit changes what it read. For a page opened on a value read ahead.
+template <class T>
+[[nodiscard]] ObservationHandle followValueOfTables(const ValueObservationContext& context, std::string name,
+                                                    std::set<std::string> tables,
+                                                    const std::set<std::string>& read, T current,
+                                                    std::function<T(Connection&)> fetch,
+                                                    std::function<void(T)> onChange,
+                                                    std::function<void()> onError = {}) {
+  auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
+      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError),
+      ObservationDuplicates::skip, std::move(tables));
+  core->startFrom(read, std::move(current));
   return ObservationHandle(std::move(core));
 }
 

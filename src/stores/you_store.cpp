@@ -7,6 +7,7 @@
 
 #include "base/heap_trim.h"
 #include "database/days/day_key.h"
+#include "database/sql/table_access.h"
 
 namespace orlune {
 
@@ -53,7 +54,7 @@ struct YouStore::Core {
   std::string boundaryDay;
   std::int64_t generation = 0;
   YouLoadState loadState;
-  bool prefetching = false;
+  std::shared_ptr<ReadAhead> readAhead;  // while a read ahead runs or waits for the page
   StoreChangeRegistrar<Field> registrar;
 };
 
@@ -133,22 +134,13 @@ void YouStore::stopObservation() {
 
 bool YouStore::isObserving() const { return running_ != nullptr; }
 
-void YouStore::startObservation() {
-  stopObservation();
-  core_->registrar.set(core_->generation, core_->generation + 1, Field::observationGeneration);
-  const std::int64_t generation = core_->generation;
-  const std::optional<std::int64_t> previousRevision =
-      core_->sourceSummary ? core_->sourceSummary->scheduleRevision : std::nullopt;
-  const auto startedAt = std::chrono::steady_clock::now();
-  core_->registrar.set(core_->sourceSummary, std::optional<YouSourceSummary>(), Field::sourceSummary);
-  core_->registrar.set(core_->loadState, YouLoadState{YouLoadState::Loading{}}, Field::loadState);
-  const YouInstrumentationHooks instrumentation = dependencies_.instrumentation;
-  recordYouInstrumentation(instrumentation,
-                           {YouInstrumentationEvent::ObservationStarted{generation, previousRevision}});
+namespace {
 
-  auto fetch = [hooks = dependencies_.hooks, load = dependencies_.loadSource,
-                make = dependencies_.makeSnapshot, now = dependencies_.now, day = core_->boundaryDay,
-                calendar = dependencies_.calendar()](Connection& db) {
+// One load of the page for `day`, made off the main thread.
+std::function<YouStoreLoad(Connection&)> youStoreLoad(const YouStore::Dependencies& dependencies,
+                                                      const std::string& day) {
+  return [hooks = dependencies.hooks, load = dependencies.loadSource, make = dependencies.makeSnapshot,
+          now = dependencies.now, day, calendar = dependencies.calendar()](Connection& db) {
     hooks.ranQuery(StoreQuery::you);
     YouStoreLoad loaded;
     {
@@ -161,6 +153,34 @@ void YouStore::startObservation() {
     returnFreedHeapToSystem();
     return loaded;
   };
+}
+
+}  // namespace
+
+// The page read ahead of its first visit, and whether a commit has changed
+// what it read since (told from any writing thread).
+struct YouStore::ReadAhead {
+  std::mutex mutex;
+  std::set<std::string> follows = youStoreObservedTables();  // narrowed once read
+  std::set<std::string> read;
+  bool stale = false;
+  std::optional<YouStoreLoad> load;
+  DatabaseQueue::Subscription commits;
+
+  void committed(const std::set<std::string>& written) {
+    std::lock_guard lock(mutex);
+    if (commitTouches(follows, written)) stale = true;
+  }
+};
+
+void YouStore::startObservation() {
+  stopObservation();
+  core_->registrar.set(core_->generation, core_->generation + 1, Field::observationGeneration);
+  const std::int64_t generation = core_->generation;
+  const std::optional<std::int64_t> previousRevision =
+      core_->sourceSummary ? core_->sourceSummary->scheduleRevision : std::nullopt;
+  const auto startedAt = std::chrono::steady_clock::now();
+  const YouInstrumentationHooks instrumentation = dependencies_.instrumentation;
 
   std::weak_ptr<Core> weak = core_;
   auto deliver = [weak, generation, startedAt, instrumentation](YouStoreLoad loaded) {
@@ -191,55 +211,90 @@ void YouStore::startObservation() {
     recordYouInstrumentation(
         instrumentation, {YouInstrumentationEvent::QueryFailed{generation, YouFailureCategory::database}});
   };
-
+  recordYouInstrumentation(instrumentation,
+                           {YouInstrumentationEvent::ObservationStarted{generation, previousRevision}});
   running_ = std::make_shared<Running>();
+
+  // The page read ahead and unchanged since is what is shown: the
+  // observation follows on from it without loading it again.
+  std::shared_ptr<ReadAhead> ahead = std::move(core_->readAhead);
+  if (ahead && core_->loadState.ready() != nullptr) {
+    std::unique_lock lock(ahead->mutex);
+    if (!ahead->stale && ahead->load && ahead->load->summary.today == core_->boundaryDay) {
+      YouStoreLoad shown = std::move(*ahead->load);
+      const std::set<std::string> read = ahead->read;
+      lock.unlock();
+      running_->adopt(followValueOfTables<YouStoreLoad>(
+          dependencies_.context, "you", youStoreObservedTables(), read, std::move(shown),
+          youStoreLoad(dependencies_, core_->boundaryDay), std::move(deliver), std::move(fail)));
+      // A commit that came before the observation was listening loads at once.
+      lock.lock();
+      if (!ahead->stale) return;
+      lock.unlock();
+      running_->cancel();
+      running_ = std::make_shared<Running>();
+    }
+  }
+
+  // A page read ahead of this day that changed since stays shown until its
+  // new load arrives, as it would after any later commit; otherwise the
+  // page shows its loading state.
+  const bool showsReadAhead = ahead && core_->loadState.ready() != nullptr && core_->sourceSummary &&
+                              core_->sourceSummary->today == core_->boundaryDay;
+  if (!showsReadAhead) {
+    core_->registrar.set(core_->sourceSummary, std::optional<YouSourceSummary>(), Field::sourceSummary);
+    core_->registrar.set(core_->loadState, YouLoadState{YouLoadState::Loading{}}, Field::loadState);
+  }
   // The first load runs on the observation's fetch executor like every
   // later one; every value and failure reaches the store on the main thread.
   running_->adopt(observeValueOfTables<YouStoreLoad>(dependencies_.context, "you", youStoreObservedTables(),
-                                                     std::move(fetch), std::move(deliver), std::move(fail)));
+                                                     youStoreLoad(dependencies_, core_->boundaryDay),
+                                                     std::move(deliver), std::move(fail)));
 }
 
 void YouStore::prefetch() {
   Core& core = *core_;
-  if (running_ || core.loadState.ready() != nullptr || core.prefetching) return;
-  core.prefetching = true;
+  if (running_ || core.loadState.ready() != nullptr || core.readAhead) return;
+  auto ahead = std::make_shared<ReadAhead>();
+  // Listening before the read, so that no commit falls between them.
+  ahead->commits = dependencies_.context.database.observeCommits(
+      [weak = std::weak_ptr<ReadAhead>(ahead)](const std::set<std::string>& written) {
+        if (auto self = weak.lock()) self->committed(written);
+      });
+  core.readAhead = ahead;
   const std::int64_t generation = core.generation;
-  auto load = [hooks = dependencies_.hooks, loadSource = dependencies_.loadSource,
-               make = dependencies_.makeSnapshot, now = dependencies_.now, day = core.boundaryDay,
-               calendar = dependencies_.calendar()](Connection& db) {
-    hooks.ranQuery(StoreQuery::you);
-    YouStoreLoad loaded;
-    {
-      const YouProfileSourceSnapshot source = loadSource(db, day, now(), calendar);
-      loaded.summary = YouSourceSummary::of(source);
-      loaded.page = make(source, calendar);
-    }
-    returnFreedHeapToSystem();
-    return loaded;
-  };
   const ValueObservationContext& context = dependencies_.context;
-  auto run = [weak = std::weak_ptr<Core>(core_), generation, load = std::move(load),
-              database = &context.database, readers = context.readers, main = &context.mainExecutor,
-              logger = context.logger] {
+  auto run = [weak = std::weak_ptr<Core>(core_), ahead, generation,
+              load = youStoreLoad(dependencies_, core.boundaryDay), database = &context.database,
+              readers = context.readers, main = &context.mainExecutor, logger = context.logger] {
     std::optional<YouStoreLoad> loaded;
     try {
-      loaded = readers != nullptr ? readers->read(load) : database->read(load);
+      std::set<std::string> read;
+      auto reading = [&](Connection& db) { return db.tablesReadBy([&] { loaded = load(db); }); };
+      read = readers != nullptr ? readers->read(reading) : database->read(reading);
+      std::lock_guard lock(ahead->mutex);
+      ahead->follows = narrowedToKeyedRows(ahead->follows, read);
+      ahead->read = std::move(read);
     } catch (const std::exception& error) {
+      loaded.reset();
       // The page loads when it is opened, as without a read ahead.
       if (logger != nullptr)
         logger->error(LogCategory::You, std::string("reading the You page ahead failed: ") + error.what());
     }
-    main->post([weak, generation, loaded = std::move(loaded)]() mutable {
+    main->post([weak, ahead, generation, loaded = std::move(loaded)]() mutable {
       auto core = weak.lock();
-      if (!core) return;
-      core->prefetching = false;
+      if (!core || core->readAhead != ahead) return;
       // An observation started meanwhile, or another day: its own load counts.
-      if (!loaded || core->generation != generation || loaded->summary.today != core->boundaryDay) return;
-      if (core->loadState.ready() != nullptr) return;
-      core->registrar.set(core->sourceSummary, std::optional<YouSourceSummary>(std::move(loaded->summary)),
+      if (!loaded || core->generation != generation || loaded->summary.today != core->boundaryDay ||
+          core->loadState.ready() != nullptr) {
+        core->readAhead.reset();
+        return;
+      }
+      core->registrar.set(core->sourceSummary, std::optional<YouSourceSummary>(loaded->summary),
                           Field::sourceSummary);
-      core->registrar.set(core->loadState, YouLoadState{YouLoadState::Ready{std::move(loaded->page)}},
-                          Field::loadState);
+      core->registrar.set(core->loadState, YouLoadState{YouLoadState::Ready{loaded->page}}, Field::loadState);
+      std::lock_guard lock(ahead->mutex);
+      ahead->load = std::move(loaded);
     });
   };
   SerialExecutor* executor =

@@ -158,6 +158,7 @@ class YouStore {
   void removeObserver(ObserverId id);
 
  private:
+  struct ReadAhead;
   struct Core;
   struct Running;
   Dependencies dependencies_;

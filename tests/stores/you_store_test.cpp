@@ -112,6 +112,47 @@ TEST(YouStoreTest, TheFirstLoadArrivesAfterTheStartAndOnlyChangedLoadsAreDeliver
   EXPECT_EQ(f.events.size(), 3u);
 }
 
+// Read ahead of the first visit: the page is there when it opens, and its
+// observation follows on from it without loading it again until a commit
+// changes what it read; one that came in between loads at once, the page
+// read ahead shown meanwhile.
+TEST(YouStoreTest, APageReadAheadIsShownAtOnceAndNotLoadedAgainUntilItsInputsChange) {
+  YouStoreFixture f;
+  auto store = f.make();
+  store->prefetch();
+  EXPECT_TRUE(store->loadState().isLoading());
+  f.rig.deliver();
+  EXPECT_EQ(youSynthesis(*store), "pins: 0");
+  EXPECT_FALSE(store->isObserving());
+  EXPECT_EQ(f.loads, 1);
+  store->prefetch();  // ready: nothing more
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 1);
+
+  store->startObservation();
+  f.rig.deliver();
+  EXPECT_EQ(youSynthesis(*store), "pins: 0");
+  EXPECT_EQ(f.loads, 1);
+  f.addPin("deep-work");
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 2);
+  EXPECT_EQ(youSynthesis(*store), "pins: 1");
+
+  YouStoreFixture g;
+  auto other = g.make();
+  other->prefetch();
+  g.rig.deliver();
+  g.addPin("deep-work");  // after the read ahead, before the visit
+  other->startObservation();
+  // The page read ahead stays shown, not the loading state, until the new
+  // load arrives.
+  EXPECT_FALSE(other->loadState().isLoading());
+  EXPECT_EQ(youSynthesis(*other), "pins: 0");
+  g.rig.deliver();
+  EXPECT_EQ(g.loads, 2);
+  EXPECT_EQ(youSynthesis(*other), "pins: 1");
+}
+
 TEST(YouStoreTest, ARestartDropsTheOldGenerationAndReportsThePreviousRevision) {
   YouStoreFixture f;
   f.rig.write(
