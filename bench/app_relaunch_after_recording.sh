@@ -100,6 +100,6 @@ took=$((($(date +%s%N) - started) / 1000000))
 peak=$(awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
 rss=$(awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
 kill -TERM "$pid"; wait "$pid" || true
-longest=$(sed -n 's/^main loop: longest turn \([0-9]*\) ms in the whole run$/\1/p' "$scratch/app.log" | tail -1)
+longest=$(sed -n 's/^main loop: longest turn \([0-9]*\) ms in the whole run.*$/\1/p' "$scratch/app.log" | tail -1)
 echo "app_relaunch_after_recording: $blocks blocks + $recorded recorded; caught up after ${took} ms;" \
   "peak ${peak} MB (now ${rss} MB); longest main-loop turn ${longest:-?} ms"
