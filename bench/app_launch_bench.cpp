@@ -128,7 +128,7 @@ LaunchTimes launchOnce(const std::filesystem::path& home, int settleMs) {
       std::fprintf(stderr, "  longest turn before wired %.1f ms (%s)\n", app.longestMs,
                    app.longestWhat.c_str());
       app.longestMs = 0;
-      QTimer::singleShot(settleMs, &delegate, [&delegate] { delegate.requestQuit(); });
+      QTimer::singleShot(settleMs, &delegate, [&delegate] { delegate.requestQuit(QuitCause::terminateSignal); });
     };
     delegate.finishLaunching();
     times.trayMs = std::chrono::duration<double, std::milli>(Clock::now() - began).count();

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The app's memory with everything opened once over a large history: as
 # bench/app_memory.sh, on a real X display (xcb) with a tray (trayer), then
-# the window's pages one after another from the keyboard (Streams, Insights,
+# the window's pages one after another from the rail (Streams, Insights,
 # Plan, You, Settings, back to the day), the day's detail overlay from its
-# first card, and the Today panel from the tray. Prints the resident memory
+# first card (on the day the window opens on), and the Today panel from the
+# tray. Prints the resident memory
 # (VmRSS) and its peak (VmHWM) after each step. Target: under 150 MB.
 #
 #   bench/app_memory_pages.sh [path/to/orlune] [history.db] [settle seconds]
@@ -82,19 +83,23 @@ for _ in $(seq 50); do [ -n "$(window)" ] && break; sleep 0.2; done
 [ -n "$(window)" ] || { echo "app_memory_pages: the window did not open" >&2; exit 1; }
 xdotool windowactivate --sync "$(window)" 2>/dev/null || true
 measure "window (day)"
-for page in streams insights plan you settings; do
-  keys Tab Return
-  measure "$page"
-done
-# Back to the day: the rail's TODAY (the rail's items stand at the
-# window's left, TODAY 154 below its top), then the day's first card opens
-# its detail overlay, Escape closes it.
-xdotool mousemove --window "$(window)" 167 154 click 1
-measure "day again"
+# The window opens on the latest recorded day (today may hold nothing when
+# the history ended before it): its first card opens its detail overlay,
+# Escape closes it.
 xdotool mousemove --window "$(window)" 555 320 click 1
 measure "detail overlay"
 keys Escape
 measure "overlay closed"
+# The rail's items stand at the window's left: TODAY 151 below its top,
+# then one every 37 pixels, SETTINGS at its foot.
+for page in streams:157,188 insights:157,225 plan:176,262 you:178,299 settings:156,908; do
+  xy=${page#*:}
+  xdotool mousemove --window "$(window)" "${xy%,*}" "${xy#*,}" click 1
+  measure "${page%%:*}"
+done
+# Back to the day: the rail's TODAY.
+xdotool mousemove --window "$(window)" 168 151 click 1
+measure "day again"
 # The tray item: a click opens the Today panel.
 tray=$(xdotool search --name '^panel$' getwindowgeometry --shell 2>/dev/null || true)
 if [ -n "$tray" ]; then

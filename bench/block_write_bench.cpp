@@ -114,7 +114,7 @@ void BM_RecordCapturedBlock(benchmark::State& state) {
     const std::string key =
         (i % 4 == 0) ? "doc:new/" + std::to_string(i) : "doc:bench/" + std::to_string(next(kHistoryThings));
     CapturedThing thing{key, "Document " + page, "doc", std::string(R"(["a"])"), std::nullopt};
-    const CapturedBlockContext context{links, Calendar::utc(), row.end};
+    const CapturedBlockContext context{links, Calendar::utc()};
     const auto began = std::chrono::steady_clock::now();
     auto outcome = recordCapturedBlock(*queue, row, thing, context);
     const auto took = std::chrono::steady_clock::now() - began;

@@ -17,9 +17,13 @@ trap cleanup EXIT
 mkdir -p "$scratch"/{home,data/Orlune,config,cache,runtime}
 chmod 700 "$scratch/runtime"
 
-display=:$((100 + RANDOM % 800))
-Xvfb "$display" -screen 0 "${desktop_screen:-1280x800x24}" -nolisten tcp >/dev/null 2>&1 & pids+=($!)
-sleep 1
+# The X server takes the first free display and says which once it listens,
+# so runs side by side never meet on one.
+Xvfb -displayfd 3 -screen 0 "${desktop_screen:-1280x800x24}" -nolisten tcp 3>"$scratch/display" \
+  >/dev/null 2>&1 & pids+=($!)
+for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+[ -s "$scratch/display" ] || { echo "private_desktop: the X server did not start" >&2; exit 1; }
+display=:$(head -1 "$scratch/display")
 DISPLAY=$display openbox --sm-disable >/dev/null 2>&1 & pids+=($!)
 session=$(dbus-daemon --session --fork --print-address=1 --print-pid=2 2>"$scratch/session.pid" | head -1)
 pids+=("$(cat "$scratch/session.pid")")

@@ -4,7 +4,8 @@
 # until no past day waits for its summary, then closed and kept beside it as
 # "<name>-settled-by-app.db". A history made by a generator has hundreds of
 # past days that no app ever closed; a person's own history has none, so the
-# memory benchmarks measure the app on this one when it exists.
+# memory benchmarks measure the app on this one when it exists. The app runs
+# with its clock at the history's end (libfaketime).
 #
 #   bench/settled_history.sh [path/to/orlune] [linked history.db]
 # Prints the settled file's path. Gives up after 40 minutes.
@@ -29,14 +30,22 @@ db=$scratch/data/Orlune/journal.db
 cp "$linked" "$db"
 sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), \
   ('recordingConsented', '1')"
-"$app" >"$scratch/app.log" 2>&1 & pid=$!
+# The app's clock starts a few minutes after the history's last block, as
+# in bench/app_ui_thread.sh: every day before the last one is past, and the
+# last one is today (a generated history may reach past the real today).
+faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
+[ -n "$faketime" ] || { echo "settled_history: libfaketime is not installed" >&2; exit 1; }
+start=$(sqlite3 -readonly "$db" "SELECT datetime(MAX(end_ts) / 1000 + 300, 'unixepoch', 'localtime') FROM blocks")
+today=${start%% *}
+env "LD_PRELOAD=$faketime" "FAKETIME=@$start" FAKETIME_DONT_FAKE_MONOTONIC=1 "$app" >"$scratch/app.log" 2>&1 &
+pid=$!
 pids+=("$pid")
 
 # The past days still waiting for their summary, as the app counts them.
 pending() {
   sqlite3 -readonly "$db" "SELECT COUNT(*) FROM block_day_totals AS totals \
     LEFT JOIN day_rollups ON day_rollups.day = totals.day \
-    WHERE totals.day < date('now', 'localtime') AND ( \
+    WHERE totals.day < '$today' AND ( \
       NOT EXISTS (SELECT 1 FROM day_summaries WHERE day_summaries.day = totals.day \
                   AND day_summaries.signature = 'final') \
       OR day_rollups.day IS NULL OR day_rollups.total_active_ms != totals.recorded_ms)" 2>/dev/null || echo busy

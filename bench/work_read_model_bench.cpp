@@ -47,13 +47,13 @@
 #include "model/planning/planning_hold_attainment_days.h"
 #include "model/streams/profile_week.h"
 #include "model/streams/stream_rederivation.h"
+#include "model/work/work_history_rows.h"
+#include "model/work/work_roster_block_figures.h"
+#include "model/work/work_roster_history.h"
+#include "model/work/work_roster_period_rows.h"
 #include "settings/meta_store.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
-#include "ui/worksummary/work_history_rows.h"
-#include "ui/worksummary/work_roster_block_figures.h"
-#include "ui/worksummary/work_roster_history.h"
-#include "ui/worksummary/work_roster_period_rows.h"
 #include "ui/worksummary/work_roster_sort.h"
 
 // The bytes held through operator new, and their peak while measuring: the

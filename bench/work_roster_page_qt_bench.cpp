@@ -14,12 +14,12 @@
 #include <fstream>
 #include <memory>
 
+#include "model/work/work_roster_search_texts.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
 #include "ui/work/views/work_roster_card.h"
 #include "ui/work/views/work_roster_list.h"
 #include "ui/work/work_roster_year_snapshot.h"
-#include "ui/worksummary/work_roster_search_texts.h"
 
 namespace {
 

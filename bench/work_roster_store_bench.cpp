@@ -40,13 +40,13 @@
 #include "database/sql/database_queue.h"
 #include "model/day/day_block_reads.h"
 #include "model/streams/stream_roster.h"
+#include "model/work/work_period_comparison.h"
+#include "model/work/work_roster_search_texts.h"
 #include "stores/side_read.h"
 #include "stores/stream_history_cache.h"
 #include "stores/thing_store.h"
 #include "stores/work_roster_reads.h"
 #include "testing/year_history/year_history.h"
-#include "ui/worksummary/work_period_comparison.h"
-#include "ui/worksummary/work_roster_search_texts.h"
 
 namespace orlune {
 namespace {

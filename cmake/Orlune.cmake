@@ -26,6 +26,21 @@ set(ORLUNE_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity translation 
 # ctest -R). N > 0: each test binary runs as shards of about N test files'
 # worth of tests, so a full run starts a few dozen processes, not a thousand.
 set(ORLUNE_TEST_SHARD_FILES 0 CACHE STRING "Test files per CTest shard (0: one CTest entry per test)")
+# Shared libraries: each test binary then links only its own objects instead
+# of a copy of every library it uses, which makes the links of the sanitizer
+# build short and its binaries small (tens of MB instead of 250-390 MB each).
+# The default for sanitizer builds; the app's own build stays static.
+if(ORLUNE_SANITIZE)
+  set(shared_default ON)
+else()
+  set(shared_default OFF)
+endif()
+option(ORLUNE_SHARED_LIBRARIES "Build the areas' libraries as shared objects" ${shared_default})
+if(ORLUNE_SHARED_LIBRARIES)
+  set(ORLUNE_LIBRARY_KIND SHARED)
+else()
+  set(ORLUNE_LIBRARY_KIND STATIC)
+endif()
 set(ORLUNE_SANITIZE_OPTIMIZATION -Og -g1 CACHE STRING "Optimisation and debug flags of the sanitizer build")
 
 set(ORLUNE_WARNINGS -Wall -Wextra -Wno-missing-field-initializers)
@@ -38,17 +53,42 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND ORLUNE_WARNINGS -Wno-restrict)
 endif()
 
+# Precompiled headers cost more than they save once files are compiled in
+# unity batches: a header (about 9 s of compiler time and 100 MB each) per
+# target, and a batch spends its time instantiating templates, not parsing
+# headers (measured: a build of two areas and their tests takes 7 % more
+# compiler time with them).
+option(ORLUNE_PRECOMPILE_HEADERS "Precompile the common headers of each target" OFF)
 # Standard headers nearly every file includes, parsed once per target.
 set(ORLUNE_COMMON_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <optional> <set> <string>
     <string_view> <vector>)
 
+# orlune_apply_flags(<target> [ROLE library|test|program]): warnings, and
+# under ORLUNE_SANITIZE the sanitizers. Libraries are compiled at
+# ORLUNE_SANITIZE_OPTIMIZATION, since the tests spend their time in them; a
+# test binary's own code at -O0, which GCC compiles about a seventh faster
+# under the sanitizers. Programs that are only built, never run by the tests
+# (benchmarks, demos, tools), are compiled without instrumentation at -O0 -g0,
+# in well under half the time; they still link the instrumented libraries.
 function(orlune_apply_flags target)
+  cmake_parse_arguments(FLAGS "" "ROLE" "" ${ARGN})
+  if(NOT FLAGS_ROLE)
+    set(FLAGS_ROLE library)
+  endif()
   target_compile_options(${target} PRIVATE ${ORLUNE_WARNINGS})
   if(ORLUNE_SANITIZE)
-    # Under the sanitizers -Og compiles faster than -O0 and its code runs
-    # faster; line tables (-g1) are all their reports need.
+    if(FLAGS_ROLE STREQUAL "program")
+      target_compile_options(${target} PRIVATE -O0 -g0)
+      target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+      return()
+    endif()
+    # Line tables (-g1) are all the sanitizers' reports need.
+    set(optimization ${ORLUNE_SANITIZE_OPTIMIZATION})
+    if(FLAGS_ROLE STREQUAL "test")
+      set(optimization -O0 -g1)
+    endif()
     target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined ${ORLUNE_SANITIZE_OPTIMIZATION})
+                                             -fno-sanitize-recover=undefined ${optimization})
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()
@@ -79,13 +119,24 @@ function(orlune_area name)
     target_link_libraries(orlune_${name} INTERFACE ${AREA_DEPS})
     return()
   endif()
-  add_library(orlune_${name} STATIC ${sources})
+  add_library(orlune_${name} ${ORLUNE_LIBRARY_KIND} ${sources})
   target_include_directories(orlune_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orlune_${name} PUBLIC ${AREA_DEPS})
-  target_precompile_headers(orlune_${name} PRIVATE ${ORLUNE_COMMON_HEADERS})
+  if(ORLUNE_PRECOMPILE_HEADERS)
+    target_precompile_headers(orlune_${name} PRIVATE ${ORLUNE_COMMON_HEADERS})
+  endif()
   orlune_apply_flags(orlune_${name})
   orlune_unity(orlune_${name})
 endfunction()
+
+# The leak checker's suppressions, built into every test binary.
+if(ORLUNE_SANITIZE)
+  file(READ ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt ORLUNE_LSAN_SUPPRESSIONS)
+  configure_file(${PROJECT_SOURCE_DIR}/tests/testing/sanitizer_defaults.cpp.in
+                 ${PROJECT_BINARY_DIR}/tests/sanitizer_defaults.cpp @ONLY)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                                                                ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt)
+endif()
 
 # orlune_area_tests(<name> DEPS <targets...>) builds tests/<dir>/*.cpp into one
 # GoogleTest binary, each test registered with CTest.
@@ -109,9 +160,15 @@ function(orlune_area_tests name)
   target_link_libraries(${name}_tests PRIVATE ${T_DEPS} orlune_testing GTest::gtest GTest::gmock GTest::gtest_main)
   # Each binary compiles its own copy: code-generation flags (-fPIE, or
   # -fPIC where Qt asks for it) must match the header's.
-  target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
-  orlune_apply_flags(${name}_tests)
+  if(ORLUNE_PRECOMPILE_HEADERS)
+    target_precompile_headers(${name}_tests PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${ORLUNE_COMMON_HEADERS})
+  endif()
+  orlune_apply_flags(${name}_tests ROLE test)
   orlune_unity(${name}_tests)
+  if(ORLUNE_SANITIZE)
+    target_sources(${name}_tests PRIVATE ${PROJECT_BINARY_DIR}/tests/sanitizer_defaults.cpp)
+  endif()
+  # Also for the programs the tests start.
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt")
   if(ORLUNE_TEST_SHARD_FILES GREATER 0)
     list(LENGTH sources file_count)
@@ -123,7 +180,9 @@ function(orlune_area_tests name)
         ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
   else()
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "${environment}")
+    # One variable only: the discovery's script cuts a list at its first ";"
+    # (the test binary's own leak suppressions are built in).
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
 
@@ -134,7 +193,7 @@ endfunction()
 function(orlune_ui_views name)
   cmake_parse_arguments(V "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(orlune_${name} STATIC ${sources})
+  add_library(orlune_${name} ${ORLUNE_LIBRARY_KIND} ${sources})
   target_include_directories(orlune_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orlune_${name} PUBLIC ${V_DEPS} Qt6::Widgets)
   # Qt's keyword macros (forever, emit, signals, slots) would clash with our

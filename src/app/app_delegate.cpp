@@ -23,6 +23,7 @@
 #include "app/database_damage_watch.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/journal_keeping.h"
 #include "app/launch_opening.h"
 #include "app/launch_steps.h"
 #include "app/main_window.h"
@@ -50,6 +51,7 @@
 #include "model/sites/site_category_resolver.h"
 #include "model/sites/sql_site_category_records.h"
 #include "model/streams/stream_editor.h"
+#include "platform/freedesktop_notification_center.h"
 #include "platform/time_zone_watch.h"
 #include "services/curl_http_transport.h"
 #include "services/network_gate.h"
@@ -143,6 +145,7 @@ AppDelegate::~AppDelegate() {
   streamEdits_.reset();
   streamEditor_.reset();
   streamModel_.reset();
+  journalKeeping_.reset();
   damageWatch_.reset();
 }
 
@@ -174,6 +177,11 @@ void AppDelegate::finishLaunching() {
       opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
       MetaStore meta(opened->database->writer());
       opened->recordingState = RecordingController::readStoredState(&meta);
+      try {
+        opened->appearance = std::pair{meta.appearanceTheme(), meta.highlightColor()};
+      } catch (const std::exception&) {
+        // The environment reads them, and fails the launch if it cannot.
+      }
       try {
         SqlSiteCategoryRecords records(opened->database->writer());
         SiteCategoryResolver::fillCaches(records, *opened->siteCategories, *opened->pageCategories);
@@ -245,6 +253,21 @@ void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
         });
       });
   damageWatch_->start();
+  JournalKeeping::Hooks keeping;
+  keeping.window = [this]() -> QWidget* { return mainWindow_ ? &mainWindow_->window() : nullptr; };
+  keeping.captureFinisher = [this]() -> std::function<void()> {
+    CaptureWiring* capture = capture_.get();
+    return [capture] {
+      if (!capture) return;
+      capture->retryHeldWrites();
+      capture->stopEngineForQuit();
+    };
+  };
+  keeping.relaunch = [this] { relaunch(); };
+  journalKeeping_ =
+      std::make_unique<JournalKeeping>(*database_, mainExecutor_, logger_, std::move(keeping),
+                                       FreedesktopNotificationCenter::connect(mainExecutor_, {}));
+  journalKeeping_->start();
   streamModel_ = std::make_unique<StreamModelPasses>(*database_, opening_->dayRollups(),
                                                      opening_->derivedDayRefresh(), &logger_);
   streamEditor_ = std::make_unique<StreamEditor>(database_->writer(), streamModel_->linker(),
@@ -319,7 +342,7 @@ void AppDelegate::showStartupWindow() {
     HistoryWindow::Options options;
     options.onboardingIsPending = false;
     options.setActivationPolicy = [this](ActivationPolicy policy) { setActivationPolicy(policy); };
-    options.onIncompleteOnboardingClose = [this] { requestQuit(); };
+    options.onIncompleteOnboardingClose = [this] { onboardingWindowClosed(); };
     startupWindow_ = std::make_unique<HistoryWindow>(new HistoryStartupView(), historySelection_, options);
     startupWindow_->setObjectName(QStringLiteral("startupWindow"));
   }
@@ -338,7 +361,11 @@ void AppDelegate::setActivationPolicy(ActivationPolicy policy) {
 
 bool AppDelegate::hasVisibleWindows() const {
   for (QWindow* window : QGuiApplication::topLevelWindows()) {
-    if (window->isVisible() && window->type() != Qt::ToolTip && window->type() != Qt::Popup) return true;
+    // The Today panel (a tool window) is not a window the user reopens.
+    if (window->isVisible() && window->type() != Qt::ToolTip && window->type() != Qt::Popup &&
+        window->type() != Qt::Tool) {
+      return true;
+    }
   }
   return false;
 }
@@ -381,10 +408,14 @@ bool AppDelegate::applicationShouldHandleReopen(bool hasVisibleWindows, const st
 
 void AppDelegate::systemTimeZoneDidChange() {
   if (!environment_) return;
-  // The C library's and ICU's cached zones are read afresh.
+  // The C library's and ICU's cached zones are read afresh; ICU's default
+  // is the zone the host's own files name (its detection keeps what it
+  // found first, and cannot name a zone file copied in place).
   ::tzset();
-  icu::TimeZone::adoptDefault(icu::TimeZone::detectHostTimeZone());
   const Calendar zone = Calendar::current();
+  const std::string& id = zone.zoneIdentifier();
+  icu::TimeZone::adoptDefault(icu::TimeZone::createTimeZone(
+      icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())))));
   logger_.info(LogCategory::You, "time zone is now " + zone.zoneIdentifier());
   std::fprintf(stderr, "Orlune: time zone is now %s\n", zone.zoneIdentifier().c_str());
   // Every service that keeps a copy of the calendar takes the new one.
@@ -403,7 +434,45 @@ void AppDelegate::systemTimeZoneDidChange() {
   });
 }
 
-void AppDelegate::requestQuit() { quit_->request(); }
+void AppDelegate::requestQuit(QuitCause cause) {
+  if (quit_->requested()) return;
+  const std::string line = "quitting: " + std::string(quitCauseText(cause));
+  logger_.info(LogCategory::History, line);
+  std::fprintf(stderr, "Orlune: %s\n", line.c_str());
+  quit_->request();
+}
+
+bool AppDelegate::endWithoutDisplay() {
+  requestQuit(QuitCause::displayLost);
+  return quit_->finishNow();
+}
+
+void AppDelegate::sessionBusPresenceChanged(bool present) {
+  const std::string line =
+      present ? "the session bus is back: notifications, bringing this Orlune forward when it is started "
+                "again, reading windows through accessibility and the screen saver's state are on again"
+              : "the session bus went away; recording goes on. Until it comes back these are off: "
+                "notifications, bringing this Orlune forward when it is started again, reading windows "
+                "through accessibility and the screen saver's state. A tray icon shown through the bus and "
+                "the desktop's light or dark preference are followed again after Orlune is started again";
+  logger_.notice(LogCategory::Capture, line);
+  std::fprintf(stderr, "Orlune: %s\n", line.c_str());
+}
+
+void AppDelegate::onboardingWindowClosed() {
+  const bool recordingOn = capture_ && capture_->recordingController().consented();
+  if (!recordingOn) return requestQuit(QuitCause::onboardingClosed);
+  // Recording goes on: the window only hides, and the onboarding item in
+  // the tray brings it back. Closing it again still only hides it.
+  logger_.info(LogCategory::History, "onboarding window closed; recording goes on in the tray");
+  std::fprintf(stderr, "Orlune: onboarding window closed; recording goes on in the tray\n");
+  if (mainWindow_) mainWindow_->controller().setOnboardingIsPending(true);
+}
+
+void AppDelegate::relaunch() {
+  relaunch_ = true;
+  requestQuit(QuitCause::journalRestart);
+}
 
 bool AppDelegate::quitWasCut() const { return quit_->cut(); }
 

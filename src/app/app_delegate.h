@@ -15,6 +15,7 @@
 #include "app/launch_plan.h"
 #include "app/qt_appearance.h"
 #include "app/qt_main_executor.h"
+#include "app/quit_cause.h"
 #include "app/status_panel.h"
 #include "app/status_panel_actions.h"
 #include "app/zone_change_observers.h"
@@ -32,9 +33,11 @@ class CalendarWiring;
 class CaptureWiring;
 class CrashWiring;
 class DatabaseDamageWatch;
+class JournalKeeping;
 class DatabaseOpening;
 class DaySummaryWiring;
 class FaviconService;
+class GlobalHistoryShortcut;
 class LaunchSteps;
 class HistoryWindow;
 class Logger;
@@ -75,7 +78,8 @@ class AppDelegate final : public QObject {
  public:
   // Makes the software-update host once the network exists; absent: no
   // updater, and the update command cannot check.
-  using UpdaterFactory = std::function<std::shared_ptr<AppUpdating>(const NetworkGate& gate)>;
+  using UpdaterFactory = std::function<std::shared_ptr<AppUpdating>(
+      const NetworkGate& gate, std::function<void(const UpdateCheckOutcome&)> onOutcome)>;
   // Makes the sender of the daily usage counts; absent (or nothing made):
   // no reporter, and screen openings are not counted.
   using UsageSenderFactory = std::function<std::shared_ptr<UsageCountsSending>(const NetworkGate& gate)>;
@@ -106,12 +110,34 @@ class AppDelegate final : public QObject {
   // the window system raise the window it asked for. True when a window was
   // already visible.
   bool applicationShouldHandleReopen(bool hasVisibleWindows, const std::string& startupID = {});
+  // Another start of the app (or the desktop) asked this one to come
+  // forward: the Today panel closes, and the window opens or, when it is
+  // already open (minimised or covered among them), is restored, raised and
+  // given focus with the window manager's activation request.
+  void activateFromAnotherStart(const std::string& startupID);
   // The host's time zone changed.
   void systemTimeZoneDidChange();
-  // The one quit request: every way of ending the application comes here.
-  void requestQuit();
+  // The one quit request: every way of ending the application comes here,
+  // and its cause is logged in one line (the first request's; later ones
+  // change nothing).
+  void requestQuit(QuitCause cause);
+  // The display is gone and the toolkit ends the process as soon as this
+  // returns: the quit request's stops run here and now ("quit" stored, the
+  // open block closed), waited for within their time limit. The caller
+  // ends the process. True when the stops ended.
+  bool endWithoutDisplay();
+  // The onboarding window was closed: the application quits unless
+  // recording is on, in which case it goes on in the tray.
+  void onboardingWindowClosed();
+  // The session bus went away or came back: recording goes on either way;
+  // the log says which parts are off meanwhile, and that they are back.
+  void sessionBusPresenceChanged(bool present);
   // The quit's stops did not end within their time limit.
   bool quitWasCut() const;
+  // Quits, and asks the program to start again once it has ended (on the
+  // journal now at its path).
+  void relaunch();
+  bool relaunchRequested() const { return relaunch_; }
 
   // Commands (the tray and the windows call them; app_delegate_windows.cpp).
   // The main window at the latest recorded day (read off the main thread).
@@ -139,6 +165,9 @@ class AppDelegate final : public QObject {
   // once, when the environment exists; the onboarding item stands in for
   // it until onboarding completes.
   void installStatusItem();
+  // With no system tray on the desktop, the main window opens (once a
+  // panel starting beside the app has had a few seconds to appear).
+  void openHistoryWhenNoTray(int checksLeft);
   void showOnboardingStatusItem();
   void removeOnboardingStatusItem();
   // Dims the item and says so in its tooltip while recording is paused.
@@ -191,6 +220,8 @@ class AppDelegate final : public QObject {
   MainWindow* makeHistoryWindowController();
   void readLatestDay(std::function<void(std::optional<std::string>)> answer);
   void showAbout();
+  // The outcome of a check for updates the user started, on the main thread.
+  void showUpdateCheckOutcome(const UpdateCheckOutcome& outcome);
   ShellMetaWrites* shellMetaWrites();
   // What the Permissions, Privacy and Data pages reach, brought up to date
   // (app_delegate_settings.cpp).
@@ -208,6 +239,9 @@ class AppDelegate final : public QObject {
   std::unique_ptr<DatabaseOpening> opening_;
   std::unique_ptr<OrluneDatabase> database_;
   std::unique_ptr<DatabaseDamageWatch> damageWatch_;
+  // The journal leaving its path, and what cannot be saved.
+  std::unique_ptr<JournalKeeping> journalKeeping_;
+  bool relaunch_ = false;
   std::unique_ptr<StreamModelPasses> streamModel_;
   // The user's stream edits, one at a time in the order asked, off the UI thread.
   std::unique_ptr<StreamEditor> streamEditor_;
@@ -248,6 +282,7 @@ class AppDelegate final : public QObject {
   std::unique_ptr<ShellMetaWrites> shellWrites_;
   std::unique_ptr<QuitSequence> quit_;
   std::unique_ptr<TimeZoneWatch> timeZoneWatch_;
+  std::unique_ptr<GlobalHistoryShortcut> historyShortcut_;
   ZoneChangeObservers zoneObservers_;
   std::shared_ptr<SettingsDataSections> settingsDataSections_;
   SystemClock usageClock_;

@@ -1,5 +1,6 @@
 // What the Permissions, Privacy and Data pages of Settings reach of the
 // running application.
+#include <algorithm>
 #include <exception>
 
 #include "app/app_delegate.h"
@@ -32,6 +33,8 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
   more.recordingSettings = recordingSettings_.get();
   more.people = people_.get();
   more.calendar = calendars_ ? &calendars_->service() : nullptr;
+  // Usage counts exist only in a build with an analytics key.
+  more.usageCountsAvailable = usageReporter_ != nullptr;
   const Logger* logger = &logger_;
   more.log = [logger](std::string_view message) {
     logger->log(LogCategory::Model, LogLevel::Error, std::string(message));
@@ -53,12 +56,53 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
     });
   };
 
-  // The calendar folder is chosen in the desktop's folder chooser and
-  // stored beside the database; the permission is read again and the sync
-  // moves to the new folder at once.
-  more.grantCalendarAccess = [weak] {
+  // The calendar settings (where the calendars are read from, the folder,
+  // the desktop calendars left out) are written off the main thread beside
+  // the database; then the sync moves to what they say and the permission
+  // is read again.
+  auto updateCalendarSettings = [weak](std::function<void(CalendarFolderSettings&)> change,
+                                       std::function<void()> done) {
     auto self = weak.lock();
-    if (!self || !*self || !(*self)->folders_.applicationSupport) return;
+    if (!self || !*self || !(*self)->folders_.applicationSupport || !(*self)->background_) {
+      if (done) done();
+      return;
+    }
+    AppDelegate& delegate = **self;
+    const std::filesystem::path file =
+        OrluneDatabase::directoryURL(delegate.folders_) / CalendarFolderSettingsStore::kFileName;
+    const std::filesystem::path defaultRoot = CalendarFolderSettings::defaultRoot(delegate.folders_);
+    QtMainExecutor* main = &delegate.mainExecutor_;
+    delegate.background_->post(
+        [weak, file, defaultRoot, main, change = std::move(change), done = std::move(done)] {
+          const CalendarFolderSettingsStore store(file, defaultRoot);
+          CalendarFolderSettings settings = store.load();
+          change(settings);
+          const bool stored = store.save(settings);
+          main->post([weak, stored, done] {
+            auto self = weak.lock();
+            if (self && *self) {
+              AppDelegate& delegate = **self;
+              if (!stored) {
+                delegate.logger_.log(LogCategory::Model, LogLevel::Error,
+                                     "settings: the calendar settings could not be stored");
+              } else {
+                if (delegate.calendars_) delegate.calendars_->reloadFolderSettings();
+                if (delegate.capture_) delegate.capture_->permissionMonitor().refreshCalendarPermission();
+              }
+            }
+            if (done) done();
+          });
+        });
+  };
+
+  // A calendar folder is chosen in the desktop's folder chooser; choosing
+  // one reads it from then on. Cancelling changes nothing.
+  more.chooseCalendarFolder = [weak, updateCalendarSettings](std::function<void(bool)> done) {
+    auto self = weak.lock();
+    if (!self || !*self || !(*self)->folders_.applicationSupport) {
+      if (done) done(false);
+      return;
+    }
     AppDelegate& delegate = **self;
     const std::filesystem::path file =
         OrluneDatabase::directoryURL(delegate.folders_) / CalendarFolderSettingsStore::kFileName;
@@ -67,21 +111,77 @@ std::shared_ptr<SettingsDataSections> AppDelegate::settingsDataSections() {
     const Localizer localizer;
     const QString title = QString::fromUtf8(localizer.text(permissions_texts::kChooseCalendarFolder).c_str());
     const FolderChooser choose = desktopFolderChooser({false, QString::fromStdString(stored.root.string())});
-    choose(nullptr, title, title, [weak, file](QStringList paths) {
-      auto self = weak.lock();
-      if (!self || !*self || paths.isEmpty()) return;
-      AppDelegate& delegate = **self;
-      const CalendarFolderSettingsStore store(file, CalendarFolderSettings::defaultRoot(delegate.folders_));
-      CalendarFolderSettings settings = store.load();
-      settings.root = paths.front().toStdString();
-      if (!store.save(settings)) {
-        delegate.logger_.log(LogCategory::Model, LogLevel::Error,
-                             "settings: the calendar folder could not be stored");
+    choose(nullptr, title, title, [updateCalendarSettings, done](QStringList paths) {
+      if (paths.isEmpty()) {
+        if (done) done(false);
         return;
       }
-      if (delegate.capture_) delegate.capture_->permissionMonitor().refreshCalendarPermission();
-      if (delegate.calendars_) delegate.calendars_->reloadFolderSettings();
+      const std::filesystem::path root = paths.front().toStdString();
+      updateCalendarSettings(
+          [root](CalendarFolderSettings& settings) {
+            settings.root = root;
+            settings.source = CalendarSourceChoice::folder;
+          },
+          [done] {
+            if (done) done(true);
+          });
     });
+  };
+  more.grantCalendarAccess = [choose = more.chooseCalendarFolder] { choose({}); };
+  more.calendarSource = [weak] {
+    auto self = weak.lock();
+    return self && *self && (*self)->calendars_ ? (*self)->calendars_->sourceName() : CalendarSourceName{};
+  };
+  // The desktop's calendars are read again at once, as at launch.
+  more.checkCalendarAgain = [weak] {
+    auto self = weak.lock();
+    if (self && *self && (*self)->calendars_) (*self)->calendars_->reloadFolderSettings();
+  };
+  more.loadCalendarSources = [weak](std::function<void(CalendarSourceChooserState)> done) {
+    auto self = weak.lock();
+    if (!self || !*self || !(*self)->calendars_ || !(*self)->background_ ||
+        !(*self)->folders_.applicationSupport)
+      return;
+    AppDelegate& delegate = **self;
+    CalendarWiring* calendars = delegate.calendars_.get();
+    const std::filesystem::path file =
+        OrluneDatabase::directoryURL(delegate.folders_) / CalendarFolderSettingsStore::kFileName;
+    const std::filesystem::path defaultRoot = CalendarFolderSettings::defaultRoot(delegate.folders_);
+    QtMainExecutor* main = &delegate.mainExecutor_;
+    delegate.background_->post([calendars, file, defaultRoot, main, done = std::move(done)] {
+      const CalendarFolderSettings settings = CalendarFolderSettingsStore(file, defaultRoot).load();
+      CalendarSourceChooserState state;
+      state.desktopInstalled = calendars->desktopInstalled();
+      state.source = resolvedCalendarSource(settings, defaultRoot, state.desktopInstalled);
+      if (!settings.root.empty()) state.folder = calendarFolderDisplayPath(settings.root);
+      if (state.source == CalendarSourceChoice::desktop) {
+        if (auto listed = calendars->desktopCalendars()) {
+          std::vector<DesktopCalendarChoice> choices;
+          for (const auto& record : *listed) {
+            const bool excluded =
+                std::find(settings.excludedDesktopCalendars.begin(), settings.excludedDesktopCalendars.end(),
+                          record.uid) != settings.excludedDesktopCalendars.end();
+            choices.push_back({record.uid, record.displayName.empty() ? record.uid : record.displayName,
+                               record.accountName, record.color, !excluded});
+          }
+          state.desktopCalendars = std::move(choices);
+        }
+      }
+      main->post([done, state = std::move(state)] { done(state); });
+    });
+  };
+  more.chooseCalendarSource = [updateCalendarSettings](CalendarSourceChoice source,
+                                                       std::function<void()> done) {
+    updateCalendarSettings([source](CalendarFolderSettings& settings) { settings.source = source; }, done);
+  };
+  more.setCalendarCounted = [updateCalendarSettings](const std::string& calendar, bool counts,
+                                                     std::function<void()> done) {
+    updateCalendarSettings(
+        [calendar, counts](CalendarFolderSettings& settings) {
+          settings.excludedDesktopCalendars =
+              desktopCalendarsLeftOut(settings.excludedDesktopCalendars, calendar, counts);
+        },
+        done);
   };
 
   // Clearing all data runs planning's cleanup off the main thread and says

@@ -3,9 +3,13 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <cstdio>
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
+#include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
 #include "app/onboarding_status_item.h"
 #include "app/status_item_controller.h"
@@ -96,6 +100,11 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
         [weak] {
           auto self = weak.lock();
           return self && *self ? (*self)->statusPanelActions_ : TodayPanelActions{};
+        },
+        [weak] {
+          auto self = weak.lock();
+          return self && *self && (*self)->calendars_ ? (*self)->calendars_->sourceName()
+                                                      : CalendarSourceName{};
         });
     statusPanelContent = todayPanel_->factory();
   }
@@ -108,7 +117,7 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
         if (auto self = weak.lock(); self && *self) (*self)->openSettings();
       },
       [weak] {
-        if (auto self = weak.lock(); self && *self) (*self)->requestQuit();
+        if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::trayMenu);
       });
   controller->setOnTogglePause([weak] {
     auto self = weak.lock();
@@ -125,6 +134,21 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
   made->setRecordingPaused(paused);
   made->setItemLook(paused, statusItemToolTip(paused));
   return controller;
+}
+
+void AppDelegate::openHistoryWhenNoTray(int checksLeft) {
+  if (QSystemTrayIcon::isSystemTrayAvailable()) return;
+  if (checksLeft > 0) {
+    std::weak_ptr<AppDelegate*> weak = self_;
+    QTimer::singleShot(250, [weak, checksLeft] {
+      if (auto self = weak.lock(); self && *self) (*self)->openHistoryWhenNoTray(checksLeft - 1);
+    });
+    return;
+  }
+  logger_.info(LogCategory::History,
+               "no system tray on this desktop: the main window opens instead of its icon");
+  std::fprintf(stderr, "Orlune: no system tray on this desktop; showing the main window instead.\n");
+  if (!hasVisibleWindows()) openHistory();
 }
 
 void AppDelegate::refreshStatusItemPauseState() {

@@ -3,6 +3,7 @@
 // part of finishing onboarding.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QWidget>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "app/onboarding_wiring.h"
 #include "app/planning_wiring.h"
 #include "app/status_item_controller.h"
+#include "app/x11_window_activation.h"
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
 #include "database/orlune_database.h"
@@ -27,6 +29,7 @@
 #include "ui/shell/latest_history_day.h"
 #include "ui/shell/main_window_commands.h"
 #include "ui/shell/shell_meta_writes.h"
+#include "ui/shell/update_check_texts.h"
 #include "ui/shell/views/history_window.h"
 
 namespace orlune {
@@ -87,6 +90,27 @@ void AppDelegate::openHistory() {
     });
   }
 }
+void AppDelegate::activateFromAnotherStart(const std::string& startupID) {
+  if (StatusItemController* item = statusItem()) item->closePanel();
+  if (!applicationShouldHandleReopen(hasVisibleWindows(), startupID)) return;
+  // A window was open already: restored when minimised, raised, and given
+  // focus with the start's time, which focus-stealing prevention compares
+  // with the user's last input.
+  const std::optional<std::uint32_t> timestamp = startupIdTimestamp(startupID);
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (!window->isVisible() || window->windowType() == Qt::Tool || window->windowType() == Qt::Popup ||
+        window->windowType() == Qt::ToolTip) {
+      continue;
+    }
+    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->raise();
+    window->activateWindow();
+    if (timestamp && QGuiApplication::platformName() == QLatin1String("xcb")) {
+      requestX11WindowActivation(static_cast<std::uint32_t>(window->winId()), *timestamp);
+    }
+  }
+}
+
 void AppDelegate::openToday() { windowCommands_->openToday(); }
 void AppDelegate::showHistory(HistorySelection selection) {
   windowCommands_->showHistory(std::move(selection));
@@ -131,7 +155,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
   inputs.setActivationPolicy = [weak](ActivationPolicy policy) {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);
   };
-  inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::requestQuit);
+  inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::onboardingWindowClosed);
   inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
   if (!onboardingCompleted) {
     inputs.onboarding = OnboardingWiring{database_->writer(),
@@ -142,11 +166,19 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
                                          &environment_->loginItemService(),
                                          calendars_ ? &calendars_->service() : nullptr}
                             .services();
-    // The same calendar-folder chooser as Settings → Permissions.
+    inputs.onboarding.usageCountsAvailable = usageReporter_ != nullptr;
+    // The same calendar choices as Settings → Permissions.
     inputs.onboarding.openCalendarSettings = inputs.settingsDataSections->grantCalendarAccess;
+    inputs.onboarding.calendarSource = inputs.settingsDataSections->calendarSource;
+    inputs.onboarding.chooseCalendarFolder = inputs.settingsDataSections->chooseCalendarFolder;
+    inputs.onboarding.checkCalendarAgain = inputs.settingsDataSections->checkCalendarAgain;
   }
   inputs.refreshSchedule = [weak] {
     if (auto self = weak.lock(); self && *self && (*self)->planning_) (*self)->planning_->refresh();
+  };
+  inputs.calendarSource = [weak] {
+    auto self = weak.lock();
+    return self && *self && (*self)->calendars_ ? (*self)->calendars_->sourceName() : CalendarSourceName{};
   };
   inputs.planService = [weak]() -> CraftPlanService* {
     auto self = weak.lock();
@@ -163,10 +195,19 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
     auto self = weak.lock();
     return self && *self && (*self)->updateCommand_.validateMenuItem();
   };
+  inputs.menu.updatesEverAvailable = [weak] {
+    auto self = weak.lock();
+    return self && *self && (*self)->updateCommand_.canEverCheck();
+  };
   inputs.menu.reportProblem = withSelf(&AppDelegate::reportProblem);
   inputs.menu.openHistory = withSelf(&AppDelegate::openHistory);
   inputs.menu.openSettings = withSelf(&AppDelegate::openSettings);
-  inputs.menu.quit = withSelf(&AppDelegate::requestQuit);
+  inputs.menu.quit = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::mainMenu);
+  };
+  inputs.menu.quitByShortcut = [weak] {
+    if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::shortcut);
+  };
   mainWindow_ = std::make_unique<MainWindow>(std::move(inputs));
   return mainWindow_.get();
 }
@@ -187,6 +228,20 @@ void AppDelegate::showAbout() {
   box.setTextFormat(Qt::PlainText);
   box.setObjectName(QStringLiteral("aboutBox"));
   box.exec();
+}
+
+void AppDelegate::showUpdateCheckOutcome(const UpdateCheckOutcome& outcome) {
+  const UpdateCheckMessage message = updateCheckMessage(outcome, ORLUNE_APP_VERSION);
+  QWidget* parent = mainWindow_ && mainWindow_->window().isVisible() ? &mainWindow_->window() : nullptr;
+  // Not modal: the answer of a check the user started, read when they like.
+  auto* box = new QMessageBox(
+      outcome.kind == UpdateCheckOutcome::Kind::failed ? QMessageBox::Warning : QMessageBox::Information,
+      QString::fromStdString(message.title), QString::fromStdString(message.body), QMessageBox::Ok, parent);
+  box->setTextFormat(Qt::PlainText);
+  box->setObjectName(QStringLiteral("updateCheckOutcome"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(Qt::NonModal);
+  box->show();
 }
 
 void AppDelegate::hideApplication() {

@@ -4,7 +4,9 @@
 
 #include <time.h>
 
+#include <QApplication>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,8 @@
 #include "app/crash_wiring.h"
 #include "app/database_opening.h"
 #include "app/day_summary_wiring.h"
+#include "app/global_history_shortcut.h"
+#include "app/journal_keeping.h"
 #include "app/launch_opening.h"
 #include "app/launch_steps.h"
 #include "app/planning_wiring.h"
@@ -49,7 +53,6 @@
 #include "model/sites/site_fetchers.h"
 #include "model/sites/site_override_matcher.h"
 #include "model/sites/sql_site_category_records.h"
-#include "platform/calendar_folder_permission.h"
 #include "platform/desktop_launcher.h"
 #include "platform/installed_applications.h"
 #include "platform/time_zone_watch.h"
@@ -65,7 +68,6 @@
 #include "services/usage/usage_counts_reporter.h"
 #include "services/usage/usage_screen_opens.h"
 #include "services/work_items/work_item_opener.h"
-#include "settings/calendar_folder_settings.h"
 #include "settings/meta_store.h"
 #include "settings/recording_settings_store.h"
 #include "settings/settings.h"
@@ -118,7 +120,8 @@ void AppDelegate::wireServices() {
     try {
       environment_ = std::make_unique<AppEnvironment>(
           AppEnvironment::Inputs{*database_, *opening_, mainExecutor_, folders_, &logger_, opener,
-                                 [this](AppearanceTheme theme) { appearance_.apply(theme); }});
+                                 [this](AppearanceTheme theme) { appearance_.apply(theme); },
+                                 launchReads_ ? launchReads_->appearance : std::nullopt});
     } catch (const std::exception& error) {
       wiringFailed_ = true;
       return launchFailed("Orlune could not start",
@@ -292,6 +295,8 @@ void AppDelegate::wireServices() {
     RecordingSettingsStore::Dependencies recording;
     recording.database = &database_->writer();
     recording.mainExecutor = &mainExecutor_;
+    // The pages' choices are written with the window's other small writes.
+    recording.writes = windowQueue_.get();
     recording.applyExclusions = [weak](const std::set<std::string>& bundleIDs) {
       auto self = weak.lock();
       if (!self || !*self || !(*self)->capture_) return;
@@ -333,7 +338,18 @@ void AppDelegate::wireServices() {
     } else {
       showOnboardingStatusItem();
     }
-    if (!onboardingCompleted || openHistoryAfterWiring_) openHistory();
+    if (!onboardingCompleted || openHistoryAfterWiring_) {
+      openHistory();
+    } else {
+      openHistoryWhenNoTray(20);
+    }
+    // Ctrl+Shift+H from anywhere on the desktop, where it can be had.
+    std::weak_ptr<AppDelegate*> weak = self_;
+    historyShortcut_ = GlobalHistoryShortcut::start([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->openHistory();
+    });
+    if (!historyShortcut_)
+      logger_.info(LogCategory::History, "Ctrl+Shift+H opens History from its own windows only");
   });
 
   steps.start([this] {
@@ -356,6 +372,7 @@ void AppDelegate::wireCapture() {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->environment_) return;
     if ((*self)->daySummaries_) (*self)->daySummaries_->summaries().setOpenBlock(snapshot.openBlock);
+    if ((*self)->journalKeeping_) (*self)->journalKeeping_->savingChanged(snapshot.saving);
     (*self)->environment_->storeWiring().applyLiveCapture(snapshot);
   };
   options.askToEnableAccessibility = [](std::function<void(bool)> answer) {
@@ -396,14 +413,11 @@ void AppDelegate::wireCapture() {
   // thread, where it would wait behind the launch tasks' writes.
   options.excludedBundleIDs = launchReads_->recordingState.excluded;
   options.applications = std::move(launchReads_->applications);
-  // Calendar access is the chosen calendar folder being readable, read
-  // afresh each time so a folder chosen since start counts.
-  if (folders_.applicationSupport) {
-    options.readCalendarPermission = [file = OrluneDatabase::directoryURL(folders_) /
-                                             CalendarFolderSettingsStore::kFileName,
-                                      defaultRoot = CalendarFolderSettings::defaultRoot(folders_)] {
-      return storedCalendarFolderPermission(file, defaultRoot);
-    };
+  // Calendar access is the desktop's calendar service answering, or the
+  // chosen calendar folder being readable, read afresh each time so a
+  // choice made since start counts.
+  if (calendars_) {
+    options.readCalendarPermission = [calendars = calendars_.get()] { return calendars->readPermission(); };
   }
   capture_ = std::make_unique<CaptureWiring>(*database_, *opening_, mainExecutor_, folders_, &logger_,
                                              std::move(options));
@@ -455,7 +469,18 @@ void AppDelegate::wireNetwork() {
 
   // 22. Software updates.
   if (makeUpdater) {
-    updater_ = makeUpdater(*networkGate_);
+    // Checks run off the main thread; their outcome is shown on it, while
+    // the delegate lives.
+    updater_ = makeUpdater(*networkGate_,
+                           [alive = std::weak_ptr<AppDelegate*>(self_)](const UpdateCheckOutcome& outcome) {
+                             QMetaObject::invokeMethod(
+                                 qApp,
+                                 [alive, outcome] {
+                                   if (auto self = alive.lock(); self && *self)
+                                     (*self)->showUpdateCheckOutcome(outcome);
+                                 },
+                                 Qt::QueuedConnection);
+                           });
     updateCommand_.setUpdater(updater_);
   }
 }

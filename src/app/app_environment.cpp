@@ -94,17 +94,18 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   auto nowMs = [clock = &p.clock] { return clock->nowMs(); };
 
   p.dayAndWeek = std::make_unique<StoreWiring>(db, inputs.database.readers(), main, inputs.logger);
-  p.you = std::make_unique<YouStoreWiring>(db, main, inputs.logger);
+  p.you = std::make_unique<YouStoreWiring>(db, &inputs.database.readers(), main, inputs.logger);
   p.youProfileMaintenance =
       std::make_unique<YouProfileMaintenanceWiring>(db, inputs.opening, p.clock, inputs.logger);
   // A schedule is saved on the profile maintenance's own queue.
   p.settingsStore = std::make_unique<SettingsStore>(
       db, StoreObservationHooks{}, main,
       p.youProfileMaintenance->scheduleSaver(SettingsStore::defaultSaveSchedule(
-          db, {&p.clock, inputs.opening.scheduleRevisionApplier()}, calendar)));
+          db, {&p.clock, inputs.opening.scheduleRevisionApplier()}, calendar)),
+      &p.fetches);
 
   p.context = std::make_unique<ValueObservationContext>(
-      ValueObservationContext{db, main, p.retryTimer, inputs.logger, &p.fetches});
+      ValueObservationContext{db, main, p.retryTimer, inputs.logger, &p.fetches, &inputs.database.readers()});
   const ValueObservationContext& context = *p.context;
   p.craftStore =
       std::make_unique<CraftStore>(context, calendar, nowMs, StoreObservationHooks{}, *p.calendarNames);
@@ -144,7 +145,11 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
 
   // Reads the theme and the colour (a failure ends the making) and puts
   // the theme in force before any window exists.
-  p.appearanceStore = std::make_unique<AppearanceStore>(MetaStore(db), std::move(inputs.applyAppearance));
+  p.appearanceStore =
+      inputs.appearance
+          ? std::make_unique<AppearanceStore>(MetaStore(db), std::move(inputs.applyAppearance),
+                                              inputs.appearance->first, inputs.appearance->second)
+          : std::make_unique<AppearanceStore>(MetaStore(db), std::move(inputs.applyAppearance));
   p.loginItemService = std::make_unique<LoginItemService>(MetaStore(db), p.loginItem);
   try {
     p.faviconStore = std::make_unique<FaviconStore>(db, main, makeQtFaviconLoader(),
@@ -152,11 +157,20 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   } catch (const std::exception&) {
     p.faviconStore.reset();  // no data folder: sites show without icons
   }
+  // Application icons can be made again: they live in the user's cache
+  // folder. An older version kept them in the data folder, whose copy goes.
   try {
-    p.appIconCache = std::make_unique<AppIconCache>(OrluneDatabase::directoryURL(inputs.folders) / "AppIcons",
-                                                    p.iconCodec);
+    std::error_code ec;
+    std::filesystem::remove_all(OrluneDatabase::directoryURL(inputs.folders) / "AppIcons", ec);
   } catch (const std::exception&) {
-    p.appIconCache.reset();
+  }
+  if (inputs.folders.cache) {
+    try {
+      p.appIconCache =
+          std::make_unique<AppIconCache>(*inputs.folders.cache / "Orlune" / "AppIcons", p.iconCodec);
+    } catch (const std::exception&) {
+      p.appIconCache.reset();
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "settings/appearance.h"
 
@@ -54,6 +56,8 @@ class AppEnvironment {
     std::shared_ptr<WorkItemOpener> workItemOpener;
     // Puts a theme in force for the whole application.
     std::function<void(AppearanceTheme)> applyAppearance;
+    // The stored theme and colour, when the launch read them already.
+    std::optional<std::pair<AppearanceTheme, HighlightColor>> appearance;
   };
 
   // Throws when the stored settings, theme or highlight colour cannot be

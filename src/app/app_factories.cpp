@@ -32,13 +32,14 @@ std::optional<std::string> configuredText(const char* text) {
 
 }  // namespace
 
-std::shared_ptr<AppUpdating> makeDefaultUpdater(const NetworkGate& gate) {
+std::shared_ptr<AppUpdating> makeDefaultUpdater(const NetworkGate& gate,
+                                                std::function<void(const UpdateCheckOutcome&)> onOutcome) {
   // The checks run one at a time on a thread the host keeps alive.
   auto checks =
       std::make_shared<SerialExecutor>("update-checks", SerialExecutor::ShutdownPolicy::DropPending);
   return std::make_shared<UpdaterHost>(
       gate, configuredText(ORLUNE_UPDATE_FEED_URL), ORLUNE_APP_VERSION,
-      [checks](std::function<void()> job) { checks->post(std::move(job)); }, UpdaterHost::OutcomeHandler{});
+      [checks](std::function<void()> job) { checks->post(std::move(job)); }, std::move(onOutcome));
 }
 
 std::shared_ptr<UsageCountsSending> makeDefaultUsageSender(const NetworkGate& gate) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -85,8 +86,14 @@ class CaptureWiring {
   void startMeetingScan();
   // The live state for the views, published once a second.
   void startLiveFeed();
+  // How often, while recording waits for accessibility, the bus is asked
+  // whether it was switched on.
+  static constexpr std::chrono::milliseconds kAccessibilitySwitchInterval{500};
+
   // Recording control, which starts the engine when it may; from the
-  // stored state read ahead when given.
+  // stored state read ahead when given. While it waits for accessibility,
+  // accessibility switched on is noticed within a second, with no window
+  // open.
   void startRecording(const std::optional<RecordingController::StoredState>& stored = std::nullopt);
   // Immediate readings on front-window changes.
   void startEventSource();
@@ -100,6 +107,9 @@ class CaptureWiring {
   void stopLiveFeed();
   void stopEngineForQuit();
   void stopMeetingDetector();
+  // Writes what capture holds now, whatever its retry time (the journal
+  // takes writes again); any thread.
+  void retryHeldWrites();
   // The host's time zone changed: day keys follow the new zone from now on.
   void timeZoneChanged();
 
@@ -110,6 +120,8 @@ class CaptureWiring {
   struct Parts;
 
  private:
+  void watchAccessibilitySwitch();
+
   std::unique_ptr<Parts> parts_;
   Options options_;
   std::optional<LiveCaptureSnapshot> latestLive_;

@@ -91,8 +91,7 @@ DatabaseOpening::DatabaseOpening(UserFolders folders, std::function<std::int64_t
 
 CapturedBlockContext DatabaseOpening::capturedBlockContext() const {
   return CapturedBlockContext{links_,
-                              context_.currentCalendar ? context_.currentCalendar() : Calendar::current(),
-                              context_.nowMs ? context_.nowMs() : SystemClock().nowMs()};
+                              context_.currentCalendar ? context_.currentCalendar() : Calendar::current()};
 }
 
 void DatabaseOpening::shareStreamOwnership(OrluneDatabase& database) {

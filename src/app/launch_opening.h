@@ -3,12 +3,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/launch_plan.h"
 #include "capture/recording/recording_controller.h"
 #include "database/orlune_database.h"
 #include "model/sites/site_category_caches.h"
 #include "platform/application_identity.h"
+#include "settings/appearance.h"
 #include "settings/recording_settings_store.h"
 
 namespace orlune {
@@ -21,6 +23,9 @@ struct LaunchOpening {
   // while the database is still quiet.
   RecordingSettingsStore::Stored recordingSettings;
   bool peopleEnabled = false;
+  // The stored theme and highlight colour; none when they could not be read
+  // (the environment reads them again).
+  std::optional<std::pair<AppearanceTheme, HighlightColor>> appearance;
   RecordingController::StoredState recordingState;
   // The site and page categories stored, for the resolver's caches; not
   // loaded when the read failed.

@@ -4,20 +4,32 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/app_factories.h"
+#include "app/command_line.h"
 #include "app/crash_wiring.h"
+#include "app/display_connection_loss.h"
+#include "app/graphical_session.h"
 #include "app/main_loop_probe.h"
+#include "app/x11_window_activation.h"
 #include "base/application_id.h"
 #include "base/heap_trim.h"
 #include "base/journald_log_backend.h"
@@ -26,17 +38,30 @@
 #include "database/orlune_database.h"
 #include "platform/crash_handler.h"
 #include "platform/logind_shutdown_watch.h"
+#include "platform/session_bus_presence.h"
 #include "platform/single_instance.h"
+#include "ui/components/views/screen_reader_change_filter.h"
 
 namespace {
 
 // SIGTERM, SIGINT and SIGHUP (a logout among them) make the quit request
-// the Quit item makes, from the main loop.
+// the Quit item makes, from the main loop, each logged by name.
 int quitSignalPipe[2] = {-1, -1};
 
-void onQuitSignal(int) {
-  const char byte = 1;
+void onQuitSignal(int signal) {
+  const char byte = static_cast<char>(signal);
   [[maybe_unused]] const ssize_t written = ::write(quitSignalPipe[1], &byte, 1);
+}
+
+orlune::QuitCause quitCauseOfSignal(int signal) {
+  switch (signal) {
+    case SIGINT:
+      return orlune::QuitCause::interruptSignal;
+    case SIGHUP:
+      return orlune::QuitCause::hangUpSignal;
+    default:
+      return orlune::QuitCause::terminateSignal;
+  }
 }
 
 void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
@@ -44,8 +69,7 @@ void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
   auto* notifier = new QSocketNotifier(quitSignalPipe[0], QSocketNotifier::Read, &app);
   QObject::connect(notifier, &QSocketNotifier::activated, &app, [&delegate] {
     char byte = 0;
-    [[maybe_unused]] const ssize_t read = ::read(quitSignalPipe[0], &byte, 1);
-    delegate.requestQuit();
+    if (::read(quitSignalPipe[0], &byte, 1) == 1) delegate.requestQuit(quitCauseOfSignal(byte));
   });
   struct sigaction action = {};
   action.sa_handler = onQuitSignal;
@@ -55,14 +79,21 @@ void requestQuitOnSignals(QApplication& app, orlune::AppDelegate& delegate) {
 }
 
 // The session manager ends the session with a quit event to the
-// application: it becomes the same quit request. The event loop itself ends
+// application (after asking it to save, when the session ends with a
+// logout): it becomes the same quit request. The event loop itself ends
 // only through the delegate.
 class SessionQuitFilter final : public QObject {
  public:
-  explicit SessionQuitFilter(orlune::AppDelegate& delegate) : delegate_(delegate) {}
+  explicit SessionQuitFilter(orlune::AppDelegate& delegate) : delegate_(delegate) {
+    // Qt asks for the data to be committed only when the session manager
+    // saves the session to end it.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, this,
+                     [this](QSessionManager&) { sessionEnding_ = true; });
+  }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == QCoreApplication::instance() && event->type() == QEvent::Quit) {
-      delegate_.requestQuit();
+      delegate_.requestQuit(sessionEnding_ ? orlune::QuitCause::sessionManager
+                                           : orlune::QuitCause::applicationQuitEvent);
       event->ignore();
       return true;
     }
@@ -71,6 +102,7 @@ class SessionQuitFilter final : public QObject {
 
  private:
   orlune::AppDelegate& delegate_;
+  bool sessionEnding_ = false;
 };
 
 // Teardown after the event loop never holds the process: a service whose
@@ -85,7 +117,33 @@ void leaveAfterTeardownLimit(int status) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+// The application's run; `relaunch` says whether it asked to start again.
+int runApplication(int argc, char** argv, bool& relaunch) {
+  // What the command line asks for, and whether there is a display to start
+  // on, are settled before anything starts: a start that never ran leaves no
+  // crash record.
+  const orlune::CommandLine commandLine =
+      orlune::parseCommandLine(std::vector<std::string_view>(argv + std::min(argc, 1), argv + argc));
+  switch (commandLine.action) {
+    case orlune::CommandLine::Action::showHelp:
+      std::fputs(orlune::commandLineUsage().c_str(), stdout);
+      return 0;
+    case orlune::CommandLine::Action::showVersion:
+      std::fputs(orlune::commandLineVersion().c_str(), stdout);
+      return 0;
+    case orlune::CommandLine::Action::usageError:
+      std::fprintf(stderr, "orlune: unrecognised argument '%s'\n\n%s", commandLine.rejected.c_str(),
+                   orlune::commandLineUsage().c_str());
+      return 2;
+    case orlune::CommandLine::Action::run:
+      break;
+  }
+  if (!orlune::graphicalSessionReachable()) {
+    std::fprintf(stderr, "%s\n", orlune::kNoGraphicalSessionMessage);
+    return 1;
+  }
   // Two malloc arenas for every thread: the services' threads otherwise
   // keep what their passes freed resident, each in an arena of its own.
   orlune::limitHeapArenas(2);
@@ -93,14 +151,24 @@ int main(int argc, char** argv) {
   // and go back to the system as they are freed.
   orlune::mapLargeAllocations(256 * 1024);
   // This run's crashes are recorded from the first moment on, for the next launch.
-  const std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
+  std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
-  QApplication::setDesktopFileName(
-      QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size())));
-  // A tray application: closing the last window does not quit.
+  const QString applicationId =
+      QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size()));
+  QApplication::setDesktopFileName(applicationId);
+  // The installed icon theme's, else the copy built into the program.
+  QApplication::setWindowIcon(
+      QIcon::fromTheme(applicationId, QIcon(QStringLiteral(":/orlune/app/app.orlune.Orlune.svg"))));
+  // A tray application: closing the last window does not quit, and neither
+  // does the end of Qt's own background work (a QEventLoopLocker let go of
+  // while no window is shown would otherwise post a quit event).
   QApplication::setQuitOnLastWindowClosed(false);
+  QCoreApplication::setQuitLockEnabled(false);
+  // Screen readers hear the names and descriptions that change, not every
+  // page build and reload.
+  orlune::installScreenReaderChangeFilter();
   // Asked for by the environment only: how long the main loop's turns take.
   const auto mainLoopProbe = orlune::MainLoopProbe::startIfAsked();
   const orlune::Logger logger(std::make_shared<orlune::JournaldLogBackend>());
@@ -113,10 +181,20 @@ int main(int argc, char** argv) {
     auto outcome = orlune::InstanceLock::Outcome::unavailable;
     instance = orlune::InstanceLock::acquire(orlune::OrluneDatabase::directoryURL(folders), outcome);
     if (outcome == orlune::InstanceLock::Outcome::heldElsewhere) {
-      const char* startupID = std::getenv("DESKTOP_STARTUP_ID");
-      if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId),
-                                                startupID ? startupID : "")) {
-        std::fprintf(stderr, "Orlune is already running; it did not answer the activation.\n");
+      // A start from a terminal brings no startup id: one made with the X
+      // server's time now lets the window manager give the window focus.
+      const char* given = std::getenv("DESKTOP_STARTUP_ID");
+      std::string startupID = given ? given : "";
+      if (startupID.empty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        startupID = orlune::x11StartupIdNow();
+      }
+      if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId), startupID)) {
+        // Held by a process this session's bus does not reach: another
+        // login's, or one that hangs.
+        std::fprintf(stderr,
+                     "Orlune is already running with this data folder in another session, or it is not "
+                     "responding. Quit it there, then start Orlune again.\n");
+        return 1;
       }
       return 0;
     }
@@ -127,15 +205,26 @@ int main(int argc, char** argv) {
   orlune::AppDelegate delegate(folders, logger);
   delegate.makeUpdater = orlune::makeDefaultUpdater;
   delegate.makeUsageSender = orlune::makeDefaultUsageSender;
+  if (mainLoopProbe) {
+    delegate.onDatabaseOpened = [&delegate, probe = mainLoopProbe.get()] {
+      if (orlune::OrluneDatabase* database = delegate.database()) probe->watchDatabase(*database);
+    };
+  }
 
   // A second launch (or the desktop) activates this one.
   auto activation = orlune::ApplicationActivationService::start(
       {std::string(orlune::kApplicationId), std::nullopt, [&delegate](const std::string& startupID) {
          QMetaObject::invokeMethod(
-             &delegate,
-             [&delegate, startupID] {
-               delegate.applicationShouldHandleReopen(delegate.hasVisibleWindows(), startupID);
-             },
+             &delegate, [&delegate, startupID] { delegate.activateFromAnotherStart(startupID); },
+             Qt::QueuedConnection);
+       }});
+
+  // The session bus going away and coming back is said in the log; the
+  // parts that need it come back by themselves.
+  auto sessionBus = orlune::SessionBusPresence::start(
+      {std::nullopt, std::chrono::milliseconds(1000), [&delegate](bool present) {
+         QMetaObject::invokeMethod(
+             &delegate, [&delegate, present] { delegate.sessionBusPresenceChanged(present); },
              Qt::QueuedConnection);
        }});
 
@@ -146,8 +235,20 @@ int main(int argc, char** argv) {
   auto shutdown = orlune::LogindShutdownWatch::start(
       {std::nullopt, [&delegate] {
          QMetaObject::invokeMethod(
-             &delegate, [&delegate] { delegate.requestQuit(); }, Qt::QueuedConnection);
+             &delegate, [&delegate] { delegate.requestQuit(orlune::QuitCause::systemShutdown); },
+             Qt::QueuedConnection);
        }});
+  // Losing the display is the end of the session: the toolkit ends the
+  // process the moment it notices, so the quit's stops run right there
+  // ("quit" stored, the open block closed) and the process ends as an
+  // orderly quit does, leaving no crash record.
+  orlune::DisplayConnectionLoss::watch([&delegate, &crashHandler] {
+    const bool stopped = delegate.endWithoutDisplay();
+    if (!stopped) std::fprintf(stderr, "Orlune: a stop did not end in time; ending now\n");
+    crashHandler.reset();
+    std::fflush(nullptr);
+    std::_Exit(0);
+  });
   QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate,
                    [&delegate](Qt::ApplicationState state) {
                      if (state == Qt::ApplicationActive) delegate.applicationDidBecomeActive();
@@ -164,7 +265,30 @@ int main(int argc, char** argv) {
   }
   leaveAfterTeardownLimit(status);
   app.removeEventFilter(&sessionQuit);
+  sessionBus.reset();
   activation.reset();
   shutdown.reset();
+  relaunch = delegate.relaunchRequested();
+  return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The arguments as given, before the toolkit takes its own out of them.
+  std::vector<std::string> given(argv, argv + argc);
+  bool relaunch = false;
+  const int status = runApplication(argc, argv, relaunch);
+  if (relaunch) {
+    // The same program in this process, once everything of this run has
+    // closed (the journal, the instance lock): it opens the journal now at
+    // its path.
+    std::vector<char*> arguments;
+    for (auto& argument : given) arguments.push_back(argument.data());
+    arguments.push_back(nullptr);
+    std::fflush(nullptr);
+    ::execv("/proc/self/exe", arguments.data());
+    std::fprintf(stderr, "Orlune: could not start again: %s\n", std::strerror(errno));
+  }
   return status;
 }

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QWindow>
 
 #include "ui/shell/application_hide_controller.h"
+#include "ui/shell/update_check_texts.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
 
@@ -40,6 +42,21 @@ const char* mainMenuEditSlot(MainMenuAction action) {
 QString mainMenuText(const std::string& title) {
   return QString::fromStdString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
+
+// Notes that an action is about to be triggered by its shortcut, which
+// the triggered signal itself does not tell.
+class MainMenuShortcutNote final : public QObject {
+ public:
+  MainMenuShortcutNote(QObject* parent, std::shared_ptr<bool> noted)
+      : QObject(parent), noted_(std::move(noted)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Shortcut) *noted_ = true;
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::shared_ptr<bool> noted_;
+};
 
 }  // namespace
 
@@ -79,12 +96,6 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
       current->addSeparator();
       continue;
     }
-    if (item.action == MainMenuAction::services) {
-      QMenu* services = current->addMenu(mainMenuText(item.title));
-      services->setObjectName(QStringLiteral("servicesMenu"));
-      actions_[item.action] = services->menuAction();
-      continue;
-    }
     auto* action = current->addAction(mainMenuText(item.title));
     action->setObjectName(QString::fromStdString(item.title));
     const std::string shortcut = mainMenuShortcut(item);
@@ -99,16 +110,19 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
                                             static_cast<int>(kMainMenuSettingsIconDescription.size())));
     }
     const MainMenuAction what = item.action;
-    QObject::connect(action, &QAction::triggered, bar_, [this, what] { trigger(what); });
+    if (what == MainMenuAction::quit)
+      action->installEventFilter(new MainMenuShortcutNote(action, triggeredByShortcut_));
+    QObject::connect(action, &QAction::triggered, bar_, [this, what] {
+      trigger(what);
+      *triggeredByShortcut_ = false;
+    });
     actions_[item.action] = action;
   }
   // The update item follows the updater each time its menu opens.
   if (QAction* check = action(MainMenuAction::checkForUpdates)) {
     QPointer<QAction> item = check;
     if (auto* menu = qobject_cast<QMenu*>(check->parent())) {
-      QObject::connect(menu, &QMenu::aboutToShow, menu, [this, item] {
-        if (item) item->setEnabled(!commands_.canCheckForUpdates || commands_.canCheckForUpdates());
-      });
+      QObject::connect(menu, &QMenu::aboutToShow, menu, [this, item] { refreshUpdateItem(item); });
     }
   }
   // The Hide item starts as the controller says (disabled at least until
@@ -121,6 +135,14 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
 }
 
 MainMenuBar::~MainMenuBar() { hide_.clearMenuItem(); }
+
+void MainMenuBar::refreshUpdateItem(QAction* item) const {
+  if (item == nullptr) return;
+  const bool ever = !commands_.updatesEverAvailable || commands_.updatesEverAvailable();
+  item->setText(ever ? QString::fromStdString(mainMenuItemTitle(MainMenuAction::checkForUpdates))
+                     : mainMenuText(updatesUnavailableTitle()));
+  item->setEnabled(ever && (!commands_.canCheckForUpdates || commands_.canCheckForUpdates()));
+}
 
 QAction* MainMenuBar::action(MainMenuAction action) const {
   auto found = actions_.find(action);
@@ -145,7 +167,8 @@ void MainMenuBar::trigger(MainMenuAction action) {
     case MainMenuAction::hide:
       return hide_.hideApplication();
     case MainMenuAction::quit:
-      return run(commands_.quit);
+      return run(*triggeredByShortcut_ && commands_.quitByShortcut ? commands_.quitByShortcut
+                                                                   : commands_.quit);
     case MainMenuAction::toggleFullScreen:
       if (window_.isFullScreen()) {
         window_.showNormal();
@@ -167,11 +190,8 @@ void MainMenuBar::trigger(MainMenuAction action) {
         if (top->isVisible() && top->isWindow()) top->raise();
       }
       return;
-    case MainMenuAction::hideOthers:
-    case MainMenuAction::showAll:
-    case MainMenuAction::services:
     case MainMenuAction::separator:
-      return;  // no such request on this desktop
+      return;
     default:
       return applyEditAction(action);
   }

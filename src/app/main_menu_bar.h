@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QMenuBar>
 #include <QPointer>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "ui/shell/main_menu_model.h"
 
 class QAction;
-class QMenuBar;
 class QWidget;
 
 namespace orlune {
@@ -19,9 +20,7 @@ class LiveTheme;
 // delegate's commands, the update check and the quit request come in as
 // functions; the Edit items act on the focused text field; "Hide Orlune"
 // goes through the hide controller, which keeps it disabled until hiding
-// makes sense; "Hide Others" and "Show All" stay enabled and do nothing
-// (the desktop has no such request); "Services" is an empty submenu. Main
-// thread only.
+// makes sense. Main thread only.
 class MainMenuBar {
  public:
   struct Commands {
@@ -29,10 +28,15 @@ class MainMenuBar {
     std::function<void()> checkForUpdates;
     // Whether an update check can start now; empty: always.
     std::function<bool()> canCheckForUpdates;
+    // Whether this build can ever check (it names an update feed); when not,
+    // the item says why, disabled. Empty: it can.
+    std::function<bool()> updatesEverAvailable;
     std::function<void()> reportProblem;
     std::function<void()> openHistory;
     std::function<void()> openSettings;
     std::function<void()> quit;  // the application's one quit request
+    // The same request made by the Quit item's shortcut; empty: `quit`.
+    std::function<void()> quitByShortcut;
   };
 
   // Builds the bar on `window` (which owns it) and attaches the Hide item to
@@ -49,12 +53,16 @@ class MainMenuBar {
 
  private:
   void trigger(MainMenuAction action);
+  // The update item's title and state as the updater stands now.
+  void refreshUpdateItem(QAction* item) const;
 
   QWidget& window_;
   Commands commands_;
   ApplicationHideController& hide_;
   QPointer<QMenuBar> bar_;
   std::map<MainMenuAction, QPointer<QAction>> actions_;
+  // Set while an item is triggered by its shortcut rather than the menu.
+  std::shared_ptr<bool> triggeredByShortcut_ = std::make_shared<bool>(false);
 };
 
 // What an Edit item does to the focused widget (undo, redo, cut, copy,

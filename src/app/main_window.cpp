@@ -94,6 +94,7 @@ MainWindow::MainWindow(Inputs inputs)
       page->setOpenBlock(live.openBlock());
       page->setOpenDegradedInterval(live.openDegradedInterval());
       page->setPendingUnobservedIntervals(live.pendingUnobservedIntervals());
+      page->setRecordingSaveStatus(live.recordingSaveStatus());
       page->setRecording(recording_ != nullptr &&
                          recording_->state() == RecordingController::State::recording);
       page->setCoverageReconciliation(recording_ != nullptr ? recording_->coverageReconciliation()
@@ -102,22 +103,28 @@ MainWindow::MainWindow(Inputs inputs)
     forward();
     dayStoreObserver_ = live.addObserver([forward](DayStore::Field field) {
       if (field == DayStore::Field::openBlock || field == DayStore::Field::openDegradedInterval ||
-          field == DayStore::Field::pendingUnobservedIntervals) {
+          field == DayStore::Field::pendingUnobservedIntervals ||
+          field == DayStore::Field::recordingSaveStatus) {
         forward();
       }
     });
+    // Whether recording is live follows the recording controller itself: a
+    // pause or a lost permission shows while no block is open too.
+    if (recording_ != nullptr) recordingObserver_ = recording_->addStateObserver(forward);
     return page;
   };
   auto planService = std::move(inputs.planService);
   auto openSettingsSection = std::move(inputs.openSettingsSection);
+  auto calendarSource = std::move(inputs.calendarSource);
   const Logger* logger = inputs.logger;
-  home.makePageHost = [this, &selection, planService, openSettingsSection, logger](QWidget* parent) {
+  home.makePageHost = [this, &selection, planService, openSettingsSection, calendarSource,
+                       logger](QWidget* parent) {
     PageHost::Context context{selection, environment_.workRosterStore(), environment_.thingStore(),
                               [writes = &metaWrites_](const std::string& raw) {
                                 if (auto body = settingsSectionBody(raw)) writes->storeSettingsSection(*body);
                               }};
     std::map<PageHostRoot, PageHost::RootBuilder> builders;
-    builders[PageHostRoot::craft] = [this, planService, openSettingsSection, logger](
+    builders[PageHostRoot::craft] = [this, planService, openSettingsSection, calendarSource, logger](
                                         const PageHostRootChoice&, PageHost::Context&) -> QWidget* {
       CraftView::Dependencies plan{environment_.observationContext()};
       plan.calendarNames = environment_.calendarNames().get();
@@ -125,13 +132,14 @@ MainWindow::MainWindow(Inputs inputs)
       plan.logger = logger;
       plan.planService = planService ? planService() : nullptr;
       plan.nowMs = mainWindowNowMs;
-      // Calendar, and the calendar folder the Linux backend reads, are set
+      // Calendar, and where this desktop's calendars are read from, are set
       // in the Permissions section of Settings.
       auto openCalendar = [openSettingsSection] {
         if (openSettingsSection) openSettingsSection(SettingsSection::of(SettingsSection::Body::permissions));
       };
       plan.openCalendarSettings = openCalendar;
       plan.openSystemCalendarSettings = openCalendar;
+      plan.calendarSource = calendarSource;
       plan.screenReaderActive = craftDesktopScreenReaderEnabled;
       plan.planWeek = &environment_.planWeekStore();
       plan.derivedDays = &environment_.derivedDayWriters();
@@ -236,6 +244,7 @@ MainWindow::MainWindow(Inputs inputs)
 MainWindow::~MainWindow() {
   if (appearanceObserver_ != 0) environment_.appearanceStore().removeObserver(appearanceObserver_);
   if (dayStoreObserver_ != 0) environment_.dayStore().removeObserver(dayStoreObserver_);
+  if (recordingObserver_ != 0 && recording_ != nullptr) recording_->removeStateObserver(recordingObserver_);
   menu_.reset();
   window_.reset();
 }

@@ -6,6 +6,7 @@
 
 #include "app/main_menu_bar.h"
 #include "base/localization.h"
+#include "calendar/calendar_source_name.h"
 #include "ui/onboarding/onboarding_services.h"
 #include "ui/shell/history_window_controller.h"
 #include "ui/shell/settings_section.h"
@@ -72,6 +73,8 @@ class MainWindow {
     std::function<CraftPlanService*()> planService;
     // Opens a section of Settings (the plan page's calendar settings).
     std::function<void(SettingsSection)> openSettingsSection;
+    // Where the calendars are read from, for the pages that name it.
+    std::function<CalendarSourceName()> calendarSource;
     MainMenuBar::Commands menu;
   };
 
@@ -113,6 +116,7 @@ class MainWindow {
   HomeView* home_ = nullptr;
   std::unique_ptr<MainMenuBar> menu_;
   std::uint64_t dayStoreObserver_ = 0;
+  std::uint64_t recordingObserver_ = 0;
   std::uint64_t appearanceObserver_ = 0;
 };
 

@@ -92,6 +92,7 @@ OnboardingServices OnboardingWiring::services() const {
 
   if (PermissionMonitor* monitor = permissions) {
     s.calendarPermission = [monitor] { return monitor->calendarPermission(); };
+    s.frontWindowCoverage = [monitor] { return monitor->frontWindowCoverage(); };
     s.refreshCalendarPermission = [monitor] { monitor->refreshCalendarPermission(); };
   }
 

@@ -13,6 +13,7 @@ QuitSequence::~QuitSequence() { *self_ = nullptr; }
 void QuitSequence::request() {
   if (requested_) return;
   requested_ = true;
+  requestedAt_ = std::chrono::steady_clock::now();
   if (steps_.stopObservingTimeZone) steps_.stopObservingTimeZone();
   if (!steps_.captureRuns || !steps_.captureRuns()) return finish(false);
   if (steps_.cancelLiveFeed) steps_.cancelLiveFeed();
@@ -23,19 +24,33 @@ void QuitSequence::request() {
   auto cutOff = [weak] {
     if (auto self = weak.lock(); self && *self) (*self)->finish(true);
   };
+  auto done = std::make_shared<std::promise<void>>();
+  stopsDone_ = done->get_future().share();
   // Each step's failure is its own: the next one still runs.
   auto stops = [storeQuitCause = steps_.storeQuitCause, stopEngine = steps_.stopEngine,
-                stopMeetingDetector = steps_.stopMeetingDetector, runOnMain = steps_.runOnMain, finishLater] {
+                stopMeetingDetector = steps_.stopMeetingDetector, runOnMain = steps_.runOnMain, finishLater,
+                done] {
     for (const auto* step : {&storeQuitCause, &stopEngine, &stopMeetingDetector}) {
       try {
         if (*step) (*step)();
       } catch (const std::exception&) {
       }
     }
+    done->set_value();
     runOnMain(finishLater);
   };
   steps_.runOffMain(std::move(stops));
   steps_.runOnMainAfter(kStopTimeLimit, cutOff);
+}
+
+bool QuitSequence::finishNow() {
+  request();
+  if (finished_) return !cut_;
+  if (!stopsDone_.valid()) return false;
+  const bool ended = stopsDone_.wait_until(requestedAt_ + kStopTimeLimit) == std::future_status::ready;
+  finished_ = true;
+  cut_ = !ended;
+  return ended;
 }
 
 void QuitSequence::finish(bool cut) {

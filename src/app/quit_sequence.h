@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace orlune {
@@ -39,6 +40,12 @@ class QuitSequence {
 
   // Main thread. Later requests while one runs change nothing.
   void request();
+  // For an end that cannot go back to the main loop (the display is gone
+  // and the toolkit ends the process as soon as it returns): makes the
+  // request when none was made, then waits on this thread until the stops
+  // have run, or until the time limit of the request has passed. True when
+  // the stops ended; the caller ends the process.
+  bool finishNow();
   bool requested() const { return requested_; }
   bool finished() const { return finished_; }
   // The stops did not end within the time limit: what they hold is left
@@ -49,6 +56,8 @@ class QuitSequence {
   void finish(bool cut);
 
   Steps steps_;
+  std::chrono::steady_clock::time_point requestedAt_;
+  std::shared_future<void> stopsDone_;
   bool requested_ = false;
   bool finished_ = false;
   bool cut_ = false;

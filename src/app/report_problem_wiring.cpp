@@ -95,7 +95,13 @@ void ReportProblemWiring::open() {
   if (!model_) {
     ReportProblemModel::Services services;
     services.gatherFacts = [this](auto reply) { gatherFacts(std::move(reply)); };
-    services.sendReport = [this](ProblemReport report, auto reply) { sendReport(report, std::move(reply)); };
+    // Without a report service nothing is sent: the window offers to copy
+    // or save the report instead of a send that cannot succeed.
+    if (sender_) {
+      services.sendReport = [this](ProblemReport report, auto reply) {
+        sendReport(report, std::move(reply));
+      };
+    }
     services.crashToOffer = [this](auto reply) { crashToOffer(std::move(reply)); };
     services.markCrashesOffered = [this] { markCrashesOffered(); };
     model_ = std::make_unique<ReportProblemModel>(std::move(services));

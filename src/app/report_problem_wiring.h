@@ -34,8 +34,9 @@ class SerialExecutor;
 class ReportProblemWiring {
  public:
   struct Options {
-    // The support server's base URL; none, or one that is not https:
-    // sending fails as unreachable and nothing leaves the machine.
+    // The support server's base URL; none, or one that is not https: the
+    // window says this build sends no reports and offers to copy or save
+    // them, and nothing leaves the machine.
     std::string supportBaseUrl;
     std::optional<NetworkGate> gate;
     // The permission and recording states at review; absent: not known.

@@ -89,8 +89,11 @@ TodayPanelActions makeStatusPanelActions(StatusPanelCommands commands) {
     if (c->openSettingsSection)
       c->openSettingsSection(SettingsSection::of(SettingsSection::Body::permissions));
   };
+  // Calendar access is no desktop setting here: where the calendars are
+  // read from is chosen in the permissions' calendar row.
   actions.openSystemCalendarSettings = [c] {
-    if (c->openSettingsPane) c->openSettingsPane(PermissionMonitor::kCalendarSettingsURL);
+    if (c->openSettingsSection)
+      c->openSettingsSection(SettingsSection::of(SettingsSection::Body::permissions));
   };
   actions.resumeRecording = [c] {
     if (RecordingController* recording = c->recordingController ? c->recordingController() : nullptr) {

@@ -24,6 +24,10 @@ class SnapshotLiveCaptureSource final : public LiveCaptureSource {
     for (const auto& [start, end] : snapshot_.pendingUnobserved) intervals.push_back({start, end});
     return intervals;
   }
+  std::optional<RecordingSaveStatus> recordingSaveStatus() override {
+    if (!snapshot_.saving.problem) return std::nullopt;
+    return RecordingSaveStatus{*snapshot_.saving.problem, snapshot_.saving.since};
+  }
 
  private:
   const LiveCaptureSnapshot& snapshot_;
@@ -33,7 +37,7 @@ class SnapshotLiveCaptureSource final : public LiveCaptureSource {
 
 StoreWiring::StoreWiring(DatabaseQueue& database, ReadConnectionPool& readers, MainExecutor& mainExecutor,
                          const Logger* logger) {
-  ValueObservationContext context{database, mainExecutor, retryTimer_, logger, &fetchExecutor_};
+  ValueObservationContext context{database, mainExecutor, retryTimer_, logger, &fetchExecutor_, &readers};
   const std::int64_t now = clock_.nowMs();
   // The calendar is asked again at each use, so the stores follow a change
   // of the host's zone.

@@ -22,10 +22,12 @@ std::int64_t todayPanelNowMs() { return SystemClock().nowMs(); }
 }  // namespace
 
 TodayPanelContent::TodayPanelContent(AppEnvironment& environment, std::function<bool()> recordingPaused,
-                                     std::function<TodayPanelActions()> actions)
+                                     std::function<TodayPanelActions()> actions,
+                                     std::function<CalendarSourceName()> calendarSource)
     : environment_(environment),
       recordingPaused_(std::move(recordingPaused)),
       actions_(std::move(actions)),
+      calendarSource_(std::move(calendarSource)),
       qtTheme_(std::make_unique<QtTheme>()),
       theme_(std::make_unique<LiveTheme>(*qtTheme_)),
       desktop_(std::make_unique<PortalDesktopAppearance>()),
@@ -59,6 +61,7 @@ StatusPanelContentFactory TodayPanelContent::factory() {
     dependencies.memory = memory_;
     dependencies.now = todayPanelNowMs;
     dependencies.calendar = [] { return Calendar::current(); };
+    dependencies.calendarSource = calendarSource_;
     auto* view = new PanelView(*theme_, std::move(dependencies));
     view->setPreferredHeightCallback(
         [&sizes](int height) { sizes.preferredSizeChanged(390.0, static_cast<double>(height)); });

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/status_panel.h"
+#include "calendar/calendar_source_name.h"
 #include "ui/panel/today_panel_actions.h"
 
 namespace orlune {
@@ -22,8 +23,10 @@ struct TodayPanelNarrationMemory;
 // long as the tray item lives. Main thread only.
 class TodayPanelContent {
  public:
+  // `calendarSource` names where the calendars are read from.
   TodayPanelContent(AppEnvironment& environment, std::function<bool()> recordingPaused,
-                    std::function<TodayPanelActions()> actions);
+                    std::function<TodayPanelActions()> actions,
+                    std::function<CalendarSourceName()> calendarSource = {});
   ~TodayPanelContent();
   TodayPanelContent(const TodayPanelContent&) = delete;
   TodayPanelContent& operator=(const TodayPanelContent&) = delete;
@@ -37,6 +40,7 @@ class TodayPanelContent {
   AppEnvironment& environment_;
   std::function<bool()> recordingPaused_;
   std::function<TodayPanelActions()> actions_;
+  std::function<CalendarSourceName()> calendarSource_;
   std::unique_ptr<QtTheme> qtTheme_;
   std::unique_ptr<LiveTheme> theme_;
   std::unique_ptr<PortalDesktopAppearance> desktop_;

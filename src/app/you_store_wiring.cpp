@@ -27,12 +27,14 @@ struct YouStoreWiring::Parts {
   std::unique_ptr<YouStore> store;
 };
 
-YouStoreWiring::YouStoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, const Logger* logger)
+YouStoreWiring::YouStoreWiring(DatabaseQueue& database, ReadConnectionPool* readers,
+                               MainExecutor& mainExecutor, const Logger* logger)
     : parts_(std::make_unique<Parts>()) {
   Parts& parts = *parts_;
   const YouProfileSourceDependencies dependencies = YouProfileSourceDependencies::standard();
   YouStore::Dependencies store{
-      .context = ValueObservationContext{database, mainExecutor, parts.retryTimer, logger, &parts.fetches},
+      .context =
+          ValueObservationContext{database, mainExecutor, parts.retryTimer, logger, &parts.fetches, readers},
       .now = [] { return SystemClock().nowMs(); },
       .calendar = [] { return Calendar::current(); },
       .hooks = {},

@@ -7,6 +7,7 @@ namespace orlune {
 class DatabaseQueue;
 class Logger;
 class MainExecutor;
+class ReadConnectionPool;
 class YouStore;
 
 // The You page's store of the running app, with what builds its content:
@@ -14,7 +15,10 @@ class YouStore;
 // loads and engagement writes run on. Idle until the page starts it.
 class YouStoreWiring {
  public:
-  YouStoreWiring(DatabaseQueue& database, MainExecutor& mainExecutor, const Logger* logger);
+  // `readers`: where the page's loads read (through the writer's queue when
+  // none).
+  YouStoreWiring(DatabaseQueue& database, ReadConnectionPool* readers, MainExecutor& mainExecutor,
+                 const Logger* logger);
   ~YouStoreWiring();
   YouStoreWiring(const YouStoreWiring&) = delete;
   YouStoreWiring& operator=(const YouStoreWiring&) = delete;

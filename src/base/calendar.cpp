@@ -1,5 +1,6 @@
 #include "base/calendar.h"
 
+#include <sys/stat.h>
 #include <unicode/basictz.h>
 #include <unicode/gregocal.h>
 #include <unicode/timezone.h>
@@ -16,6 +17,8 @@
 #include <limits>
 #include <mutex>
 #include <vector>
+
+#include "base/zone_file_identity.h"
 
 namespace orlune {
 
@@ -255,22 +258,85 @@ std::optional<Calendar> fromTzVariable() {
   return Calendar::inZone(value);
 }
 
-std::optional<Calendar> fromLocaltimeLink() {
-  std::array<char, 1024> buffer{};
-  const ssize_t n = ::readlink("/etc/localtime", buffer.data(), buffer.size() - 1);
-  if (n <= 0) return std::nullopt;
-  const std::string id = zoneIdFromPath(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-  if (!usableHostIdentifier(id)) return std::nullopt;
-  return Calendar::inZone(id);
-}
-
-std::optional<Calendar> fromTimezoneFile() {
+std::optional<std::string> timezoneFileName() {
   std::ifstream in("/etc/timezone");
   std::string line;
   if (!in || !std::getline(in, line)) return std::nullopt;
   while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t')) line.pop_back();
   if (!usableHostIdentifier(line)) return std::nullopt;
-  return Calendar::inZone(line);
+  return line;
+}
+
+bool isCanonicalZoneName(std::string_view id) {
+  const icu::UnicodeString name =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(id.data(), static_cast<int32_t>(id.size())));
+  icu::UnicodeString canonical;
+  UBool system = false;
+  UErrorCode status = U_ZERO_ERROR;
+  icu::TimeZone::getCanonicalID(name, canonical, system, status);
+  return U_SUCCESS(status) && system && canonical == name;
+}
+
+// A zone file copied to /etc/localtime (or rewritten there): the zone whose
+// content it has, looked up again only when the file changed.
+std::optional<std::string> zoneOfLocaltimeContent(const struct stat& file) {
+  struct Identified {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+    timespec changed{};
+    std::optional<std::string> hint;
+    std::optional<std::string> zone;
+  };
+  static std::mutex mutex;
+  static Identified last;
+  const std::optional<std::string> hint = timezoneFileName();
+  std::lock_guard lock(mutex);
+  const bool same = last.size == file.st_size && last.device == file.st_dev && last.inode == file.st_ino &&
+                    last.modified.tv_sec == file.st_mtim.tv_sec &&
+                    last.modified.tv_nsec == file.st_mtim.tv_nsec &&
+                    last.changed.tv_sec == file.st_ctim.tv_sec &&
+                    last.changed.tv_nsec == file.st_ctim.tv_nsec && last.hint == hint;
+  if (same) return last.zone;
+  ZoneFileLookup lookup;
+  if (const char* folder = std::getenv("TZDIR"); folder && *folder == '/') lookup.zoneinfoRoot = folder;
+  lookup.hint = hint;
+  lookup.known = [](std::string_view id) { return usableHostIdentifier(id) && Calendar::inZone(id); };
+  lookup.canonical = isCanonicalZoneName;
+  last = Identified{file.st_dev,
+                    file.st_ino,
+                    file.st_size,
+                    file.st_mtim,
+                    file.st_ctim,
+                    hint,
+                    zoneIdentifierOfZoneFile("/etc/localtime", lookup)};
+  return last.zone;
+}
+
+// /etc/localtime: the zone its link names, or, for a copied zone file, the
+// zone with its content.
+std::optional<Calendar> fromLocaltime() {
+  struct stat link {};
+  if (::lstat("/etc/localtime", &link) != 0) return std::nullopt;
+  if (S_ISLNK(link.st_mode)) {
+    std::array<char, 1024> buffer{};
+    const ssize_t n = ::readlink("/etc/localtime", buffer.data(), buffer.size() - 1);
+    if (n <= 0) return std::nullopt;
+    const std::string id = zoneIdFromPath(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+    if (!usableHostIdentifier(id)) return std::nullopt;
+    return Calendar::inZone(id);
+  }
+  if (!S_ISREG(link.st_mode)) return std::nullopt;
+  const auto id = zoneOfLocaltimeContent(link);
+  if (!id) return std::nullopt;
+  return Calendar::inZone(*id);
+}
+
+std::optional<Calendar> fromTimezoneFile() {
+  const auto name = timezoneFileName();
+  if (!name) return std::nullopt;
+  return Calendar::inZone(*name);
 }
 
 std::optional<Calendar> fromIcuDetection() {
@@ -288,7 +354,7 @@ std::optional<Calendar> fromIcuDetection() {
 
 Calendar Calendar::current() {
   if (auto c = fromTzVariable()) return *c;
-  if (auto c = fromLocaltimeLink()) return *c;
+  if (auto c = fromLocaltime()) return *c;
   if (auto c = fromTimezoneFile()) return *c;
   if (auto c = fromIcuDetection()) return *c;
   return utc();

@@ -28,7 +28,8 @@ void JournaldLogBackend::write(const LogRecord& record) {
     if (c == '\n' || c == '\r') c = ' ';
   }
   line.push_back('\n');
-  (void)::write(STDERR_FILENO, line.data(), line.size());
+  // Nowhere left to report a failed write to.
+  [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
 }
 
 }  // namespace orlune

@@ -39,6 +39,9 @@ class Localizer {
   std::size_t addTranslationsFromJson(std::string_view json);
 
   std::string text(const LocalizedString& s) const;
+  // Whether a translation is loaded for the key (else texts are the English
+  // defaults).
+  bool translates(std::string_view key) const { return translationFor(key) != nullptr; }
   std::string format(const LocalizedString& s, const std::vector<FormatArgument>& arguments) const;
 
  private:

@@ -41,6 +41,8 @@ UserFolders UserFolders::fromEnvironment() {
   if (!folders.applicationSupport && folders.home) {
     folders.applicationSupport = *folders.home / ".local" / "share";
   }
+  folders.cache = absoluteEnv("XDG_CACHE_HOME");
+  if (!folders.cache && folders.home) folders.cache = *folders.home / ".cache";
   return folders;
 }
 

@@ -1,11 +1,19 @@
 #include "database/orlune_database.h"
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "base/application_id.h"
+#include "base/private_folders.h"
 #include "base/thread_priority.h"
 #include "database/database_check_mark.h"
 #include "database/database_file.h"
@@ -16,6 +24,8 @@
 #include "database/migration_repairs.h"
 #include "database/migrations.h"
 #include "database/sql/migrator.h"
+#include "database/sql/row.h"
+#include "database/sql/sql_error.h"
 #include "database/upkeep/deletion_scrub.h"
 
 namespace orlune {
@@ -24,8 +34,10 @@ namespace {
 constexpr const char* kFolderName = "Orlune";
 constexpr const char* kFileName = "journal.db";
 constexpr const char* kLegacyAdoptedKey = "legacyJournalAdopted";
-// Reads beside the writer: the pages' and the maintenance's own reads.
-constexpr std::size_t kReadConnections = 2;
+// Reads beside the writer: the pages' and the maintenance's own reads. Every
+// view store's fetch reads here, so that a long one (the You page's over a
+// whole history) leaves room for the day page's.
+constexpr std::size_t kReadConnections = 4;
 
 std::int64_t wallClockMs() {
   using namespace std::chrono;
@@ -52,7 +64,7 @@ std::filesystem::path OrluneDatabase::legacyDatabaseURL(const UserFolders& folde
 std::unique_ptr<OrluneDatabase> OrluneDatabase::openDefault(const DatabaseOpenContext& context) {
   auto folder = directoryURL(context.folders);
   std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
+  createPrivateFolders(folder, ignored);
   // Group and others lose access; the owner's bits stay as the user set them.
   tightenFolderMode(folder);
   auto db = open(folder / kFileName, context);
@@ -119,12 +131,15 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
                                                      const DatabaseOpenContext& context) {
   // A bare file name has an empty parent: it means the working folder.
   const std::filesystem::path path = std::filesystem::absolute(givenPath);
-  std::filesystem::create_directories(path.parent_path());  // throws the file-system error
+  createPrivateFolders(path.parent_path());  // throws the file-system error
   std::error_code sizeError;
   const bool existing = std::filesystem::file_size(path, sizeError) > 0 && !sizeError;
+  // Before anything reads the file: a log written for another file is not
+  // applied to it.
+  auto nowMs = context.nowMs ? context.nowMs : std::function<std::int64_t()>(wallClockMs);
+  auto setAside = setAsideForeignJournalLog(path, nowMs());
   prepareDatabaseFile(path);  // refuses a read-only place or another application's file
 
-  auto nowMs = context.nowMs ? context.nowMs : std::function<std::int64_t()>(wallClockMs);
   auto calendar = context.currentCalendar ? context.currentCalendar
                                           : std::function<Calendar()>([] { return Calendar::current(); });
   NoMigrationRepairs noRepairs;
@@ -151,6 +166,8 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   }
   removeDatabaseCheckMark(path);
   auto queue = DatabaseQueue::open(path);
+  const auto opened = journalFileIdentity(path);
+  if (opened) recordJournalLogOwner(path, *opened);
   // Freed pages are overwritten on every delete, so content that retention
   // or a repair removed cannot be read back from the file. Set for the
   // connection once, here: deletions of recorded content happen in many
@@ -184,6 +201,8 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   database->connectionSetup_ = context.connectionSetup;
   database->markWhenClosed_ = context.checkExistingFile;
   database->checkDeferred_ = check == OpenCheck::afterOpen;
+  database->opened_ = opened;
+  database->setAsideLog_ = std::move(setAside);
   if (check == OpenCheck::smallTablesFirst) {
     // Every migration is recorded: the list is not needed any more.
     database->finishOpeningAfterCheck(
@@ -229,9 +248,85 @@ OrluneDatabase::~OrluneDatabase() {
   if (heldChecker_.joinable()) heldChecker_.join();
   const bool sound =
       !writer_->writesStoppedBecauseCorrupt() && (!heldCheck_.valid() || heldCheckPassed_.load());
+  // A file that is not at its path any more is not the one a mark there
+  // would speak of.
+  const bool inPlace = journalPlace() == JournalPlace::inPlace;
   readers_.reset();
   writer_.reset();  // the last connection: the log is checkpointed into the file
-  if (markWhenClosed_ && sound) writeDatabaseCheckMark(path_);
+  if (markWhenClosed_ && sound && inPlace) writeDatabaseCheckMark(path_);
+}
+
+JournalPlace OrluneDatabase::journalPlace() const {
+  if (!opened_) return JournalPlace::inPlace;
+  return orlune::journalPlace(path_, *opened_);
+}
+
+void OrluneDatabase::holdWritesForLostJournal(JournalPlace place) {
+  if (place == JournalPlace::inPlace) return;
+  writer_->pauseWritesForJournal(place == JournalPlace::removed ? WritesStopReason::journalRemoved
+                                                                : WritesStopReason::journalReplaced);
+  writer_->maintainFile([](Connection& c) {
+    // Closing then empties the log through the connection's own handle
+    // instead of deleting "-wal" and "-shm" by name.
+    int persist = 1;
+    sqlite3_file_control(c.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    c.execute("PRAGMA journal_size_limit = 0");
+  });
+}
+
+void OrluneDatabase::copyHeldJournal(const std::filesystem::path& target, bool replace) {
+  auto temporary = target;
+  temporary += ".copying-" + std::to_string(::getpid());
+  std::error_code ignored;
+  std::filesystem::remove(temporary, ignored);
+  writer_->maintainFile([&](Connection& source) {
+    sqlite3* copy = nullptr;
+    const auto fail = [&](int code, const std::string& what) {
+      const std::string message = copy ? sqlite3_errmsg(copy) : "out of memory";
+      if (copy) sqlite3_close(copy);
+      std::filesystem::remove(temporary, ignored);
+      throw SqlError(code & 0xff, code, message, what);
+    };
+    int rc = sqlite3_open_v2(temporary.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) fail(rc, "open copy");
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source.handle(), "main");
+    if (backup == nullptr) fail(sqlite3_extended_errcode(copy), "backup");
+    rc = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) fail(rc, "backup");
+    if (finished != SQLITE_OK) fail(finished, "backup");
+    rc = sqlite3_close(copy);
+    copy = nullptr;
+    if (rc != SQLITE_OK) fail(rc, "close copy");
+  });
+  std::filesystem::permissions(
+      temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
+  // Renamed only while the name is free: nothing the user put there goes.
+  if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), replace ? 0 : RENAME_NOREPLACE) !=
+      0) {
+    const int error = errno;
+    std::filesystem::remove(temporary, ignored);
+    throw std::filesystem::filesystem_error("cannot put the copy in place", target,
+                                            std::error_code(error, std::generic_category()));
+  }
+}
+
+bool OrluneDatabase::emptyLog() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (true) {
+    bool complete = false;
+    try {
+      writer_->maintainFile([&](Connection& c) {
+        c.forEach("PRAGMA wal_checkpoint(TRUNCATE)", {},
+                  [&](const Row& row) { complete = row.value(0) == SqlValue{std::int64_t{0}}; });
+      });
+    } catch (const std::exception&) {
+      complete = false;
+    }
+    if (complete) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 ReadConnectionPool& OrluneDatabase::readers() {

@@ -15,6 +15,7 @@
 #include "base/calendar.h"
 #include "base/user_folders.h"
 #include "database/integrity_check.h"
+#include "database/journal_place.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/read_connection_pool.h"
 
@@ -140,6 +141,27 @@ class OrluneDatabase {
   // how that ended, once it has. Invalid otherwise.
   std::shared_future<HeldOpenCheck> heldCheck() const { return heldCheck_; }
 
+  // Whether the path still names the file this handle holds (the file can
+  // be removed or replaced while the application runs).
+  JournalPlace journalPlace() const;
+  // The file is no longer at its path: writes pause (WritesStoppedError with
+  // that reason), and SQLite is kept from removing the "-wal" and "-shm"
+  // beside the path when the connection closes (they may be another file's
+  // by then): the log is emptied into the file the handle holds instead.
+  void holdWritesForLostJournal(JournalPlace place);
+  // Copies everything the handle holds (through its log) into a file at
+  // `target`, made beside it and renamed into place once complete; a file
+  // already at `target` is replaced only when `replace` says so (a copy of
+  // the handle's own made before). Runs while writes are paused too.
+  // Throws SqlError, or std::filesystem::filesystem_error.
+  void copyHeldJournal(const std::filesystem::path& target, bool replace = false);
+  // Moves what the log holds into the file the handle holds and empties
+  // the log; false when readers kept it from finishing.
+  bool emptyLog();
+  // The log found beside the file at the open that belonged to another
+  // file, and where it was moved.
+  const std::optional<SetAsideJournalLog>& setAsideLog() const { return setAsideLog_; }
+
   DatabaseQueue& writer() { return *writer_; }
   // Read connections beside the writer (made on first use, with the
   // per-connection SQL functions of the open): reads that must not wait
@@ -156,6 +178,8 @@ class OrluneDatabase {
   // of the open) when it is sound, then lets the held writes through.
   void finishOpeningAfterCheck(std::function<void(DatabaseQueue&)> steps);
   bool markWhenClosed_ = false;
+  std::optional<JournalFileIdentity> opened_;
+  std::optional<SetAsideJournalLog> setAsideLog_;
   bool checkDeferred_ = false;
   std::shared_future<HeldOpenCheck> heldCheck_;
   std::atomic<bool> cancelHeldCheck_{false};

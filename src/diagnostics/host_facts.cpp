@@ -11,6 +11,7 @@ namespace orlune {
 namespace {
 
 constexpr std::uintmax_t kHostFileLimit = 64 * 1024;
+constexpr std::size_t kDistributionNameLimit = 120;
 
 // Unquotes one os-release value: double or single quotes around it, and
 // backslash escapes inside double quotes.
@@ -83,11 +84,53 @@ std::optional<std::vector<std::int64_t>> leadingVersionNumbers(std::string_view 
   return numbers;
 }
 
-std::optional<OsVersionNumbers> hostOsVersion(const std::filesystem::path& root) {
+namespace {
+
+std::optional<std::map<std::string, std::string>> readOsRelease(const std::filesystem::path& root) {
   auto text = readFileAtMost(root / "etc/os-release", kHostFileLimit);
   if (!text) text = readFileAtMost(root / "usr/lib/os-release", kHostFileLimit);
   if (!text) return std::nullopt;
-  const auto fields = osReleaseFields(*text);
+  return osReleaseFields(*text);
+}
+
+// One line of plain text of at most `limit` bytes, cut between characters.
+std::string displayLine(std::string_view raw, std::size_t limit) {
+  std::string text = sanitizeUtf8(raw);
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+  }
+  text = trimWhitespaceAndNewlines(text);
+  if (text.size() <= limit) return text;
+  std::size_t cut = limit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  text.resize(cut);
+  return trimWhitespaceAndNewlines(text);
+}
+
+}  // namespace
+
+std::optional<std::string> hostDistributionName(const std::filesystem::path& root) {
+  const auto fields = readOsRelease(root);
+  if (!fields) return std::nullopt;
+  const auto field = [&](const char* key) {
+    const auto found = fields->find(key);
+    return found == fields->end() ? std::string() : displayLine(found->second, kDistributionNameLimit);
+  };
+  std::string name = field("PRETTY_NAME");
+  if (name.empty()) {
+    name = field("NAME");
+    const std::string version = field("VERSION_ID");
+    if (!name.empty() && !version.empty()) name += " " + version;
+    name = displayLine(name, kDistributionNameLimit);
+  }
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+std::optional<OsVersionNumbers> hostOsVersion(const std::filesystem::path& root) {
+  const auto read = readOsRelease(root);
+  if (!read) return std::nullopt;
+  const auto& fields = *read;
   const auto field = [&](const char* key) {
     const auto found = fields.find(key);
     return found == fields.end() ? std::string() : found->second;

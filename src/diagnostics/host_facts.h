@@ -26,6 +26,12 @@ struct OsVersionNumbers {
 // Debian 12 with debian_version 12.11 gives 12.11.0. Nothing readable:
 // nullopt.
 std::optional<OsVersionNumbers> hostOsVersion(const std::filesystem::path& root = "/");
+// The distribution's name and version as people know it, from the same
+// os-release file: PRETTY_NAME ("Debian GNU/Linux 12 (bookworm)"), else NAME
+// and VERSION_ID joined by a space ("Fedora Linux 39"), else NAME alone.
+// Control characters become spaces, invalid UTF-8 is replaced and the text
+// is cut to 120 bytes at a character boundary. Nothing readable: nullopt.
+std::optional<std::string> hostDistributionName(const std::filesystem::path& root = "/");
 // "major.minor.patch" in decimal, or "unknown". Crash summaries and problem
 // reports both take this one text, so a version reads the same in both.
 std::string osVersionText(const std::optional<OsVersionNumbers>& version);

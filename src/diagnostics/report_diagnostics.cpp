@@ -48,6 +48,12 @@ std::string_view rawText(ReportDiagnostics::CountedTable table) {
   return "people";
 }
 
+std::string ReportDiagnostics::distributionText() const {
+  if (!distributionName || distributionName->empty()) return macOSVersion;
+  if (macOSVersion == "unknown") return *distributionName;
+  return *distributionName + ", version " + macOSVersion;
+}
+
 std::vector<std::pair<std::string, std::string>> ReportDiagnostics::reviewRows() const {
   const auto onOff = [](bool on) { return std::string(on ? "on" : "off"); };
   std::string rows;
@@ -60,7 +66,7 @@ std::vector<std::pair<std::string, std::string>> ReportDiagnostics::reviewRows()
   }
   return {
       {"App version", appVersion + " (build " + appBuild + ")"},
-      {"Linux distribution", macOSVersion},
+      {"Linux distribution", distributionText()},
       {"Computer", macModel + " (" + std::string(rawText(architecture)) + ")"},
       {"Accessibility", std::string(rawText(accessibility))},
       {"Notifications", std::string(rawText(notifications))},

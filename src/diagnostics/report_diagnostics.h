@@ -29,6 +29,9 @@ struct ReportDiagnostics {
   std::string appVersion = "unknown";
   std::string appBuild = "unknown";
   std::string macOSVersion = "unknown";  // the operating system's, major.minor.patch
+  // The distribution's name as people know it ("Debian GNU/Linux 12
+  // (bookworm)"), shown in the review beside the version numbers; not sent.
+  std::optional<std::string> distributionName;
   Architecture architecture = Architecture::unknown;
   std::string macModel = "unknown";  // the machine's model identifier
   Permission accessibility = Permission::unknown;
@@ -42,6 +45,10 @@ struct ReportDiagnostics {
 
   bool operator==(const ReportDiagnostics&) const = default;
 
+  // The distribution's name with the version numbers sent ("Debian
+  // GNU/Linux 12 (bookworm), version 12.11.0"); the numbers alone when the
+  // name is unknown.
+  std::string distributionText() const;
   // The eleven (label, value) rows of the review text, in order.
   std::vector<std::pair<std::string, std::string>> reviewRows() const;
 };

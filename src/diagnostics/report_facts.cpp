@@ -116,7 +116,8 @@ ReportLiveState reportLiveState(const PermissionMonitor* monitor, const Recordin
 }
 
 ReportHostFacts readReportHostFacts(const std::filesystem::path& root) {
-  return ReportHostFacts{hostOsVersion(root), hostMachineModel(root), buildArchitecture()};
+  return ReportHostFacts{hostOsVersion(root), hostDistributionName(root), hostMachineModel(root),
+                         buildArchitecture()};
 }
 
 ReportDiagnostics makeReportDiagnostics(const ReportDatabaseFacts& database, const ReportLiveState& live,
@@ -125,6 +126,7 @@ ReportDiagnostics makeReportDiagnostics(const ReportDatabaseFacts& database, con
   out.appVersion = reportVersionText(identity.version);
   out.appBuild = reportVersionText(identity.build);
   out.macOSVersion = osVersionText(host.osVersion);
+  out.distributionName = host.distributionName;
   out.architecture = host.architecture;
   out.macModel = validatedMachineModel(host.machineModel);
   if (live.permissions) {

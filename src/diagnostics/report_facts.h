@@ -62,6 +62,7 @@ ReportLiveState reportLiveState(const PermissionMonitor* monitor, const Recordin
 // The machine's facts: its version, model and this build's architecture.
 struct ReportHostFacts {
   std::optional<OsVersionNumbers> osVersion;
+  std::optional<std::string> distributionName;
   std::optional<std::string> machineModel;
   ReportArchitecture architecture = ReportArchitecture::unknown;
   bool operator==(const ReportHostFacts&) const = default;

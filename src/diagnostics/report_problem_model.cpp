@@ -78,6 +78,7 @@ void ReportProblemModel::review() {
 
 void ReportProblemModel::send() {
   if (phase_.kind != Phase::Kind::reviewing && phase_.kind != Phase::Kind::failed) return;
+  if (!sendsReports()) return;
   ProblemReport report = *phase_.report;
   setPhase(Phase::sending(report));
   services_.sendReport(report, [weak = std::weak_ptr<ReportProblemModel*>(self_),

@@ -64,7 +64,8 @@ class ReportProblemModel {
     // off the UI thread) and answers with them.
     std::function<void(Reply<ReportDiagnostics>)> gatherFacts;
     // Delivers one report; answers with nothing when it was accepted, else
-    // why not.
+    // why not. Empty in a build without a report service: nothing can be
+    // sent, and the report is copied or saved instead.
     std::function<void(ProblemReport, Reply<std::optional<ProblemReportFailure>>)> sendReport;
     // The crash the form should offer now (the newest not yet offered), or
     // nothing, also when the stored log cannot be read.
@@ -86,6 +87,8 @@ class ReportProblemModel {
   const std::optional<CrashLogEntry>& offeredCrash() const { return offeredCrash_; }
   // True from Review until the facts arrived.
   bool gatheringFacts() const { return gatheringFacts_; }
+  // Whether this build has a report service to send to.
+  bool sendsReports() const { return static_cast<bool>(services_.sendReport); }
 
   void setWhatHappened(std::string text);
   void setExpected(std::string text);
@@ -112,7 +115,8 @@ class ReportProblemModel {
   // Sends the report under review or the one that failed: sending, then
   // sent (texts emptied, every stored crash marked offered, no crash
   // offered, include ticked) or failed with the same report. Does nothing
-  // in the other phases, so a second press while sending is ignored.
+  // in the other phases, so a second press while sending is ignored, and
+  // in a build that sends no reports.
   void send();
   // Before each showing of the window: a sent form becomes an empty one
   // and, while editing, the offered crash is asked for again. Reviewing,

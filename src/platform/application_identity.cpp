@@ -5,8 +5,8 @@
 
 #include "base/bounded_file.h"
 #include "base/unicode_text.h"
-#include "things/application_aliases.h"
 #include "platform/installed_applications.h"
+#include "things/application_aliases.h"
 
 namespace orlune {
 namespace {
@@ -99,6 +99,7 @@ std::optional<ApplicationIdentity> ApplicationIdentityResolver::byDesktopID(
 std::optional<ApplicationIdentity> ApplicationIdentityResolver::resolve(
     const WindowApplicationHints& hints, const std::filesystem::path& procRoot) const {
   std::vector<std::string> stated;
+  if (!hints.waylandAppID.empty()) stated.push_back(withoutDesktopSuffix(hints.waylandAppID));
   if (!hints.gtkApplicationID.empty()) stated.push_back(withoutDesktopSuffix(hints.gtkApplicationID));
   if (!hints.kdeDesktopFile.empty()) stated.push_back(withoutDesktopSuffix(hints.kdeDesktopFile));
   std::optional<std::string> executable;
@@ -118,7 +119,9 @@ std::optional<ApplicationIdentity> ApplicationIdentityResolver::resolve(
   for (const auto& id : stated) {
     if (auto identity = fromEntry(id)) return identity;
   }
-  for (const std::string* wm : {&hints.wmClass, &hints.wmInstance}) {
+  // An app id that is no installed entry's id may still be one's
+  // StartupWMClass, as a window class is.
+  for (const std::string* wm : {&hints.wmClass, &hints.wmInstance, &hints.waylandAppID}) {
     if (wm->empty()) continue;
     const std::string lower = asciiLowerIdentity(*wm);
     if (const auto found = byWMClass_.find(lower); found != byWMClass_.end()) {
@@ -143,7 +146,7 @@ std::optional<ApplicationIdentity> ApplicationIdentityResolver::resolve(
   ApplicationIdentity identity;
   identity.desktopID = id;
   identity.bundleID = tableApplicationID(id);
-  identity.name = !hints.wmClass.empty() ? sanitizeUtf8(hints.wmClass) : id;
+  identity.name = !hints.wmClass.empty() ? sanitizeUtf8(hints.wmClass) : sanitizeUtf8(id);
   return withExecutable(std::move(identity));
 }
 

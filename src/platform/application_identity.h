@@ -19,6 +19,8 @@ struct WindowApplicationHints {
   std::string kdeDesktopFile;
   std::string wmInstance;
   std::string wmClass;
+  // A Wayland window's app id: usually its desktop-file id.
+  std::string waylandAppID;
   bool operator==(const WindowApplicationHints&) const = default;
 };
 
@@ -36,7 +38,8 @@ struct ApplicationIdentity {
 std::optional<std::string> flatpakApplicationID(std::string_view cgroupText);
 
 // Names a window's application: the desktop-file id the toolkit states
-// (_GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE), the Flatpak id, a desktop
+// (a Wayland app id, _GTK_APPLICATION_ID, _KDE_NET_WM_DESKTOP_FILE), the
+// Flatpak id, a desktop
 // entry whose StartupWMClass or id matches WM_CLASS, else WM_CLASS itself,
 // else the executable's name. The id is then mapped to the built-in tables'
 // identifier for cross-platform applications. The name comes from the

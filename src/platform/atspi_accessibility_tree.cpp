@@ -109,6 +109,9 @@ struct AtspiAccessibilityTree::Connection {
   // environment, and the session flag may not even be stored.
   bool ready() {
     const auto now = SteadyClock::now();
+    // A bus that went away (the session's, and the accessibility bus with
+    // it) is left for the ones that come back.
+    if (a11y && sd_bus_is_open(a11y) <= 0) disconnect();
     if (!a11y) {
       if (now < nextConnect) return false;
       nextConnect = now + kReconnectDelay;

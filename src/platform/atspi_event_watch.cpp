@@ -3,6 +3,7 @@
 #include <systemd/sd-bus.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <thread>
 
@@ -58,6 +59,7 @@ sd_bus* openAccessibilityBus(const std::optional<std::string>& sessionAddress) {
 }  // namespace
 
 struct AtspiEventWatch::State {
+  std::optional<std::string> sessionBusAddress;
   sd_bus* bus = nullptr;  // on the watch's thread once started
   std::function<void(std::int32_t)> onEvent;
   std::map<std::string, std::int32_t> senders;  // unique name → pid
@@ -105,10 +107,38 @@ struct AtspiEventWatch::State {
     }
   }
 
+  // Connects to the accessibility bus and asks for the events; false
+  // (connected to nothing) when that fails.
+  bool listen() {
+    bus = openAccessibilityBus(sessionBusAddress);
+    if (!bus) return false;
+    if (sd_bus_add_match(bus, nullptr, kFocusMatch, &State::handle, this) < 0 ||
+        sd_bus_add_match(bus, nullptr, kLoadMatch, &State::handle, this) < 0) {
+      sd_bus_flush_close_unref(bus);
+      bus = nullptr;
+      return false;
+    }
+    senders.clear();
+    registerEvents();
+    return true;
+  }
+
   void run() {
     while (!stopping.load()) {
+      if (!bus) {
+        // The bus went away (or the session's accessibility was off at
+        // start): its successor is looked for once a second.
+        for (int slice = 0; slice < 10 && !stopping.load(); ++slice)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!stopping.load()) listen();
+        continue;
+      }
       const int r = sd_bus_process(bus, nullptr);
-      if (r < 0) break;  // the bus went away: no more events
+      if (r < 0 || sd_bus_is_open(bus) <= 0) {
+        sd_bus_flush_close_unref(bus);
+        bus = nullptr;
+        continue;
+      }
       if (r > 0) continue;
       sd_bus_wait(bus, kEventWaitUsec);
     }
@@ -116,16 +146,10 @@ struct AtspiEventWatch::State {
 };
 
 std::unique_ptr<AtspiEventWatch> AtspiEventWatch::start(Options options) {
-  sd_bus* bus = openAccessibilityBus(options.sessionBusAddress);
-  if (!bus) return nullptr;
   auto state = std::make_shared<State>();
-  state->bus = bus;
+  state->sessionBusAddress = std::move(options.sessionBusAddress);
   state->onEvent = std::move(options.onEvent);
-  if (sd_bus_add_match(bus, nullptr, kFocusMatch, &State::handle, state.get()) < 0 ||
-      sd_bus_add_match(bus, nullptr, kLoadMatch, &State::handle, state.get()) < 0) {
-    return nullptr;
-  }
-  state->registerEvents();
+  if (!state->listen() && !options.keepTrying) return nullptr;
   state->thread = std::thread([raw = state.get()] { raw->run(); });
   return std::unique_ptr<AtspiEventWatch>(new AtspiEventWatch(std::move(state)));
 }

@@ -14,15 +14,21 @@ namespace orlune {
 // ("document:load-complete"). Listens on the session's accessibility bus on a
 // thread of its own, registered with the registry so that applications send
 // these events, and reports the process of the application that sent each.
+// When the accessibility bus goes away (with the session bus), the watch
+// listens again on the one that comes back.
 class AtspiEventWatch {
  public:
   struct Options {
     std::optional<std::string> sessionBusAddress;  // the user's session bus when absent
     // Called on the watch's thread with the sender's process.
     std::function<void(std::int32_t pid)> onEvent;
+    // When the accessibility bus cannot be reached at start: keep looking
+    // for it (once a second) rather than give up.
+    bool keepTrying = false;
   };
 
-  // nullptr when the accessibility bus cannot be reached.
+  // nullptr when the accessibility bus cannot be reached and keepTrying is
+  // off.
   static std::unique_ptr<AtspiEventWatch> start(Options options);
   ~AtspiEventWatch();
   AtspiEventWatch(const AtspiEventWatch&) = delete;

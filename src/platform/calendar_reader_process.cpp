@@ -13,6 +13,8 @@
 #include <array>
 #include <fstream>
 
+#include "platform/companion_program.h"
+
 extern char** environ;
 
 namespace orlune {
@@ -39,12 +41,7 @@ std::uint64_t readerResidentBytes(pid_t pid) {
 
 }  // namespace
 
-std::filesystem::path defaultCalendarReaderProgram() {
-  std::error_code ec;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return "orlune-calendar-reader";
-  return self.parent_path() / "orlune-calendar-reader";
-}
+std::filesystem::path defaultCalendarReaderProgram() { return companionProgram("orlune-calendar-reader"); }
 
 std::unique_ptr<CalendarReaderProcess> CalendarReaderProcess::start(const std::filesystem::path& program,
                                                                     const Limits& limits, int cancelFd) {
@@ -166,12 +163,14 @@ CalendarReaderProcess::Wait CalendarReaderProcess::wait(short events,
     auto timeout =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
     if (residentBytes_ != 0) timeout = std::min(timeout, kReaderMemoryCheckInterval);
-    std::array<pollfd, 3> fds{pollfd{channel_, events, 0}, pollfd{errors_, POLLIN, 0},
-                              pollfd{cancelFd_, POLLIN, 0}};
+    const int wake = events == POLLIN ? wakeFd_ : -1;
+    std::array<pollfd, 4> fds{pollfd{channel_, events, 0}, pollfd{errors_, POLLIN, 0},
+                              pollfd{cancelFd_, POLLIN, 0}, pollfd{wake, POLLIN, 0}};
     const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
     if (ready < 0 && errno != EINTR) return Wait::broken;
     if (ready <= 0) continue;
     if (fds[2].revents != 0) return Wait::cancelled;
+    if (fds[3].revents != 0) return Wait::woken;
     if (fds[1].revents != 0) {
       readErrors();
       if ((fds[1].revents & POLLIN) == 0) {

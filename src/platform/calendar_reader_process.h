@@ -37,6 +37,7 @@ class CalendarReaderProcess {
     cancelled,
     overMemory,  // killed: its resident size passed the limit
     broken,      // the stream made no sense
+    woken,       // the wake descriptor became readable while waiting for a frame
   };
 
   // The program started with the limits; null when it could not be
@@ -54,6 +55,10 @@ class CalendarReaderProcess {
   Wait next(IcalendarFrame& frame, std::chrono::steady_clock::time_point deadline);
   // Kills and reaps the child (nothing when already done).
   void kill();
+  // A descriptor that ends a wait for the next frame (not a send) with
+  // `woken` once it is readable, for an owner with more than the child to
+  // listen to; -1: none.
+  void setWakeFd(int fd) { wakeFd_ = fd; }
 
   // The lines the child wrote to its standard error so far (each cut to 200
   // bytes; at most 100 lines are kept), taken away.
@@ -69,6 +74,7 @@ class CalendarReaderProcess {
   int channel_ = -1;  // the child's standard input and output
   int errors_ = -1;   // the child's standard error
   int cancelFd_ = -1;
+  int wakeFd_ = -1;
   std::uint64_t residentBytes_ = 0;
   std::chrono::steady_clock::time_point nextMemoryCheck_{};
   IcalendarFrameSplitter splitter_;

@@ -21,6 +21,7 @@
 #include <exception>
 #include <string>
 
+#include "base/private_folders.h"
 #include "platform/crash_record_layout.h"
 
 namespace orlune {
@@ -209,8 +210,7 @@ std::unique_ptr<CrashHandler> CrashHandler::install(const std::filesystem::path&
   if (crashState.installed.exchange(true)) return nullptr;
   // The application's folder is the owner's alone when this makes it.
   std::error_code error;
-  std::filesystem::create_directories(folder.parent_path(), error);
-  ::mkdir(folder.c_str(), 0700);
+  createPrivateFolders(folder, error);
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
       std::chrono::system_clock::now().time_since_epoch());
   std::filesystem::path path =

@@ -17,6 +17,7 @@
 #include "base/application_id.h"
 #include "base/main_executor.h"
 #include "base/unicode_text.h"
+#include "platform/bus_connection.h"
 
 namespace orlune {
 
@@ -28,6 +29,7 @@ constexpr const char* kInterface = "org.freedesktop.Notifications";
 // Clicks of notifications that were never clicked stay until the process
 // ends; beyond this many the oldest are forgotten.
 constexpr std::size_t kMaxClickHandlers = 256;
+constexpr std::uint64_t kReconnectDelayUsec = 1'000'000;
 
 std::uint64_t monotonicUsec() {
   timespec ts{};
@@ -61,8 +63,7 @@ struct FreedesktopNotificationCenter::Bus {
     }
     wake();
     if (thread.joinable()) thread.join();
-    if (actionSlot != nullptr) sd_bus_slot_unref(actionSlot);
-    if (bus != nullptr) sd_bus_flush_close_unref(bus);
+    closeBus();
     if (wakeFd >= 0) ::close(wakeFd);
   }
 
@@ -104,8 +105,28 @@ struct FreedesktopNotificationCenter::Bus {
     return 0;
   }
 
+  // Opens the connection and follows the server's action signal; false
+  // (connected to nothing) when that fails.
+  bool connectBus() {
+    int r = openBusConnection(&bus, options.busAddress);
+    if (r >= 0) {
+      r = sd_bus_match_signal(bus, &actionSlot, kService, kPath, kInterface, "ActionInvoked",
+                              &Bus::onActionInvoked, this);
+    }
+    if (r < 0) closeBus();
+    return r >= 0;
+  }
+
+  void closeBus() {
+    if (actionSlot != nullptr) sd_bus_slot_unref(actionSlot);
+    actionSlot = nullptr;
+    if (bus != nullptr) sd_bus_flush_close_unref(bus);
+    bus = nullptr;
+  }
+
   void run() {
     bool connected = true;
+    std::uint64_t nextConnect = 0;
     while (true) {
       std::deque<Task> ready;
       bool stop = false;
@@ -114,12 +135,19 @@ struct FreedesktopNotificationCenter::Bus {
         ready.swap(tasks);
         stop = stopping;
       }
+      // The bus went away: the first request after it (at most one try a
+      // second) connects again, to the bus that came back.
+      if (!connected && !stop && !ready.empty() && monotonicUsec() >= nextConnect) {
+        closeBus();
+        connected = connectBus();
+        nextConnect = monotonicUsec() + kReconnectDelayUsec;
+      }
       for (auto& task : ready) task(stop || !connected ? nullptr : bus);
       if (stop) return;
       int processed = 0;
       while (connected && (processed = sd_bus_process(bus, nullptr)) > 0) {
       }
-      if (processed < 0) connected = false;  // the bus went away: later calls fail at once
+      if (processed < 0) connected = false;  // the bus went away: calls fail at once until it is back
       pollfd fds[2] = {{wakeFd, POLLIN, 0}, {-1, 0, 0}};
       int timeoutMs = -1;
       if (connected) {
@@ -212,19 +240,7 @@ std::unique_ptr<FreedesktopNotificationCenter> FreedesktopNotificationCenter::co
   auto bus = std::make_unique<Bus>();
   bus->main = &mainExecutor;
   bus->options = std::move(options);
-  int r = 0;
-  if (bus->options.busAddress) {
-    r = sd_bus_new(&bus->bus);
-    if (r >= 0) r = sd_bus_set_address(bus->bus, bus->options.busAddress->c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus->bus, 1);
-    if (r >= 0) r = sd_bus_start(bus->bus);
-  } else {
-    r = sd_bus_open_user(&bus->bus);
-  }
-  if (r < 0) return nullptr;
-  r = sd_bus_match_signal(bus->bus, &bus->actionSlot, kService, kPath, kInterface, "ActionInvoked",
-                          &Bus::onActionInvoked, bus.get());
-  if (r < 0) return nullptr;
+  if (!bus->connectBus()) return nullptr;
   bus->wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (bus->wakeFd < 0) return nullptr;
   Bus* raw = bus.get();

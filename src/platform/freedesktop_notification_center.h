@@ -13,7 +13,8 @@ class MainExecutor;
 
 // Local notifications through org.freedesktop.Notifications on the session
 // bus. All bus traffic runs on a thread of its own; completions are called
-// there, clicks are posted to the main executor.
+// there, clicks are posted to the main executor. When the bus goes away,
+// requests fail at once; the first one after it came back connects again.
 //
 // Permission: there is no prompt on this platform. It is `authorized` while
 // a notification server owns (or can be started for) the bus name, else

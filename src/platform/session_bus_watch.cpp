@@ -9,6 +9,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/bus_connection.h"
+
 namespace orlune {
 namespace {
 
@@ -51,10 +53,56 @@ struct SessionBusWatch::State {
     if (bus) sd_bus_flush_close_unref(bus);
   }
 
+  // Connects and follows the screen savers' signals; false (connected to
+  // nothing) when that fails.
+  bool connect() {
+    int r = openBusConnection(&bus, options.busAddress);
+    if (r >= 0)
+      sd_bus_set_method_call_timeout(bus, static_cast<std::uint64_t>(options.callTimeout.count()) * 1000);
+    for (const auto& service : kScreenSaverServices) {
+      const std::string rule =
+          std::string("type='signal',interface='") + service.interface + "',member='ActiveChanged'";
+      if (r >= 0) r = sd_bus_add_match(bus, nullptr, rule.c_str(), &State::onActiveChanged, this);
+      const std::string ownerRule =
+          std::string(
+              "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+              "member='NameOwnerChanged',arg0='") +
+          service.name + "'";
+      if (r >= 0) r = sd_bus_add_match(bus, nullptr, ownerRule.c_str(), &State::onNameOwnerChanged, this);
+    }
+    if (r < 0) {
+      if (bus) sd_bus_flush_close_unref(bus);
+      bus = nullptr;
+    }
+    return r >= 0;
+  }
+
+  // The bus went away: its screen savers with it, until it comes back.
+  void lost() {
+    sd_bus_flush_close_unref(bus);
+    bus = nullptr;
+    for (std::size_t i = 0; i < kScreenSaverServices.size(); ++i) {
+      owners[i].clear();
+      ownerToAsk[i] = false;
+      setServiceActive(i, false);
+    }
+  }
+
   void run(std::stop_token stop) {
     auto nextPoll = std::chrono::steady_clock::now();
     while (!stop.stop_requested()) {
-      while (sd_bus_process(bus, nullptr) > 0) {
+      if (!bus) {
+        for (int slice = 0; slice < 10 && !stop.stop_requested(); ++slice)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (stop.stop_requested() || !connect()) continue;
+        nextPoll = std::chrono::steady_clock::now();
+      }
+      int processed = 0;
+      while ((processed = sd_bus_process(bus, nullptr)) > 0) {
+      }
+      if (processed < 0 || sd_bus_is_open(bus) <= 0) {
+        lost();
+        continue;
       }
       for (std::size_t i = 0; i < ownerToAsk.size(); ++i) {
         if (!ownerToAsk[i]) continue;
@@ -212,31 +260,7 @@ struct SessionBusWatch::State {
 std::unique_ptr<SessionBusWatch> SessionBusWatch::start(Options options) {
   auto state = std::make_shared<State>();
   state->options = std::move(options);
-  int r = 0;
-  if (state->options.busAddress) {
-    r = sd_bus_new(&state->bus);
-    if (r >= 0) r = sd_bus_set_address(state->bus, state->options.busAddress->c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(state->bus, 1);
-    if (r >= 0) r = sd_bus_start(state->bus);
-  } else {
-    r = sd_bus_open_user(&state->bus);
-  }
-  if (r < 0) return nullptr;
-  sd_bus_set_method_call_timeout(state->bus,
-                                 static_cast<std::uint64_t>(state->options.callTimeout.count()) * 1000);
-  for (const auto& service : kScreenSaverServices) {
-    const std::string rule =
-        std::string("type='signal',interface='") + service.interface + "',member='ActiveChanged'";
-    if (sd_bus_add_match(state->bus, nullptr, rule.c_str(), &State::onActiveChanged, state.get()) < 0)
-      return nullptr;
-    const std::string owners =
-        std::string(
-            "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
-            "member='NameOwnerChanged',arg0='") +
-        service.name + "'";
-    if (sd_bus_add_match(state->bus, nullptr, owners.c_str(), &State::onNameOwnerChanged, state.get()) < 0)
-      return nullptr;
-  }
+  if (!state->connect()) return nullptr;
   // The thread holds the state; stopping it comes first when the watch goes.
   state->thread = std::jthread([raw = state.get()](std::stop_token stop) { raw->run(stop); });
   return std::unique_ptr<SessionBusWatch>(new SessionBusWatch(state));

@@ -20,7 +20,8 @@ namespace orlune {
 // - GNOME's session-manager inhibitors (org.gnome.SessionManager): the top-
 //   level windows of those that inhibit idling (flag 8), polled.
 // Every call is bounded by a short timeout; a bus or service that does not
-// answer reads as "not active, no inhibitors".
+// answer reads as "not active, no inhibitors". When the bus goes away, the
+// watch connects again (once a second) to the one that comes back.
 class SessionBusWatch {
  public:
   struct Options {

@@ -7,10 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stop_token>
 #include <system_error>
 #include <thread>
+
+#include "base/private_folders.h"
 
 namespace orlune {
 
@@ -55,7 +58,7 @@ std::string readStartupID(sd_bus_message* message) {
 
 std::unique_ptr<InstanceLock> InstanceLock::acquire(const std::filesystem::path& folder, Outcome& outcome) {
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  createPrivateFolders(folder, ec);
   const auto file = folder / kFileName;
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
@@ -92,24 +95,58 @@ std::string applicationObjectPath(const std::string& applicationId) {
 
 struct ApplicationActivationService::State {
   Options options;
+  const sd_bus_vtable* vtable = nullptr;
   sd_bus* bus = nullptr;
   sd_bus_slot* slot = nullptr;
   std::jthread thread;
 
   ~State() {
     thread = {};
-    if (slot) sd_bus_slot_unref(slot);
-    if (bus) sd_bus_flush_close_unref(bus);
+    closeBus();
   }
 
+  // Serves the name; when the bus goes away, takes it again on the bus
+  // that comes back (tried once a second).
   void run(std::stop_token stop) {
     while (!stop.stop_requested()) {
+      if (!bus) {
+        for (int slice = 0; slice < 10 && !stop.stop_requested(); ++slice)
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!stop.stop_requested()) serve();
+        continue;
+      }
       int r = 0;
       while ((r = sd_bus_process(bus, nullptr)) > 0) {
       }
-      if (r < 0) return;
+      if (r < 0 || sd_bus_is_open(bus) <= 0) {
+        closeBus();
+        continue;
+      }
       sd_bus_wait(bus, 100'000);
     }
+  }
+
+  // Connects, publishes the object and takes the name; false (connected to
+  // nothing) when any of it fails.
+  bool serve() {
+    if (openInstanceBus(&bus, options.busAddress) < 0) {
+      closeBus();
+      return false;
+    }
+    const std::string path = applicationObjectPath(options.applicationId);
+    if (sd_bus_add_object_vtable(bus, &slot, path.c_str(), kActivationInterface, vtable, this) < 0 ||
+        sd_bus_request_name(bus, options.applicationId.c_str(), 0) < 0) {
+      closeBus();
+      return false;
+    }
+    return true;
+  }
+
+  void closeBus() {
+    if (slot) sd_bus_slot_unref(slot);
+    slot = nullptr;
+    if (bus) sd_bus_flush_close_unref(bus);
+    bus = nullptr;
   }
 
   void activated(const std::string& startupID) {
@@ -158,14 +195,9 @@ ApplicationActivationService::~ApplicationActivationService() = default;
 std::unique_ptr<ApplicationActivationService> ApplicationActivationService::start(Options options) {
   auto state = std::make_unique<State>();
   state->options = std::move(options);
-  if (openInstanceBus(&state->bus, state->options.busAddress) < 0) return nullptr;
-  const std::string path = applicationObjectPath(state->options.applicationId);
-  if (sd_bus_add_object_vtable(state->bus, &state->slot, path.c_str(), kActivationInterface,
-                               kApplicationVtable, state.get()) < 0) {
-    return nullptr;
-  }
+  state->vtable = kApplicationVtable;
   // Without queueing: a name another connection owns is not ours to wait for.
-  if (sd_bus_request_name(state->bus, state->options.applicationId.c_str(), 0) < 0) return nullptr;
+  if (!state->serve()) return nullptr;
   auto* raw = state.get();
   state->thread = std::jthread([raw](std::stop_token stop) { raw->run(stop); });
   return std::unique_ptr<ApplicationActivationService>(new ApplicationActivationService(std::move(state)));

@@ -15,12 +15,18 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/bus_connection.h"
+
 namespace orlune {
 
 namespace {
 
 constexpr const char* kZoneWatchTimedateService = "org.freedesktop.timedate1";
 constexpr std::uint32_t kZoneLinkEvents = IN_CREATE | IN_DELETE | IN_CLOSE_WRITE | IN_MOVED_TO | IN_ATTRIB;
+// The zone file itself (what the link points to, or the file copied there):
+// its content rewritten in place, or the file going.
+constexpr std::uint32_t kZoneFileEvents =
+    IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
 
 }  // namespace
 
@@ -29,6 +35,7 @@ struct TimeZoneWatch::State {
   int inotifyFd = -1;
   int stopFd = -1;
   int folderWatch = -1;
+  int fileWatch = -1;
   sd_bus* bus = nullptr;  // on the watch's thread only
   std::string timedateOwner;
   bool announced = false;
@@ -81,28 +88,31 @@ struct TimeZoneWatch::State {
         for (ssize_t offset = 0; length > 0 && offset < length;) {
           const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
           offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-          const bool ours =
-              (event->mask & IN_Q_OVERFLOW) || (event->len > 0 && std::string_view(event->name) == linkName);
+          const bool ofFile = fileWatch >= 0 && event->wd == fileWatch && (event->mask & IN_IGNORED) == 0;
+          const bool ours = (event->mask & IN_Q_OVERFLOW) || ofFile ||
+                            (event->len > 0 && std::string_view(event->name) == linkName);
           if (ours && !due) due = std::chrono::steady_clock::now() + options.quiet;
         }
       }
       if (due && std::chrono::steady_clock::now() >= *due) {
         due.reset();
+        // The link may name another file now: that one is watched from here on.
+        watchZoneFile();
         if (options.onChange) options.onChange();
       }
     }
   }
 
+  // Watches the file the link names (inotify follows the link), so that a
+  // rewrite of its content is seen too, even where the folder's watch does
+  // not see it (a file mounted over the link's place).
+  void watchZoneFile() {
+    if (fileWatch >= 0) inotify_rm_watch(inotifyFd, fileWatch);
+    fileWatch = inotify_add_watch(inotifyFd, options.zoneLink.c_str(), kZoneFileEvents);
+  }
+
   void openTimedate() {
-    int r = 0;
-    if (options.timedateBusAddress) {
-      r = sd_bus_new(&bus);
-      if (r >= 0) r = sd_bus_set_address(bus, options.timedateBusAddress->c_str());
-      if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-      if (r >= 0) r = sd_bus_start(bus);
-    } else {
-      r = sd_bus_open_system(&bus);
-    }
+    int r = openBusConnection(&bus, options.timedateBusAddress, DefaultBus::system);
     if (r >= 0) sd_bus_set_method_call_timeout(bus, 2'000'000);
     if (r >= 0) {
       r = sd_bus_add_match(bus, nullptr,
@@ -216,6 +226,7 @@ std::unique_ptr<TimeZoneWatch> TimeZoneWatch::start(Options options) {
   // The folder, not the link: a replaced link is a new file in it.
   state->folderWatch = inotify_add_watch(state->inotifyFd, state->options.zoneLink.parent_path().c_str(),
                                          kZoneLinkEvents | IN_ONLYDIR);
+  state->watchZoneFile();
   auto* raw = state.get();
   state->thread = std::thread([raw] { raw->run(); });
   return std::unique_ptr<TimeZoneWatch>(new TimeZoneWatch(std::move(state)));

@@ -11,7 +11,9 @@ namespace orlune {
 
 // Tells when the host's time zone changes, on a thread of its own: the zone
 // link (the system's /etc/localtime, or the file a TZ variable of the form
-// ":/path" names) is replaced, or the time-date service
+// ":/path" names) is replaced (its folder is watched), the zone file it
+// names or that was copied there is rewritten (the file itself is watched,
+// and watched again after each change), or the time-date service
 // (org.freedesktop.timedate1 on the system bus) announces a new "Timezone".
 // The announcement is believed only from the connection that owns the
 // service's name. Bursts within `quiet` make one call.

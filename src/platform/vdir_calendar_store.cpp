@@ -11,8 +11,9 @@
 #include "base/unicode_text.h"
 #include "calendar/calendar_color.h"
 #include "calendar/calendar_hold_marker.h"
-#include "platform/icalendar/icalendar_new_event.h"
 #include "platform/calendar_reader_process.h"
+#include "platform/icalendar/icalendar_new_event.h"
+#include "platform/icalendar_store_events.h"
 #include "platform/vdir_calendar_reader.h"
 #include "platform/vdir_source_signals.h"
 
@@ -98,110 +99,17 @@ bool isVdirEventFileName(const std::string& uid) { return isVdirCalendarName(uid
 // The latest instant a new event may take: 9999-12-31T23:59:59Z.
 constexpr std::int64_t kLatestVdirEventMs = 253'402'300'799'000;
 
-StoreAvailability vdirAvailability(IcalendarAvailability availability) {
-  switch (availability) {
-    case IcalendarAvailability::busy:
-      return StoreAvailability::busy;
-    case IcalendarAvailability::free:
-      return StoreAvailability::free;
-    case IcalendarAvailability::tentative:
-      return StoreAvailability::tentative;
-    case IcalendarAvailability::unavailable:
-      return StoreAvailability::unavailable;
-  }
-  return StoreAvailability::busy;
-}
-
-StoreParticipantStatus vdirParticipation(IcalendarParticipation participation) {
-  switch (participation) {
-    case IcalendarParticipation::unknown:
-      return StoreParticipantStatus::unknown;
-    case IcalendarParticipation::pending:
-      return StoreParticipantStatus::pending;
-    case IcalendarParticipation::accepted:
-      return StoreParticipantStatus::accepted;
-    case IcalendarParticipation::declined:
-      return StoreParticipantStatus::declined;
-    case IcalendarParticipation::tentative:
-      return StoreParticipantStatus::tentative;
-    case IcalendarParticipation::delegated:
-      return StoreParticipantStatus::delegated;
-    case IcalendarParticipation::completed:
-      return StoreParticipantStatus::completed;
-    case IcalendarParticipation::inProcess:
-      return StoreParticipantStatus::inProcess;
-  }
-  return StoreParticipantStatus::unknown;
-}
-
-// Turns the read events of one file into store events, one per occurrence.
-class VdirStoreEvents {
- public:
-  explicit VdirStoreEvents(const std::set<std::string>& ownAddresses) : ownAddresses_(ownAddresses) {}
-
-  // The UID of an event of the file: its own, else one made of the
-  // calendar and the file name.
+// The UID of an event of a file, and the identifier an event had before
+// calendars were part of identifiers.
+struct VdirStoreEvents {
+  // Its own UID, else one made of the calendar and the file name.
   static std::string uidOf(const IcalendarEvent& event, const StoreCalendar& calendar, const fs::path& file) {
     if (!event.uid.empty()) return event.uid;
     return calendar.identifier + "/" + sanitizeUtf8(file.filename().string());
   }
-  // The identifier the event had before calendars were part of it.
   static std::string legacyIdentifierOf(const std::string& uid, const IcalendarEvent& event) {
     return event.recurrenceId ? uid + "#" + *event.recurrenceId : uid;
   }
-
-  // Appends the occurrences that overlap [windowStart, windowEnd].
-  void append(const IcalendarEvent& read, const std::shared_ptr<const StoreCalendar>& calendar,
-              const fs::path& file, std::int64_t windowStart, std::int64_t windowEnd,
-              std::vector<StoreEvent>& out) const {
-    const std::string uid = uidOf(read, *calendar, file);
-    const std::string base = calendar->identifier + "/" + uid;
-    std::optional<StoreEvent> shared;  // built once, copied per occurrence
-    for (const auto& occurrence : read.occurrences) {
-      if (occurrence.startMs > windowEnd || occurrence.endMs < windowStart) continue;
-      if (!shared) shared = templateOf(read, calendar, uid, base);
-      StoreEvent event = *shared;
-      event.startMs = occurrence.startMs;
-      event.endMs = occurrence.endMs;
-      event.occurrenceDateMs = occurrence.occurrenceDateMs;
-      out.push_back(std::move(event));
-    }
-  }
-
- private:
-  StoreParticipant participantOf(const IcalendarParticipant& read) const {
-    StoreParticipant participant;
-    participant.name = read.name;
-    participant.url = read.address;
-    participant.status = vdirParticipation(read.participation);
-    std::string lowered = toLowercase(read.address);
-    if (lowered.rfind("mailto:", 0) == 0) lowered.erase(0, 7);
-    participant.isCurrentUser = ownAddresses_.count(trimWhitespaceAndNewlines(lowered)) != 0;
-    return participant;
-  }
-
-  StoreEvent templateOf(const IcalendarEvent& read, const std::shared_ptr<const StoreCalendar>& calendar,
-                        const std::string& uid, const std::string& base) const {
-    StoreEvent event;
-    event.externalIdentifier = uid;
-    event.calendarItemIdentifier = base;
-    event.eventIdentifier = read.recurrenceId ? base + "#" + *read.recurrenceId : base;
-    event.calendar = calendar;
-    event.title = read.title;
-    event.location = read.location;
-    event.notes = read.notes;
-    event.url = read.url;
-    event.cancelled = read.cancelled;
-    event.availability = vdirAvailability(read.availability);
-    event.attendees.reserve(read.attendees.size());
-    for (const auto& attendee : read.attendees) event.attendees.push_back(participantOf(attendee));
-    if (read.organizer) event.organizer = participantOf(*read.organizer);
-    event.isAllDay = read.allDay;
-    event.hasRecurrenceRules = read.hasRecurrenceRules;
-    return event;
-  }
-
-  const std::set<std::string>& ownAddresses_;
 };
 
 }  // namespace
@@ -213,13 +121,6 @@ struct VdirCalendarStore::Listing {
 };
 
 VdirCalendarStore::VdirCalendarStore(Options options) : options_(std::move(options)) {
-  std::set<std::string> lowered;
-  for (const auto& address : options_.ownAddresses) {
-    std::string value = toLowercase(trimWhitespaceAndNewlines(address));
-    if (value.rfind("mailto:", 0) == 0) value.erase(0, 7);
-    if (!value.empty()) lowered.insert(value);
-  }
-  options_.ownAddresses = std::move(lowered);
   const auto& limits = options_.limits;
   VdirCalendarReader::Options reader;
   reader.program = options_.readerProgram.empty() ? defaultCalendarReaderProgram() : options_.readerProgram;
@@ -315,13 +216,16 @@ std::optional<std::vector<StoreEvent>> VdirCalendarStore::events(std::int64_t st
          " calendar files that could not be read this time from their last good read");
   }
 
-  const VdirStoreEvents convert(options_.ownAddresses);
+  const IcalendarStoreEvents convert(options_.ownAddresses);
   std::vector<StoreEvent> out;
   for (std::size_t i = 0; i < listing.files.size(); ++i) {
     auto it = lastGood_.find(listing.files[i].string());
     if (it == lastGood_.end()) continue;
     const auto& calendar = listing.calendars[listing.calendarOfFile[i]];
-    for (const auto& read : it->second) convert.append(read, calendar, listing.files[i], startMs, endMs, out);
+    for (const auto& read : it->second) {
+      convert.append(read, calendar, VdirStoreEvents::uidOf(read, *calendar, listing.files[i]), startMs,
+                     endMs, out);
+    }
   }
   return out;
 }
@@ -368,14 +272,14 @@ StoreEventLookup VdirCalendarStore::event(const std::string& identifier) {
     if (listing.files.empty()) return std::nullopt;
     auto outcomes = reader_->read(IcalendarReadRequest::Mode::ownTimes, 0, 0, uid, listing.files);
     if (!outcomes) return StoreEventLookup{std::nullopt, true};
-    const VdirStoreEvents convert(options_.ownAddresses);
+    const IcalendarStoreEvents convert(options_.ownAddresses);
     for (std::size_t i = 0; i < listing.files.size(); ++i) {
       const auto& calendar = listing.calendars[listing.calendarOfFile[i]];
       for (const auto& read : (*outcomes)[i].events) {
         const std::string readUid = VdirStoreEvents::uidOf(read, *calendar, listing.files[i]);
         if (VdirStoreEvents::legacyIdentifierOf(readUid, read) != withinCalendar) continue;
         std::vector<StoreEvent> found;
-        convert.append(read, calendar, listing.files[i], INT64_MIN, INT64_MAX, found);
+        convert.append(read, calendar, readUid, INT64_MIN, INT64_MAX, found);
         if (!found.empty()) return StoreEventLookup{std::move(found.front()), false};
       }
     }

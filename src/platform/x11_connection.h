@@ -60,6 +60,9 @@ class X11Connection {
   // Sends every queued request and waits for the server's answer.
   void sync();
 
+  // How many protocol errors any connection of the process has had.
+  static std::uint64_t protocolErrors();
+
  private:
   X11Connection(_XDisplay* display);
   _XDisplay* display_;

@@ -11,6 +11,7 @@
 
 #include "base/application_id.h"
 #include "base/file_writing.h"
+#include "base/private_folders.h"
 #include "base/unicode_text.h"
 #include "platform/desktop_entry.h"
 
@@ -41,6 +42,39 @@ std::optional<std::string> quotedExecArgument(const std::string& text) {
   return value;
 }
 
+// A program an Exec line names: an absolute path, or a name looked up in the
+// search path, as the desktop starting the entry would.
+std::optional<fs::path> autostartProgram(const std::string& program,
+                                         const std::vector<fs::path>& searchPath) {
+  if (program.empty()) return std::nullopt;
+  const auto runnable = [](const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && ::access(path.c_str(), X_OK) == 0;
+  };
+  if (program.find('/') != std::string::npos) {
+    if (fs::path(program).is_absolute() && runnable(program)) return fs::path(program);
+    return std::nullopt;
+  }
+  for (const auto& folder : searchPath) {
+    if (folder.is_absolute() && runnable(folder / program)) return folder / program;
+  }
+  return std::nullopt;
+}
+
+std::vector<fs::path> autostartSearchPath() {
+  std::vector<fs::path> folders;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path ? path : "";
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    if (!folder.empty()) folders.emplace_back(std::string(folder));
+    if (colon == std::string_view::npos) break;
+    rest.remove_prefix(colon + 1);
+  }
+  return folders;
+}
+
 void writeAtomically(const fs::path& path, const std::string& text) {
   if (!writeFileAtomically(path, text, 0644)) throw LoginItemError("cannot write the autostart entry");
 }
@@ -48,10 +82,14 @@ void writeAtomically(const fs::path& path, const std::string& text) {
 }  // namespace
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(fs::path autostartDirectory, std::string applicationID,
-                                             std::optional<fs::path> executable)
+                                             std::optional<fs::path> executable,
+                                             std::optional<std::string> installedCommand,
+                                             std::vector<fs::path> searchPath)
     : directory_(std::move(autostartDirectory)),
       applicationID_(std::move(applicationID)),
-      executable_(std::move(executable)) {}
+      executable_(std::move(executable)),
+      installedCommand_(std::move(installedCommand)),
+      searchPath_(std::move(searchPath)) {}
 
 XdgAutostartLoginItem XdgAutostartLoginItem::fromEnvironment() {
   fs::path config;
@@ -65,15 +103,25 @@ XdgAutostartLoginItem XdgAutostartLoginItem::fromEnvironment() {
   std::error_code ec;
   const fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (!ec && self.is_absolute()) executable = self;
+  auto searchPath = autostartSearchPath();
+  // Installed: the command on the PATH is this very program.
+  std::optional<std::string> installedCommand;
+  constexpr const char* kCommand = "orlune";
+  if (executable) {
+    if (const auto found = autostartProgram(kCommand, searchPath)) {
+      if (fs::equivalent(*found, *executable, ec) && !ec) installedCommand = kCommand;
+    }
+  }
   return XdgAutostartLoginItem(config.empty() ? fs::path() : config / "autostart",
-                               std::string(kApplicationId), executable);
+                               std::string(kApplicationId), executable, installedCommand,
+                               std::move(searchPath));
 }
 
 fs::path XdgAutostartLoginItem::entryPath() const { return directory_ / (applicationID_ + ".desktop"); }
 
 std::optional<std::string> XdgAutostartLoginItem::entryText() const {
   if (!executable_ || !executable_->is_absolute()) return std::nullopt;
-  const auto exec = quotedExecArgument(executable_->string());
+  const auto exec = installedCommand_ ? installedCommand_ : quotedExecArgument(executable_->string());
   if (!exec) return std::nullopt;
   std::ostringstream text;
   text << "[Desktop Entry]\n"
@@ -96,6 +144,16 @@ LoginItemStatus XdgAutostartLoginItem::status() const {
   if (!entry || entry->hidden || text.find("X-GNOME-Autostart-enabled=false") != std::string::npos) {
     return LoginItemStatus::notRegistered;
   }
+  // An entry whose program has gone (a build folder removed, the app
+  // uninstalled or moved) starts nothing at login: it is off, and turning it
+  // on writes it anew.
+  const auto split = entry->exec ? splitExecArguments(*entry->exec) : std::nullopt;
+  const auto arguments =
+      split ? expandExecArguments(*split, ExecTarget{}, entry->name.value_or(""), entryPath().string())
+            : std::nullopt;
+  if (!arguments || arguments->empty() || !autostartProgram(arguments->front(), searchPath_)) {
+    return LoginItemStatus::notRegistered;
+  }
   return LoginItemStatus::enabled;
 }
 
@@ -103,8 +161,7 @@ void XdgAutostartLoginItem::registerLoginItem() {
   const auto text = entryText();
   if (directory_.empty() || !text) throw LoginItemError("the program's location is unknown");
   std::error_code ec;
-  fs::create_directories(directory_, ec);
-  if (ec) throw LoginItemError("cannot create the autostart folder");
+  if (!createPrivateFolders(directory_, ec)) throw LoginItemError("cannot create the autostart folder");
   writeAtomically(entryPath(), *text);
 }
 

@@ -12,11 +12,13 @@ UpdaterHost::UpdaterHost(NetworkGate gate, std::optional<std::string> feedUrl, s
   state_->onOutcome = std::move(onOutcome);
 }
 
-bool UpdaterHost::canCheckForUpdates() const {
-  if (!state_->feedUrl || state_->checking.load()) return false;
+bool UpdaterHost::hasUpdateFeed() const {
+  if (!state_->feedUrl) return false;
   auto parsed = parseGateUrl(*state_->feedUrl);
   return parsed && parsed->scheme == "https";
 }
+
+bool UpdaterHost::canCheckForUpdates() const { return !state_->checking.load() && hasUpdateFeed(); }
 
 void UpdaterHost::checkForUpdates() {
   if (!canCheckForUpdates() || !run_) return;

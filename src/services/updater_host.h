@@ -26,6 +26,7 @@ class UpdaterHost final : public AppUpdating {
               OutcomeHandler onOutcome);
 
   bool canCheckForUpdates() const override;
+  bool hasUpdateFeed() const override;
   void checkForUpdates() override;
   // Nothing is ever downloaded: reads false, and setting it changes nothing.
   bool automaticallyDownloadsUpdates() const override { return false; }
@@ -53,6 +54,8 @@ class UpdateCommand {
   }
   // Whether the menu item is enabled.
   bool validateMenuItem() const { return updater_ && updater_->canCheckForUpdates(); }
+  // Whether the item can ever be enabled: an updater with a feed.
+  bool canEverCheck() const { return updater_ && updater_->hasUpdateFeed(); }
 
  private:
   std::shared_ptr<AppUpdating> updater_;

@@ -13,6 +13,12 @@ AppearanceStore::AppearanceStore(MetaStore metaStore, ApplyTheme apply)
   apply_(theme_);
 }
 
+AppearanceStore::AppearanceStore(MetaStore metaStore, ApplyTheme apply, AppearanceTheme theme,
+                                 HighlightColor color)
+    : metaStore_(metaStore), apply_(std::move(apply)), theme_(theme), highlightColor_(color) {
+  apply_(theme_);
+}
+
 void AppearanceStore::setTheme(AppearanceTheme theme) {
   if (theme == theme_) return;
   theme_ = theme;

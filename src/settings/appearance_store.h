@@ -23,6 +23,9 @@ class AppearanceStore {
   // is made), then applies the theme once, so building the store before the
   // first window shows puts the stored appearance in force.
   AppearanceStore(MetaStore metaStore, ApplyTheme apply);
+  // The same from the stored theme and colour read before (off the main
+  // thread, with the launch's other reads): reads nothing.
+  AppearanceStore(MetaStore metaStore, ApplyTheme apply, AppearanceTheme theme, HighlightColor color);
 
   AppearanceTheme theme() const { return theme_; }
   HighlightColor highlightColor() const { return highlightColor_; }

@@ -26,6 +26,16 @@ std::filesystem::path CalendarFolderSettings::defaultRoot(const UserFolders& fol
   return *folders.applicationSupport / "calendars";
 }
 
+CalendarSourceChoice resolvedCalendarSource(const CalendarFolderSettings& settings,
+                                            const std::filesystem::path& defaultRoot, bool desktopInstalled) {
+  if (settings.source != CalendarSourceChoice::automatic) return settings.source;
+  if (!settings.root.empty() && settings.root != defaultRoot) return CalendarSourceChoice::folder;
+  std::error_code ec;
+  if (!defaultRoot.empty() && std::filesystem::is_directory(defaultRoot, ec))
+    return CalendarSourceChoice::folder;
+  return desktopInstalled ? CalendarSourceChoice::desktop : CalendarSourceChoice::folder;
+}
+
 CalendarFolderSettings CalendarFolderSettingsStore::load(
     std::optional<CalendarFolderSettingsError>* error) const {
   CalendarFolderSettings settings{defaultRoot_, {}};
@@ -51,6 +61,21 @@ CalendarFolderSettings CalendarFolderSettingsStore::load(
       if (!trimmed.empty()) settings.ownAddresses.push_back(std::move(trimmed));
     }
   }
+  if (auto source = json->find("source"); source != json->end()) {
+    // An unknown choice (a later version's) reads as automatic.
+    if (!source->is_string()) return fail();
+    const auto text = source->get<std::string>();
+    if (text == "desktop") settings.source = CalendarSourceChoice::desktop;
+    if (text == "folder") settings.source = CalendarSourceChoice::folder;
+  }
+  if (auto excluded = json->find("excludedDesktopCalendars"); excluded != json->end()) {
+    if (!excluded->is_array()) return fail();
+    for (const auto& calendar : *excluded) {
+      if (!calendar.is_string()) return fail();
+      if (settings.excludedDesktopCalendars.size() < 1000)
+        settings.excludedDesktopCalendars.push_back(calendar.get<std::string>());
+    }
+  }
   return settings;
 }
 
@@ -59,6 +84,11 @@ bool CalendarFolderSettingsStore::save(const CalendarFolderSettings& settings) c
   json["root"] = sanitizeUtf8(settings.root.string());
   json["ownAddresses"] = nlohmann::ordered_json::array();
   for (const auto& address : settings.ownAddresses) json["ownAddresses"].push_back(sanitizeUtf8(address));
+  if (settings.source != CalendarSourceChoice::automatic)
+    json["source"] = settings.source == CalendarSourceChoice::desktop ? "desktop" : "folder";
+  json["excludedDesktopCalendars"] = nlohmann::ordered_json::array();
+  for (const auto& calendar : settings.excludedDesktopCalendars)
+    json["excludedDesktopCalendars"].push_back(sanitizeUtf8(calendar));
   const std::string text = dumpCompact(json);
   return writeFileAtomically(file_, text, 0600);
 }

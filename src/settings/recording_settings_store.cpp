@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "base/unicode_text.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -156,24 +157,19 @@ void RecordingSettingsStore::removeObserver(ObserverId id) {
 
 void RecordingSettingsStore::reload() { state_->reload(); }
 
-namespace {
-
-struct StoredChange {
+struct RecordingSettingsStore::StoredChange {
+  bool failed = false;  // the write threw: nothing was stored
   bool readable = true;
   bool alreadySo = false;
   std::set<std::string> ids;
   std::map<std::string, double> addedAt;
 };
 
-}  // namespace
-
-RecordingSettingsStore::ExclusionChange RecordingSettingsStore::addExclusion(const std::string& bundleID) {
-  State& s = *state_;
-  const double now = s.deps.nowMs ? s.deps.nowMs() : 0;
-  StoredChange change;
-  bool saved = false;
+RecordingSettingsStore::StoredChange RecordingSettingsStore::storeExclusionChange(
+    DatabaseQueue& database, const std::string& bundleID, bool add, double now,
+    const std::map<std::string, double>& shown) {
   try {
-    change = s.deps.database->write([&](Connection& db) {
+    return database.write([&](Connection& db) {
       StoredChange c;
       const RecordingExclusions stored = readRecordingExclusions(db);
       if (!stored.readable()) {
@@ -181,29 +177,40 @@ RecordingSettingsStore::ExclusionChange RecordingSettingsStore::addExclusion(con
         return c;
       }
       c.ids = stored.bundleIDs;
-      if (!c.ids.insert(bundleID).second) {
+      const bool changed = add ? c.ids.insert(bundleID).second : c.ids.erase(bundleID) > 0;
+      if (!changed) {
         c.alreadySo = true;
         return c;
       }
       c.addedAt = readExclusionAddedAt(db);
-      for (const auto& [id, at] : s.currentAddedAt()) c.addedAt.emplace(id, at);
-      c.addedAt[bundleID] = now;
+      for (const auto& [id, at] : shown) c.addedAt.emplace(id, at);
+      if (add) c.addedAt[bundleID] = now;
       std::erase_if(c.addedAt, [&](const auto& entry) { return !c.ids.contains(entry.first); });
-      MetaStore::setValue(Key::excludedBundleIDs, encodeMetaStringArray({c.ids.begin(), c.ids.end()}), db);
-      MetaStore::setValue(Key::excludedAppAddedAt, encodeMetaWholeNumberObject(c.addedAt), db);
+      MetaStore::setValue(MetaKey::excludedBundleIDs, encodeMetaStringArray({c.ids.begin(), c.ids.end()}),
+                          db);
+      MetaStore::setValue(MetaKey::excludedAppAddedAt, encodeMetaWholeNumberObject(c.addedAt), db);
       return c;
     });
-    saved = change.readable && !change.alreadySo;
   } catch (const std::exception&) {
-    // The write failed: the page and capture keep what is stored, so an
-    // exclusion never lasts only until the next start.
-    return ExclusionChange::notSaved;
+    StoredChange failed;
+    failed.failed = true;
+    return failed;
   }
+}
+
+// What a stored addition means for the store, on the main thread.
+RecordingSettingsStore::ExclusionChange RecordingSettingsStore::landAddition(const std::string& bundleID,
+                                                                             double now,
+                                                                             const StoredChange& change) {
+  State& s = *state_;
+  // The write failed: the page and capture keep what is stored, so an
+  // exclusion never lasts only until the next start.
+  if (change.failed) return ExclusionChange::notSaved;
   if (change.alreadySo) {
     if (!s.excludedSet().contains(bundleID)) s.reload();
     return ExclusionChange::unchanged;
   }
-  if (!saved) {
+  if (!change.readable) {
     // The stored list cannot be read: exclude it for this session all the
     // same (failing closed); the stored list stays as it is.
     std::set<std::string> ids = s.excludedSet();
@@ -220,34 +227,13 @@ RecordingSettingsStore::ExclusionChange RecordingSettingsStore::addExclusion(con
   return ExclusionChange::changed;
 }
 
-RecordingSettingsStore::ExclusionChange RecordingSettingsStore::removeExclusion(const std::string& bundleID) {
+// What a stored removal means for the store, on the main thread.
+RecordingSettingsStore::ExclusionChange RecordingSettingsStore::landRemoval(const std::string& bundleID,
+                                                                            const StoredChange& change) {
   State& s = *state_;
-  StoredChange change;
-  try {
-    change = s.deps.database->write([&](Connection& db) {
-      StoredChange c;
-      const RecordingExclusions stored = readRecordingExclusions(db);
-      if (!stored.readable()) {
-        c.readable = false;
-        return c;
-      }
-      c.ids = stored.bundleIDs;
-      if (c.ids.erase(bundleID) == 0) {
-        c.alreadySo = true;
-        return c;
-      }
-      c.addedAt = readExclusionAddedAt(db);
-      for (const auto& [id, at] : s.currentAddedAt()) c.addedAt.emplace(id, at);
-      std::erase_if(c.addedAt, [&](const auto& entry) { return !c.ids.contains(entry.first); });
-      MetaStore::setValue(Key::excludedBundleIDs, encodeMetaStringArray({c.ids.begin(), c.ids.end()}), db);
-      MetaStore::setValue(Key::excludedAppAddedAt, encodeMetaWholeNumberObject(c.addedAt), db);
-      return c;
-    });
-  } catch (const std::exception&) {
-    // The write failed: the stored list still excludes it, and so do the
-    // page and capture.
-    return ExclusionChange::notSaved;
-  }
+  // The write failed: the stored list still excludes it, and so do the
+  // page and capture.
+  if (change.failed) return ExclusionChange::notSaved;
   if (!change.readable) {
     s.assign(s.unreadable, true);
     return ExclusionChange::refused;
@@ -260,6 +246,53 @@ RecordingSettingsStore::ExclusionChange RecordingSettingsStore::removeExclusion(
   s.setExcluded(change.ids, change.addedAt);
   s.tellCapture(change.ids);
   return ExclusionChange::changed;
+}
+
+RecordingSettingsStore::ExclusionChange RecordingSettingsStore::addExclusion(const std::string& bundleID) {
+  State& s = *state_;
+  const double now = s.deps.nowMs ? s.deps.nowMs() : 0;
+  const StoredChange change = storeExclusionChange(*s.deps.database, bundleID, true, now, s.currentAddedAt());
+  return landAddition(bundleID, now, change);
+}
+
+RecordingSettingsStore::ExclusionChange RecordingSettingsStore::removeExclusion(const std::string& bundleID) {
+  State& s = *state_;
+  const StoredChange change = storeExclusionChange(*s.deps.database, bundleID, false, 0, s.currentAddedAt());
+  return landRemoval(bundleID, change);
+}
+
+void RecordingSettingsStore::changeExclusion(const std::string& bundleID, bool add,
+                                             std::function<void(ExclusionChange)> done) {
+  State& s = *state_;
+  if (s.deps.writes == nullptr || s.deps.mainExecutor == nullptr) {
+    const ExclusionChange change = add ? addExclusion(bundleID) : removeExclusion(bundleID);
+    if (done) done(change);
+    return;
+  }
+  const double now = s.deps.nowMs ? s.deps.nowMs() : 0;
+  // Written on the settings' queue; the store changes on the main thread
+  // once the write has answered.
+  s.deps.writes->post([weak = std::weak_ptr<RecordingSettingsStore::State>(state_), store = this,
+                       database = s.deps.database, main = s.deps.mainExecutor, bundleID, add, now,
+                       shown = s.currentAddedAt(), done = std::move(done)]() mutable {
+    auto change = std::make_shared<StoredChange>(storeExclusionChange(*database, bundleID, add, now, shown));
+    main->post([weak, store, bundleID, add, now, change, done = std::move(done)] {
+      if (!weak.lock()) return;
+      const ExclusionChange result =
+          add ? store->landAddition(bundleID, now, *change) : store->landRemoval(bundleID, *change);
+      if (done) done(result);
+    });
+  });
+}
+
+void RecordingSettingsStore::addExclusion(const std::string& bundleID,
+                                          std::function<void(ExclusionChange)> done) {
+  changeExclusion(bundleID, true, std::move(done));
+}
+
+void RecordingSettingsStore::removeExclusion(const std::string& bundleID,
+                                             std::function<void(ExclusionChange)> done) {
+  changeExclusion(bundleID, false, std::move(done));
 }
 
 void RecordingSettingsStore::loadInstalledApplicationsIfNeeded(std::function<void()> done) {
@@ -355,21 +388,34 @@ std::optional<std::int64_t> RecordingSettingsStore::countAffectedDays(DatabaseQu
 
 void RecordingSettingsStore::setRetention(RetentionPolicy policy, std::function<void(std::int64_t)> done) {
   State& s = *state_;
-  auto finish = [&done](std::int64_t count) {
-    if (done) done(count);
+  auto write = [database = s.deps.database, policy] {
+    try {
+      database->write(
+          [&](Connection& db) { MetaStore::setValue(Key::retentionDays, retentionPolicyText(policy), db); });
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
   };
-  try {
-    s.deps.database->write(
-        [&](Connection& db) { MetaStore::setValue(Key::retentionDays, retentionPolicyText(policy), db); });
-  } catch (const std::exception&) {
+  auto land = [weak = std::weak_ptr<State>(state_), policy, done = std::move(done)](bool stored) mutable {
+    auto state = weak.lock();
+    if (!state) return;
+    auto finish = [&done](std::int64_t count) {
+      if (done) done(count);
+    };
     // Never purge under a policy that is not the stored one.
-    return finish(0);
-  }
-  s.assign(s.retention, policy);
-  const auto cutoff = retentionCutoffDay(policy, s.deps.today ? s.deps.today() : std::string());
-  if (!cutoff || !s.deps.cleanup) return finish(0);
-  s.deps.cleanup(*cutoff, [done = std::move(done)](std::int64_t count) {
-    if (done) done(count);
+    if (!stored) return finish(0);
+    state->assign(state->retention, policy);
+    const auto cutoff = retentionCutoffDay(policy, state->deps.today ? state->deps.today() : std::string());
+    if (!cutoff || !state->deps.cleanup) return finish(0);
+    state->deps.cleanup(*cutoff, [done = std::move(done)](std::int64_t count) {
+      if (done) done(count);
+    });
+  };
+  if (s.deps.writes == nullptr || s.deps.mainExecutor == nullptr) return land(write());
+  s.deps.writes->post([write, land = std::move(land), main = s.deps.mainExecutor]() mutable {
+    const bool stored = write();
+    main->post([land = std::move(land), stored]() mutable { land(stored); });
   });
 }
 

@@ -19,6 +19,7 @@ namespace orlune {
 
 class DatabaseQueue;
 class MainExecutor;
+class SerialExecutor;
 
 // The observable store behind the recording and privacy settings: the
 // applications excluded from recording, the installed applications the user
@@ -58,6 +59,9 @@ class RecordingSettingsStore {
     // made): the store starts from it instead of reading.
     std::optional<Stored> initial;
     MainExecutor* mainExecutor = nullptr;
+    // Where the writes the user's choices make run, so that the main thread
+    // never waits on the database; nullptr: on the caller's thread.
+    SerialExecutor* writes = nullptr;
     ApplyExclusions applyExclusions;
     LoadInstalledApplications loadInstalledApplications;
     std::function<double()> nowMs;
@@ -94,8 +98,13 @@ class RecordingSettingsStore {
 
   // ---- Operations.
   void reload();
+  // Write on the caller's thread and return what changed.
   ExclusionChange addExclusion(const std::string& bundleID);
   ExclusionChange removeExclusion(const std::string& bundleID);
+  // The same with the write on `writes` (when given): the store changes,
+  // and done hears what changed, on the main thread once it has answered.
+  void addExclusion(const std::string& bundleID, std::function<void(ExclusionChange)> done);
+  void removeExclusion(const std::string& bundleID, std::function<void(ExclusionChange)> done);
   // Loads once per store; `done` runs when the list is there (at once when
   // it already is or a load is running).
   void loadInstalledApplicationsIfNeeded(std::function<void()> done = {});
@@ -108,6 +117,8 @@ class RecordingSettingsStore {
                                                        std::string_view today);
   // Stores the policy and runs the purge it implies; done receives the
   // purge's count. When the policy cannot be stored nothing is purged (0).
+  // The write runs on `writes` when given; retention() changes, and done
+  // is told, on the main thread once it has answered.
   void setRetention(RetentionPolicy policy, std::function<void(std::int64_t)> done);
 
   // ---- Pure parts.
@@ -121,6 +132,16 @@ class RecordingSettingsStore {
 
  private:
   struct State;
+  // What one write of the exclusion list did.
+  struct StoredChange;
+  // One write of the list with `bundleID` added (or removed), from what is
+  // stored; `shown` are the times the store knows. Never throws.
+  static StoredChange storeExclusionChange(DatabaseQueue& database, const std::string& bundleID, bool add,
+                                           double now, const std::map<std::string, double>& shown);
+  // What a stored change means for the store, on the main thread.
+  ExclusionChange landAddition(const std::string& bundleID, double now, const StoredChange& change);
+  ExclusionChange landRemoval(const std::string& bundleID, const StoredChange& change);
+  void changeExclusion(const std::string& bundleID, bool add, std::function<void(ExclusionChange)> done);
   std::shared_ptr<State> state_;
 };
 

@@ -1,6 +1,7 @@
 #include "settings/settings_store.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <set>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "base/serial_executor.h"
+#include "database/sql/table_access.h"
 
 namespace orlune {
 
@@ -31,53 +34,82 @@ struct SettingsStore::Core {
     settings = std::move(value);
     notify();
   }
+
+  // A fetched value: the first one also marks the store loaded, and is
+  // told even when it equals the defaults shown until then.
+  void land(Settings value) {
+    if (!loaded) {
+      loaded = true;
+      settings = std::move(value);
+      notify();
+      return;
+    }
+    set(std::move(value));
+  }
+
+  bool loaded = false;
 };
 
 // Shared with the commit callback, which may run on any writing thread.
 // Fetches and deliveries are serialised so results reach the main thread in
-// the order they were read.
+// the order they were read; with an executor every fetch runs there.
 struct SettingsStore::Observation {
   DatabaseQueue& database;
   StoreObservationHooks hooks;
   MainExecutor& mainExecutor;
+  SerialExecutor* fetches;
   std::weak_ptr<Core> core;
-  std::set<std::string> tables{"meta"};  // replaced by what the first fetch reads
-  std::mutex mutex;
+  std::mutex mutex;        // held while a fetch runs
+  std::mutex tablesMutex;  // guards `tables`
+  // What the last fetch read (the settings' own `meta` rows); until one has
+  // read, every change of `meta` may be one.
+  std::set<std::string> tables{"meta"};
   std::optional<Settings> lastFetched;
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> queued{false};
 
-  Observation(DatabaseQueue& db, StoreObservationHooks h, MainExecutor& executor, std::weak_ptr<Core> c)
-      : database(db), hooks(std::move(h)), mainExecutor(executor), core(std::move(c)) {}
+  Observation(DatabaseQueue& db, StoreObservationHooks h, MainExecutor& executor, SerialExecutor* f,
+              std::weak_ptr<Core> c)
+      : database(db), hooks(std::move(h)), mainExecutor(executor), fetches(f), core(std::move(c)) {}
 
-  void deliver(const Settings& value) {
-    if (lastFetched && *lastFetched == value) return;
-    lastFetched = value;
-    mainExecutor.post([weak = core, value] {
-      if (auto strong = weak.lock()) strong->set(value);
+  void fetch() {
+    std::lock_guard lock(mutex);
+    if (stopped.load()) return;
+    try {
+      hooks.ranQuery(StoreQuery::settings);
+      Settings value;
+      auto read =
+          database.read([&](Connection& db) { return db.tablesReadBy([&] { value = Settings::load(db); }); });
+      if (!read.empty()) {
+        std::lock_guard state(tablesMutex);
+        tables = std::move(read);
+      }
+      const bool first = !lastFetched;
+      if (!first && *lastFetched == value) return;
+      lastFetched = value;
+      mainExecutor.post([weak = core, value = std::move(value)]() mutable {
+        if (auto strong = weak.lock()) strong->land(std::move(value));
+      });
+    } catch (const std::exception&) {
+      // Observation errors are ignored: the store keeps its settings.
+    }
+  }
+
+  // Runs a fetch where fetches run; commits that arrive while one waits
+  // share it.
+  void queueFetch(const std::shared_ptr<Observation>& self) {
+    if (fetches == nullptr) return fetch();
+    if (queued.exchange(true)) return;
+    fetches->post([self] {
+      self->queued.store(false);
+      self->fetch();
     });
   }
 
-  // The first fetch also learns which tables the fetch reads.
-  void fetchFirst() {
-    std::lock_guard lock(mutex);
-    hooks.ranQuery(StoreQuery::settings);
-    Settings value;
-    auto read =
-        database.read([&](Connection& db) { return db.tablesReadBy([&] { value = Settings::load(db); }); });
-    if (!read.empty()) tables = std::move(read);
-    deliver(value);
-  }
-
-  void committed(const std::set<std::string>& written) {
-    std::lock_guard lock(mutex);
-    const bool touches = std::any_of(written.begin(), written.end(),
-                                     [&](const std::string& table) { return tables.contains(table); });
-    if (!touches) return;
-    try {
-      hooks.ranQuery(StoreQuery::settings);
-      deliver(database.read([](Connection& db) { return Settings::load(db); }));
-    } catch (const std::exception&) {
-      // The store keeps its last settings.
-    }
+  // Not the fetch's lock: a writer never waits for a running fetch.
+  bool touches(const std::set<std::string>& written) {
+    std::lock_guard state(tablesMutex);
+    return commitTouches(tables, written);
   }
 };
 
@@ -94,16 +126,19 @@ SettingsStore::SaveSchedule SettingsStore::defaultSaveSchedule(DatabaseQueue& da
 }
 
 SettingsStore::SettingsStore(DatabaseQueue& database, StoreObservationHooks hooks, MainExecutor& mainExecutor,
-                             SaveSchedule saveSchedule)
+                             SaveSchedule saveSchedule, SerialExecutor* fetches)
     : database_(database),
       hooks_(std::move(hooks)),
       mainExecutor_(mainExecutor),
       saveSchedule_(std::move(saveSchedule)),
+      fetches_(fetches),
       core_(std::make_shared<Core>()) {
-  core_->settings = database_.read([](Connection& db) { return Settings::load(db); });
+  core_->settings = Settings::defaults();
 }
 
-SettingsStore::~SettingsStore() = default;
+SettingsStore::~SettingsStore() { stopObserving(); }
+
+bool SettingsStore::hasLoaded() const { return core_->loaded; }
 
 const Settings& SettingsStore::settings() const { return core_->settings; }
 
@@ -123,16 +158,21 @@ void SettingsStore::removeObserver(ObserverId id) {
 
 void SettingsStore::startObserving() {
   if (observation_) return;
-  auto observation = std::make_shared<Observation>(database_, hooks_, mainExecutor_, core_);
+  auto observation = std::make_shared<Observation>(database_, hooks_, mainExecutor_, fetches_, core_);
   // Subscribe before the first fetch so no commit falls between them; a
   // commit racing the first fetch waits on its lock and fetches again.
-  observation_ = database_.observeCommits(
-      [observation](const std::set<std::string>& written) { observation->committed(written); });
-  try {
-    observation->fetchFirst();
-  } catch (const std::exception&) {
-    // Observation errors are ignored: the store keeps its settings.
-  }
+  commits_ = database_.observeCommits([observation](const std::set<std::string>& written) {
+    if (!observation->stopped.load() && observation->touches(written)) observation->queueFetch(observation);
+  });
+  observation_ = observation;
+  observation->queueFetch(observation);
+}
+
+void SettingsStore::stopObserving() {
+  if (!observation_) return;
+  observation_->stopped.store(true);
+  commits_.cancel();
+  observation_.reset();
 }
 
 void SettingsStore::updateScheduleOffMain(const WorkingSchedule& schedule,

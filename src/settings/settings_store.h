@@ -13,11 +13,14 @@
 namespace orlune {
 
 class Calendar;
+class SerialExecutor;
 
 // The observable settings the user interface shows and changes. Lives on the
-// main thread: every method but the constructor's load is main-thread only.
-// From startObserving() on it follows every committed change of `meta`,
-// whoever made it; releasing the store ends the observation.
+// main thread, which never waits on the database for it: until the first
+// fetch lands it holds the defaults and hasLoaded() is false. From
+// startObserving() to stopObserving() it follows every committed change of
+// the `meta` rows it reads, whoever made it; releasing the store ends the
+// observation.
 class SettingsStore {
  public:
   // Saves a schedule and returns the saved state; throws on failure. It may
@@ -31,15 +34,19 @@ class SettingsStore {
   static SaveSchedule defaultSaveSchedule(DatabaseQueue& database, WorkingScheduleSaveContext context,
                                           std::function<Calendar()> currentCalendar);
 
-  // Loads the settings in one read; a failed read is thrown and no store is
-  // made.
+  // Reads nothing yet. `fetches`: where the observation's fetches run (the
+  // first among them); without one, on the caller's thread for the first
+  // and the committing thread for the others.
   SettingsStore(DatabaseQueue& database, StoreObservationHooks hooks, MainExecutor& mainExecutor,
-                SaveSchedule saveSchedule);
+                SaveSchedule saveSchedule, SerialExecutor* fetches = nullptr);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const Settings& settings() const;
+  // Whether settings() holds what is stored (the first fetch has landed;
+  // its landing notifies).
+  bool hasLoaded() const;
   // An equal value is stored without notifying; a different one notifies.
   void setSettings(Settings value);
 
@@ -48,12 +55,15 @@ class SettingsStore {
   void removeObserver(ObserverId id);
 
   // Starts the observation once: one fetch now and one after each commit
-  // that wrote a table the fetch reads (`meta`); each fetch reports
-  // StoreQuery::settings to the hooks; a result equal to the previous fetch
-  // is not delivered; results reach setSettings on the main thread while the
-  // store exists. Failures of a fetch are ignored.
+  // that wrote a `meta` row the fetch reads (not the markers beside them);
+  // each fetch reports StoreQuery::settings to the hooks; a result equal to
+  // the previous fetch is not delivered; results reach the store on the
+  // main thread while it observes. Failures of a fetch are ignored.
   void startObserving();
-  bool isObserving() const { return observation_.has_value(); }
+  // Ends the observation (the window went); the settings stay, and the next
+  // start reads them again.
+  void stopObserving();
+  bool isObserving() const { return observation_ != nullptr; }
 
   // Saves the schedule through the saver; on success replaces
   // settings().workingSchedule and notifies (even when unchanged) and returns
@@ -76,8 +86,10 @@ class SettingsStore {
   StoreObservationHooks hooks_;
   MainExecutor& mainExecutor_;
   SaveSchedule saveSchedule_;
+  SerialExecutor* fetches_;
   std::shared_ptr<Core> core_;
-  std::optional<DatabaseQueue::Subscription> observation_;
+  std::shared_ptr<Observation> observation_;
+  DatabaseQueue::Subscription commits_;
 };
 
 }  // namespace orlune

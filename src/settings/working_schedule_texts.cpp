@@ -8,6 +8,8 @@
 #include <array>
 #include <mutex>
 
+#include "base/clock_text.h"
+
 namespace orlune {
 
 namespace {
@@ -109,12 +111,18 @@ std::string WorkingScheduleTexts::dayText(const WorkingScheduleDisplayGroup& gro
   return place(localizer_, kDaysRange, shortName(group.weekdays.front()), shortName(group.weekdays.back()));
 }
 
+// The translation's pattern when one is loaded, else the user's clock (the
+// English default's "h:mm a" on a twelve-hour clock).
+std::string WorkingScheduleTexts::timePattern() const {
+  return localizer_.translates(kTimePattern.key) ? localizer_.text(kTimePattern) : clockMinutePattern();
+}
+
 std::string WorkingScheduleTexts::timeText(int minute) const {
-  return formatMinute(localizer_.text(kTimePattern), locale_, minute);
+  return formatMinute(timePattern(), locale_, minute);
 }
 
 std::string WorkingScheduleTexts::timeRangeText(int startMinute, int endMinute) const {
-  const std::string pattern = localizer_.text(kTimePattern);
+  const std::string pattern = timePattern();
   return place(localizer_, kTimeRange, formatMinute(pattern, locale_, startMinute),
                formatMinute(pattern, locale_, endMinute));
 }

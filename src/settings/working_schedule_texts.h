@@ -20,9 +20,10 @@ struct WorkingTimeOption {
 
 // The localised texts of a working schedule: weekday names, day ranges, time
 // ranges, the summary line and the time-picker choices. Times use the
-// pattern text "schedule.time.pattern" (a Unicode date-format pattern) in the
-// display locale, formatted in GMT so a minute of the day prints as the
-// wall-clock time it stands for.
+// pattern text "schedule.time.pattern" (a Unicode date-format pattern) of a
+// loaded translation, else the pattern of the user's clock (clock_text.h),
+// in the display locale, formatted in GMT so a minute of the day prints as
+// the wall-clock time it stands for.
 class WorkingScheduleTexts {
  public:
   // The locale of the first preferred localisation, or "en" when none.
@@ -50,6 +51,7 @@ class WorkingScheduleTexts {
   const std::vector<WorkingTimeOption>& endOptions() const;
 
  private:
+  std::string timePattern() const;
   struct Options;
   Localizer localizer_;
   std::string locale_;

@@ -24,7 +24,9 @@ struct DayStore::Core {
   std::optional<LiveBlock> openBlock;
   std::optional<DayCoverage::Interval> openDegradedInterval;
   std::vector<DayCoverage::Interval> pendingUnobservedIntervals;
+  std::optional<RecordingSaveStatus> recordingSaveStatus;
   DaySnapshotSources snapshotSources = DaySnapshotSources::empty();
+  bool hasLoaded = false;
   StoreChangeRegistrar<Field> registrar;
 
   void apply(DayStoreSnapshot snapshot) {
@@ -43,6 +45,7 @@ struct DayStore::Core {
     registrar.set(coverageAvailability, snapshot.coverageAvailability, Field::coverageAvailability);
     registrar.set(observationRecordSince, snapshot.observationRecordSince, Field::observationRecordSince);
     registrar.set(snapshotSources, std::move(snapshot.snapshotSources), Field::snapshotSources);
+    registrar.set(hasLoaded, true, Field::hasLoaded);
   }
 };
 
@@ -72,6 +75,7 @@ void DayStore::observe(std::optional<std::string> day) {
   }
   const bool startBoundary = tracksHistoryBoundary_ && !historyBoundaryObservation_;
   observation_.cancel();
+  if (target != core_->day) core_->registrar.set(core_->hasLoaded, false, Field::hasLoaded);
   core_->registrar.set(core_->day, std::move(target), Field::day);
   startDayObservation();
   if (startBoundary) startHistoryBoundaryObservation();
@@ -114,6 +118,7 @@ void DayStore::startHistoryBoundaryObservation() {
 }
 
 const std::string& DayStore::day() const { return core_->day; }
+bool DayStore::hasLoaded() const { return core_->hasLoaded; }
 const std::optional<std::string>& DayStore::earliestRecordedDay() const { return core_->earliestRecordedDay; }
 const std::vector<Block>& DayStore::storedBlocks() const { return core_->storedBlocks; }
 const DaySummary& DayStore::storedSummary() const { return core_->storedSummary; }
@@ -133,6 +138,10 @@ const std::optional<DayCoverage::Interval>& DayStore::openDegradedInterval() con
 const std::vector<DayCoverage::Interval>& DayStore::pendingUnobservedIntervals() const {
   return core_->pendingUnobservedIntervals;
 }
+
+const std::optional<RecordingSaveStatus>& DayStore::recordingSaveStatus() const {
+  return core_->recordingSaveStatus;
+}
 const DaySnapshotSources& DayStore::snapshotSources() const { return core_->snapshotSources; }
 
 void DayStore::setOpenBlock(std::optional<LiveBlock> block) {
@@ -151,6 +160,10 @@ void DayStore::setOpenDegradedInterval(std::optional<DayCoverage::Interval> inte
 void DayStore::setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals) {
   core_->registrar.set(core_->pendingUnobservedIntervals, std::move(intervals),
                        Field::pendingUnobservedIntervals);
+}
+
+void DayStore::setRecordingSaveStatus(std::optional<RecordingSaveStatus> status) {
+  core_->registrar.set(core_->recordingSaveStatus, std::move(status), Field::recordingSaveStatus);
 }
 
 std::vector<Block> DayStore::blocks(std::int64_t nowMs) const {

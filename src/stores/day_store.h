@@ -10,6 +10,7 @@
 
 #include "base/calendar.h"
 #include "database/records/live_block.h"
+#include "model/day/recording_save_status.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store_snapshot.h"
 #include "stores/observation_handle.h"
@@ -45,6 +46,8 @@ class DayStore {
     openDegradedInterval,
     pendingUnobservedIntervals,
     snapshotSources,
+    recordingSaveStatus,
+    hasLoaded,
   };
   using ObserverId = StoreChangeRegistrar<Field>::ObserverId;
 
@@ -60,8 +63,10 @@ class DayStore {
   // Points the store at a day (none keeps the current one) and starts what
   // must run: the day observation unless it already runs for that day, and
   // on a tracking store the history-boundary observation when missing; the
-  // latter is never restarted by a change of day. The first values are
-  // applied before this returns.
+  // latter is never restarted by a change of day. The first values are read
+  // off this thread and arrive later, through the main executor: until the
+  // day's first value is applied hasLoaded() is false and the published
+  // values are the earlier day's (or the empty ones).
   void observe(std::optional<std::string> day = std::nullopt);
   // Ends both observations; the published values stay.
   void stopObserving();
@@ -70,6 +75,9 @@ class DayStore {
 
   // ---- Published fields.
   const std::string& day() const;
+  // Whether the values published are those of day(): false from a change of
+  // day until its first value is applied; a stop keeps it.
+  bool hasLoaded() const;
   const std::optional<std::string>& earliestRecordedDay() const;
   const std::vector<Block>& storedBlocks() const;
   const DaySummary& storedSummary() const;
@@ -83,6 +91,8 @@ class DayStore {
   const std::optional<LiveBlock>& openBlock() const;
   const std::optional<DayCoverage::Interval>& openDegradedInterval() const;
   const std::vector<DayCoverage::Interval>& pendingUnobservedIntervals() const;
+  // While what is recorded cannot be saved: why.
+  const std::optional<RecordingSaveStatus>& recordingSaveStatus() const;
   // The day snapshot's inputs besides the blocks; empty until the first load.
   const DaySnapshotSources& snapshotSources() const;
 
@@ -93,6 +103,7 @@ class DayStore {
   // stays. Any other difference announces at once.
   void setOpenDegradedInterval(std::optional<DayCoverage::Interval> interval);
   void setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals);
+  void setRecordingSaveStatus(std::optional<RecordingSaveStatus> status);
 
   // The day's blocks to show at `nowMs`: the stored blocks, with the open
   // block composed in when it began on this day in the store's calendar.

@@ -11,6 +11,7 @@ void pushLiveCapture(LiveCaptureSource& source, DayStore& dayStore, WeekStore& w
   weekStore.setOpenBlock(open);
   dayStore.setOpenDegradedInterval(source.openDegradedInterval());
   dayStore.setPendingUnobservedIntervals(source.pendingUnobservedIntervals());
+  dayStore.setRecordingSaveStatus(source.recordingSaveStatus());
 }
 
 }  // namespace orlune

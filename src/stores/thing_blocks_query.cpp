@@ -10,6 +10,7 @@
 #include "database/days/day_key.h"
 #include "database/days/local_day_resolver.h"
 #include "database/sql/connection.h"
+#include "stores/thing_sessions.h"
 #include "stores/thing_summaries.h"
 
 namespace orlune {
@@ -28,8 +29,6 @@ constexpr const char* kThingBlockRowsByIdSql =
 // the figures over all of them and which are the newest.
 constexpr const char* kThingSpansSql = "SELECT id, start_ts, end_ts FROM blocks WHERE thing_id = ?";
 
-constexpr std::int64_t kThingSpansSessionGapMs = 300'000;
-
 struct ThingSpan {
   std::int64_t id = 0;
   std::int64_t start = 0;
@@ -44,9 +43,8 @@ std::vector<ThingSpan> fetchThingSpans(Connection& db, std::int64_t thingID) {
   return spans;
 }
 
-// The figures over every span: a run ends where the next block (by start,
-// then id) starts more than five minutes after the latest end so far, the
-// rule summarizeThing walks. Days are the local days the blocks start on.
+// The figures over every span: the sessions of the blocks by start, then
+// id, as summarizeThing counts them. Days are the local days the blocks start on.
 std::optional<ThingTotals> thingTotalsOf(std::vector<ThingSpan> spans, const Calendar& calendar) {
   if (spans.empty()) return std::nullopt;
   std::sort(spans.begin(), spans.end(), [](const ThingSpan& a, const ThingSpan& b) {
@@ -56,7 +54,7 @@ std::optional<ThingTotals> thingTotalsOf(std::vector<ThingSpan> spans, const Cal
   totals.blockCount = static_cast<std::int64_t>(spans.size());
   totals.firstStart = spans.front().start;
   totals.lastEnd = spans.front().end;
-  std::optional<std::int64_t> latestEnd;
+  ThingSessionCounter sessions;
   // The starts come in order: the resolver keys a day's run of starts with
   // two comparisons each.
   LocalDayResolver resolver(calendar);
@@ -64,8 +62,7 @@ std::optional<ThingTotals> thingTotalsOf(std::vector<ThingSpan> spans, const Cal
   std::string lastDay;
   for (const ThingSpan& span : spans) {
     totals.totalMs += std::max<std::int64_t>(span.end - span.start, 0);
-    if (!latestEnd || span.start - *latestEnd > kThingSpansSessionGapMs) ++totals.sessions;
-    latestEnd = latestEnd ? std::max(*latestEnd, span.end) : span.end;
+    sessions.add(span.start, span.end);
     totals.lastEnd = std::max(totals.lastEnd, span.end);
     std::string day = resolver.dayKey(span.start);
     if (days.empty() || day != lastDay) {
@@ -73,6 +70,7 @@ std::optional<ThingTotals> thingTotalsOf(std::vector<ThingSpan> spans, const Cal
       lastDay = std::move(day);
     }
   }
+  totals.sessions = sessions.count();
   totals.days = static_cast<std::int64_t>(days.size());
   return totals;
 }

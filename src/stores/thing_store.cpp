@@ -9,11 +9,8 @@ namespace orlune {
 struct ThingStore::Core {
   std::optional<std::int64_t> selectedThingID;
   std::optional<ThingBlocksResponse> selectedThing;
+  bool hasLoaded = false;
   StoreChangeRegistrar<Field> registrar;
-  // Each observation has a number of its own; values of an older one, and
-  // a handle made for one, are dropped.
-  std::uint64_t generation = 0;
-  bool observing = false;
   ObservationHandle observation;
 };
 
@@ -24,10 +21,7 @@ ThingStore::ThingStore(ValueObservationContext context, std::function<Calendar()
       hooks_(std::move(hooks)),
       core_(std::make_shared<Core>()) {}
 
-ThingStore::~ThingStore() {
-  ++core_->generation;
-  core_->observation.cancel();
-}
+ThingStore::~ThingStore() { core_->observation.cancel(); }
 
 std::optional<ThingBlocksResponse> ThingStore::fetchSelectedThing(Connection& db, std::int64_t thingID,
                                                                   const Calendar& calendar,
@@ -44,47 +38,38 @@ std::optional<ThingBlocksResponse> ThingStore::fetchSelectedThing(Connection& db
 
 void ThingStore::select(std::optional<std::int64_t> thingID) {
   Core& core = *core_;
-  if (thingID == core.selectedThingID && core.observing) return;
-  core.registrar.set(core.selectedThingID, thingID, Field::selectedThingID);
-  setSelectedThing(std::nullopt);
-  ++core.generation;
-  core.observing = false;
+  const bool same = thingID == core.selectedThingID;
+  if (same && core.observation) return;
   core.observation.cancel();
+  core.registrar.set(core.selectedThingID, thingID, Field::selectedThingID);
+  if (!same) {
+    setSelectedThing(std::nullopt);
+    core.registrar.set(core.hasLoaded, false, Field::hasLoaded);
+  }
   if (!thingID) return;
 
-  core.observing = true;
-  const std::uint64_t generation = core.generation;
   std::weak_ptr<Core> weak = core_;
-  MainExecutor* main = &context_.mainExecutor;
   auto fetch = [hooks = hooks_, id = *thingID, calendar = calendar_(),
                 kept = &context_.database.derivedState<StreamHistoryCache>()](Connection& db) {
     hooks.ranQuery(StoreQuery::selectedThing);
     return fetchSelectedThing(db, id, calendar, kept);
   };
-  auto deliver = [weak, generation, main](std::optional<ThingBlocksResponse> response) {
-    main->post([weak, generation, response = std::move(response)]() mutable {
-      auto core = weak.lock();
-      if (!core || core->generation != generation) return;
-      core->registrar.set(core->selectedThing, std::move(response), Field::selectedThing);
-    });
+  // A cancelled observation delivers nothing, so what arrives is the
+  // selected thing's.
+  auto deliver = [weak](std::optional<ThingBlocksResponse> response) {
+    auto core = weak.lock();
+    if (!core) return;
+    core->registrar.set(core->selectedThing, std::move(response), Field::selectedThing);
+    core->registrar.set(core->hasLoaded, true, Field::hasLoaded);
   };
-  auto start = [weak, generation, main, context = context_, fetch = std::move(fetch),
-                deliver = std::move(deliver)] {
-    auto handle = std::make_shared<ObservationHandle>(
-        observeValue<std::optional<ThingBlocksResponse>>(context, "thing", fetch, deliver));
-    main->post([weak, generation, handle] {
-      auto core = weak.lock();
-      if (core && core->generation == generation) {
-        core->observation = std::move(*handle);
-      } else {
-        handle->cancel();
-      }
-    });
-  };
-  if (context_.fetchExecutor == nullptr || !context_.fetchExecutor->post(start)) start();
+  core.observation = observeValue<std::optional<ThingBlocksResponse>>(context_, "thing", std::move(fetch),
+                                                                      std::move(deliver));
 }
 
-bool ThingStore::isObserving() const { return core_->observing; }
+void ThingStore::stopObserving() { core_->observation.cancel(); }
+
+bool ThingStore::isObserving() const { return static_cast<bool>(core_->observation); }
+bool ThingStore::hasLoaded() const { return core_->hasLoaded; }
 
 const std::optional<std::int64_t>& ThingStore::selectedThingID() const { return core_->selectedThingID; }
 const std::optional<ThingBlocksResponse>& ThingStore::selectedThing() const { return core_->selectedThing; }

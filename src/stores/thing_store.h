@@ -26,7 +26,7 @@ class ThingStore {
  public:
   static constexpr std::int64_t kBlockLimit = 500;
 
-  enum class Field { selectedThingID, selectedThing };
+  enum class Field { selectedThingID, selectedThing, hasLoaded };
   using ObserverId = StoreChangeRegistrar<Field>::ObserverId;
 
   // `calendar` gives the user's current calendar, in which the thing's days
@@ -40,12 +40,21 @@ class ThingStore {
   // Selects a thing, or with none clears the selection. Selecting the thing
   // already observed does nothing; otherwise the shown response becomes none
   // and, for a thing, a new observation starts: its first value arrives
-  // later on the main thread.
+  // later on the main thread (hasLoaded() is false until then). Selecting
+  // the selected thing while stopped starts its observation again, keeping
+  // the response shown until the new one arrives.
   void select(std::optional<std::int64_t> thingID);
+  // Ends the observation while the page is not on screen; the selection
+  // and the response stay.
+  void stopObserving();
   bool isObserving() const;
 
   const std::optional<std::int64_t>& selectedThingID() const;
   const std::optional<ThingBlocksResponse>& selectedThing() const;
+  // Whether selectedThing() is the answer for the selected thing: false
+  // from a new selection until its first fetch lands (the page shows its
+  // loading state, not "no activity").
+  bool hasLoaded() const;
   // Announces only a different response.
   void setSelectedThing(std::optional<ThingBlocksResponse> response);
 

@@ -9,12 +9,11 @@
 
 #include "database/days/day_key.h"
 #include "stores/excluded_things.h"
+#include "stores/thing_sessions.h"
 
 namespace orlune {
 
 namespace {
-
-constexpr std::int64_t kThingSessionGapMs = 300'000;
 
 // Milliseconds per key, keys in first-appearance order.
 struct ThingKeyedTimes {
@@ -46,8 +45,7 @@ ThingSummary summarizeSortedThingRows(std::int64_t thingID, const std::vector<co
   ThingSummary summary;
   summary.thingID = thingID;
   std::unordered_set<std::string> days;
-  std::int64_t sessions = 0;
-  std::int64_t latestEnd = 0;
+  ThingSessionCounter sessions;
   ThingKeyedTimes bundles;
   std::vector<std::string> lastAppName;
   std::vector<std::optional<std::string>> lastAppPath;
@@ -57,13 +55,7 @@ ThingSummary summarizeSortedThingRows(std::int64_t thingID, const std::vector<co
     const std::int64_t ms = std::max<std::int64_t>(row->end - row->start, 0);
     summary.totalMs += ms;
     days.insert(dayKey(row->start, calendar));
-    if (sessions == 0) {
-      sessions = 1;
-      latestEnd = row->end;
-    } else {
-      if (row->start - latestEnd > kThingSessionGapMs) ++sessions;
-      latestEnd = std::max(latestEnd, row->end);
-    }
+    sessions.add(row->start, row->end);
     const std::size_t bundle = bundles.add(row->bundleID, ms);
     if (bundle == lastAppName.size()) {
       lastAppName.emplace_back();
@@ -97,7 +89,7 @@ ThingSummary summarizeSortedThingRows(std::int64_t thingID, const std::vector<co
   }
   if (dominantBundle) summary.appPath = lastAppPath[*dominantBundle];
   summary.days = static_cast<std::int64_t>(days.size());
-  summary.sessions = std::max<std::int64_t>(sessions, 1);
+  summary.sessions = std::max<std::int64_t>(sessions.count(), 1);
   return summary;
 }
 

@@ -8,10 +8,6 @@ struct UncategorizedStore::Core {
   std::vector<UncategorizedItem> items;
   bool hasItems = false;
   StoreChangeRegistrar<Field> registrar;
-  // Each start has a number of its own; an observation started off the
-  // main thread is kept only when its start is still the current one.
-  std::uint64_t generation = 0;
-  bool observing = false;
   ObservationHandle observation;
 
   void apply(std::vector<UncategorizedItem> next) {
@@ -27,47 +23,23 @@ UncategorizedStore::UncategorizedStore(ValueObservationContext context, StoreObs
 UncategorizedStore::~UncategorizedStore() { stopObserving(); }
 
 void UncategorizedStore::startObserving() {
-  if (core_->observing) return;
-  core_->observing = true;
-  const std::uint64_t generation = ++core_->generation;
+  if (core_->observation) return;
   std::weak_ptr<Core> weak = core_;
-  auto start = [weak, generation, context = context_, hooks = hooks_] {
-    MainExecutor* main = &context.mainExecutor;
-    auto fetch = [hooks](Connection& db) {
-      hooks.ranQuery(StoreQuery::uncategorized);
-      return fetchUncategorized(kLimit, {}, db);
-    };
-    // Values reach the store on the main thread, in the order they were
-    // read, and only while this start is the current one.
-    auto deliver = [weak, generation, main](std::vector<UncategorizedItem> items) {
-      main->post([weak, generation, items = std::move(items)]() mutable {
-        auto core = weak.lock();
-        if (!core || !core->observing || core->generation != generation) return;
-        core->apply(std::move(items));
-      });
-    };
-    auto handle = std::make_shared<ObservationHandle>(observeValue<std::vector<UncategorizedItem>>(
-        context, "uncategorized", std::move(fetch), std::move(deliver)));
-    main->post([weak, generation, handle] {
-      auto core = weak.lock();
-      if (core && core->observing && core->generation == generation) {
-        core->observation = std::move(*handle);
-      } else {
-        handle->cancel();
-      }
-    });
+  auto fetch = [hooks = hooks_](Connection& db) {
+    hooks.ranQuery(StoreQuery::uncategorized);
+    return fetchUncategorized(kLimit, {}, db);
   };
-  if (context_.fetchExecutor == nullptr || !context_.fetchExecutor->post(start)) start();
+  // Values reach the store on the main thread, in the order they were
+  // read; a stopped observation delivers nothing.
+  core_->observation = observeValue<std::vector<UncategorizedItem>>(
+      context_, "uncategorized", std::move(fetch), [weak](std::vector<UncategorizedItem> items) {
+        if (auto core = weak.lock()) core->apply(std::move(items));
+      });
 }
 
-void UncategorizedStore::stopObserving() {
-  if (!core_->observing) return;
-  core_->observing = false;
-  ++core_->generation;
-  core_->observation.cancel();
-}
+void UncategorizedStore::stopObserving() { core_->observation.cancel(); }
 
-bool UncategorizedStore::isObserving() const { return core_->observing; }
+bool UncategorizedStore::isObserving() const { return static_cast<bool>(core_->observation); }
 
 const std::vector<UncategorizedItem>& UncategorizedStore::items() const { return core_->items; }
 bool UncategorizedStore::hasItems() const { return core_->hasItems; }

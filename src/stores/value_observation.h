@@ -15,6 +15,8 @@
 #include "base/main_executor.h"
 #include "base/serial_executor.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/read_connection_pool.h"
+#include "database/sql/table_access.h"
 #include "stores/observation_handle.h"
 #include "stores/observation_retry_timer.h"
 
@@ -26,11 +28,16 @@ struct ValueObservationContext {
   MainExecutor& mainExecutor;
   ObservationRetryTimer& retryTimer;
   const Logger* logger = nullptr;  // failed fetches are logged here when set
-  // Where the fetches that follow a commit run, so that a writer (capture
-  // among them) never waits for the views; commits that arrive while one
-  // is queued share it. nullptr: on the committing thread, before the
-  // write returns.
+  // Where the fetches run, the first one too, so that neither the caller
+  // (the user interface) nor a writer (capture among them) waits for the
+  // views; commits that arrive while one is queued share it. nullptr: the
+  // first on the caller's thread, the later ones on the committing thread
+  // before the write returns.
   SerialExecutor* fetchExecutor = nullptr;
+  // Where the fetches read: connections of their own beside the writer, so
+  // that a fetch never waits behind a write (a relink's, a catch-up's).
+  // nullptr: through `database`'s queue.
+  ReadConnectionPool* readers = nullptr;
 };
 
 // Whether an observation holds back a value equal to the last one it
@@ -62,34 +69,18 @@ class ValueObservationCore final : public ObservationLifetime,
         onError_(std::move(onError)),
         hasRegion_(region.has_value()) {
     if (region) {
-      tables_ = std::move(*region);
+      region_ = std::move(*region);
+      tables_ = region_;
       knowsTables_ = true;
     }
   }
 
+  // Subscribes, then runs the first fetch on the fetch executor (on this
+  // thread without one); its value reaches onChange on the main executor, as
+  // every later value does: nothing is delivered before this returns, so the
+  // caller (the user interface's thread) never waits on the database.
+  // Subscribed before the first fetch, so no commit falls between them.
   void start() {
-    std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
-    // Subscribed before the first fetch, so no commit falls between them: a
-    // commit racing the first fetch waits for it and fetches again.
-    subscription_ = context_.database.observeCommits([weak](const std::set<std::string>& written) {
-      if (auto self = weak.lock()) self->committed(written);
-    });
-    // The first value is applied here, on the caller's (main) thread,
-    // before start returns; a failure is reported the same way.
-    auto outcome = run(true);
-    if (cancelled_.load()) return;
-    if (outcome.value) {
-      onChange_(std::move(*outcome.value));
-    } else if (outcome.failed && onError_) {
-      onError_();
-    }
-  }
-
-  // Like start, but the first fetch runs on the fetch executor (on this
-  // thread without one) and its value reaches onChange on the main
-  // executor, as every later value does; nothing is delivered before this
-  // returns.
-  void startInBackground() {
     std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
     subscription_ = context_.database.observeCommits([weak](const std::set<std::string>& written) {
       if (auto self = weak.lock()) self->committed(written);
@@ -117,26 +108,24 @@ class ValueObservationCore final : public ObservationLifetime,
 
   // Runs the fetch and learns the tables it read. Serialised, so values
   // leave in the order they were read.
-  Outcome run(bool first) {
+  Outcome run() {
     std::lock_guard lock(mutex_);
     Outcome outcome;
     if (cancelled_.load()) return outcome;
     try {
       std::optional<T> value;
-      if (hasRegion_) {
-        context_.database.read([&](Connection& db) { value.emplace(fetch_(db)); });
-      } else {
-        auto read = context_.database.read(
-            [&](Connection& db) { return db.tablesReadBy([&] { value.emplace(fetch_(db)); }); });
+      auto reading = [&](Connection& db) { return db.tablesReadBy([&] { value.emplace(fetch_(db)); }); };
+      auto read =
+          context_.readers != nullptr ? context_.readers->read(reading) : context_.database.read(reading);
+      {
         std::lock_guard state(stateMutex_);
-        tables_ = std::move(read);
+        // A region's keyed tables are followed by the rows the fetch read.
+        tables_ = hasRegion_ ? narrowedToKeyedRows(region_, read) : std::move(read);
         knowsTables_ = true;
       }
       failures_ = 0;
-      // The first value is always applied, even when a racing commit's
-      // fetch read the same value a moment earlier.
       if (duplicates_ == ObservationDuplicates::skip) {
-        if (!first && last_ && *last_ == *value) return outcome;
+        if (last_ && *last_ == *value) return outcome;
         last_ = value;
       }
       outcome.value = std::move(value);
@@ -157,9 +146,7 @@ class ValueObservationCore final : public ObservationLifetime,
       std::lock_guard state(stateMutex_);
       // Until a fetch has succeeded the tables are unknown: every commit
       // tries again.
-      if (knowsTables_ && std::none_of(written.begin(), written.end(),
-                                       [&](const std::string& table) { return tables_.contains(table); }))
-        return;
+      if (knowsTables_ && !commitTouches(tables_, written)) return;
       if (context_.fetchExecutor != nullptr) {
         if (fetchQueued_) return;
         fetchQueued_ = true;
@@ -183,7 +170,7 @@ class ValueObservationCore final : public ObservationLifetime,
 
   void runAndPost() {
     std::lock_guard postLock(postMutex_);
-    auto outcome = run(false);
+    auto outcome = run();
     if (!outcome.value && !outcome.failed) return;
     std::weak_ptr<ValueObservationCore> weak = this->shared_from_this();
     context_.mainExecutor.post([weak, value = std::move(outcome.value), failed = outcome.failed]() mutable {
@@ -226,6 +213,7 @@ class ValueObservationCore final : public ObservationLifetime,
   OnChange onChange_;
   OnError onError_;
   const bool hasRegion_;
+  std::set<std::string> region_;
   std::atomic<bool> cancelled_{false};
   DatabaseQueue::Subscription subscription_;
   std::mutex postMutex_;   // held from a fetch to the posting of its value
@@ -241,13 +229,14 @@ class ValueObservationCore final : public ObservationLifetime,
 
 }  // namespace observation_detail
 
-// Observes the value a fetch reads: the fetch runs once at once, inside this
-// call, and its value reaches onChange before the call returns; afterwards
-// it runs again after each commit that wrote a table its last run read
-// (SQLite's authorizer tells which, WITHOUT ROWID tables and trigger writes
-// included), on the context's fetch executor or the committing thread, and
-// a value that differs from the
-// last one reaches onChange on the main executor, in commit order. An equal
+// Observes the value a fetch reads: the fetch runs once at once on the
+// context's fetch executor (on the calling thread without one), and its
+// value reaches onChange on the main executor, never before this call
+// returns: a store shows its loading state until it arrives. Afterwards the
+// fetch runs again after each commit that really changed a table its last
+// run read (of `meta`, a row of a key it read), on the fetch executor or the
+// committing thread, and a value that differs from the last one reaches
+// onChange on the main executor, in commit order. An equal
 // value is not delivered (with ObservationDuplicates::deliver it is, and
 // no copy of the last value is kept). A failing fetch is logged, reported to onError
 // (on the main thread) and tried again after a back-off (one second,
@@ -267,24 +256,20 @@ template <class T>
   return ObservationHandle(std::move(core));
 }
 
-// The same, but the first value too is read away from the caller (on the
-// context's fetch executor) and delivered on the main executor: the caller
-// shows its loading state until it arrives.
+// The same; kept for the stores that name it.
 template <class T>
 [[nodiscard]] ObservationHandle observeValueInBackground(const ValueObservationContext& context,
                                                          std::string name,
                                                          std::function<T(Connection&)> fetch,
                                                          std::function<void(T)> onChange,
                                                          std::function<void()> onError = {}) {
-  auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
-      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError),
-      ObservationDuplicates::skip);
-  core->startInBackground();
-  return ObservationHandle(std::move(core));
+  return observeValue<T>(context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError));
 }
 
 // The same over an explicit region: the fetch runs again after each commit
-// that wrote one of `tables`, and only then, whatever else it reads. For a
+// that wrote one of `tables`, and only then, whatever else it reads (of a
+// keyed table such as `meta` that the fetch read only by its keys, only a
+// commit that wrote one of those rows). For a
 // value whose inputs are named once for all, so that commits to tables its
 // fetch merely passes through (the recorded blocks, say) cost nothing.
 template <class T>

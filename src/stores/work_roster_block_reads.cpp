@@ -14,9 +14,9 @@
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
 #include "model/day/day_block_reads.h"
+#include "model/work/stream_thing_index.h"
 #include "stores/side_read.h"
 #include "things/site_brands.h"
-#include "ui/worksummary/stream_thing_index.h"
 
 namespace orlune {
 

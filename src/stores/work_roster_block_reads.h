@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "database/records/block.h"
-#include "ui/worksummary/work_history_rows.h"
-#include "ui/worksummary/work_roster_history_gathering.h"
+#include "model/work/work_history_rows.h"
+#include "model/work/work_roster_history_gathering.h"
 
 namespace orlune {
 

@@ -15,12 +15,12 @@
 #include "database/sql/connection.h"
 #include "model/day/day_block_reads.h"
 #include "model/day/day_rollup_row.h"
+#include "model/work/work_period_comparison.h"
 #include "settings/meta_store.h"
 #include "stores/side_read.h"
 #include "stores/stream_history_cache.h"
 #include "stores/work_roster_block_reads.h"
 #include "stores/work_roster_stream_totals.h"
-#include "ui/worksummary/work_period_comparison.h"
 
 namespace orlune {
 

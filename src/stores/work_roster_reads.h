@@ -5,8 +5,8 @@
 
 #include "base/calendar.h"
 #include "model/streams/stream_roster.h"
-#include "ui/worksummary/work_roster_history.h"
-#include "ui/worksummary/work_roster_period_rows.h"
+#include "model/work/work_roster_history.h"
+#include "model/work/work_roster_period_rows.h"
 
 namespace orlune {
 

@@ -364,11 +364,15 @@ void WorkRosterStore::observe(std::optional<StreamRosterPeriod> period, std::opt
   const StreamRosterPeriod targetPeriod = period.value_or(core.period);
   std::string targetEndDay = endDay ? std::move(*endDay) : core.endDay;
   const bool targetInsights = includesInsights.value_or(core.includesInsights);
-  if (core.observing && targetPeriod == core.period && targetEndDay == core.endDay &&
-      targetInsights == core.includesInsights) {
+  const bool sameTargets =
+      targetPeriod == core.period && targetEndDay == core.endDay && targetInsights == core.includesInsights;
+  if (core.observing && sameTargets) return;
+  core.observation.cancel();
+  if (sameTargets && core.hasLoaded) {
+    // Catching up after a stop: the snapshot shown stays until the next lands.
+    core.startPeriodObservation();
     return;
   }
-  core.observation.cancel();
   core.registrar.set(core.period, targetPeriod, Field::period);
   core.registrar.set(core.endDay, std::move(targetEndDay), Field::endDay);
   core.registrar.set(core.includesInsights, targetInsights, Field::includesInsights);
@@ -377,6 +381,15 @@ void WorkRosterStore::observe(std::optional<StreamRosterPeriod> period, std::opt
   core.registrar.set(core.hasLoaded, false, Field::hasLoaded);
   core.registrar.set(core.loadFailed, false, Field::loadFailed);
   core.startPeriodObservation();
+}
+
+void WorkRosterStore::stopObserving() {
+  Core& core = *core_;
+  if (!core.observing) return;
+  core.observing = false;
+  ++core.observationGeneration;
+  core.observation.cancel();
+  core.cancelHistoryTask();
 }
 
 bool WorkRosterStore::isObserving() const { return core_->observing; }

@@ -9,12 +9,12 @@
 
 #include "base/calendar.h"
 #include "model/streams/stream_roster.h"
+#include "model/work/work_roster_history.h"
+#include "model/work/work_roster_search_texts.h"
+#include "model/work/work_roster_snapshot.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/store_change_registrar.h"
 #include "stores/value_observation.h"
-#include "ui/worksummary/work_roster_history.h"
-#include "ui/worksummary/work_roster_search_texts.h"
-#include "ui/worksummary/work_roster_snapshot.h"
 
 namespace orlune {
 
@@ -77,9 +77,14 @@ class WorkRosterStore {
   // targets are set, the empty snapshot is shown with hasLoaded and
   // loadFailed false, and a new period observation starts. What the
   // whole-history read holds stays.
+  // After a stop, the same three targets start the observation again and
+  // keep the snapshot shown until the new one lands.
   void observe(std::optional<StreamRosterPeriod> period = std::nullopt,
                std::optional<std::string> endDay = std::nullopt,
                std::optional<bool> includesInsights = std::nullopt);
+  // Ends the period observation and the whole-history read while no page
+  // that shows the store is on screen; what is published stays.
+  void stopObserving();
   bool isObserving() const;
   // Sets the period without starting anything (for a store not observing).
   void setPeriod(StreamRosterPeriod period);

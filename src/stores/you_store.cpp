@@ -53,6 +53,7 @@ struct YouStore::Core {
   std::string boundaryDay;
   std::int64_t generation = 0;
   YouLoadState loadState;
+  bool prefetching = false;
   StoreChangeRegistrar<Field> registrar;
 };
 
@@ -192,26 +193,58 @@ void YouStore::startObservation() {
   };
 
   running_ = std::make_shared<Running>();
-  SerialExecutor* background = dependencies_.background;
-  if (background == nullptr) {
-    running_->adopt(observeValueOfTables<YouStoreLoad>(dependencies_.context, "you", youStoreObservedTables(),
-                                                       std::move(fetch), std::move(deliver),
-                                                       std::move(fail)));
-    return;
-  }
-  // The first load runs on the background executor too; every value and
-  // failure reaches the store on the main thread.
-  MainExecutor* main = &dependencies_.context.mainExecutor;
-  auto onChange = [main, deliver](YouStoreLoad loaded) {
-    main->post([deliver, loaded = std::move(loaded)]() mutable { deliver(std::move(loaded)); });
+  // The first load runs on the observation's fetch executor like every
+  // later one; every value and failure reaches the store on the main thread.
+  running_->adopt(observeValueOfTables<YouStoreLoad>(dependencies_.context, "you", youStoreObservedTables(),
+                                                     std::move(fetch), std::move(deliver), std::move(fail)));
+}
+
+void YouStore::prefetch() {
+  Core& core = *core_;
+  if (running_ || core.loadState.ready() != nullptr || core.prefetching) return;
+  core.prefetching = true;
+  const std::int64_t generation = core.generation;
+  auto load = [hooks = dependencies_.hooks, loadSource = dependencies_.loadSource,
+               make = dependencies_.makeSnapshot, now = dependencies_.now, day = core.boundaryDay,
+               calendar = dependencies_.calendar()](Connection& db) {
+    hooks.ranQuery(StoreQuery::you);
+    YouStoreLoad loaded;
+    {
+      const YouProfileSourceSnapshot source = loadSource(db, day, now(), calendar);
+      loaded.summary = YouSourceSummary::of(source);
+      loaded.page = make(source, calendar);
+    }
+    returnFreedHeapToSystem();
+    return loaded;
   };
-  auto onError = [main, fail]() { main->post(fail); };
-  background->post([running = running_, context = dependencies_.context, fetch = std::move(fetch),
-                    onChange = std::move(onChange), onError = std::move(onError)]() mutable {
-    if (running->isCancelled()) return;
-    running->adopt(observeValueOfTables<YouStoreLoad>(
-        context, "you", youStoreObservedTables(), std::move(fetch), std::move(onChange), std::move(onError)));
-  });
+  const ValueObservationContext& context = dependencies_.context;
+  auto run = [weak = std::weak_ptr<Core>(core_), generation, load = std::move(load),
+              database = &context.database, readers = context.readers, main = &context.mainExecutor,
+              logger = context.logger] {
+    std::optional<YouStoreLoad> loaded;
+    try {
+      loaded = readers != nullptr ? readers->read(load) : database->read(load);
+    } catch (const std::exception& error) {
+      // The page loads when it is opened, as without a read ahead.
+      if (logger != nullptr)
+        logger->error(LogCategory::You, std::string("reading the You page ahead failed: ") + error.what());
+    }
+    main->post([weak, generation, loaded = std::move(loaded)]() mutable {
+      auto core = weak.lock();
+      if (!core) return;
+      core->prefetching = false;
+      // An observation started meanwhile, or another day: its own load counts.
+      if (!loaded || core->generation != generation || loaded->summary.today != core->boundaryDay) return;
+      if (core->loadState.ready() != nullptr) return;
+      core->registrar.set(core->sourceSummary, std::optional<YouSourceSummary>(std::move(loaded->summary)),
+                          Field::sourceSummary);
+      core->registrar.set(core->loadState, YouLoadState{YouLoadState::Ready{std::move(loaded->page)}},
+                          Field::loadState);
+    });
+  };
+  SerialExecutor* executor =
+      dependencies_.background != nullptr ? dependencies_.background : context.fetchExecutor;
+  if (executor == nullptr || !executor->post(std::move(run))) run();
 }
 
 void YouStore::recordEngagement(const YouEngagementEvent& event) {

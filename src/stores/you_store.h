@@ -131,6 +131,11 @@ class YouStore {
 
   // (Re)starts the observation for the current boundary day.
   void startObservation();
+  // Builds the page for the current boundary day once, ahead of its first
+  // visit, off the main thread, while nothing observes and nothing is
+  // ready: the page then opens on it at once, and its observation's first
+  // load replaces it only when it differs. Follows nothing.
+  void prefetch();
   // Ends the observation (the page went away); the fields keep their values.
   void stopObservation();
   bool isObserving() const;

@@ -111,6 +111,7 @@ WorkType ClassifyWorkInput::classify() const {
     case Category::projectManagement:
       return WorkType::planning;
     case Category::communication:
+      if (active > 0 && !typingMeasured) return WorkType::unclassified;
       return active > 0 && typing / active >= 0.2 ? WorkType::chatting : WorkType::reading;
     default:
       break;
@@ -127,6 +128,7 @@ WorkType ClassifyWorkInput::classify() const {
   if (media > 0 && media / active >= 0.5) {
     return media <= 2 * video ? WorkType::watching : WorkType::listening;
   }
+  if (!typingMeasured) return WorkType::unclassified;
   if (typing / active < 0.5) return fallback;
   return isWritingContext(*this, browser) ? WorkType::writing : WorkType::searching;
 }

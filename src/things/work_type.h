@@ -47,6 +47,10 @@ struct ClassifyWorkInput {
   bool inMeeting = false;
   double mediaSeconds = 0;
   double videoSeconds = 0;
+  // False where the desktop gave no key-down count: typingSeconds then says
+  // nothing, and a rule that would decide by the share of typing gives
+  // `unclassified` instead of guessing.
+  bool typingMeasured = true;
 
   bool operator==(const ClassifyWorkInput&) const = default;
 

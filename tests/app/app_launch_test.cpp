@@ -2,10 +2,11 @@
 // catch-up, a change of time zone, and a damaged database refused with a
 // dialog.
 
+#include <gtest/gtest.h>
+// Xlib defines None, which Google Test also names: it comes after.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 

@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <thread>
 
 #include "running_app.h"
@@ -73,6 +75,7 @@ TEST_F(AppQuitTest, SigtermAndTheLoginManagersShutdownStoreQuitAndAForgedOneDoes
     ::kill(app.pid(), SIGTERM);
     ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
     EXPECT_EQ(session.stopCause(), "quit");
+    EXPECT_NE(session.appOutput().find("quitting: SIGTERM"), std::string::npos) << session.appOutput();
   }
   auto app = session.startApp();
   ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
@@ -86,6 +89,8 @@ TEST_F(AppQuitTest, SigtermAndTheLoginManagersShutdownStoreQuitAndAForgedOneDoes
   manager.announceShutdown();
   ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the system is shutting down"), std::string::npos)
+      << session.appOutput();
 }
 
 TEST_F(AppQuitTest, TheSessionManagersEndOfSessionStoresQuit) {
@@ -99,6 +104,8 @@ TEST_F(AppQuitTest, TheSessionManagersEndOfSessionStoresQuit) {
   ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
   EXPECT_GE(manager.clientsTold(), 1);
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the session manager ended the session"), std::string::npos)
+      << session.appOutput();
 }
 
 // The X server stops answering: the meeting detector's next look for a
@@ -120,6 +127,49 @@ TEST_F(AppQuitTest, AStopThatHangsIsCutWithinTheTimeLimit) {
   EXPECT_LT(took, 4500ms);
   EXPECT_NE(session.appOutput().find("a stop did not end in time"), std::string::npos) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+}
+
+// The display going away ends the session as a quit does: Qt notices the
+// broken connection and would end the process at once; the app stores
+// "quit", closes the open block, says why in its output and exits 0, and
+// no crash record is left for the next start to report.
+TEST_F(AppQuitTest, KillingTheXServerEndsTheSessionInOrder) {
+  auto front = testing::ChildProcess::start({"xmessage", "-geometry", "300x100+100+100", "in front"},
+                                            {{"DISPLAY", session.desktop.display()}});
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  ASSERT_TRUE(session.desktop.run({"xdotool", "search", "--sync", "--name", "^xmessage$", "windowactivate"}));
+  // The block of the window in front is open, not yet written.
+  std::this_thread::sleep_for(4s);
+  const auto killedAt = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  ASSERT_GT(session.desktop.serverPid(), 0);
+  ::kill(session.desktop.serverPid(), SIGKILL);
+  const auto status = app.wait(20s);
+  ASSERT_TRUE(status.has_value()) << session.appOutput();
+  EXPECT_EQ(*status, 0) << session.appOutput();
+  EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the connection to the display broke"), std::string::npos)
+      << session.appOutput();
+  const auto ends = testing::runningAppRows(
+      session.database(), "SELECT MAX(end_ts) FROM blocks WHERE lower(app_name) LIKE '%xmessage%'");
+  ASSERT_FALSE(ends.empty());
+  ASSERT_NE(ends.front().front(), "<null>") << "the open block was written";
+  EXPECT_GE(std::stoll(ends.front().front()), killedAt - 3000);
+  const auto folder = session.database().parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.starts_with("crash-")) << "crash record left: " << name;
+  }
+  // Every folder the app made is its owner's alone.
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(session.dir.path() / "data")) {
+    if (!entry.is_directory()) continue;
+    const auto mode = entry.status().permissions();
+    EXPECT_EQ(mode & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none)
+        << entry.path();
+  }
 }
 
 }  // namespace

@@ -3,10 +3,11 @@
 // accessibility bus, on a temporary data folder where recording was
 // consented beforehand.
 
+#include <gtest/gtest.h>
+// Xlib defines None, which Google Test also names: it comes after.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <systemd/sd-bus.h>

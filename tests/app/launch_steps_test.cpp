@@ -191,7 +191,7 @@ DelegateRun launchDelegate(const std::optional<std::string>& quitAfter) {
     };
     delegate.onWiringStepTimed = [&](std::string_view step, std::chrono::nanoseconds) {
       run.steps.emplace_back(step);
-      if (quitAfter == step) delegate.requestQuit();
+      if (quitAfter == step) delegate.requestQuit(QuitCause::trayMenu);
     };
     delegate.onWired = [&] {
       run.wiredCalled = true;
@@ -204,7 +204,7 @@ DelegateRun launchDelegate(const std::optional<std::string>& quitAfter) {
     run.trayItemShown = delegate.statusItem() != nullptr || delegate.onboardingStatusItem() != nullptr;
     if (run.wiredCalled) {
       // A wired app quits through the same request.
-      delegate.requestQuit();
+      delegate.requestQuit(QuitCause::trayMenu);
       if (!run.exitStatus) loop.exec();
     }
   }

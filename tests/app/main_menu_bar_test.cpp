@@ -37,6 +37,7 @@ struct MainMenuBarRig {
     commands.about = [this] { ++calls["about"]; };
     commands.checkForUpdates = [this] { ++calls["update"]; };
     commands.canCheckForUpdates = [this] { return updaterReady; };
+    commands.updatesEverAvailable = [this] { return hasFeed; };
     commands.reportProblem = [this] { ++calls["report"]; };
     commands.openHistory = [this] { ++calls["history"]; };
     commands.openSettings = [this] { ++calls["settings"]; };
@@ -51,6 +52,7 @@ struct MainMenuBarRig {
   std::map<std::string, int> calls;
   int hides = 0;
   bool updaterReady = false;
+  bool hasFeed = true;
   ApplicationHideController hide{false, [this] { ++hides; }};
   std::unique_ptr<MainMenuBar> menu;
 };
@@ -83,12 +85,38 @@ TEST(MainMenuBarTest, TheBarShowsTheTableWithItsShortcutsAndItemsReachTheirComma
   }
   EXPECT_EQ(rig.menu->action(MainMenuAction::toggleFullScreen)->shortcut(),
             QKeySequence(Qt::ControlModifier | Qt::MetaModifier | Qt::Key_F));
-  // The services submenu is there and empty; the others answer and do nothing.
-  auto* services = rig.menu->action(MainMenuAction::services)->menu();
-  ASSERT_NE(services, nullptr);
-  EXPECT_TRUE(services->actions().isEmpty());
-  EXPECT_TRUE(rig.menu->action(MainMenuAction::hideOthers)->isEnabled());
-  EXPECT_TRUE(rig.menu->action(MainMenuAction::showAll)->isEnabled());
+  // No item that would do nothing on this desktop: no Services submenu, no
+  // Hide Others or Show All, and no two separators side by side.
+  const auto application = menus[0]->menu()->actions();
+  QStringList titles;
+  for (const QAction* item : application)
+    titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
+  EXPECT_EQ(titles, (QStringList{"About Orlune", "Check for Updates…", "Report a Problem…", "-",
+                                 "Open History…", "Settings…", "-", "Hide Orlune", "-", "Quit Orlune"}));
+}
+
+// Without an update feed the item says why it cannot check, disabled; with
+// one it reads "Check for Updates…" and follows the updater.
+TEST(MainMenuBarTest, TheUpdateItemSaysWhyWithoutAFeed) {
+  MainMenuBarRig rig;
+  QAction* update = rig.menu->action(MainMenuAction::checkForUpdates);
+  auto* menu = qobject_cast<QMenu*>(update->parent());
+  ASSERT_NE(menu, nullptr);
+  const auto opened = [&] { Q_EMIT menu->aboutToShow(); };
+  rig.hasFeed = false;
+  rig.updaterReady = false;
+  opened();
+  EXPECT_EQ(update->text(), QStringLiteral("Updates Come from Your Package Manager"));
+  EXPECT_FALSE(update->isEnabled());
+  rig.hasFeed = true;
+  opened();
+  EXPECT_EQ(update->text(), QStringLiteral("Check for Updates…"));
+  EXPECT_FALSE(update->isEnabled());  // a check is running
+  rig.updaterReady = true;
+  opened();
+  EXPECT_TRUE(update->isEnabled());
+  update->trigger();
+  EXPECT_EQ(rig.calls["update"], 1);
 }
 
 TEST(MainMenuBarTest, HideStaysDisabledAndDoesNothingUntilTheControllerAllowsIt) {
@@ -153,6 +181,24 @@ TEST(MainMenuBarTest, CtrlQInTheWindowMakesTheQuitRequest) {
   // Through the shortcut map, as a key from the window system arrives.
   QTest::keyClick(rig.field, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_EQ(rig.calls["quit"], 1);
+  // With a request of its own for the shortcut, the log can tell the two
+  // apart: the shortcut makes that one, the item the other.
+  QMenuBar* first = &rig.menu->bar();
+  rig.menu.reset();
+  delete first;
+  int byShortcut = 0;
+  MainMenuBar::Commands commands;
+  commands.quit = [&] { ++rig.calls["quit"]; };
+  commands.quitByShortcut = [&] { ++byShortcut; };
+  rig.menu = std::make_unique<MainMenuBar>(rig.window, std::move(commands), rig.hide);
+  rig.window.layout()->setMenuBar(&rig.menu->bar());
+  QApplication::processEvents();
+  QTest::keyClick(rig.field, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(byShortcut, 1);
+  EXPECT_EQ(rig.calls["quit"], 1);
+  rig.menu->action(MainMenuAction::quit)->trigger();
+  EXPECT_EQ(byShortcut, 1);
+  EXPECT_EQ(rig.calls["quit"], 2);
   QTest::keyClick(rig.field, Qt::Key_H, Qt::ControlModifier);  // Hide is disabled
   EXPECT_EQ(rig.hides, 0);
 }

@@ -27,6 +27,19 @@ class MainWindowDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
+    // A tray to dock in: without one the main window opens at launch.
+    if (withTray) {
+      if (!testing::findProgram("trayer")) GTEST_SKIP() << "trayer is not installed";
+      tray = testing::ChildProcess::start(
+          {"trayer", "--edge", "top", "--align", "right", "--SetDockType", "true"},
+          {{"DISPLAY", session.desktop.display()}});
+      ASSERT_TRUE(runningAppEventually(
+          [&] {
+            return session.desktop.run({"xdotool", "search", "--name", "^panel$"});
+          },
+          10s))
+          << "trayer did not start";
+    }
     // Onboarding is done, and the history ends yesterday (the app runs in UTC).
     const std::int64_t dayMs = 86'400'000;
     const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -74,9 +87,26 @@ class MainWindowDesktopTest : public ::testing::Test {
     return runningAppEventually([&] { return mainWindowVisible(); }, 20s);
   }
 
+  bool withTray = true;
   RunningAppSession session;
+  testing::ChildProcess tray;
   std::string yesterday;
 };
+
+class MainWindowWithoutTrayDesktopTest : public MainWindowDesktopTest {
+ protected:
+  MainWindowWithoutTrayDesktopTest() { withTray = false; }
+};
+
+TEST_F(MainWindowWithoutTrayDesktopTest, WithNoTrayTheMainWindowOpensAtLaunch) {
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually([&] { return mainWindowVisible(); }, 30s)) << session.appOutput();
+  EXPECT_NE(session.appOutput().find("no system tray"), std::string::npos) << session.appOutput();
+  ASSERT_TRUE(onMainWindow({"windowactivate", "--sync"}));
+  ASSERT_TRUE(session.desktop.run({"xdotool", "key", "--clearmodifiers", "ctrl+q"}));
+  EXPECT_EQ(app.wait(30s), 0) << session.appOutput();
+}
 
 TEST_F(MainWindowDesktopTest, ASecondLaunchOpensTheLatestDayAndCtrlQStoresQuit) {
   auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
@@ -101,6 +131,8 @@ TEST_F(MainWindowDesktopTest, ASecondLaunchOpensTheLatestDayAndCtrlQStoresQuit) 
   ASSERT_TRUE(session.desktop.run({"xdotool", "key", "--clearmodifiers", "ctrl+q"}));
   EXPECT_EQ(app.wait(30s), 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the Quit shortcut"), std::string::npos)
+      << session.appOutput();
 }
 
 TEST_F(MainWindowDesktopTest, TheMenusQuitItemStoresQuit) {
@@ -126,6 +158,8 @@ TEST_F(MainWindowDesktopTest, TheMenusQuitItemStoresQuit) {
   }
   EXPECT_EQ(status, 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the main menu's Quit item"), std::string::npos)
+      << session.appOutput();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace orlune {
@@ -124,6 +125,33 @@ TEST(QuitSequenceTest, EveryLaterRequestChangesNothing) {
   EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "zone observer removed"), 1);
   EXPECT_EQ(std::count(world.calls.begin(), world.calls.end(), "terminated"), 1);
   EXPECT_EQ(world.offMain.size(), 0U);
+}
+
+// An end that cannot go back to the main loop (the display is gone) waits
+// for the stops right where it is asked, whether or not a quit was already
+// under way; the main loop's part never runs.
+TEST(QuitSequenceTest, FinishingNowWaitsForTheStopsOnTheCallersThread) {
+  for (const bool requestedBefore : {false, true}) {
+    SCOPED_TRACE(requestedBefore);
+    QuitWorld world;
+    std::vector<std::thread> threads;
+    QuitSequence::Steps steps = world.steps();
+    steps.stopEngine = [&world] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      world.calls.push_back("engine stopped");
+    };
+    steps.runOffMain = [&threads](std::function<void()> job) { threads.emplace_back(std::move(job)); };
+    QuitSequence quit(std::move(steps));
+    if (requestedBefore) quit.request();
+    EXPECT_TRUE(quit.finishNow());
+    EXPECT_TRUE(quit.finished());
+    EXPECT_FALSE(quit.cut());
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(world.calls,
+              (std::vector<std::string>{"zone observer removed", "live feed cancelled", "quit stored",
+                                        "engine stopped", "meeting detector stopped"}));
+    EXPECT_EQ(threads.size(), 1U);
+  }
 }
 
 }  // namespace

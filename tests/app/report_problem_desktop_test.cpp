@@ -59,12 +59,16 @@ class ReportProblemDesktopTest : public ::testing::Test {
   void SetUp() override {
     if (!desktop.available()) GTEST_SKIP() << desktop.unavailable();
     if (!testing::findProgram("xdotool")) GTEST_SKIP() << "xdotool is not installed";
-    for (const char* variable : {"DISPLAY", "QT_QPA_PLATFORM"}) {
+    if (!bus.available()) GTEST_SKIP() << bus.unavailable();
+    for (const char* variable : {"DISPLAY", "QT_QPA_PLATFORM", "DBUS_SESSION_BUS_ADDRESS"}) {
       const char* value = ::getenv(variable);
       savedEnvironment.emplace_back(variable, value ? std::optional<std::string>(value) : std::nullopt);
     }
     ::setenv("DISPLAY", desktop.display().c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // A session bus of its own: without one, the desktop's libraries start
+    // one for the display on their own and keep its connection past the end.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.address().c_str(), 1);
     app = std::make_unique<QApplication>(argc, argv);
 
     database = OrluneDatabase::open(folder / "journal.db");
@@ -165,6 +169,7 @@ class ReportProblemDesktopTest : public ::testing::Test {
   }
 
   testing::TestDesktop desktop;
+  testing::TestBus bus;
   std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment;
   testing::TempDir folder;
   int argc = 1;

@@ -1,5 +1,8 @@
 #include "running_app.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -61,6 +64,102 @@ std::vector<std::vector<std::string>> runningAppRows(const std::filesystem::path
   sqlite3_finalize(statement);
   sqlite3_close(db);
   return rows;
+}
+
+RunningAppNotifications::RunningAppNotifications(const std::string& busAddress) {
+  if (sd_bus_new(&bus_) < 0) return;
+  sd_bus_set_address(bus_, busAddress.c_str());
+  sd_bus_set_bus_client(bus_, 1);
+  if (sd_bus_start(bus_) < 0) return;
+  static const sd_bus_vtable vtable[] = {
+      SD_BUS_VTABLE_START(0),
+      SD_BUS_METHOD("Notify", "susssasa{sv}i", "u", &RunningAppNotifications::onNotify,
+                    SD_BUS_VTABLE_UNPRIVILEGED),
+      SD_BUS_VTABLE_END};
+  sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                           vtable, this);
+  ready_ = sd_bus_request_name(bus_, "org.freedesktop.Notifications", 0) >= 0;
+  thread_ = std::thread([this] {
+    while (!stop_) {
+      {
+        std::lock_guard lock(mutex_);
+        while (sd_bus_process(bus_, nullptr) > 0) {
+        }
+      }
+      sd_bus_wait(bus_, 20'000);
+    }
+  });
+}
+
+RunningAppNotifications::~RunningAppNotifications() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (bus_) sd_bus_flush_close_unref(bus_);
+}
+
+std::vector<RunningAppNotifications::Posted> RunningAppNotifications::posted() {
+  std::lock_guard lock(mutex_);
+  return posted_;
+}
+
+int RunningAppNotifications::count(const std::string& summary) {
+  int found = 0;
+  for (const auto& posted : posted()) found += posted.summary == summary;
+  return found;
+}
+
+int RunningAppNotifications::onNotify(sd_bus_message* message, void* self, sd_bus_error*) {
+  auto* server = static_cast<RunningAppNotifications*>(self);
+  const char *app = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
+  std::uint32_t replaces = 0;
+  sd_bus_message_read(message, "susss", &app, &replaces, &icon, &summary, &body);
+  server->posted_.push_back({summary ? summary : "", body ? body : ""});  // the bus thread holds mutex_
+  return sd_bus_reply_method_return(message, "u", static_cast<std::uint32_t>(server->posted_.size()));
+}
+
+RunningAppWindows::RunningAppWindows(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+
+RunningAppWindows::~RunningAppWindows() {
+  if (display_) XCloseDisplay(static_cast<Display*>(display_));
+}
+
+std::string RunningAppWindows::create(const std::string& title, const std::string& instance,
+                                      const std::string& windowClass) {
+  auto* display = static_cast<Display*>(display_);
+  const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 300, 200, 0, 0, 0);
+  XClassHint hint{const_cast<char*>(instance.c_str()), const_cast<char*>(windowClass.c_str())};
+  XSetClassHint(display, window, &hint);
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+  char host[256] = {};
+  ::gethostname(host, sizeof host - 1);
+  XTextProperty machine;
+  char* hostList[] = {host};
+  XStringListToTextProperty(hostList, 1, &machine);
+  XSetWMClientMachine(display, window, &machine);
+  XFree(machine.value);
+  const unsigned long pid = static_cast<unsigned long>(::getpid());
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+  XMapWindow(display, window);
+  XSync(display, False);
+  return std::to_string(window);
+}
+
+std::vector<std::vector<std::string>> runningAppBlocks(const std::filesystem::path& file) {
+  return runningAppRows(file, "SELECT * FROM blocks ORDER BY id");
+}
+
+std::vector<std::string> runningAppOverlappingBlocks(const std::filesystem::path& file) {
+  std::vector<std::string> pairs;
+  for (const auto& row :
+       runningAppRows(file,
+                      "SELECT a.id || ' and ' || b.id FROM blocks a JOIN blocks b ON a.id < b.id "
+                      "AND a.start_ts < b.end_ts AND b.start_ts < a.end_ts")) {
+    pairs.push_back(row.front());
+  }
+  return pairs;
 }
 
 RunningAppBusPeer::RunningAppBusPeer(const std::string& address) {
@@ -163,6 +262,13 @@ ChildProcess RunningAppSession::startApp(const std::map<std::string, std::string
 std::string RunningAppSession::appOutput() const {
   std::ifstream in(dir.path() / "app.log");
   return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool RunningAppSession::activate(const std::string& window) {
+  // The window manager may refuse an activation while it is busy mapping
+  // another window: asked again until it takes it.
+  return runningAppEventually([&] { return desktop.run({"xdotool", "windowactivate", "--sync", window}); },
+                              std::chrono::seconds(10));
 }
 
 bool RunningAppSession::waitUntilRecording(std::chrono::milliseconds timeout) const {

@@ -7,12 +7,15 @@
 
 #include <systemd/sd-bus.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/desktop_services.h"
@@ -46,6 +49,55 @@ class RunningAppBusPeer {
   sd_bus* bus_ = nullptr;
 };
 
+// A stand-in notification server on a private session bus: owns
+// org.freedesktop.Notifications and keeps the summary and body of each
+// notification posted.
+class RunningAppNotifications {
+ public:
+  struct Posted {
+    std::string summary;
+    std::string body;
+  };
+  explicit RunningAppNotifications(const std::string& busAddress);
+  ~RunningAppNotifications();
+  RunningAppNotifications(const RunningAppNotifications&) = delete;
+  RunningAppNotifications& operator=(const RunningAppNotifications&) = delete;
+  bool ready() const { return ready_; }
+  std::vector<Posted> posted();
+  // How many posted so far had this summary.
+  int count(const std::string& summary);
+
+ private:
+  static int onNotify(sd_bus_message* message, void* self, sd_bus_error* error);
+  sd_bus* bus_ = nullptr;
+  bool ready_ = false;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::thread thread_;
+  std::vector<Posted> posted_;
+};
+
+// Top-level windows of the test's own on the private display, each with the
+// class an application sets, a title and this process as its owner.
+class RunningAppWindows {
+ public:
+  explicit RunningAppWindows(const std::string& display);
+  ~RunningAppWindows();
+  RunningAppWindows(const RunningAppWindows&) = delete;
+  RunningAppWindows& operator=(const RunningAppWindows&) = delete;
+  bool ok() const { return display_ != nullptr; }
+  // Maps a window; its X id, for xdotool.
+  std::string create(const std::string& title, const std::string& instance, const std::string& windowClass);
+
+ private:
+  void* display_ = nullptr;  // Display*: Xlib stays out of this header
+};
+
+// The rows of every block, all columns, in id order.
+std::vector<std::vector<std::string>> runningAppBlocks(const std::filesystem::path& file);
+// Pairs of block ids whose spans overlap, "a and b" each.
+std::vector<std::string> runningAppOverlappingBlocks(const std::filesystem::path& file);
+
 class RunningAppSession {
  public:
   RunningAppSession();
@@ -68,6 +120,8 @@ class RunningAppSession {
   std::string appOutput() const;
   // Waits until recording runs ("running" stored as the stop cause).
   bool waitUntilRecording(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
+  // Brings a window of RunningAppWindows to the front.
+  bool activate(const std::string& window);
 
   TestDesktop desktop;
   TestBus sessionBus;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -158,6 +159,123 @@ TEST_F(StatusItemDesktopTest, ClicksOpenAndCloseThePanelAndTheMenusQuitStoresQui
   ASSERT_TRUE(run({"xdotool", "key", "Up", "Return"}));
   ASSERT_EQ(app.wait(30s), 0) << session.appOutput();
   EXPECT_EQ(session.stopCause(), "quit");
+  EXPECT_NE(session.appOutput().find("quitting: the tray menu's Quit item"), std::string::npos)
+      << session.appOutput();
+}
+
+// The day page's "Recording is live" follows recording itself: pausing from
+// the tray's menu while no block is open (the app's own window is in front)
+// takes it away at once.
+TEST_F(StatusItemDesktopTest, PausingFromTheMenuEndsRecordingIsLiveOnTheDayPage) {
+  const std::int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+  const std::int64_t dayStart = now - now % 86'400'000;  // the app runs in UTC
+  const std::int64_t start = std::max(dayStart, now - 3'600'000);
+  session.prepareDatabase([&](const std::filesystem::path& file) {
+    auto opened = OrluneDatabase::open(file);
+    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
+    opened.reset();
+    EXPECT_EQ(testing::runningAppSql(
+                  file,
+                  "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, window_title, category, "
+                  "activity_type, day) VALUES (" +
+                      std::to_string(start) + ", " + std::to_string(start + 60'000) +
+                      ", 'Text Editor', 'org.example.editor', 'plan.txt', 'Development', 'app', "
+                      "strftime('%Y-%m-%d', " +
+                      std::to_string(start / 1000) + ", 'unixepoch'))"),
+              "");
+  });
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
+      << session.appOutput();
+  // A second launch opens the main window at today.
+  auto second = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_EQ(second.wait(20s), 0) << session.appOutput();
+  ASSERT_TRUE(eventuallyVisible("Orlune", true)) << session.appOutput();
+
+  const auto showing = [&] {
+    const std::string command = "DBUS_SESSION_BUS_ADDRESS='" + session.sessionBus.address() +
+                                "' /usr/bin/python3 " + ORLUNE_ACCESSIBILITY_DUMP_SCRIPT + " showing " +
+                                std::to_string(app.pid());
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    std::string text;
+    if (!pipe) return text;
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+    ::pclose(pipe);
+    return text;
+  };
+  const auto live = [&] { return showing().find("Recording is live") != std::string::npos; };
+  ASSERT_TRUE(runningAppEventually(live, 30s)) << showing();
+
+  const TrayTestFrame frame = *trayFrame();
+  clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2, 3);
+  ASSERT_TRUE(eventuallyVisible("Orlune menu", true)) << session.appOutput();
+  ASSERT_TRUE(run({"xdotool", "key", "Up", "Up", "Return"}));  // "Pause Recording", above "Quit Orlune"
+  ASSERT_TRUE(runningAppEventually([&] { return session.stopCause() == "pause"; }, 10s))
+      << session.stopCause();
+  EXPECT_TRUE(runningAppEventually([&] { return !live(); }, 15s)) << showing();
+}
+
+TEST_F(StatusItemDesktopTest, AnotherStartClosesThePanelAndBringsTheWindowForwardWhereverItIs) {
+  session.prepareDatabase([](const std::filesystem::path& file) {
+    auto opened = OrluneDatabase::open(file);
+    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
+  });
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
+      << session.appOutput();
+  const TrayTestFrame frame = *trayFrame();
+  const auto startAgain = [&] {
+    auto second = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+    EXPECT_EQ(second.wait(20s), 0) << session.appOutput();
+  };
+  const auto activeWindow = [&] {
+    std::string id = output("xdotool getactivewindow");
+    while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) id.pop_back();
+    return id;
+  };
+  const auto mainWindowId = [&] {
+    std::string id = output("xdotool search --onlyvisible --name '^Orlune$' | head -1");
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  };
+
+  // With the Today panel open: the panel closes and the window opens.
+  clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2, 1);
+  ASSERT_TRUE(eventuallyVisible("Orlune Today", true)) << session.appOutput();
+  startAgain();
+  EXPECT_TRUE(eventuallyVisible("Orlune Today", false)) << session.appOutput();
+  ASSERT_TRUE(eventuallyVisible("Orlune", true)) << session.appOutput();
+  const std::string window = mainWindowId();
+  ASSERT_FALSE(window.empty());
+
+  // Minimised: restored and given focus.
+  ASSERT_TRUE(run({"xdotool", "windowminimize", "--sync", window}));
+  ASSERT_TRUE(eventuallyVisible("Orlune", false));
+  startAgain();
+  ASSERT_TRUE(eventuallyVisible("Orlune", true)) << session.appOutput();
+  EXPECT_TRUE(runningAppEventually([&] { return activeWindow() == window; }, 10s))
+      << "active: " << activeWindow() << ", main window: " << window;
+
+  // Covered by another window that has focus: raised and given focus.
+  auto other = ChildProcess::start({"xmessage", "-geometry", "900x600+100+100", "in front"},
+                                   {{"DISPLAY", session.desktop.display()}});
+  ASSERT_TRUE(eventuallyVisible("xmessage", true));
+  ASSERT_TRUE(
+      run({"xdotool", "search", "--onlyvisible", "--name", "^xmessage$", "windowactivate", "--sync"}));
+  ASSERT_NE(activeWindow(), window);
+  startAgain();
+  EXPECT_TRUE(runningAppEventually([&] { return activeWindow() == window; }, 10s))
+      << "active: " << activeWindow() << ", main window: " << window << "\n"
+      << session.appOutput();
+
+  ASSERT_TRUE(run({"xdotool", "windowactivate", "--sync", window}));
+  ASSERT_TRUE(run({"xdotool", "key", "--clearmodifiers", "ctrl+q"}));
+  EXPECT_EQ(app.wait(30s), 0) << session.appOutput();
 }
 
 }  // namespace

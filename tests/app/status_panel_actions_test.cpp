@@ -108,8 +108,7 @@ TEST(TodayPanelActionsTest, EachActionOpensItsPlace) {
   actions.resumeRecording();  // no recording controller: nothing
   EXPECT_EQ(rig.calls,
             (std::vector<std::string>{"today", "history", "show settings", "show stream repo:a",
-                                      "show thing 70", "section Permissions",
-                                      "pane " + std::string(PermissionMonitor::kCalendarSettingsURL)}));
+                                      "show thing 70", "section Permissions", "section Permissions"}));
 }
 
 TEST(TodayPanelActionsTest, InsightsOpenOnThisWeekRestartingARunningObservation) {

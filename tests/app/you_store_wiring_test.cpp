@@ -15,7 +15,7 @@ namespace {
 TEST(YouStoreWiring, AnEmptyDatabaseGivesThePageItsEightSectionsOffTheMainThread) {
   testing::MigratedTestDatabase database;
   ManualMainExecutor main;
-  YouStoreWiring you(database.queue(), main, nullptr);
+  YouStoreWiring you(database.queue(), nullptr, main, nullptr);
   YouStore& store = you.store();
   store.setBoundaryDay(store.todayDayKey());
   store.startObservation();

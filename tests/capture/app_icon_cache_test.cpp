@@ -64,6 +64,19 @@ TEST_F(AppIconCacheTest, WritesOnceAndCountsArrivals) {
   EXPECT_EQ(seen.size(), 1u);
 }
 
+TEST_F(AppIconCacheTest, TheFolderItMakesIsTheOwnersAlone) {
+  const mode_t old = ::umask(022);
+  AppIconCache cache(folder, codec);
+  const auto file = cache.ensureIcon(pixels(0xFF112233), "org.example.App");
+  ::umask(old);
+  ASSERT_TRUE(file);
+  for (const fs::path& made : {folder.parent_path(), folder}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(made.c_str(), &info), 0) << made;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << made;
+  }
+}
+
 TEST_F(AppIconCacheTest, AFileFromAnEarlierRunIsReadAndNeverReplaced) {
   {
     AppIconCache first(folder, codec);

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "database/sql/read_connection_pool.h"
@@ -85,13 +87,14 @@ TEST(ReportFactsTest, DiagnosticsFromTheirParts) {
   live.permissions = ReportLiveState::Permissions{false, NotificationPermissionState::authorized,
                                                   CalendarPermissionState::notDetermined};
   live.recording = RecordingController::State::recording;
-  const ReportHostFacts host{OsVersionNumbers{24, 4, 1}, std::string("MacBookPro18,3"),
-                             ReportArchitecture::x86};
+  const ReportHostFacts host{OsVersionNumbers{24, 4, 1}, std::string("Ubuntu 24.04.1 LTS"),
+                             std::string("MacBookPro18,3"), ReportArchitecture::x86};
 
   const ReportDiagnostics d = makeReportDiagnostics(database, live, host, {"1.4.2", "87"});
   EXPECT_EQ(d.appVersion, "1.4.2");
   EXPECT_EQ(d.appBuild, "87");
   EXPECT_EQ(d.macOSVersion, "24.4.1");
+  EXPECT_EQ(d.distributionName, "Ubuntu 24.04.1 LTS");
   EXPECT_EQ(d.macModel, "MacBookPro18,3");
   EXPECT_EQ(d.accessibility, ReportDiagnostics::Permission::granted);
   EXPECT_EQ(d.notifications, ReportDiagnostics::Permission::granted);
@@ -171,8 +174,47 @@ TEST(ReportFactsTest, OperatingSystemVersionFromOsReleaseAndTheDistributionsFile
   }
   testing::TempDir empty;
   EXPECT_EQ(hostOsVersion(empty.path()), std::nullopt);
+  EXPECT_EQ(hostDistributionName(empty.path()), std::nullopt);
   writeHostFile(empty / "usr/lib/os-release", "VERSION_ID=7\n");
   EXPECT_EQ(osVersionText(hostOsVersion(empty.path())), "7.0.0");
+}
+
+TEST(ReportFactsTest, DistributionNameFromOsRelease) {
+  const struct {
+    std::string osRelease;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {"PRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\nNAME=\"Debian GNU/Linux\"\nVERSION_ID=\"12\"\n",
+       "Debian GNU/Linux 12 (bookworm)"},
+      {"NAME=\"Fedora Linux\"\nVERSION_ID=39\n", "Fedora Linux 39"},
+      {"NAME=Arch\nBUILD_ID=rolling\n", "Arch"},
+      {"PRETTY_NAME=\"\"\nNAME='openSUSE Leap'\nVERSION_ID='15.5'\n", "openSUSE Leap 15.5"},
+      {"PRETTY_NAME=\"Bad\tname\x01\xff\"\n", "Bad name \ufffd"},
+      {"PRETTY_NAME=\"" + std::string(200, 'x') + "\"\n", std::string(120, 'x')},
+      {"PRETTY_NAME=\"" + std::string(119, 'x') + "\u00e9\"\n", std::string(119, 'x')},
+      {"VERSION_ID=12\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    testing::TempDir root;
+    writeHostFile(root / "etc/os-release", c.osRelease);
+    EXPECT_EQ(hostDistributionName(root.path()), c.expected) << c.osRelease;
+  }
+}
+
+TEST(ReportFactsTest, TheReviewNamesTheDistributionWithTheVersionSent) {
+  ReportDiagnostics d;
+  EXPECT_EQ(d.distributionText(), "unknown");
+  d.macOSVersion = "12.11.0";
+  EXPECT_EQ(d.distributionText(), "12.11.0");
+  d.distributionName = "Debian GNU/Linux 12 (bookworm)";
+  EXPECT_EQ(d.distributionText(), "Debian GNU/Linux 12 (bookworm), version 12.11.0");
+  EXPECT_EQ(d.reviewRows().at(1),
+            (std::pair<std::string, std::string>{"Linux distribution", d.distributionText()}));
+  // Only the numbers are sent.
+  EXPECT_EQ(encodeReportDiagnostics(d).at("macOSVersion"), "12.11.0");
+  EXPECT_EQ(encodeReportDiagnostics(d).dump().find("bookworm"), std::string::npos);
+  d.macOSVersion = "unknown";
+  EXPECT_EQ(d.distributionText(), "Debian GNU/Linux 12 (bookworm)");
 }
 
 }  // namespace

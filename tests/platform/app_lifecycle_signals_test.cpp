@@ -172,8 +172,8 @@ TEST(TimeZoneWatchTest, AReplacedZoneLinkOrTheTimeDateServiceTellsOfAChange) {
   ASSERT_TRUE(service.own("org.freedesktop.timedate1"));
   const auto announce = [](LifecyclePeer& peer) {
     sd_bus_message* signal = nullptr;
-    sd_bus_message_new_signal(peer.bus(), &signal, "/org/freedesktop/timedate1", "org.freedesktop.DBus.Properties",
-                              "PropertiesChanged");
+    sd_bus_message_new_signal(peer.bus(), &signal, "/org/freedesktop/timedate1",
+                              "org.freedesktop.DBus.Properties", "PropertiesChanged");
     sd_bus_message_append(signal, "s", "org.freedesktop.timedate1");
     sd_bus_message_append(signal, "a{sv}", 1, "Timezone", "s", "Asia/Tokyo");
     sd_bus_message_append(signal, "as", 0);
@@ -187,6 +187,53 @@ TEST(TimeZoneWatchTest, AReplacedZoneLinkOrTheTimeDateServiceTellsOfAChange) {
   EXPECT_EQ(changes.load(), 1);
   announce(service);
   EXPECT_TRUE(lifecycleEventually([&] { return changes.load() == 2; }));
+}
+
+// A zone file copied to the link's place, or the file a link points to, can
+// be rewritten in place: only the file's own watch sees the second (its
+// folder is not the link's), and after each change the file now named is
+// the one watched.
+TEST(TimeZoneWatchTest, AZoneFileRewrittenInPlaceTellsOfAChange) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir / "etc");
+  std::filesystem::create_directories(dir / "zones");
+  const auto copy = [](const char* zone, const std::filesystem::path& to) {
+    std::ifstream in(std::string("/usr/share/zoneinfo/") + zone, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+  };
+  copy("Europe/Berlin", dir / "zones" / "here");
+  const auto link = dir / "etc" / "localtime";
+  std::filesystem::create_symlink(dir / "zones" / "here", link);
+  std::atomic<int> changes{0};
+  TimeZoneWatch::Options options;
+  options.zoneLink = link;
+  options.quiet = 50ms;
+  options.watchTimedate = false;
+  options.onChange = [&] { ++changes; };
+  auto watch = TimeZoneWatch::start(options);
+  ASSERT_TRUE(watch);
+
+  // Each change is told (a burst of events may make one call or two).
+  int seen = 0;
+  const auto toldOfAChange = [&] {
+    const bool told = lifecycleEventually([&] { return changes.load() > seen; });
+    std::this_thread::sleep_for(300ms);
+    seen = changes.load();
+    return told;
+  };
+  copy("Asia/Tokyo", dir / "zones" / "here");  // the file the link names, outside its folder
+  EXPECT_TRUE(toldOfAChange());
+  // A copy in the link's place, then rewritten there.
+  std::filesystem::remove(link);
+  copy("Europe/Berlin", link);
+  EXPECT_TRUE(toldOfAChange());
+  copy("America/Los_Angeles", link);
+  EXPECT_TRUE(toldOfAChange());
+  // The file the link named before is not the zone any more.
+  copy("Asia/Tokyo", dir / "zones" / "here");
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(changes.load(), seen);
 }
 
 }  // namespace

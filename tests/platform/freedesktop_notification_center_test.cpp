@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/main_executor.h"
+#include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;
@@ -251,6 +252,41 @@ TEST(FreedesktopNotificationCenterTest, PostsAndRoutesClicksOverTheBus) {
   main.runPending();
   EXPECT_EQ(clicks, 1);
   center.reset();
+}
+
+// The session bus goes away and comes back at the same address (its
+// service manager restarted it): notifications fail quietly meanwhile and
+// reach the new bus's server afterwards.
+TEST(FreedesktopNotificationCenterTest, NotificationsComeBackWithTheBus) {
+  testing::TestBus bus(true);
+  if (!bus.available()) GTEST_SKIP() << bus.unavailable();
+  ManualMainExecutor main;
+  FreedesktopNotificationCenter::Options options;
+  options.busAddress = bus.address();
+  auto center = FreedesktopNotificationCenter::connect(main, options);
+  ASSERT_NE(center, nullptr);
+  const auto post = [&](const char* title) {
+    std::promise<void> added;
+    center->add(
+        title, "b", [] {}, [&] { added.set_value(); });
+    return added.get_future().wait_for(10s) == std::future_status::ready;
+  };
+  {
+    FakeNotificationServer before(bus.address());
+    ASSERT_TRUE(before.ready());
+    ASSERT_TRUE(post("before"));
+    EXPECT_EQ(before.calls().size(), 1u);
+  }
+  bus.stop();
+  EXPECT_TRUE(post("while gone"));  // answered at once, shown nowhere
+  ASSERT_TRUE(bus.start());
+  FakeNotificationServer after(bus.address());
+  ASSERT_TRUE(after.ready());
+  std::this_thread::sleep_for(1100ms);  // past the wait between two connects
+  ASSERT_TRUE(post("after"));
+  const auto calls = after.calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].summary, "after");
 }
 
 }  // namespace

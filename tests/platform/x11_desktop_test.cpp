@@ -1,8 +1,9 @@
+#include <gtest/gtest.h>
+// Xlib defines None, which Google Test also names: it comes after.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/dpms.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>

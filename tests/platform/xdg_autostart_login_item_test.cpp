@@ -18,9 +18,17 @@ std::string read(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A program file that can be started.
+fs::path makeProgram(const fs::path& path) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << "#!/bin/sh\n";
+  fs::permissions(path, fs::perms::owner_all);
+  return path;
+}
+
 TEST(XdgAutostartLoginItemTest, RegistersAtomicallyAndReadsItsStatus) {
   testing::TempDir dir;
-  const fs::path program = "/opt/My Apps/or$lune \"x\" 100%/orlune";
+  const fs::path program = makeProgram(dir / "My Apps/or$lune \"x\" 100%/orlune");
   XdgAutostartLoginItem item(dir / "autostart", "app.orlune.Orlune", program);
   EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
   item.registerLoginItem();
@@ -45,6 +53,39 @@ TEST(XdgAutostartLoginItemTest, RegistersAtomicallyAndReadsItsStatus) {
   item.unregisterLoginItem();
   EXPECT_FALSE(fs::exists(file));
   item.unregisterLoginItem();  // already gone: fine
+}
+
+TEST(XdgAutostartLoginItemTest, AnInstalledProgramIsStartedByItsCommand) {
+  testing::TempDir dir;
+  const fs::path bin = dir / "usr/bin";
+  const fs::path program = makeProgram(bin / "orlune");
+  XdgAutostartLoginItem item(dir / "autostart", "app.orlune.Orlune", program, "orlune", {bin});
+  item.registerLoginItem();
+  const auto entry = parseDesktopEntry(read(dir / "autostart" / "app.orlune.Orlune.desktop"));
+  ASSERT_TRUE(entry && entry->exec);
+  EXPECT_EQ(*entry->exec, "orlune");
+  EXPECT_EQ(item.status(), LoginItemStatus::enabled);
+  // Found nowhere on the search path (the package was removed): off.
+  XdgAutostartLoginItem elsewhere(dir / "autostart", "app.orlune.Orlune", program, "orlune", {dir / "none"});
+  EXPECT_EQ(elsewhere.status(), LoginItemStatus::notRegistered);
+}
+
+TEST(XdgAutostartLoginItemTest, AnEntryWhoseProgramIsGoneIsOffAndIsWrittenAnewWhenTurnedOn) {
+  testing::TempDir dir;
+  const fs::path old = makeProgram(dir / "old build/bin/orlune");
+  XdgAutostartLoginItem oldItem(dir / "autostart", "app.orlune.Orlune", old);
+  oldItem.registerLoginItem();
+  EXPECT_EQ(oldItem.status(), LoginItemStatus::enabled);
+  fs::remove_all(dir / "old build");
+
+  const fs::path current = makeProgram(dir / "new build/bin/orlune");
+  XdgAutostartLoginItem item(dir / "autostart", "app.orlune.Orlune", current);
+  EXPECT_EQ(item.status(), LoginItemStatus::notRegistered);
+  item.registerLoginItem();
+  EXPECT_EQ(item.status(), LoginItemStatus::enabled);
+  const auto entry = parseDesktopEntry(read(dir / "autostart" / "app.orlune.Orlune.desktop"));
+  ASSERT_TRUE(entry && entry->exec);
+  EXPECT_NE(entry->exec->find("new build"), std::string::npos) << *entry->exec;
 }
 
 TEST(XdgAutostartLoginItemTest, UnknownOrUnquotableProgramIsNotFound) {

@@ -85,6 +85,15 @@ TEST_F(UpdaterHostTest, OutcomesOfFeedChecks) {
 
   EXPECT_FALSE(host(std::nullopt).canCheckForUpdates());
   EXPECT_FALSE(host("http://example.com/feed.json").canCheckForUpdates());
+  EXPECT_FALSE(host(std::nullopt).hasUpdateFeed());
+  EXPECT_FALSE(host("http://example.com/feed.json").hasUpdateFeed());
+  EXPECT_TRUE(host("https://example.com/feed.json").hasUpdateFeed());
+  UpdateCommand command;
+  EXPECT_FALSE(command.canEverCheck());
+  command.setUpdater(std::make_shared<UpdaterHost>(host(std::nullopt)));
+  EXPECT_FALSE(command.canEverCheck());
+  command.setUpdater(std::make_shared<UpdaterHost>(host("https://example.com/feed.json")));
+  EXPECT_TRUE(command.canEverCheck());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include "base/main_executor.h"
+#include "base/serial_executor.h"
 #include "database/sql/connection.h"
 #include "settings/recording_exclusions.h"
 #include "settings_test_database.h"
@@ -17,9 +18,11 @@ using Change = RecordingSettingsStore::ExclusionChange;
 class RecordingSettingsStoreTest : public ::testing::Test {
  protected:
   std::unique_ptr<RecordingSettingsStore> makeStore(
-      std::optional<RecordingSettingsStore::Stored> initial = std::nullopt) {
+      std::optional<RecordingSettingsStore::Stored> initial = std::nullopt,
+      SerialExecutor* writes = nullptr) {
     RecordingSettingsStore::Dependencies deps;
     deps.database = &db.queue();
+    deps.writes = writes;
     deps.initial = std::move(initial);
     deps.mainExecutor = &main;
     deps.applyExclusions = [this](const std::set<std::string>& ids) { applied.push_back(ids); };
@@ -220,6 +223,42 @@ TEST_F(RecordingSettingsStoreTest, AFailedExclusionWriteKeepsWhatIsStored) {
     EXPECT_TRUE(applied.empty()) << failingStep;
     EXPECT_EQ(db.raw(MetaKey::excludedBundleIDs), R"(["org.b.Beta"])") << failingStep;
   }
+}
+
+// With a queue for its writes the store never writes on the caller (the
+// main thread): the change lands, and its caller hears of it, through the
+// main executor once the write has answered.
+TEST_F(RecordingSettingsStoreTest, QueuedChoicesLandOnTheMainThreadOnceWritten) {
+  db.put(MetaKey::excludedBundleIDs, R"(["org.b.Beta"])");
+  SerialExecutor writes("recording-settings-test");
+  auto store = makeStore(std::nullopt, &writes);
+  std::vector<Change> heard;
+  store->addExclusion("com.a.Notes", [&](Change change) { heard.push_back(change); });
+  EXPECT_EQ(ids(*store), std::vector<std::string>{"org.b.Beta"});  // not yet
+  writes.submit([] {}).get();
+  EXPECT_EQ(db.raw(MetaKey::excludedBundleIDs), R"(["com.a.Notes","org.b.Beta"])");
+  EXPECT_TRUE(heard.empty());
+  main.runPending();
+  EXPECT_EQ(heard, std::vector<Change>{Change::changed});
+  EXPECT_EQ(ids(*store), (std::vector<std::string>{"org.b.Beta", "com.a.Notes"}));  // by name
+  ASSERT_EQ(applied.size(), 1u);
+
+  // A write that fails changes nothing, and says so.
+  db.queue().failStatementAfter(3, SQLITE_IOERR);
+  store->removeExclusion("org.b.Beta", [&](Change change) { heard.push_back(change); });
+  writes.submit([] {}).get();
+  db.queue().clearInjectedFailure();
+  main.runPending();
+  EXPECT_EQ(heard.back(), Change::notSaved);
+  EXPECT_EQ(ids(*store), (std::vector<std::string>{"org.b.Beta", "com.a.Notes"}));  // by name
+
+  std::optional<std::int64_t> purged;
+  store->setRetention(RetentionPolicy::thirtyDays, [&](std::int64_t n) { purged = n; });
+  EXPECT_EQ(store->retention(), RetentionPolicy::forever);
+  writes.submit([] {}).get();
+  main.runPending();
+  EXPECT_EQ(store->retention(), RetentionPolicy::thirtyDays);
+  EXPECT_EQ(purged, 7);
 }
 
 TEST_F(RecordingSettingsStoreTest, RetentionCountsAndPurges) {

@@ -37,23 +37,40 @@ class SettingsStoreTest : public ::testing::Test {
   }
 };
 
-TEST_F(SettingsStoreTest, CreationLoadsAndFailsWithTheRead) {
+// The main thread never waits on the database for the settings: creating the
+// store reads nothing, and the first fetch lands through the main executor.
+TEST_F(SettingsStoreTest, CreationReadsNothingAndTheFirstFetchLandsThroughTheMainExecutor) {
   db.put(Key::idleMinutes, "9");
-  EXPECT_EQ(makeStore()->settings().idleMinutes, 9);
+  auto store = makeStore();
+  EXPECT_EQ(fetches, 0);
+  EXPECT_FALSE(store->hasLoaded());
+  EXPECT_EQ(store->settings().idleMinutes, Settings::defaults().idleMinutes);
+  int notified = 0;
+  store->addObserver([&] { ++notified; });
+  store->startObserving();
+  EXPECT_FALSE(store->hasLoaded());
+  EXPECT_EQ(main.runPending(), 1u);
+  EXPECT_TRUE(store->hasLoaded());
+  EXPECT_EQ(store->settings().idleMinutes, 9);
+  EXPECT_EQ(notified, 1);
+
+  // A failed first fetch leaves the defaults and the flag as they were.
+  auto failing = makeStore();
   db.queue().failStatementAfter(1, SQLITE_IOERR);
-  EXPECT_THROW(makeStore(), SqlError);
+  failing->startObserving();
   db.queue().clearInjectedFailure();
+  main.runPending();
+  EXPECT_FALSE(failing->hasLoaded());
 }
 
 TEST_F(SettingsStoreTest, ObservationRerunsAfterMetaCommitsAndDeliversChangesOnce) {
   auto store = makeStore();
   int notified = 0;
-  store->addObserver([&] { ++notified; });
   store->startObserving();
   store->startObserving();  // once only
   EXPECT_EQ(fetches, 1);
   main.runPending();
-  EXPECT_EQ(notified, 0);  // the first result equals the loaded settings
+  store->addObserver([&] { ++notified; });
 
   db.meta().write(Key::idleMinutes, "10");
   EXPECT_EQ(fetches, 2);
@@ -62,18 +79,19 @@ TEST_F(SettingsStoreTest, ObservationRerunsAfterMetaCommitsAndDeliversChangesOnc
   EXPECT_EQ(store->settings().idleMinutes, 10);
   EXPECT_EQ(notified, 1);
 
-  // A commit to meta that leaves the settings equal re-runs the fetch and
-  // delivers nothing.
+  // A commit of a settings row that leaves the settings equal re-runs the
+  // fetch and delivers nothing; a marker beside them (the capture's
+  // heartbeat) runs nothing.
   db.meta().write(Key::idleMinutes, "10");
-  db.meta().write(Key::recapNotifiedDay, "2024-03-01");
-  EXPECT_EQ(fetches, 4);
+  db.meta().write(Key::captureHeartbeat, "1720000000000");
+  EXPECT_EQ(fetches, 3);
   EXPECT_EQ(main.runPending(), 0u);
   EXPECT_EQ(notified, 1);
 
   // A commit to another table does not re-run it.
   db.queue().write(
       [](Connection& c) { c.run("UPDATE craft_evidence_state SET revision = revision + 1 WHERE id = 1"); });
-  EXPECT_EQ(fetches, 4);
+  EXPECT_EQ(fetches, 3);
 
   // A rolled-back meta write is not seen.
   EXPECT_THROW(db.queue().write([](Connection& c) {
@@ -81,12 +99,21 @@ TEST_F(SettingsStoreTest, ObservationRerunsAfterMetaCommitsAndDeliversChangesOnc
     throw std::runtime_error("abandon");
   }),
                std::runtime_error);
-  EXPECT_EQ(fetches, 4);
+  EXPECT_EQ(fetches, 3);
 
   db.meta().write(Key::notifyRecap, "0");
   main.runPending();
   EXPECT_FALSE(store->settings().notifyRecap);
   EXPECT_EQ(notified, 2);
+
+  // Stopped (the window went): nothing follows; started again it catches up.
+  store->stopObserving();
+  db.meta().write(Key::notifyRecap, "1");
+  EXPECT_EQ(fetches, 4);
+  store->startObserving();
+  EXPECT_EQ(fetches, 5);
+  main.runPending();
+  EXPECT_TRUE(store->settings().notifyRecap);
 }
 
 TEST_F(SettingsStoreTest, CommitOnAnotherThreadIsDeliveredOnTheMainExecutor) {

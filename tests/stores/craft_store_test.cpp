@@ -60,34 +60,39 @@ class CraftStoreTest : public ::testing::Test {
   int fetches = 0;
 };
 
-TEST_F(CraftStoreTest, StartsOnTheWeekAfterTodayAndLoadsBeforeReturning) {
+TEST_F(CraftStoreTest, StartsOnTheWeekAfterTodayAndLoadsAfterReturning) {
   auto store = makeStore();
   EXPECT_EQ(store->snapshot().targetWeekStart, "2025-01-06");
   EXPECT_EQ(store->snapshot().targetWeekEnd, "2025-01-12");
   EXPECT_FALSE(store->hasLoadedSnapshot());
   EXPECT_EQ(store->finishState(), CraftFinishState::blocked(CraftFinishBlocker::of(BlockerKind::noDraft)));
   store->start();
+  rig.deliver();
   EXPECT_TRUE(store->hasLoadedSnapshot());
   EXPECT_EQ(fetches, 1);
   // The same week again: nothing new.
   store->start("2025-01-06", "2025-01-12");
+  rig.deliver();
   EXPECT_EQ(fetches, 1);
   // Only a start: its week's Sunday. Another week clears the flag until its value arrives.
   std::vector<CraftStore::Field> heard;
   store->addObserver([&](CraftStore::Field field) { heard.push_back(field); });
   store->start("2025-01-13");
+  rig.deliver();
   EXPECT_EQ(store->snapshot().targetWeekEnd, "2025-01-19");
   EXPECT_TRUE(store->hasLoadedSnapshot());
   EXPECT_EQ(std::count(heard.begin(), heard.end(), CraftStore::Field::hasLoadedSnapshot), 2);
   // Stopped and started again on the same week: a new observation, the flag left alone.
   store->stop();
   store->start("2025-01-13");
+  rig.deliver();
   EXPECT_EQ(fetches, 3);
 }
 
 TEST_F(CraftStoreTest, AnEqualSnapshotNotifiesNoOne) {
   auto store = makeStore();
   store->start();
+  rig.deliver();
   std::vector<CraftStore::Field> heard;
   store->addObserver([&](CraftStore::Field field) { heard.push_back(field); });
   store->apply(store->snapshot());
@@ -116,6 +121,7 @@ TEST_F(CraftStoreTest, ChoosingStoresTheChoiceAndMovesTheFocus) {
   storeDraft();
   auto store = makeStore();
   store->start();
+  rig.deliver();
   ASSERT_EQ(store->snapshot().items.size(), 3u);
   const auto items = store->snapshot().items;
   EXPECT_FALSE(store->choose(items[1].proposal.id, CraftProposalChoice::pending));
@@ -169,6 +175,7 @@ TEST_F(CraftStoreTest, AnInvalidMoveIsRetiredAndTheFocusMovesOn) {
   storeDraft();
   auto store = makeStore();
   store->start();
+  rig.deliver();
   auto snapshot = store->snapshot();
   ASSERT_EQ(snapshot.items.size(), 3u);
   snapshot.invalidProposalIDs = {snapshot.items[0].proposal.id};
@@ -209,6 +216,7 @@ TEST_F(CraftStoreTest, OneSuggestionsChoicesAreWrittenTogetherOrNotAtAll) {
   storeDraft();
   auto store = makeStore();
   store->start();
+  rig.deliver();
   const auto& items = store->snapshot().items;
   EXPECT_FALSE(store->choiceWrite({items[0].proposal.id}, CraftProposalChoice::pending));
   EXPECT_FALSE(store->choiceWrite({999}, CraftProposalChoice::agreed));

@@ -4,6 +4,7 @@
 
 #include <mutex>
 
+#include "base/serial_executor.h"
 #include "store_test_support.h"
 #include "stores/day_store_snapshot_reader.h"
 
@@ -65,15 +66,53 @@ TEST(DayStore, ObserveWithoutADayStartsTheCreationDayOnce) {
   auto store = makeDayStore(rig, log, false);
   rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 1000, kMarch5 + 5000, "2024-03-05"); });
   store->observe();
+  rig.deliver();
   EXPECT_TRUE(store->isObservingDay());
   EXPECT_FALSE(store->isObservingHistoryBoundary());
   EXPECT_EQ(log.count(StoreQuery::day), 1);
   ASSERT_EQ(store->storedBlocks().size(), 1u);  // applied before observe returned
   EXPECT_EQ(store->storedSummary().totalActiveMs, 4000);
   store->observe();
+  rig.deliver();
   store->observe("2024-03-05");
+  rig.deliver();
   EXPECT_EQ(log.count(StoreQuery::day), 1);
   EXPECT_EQ(log.count(StoreQuery::historyBoundary), 0);
+}
+
+// The day is read off the caller (the user interface's thread): until its
+// first value lands hasLoaded is false and the published values are the
+// earlier day's; a stop keeps both.
+TEST(DayStore, TheFirstValueOfADayArrivesAfterObserveReturnsAndHasLoadedSaysSo) {
+  StoreTestRig rig;
+  SerialExecutor fetches("day-store-test");
+  auto context = rig.context();
+  context.fetchExecutor = &fetches;
+  QueryLog log;
+  auto store = std::make_unique<DayStore>(
+      context, [] { return Calendar::utc(); }, log.hooks(), "2024-03-05", false, [] { return kDayStoreNow; });
+  rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 1000, kMarch5 + 5000, "2024-03-05"); });
+  store->observe();
+  EXPECT_FALSE(store->hasLoaded());
+  EXPECT_TRUE(store->storedBlocks().empty());
+  fetches.submit([] {}).get();
+  rig.deliver();
+  EXPECT_TRUE(store->hasLoaded());
+  ASSERT_EQ(store->storedBlocks().size(), 1u);
+
+  Announcements announced;
+  announced.follow(*store);
+  store->observe("2024-03-04");
+  EXPECT_FALSE(store->hasLoaded());
+  EXPECT_EQ(store->storedBlocks().size(), 1u);  // the earlier day's, until the new one lands
+  EXPECT_EQ(announced.counts[DayStore::Field::hasLoaded], 1);
+  fetches.submit([] {}).get();
+  rig.deliver();
+  EXPECT_TRUE(store->hasLoaded());
+  EXPECT_TRUE(store->storedBlocks().empty());
+
+  store->stopObserving();
+  EXPECT_TRUE(store->hasLoaded());
 }
 
 TEST(DayStore, HistoryBoundaryRunsAcrossDayChangesAndRestartsAfterStop) {
@@ -81,11 +120,13 @@ TEST(DayStore, HistoryBoundaryRunsAcrossDayChangesAndRestartsAfterStop) {
   QueryLog log;
   auto store = makeDayStore(rig, log, true);
   store->observe("2024-03-05");
+  rig.deliver();
   EXPECT_EQ(log.count(StoreQuery::day), 1);
   EXPECT_EQ(log.count(StoreQuery::historyBoundary), 1);
   EXPECT_FALSE(store->earliestRecordedDay());
 
   store->observe("2024-03-04");
+  rig.deliver();
   EXPECT_EQ(store->day(), "2024-03-04");
   EXPECT_EQ(log.count(StoreQuery::day), 2);
   EXPECT_EQ(log.count(StoreQuery::historyBoundary), 1);
@@ -103,6 +144,7 @@ TEST(DayStore, HistoryBoundaryRunsAcrossDayChangesAndRestartsAfterStop) {
   const int days = log.count(StoreQuery::day);
   const int boundaries = log.count(StoreQuery::historyBoundary);
   store->observe("2024-03-04");
+  rig.deliver();
   EXPECT_EQ(log.count(StoreQuery::day), days + 1);
   EXPECT_EQ(log.count(StoreQuery::historyBoundary), boundaries + 1);
 }
@@ -112,11 +154,14 @@ TEST(DayStore, TrackingStoreObservingItsDayStartsOnlyAMissingBoundary) {
   QueryLog log;
   auto store = makeDayStore(rig, log, true);
   store->observe();
+  rig.deliver();
   store->stopObserving();
   store->observe();
+  rig.deliver();
   EXPECT_EQ(log.count(StoreQuery::day), 2);
   EXPECT_EQ(log.count(StoreQuery::historyBoundary), 2);
   store->observe();
+  rig.deliver();
   EXPECT_EQ(log.count(StoreQuery::day), 2);
   EXPECT_EQ(log.count(StoreQuery::historyBoundary), 2);
 }
@@ -127,6 +172,7 @@ TEST(DayStore, CommitThatLeavesTheDayEqualRunsTheFetchAndAnnouncesNothing) {
   auto store = makeDayStore(rig, log, false);
   rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 1000, kMarch5 + 5000, "2024-03-05"); });
   store->observe();
+  rig.deliver();
   Announcements announced;
   announced.follow(*store);
   // Another day's block: the fetch reads `blocks`, so it runs again.
@@ -149,7 +195,9 @@ TEST(DayStore, RetargetingDropsTheOldDaysObservation) {
   QueryLog log;
   auto store = makeDayStore(rig, log, false);
   store->observe("2024-03-05");
+  rig.deliver();
   store->observe("2024-03-04");
+  rig.deliver();
   rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 1000, kMarch5 + 2000, "2024-03-05"); });
   rig.deliver();
   EXPECT_EQ(log.count(StoreQuery::day), 3);  // the new day's fetch ran once; the old one not at all
@@ -161,6 +209,7 @@ TEST(DayStore, ReleasedStoreNeverReceivesALateValue) {
   QueryLog log;
   auto store = makeDayStore(rig, log, true);
   store->observe();
+  rig.deliver();
   rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 1000, kMarch5 + 2000, "2024-03-05"); });
   store.reset();
   EXPECT_NO_THROW(rig.deliver());
@@ -198,6 +247,7 @@ TEST(DayStore, ReadsEventsStreamsAndCoverageOfTheDay) {
   });
   auto store = makeDayStore(rig, log, false);
   store->observe();
+  rig.deliver();
   EXPECT_EQ(store->coverageAvailability(), DayCoverage::Availability::known);
   EXPECT_EQ(store->observationRecordSince(), kMarch5 - 86'400'000);
   ASSERT_EQ(store->dayEvents().size(), 1u);
@@ -227,6 +277,7 @@ TEST(DayStore, FirstStreamMembershipReachesTheStreamsOfAStoreThatHadNone) {
   });
   auto store = makeDayStore(rig, log, false);
   store->observe();
+  rig.deliver();
   EXPECT_TRUE(store->streams().empty());
   EXPECT_TRUE(store->streamObservationDays().empty());
   rig.write([](Connection& c) {
@@ -254,6 +305,7 @@ TEST(DayStore, SnapshotSourcesHoldTheBlocksThingsAndFollowCommits) {
     insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 71);
   });
   store->observe();
+  rig.deliver();
   ASSERT_EQ(store->snapshotSources().things.size(), 1u);
   EXPECT_EQ(store->snapshotSources().things.at(70).label, "a");
   Announcements announced;
@@ -349,6 +401,7 @@ TEST(DayStore, BlocksShowTodaysOpenBlockAndHideYesterdays) {
   rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 1000, kMarch5 + 5000, "2024-03-05"); });
   auto store = makeDayStore(rig, log, false);
   store->observe();
+  rig.deliver();
   store->setOpenBlock(openBlockAt(kMarch5 - 2 * 60'000));  // 23:58 yesterday
   EXPECT_EQ(store->blocks(kDayStoreNow), store->storedBlocks());
   EXPECT_FALSE(store->composedOpenBlock(kDayStoreNow));

@@ -55,10 +55,12 @@ TEST_F(PlanWeekStoreTest, FollowsTheWeekAndNotifiesOnlyChanges) {
   EXPECT_EQ(store->snapshot(), PlanWeekSnapshot::empty("2025-01-06", "2025-01-12"));
   EXPECT_FALSE(store->hasLoadedSnapshot());
   store->observe("2025-01-06");
+  rig.deliver();
   EXPECT_TRUE(store->hasLoadedSnapshot());
   EXPECT_EQ(store->snapshot().tense, PlanWeekTense::current);
   EXPECT_EQ(fetches, 1);
   store->observe("2025-01-06");
+  rig.deliver();
   EXPECT_EQ(fetches, 1);
   std::vector<PlanWeekStore::Field> heard;
   store->addObserver([&](PlanWeekStore::Field field) { heard.push_back(field); });
@@ -78,8 +80,10 @@ TEST_F(PlanWeekStoreTest, FollowsTheWeekAndNotifiesOnlyChanges) {
 TEST_F(PlanWeekStoreTest, AnotherKeyOfTheSameWeekRestartsAndANewWeekStartsEmpty) {
   auto store = makeStore();
   store->observe("2025-01-08");
+  rig.deliver();
   EXPECT_EQ(store->snapshot().weekStart, "2025-01-06");
   store->observe("2025-01-08");  // compared with the shown week's start: a restart
+  rig.deliver();
   EXPECT_EQ(fetches, 2);
   std::vector<PlanWeekSnapshot> seen;
   std::vector<bool> loaded;
@@ -88,6 +92,7 @@ TEST_F(PlanWeekStoreTest, AnotherKeyOfTheSameWeekRestartsAndANewWeekStartsEmpty)
     if (field == PlanWeekStore::Field::hasLoadedSnapshot) loaded.push_back(store->hasLoadedSnapshot());
   });
   store->observe("2025-01-13");
+  rig.deliver();
   ASSERT_GE(seen.size(), 1u);
   EXPECT_EQ(seen.front(), PlanWeekSnapshot::empty("2025-01-13", "2025-01-19"));
   EXPECT_EQ(loaded, (std::vector<bool>{false, true}));

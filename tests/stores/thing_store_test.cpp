@@ -181,6 +181,44 @@ TEST(ThingStore, SelectingShowsNoneUntilTheFirstFetchArrivesAndTheSameThingFetch
   EXPECT_EQ(t.log.fetches, 2);
 }
 
+// The page tells "loading" from "no activity": hasLoaded says whether the
+// response is the store's answer for the selection. Stopped while off
+// screen, the store follows nothing; selected again it catches up, keeping
+// what it shows until the new answer lands.
+TEST(ThingStore, HasLoadedTellsLoadingFromNothingAndAStopFollowsNothingUntilSelectedAgain) {
+  ThingRig t;
+  t.store.select(3);  // a thing without blocks
+  EXPECT_FALSE(t.store.hasLoaded());
+  t.rig.deliver();
+  EXPECT_TRUE(t.store.hasLoaded());
+  EXPECT_FALSE(t.store.selectedThing());
+
+  t.store.select(1);
+  EXPECT_FALSE(t.store.hasLoaded());
+  t.rig.deliver();
+  EXPECT_TRUE(t.store.hasLoaded());
+  ASSERT_TRUE(t.store.selectedThing());
+
+  t.store.stopObserving();
+  EXPECT_FALSE(t.store.isObserving());
+  const int fetches = t.log.fetches;
+  t.rig.write([](Connection& c) {
+    insertThingBlock(c, 1, kThingPageTenAm + 90 * kThingPageMinuteMs,
+                     kThingPageTenAm + 95 * kThingPageMinuteMs);
+  });
+  t.rig.deliver();
+  EXPECT_EQ(t.log.fetches, fetches);
+  const std::int64_t before = t.store.selectedThing()->thing.totalMs;
+
+  t.store.select(1);
+  EXPECT_TRUE(t.store.isObserving());
+  EXPECT_TRUE(t.store.hasLoaded());  // the response shown stays meanwhile
+  ASSERT_TRUE(t.store.selectedThing());
+  t.rig.deliver();
+  EXPECT_EQ(t.log.fetches, fetches + 1);
+  EXPECT_EQ(t.store.selectedThing()->thing.totalMs, before + 5 * kThingPageMinuteMs);
+}
+
 TEST(ThingStore, FollowsCommitsAndShowsNoneOnceTheThingHasNoBlocks) {
   ThingRig t;
   t.store.select(1);

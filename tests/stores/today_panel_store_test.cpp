@@ -60,6 +60,7 @@ TEST_F(TodayPanelStoreTest, StartLoadsBothValuesAndTheSameDayRestartsNothing) {
   EXPECT_FALSE(store->hasLoaded());
   EXPECT_EQ(store->restOfDay(kPanelStoreMonday), std::nullopt);
   store->start();
+  rig.deliver();
   EXPECT_TRUE(store->hasLoaded());
   EXPECT_FALSE(store->hasAnyStream());
   ASSERT_TRUE(store->restInputs());
@@ -70,6 +71,7 @@ TEST_F(TodayPanelStoreTest, StartLoadsBothValuesAndTheSameDayRestartsNothing) {
   EXPECT_EQ(streamFetches, 1);
   EXPECT_EQ(restFetches, 1);
   store->start("2025-01-06");
+  rig.deliver();
   EXPECT_EQ(streamFetches, 1);
   EXPECT_EQ(restFetches, 1);
 
@@ -87,11 +89,13 @@ TEST_F(TodayPanelStoreTest, StartLoadsBothValuesAndTheSameDayRestartsNothing) {
 TEST_F(TodayPanelStoreTest, AnotherDayDropsTheOldInputsFirstAndStopKeepsTheValues) {
   auto store = makeStore();
   store->start();
+  rig.deliver();
   std::vector<std::pair<TodayPanelStore::Field, bool>> heard;  // field, inputs present when heard
   store->addObserver([&](TodayPanelStore::Field field) {
     heard.push_back({field, store->restInputs().has_value()});
   });
   store->start("2025-01-07");
+  rig.deliver();
   ASSERT_TRUE(store->restInputs());
   EXPECT_EQ(store->restInputs()->day, "2025-01-07");
   ASSERT_GE(heard.size(), 3u);
@@ -109,12 +113,14 @@ TEST_F(TodayPanelStoreTest, AnotherDayDropsTheOldInputsFirstAndStopKeepsTheValue
   rig.deliver();
   EXPECT_FALSE(store->hasAnyStream());  // stopped: nothing followed
   store->start();
+  rig.deliver();
   EXPECT_TRUE(store->hasAnyStream());
 }
 
 TEST_F(TodayPanelStoreTest, RestOfDayIsComputedOncePerMinuteAndRevision) {
   auto store = makeStore();
   store->start();
+  rig.deliver();
   const std::int64_t at = kPanelStoreMonday + 10 * kPanelStoreHour + 5'000;
   ASSERT_TRUE(store->restOfDay(at));
   EXPECT_EQ(store->restComputations(), 1);
@@ -138,6 +144,7 @@ TEST_F(TodayPanelStoreTest, CalendarStatesAndEventMapping) {
   auto store = makeStore();
   enableCalendar();
   store->start();
+  rig.deliver();
   EXPECT_EQ(store->restInputs()->calendarStatus, CalendarTruthStatus::checking);
   EXPECT_EQ(store->restOfDay(kPanelStoreMonday + 10 * kPanelStoreHour),
             TodayRestOfDay::unavailable(TodayCalendarUnavailable::checking));
@@ -192,6 +199,7 @@ TEST_F(TodayPanelStoreTest, ADayWithoutWorkingHoursStillReadsItsEvents) {
   insertEvent(1, 10, insertGeneration("ready"), std::nullopt, std::nullopt);
   auto store = makeStore();
   store->start();  // Monday; the schedule works Tuesdays only
+  rig.deliver();
   EXPECT_TRUE(store->restInputs()->workingIntervals.empty());
   EXPECT_EQ(store->restInputs()->events.size(), 1u);
 }
@@ -200,6 +208,7 @@ TEST_F(TodayPanelStoreTest, WithABackgroundExecutorTheFirstValuesArriveOnTheMain
   SerialExecutor background("today-panel-test");
   auto store = makeStore(&background);
   store->start();
+  rig.deliver();
   background.submit([] {}).wait();
   EXPECT_FALSE(store->hasLoaded());  // not applied until the main thread runs
   rig.deliver();
@@ -208,6 +217,7 @@ TEST_F(TodayPanelStoreTest, WithABackgroundExecutorTheFirstValuesArriveOnTheMain
 
   // A stop before the values reach the main thread drops them.
   store->start("2025-01-07");
+  rig.deliver();
   background.submit([] {}).wait();
   store->stop();
   rig.deliver();

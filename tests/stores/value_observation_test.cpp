@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "base/serial_executor.h"
+#include "database/meta_table.h"
 #include "store_test_support.h"
 
 namespace orlune {
@@ -51,19 +52,31 @@ struct CountingObservation {
   }
 };
 
-TEST(ValueObservation, FirstValueArrivesBeforeStartReturns) {
+// The caller (the user interface's thread) never waits on the database:
+// the first value is read on the fetch executor and arrives through the
+// main executor after start has returned.
+TEST(ValueObservation, FirstValueIsReadOffTheCallerAndArrivesThroughTheMainExecutor) {
   StoreTestRig rig;
+  SerialExecutor fetchExecutor("observation fetches");
+  ValueObservationContext context = rig.context();
+  context.fetchExecutor = &fetchExecutor;
   CountingObservation observed;
-  observed.start(rig, "SELECT COUNT(*) FROM blocks");
+  observed.start(context, "SELECT COUNT(*) FROM blocks");
+  EXPECT_TRUE(observed.values.empty());
+  fetchExecutor.submit([] {}).get();
   EXPECT_EQ(observed.fetches, 1);
+  EXPECT_TRUE(observed.values.empty());
+  EXPECT_EQ(rig.deliver(), 1u);
   EXPECT_EQ(observed.values, (std::vector<std::int64_t>{0}));
-  EXPECT_EQ(rig.mainExecutor.pendingCount(), 0u);
+  std::lock_guard lock(observed.threadsMutex);
+  EXPECT_FALSE(observed.fetchThreads.contains(std::this_thread::get_id()));
 }
 
 TEST(ValueObservation, OnlyWritesToTablesTheFetchReadRunItAgain) {
   StoreTestRig rig;
   CountingObservation observed;
   observed.start(rig, "SELECT COUNT(*) FROM blocks");
+  rig.deliver();
   rig.write([](Connection& c) { c.run("INSERT INTO meta (key, value) VALUES ('unrelated', 'x')"); });
   EXPECT_EQ(observed.fetches, 1);
   rig.write([](Connection& c) { insertObservedBlock(c, 0, "2024-03-05"); });
@@ -91,10 +104,37 @@ TEST(ValueObservation, AnExplicitRegionRunsTheFetchAfterItsTablesOnly) {
   EXPECT_EQ(fetches, 1);
   rig.write([](Connection& c) { c.run("INSERT INTO meta (key, value) VALUES ('counted', 'x')"); });
   EXPECT_EQ(fetches, 2);
+  rig.write([](Connection& c) {
+    c.run("INSERT INTO pins (kind, payload, created_ts) VALUES ('rename', '{}', 0)");
+  });
+  EXPECT_EQ(fetches, 3);
+  // A commit that changes no row of the region runs nothing.
   rig.write([](Connection& c) { c.run("DELETE FROM pins WHERE 0"); });
   EXPECT_EQ(fetches, 3);
   rig.deliver();
   EXPECT_EQ(values, (std::vector<std::int64_t>{0, 2}));  // the block is seen with the next region commit
+}
+
+// Of a keyed table in the region (`meta`) that the fetch reads by its keys,
+// only writes of those keys run it again: not the heartbeat beside them.
+TEST(ValueObservation, ARegionFollowsTheMetaKeysItsFetchReads) {
+  StoreTestRig rig;
+  std::atomic<int> fetches{0};
+  auto handle = observeValueOfTables<std::optional<std::string>>(
+      rig.context(), "region", {"meta"},
+      [&](Connection& db) {
+        ++fetches;
+        return readMetaValue(db, "appearanceTheme");
+      },
+      [](std::optional<std::string>) {});
+  rig.deliver();
+  rig.write([](Connection& c) { upsertMetaValue(c, "captureHeartbeat", "1"); });
+  EXPECT_EQ(fetches, 1);
+  rig.write([](Connection& c) { upsertMetaValue(c, "appearanceTheme", "dark"); });
+  EXPECT_EQ(fetches, 2);
+  // A write of `meta` by other means may be of any key.
+  rig.write([](Connection& c) { c.run("UPDATE meta SET value = 'light' WHERE key = 'appearanceTheme'"); });
+  EXPECT_EQ(fetches, 3);
 }
 
 TEST(ValueObservation, WithoutRowidTablesAreObservedToo) {
@@ -117,6 +157,7 @@ TEST(ValueObservation, EqualValueRunsTheFetchButAnnouncesNothing) {
   rig.write([](Connection& c) { insertObservedBlock(c, 0, "2024-03-05"); });
   CountingObservation observed;
   observed.start(rig, "SELECT COUNT(*) FROM blocks");
+  rig.deliver();
   rig.write([](Connection& c) { c.run("UPDATE blocks SET window_title = 'changed'"); });
   EXPECT_EQ(observed.fetches, 2);
   EXPECT_EQ(rig.deliver(), 0u);
@@ -128,6 +169,7 @@ TEST(ValueObservation, CancelledOrReleasedObservationDeliversNothingMore) {
     StoreTestRig rig;
     CountingObservation observed;
     observed.start(rig, "SELECT COUNT(*) FROM blocks");
+    rig.deliver();
     rig.write([](Connection& c) { insertObservedBlock(c, 0, "2024-03-05"); });  // posted, not yet applied
     if (release) {
       observed.handle = ObservationHandle();
@@ -196,6 +238,7 @@ TEST(ValueObservation, FailedFirstReadReportsAtOnceAndAnyCommitTriesAgain) {
   CountingObservation observed;
   observed.failing = true;
   observed.start(rig, "SELECT COUNT(*) FROM blocks");
+  rig.deliver();
   EXPECT_EQ(observed.errors, 1);
   EXPECT_TRUE(observed.values.empty());
   observed.failing = false;
@@ -240,7 +283,8 @@ TEST(ValueObservation, FetchesAfterCommitsRunOnTheFetchExecutorAndCoalesce) {
   EXPECT_TRUE(std::is_sorted(observed.values.begin(), observed.values.end()));
   EXPECT_LE(observed.fetches, 31);
   std::lock_guard lock(observed.threadsMutex);
-  EXPECT_EQ(observed.fetchThreads.size(), 2u);  // the caller's first fetch, then the executor's
+  EXPECT_EQ(observed.fetchThreads.size(), 1u);  // every fetch, the first among them
+  EXPECT_FALSE(observed.fetchThreads.contains(std::this_thread::get_id()));
 }
 
 TEST(ValueObservation, RetryDelayDoublesUpToAMinute) {

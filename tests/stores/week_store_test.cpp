@@ -71,6 +71,7 @@ TEST(WeekStore, StoredBlocksOfTheWeekAreReadAndFollowCommits) {
   int weekQueries = 0;
   auto store = makeWeekStore(rig, &weekQueries);
   store->observe();
+  rig.deliver();
   EXPECT_EQ(weekQueries, 1);
   ASSERT_EQ(store->storedBlocks().size(), 1u);  // Sunday the 3rd is the week before
   EXPECT_EQ(store->storedSummary().totalActiveMs, 60'000);
@@ -90,9 +91,11 @@ TEST(WeekStore, StoredBlocksOfTheWeekAreReadAndFollowCommits) {
   int announced = 0;
   store->addObserver([&](WeekStore::Field) { ++announced; });
   store->observe("2024-03-05");
+  rig.deliver();
   EXPECT_EQ(weekQueries, 2);  // one for the commit above
   EXPECT_EQ(announced, 0);
   store->observe("2024-03-01");
+  rig.deliver();
   EXPECT_EQ(store->storedSummary().weekStart, "2024-02-26");
   ASSERT_EQ(store->storedBlocks().size(), 1u);
   EXPECT_EQ(store->storedBlocks()[0].day, "2024-03-03");
@@ -110,6 +113,7 @@ TEST(WeekStore, StoredBlocksAreInStartOrderWhateverDayTheyAreFiledUnder) {
   });
   auto store = makeWeekStore(rig);
   store->observe();
+  rig.deliver();
   std::vector<std::pair<std::int64_t, std::int64_t>> spans;
   std::vector<std::int64_t> ids;
   for (const Block& block : store->storedBlocks()) {

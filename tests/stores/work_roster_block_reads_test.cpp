@@ -14,11 +14,11 @@
 #include "model/day/day_block_reads.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_roster.h"
+#include "model/work/work_period_comparison.h"
 #include "stores/work_roster_reads.h"
 #include "testing/database/migrated_test_database.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
-#include "ui/worksummary/work_period_comparison.h"
 
 namespace orlune {
 namespace {

@@ -220,17 +220,45 @@ TEST(WorkRosterStore, CommitsToTablesReadBesideTheRowsRereadThePeriod) {
   for (const char* write : {
            "UPDATE streams SET name = 'A2' WHERE id = 7",
            "UPDATE stream_membership SET last_supported_ts = 1 WHERE thing_id = 70",
-           "DELETE FROM stream_edits WHERE 0",
+           "INSERT INTO stream_edits (stream_id, anchor_key, kind, created_ts) VALUES (7, 'repo:a', "
+           "'rename', 1)",
            "UPDATE things SET label = 'a2' WHERE id = 70",
-           "DELETE FROM day_rollups WHERE 0",
-           "DELETE FROM day_events WHERE 0",
-           "DELETE FROM civil_time_eras WHERE 0",
+           "INSERT INTO day_events (day, kind, start_ts, end_ts) VALUES ('2024-01-01', 'break', 0, 1)",
+           "INSERT INTO civil_time_eras (zone_id, from_ts, assumed) VALUES ('UTC', 1, 0)",
        }) {
     r.rig.write([&](Connection& c) { c.run(write); });
     r.settle();
     EXPECT_EQ(r.log.count(StoreQuery::workRoster), ++reads) << write;
   }
+  // A write that changes no row reads nothing again.
+  r.rig.write([&](Connection& c) { c.run("DELETE FROM day_rollups WHERE 0"); });
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), reads);
   EXPECT_EQ(r.store->snapshot().everyStream.at("repo:a").name, "A2");
+}
+
+// With no Work page on screen the roster follows nothing; shown again on
+// the same targets it catches up and keeps its snapshot meanwhile.
+TEST(WorkRosterStore, AStoppedRosterReadsNothingAndCatchesUpOnItsTargetsKeepingItsSnapshot) {
+  RosterRig r;
+  r.make();
+  r.store->observe();
+  r.settle();
+  ASSERT_TRUE(r.store->hasLoaded());
+  const int reads = r.log.count(StoreQuery::workRoster);
+  r.store->stopObserving();
+  EXPECT_FALSE(r.store->isObserving());
+  r.rig.write([&](Connection& c) { c.run("UPDATE streams SET name = 'A3' WHERE id = 7"); });
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), reads);
+  EXPECT_NE(r.store->snapshot().everyStream.at("repo:a").name, "A3");
+
+  r.store->observe();
+  EXPECT_TRUE(r.store->hasLoaded());
+  EXPECT_FALSE(r.store->snapshot().everyStream.empty());
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), reads + 1);
+  EXPECT_EQ(r.store->snapshot().everyStream.at("repo:a").name, "A3");
 }
 
 TEST(WorkRosterStore, AWholeHistoryReadNoLongerInFlightChangesNothing) {

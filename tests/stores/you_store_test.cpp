@@ -75,7 +75,7 @@ std::string youSynthesis(const YouStore& store) {
   return page == nullptr ? "<not ready>" : page->synthesis;
 }
 
-TEST(YouStoreTest, TheFirstLoadIsShownAtOnceAndOnlyChangedLoadsAreDelivered) {
+TEST(YouStoreTest, TheFirstLoadArrivesAfterTheStartAndOnlyChangedLoadsAreDelivered) {
   YouStoreFixture f;
   auto store = f.make();
   EXPECT_EQ(store->boundaryDay(), "2026-03-07");
@@ -83,6 +83,10 @@ TEST(YouStoreTest, TheFirstLoadIsShownAtOnceAndOnlyChangedLoadsAreDelivered) {
   EXPECT_EQ(store->observationGeneration(), 0);
 
   store->startObservation();
+  // The load runs off the caller: the page shows its loading state until
+  // the value arrives through the main executor.
+  EXPECT_TRUE(store->loadState().isLoading());
+  f.rig.deliver();
   EXPECT_EQ(youSynthesis(*store), "pins: 0");
   EXPECT_EQ(store->observationGeneration(), 1);
   ASSERT_TRUE(store->sourceSummary());
@@ -114,6 +118,7 @@ TEST(YouStoreTest, ARestartDropsTheOldGenerationAndReportsThePreviousRevision) {
       [](Connection& c) { c.execute("INSERT INTO meta (key, value) VALUES ('youTestRevision', '5')"); });
   auto store = f.make();
   store->startObservation();
+  f.rig.deliver();
   std::vector<YouStore::Field> changes;
   store->addObserver([&](YouStore::Field field) { changes.push_back(field); });
 
@@ -122,8 +127,11 @@ TEST(YouStoreTest, ARestartDropsTheOldGenerationAndReportsThePreviousRevision) {
   EXPECT_EQ(store->observationGeneration(), 2);
   EXPECT_EQ(f.events[2], (YouInstrumentationEvent{YouInstrumentationEvent::ObservationStarted{2, 5}}));
   const std::size_t before = f.events.size();
-  f.rig.deliver();  // generation 1's value arrives late and is dropped
-  EXPECT_EQ(f.events.size(), before);
+  f.rig.deliver();  // generation 1's value arrives late and is dropped; generation 2's first is taken
+  ASSERT_EQ(f.events.size(), before + 1);
+  const auto* completed = std::get_if<YouInstrumentationEvent::QueryCompleted>(&f.events.back().value);
+  ASSERT_NE(completed, nullptr);
+  EXPECT_EQ(completed->generation, 2);
   EXPECT_EQ(youSynthesis(*store), "pins: 1");
   EXPECT_NE(std::find(changes.begin(), changes.end(), YouStore::Field::observationGeneration), changes.end());
 }
@@ -132,6 +140,7 @@ TEST(YouStoreTest, AValueForAnotherDayIsIgnoredUntilTheObservationRestarts) {
   YouStoreFixture f;
   auto store = f.make();
   store->startObservation();
+  f.rig.deliver();
   f.now += 86'400'000;
   store->setBoundaryDay(store->todayDayKey());
   EXPECT_EQ(store->boundaryDay(), "2026-03-08");
@@ -139,6 +148,7 @@ TEST(YouStoreTest, AValueForAnotherDayIsIgnoredUntilTheObservationRestarts) {
   f.rig.deliver();
   EXPECT_EQ(store->sourceSummary()->today, "2026-03-07");  // the old day's load was not taken
   store->startObservation();
+  f.rig.deliver();
   EXPECT_EQ(store->sourceSummary()->today, "2026-03-08");
   EXPECT_EQ(store->loadState().ready()->evidenceThroughDay, "2026-03-08");
 }
@@ -148,6 +158,7 @@ TEST(YouStoreTest, AFailedLoadShowsTheFailureIsLoggedAndATryAfterABackOffRecover
   f.failLoads = true;
   auto store = f.make();
   store->startObservation();
+  f.rig.deliver();
   EXPECT_EQ(store->loadState(), (YouLoadState{YouLoadState::InitialFailure{YouFailureCategory::database}}));
   EXPECT_FALSE(store->sourceSummary());
   EXPECT_EQ(f.events.back(),
@@ -199,7 +210,7 @@ TEST(YouStoreTest, WithABackgroundExecutorThePageLoadsOffTheMainThread) {
 // through the recorded blocks and day events, the streams and the civil
 // time eras, yet only commits to the page's own thirteen tables load it
 // again, so recording does not reload the profile.
-TEST(YouStoreTest, OnlyCommitsToThePagesThirteenTablesLoadThePageAgain) {
+TEST(YouStoreTest, OnlyRealChangesOfThePagesThirteenTablesLoadThePageAgain) {
   YouStoreFixture f;
   YouProfileSourceDependencies dependencies;
   std::set<std::string> tablesTheLoadReads;
@@ -224,6 +235,7 @@ TEST(YouStoreTest, OnlyCommitsToThePagesThirteenTablesLoadThePageAgain) {
       .background = nullptr,
   });
   store->startObservation();
+  f.rig.deliver();
   ASSERT_EQ(f.loads, 1);
   for (const char* passedThrough : {"blocks", "day_events", "streams", "civil_time_eras"})
     EXPECT_TRUE(tablesTheLoadReads.contains(passedThrough)) << passedThrough;
@@ -240,7 +252,8 @@ TEST(YouStoreTest, OnlyCommitsToThePagesThirteenTablesLoadThePageAgain) {
   f.rig.deliver();
   EXPECT_EQ(f.loads, 1);
 
-  // Each of the thirteen loads it again, even when the write changes no row.
+  // A write that changes no row of the thirteen loads nothing; a real
+  // change of one loads the page again.
   const std::vector<std::string> thirteen = {"meta",
                                              "you_profile_day_facts",
                                              "day_rollups",
@@ -254,15 +267,18 @@ TEST(YouStoreTest, OnlyCommitsToThePagesThirteenTablesLoadThePageAgain) {
                                              "meeting_spans",
                                              "events",
                                              "calendar_snapshot_generations"};
-  int expected = 1;
   for (const std::string& table : thirteen) {
     f.rig.write([&](Connection& c) { c.execute("DELETE FROM " + table + " WHERE 0"); });
     f.rig.deliver();
-    EXPECT_EQ(f.loads, ++expected) << table;
+    EXPECT_EQ(f.loads, 1) << table;
   }
   f.addPin("deep-work");
   f.rig.deliver();
-  EXPECT_EQ(f.loads, ++expected);
+  EXPECT_EQ(f.loads, 2);
+  f.rig.write(
+      [](Connection& c) { c.execute("INSERT INTO meta (key, value) VALUES ('youTestRevision', '7')"); });
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 3);
   EXPECT_TRUE(store->loadState().ready());
 }
 

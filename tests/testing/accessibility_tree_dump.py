@@ -9,6 +9,7 @@ Usage: accessibility_tree_dump.py <mode> <pid>
   tree     every element: depth in spaces and role, name, description
   buttons  the push buttons: name, "selected" or "-", description
   actions  the elements that offer actions: role, name, action names joined by "|"
+  focusable  every element on screen that takes focus: role, name, description
 Reads the accessibility bus of the session bus in DBUS_SESSION_BUS_ADDRESS.
 """
 import sys
@@ -43,6 +44,15 @@ def line(mode, node, depth):
         except NotImplementedError:
             names = []
         return f"{node.getRoleName()}\t{node.name}\t{'|'.join(names)}" if names else None
+    if mode == "focusable":
+        try:
+            node.clear_cache()
+        except Exception:
+            pass
+        state = node.getState()
+        if state.contains(pyatspi.STATE_FOCUSABLE) and state.contains(pyatspi.STATE_SHOWING):
+            return f"{node.getRoleName()}\t{node.name}\t{node.description}"
+        return None
     raise ValueError(f"unknown mode {mode}")
 
 

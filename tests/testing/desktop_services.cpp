@@ -269,35 +269,49 @@ std::map<std::string, std::string> TestAudioServer::clientEnvironment() const {
   return {{"PULSE_SERVER", address_}, {"PULSE_RUNTIME_PATH", (dir_ / "runtime").string()}};
 }
 
-TestBus::TestBus() {
-  const auto daemon = findProgram("dbus-daemon");
-  if (!daemon) {
-    unavailable_ = "dbus-daemon is not installed";
-    return;
-  }
+TestBus::TestBus(bool restartable) : TestBus(Options{restartable, {}, {}}) {}
+
+TestBus::TestBus(const Options& options)
+    : restartable_(options.restartable), environment_(options.environment) {
   char pattern[] = "/tmp/orlune-bus-XXXXXX";
   if (!::mkdtemp(pattern)) {
     unavailable_ = "no temporary folder";
     return;
   }
   dir_ = pattern;
-  const auto config = dir_ / "bus.conf";
-  std::ofstream(config)
+  const std::string listen =
+      restartable_ ? "unix:path=" + (dir_ / "bus").string() : "unix:dir=" + dir_.string();
+  std::string services;
+  for (const auto& folder : options.serviceFolders)
+    services += "<servicedir>" + folder.string() + "</servicedir>";
+  std::ofstream(dir_ / "bus.conf")
       << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
          "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-         "<busconfig><type>session</type><listen>unix:dir="
-      << dir_.string()
-      << "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
+         "<busconfig><type>session</type><listen>"
+      << listen << "</listen><auth>EXTERNAL</auth>" << services
+      << "<policy context=\"default\">"
          "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
          "<allow own=\"*\"/></policy></busconfig>\n";
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    unavailable_ = "no pipe for dbus-daemon";
-    return;
+  if (!start() && unavailable_.empty()) unavailable_ = "dbus-daemon did not start";
+}
+
+bool TestBus::start() {
+  const auto daemon = findProgram("dbus-daemon");
+  if (!daemon) {
+    unavailable_ = "dbus-daemon is not installed";
+    return false;
   }
-  daemon_ = ChildProcess::start({*daemon, "--config-file=" + config.string(), "--nofork", "--nopidfile",
-                                 "--print-address=" + std::to_string(fds[1])},
-                                {}, fds[1]);
+  if (dir_.empty() || (daemon_.pid() > 0 && !restartable_)) return false;
+  daemon_.stop();
+  if (restartable_) {
+    std::error_code error;
+    std::filesystem::remove(dir_ / "bus", error);  // the socket of the bus before
+  }
+  int fds[2];
+  if (::pipe(fds) != 0) return false;
+  daemon_ = ChildProcess::start({*daemon, "--config-file=" + (dir_ / "bus.conf").string(), "--nofork",
+                                 "--nopidfile", "--print-address=" + std::to_string(fds[1])},
+                                environment_, fds[1]);
   ::close(fds[1]);
   std::string text;
   pollfd pfd{fds[0], POLLIN, 0};
@@ -312,12 +326,14 @@ TestBus::TestBus() {
   }
   ::close(fds[0]);
   if (text.find('\n') == std::string::npos) {
-    unavailable_ = "dbus-daemon did not start";
     daemon_.stop();
-    return;
+    return false;
   }
-  address_ = text.substr(0, text.find('\n'));
+  address_ = restartable_ ? "unix:path=" + (dir_ / "bus").string() : text.substr(0, text.find('\n'));
+  return true;
 }
+
+void TestBus::stop() { daemon_.stop(); }
 
 TestBus::~TestBus() {
   daemon_.stop();

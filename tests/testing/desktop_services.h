@@ -84,10 +84,22 @@ class TestAudioServer {
   ChildProcess server_;
 };
 
-// A private message bus (dbus-daemon) that anyone may own names on.
+// A private message bus (dbus-daemon) that anyone may own names on. A
+// restartable one listens at a fixed socket path, named by its address
+// without the server's id, so that it can be stopped and started again at
+// the same address (as a session's bus restarted by its service manager).
+//
+// With service folders it starts the services their files name when a name
+// is first asked for, in its own environment with `environment` added.
 class TestBus {
  public:
-  TestBus();
+  struct Options {
+    bool restartable = false;
+    std::vector<std::filesystem::path> serviceFolders;
+    std::map<std::string, std::string> environment;
+  };
+  explicit TestBus(bool restartable = false);
+  explicit TestBus(const Options& options);
   ~TestBus();
   TestBus(const TestBus&) = delete;
   TestBus& operator=(const TestBus&) = delete;
@@ -95,11 +107,17 @@ class TestBus {
   bool available() const { return unavailable_.empty(); }
   const std::string& unavailable() const { return unavailable_; }
   const std::string& address() const { return address_; }
+  // Ends the bus: every connection to it breaks.
+  void stop();
+  // A new bus at the same address (restartable ones only); true when it runs.
+  bool start();
 
  private:
   std::filesystem::path dir_;
   std::string address_;
   std::string unavailable_;
+  bool restartable_ = false;
+  std::map<std::string, std::string> environment_;
   ChildProcess daemon_;
 };
 

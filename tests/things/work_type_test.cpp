@@ -116,6 +116,36 @@ TEST(ClassifyWorkTest, Rules) {
   }
 }
 
+TEST(ClassifyWorkTest, AMissingKeyCountDecidesNothingThatTypingWouldDecide) {
+  const auto unmeasured = [](ClassifyWorkInput input) {
+    input.typingMeasured = false;
+    input.typingSeconds = 0;
+    return input;
+  };
+  ClassifyWorkInput film = block("org.videolan.vlc", Category::video, 100);
+  film.mediaSeconds = 80;
+  film.videoSeconds = 80;
+  const struct {
+    const char* name;
+    ClassifyWorkInput input;
+    WorkType expected;
+  } cases[] = {
+      // Where typing would decide: no answer rather than "no typing".
+      {"chat", unmeasured(block("x", Category::communication, 10)), WorkType::unclassified},
+      {"editor", unmeasured(block("com.apple.TextEdit", Category::other, 100)), WorkType::unclassified},
+      {"reference page", unmeasured(browserBlock(Category::reference, "example.com", std::nullopt, 100)),
+       WorkType::unclassified},
+      // Where it would not, the same answers as with a count.
+      {"chat without activity", unmeasured(block("x", Category::communication, 0)), WorkType::reading},
+      {"code", unmeasured(block("com.microsoft.VSCode", Category::development, 100)), WorkType::coding},
+      {"search page", unmeasured(browserBlock(Category::reference, "duckduckgo.com", std::nullopt, 100)),
+       WorkType::searching},
+      {"film", unmeasured(film), WorkType::watching},
+      {"no activity", unmeasured(block("x", Category::reference, 0)), WorkType::reading},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.input.classify(), c.expected) << c.name;
+}
+
 TEST(ClassifyWorkTest, NonFiniteEngagementCountsAsZero) {
   ClassifyWorkInput input =
       block("x", Category::reference, std::nan(""), std::numeric_limits<double>::infinity());

@@ -55,13 +55,13 @@ struct ActivityWatcher::Labels {
 
 // ---- Applying a sample.
 
-void ActivityWatcher::applySample(const ActivitySample& sample, std::int64_t now, bool typed,
+void ActivityWatcher::applySample(const ActivitySample& sample, std::int64_t now, TickTyping typing,
                                   MediaActivity media, const std::set<std::string>& sieveAnchors,
                                   std::int64_t idleMs) {
   // A. No block is open.
   if (!current_) {
     const std::vector<std::string> extra(sieveAnchors.begin(), sieveAnchors.end());
-    current_ = newBlock(sample, now, now, typed, media, extra);
+    current_ = newBlock(sample, now, now, typing, media, extra);
     candidate_.reset();
     return;
   }
@@ -93,7 +93,7 @@ void ActivityWatcher::applySample(const ActivitySample& sample, std::int64_t now
         rapidSwitchWindow_.recordSwitch();
         current_.reset();
         finishBlock(cur, blindStart);
-        current_ = newBlock(sample, blindStart, now, typed, media, {});
+        current_ = newBlock(sample, blindStart, now, typing, media, {});
         recordCopyEdge(now);
         return;
       }
@@ -114,20 +114,20 @@ void ActivityWatcher::applySample(const ActivitySample& sample, std::int64_t now
       rapidSwitchWindow_.recordSwitch();
       current_.reset();
       finishBlock(cur, blindStart);
-      current_ = openBlock(cur, sample, blindStart, now, typed, media);
+      current_ = openBlock(cur, sample, blindStart, now, typing, media);
       recordCopyEdge(now);
       return;
     }
     // 5. Same context.
     if (sample.contextKey() == cur.context) {
-      extendBlock(std::move(cur), sample, now, typed, media);
+      extendBlock(std::move(cur), sample, now, typing, media);
       return;
     }
     // 6. Another context of the same application.
     rapidSwitchWindow_.recordSwitch();
     current_.reset();
     finishBlock(cur, now);
-    current_ = openBlock(cur, sample, now, now, typed, media);
+    current_ = openBlock(cur, sample, now, now, typing, media);
     recordCopyEdge(now);
     return;
   }
@@ -139,20 +139,21 @@ void ActivityWatcher::applySample(const ActivitySample& sample, std::int64_t now
     next.since = now;
     next.idleMsAtSwitch = idleMs;
     next.lastCountedTick = now;
+    next.typingMeasured = typing.measured;
     if (isEngagementEligible(sample.privacy)) {
       next.engagementAvailable = true;
       next.activeSeconds = 1;
-      next.typingSeconds = typed ? 1 : 0;
+      next.typingSeconds = typing.typed ? 1 : 0;
       next.mediaSeconds = media != MediaActivity::none ? 1 : 0;
       next.videoSeconds = media == MediaActivity::video ? 1 : 0;
-      if (typed) next.firstTypingOffsetMs = 0;
+      if (typing.typed) next.firstTypingOffsetMs = 0;
     }
     candidate_ = std::move(next);
     cur.end = now;
     current_ = std::move(cur);
     return;
   }
-  recordCandidateTick(*candidate_, sample, now, typed, media);
+  recordCandidateTick(*candidate_, sample, now, typing, media);
   cur.end = now;
   if (now - candidate_->since < mergeThresholdMs_) {
     current_ = std::move(cur);
@@ -166,7 +167,8 @@ void ActivityWatcher::applySample(const ActivitySample& sample, std::int64_t now
   current_.reset();
   candidate_.reset();
   finishBlock(cur, end);
-  OpenBlockState opened = newBlock(sample, matured.since, now, false, MediaActivity::none, {});
+  OpenBlockState opened = newBlock(sample, matured.since, now, TickTyping{}, MediaActivity::none, {});
+  opened.typingMeasured = matured.typingMeasured;
   if (isEngagementEligible(sample.privacy) && matured.engagementAvailable) {
     opened.typingSeconds = matured.typingSeconds;
     opened.activeSeconds = matured.activeSeconds;
@@ -196,7 +198,7 @@ void ActivityWatcher::applySample(const ActivitySample& sample, std::int64_t now
 }
 
 void ActivityWatcher::extendBlock(OpenBlockState block, const ActivitySample& sample, std::int64_t now,
-                                  bool typed, MediaActivity media) {
+                                  TickTyping typing, MediaActivity media) {
   // D1. The real title arrives after a navigation.
   if (block.titleFromPreviousPage && sample.windowTitle && block.windowTitle != sample.windowTitle &&
       isEngagementEligible(sample.privacy)) {
@@ -204,7 +206,8 @@ void ActivityWatcher::extendBlock(OpenBlockState block, const ActivitySample& sa
     block.titleFromPreviousPage = false;
   }
   block.end = now;
-  if (typed) {
+  if (!typing.measured) block.typingMeasured = false;
+  if (typing.typed) {
     block.typedSinceCountedTick = true;
     if (!block.firstTypingOffsetMs && block.engagementSignalVersion == 1) {
       block.firstTypingOffsetMs = std::max<std::int64_t>(0, now - block.start);
@@ -224,12 +227,13 @@ void ActivityWatcher::extendBlock(OpenBlockState block, const ActivitySample& sa
 }
 
 void ActivityWatcher::recordCandidateTick(Candidate& candidate, const ActivitySample& sample,
-                                          std::int64_t now, bool typed, MediaActivity media) {
+                                          std::int64_t now, TickTyping typing, MediaActivity media) {
+  if (!typing.measured) candidate.typingMeasured = false;
   if (!candidate.engagementAvailable || !isEngagementEligible(sample.privacy)) {
     candidate.resetEngagement();
     return;
   }
-  if (typed) {
+  if (typing.typed) {
     candidate.typedSinceCountedTick = true;
     if (!candidate.firstTypingOffsetMs) {
       candidate.firstTypingOffsetMs = std::max<std::int64_t>(0, now - candidate.since);
@@ -314,7 +318,7 @@ std::vector<std::string> watcherSortedAnchors(std::vector<std::string> anchors,
 }  // namespace
 
 OpenBlockState ActivityWatcher::newBlock(const ActivitySample& sample, std::int64_t start, std::int64_t now,
-                                         bool typed, MediaActivity media,
+                                         TickTyping typing, MediaActivity media,
                                          const std::vector<std::string>& extraAnchors) {
   Labels labels = labelSample(sample, true);
   OpenBlockState block;
@@ -339,13 +343,14 @@ OpenBlockState ActivityWatcher::newBlock(const ActivitySample& sample, std::int6
   block.start = start;
   block.end = now;
   block.lastCountedTick = now;
+  block.typingMeasured = typing.measured;
   if (isEngagementEligible(sample.privacy)) {
     block.engagementSignalVersion = 1;
     block.activeSeconds = 1;
-    block.typingSeconds = typed ? 1 : 0;
+    block.typingSeconds = typing.typed ? 1 : 0;
     block.mediaSeconds = media != MediaActivity::none ? 1 : 0;
     block.videoSeconds = media == MediaActivity::video ? 1 : 0;
-    if (typed) block.firstTypingOffsetMs = 0;
+    if (typing.typed) block.firstTypingOffsetMs = 0;
     block.briefDepartureCount = 0;
     block.briefDepartureDurationMs = 0;
   }
@@ -353,9 +358,9 @@ OpenBlockState ActivityWatcher::newBlock(const ActivitySample& sample, std::int6
 }
 
 OpenBlockState ActivityWatcher::openBlock(const OpenBlockState& previous, const ActivitySample& sample,
-                                          std::int64_t start, std::int64_t now, bool typed,
+                                          std::int64_t start, std::int64_t now, TickTyping typing,
                                           MediaActivity media) {
-  OpenBlockState block = newBlock(sample, start, now, typed, media, {});
+  OpenBlockState block = newBlock(sample, start, now, typing, media, {});
   block.titleFromPreviousPage = sample.url && previous.url != sample.url && sample.windowTitle &&
                                 previous.windowTitle && *sample.windowTitle == *previous.windowTitle &&
                                 isEngagementEligible(sample.privacy);
@@ -404,6 +409,7 @@ std::optional<WorkType> ActivityWatcher::workType(const OpenBlockState& block, C
   }
   input.mediaSeconds = static_cast<double>(block.mediaSeconds);
   input.videoSeconds = static_cast<double>(block.videoSeconds);
+  input.typingMeasured = block.typingMeasured;
   return input.classify();
 }
 
@@ -454,6 +460,12 @@ void ActivityWatcher::finishBlock(const OpenBlockState& block, std::int64_t at) 
   row.endedPulled = block.endedPulled;
   row.engagementSignalVersion = block.engagementSignalVersion;
   row.firstTypingOffsetMs = block.firstTypingOffsetMs;
+  if (!block.typingMeasured) {
+    // Typing was not counted for all of the block: its counter is no figure.
+    row.typingSeconds = 0;
+    row.firstTypingOffsetMs.reset();
+    if (row.engagementSignalVersion) row.engagementSignalVersion = kEngagementSignalsWithoutTyping;
+  }
   row.briefDepartureCount = block.briefDepartureCount;
   row.briefDepartureDurationMs = block.briefDepartureDurationMs;
   if (block.terminalAgent) row.terminalTool = std::string(terminalAgentRawValue(*block.terminalAgent));
@@ -464,9 +476,9 @@ void ActivityWatcher::finishBlock(const OpenBlockState& block, std::int64_t at) 
   // A block whose write fails waits in order for the next attempt; it is
   // never dropped.
   const bool retryDue = !blockRetry_.nextElapsedAt || *blockRetry_.nextElapsedAt <= elapsedNow();
-  pendingBlocks_.push_back(
-      PendingBlock{std::move(row), std::move(thing), calendar_, std::exchange(timeLineRestarted_, false)});
+  pendingBlocks_.push_back(PendingBlock{std::move(row), std::move(thing), calendar_});
   if (pendingBlocks_.size() == 1 || retryDue) flushBlocks();
+  keepHeldBlocksWithinBound(end);
 }
 
 void ActivityWatcher::recordCopyEdge(std::int64_t now) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
+#include <utility>
 
 #include "base/clock.h"
 #include "capture/engine/activity_watcher.h"
@@ -59,8 +60,12 @@ void ActivityWatcher::persistHeartbeat(std::int64_t now) {
   try {
     store_.writeCaptureHeartbeat(now);
     lastPersistedHeartbeatAt_ = now;
+    // The journal takes writes again: what waits goes in now.
+    if (saving_.problem && !pendingBlocks_.empty()) flushBlocks();
+    noteWriteWentThrough();
   } catch (const std::exception&) {
     lastPersistedHeartbeatAt_.reset();
+    noteWriteFailed(std::current_exception());
   }
   if (!lastPersistedStopState_ || !lastPersistedStopState_->running) {
     persistStopState(CaptureStopState::runningState());
@@ -74,6 +79,7 @@ void ActivityWatcher::persistStopState(const CaptureStopState& state) {
   } catch (const std::exception&) {
     // Unknown now: the next heartbeat or stop writes it again.
     lastPersistedStopState_.reset();
+    noteWriteFailed(std::current_exception());
   }
 }
 
@@ -107,7 +113,61 @@ void ActivityWatcher::stopOnEngine(UnobservedCause cause, bool wasRunning) {
     writeDegradedSpan(*degradedSince_, end);
     degradedSince_.reset();
   }
+  endUnseen(slept ? lastTickAt_.value_or(now) : now);
   candidate_.reset();
+}
+
+void ActivityWatcher::noteUnseen(std::int64_t now, std::int64_t idleMs) {
+  if (unseenSince_) {
+    if (now - *unseenSince_ >= kUnseenWriteEveryMs) {
+      recordUnobservedPiece(*unseenSince_, now, UnobservedCause::unseen);
+      unseenSince_ = now;
+      unseenContinues_ = true;
+    }
+    return;
+  }
+  if (!current_) {
+    candidate_.reset();
+    unseenSince_ = now;
+    return;
+  }
+  // An open block: the unseen window is a candidate like any other
+  // application (an empty key, which no application has), so that a glance
+  // at it and back stays a brief departure.
+  OpenBlockState& cur = *current_;
+  cur.end = now;
+  if (!candidate_ || !candidate_->appKey.empty()) {
+    Candidate next;
+    next.since = now;
+    next.idleMsAtSwitch = idleMs;
+    next.lastCountedTick = now;
+    candidate_ = std::move(next);
+    return;
+  }
+  if (now - candidate_->since < mergeThresholdMs_) return;
+  const std::int64_t since = candidate_->since;
+  cur.endedPulled = isEngagementEligible(cur.privacy) && candidate_->idleMsAtSwitch > 1'999;
+  std::int64_t end = since;
+  if (cur.blindSince && *cur.blindSince < end) end = *cur.blindSince;
+  const OpenBlockState block = cur;
+  current_.reset();
+  candidate_.reset();
+  finishBlock(block, end);
+  pendingCopy_.reset();
+  unseenSince_ = since;
+  if (now - since >= kUnseenWriteEveryMs) noteUnseen(now, idleMs);
+}
+
+void ActivityWatcher::endUnseen(std::int64_t at) {
+  if (!unseenSince_) return;
+  const std::int64_t since = *unseenSince_;
+  const bool continues = std::exchange(unseenContinues_, false);
+  unseenSince_.reset();
+  if (continues) {
+    recordUnobservedPiece(since, at, UnobservedCause::unseen);
+  } else {
+    recordUnobserved(since, at, UnobservedCause::unseen);
+  }
 }
 
 void ActivityWatcher::sleepGap(std::int64_t now, std::int64_t elapsed) {
@@ -126,6 +186,8 @@ void ActivityWatcher::sleepGap(std::int64_t now, std::int64_t elapsed) {
 void ActivityWatcher::clockJump(std::int64_t now, std::int64_t elapsed) {
   if (!lastTickAt_ || now - *lastTickAt_ < kGapMinimumMs) return;
   if (lastTickElapsedAt_ && elapsed - *lastTickElapsedAt_ > 60'000) return;
+  logInfo("Wall clock moved forward by " + std::to_string((now - *lastTickAt_) / 1'000) +
+          " s; the open block ends at the last reading");
   closeForGap(*lastTickAt_, *lastTickAt_);
   resetAfterClockJump();
 }
@@ -140,6 +202,7 @@ void ActivityWatcher::resetAfterClockJump() {
 }
 
 void ActivityWatcher::closeForGap(std::int64_t degradedEnd, std::int64_t blockEnd) {
+  endUnseen(degradedEnd);
   if (degradedSince_) {
     writeDegradedSpan(*degradedSince_, degradedEnd);
     degradedSince_.reset();
@@ -155,6 +218,12 @@ void ActivityWatcher::closeForGap(std::int64_t degradedEnd, std::int64_t blockEn
 std::optional<std::int64_t> ActivityWatcher::recordUnobserved(std::int64_t start, std::int64_t end,
                                                               std::optional<UnobservedCause> cause) {
   if (end - start < kGapMinimumMs) return std::nullopt;
+  return recordUnobservedPiece(start, end, cause);
+}
+
+std::optional<std::int64_t> ActivityWatcher::recordUnobservedPiece(std::int64_t start, std::int64_t end,
+                                                                   std::optional<UnobservedCause> cause) {
+  if (end <= start) return std::nullopt;
   auto slices = observationDaySlices(start, end, calendar_, cause);
   if (slices.empty()) return std::nullopt;
   const std::int64_t last = slices.back().end;
@@ -211,8 +280,10 @@ void ActivityWatcher::flushUnobserved() {
               " failed attempts");
     }
     unobservedRetry_ = RetryState{};
+    noteWriteWentThrough();
     return;
   }
+  noteWriteFailed(lastError);
   unobservedRetry_.attempts += 1;
   unobservedRetry_.nextElapsedAt = elapsedNow() + retryDelayMs(unobservedRetry_.attempts);
   if (isWatcherLoggedAttempt(unobservedRetry_.attempts)) {
@@ -235,34 +306,88 @@ void ActivityWatcher::flushBlocks() {
   // In order: a later block is never stored before an earlier one, which the
   // write would otherwise cut back to nothing.
   std::exception_ptr lastError;
+  bool wrote = false;
   while (!pendingBlocks_.empty()) {
     const PendingBlock& next = pendingBlocks_.front();
     try {
-      // A block closed just before the wall clock was set back carries the
-      // old time: it is written as of its own end, not as a future block.
-      const std::int64_t writtenAt = std::max(next.row.end, clock_.nowMs());
-      const CapturedBlockOutcome outcome =
-          store_.recordCapturedBlock(next.row, next.thing, next.calendar, writtenAt, next.restartsTimeLine);
+      const CapturedBlockOutcome outcome = store_.recordCapturedBlock(next.row, next.thing, next.calendar);
       if (outcome.result.didTruncate) ++boundaryTruncationCount_;
     } catch (const std::exception&) {
       lastError = std::current_exception();
       break;
     }
+    wrote = true;
     pendingBlocks_.pop_front();
   }
   if (!lastError) {
-    if (blockRetry_.attempts >= 1) {
-      logInfo("Block write recovered after " + std::to_string(blockRetry_.attempts) + " failed attempts");
-    }
     blockRetry_ = RetryState{};
+    // The journal takes writes again: the gaps waiting go in at once too.
+    if (wrote && saving_.problem && !pendingUnobserved_.empty()) flushUnobserved();
+    noteWriteWentThrough();
     return;
   }
   blockRetry_.attempts += 1;
-  blockRetry_.nextElapsedAt = elapsedNow() + retryDelayMs(blockRetry_.attempts);
-  if (isWatcherLoggedAttempt(blockRetry_.attempts)) {
-    logError("Block write failed, attempt " + std::to_string(blockRetry_.attempts) + ": " +
-             std::to_string(pendingBlocks_.size()) + " blocks pending, " + describeError(lastError));
+  blockRetry_.nextElapsedAt =
+      elapsedNow() + std::min(retryDelayMs(blockRetry_.attempts), kHeldRetryCeilingMs);
+  noteWriteFailed(lastError);
+}
+
+void ActivityWatcher::noteWriteFailed(const std::exception_ptr& error) {
+  const RecordingSaveProblem problem = captureSavingProblem(error);
+  saving_.failedWrites += 1;
+  if (saving_.problem == problem) return;
+  const std::string why = std::string(captureSavingProblemName(problem)) + " (" + describeError(error) + ")";
+  if (!saving_.problem) {
+    saving_.since = clock_.nowMs();
+    logError("Recording cannot be saved: " + why + "; what is recorded waits in memory for up to " +
+             std::to_string(kHeldBlocksMs / 60'000) + " minutes");
+  } else {
+    logError("Recording still cannot be saved, now because " + why);
   }
+  saving_.problem = problem;
+}
+
+void ActivityWatcher::noteWriteWentThrough() {
+  if (!saving_.problem || !pendingBlocks_.empty() || !pendingUnobserved_.empty()) return;
+  std::string given;
+  if (saving_.givenUpMs > 0) {
+    given =
+        "; " + std::to_string((saving_.givenUpMs + 59'999) / 60'000) + " minutes were kept as unsaved time";
+  }
+  logInfo("Recording is saved again after " + std::to_string(saving_.failedWrites) + " failed writes" +
+          given);
+  saving_ = Saving{};
+}
+
+void ActivityWatcher::keepHeldBlocksWithinBound(std::int64_t now) {
+  while (!pendingBlocks_.empty() &&
+         (pendingBlocks_.size() > kHeldBlocksMost || pendingBlocks_.front().row.end < now - kHeldBlocksMs)) {
+    giveUpHeldBlock(pendingBlocks_.front());
+    pendingBlocks_.pop_front();
+  }
+}
+
+void ActivityWatcher::giveUpHeldBlock(const PendingBlock& block) {
+  if (!saving_.givingUpLogged) {
+    saving_.givingUpLogged = true;
+    logError("Recorded activity waited in memory for more than " + std::to_string(kHeldBlocksMs / 60'000) +
+             " minutes; its oldest time is kept as unsaved time instead");
+  }
+  const std::int64_t start = block.row.start;
+  const std::int64_t end = block.row.end;
+  if (end <= start) return;
+  saving_.givenUpMs += end - start;
+  // Joined to the unsaved gap just before it, so a long outage stays one gap.
+  if (!pendingUnobserved_.empty()) {
+    auto& last = pendingUnobserved_.back();
+    if (!last.empty() && last.front().cause == UnobservedCause::unsaved && last.back().end <= start &&
+        start - last.back().end <= kUnsavedJoinMs) {
+      last = observationDaySlices(last.front().start, end, block.calendar, UnobservedCause::unsaved);
+      return;
+    }
+  }
+  auto slices = observationDaySlices(start, end, block.calendar, UnobservedCause::unsaved);
+  if (!slices.empty()) pendingUnobserved_.push_back(std::move(slices));
 }
 
 }  // namespace orlune

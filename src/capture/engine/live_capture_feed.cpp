@@ -43,6 +43,7 @@ void LiveCaptureFeed::readOnce() {
   if (sources_.liveBlock) snapshot.openBlock = sources_.liveBlock();
   if (sources_.openDegradedInterval) snapshot.openDegradedInterval = sources_.openDegradedInterval();
   if (sources_.pendingUnobservedIntervals) snapshot.pendingUnobserved = sources_.pendingUnobservedIntervals();
+  if (sources_.savingState) snapshot.saving = sources_.savingState();
   {
     std::lock_guard lock(shared_->mutex);
     if (shared_->stopped || shared_->lastRead == snapshot) return;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "capture/engine/capture_saving_state.h"
 #include "capture/engine/open_block_state.h"
 
 namespace orlune {
@@ -16,12 +17,14 @@ class MainExecutor;
 class RepeatingLoop;
 
 // What the day views show of capture before it is stored: the open block,
-// the unobserved gaps not yet written and the open span in which
-// accessibility reads are refused.
+// the unobserved gaps not yet written, the open span in which
+// accessibility reads are refused, and whether what is recorded can be
+// saved.
 struct LiveCaptureSnapshot {
   std::optional<LiveBlock> openBlock;
   std::vector<std::pair<std::int64_t, std::int64_t>> pendingUnobserved;
   std::optional<std::pair<std::int64_t, std::int64_t>> openDegradedInterval;
+  CaptureSavingState saving;
   bool operator==(const LiveCaptureSnapshot&) const = default;
 };
 
@@ -34,6 +37,7 @@ class LiveCaptureFeed {
     std::function<std::optional<LiveBlock>()> liveBlock;
     std::function<std::vector<std::pair<std::int64_t, std::int64_t>>()> pendingUnobservedIntervals;
     std::function<std::optional<std::pair<std::int64_t, std::int64_t>>()> openDegradedInterval;
+    std::function<CaptureSavingState()> savingState;
   };
 
   LiveCaptureFeed(Sources sources, MainExecutor& main,

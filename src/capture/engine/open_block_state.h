@@ -51,6 +51,9 @@ struct OpenBlockState {
   std::int64_t lastCountedTick = 0;
   bool typedSinceCountedTick = false;
   MediaActivity mediaSinceCountedTick = MediaActivity::none;
+  // Every tick of the block had a key-down count; false once one had none
+  // (a Wayland window in front), and the block's typing is then not measured.
+  bool typingMeasured = true;
   bool operator==(const OpenBlockState&) const = default;
 
   bool hasSight() const { return windowTitle.has_value() || url.has_value(); }
@@ -71,11 +74,21 @@ struct Candidate {
   std::int64_t lastCountedTick = 0;
   bool typedSinceCountedTick = false;
   MediaActivity mediaSinceCountedTick = MediaActivity::none;
+  bool typingMeasured = true;  // as the open block's
   bool operator==(const Candidate&) const = default;
 
   // Forgets what was counted (away, a new day); keeps the key, the start,
   // the idle time at the switch and the last counted tick.
   void resetEngagement();
+};
+
+// What the key-down count says about one tick: whether a key went down
+// since the last one, and whether keys were counted at all (no desktop of a
+// Wayland compositor counts them for its own windows).
+struct TickTyping {
+  bool typed = false;
+  bool measured = true;
+  bool operator==(const TickTyping&) const = default;
 };
 
 // The last terminal-agent read, reused while the title holds.

@@ -47,9 +47,11 @@ void PermissionMonitor::pollOnce() {
     return read ? read() : std::optional<bool>();
   });
   const bool focus = deps_.readFocusActive && deps_.readFocusActive();
+  const FrontWindowCoverage coverage =
+      deps_.readFrontWindowCoverage ? deps_.readFrontWindowCoverage() : FrontWindowCoverage::complete;
   const std::optional<bool> blockedAnswer = blocked.get();
   std::weak_ptr<PermissionMonitor*> weak = self_;
-  deps_.main->post([weak, blockedAnswer, focus] {
+  deps_.main->post([weak, blockedAnswer, focus, coverage] {
     auto self = weak.lock();
     if (!self || !*self) return;
     PermissionMonitor& monitor = **self;
@@ -60,6 +62,10 @@ void PermissionMonitor::pollOnce() {
     }
     if (focus != monitor.suppressedByFocus_) {
       monitor.suppressedByFocus_ = focus;
+      any = true;
+    }
+    if (coverage != monitor.frontWindowCoverage_) {
+      monitor.frontWindowCoverage_ = coverage;
       any = true;
     }
     if (any) monitor.changed();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "capture/front_window_coverage.h"
 #include "services/notifications/local_notification_center.h"
 
 namespace orlune {
@@ -21,8 +22,9 @@ enum class CalendarPermissionState : std::uint8_t { unknown, notDetermined, gran
 
 // The summary of the desktop permissions the pages show: whether
 // accessibility reads are blocked, whether notifications and calendars may
-// be used, and whether a do-not-disturb mode holds notifications back.
-// Accessibility and do-not-disturb are read once a second on a loop of their
+// be used, whether a do-not-disturb mode holds notifications back, and how
+// much of what is in front the desktop names. Accessibility, do-not-disturb
+// and the front windows' coverage are read once a second on a loop of their
 // own; the two authorisations at start and on request. State lives on the
 // main thread. It never changes recording.
 class PermissionMonitor {
@@ -36,6 +38,8 @@ class PermissionMonitor {
     std::function<NotificationPermissionState()> readNotificationPermission;
     std::function<CalendarPermissionState()> readCalendarPermission;
     std::function<bool()> readFocusActive;
+    // How much of what is in front the desktop names; absent: everything.
+    std::function<FrontWindowCoverage()> readFrontWindowCoverage;
     std::function<void(std::string_view url)> openSettingsPane;
     std::chrono::milliseconds pollInterval{1000};
   };
@@ -61,6 +65,7 @@ class PermissionMonitor {
   NotificationPermissionState notificationPermission() const { return notificationPermission_; }
   CalendarPermissionState calendarPermission() const { return calendarPermission_; }
   bool notificationsSuppressedByFocus() const { return suppressedByFocus_; }
+  FrontWindowCoverage frontWindowCoverage() const { return frontWindowCoverage_; }
   bool isPolling() const { return pollLoop_ != nullptr; }
   // Called on the main thread after any published value changes.
   void setOnChange(std::function<void()> onChange) { onChange_ = std::move(onChange); }
@@ -78,6 +83,7 @@ class PermissionMonitor {
   NotificationPermissionState notificationPermission_ = NotificationPermissionState::unknown;
   CalendarPermissionState calendarPermission_ = CalendarPermissionState::unknown;
   bool suppressedByFocus_ = false;
+  FrontWindowCoverage frontWindowCoverage_ = FrontWindowCoverage::complete;
   std::int64_t notificationGeneration_ = 0;
   std::int64_t calendarGeneration_ = 0;
   std::function<void()> onChange_;

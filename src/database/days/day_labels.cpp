@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/clock_text.h"
 #include "database/days/date_conversion.h"
 #include "database/days/day_key.h"
 
@@ -167,7 +168,7 @@ std::string dayAndClockLabel(std::int64_t epochMs, const std::optional<std::stri
   } else {
     today = currentDayKey(day_detail::presentMs(), zone);
   }
-  return relativeDayLabel(key, today) + " " + clockText(epochMs, zone);
+  return relativeDayLabel(key, today) + " " + clockTimeText(epochMs, zone);
 }
 
 }  // namespace orlune

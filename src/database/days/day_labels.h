@@ -49,10 +49,13 @@ std::string weekRangeLabel(std::string_view startKey);
 std::string shortMonthName(std::string_view dayKey);
 std::string monthName(std::string_view dayKey);
 
-// 24-hour clock time of an instant in the calendar's zone: "09:05".
+// 24-hour clock time of an instant in the calendar's zone: "09:05", the
+// fixed form stored values use (a rollup's window). Pages show
+// clockTimeText (base/clock_text.h).
 std::string clockText(std::int64_t epochMs, const Calendar& zone);
-// Relative day and clock time: "Today 09:05", "Mon, Mar 4 14:30". Without a
-// today key, today is taken from the present moment in the same zone.
+// Relative day and the user's clock time: "Today 9:05 AM", "Mon, Mar 4
+// 2:30 PM" ("Today 09:05" on a twenty-four-hour clock). Without a today
+// key, today is taken from the present moment in the same zone.
 std::string dayAndClockLabel(std::int64_t epochMs, const std::optional<std::string>& todayKey,
                              const Calendar& zone);
 

@@ -5,7 +5,8 @@
 namespace orlune {
 
 std::optional<BlockEngagement> BlockRow::engagement() const {
-  if (engagementSignalVersion != 1 || !briefDepartureCount || !briefDepartureDurationMs) {
+  if (engagementSignalVersion != kEngagementSignalsWithTyping || !briefDepartureCount ||
+      !briefDepartureDurationMs) {
     return std::nullopt;
   }
   std::int64_t count = *briefDepartureCount;

@@ -12,6 +12,15 @@ namespace orlune {
 
 class Row;
 
+// The stored engagement_signal_version values. Engagement counted with the
+// key-down count: the typing counter and the first typing are measured.
+inline constexpr std::int64_t kEngagementSignalsWithTyping = 1;
+// Engagement counted where the desktop gives no key-down count (a window of
+// a Wayland compositor): active, media and video seconds and the brief
+// departures are measured; typing_seconds holds 0 and no first typing is
+// stored, and neither means "no typing".
+inline constexpr std::int64_t kEngagementSignalsWithoutTyping = 2;
+
 // One row of `blocks`, the stored form of a recorded block of activity.
 struct BlockRow {
   static constexpr std::string_view databaseTableName = "blocks";
@@ -49,6 +58,9 @@ struct BlockRow {
   // The engagement when the stored signals are of version 1 and consistent;
   // nothing otherwise (never an error).
   std::optional<BlockEngagement> engagement() const;
+  // False for a block recorded without a key-down count: its typing counter
+  // says nothing.
+  bool typingMeasured() const { return engagementSignalVersion != kEngagementSignalsWithoutTyping; }
 
   // Throws DecodingError when a required column is missing or NULL.
   static BlockRow decode(const Row& row);

@@ -6,7 +6,11 @@
 namespace orlune {
 
 // Why a span was not observed; stored by its raw value (the case name).
-enum class UnobservedCause { quit, sleep, lock, pause, crash };
+// `unseen`: recording ran, but the desktop could not tell what was in front
+// (a Wayland compositor that names no window to other clients). It is never
+// a stop cause. `unsaved`: recorded, but held in memory longer than capture
+// may hold it while the journal could not be written, and given up.
+enum class UnobservedCause { quit, sleep, lock, pause, crash, unseen, unsaved };
 
 constexpr std::string_view rawValue(UnobservedCause cause) {
   switch (cause) {
@@ -20,6 +24,10 @@ constexpr std::string_view rawValue(UnobservedCause cause) {
       return "pause";
     case UnobservedCause::crash:
       return "crash";
+    case UnobservedCause::unseen:
+      return "unseen";
+    case UnobservedCause::unsaved:
+      return "unsaved";
   }
   return {};
 }
@@ -27,7 +35,7 @@ constexpr std::string_view rawValue(UnobservedCause cause) {
 // Exact, case-sensitive match; nullopt for any other text.
 constexpr std::optional<UnobservedCause> unobservedCauseFromRaw(std::string_view raw) {
   for (auto c : {UnobservedCause::quit, UnobservedCause::sleep, UnobservedCause::lock, UnobservedCause::pause,
-                 UnobservedCause::crash}) {
+                 UnobservedCause::crash, UnobservedCause::unseen, UnobservedCause::unsaved}) {
     if (rawValue(c) == raw) return c;
   }
   return std::nullopt;

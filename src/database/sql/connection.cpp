@@ -5,12 +5,14 @@
 
 #include <climits>
 #include <cstring>
+#include <map>
 #include <new>
 #include <utility>
 
 #include "database/sql/fault_injector.h"
 #include "database/sql/sqlite_failure.h"
 #include "database/sql/statement_cache.h"
+#include "database/sql/table_access.h"
 
 namespace orlune {
 namespace {
@@ -129,6 +131,50 @@ struct Connection::Impl {
   std::set<std::string> written;
   std::set<std::string>* readSink = nullptr;  // set while tablesReadBy runs
   std::uint64_t columnResolutions = 0;
+  // The keyed row a KeyedRowScope names: uses of `scopeTable` count as
+  // uses of `scopeName` while set.
+  std::string scopeTable;
+  std::string scopeName;
+  // Rows the update hook reported (every table's), and the tracked tables
+  // among them, since the running statement began.
+  std::uint64_t hookedRows = 0;
+  std::set<std::string> hooked;
+
+  // Whether `table` (of the main database) keeps rowids, which the update
+  // hook reports; asked of SQLite once per table.
+  std::map<std::string, bool, std::less<>> rowidTables;
+  bool hasRowids(const std::string& table) {
+    if (const auto known = rowidTables.find(table); known != rowidTables.end()) return known->second;
+    // A table without rowids has no column of that name to describe.
+    const bool rowids = sqlite3_table_column_metadata(db, "main", table.c_str(), "rowid", nullptr, nullptr,
+                                                      nullptr, nullptr, nullptr) == SQLITE_OK;
+    rowidTables.emplace(table, rowids);
+    return rowids;
+  }
+
+  // The name a use of `table` is tracked under.
+  const std::string& trackedName(const std::string& table) const {
+    return !scopeTable.empty() && table == scopeTable ? scopeName : table;
+  }
+
+  // SQLite calls this for each row a statement inserts, updates or deletes
+  // in a table with rowids, trigger bodies' and foreign-key actions' rows
+  // included; not for tables without rowids, nor for a whole table emptied
+  // at once (DELETE without WHERE), which the statement's changes tell.
+  static void rowChanged(void* user, int /*operation*/, const char* database, const char* table,
+                         sqlite3_int64 /*rowid*/) {
+    auto* self = static_cast<Impl*>(user);
+    ++self->hookedRows;
+    if (table == nullptr || *table == '\0' || isUntrackedTable(table)) return;
+    if (database != nullptr && std::strcmp(database, "temp") == 0) return;
+    try {
+      self->hooked.insert(self->trackedName(table));
+    } catch (...) {
+      // Counted without its name: the statement's rows then look unaccounted
+      // for, and every table it may write is reported.
+      --self->hookedRows;
+    }
+  }
 
   // SQLite calls this while compiling a statement, trigger bodies included.
   static int authorize(void* user, int action, const char* a1, const char* a2, const char* database,
@@ -156,14 +202,15 @@ struct Connection::Impl {
     }
     if (table == nullptr || *table == '\0' || isUntrackedTable(table)) return SQLITE_OK;
     if (database != nullptr && std::strcmp(database, "temp") == 0) return SQLITE_OK;
+    const bool structural = action == SQLITE_DROP_TABLE || action == SQLITE_ALTER_TABLE;
     try {
       if (PreparedStatement* target = self->authorizerTarget) {
-        auto& into = write ? target->writes : target->reads;
+        auto& into = structural ? target->structuralWrites : write ? target->writes : target->reads;
         if (into.insert(table).second) target->accessChanged = true;
       } else if (write) {
-        self->written.insert(table);
+        self->written.insert(self->trackedName(table));
       } else if (self->readSink != nullptr) {
-        self->readSink->insert(table);
+        self->readSink->insert(self->trackedName(table));
       }
     } catch (...) {
       // Without the record an observer would miss this change: refuse rather
@@ -206,11 +253,65 @@ struct Connection::Impl {
     return prepared;
   }
 
+  // The statement's reads (for tablesReadBy) and the tables it drops or
+  // alters; the rows it writes are counted as it runs (RowWrites).
   void merge(PreparedStatement& s) {
-    written.insert(s.writes.begin(), s.writes.end());
-    if (readSink != nullptr) readSink->insert(s.reads.begin(), s.reads.end());
+    for (const std::string& table : s.structuralWrites) written.insert(trackedName(table));
+    if (readSink != nullptr)
+      for (const std::string& table : s.reads) readSink->insert(trackedName(table));
     s.accessChanged = false;
   }
+
+  // Counts what one run of a statement really changed: the tables the update
+  // hook named; and when SQLite counted changed rows the hook did not see
+  // (tables without rowids, a table emptied whole) or the run failed, every
+  // table the statement may write. A run that changed no row writes nothing.
+  class RowWrites {
+   public:
+    RowWrites(Impl& impl, PreparedStatement& statement)
+        : impl_(impl),
+          statement_(statement),
+          changesBefore_(sqlite3_total_changes64(impl.db)),
+          rowsBefore_(impl.hookedRows),
+          outer_(std::exchange(impl.hooked, {})) {}
+    ~RowWrites() {
+      try {
+        const auto changed = static_cast<std::uint64_t>(sqlite3_total_changes64(impl_.db) - changesBefore_);
+        const std::uint64_t hooked = impl_.hookedRows - rowsBefore_;
+        if (!finished_) {
+          for (const std::string& table : statement_.writes) impl_.written.insert(impl_.trackedName(table));
+        } else if (hooked < changed) {
+          // Rows the hook cannot see: those of the tables without rowids the
+          // statement may write, or else of the one table it emptied whole.
+          bool named = false;
+          for (const std::string& table : statement_.writes) {
+            if (!impl_.hasRowids(table)) {
+              impl_.written.insert(impl_.trackedName(table));
+              named = true;
+            }
+          }
+          if (!named) {
+            for (const std::string& table : statement_.writes) impl_.written.insert(impl_.trackedName(table));
+          }
+        }
+        if (changed > 0) impl_.written.insert(impl_.hooked.begin(), impl_.hooked.end());
+        impl_.hooked.insert(outer_.begin(), outer_.end());
+      } catch (...) {
+        // Out of memory: what is lost is the notice of a change, never data.
+      }
+    }
+    RowWrites(const RowWrites&) = delete;
+    RowWrites& operator=(const RowWrites&) = delete;
+    void finished() { finished_ = true; }
+
+   private:
+    Impl& impl_;
+    PreparedStatement& statement_;
+    sqlite3_int64 changesBefore_;
+    std::uint64_t rowsBefore_;
+    std::set<std::string> outer_;  // an enclosing statement's (run from a function)
+    bool finished_ = false;
+  };
 
   // One sqlite3_step: true for a row, false when done; throws on failure.
   bool step(PreparedStatement& s, bool counted) {
@@ -306,6 +407,7 @@ struct Connection::Impl {
     }
     bind(s, arguments);
     merge(s);
+    RowWrites writes(*this, s);
     std::size_t rows = 0;
     while (step(s, counted)) {
       ++rows;
@@ -317,15 +419,18 @@ struct Connection::Impl {
       }
       if (firstRowOnly) break;
     }
+    writes.finished();
     return rows;
   }
 };
 
 Connection::Connection(sqlite3* db) : db_(db), impl_(std::make_unique<Impl>(db)) {
   sqlite3_set_authorizer(db_, &Impl::authorize, impl_.get());
+  sqlite3_update_hook(db_, &Impl::rowChanged, impl_.get());
 }
 
 Connection::~Connection() {
+  sqlite3_update_hook(db_, nullptr, nullptr);
   sqlite3_set_authorizer(db_, nullptr, nullptr);
   impl_.reset();  // finalizes the cached statements
   sqlite3_close_v2(db_);
@@ -382,8 +487,10 @@ void Connection::execute(std::string_view sql) {
         throw SqlError(SQLITE_RANGE, SQLITE_RANGE, "execute() runs statements without arguments", s->sql);
       }
       impl_->merge(*s);
+      Impl::RowWrites writes(*impl_, *s);
       while (impl_->step(*s, true)) {
       }
+      writes.finished();
     }
     p = next;
   }
@@ -486,6 +593,19 @@ std::set<std::string> Connection::tablesReadBy(const std::function<void()>& fn) 
   Restore restore{*impl_, std::exchange(impl_->readSink, &reads), reads};
   fn();
   return reads;
+}
+
+Connection::KeyedRowScope::KeyedRowScope(Connection& connection, std::string_view table, std::string_view key)
+    : connection_(connection),
+      previousTable_(std::move(connection.impl_->scopeTable)),
+      previousName_(std::move(connection.impl_->scopeName)) {
+  connection_.impl_->scopeTable = std::string(table);
+  connection_.impl_->scopeName = keyedRowAccessName(table, key);
+}
+
+Connection::KeyedRowScope::~KeyedRowScope() {
+  connection_.impl_->scopeTable = std::move(previousTable_);
+  connection_.impl_->scopeName = std::move(previousName_);
 }
 
 void Connection::noteTablesRead(const std::set<std::string>& tables) {

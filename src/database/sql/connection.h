@@ -107,15 +107,34 @@ class Connection {
   using ScalarFunction = std::function<SqlValue(std::span<const SqlValue>)>;
   void registerFunction(const std::string& name, int argumentCount, ScalarFunction function);
 
-  // Tables the statements run inside fn read (for observation of a query).
+  // Tables the statements run inside fn read (for observation of a query),
+  // named as table_access.h names them.
   std::set<std::string> tablesReadBy(const std::function<void()>& fn);
+  // While alive, the statements this connection runs count their reads and
+  // writes of `table` as reads and writes of its one row that `key` names
+  // (keyedRowAccessName): for a statement that uses a keyed table's row by
+  // its key and no other row. Scopes nest; the innermost holds.
+  class KeyedRowScope {
+   public:
+    KeyedRowScope(Connection& connection, std::string_view table, std::string_view key);
+    ~KeyedRowScope();
+    KeyedRowScope(const KeyedRowScope&) = delete;
+    KeyedRowScope& operator=(const KeyedRowScope&) = delete;
+
+   private:
+    Connection& connection_;
+    std::string previousTable_;
+    std::string previousName_;
+  };
   // Counts `tables` as read by this connection's statements (for a read run
   // on another connection on this one's behalf): a tablesReadBy in progress
   // takes them as if its statements had read them.
   void noteTablesRead(const std::set<std::string>& tables);
 
-  // Tables written since the last call (inserts, updates, deletes, including
-  // those made by triggers), then cleared. Filled by the authorizer.
+  // Tables written since the last call, then cleared: those in which a
+  // statement really inserted, updated or deleted a row (its triggers' and
+  // foreign-key actions' included; a statement that changed no row writes
+  // nothing), and those dropped or altered.
   std::set<std::string> takeWrittenTables();
   void discardWrittenTables();
 

@@ -35,12 +35,13 @@ void rollbackQuietly(Connection& connection, void (Connection::*execute)(std::st
 // otherwise wait for itself forever.
 class DatabaseQueue::Turn {
  public:
-  explicit Turn(DatabaseQueue& queue) : queue_(queue) {
+  explicit Turn(DatabaseQueue& queue) : queue_(queue), watched_(queue.turnWatch_) {
     if (queue_.owner_.load() == std::this_thread::get_id()) throw ReentrantAccessError();
     std::unique_lock lock(queue_.mutex_);
     const std::uint64_t ticket = queue_.nextTicket_++;
     queue_.turnChanged_.wait(lock, [&] { return queue_.serving_ == ticket; });
     queue_.owner_.store(std::this_thread::get_id());
+    watched_.started();
   }
   ~Turn() {
     // A pass that filled the page cache far beyond what the next small
@@ -60,6 +61,7 @@ class DatabaseQueue::Turn {
 
  private:
   DatabaseQueue& queue_;
+  ThreadTurnWatch::Use watched_;
 };
 
 struct DatabaseQueue::Observers {
@@ -173,6 +175,8 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
   {
     Turn turn(*this);
     if (writesStopped_.load()) throw WritesStoppedError();
+    if (const int paused = journalPause_.load(); paused != 0)
+      throw WritesStoppedError(static_cast<WritesStopReason>(paused - 1));
     Connection& c = *connection_;
     if (!c.inTransaction()) c.discardWrittenTables();
     if (transaction) {
@@ -280,6 +284,23 @@ void DatabaseQueue::stopWritesBecauseCorrupt() {
     observer();
   } catch (...) {
   }
+}
+
+void DatabaseQueue::pauseWritesForJournal(WritesStopReason reason) {
+  journalPause_.store(static_cast<int>(reason) + 1);
+}
+
+void DatabaseQueue::resumeWrites() { journalPause_.store(0); }
+
+std::optional<WritesStopReason> DatabaseQueue::writesPausedFor() const {
+  const int paused = journalPause_.load();
+  if (paused == 0) return std::nullopt;
+  return static_cast<WritesStopReason>(paused - 1);
+}
+
+void DatabaseQueue::maintainFile(const std::function<void(Connection&)>& fn) {
+  Turn turn(*this);
+  fn(*connection_);
 }
 
 void DatabaseQueue::onWritesStopped(std::function<void()> observer) {

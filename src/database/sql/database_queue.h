@@ -17,6 +17,8 @@
 #include <typeindex>
 
 #include "database/sql/connection.h"
+#include "database/sql/sql_error.h"
+#include "database/sql/thread_turn_watch.h"
 
 namespace orlune {
 
@@ -109,6 +111,20 @@ class DatabaseQueue {
   bool writesStoppedBecauseCorrupt() const { return writesStopped_.load(); }
   void onWritesStopped(std::function<void()> observer);
 
+  // Writes pause while the file the connection holds is not the one at its
+  // path (removed, or another file put in its place): every write throws
+  // WritesStoppedError with that reason before it touches the file; reads
+  // still run. resumeWrites lifts the pause (to finish writing into the
+  // file the connection holds before it is copied back to its path).
+  void pauseWritesForJournal(WritesStopReason reason);
+  void resumeWrites();
+  std::optional<WritesStopReason> writesPausedFor() const;
+
+  // Runs fn in the queue's turn outside any transaction, even while writes
+  // are paused or stopped: for work on the file as a whole that changes no
+  // row (a copy through SQLite's backup, a checkpoint of the log).
+  void maintainFile(const std::function<void(Connection&)>& fn);
+
   // Writes held until the file is known sound: while held, every write
   // (capture's included) waits before it touches the file, except those
   // run on the thread `keeper` (the check's own, which finishes opening the
@@ -137,6 +153,10 @@ class DatabaseQueue {
   // Test hook, forwarded to the connection.
   void failStatementAfter(int n, int sqliteCode);
   void clearInjectedFailure();
+
+  // Each turn a watched thread takes of this queue (reads, writes, page
+  // cache releases) is reported to the watch.
+  ThreadTurnWatch& turnWatch() { return turnWatch_; }
 
   // The background checkpointer, when the queue has one.
   const WalCheckpointer* checkpointer() const { return checkpointer_.get(); }
@@ -170,9 +190,11 @@ class DatabaseQueue {
   std::uint64_t nextTicket_ = 0;
   std::uint64_t serving_ = 0;
   std::atomic<std::thread::id> owner_{};  // the thread inside read or write
+  ThreadTurnWatch turnWatch_;
   std::shared_ptr<Observers> observers_;
   void noteFailure(const std::exception_ptr& failure);
   std::atomic<bool> writesStopped_{false};
+  std::atomic<int> journalPause_{0};  // 0: none, else 1 + WritesStopReason
   std::mutex stoppedMutex_;
   void waitWhileWritesHeld();
   enum class WriteHold { none, held, refused };

@@ -30,6 +30,7 @@ ReadConnectionPool::ReadConnectionPool(std::vector<std::unique_ptr<Connection>> 
 }
 
 void ReadConnectionPool::runRead(const std::function<void(Connection&)>& fn) {
+  ThreadTurnWatch::Use watched(turnWatch_);
   Connection* connection = nullptr;
   {
     std::unique_lock lock(mutex_);
@@ -37,6 +38,7 @@ void ReadConnectionPool::runRead(const std::function<void(Connection&)>& fn) {
     connection = idle_.back();
     idle_.pop_back();
   }
+  watched.started();
   struct ReturnToPool {
     ReadConnectionPool& pool;
     Connection* connection;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/sql/connection.h"
+#include "database/sql/thread_turn_watch.h"
 
 namespace orlune {
 
@@ -40,6 +41,8 @@ class ReadConnectionPool {
   }
 
   std::size_t size() const { return connections_.size(); }
+  // Each read a watched thread makes here is reported to the watch.
+  ThreadTurnWatch& turnWatch() { return turnWatch_; }
 
  private:
   explicit ReadConnectionPool(std::vector<std::unique_ptr<Connection>> connections);
@@ -49,6 +52,7 @@ class ReadConnectionPool {
   std::mutex mutex_;
   std::condition_variable released_;
   std::vector<Connection*> idle_;
+  ThreadTurnWatch turnWatch_;
 };
 
 }  // namespace orlune

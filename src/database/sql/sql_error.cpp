@@ -21,9 +21,14 @@ SqlError::SqlError(int code, int extendedCode, std::string message, std::string 
       message_(std::move(message)),
       sql_(std::move(sql)) {}
 
-WritesStoppedError::WritesStoppedError()
-    : SqlError(11 /* SQLITE_CORRUPT */, 11,
-               "writing has stopped because the database file is damaged; the file is left as it is", "") {}
+WritesStoppedError::WritesStoppedError(WritesStopReason reason)
+    : SqlError(reason == WritesStopReason::damaged ? 11 /* SQLITE_CORRUPT */ : 8 /* SQLITE_READONLY */,
+               reason == WritesStopReason::damaged ? 11 : 1032 /* SQLITE_READONLY_DBMOVED */,
+               reason == WritesStopReason::damaged
+                   ? "writing has stopped because the database file is damaged; the file is left as it is"
+                   : "writing has stopped because the database file is no longer at its path",
+               ""),
+      reason_(reason) {}
 
 DecodingError::DecodingError(std::string column, std::string reason)
     : std::runtime_error("cannot decode column \"" + column + "\": " + reason), column_(std::move(column)) {}

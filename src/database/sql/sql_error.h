@@ -22,12 +22,25 @@ class SqlError : public std::runtime_error {
   std::string sql_;
 };
 
-// A write refused because the database file was found damaged (SQLite
-// reported it corrupt, or its integrity check failed): from then on nothing
-// is written, so the file stays as it was found. Carries SQLITE_CORRUPT.
+// Why the database queue refuses writes.
+enum class WritesStopReason {
+  damaged,          // the file was found damaged: nothing is written any more
+  journalRemoved,   // the file the connection holds no longer has its path
+  journalReplaced,  // another file now has the path
+};
+
+// A write refused before it touched the file: because the database file was
+// found damaged (SQLite reported it corrupt, or its integrity check failed),
+// so the file stays as it was found (carries SQLITE_CORRUPT); or because the
+// file the connection holds is no longer the one at its path, so nothing more
+// goes into a file the user no longer has (carries SQLITE_READONLY_DBMOVED).
 class WritesStoppedError : public SqlError {
  public:
-  WritesStoppedError();
+  explicit WritesStoppedError(WritesStopReason reason = WritesStopReason::damaged);
+  WritesStopReason reason() const noexcept { return reason_; }
+
+ private:
+  WritesStopReason reason_;
 };
 
 // A row could not be turned into a record: a required column was NULL or

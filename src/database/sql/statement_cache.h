@@ -14,8 +14,9 @@ namespace orlune {
 
 // A prepared statement with the tables SQLite's authorizer reported while
 // compiling it (trigger bodies included). The authorizer only runs at prepare
-// time, so these sets are what a cached statement reads and writes each time
-// it runs.
+// time, so these sets are what a cached statement reads and may write each
+// time it runs; which of `writes` a run really changed is told by SQLite as
+// it runs (Connection).
 struct PreparedStatement {
   PreparedStatement() = default;
   ~PreparedStatement();
@@ -25,10 +26,11 @@ struct PreparedStatement {
   sqlite3_stmt* statement = nullptr;
   std::string sql;
   std::set<std::string> reads;
-  std::set<std::string> writes;
-  ColumnPositions columns;     // the result columns by name
-  bool accessChanged = false;  // the authorizer added to reads/writes since the last merge
-  bool inUse = false;          // currently stepping (a callback may run the same text again)
+  std::set<std::string> writes;            // rows it may insert, update or delete
+  std::set<std::string> structuralWrites;  // tables it drops or alters
+  ColumnPositions columns;                 // the result columns by name
+  bool accessChanged = false;              // the authorizer added to the sets since the last merge
+  bool inUse = false;                      // currently stepping (a callback may run the same text again)
 };
 
 // Prepared statements keyed by their SQL text. Statements stay prepared until

@@ -12,23 +12,6 @@ namespace {
 
 constexpr std::size_t kDeleteChunk = 400;
 
-std::string joinedDayKeys(const std::set<std::string>& days) {
-  std::string out;
-  for (const auto& day : days) {
-    if (!out.empty()) out += ',';
-    out += day;
-  }
-  return out;
-}
-
-void storeDaysAwaitingRefresh(Connection& connection, const std::set<std::string>& days) {
-  if (days.empty()) {
-    deleteMetaValue(connection, kDaysAwaitingRefreshKey);
-  } else {
-    upsertMetaValue(connection, kDaysAwaitingRefreshKey, joinedDayKeys(days));
-  }
-}
-
 // "DELETE FROM day_summaries WHERE day IN (?, …)" in chunks.
 void deleteSummariesOf(Connection& connection, const std::set<std::string>& days) {
   auto it = days.begin();
@@ -47,18 +30,7 @@ void deleteSummariesOf(Connection& connection, const std::set<std::string>& days
 }  // namespace
 
 std::set<std::string> daysAwaitingRefresh(Connection& connection) {
-  std::set<std::string> days;
-  const auto stored = readMetaValue(connection, kDaysAwaitingRefreshKey);
-  if (!stored) return days;
-  std::string_view rest = *stored;
-  while (!rest.empty()) {
-    const auto comma = rest.find(',');
-    const std::string_view day = rest.substr(0, comma);
-    if (!day.empty()) days.emplace(day);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return days;
+  return readMetaTextSet(connection, kDaysAwaitingRefreshKey);
 }
 
 void addDaysAwaitingRefresh(Connection& connection, const std::set<std::string>& days) {
@@ -66,7 +38,7 @@ void addDaysAwaitingRefresh(Connection& connection, const std::set<std::string>&
   auto all = daysAwaitingRefresh(connection);
   const auto before = all.size();
   all.insert(days.begin(), days.end());
-  if (all.size() != before) storeDaysAwaitingRefresh(connection, all);
+  if (all.size() != before) storeMetaTextSet(connection, kDaysAwaitingRefreshKey, all);
 }
 
 void DeferredDayRefresh::refreshDerivedDays(Connection& connection, const std::set<std::string>& days,
@@ -95,7 +67,7 @@ std::size_t refreshDaysAwaitingRefresh(DatabaseQueue& database, DerivedDayWriter
       HeldDayWork held(c);
       writers.refreshDerivedDays(c, batch, nowMs(), currentCalendar());
       held.runHeld();
-      storeDaysAwaitingRefresh(c, waiting);
+      storeMetaTextSet(c, kDaysAwaitingRefreshKey, waiting);
       return batch.size();
     });
     if (done == 0) return refreshed;

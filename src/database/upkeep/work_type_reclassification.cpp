@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "database/derived_day_writers.h"
+#include "database/records/block_row.h"
 #include "database/sql/connection.h"
 #include "things/browser_bundle_ids.h"
 #include "things/category.h"
@@ -18,7 +19,7 @@ constexpr std::int64_t kBatchSize = 400;
 constexpr std::size_t kUpdateChunk = 400;
 constexpr std::string_view kColumns =
     "id, start_ts, end_ts, bundle_id, url, category, day, site_domain, typing_seconds, active_seconds, "
-    "media_seconds, video_seconds";
+    "media_seconds, video_seconds, engagement_signal_version";
 
 // The changes one pass collects: block ids per new work type (raw value;
 // std::map keeps the raw values in ascending text order) and touched days.
@@ -45,6 +46,7 @@ std::optional<WorkType> classifyRow(const Row& row, WorkType keep) {
   input.activeSeconds = secondsOf(row, "active_seconds");
   input.mediaSeconds = secondsOf(row, "media_seconds");
   input.videoSeconds = secondsOf(row, "video_seconds");
+  input.typingMeasured = row.optionalInt64("engagement_signal_version") != kEngagementSignalsWithoutTyping;
   input.durationMilliseconds = row.int64("end_ts") - row.int64("start_ts");
   const WorkType result = input.classify();
   if (result == keep) return std::nullopt;

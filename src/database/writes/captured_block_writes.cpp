@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
-#include "base/logger.h"
 #include "database/days/day_key.h"
 #include "database/queries/latest_block_end.h"
 #include "database/records/record_columns.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/row.h"
 
 namespace orlune {
 namespace {
@@ -19,25 +20,51 @@ constexpr std::int64_t kMinimumBlockMs = 1'000;
 struct PlannedBlock {
   std::optional<BlockRow> row;  // absent: nothing is written
   bool didTruncate = false;
-  bool ignoredFutureEnd = false;
-  std::int64_t ceiling = 0;  // now + tolerance: later stored ends are in the future
-  std::int64_t clampAt = 0;  // where stored future ends are clamped to
 };
 
-std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
-  std::int64_t out = 0;
-  if (__builtin_add_overflow(a, b, &out)) {
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+struct Span {
+  std::int64_t start = 0;
+  std::int64_t end = 0;
+  std::int64_t length() const { return saturatingLength(start, end); }
+
+  static std::int64_t saturatingLength(std::int64_t start, std::int64_t end) {
+    std::int64_t out = 0;
+    if (__builtin_sub_overflow(end, start, &out)) {
+      return end < start ? std::numeric_limits<std::int64_t>::min()
+                         : std::numeric_limits<std::int64_t>::max();
+    }
+    return out;
   }
-  return out;
+};
+
+// The longest stretch of [start, end) that no stored block holds (of two
+// equal ones the later), or nothing when stored blocks hold all of it. Read
+// only when the latest stored end lies after start: the blocks ending after
+// start, from the end index (the "+" keeps the start index out of it, whose
+// range would reach back to the first block).
+std::optional<Span> freeStretch(Connection& connection, std::int64_t start, std::int64_t end) {
+  std::int64_t cursor = start;
+  std::optional<Span> best;
+  const auto consider = [&](Span piece) {
+    if (piece.length() <= 0) return;
+    if (!best || piece.length() >= best->length()) best = piece;
+  };
+  // Sorted here: an ORDER BY would draw the planner to the start index.
+  std::vector<Span> stored;
+  connection.forEach(captured_block_sql::kBlocksEndingAfter, sqlArguments(start, end), [&](const Row& row) {
+    stored.push_back({row.int64("start_ts"), row.int64("end_ts")});
+  });
+  std::sort(stored.begin(), stored.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+  for (const Span& block : stored) {
+    if (block.start > cursor) consider({cursor, std::min(block.start, end)});
+    cursor = std::max(cursor, block.end);
+  }
+  if (cursor < end) consider({cursor, end});
+  return best;
 }
 
-std::int64_t saturatingLength(std::int64_t start, std::int64_t end) {
-  std::int64_t out = 0;
-  if (__builtin_sub_overflow(end, start, &out)) {
-    return end < start ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-  }
-  return out;
+std::int64_t boundedSeconds(std::int64_t seconds, std::int64_t lengthMs) {
+  return std::min(seconds, (lengthMs + 999) / 1'000);
 }
 
 // Everything of the captured-block write before the insert: reads only.
@@ -47,27 +74,28 @@ PlannedBlock planCapturedBlock(Connection& connection, const BlockRow& captured,
   BlockRow row = captured;
   row.id.reset();
 
-  // A stored end far ahead of now was written under a wrong clock; truncating
-  // against it would drop every block until the clock catches up, so the
-  // latest end that is not in the future counts instead.
-  const std::int64_t ceiling = saturatingAdd(context.nowMs, kFutureBlockEndToleranceMs);
-  plan.ceiling = ceiling;
-  auto latestEnd = latestStoredBlockEnd(connection);
-  if (latestEnd && *latestEnd > ceiling) {
-    plan.ignoredFutureEnd = true;
-    latestEnd = latestStoredBlockEndAtOrBefore(connection, ceiling);
-  }
-
+  const auto latestEnd = latestStoredBlockEnd(connection);
   if (latestEnd && row.start < *latestEnd) {
-    row.start = *latestEnd;
-    row.engagementSignalVersion.reset();
-    row.firstTypingOffsetMs.reset();
-    row.briefDepartureCount.reset();
-    row.briefDepartureDurationMs.reset();
-    plan.didTruncate = true;
+    const auto stretch = freeStretch(connection, row.start, row.end);
+    if (!stretch || stretch->start != row.start || stretch->end != row.end) {
+      plan.didTruncate = true;
+      if (!stretch) return plan;
+      row.engagementSignalVersion.reset();
+      row.firstTypingOffsetMs.reset();
+      row.briefDepartureCount.reset();
+      row.briefDepartureDurationMs.reset();
+      if (stretch->end != row.end) {
+        const std::int64_t length = stretch->length();
+        row.typingSeconds = boundedSeconds(row.typingSeconds, length);
+        row.activeSeconds = boundedSeconds(row.activeSeconds, length);
+        row.mediaSeconds = boundedSeconds(row.mediaSeconds, length);
+        row.videoSeconds = boundedSeconds(row.videoSeconds, length);
+      }
+      row.start = stretch->start;
+      row.end = stretch->end;
+    }
   }
-  plan.clampAt = std::min(row.start, ceiling);
-  if (saturatingLength(row.start, row.end) < kMinimumBlockMs) return plan;
+  if (Span{row.start, row.end}.length() < kMinimumBlockMs) return plan;
 
   row.day = dayKey(row.start, context.calendar);
   if (row.url) row.url = context.links.sanitizedURL(*row.url);
@@ -75,28 +103,6 @@ PlannedBlock planCapturedBlock(Connection& connection, const BlockRow& captured,
   if (row.entity) row.entity = context.links.sanitizeURLsInText(*row.entity);
   plan.row = std::move(row);
   return plan;
-}
-
-// Clamps the stored blocks that end after `ceiling` back to `clampAt`: a
-// block starting at or before `clampAt` now ends there; one starting after it
-// becomes an empty block at clampAt (its day re-keyed). The captured blocks
-// start at clampAt or later from here on, so none of them overlaps a clamped
-// block, and no stored end lies after the ceiling any more. Returns how many
-// blocks were clamped.
-std::int64_t clampStoredBlockEnds(Connection& connection, std::int64_t ceiling, std::int64_t clampAt,
-                                  const CapturedBlockContext& context) {
-  connection.run("UPDATE blocks SET end_ts = ? WHERE end_ts > ? AND start_ts <= ?",
-                 sqlArguments(clampAt, ceiling, clampAt));
-  std::int64_t clamped = connection.changes();
-  connection.run("UPDATE blocks SET start_ts = ?, end_ts = ?, day = ? WHERE end_ts > ? AND start_ts > ?",
-                 sqlArguments(clampAt, clampAt, dayKey(clampAt, context.calendar), ceiling, clampAt));
-  clamped += connection.changes();
-  if (clamped > 0 && context.logger != nullptr) {
-    context.logger->warning(LogCategory::Capture,
-                            "clamped " + std::to_string(clamped) +
-                                " stored block end(s) lying in the future (the clock was set back)");
-  }
-  return clamped;
 }
 
 }  // namespace
@@ -129,14 +135,8 @@ CapturedBlockOutcome recordCapturedBlock(Connection& connection, const BlockRow&
                                          const std::optional<CapturedThing>& thing,
                                          const CapturedBlockContext& context) {
   CapturedBlockOutcome outcome;
-  // The old time line gives way where the new one begins.
-  if (context.restartsTimeLine)
-    outcome.clampedFutureBlocks = clampStoredBlockEnds(connection, row.start, row.start, context);
   PlannedBlock plan = planCapturedBlock(connection, row, context);
   outcome.result.didTruncate = plan.didTruncate;
-  outcome.ignoredFutureEnd = plan.ignoredFutureEnd;
-  if (plan.ignoredFutureEnd)
-    outcome.clampedFutureBlocks += clampStoredBlockEnds(connection, plan.ceiling, plan.clampAt, context);
   if (!plan.row) return outcome;
 
   // The thing is written only together with a block that points at it, so a

@@ -13,7 +13,6 @@ namespace orlune {
 
 class Connection;
 class DatabaseQueue;
-class Logger;
 
 // Cleans credentials out of the links of a captured block. Capture hands in
 // the URL sanitiser of the things area.
@@ -27,23 +26,10 @@ class CapturedLinkCleaner {
   virtual std::string sanitizeURLsInText(std::string_view text) const = 0;
 };
 
-// A stored end further ahead of "now" than this is treated as a clock that
-// was wrong when it was written: the truncation ignores it, so one bad block
-// cannot swallow every later one, and the same write clamps it (see
-// insertCapturedBlock), so no second is counted twice.
-inline constexpr std::int64_t kFutureBlockEndToleranceMs = 60'000;
-
 // What the captured-block write needs besides the row.
 struct CapturedBlockContext {
   const CapturedLinkCleaner& links;
-  Calendar calendar;               // gives the day key of the stored start
-  std::int64_t nowMs;              // the writer's wall clock
-  const Logger* logger = nullptr;  // told once when stored future ends are clamped
-  // The first block recorded after the wall clock was set back: whatever is
-  // stored after its start was recorded under the old time. Those blocks are
-  // cut back to its start (emptied where they begin after it) before the
-  // write, so the block is stored whole instead of being cut against them.
-  bool restartsTimeLine = false;
+  Calendar calendar;  // gives the day key of the stored start
 };
 
 // The longer report of one captured-block write.
@@ -51,12 +37,6 @@ struct CapturedBlockOutcome {
   CapturedBlockWriteResult result;
   std::optional<std::int64_t> blockID;  // the new row, when inserted
   std::optional<std::int64_t> thingID;  // the upserted thing, when inserted
-  // A stored end beyond now + tolerance was ignored when truncating: the
-  // clock was set back since it was written (worth a log line).
-  bool ignoredFutureEnd = false;
-  // The stored blocks whose future end this write clamped (or that a block
-  // restarting the time line cut back).
-  std::int64_t clampedFutureBlocks = 0;
   bool operator==(const CapturedBlockOutcome&) const = default;
 };
 
@@ -71,14 +51,16 @@ struct CapturedThing {
   bool operator==(const CapturedThing&) const = default;
 };
 
-// Inserts one closed block inside the caller's write. The start moves up to
-// the latest stored end (clearing the engagement fields) when it lies before
-// it; a block shorter than 1,000 ms after that is not written; the day key is
-// taken from the stored start and the links are cleaned. Stored ends beyond
-// nowMs + kFutureBlockEndToleranceMs are ignored by the truncation and clamped
-// in the same write to the new block's (truncated) start, or to their own
-// start when they begin after it, so they never overlap the blocks recorded
-// from now on; the clamp is logged once. Throws the database error.
+// Inserts one closed block inside the caller's write. A stored block is
+// never changed by it: the new block takes only time that no stored block
+// holds. Usually that means its start moves up to the latest stored end
+// (clearing the engagement fields) when it lies before it. After the wall
+// clock was set back, stored blocks may lie inside or after the new block's
+// span: it then keeps the longest stretch of its span that they leave free
+// (the later one of two equal stretches), its engagement fields cleared and
+// its counted seconds bounded by what is left. A block shorter than 1,000 ms
+// after that is not written; the day key is taken from the stored start and
+// the links are cleaned. Throws the database error.
 CapturedBlockWriteResult insertCapturedBlock(Connection& connection, const BlockRow& row,
                                              const CapturedBlockContext& context);
 CapturedBlockOutcome insertCapturedBlockReporting(Connection& connection, const BlockRow& row,
@@ -102,6 +84,12 @@ CapturedBlockOutcome recordCapturedBlock(Connection& connection, const BlockRow&
 CapturedBlockOutcome recordCapturedBlock(DatabaseQueue& database, const BlockRow& row,
                                          const std::optional<CapturedThing>& thing,
                                          const CapturedBlockContext& context);
+
+namespace captured_block_sql {
+// The stored blocks a new block may collide with, for query-plan checks.
+inline constexpr std::string_view kBlocksEndingAfter =
+    "SELECT start_ts, end_ts FROM blocks WHERE end_ts > ? AND +start_ts < ?";
+}  // namespace captured_block_sql
 
 // One copy seen through the clipboard, inside the caller's write.
 void insertCopyEdge(Connection& connection, std::int64_t ts, std::string_view day, std::string_view fromKey,

@@ -17,6 +17,7 @@
 #include "model/day/day_summary.h"
 #include "model/day/focus_bucket.h"
 #include "model/day/focus_run.h"
+#include "model/day/hourly_stream_switches.h"
 #include "model/day/saturating_ms.h"
 #include "model/day/work_mix.h"
 #include "settings/meta_store.h"
@@ -269,17 +270,6 @@ std::optional<std::string> OrluneDayRollupWriter::encodeJSON(const nlohmann::jso
   } catch (const nlohmann::json::exception&) {
     return std::nullopt;
   }
-}
-
-std::array<std::int64_t, 24> OrluneDayRollupWriter::hourlyStreamSwitches(
-    const std::vector<StreamTransition>& transitions, const Calendar& calendar) {
-  std::array<std::int64_t, 24> counts{};
-  for (const auto& transition : transitions) {
-    if (transition.kind != StreamTransition::Kind::streamSwitch) continue;
-    const int hour = calendar.components(transition.start).hour;
-    if (hour >= 0 && hour < 24) ++counts[static_cast<std::size_t>(hour)];
-  }
-  return counts;
 }
 
 }  // namespace orlune

@@ -88,9 +88,6 @@ class OrluneDayRollupWriter final : public DayRollupWriter {
   static std::vector<MeetingSpan> fetchMeetingSpans(std::string_view day, Connection& connection);
   // Compact, keys sorted; nullopt when the value cannot be encoded.
   static std::optional<std::string> encodeJSON(const nlohmann::json& value);
-  // Per local hour, the stream switches among the transitions.
-  static std::array<std::int64_t, 24> hourlyStreamSwitches(const std::vector<StreamTransition>& transitions,
-                                                           const Calendar& calendar);
 
  private:
   // What computeRow reads of one day besides its blocks.

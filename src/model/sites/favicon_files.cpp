@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "base/file_writing.h"
+#include "base/private_folders.h"
 #include "base/unicode_text.h"
 #include "model/sites/html_scanner.h"
 
@@ -159,7 +160,7 @@ std::filesystem::path writeIconFile(const std::filesystem::path& folder, const s
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
     throw std::system_error(std::make_error_code(std::errc::invalid_argument), "icon file name");
   }
-  std::filesystem::create_directories(folder);
+  createPrivateFolders(folder);
   const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (directory < 0) throw systemError("open icon folder");
   struct Closer {

@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "database/sql/table_access.h"
+
 namespace orlune {
 
 // The main-thread state; posted deliveries hold it weakly.
@@ -84,9 +86,7 @@ struct DesignationStore::Observation {
 
   void committed(const std::set<std::string>& written) {
     std::lock_guard lock(mutex);
-    const bool touches = std::any_of(written.begin(), written.end(),
-                                     [&](const std::string& table) { return tables.contains(table); });
-    if (!touches) return;
+    if (!commitTouches(tables, written)) return;
     try {
       DesignationOverrides value = fetch();
       if (lastFetched && *lastFetched == value) return;

@@ -12,43 +12,15 @@
 #include "model/streams/stream_ownership_source.h"
 
 namespace orlune {
-namespace {
-
-void storeReownedDays(Connection& connection, const std::set<std::string>& days) {
-  if (days.empty()) {
-    deleteMetaValue(connection, kReownedDaysKey);
-    return;
-  }
-  std::string joined;
-  for (const auto& day : days) {
-    if (!joined.empty()) joined += ',';
-    joined += day;
-  }
-  upsertMetaValue(connection, kReownedDaysKey, joined);
-}
-
-}  // namespace
-
 std::set<std::string> reownedDaysAwaitingRefresh(Connection& connection) {
-  std::set<std::string> days;
-  const auto stored = readMetaValue(connection, kReownedDaysKey);
-  if (!stored) return days;
-  std::string_view rest = *stored;
-  while (!rest.empty()) {
-    const auto comma = rest.find(',');
-    const std::string_view day = rest.substr(0, comma);
-    if (!day.empty()) days.emplace(day);
-    if (comma == std::string_view::npos) break;
-    rest.remove_prefix(comma + 1);
-  }
-  return days;
+  return readMetaTextSet(connection, kReownedDaysKey);
 }
 
 void queueReownedDays(Connection& connection, const std::set<std::string>& days) {
   if (days.empty()) return;
   auto all = reownedDaysAwaitingRefresh(connection);
   all.insert(days.begin(), days.end());
-  storeReownedDays(connection, all);
+  storeMetaTextSet(connection, kReownedDaysKey, all);
   upsertMetaValue(connection, kReownedProfilesKey, "1");
 }
 
@@ -84,7 +56,7 @@ std::size_t refreshReownedDays(DatabaseQueue& database, const ReownedDayRefresh&
       refresh.profileDays.refreshDays(factDays, now, calendar, *ownership, c);
       refresh.scheduler.recomputeDaysBeforeProfiles(batch, *ownership, now, calendar, c);
       held.runHeld();
-      storeReownedDays(c, waiting);
+      storeMetaTextSet(c, kReownedDaysKey, waiting);
       return batch.size();
     });
     if (done == 0) return refreshed;

@@ -35,7 +35,7 @@ using Spans = std::vector<Span>;
 // How times are written.
 struct Style {
   std::string day;                      // the day key of the narrated day
-  std::string locale;                   // clock times are formatted in it; empty: the process's locale
+  std::string locale;                   // whose clock times follow (clock_text.h); empty: the user's
   Calendar timeZone = Calendar::utc();  // hours and clock times are computed in it
   // The catalogue the sentences are looked up in; none gives the English defaults.
   std::shared_ptr<const Localizer> localizer;
@@ -103,7 +103,8 @@ Spans localize(const TodayNarrationString& entry, const std::vector<Spans>& valu
 
 // The hour (0–23) of an instant in the style's time zone.
 int hour(std::int64_t ms, const Style& style);
-// The locale's short clock time of an instant in the style's time zone.
+// The clock time of an instant in the style's time zone, on the style
+// locale's clock (clock_text.h).
 std::string timeText(std::int64_t ms, const Style& style);
 
 Span durationSpan(std::int64_t ms, const Style& style);

@@ -1,12 +1,7 @@
-#include <unicode/datefmt.h>
-#include <unicode/gregocal.h>
-#include <unicode/locid.h>
-#include <unicode/timezone.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <memory>
 
+#include "base/clock_text.h"
 #include "base/integer_text.h"
 #include "database/days/duration_labels.h"
 #include "model/today/today_narration_realizer.h"
@@ -44,33 +39,6 @@ void appendNarrationLiteral(Spans& out, std::string_view text) {
     return;
   }
   out.push_back(Span::literal(std::string(text)));
-}
-
-// One short-time formatter per thread, remade when the locale or zone changes:
-// building one costs far more than formatting with it.
-struct NarrationTimeFormatter {
-  std::string locale;
-  std::string zone;
-  std::unique_ptr<icu::DateFormat> formatter;
-};
-
-icu::DateFormat* narrationTimeFormatter(const std::string& locale, const std::string& zone) {
-  thread_local NarrationTimeFormatter cached;
-  if (cached.formatter && cached.locale == locale && cached.zone == zone) return cached.formatter.get();
-  cached.formatter.reset();
-  const icu::Locale icuLocale = locale.empty() ? icu::Locale::getDefault() : icu::Locale(locale.c_str());
-  std::unique_ptr<icu::DateFormat> formatter(
-      icu::DateFormat::createTimeInstance(icu::DateFormat::kShort, icuLocale));
-  if (!formatter) return nullptr;
-  UErrorCode status = U_ZERO_ERROR;
-  auto calendar = std::make_unique<icu::GregorianCalendar>(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)), icuLocale, status);
-  if (U_FAILURE(status)) return nullptr;
-  formatter->adoptCalendar(calendar.release());
-  cached.locale = locale;
-  cached.zone = zone;
-  cached.formatter = std::move(formatter);
-  return cached.formatter.get();
 }
 
 }  // namespace
@@ -134,13 +102,7 @@ Spans localize(const TodayNarrationString& entry, const std::vector<Spans>& valu
 int hour(std::int64_t ms, const Style& style) { return style.timeZone.components(ms).hour; }
 
 std::string timeText(std::int64_t ms, const Style& style) {
-  icu::DateFormat* formatter = narrationTimeFormatter(style.locale, style.timeZone.zoneIdentifier());
-  if (formatter == nullptr) return {};
-  icu::UnicodeString text;
-  formatter->format(static_cast<UDate>(ms), text);
-  std::string out;
-  text.toUTF8String(out);
-  return out;
+  return clockTimeText(ms, style.timeZone, style.locale);
 }
 
 Span durationSpan(std::int64_t ms, const Style& style) {

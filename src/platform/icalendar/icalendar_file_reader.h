@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "platform/icalendar/icalendar_event_text.h"
 #include "platform/icalendar/icalendar_records.h"
 
 namespace orlune {
@@ -56,9 +57,5 @@ class IcalendarFileReader {
   Calendar host_;
   std::unique_ptr<ZoneCache> zones_;
 };
-
-// The first bytes of text, at most maxBytes, never ending inside a UTF-8
-// sequence.
-std::string icalendarTextPrefix(std::string_view text, std::size_t maxBytes);
 
 }  // namespace orlune

@@ -6,7 +6,8 @@
 namespace orlune {
 
 LoginItemStatus LoginItemService::configureIfNeeded() {
-  (void)metaStore_.loginConfigured();  // a failed read is the caller's to see
+  // Nothing stored decides what the desktop's login item is (the launch
+  // runs this on the main thread, which reads nothing from the database).
   return loginItem_->status();
 }
 

@@ -11,6 +11,7 @@
 #include "base/file_writing.h"
 #include "base/json_text.h"
 #include "base/main_executor.h"
+#include "base/private_folders.h"
 #include "base/serial_executor.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -290,8 +291,8 @@ struct PeopleService::Core : std::enable_shared_from_this<PeopleService::Core> {
     pass->done = std::move(done);
     if (!rebuilt.enabled || generation != g || !deps.avatarDirectory) return finish(*pass);
     std::error_code ec;
-    fs::create_directories(*deps.avatarDirectory, ec);
-    if (!ec) fs::permissions(*deps.avatarDirectory, fs::perms::owner_all, fs::perm_options::replace, ec);
+    if (createPrivateFolders(*deps.avatarDirectory, ec))
+      fs::permissions(*deps.avatarDirectory, fs::perms::owner_all, fs::perm_options::replace, ec);
     pass->candidates = std::move(rebuilt.candidates);
     nextCandidate(pass);
   }

@@ -14,6 +14,7 @@
 #include "database/days/day_labels.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/table_access.h"
 #include "services/usage/usage_counts_sending.h"
 #include "services/usage/usage_screen_opens.h"
 #include "services/usage/usage_sharing.h"
@@ -176,8 +177,10 @@ void UsageCountsReporter::start() {
   Core& core = *core_;
   if (core.observation) return;
   std::weak_ptr<Core> weak = core_;
+  // Only a change of the switch itself: not the markers every block and
+  // heartbeat write beside it.
   core.observation = core.db().observeCommits([weak](const std::set<std::string>& tables) {
-    if (!tables.contains("meta")) return;
+    if (!commitTouchesKeyedRow(tables, "meta", metaKeyText(MetaKey::analyticsEnabled))) return;
     if (auto c = weak.lock()) c->postDeliverSwitch();
   });
   core.postDeliverSwitch();

@@ -17,7 +17,8 @@ ReportProblemScreen reportProblemScreen(const ReportProblemModel& model, const L
       screen.kind = ReportProblemScreen::Kind::form;
       screen.spacing = ReportProblemStyle::formSpacing;
       screen.title = localizer.text(texts::kFormTitle);
-      screen.subtitle = localizer.text(texts::kFormSubtitle);
+      screen.subtitle =
+          localizer.text(model.sendsReports() ? texts::kFormSubtitle : texts::kFormSubtitleNoService);
       screen.contactMessageShown = model.contactLooksInvalid();
       if (model.offeredCrash()) {
         screen.crashOffer = crashOfferLabel(crashDate(model.offeredCrash()->crashedAtMs), localizer);
@@ -33,7 +34,8 @@ ReportProblemScreen reportProblemScreen(const ReportProblemModel& model, const L
       screen.kind = ReportProblemScreen::Kind::review;
       screen.spacing = ReportProblemStyle::reviewSpacing;
       screen.title = localizer.text(texts::kReviewTitle);
-      screen.subtitle = localizer.text(texts::kReviewSubtitle);
+      screen.subtitle =
+          localizer.text(model.sendsReports() ? texts::kReviewSubtitle : texts::kReviewSubtitleNoService);
       screen.reportText = phase.report ? phase.report->reviewText() : std::string();
       if (phase.kind == Kind::failed && phase.failure) {
         screen.failureText = reportFailureText(*phase.failure, localizer);
@@ -44,6 +46,11 @@ ReportProblemScreen reportProblemScreen(const ReportProblemModel& model, const L
       screen.primaryTitle =
           localizer.text(phase.kind == Kind::failed ? texts::kTryAgain : texts::kSendReport);
       screen.primaryEnabled = !screen.sending;
+      if (!model.sendsReports()) {
+        screen.noticeText = localizer.text(texts::kNoService);
+        screen.primaryTitle = localizer.text(texts::kCopyReport);
+        screen.saveTitle = localizer.text(texts::kSaveReport);
+      }
       return screen;
     case Kind::sent:
       break;
@@ -62,7 +69,7 @@ ReportProblemAction primaryAction(const ReportProblemScreen& screen) {
     case ReportProblemScreen::Kind::form:
       return ReportProblemAction::review;
     case ReportProblemScreen::Kind::review:
-      return ReportProblemAction::send;
+      return screen.saveTitle ? ReportProblemAction::copyReport : ReportProblemAction::send;
     case ReportProblemScreen::Kind::sent:
       break;
   }
@@ -73,6 +80,10 @@ ReportProblemAction secondaryAction(const ReportProblemScreen& screen) {
   if (!screen.secondaryTitle || !screen.secondaryEnabled) return ReportProblemAction::none;
   return screen.kind == ReportProblemScreen::Kind::form ? ReportProblemAction::closeWindow
                                                         : ReportProblemAction::edit;
+}
+
+ReportProblemAction saveAction(const ReportProblemScreen& screen) {
+  return screen.saveTitle ? ReportProblemAction::saveReport : ReportProblemAction::none;
 }
 
 ReportProblemAction actionForKey(const ReportProblemScreen& screen, ReportProblemKey key) {
@@ -92,6 +103,8 @@ void performReportProblemAction(ReportProblemModel& model, ReportProblemAction a
       return;
     case ReportProblemAction::none:
     case ReportProblemAction::closeWindow:
+    case ReportProblemAction::copyReport:
+    case ReportProblemAction::saveReport:
       return;
   }
 }

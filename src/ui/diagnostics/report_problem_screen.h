@@ -30,6 +30,10 @@ struct ReportProblemScreen {
   std::string reportText;
   std::optional<std::string> failureText;
   bool sending = false;
+  // A build without a report service: the notice that says so, and the
+  // Save button beside Copy Report (the primary one).
+  std::optional<std::string> noticeText;
+  std::optional<std::string> saveTitle;
 
   // The buttons at the trailing edge: the secondary one (Cancel, Edit; none
   // on the sent screen) and the primary one (Review Report, Send Report or
@@ -49,10 +53,13 @@ ReportProblemScreen reportProblemScreen(const ReportProblemModel& model, const L
                                         const CrashDateText& crashDate);
 
 // What a button or key does on a screen.
-enum class ReportProblemAction { none, closeWindow, review, edit, send };
+// copyReport and saveReport, like closeWindow, are the window's to do.
+enum class ReportProblemAction { none, closeWindow, review, edit, send, copyReport, saveReport };
 
 ReportProblemAction primaryAction(const ReportProblemScreen& screen);
 ReportProblemAction secondaryAction(const ReportProblemScreen& screen);
+// The Save button's: saveReport while it is shown.
+ReportProblemAction saveAction(const ReportProblemScreen& screen);
 
 // Return triggers the primary button and Escape the secondary one, each
 // only while enabled; while a send runs neither does anything.

@@ -23,6 +23,16 @@ inline constexpr LocalizedString kFormSubtitle{
     "Your report goes to the people making Orlune. It has what you write here and a few facts about the app, "
     "like its version and which permissions are on. Nothing Orlune recorded about your work is included.",
     ""};
+// A build without a report service says so, and the report is copied or
+// saved instead of sent.
+inline constexpr LocalizedString kFormSubtitleNoService{
+    "This build of Orlune can't send reports, so you can copy your report or save it to a file and share it "
+    "yourself. It has what you write here and a few facts about the app, like its version and which "
+    "permissions are on. Nothing Orlune recorded about your work is included.",
+    "This build of Orlune can't send reports, so you can copy your report or save it to a file and share it "
+    "yourself. It has what you write here and a few facts about the app, like its version and which "
+    "permissions are on. Nothing Orlune recorded about your work is included.",
+    "Report window subtitle in a build that has no report service."};
 inline constexpr LocalizedString kWhatHappened{"What happened?", "What happened?", ""};
 inline constexpr LocalizedString kExpected{"What did you expect to happen?", "What did you expect to happen?",
                                            ""};
@@ -41,6 +51,27 @@ inline constexpr LocalizedString kReviewTitle{"Check your report", "Check your r
 inline constexpr LocalizedString kReviewSubtitle{
     "This is exactly what will be sent, and how it will read when it arrives.",
     "This is exactly what will be sent, and how it will read when it arrives.", ""};
+inline constexpr LocalizedString kReviewSubtitleNoService{
+    "This is the whole report, as it reads when you share it.",
+    "This is the whole report, as it reads when you share it.",
+    "Report review subtitle in a build that has no report service."};
+inline constexpr LocalizedString kNoService{
+    "This build of Orlune has no report service, so nothing is sent. Copy the report or save it to a file.",
+    "This build of Orlune has no report service, so nothing is sent. Copy the report or save it to a file.",
+    "Report review notice in a build that has no report service."};
+inline constexpr LocalizedString kCopyReport{"Copy Report", "Copy Report",
+                                             "Report review button: copies the report text."};
+inline constexpr LocalizedString kSaveReport{"Save to File\u2026", "Save to File\u2026",
+                                             "Report review button: saves the report text to a file."};
+inline constexpr LocalizedString kReportCopied{"The report is on the clipboard.",
+                                               "The report is on the clipboard.",
+                                               "Report review notice after Copy Report."};
+inline constexpr LocalizedString kReportSaved{"The report is saved in %@.", "The report is saved in %@.",
+                                              "Report review notice after saving. Placeholder: file name."};
+inline constexpr LocalizedString kReportNotSaved{
+    "Orlune couldn't save the report there. Choose another place.",
+    "Orlune couldn't save the report there. Choose another place.",
+    "Report review notice when the report file could not be written."};
 inline constexpr LocalizedString kEdit{"Edit", "Edit", ""};
 inline constexpr LocalizedString kSendReport{"Send Report", "Send Report", ""};
 inline constexpr LocalizedString kTryAgain{"Try Again", "Try Again", ""};

@@ -1,5 +1,8 @@
 #include "ui/onboarding/onboarding_cards.h"
 
+#include "capture/front_window_coverage_texts.h"
+#include "ui/components/calendar_source_texts.h"
+
 namespace orlune {
 
 namespace {
@@ -36,6 +39,10 @@ const LocalizedString kOnDetail{
     "Assistive technologies are on and your timeline is being built. Nothing else needs "
     "setting up.",
     "Onboarding permission: granted"};
+
+const LocalizedString kPartlyTitle{
+    "onboarding.permission.partlyTitle", "Recording is on, but some windows can\xE2\x80\x99t be seen",
+    "Onboarding permission: recording, on a desktop that names only some windows"};
 
 const LocalizedString kCalendarOffTitle{"onboarding.calendar.offTitle", "Calendar is off",
                                         "Onboarding Calendar: before the person chooses"};
@@ -76,6 +83,27 @@ const LocalizedString kRefusedDetail{"onboarding.calendar.refusedDetail",
                                      "Onboarding Calendar: how to allow access after refusing"};
 const LocalizedString kChooseFolder{"onboarding.calendar.chooseFolder", "Choose Calendar Folder",
                                     "Onboarding Calendar: opens the calendar folder chooser"};
+const LocalizedString kDesktopWillRead{
+    "onboarding.calendar.desktopWillRead",
+    "Orlune will read your desktop's calendars: those of GNOME Calendar, Evolution and your online accounts. "
+    "Nothing is read until you choose this.",
+    "Onboarding Calendar: what happens on turning it on, with the desktop's calendars"};
+const LocalizedString kDesktopWaiting{"onboarding.calendar.desktopWaiting",
+                                      "Orlune is reading your desktop's calendars.",
+                                      "Onboarding Calendar: waiting detail, with the desktop's calendars"};
+const LocalizedString kCheckCalendarAgain{"onboarding.calendar.checkAgain", "Check Again",
+                                          "Onboarding Calendar: reads the desktop's calendars again"};
+const LocalizedString kUnreadableBefore{"onboarding.calendar.unreadableBefore",
+                                        "%@ You can turn Calendar on anyway, or choose a calendar folder.",
+                                        "Onboarding Calendar: before choosing, the calendars cannot be read. "
+                                        "Placeholder: the sentence naming what "
+                                        "cannot be read"};
+const LocalizedString kUnreadableRefused{
+    "onboarding.calendar.unreadableRefused",
+    "%@ Choose where your calendars are under Settings → Permissions. Until then, meetings are still noticed "
+    "from Zoom, Teams, Webex, and Meet.",
+    "Onboarding Calendar: how to let Orlune read the calendars. Placeholder: the sentence naming what cannot "
+    "be read"};
 
 const LocalizedString kLoginOn{"onboarding.startup.on", "Orlune opens quietly in the tray when you log in.",
                                "Onboarding startup: login item on"};
@@ -88,13 +116,15 @@ const LocalizedString kLoginOff{"onboarding.startup.off",
 
 }  // namespace
 
-OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state) {
+OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state,
+                                                  FrontWindowCoverage coverage) {
   using S = RecordingController::State;
   if (!state) return OnboardingPermissionCard::consent;
   switch (*state) {
     case S::recording:
     case S::paused:
-      return OnboardingPermissionCard::recordingOn;
+      return coverage == FrontWindowCoverage::complete ? OnboardingPermissionCard::recordingOn
+                                                       : OnboardingPermissionCard::recordingOnPartly;
     case S::needsPermission:
     case S::awaitingPermission:
       return OnboardingPermissionCard::accessibilityOff;
@@ -106,7 +136,8 @@ OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingControl
   return OnboardingPermissionCard::consent;
 }
 
-OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController) {
+OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController,
+                                               FrontWindowCoverage coverage) {
   using A = OnboardingCardAction;
   switch (card) {
     case OnboardingPermissionCard::consent:
@@ -126,16 +157,39 @@ OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bo
                {&kCheckAgain, A::checkAgain, true, true}}};
     case OnboardingPermissionCard::recordingOn:
       return {IconGlyph::circleCheck, OnboardingCardTint::green, &kOnTitle, &kOnDetail, {}};
+    case OnboardingPermissionCard::recordingOnPartly: {
+      const LocalizedString* detail = frontWindowCoverageCallout(coverage);
+      return {IconGlyph::triangleAlert,
+              OnboardingCardTint::yellow,
+              &kPartlyTitle,
+              detail ? detail : &kOnDetail,
+              {}};
+    }
   }
   return {};
 }
 
 OnboardingCard onboardingCalendarCard(OnboardingCalendarState state,
                                       std::optional<CalendarPermissionState> permission,
-                                      bool hasCalendarService, bool canOpenCalendarSettings) {
+                                      bool hasCalendarService, bool canOpenCalendarSettings,
+                                      const CalendarSourceName& source, const Localizer& localizer) {
   using A = OnboardingCardAction;
+  const bool desktop = source.kind == CalendarSourceName::Kind::desktop;
+  const std::string unreadable = calendarUnreadableSentence(source, localizer);
   switch (state) {
     case OnboardingCalendarState::beforeChoosing: {
+      if (desktop) {
+        // The desktop's calendars, with a folder as the other choice.
+        OnboardingCard card{IconGlyph::calendar,
+                            OnboardingCardTint::indigo,
+                            &kCalendarOffTitle,
+                            &kDesktopWillRead,
+                            {{&kChooseFolder, A::chooseCalendarFolder, false, canOpenCalendarSettings},
+                             {&kTurnOnCalendar, A::turnOnCalendar, true, hasCalendarService}}};
+        if (permission == CalendarPermissionState::denied)
+          card.detailText = localizer.format(kUnreadableBefore, {unreadable});
+        return card;
+      }
       const LocalizedString* detail = &kWillAsk;
       switch (calendarBeforeChoosingDetail(permission)) {
         case CalendarBeforeChoosingDetail::alreadyAllowed:
@@ -154,15 +208,24 @@ OnboardingCard onboardingCalendarCard(OnboardingCalendarState state,
               {{&kTurnOnCalendar, A::turnOnCalendar, true, hasCalendarService}}};
     }
     case OnboardingCalendarState::waiting:
-      return {IconGlyph::clock, OnboardingCardTint::indigo, &kWaitingTitle, &kWaitingDetail, {}};
+      return {IconGlyph::clock,
+              OnboardingCardTint::indigo,
+              &kWaitingTitle,
+              desktop ? &kDesktopWaiting : &kWaitingDetail,
+              {}};
     case OnboardingCalendarState::granted:
       return {IconGlyph::circleCheck, OnboardingCardTint::green, &kGrantedTitle, &kGrantedDetail, {}};
-    case OnboardingCalendarState::refused:
-      return {IconGlyph::triangleAlert,
-              OnboardingCardTint::yellow,
-              &kRefusedTitle,
-              &kRefusedDetail,
-              {{&kChooseFolder, A::openCalendarSettings, false, canOpenCalendarSettings}}};
+    case OnboardingCalendarState::refused: {
+      OnboardingCard card{IconGlyph::triangleAlert,
+                          OnboardingCardTint::yellow,
+                          &kRefusedTitle,
+                          &kRefusedDetail,
+                          {{&kChooseFolder, A::chooseCalendarFolder, false, canOpenCalendarSettings}},
+                          localizer.format(kUnreadableRefused, {unreadable})};
+      if (desktop)
+        card.buttons.push_back({&kCheckCalendarAgain, A::checkCalendarAgain, true, hasCalendarService});
+      return card;
+    }
   }
   return {};
 }

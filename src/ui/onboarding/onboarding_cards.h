@@ -2,9 +2,12 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "base/localization.h"
+#include "calendar/calendar_source_name.h"
+#include "capture/front_window_coverage.h"
 #include "capture/recording/recording_controller.h"
 #include "services/login_item/login_item_controlling.h"
 #include "ui/onboarding/onboarding_calendar.h"
@@ -20,7 +23,9 @@ enum class OnboardingCardAction : std::uint8_t {
   openAccessibilitySettings,
   checkAgain,
   turnOnCalendar,
-  openCalendarSettings
+  openCalendarSettings,
+  chooseCalendarFolder,
+  checkCalendarAgain
 };
 
 struct OnboardingCardButton {
@@ -38,16 +43,32 @@ struct OnboardingCard {
   const LocalizedString* title = nullptr;
   const LocalizedString* detail = nullptr;
   std::vector<OnboardingCardButton> buttons;
+  std::optional<std::string> detailText;  // in place of `detail`, already looked up
 };
 
-// The permission screen's cards, chosen by the recording state.
-enum class OnboardingPermissionCard : std::uint8_t { consent, checking, accessibilityOff, recordingOn };
-OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingController::State> state);
-OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController);
+// The permission screen's cards, chosen by the recording state and, once
+// recording, by how much of what is in front the desktop names.
+enum class OnboardingPermissionCard : std::uint8_t {
+  consent,
+  checking,
+  accessibilityOff,
+  recordingOn,
+  recordingOnPartly
+};
+OnboardingPermissionCard onboardingPermissionCard(
+    std::optional<RecordingController::State> state,
+    FrontWindowCoverage coverage = FrontWindowCoverage::complete);
+OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController,
+                                               FrontWindowCoverage coverage = FrontWindowCoverage::complete);
 
+// `source` is where the calendars are read from: the desktop's calendars
+// are offered with a calendar folder as the other choice; calendars that
+// cannot be read are named.
 OnboardingCard onboardingCalendarCard(OnboardingCalendarState state,
                                       std::optional<CalendarPermissionState> permission,
-                                      bool hasCalendarService, bool canOpenCalendarSettings);
+                                      bool hasCalendarService, bool canOpenCalendarSettings,
+                                      const CalendarSourceName& source = {},
+                                      const Localizer& localizer = Localizer());
 
 // "Start at login" shows on while enabled or awaiting approval.
 bool onboardingStartAtLoginOn(LoginItemStatus status);

@@ -43,6 +43,10 @@ std::optional<RecordingController::State> OnboardingFlow::recordingState() const
   return services_.recordingState();
 }
 
+FrontWindowCoverage OnboardingFlow::frontWindowCoverage() const {
+  return services_.frontWindowCoverage ? services_.frontWindowCoverage() : FrontWindowCoverage::complete;
+}
+
 std::optional<CalendarPermissionState> OnboardingFlow::calendarPermission() const {
   if (!services_.calendarPermission) return std::nullopt;
   return services_.calendarPermission();
@@ -124,19 +128,60 @@ void OnboardingFlow::setStartAtLogin(bool on) {
   });
 }
 
+CalendarSourceName OnboardingFlow::calendarSource() const {
+  return services_.calendarSource ? services_.calendarSource() : CalendarSourceName{};
+}
+
 void OnboardingFlow::turnOnCalendar() {
+  if (!services_.turnOnCalendar) return;
+  const bool readsFolder = calendarSource().kind == CalendarSourceName::Kind::folder;
+  if (readsFolder && calendarPermission() != CalendarPermissionState::granted) {
+    if (services_.chooseCalendarFolder) return chooseCalendarFolder();
+    // Without a chooser of its own the flow turns Calendar on and lets
+    // the settings choose.
+    enableCalendar();
+    return openCalendarSettings();
+  }
+  enableCalendar();
+}
+
+void OnboardingFlow::enableCalendar() {
   if (!services_.turnOnCalendar) return;
   calendarEnabled_ = true;
   calendarAskedHere_ = true;
   services_.turnOnCalendar();
   changed();
-  if (calendarPermission() != CalendarPermissionState::granted) openCalendarSettings();
 }
 
 void OnboardingFlow::openCalendarSettings() {
   // A copy: the chooser may run a nested event loop the flow does not
   // outlive.
   if (auto open = services_.openCalendarSettings) open();
+}
+
+void OnboardingFlow::chooseCalendarFolder() {
+  // A copy, as above; the answer finds the flow only while it lives.
+  auto choose = services_.chooseCalendarFolder;
+  if (!choose) return openCalendarSettings();
+  std::weak_ptr<OnboardingFlow*> weak = self_;
+  choose([weak](bool chosen) {
+    auto self = weak.lock();
+    if (!self || !*self || !chosen) return;
+    OnboardingFlow& flow = **self;
+    if (!flow.calendarEnabled_) {
+      flow.enableCalendar();
+    } else if (flow.services_.startCalendar) {
+      flow.services_.startCalendar();
+    }
+    if (flow.services_.refreshCalendarPermission) flow.services_.refreshCalendarPermission();
+    flow.changed();
+  });
+}
+
+void OnboardingFlow::checkCalendarAgain() {
+  if (services_.checkCalendarAgain) services_.checkCalendarAgain();
+  if (services_.refreshCalendarPermission) services_.refreshCalendarPermission();
+  changed();
 }
 
 void OnboardingFlow::setRecordingOn() {

@@ -38,6 +38,7 @@ class OnboardingFlow {
   std::optional<RecordingController::State> recordingState() const;
   bool recordingReady() const { return onboardingRecordingReady(recordingState()); }
   std::optional<CalendarPermissionState> calendarPermission() const;
+  FrontWindowCoverage frontWindowCoverage() const;
   OnboardingCalendarState calendarState() const;
   OnboardingPrimaryButton primaryButton() const;
   bool hasLoginItem() const { return static_cast<bool>(services_.setStartAtLogin); }
@@ -55,10 +56,17 @@ class OnboardingFlow {
   void setUsageData(bool on);
   // Registers or unregisters the login item; the status is read after.
   void setStartAtLogin(bool on);
-  // Switches the calendar service on and, while no readable calendar
-  // folder is known, lets the user choose one.
+  // Switches the calendar service on. Where the calendars are a folder and
+  // none can be read yet, the user chooses one first: cancelling the
+  // chooser leaves Calendar off, and the card offers it again.
   void turnOnCalendar();
   void openCalendarSettings();
+  // Reads a calendar folder chosen now from then on, switching Calendar on
+  // once one was chosen.
+  void chooseCalendarFolder();
+  // Reads the desktop's calendars again.
+  void checkCalendarAgain();
+  CalendarSourceName calendarSource() const;
   void setRecordingOn();
   void recheckPermission();
   void openAccessibilitySettings();
@@ -70,6 +78,7 @@ class OnboardingFlow {
  private:
   void changed();
   void screenChanged();
+  void enableCalendar();
 
   OnboardingServices services_;
   std::function<void()> onFinish_;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 
+#include "calendar/calendar_source_name.h"
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
 #include "services/login_item/login_item_controlling.h"
@@ -30,9 +31,12 @@ struct OnboardingServices {
   // choice whose read failed), and the usage-data switch's write.
   std::function<void(std::function<void(bool usageData, bool calendar)>)> loadChoices;
   std::function<void(bool on, std::function<void(bool stored)>)> storeUsageData;
+  // Whether this build counts and sends usage data (it has an analytics
+  // key); when not, the switch is off and disabled and its row says why.
+  bool usageCountsAvailable = true;
 
-  // The calendar service: switching it on (which asks for a calendar
-  // folder when none can be read), the stored switch, and its start-up.
+  // The calendar service: switching it on, the stored switch, and its
+  // start-up.
   std::function<void()> turnOnCalendar;
   std::function<void(std::function<void(bool storedOn)>)> readCalendarStoredOn;
   std::function<void()> startCalendar;
@@ -40,8 +44,16 @@ struct OnboardingServices {
   // The permission monitor's calendar permission, its refresh, and where
   // the calendar access is changed.
   std::function<CalendarPermissionState()> calendarPermission;
+  // How much of what is in front the desktop names (absent: everything).
+  std::function<FrontWindowCoverage()> frontWindowCoverage;
   std::function<void()> refreshCalendarPermission;
   std::function<void()> openCalendarSettings;
+  // Where the calendars are read from (absent: a calendar folder); the
+  // desktop's folder chooser, answering whether a folder was chosen (and
+  // stored, to be read from then on); reading the calendars again.
+  std::function<CalendarSourceName()> calendarSource;
+  std::function<void(std::function<void(bool chosen)>)> chooseCalendarFolder;
+  std::function<void()> checkCalendarAgain;
 
   // Calls `changed` on the main thread after each change of the recording
   // state or of the published permissions; the answer ends that (called

@@ -21,6 +21,11 @@ const LocalizedString usageDataDetail{
     "and "
     "never includes any data or metrics about your applications or websites used.",
     "Onboarding privacy and Settings → Privacy: what the usage data toggle sends"};
+const LocalizedString usageDataUnavailable{
+    "privacy.usageData.unavailable",
+    "This build of Orlune has no analytics service, so it counts and sends no usage data and this switch "
+    "stays off.",
+    "Onboarding privacy: the usage data row in a build without an analytics key"};
 const LocalizedString startAtLogin{"onboarding.startup.toggle", "Start at login",
                                    "Onboarding startup: toggle"};
 const LocalizedString pictureLabel{"onboarding.picture.label", "Orlune showing example data.",

@@ -51,6 +51,7 @@ extern const LocalizedString skipTheRest;
 extern const LocalizedString openHistoryWith;
 extern const LocalizedString usageDataTitle;
 extern const LocalizedString usageDataDetail;
+extern const LocalizedString usageDataUnavailable;
 extern const LocalizedString startAtLogin;
 extern const LocalizedString pictureLabel;
 extern const LocalizedString splashLabel;

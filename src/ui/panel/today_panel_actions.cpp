@@ -18,10 +18,9 @@ void openTodayPanelDestination(const TodayPanelActions& actions, const TodayPane
 
 std::optional<TodayPanelCalendarAction> todayPanelCalendarAction(const TodayRestOfDay& rest) {
   if (rest.kind != TodayRestOfDay::Case::unavailable) return std::nullopt;
-  if (rest.reason == TodayCalendarUnavailable::calendarOff)
+  if (rest.reason == TodayCalendarUnavailable::calendarOff ||
+      rest.reason == TodayCalendarUnavailable::revoked)
     return TodayPanelCalendarAction::openCalendarSettings;
-  if (rest.reason == TodayCalendarUnavailable::revoked)
-    return TodayPanelCalendarAction::openSystemCalendarSettings;
   return std::nullopt;
 }
 

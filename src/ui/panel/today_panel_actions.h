@@ -31,8 +31,9 @@ struct TodayPanelActions {
 void openTodayPanelDestination(const TodayPanelActions& actions, const TodayPanelDestination& destination);
 
 // The rest strip's calendar action: the program's calendar settings while
-// its calendar is off, the desktop's calendar settings after access was
-// revoked; none in every other state.
+// its calendar is off, and when its calendars cannot be read (where they
+// are read from is chosen there, on this desktop); none in every other
+// state.
 enum class TodayPanelCalendarAction : std::uint8_t { openCalendarSettings, openSystemCalendarSettings };
 std::optional<TodayPanelCalendarAction> todayPanelCalendarAction(const TodayRestOfDay& rest);
 void runTodayPanelCalendarAction(const TodayPanelActions& actions, TodayPanelCalendarAction action);

@@ -10,6 +10,7 @@
 #include "stores/day_store.h"
 #include "stores/day_store_snapshot_reader.h"
 #include "stores/today_panel_store.h"
+#include "ui/components/calendar_source_texts.h"
 #include "ui/worksummary/work_category_name.h"
 
 namespace orlune {
@@ -91,12 +92,6 @@ constexpr LocalizedString kPanelCalendarChecking{
 constexpr LocalizedString kPanelCalendarStale{
     "Calendar changed since it was last read.", "Calendar changed since it was last read.",
     "Today panel Rest of today: the latest Calendar read is out of date"};
-constexpr LocalizedString kPanelCalendarRevoked{
-    "Calendar access is off in System Settings.", "Calendar access is off in your desktop's settings.",
-    "Today panel Rest of today: Calendar access was revoked in the desktop's settings"};
-constexpr LocalizedString kPanelCalendarFailed{"Calendar could not be checked.",
-                                               "Calendar could not be checked.",
-                                               "Today panel Rest of today: the Calendar read failed"};
 constexpr LocalizedString kPanelPickBackUpDetail{
     "%@ of focus, cut off by %@", "%@ of focus, cut off by %@",
     "Today panel Pick back up: how long the work held and what interrupted it. Placeholders: duration, "
@@ -161,10 +156,12 @@ TodayPanelPresentation TodayPanelPresentation::build(const Inputs& inputs,
   out.workHoursOver = panelWorkHoursOver(snapshot, inputs.calendar);
   out.noStreamsYet = inputs.hasLoaded && !inputs.hasAnyStream;
   out.recordingPaused = inputs.recordingPaused;
+  out.saveStatus = inputs.saveStatus;
   out.now = snapshot.now;
   out.calendar = inputs.calendar;
   out.locale = inputs.locale;
   out.localizer = inputs.localizer;
+  out.calendarSource = inputs.calendarSource;
 
   std::map<std::int64_t, std::string> names;
   std::set<std::int64_t> composite;
@@ -188,7 +185,8 @@ TodayPanelPresentation TodayPanelPresentation::build(const DayStore& dayStore, T
                                                      std::int64_t now, TodayPanelNarrationMemory& memory,
                                                      bool recordingPaused, const Calendar& calendar,
                                                      std::string locale,
-                                                     std::shared_ptr<const Localizer> localizer) {
+                                                     std::shared_ptr<const Localizer> localizer,
+                                                     CalendarSourceName calendarSource) {
   Inputs inputs;
   inputs.snapshot = DaySnapshot::live(DayStoreSnapshotReader(dayStore), panelStore, now);
   inputs.streams = dayStore.streams();
@@ -196,9 +194,11 @@ TodayPanelPresentation TodayPanelPresentation::build(const DayStore& dayStore, T
   inputs.hasLoaded = panelStore.hasLoaded();
   inputs.hasAnyStream = panelStore.hasAnyStream();
   inputs.recordingPaused = recordingPaused;
+  inputs.saveStatus = dayStore.recordingSaveStatus();
   inputs.calendar = calendar;
   inputs.locale = std::move(locale);
   inputs.localizer = std::move(localizer);
+  inputs.calendarSource = std::move(calendarSource);
   return build(inputs, memory);
 }
 
@@ -388,7 +388,9 @@ std::optional<std::string> TodayPanelPresentation::barAccessibilityLabel() const
 std::optional<std::string> TodayPanelPresentation::everythingElseText() const {
   if (!model.work || !model.work->everythingElse) return std::nullopt;
   const auto& rest = *model.work->everythingElse;
-  if (rest.subjectCount < 1)
+  // "+3 more" follows the rows it adds to; with no row listed, the bar's one
+  // piece and this line are the whole day's time.
+  if (rest.subjectCount < 1 || model.work->rows.empty())
     return strings().format(kPanelEverythingElse, {compactDuration(rest.ms, strings())});
   return strings().format(kPanelMoreSubjects, {static_cast<std::int64_t>(rest.subjectCount),
                                                compactDuration(rest.ms, strings())});
@@ -433,11 +435,10 @@ std::optional<TodayPanelRestLine> TodayPanelPresentation::restLine() const {
           text = &kPanelCalendarStale;
           break;
         case TodayCalendarUnavailable::revoked:
-          text = &kPanelCalendarRevoked;
-          break;
+          // What cannot be read, named as every page names it.
+          return TodayPanelRestLine{std::nullopt, calendarUnreadableSentence(calendarSource, strings())};
         case TodayCalendarUnavailable::failed:
-          text = &kPanelCalendarFailed;
-          break;
+          return TodayPanelRestLine{std::nullopt, calendarReadFailedSentence(calendarSource, strings())};
       }
       return TodayPanelRestLine{std::nullopt, strings().text(*text)};
     }

@@ -9,7 +9,9 @@
 
 #include "base/calendar.h"
 #include "base/localization.h"
+#include "calendar/calendar_source_name.h"
 #include "model/day/day_snapshot.h"
+#include "model/day/recording_save_status.h"
 #include "model/streams/stream_summary.h"
 #include "model/today/today_narration_text.h"
 #include "model/today/today_panel_model.h"
@@ -80,11 +82,15 @@ struct TodayPanelPresentation {
   bool workHoursOver = false;  // no working time remains today
   bool noStreamsYet = false;   // loaded, and no stream exists at all
   bool recordingPaused = false;
+  // While what is recorded cannot be saved: said in the narration's place.
+  std::optional<RecordingSaveStatus> saveStatus;
   std::int64_t now = 0;
   Calendar calendar = Calendar::utc();
   std::string locale;  // clock texts and month names; empty: the process's
   // The catalogue texts are looked up in; none: English.
   std::shared_ptr<const Localizer> localizer;
+  // Where the calendars are read from, named when they cannot be read.
+  CalendarSourceName calendarSource;
 
   bool operator==(const TodayPanelPresentation&) const = default;
 
@@ -96,16 +102,19 @@ struct TodayPanelPresentation {
     bool hasLoaded = false;
     bool hasAnyStream = false;
     bool recordingPaused = false;
+    std::optional<RecordingSaveStatus> saveStatus;
     Calendar calendar = Calendar::utc();
     std::string locale;
     std::shared_ptr<const Localizer> localizer;
+    CalendarSourceName calendarSource;
   };
   static TodayPanelPresentation build(const Inputs& inputs, TodayPanelNarrationMemory& memory);
   // Reads the two stores at now (main thread).
   static TodayPanelPresentation build(const DayStore& dayStore, TodayPanelStore& panelStore, std::int64_t now,
                                       TodayPanelNarrationMemory& memory, bool recordingPaused,
                                       const Calendar& calendar, std::string locale = {},
-                                      std::shared_ptr<const Localizer> localizer = nullptr);
+                                      std::shared_ptr<const Localizer> localizer = nullptr,
+                                      CalendarSourceName calendarSource = {});
 
   // ---- Derived texts and rows; pure.
   std::string headerText() const;

@@ -44,11 +44,6 @@ std::string panelFormatPattern(PanelPatternFormatter& cached, const char* patter
 
 }  // namespace
 
-std::string twelveHourClockText(std::int64_t ms, const Calendar& calendar) {
-  thread_local PanelPatternFormatter clock;
-  return panelFormatPattern(clock, "h:mm a", "en_US_POSIX", calendar.zoneIdentifier(), ms);
-}
-
 std::string englishOrdinalSuffix(std::int64_t n) {
   const std::int64_t r100 = n % 100;
   const std::int64_t r10 = n % 10;

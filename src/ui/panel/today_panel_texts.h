@@ -8,9 +8,7 @@
 
 namespace orlune {
 
-// A time of day as "h:mm a" in en_US_POSIX ("9:41 AM", an ASCII space),
-// in the calendar's zone, whatever the user's locale.
-std::string twelveHourClockText(std::int64_t ms, const Calendar& calendar);
+// Clock times are clockTimeText's (base/clock_text.h), on the user's clock.
 
 // "st", "nd", "rd" or "th" for an integer (11–13 and negatives take "th").
 std::string englishOrdinalSuffix(std::int64_t n);

@@ -13,22 +13,42 @@ double craftSideColumnWidth(double ideal, CraftContentRenderingMode mode) {
 
 }  // namespace
 
-CraftContentLayout craftContentLayout(double width, bool showsReview, CraftContentRenderingMode mode) {
+CraftContentLayout craftContentLayout(double width, bool showsReview, CraftContentRenderingMode mode,
+                                      bool hasLabelChart) {
+  using Chart = CraftContentLayout::Chart;
   CraftContentLayout layout;
   layout.showsSideColumn = showsReview;
   if (width >= 960) {
     layout.kind = CraftContentLayout::Kind::wide;
-    if (showsReview) layout.sideColumnWidth = craftSideColumnWidth(360, mode);
-    return layout;
-  }
-  if (showsReview && width >= 620) {
+    if (showsReview) {
+      const double room = width - 12 - kCraftWeekCanvasMinimumWidth;
+      layout.sideColumnWidth = mode == CraftContentRenderingMode::staticGallery
+                                   ? 360
+                                   : std::clamp(std::min(360.0, room), 300.0, 420.0);
+    }
+  } else if (showsReview && width >= 620) {
     layout.kind = CraftContentLayout::Kind::narrowSide;
     layout.sideColumnWidth = craftSideColumnWidth(std::min(0.48 * width, 360.0), mode);
-    return layout;
+  } else {
+    layout.kind = CraftContentLayout::Kind::narrowStacked;
+    if (showsReview) layout.sideColumnWidth = std::max(width, 0.0);
   }
-  layout.kind = CraftContentLayout::Kind::narrowStacked;
-  if (showsReview) layout.sideColumnWidth = std::max(width, 0.0);
+  if (showsReview) {
+    layout.chart = hasLabelChart ? Chart::firstInSideColumn : Chart::none;
+    layout.columnBeside = layout.kind != CraftContentLayout::Kind::narrowStacked;
+    layout.columnWidth = layout.sideColumnWidth;
+  } else if (hasLabelChart) {
+    const bool wide = layout.kind == CraftContentLayout::Kind::wide;
+    layout.chart = wide ? Chart::besideCanvas : Chart::underDay;
+    layout.columnBeside = wide;
+    layout.columnWidth = wide ? 300 : std::max(width, 0.0);
+  }
   return layout;
+}
+
+bool craftControlsFitOnOneLine(double available, double titleRowWidth, double filterBarWidth) {
+  if (filterBarWidth <= 0) return true;
+  return titleRowWidth + 20 + filterBarWidth <= available;
 }
 
 std::int64_t craftClampedCursor(const CraftContentModel& model) {

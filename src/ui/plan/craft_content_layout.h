@@ -16,6 +16,15 @@ struct CraftContentLayout {
   Kind kind = Kind::wide;
   bool showsSideColumn = false;
   double sideColumnWidth = 0;  // the side column's width; 0 without one
+  // Where the plan-label chart stands: first in the side column while the
+  // review shows; without it, beside the week canvas (300 wide) or under
+  // the day; nowhere without a chart.
+  enum class Chart { none, firstInSideColumn, besideCanvas, underDay };
+  Chart chart = Chart::none;
+  // Whether the column of the side column or chart stands beside the
+  // canvas (else under it).
+  bool columnBeside = false;
+  double columnWidth = 0;  // the side column's or the chart's width
   bool operator==(const CraftContentLayout&) const = default;
 };
 
@@ -23,8 +32,19 @@ struct CraftContentLayout {
 // review shown puts the day canvas and the side column side by side. The
 // side column's width is its ideal width (360, or min(0.48 × W, 360) side
 // by side), held between 300 and 420 in production and taken as it is in
-// the static gallery; stacked, it takes the full width.
-CraftContentLayout craftContentLayout(double width, bool showsReview, CraftContentRenderingMode mode);
+// the static gallery; stacked, it takes the full width. Wide, in
+// production the side column gives way to the canvas's least width (624)
+// down to 300, so from 960 on it always stands beside the canvas.
+CraftContentLayout craftContentLayout(double width, bool showsReview, CraftContentRenderingMode mode,
+                                      bool hasLabelChart = false);
+
+// The least width of the week canvas.
+inline constexpr double kCraftWeekCanvasMinimumWidth = 624;
+
+// Whether the PLAN header's title row and its filter bar fit side by side
+// (20 apart) in the room available; else the bar goes below the title. No
+// bar always fits.
+bool craftControlsFitOnOneLine(double available, double titleRowWidth, double filterBarWidth);
 
 // The cursor the review panel shows: the model's, clamped into the groups,
 // 0 without groups.

@@ -57,6 +57,7 @@ void CraftPageController::represent() {
   inputs.model = &model_;
   inputs.selectedDay = selectedDay_;
   inputs.calendar = deps_.calendar();
+  if (deps_.calendarSource) inputs.calendarSource = deps_.calendarSource();
   if (weekOffset_ < 1) inputs.otherWeekStart = craftWeekStartDay(deps_.nowMs(), inputs.calendar, weekOffset_);
   presentation_ = craftPagePresentation(inputs, deps_.localizer);
 }

@@ -34,9 +34,11 @@ class CraftPageController {
     std::function<Calendar()> calendar = [] { return Calendar::current(); };
     std::function<std::int64_t()> nowMs;
     std::function<void()> openCalendarSettings;
-    // Opens the calendar folder's section of Orlune's Settings, where the
-    // Linux calendar backend is configured.
+    // Opens the calendar row of Orlune's Settings, where the calendars this
+    // desktop reads (its calendar service, or a calendar folder) are chosen.
     std::function<void()> openSystemCalendarSettings;
+    // Where the calendars are read from; empty: a calendar folder.
+    std::function<CalendarSourceName()> calendarSource;
     const Logger* logger = nullptr;
   };
 

@@ -71,7 +71,7 @@ CraftPagePresentation craftPagePresentation(const CraftPageInputs& inputs, const
   CraftPagePresentation page;
   const auto& snapshot = *inputs.snapshot;
   const auto& model = *inputs.model;
-  page.readiness = craftReadiness(inputs.hasLoadedSnapshot, snapshot, localizer);
+  page.readiness = craftReadiness(inputs.hasLoadedSnapshot, snapshot, localizer, inputs.calendarSource);
   page.controls = craftControls(inputs, page.readiness, localizer);
   page.selectedDay = inputs.selectedDay.value_or(model.initialSelectedDay());
   if (inputs.weekOffset < 1) return page;  // this and past weeks: their own content

@@ -6,6 +6,7 @@
 
 #include "base/calendar.h"
 #include "base/localization.h"
+#include "calendar/calendar_source_name.h"
 #include "ui/plan/craft_content_model.h"
 #include "ui/plan/craft_filter_bar_model.h"
 #include "ui/plan/craft_readiness.h"
@@ -55,6 +56,7 @@ struct CraftPageInputs {
   std::optional<std::string> selectedDay;
   std::string otherWeekStart;  // the Monday shown when the offset is below 1
   Calendar calendar = Calendar::utc();
+  CalendarSourceName calendarSource;  // named when the calendars cannot be read
 };
 
 CraftPagePresentation craftPagePresentation(const CraftPageInputs& inputs, const Localizer& localizer);

@@ -1,14 +1,16 @@
 #include "ui/plan/craft_readiness.h"
 
 #include "database/days/duration_labels.h"
+#include "ui/components/calendar_source_texts.h"
 
 namespace orlune {
 
 namespace {
 
-// The plan is blocked by a calendar that the Linux backend reads from a
-// folder of .ics files: "revoked" means that folder can no longer be read,
-// and its button opens the calendar folder in Orlune's Settings.
+// The plan is blocked by calendars that cannot be read ("revoked"): the page
+// names what cannot be read, the desktop's calendar service or the calendar
+// folder, as every page does, and its button opens the calendar row of
+// Orlune's Settings, where the calendars are chosen on this desktop.
 CraftUnavailablePresentation craftUnavailable(const Localizer& localizer, LocalizedString title,
                                               LocalizedString message, std::string systemImage,
                                               IconGlyph symbol, std::optional<LocalizedString> actionTitle,
@@ -26,7 +28,7 @@ CraftUnavailablePresentation craftUnavailable(const Localizer& localizer, Locali
 }  // namespace
 
 std::optional<CraftUnavailablePresentation> CraftUnavailablePresentation::calendar(
-    CalendarTruthStatus status, const Localizer& localizer) {
+    CalendarTruthStatus status, const Localizer& localizer, const CalendarSourceName& source) {
   switch (status) {
     case CalendarTruthStatus::off:
       return craftUnavailable(localizer,
@@ -56,20 +58,22 @@ std::optional<CraftUnavailablePresentation> CraftUnavailablePresentation::calend
           "arrow.clockwise", IconGlyph::rotateCw,
           LocalizedString{"Regenerate Draft", "Regenerate Draft", "Craft button: rebuilds the plan"},
           CraftReadinessAction::regenerateDraft);
-    case CalendarTruthStatus::revoked:
-      return craftUnavailable(
+    case CalendarTruthStatus::revoked: {
+      auto presentation = craftUnavailable(
           localizer,
-          {"Calendar folder can't be read", "Calendar folder can't be read",
-           "Craft: the calendar folder can no longer be read"},
-          {"Choose a readable calendar folder in Orlune Settings to review or finish this plan.",
-           "Choose a readable calendar folder in Orlune Settings to review or finish this plan.",
-           "Craft: what to do after the calendar folder became unreadable"},
+          {"Calendar can't be read", "Calendar can't be read", "Craft: the calendars can no longer be read"},
+          {"Choose your calendars in Settings → Permissions to review or finish this plan.",
+           "Choose your calendars in Settings → Permissions to review or finish this plan.",
+           "Craft: what to do after the calendars became unreadable, after the sentence naming them"},
           "lock.slash", IconGlyph::circleX,
           LocalizedString{"Open Calendar Settings", "Open Calendar Settings",
-                          "Craft button: opens the calendar folder in Orlune's Settings"},
+                          "Craft button: opens the calendar row of Orlune's Settings"},
           CraftReadinessAction::openSystemCalendarSettings);
-    case CalendarTruthStatus::failed:
-      return craftUnavailable(
+      presentation.message = calendarUnreadableSentence(source, localizer) + " " + presentation.message;
+      return presentation;
+    }
+    case CalendarTruthStatus::failed: {
+      auto presentation = craftUnavailable(
           localizer,
           {"Calendar could not be checked", "Calendar could not be checked",
            "Craft: the Calendar check failed"},
@@ -79,6 +83,9 @@ std::optional<CraftUnavailablePresentation> CraftUnavailablePresentation::calend
           "exclamationmark.triangle", IconGlyph::triangleAlert,
           LocalizedString{"Try Again", "Try Again", "Craft button: retries the Calendar check"},
           CraftReadinessAction::retryCalendar);
+      presentation.message = calendarReadFailedSentence(source, localizer) + " " + presentation.message;
+      return presentation;
+    }
   }
   return std::nullopt;
 }
@@ -118,9 +125,9 @@ CraftUnavailablePresentation CraftUnavailablePresentation::noSuggestions(const L
 }
 
 CraftReadinessPresentation craftReadiness(bool hasLoadedSnapshot, const CraftReviewSnapshot& snapshot,
-                                          const Localizer& localizer) {
+                                          const Localizer& localizer, const CalendarSourceName& source) {
   if (!hasLoadedSnapshot) return CraftReadinessPresentation::loading();
-  if (auto calendar = CraftUnavailablePresentation::calendar(snapshot.calendarStatus, localizer)) {
+  if (auto calendar = CraftUnavailablePresentation::calendar(snapshot.calendarStatus, localizer, source)) {
     return CraftReadinessPresentation::blockedBy(std::move(*calendar));
   }
   if (snapshot.mode.kind == CraftReviewMode::Kind::stale) {

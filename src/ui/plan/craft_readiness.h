@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/localization.h"
+#include "calendar/calendar_source_name.h"
 #include "database/records/calendar_status.h"
 #include "model/planning/craft_review_snapshot.h"
 #include "ui/theme/icon_glyph.h"
@@ -31,8 +32,10 @@ struct CraftUnavailablePresentation {
   bool operator==(const CraftUnavailablePresentation&) const = default;
 
   // Why the calendar keeps the plan back; none when its status is ready.
+  // `source` names where the calendars are read from.
   static std::optional<CraftUnavailablePresentation> calendar(CalendarTruthStatus status,
-                                                              const Localizer& localizer);
+                                                              const Localizer& localizer,
+                                                              const CalendarSourceName& source = {});
   // The draft no longer matches the user's schedule or work patterns.
   static CraftUnavailablePresentation staleDraft(const Localizer& localizer);
   // No draft has been prepared.
@@ -59,7 +62,7 @@ struct CraftReadinessPresentation {
 // status wins over the draft's mode; then a stale draft blocks; otherwise
 // ready.
 CraftReadinessPresentation craftReadiness(bool hasLoadedSnapshot, const CraftReviewSnapshot& snapshot,
-                                          const Localizer& localizer);
+                                          const Localizer& localizer, const CalendarSourceName& source = {});
 
 // A banner over the week while the week stays visible.
 struct CraftNoticePresentation {

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/clock_text.h"
+
 namespace orlune {
 
 namespace {
@@ -58,7 +60,11 @@ CraftScheduleClockEntry* craftScheduleClock(const std::string& pattern, std::str
 }  // namespace
 
 std::string craftScheduleTimeText(std::int64_t minute, const Localizer& localizer, std::string_view locale) {
-  CraftScheduleClockEntry* clock = craftScheduleClock(localizer.text(kCraftScheduleTimePattern), locale);
+  // A translation's pattern when one is loaded, else the user's clock.
+  CraftScheduleClockEntry* clock = craftScheduleClock(localizer.translates(kCraftScheduleTimePattern.key)
+                                                          ? localizer.text(kCraftScheduleTimePattern)
+                                                          : clockMinutePattern(),
+                                                      locale);
   if (clock == nullptr) return {};
   const auto ofDay = static_cast<std::size_t>(((minute % 1440) + 1440) % 1440);
   std::optional<std::string>& text = clock->texts[ofDay];

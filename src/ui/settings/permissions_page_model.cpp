@@ -1,9 +1,20 @@
 #include "ui/settings/permissions_page_model.h"
 
+#include "ui/components/calendar_source_texts.h"
+
 namespace orlune {
 
+std::string permissionsCalendarUnreadableCallout(const CalendarSourceName& source,
+                                                 const Localizer& localizer) {
+  // "Orlune can't read …" continues the callout's "Calendar is on, but".
+  return localizer.format(
+      permissions_texts::kCalendarUnreadable,
+      {calendarUnreadableSentence(source, localizer), calendarUnreadableRemedy(source, localizer)});
+}
+
 PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calendarEnabled,
-                                          CalendarPermissionState calendarPermission, bool peopleEnabled) {
+                                          CalendarPermissionState calendarPermission, bool peopleEnabled,
+                                          FrontWindowCoverage coverage) {
   using namespace permissions_texts;
   using P = CalendarPermissionState;
   PermissionsPageState state;
@@ -28,10 +39,11 @@ PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calend
     }
   }
   state.eraseRow = peopleEnabled;
+  state.frontWindowCallout = frontWindowCoverageCallout(coverage);
   // Above the calendar and people rows, and above each callout and the
   // erase row.
-  state.dividers =
-      2 + (state.accessibilityCallout ? 1 : 0) + (state.calendarCallout ? 1 : 0) + (state.eraseRow ? 1 : 0);
+  state.dividers = 2 + (state.accessibilityCallout ? 1 : 0) + (state.frontWindowCallout ? 1 : 0) +
+                   (state.calendarCallout ? 1 : 0) + (state.eraseRow ? 1 : 0);
   return state;
 }
 

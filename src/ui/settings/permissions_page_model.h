@@ -1,17 +1,21 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "base/localization.h"
+#include "calendar/calendar_source_name.h"
+#include "capture/front_window_coverage.h"
+#include "capture/front_window_coverage_texts.h"
 #include "capture/recording/permission_monitor.h"
 #include "ui/theme/theme_color.h"
 
 namespace orlune {
 
 // The Permissions page's texts. On this desktop accessibility reads are
-// AT-SPI's, the calendars are a vdir folder the user chooses and people's
-// photos come from a vCard folder.
+// AT-SPI's, the calendars are the desktop's calendar service or a vdir
+// folder the user chooses, and people's photos come from a vCard folder.
 namespace permissions_texts {
 inline constexpr LocalizedString kAccessibility{"Accessibility", "Accessibility", "Permissions: row label"};
 inline constexpr LocalizedString kAccessibilityDescription{
@@ -34,14 +38,21 @@ inline constexpr LocalizedString kCalendar{"Calendar", "Calendar", "Permissions:
 inline constexpr LocalizedString kCalendarDescription{
     "Matches meetings, powers calendar-aware insights, and lets Plan add only the focus holds you approve. "
     "Orlune never moves meetings or invites anyone. Calendar data stays local, though your calendar sync may "
-    "sync approved holds and their opaque duplicate-recovery markers. Turning this on reads the calendar "
-    "folder you choose.",
+    "sync approved holds and their opaque duplicate-recovery markers. Turning this on reads your desktop's "
+    "calendars or the calendar folder you choose.",
     "Matches meetings, powers calendar-aware insights, and lets Plan add only the focus holds you approve. "
     "Orlune never moves meetings or invites anyone. Calendar data stays local, though your calendar sync may "
-    "sync approved holds and their opaque duplicate-recovery markers. Turning this on reads the calendar "
-    "folder you choose.",
+    "sync approved holds and their opaque duplicate-recovery markers. Turning this on reads your desktop's "
+    "calendars or the calendar folder you choose.",
     "Permissions: calendar row description"};
 inline constexpr LocalizedString kGrantAccess{"Grant access", "Grant access", "Permissions: callout button"};
+inline constexpr LocalizedString kCheckAgain{"Check Again", "Check Again",
+                                             "Permissions: callout button that reads the calendars again"};
+inline constexpr LocalizedString kCalendarUnreadable{
+    "Calendar is on, but %@ No meetings are being matched until it can. %@",
+    "Calendar is on, but %@ No meetings are being matched until it can. %@",
+    "Permissions: callout while the calendars cannot be read. Placeholders: the sentence naming what cannot "
+    "be read, what to do about it"};
 inline constexpr LocalizedString kPeople{"People insights", "People insights", "Permissions: row label"};
 inline constexpr LocalizedString kPeopleDescription{
     "Stores the names your calendar and chats already show — locally, erasable, never in notifications — and "
@@ -69,14 +80,16 @@ inline constexpr LocalizedString kChooseCalendarFolder{"Choose Calendar Folder",
 inline constexpr std::string_view kWorking = "Working";
 inline constexpr std::string_view kNotEnabled = "Not enabled";
 inline constexpr std::string_view kNotGranted = "Not granted";
-inline constexpr std::string_view kNotAllowed = "Not allowed";
+inline constexpr std::string_view kNotAllowed = "Can't be read";
 inline constexpr std::string_view kCalendarNotChosenCallout =
     "Calendar is on, but no calendar folder has been chosen yet, so no meetings are being matched. Grant "
     "access to choose the folder your calendars sync to.";
-inline constexpr std::string_view kCalendarUnreadableCallout =
-    "Calendar is on, but Orlune cannot read the chosen calendar folder, so no meetings are being matched. "
-    "Make the folder readable, or grant access to another one.";
 }  // namespace permissions_texts
+
+// The callout while the calendars cannot be read, naming what cannot be
+// read as every page does.
+std::string permissionsCalendarUnreadableCallout(const CalendarSourceName& source,
+                                                 const Localizer& localizer);
 
 // A status word and its colour.
 struct PermissionStatus {
@@ -97,11 +110,14 @@ struct PermissionsPageState {
   std::optional<CalendarCallout> calendarCallout;
   bool eraseRow = false;
   int dividers = 0;
+  // Under the accessibility row: which windows the desktop leaves unseen.
+  const LocalizedString* frontWindowCallout = nullptr;
   bool operator==(const PermissionsPageState&) const = default;
 };
 
 PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calendarEnabled,
-                                          CalendarPermissionState calendarPermission, bool peopleEnabled);
+                                          CalendarPermissionState calendarPermission, bool peopleEnabled,
+                                          FrontWindowCoverage coverage = FrontWindowCoverage::complete);
 
 // Where a switch stands after the user moved it to `wanted`: there when the
 // write (or the service's call) stored it, else back where it was.

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "base/unicode_text.h"
-#include "ui/worksummary/search_folding.h"
+#include "model/work/search_folding.h"
 
 namespace orlune {
 

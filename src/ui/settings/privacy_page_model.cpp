@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "base/clock_text.h"
 #include "base/unicode_text.h"
 #include "database/days/day_labels.h"
 #include "services/usage/usage_sharing.h"
@@ -27,7 +28,7 @@ std::vector<LedgerRow> ledgerRows(const std::vector<EgressLogEntry>& entries, co
   for (const EgressLogGroup& group : EgressLogGroup::groups(entries)) {
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(group.timestamp.time_since_epoch()).count();
-    rows.push_back({group.id, group.host, group.purposes, clockText(ms, zone)});
+    rows.push_back({group.id, group.host, group.purposes, clockTimeText(ms, zone)});
   }
   return rows;
 }

@@ -27,6 +27,8 @@ inline constexpr LocalizedString kNoInstalledApps{"No installed apps found.", "N
 inline constexpr LocalizedString kNoExclusions{"No apps are excluded.", "No apps are excluded.",
                                                "Privacy: empty exclusion list"};
 inline constexpr LocalizedString kAdd{"Add", "Add", "Privacy: search result action"};
+inline constexpr LocalizedString kClearSearch{"Clear search", "Clear search",
+                                              "Privacy: spoken name of the search field's clear button"};
 inline constexpr LocalizedString kAddSpoken{"Add %@ to excluded apps", "Add %@ to excluded apps",
                                             "Privacy: search result, spoken; %@ is the app's name"};
 inline constexpr LocalizedString kRemove{"Remove", "Remove", "Privacy: exclusion row button"};
@@ -47,6 +49,17 @@ inline constexpr LocalizedString kUsageDescription{
     "This helps us understand how you navigate the app in order to make improvements. It is fully anonymized "
     "and never includes any data or metrics about your applications or websites used.",
     "Privacy and onboarding: usage data description"};
+// A build without an analytics key counts and sends nothing.
+inline constexpr LocalizedString kUsageUnavailable{
+    "This build of Orlune has no analytics service, so it counts and sends no usage data and this switch "
+    "stays off.",
+    "This build of Orlune has no analytics service, so it counts and sends no usage data and this switch "
+    "stays off.",
+    "Privacy: usage data description in a build without an analytics key"};
+inline constexpr LocalizedString kWhereUnavailable{
+    "Nowhere: this build sends no usage data. Every request Orlune does make is in the list below.",
+    "Nowhere: this build sends no usage data. Every request Orlune does make is in the list below.",
+    "Privacy: usage destination description in a build without an analytics key"};
 inline constexpr LocalizedString kWhere{"Where usage data goes", "Where usage data goes",
                                         "Privacy: usage destination label"};
 inline constexpr LocalizedString kWhereDescription{
@@ -94,7 +107,7 @@ struct LedgerRow {
   std::int64_t id = 0;
   std::string host;
   std::string purposes;
-  std::string clock;  // "HH:MM" in the zone, no date
+  std::string clock;  // the user's clock time in the zone ("9:30 AM"), no date
   bool operator==(const LedgerRow&) const = default;
 };
 std::vector<LedgerRow> ledgerRows(const std::vector<EgressLogEntry>& entries, const Calendar& zone);

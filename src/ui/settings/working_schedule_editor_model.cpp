@@ -48,14 +48,12 @@ WorkingScheduleEditorModel::WorkingScheduleEditorModel(const WorkingScheduleStat
     : stored_(stored),
       saveFailedText_(std::move(saveFailedText)),
       draft_(stored.schedule),
-      expectedRevision_(stored.evidenceCompatibleRevision),
       self_(std::make_shared<WorkingScheduleEditorModel*>(this)) {}
 
 WorkingScheduleEditorModel::~WorkingScheduleEditorModel() { *self_ = nullptr; }
 
 void WorkingScheduleEditorModel::startEditing() {
   draft_ = stored_.schedule;
-  expectedRevision_ = stored_.evidenceCompatibleRevision;
   saveError_.reset();
   editing_ = true;
 }
@@ -102,7 +100,7 @@ void WorkingScheduleEditorModel::setEndMinute(ISOWeekday day, int minute) {
 bool WorkingScheduleEditorModel::save(const Save& save, std::function<void()> changed) {
   if (validationMessage()) return false;
   ++saving_;
-  save(draft_, expectedRevision_,
+  save(draft_, expectedRevision(),
        [weak = std::weak_ptr<WorkingScheduleEditorModel*>(self_), changed = std::move(changed)](bool saved) {
          auto self = weak.lock();
          if (!self || *self == nullptr) return;
@@ -114,8 +112,6 @@ bool WorkingScheduleEditorModel::save(const Save& save, std::function<void()> ch
            model.draft_ = model.stored_.schedule;
          } else {
            model.saveError_ = model.saveFailedText_;
-           // Saving again after the message is a choice made knowingly.
-           model.expectedRevision_ = model.stored_.evidenceCompatibleRevision;
          }
          if (changed) changed();
        });

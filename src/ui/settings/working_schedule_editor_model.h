@@ -42,11 +42,11 @@ std::string scheduleDescriptionLine(const WorkingScheduleState& stored, const Wo
 std::optional<std::string> scheduleValidationMessage(const WorkingSchedule& draft);
 
 // The working-schedule editor's state: viewing the stored schedule, or
-// editing a draft of it. The revision the save expects is the one stored
-// when editing began, so a schedule saved elsewhere meanwhile is refused
-// instead of overwritten; after such a refusal the next Save expects the
-// revision stored by then (the user has been told and saves again on
-// purpose). Main thread only.
+// editing a draft of it. Each Save expects the revision stored when it
+// runs (the latest the store has delivered), so a change saved elsewhere
+// while editing does not make the first Save fail; the store's revision
+// check still decides between two saves in flight at once. Main thread
+// only.
 class WorkingScheduleEditorModel {
  public:
   // Saves the schedule expecting the revision; `done(saved)` runs on the
@@ -64,7 +64,8 @@ class WorkingScheduleEditorModel {
   bool isEditing() const { return editing_; }
   const WorkingSchedule& draft() const { return draft_; }
   const std::optional<std::string>& saveError() const { return saveError_; }
-  std::optional<std::int64_t> expectedRevision() const { return expectedRevision_; }
+  // What a Save started now expects.
+  std::optional<std::int64_t> expectedRevision() const { return stored_.evidenceCompatibleRevision; }
   bool isSaving() const { return saving_ > 0; }
 
   // "Edit schedule": the draft becomes the stored schedule.
@@ -99,7 +100,6 @@ class WorkingScheduleEditorModel {
   WorkingSchedule draft_;
   bool editing_ = false;
   std::optional<std::string> saveError_;
-  std::optional<std::int64_t> expectedRevision_;
   int saving_ = 0;
   std::shared_ptr<WorkingScheduleEditorModel*> self_;
 };

@@ -26,11 +26,7 @@ const std::vector<MainMenuItem>& mainMenuItems() {
       {app, "Open History…", A::openHistory, "h", kMenuCommand | kMenuShift, T::delegate},
       {app, "Settings…", A::openSettings, ",", kMenuCommand, T::delegate},
       mainMenuSeparator(app),
-      {app, "Services", A::services, "", 0, T::none},
-      mainMenuSeparator(app),
       {app, "Hide Orlune", A::hide, "h", kMenuCommand, T::hideController},
-      {app, "Hide Others", A::hideOthers, "h", kMenuCommand | kMenuOption, T::focused},
-      {app, "Show All", A::showAll, "", 0, T::focused},
       mainMenuSeparator(app),
       {app, "Quit Orlune", A::quit, "q", kMenuCommand, T::focused},
       {edit, "Undo", A::undo, "z", kMenuCommand, T::focused},
@@ -49,6 +45,13 @@ const std::vector<MainMenuItem>& mainMenuItems() {
       {window, "Bring All to Front", A::bringAllToFront, "", 0, T::focused},
   };
   return items;
+}
+
+std::string mainMenuItemTitle(MainMenuAction action) {
+  for (const MainMenuItem& item : mainMenuItems()) {
+    if (item.action == action && action != MainMenuAction::separator) return item.title;
+  }
+  return {};
 }
 
 std::string_view mainMenuTitle(MainMenu menu) {

@@ -8,7 +8,9 @@
 namespace orlune {
 
 // The main window's menu bar as a table: which menu, the title, the action,
-// the key with its modifiers, and who answers the action.
+// the key with its modifiers, and who answers the action. The Mac's
+// Services submenu, Hide Others and Show All have no counterpart on this
+// desktop's menus and are not offered.
 enum class MainMenu { application, edit, view, window };
 
 enum class MainMenuAction {
@@ -18,10 +20,7 @@ enum class MainMenuAction {
   reportProblem,
   openHistory,
   openSettings,
-  services,  // an empty submenu
   hide,
-  hideOthers,
-  showAll,
   quit,
   undo,
   redo,
@@ -60,6 +59,9 @@ struct MainMenuItem {
 
 // Every item of every menu, in order.
 const std::vector<MainMenuItem>& mainMenuItems();
+
+// The title of the item that carries the action; empty for none.
+std::string mainMenuItemTitle(MainMenuAction action);
 
 // A menu's title; the application menu has none of its own.
 std::string_view mainMenuTitle(MainMenu menu);

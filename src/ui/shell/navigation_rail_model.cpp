@@ -27,6 +27,12 @@ const std::vector<SettingsSection>& railSettingsSections() {
   return sections;
 }
 
+std::string railPageAnnouncement(const HistorySelection& selection, const SettingsSection& section) {
+  if (selection.kind == HistorySelection::Kind::settings) return "SETTINGS, " + section.label;
+  const auto primary = primarySection(selection);
+  return primary ? railLabel(*primary) : std::string();
+}
+
 NavigationRailModel NavigationRailModel::make(const NavigationRailInput& input, std::string_view badgeText) {
   NavigationRailModel model;
   model.isSettings = input.selection.kind == HistorySelection::Kind::settings;

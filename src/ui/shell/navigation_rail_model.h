@@ -88,6 +88,11 @@ struct NavigationRailModel {
 // The label of a primary item: its raw value in capitals, "PLAN" for craft.
 std::string railLabel(HistoryPrimarySection section);
 
+// What a screen reader hears when the page shown changes: the rail label of
+// its item, and in Settings the section after it ("SETTINGS, Recording");
+// empty when no item stands for the page.
+std::string railPageAnnouncement(const HistorySelection& selection, const SettingsSection& section);
+
 // The Settings sections the rail unfolds, alphabetical by label.
 const std::vector<SettingsSection>& railSettingsSections();
 

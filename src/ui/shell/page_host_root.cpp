@@ -1,8 +1,8 @@
 #include "ui/shell/page_host_root.h"
 
+#include "model/work/work_roster_snapshot.h"
 #include "ui/shell/history_selection_store.h"
 #include "ui/shell/settings_section.h"
-#include "ui/worksummary/work_roster_snapshot.h"
 
 namespace orlune {
 

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "base/clock_text.h"
 #include "database/days/day_key.h"
 #include "database/days/day_labels.h"
 #include "database/days/duration_labels.h"
+#include "stores/thing_sessions.h"
 #include "ui/work/thing_detail_texts.h"
 
 namespace orlune {
@@ -47,10 +49,12 @@ std::optional<std::string> thingLatestSessionsNote(std::int64_t listed, std::int
 
 ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksResponse>& response,
                                                 const std::string& backTitle, const std::string& todayKey,
-                                                const Calendar& calendar, const Localizer& localizer) {
+                                                const Calendar& calendar, const Localizer& localizer,
+                                                bool loaded) {
   ThingDetailPresentation out;
   out.backTitle = backTitle;
   out.backSpoken = localizer.format(kThingBackTo, {backTitle});
+  out.loading = !loaded && !response;
   if (!response) return out;
   const ThingSummary& thing = response->thing;
   out.hasResponse = true;
@@ -64,8 +68,15 @@ ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksR
   for (const ItemStreamShare& share : response->streams)
     out.streams.push_back(
         {share.streamID, share.anchorKey, thingStreamLine(share, response->streams.size(), localizer)});
-  const auto listed = static_cast<std::int64_t>(response->blocks.size());
-  out.latestSessionsNote = thingLatestSessionsNote(listed, std::max(response->blockCount, listed), localizer);
+  // The note counts sessions as the counts line does: the sessions the
+  // listed blocks make, of the item's sessions.
+  if (response->blockCount > static_cast<std::int64_t>(response->blocks.size())) {
+    ThingSessionCounter listed;
+    for (auto block = response->blocks.rbegin(); block != response->blocks.rend(); ++block)
+      listed.add(block->start, block->end);
+    out.latestSessionsNote =
+        thingLatestSessionsNote(listed.count(), std::max(thing.sessions, listed.count()), localizer);
+  }
 
   const std::vector<ThingDetailDayGroup> groups = thingDetailDayGroups(response->blocks, calendar);
   out.rows.reserve(groups.size() + response->blocks.size());
@@ -80,7 +91,7 @@ ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksR
     out.rows.push_back(std::move(heading));
     for (const Block& block : group.blocks) {
       ThingSessionRow row;
-      row.started = clockText(block.start, calendar);
+      row.started = clockTimeText(block.start, calendar);
       row.title = thingSessionTitle(block, thing.label);
       row.appName = block.appName;
       row.time = compactDuration(block.durationMs, localizer);

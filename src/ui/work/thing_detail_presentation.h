@@ -36,8 +36,10 @@ std::string thingCountsLine(std::int64_t sessions, std::int64_t days, const Loca
 // several.
 std::string thingStreamLine(const ItemStreamShare& share, std::size_t shareCount, const Localizer& localizer);
 
-// The one line under the sessions heading when the list holds fewer blocks
-// than the item has; nothing otherwise.
+// The one line under the sessions heading when the list holds fewer of the
+// item's sessions than it has; nothing otherwise. The presentation gives it
+// only when the list is cut, counting the listed blocks' sessions by the
+// rule of the counts line.
 std::optional<std::string> thingLatestSessionsNote(std::int64_t listed, std::int64_t recorded,
                                                    const Localizer& localizer);
 
@@ -73,6 +75,9 @@ struct ThingDetailPresentation {
   std::string backSpoken;  // "Back to Launch"
   std::string title;       // the item's label; empty without a response
   bool hasResponse = false;
+  // The store has not answered for the item yet: the page says it is
+  // loading instead of "Nothing to show".
+  bool loading = false;
   std::string appName;
   std::string total;
   std::string counts;
@@ -83,8 +88,11 @@ struct ThingDetailPresentation {
   bool operator==(const ThingDetailPresentation&) const = default;
 };
 
+// `loaded`: whether `response` is the store's answer for the selected item
+// (false while its first read runs).
 ThingDetailPresentation thingDetailPresentation(const std::optional<ThingBlocksResponse>& response,
                                                 const std::string& backTitle, const std::string& todayKey,
-                                                const Calendar& calendar, const Localizer& localizer);
+                                                const Calendar& calendar, const Localizer& localizer,
+                                                bool loaded = true);
 
 }  // namespace orlune

@@ -12,6 +12,9 @@ inline constexpr LocalizedString kThingNothingToShow{"Nothing to show", "Nothing
 inline constexpr LocalizedString kThingNoActivity{"This item has no recorded activity.",
                                                   "This item has no recorded activity.",
                                                   "WORK item detail empty state description"};
+inline constexpr LocalizedString kThingLoading{
+    "Loading activity…", "Loading activity…",
+    "WORK item detail while its first database snapshot is loading"};
 inline constexpr LocalizedString kThingCountsOneOne{
     "%lld session · across %lld day", "%lld session · across %lld day",
     "WORK item detail counts. Placeholders: session count and day count"};

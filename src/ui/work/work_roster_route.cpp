@@ -1,6 +1,6 @@
 #include "ui/work/work_roster_route.h"
 
-#include "ui/worksummary/work_roster_snapshot.h"
+#include "model/work/work_roster_snapshot.h"
 
 namespace orlune {
 

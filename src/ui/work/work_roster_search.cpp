@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "base/whitespace_split.h"
+#include "model/work/search_folding.h"
+#include "model/work/stream_card_facts.h"
 #include "settings/localized_text_order.h"
 #include "ui/work/work_roster_search_index.h"
-#include "ui/worksummary/search_folding.h"
-#include "ui/worksummary/stream_card_facts.h"
 
 namespace orlune {
 

@@ -9,7 +9,7 @@
 
 #include "base/localization.h"
 #include "model/streams/stream_summary.h"
-#include "ui/worksummary/work_roster_activity.h"
+#include "model/work/work_roster_activity.h"
 #include "ui/worksummary/work_roster_sort.h"
 
 namespace orlune {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "model/streams/stream_summary.h"
+#include "model/work/work_roster_search_texts.h"
 #include "ui/work/work_roster_search.h"
-#include "ui/worksummary/work_roster_search_texts.h"
 
 namespace orlune {
 

@@ -8,7 +8,7 @@
 
 #include "base/localization.h"
 #include "model/streams/stream_summary.h"
-#include "ui/worksummary/stream_card_facts.h"
+#include "model/work/stream_card_facts.h"
 
 namespace orlune {
 

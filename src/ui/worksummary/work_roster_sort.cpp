@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "model/work/stream_card_facts.h"
 #include "settings/localized_text_order.h"
-#include "ui/worksummary/stream_card_facts.h"
 #include "ui/worksummary/work_roster_texts.h"
 
 namespace orlune {

@@ -1,16 +1,13 @@
 #include "ui/worksummary/work_summary_clock.h"
 
-#include <unicode/dtptngen.h>
-#include <unicode/locid.h>
-#include <unicode/smpdtfmt.h>
-#include <unicode/timezone.h>
-
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
+#include "base/clock_text.h"
 #include "base/list_format.h"
 #include "database/days/duration_labels.h"
-#include "ui/worksummary/work_global_metrics.h"
+#include "model/work/work_global_metrics.h"
 #include "ui/worksummary/work_summary_presentation.h"
 
 namespace orlune {
@@ -24,7 +21,7 @@ constexpr LocalizedString kDialSentence{"Recorded time by hour of day, %@ in tot
                                         "Recorded time by hour of day, %@ in total. Most recorded: %@",
                                         "Spoken dial. Placeholders: the period's total, the busiest hours"};
 constexpr LocalizedString kDialNothingRecorded{"Nothing recorded", "Nothing recorded",
-                                           "Under the dial, when no hour has recorded time"};
+                                               "Under the dial, when no hour has recorded time"};
 constexpr LocalizedString kCannotBePlaced{
     "%@ from older days cannot be placed by hour after raw activity was pruned or its time zone was not "
     "recorded.",
@@ -33,10 +30,6 @@ constexpr LocalizedString kCannotBePlaced{
     "Under the dial. Placeholder: a recorded duration"};
 
 constexpr double kTwoPi = 2 * std::numbers::pi;
-
-icu::Locale icuLocale(std::string_view locale) {
-  return locale.empty() ? icu::Locale::getDefault() : icu::Locale(std::string(locale).c_str());
-}
 
 }  // namespace
 
@@ -98,34 +91,9 @@ std::vector<int> busiestHours(const std::vector<WorkClockHour>& hours) {
   return result;
 }
 
-struct ClockHourLabeler::Formatter {
-  std::unique_ptr<icu::SimpleDateFormat> format;
-};
+ClockHourLabeler::ClockHourLabeler(std::string_view locale) : locale_(locale) {}
 
-ClockHourLabeler::ClockHourLabeler(std::string_view locale) : formatter_(std::make_unique<Formatter>()) {
-  const icu::Locale where = icuLocale(locale);
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::DateTimePatternGenerator> generator(
-      icu::DateTimePatternGenerator::createInstance(where, status));
-  if (U_FAILURE(status) || !generator) return;
-  const icu::UnicodeString pattern = generator->getBestPattern(icu::UnicodeString(u"j"), status);
-  if (U_FAILURE(status)) return;
-  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, where, status);
-  if (U_FAILURE(status)) return;
-  format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString(u"GMT")));
-  formatter_->format = std::move(format);
-}
-
-ClockHourLabeler::~ClockHourLabeler() = default;
-
-std::string ClockHourLabeler::label(int hour) const {
-  if (!formatter_->format) return std::to_string(hour);
-  icu::UnicodeString text;
-  formatter_->format->format(static_cast<UDate>(hour) * 3600.0 * 1000.0, text);
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
+std::string ClockHourLabeler::label(int hour) const { return clockHourText(hour, locale_); }
 
 std::string clockHourLabel(int hour, std::string_view locale) { return ClockHourLabeler(locale).label(hour); }
 
@@ -145,7 +113,9 @@ std::optional<std::string> clockRetainedHistoryNote(std::int64_t unmappedRecorde
   return localizer.format(kCannotBePlaced, {compactDuration(unmappedRecordedMs, localizer)});
 }
 
-std::string clockNothingRecordedText(const Localizer& localizer) { return localizer.text(kDialNothingRecorded); }
+std::string clockNothingRecordedText(const Localizer& localizer) {
+  return localizer.text(kDialNothingRecorded);
+}
 
 ClockDialGeometry::Point ClockDialGeometry::at(double angle, double distance) const {
   return Point{cx + std::sin(angle) * distance, cy - std::cos(angle) * distance};

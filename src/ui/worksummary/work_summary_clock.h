@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/localization.h"
-#include "ui/worksummary/work_time_of_day_map.h"
+#include "model/work/work_time_of_day_map.h"
 
 namespace orlune {
 
@@ -44,22 +44,17 @@ std::vector<ClockCurveSample> clockCurve(const std::vector<ClockPoint>& points);
 // At most three hours with time, the most recorded first, ties by hour.
 std::vector<int> busiestHours(const std::vector<WorkClockHour>& hours);
 
-// Formats clock hours with the locale's preferred hour pattern (the "j"
-// skeleton) in GMT, so an hour reads as itself in every time zone. Built
-// once, used many times; main thread.
+// Labels clock hours on the user's clock, as every page does
+// (clockHourText), so an hour reads as itself in every time zone.
 class ClockHourLabeler {
  public:
-  // `locale`: an ICU locale identifier; empty for the default locale.
+  // `locale`: an ICU locale identifier; empty for the user's clock locale.
   explicit ClockHourLabeler(std::string_view locale = {});
-  ~ClockHourLabeler();
-  ClockHourLabeler(const ClockHourLabeler&) = delete;
-  ClockHourLabeler& operator=(const ClockHourLabeler&) = delete;
-  // "9 AM", "21"…; the bare number should ICU refuse the locale.
+  // "9 AM", "21:00".
   std::string label(int hour) const;
 
  private:
-  struct Formatter;
-  std::unique_ptr<Formatter> formatter_;
+  std::string locale_;
 };
 
 std::string clockHourLabel(int hour, std::string_view locale = {});

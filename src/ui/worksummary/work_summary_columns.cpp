@@ -5,6 +5,14 @@
 
 namespace orlune {
 
+double workSummaryValueColumnWidth(double leastWidth, const std::vector<double>& textWidths) {
+  double width = std::max(0.0, leastWidth);
+  for (const double text : textWidths) {
+    if (std::isfinite(text)) width = std::max(width, std::ceil(text));
+  }
+  return width;
+}
+
 double WorkSummaryColumns::leadingWidth(double width) const {
   return std::floor(leadingFraction * (width - gap));
 }

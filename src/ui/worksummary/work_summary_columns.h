@@ -46,6 +46,12 @@ struct WorkSummaryColumns {
   std::vector<Rect> place(const std::vector<Child>& children, Rect bounds) const;
 };
 
+// A numeric column of a list or card: its least width (the design's width
+// at the text scale) or, when wider, the widest text the list shows
+// (rounded up to whole pixels), so a value of any number of digits is never
+// cut and the column stays one width down the list.
+double workSummaryValueColumnWidth(double leastWidth, const std::vector<double>& textWidths);
+
 // The segments of a share strip laid out on a bar of `width`: 2 apart, each
 // its fraction of the width less the gaps (not below 0), unsnapped.
 std::vector<WorkSummaryColumns::Rect> workSummaryStripRects(const std::vector<double>& fractions,

@@ -7,7 +7,7 @@
 
 #include "base/localization.h"
 #include "model/streams/stream_roster.h"
-#include "ui/worksummary/work_period_comparison.h"
+#include "model/work/work_period_comparison.h"
 
 namespace orlune {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/localization.h"
-#include "ui/worksummary/work_global_metrics.h"
+#include "model/work/work_global_metrics.h"
 #include "ui/worksummary/work_summary_presentation.h"
 
 namespace orlune::WorkSummaryPresentation {

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/localization.h"
-#include "ui/history/day/history_contribution.h"
-#include "ui/worksummary/work_global_metrics.h"
+#include "model/day/history_contribution.h"
+#include "model/work/work_global_metrics.h"
 
 namespace orlune::WorkSummaryPresentation {
 

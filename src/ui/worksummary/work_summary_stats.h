@@ -4,8 +4,8 @@
 #include <string>
 
 #include "base/localization.h"
+#include "model/work/work_global_metrics.h"
 #include "ui/history/day/history_key_activation.h"
-#include "ui/worksummary/work_global_metrics.h"
 
 namespace orlune::WorkSummaryPresentation {
 

@@ -153,10 +153,10 @@ TEST(ActivityWatcherGaps, WallClockJumpsNeverStopRecording) {
   EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks WHERE start_ts = " + std::to_string(setBackTo + 1'000) +
                     " AND end_ts = " + std::to_string(setBackTo + 6'000)),
             1);
-  // What was recorded under the wrong clock no longer reaches past the new now.
-  EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks WHERE end_ts > " + std::to_string(setBackTo + 6'000)), 0);
   EXPECT_EQ(h.text("SELECT value FROM meta WHERE key = 'captureHeartbeat'"),
             std::to_string(setBackTo + 1'000));
+  EXPECT_NE(h.logText().find("Wall clock set back by 3599 s"), std::string::npos) << h.logText();
+  EXPECT_NE(h.logText().find("Wall clock moved forward by 301 s"), std::string::npos) << h.logText();
 
   // Back a few seconds: time stands still for the engine until it passes.
   const std::int64_t before = h.clock.nowMs();
@@ -165,6 +165,13 @@ TEST(ActivityWatcherGaps, WallClockJumpsNeverStopRecording) {
   EXPECT_EQ(h.watcher->currentBlock()->end, before);
   h.hold(6);
   EXPECT_EQ(h.watcher->currentBlock()->end, before + 2'000);
+
+  // Back forty seconds: more than a moment, a new time line again.
+  const std::int64_t again = h.clock.nowMs();
+  h.clock.set(again - 40'000);
+  h.hold(3);
+  ASSERT_TRUE(h.watcher->currentBlock());
+  EXPECT_EQ(h.watcher->currentBlock()->start, again - 40'000 + 1'000);
 }
 
 // Records `minutes` in ten-second readings, switching between two files every
@@ -186,50 +193,87 @@ std::vector<std::pair<std::int64_t, std::int64_t>> recordSwitching(EngineHarness
   return closed;
 }
 
-TEST(ActivityWatcherGaps, TheHourAfterTheClockWentBackAnHourIsStoredInFull) {
-  struct Case {
-    std::string_view name;
-    int switchEveryMinutes;  // after the clock went back
+// Every column of every stored block, one line each, in id order.
+std::string storedBlocks(EngineHarness& h) {
+  return h.lines(
+      "SELECT id || '|' || start_ts || '|' || end_ts || '|' || day || '|' || IFNULL(window_title, '') || '|' "
+      "|| "
+      "typing_seconds || '|' || active_seconds || '|' || IFNULL(engagement_signal_version, '-') || '|' || "
+      "IFNULL(work_type, '-') || '|' || IFNULL(thing_id, '-') AS t FROM blocks ORDER BY id");
+}
+
+std::string overlappingBlocks(EngineHarness& h) {
+  return h.lines(
+      "SELECT a.id || ' and ' || b.id AS t FROM blocks a JOIN blocks b ON a.id < b.id "
+      "AND a.start_ts < b.end_ts AND b.start_ts < a.end_ts");
+}
+
+// The wall clock stepped back and forward by a minute, an hour and a day
+// while files switch: what was stored before each step stays exactly as it
+// was, recording goes on after each step, and no two blocks overlap. Where
+// the new time runs into time already recorded, it is not stored again.
+TEST(ActivityWatcherGaps, ClockStepsNeverChangeStoredBlocks) {
+  EngineHarness h;
+  h.watcher->start();
+  int file = 0;
+  h.window("a.cpp");
+  recordSwitching(h, 90, 5, file);
+  const std::int64_t minute = 60'000;
+  const std::int64_t hour = 60 * minute;
+  const std::int64_t day = 24 * hour;
+  struct Step {
+    std::int64_t by;
+    bool intoRecordedTime;  // the ten minutes after it were (mostly) recorded before
   };
-  const Case cases[] = {{"a switch every five minutes", 5}, {"one file all hour", 60}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EngineHarness h;
-    h.watcher->start();
-    int file = 0;
-    h.window("a.cpp");
-    const auto before = recordSwitching(h, 70, 5, file);
-    const std::int64_t setBackAt = h.clock.nowMs();
-
-    h.clock.set(setBackAt - 3'600'000);
-    const auto after = recordSwitching(h, 60, c.switchEveryMinutes, file);
-    ASSERT_FALSE(after.empty());
-    const std::int64_t newStart = after.front().first;
-    const std::int64_t newEnd = after.back().second;
-    // From the first reading after the set-back until the clock is back where it was.
-    EXPECT_EQ(newStart, setBackAt - 3'600'000 + 10'000);
-    EXPECT_EQ(newEnd, setBackAt);
-
-    // Every block recorded in the new time holds its whole span, and nothing
-    // recorded under the old time still overlaps it.
-    std::string expected;
-    for (const auto& [start, end] : after)
-      expected += std::to_string(start) + "-" + std::to_string(end) + "\n";
-    EXPECT_EQ(h.lines("SELECT start_ts || '-' || end_ts AS t FROM blocks WHERE end_ts > " +
-                      std::to_string(newStart) + " AND start_ts < " + std::to_string(newEnd) +
-                      " AND end_ts > start_ts ORDER BY start_ts"),
-              expected);
-    // What was recorded before the new time begins stays, cut where it begins.
-    std::string kept;
-    for (const auto& [start, end] : before) {
-      if (start < newStart)
-        kept += std::to_string(start) + "-" + std::to_string(std::min(end, newStart)) + "\n";
+  // From 10:30, after ninety minutes: back to 10:29, on to 10:40, back to
+  // 09:50 (recorded), on to 11:00, back to yesterday, on to today 11:20,
+  // back to 10:30 (recorded after the first two steps).
+  const Step steps[] = {{-minute, false}, {minute, false}, {-hour, true}, {hour, false},
+                        {-day, false},    {day, false},    {-hour, true}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.by);
+    const std::string before = storedBlocks(h);
+    const std::int64_t lastID = h.count("SELECT MAX(id) FROM blocks");
+    h.clock.set(h.clock.nowMs() + step.by);
+    ASSERT_FALSE(recordSwitching(h, 10, 2, file).empty());
+    EXPECT_EQ(storedBlocks(h).substr(0, before.size()), before);
+    EXPECT_EQ(overlappingBlocks(h), "");
+    // Stored after the step, unless the time was recorded already (then
+    // only what the old blocks leave free, which the overlap check covers).
+    const std::int64_t added = h.count("SELECT COUNT(*) FROM blocks WHERE id > " + std::to_string(lastID));
+    if (!step.intoRecordedTime) {
+      EXPECT_GE(added, 4);
     }
-    EXPECT_EQ(h.lines("SELECT start_ts || '-' || end_ts AS t FROM blocks WHERE start_ts < " +
-                      std::to_string(newStart) + " AND end_ts > start_ts ORDER BY start_ts"),
-              kept);
-    EXPECT_EQ(h.watcher->boundaryTruncationCount(), 0);
   }
+  // The day keys follow each block's own start.
+  EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks WHERE day <> strftime('%Y-%m-%d', start_ts / 1000, "
+                    "'unixepoch')"),
+            0);
+  EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks WHERE end_ts - start_ts < 1000"), 0);
+}
+
+// The hour after the clock went back an hour runs into the hour recorded
+// under the old time: none of it is stored over the old blocks, and
+// recording is stored again once the clock has passed where it was.
+TEST(ActivityWatcherGaps, TheTimeAfterASetBackIsStoredOnlyWhereItIsFree) {
+  EngineHarness h;
+  h.watcher->start();
+  int file = 0;
+  h.window("a.cpp");
+  recordSwitching(h, 70, 5, file);
+  const std::int64_t setBackAt = h.clock.nowMs();
+  const std::string before = storedBlocks(h);
+  const std::int64_t lastID = h.count("SELECT MAX(id) FROM blocks");
+
+  h.clock.set(setBackAt - 3'600'000);
+  recordSwitching(h, 80, 5, file);
+  EXPECT_EQ(storedBlocks(h).substr(0, before.size()), before);
+  EXPECT_EQ(overlappingBlocks(h), "");
+  // The old hour held every minute: the new time is stored from where the
+  // old time ended.
+  const std::string later = " FROM blocks WHERE id > " + std::to_string(lastID);
+  EXPECT_EQ(h.count("SELECT MIN(start_ts)" + later), setBackAt);
+  EXPECT_GE(h.count("SELECT COUNT(*)" + later), 3);
 }
 
 TEST(ActivityWatcherGaps, GapWritesRetryWithBackOffAndLog) {
@@ -247,11 +291,15 @@ TEST(ActivityWatcherGaps, GapWritesRetryWithBackOffAndLog) {
   h.tick();
   EXPECT_TRUE(h.watcher->pendingUnobservedIntervals().empty());
   EXPECT_EQ(h.count("SELECT COUNT(*) FROM day_events WHERE kind = 'unobserved' AND cause = 'crash'"), 1);
-  EXPECT_EQ(h.logText(),
-            "Unobserved write failed, attempt 1: 1 gaps pending (crash), sqlite 5\n"
-            "Unobserved write failed, attempt 2: 1 gaps pending (crash), sqlite 5\n"
-            "Unobserved write failed, attempt 4: 1 gaps pending (crash), sqlite 5\n"
-            "Unobserved write recovered after 4 failed attempts\n");
+  EXPECT_EQ(
+      h.logText(),
+      "Recording cannot be saved: a write failed (sqlite 5); what is recorded waits in memory for up to "
+      "60 minutes\n"
+      "Unobserved write failed, attempt 1: 1 gaps pending (crash), sqlite 5\n"
+      "Unobserved write failed, attempt 2: 1 gaps pending (crash), sqlite 5\n"
+      "Unobserved write failed, attempt 4: 1 gaps pending (crash), sqlite 5\n"
+      "Unobserved write recovered after 4 failed attempts\n"
+      "Recording is saved again after 4 failed writes\n");
 }
 
 TEST(ActivityWatcherGaps, RetryDelayStopsAtOneMinute) {
@@ -285,19 +333,114 @@ TEST(ActivityWatcherGaps, FailedBlockWritesAreKeptAndRetriedInOrder) {
   EXPECT_EQ(h.lines("SELECT window_title || ' ' || ((start_ts - " + std::to_string(base) +
                     ") / 1000) AS t FROM blocks ORDER BY id"),
             "a.cpp 1\nb.cpp 4\n");
-  EXPECT_EQ(h.logText(),
-            "Block write failed, attempt 1: 1 blocks pending, sqlite 5\n"
-            "Block write failed, attempt 2: 1 blocks pending, sqlite 5\n"
-            "Block write recovered after 3 failed attempts\n");
+  // One line when saving fails, one when it works again: none per retry.
+  EXPECT_EQ(
+      h.logText(),
+      "Recording cannot be saved: a write failed (sqlite 5); what is recorded waits in memory for up to "
+      "60 minutes\n"
+      "Recording is saved again after 3 failed writes\n");
 
   // A stop tries once more; what still fails stays queued for later.
-  h.store.failBlocks = 1;
+  h.store.failBlocks = 2;
   h.watcher->stop(UnobservedCause::quit);
   EXPECT_EQ(h.watcher->pendingBlockCount(), 1u);
   h.watcher->start();
   h.tick();
   EXPECT_EQ(h.watcher->pendingBlockCount(), 0u);
   EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks WHERE window_title = 'c.cpp'"), 1);
+}
+
+// Lines of the log that contain `text`.
+int logLinesWith(EngineHarness& h, std::string_view text) {
+  int found = 0;
+  for (const auto& record : h.logs->records()) found += record.message.find(text) != std::string::npos;
+  return found;
+}
+
+// The disk fills: every write fails. Closed blocks wait in memory, the
+// engine says so once, and once there is space again everything waiting is
+// written in order within seconds.
+TEST(ActivityWatcherGaps, AFullDiskIsSaidOnceAndWhatWaitsIsWrittenWhenSpaceReturns) {
+  EngineHarness h;
+  h.watcher->start();
+  h.window("a.cpp");
+  h.hold(3);
+  const std::int64_t filledAt = h.clock.nowMs();
+  h.store.failCode = SQLITE_FULL;
+  h.store.failBlocks = h.store.failUnobserved = h.store.failHeartbeat = h.store.failStopState = 1'000'000;
+  int file = 0;
+  const auto closed = recordSwitching(h, 10, 1, file);
+  const CaptureSavingState failing = h.watcher->savingState();
+  EXPECT_EQ(failing.problem, RecordingSaveProblem::diskFull);
+  EXPECT_GE(failing.since, filledAt);
+  EXPECT_EQ(failing.heldBlocks, closed.size());
+  EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks"), 0);
+  EXPECT_EQ(logLinesWith(h, "Recording cannot be saved: the disk is full (sqlite 13)"), 1) << h.logText();
+  EXPECT_EQ(h.logs->records().size(), 1u) << h.logText();
+
+  h.store.failBlocks = h.store.failUnobserved = h.store.failHeartbeat = h.store.failStopState = 0;
+  h.hold(5);
+  EXPECT_FALSE(h.watcher->savingState().failing());
+  EXPECT_EQ(h.watcher->pendingBlockCount(), 0u);
+  EXPECT_EQ(h.count("SELECT COUNT(*) FROM blocks"), static_cast<std::int64_t>(closed.size()));
+  EXPECT_EQ(overlappingBlocks(h), "");
+  EXPECT_EQ(logLinesWith(h, "Recording is saved again after"), 1) << h.logText();
+  EXPECT_EQ(h.count("SELECT COUNT(*) FROM day_events WHERE kind = 'unobserved'"), 0);
+}
+
+// An outage longer than the hold: the last hour is written when space
+// returns, and the time before it becomes one gap of unsaved time, never a
+// silent loss.
+TEST(ActivityWatcherGaps, PastTheHoldTheOldestTimeBecomesAnUnsavedGap) {
+  EngineHarness h;
+  h.watcher->start();
+  h.window("a.cpp");
+  h.tick();
+  h.store.failCode = SQLITE_FULL;
+  h.store.failBlocks = h.store.failUnobserved = h.store.failHeartbeat = h.store.failStopState = 1'000'000;
+  int file = 0;
+  const auto closed = recordSwitching(h, 90, 1, file);
+  const std::int64_t now = h.clock.nowMs();
+  const CaptureSavingState failing = h.watcher->savingState();
+  ASSERT_TRUE(failing.heldFrom);
+  EXPECT_GE(*failing.heldFrom, now - ActivityWatcher::kHeldBlocksMs - 60'000);
+  EXPECT_GT(failing.givenUpMs, 28 * 60'000);
+  EXPECT_EQ(logLinesWith(h, "its oldest time is kept as unsaved time"), 1) << h.logText();
+  // The given-up time shows as one gap waiting to be written.
+  const auto pending = h.watcher->pendingUnobservedIntervals();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_LE(pending[0].second, *failing.heldFrom);
+
+  h.store.failBlocks = h.store.failUnobserved = h.store.failHeartbeat = h.store.failStopState = 0;
+  h.hold(5);
+  EXPECT_FALSE(h.watcher->savingState().failing());
+  EXPECT_EQ(h.lines("SELECT cause || ' ' || (end_ts - start_ts > 28 * 60000) AS t FROM day_events "
+                    "WHERE kind = 'unobserved'"),
+            "unsaved 1\n");
+  // Nothing recorded is lost without a trace: the gap ends where the
+  // blocks written begin, and together they cover the whole outage.
+  const std::int64_t gapEnd = h.count("SELECT end_ts FROM day_events WHERE kind = 'unobserved'");
+  EXPECT_EQ(h.count("SELECT MIN(start_ts) FROM blocks"), gapEnd);
+  EXPECT_GE(gapEnd, *failing.heldFrom);
+  EXPECT_EQ(h.count("SELECT start_ts FROM day_events WHERE kind = 'unobserved'"), closed.front().first);
+  EXPECT_NE(h.logText().find("minutes were kept as unsaved time"), std::string::npos) << h.logText();
+}
+
+TEST(ActivityWatcherGaps, AChangeOfProblemIsOneMoreLine) {
+  EngineHarness h;
+  h.watcher->start();
+  h.window("a.cpp");
+  h.hold(3);
+  h.store.failCode = SQLITE_FULL;
+  h.store.failBlocks = 1'000'000;
+  h.window("b.cpp");
+  h.hold(10);
+  h.store.failCode = SQLITE_IOERR;
+  h.hold(10);
+  EXPECT_EQ(h.watcher->savingState().problem, RecordingSaveProblem::diskError);
+  EXPECT_EQ(logLinesWith(h, "Recording still cannot be saved, now because the disk reported an error"), 1)
+      << h.logText();
+  EXPECT_EQ(h.logs->records().size(), 2u) << h.logText();
 }
 
 TEST(ActivityWatcherGaps, HeartbeatAndStopStateCountOnlyOnceWritten) {

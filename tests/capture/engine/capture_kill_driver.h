@@ -57,9 +57,8 @@ class KillDriverReportingStore final : public CaptureRecordStore {
   }
   bool hasLogin(std::string_view day) override { return inner_.hasLogin(day); }
   CapturedBlockOutcome recordCapturedBlock(const BlockRow& row, const std::optional<CapturedThing>& thing,
-                                           const Calendar& calendar, std::int64_t nowMs,
-                                           bool restartsTimeLine) override {
-    CapturedBlockOutcome outcome = inner_.recordCapturedBlock(row, thing, calendar, nowMs, restartsTimeLine);
+                                           const Calendar& calendar) override {
+    CapturedBlockOutcome outcome = inner_.recordCapturedBlock(row, thing, calendar);
     if (outcome.blockID) writeKillDriverLine(fd_, "committed " + std::to_string(*outcome.blockID));
     return outcome;
   }

@@ -63,9 +63,9 @@ TEST(DayLabelsTest, ClockTexts) {
   EXPECT_EQ(clockText(0, Calendar::utc()), "00:00");
   EXPECT_EQ(clockText(1709629500000, labelZone("Europe/Berlin")), "10:05");  // 09:05Z
   EXPECT_EQ(clockText(1709629500000, labelZone("Asia/Kolkata")), "14:35");
-  EXPECT_EQ(dayAndClockLabel(1709629500000, std::string("2024-03-05"), Calendar::utc()), "Today 09:05");
-  EXPECT_EQ(dayAndClockLabel(1709562600000, std::string("2024-03-05"), Calendar::utc()), "Yesterday 14:30");
-  EXPECT_EQ(dayAndClockLabel(1709562600000, std::string("2024-03-07"), Calendar::utc()), "Mon, Mar 4 14:30");
+  EXPECT_EQ(dayAndClockLabel(1709629500000, std::string("2024-03-05"), Calendar::utc()), "Today 9:05 AM");
+  EXPECT_EQ(dayAndClockLabel(1709562600000, std::string("2024-03-05"), Calendar::utc()), "Yesterday 2:30 PM");
+  EXPECT_EQ(dayAndClockLabel(1709562600000, std::string("2024-03-07"), Calendar::utc()), "Mon, Mar 4 2:30 PM");
   EXPECT_FALSE(dayAndClockLabel(1709562600000, std::nullopt, Calendar::utc()).empty());
 }
 

@@ -38,7 +38,8 @@ TEST(RecordEnumerationsTest, RawValuesRoundTripExactly) {
                                     {UnobservedCause::sleep, "sleep"},
                                     {UnobservedCause::lock, "lock"},
                                     {UnobservedCause::pause, "pause"},
-                                    {UnobservedCause::crash, "crash"}},
+                                    {UnobservedCause::crash, "crash"},
+                                    {UnobservedCause::unseen, "unseen"}},
                                    unobservedCauseFromRaw);
   expectRawValues<MembershipEvidenceMethod>({{MembershipEvidenceMethod::anchor, "anchor"},
                                              {MembershipEvidenceMethod::wordMatch, "word-match"},

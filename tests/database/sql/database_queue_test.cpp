@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "database/sql/table_access.h"
 #include "database/sql/wal_checkpointer.h"
 #include "testing/temp_dir.h"
 
@@ -179,14 +180,105 @@ TEST_F(DatabaseQueueTest, ObserversHearWrittenTablesIncludingTriggersWithoutRowi
   queue_->write([](Connection& c) { c.run("UPDATE tags SET n = 2 WHERE name = 't'"); });
   queue_->write([](Connection& c) { c.run("DELETE FROM audit"); });  // no WHERE: truncation
   queue_->write([](Connection& c) { c.run("DELETE FROM items"); });
-  // The cached statement again: tables come from its compile-time record.
+  // The cached statement again: its trigger's row is counted again.
   queue_->write([](Connection& c) { c.run("INSERT INTO items (name) VALUES ('a')"); });
-  // A write that changes no row still names its table.
-  queue_->write([](Connection& c) { c.run("DELETE FROM other WHERE x = 1"); });
 
-  const std::vector<Tables> expected = {{"items", "audit"}, {"tags"},           {"tags"}, {"audit"},
-                                        {"items"},          {"items", "audit"}, {"other"}};
+  const std::vector<Tables> expected = {{"items", "audit"}, {"tags"},  {"tags"},
+                                        {"audit"},          {"items"}, {"items", "audit"}};
   EXPECT_EQ(seen, expected);
+}
+
+// Only rows really changed count: a statement that may write a table (its
+// own or a trigger's) but changes none of its rows names nothing, and a
+// commit that changed nothing is told to nobody.
+TEST_F(DatabaseQueueTest, OnlyTablesWhoseRowsReallyChangedAreReported) {
+  queue_->write([](Connection& c) {
+    c.execute(
+        "CREATE TABLE things (key TEXT PRIMARY KEY, seen INTEGER NOT NULL);"
+        "CREATE TRIGGER things_mark AFTER INSERT ON things BEGIN "
+        "  INSERT INTO tags (name, n) VALUES ('dirty', 1) ON CONFLICT(name) DO NOTHING; END;"
+        "CREATE TRIGGER things_touch AFTER UPDATE ON things WHEN NEW.seen > 100 BEGIN "
+        "  UPDATE other SET x = NEW.seen; END;"
+        "INSERT INTO other (x) VALUES (0);");
+  });
+  std::vector<Tables> seen;
+  auto subscription = record(seen);
+  const auto upsert = [](std::int64_t value) {
+    return [value](Connection& c) {
+      c.run(
+          "INSERT INTO things (key, seen) VALUES ('a', ?) ON CONFLICT(key) DO UPDATE SET seen = "
+          "excluded.seen",
+          sqlArguments(value));
+    };
+  };
+  queue_->write(upsert(1));    // the first: its trigger marks the table without rowids
+  queue_->write(upsert(2));    // the mark is there already; the update's trigger does not fire
+  queue_->write(upsert(200));  // now it does
+  queue_->write([](Connection& c) { c.run("DELETE FROM other WHERE x = 1"); });
+  queue_->write([](Connection& c) { c.run("UPDATE tags SET n = 5 WHERE name = 'absent'"); });
+  queue_->write([](Connection& c) { c.run("INSERT OR IGNORE INTO tags (name, n) VALUES ('dirty', 9)"); });
+  queue_->write([](Connection& c) { c.queryInt64("SELECT COUNT(*) FROM things"); });
+  // Several statements: the ones that changed rows count.
+  queue_->write([](Connection& c) {
+    c.run("DELETE FROM other WHERE x = -1");
+    c.run("UPDATE tags SET n = n + 1 WHERE name = 'dirty'");
+  });
+  const std::vector<Tables> expected = {{"things", "tags"}, {"things"}, {"things", "other"}, {"tags"}};
+  EXPECT_EQ(seen, expected);
+}
+
+// A keyed table's row used by its key is tracked by that key: its write
+// names the row, a read of it the same row, and a read or write of the
+// table by other means names the whole table.
+TEST_F(DatabaseQueueTest, KeyedRowsAreTrackedByTheirKeys) {
+  queue_->write(
+      [](Connection& c) { c.execute("CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);"); });
+  std::vector<Tables> seen;
+  auto subscription = record(seen);
+  queue_->write([](Connection& c) {
+    const Connection::KeyedRowScope row(c, "settings", "heartbeat");
+    c.run("INSERT INTO settings (key, value) VALUES ('heartbeat', '1')");
+  });
+  queue_->write([](Connection& c) { c.run("UPDATE settings SET value = '2'"); });
+  EXPECT_EQ(seen, (std::vector<Tables>{{"settings:heartbeat"}, {"settings"}}));
+
+  const Tables read = queue_->read([](Connection& c) {
+    return c.tablesReadBy([&] {
+      const Connection::KeyedRowScope row(c, "settings", "theme");
+      c.queryText("SELECT value FROM settings WHERE key = 'theme'");
+      c.queryInt64("SELECT COUNT(*) FROM items");
+    });
+  });
+  EXPECT_EQ(read, (Tables{"items", "settings:theme"}));
+}
+
+TEST(TableAccessTest, CommitsTouchReadsByTableAndByKeyedRow) {
+  struct Case {
+    Tables read;
+    Tables written;
+    bool touches;
+  };
+  const std::vector<Case> cases = {
+      {{"blocks"}, {"blocks"}, true},
+      {{"blocks"}, {"things"}, false},
+      {{"meta:theme"}, {"meta:heartbeat"}, false},
+      {{"meta:theme"}, {"meta:theme"}, true},
+      {{"meta:theme"}, {"meta"}, true},  // a row written by other means
+      {{"meta"}, {"meta:heartbeat"}, true},
+      {{"metadata"}, {"meta:heartbeat"}, false},
+      {{"meta:theme", "blocks"}, {"meta:heartbeat", "things"}, false},
+      {{}, {"meta"}, false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(commitTouches(cases[i].read, cases[i].written), cases[i].touches) << "case " << i;
+  }
+  EXPECT_TRUE(commitTouchesTable({"meta:heartbeat"}, "meta"));
+  EXPECT_FALSE(commitTouchesTable({"metadata"}, "meta"));
+  EXPECT_TRUE(commitTouchesKeyedRow({"meta"}, "meta", "theme"));
+  EXPECT_FALSE(commitTouchesKeyedRow({"meta:heartbeat"}, "meta", "theme"));
+  EXPECT_EQ(narrowedToKeyedRows({"meta", "pins"}, {"meta:theme", "meta:week", "blocks"}),
+            (Tables{"meta:theme", "meta:week", "pins"}));
+  EXPECT_EQ(narrowedToKeyedRows({"meta"}, {"meta", "meta:theme"}), (Tables{"meta"}));
 }
 
 TEST_F(DatabaseQueueTest, CachedStatementsPickUpTriggersAndCascadesAddedLater) {

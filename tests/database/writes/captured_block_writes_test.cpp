@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
-#include "base/memory_log_backend.h"
 #include "database/queries/latest_block_end.h"
 #include "database/records/block_row.h"
 #include "database/sql/connection.h"
@@ -36,13 +37,12 @@ BlockRow capturedRow(std::int64_t start, std::int64_t end) {
 
 class CapturedBlockTest : public ::testing::Test {
  protected:
-  CapturedBlockContext context(std::int64_t nowMs, Calendar calendar = Calendar::utc()) {
-    return CapturedBlockContext{links_, std::move(calendar), nowMs};
+  CapturedBlockContext context(Calendar calendar = Calendar::utc()) {
+    return CapturedBlockContext{links_, std::move(calendar)};
   }
-  CapturedBlockOutcome record(const BlockRow& row, std::int64_t nowMs = kNoon + 3'600'000,
-                              const std::optional<CapturedThing>& thing = std::nullopt,
+  CapturedBlockOutcome record(const BlockRow& row, const std::optional<CapturedThing>& thing = std::nullopt,
                               Calendar calendar = Calendar::utc()) {
-    return recordCapturedBlock(db_.queue(), row, thing, context(nowMs, std::move(calendar)));
+    return recordCapturedBlock(db_.queue(), row, thing, context(std::move(calendar)));
   }
   std::vector<BlockRow> blocks() {
     return db_.queue().read([](Connection& c) {
@@ -76,7 +76,7 @@ TEST_F(CapturedBlockTest, TruncatesAgainstTheLatestStoredEnd) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestDatabase db;
-    auto ctx = context(kNoon + 3'600'000);
+    auto ctx = context();
     db.queue().write([&](Connection& conn) {
       EXPECT_EQ(insertCapturedBlock(conn, capturedRow(kNoon - 60'000, kNoon), ctx),
                 (CapturedBlockWriteResult{true, false}));
@@ -105,13 +105,12 @@ TEST_F(CapturedBlockTest, EmptyTableKeepsTheStartAndDayComesFromTheStoredStart) 
   auto berlin = *Calendar::inZone("Europe/Berlin");
   // 21:59 UTC is 23:59 in Berlin; the first block ends at 00:00:30 there.
   const std::int64_t before = utcMs(2024, 6, 10, 21, 59, 0);
-  EXPECT_EQ(record(capturedRow(before, before + 90'000), kNoon + 86'400'000, std::nullopt, berlin).result,
+  EXPECT_EQ(record(capturedRow(before, before + 90'000), std::nullopt, berlin).result,
             (CapturedBlockWriteResult{true, false}));
   // Captured at 23:59:40, moved across local midnight: the key of the new
   // start, not capture's.
-  EXPECT_EQ(
-      record(capturedRow(before + 40'000, before + 180'000), kNoon + 86'400'000, std::nullopt, berlin).result,
-      (CapturedBlockWriteResult{true, true}));
+  EXPECT_EQ(record(capturedRow(before + 40'000, before + 180'000), std::nullopt, berlin).result,
+            (CapturedBlockWriteResult{true, true}));
   auto rows = blocks();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].day, "2024-06-10");
@@ -137,34 +136,105 @@ TEST_F(CapturedBlockTest, CleansCredentialsOutOfLinks) {
   EXPECT_EQ(rows[1].windowTitle, std::nullopt);
 }
 
-// A block written while the clock ran ahead must not swallow every later
-// block once the clock is set back.
-TEST_F(CapturedBlockTest, StoredEndsInTheFutureAreIgnored) {
-  const std::int64_t now = kNoon;
-  record(capturedRow(now - 600'000, now - 300'000), now);                  // ends 5 min ago
-  record(capturedRow(now + 3'600'000, now + 7'200'000), now + 7'200'000);  // written under a fast clock
-  // Back at the right time: starts after the true latest end, kept whole.
-  auto outcome = record(capturedRow(now - 240'000, now - 60'000), now);
-  EXPECT_EQ(outcome.result, (CapturedBlockWriteResult{true, false}));
-  EXPECT_TRUE(outcome.ignoredFutureEnd);
-  // Still truncated against the latest end that is not in the future.
-  outcome = record(capturedRow(now - 90'000, now), now);
-  EXPECT_EQ(outcome.result, (CapturedBlockWriteResult{true, true}));
-  EXPECT_EQ(blocks().back().start, now - 60'000);
-  // An end within the tolerance still counts.
-  record(capturedRow(now, now + 30'000), now + 30'000);
-  outcome = record(capturedRow(now + 5'000, now + 30'500), now);
-  EXPECT_EQ(outcome.result, (CapturedBlockWriteResult{false, true}));
+// After the wall clock was set back (or ran ahead for a while), stored blocks
+// may lie inside or after a new block's span: the new block takes the longest
+// stretch they leave free, and the stored rows stay exactly as they were.
+TEST_F(CapturedBlockTest, ANewBlockTakesOnlyTimeNoStoredBlockHolds) {
+  const auto at = [](double seconds) { return kNoon + static_cast<std::int64_t>(seconds * 1'000); };
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> stored;  // seconds after noon
+    std::pair<double, double> captured;
+    std::optional<std::pair<double, double>> kept;  // none: nothing written
+    bool truncated;
+  };
+  const Case cases[] = {
+      {"after the latest end", {{0, 60}}, {60, 90}, {{60, 90}}, false},
+      {"into the latest block", {{0, 60}, {60, 120}}, {30, 200}, {{120, 200}}, true},
+      {"before a block stored under a fast clock",
+       {{0, 60}, {3'600, 7'200}},
+       {100, 200},
+       {{100, 200}},
+       false},
+      {"in a hole between stored blocks", {{0, 60}, {300, 400}}, {100, 200}, {{100, 200}}, false},
+      {"before everything stored", {{0, 60}}, {-100, -50}, {{-100, -50}}, false},
+      {"around stored blocks: the longest stretch", {{10, 20}, {40, 45}}, {0, 50}, {{20, 40}}, true},
+      {"two equal stretches: the later", {{10, 20}}, {0, 30}, {{20, 30}}, true},
+      {"inside a stored block", {{0, 600}}, {100, 200}, std::nullopt, true},
+      {"under a block reaching past it", {{0, 40}, {45, 600}}, {30, 100}, {{40, 45}}, true},
+      {"a free stretch under a second", {{0, 40}, {40.5, 600}}, {30, 100}, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestDatabase db;
+    for (const auto& [start, end] : c.stored) {
+      auto row = capturedRow(at(start), at(end));
+      row.id.reset();
+      row.typingSeconds = 5;
+      db.queue().write([&](Connection& conn) { insertRecord(conn, "blocks", row.encode()); });
+    }
+    const auto before = db.queue().read([](Connection& conn) {
+      return conn.fetchAll<BlockRow>("SELECT * FROM blocks ORDER BY id", {},
+                                     [](const Row& r) { return BlockRow::decode(r); });
+    });
+    auto captured = capturedRow(at(c.captured.first), at(c.captured.second));
+    captured.typingSeconds = 90;
+    const auto outcome = recordCapturedBlock(db.queue(), captured, std::nullopt, context());
+    EXPECT_EQ(outcome.result, (CapturedBlockWriteResult{c.kept.has_value(), c.truncated}));
+    const auto after = db.queue().read([](Connection& conn) {
+      return conn.fetchAll<BlockRow>("SELECT * FROM blocks ORDER BY id", {},
+                                     [](const Row& r) { return BlockRow::decode(r); });
+    });
+    ASSERT_EQ(after.size(), before.size() + (c.kept ? 1 : 0));
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << i;
+    if (!c.kept) continue;
+    const BlockRow& stored = after.back();
+    EXPECT_EQ(stored.start, at(c.kept->first));
+    EXPECT_EQ(stored.end, at(c.kept->second));
+    EXPECT_EQ(stored.engagementSignalVersion.has_value(), !c.truncated);
+    // Cut at its end, its counted seconds are bounded by the span kept.
+    const auto keptSeconds = static_cast<std::int64_t>(std::ceil(c.kept->second - c.kept->first));
+    EXPECT_EQ(stored.typingSeconds,
+              c.kept->second == c.captured.second ? 90 : std::min<std::int64_t>(90, keptSeconds));
+  }
+}
+
+// Writes at random places over random stored blocks: nothing stored changes,
+// and no two blocks ever share a millisecond.
+TEST_F(CapturedBlockTest, RandomWritesNeverOverlapOrChangeStoredBlocks) {
+  std::mt19937_64 random(11);
+  for (int round = 0; round < 20; ++round) {
+    TestDatabase db;
+    std::vector<BlockRow> expected;
+    for (int i = 0; i < 40; ++i) {
+      const std::int64_t start = kNoon + static_cast<std::int64_t>(random() % 3'600'000);
+      const std::int64_t length = 500 + static_cast<std::int64_t>(random() % 300'000);
+      const auto outcome =
+          recordCapturedBlock(db.queue(), capturedRow(start, start + length), std::nullopt, context());
+      const auto rows = db.queue().read([](Connection& conn) {
+        return conn.fetchAll<BlockRow>("SELECT * FROM blocks ORDER BY id", {},
+                                       [](const Row& r) { return BlockRow::decode(r); });
+      });
+      ASSERT_EQ(rows.size(), expected.size() + (outcome.result.inserted ? 1 : 0));
+      for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(rows[k], expected[k]) << round << " " << i;
+      if (outcome.result.inserted) expected.push_back(rows.back());
+    }
+    auto sorted = expected;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const BlockRow& a, const BlockRow& b) { return a.start < b.start; });
+    for (std::size_t k = 1; k < sorted.size(); ++k) EXPECT_LE(sorted[k - 1].end, sorted[k].start) << round;
+    for (const BlockRow& row : sorted) EXPECT_GE(row.end - row.start, 1'000);
+  }
 }
 
 TEST_F(CapturedBlockTest, ThingIsUpsertedOnlyWithAWrittenBlock) {
   CapturedThing thing{"doc:notes", "notes", "doc", R"(["a"])", std::nullopt};
-  auto first = record(capturedRow(kNoon, kNoon + 5'000), kNoon + 10'000, thing);
+  auto first = record(capturedRow(kNoon, kNoon + 5'000), thing);
   ASSERT_TRUE(first.result.inserted);
   ASSERT_TRUE(first.thingID);
   // Dropped after truncation: no new thing is left without a block.
   CapturedThing other{"doc:other", "other", "doc", std::nullopt, std::nullopt};
-  auto dropped = record(capturedRow(kNoon + 1'000, kNoon + 5'500), kNoon + 10'000, other);
+  auto dropped = record(capturedRow(kNoon + 1'000, kNoon + 5'500), other);
   EXPECT_EQ(dropped.result, (CapturedBlockWriteResult{false, true}));
   EXPECT_EQ(dropped.thingID, std::nullopt);
   EXPECT_EQ(db_.count("SELECT COUNT(*) FROM things"), 1);
@@ -222,9 +292,8 @@ TEST_F(CapturedBlockTest, AFailedStatementLeavesNothing) {
   record(capturedRow(kNoon - 60'000, kNoon));
   db_.execute("INSERT INTO things (identity_key, label, kind) VALUES ('doc:notes', 'old', 'doc')");
   CapturedThing thing{"doc:notes", "notes", "doc", R"(["a"])", std::nullopt};
-  const int failures = sweepInjectedFailures(db_, {"blocks", "things", "meta"}, [&] {
-    record(capturedRow(kNoon - 500, kNoon + 5'000), kNoon + 60'000, thing);
-  });
+  const int failures = sweepInjectedFailures(db_, {"blocks", "things", "meta"},
+                                             [&] { record(capturedRow(kNoon - 500, kNoon + 5'000), thing); });
   EXPECT_GE(failures, 4);
   EXPECT_EQ(db_.count("SELECT COUNT(*) FROM blocks"), 2);
   EXPECT_EQ(db_.text("SELECT label FROM things"), "notes");
@@ -324,81 +393,17 @@ TEST(LatestBlockEndTest, CostDoesNotGrowWithTheLongestBlock) {
   EXPECT_LE(withLongBlocks, plain + 20) << "without long blocks: " << plain;
 }
 
-// A block written under a clock that ran ahead is clamped by the first write
-// that finds its end in the future, so it never overlaps the blocks recorded
-// after the clock was set back.
-TEST_F(CapturedBlockTest, StoredFutureEndsAreClampedSoNoSecondCountsTwice) {
-  const std::int64_t now = kNoon;
-  record(capturedRow(now - 600'000, now - 300'000), now);
-  // Written while the clock ran 30 minutes and 13 hours ahead.
-  record(capturedRow(now - 120'000, now + 1'800'000), now + 1'800'000);
-  const std::int64_t tomorrow = now + 13 * 3'600'000;
-  record(capturedRow(tomorrow, tomorrow + 100'000), tomorrow + 100'000);
-
-  auto backend = std::make_shared<MemoryLogBackend>();
-  Logger logger(backend);
-  auto clockSetBack = context(now);
-  clockSetBack.logger = &logger;
-  auto outcome = recordCapturedBlock(db_.queue(), capturedRow(now - 60'000, now), std::nullopt, clockSetBack);
-  EXPECT_TRUE(outcome.result.inserted);
-  EXPECT_TRUE(outcome.ignoredFutureEnd);
-  EXPECT_EQ(outcome.clampedFutureBlocks, 2);
-  // The next write finds nothing in the future and logs nothing more.
-  outcome = recordCapturedBlock(db_.queue(), capturedRow(now, now + 30'000), std::nullopt,
-                                CapturedBlockContext{links_, Calendar::utc(), now + 30'000, &logger});
-  EXPECT_FALSE(outcome.ignoredFutureEnd);
-  EXPECT_EQ(outcome.clampedFutureBlocks, 0);
-  ASSERT_EQ(backend->records().size(), 1u);
-  EXPECT_EQ(backend->records()[0].level, LogLevel::Warning);
-
-  auto rows = blocks();
-  ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[1].start, now - 120'000);
-  EXPECT_EQ(rows[1].end, now - 60'000);    // ends where the new block starts
-  EXPECT_EQ(rows[2].start, now - 60'000);  // wholly in the future: emptied
-  EXPECT_EQ(rows[2].end, now - 60'000);
-  EXPECT_EQ(rows[2].day, "2024-06-10");
-  // No two blocks share a second.
-  std::sort(rows.begin(), rows.end(), [](const BlockRow& a, const BlockRow& b) { return a.start < b.start; });
-  for (std::size_t i = 1; i < rows.size(); ++i) {
-    EXPECT_LE(rows[i - 1].end, rows[i].start) << i;
-  }
-}
-
-// The first block after the clock was set back an hour: what the old time
-// stored after its start gives way, whether it ends in the future or not, and
-// the block is stored whole where the start clamp would have cut it away.
-TEST_F(CapturedBlockTest, ABlockRestartingTheTimeLineIsStoredWhole) {
-  const std::int64_t hour = 3'600'000;
-  const std::int64_t setBackTo = kNoon;
-  for (const bool restarts : {false, true}) {
-    SCOPED_TRACE(restarts ? "restarting the time line" : "a plain write");
-    TestDatabase db;
-    const auto write = [&](std::int64_t start, std::int64_t end, bool restartsTimeLine) {
-      auto at = context(end);
-      at.restartsTimeLine = restartsTimeLine;
-      return recordCapturedBlock(db.queue(), capturedRow(start, end), std::nullopt, at);
-    };
-    // Recorded under the old time, up to an hour ahead of the new one.
-    write(setBackTo - 1'800'000, setBackTo + 600'000, false);
-    write(setBackTo + 600'000, setBackTo + hour, false);
-    // The new time line's one long block, closed an hour after the set-back.
-    const auto outcome = write(setBackTo, setBackTo + hour, restarts);
-    const auto stored = db.queue().read([](Connection& c) {
-      return c.queryText(
-          "SELECT group_concat(start_ts || '-' || end_ts, ' ') FROM "
-          "(SELECT start_ts, end_ts FROM blocks WHERE end_ts > start_ts ORDER BY start_ts)");
-    });
-    if (restarts) {
-      EXPECT_TRUE(outcome.result.inserted);
-      EXPECT_FALSE(outcome.result.didTruncate);
-      EXPECT_EQ(outcome.clampedFutureBlocks, 2);
-      EXPECT_EQ(stored, std::to_string(setBackTo - 1'800'000) + "-" + std::to_string(setBackTo) + " " +
-                            std::to_string(setBackTo) + "-" + std::to_string(setBackTo + hour));
-    } else {
-      EXPECT_FALSE(outcome.result.inserted);  // cut to nothing against the old hour
-    }
-  }
+// The stored blocks a new block may collide with are found from the end
+// index: only blocks that end after the new block's start are visited.
+TEST(CapturedBlockCollisionTest, ReadsFromTheEndIndex) {
+  TestDatabase db;
+  std::vector<std::string> plan;
+  db.queue().read([&](Connection& c) {
+    c.forEach("EXPLAIN QUERY PLAN " + std::string(captured_block_sql::kBlocksEndingAfter), sqlArguments(1, 2),
+              [&](const Row& row) { plan.push_back(row.text("detail")); });
+  });
+  ASSERT_FALSE(plan.empty());
+  EXPECT_EQ(plan[0].rfind("SEARCH blocks USING INDEX idx_blocks_end (end_ts>?)", 0), 0u) << plan[0];
 }
 
 }  // namespace

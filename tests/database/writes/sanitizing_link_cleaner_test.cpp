@@ -16,7 +16,7 @@ TEST(SanitizingLinkCleanerTest, CapturedBlocksAreStoredWithTheThingsAreasCleanin
   TestDatabase db;
   SanitizingLinkCleaner links;
   const std::int64_t noon = utcMs(2024, 6, 10, 12);
-  const CapturedBlockContext context{links, Calendar::utc(), noon + 3'600'000};
+  const CapturedBlockContext context{links, Calendar::utc()};
   BlockRow row;
   row.start = noon;
   row.end = noon + 5'000;

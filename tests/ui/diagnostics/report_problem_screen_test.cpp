@@ -208,3 +208,44 @@ TEST(CrashOfferDateTest, AbbreviatedDateInTheLocaleAndZone) {
 
 }  // namespace
 }  // namespace orlune
+
+namespace orlune {
+namespace {
+
+TEST(ReportProblemScreenTest, ABuildWithoutAReportServiceOffersCopyAndSaveInsteadOfSend) {
+  ReportProblemModel model(
+      {[](auto reply) { reply(ReportDiagnostics{}); }, {}, [](auto reply) { reply(std::nullopt); }, [] {}});
+  EXPECT_FALSE(model.sendsReports());
+  const ReportProblemScreen form = screenOf(model);
+  EXPECT_TRUE(
+      form.subtitle.starts_with("This build of Orlune can't send reports, so you can copy your report"));
+  model.setPhase(Phase::reviewing(screenTestReport()));
+  const ReportProblemScreen review = screenOf(model);
+  EXPECT_EQ(review.subtitle, "This is the whole report, as it reads when you share it.");
+  EXPECT_EQ(review.noticeText,
+            "This build of Orlune has no report service, so nothing is sent. Copy the report or save it to a "
+            "file.");
+  EXPECT_EQ(review.primaryTitle, "Copy Report");
+  EXPECT_EQ(review.saveTitle, "Save to File\u2026");
+  EXPECT_EQ(review.failureText, std::nullopt);
+  EXPECT_EQ(primaryAction(review), Action::copyReport);
+  EXPECT_EQ(actionForKey(review, ReportProblemKey::returnKey), Action::copyReport);
+  EXPECT_EQ(saveAction(review), Action::saveReport);
+  EXPECT_EQ(secondaryAction(review), Action::edit);
+  // Send cannot start: nothing is attempted, so nothing can fail.
+  performReportProblemAction(model, Action::send);
+  model.send();
+  EXPECT_EQ(model.phase().kind, Phase::Kind::reviewing);
+
+  // With a service the review keeps its Send and no notice.
+  ScreenTestModel served;
+  served.model.setPhase(Phase::reviewing(screenTestReport()));
+  const ReportProblemScreen sending = screenOf(served.model);
+  EXPECT_EQ(sending.primaryTitle, "Send Report");
+  EXPECT_EQ(sending.saveTitle, std::nullopt);
+  EXPECT_EQ(sending.noticeText, std::nullopt);
+  EXPECT_EQ(saveAction(sending), Action::none);
+}
+
+}  // namespace
+}  // namespace orlune

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "capture/front_window_coverage_texts.h"
+
 namespace orlune {
 namespace {
 
@@ -21,6 +23,19 @@ TEST(OnboardingPermissionCard, FollowsTheRecordingState) {
       {R::paused, Card::recordingOn},
   };
   for (auto [state, card] : rows) EXPECT_EQ(onboardingPermissionCard(state), card);
+}
+
+TEST(OnboardingPermissionCard, SaysWhatADesktopLeavesUnseenOnceRecording) {
+  using F = FrontWindowCoverage;
+  EXPECT_EQ(onboardingPermissionCard(R::recording, F::gnomeNeedsExtension), Card::recordingOnPartly);
+  EXPECT_EQ(onboardingPermissionCard(R::paused, F::compositorSilent), Card::recordingOnPartly);
+  EXPECT_EQ(onboardingPermissionCard(R::needsPermission, F::gnomeNeedsExtension), Card::accessibilityOff);
+  EXPECT_EQ(onboardingPermissionCard(R::recording, F::complete), Card::recordingOn);
+  const OnboardingCard partly =
+      onboardingPermissionCardContent(Card::recordingOnPartly, true, F::kwinScriptNotRunning);
+  EXPECT_EQ(partly.tint, OnboardingCardTint::yellow);
+  EXPECT_EQ(partly.detail, &front_window_texts::kKWin);
+  EXPECT_TRUE(partly.buttons.empty());
 }
 
 TEST(OnboardingPermissionCard, ButtonsAndTheirActions) {
@@ -86,9 +101,38 @@ TEST(OnboardingCalendarCard, DetailsAndButtons) {
   EXPECT_TRUE(onboardingCalendarCard(C::granted, P::granted, true, true).buttons.empty());
   const OnboardingCard refused = onboardingCalendarCard(C::refused, P::denied, true, false);
   ASSERT_EQ(refused.buttons.size(), 1u);
-  EXPECT_EQ(refused.buttons[0].action, OnboardingCardAction::openCalendarSettings);
+  EXPECT_EQ(refused.buttons[0].action, OnboardingCardAction::chooseCalendarFolder);
   EXPECT_FALSE(refused.buttons[0].enabled);
   EXPECT_EQ(refused.tint, OnboardingCardTint::yellow);
+  EXPECT_EQ(
+      refused.detailText,
+      "Orlune can't read the calendar folder. Choose where your calendars are under Settings → Permissions. "
+      "Until then, meetings are still noticed from Zoom, Teams, Webex, and Meet.");
+}
+
+// With the desktop's calendars, a calendar folder is the other choice, and
+// calendars that cannot be read are named and checked again.
+TEST(OnboardingCalendarCard, TheDesktopsCalendarsWithAFolderAsTheOtherChoice) {
+  const auto desktop = CalendarSourceName::desktop();
+  const auto before = onboardingCalendarCard(C::beforeChoosing, P::granted, true, true, desktop);
+  ASSERT_EQ(before.buttons.size(), 2u);
+  EXPECT_EQ(before.buttons[0].action, OnboardingCardAction::chooseCalendarFolder);
+  EXPECT_EQ(before.buttons[1].action, OnboardingCardAction::turnOnCalendar);
+  EXPECT_TRUE(before.buttons[1].prominent);
+  EXPECT_NE(before.detail->englishDefault.find("desktop's calendars"), std::string_view::npos);
+  EXPECT_FALSE(before.detailText);
+  const auto unanswered = onboardingCalendarCard(C::beforeChoosing, P::denied, true, true, desktop);
+  ASSERT_TRUE(unanswered.detailText);
+  EXPECT_EQ(
+      unanswered.detailText->rfind("Orlune can't read your desktop's calendars (Evolution Data Server).", 0),
+      0u);
+  const auto refused = onboardingCalendarCard(C::refused, P::denied, true, true, desktop);
+  ASSERT_EQ(refused.buttons.size(), 2u);
+  EXPECT_EQ(refused.buttons[1].action, OnboardingCardAction::checkCalendarAgain);
+  ASSERT_TRUE(refused.detailText);
+  EXPECT_EQ(
+      refused.detailText->rfind("Orlune can't read your desktop's calendars (Evolution Data Server).", 0),
+      0u);
 }
 
 TEST(OnboardingStartAtLogin, SwitchAndStatusLine) {

@@ -4,6 +4,8 @@
 
 #include <deque>
 
+#include "ui/onboarding/onboarding_cards.h"
+
 namespace orlune {
 namespace {
 
@@ -237,6 +239,62 @@ TEST(OnboardingFlow, TurnOnCalendarOpensTheFolderChooserWithoutReadableFolder) {
     EXPECT_EQ(app.calendarTurnOns, 1);
     EXPECT_EQ(app.chooserOpens, 1 + c.chooserOpens) << static_cast<int>(c.permission.value_or(P::unknown));
   }
+}
+
+// Where the calendars are a folder and none can be read, Calendar turns on
+// only once one is chosen: cancelling the chooser leaves it off, and the
+// card offers it again.
+TEST(OnboardingFlow, CancellingTheFolderChooserLeavesCalendarOffToChooseAgain) {
+  FakeApp app;
+  OnboardingServices services = app.services();
+  std::vector<std::function<void(bool)>> choosers;
+  services.chooseCalendarFolder = [&](std::function<void(bool)> done) {
+    choosers.push_back(std::move(done));
+  };
+  OnboardingFlow flow(std::move(services), [] {});
+  app.release();
+  walkTo(flow, OnboardingScreen::calendar);
+  flow.turnOnCalendar();
+  ASSERT_EQ(choosers.size(), 1u);
+  choosers.back()(false);  // cancelled
+  EXPECT_EQ(app.calendarTurnOns, 0);
+  EXPECT_FALSE(flow.calendarEnabled());
+  EXPECT_EQ(flow.calendarState(), OnboardingCalendarState::beforeChoosing);
+  EXPECT_EQ(flow.primaryButton(), OnboardingPrimaryButton::notNow);
+  const auto card = onboardingCalendarCard(flow.calendarState(), flow.calendarPermission(), true, true);
+  ASSERT_EQ(card.buttons.size(), 1u);
+  EXPECT_EQ(card.buttons[0].action, OnboardingCardAction::turnOnCalendar);
+
+  flow.turnOnCalendar();
+  ASSERT_EQ(choosers.size(), 2u);
+  choosers.back()(true);  // a folder chosen and stored
+  EXPECT_EQ(app.calendarTurnOns, 1);
+  EXPECT_TRUE(flow.calendarEnabled());
+  EXPECT_EQ(flow.calendarState(), OnboardingCalendarState::waiting);
+  EXPECT_EQ(app.chooserOpens, 0);
+}
+
+// The desktop's calendars need no choosing: Calendar turns on at once.
+TEST(OnboardingFlow, TheDesktopsCalendarsTurnOnWithoutAChooser) {
+  FakeApp app;
+  OnboardingServices services = app.services();
+  int choosers = 0;
+  int checks = 0;
+  services.chooseCalendarFolder = [&](std::function<void(bool)>) { ++choosers; };
+  services.calendarSource = [] { return CalendarSourceName::desktop(); };
+  services.checkCalendarAgain = [&] { ++checks; };
+  OnboardingFlow flow(std::move(services), [] {});
+  app.release();
+  walkTo(flow, OnboardingScreen::calendar);
+  flow.turnOnCalendar();
+  EXPECT_EQ(app.calendarTurnOns, 1);
+  EXPECT_EQ(choosers, 0);
+  app.permission = P::denied;
+  EXPECT_EQ(flow.calendarState(), OnboardingCalendarState::refused);
+  const int refreshes = app.refreshes;
+  flow.checkCalendarAgain();
+  EXPECT_EQ(checks, 1);
+  EXPECT_EQ(app.refreshes, refreshes + 1);
 }
 
 TEST(OnboardingFlow, RecordingAndPermissionChangesReachTheScreensAsTheyHappen) {

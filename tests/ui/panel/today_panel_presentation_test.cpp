@@ -163,6 +163,18 @@ TEST(TodayPanelPresentationTest, SegmentsBarLabelAndEverythingElse) {
   EXPECT_EQ(p.segments().size(), 2u);
   EXPECT_EQ(p.barAccessibilityLabel(),
             "Today's work, 1h active: Payments API 30m, Figma 15m, everything else 0s");
+  // Early in the day no subject has a row yet: the line is no "+9 more"
+  // under nothing, and the bar's one piece is what it names.
+  TodayPanelModel::Work early;
+  early.activeMs = 4 * kPanelMinute;
+  early.everythingElse = TodayPanelModel::EverythingElse{9, 4 * kPanelMinute};
+  auto morning = panelPresentation();
+  morning.model.work = early;
+  EXPECT_EQ(morning.everythingElseText(), "Everything else, 4m");
+  ASSERT_EQ(morning.segments().size(), 1u);
+  EXPECT_EQ(morning.segments()[0].mark.kind, TodayPanelMark::Case::everythingElse);
+  EXPECT_DOUBLE_EQ(morning.segments()[0].fraction, 1.0);
+  EXPECT_EQ(morning.barAccessibilityLabel(), "Today's work, 4m active: everything else 4m");
   // No active time: rows but no segments.
   p.model.work->activeMs = 0;
   EXPECT_EQ(p.rows().size(), 2u);
@@ -224,10 +236,9 @@ TEST(TodayPanelPresentationTest, RestLinesAndCalendarActions) {
       {"stale", TodayRestOfDay::unavailable(U::stale),
        TodayPanelRestLine{std::nullopt, "Calendar changed since it was last read."}, std::nullopt},
       {"revoked", TodayRestOfDay::unavailable(U::revoked),
-       TodayPanelRestLine{std::nullopt, "Calendar access is off in your desktop's settings."},
-       A::openSystemCalendarSettings},
+       TodayPanelRestLine{std::nullopt, "Orlune can't read the calendar folder."}, A::openCalendarSettings},
       {"failed", TodayRestOfDay::unavailable(U::failed),
-       TodayPanelRestLine{std::nullopt, "Calendar could not be checked."}, std::nullopt},
+       TodayPanelRestLine{std::nullopt, "Orlune couldn't read the calendar folder this time."}, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -235,6 +246,19 @@ TEST(TodayPanelPresentationTest, RestLinesAndCalendarActions) {
     EXPECT_EQ(p.restLine(), c.line);
     EXPECT_EQ(todayPanelCalendarAction(c.rest), c.action);
   }
+}
+
+// Calendars that cannot be read are named as every page names them.
+TEST(TodayPanelPresentationTest, UnreadableCalendarsAreNamed) {
+  auto p = panelPresentation();
+  p.model.rest = TodayRestOfDay::unavailable(TodayCalendarUnavailable::revoked);
+  p.calendarSource = CalendarSourceName::desktop();
+  EXPECT_EQ(p.restLine(),
+            (TodayPanelRestLine{std::nullopt,
+                                "Orlune can't read your desktop's calendars (Evolution Data Server)."}));
+  p.calendarSource = CalendarSourceName::ofFolder("~/.calendars");
+  EXPECT_EQ(p.restLine(),
+            (TodayPanelRestLine{std::nullopt, "Orlune can't read the calendar folder ~/.calendars."}));
 }
 
 TEST(TodayPanelPresentationTest, PickBackUpDetail) {
@@ -263,8 +287,9 @@ TEST(TodayPanelPresentationTest, PickBackUpDetail) {
 TEST(TodayPanelPresentationTest, TimeTextFollowsTheLocaleAndZone) {
   auto p = panelPresentation();
   p.calendar = *Calendar::inZone("America/New_York");
-  // ICU puts a narrow no-break space before the day period in en_US.
-  EXPECT_EQ(p.timeText(kPanelMonday + 15 * kPanelHour), "10:00\u202FAM");
+  // The one clock of every page: English on a twelve-hour clock.
+  p.locale = "en_US";
+  EXPECT_EQ(p.timeText(kPanelMonday + 15 * kPanelHour), "10:00 AM");
   p.locale = "de_DE";
   EXPECT_EQ(p.timeText(kPanelMonday + 15 * kPanelHour), "10:00");
 }

@@ -3,31 +3,31 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include "base/clock_text.h"
+
 namespace orlune {
 namespace {
 
-TEST(TodayPanelTextsTest, TwelveHourClockIsEnglishWithAnAsciiSpaceInAnyLocale) {
+// The panel's clock is the one every page shows: English on a twelve-hour
+// clock with an ASCII space, the locale's own on a twenty-four-hour clock.
+TEST(TodayPanelTextsTest, ClockTimesFollowTheUsersClock) {
   struct Case {
     std::int64_t ms;
     const char* zone;
-    const char* text;
+    const char* twelve;
+    const char* twentyFour;
   };
   const Case cases[] = {
-      {0, "UTC", "12:00 AM"},
-      {45'900'000, "UTC", "12:45 PM"},
-      {32'400'000, "Etc/GMT+5", "4:00 AM"},
+      {0, "UTC", "12:00 AM", "00:00"},
+      {45'900'000, "UTC", "12:45 PM", "12:45"},
+      {32'400'000, "Etc/GMT+5", "4:00 AM", "04:00"},
   };
-  const icu::Locale original = icu::Locale::getDefault();
-  for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
-    UErrorCode status = U_ZERO_ERROR;
-    icu::Locale::setDefault(icu::Locale(locale), status);
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(locale) + " " + c.text);
-      EXPECT_EQ(twelveHourClockText(c.ms, *Calendar::inZone(c.zone)), c.text);
-    }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.twelve);
+    EXPECT_EQ(clockTimeText(c.ms, *Calendar::inZone(c.zone), "en_US"), c.twelve);
+    EXPECT_EQ(clockTimeText(c.ms, *Calendar::inZone(c.zone), "de_DE"), c.twentyFour);
+    EXPECT_EQ(clockTimeText(c.ms, *Calendar::inZone(c.zone), "en_GB"), c.twentyFour);
   }
-  UErrorCode status = U_ZERO_ERROR;
-  icu::Locale::setDefault(original, status);
 }
 
 TEST(TodayPanelTextsTest, EnglishOrdinalSuffixes) {

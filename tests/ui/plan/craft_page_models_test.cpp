@@ -41,7 +41,7 @@ TEST(CraftReadinessTest, TheCalendarWinsOverTheDraftsModeAndOnlyAReadyCalendarLe
       {true, Status::checking, Mode::review, Readiness::blocked, "Checking Calendar", std::nullopt},
       {true, Status::stale, Mode::review, Readiness::blocked, "This plan needs a fresh look",
        CraftReadinessAction::regenerateDraft},
-      {true, Status::revoked, Mode::review, Readiness::blocked, "Calendar folder can't be read",
+      {true, Status::revoked, Mode::review, Readiness::blocked, "Calendar can't be read",
        CraftReadinessAction::openSystemCalendarSettings},
       {true, Status::failed, Mode::committed, Readiness::blocked, "Calendar could not be checked",
        CraftReadinessAction::retryCalendar},
@@ -71,6 +71,15 @@ TEST(CraftReadinessTest, TheCalendarWinsOverTheDraftsModeAndOnlyAReadyCalendarLe
             "Your schedule or work patterns changed since this draft was prepared.");
   EXPECT_EQ(craftReadiness(true, snapshotWith(Status::ready, CraftReviewMode::of(Mode::stale)), localizer),
             craftReadiness(true, snapshotWith(Status::ready, CraftReviewMode::of(Mode::stale)), localizer));
+  // Calendars that cannot be read are named as every page names them.
+  const auto revoked = snapshotWith(Status::revoked, CraftReviewMode::of(Mode::review));
+  EXPECT_EQ(craftReadiness(true, revoked, localizer, CalendarSourceName::desktop()).blocked->message,
+            "Orlune can't read your desktop's calendars (Evolution Data Server). Choose your calendars in "
+            "Settings → Permissions to review or finish this plan.");
+  EXPECT_EQ(
+      craftReadiness(true, revoked, localizer, CalendarSourceName::ofFolder("~/calendars")).blocked->message,
+      "Orlune can't read the calendar folder ~/calendars. Choose your calendars in Settings → Permissions "
+      "to review or finish this plan.");
 }
 
 TEST(CraftReadinessTest, NoticesNameTheRoomOrWhyNothingCanMove) {
@@ -99,9 +108,18 @@ TEST(CraftContentLayoutTest, WidthsChooseTheArrangementInclusively) {
     double side;
   };
   const std::vector<Case> cases = {
-      {960, true, production, Kind::wide, 360},          {959, true, production, Kind::narrowSide, 360},
-      {620, true, production, Kind::narrowSide, 300},    {620, true, gallery, Kind::narrowSide, 297.6},
-      {619, true, production, Kind::narrowStacked, 619}, {960, false, production, Kind::wide, 0},
+      // From 960 the review stands beside the week canvas, giving way to
+      // the canvas's least width (624) down to 300; 360 from 996.
+      {960, true, production, Kind::wide, 324},
+      {980, true, production, Kind::wide, 344},
+      {996, true, production, Kind::wide, 360},
+      {1400, true, production, Kind::wide, 360},
+      {960, true, gallery, Kind::wide, 360},
+      {959, true, production, Kind::narrowSide, 360},
+      {620, true, production, Kind::narrowSide, 300},
+      {620, true, gallery, Kind::narrowSide, 297.6},
+      {619, true, production, Kind::narrowStacked, 619},
+      {960, false, production, Kind::wide, 0},
       {700, false, production, Kind::narrowStacked, 0},
   };
   for (const auto& c : cases) {
@@ -110,6 +128,45 @@ TEST(CraftContentLayoutTest, WidthsChooseTheArrangementInclusively) {
     EXPECT_EQ(layout.kind, c.kind);
     EXPECT_NEAR(layout.sideColumnWidth, c.side, 0.001);
   }
+}
+
+// The plan-label chart goes first in the side column while the review
+// shows; in the learning and no-safe-draft modes (no review) it stands
+// beside the week canvas, 300 wide, or under the day.
+TEST(CraftContentLayoutTest, TheLabelChartHasAPlaceInEveryMode) {
+  using Chart = CraftContentLayout::Chart;
+  const auto production = CraftContentRenderingMode::production;
+  const struct {
+    double width;
+    bool review;
+    bool chart;
+    Chart where;
+    bool beside;
+    double columnWidth;
+  } cases[] = {
+      {1200, true, true, Chart::firstInSideColumn, true, 360},
+      {1200, false, true, Chart::besideCanvas, true, 300},
+      {960, false, true, Chart::besideCanvas, true, 300},
+      {959, false, true, Chart::underDay, false, 959},
+      {700, true, true, Chart::firstInSideColumn, true, 336},
+      {600, true, true, Chart::firstInSideColumn, false, 600},
+      {1200, false, false, Chart::none, false, 0},
+      {1200, true, false, Chart::none, true, 360},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.width << " " << c.review << " " << c.chart);
+    const auto layout = craftContentLayout(c.width, c.review, production, c.chart);
+    EXPECT_EQ(layout.chart, c.where);
+    EXPECT_EQ(layout.columnBeside, c.beside);
+    EXPECT_NEAR(layout.columnWidth, c.columnWidth, 0.001);
+  }
+}
+
+TEST(CraftContentLayoutTest, TheHeaderPutsItsFiltersBelowTheTitleWhenTheyDoNotFit) {
+  EXPECT_TRUE(craftControlsFitOnOneLine(700, 300, 200));
+  EXPECT_TRUE(craftControlsFitOnOneLine(520, 300, 200));
+  EXPECT_FALSE(craftControlsFitOnOneLine(519, 300, 200));
+  EXPECT_TRUE(craftControlsFitOnOneLine(100, 300, 0));  // no bar
 }
 
 CraftReviewGroupModel group(std::string day, CraftProposalChoice choice, std::vector<std::int64_t> ids) {

@@ -46,6 +46,30 @@ TEST(PermissionsPageModelTest, StatusWordsCalloutsAndRowsPerState) {
   }
 }
 
+TEST(PermissionsPageModelTest, WhatTheDesktopLeavesUnseenIsSaidUnderTheAccessibilityRow) {
+  using C = FrontWindowCoverage;
+  EXPECT_EQ(permissionsPageState(false, false, CalState::granted, false, C::complete).frontWindowCallout,
+            nullptr);
+  const struct {
+    C coverage;
+    const LocalizedString* callout;
+  } cases[] = {
+      {C::gnomeNeedsExtension, &front_window_texts::kGnome},
+      {C::kwinScriptNotRunning, &front_window_texts::kKWin},
+      {C::compositorSilent, &front_window_texts::kSilent},
+  };
+  for (const auto& c : cases) {
+    const auto state = permissionsPageState(false, false, CalState::granted, false, c.coverage);
+    EXPECT_EQ(state.frontWindowCallout, c.callout);
+    EXPECT_EQ(state.dividers, 3) << "a hairline above the callout";
+  }
+  // Each names what would make it work.
+  EXPECT_NE(std::string_view(front_window_texts::kGnome.englishDefault).find("GNOME on Xorg"),
+            std::string_view::npos);
+  EXPECT_NE(std::string_view(front_window_texts::kSilent.englishDefault).find("wlroots"),
+            std::string_view::npos);
+}
+
 TEST(PermissionsPageModelTest, ASwitchMovesOnlyWhenTheWriteStoredIt) {
   struct Case {
     bool before, wanted, stored, shown;

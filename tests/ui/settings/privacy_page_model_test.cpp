@@ -34,10 +34,10 @@ TEST(PrivacyPageModelTest, ExclusionDateLines) {
     std::string text;
   };
   const Case cases[] = {
-      {tuesday, "2025-03-04", "Added Today 09:30"},
-      {tuesday, "2025-03-05", "Added Yesterday 09:30"},
-      {tuesday + 0.6, "2025-03-04", "Added Today 09:30"},
-      {tuesday, "2025-03-10", "Added Tue, Mar 4 09:30"},
+      {tuesday, "2025-03-04", "Added Today 9:30 AM"},
+      {tuesday, "2025-03-05", "Added Yesterday 9:30 AM"},
+      {tuesday + 0.6, "2025-03-04", "Added Today 9:30 AM"},
+      {tuesday, "2025-03-10", "Added Tue, Mar 4 9:30 AM"},
       {std::nullopt, "2025-03-04", "Added before date tracking"},
   };
   for (const auto& c : cases) EXPECT_EQ(exclusionAddedText(c.addedAt, c.today, berlin), c.text) << c.today;
@@ -65,10 +65,10 @@ TEST(PrivacyPageModelTest, LedgerGroupsByHostAndMinuteNewestFirst) {
       ledgerEntry(6, minute - 86400000, "site-icon", "c.example"),  // a day earlier: time only
   };
   const std::vector<LedgerRow> expected{
-      {4, "a.example", "site-icon", "08:31"},
-      {5, "b.example", "site-icon", "08:30"},
-      {3, "a.example", "site-icon, page-metadata", "08:30"},
-      {6, "c.example", "site-icon", "08:30"},
+      {4, "a.example", "site-icon", "8:31 AM"},
+      {5, "b.example", "site-icon", "8:30 AM"},
+      {3, "a.example", "site-icon, page-metadata", "8:30 AM"},
+      {6, "c.example", "site-icon", "8:30 AM"},
   };
   EXPECT_EQ(ledgerRows(entries, utc), expected);
   EXPECT_TRUE(ledgerRows({}, utc).empty());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "ui/settings/settings_slider.h"
 #include "ui/shell/navigation_rail_model.h"
 #include "ui/shell/settings_section.h"

@@ -75,7 +75,7 @@ TEST(WorkingScheduleEditorModelTest, TickingADayGivesNineToFiveAndPickersKeepOff
   EXPECT_EQ(editor.draft().ranges.at(D::sunday), (WorkingTimeRange{600, 1020}));
 }
 
-TEST(WorkingScheduleEditorModelTest, SaveSendsTheRevisionStoredWhenEditingBegan) {
+TEST(WorkingScheduleEditorModelTest, SaveSendsTheRevisionStoredWhenItRuns) {
   FakeScheduleStore store;
   WorkingScheduleEditorModel editor(store.state);
   store.editor = &editor;
@@ -91,30 +91,46 @@ TEST(WorkingScheduleEditorModelTest, SaveSendsTheRevisionStoredWhenEditingBegan)
   EXPECT_EQ(editor.draft(), store.state.schedule);
 }
 
-TEST(WorkingScheduleEditorModelTest, AScheduleChangedElsewhereWhileEditingIsNotOverwritten) {
+// Another window saves while the user edits: the draft stays, and the
+// first Save expects the revision stored by then and succeeds.
+TEST(WorkingScheduleEditorModelTest, AScheduleChangedElsewhereWhileEditingDoesNotFailTheFirstSave) {
   FakeScheduleStore store;
   WorkingScheduleEditorModel editor(store.state);
+  store.editor = &editor;
   editor.startEditing();
   editor.setWorkingDay(D::saturday, true);
-  // Another window saves meanwhile.
   WorkingSchedule other;
   other.ranges[D::monday] = {480, 960};
   store.state = userState(4, other);
   editor.storedChanged(store.state);
   EXPECT_TRUE(editor.draft().ranges.contains(D::saturday)) << "the draft stays while editing";
+  EXPECT_EQ(editor.expectedRevision(), 4);
 
   ASSERT_TRUE(editor.save(store.saver(), {}));
+  EXPECT_EQ(store.expected, (std::vector<std::optional<std::int64_t>>{4}));
+  EXPECT_EQ(editor.saveError(), std::nullopt);
+  EXPECT_FALSE(editor.isEditing());
+  EXPECT_TRUE(store.state.schedule.ranges.contains(D::saturday));
+  EXPECT_EQ(store.state.evidenceCompatibleRevision, 5);
+}
+
+// A save the store refuses (its revision moved on before the editor heard of
+// it) shows the message; Save again expects the revision delivered since.
+TEST(WorkingScheduleEditorModelTest, ARefusedSaveShowsTheMessageAndKeepsTheDraft) {
+  FakeScheduleStore store;
+  WorkingScheduleEditorModel editor(store.state);
+  editor.startEditing();
+  editor.setWorkingDay(D::saturday, true);
+  store.state = userState(4);  // not yet delivered to the editor
+  ASSERT_TRUE(editor.save(store.saver(), {}));
   EXPECT_EQ(store.expected.back(), 3);
-  EXPECT_EQ(store.state.schedule, other) << "the other change survives";
   EXPECT_TRUE(editor.isEditing());
   EXPECT_EQ(editor.saveError(), "Your previous schedule is still in use. Try saving again.");
   EXPECT_TRUE(editor.draft().ranges.contains(D::saturday));
-
-  // Saving again after the message replaces it knowingly.
+  editor.storedChanged(store.state);
   ASSERT_TRUE(editor.save(store.saver(), {}));
   EXPECT_EQ(store.expected.back(), 4);
   EXPECT_FALSE(editor.isEditing());
-  EXPECT_TRUE(store.state.schedule.ranges.contains(D::saturday));
 }
 
 TEST(WorkingScheduleEditorModelTest, EditsAndCancelClearTheErrorAndCancelWritesNothing) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/shell/update_check_texts.h"
+
 namespace orlune {
 namespace {
 
@@ -25,11 +27,7 @@ TEST(MainMenuModelTest, TheMenusHoldTheirItemsInOrderWithTheirKeysAndTargets) {
       {app, "Open History…", "Ctrl+Shift+H", T::delegate},
       {app, "Settings…", "Ctrl+,", T::delegate},
       {app, "", "", T::none},
-      {app, "Services", "", T::none},
-      {app, "", "", T::none},
       {app, "Hide Orlune", "Ctrl+H", T::hideController},
-      {app, "Hide Others", "Ctrl+Alt+H", T::focused},
-      {app, "Show All", "", T::focused},
       {app, "", "", T::none},
       {app, "Quit Orlune", "Ctrl+Q", T::focused},
       {MainMenu::edit, "Undo", "Ctrl+Z", T::focused},
@@ -63,6 +61,29 @@ TEST(MainMenuModelTest, OnlyTheApplicationMenuGoesUntitled) {
   EXPECT_EQ(mainMenuTitle(MainMenu::edit), "Edit");
   EXPECT_EQ(mainMenuTitle(MainMenu::view), "View");
   EXPECT_EQ(mainMenuTitle(MainMenu::window), "Window");
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+TEST(UpdateCheckTextsTest, EachOutcomeIsToldWithTheVersions) {
+  using Kind = UpdateCheckOutcome::Kind;
+  EXPECT_EQ(updateCheckMessage({Kind::upToDate, std::nullopt}, "1.4.2"),
+            (UpdateCheckMessage{"Orlune is up to date", "Version 1.4.2 is the newest version."}));
+  EXPECT_EQ(
+      updateCheckMessage({Kind::updateAvailable, UpdateFeedEntry{"1.5.0", std::nullopt}}, "1.4.2"),
+      (UpdateCheckMessage{"A newer version of Orlune is available",
+                          "Orlune 1.5.0 is available; you have 1.4.2. Your distribution's package manager "
+                          "installs it."}));
+  const UpdateCheckMessage failed{"Orlune couldn't check for updates",
+                                  "The update feed didn't answer as expected. Check your connection and try "
+                                  "again later."};
+  EXPECT_EQ(updateCheckMessage({Kind::failed, std::nullopt}, "1.4.2"), failed);
+  EXPECT_EQ(updateCheckMessage({Kind::updateAvailable, std::nullopt}, "1.4.2"), failed);
+  EXPECT_EQ(updatesUnavailableTitle(), "Updates Come from Your Package Manager");
 }
 
 }  // namespace

@@ -34,6 +34,16 @@ TEST(NavigationRailModelTest, LabelsAreFixedCapitalsWithPlanForCraft) {
                                                 "Permissions", "Personal and work", "Privacy", "Recording"}));
 }
 
+// A page change is said by the rail item that stands for it.
+TEST(NavigationRailModelTest, APageIsAnnouncedByItsRailItem) {
+  const SettingsSection privacy = SettingsSection::of(Body::privacy);
+  EXPECT_EQ(railPageAnnouncement(HistorySelection::streams(), privacy), "STREAMS");
+  EXPECT_EQ(railPageAnnouncement(HistorySelection::dayPage("2024-03-05"), privacy), "TODAY");
+  EXPECT_EQ(railPageAnnouncement(HistorySelection::craft(), privacy), "PLAN");
+  EXPECT_EQ(railPageAnnouncement(HistorySelection::week("2024-03-05"), privacy), "YOU");
+  EXPECT_EQ(railPageAnnouncement(HistorySelection::settings(), privacy), "SETTINGS, Privacy");
+}
+
 TEST(NavigationRailModelTest, TheSelectedItemFollowsTheSelection) {
   struct Row {
     HistorySelection selection;

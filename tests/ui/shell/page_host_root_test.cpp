@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "model/work/work_roster_snapshot.h"
 #include "ui/shell/history_selection_store.h"
-#include "ui/worksummary/work_roster_snapshot.h"
 
 namespace orlune {
 namespace {

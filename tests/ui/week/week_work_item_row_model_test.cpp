@@ -80,10 +80,10 @@ TEST(WeekWorkItemRow, SessionsLineAndDaysBadge) {
     const char* line;
   };
   const Case cases[] = {
-      {0, kRowNow - 3'600'000, "0 sessions · last Today 14:00"},
-      {1, kRowNow - 3'600'000, "1 session · last Today 14:00"},
-      {4, kRowNow - 86'400'000, "4 sessions · last Yesterday 15:00"},
-      {2, kRowNow - 5 * 86'400'000LL, "2 sessions · last Thu, Feb 29 15:00"},
+      {0, kRowNow - 3'600'000, "0 sessions · last Today 2:00 PM"},
+      {1, kRowNow - 3'600'000, "1 session · last Today 2:00 PM"},
+      {4, kRowNow - 86'400'000, "4 sessions · last Yesterday 3:00 PM"},
+      {2, kRowNow - 5 * 86'400'000LL, "2 sessions · last Thu, Feb 29 3:00 PM"},
   };
   for (const Case& c : cases) {
     ThingSummary thing;

@@ -122,6 +122,10 @@ TEST(ThingDetailPresentation, WithoutAResponseOnlyTheBackControlAndEmptyTitle) {
   EXPECT_EQ(shown.appName, "");
   EXPECT_TRUE(shown.streams.empty());
   EXPECT_TRUE(shown.rows.empty());
+  EXPECT_FALSE(shown.loading);  // "Nothing to show": the store answered none
+  // Before the store has answered the page is loading, not empty.
+  EXPECT_TRUE(thingDetailPresentation(std::nullopt, "Streams", "2024-03-05", Calendar::utc(), english, false)
+                  .loading);
 }
 
 TEST(ThingDetailPresentation, ResponseBecomesSummaryStreamsAndDayRows) {
@@ -145,16 +149,16 @@ TEST(ThingDetailPresentation, ResponseBecomesSummaryStreamsAndDayRows) {
   EXPECT_TRUE(shown.hasResponse);
   EXPECT_EQ(shown.total, "3h");
   EXPECT_EQ(shown.counts, "3 sessions · across 2 days");
-  EXPECT_EQ(shown.lastTouched, "Last touched Today 09:30");
+  EXPECT_EQ(shown.lastTouched, "Last touched Today 9:30 AM");
   EXPECT_TRUE(shown.streams.empty());
   EXPECT_EQ(shown.latestSessionsNote, std::nullopt);
   ASSERT_EQ(shown.rows.size(), 5u);
   EXPECT_EQ(shown.rows[0].kind, ThingSessionRow::Kind::day);
   EXPECT_EQ(shown.rows[0].title, "Today · Tuesday, March 5");
   EXPECT_EQ(shown.rows[0].time, "45m");
-  EXPECT_EQ(shown.rows[1].started, "09:00");
+  EXPECT_EQ(shown.rows[1].started, "9:00 AM");
   EXPECT_EQ(shown.rows[1].title, "draft.md");
-  EXPECT_EQ(shown.rows[1].spoken, "09:00, draft.md, Editor, 30m");
+  EXPECT_EQ(shown.rows[1].spoken, "9:00 AM, draft.md, Editor, 30m");
   EXPECT_EQ(shown.rows[2].title, "Essay");
   EXPECT_EQ(shown.rows[2].siteDomain, "docs.example.com");
   EXPECT_EQ(shown.rows[3].title, "Yesterday · Monday, March 4");
@@ -162,11 +166,49 @@ TEST(ThingDetailPresentation, ResponseBecomesSummaryStreamsAndDayRows) {
 
   response.streams = {{1, "a", "Launch", 2 * kThingHour}, {2, "b", "Docs", kThingHour}};
   response.blockCount = 742;
+  response.thing.sessions = 600;
   const auto shared = thingDetailPresentation(response, "Launch", "2024-03-05", Calendar::utc(), english);
   ASSERT_EQ(shared.streams.size(), 2u);
   EXPECT_EQ(shared.streams[0].text, "In Launch · 2h");
   EXPECT_EQ(shared.streams[1].anchorKey, "b");
-  EXPECT_EQ(shared.latestSessionsNote, "Showing the latest 3 of 742 sessions");
+  EXPECT_EQ(shared.counts, "600 sessions · across 2 days");
+  EXPECT_EQ(shared.latestSessionsNote, "Showing the latest 3 of 600 sessions");
+}
+
+// Blocks a few minutes apart make one session: the note under the list and
+// the counts line above it count sessions alike, never blocks.
+TEST(ThingDetailPresentation, LatestSessionsNoteCountsSessionsAsTheCountsLine) {
+  const Localizer english;
+  constexpr std::int64_t kMarch5 = 1709596800000;  // 2024-03-05T00:00Z
+  ThingBlocksResponse response;
+  response.thing.label = "Essay";
+  response.thing.days = 285;
+  // Newest first. 10:25, 10:00 and 9:00 are one session (each starts 5
+  // minutes after the latest end); 8:00 starts 50 minutes after 7:00's end
+  // and 5 minutes and 1 ms after it: three sessions in five blocks.
+  const std::int64_t m = kThingMinute;
+  const struct {
+    std::int64_t id, start, end;
+  } spans[] = {{5, 625 * m, 630 * m},
+               {4, 600 * m, 620 * m},
+               {3, 540 * m, 595 * m},
+               {2, 480 * m, 490 * m},
+               {1, 420 * m, 475 * m - 1}};
+  for (const auto& span : spans) {
+    Block block = sessionAt(span.id, kMarch5 + span.start, span.end - span.start);
+    response.blocks.push_back(block);
+  }
+  response.blockCount = 15224;
+  response.thing.sessions = 5263;
+  const auto shown = thingDetailPresentation(response, "Launch", "2024-03-05", Calendar::utc(), english);
+  EXPECT_EQ(shown.counts, "5263 sessions · across 285 days");
+  EXPECT_EQ(shown.latestSessionsNote, "Showing the latest 3 of 5263 sessions");
+  // The whole history listed: no note, whatever the counts.
+  response.blockCount = 5;
+  response.thing.sessions = 3;
+  EXPECT_EQ(
+      thingDetailPresentation(response, "Launch", "2024-03-05", Calendar::utc(), english).latestSessionsNote,
+      std::nullopt);
 }
 
 }  // namespace

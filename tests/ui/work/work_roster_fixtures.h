@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "model/streams/stream_summary.h"
-#include "ui/worksummary/search_folding.h"
-#include "ui/worksummary/stream_card_facts.h"
-#include "ui/worksummary/work_roster_activity.h"
+#include "model/work/search_folding.h"
+#include "model/work/stream_card_facts.h"
+#include "model/work/work_roster_activity.h"
 
 namespace orlune::work_testing {
 

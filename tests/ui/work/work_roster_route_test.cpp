@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/work/work_roster_snapshot.h"
 #include "ui/work/work_roster_fixtures.h"
-#include "ui/worksummary/work_roster_snapshot.h"
 
 namespace orlune {
 namespace {

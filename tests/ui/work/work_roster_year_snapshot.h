@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "model/work/search_folding.h"
+#include "model/work/work_roster_snapshot.h"
 #include "ui/work/stream_participation_calendar.h"
-#include "ui/worksummary/search_folding.h"
-#include "ui/worksummary/work_roster_snapshot.h"
 
 namespace orlune::work_testing {
 

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
-#include "ui/worksummary/work_global_metrics.h"
+#include "model/work/work_global_metrics.h"
 
 namespace orlune {
 namespace {
@@ -49,16 +50,15 @@ TEST(WorkSummaryClockTest, BusiestHoursAndSpokenDial) {
   EXPECT_TRUE(busiestHours(mapWith({{2, -4}}).hours).empty());
 
   const ClockHourLabeler labeler("en_US");
-  EXPECT_EQ(labeler.label(0), "12\u202FAM");
-  EXPECT_EQ(labeler.label(13), "1\u202FPM");
-  EXPECT_EQ(ClockHourLabeler("de_DE").label(18), "18 Uhr");
-  EXPECT_EQ(clockHourLabel(6, "en_GB"), "06");
+  EXPECT_EQ(labeler.label(0), "12 AM");
+  EXPECT_EQ(labeler.label(13), "1 PM");
+  EXPECT_EQ(ClockHourLabeler("de_DE").label(18), "18:00");
+  EXPECT_EQ(clockHourLabel(6, "en_GB"), "06:00");
 
   EXPECT_EQ(clockAccessibilityLabel(WorkTimeOfDayMap().hours, 0, labeler),
             "Recorded time by hour of day: nothing recorded in this period");
-  EXPECT_EQ(
-      clockAccessibilityLabel(mapWith({{14, 50}, {9, 50}, {10, 20}}).hours, 800, labeler),
-      "Recorded time by hour of day, < 1s in total. Most recorded: 9\u202FAM, 2\u202FPM, and 10\u202FAM");
+  EXPECT_EQ(clockAccessibilityLabel(mapWith({{14, 50}, {9, 50}, {10, 20}}).hours, 800, labeler),
+            "Recorded time by hour of day, < 1s in total. Most recorded: 9 AM, 2 PM, and 10 AM");
   EXPECT_EQ(clockRetainedHistoryNote(0), std::nullopt);
   EXPECT_EQ(
       clockRetainedHistoryNote(600'000),

@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "database/days/duration_labels.h"
-#include "ui/worksummary/work_continuity.h"
+#include "model/work/work_continuity.h"
+#include "model/work/work_test_blocks.h"
 #include "ui/worksummary/work_summary_continuity.h"
 #include "ui/worksummary/work_summary_day_figures.h"
 #include "ui/worksummary/work_summary_switches.h"
-#include "work_test_blocks.h"
 
 namespace orlune {
 namespace {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "ui/worksummary/work_summary_columns.h"
 #include "ui/worksummary/work_summary_stats.h"
 
@@ -61,6 +64,22 @@ TEST(WorkSummaryColumnsTest, StripSegmentsShareTheWidthLessTheGaps) {
   EXPECT_NEAR(zero[1].width, 58.8, 1e-9);
   EXPECT_EQ(workSummaryStripRects({0.5, 0.5}, 1, 9)[1].width, 0);
   EXPECT_TRUE(workSummaryStripRects({}, 100, 9).empty());
+}
+
+TEST(WorkSummaryColumnsTest, ValueColumnFitsTheWidestTextOrKeepsItsLeastWidth) {
+  const struct {
+    double least;
+    std::vector<double> texts;
+    double width;
+  } cases[] = {
+      {64, {}, 64},
+      {64, {40.5, 63.9}, 64},
+      {64, {40, 71.2, 66}, 72},
+      {83.2, {90.01}, 91},
+      {64, {std::nan(""), std::numeric_limits<double>::infinity(), 12}, 64},
+      {-5, {3}, 3},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(workSummaryValueColumnWidth(c.least, c.texts), c.width);
 }
 
 TEST(WorkSummaryStatsTest, HeadlineFiguresAndPageStates) {

@@ -7,6 +7,7 @@
 
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/theme/typography.h"
 
 namespace orlune {
@@ -56,11 +57,7 @@ EmptyStateView::EmptyStateView(LiveTheme& theme, Content content, QWidget* paren
   texts->setMinimumHeight(inner->totalHeightForWidth(kEmptyStateWidth));
   column->addWidget(texts, 0, Qt::AlignHCenter);
   if (content_.actionTitle && content_.action) {
-    QString text = *content_.actionTitle;
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    button_ = new QPushButton(text, this);
-    button_->setAccessibleName(*content_.actionTitle);
-    PointingHandCursor::install(button_);
+    button_ = new ThemeButton(theme_, *content_.actionTitle, ThemeButton::Style::bordered, this);
     connect(button_, &QPushButton::clicked, this, [this] { content_.action(); });
     column->addSpacing(4);
     column->addWidget(button_, 0, Qt::AlignHCenter);

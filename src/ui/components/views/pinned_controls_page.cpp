@@ -43,6 +43,8 @@ PinnedControlsPage::PinnedControlsPage(bool scrolls, QWidget* controls, QWidget*
   if (scrolls) {
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    // No Tab stop of its own: the keyboard goes to the controls it holds.
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -2,11 +2,18 @@
 
 #include <QAccessible>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QSaveFile>
 #include <QStackedLayout>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "ui/diagnostics/crash_offer_date.h"
@@ -183,8 +190,12 @@ QWidget* ReportProblemView::buildForm() {
   });
   QObject::connect(expected_->editor(), &QPlainTextEdit::textChanged, this,
                    [this] { model_.setExpected(reportStdString(expected_->editor()->toPlainText())); });
-  QObject::connect(contact_, &QLineEdit::textEdited, this,
-                   [this](const QString& text) { model_.setContact(reportStdString(text)); });
+  // Every change counts, typed or not: an on-screen keyboard or dictation
+  // sets the text through accessibility, which edits do not report.
+  QObject::connect(contact_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    const std::string contact = reportStdString(text);
+    if (contact != model_.contact()) model_.setContact(contact);
+  });
   QObject::connect(crashCheck_, &QCheckBox::toggled, this, [this](bool on) { model_.setIncludeCrash(on); });
   QObject::connect(cancel_, &QPushButton::clicked, this, [this] { perform(secondaryAction(screen_)); });
   QObject::connect(reviewButton_, &QPushButton::clicked, this, [this] { perform(primaryAction(screen_)); });
@@ -208,18 +219,22 @@ QWidget* ReportProblemView::buildReview() {
   layout->addWidget(callout_);
   QHBoxLayout* buttons = reportButtonRow();
   edit_ = new ReportPushButton(theme_, false);
+  save_ = new ReportPushButton(theme_, false);
   spinner_ = new ReportSpinner(theme_);
   sendButton_ = new ReportPushButton(theme_, true);
   buttons->addWidget(edit_);
+  buttons->addWidget(save_);
   buttons->addWidget(spinner_, 0, Qt::AlignVCenter);
   buttons->addWidget(sendButton_);
   layout->addLayout(buttons);
   reportBox_->editor()->setObjectName(QStringLiteral("report"));
   callout_->setObjectName(QStringLiteral("failure"));
   edit_->setObjectName(QStringLiteral("edit"));
+  save_->setObjectName(QStringLiteral("save"));
   spinner_->setObjectName(QStringLiteral("sending"));
   sendButton_->setObjectName(QStringLiteral("send"));
   QObject::connect(edit_, &QPushButton::clicked, this, [this] { perform(secondaryAction(screen_)); });
+  QObject::connect(save_, &QPushButton::clicked, this, [this] { perform(saveAction(screen_)); });
   QObject::connect(sendButton_, &QPushButton::clicked, this, [this] { perform(primaryAction(screen_)); });
   return page;
 }
@@ -273,6 +288,7 @@ void ReportProblemView::applyTheme() {
 void ReportProblemView::refresh() {
   const ReportProblemScreen previous = screen_;
   screen_ = reportProblemScreen(model_, options_.localizer, options_.crashDate);
+  if (screen_.kind != previous.kind || screen_.reportText != previous.reportText) outcomeNotice_.reset();
   const Localizer& localizer = options_.localizer;
   using Kind = ReportProblemScreen::Kind;
   switch (screen_.kind) {
@@ -326,8 +342,13 @@ void ReportProblemView::refresh() {
       reviewHeader_.subtitle->setText(reportQString(screen_.subtitle));
       reportBox_->editor()->setAccessibleName(reviewHeader_.title->text());
       reportBox_->setText(reportQString(screen_.reportText));
-      callout_->setVisible(screen_.failureText.has_value());
-      if (screen_.failureText) callout_->setText(reportQString(*screen_.failureText));
+      const std::optional<std::string> notice = screen_.failureText ? screen_.failureText
+                                                : outcomeNotice_    ? outcomeNotice_
+                                                                    : screen_.noticeText;
+      callout_->setVisible(notice.has_value());
+      if (notice) callout_->setText(reportQString(*notice));
+      save_->setVisible(screen_.saveTitle.has_value());
+      if (screen_.saveTitle) save_->setTitle(reportQString(*screen_.saveTitle));
       edit_->setTitle(reportQString(screen_.secondaryTitle.value_or(std::string())));
       edit_->setEnabled(screen_.secondaryEnabled);
       spinner_->setVisible(screen_.sending);
@@ -391,11 +412,48 @@ void ReportProblemView::moveFocusFor(const ReportProblemScreen& previous) {
 }
 
 void ReportProblemView::perform(ReportProblemAction action) {
-  if (action == ReportProblemAction::closeWindow) {
-    if (options_.close) options_.close();
-    return;
+  switch (action) {
+    case ReportProblemAction::closeWindow:
+      if (options_.close) options_.close();
+      return;
+    case ReportProblemAction::copyReport:
+      copyReport();
+      return;
+    case ReportProblemAction::saveReport:
+      saveReport();
+      return;
+    default:
+      performReportProblemAction(model_, action);
   }
-  performReportProblemAction(model_, action);
+}
+
+void ReportProblemView::copyReport() {
+  QGuiApplication::clipboard()->setText(reportQString(screen_.reportText));
+  outcomeNotice_ = options_.localizer.text(texts::kReportCopied);
+  refresh();
+}
+
+void ReportProblemView::saveReport() {
+  const QString suggested = QStringLiteral("Orlune problem report.txt");
+  std::optional<QString> path;
+  if (options_.chooseSaveFile) {
+    path = options_.chooseSaveFile(suggested);
+  } else {
+    const QString chosen = QFileDialog::getSaveFileName(
+        window(), reportQString(options_.localizer.text(texts::kSaveReport)),
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(suggested),
+        QStringLiteral("Text (*.txt)"));
+    if (!chosen.isEmpty()) path = chosen;
+  }
+  if (!path) return;
+  // A few kilobytes of text: written at once, whole or not at all.
+  QSaveFile file(*path);
+  const QByteArray bytes = QByteArray::fromStdString(screen_.reportText + "\n");
+  const bool saved = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+  outcomeNotice_ =
+      saved ? options_.localizer.format(texts::kReportSaved, {QFileInfo(*path).fileName().toStdString()})
+            : options_.localizer.text(texts::kReportNotSaved);
+  refresh();
 }
 
 void ReportProblemView::keyPressEvent(QKeyEvent* event) {

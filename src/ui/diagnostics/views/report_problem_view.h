@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 #include "base/localization.h"
 #include "diagnostics/report_problem_model.h"
@@ -41,6 +42,9 @@ class ReportProblemView : public QWidget {
     // show them: the model's texts in the same boxes and sizes, nothing
     // editable or scrolling, what does not fit cut off.
     bool staticGallery = false;
+    // Where Save to File writes the report: a path chosen by the user, or
+    // none when they cancel. Default: the desktop's save dialog.
+    std::function<std::optional<QString>(const QString& suggestedName)> chooseSaveFile;
   };
 
   ReportProblemView(ReportProblemModel& model, LiveTheme& theme, Options options, QWidget* parent = nullptr);
@@ -67,6 +71,11 @@ class ReportProblemView : public QWidget {
   void fitContent();
   void applyTheme();
   void perform(ReportProblemAction action);
+  void copyReport();
+  void saveReport();
+  // After Copy or Save on one review: what became of it, shown in the
+  // notice until the screen changes.
+  std::optional<std::string> outcomeNotice_;
   void moveFocusFor(const ReportProblemScreen& previous);
 
   ReportProblemModel& model_;
@@ -100,6 +109,7 @@ class ReportProblemView : public QWidget {
   ReportTextArea* reportBox_ = nullptr;
   ReportCallout* callout_ = nullptr;
   ReportPushButton* edit_ = nullptr;
+  ReportPushButton* save_ = nullptr;
   ReportSpinner* spinner_ = nullptr;
   ReportPushButton* sendButton_ = nullptr;
   // Sent.

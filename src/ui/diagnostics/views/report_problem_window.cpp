@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "ui/components/views/window_accessibility.h"
 #include "ui/diagnostics/report_problem_texts.h"
 #include "ui/diagnostics/views/report_problem_view.h"
 
@@ -14,6 +15,7 @@ ReportProblemWindow::ReportProblemWindow(ReportProblemModel& model, LiveTheme& t
     : QWidget(parent, Qt::Window) {
   const std::string title = localizer.text(report_problem_texts::kWindowTitle);
   setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  setAccessibleWindowRole(this, true);
   ReportProblemView::Options options;
   options.localizer = std::move(localizer);
   // The view closes its window as the close button would; once the window

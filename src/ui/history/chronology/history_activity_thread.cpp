@@ -47,13 +47,15 @@ std::string_view rawValue(HistoryActivityThreadAnnotation::Kind kind) {
       return "no-connected-items";
     case HistoryActivityThreadAnnotation::Kind::coverageUnavailable:
       return "coverage-unavailable";
+    case HistoryActivityThreadAnnotation::Kind::notSaved:
+      return "not-saved";
   }
   return {};
 }
 
 std::optional<HistoryActivityThreadAnnotation::Kind> historyAnnotationKindFromRaw(std::string_view raw) {
   using K = HistoryActivityThreadAnnotation::Kind;
-  for (K kind : {K::summary, K::noConnectedItems, K::coverageUnavailable}) {
+  for (K kind : {K::summary, K::noConnectedItems, K::coverageUnavailable, K::notSaved}) {
     if (rawValue(kind) == raw) return kind;
   }
   return std::nullopt;
@@ -119,7 +121,7 @@ std::string historyStretchThreadKey(const StreamStretch& stretch) {
 }
 
 std::optional<HistoryUnobservedSummaryKind> historyUnobservedSummaryKindFromRaw(std::int64_t raw) {
-  if (raw < 0 || raw > 4) return std::nullopt;
+  if (raw < 0 || raw > 6) return std::nullopt;
   return static_cast<HistoryUnobservedSummaryKind>(raw);
 }
 
@@ -135,6 +137,10 @@ HistoryUnobservedSummaryKind historyUnobservedSummaryKind(std::optional<Unobserv
       return HistoryUnobservedSummaryKind::lock;
     case UnobservedCause::pause:
       return HistoryUnobservedSummaryKind::pause;
+    case UnobservedCause::unseen:
+      return HistoryUnobservedSummaryKind::unseen;
+    case UnobservedCause::unsaved:
+      return HistoryUnobservedSummaryKind::notSaved;
   }
   return HistoryUnobservedSummaryKind::unknown;
 }

@@ -38,7 +38,9 @@ std::optional<HistoryActivityThreadEndpoint::Kind> historyEndpointKindFromRaw(st
 // meetings, or a day-level remark. A note without start or end speaks of
 // the whole day.
 struct HistoryActivityThreadAnnotation {
-  enum class Kind { summary, noConnectedItems, coverageUnavailable };
+  // notSaved: today's note, in place of the live marker, while what is
+  // recorded cannot be saved.
+  enum class Kind { summary, noConnectedItems, coverageUnavailable, notSaved };
 
   Kind kind = Kind::summary;
   std::optional<std::int64_t> start;
@@ -149,16 +151,27 @@ struct HistoryUnobservedInterval {
   bool operator==(const HistoryUnobservedInterval&) const = default;
 };
 
-// The kind of a gap line, by raw value.
-enum class HistoryUnobservedSummaryKind { sleep = 0, lock = 1, pause = 2, notRunning = 3, unknown = 4 };
+// The kind of a gap line, by raw value. `unseen`: the desktop could not tell
+// what was in front.
+enum class HistoryUnobservedSummaryKind {
+  sleep = 0,
+  lock = 1,
+  pause = 2,
+  notRunning = 3,
+  unknown = 4,
+  unseen = 5,
+  notSaved = 6,
+};
 
 inline constexpr HistoryUnobservedSummaryKind kHistoryUnobservedSummaryKinds[] = {
-    HistoryUnobservedSummaryKind::sleep, HistoryUnobservedSummaryKind::lock,
-    HistoryUnobservedSummaryKind::pause, HistoryUnobservedSummaryKind::notRunning,
-    HistoryUnobservedSummaryKind::unknown};
+    HistoryUnobservedSummaryKind::sleep,    HistoryUnobservedSummaryKind::lock,
+    HistoryUnobservedSummaryKind::pause,    HistoryUnobservedSummaryKind::notRunning,
+    HistoryUnobservedSummaryKind::notSaved, HistoryUnobservedSummaryKind::unknown,
+    HistoryUnobservedSummaryKind::unseen};
 
 std::optional<HistoryUnobservedSummaryKind> historyUnobservedSummaryKindFromRaw(std::int64_t raw);
-// quit and crash: notRunning; no cause: unknown; the others their namesake.
+// quit and crash: notRunning; unsaved: notSaved; no cause: unknown; the
+// others their namesake.
 HistoryUnobservedSummaryKind historyUnobservedSummaryKind(std::optional<UnobservedCause> cause);
 
 // A piece of the day outside the shown stretches and meetings. An activity

@@ -36,6 +36,18 @@ HistoryActivityThreadAnnotation historyCoverageAnnotation(std::int64_t chronolog
                  chronologyStart, localizer);
 }
 
+HistoryActivityThreadAnnotation historyNotSavedAnnotation(const RecordingSaveStatus& status,
+                                                          const Localizer& localizer) {
+  HistoryActivityThreadAnnotation note;
+  note.kind = HistoryActivityThreadAnnotation::Kind::notSaved;
+  const std::string headline = recordingSaveHeadline(status, localizer);
+  const std::string detail = recordingSaveDetail(status, localizer);
+  note.text = headline + "\n" + detail;
+  note.accessibilityLabel = headline + " " + detail;
+  note.source = "recording";
+  return note;
+}
+
 HistoryActivityThreadAnnotation historyNoConnectedItemsAnnotation(std::int64_t chronologyStart,
                                                                   const Localizer& localizer) {
   return dayNote(HistoryActivityThreadAnnotation::Kind::noConnectedItems, kNoConnectedItems, chronologyStart,
@@ -152,6 +164,9 @@ HistoryActivityThreadPresentation buildHistoryActivityThread(HistoryActivityThre
   if (!inputs.isToday) {
     items.push_back(
         HistoryActivityThreadItem::endpoint({HistoryActivityThreadEndpoint::Kind::end, latestEnd}));
+  } else if (inputs.notSaved) {
+    items.push_back(
+        HistoryActivityThreadItem::annotation(historyNotSavedAnnotation(*inputs.notSaved, localizer)));
   } else if (inputs.isRecording) {
     items.push_back(
         HistoryActivityThreadItem::endpoint({HistoryActivityThreadEndpoint::Kind::live, latestEnd}));

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "model/day/history_activity_share.h"
 #include "model/day/summary_segment.h"
 #include "ui/history/chronology/history_activity_thread.h"
 #include "ui/history/day/history_activity_bands.h"
-#include "ui/history/day/history_activity_share.h"
 #include "ui/history/day/history_day_identities.h"
 #include "ui/history/day/history_meeting.h"
 #include "ui/history/day/history_stretch_summary.h"

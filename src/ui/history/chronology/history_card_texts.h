@@ -10,6 +10,17 @@ namespace orlune {
 // "<title> stream details": what a stretch card or tail is read as.
 std::string historyCardAccessibilityLabel(std::string_view title, const Localizer& localizer = Localizer{});
 
+struct HistoryCardRow;
+
+// What a stretch card says after its name, in the order a sighted reader
+// meets it: its time span ("9:05 AM to 10:30 AM"), the stream's context
+// sentence, the story sentence with its count, the activity bands with
+// their shares and the focused time with the apps and sites it went to;
+// sentences joined by ". ". A tail says its span alone. `startText` and
+// `endText` are the card's clock texts.
+std::string historyCardSpokenDetails(const HistoryCardRow& row, std::string_view startText,
+                                     std::string_view endText, const Localizer& localizer = Localizer{});
+
 // The meeting card's "Meeting" kicker and its "During the meeting" caption.
 std::string historyMeetingKicker(const Localizer& localizer = Localizer{});
 std::string historyMeetingDuringCaption(const Localizer& localizer = Localizer{});

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/localization.h"
-#include "ui/history/day/history_contribution.h"
+#include "model/day/history_contribution.h"
 #include "ui/history/day/history_day_identities.h"
 #include "ui/history/day/history_log_entry.h"
 

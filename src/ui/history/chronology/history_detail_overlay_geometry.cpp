@@ -1,6 +1,7 @@
 #include "ui/history/chronology/history_detail_overlay_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace orlune {
 
@@ -20,6 +21,11 @@ HistoryDetailMorph historyDetailMorph(const RectF& source, const RectF& destinat
   morph.scaleX = destination.width > 0 ? morph.frame.width / destination.width : 1;
   morph.scaleY = destination.height > 0 ? morph.frame.height / destination.height : 1;
   return morph;
+}
+
+double historyDetailPictureOpacity(double progress, bool closing, bool fading) {
+  const double t = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0.0;
+  return closing || fading ? t : 1.0;
 }
 
 }  // namespace orlune

@@ -31,4 +31,11 @@ struct HistoryDetailMorph {
 };
 HistoryDetailMorph historyDetailMorph(const RectF& source, const RectF& destination, double progress);
 
+// The opacity of the card's picture while it morphs. The picture is of the
+// detail card, not of the card it came from, so while closing it fades as
+// it shrinks (opacity = progress) and dissolves into the source card rather
+// than leaving a shrunken copy of itself there; opening, and a fade without
+// a morph, keep the given opacity rule (1 growing, the progress fading).
+double historyDetailPictureOpacity(double progress, bool closing, bool fading);
+
 }  // namespace orlune

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/unicode_text.h"
+#include "model/day/canonical_work_type_name.h"
 #include "ui/history/chronology/history_episode_phrasing.h"
-#include "ui/history/day/canonical_work_type_name.h"
 
 namespace orlune {
 

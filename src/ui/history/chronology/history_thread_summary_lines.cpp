@@ -7,7 +7,7 @@
 
 #include "base/unicode_text.h"
 #include "database/days/duration_labels.h"
-#include "ui/history/day/canonical_work_type_name.h"
+#include "model/day/canonical_work_type_name.h"
 #include "ui/history/day/history_activity_names.h"
 #include "ui/history/day/history_focused_time.h"
 
@@ -125,14 +125,19 @@ constexpr ActivityForm kBrowserForms[2][2][4] = {
      }},
 };
 
-constexpr LocalizedString kGapLabels[5] = {
-    {"history.thread.gap.sleep", "Mac asleep", "History chronology line: the Mac was asleep"},
+constexpr LocalizedString kGapLabels[7] = {
+    {"history.thread.gap.sleep", "Computer asleep", "History chronology line: the computer was asleep"},
     {"history.thread.gap.lock", "Screen locked", "History chronology line: the screen was locked"},
     {"history.thread.gap.pause", "Recording paused", "History chronology line: the user paused recording"},
     {"history.thread.gap.notRunning", "Orlune wasn\xE2\x80\x99t running",
      "History chronology line: the app was not running"},
     {"history.thread.gap.unknown", "Activity wasn\xE2\x80\x99t recorded",
      "History chronology line: time with no recording and no known cause"},
+    {"history.thread.gap.unseen", "Window in front couldn\xE2\x80\x99t be seen",
+     "History chronology line: recording ran, but the desktop did not tell which window was in front"},
+    {"history.thread.gap.notSaved", "Recorded, but couldn\xE2\x80\x99t be saved",
+     "History chronology line: time recorded while the journal could not be written, held in memory "
+     "too long and given up"},
 };
 
 constexpr LocalizedString kIdleLabel{"history.thread.idle", "Idle",

@@ -26,7 +26,7 @@ std::optional<HistoryThreadActivitySummary> summarizeHistoryThreadActivity(
 std::string historyThreadActivityLabel(const HistoryThreadActivitySummary& summary,
                                        const Localizer& localizer = Localizer{});
 
-// The gap line's text: "Mac asleep", "Screen locked" …
+// The gap line's text: "Computer asleep", "Screen locked" …
 std::string historyUnobservedSummaryLabel(HistoryUnobservedSummaryKind kind,
                                           const Localizer& localizer = Localizer{});
 

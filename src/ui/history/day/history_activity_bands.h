@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/localization.h"
-#include "ui/history/day/history_activity_share.h"
+#include "model/day/history_activity_share.h"
 
 namespace orlune {
 

@@ -1,5 +1,7 @@
 #include "ui/history/day/history_date_strip_model.h"
 
+#include <algorithm>
+
 #include "database/days/day_labels.h"
 
 namespace orlune {
@@ -29,6 +31,14 @@ std::string historyWeekStepAccessibilityLabel(const HistoryWeekStep& step, Histo
                                               const Localizer& localizer) {
   std::string directionText = direction == HistoryWeekStepDirection::backward ? "Previous week" : "Next week";
   return localizer.format(kWeekStepAccessibility, {std::move(directionText), step.label});
+}
+
+double historyWeekStepWidth(double width, int cellCount) {
+  namespace strip = history_date_strip;
+  const int cells = std::max(0, cellCount);
+  const double row = cells * strip::kCellWidth + std::max(0, cells - 1) * strip::kCellSpacing;
+  const double beside = (width - 2 * strip::kPaddingSides - row) / 2 - strip::kCellSpacing;
+  return std::clamp(beside, 0.0, strip::kStepWidth);
 }
 
 std::string_view historyWeekStepArrow(HistoryWeekStepDirection direction) {

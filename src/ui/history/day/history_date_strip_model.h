@@ -54,6 +54,14 @@ std::string historyWeekStepAccessibilityLabel(const HistoryWeekStep& step, Histo
 // after it going forward (U+27F6).
 std::string_view historyWeekStepArrow(HistoryWeekStepDirection direction);
 
+// How wide each week step may be in a strip `width` wide holding
+// `cellCount` centred cells: the design's 108 where that leaves the cells
+// clear, else the room beside the cells less a cell gap (never below 0), so
+// a step's text never runs over a day ("SUN 27" beside "Dec 28 - Jan 3 ⟶"
+// at the narrowest window). The step then shortens its label to fit after
+// its arrow.
+double historyWeekStepWidth(double width, int cellCount);
+
 // The text an absent week step's invisible stand-in is measured with, so the
 // strip keeps its shape.
 inline constexpr std::string_view kHistoryWeekStepPlaceholderText = "Aug 31 - Sep 30";

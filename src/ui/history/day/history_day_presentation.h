@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "model/day/day_coverage.h"
+#include "model/day/history_activity_share.h"
+#include "model/day/history_contribution.h"
 #include "model/streams/stream_stretches.h"
-#include "ui/history/day/history_activity_share.h"
-#include "ui/history/day/history_contribution.h"
 #include "ui/history/day/history_day_identities.h"
 #include "ui/history/day/history_log_entry.h"
 #include "ui/history/day/history_meeting.h"

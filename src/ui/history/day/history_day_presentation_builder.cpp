@@ -10,10 +10,10 @@
 
 #include "base/unicode_text.h"
 #include "model/day/day_snapshot_sources.h"
+#include "model/day/history_block_aggregation.h"
 #include "model/streams/continuity_runs.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_summary.h"
-#include "ui/history/day/history_block_aggregation.h"
 
 namespace orlune {
 

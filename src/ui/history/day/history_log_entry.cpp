@@ -1,6 +1,6 @@
 #include "ui/history/day/history_log_entry.h"
 
-#include "ui/history/day/canonical_work_type_name.h"
+#include "model/day/canonical_work_type_name.h"
 #include "ui/history/day/history_block_title.h"
 
 namespace orlune {

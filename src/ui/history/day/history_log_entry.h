@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "database/records/block.h"
-#include "ui/history/day/history_contribution.h"
+#include "model/day/history_contribution.h"
 
 namespace orlune {
 

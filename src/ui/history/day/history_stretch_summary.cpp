@@ -1,7 +1,7 @@
 #include "ui/history/day/history_stretch_summary.h"
 
 #include "database/records/block.h"
-#include "ui/history/day/history_block_aggregation.h"
+#include "model/day/history_block_aggregation.h"
 
 namespace orlune {
 

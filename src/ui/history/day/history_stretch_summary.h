@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/history/day/history_contribution.h"
+#include "model/day/history_contribution.h"
 
 namespace orlune {
 

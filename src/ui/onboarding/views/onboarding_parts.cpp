@@ -25,9 +25,11 @@ class GraphicAccessible : public QAccessibleWidget {
 
 QAccessibleInterface* onboardingAccessibleFactory(const QString&, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
-  if (object->property("orluneAccessibleRole").toString() == QLatin1String("graphic")) {
-    return new GraphicAccessible(static_cast<QWidget*>(object));
-  }
+  const QString role = object->property("orluneAccessibleRole").toString();
+  if (role == QLatin1String("graphic")) return new GraphicAccessible(static_cast<QWidget*>(object));
+  // A named container: read once as the context of the control entered.
+  if (role == QLatin1String("group"))
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
   return nullptr;
 }
 
@@ -50,14 +52,6 @@ OnboardingSwitch::OnboardingSwitch(LiveTheme& theme, const QString& name, QWidge
   setFixedSize(sizeHint());
   PointingHandCursor::install(this);
   connect(&theme_, &LiveTheme::changed, this, qOverload<>(&QWidget::update));
-}
-
-void OnboardingSwitch::keyPressEvent(QKeyEvent* event) {
-  if (isActivationKey(event->key())) {
-    click();
-    return;
-  }
-  QAbstractButton::keyPressEvent(event);
 }
 
 void OnboardingSwitch::paintEvent(QPaintEvent*) {

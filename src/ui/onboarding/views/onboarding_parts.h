@@ -14,8 +14,9 @@ namespace orlune {
 class ClampedText;
 class LiveTheme;
 
-// The on/off switch of the privacy and startup screens: Space or Return
-// flips it, and screen readers hear a check box with its name.
+// The on/off switch of the privacy and startup screens: Space flips it, as
+// it does a check box, so that Return on it still moves on to the next
+// screen; screen readers hear a check box with its name.
 class OnboardingSwitch : public QAbstractButton {
   Q_OBJECT
 
@@ -25,7 +26,6 @@ class OnboardingSwitch : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   LiveTheme& theme_;
@@ -109,8 +109,9 @@ ClampedText* makeOnboardingText(LiveTheme& theme, const TypographyVariant& varia
 // A 16-pixel icon in a tint, for rows and cards.
 QWidget* makeOnboardingIcon(LiveTheme& theme, IconGlyph glyph, ColorRef tint, QWidget* parent);
 
-// Gives widgets marked with the property "orluneAccessibleRole" ("graphic")
-// that role for screen readers, with their accessible name.
+// Gives widgets marked with the property "orluneAccessibleRole" ("graphic",
+// or "group" for a named container) that role for screen readers, with
+// their accessible name.
 void installOnboardingAccessibility();
 
 }  // namespace orlune

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/views/clamped_text.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/components/views/surface_card.h"
 #include "ui/onboarding/onboarding_cards.h"
 #include "ui/onboarding/views/onboarding_parts.h"
@@ -57,6 +58,15 @@ class OnboardingPage : public QWidget {
   LiveTheme& theme_;
   SurfaceShadowCache& shadows_;
 };
+
+// The first control of a screen page that the keyboard reaches, if any.
+QWidget* firstControl(QWidget* page) {
+  for (QWidget* candidate : page->findChildren<QWidget*>()) {
+    if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isEnabled() && !candidate->isHidden())
+      return candidate;
+  }
+  return nullptr;
+}
 
 QHBoxLayout* rowLayout() {
   auto* row = new QHBoxLayout();
@@ -186,18 +196,28 @@ void OnboardingView::buildFrame() {
   auto* primaryLayout = new QHBoxLayout(primarySlot);
   primaryLayout->setContentsMargins(0, 0, 0, 0);
   primaryLayout->addStretch(1);
-  primary_ = new OnboardingButton(theme_, text(onboarding_text::continueLabel),
-                                  OnboardingButton::Style::prominent, primarySlot);
-  primary_->setObjectName(QStringLiteral("primary"));
-  connect(primary_, &QPushButton::clicked, this, [this] { flow_->advance(); });
-  primaryLayout->addWidget(primary_);
+  auto makePrimary = [&](const LocalizedString& label, OnboardingButton::Style style, const char* name) {
+    auto* button = new OnboardingButton(theme_, text(label), style, primarySlot);
+    button->setObjectName(QLatin1String(name));
+    connect(button, &QPushButton::clicked, this, [this] { flow_->advance(); });
+    primaryLayout->addWidget(button);
+    return button;
+  };
+  continue_ = makePrimary(onboarding_text::continueLabel, OnboardingButton::Style::prominent, "primary");
+  continue_->setTrailingArrow(true);
+  notNow_ = makePrimary(onboarding_text::notNow, OnboardingButton::Style::bordered, "notNow");
+  done_ = makePrimary(onboarding_text::done, OnboardingButton::Style::prominent, "done");
+  notNow_->hide();
+  done_->hide();
   footer->addWidget(primarySlot);
   column->addWidget(footer_);
   phases_->addWidget(steps_);
   phases_->setCurrentWidget(splash_);
 
   setTabOrder(skip_, back_);
-  setTabOrder(back_, primary_);
+  setTabOrder(back_, continue_);
+  setTabOrder(continue_, notNow_);
+  setTabOrder(notNow_, done_);
 }
 
 void OnboardingView::endSplash() {
@@ -222,18 +242,67 @@ void OnboardingView::refresh() {
     calendarWatch_.stop();
   }
   const QString key = screenKey();
+  bool screenChanged = false;
   if (key != shownKey_) {
-    const bool screenChanged = !shownKey_.startsWith(QString::number(flow_->step()) + QLatin1Char('|'));
+    screenChanged = !shownKey_.startsWith(QString::number(flow_->step()) + QLatin1Char('|'));
+    const QString before = shownKey_;
     shownKey_ = key;
     rebuildScreen();
     if (screenChanged && scroll_) scroll_->ensureVisible(0, 0);
     if (screenChanged && !wasSplash) fadeIn(page_, theme::quickAnimation);
+    // The same screen in a new state (a card after its button ran): say
+    // what it shows now when the keyboard was on the card.
+    if (!screenChanged && !before.isEmpty() && cardFocusLost_) {
+      announceToScreenReader(this, cardAnnouncement_);
+    }
   }
   updateFooter();
-  if (wasSplash) {
-    fadeIn(steps_, theme::springAnimation);
-    primary_->setFocus(Qt::OtherFocusReason);
+  if (focusPrimary_) {
+    focusPrimary_ = false;
+    shownPrimary()->setFocus(Qt::OtherFocusReason);
   }
+  if (wasSplash) fadeIn(steps_, theme::springAnimation);
+  if (wasSplash || screenChanged) enterScreen();
+  if (retiring_) {
+    retiring_->hide();
+    retiring_->deleteLater();
+    retiring_ = nullptr;
+  }
+}
+
+OnboardingButton* OnboardingView::shownPrimary() const {
+  switch (flow_->primaryButton()) {
+    case OnboardingPrimaryButton::notNow:
+      return notNow_;
+    case OnboardingPrimaryButton::done:
+      return done_;
+    case OnboardingPrimaryButton::continueButton:
+      break;
+  }
+  return continue_;
+}
+
+QString OnboardingView::screenAnnouncement() const {
+  const OnboardingScreen screen = flow_->screen();
+  return text(onboardingEyebrow(screen)) + QStringLiteral(". ") + text(onboardingHeadline(screen)) +
+         QLatin1Char(' ') + QString::fromStdString(onboardingProgressLabel(localizer_, flow_->step()));
+}
+
+void OnboardingView::enterScreen() {
+  // Going back keeps the keyboard on Back, so it can go back again.
+  if (back_->hasFocus() && !back_->isHidden()) {
+    announceToScreenReader(this, screenAnnouncement());
+    return;
+  }
+  // The first control of the screen's own content, else the primary button.
+  QWidget* first = firstControl(page_);
+  const bool inPage = first != nullptr;
+  if (!inPage) first = shownPrimary();
+  // The screen's container names the screen, so a reader entering it hears
+  // where it is; a focus that stays in the footer hears it announced.
+  const bool hadFocus = QApplication::focusWidget() != nullptr && isAncestorOf(QApplication::focusWidget());
+  if (hadFocus || QApplication::activeWindow() == window()) first->setFocus(Qt::OtherFocusReason);
+  if (!inPage) announceToScreenReader(this, screenAnnouncement());
 }
 
 void OnboardingView::fadeIn(QWidget* widget, const ThemeAnimation& animation) {
@@ -272,12 +341,15 @@ QString OnboardingView::screenKey() const {
       key += flow_->usageDataOn() ? QLatin1Char('1') : QLatin1Char('0');
       break;
     case OnboardingScreen::permission:
-      key += QString::number(static_cast<int>(onboardingPermissionCard(flow_->recordingState())));
+      key += QString::number(
+          static_cast<int>(onboardingPermissionCard(flow_->recordingState(), flow_->frontWindowCoverage())));
+      key += QLatin1Char('.') + QString::number(static_cast<int>(flow_->frontWindowCoverage()));
       break;
     case OnboardingScreen::calendar: {
       const auto permission = flow_->calendarPermission();
       key += QString::number(static_cast<int>(flow_->calendarState())) + QLatin1Char('.') +
-             QString::number(permission ? static_cast<int>(*permission) : -1);
+             QString::number(permission ? static_cast<int>(*permission) : -1) + QLatin1Char('.') +
+             QString::number(static_cast<int>(flow_->calendarSource().kind));
       break;
     }
     case OnboardingScreen::startup:
@@ -297,23 +369,15 @@ void OnboardingView::updateFooter() {
   skip_->setVisible(onboardingShowsSkip(step));
   back_->setVisible(onboardingShowsBack(step));
   dots_->setStep(step, QString::fromStdString(onboardingProgressLabel(localizer_, step)));
-  switch (flow_->primaryButton()) {
-    case OnboardingPrimaryButton::notNow:
-      primary_->setText(text(onboarding_text::notNow));
-      primary_->setStyle(OnboardingButton::Style::bordered);
-      primary_->setTrailingArrow(false);
-      break;
-    case OnboardingPrimaryButton::continueButton:
-      primary_->setText(text(onboarding_text::continueLabel));
-      primary_->setStyle(OnboardingButton::Style::prominent);
-      primary_->setTrailingArrow(true);
-      break;
-    case OnboardingPrimaryButton::done:
-      primary_->setText(text(onboarding_text::done));
-      primary_->setStyle(OnboardingButton::Style::prominent);
-      primary_->setTrailingArrow(false);
-      break;
+  OnboardingButton* shown = shownPrimary();
+  const bool focusInSlot = continue_->hasFocus() || notNow_->hasFocus() || done_->hasFocus();
+  for (OnboardingButton* button : {continue_, notNow_, done_}) {
+    if (button != shown) button->hide();
   }
+  shown->show();
+  // The button under focus went: focus moves to the one in its place, and
+  // the reader hears the new button rather than a changed one.
+  if (focusInSlot && !shown->hasFocus()) shown->setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingView::rebuildScreen() {
@@ -321,12 +385,18 @@ void OnboardingView::rebuildScreen() {
   if (QWidget* focus = QApplication::focusWidget(); focus && page_ && page_->isAncestorOf(focus)) {
     focused = focus->objectName().isEmpty() ? QStringLiteral("-") : focus->objectName();
   }
+  cardFocusLost_ = false;
+  // The old page goes once focus has moved to the new one (at the end of
+  // refresh): hiding it while it holds the focus would send focus along the
+  // window first, a focus change screen readers would follow.
   if (page_) {
-    page_->hide();
-    page_->deleteLater();
+    pageHolder_->layout()->removeWidget(page_);
+    retiring_ = page_;
   }
   auto* page = new OnboardingPage(theme_, shadows_, pageHolder_);
   page->setObjectName(QStringLiteral("onboardingScreen"));
+  page->setProperty("orluneAccessibleRole", QStringLiteral("group"));
+  page->setAccessibleName(screenAnnouncement());
   page_ = page;
   auto* pair = new QHBoxLayout(page);
   pair->setContentsMargins(56, 24, 56, 24);
@@ -340,9 +410,17 @@ void OnboardingView::rebuildScreen() {
   if (!focused.isEmpty()) {
     // The same control on the new page, else the primary button, so the
     // keyboard never loses its place.
-    auto* again = page->findChild<QWidget*>(focused);
-    (again != nullptr && again->isEnabled() ? again : static_cast<QWidget*>(primary_))
-        ->setFocus(Qt::OtherFocusReason);
+    // The same control on the new page, else its first control, else the
+    // primary button, so the keyboard never loses its place (and never
+    // lands on "Not now" by itself).
+    QWidget* again = page->findChild<QWidget*>(focused);
+    cardFocusLost_ = again == nullptr || !again->isEnabled();
+    if (cardFocusLost_) again = firstControl(page);
+    if (again != nullptr) {
+      again->setFocus(Qt::OtherFocusReason);
+    } else {
+      focusPrimary_ = true;  // once the footer shows it
+    }
   }
 }
 
@@ -362,11 +440,12 @@ QWidget* OnboardingView::buildTextColumn(QWidget* page) {
   ClampedText* eyebrowText =
       makeOnboardingText(theme_, typography::label, TextRole::tertiary, eyebrow, column);
   eyebrowText->setObjectName(QStringLiteral("eyebrow"));
+  // Read as written, not spelled out in capitals.
+  eyebrowText->setAccessibleName(text(onboardingEyebrow(screen)));
   ClampedText* headlineText =
       makeOnboardingText(theme_, typography::title, TextRole::primary, headline, column);
   headlineText->setObjectName(QStringLiteral("headline"));
   headlineText->setHeading(true);
-  headlineText->setAccessibleName(eyebrow + QStringLiteral(": ") + headline);
   header->addWidget(eyebrowText);
   header->addWidget(headlineText);
   layout->addLayout(header);
@@ -432,14 +511,18 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
       return buildRowsCard(page, onboardingPrivacyRows(), true);
     case OnboardingScreen::permission: {
       const bool hasController = static_cast<bool>(flow_->services().recordingState);
-      return buildStatusCard(page, onboardingPermissionCardContent(
-                                       onboardingPermissionCard(flow_->recordingState()), hasController));
+      const FrontWindowCoverage coverage = flow_->frontWindowCoverage();
+      return buildStatusCard(
+          page, onboardingPermissionCardContent(onboardingPermissionCard(flow_->recordingState(), coverage),
+                                                hasController, coverage));
     }
     case OnboardingScreen::calendar:
       return buildStatusCard(
           page, onboardingCalendarCard(flow_->calendarState(), flow_->calendarPermission(),
                                        static_cast<bool>(flow_->services().turnOnCalendar),
-                                       static_cast<bool>(flow_->services().openCalendarSettings)));
+                                       static_cast<bool>(flow_->services().openCalendarSettings) ||
+                                           static_cast<bool>(flow_->services().chooseCalendarFolder),
+                                       flow_->calendarSource(), localizer_));
     case OnboardingScreen::startup:
       return buildStartupCard(page);
     case OnboardingScreen::done:
@@ -477,10 +560,14 @@ QWidget* OnboardingView::buildRowsCard(QWidget* page, const std::vector<Onboardi
     layout->addWidget(new OnboardingHairline(theme_, card));
     auto* toggle = new OnboardingSwitch(theme_, text(onboarding_text::usageDataTitle), card);
     toggle->setObjectName(QStringLiteral("usageDataSwitch"));
-    toggle->setChecked(flow_->usageDataOn());
-    connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setUsageData(on); });
+    const bool counts = flow_->services().usageCountsAvailable;
+    toggle->setChecked(counts && flow_->usageDataOn());
+    toggle->setEnabled(counts);
+    // Toggled, not clicked: a switch flipped through accessibility (a screen
+    // reader's or switch device's toggle action) saves as a click does.
+    connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { flow_->setUsageData(on); });
     addRow(IconGlyph::chartLine, text(onboarding_text::usageDataTitle),
-           text(onboarding_text::usageDataDetail), toggle);
+           text(counts ? onboarding_text::usageDataDetail : onboarding_text::usageDataUnavailable), toggle);
   }
   return card;
 }
@@ -498,9 +585,11 @@ QWidget* OnboardingView::buildStatusCard(QWidget* page, const OnboardingCard& co
   ClampedText* title =
       makeOnboardingText(theme_, typography::bodyStrong, TextRole::primary, text(*content.title), card);
   title->setObjectName(QStringLiteral("cardTitle"));
+  cardAnnouncement_ = text(*content.title) + QStringLiteral(". ") + text(*content.detail);
   texts->addWidget(title);
-  texts->addWidget(
-      makeOnboardingText(theme_, typography::body, TextRole::secondary, text(*content.detail), card));
+  const QString detail =
+      content.detailText ? QString::fromStdString(*content.detailText) : text(*content.detail);
+  texts->addWidget(makeOnboardingText(theme_, typography::body, TextRole::secondary, detail, card));
   row->addLayout(texts, 1);
   layout->addLayout(row);
   if (!content.buttons.empty()) {
@@ -544,7 +633,7 @@ QWidget* OnboardingView::buildStartupCard(QWidget* page) {
   toggle->setObjectName(QStringLiteral("startAtLoginSwitch"));
   toggle->setChecked(onboardingStartAtLoginOn(flow_->loginStatus()));
   toggle->setEnabled(flow_->hasLoginItem());
-  connect(toggle, &QAbstractButton::clicked, this, [this](bool on) { flow_->setStartAtLogin(on); });
+  connect(toggle, &QAbstractButton::toggled, this, [this](bool on) { flow_->setStartAtLogin(on); });
   row->addWidget(toggle, 0, Qt::AlignVCenter);
   return card;
 }
@@ -566,6 +655,12 @@ void OnboardingView::runCardAction(OnboardingCardAction action) {
     case OnboardingCardAction::openCalendarSettings:
       flow_->openCalendarSettings();
       break;
+    case OnboardingCardAction::chooseCalendarFolder:
+      flow_->chooseCalendarFolder();
+      break;
+    case OnboardingCardAction::checkCalendarAgain:
+      flow_->checkCalendarAgain();
+      break;
   }
 }
 
@@ -573,7 +668,7 @@ void OnboardingView::keyPressEvent(QKeyEvent* event) {
   if (!flow_->showingSplash()) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         flow_->primaryButton() != OnboardingPrimaryButton::notNow) {
-      primary_->click();
+      shownPrimary()->click();
       return;
     }
     if (event->key() == Qt::Key_Escape && onboardingShowsSkip(flow_->step())) {

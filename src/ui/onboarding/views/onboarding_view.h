@@ -31,7 +31,12 @@ class OnboardingSplashLogo;
 // its content, and a footer of Back, the progress dots and the primary
 // button. Return presses the focused button, or the primary one when it
 // reads Continue or Done; Escape skips the rest where that is offered. The
-// screen follows the recording controller and the calendar permission as
+// primary slot holds three buttons, Continue, "Not now" and Done, one shown
+// at a time, so a focused button never changes what it does: when the one
+// under focus goes, focus moves to the one that takes its place. Each new
+// screen moves focus to its first control (the primary button when it has
+// none) and is announced to screen readers with its heading and position.
+// The screen follows the recording controller and the calendar permission as
 // they publish changes. A new screen fades in quickly and the steps fade in
 // after the splash, both at once under reduced motion. Main thread only.
 class OnboardingView : public QWidget {
@@ -50,7 +55,8 @@ class OnboardingView : public QWidget {
   ~OnboardingView() override;
 
   OnboardingFlow& flow() { return *flow_; }
-  OnboardingButton& primaryButton() { return *primary_; }
+  // The button the primary slot shows now (Continue, "Not now" or Done).
+  OnboardingButton& primaryButton() { return *shownPrimary(); }
   OnboardingButton& backButton() { return *back_; }
   OnboardingButton& skipButton() { return *skip_; }
   QWidget* screenPage() const { return page_; }
@@ -71,6 +77,11 @@ class OnboardingView : public QWidget {
   void rebuildScreen();
   QString screenKey() const;
   void updateFooter();
+  OnboardingButton* shownPrimary() const;
+  // The screen's words for screen readers: eyebrow, headline, position.
+  QString screenAnnouncement() const;
+  // Focus to the new screen's first control, and the screen announced.
+  void enterScreen();
   QWidget* buildTextColumn(QWidget* page);
   QWidget* buildContent(QWidget* page);
   QWidget* buildRowsCard(QWidget* page, const std::vector<OnboardingRow>& rows, bool withUsageData);
@@ -94,12 +105,20 @@ class OnboardingView : public QWidget {
   QScrollArea* scroll_ = nullptr;
   QWidget* pageHolder_ = nullptr;
   QWidget* page_ = nullptr;
+  QPointer<QWidget> retiring_;  // the page replaced, until focus has left it
   QWidget* footer_ = nullptr;
   OnboardingButton* skip_ = nullptr;
   OnboardingButton* back_ = nullptr;
-  OnboardingButton* primary_ = nullptr;
+  OnboardingButton* continue_ = nullptr;
+  OnboardingButton* notNow_ = nullptr;
+  OnboardingButton* done_ = nullptr;
   OnboardingProgressDots* dots_ = nullptr;
   QString shownKey_;
+  // The status card's title and detail, said when its button's result
+  // replaced the control under focus.
+  QString cardAnnouncement_;
+  bool cardFocusLost_ = false;
+  bool focusPrimary_ = false;
   QPointer<QObject> transition_;
   QPointer<QWidget> transitionWidget_;
   QTimer splashTimer_;

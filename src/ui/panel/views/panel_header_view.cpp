@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "base/localization.h"
+#include "model/day/recording_save_status.h"
 #include "model/day/stable_hash.h"
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/panel/today_panel_texts.h"
@@ -152,7 +153,13 @@ PanelHeaderView::PanelHeaderView(LiveTheme& theme, const TodayPanelPresentation&
   layout->addWidget(title_);
   layout->addSpacing(12);
   layout->addStretch(1);
-  if (presentation.recordingPaused) {
+  if (presentation.saveStatus) {
+    const std::string text = recordingSaveHeadline(*presentation.saveStatus, presentation.strings()) + " " +
+                             recordingSaveDetail(*presentation.saveStatus, presentation.strings());
+    paused_ = new PanelPausedCard(theme_, QString::fromStdString(text), this);
+    paused_->setObjectName(QStringLiteral("recordingNotSavedCard"));
+    layout->addWidget(paused_);
+  } else if (presentation.recordingPaused) {
     paused_ = new PanelPausedCard(theme_, QString::fromStdString(presentation.strings().text(kHeaderPaused)),
                                   actions.resumeRecording, this);
     layout->addWidget(paused_);

@@ -331,8 +331,7 @@ bool PanelNarrationCard::focusNextPrevChild(bool next) {
   return QWidget::focusNextPrevChild(next);
 }
 
-PanelPausedCard::PanelPausedCard(LiveTheme& theme, const QString& text, std::function<void()> resume,
-                                 QWidget* parent)
+PanelPausedCard::PanelPausedCard(LiveTheme& theme, const QString& text, QWidget* parent)
     : QWidget(parent), theme_(theme) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(PanelNarrationCard::kInsetX, PanelNarrationCard::kInsetY,
@@ -341,6 +340,15 @@ PanelPausedCard::PanelPausedCard(LiveTheme& theme, const QString& text, std::fun
   auto* label = new ClampedText(theme_, typography::body, TextRole::primary, 20, this);
   label->setText(text);
   layout->addWidget(label);
+  label_ = label;
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+}
+
+PanelPausedCard::PanelPausedCard(LiveTheme& theme, const QString& text, std::function<void()> resume,
+                                 QWidget* parent)
+    : PanelPausedCard(theme, text, parent) {
   PanelLineContent content;
   content.leadingIcon = IconGlyph::play;
   content.iconColor = {ThemeColor::foreground, 1};
@@ -352,10 +360,7 @@ PanelPausedCard::PanelPausedCard(LiveTheme& theme, const QString& text, std::fun
   connect(resume_, &QAbstractButton::clicked, this, [resume = std::move(resume)] {
     if (resume) resume();
   });
-  layout->addWidget(resume_);
-  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
+  static_cast<QVBoxLayout*>(layout())->addWidget(resume_);
 }
 
 void PanelPausedCard::paintEvent(QPaintEvent*) {

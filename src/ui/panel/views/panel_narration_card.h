@@ -93,14 +93,18 @@ class PanelNarrationCard : public QWidget {
 };
 
 // The card shown in the narration's place while recording is paused: the
-// paused text and a "Resume Recording" button.
+// paused text and a "Resume Recording" button. Without a resume action
+// (recording that cannot be saved) it holds only its text.
 class PanelPausedCard : public QWidget {
   Q_OBJECT
 
  public:
   PanelPausedCard(LiveTheme& theme, const QString& text, std::function<void()> resume,
                   QWidget* parent = nullptr);
+  // The text alone.
+  PanelPausedCard(LiveTheme& theme, const QString& text, QWidget* parent);
   PanelLineButton* resumeButton() const { return resume_; }
+  QWidget* textLabel() const { return label_; }
   // Fixed height: the wrapped text's at the card's width.
   QSize sizeHint() const override { return {354, heightForWidth(354)}; }
   QSize minimumSizeHint() const override { return {0, heightForWidth(width() > 0 ? width() : 354)}; }
@@ -111,6 +115,7 @@ class PanelPausedCard : public QWidget {
  private:
   LiveTheme& theme_;
   PanelLineButton* resume_ = nullptr;
+  QWidget* label_ = nullptr;
 };
 
 // Paints the card chrome shared by both cards: "GlassCardFill" inside

@@ -202,6 +202,9 @@ void PanelContentView::setPresentation(const TodayPanelPresentation& presentatio
     layout->addWidget(area);
   }
 
+  // A panel taller than the sections (it is never under 340) keeps the
+  // spare room here, on the panel's fill, with the footer at its bottom.
+  layout->addStretch(1);
   layout->addWidget(new PanelDivider(theme_, this));
 
   std::function<void()> restAction;
@@ -235,7 +238,13 @@ void PanelContentView::setPresentation(const TodayPanelPresentation& presentatio
     if (QWidget* widget = layout->itemAt(i)->widget()) widget->setVisible(true);
   }
   layout->activate();
-  resize(kWidth, preferredHeight());
+  // Inside the panel the panel's layout sizes the view; alone (grabbed on
+  // its own) it takes its own height.
+  if (parentWidget() == nullptr) {
+    resize(kWidth, preferredHeight());
+  } else {
+    updateGeometry();
+  }
   if (!focusedName.isEmpty() || !focusedClass.isEmpty()) {
     for (QWidget* child : findChildren<QWidget*>()) {
       if (child->isVisibleTo(this) && child->focusPolicy() != Qt::NoFocus &&
@@ -291,9 +300,10 @@ void PanelView::rebuild() {
   const std::int64_t now = dependencies_.now();
   const Calendar calendar = dependencies_.calendar();
   const bool paused = dependencies_.recordingPaused && dependencies_.recordingPaused();
-  auto presentation =
-      TodayPanelPresentation::build(dependencies_.dayStore, dependencies_.panelStore, now,
-                                    *dependencies_.memory, paused, calendar, dependencies_.locale);
+  auto presentation = TodayPanelPresentation::build(
+      dependencies_.dayStore, dependencies_.panelStore, now, *dependencies_.memory, paused, calendar,
+      dependencies_.locale, nullptr,
+      dependencies_.calendarSource ? dependencies_.calendarSource() : CalendarSourceName{});
   ++builds_;
   content_->setPresentation(presentation);
   const int height = preferredHeight();

@@ -103,6 +103,8 @@ class PanelView : public QWidget {
     std::function<std::int64_t()> now;   // epoch ms
     std::function<Calendar()> calendar;  // the user's current calendar
     std::string locale;                  // empty: the process's
+    // Where the calendars are read from; empty: a calendar folder.
+    std::function<CalendarSourceName()> calendarSource;
   };
 
   PanelView(LiveTheme& theme, Dependencies dependencies, QWidget* parent = nullptr);

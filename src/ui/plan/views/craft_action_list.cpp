@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_view_parts.h"
 #include "ui/theme/theme_tokens.h"
 
@@ -128,7 +129,7 @@ void CraftActionList::rebuildCard() {
       line->setAccessibleName(craftText(row.title + ", " + row.detail + ", " + row.status.text));
       rows->addWidget(line);
       if (row.retryProposalID) {
-        auto* retry = craftButton(QStringLiteral("Try Again"), group);
+        auto* retry = craftButton(theme_, craftControlText(craft_control_texts::kTryAgain), group);
         const std::int64_t id = *row.retryProposalID;
         connect(retry, &QPushButton::clicked, this, [this, id] {
           if (retryWrite_) retryWrite_(id);

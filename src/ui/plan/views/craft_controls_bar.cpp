@@ -11,6 +11,8 @@
 
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/plan/craft_content_layout.h"
+#include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_view_parts.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/qt_theme.h"
@@ -50,8 +52,12 @@ CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* p
     : QWidget(parent), theme_(theme), actions_(std::move(actions)) {
   installClampedTextAccessibility();
   setMinimumHeight(77);
-  auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(20, 32, 20, 14);
+  outer_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
+  outer_->setContentsMargins(20, 32, 20, 14);
+  outer_->setSpacing(20);
+  titleRow_ = new QHBoxLayout;
+  filterRow_ = new QHBoxLayout;
+  auto* row = titleRow_;
   row->setSpacing(8);
   prefix_ = craftLabel(theme_, typography::headline, this);
   prefix_->setWordWrap(false);
@@ -65,10 +71,10 @@ CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* p
     button->setFocusPolicy(Qt::StrongFocus);
     PointingHandCursor::install(button);
   }
-  previous_->setToolTip(QStringLiteral("Previous week"));
-  previous_->setAccessibleName(QStringLiteral("Previous week"));
-  next_->setToolTip(QStringLiteral("Next week"));
-  next_->setAccessibleName(QStringLiteral("Next week"));
+  previous_->setToolTip(craftControlText(craft_control_texts::kPreviousWeek));
+  previous_->setAccessibleName(craftControlText(craft_control_texts::kPreviousWeek));
+  next_->setToolTip(craftControlText(craft_control_texts::kNextWeek));
+  next_->setAccessibleName(craftControlText(craft_control_texts::kNextWeek));
   usable_ = craftLabel(theme_, typography::body, this);
   usable_->setWordWrap(false);
   calendars_ = new CraftToolButton(this);
@@ -88,9 +94,11 @@ CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* p
   row->addWidget(next_, 0, Qt::AlignBottom);
   row->addSpacing(6);
   row->addWidget(usable_, 0, Qt::AlignBottom);
-  row->addStretch(1);
-  row->addWidget(calendars_, 0, Qt::AlignBottom);
-  row->addWidget(reminders_, 0, Qt::AlignBottom);
+  filterRow_->addWidget(calendars_, 0, Qt::AlignBottom);
+  filterRow_->addWidget(reminders_, 0, Qt::AlignBottom);
+  outer_->addLayout(titleRow_);
+  outer_->addStretch(1);
+  outer_->addLayout(filterRow_);
   connect(previous_, &QToolButton::clicked, this, [this] {
     if (actions_.previousWeek) actions_.previousWeek();
   });
@@ -117,6 +125,38 @@ void CraftControlsBar::setModel(CraftControlsModel model, CraftCanvasFilter filt
   if (bar != nullptr && bar->calendars) fillMenu(calendars_, *bar->calendars, false);
   if (bar != nullptr && bar->reminders) fillMenu(reminders_, *bar->reminders, true);
   applyColours();
+  arrange();
+}
+
+void CraftControlsBar::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  arrange();
+}
+
+void CraftControlsBar::arrange() {
+  // The title row is never compressed: when the filter bar does not fit
+  // beside it, the bar goes below it.
+  const int bar =
+      calendars_->isVisibleTo(this) || reminders_->isVisibleTo(this) ? filterRow_->sizeHint().width() : 0;
+  const int available = width() - outer_->contentsMargins().left() - outer_->contentsMargins().right();
+  const bool oneLine = craftControlsFitOnOneLine(available, titleRow_->sizeHint().width(), bar);
+  const auto direction = oneLine ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+  if (outer_->direction() == direction) return;
+  outer_->setDirection(direction);
+  outer_->setSpacing(oneLine ? 20 : 8);
+  // Stacked, the spare height stays above the rows: they sit on the bottom edge.
+  for (int i = outer_->count() - 1; i >= 0; --i) {
+    if (QLayoutItem* item = outer_->itemAt(i); item != nullptr && item->spacerItem() != nullptr) {
+      outer_->removeItem(item);
+      delete item;
+    }
+  }
+  if (oneLine) {
+    outer_->insertStretch(1, 1);
+  } else {
+    outer_->insertStretch(0, 1);
+  }
+  updateGeometry();
 }
 
 void CraftControlsBar::fillMenu(QToolButton* button, const CraftFilterBarModel::Menu& menu, bool reminders) {

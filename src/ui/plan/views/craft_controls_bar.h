@@ -5,6 +5,7 @@
 
 #include "ui/plan/craft_page_presentation.h"
 
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QToolButton;
@@ -39,8 +40,12 @@ class CraftControlsBar : public QWidget {
   QToolButton* calendarMenu() const { return calendars_; }
   QToolButton* remindersMenu() const { return reminders_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void applyColours();
+  void arrange();
   void fillMenu(QToolButton* button, const CraftFilterBarModel::Menu& menu, bool reminders);
 
   LiveTheme& theme_;
@@ -54,6 +59,9 @@ class CraftControlsBar : public QWidget {
   QLabel* usable_ = nullptr;
   QToolButton* calendars_ = nullptr;
   QToolButton* reminders_ = nullptr;
+  QBoxLayout* outer_ = nullptr;
+  QHBoxLayout* titleRow_ = nullptr;
+  QHBoxLayout* filterRow_ = nullptr;
 };
 
 }  // namespace orlune

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/views/empty_state_view.h"
+#include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_view_parts.h"
 #include "ui/theme/theme_tokens.h"
 
@@ -93,8 +94,8 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* p
   auto* choice = new QHBoxLayout(choiceRow_);
   choice->setContentsMargins(0, 0, 0, 0);
   choice->setSpacing(8);
-  agree_ = craftButton(QStringLiteral("Agree"), choiceRow_);
-  skip_ = craftButton(QStringLiteral("Skip"), choiceRow_);
+  agree_ = craftButton(theme_, craftControlText(craft_control_texts::kAgree), choiceRow_);
+  skip_ = craftButton(theme_, craftControlText(craft_control_texts::kSkip), choiceRow_);
   choice->addWidget(agree_);
   choice->addWidget(skip_);
   choice->addStretch(1);
@@ -107,9 +108,8 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* p
   stack->addWidget(card_);
 
   auto* navigation = new QHBoxLayout;
-  previous_ = craftButton(QStringLiteral("Previous"), review_);
-  next_ = craftButton(QStringLiteral("Next"), review_);
-  previous_->setMinimumHeight(28);
+  previous_ = craftButton(theme_, craftControlText(craft_control_texts::kPrevious), review_);
+  next_ = craftButton(theme_, craftControlText(craft_control_texts::kNext), review_);
   navigation->addWidget(previous_);
   navigation->addStretch(1);
   navigation->addWidget(next_);
@@ -120,7 +120,7 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* p
 
   auto* finishRow = new QHBoxLayout;
   validating_ = craftLabel(theme_, typography::captionStrong, review_);
-  finish_ = craftButton(QStringLiteral("Finish"), review_);
+  finish_ = craftButton(theme_, craftControlText(craft_control_texts::kFinish), review_);
   finishRow->addWidget(validating_, 1);
   finishRow->addStretch(1);
   finishRow->addWidget(finish_);

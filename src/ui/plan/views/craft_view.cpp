@@ -51,6 +51,7 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
   controls.nowMs = deps_.nowMs;
   controls.openCalendarSettings = deps_.openCalendarSettings;
   controls.openSystemCalendarSettings = deps_.openSystemCalendarSettings;
+  controls.calendarSource = deps_.calendarSource;
   controls.logger = deps_.logger;
   controller_ = std::make_unique<CraftPageController>(std::move(controls));
 
@@ -66,6 +67,8 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
 
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   page_ = new QWidget;
@@ -116,11 +119,13 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
   review_ = new CraftReviewPanel(theme_, std::move(review), side_);
   actions_ = new CraftActionList(
       theme_, [this](std::int64_t id) { controller_->retryWrite(id); }, side_);
-  sideColumn->addWidget(review_);
-  sideColumn->addWidget(actions_);
+  // The plan-label chart comes first; without a review it is the column's
+  // only part.
   chart_ = new PlanLabelChartView(theme_, localizer_, side_);
   chart_->setFolding(chartFolding());
   sideColumn->addWidget(chart_);
+  sideColumn->addWidget(review_);
+  sideColumn->addWidget(actions_);
   sideColumn->addStretch(1);
   weekLayout_->addWidget(side_, 0, Qt::AlignTop);
   week_->hide();
@@ -205,9 +210,10 @@ void CraftView::followPastWeek() {
 void CraftView::renderPastWeek(const CraftPagePresentation& page, int width) {
   (void)page;
   const bool shows = deps_.planWeek != nullptr && controller_->weekOffset() < 1;
-  pastWeek_->setVisible(shows);
   followPastWeek();
-  if (!shows) return;
+  // A week not read yet shows nothing rather than an empty grid.
+  pastWeek_->setVisible(shows && deps_.planWeek->hasLoadedSnapshot());
+  if (!shows || !deps_.planWeek->hasLoadedSnapshot()) return;
   const PlanWeekSnapshot& snapshot = deps_.planWeek->snapshot();
   if (pastModelStale_ || pastModelWeek_ != snapshot.weekStart) {
     pastModelStale_ = false;
@@ -320,16 +326,18 @@ void CraftView::render() {
   const bool showsWeek = page.body == CraftPagePresentation::Body::week;
   week_->setVisible(showsWeek);
   if (!showsWeek) return;
-  const auto layout = craftContentLayout(width, page.showsReview, CraftContentRenderingMode::production);
-  // From 960 points the week canvas with the side column beside it; below,
-  // the weekday selector over one day, the side column beside it or under.
+  const auto layout = craftContentLayout(width, page.showsReview, CraftContentRenderingMode::production,
+                                         model.labelChart.has_value());
+  // From 960 points the week canvas with the side column (or the chart)
+  // beside it; below, the weekday selector over one day, the side column
+  // beside it or under, the chart under it.
   const bool wide = layout.kind == CraftContentLayout::Kind::wide;
-  const bool beside = layout.showsSideColumn && layout.kind != CraftContentLayout::Kind::narrowStacked &&
-                      (!wide || width >= kCraftWeekMinimumWidth + 12 + layout.sideColumnWidth);
+  const bool column = layout.showsSideColumn || layout.chart != CraftContentLayout::Chart::none;
+  const bool beside = column && layout.columnBeside;
   weekLayout_->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-  side_->setVisible(layout.showsSideColumn);
+  side_->setVisible(column);
   if (beside) {
-    side_->setFixedWidth(static_cast<int>(layout.sideColumnWidth));
+    side_->setFixedWidth(static_cast<int>(layout.columnWidth));
   } else {
     side_->setMinimumWidth(0);
     side_->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -353,8 +361,8 @@ void CraftView::render() {
   chart_->refreshFolding();
 
   const bool committed = model.mode.kind == CraftReviewMode::Kind::committed;
-  review_->setVisible(!committed);
-  actions_->setVisible(committed);
+  review_->setVisible(page.showsReview && !committed);
+  actions_->setVisible(page.showsReview && committed);
   if (committed) {
     actions_->setModel(craftActionListModel(model, localizer_));
   } else {

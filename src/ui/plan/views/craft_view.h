@@ -61,6 +61,7 @@ class CraftView : public QWidget {
     std::function<std::int64_t()> nowMs;
     std::function<void()> openCalendarSettings;
     std::function<void()> openSystemCalendarSettings;
+    std::function<CalendarSourceName()> calendarSource;  // where the calendars are read from
     std::function<bool()> screenReaderActive = [] { return false; };
     // This week's and past weeks' plans; none: those weeks show nothing.
     PlanWeekStore* planWeek = nullptr;

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/theme/theme_tokens.h"
 
 namespace orlune {
@@ -12,9 +13,9 @@ namespace orlune {
 namespace {
 
 // Return activates the button as Space does.
-class CraftReturnButton : public QPushButton {
+class CraftReturnButton : public ThemeButton {
  public:
-  using QPushButton::QPushButton;
+  using ThemeButton::ThemeButton;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -22,7 +23,7 @@ class CraftReturnButton : public QPushButton {
       click();
       return;
     }
-    QPushButton::keyPressEvent(event);
+    ThemeButton::keyPressEvent(event);
   }
 };
 
@@ -49,25 +50,22 @@ void craftSetLabelColor(QLabel* label, const QColor& color) {
   label->setPalette(palette);
 }
 
-QPushButton* craftButton(const QString& text, QWidget* parent) {
-  QString shown = text;
-  shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  auto* button = new CraftReturnButton(shown, parent);
-  button->setAccessibleName(text);
-  button->setFocusPolicy(Qt::StrongFocus);
-  button->setAutoDefault(false);
-  PointingHandCursor::install(button);
-  return button;
+QPushButton* craftButton(LiveTheme& theme, const QString& text, QWidget* parent) {
+  return new CraftReturnButton(theme, text, ThemeButton::Style::bordered, parent);
+}
+
+QString craftControlText(const LocalizedString& text, const Localizer& localizer) {
+  return QString::fromStdString(localizer.text(text));
 }
 
 void craftMakeProminent(QPushButton* button, LiveTheme& theme) {
+  if (auto* themed = qobject_cast<ThemeButton*>(button)) {
+    themed->setButtonStyle(ThemeButton::Style::prominent);
+    return;
+  }
   QPalette palette = button->palette();
   palette.setColor(QPalette::Button, theme.tint());
-  palette.setColor(QPalette::ButtonText, QColor(Qt::white));
-  QColor dimmed = theme.tint();
-  dimmed.setAlphaF(0.35);
-  palette.setColor(QPalette::Disabled, QPalette::Button, dimmed);
-  palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(255, 255, 255, 170));
+  palette.setColor(QPalette::ButtonText, readableInkOn(theme.tint()));
   button->setPalette(palette);
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+#include "base/localization.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
 
@@ -29,7 +30,10 @@ void craftSetLabelColor(QLabel* label, const QColor& color);
 
 // A button that takes Tab focus and acts on Space and Return; its text is
 // shown as plain text (an "&" stays an "&").
-QPushButton* craftButton(const QString& text, QWidget* parent);
+// A bordered button of the theme that Return activates too.
+QPushButton* craftButton(LiveTheme& theme, const QString& text, QWidget* parent);
+// A control's title from the localisation table.
+QString craftControlText(const LocalizedString& text, const Localizer& localizer = Localizer{});
 
 // Gives a button the prominent look: filled with the highlight colour,
 // its text white.

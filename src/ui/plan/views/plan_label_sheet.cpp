@@ -126,7 +126,7 @@ QWidget* PlanLabelSheet::buildChooser() {
   for (const PlanLabelMenuEntry& entry : planLabelChooserEntries(labels_, request_.currentID, localizer_)) {
     QString title = sheetText(entry.title);
     if (entry.isChecked) title = QStringLiteral("✓ ") + title;
-    QPushButton* button = craftButton(title, face);
+    QPushButton* button = craftButton(theme_, title, face);
     button->setEnabled(entry.isEnabled);
     button->setCheckable(entry.kind == PlanLabelMenuEntry::Kind::label);
     button->setChecked(entry.isChecked);
@@ -141,12 +141,13 @@ QWidget* PlanLabelSheet::buildChooser() {
   column->addLayout(list);
   auto* row = new QHBoxLayout;
   newLabel_ = craftButton(
-      sheetText(localizer_.text({"New Label…", "New Label…", "Plan label sheet: make a label"})), face);
+      theme_, sheetText(localizer_.text({"New Label…", "New Label…", "Plan label sheet: make a label"})),
+      face);
   connect(newLabel_, &QPushButton::clicked, this, [this] { showForm(); });
   row->addWidget(newLabel_);
   row->addStretch(1);
   QPushButton* cancel =
-      craftButton(sheetText(localizer_.text({"Cancel", "Cancel", "Plan label sheet: close"})), face);
+      craftButton(theme_, sheetText(localizer_.text({"Cancel", "Cancel", "Plan label sheet: close"})), face);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   row->addWidget(cancel);
   column->addLayout(row);
@@ -189,7 +190,10 @@ QWidget* PlanLabelSheet::buildForm() {
   name_->setAccessibleName(
       sheetText(localizer_.text({"Name", "Name", "Plan label sheet: the label's name"})));
   name_->setText(sheetText(form_.name));
-  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  // Typed, pasted or set through accessibility (an on-screen keyboard,
+  // dictation): every change is the user's.
+  connect(name_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text.toStdString() == form_.name) return;  // the sheet's own sync
     form_.name = text.toStdString();
     refresh();
   });
@@ -275,7 +279,8 @@ QWidget* PlanLabelSheet::buildForm() {
   auto* row = new QHBoxLayout;
   if (edit) {
     delete_ = craftButton(
-        sheetText(localizer_.text({"Delete Label", "Delete Label", "Plan label sheet: delete"})), face);
+        theme_, sheetText(localizer_.text({"Delete Label", "Delete Label", "Plan label sheet: delete"})),
+        face);
     connect(delete_, &QPushButton::clicked, this, [this] {
       if (actions_.remove) actions_.remove(request_.label.id);
       accept();
@@ -284,10 +289,10 @@ QWidget* PlanLabelSheet::buildForm() {
   }
   row->addStretch(1);
   QPushButton* cancel =
-      craftButton(sheetText(localizer_.text({"Cancel", "Cancel", "Plan label sheet: close"})), face);
+      craftButton(theme_, sheetText(localizer_.text({"Cancel", "Cancel", "Plan label sheet: close"})), face);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   row->addWidget(cancel);
-  save_ = craftButton(sheetText(localizer_.text({"Save", "Save", "Plan label sheet: save"})), face);
+  save_ = craftButton(theme_, sheetText(localizer_.text({"Save", "Save", "Plan label sheet: save"})), face);
   save_->setDefault(true);
   craftMakeProminent(save_, theme_);
   connect(save_, &QPushButton::clicked, this, [this] { saveNow(); });

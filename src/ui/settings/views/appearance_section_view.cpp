@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ui/components/views/window_accessibility.h"
 #include "ui/settings/appearance_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_text.h"
@@ -74,6 +75,7 @@ AppearanceSectionView::AppearanceSectionView(LiveTheme& theme, const Localizer& 
     auto* button = new QPushButton(settingsText(appearanceThemeLabel(choice)), segments);
     button->setCheckable(true);
     button->setAccessibleName(settingsText(appearanceThemeLabel(choice)));
+    setAccessibleRadioRole(button);
     themeGroup->addButton(button);
     segmentRow->addWidget(button);
     themes_[static_cast<int>(choice)] = button;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/views/settings_confirmation_dialog.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -65,12 +66,7 @@ DataSectionView::DataSectionView(Inputs inputs, QWidget* parent)
   clearLine_->setObjectName(QStringLiteral("clearStatus"));
   clearLine_->setWordWrap(true);
   clearLine_->hide();
-  clear_ = new QPushButton(settingsText(l.text(kClearAll)), clearBox);
-  clear_->setAutoDefault(false);
-  clear_->setFlat(true);
-  QPalette red = clear_->palette();
-  red.setColor(QPalette::ButtonText, theme.color({ThemeColor::red}));
-  clear_->setPalette(red);
+  clear_ = new ThemeButton(theme, settingsText(l.text(kClearAll)), ThemeButton::Style::destructive, clearBox);
   clearRow->addWidget(clearLine_, 1);
   clearRow->addStretch(0);
   clearRow->addWidget(clear_, 0, Qt::AlignRight | Qt::AlignVCenter);
@@ -125,12 +121,21 @@ void DataSectionView::refreshZone() {
 }
 
 void DataSectionView::requestRetention(RetentionPolicy policy) {
-  // The picker shows the stored choice until the store has a new one.
-  showStoredRetention();
-  if (in_.recordingSettings == nullptr || choosing_) return;
-  auto apply = [this, policy] {
-    in_.recordingSettings->setRetention(policy, {});
-    showStoredRetention();
+  if (in_.recordingSettings == nullptr || choosing_) return showStoredRetention();
+  // The picker keeps the choice while it is counted, asked about and
+  // written (off the main thread), and goes back to the stored one when it
+  // is not stored.
+  auto apply = [weak = std::weak_ptr<DataSectionView*>(self_), policy] {
+    auto self = weak.lock();
+    if (!self || *self == nullptr) return;
+    DataSectionView& view = **self;
+    view.picker_->setEnabled(false);
+    view.in_.recordingSettings->setRetention(policy, [weak](std::int64_t) {
+      auto again = weak.lock();
+      if (!again || *again == nullptr) return;
+      (*again)->picker_->setEnabled(true);
+      (*again)->showStoredRetention();
+    });
   };
   if (!in_.countAffectedDays) return apply();
   choosing_ = true;
@@ -152,7 +157,9 @@ void DataSectionView::requestRetention(RetentionPolicy policy) {
                                       settingsText(l.text(kDeleteOlder)), settingsText(l.text(kCancel)),
                                       &view);
     const bool confirmed = view.in_.confirm ? view.in_.confirm(dialog) : dialog.exec() == QDialog::Accepted;
-    if (self && *self != nullptr && confirmed) apply();
+    if (!self || *self == nullptr) return;
+    if (confirmed) return apply();
+    view.showStoredRetention();
   });
 }
 

@@ -11,6 +11,7 @@
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/plain_link_button.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/category_choices.h"
 #include "ui/settings/designation_row_texts.h"
 #include "ui/settings/views/settings_form.h"
@@ -151,7 +152,7 @@ PersonalFoldersField::PersonalFoldersField(LiveTheme& theme, const Localizer& lo
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  add_ = new QPushButton(settingsText(localizer.text(kAddFolder)));
+  add_ = new ThemeButton(theme, settingsText(localizer.text(kAddFolder)));
   connect(add_, &QPushButton::clicked, this, &PersonalFoldersField::addRequested);
   column->addWidget(new SettingsField(theme, settingsText(localizer.text(kPersonalFolders)),
                                       settingsText(localizer.text(kPersonalFoldersDescription)), add_, this));

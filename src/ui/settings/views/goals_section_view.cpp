@@ -50,6 +50,10 @@ GoalsSectionView::GoalsSectionView(Inputs inputs, QWidget* parent)
     });
     auto* toggle = new SettingsSwitch(in_.theme);
     toggle->setEnabled(false);
+    // Both controls are read by the goal they set.
+    const QString goalName = settingsText(in_.localizer.text(*spec.label));
+    row->slider()->setAccessibleName(goalName);
+    toggle->setAccessibleName(goalName);
     line->addWidget(row);
     line->addWidget(toggle);
     controls_[index(kind)] = {toggle, row};

@@ -103,8 +103,10 @@ void NotificationsSectionView::refresh() {
   const NotificationPageState state = notificationPageState(in_.settings.settings(), permission(), focus);
   recap_->showOn(state.recapShownOn);
   nudges_->showOn(state.nudgesShownOn);
-  recap_->setEnabled(state.switchesEnabled);
-  nudges_->setEnabled(state.switchesEnabled);
+  // Until the stored settings have arrived the switches show the defaults
+  // and take no clicks.
+  recap_->setEnabled(state.switchesEnabled && in_.settings.hasLoaded());
+  nudges_->setEnabled(state.switchesEnabled && in_.settings.hasLoaded());
   denied_->setVisible(state.deniedCallout);
   focus_->setVisible(state.focusCallout);
 }

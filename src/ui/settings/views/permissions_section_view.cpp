@@ -1,10 +1,14 @@
 #include "ui/settings/views/permissions_section_view.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "ui/components/views/callout_view.h"
+#include "ui/components/views/clamped_text.h"
+#include "ui/components/views/theme_button.h"
+#include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_confirmation_dialog.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -16,10 +20,9 @@ namespace orlune {
 namespace {
 
 // A prominent small button of a callout.
-QPushButton* calloutButton(const QString& text, QWidget* parent) {
-  auto* button = new QPushButton(text, parent);
-  button->setDefault(false);
-  button->setAutoDefault(false);
+QPushButton* calloutButton(LiveTheme& theme, const QString& text, QWidget* parent) {
+  auto* button = new ThemeButton(theme, text, ThemeButton::Style::prominent, parent);
+  button->setButtonSize(ThemeButton::Size::small);
   return button;
 }
 
@@ -32,7 +35,7 @@ QWidget* calloutRow(LiveTheme& theme, const QString& text, QPushButton*& button,
   auto* actions = new QWidget;
   auto* actionRow = new QHBoxLayout(actions);
   actionRow->setContentsMargins(0, 0, 0, 0);
-  button = calloutButton(buttonText, actions);
+  button = calloutButton(theme, buttonText, actions);
   actionRow->addWidget(button);
   actionRow->addStretch(1);
   auto* callout = new CalloutView(theme, CalloutColor::orange, IconGlyph::triangleAlert, text, actions, row);
@@ -71,6 +74,19 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   accessibilityCallout_ = calloutRow(theme, settingsText(l.text(kAccessibilityCallout)), openSettings,
                                      settingsText(l.text(kOpenSettings)), card);
   card->addRow(accessibilityCallout_);
+  // What the desktop leaves unseen: a callout without a button (nothing on
+  // this computer switches it on), its text set by refresh.
+  frontWindowDivider_ = new SettingsDivider(theme, card);
+  card->addRow(frontWindowDivider_);
+  frontWindowCallout_ = new QWidget(card);
+  {
+    auto* inset = new QVBoxLayout(frontWindowCallout_);
+    inset->setContentsMargins(16, 16, 16, 16);
+    frontWindowCalloutView_ = new CalloutView(theme, CalloutColor::orange, IconGlyph::triangleAlert,
+                                              QString(), nullptr, frontWindowCallout_);
+    inset->addWidget(frontWindowCalloutView_);
+  }
+  card->addRow(frontWindowCallout_);
   divider(1);
 
   auto* calendarControl = new QWidget;
@@ -84,14 +100,32 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   calendarRow->addWidget(calendarSwitch_, 0, Qt::AlignVCenter);
   card->addRow(new SettingsField(theme, settingsText(l.text(kCalendar)),
                                  settingsText(l.text(kCalendarDescription)), calendarControl, card));
+  if (in_.loadCalendarSources) {
+    auto weak = std::weak_ptr<PermissionsSectionView*>(self_);
+    auto reload = [weak] {
+      auto self = weak.lock();
+      if (self && *self != nullptr) (*self)->reloadCalendarSources();
+    };
+    CalendarSourceChooserView::Actions sources;
+    sources.choose = [this, reload](CalendarSourceChoice source) {
+      if (in_.chooseCalendarSource) in_.chooseCalendarSource(source, reload);
+    };
+    sources.chooseFolder = [this, reload] {
+      if (in_.chooseCalendarFolder) in_.chooseCalendarFolder(reload);
+    };
+    sources.setCounted = [this, reload](const std::string& calendar, bool counts) {
+      if (in_.setCalendarCounted) in_.setCalendarCounted(calendar, counts, reload);
+    };
+    calendarSources_ = new CalendarSourceChooserView(theme, l, std::move(sources), card);
+    card->addRow(calendarSources_);
+  }
   divider(2);
   QPushButton* grant = nullptr;
   calendarGrantCallout_ = calloutRow(theme, settingsText(kCalendarNotChosenCallout), grant,
                                      settingsText(l.text(kGrantAccess)), card);
   card->addRow(calendarGrantCallout_);
-  QPushButton* grantOther = nullptr;
-  calendarUnreadableCallout_ = calloutRow(theme, settingsText(kCalendarUnreadableCallout), grantOther,
-                                          settingsText(l.text(kGrantAccess)), card);
+  calendarUnreadableCallout_ =
+      calloutRow(theme, QString(), calendarUnreadableButton_, settingsText(l.text(kGrantAccess)), card);
   card->addRow(calendarUnreadableCallout_);
   divider(3);
 
@@ -99,20 +133,30 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   card->addRow(new SettingsField(theme, settingsText(l.text(kPeople)),
                                  settingsText(l.text(kPeopleDescription)), peopleSwitch_, card));
   divider(4);
-  eraseButton_ = new QPushButton(settingsText(l.text(kEraseButton)));
-  eraseButton_->setAutoDefault(false);
+  eraseButton_ = new ThemeButton(theme, settingsText(l.text(kEraseButton)));
   eraseRow_ = new SettingsField(theme, settingsText(l.text(kErasePeople)),
                                 settingsText(l.text(kErasePeopleDescription)), eraseButton_, card);
   card->addRow(eraseRow_);
+  auto* notSaved = new ClampedText(theme, typography::body, TextRole::secondary, 1000, card);
+  notSaved->setText(settingsText(l.text(privacy_texts::kNotSaved)));
+  notSaved_ = notSaved;
+  notSaved_->setContentsMargins(16, 0, 16, 8);
+  notSaved_->hide();
+  card->addRow(notSaved_);
 
   connect(openSettings, &QPushButton::clicked, this, [this] {
     if (in_.openAccessibilitySettings) in_.openAccessibilitySettings();
   });
-  for (QPushButton* button : {grant, grantOther}) {
-    connect(button, &QPushButton::clicked, this, [this] {
-      if (in_.grantCalendarAccess) in_.grantCalendarAccess();
-    });
-  }
+  connect(grant, &QPushButton::clicked, this, [this] {
+    if (in_.grantCalendarAccess) in_.grantCalendarAccess();
+  });
+  // The desktop's calendars are read again; a folder is chosen anew.
+  connect(calendarUnreadableButton_, &QPushButton::clicked, this, [this] {
+    const bool desktop = in_.calendarSource && in_.calendarSource().kind == CalendarSourceName::Kind::desktop;
+    const auto& action = desktop ? in_.checkCalendarAgain : in_.grantCalendarAccess;
+    if (action) action();
+    if (desktop && in_.permissions != nullptr) in_.permissions->refreshCalendarPermission();
+  });
   connect(calendarSwitch_, &SettingsSwitch::toggled, this, [this](bool on) { setSwitch(true, on); });
   connect(peopleSwitch_, &SettingsSwitch::toggled, this, [this](bool on) { setSwitch(false, on); });
   connect(eraseButton_, &QPushButton::clicked, this, &PermissionsSectionView::requestPeopleErase);
@@ -140,13 +184,27 @@ PermissionsSectionView::~PermissionsSectionView() {
 
 void PermissionsSectionView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
-  // Coming back to the page reads the calendar folder again.
+  // Coming back to the page reads the calendars again.
   if (in_.permissions != nullptr) in_.permissions->refreshCalendarPermission();
+  reloadCalendarSources();
+}
+
+void PermissionsSectionView::reloadCalendarSources() {
+  if (in_.permissions != nullptr) in_.permissions->refreshCalendarPermission();
+  if (!in_.loadCalendarSources || calendarSources_ == nullptr) return refresh();
+  in_.loadCalendarSources(
+      [weak = std::weak_ptr<PermissionsSectionView*>(self_)](CalendarSourceChooserState state) {
+        auto self = weak.lock();
+        if (!self || *self == nullptr) return;
+        (*self)->calendarSources_->setState(state);
+        (*self)->refresh();
+      });
 }
 
 int PermissionsSectionView::visibleDividers() const {
   int count = 0;
   for (QWidget* divider : dividers_) count += divider != nullptr && !divider->isHidden() ? 1 : 0;
+  if (frontWindowDivider_ != nullptr && !frontWindowDivider_->isHidden()) ++count;
   return count;
 }
 
@@ -154,16 +212,26 @@ void PermissionsSectionView::setSwitch(bool calendar, bool on) {
   bool& shown = calendar ? calendarEnabled_ : peopleEnabled_;
   const bool before = shown;
   SettingsSwitch* control = calendar ? calendarSwitch_ : peopleSwitch_;
-  // The switch stays where it was until the write answers.
-  control->showOn(before);
   const SwitchWrite& write = calendar ? in_.setCalendarEnabled : in_.setPeopleEnabled;
-  if (!write) return;
+  if (!write) {
+    control->showOn(before);
+    return;
+  }
+  // The switch moves at once and takes no other click until the write
+  // answers; a write that fails moves it back and says so.
+  shown = on;
+  control->showOn(on);
+  control->setEnabled(false);
+  notSaved_->hide();
+  refresh();
   write(on, [weak = std::weak_ptr<PermissionsSectionView*>(self_), calendar, before, on](bool stored) {
     auto self = weak.lock();
     if (!self || *self == nullptr) return;
     PermissionsSectionView& view = **self;
     bool& state = calendar ? view.calendarEnabled_ : view.peopleEnabled_;
     state = switchAfterWrite(before, on, stored);
+    (calendar ? view.calendarSwitch_ : view.peopleSwitch_)->setEnabled(true);
+    view.notSaved_->setVisible(!stored);
     if (!stored && view.in_.log) {
       view.in_.log(calendar ? "settings: the calendar switch could not be stored"
                             : "settings: the people insights switch could not be stored");
@@ -190,7 +258,9 @@ void PermissionsSectionView::refresh() {
   const bool blocked = in_.permissions == nullptr || in_.permissions->accessibilityBlocked();
   const CalendarPermissionState calendar =
       in_.permissions != nullptr ? in_.permissions->calendarPermission() : CalendarPermissionState::unknown;
-  state_ = permissionsPageState(blocked, calendarEnabled_, calendar, peopleEnabled_);
+  const FrontWindowCoverage coverage =
+      in_.permissions != nullptr ? in_.permissions->frontWindowCoverage() : FrontWindowCoverage::complete;
+  state_ = permissionsPageState(blocked, calendarEnabled_, calendar, peopleEnabled_, coverage);
   const Localizer& l = in_.localizer;
   auto showStatus = [&](SettingsStatusText* label, const PermissionStatus& status, const QString& row) {
     label->setText(settingsText(status.text));
@@ -206,8 +276,27 @@ void PermissionsSectionView::refresh() {
   peopleSwitch_->showOn(peopleEnabled_);
   accessibilityCallout_->setVisible(state_.accessibilityCallout);
   dividers_[0]->setVisible(state_.accessibilityCallout);
+  frontWindowCallout_->setVisible(state_.frontWindowCallout != nullptr);
+  frontWindowDivider_->setVisible(state_.frontWindowCallout != nullptr);
+  if (state_.frontWindowCallout) {
+    const QString text = settingsText(l.text(*state_.frontWindowCallout));
+    frontWindowCalloutView_->message()->setText(text);
+    frontWindowCalloutView_->setAccessibleName(text);
+  }
   calendarGrantCallout_->setVisible(state_.calendarCallout == CalendarCallout::grantAccess);
   calendarUnreadableCallout_->setVisible(state_.calendarCallout == CalendarCallout::unreadable);
+  if (state_.calendarCallout == CalendarCallout::unreadable) {
+    const CalendarSourceName source = in_.calendarSource ? in_.calendarSource() : CalendarSourceName{};
+    const QString text = settingsText(permissionsCalendarUnreadableCallout(source, l));
+    if (auto* callout = calendarUnreadableCallout_->findChild<CalloutView*>()) {
+      callout->message()->setText(text);
+      callout->setAccessibleName(text);
+    }
+    calendarUnreadableButton_->setText(settingsText(l.text(source.kind == CalendarSourceName::Kind::desktop
+                                                               ? permissions_texts::kCheckAgain
+                                                               : permissions_texts::kGrantAccess)));
+  }
+  if (calendarSources_ != nullptr) calendarSources_->setVisible(calendarEnabled_);
   dividers_[2]->setVisible(state_.calendarCallout.has_value());
   eraseRow_->setVisible(state_.eraseRow);
   dividers_[4]->setVisible(state_.eraseRow);

@@ -8,19 +8,22 @@
 #include "base/localization.h"
 #include "capture/recording/permission_monitor.h"
 #include "ui/settings/permissions_page_model.h"
+#include "ui/settings/views/calendar_source_chooser_view.h"
 #include "ui/theme/views/live_theme.h"
 
 class QPushButton;
 
 namespace orlune {
 
+class CalloutView;
 class SettingsConfirmationDialog;
 class SettingsStatusText;
 class SettingsSwitch;
 
 // The Permissions page: Accessibility (assistive technologies switched on),
-// Calendar (the chosen calendar folder readable) and People insights, each
-// with its status and the callout that says how to fix what is missing.
+// Calendar (the desktop's calendars or the chosen calendar folder readable;
+// where they are read from is chosen under its row) and People insights,
+// each with its status and the callout that says how to fix what is missing.
 // The two switches move only once their write was stored; erasing people
 // data asks first. Follows the permission monitor. Main thread only.
 class PermissionsSectionView : public QWidget {
@@ -46,6 +49,19 @@ class PermissionsSectionView : public QWidget {
     std::function<void()> openAccessibilitySettings;
     // "Grant access": lets the user choose the calendar folder.
     std::function<void()> grantCalendarAccess;
+    // Where the calendars are read from, named by the callout; empty: a
+    // calendar folder.
+    std::function<CalendarSourceName()> calendarSource;
+    // "Check Again", when the desktop's calendars cannot be read.
+    std::function<void()> checkCalendarAgain;
+    // The calendar row's choice of where the calendars are read from: its
+    // state (read off the main thread) and the choices, each answering on
+    // the main thread once stored. Absent: no choice is shown.
+    std::function<void(std::function<void(CalendarSourceChooserState)>)> loadCalendarSources;
+    std::function<void(CalendarSourceChoice, std::function<void()> done)> chooseCalendarSource;
+    std::function<void(std::function<void()> done)> chooseCalendarFolder;
+    std::function<void(const std::string& calendar, bool counts, std::function<void()> done)>
+        setCalendarCounted;
     // Erases the people data; `done` learns whether it did. Absent: the
     // confirmation does nothing.
     std::function<void(std::function<void(bool erased)> done)> erasePeople;
@@ -62,10 +78,14 @@ class PermissionsSectionView : public QWidget {
   SettingsStatusText* accessibilityStatus() const { return accessibilityStatus_; }
   SettingsStatusText* calendarStatus() const { return calendarStatus_; }
   SettingsSwitch* calendarSwitch() const { return calendarSwitch_; }
+  // Shown while the last switch's write failed.
+  QWidget* notSavedNotice() const { return notSaved_; }
   SettingsSwitch* peopleSwitch() const { return peopleSwitch_; }
   QWidget* accessibilityCallout() const { return accessibilityCallout_; }
+  QWidget* frontWindowCallout() const { return frontWindowCallout_; }
   QWidget* calendarGrantCallout() const { return calendarGrantCallout_; }
   QWidget* calendarUnreadableCallout() const { return calendarUnreadableCallout_; }
+  CalendarSourceChooserView* calendarSources() const { return calendarSources_; }
   QWidget* eraseRow() const { return eraseRow_; }
   QPushButton* eraseButton() const { return eraseButton_; }
   // Hairlines shown now.
@@ -80,6 +100,8 @@ class PermissionsSectionView : public QWidget {
  private:
   void refresh();
   void setSwitch(bool calendar, bool on);
+  // Reads where the calendars come from again, and their access.
+  void reloadCalendarSources();
 
   Inputs in_;
   PermissionsPageState state_;
@@ -90,9 +112,15 @@ class PermissionsSectionView : public QWidget {
   SettingsSwitch* calendarSwitch_ = nullptr;
   SettingsSwitch* peopleSwitch_ = nullptr;
   QWidget* accessibilityCallout_ = nullptr;
+  QWidget* frontWindowCallout_ = nullptr;
+  CalloutView* frontWindowCalloutView_ = nullptr;
+  QWidget* frontWindowDivider_ = nullptr;
   QWidget* calendarGrantCallout_ = nullptr;
   QWidget* calendarUnreadableCallout_ = nullptr;
+  QPushButton* calendarUnreadableButton_ = nullptr;
+  CalendarSourceChooserView* calendarSources_ = nullptr;
   QWidget* eraseRow_ = nullptr;
+  QWidget* notSaved_ = nullptr;  // a switch's write failed
   QPushButton* eraseButton_ = nullptr;
   QWidget* dividers_[5] = {};
   PermissionMonitor::ObserverId observer_ = 0;

@@ -1,5 +1,6 @@
 #include "ui/settings/views/personal_work_section_view.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -112,13 +113,38 @@ void PersonalWorkSectionView::rebuildLists() {
   using namespace personal_work_texts;
   const Localizer& l = in_.localizer;
   // Rows are rebuilt from the store; their widgets go once control returns
-  // (a pill may be announcing the choice that led here).
+  // (a pill may be announcing the choice that led here), and only after the
+  // keyboard has moved to the same row's control among the new ones: hiding
+  // the focused pill first would send focus along the window to the rail.
+  std::vector<QWidget*> old;
   for (QObject* child : lists_->children()) {
-    if (auto* widget = qobject_cast<QWidget*>(child)) {
+    if (auto* widget = qobject_cast<QWidget*>(child)) old.push_back(widget);
+  }
+  std::optional<std::string> focusedRow;
+  bool focusedCategory = false;
+  if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && lists_->isAncestorOf(focus)) {
+    for (DesignationCandidateRow* row : rows_) {
+      if (!row->isAncestorOf(focus)) continue;
+      focusedRow = row->candidate().id();
+      focusedCategory = row->categoryMenu() != nullptr &&
+                        (focus == row->categoryMenu() || row->categoryMenu()->isAncestorOf(focus));
+    }
+  }
+  const auto dropOld = [&old, &focusedRow, this, &focusedCategory] {
+    if (focusedRow) {
+      for (DesignationCandidateRow* row : rows_) {
+        if (row->candidate().id() != *focusedRow) continue;
+        QWidget* target = focusedCategory && row->categoryMenu() != nullptr
+                              ? static_cast<QWidget*>(row->categoryMenu())
+                              : static_cast<QWidget*>(row->designationMenu());
+        if (target != nullptr) target->setFocus(Qt::OtherFocusReason);
+      }
+    }
+    for (QWidget* widget : old) {
       widget->hide();
       widget->deleteLater();
     }
-  }
+  };
   while (QLayoutItem* item = listsLayout_->takeAt(0)) delete item;
   rows_.clear();
   showAll_.clear();
@@ -129,6 +155,7 @@ void PersonalWorkSectionView::rebuildLists() {
     const LocalizedString& text =
         lists.message == PersonalWorkMessage::nothingRecorded ? kNothingRecorded : kNothingMatches;
     listsLayout_->addWidget(messageLine(in_.theme, settingsText(l.text(text)), lists_));
+    dropOld();
     return;
   }
   for (const CandidateList& list : lists.lists) {
@@ -175,6 +202,7 @@ void PersonalWorkSectionView::rebuildLists() {
       listsLayout_->addLayout(inset);
     }
   }
+  dropOld();
 }
 
 void PersonalWorkSectionView::chooseDesignation(const DesignationCandidate& candidate,

@@ -4,12 +4,16 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "things/browser_bundle_ids.h"
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/plain_link_button.h"
+#include "ui/components/views/screen_reader_announcement.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -69,6 +73,8 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
   card->addRow(new SettingsField(theme, settingsText(l.text(kExclude)),
                                  settingsText(l.text(kExcludeDescription)), search_, card));
   search_->setAccessibleName(settingsText(l.text(kSearchAccessibleName)));
+  for (QToolButton* clear : search_->findChildren<QToolButton*>())
+    clear->setAccessibleName(settingsText(l.text(kClearSearch)));
   results_ = new QWidget(card);
   resultRows_ = new QVBoxLayout(results_);
   resultRows_->setContentsMargins(0, 0, 0, 8);
@@ -88,20 +94,21 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
 
   // Usage data.
   usage_ = new SettingsSwitch(theme);
-  usage_->setEnabled(false);  // until the stored value is read
-  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)), settingsText(l.text(kUsageDescription)),
-                                 usage_, card));
+  usage_->setEnabled(false);  // until the stored value is read; for good without usage counts
+  const bool counts = in_.usageCountsAvailable;
+  card->addRow(new SettingsField(theme, settingsText(l.text(kUsage)),
+                                 settingsText(l.text(counts ? kUsageDescription : kUsageUnavailable)), usage_,
+                                 card));
   card->addDivider();
-  reset_ = new QPushButton(settingsText(l.text(kResetID)));
-  reset_->setAutoDefault(false);
+  reset_ = new ThemeButton(theme, settingsText(l.text(kResetID)));
   reset_->setToolTip(settingsText(l.text(kResetIDHelp)));
-  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)), settingsText(l.text(kWhereDescription)),
-                                 reset_, card));
+  card->addRow(new SettingsField(theme, settingsText(l.text(kWhere)),
+                                 settingsText(l.text(counts ? kWhereDescription : kWhereUnavailable)), reset_,
+                                 card));
   card->addDivider();
 
   // The request ledger.
-  ledgerButton_ = new QPushButton(settingsText(l.text(kShow)));
-  ledgerButton_->setAutoDefault(false);
+  ledgerButton_ = new ThemeButton(theme, settingsText(l.text(kShow)));
   card->addRow(new SettingsField(theme, settingsText(l.text(kLedger)),
                                  settingsText(l.text(kLedgerDescription)), ledgerButton_, card));
   ledger_ = new QWidget(card);
@@ -113,6 +120,12 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
   card->addRow(ledger_);
 
   connect(search_, &QLineEdit::textChanged, this, &PrivacySectionView::refreshResults);
+  resultsSpoken_ = new QTimer(this);
+  resultsSpoken_->setSingleShot(true);
+  resultsSpoken_->setInterval(600);
+  connect(resultsSpoken_, &QTimer::timeout, this, [this] {
+    if (search_->hasFocus()) announceToScreenReader(this, resultsText_);
+  });
   connect(usage_, &SettingsSwitch::toggled, this, [this](bool on) {
     usage_->showOn(usageOn_);
     if (!in_.setUsageSharing) return;
@@ -138,7 +151,7 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
       refreshResults();
     });
   }
-  if (in_.readUsageSharing) {
+  if (in_.readUsageSharing && in_.usageCountsAvailable) {
     in_.readUsageSharing([weak = std::weak_ptr<PrivacySectionView*>(self_)](bool on) {
       auto self = weak.lock();
       if (!self || *self == nullptr) return;
@@ -197,6 +210,7 @@ void PrivacySectionView::refreshResults() {
   clearRows(resultRows_);
   const std::string text = search_->text().toStdString();
   results_->setVisible(searchShowsResults(text));
+  resultsSpoken_->stop();
   if (!searchShowsResults(text)) return;
   const std::vector<InstalledApplication> found = in_.recordingSettings != nullptr
                                                       ? in_.recordingSettings->searchInstalledApps(text)
@@ -204,8 +218,12 @@ void PrivacySectionView::refreshResults() {
   const Localizer& l = in_.localizer;
   if (found.empty()) {
     resultRows_->addWidget(noteRow(in_.theme, settingsText(l.text(kNoInstalledApps)), results_));
+    resultsText_ = settingsText(l.text(kNoInstalledApps));
+    resultsSpoken_->start();
     return;
   }
+  QStringList spoken;
+  QWidget* before = search_;
   for (const InstalledApplication& app : found) {
     const QString name = settingsText(app.name);
     auto* add = new PlainLinkButton(in_.theme, {typography::body, TextRole::secondary, {}, {}, 4},
@@ -216,7 +234,13 @@ void PrivacySectionView::refreshResults() {
     QWidget* row = appRow(app.bundleID, app.url, name, QString(), add, results_);
     row->setProperty("appName", name);
     resultRows_->addWidget(row);
+    // Tab goes from the field through the results' Add buttons, in order.
+    setTabOrder(before, add);
+    before = add;
+    spoken << add->accessibleName();
   }
+  resultsText_ = spoken.join(QStringLiteral(", "));
+  resultsSpoken_->start();
 }
 
 void PrivacySectionView::refreshExclusions() {
@@ -274,21 +298,39 @@ void PrivacySectionView::refreshExclusions() {
 
 void PrivacySectionView::addExcludedApp(const InstalledApplication& app) {
   if (in_.recordingSettings == nullptr) return;
-  const auto change = in_.recordingSettings->addExclusion(app.bundleID);
-  const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
-                      change == RecordingSettingsStore::ExclusionChange::refused;
-  notSaved_->setVisible(failed);
-  if (failed && in_.log) in_.log("settings: an exclusion could not be stored");
-  if (!failed) search_->clear();
+  // The list changes once the write has answered (off the main thread).
+  in_.recordingSettings->addExclusion(
+      app.bundleID, [weak = std::weak_ptr<PrivacySectionView*>(self_),
+                     name = app.name](RecordingSettingsStore::ExclusionChange change) {
+        auto self = weak.lock();
+        if (!self || *self == nullptr) return;
+        PrivacySectionView& view = **self;
+        const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
+                            change == RecordingSettingsStore::ExclusionChange::refused;
+        view.notSaved_->setVisible(failed);
+        if (failed && view.in_.log) view.in_.log("settings: an exclusion could not be stored");
+        if (!failed) {
+          // The keyboard stays where the user searched, and hears what happened.
+          view.search_->clear();
+          view.search_->setFocus(Qt::OtherFocusReason);
+          announceToScreenReader(
+              &view, settingsText(view.in_.localizer.format(privacy_texts::kExcludedSpoken, {name})));
+        }
+      });
 }
 
 void PrivacySectionView::removeExcludedApp(const std::string& bundleID) {
   if (in_.recordingSettings == nullptr) return;
-  const auto change = in_.recordingSettings->removeExclusion(bundleID);
-  const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
-                      change == RecordingSettingsStore::ExclusionChange::refused;
-  notSaved_->setVisible(failed);
-  if (failed && in_.log) in_.log("settings: ending an exclusion could not be stored");
+  in_.recordingSettings->removeExclusion(bundleID, [weak = std::weak_ptr<PrivacySectionView*>(self_)](
+                                                       RecordingSettingsStore::ExclusionChange change) {
+    auto self = weak.lock();
+    if (!self || *self == nullptr) return;
+    PrivacySectionView& view = **self;
+    const bool failed = change == RecordingSettingsStore::ExclusionChange::notSaved ||
+                        change == RecordingSettingsStore::ExclusionChange::refused;
+    view.notSaved_->setVisible(failed);
+    if (failed && view.in_.log) view.in_.log("settings: ending an exclusion could not be stored");
+  });
 }
 
 void PrivacySectionView::toggleRequestLedger() {

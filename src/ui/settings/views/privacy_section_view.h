@@ -19,6 +19,8 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+class QTimer;
+
 namespace orlune {
 
 class ClampedText;
@@ -36,6 +38,9 @@ class PrivacySectionView : public QWidget {
     LiveTheme& theme;
     const Localizer& localizer;
     RecordingSettingsStore* recordingSettings = nullptr;  // absent: nothing to search or list
+    // Whether this build counts and sends usage data; when not, the switch
+    // is shown off and disabled, and the page says why.
+    bool usageCountsAvailable = true;
     // The stored usage-data switch (off when it could not be read).
     std::function<void(std::function<void(bool on)> done)> readUsageSharing;
     std::function<void(bool on, std::function<void(bool stored)> done)> setUsageSharing;
@@ -84,6 +89,9 @@ class PrivacySectionView : public QWidget {
   QVBoxLayout* resultRows_ = nullptr;
   QVBoxLayout* exclusionRows_ = nullptr;
   ClampedText* notSaved_ = nullptr;
+  // Says what the search found once typing pauses.
+  QTimer* resultsSpoken_ = nullptr;
+  QString resultsText_;
   SettingsSwitch* usage_ = nullptr;
   bool usageOn_ = false;
   QPushButton* reset_ = nullptr;

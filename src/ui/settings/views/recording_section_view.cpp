@@ -4,6 +4,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/recording_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_slider_row.h"
@@ -22,7 +23,7 @@ RecordingSectionView::RecordingSectionView(Inputs inputs, QWidget* parent)
   auto* card = new SettingsFieldSet(in_.theme, this);
   layout->addWidget(card);
 
-  turnOn_ = new QPushButton(settingsText(l.text(kTurnOn)));
+  turnOn_ = new ThemeButton(in_.theme, settingsText(l.text(kTurnOn)), ThemeButton::Style::prominent);
   turnOn_->setDefault(true);
   offRow_ = new SettingsField(in_.theme, settingsText(l.text(kActivityRecording)),
                               settingsText(l.text(kRecordingOff)), turnOn_, card);
@@ -81,9 +82,15 @@ RecordingSectionView::RecordingSectionView(Inputs inputs, QWidget* parent)
 
   // The sliders show what was stored, rounded and clamped, after every
   // change of the settings, whoever made it.
+  // Until the stored settings have arrived they show the defaults and take
+  // no changes.
+  away_->setEnabled(in_.settings.hasLoaded());
+  merge_->setEnabled(in_.settings.hasLoaded());
   settingsObserver_ = in_.settings.addObserver([this] {
     away_->showValue(in_.settings.settings().idleMinutes);
     merge_->showValue(in_.settings.settings().mergeSeconds);
+    away_->setEnabled(in_.settings.hasLoaded());
+    merge_->setEnabled(in_.settings.hasLoaded());
   });
   if (in_.recording != nullptr) {
     recordingObserver_ = in_.recording->addStateObserver([this] { followRecording(); });

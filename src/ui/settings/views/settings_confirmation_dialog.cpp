@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/components/views/theme_button.h"
 #include "ui/theme/typography.h"
 
 namespace orlune {
@@ -41,13 +42,9 @@ SettingsConfirmationDialog::SettingsConfirmationDialog(LiveTheme& theme, const Q
   column->addSpacing(8);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  destructive_ = new QPushButton(destructive, this);
+  destructive_ = new ThemeButton(theme, destructive, ThemeButton::Style::destructive, this);
   destructive_->setObjectName(QStringLiteral("confirmationDestructive"));
-  destructive_->setAutoDefault(false);
-  QPalette red = destructive_->palette();
-  red.setColor(QPalette::ButtonText, theme.color({ThemeColor::red}));
-  destructive_->setPalette(red);
-  cancel_ = new QPushButton(cancel, this);
+  cancel_ = new ThemeButton(theme, cancel, ThemeButton::Style::bordered, this);
   cancel_->setObjectName(QStringLiteral("confirmationCancel"));
   cancel_->setDefault(true);
   buttons->addWidget(destructive_);

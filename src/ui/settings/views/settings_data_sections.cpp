@@ -85,6 +85,18 @@ void addSettingsDataSections(const SettingsPageServices& s, std::shared_ptr<cons
     }
     in.openAccessibilitySettings = more->openAccessibilitySettings;
     in.grantCalendarAccess = more->grantCalendarAccess;
+    in.calendarSource = more->calendarSource;
+    in.checkCalendarAgain = more->checkCalendarAgain;
+    in.loadCalendarSources = more->loadCalendarSources;
+    in.chooseCalendarSource = more->chooseCalendarSource;
+    if (auto choose = more->chooseCalendarFolder) {
+      in.chooseCalendarFolder = [choose](std::function<void()> done) {
+        choose([done](bool) {
+          if (done) done();
+        });
+      };
+    }
+    in.setCalendarCounted = more->setCalendarCounted;
     in.log = more->log;
     in.confirm = more->confirm;
     return new PermissionsSectionView(std::move(in), parent);
@@ -93,6 +105,7 @@ void addSettingsDataSections(const SettingsPageServices& s, std::shared_ptr<cons
   sections[Body::privacy] = [s, more, write, database, queue, main](QWidget* parent) -> QWidget* {
     PrivacySectionView::Inputs in{s.theme, s.localizer};
     in.recordingSettings = more->recordingSettings;
+    in.usageCountsAvailable = more->usageCountsAvailable;
     in.readUsageSharing = [database, queue, main](std::function<void(bool)> done) {
       queuedRead<bool>(
           *queue, *main,

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "calendar/calendar_source_name.h"
+#include "ui/settings/calendar_source_chooser_model.h"
 #include "ui/settings/data_page_model.h"
 #include "ui/settings/views/settings_page.h"
 
@@ -26,8 +28,21 @@ struct SettingsDataSections {
   RecordingSettingsStore* recordingSettings = nullptr;
   PeopleService* people = nullptr;
   CalendarEventService* calendar = nullptr;
+  // Whether this build counts and sends usage data (it has an analytics
+  // key); when not, the Privacy page says so and its switch stays off.
+  bool usageCountsAvailable = true;
   std::function<void()> openAccessibilitySettings;
   std::function<void()> grantCalendarAccess;
+  // Where the calendars are read from and choosing it (see
+  // PermissionsSectionView::Inputs).
+  std::function<CalendarSourceName()> calendarSource;
+  std::function<void()> checkCalendarAgain;
+  std::function<void(std::function<void(CalendarSourceChooserState)>)> loadCalendarSources;
+  std::function<void(CalendarSourceChoice, std::function<void()> done)> chooseCalendarSource;
+  // Answers whether a folder was chosen (and stored).
+  std::function<void(std::function<void(bool chosen)> done)> chooseCalendarFolder;
+  std::function<void(const std::string& calendar, bool counts, std::function<void()> done)>
+      setCalendarCounted;
   std::function<void(std::function<void(ClearAllStatus)> done)> clearAllData;
   std::function<std::function<void()>(std::function<void()> changed)> watchZone;
   std::function<QPixmap(const std::string& bundleID, const std::filesystem::path& entry,

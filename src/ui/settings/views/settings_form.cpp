@@ -1,5 +1,6 @@
 #include "ui/settings/views/settings_form.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -47,8 +48,17 @@ SettingsField::SettingsField(LiveTheme& theme, const QString& label, const QStri
     // A one-line label sits level with its control; a described row keeps
     // the control at the top.
     row->addWidget(control_, 0, description_ != nullptr ? Qt::AlignTop : Qt::AlignVCenter);
-    if (!label.isEmpty()) control_->setAccessibleName(label);
-    if (!description.isEmpty() && !label.isEmpty()) control_->setAccessibleDescription(description);
+    // A button that says what it does ("Reset ID", "Show") is read by its
+    // own words, with the row's label and description after them; any
+    // other control is read by the row's label.
+    auto* button = qobject_cast<QAbstractButton*>(control_);
+    if (button != nullptr && !button->text().isEmpty() && !label.isEmpty()) {
+      control_->setAccessibleDescription(description.isEmpty() ? label
+                                                               : label + QStringLiteral(". ") + description);
+    } else {
+      if (!label.isEmpty()) control_->setAccessibleName(label);
+      if (!description.isEmpty() && !label.isEmpty()) control_->setAccessibleDescription(description);
+    }
   }
 }
 

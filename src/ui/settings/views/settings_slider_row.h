@@ -28,6 +28,7 @@ class SettingsSliderRow : public QWidget {
   // ignored while the user drags.
   void showValue(double value);
   QSlider* slider() const { return slider_; }
+  const SettingsSliderSpec& spec() const { return spec_; }
   QString valueText() const;
 
  protected:

@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_text.h"
 #include "ui/theme/theme_color.h"
@@ -58,7 +59,7 @@ WorkingScheduleEditorView::WorkingScheduleEditorView(LiveTheme& theme, const Loc
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  edit_ = new QPushButton(settingsText(localizer_.text(kEdit)));
+  edit_ = new ThemeButton(theme_, settingsText(localizer_.text(kEdit)));
   field_ = new SettingsField(
       theme_, settingsText(localizer_.text(kLabel)),
       settingsText(scheduleDescriptionLine(store_.settings().workingSchedule, texts_, localizer_)), edit_,
@@ -115,8 +116,14 @@ WorkingScheduleEditorView::WorkingScheduleEditorView(LiveTheme& theme, const Loc
   }
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
-  save_ = new QPushButton(settingsText(localizer_.text(kSave)), editArea_);
-  cancel_ = new QPushButton(settingsText(localizer_.text(kCancel)), editArea_);
+  auto* saveButton =
+      new ThemeButton(theme_, settingsText(localizer_.text(kSave)), ThemeButton::Style::prominent, editArea_);
+  auto* cancelButton = new ThemeButton(theme_, settingsText(localizer_.text(kCancel)),
+                                       ThemeButton::Style::bordered, editArea_);
+  saveButton->setButtonSize(ThemeButton::Size::small);
+  cancelButton->setButtonSize(ThemeButton::Size::small);
+  save_ = saveButton;
+  cancel_ = cancelButton;
   save_->setDefault(true);
   buttons->addWidget(save_);
   buttons->addWidget(cancel_);

@@ -8,6 +8,8 @@
 #include <QWindow>
 #include <vector>
 
+#include "ui/components/views/window_accessibility.h"
+
 namespace orlune {
 
 namespace {
@@ -26,6 +28,7 @@ void revealHistoryWindow(QWidget& window) {
 
 HistoryWindow::HistoryWindow(QWidget* content, HistorySelectionStore& selection, Options options) {
   setWindowTitle(QStringLiteral("Orlune"));
+  setAccessibleWindowRole(this, false);
   setAttribute(Qt::WA_DeleteOnClose, false);
   setMinimumSize(kHistoryWindowMinimumSize.width, kHistoryWindowMinimumSize.height);
   auto* layout = new QVBoxLayout(this);

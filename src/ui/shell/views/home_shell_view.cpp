@@ -65,14 +65,23 @@ void HomeShellView::setRailHiddenFromScreenReaders(bool hidden) {
 
 bool HomeShellView::focusNextPrevChild(bool next) {
   if (!railHidden_ || rail_ == nullptr) return QWidget::focusNextPrevChild(next);
-  // Steps over the rail's buttons: the window's focus chain goes round once
-  // at most.
-  for (int step = 0; step < 64; ++step) {
-    if (!QWidget::focusNextPrevChild(next)) return false;
-    QWidget* focus = QApplication::focusWidget();
-    if (focus == nullptr || !rail_->isAncestorOf(focus)) return true;
+  // Steps over the rail's buttons along the window's focus chain, once
+  // round at most, and gives focus only to the widget found: the widgets
+  // passed over never take it, so screen readers hear one focus change.
+  QWidget* start = QApplication::focusWidget();
+  if (start == nullptr || !window()->isAncestorOf(start)) start = this;
+  for (QWidget* candidate = next ? start->nextInFocusChain() : start->previousInFocusChain();
+       candidate != nullptr && candidate != start;
+       candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+    if (candidate == rail_ || rail_->isAncestorOf(candidate) || candidate->window() != window()) continue;
+    if ((candidate->focusPolicy() & Qt::TabFocus) == 0 || !candidate->isEnabled() ||
+        !candidate->isVisibleTo(window()) || candidate->focusProxy() != nullptr) {
+      continue;
+    }
+    candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
   }
-  return true;
+  return false;
 }
 
 }  // namespace orlune

@@ -4,20 +4,30 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QTimer>
 
 #include "database/days/day_key.h"
 #include "settings/settings_store.h"
 #include "stores/uncategorized_store.h"
 #include "stores/you_store.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/history/day/views/day_page_view.h"
 #include "ui/history/day/views/history_rail_detail_scrim_view.h"
 #include "ui/shell/home_view_rules.h"
+#include "ui/shell/navigation_rail_model.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/home_shell_view.h"
 #include "ui/shell/views/page_host.h"
 #include "ui/theme/theme_tokens.h"
 
 namespace orlune {
+
+namespace {
+
+// How long after the window shows the You page is built ahead.
+constexpr int kYouPageReadAheadDelayMs = 5'000;
+
+}  // namespace
 
 HomeView::HomeView(Dependencies dependencies, QWidget* parent)
     : QWidget(parent), deps_(std::move(dependencies)), onboardingCompleted_(deps_.onboardingCompleted) {
@@ -105,6 +115,14 @@ void HomeView::selectionChanged() {
   rail_->setInput(current, deps_.selection.settingsSection(), deps_.uncategorized.hasItems());
   // Under onboarding the shell is hidden: its page is made when it shows.
   if (!onboardingCompleted_) return;
+  // A new page is said once it shows (the first one is what the window
+  // opens on, and its focused rail item says it).
+  const std::string page = railPageAnnouncement(current, deps_.selection.settingsSection());
+  if (page != announcedPage_) {
+    if (!announcedPage_.empty() && !page.empty())
+      announceToScreenReaderSoon(this, QString::fromStdString(page));
+    announcedPage_ = page;
+  }
   if (current.kind == HistorySelection::Kind::day) {
     if (dayView_ != nullptr) {
       dayView_->setDay(current.day);
@@ -192,14 +210,22 @@ void HomeView::startObservations() {
   }
   if (deps_.settings) deps_.settings->startObserving();
   deps_.uncategorized.startObserving();
+  // The You page is built ahead of its first visit, off the main thread,
+  // once the window's own first reads are done.
+  if (deps_.you) {
+    QTimer::singleShot(kYouPageReadAheadDelayMs, this, [this] {
+      if (deps_.you && observing_) deps_.you->prefetch();
+    });
+  }
 }
 
 void HomeView::stopObservations() {
   if (!observing_) return;
   observing_ = false;
   timeline_.stop();
-  // The settings store follows `meta` for its whole life; the uncategorized
-  // grouping stops with the window.
+  // Nothing on screen reads them: the settings and the uncategorized
+  // grouping stop with the window, and catch up when it shows again.
+  if (deps_.settings) deps_.settings->stopObserving();
   deps_.uncategorized.stopObserving();
 }
 

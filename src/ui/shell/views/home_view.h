@@ -90,6 +90,7 @@ class HomeView : public QWidget {
   bool finishing_ = false;
   bool observing_ = false;
   std::string knownToday_;
+  std::string announcedPage_;  // the page last said to screen readers
   QStackedWidget* stack_ = nullptr;
   QWidget* onboarding_ = nullptr;
   HomeShellView* shell_ = nullptr;

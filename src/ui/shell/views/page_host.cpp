@@ -65,8 +65,17 @@ void PageHost::backFromThing() { context_.selection.setCurrent(context_.selectio
 void PageHost::follow() {
   const PageHostRootChoice choice = pageHostRoot(context_.selection.current());
   if (showing_ && choice == shown_) return;
-  // The thing page reloads whenever its id changes.
-  if (choice.thingID) context_.things.select(*choice.thingID);
+  // The thing page reloads whenever its id changes; no other page follows
+  // the item.
+  if (choice.thingID) {
+    context_.things.select(*choice.thingID);
+  } else {
+    context_.things.stopObserving();
+  }
+  // Only the Work pages follow the roster (they start it when shown), and
+  // the thing page, whose back control names the stream.
+  if (choice.root != PageHostRoot::workRoster && choice.root != PageHostRoot::thing)
+    context_.workRoster.stopObserving();
   const bool sameRoot = showing_ && choice.root == shown_.root;
   if (sameRoot) {
     if (auto* follower = dynamic_cast<PageHostRootFollower*>(root_);

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -193,6 +194,31 @@ void RailButton::paintEvent(QPaintEvent*) {
     painter.setBrush(theme_.color(look_.badgeColor));
     painter.drawEllipse(dot);
   }
+  if (keyboardFocus_ && hasFocus()) {
+    // The ring round what the item shows, inside its own rectangle.
+    painter.setOpacity(1);
+    const qreal pad = kind_ == Kind::section ? 0 : 6;
+    const QRectF around = kind_ == Kind::section
+                              ? bounds.adjusted(1, 1, -1, -1)
+                              : QRectF(textArea.right() - textWidth - badgeRoom - pad, bounds.top() + 1,
+                                       textWidth + badgeRoom + pad, bounds.height() - 2)
+                                    .intersected(bounds.adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(theme_.tint(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRectPath(around, NavigationRailMetrics::sectionCornerRadius / 2.0));
+  }
+}
+
+void RailButton::focusInEvent(QFocusEvent* event) {
+  keyboardFocus_ = event->reason() != Qt::MouseFocusReason;
+  QAbstractButton::focusInEvent(event);
+  update();
+}
+
+void RailButton::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  QAbstractButton::focusOutEvent(event);
+  update();
 }
 
 void RailButton::keyPressEvent(QKeyEvent* event) {

@@ -56,10 +56,14 @@ class RailButton : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
+  // Focus reached by the keyboard (not a click) shows a ring.
+  bool keyboardFocus_ = false;
   const ThemeFont& font() const;
 
   Kind kind_;

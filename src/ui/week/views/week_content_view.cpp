@@ -153,6 +153,8 @@ int weekIndexOf(const std::array<T, N>& cases, T value) {
 WeekContentView::WeekContentView(Inputs inputs, QWidget* parent)
     : QScrollArea(parent), inputs_(std::move(inputs)) {
   setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setAutoFillBackground(false);

@@ -23,6 +23,8 @@ StreamInlineText::StreamInlineText(LiveTheme& theme, TypographyVariant variant, 
 
 void StreamInlineText::setPlaceholder(const QString& placeholder) {
   placeholder_ = placeholder;
+  // An empty text is read by its placeholder ("Add a description").
+  setAccessibleName(drawnText());
   updateGeometry();
   update();
 }

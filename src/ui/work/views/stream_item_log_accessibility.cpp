@@ -29,6 +29,8 @@ class StreamItemRowAccessible final : public QAccessibleInterface, public QAcces
   QAccessibleInterface* parent() const override {
     return QAccessible::queryAccessibleInterface(list_.data());
   }
+  QAbstractItemView* list() const { return list_.data(); }
+  int row() const { return row_; }
   QAccessibleInterface* child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
@@ -105,11 +107,15 @@ class StreamItemListAccessible final : public QAccessibleWidget {
     rowIds_[index] = QAccessible::registerAccessibleInterface(row);
     return row;
   }
+  // A row's element knows its row: the answer takes no walk over the rows
+  // made so far, however long the list (a screen reader asks this for
+  // every row it reads).
   int indexOfChild(const QAccessibleInterface* child) const override {
-    for (const auto& [row, id] : rowIds_) {
-      if (QAccessible::accessibleInterface(id) == child) return row;
-    }
-    return -1;
+    const auto* row = dynamic_cast<const StreamItemRowAccessible*>(child);
+    if (row == nullptr || row->list() != list() || row->row() >= childCount()) return -1;
+    const auto found = rowIds_.find(row->row());
+    return found != rowIds_.end() && QAccessible::accessibleInterface(found->second) == child ? row->row()
+                                                                                              : -1;
   }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QPoint local = list()->viewport()->mapFromGlobal(QPoint(x, y));

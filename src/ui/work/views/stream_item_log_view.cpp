@@ -343,6 +343,17 @@ class StreamItemList : public QListView, public StreamItemRowsAccess {
   }
 
  protected:
+  // A list that has no keyboard focus moves its current row quietly: the
+  // list view would tell screen readers that the row took focus (a reload
+  // restores the current row), and they would follow focus into the list
+  // while it is somewhere else.
+  void currentChanged(const QModelIndex& current, const QModelIndex& previous) override {
+    if (hasFocus()) {
+      QListView::currentChanged(current, previous);
+    } else {
+      QAbstractItemView::currentChanged(current, previous);
+    }
+  }
   QString pagesActionName(const StreamItemRowData& row) const {
     return streamQt(
         localizer_.format(row.isExpanded ? kStreamHidePages : kStreamShowPages, {row.entry.member.label}));

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "model/work/work_item_icon.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/work/stream_item_log.h"
 #include "ui/work/stream_item_removals.h"
-#include "ui/worksummary/work_item_icon.h"
 
 class QLabel;
 class QListView;

@@ -10,6 +10,7 @@
 #include "database/days/day_labels.h"
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/components/views/section_header.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/theme/typography.h"
 #include "ui/work/stream_detail_texts.h"
 #include "ui/work/views/stream_page_qt_text.h"
@@ -98,12 +99,9 @@ void StreamMergeHistoryView::setData(const std::vector<StreamMergeHistoryEntry>&
         row->addWidget(plainLabel(streamQt(localizer_.text(kStreamNothingToUndo)), caption, tertiary, block));
         break;
       case MergeHistoryTrailing::undoButton: {
-        auto* button = new QPushButton(streamQt(localizer_.text(kStreamUndo)), block);
-        button->setFlat(true);
-        button->setFont(caption);
-        QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, theme_.color({ThemeColor::selectionFill, 1.0}));
-        button->setPalette(palette);
+        auto* button =
+            new ThemeButton(theme_, streamQt(localizer_.text(kStreamUndo)), ThemeButton::Style::plain, block);
+        button->setButtonSize(ThemeButton::Size::small);
         button->setAccessibleName(streamQt(localizer_.format(kStreamUndoMerge, {name})));
         button->setEnabled(undoEnabled);
         makePlainPointing(button);

@@ -27,6 +27,8 @@ StreamSummaryField::StreamSummaryField(LiveTheme& theme, const Localizer& locali
   stack->addWidget(shown_);
   stack->addWidget(field_);
   shown_->setPlaceholder(QString::fromStdString(localizer.text(kStreamAddDescription)));
+  // The field is read by what it edits: the stream's description.
+  field_->setAccessibleName(QString::fromStdString(localizer.text(kStreamAddDescription)));
   connect(shown_, &QAbstractButton::clicked, this, [this] {
     if (editor_.beginEditing(text_.toStdString())) {
       field_->setPlainText(text_);
@@ -65,6 +67,10 @@ void StreamSummaryField::sync() {
                                              : QString());
   shown_->setEnabled(editor_.isEnabled());
   shown_->setVisible(!open && !shown_->drawnText().isEmpty());
+  // The keyboard goes back to the summary before the field goes (see the
+  // title field).
+  if (!open && field_->hasFocus() && shown_->isVisible() && shown_->isEnabled())
+    shown_->setFocus(Qt::OtherFocusReason);
   field_->setVisible(open);
   if (open) fitHeight();
   Q_EMIT openChanged(open);

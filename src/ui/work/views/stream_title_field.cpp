@@ -16,6 +16,7 @@
 #include <QToolButton>
 
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/theme/typography.h"
 #include "ui/work/stream_detail_texts.h"
 #include "ui/work/views/stream_inline_text.h"
@@ -75,7 +76,9 @@ StreamTitleField::StreamTitleField(LiveTheme& theme, const Localizer& localizer,
   field_->setAccessibleName(closed_->text());
   field_->installEventFilter(this);
   openRow_->installEventFilter(this);
-  connect(field_, &QLineEdit::textEdited, this, [this](const QString& text) {
+  // Typed, pasted or set through accessibility (an on-screen keyboard,
+  // dictation): every change is the user's.
+  connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (!syncing_) editor_->setDraft(text.toStdString());
   });
   const QColor muted = theme.color({ThemeColor::mutedInk, 1.0});
@@ -132,6 +135,7 @@ StreamTitleField::~StreamTitleField() {
 
 void StreamTitleField::setTitle(const QString& title) {
   closed_->setShownText(title);
+  field_->setAccessibleName(closed_->drawnText());
   editor_->setTitle(title.toStdString());
 }
 
@@ -142,6 +146,10 @@ void StreamTitleField::sync() {
   const bool open = editor_->isOpen();
   closed_->setEnabled(editor_->isEnabled());
   closed_->setVisible(!open);
+  // Closing with the keyboard in the field: the keyboard goes back to the
+  // name before the field goes. Hidden first, the field would hand focus on
+  // to the next control, and a screen reader would follow it there.
+  if (!open && field_->hasFocus() && closed_->isEnabled()) closed_->setFocus(Qt::OtherFocusReason);
   openRow_->setVisible(open);
   if (open && field_->text().toStdString() != *editor_->draft()) field_->setText(streamQt(*editor_->draft()));
 
@@ -157,7 +165,8 @@ void StreamTitleField::sync() {
   } else {
     feedback_->hide();
   }
-  if (editor_->feedbackGeneration() != shownGeneration_) {
+  const bool newOutcome = editor_->feedbackGeneration() != shownGeneration_;
+  if (newOutcome) {
     shownGeneration_ = editor_->feedbackGeneration();
     feedbackTimer_->start(kFeedbackMs);
   }
@@ -208,6 +217,9 @@ void StreamTitleField::sync() {
     Q_EMIT openChanged(open);
     if (!open && field_->hasFocus()) closed_->setFocus(Qt::OtherFocusReason);
   }
+  // The outcome of a save is said, where the keyboard now is, once the
+  // page's own changes after the save have reached the screen reader.
+  if (newOutcome && editor_->feedback()) announceToScreenReaderSoon(this, feedback_->accessibleName());
   Q_EMIT stateChanged();
 }
 

@@ -93,6 +93,8 @@ ThingDetailView::ThingDetailView(LiveTheme& theme, const Localizer& localizer, I
                                  Actions actions, QWidget* parent)
     : QScrollArea(parent), theme_(theme), localizer_(localizer), icons_(icons), actions_(std::move(actions)) {
   setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  setFocusPolicy(Qt::NoFocus);
   setWidgetResizable(true);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -165,7 +167,10 @@ void ThingDetailView::rebuild() {
   streamLines_.clear();
   sessions_ = nullptr;
   empty_ = nullptr;
-  if (!shown.hasResponse) {
+  if (shown.loading) {
+    column->addWidget(
+        thingLine(theme_, typography::body, TextRole::secondary, 1, localizer_.text(kThingLoading), content));
+  } else if (!shown.hasResponse) {
     empty_ = new EmptyStateView(theme_,
                                 {thingText(localizer_.text(kThingNothingToShow)),
                                  thingText(localizer_.text(kThingNoActivity)),

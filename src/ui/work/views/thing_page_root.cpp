@@ -26,7 +26,7 @@ ThingPageRoot::ThingPageRoot(Inputs inputs, QWidget* parent) : QWidget(parent), 
                               this);
   layout->addWidget(view_);
   thingObserver_ = inputs_.things.addObserver([this](ThingStore::Field field) {
-    if (field == ThingStore::Field::selectedThing) refresh();
+    if (field == ThingStore::Field::selectedThing || field == ThingStore::Field::hasLoaded) refresh();
   });
   selectionObserver_ = inputs_.selection.addObserver([this](HistorySelectionStore::Field field) {
     if (field == HistorySelectionStore::Field::thingReturnSelection) refresh();
@@ -45,12 +45,21 @@ ThingPageRoot::ThingPageRoot(Inputs inputs, QWidget* parent) : QWidget(parent), 
 
 void ThingPageRoot::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // Back on screen: the item's observation catches up (the response shown
+  // stays until the new one arrives).
+  if (const auto& selected = inputs_.things.selectedThingID()) inputs_.things.select(selected);
   if (focusedOnce_) return;
   focusedOnce_ = true;
   // A page that opens takes the keyboard to its back control, once laid out.
   QTimer::singleShot(0, this, [page = QPointer<ThingPageRoot>(this)] {
     if (page && page->isVisible()) page->view_->backControl()->setFocus(Qt::OtherFocusReason);
   });
+}
+
+void ThingPageRoot::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  // Nothing on screen follows the item.
+  inputs_.things.stopObserving();
 }
 
 ThingPageRoot::~ThingPageRoot() {
@@ -65,7 +74,8 @@ void ThingPageRoot::refresh() {
   const std::string backTitle =
       thingPageBackTitle(inputs_.selection.thingReturnSelection(), inputs_.roster.snapshot());
   view_->present(thingDetailPresentation(inputs_.things.selectedThing(), backTitle,
-                                         currentDayKey(now, calendar), calendar, inputs_.localizer));
+                                         currentDayKey(now, calendar), calendar, inputs_.localizer,
+                                         inputs_.things.hasLoaded()));
 }
 
 }  // namespace orlune

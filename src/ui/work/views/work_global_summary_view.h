@@ -3,9 +3,9 @@
 #include <QWidget>
 #include <string>
 
+#include "model/work/work_global_metrics.h"
+#include "model/work/work_period_comparison.h"
 #include "ui/theme/views/live_theme.h"
-#include "ui/worksummary/work_global_metrics.h"
-#include "ui/worksummary/work_period_comparison.h"
 #include "ui/worksummary/work_summary_presentation.h"
 #include "ui/worksummary/work_summary_stats.h"
 

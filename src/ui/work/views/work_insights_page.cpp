@@ -74,6 +74,17 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
 
 WorkInsightsPage::~WorkInsightsPage() { deps_.store.removeObserver(observer_); }
 
+void WorkInsightsPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Back on screen after the window was closed: catch up.
+  if (!deps_.store.isObserving()) deps_.store.observe(std::nullopt, tick_.today, true);
+}
+
+void WorkInsightsPage::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  deps_.store.stopObserving();
+}
+
 void WorkInsightsPage::refresh() {
   const std::string previousDay = tick_.today;
   tick_ = insightsTick(static_cast<double>(deps_.nowMs()), deps_.calendar());

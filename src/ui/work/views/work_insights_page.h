@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "base/calendar.h"
+#include "model/work/work_global_metrics.h"
 #include "stores/work_roster_store.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/work/insights_list_model.h"
-#include "ui/worksummary/work_global_metrics.h"
 
 class QTimer;
 
@@ -48,6 +48,11 @@ class WorkInsightsPage : public QWidget {
   ControlPill* periodControl() const { return periodPill_; }
   PinnedControlsPage* frame() const { return frame_; }
   const InsightsTick& lastTick() const { return tick_; }
+
+ protected:
+  // The roster is followed only while the page is on screen.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   Dependencies deps_;

@@ -11,9 +11,9 @@
 
 #include "base/localization.h"
 #include "model/streams/stream_summary.h"
+#include "model/work/stream_card_facts.h"
 #include "ui/work/views/stream_participation_calendar_painter.h"
 #include "ui/work/views/work_roster_card_background.h"
-#include "ui/worksummary/stream_card_facts.h"
 
 namespace orlune {
 

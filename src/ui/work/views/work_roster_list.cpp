@@ -121,6 +121,8 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
 
   // The content under it, laid out by the list itself (see relayout).
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the cards it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidgetResizable(false);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "model/work/work_roster_search_texts.h"
+#include "model/work/work_roster_snapshot.h"
 #include "ui/work/views/work_roster_card.h"
 #include "ui/work/work_period_control_model.h"
 #include "ui/work/work_roster_focus.h"
 #include "ui/work/work_roster_list_model.h"
 #include "ui/work/work_roster_search_index.h"
-#include "ui/worksummary/work_roster_search_texts.h"
-#include "ui/worksummary/work_roster_snapshot.h"
 
 class QLabel;
 class QScrollArea;

@@ -2,8 +2,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -18,6 +20,7 @@
 #include "ui/settings/views/designation_menu.h"
 #include "ui/theme/typography.h"
 #include "ui/work/stream_detail_texts.h"
+#include "ui/work/views/stream_inline_text.h"
 #include "ui/work/views/stream_item_log_view.h"
 #include "ui/work/views/stream_merge_history_view.h"
 #include "ui/work/views/stream_page_qt_text.h"
@@ -102,6 +105,8 @@ WorkStreamDetailPage::WorkStreamDetailPage(LiveTheme& theme, const Localizer& lo
 
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->viewport()->setAutoFillBackground(false);
   content_->setAutoFillBackground(false);
@@ -225,6 +230,16 @@ void WorkStreamDetailPage::rebuild() {
                                       streamQt(stream.summaryOverride.value_or("")), editing_, card_);
     names->addWidget(title_);
     names->addWidget(summary_);
+    // Made once the stream is known, the name and summary still come first
+    // after the header, as they stand on the page.
+    QWidget* previous = pill_;
+    for (QWidget* next :
+         {static_cast<QWidget*>(title_->closedTitle()), static_cast<QWidget*>(title_->field()),
+          static_cast<QWidget*>(summary_->shownText()), static_cast<QWidget*>(summary_->field()),
+          static_cast<QWidget*>(countsAs_)}) {
+      setTabOrder(previous, next);
+      previous = next;
+    }
     // A rename or merge in flight shows as an edit in progress.
     connect(title_, &StreamTitleField::stateChanged, this, [this] { refreshProgress(); });
   } else {

@@ -10,14 +10,14 @@
 
 #include "base/localization.h"
 #include "model/streams/stream_roster.h"
+#include "model/work/stream_card_facts.h"
+#include "model/work/work_item_icon.h"
+#include "model/work/work_item_icons.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/work/stream_editing.h"
 #include "ui/work/stream_item_log.h"
 #include "ui/work/stream_item_removals.h"
 #include "ui/work/stream_merge_history_notes.h"
-#include "ui/worksummary/stream_card_facts.h"
-#include "ui/worksummary/work_item_icon.h"
-#include "ui/worksummary/work_item_icons.h"
 
 class QLabel;
 class QScrollArea;

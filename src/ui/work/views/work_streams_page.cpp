@@ -90,6 +90,18 @@ WorkStreamsPage::~WorkStreamsPage() { store_.removeObserver(observer_); }
 
 void WorkStreamsPage::startReading() { store_.observe(std::nullopt, day_, false); }
 
+void WorkStreamsPage::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // Back on screen after the window was closed: catch up (the first show's
+  // read starts from the constructor's next turn).
+  if (!store_.isObserving() && store_.hasLoaded()) startReading();
+}
+
+void WorkStreamsPage::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  store_.stopObserving();
+}
+
 void WorkStreamsPage::setDay(std::string day) {
   if (day.empty() || day == day_) return;
   day_ = std::move(day);

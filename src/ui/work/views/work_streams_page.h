@@ -68,6 +68,11 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   std::optional<StreamSummary> shownStream() const;
   WorkRosterReadKey readKey() const { return {day_, false}; }
 
+ protected:
+  // The roster is followed only while the page is on screen.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
  private:
   void startReading();
   void refresh();

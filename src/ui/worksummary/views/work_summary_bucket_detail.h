@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <string>
 
-#include "ui/history/day/history_contribution.h"
+#include "model/day/history_contribution.h"
 #include "ui/theme/icon_glyph.h"
 #include "ui/theme/views/live_theme.h"
 

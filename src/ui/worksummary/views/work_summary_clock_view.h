@@ -5,9 +5,9 @@
 #include <QWidget>
 #include <memory>
 
+#include "model/work/work_time_of_day_map.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/worksummary/work_summary_clock.h"
-#include "ui/worksummary/work_time_of_day_map.h"
 
 class QLabel;
 

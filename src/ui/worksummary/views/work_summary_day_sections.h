@@ -3,8 +3,8 @@
 #include <QWidget>
 #include <string>
 
+#include "model/work/work_global_metrics.h"
 #include "ui/theme/views/live_theme.h"
-#include "ui/worksummary/work_global_metrics.h"
 #include "ui/worksummary/work_summary_continuity.h"
 
 class QLabel;

@@ -1,6 +1,7 @@
 #include "ui/worksummary/views/work_summary_mix_card.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -187,9 +188,23 @@ void WorkSummaryMixCard::showOverview() {
     connect(row, &WorkSummaryMixRow::activated, this, [this, row] { activateRow(row->content().label); });
     rows_.push_back(row);
   }
+  // The numeric columns fit the widest value of every bucket, shown or not,
+  // so revealing more rows never moves them.
+  const QFontMetricsF digits(theme_.font(typography::body).font);
+  double widestDuration = 0;
+  double widestShare = 0;
+  for (const WorkGlobalMixBucket& bucket : input_.buckets) {
+    widestDuration =
+        std::max(widestDuration, digits.horizontalAdvance(q(P::durationText(bucket.durationMs))));
+    if (const auto share = P::shareText(bucket.durationMs, input_.totalMs)) {
+      widestShare = std::max(widestShare, digits.horizontalAdvance(q(*share)));
+    }
+  }
   for (std::size_t i = 0; i < reveal.rows.size(); ++i) {
     const WorkGlobalMixBucket& bucket = reveal.rows[i];
     WorkSummaryMixRowContent content;
+    content.widestDuration = widestDuration;
+    content.widestShare = widestShare;
     content.label = bucket.label;
     content.displayLabel = q(P::bucketDisplayLabel(bucket.label, input_.axis));
     content.duration = q(P::durationText(bucket.durationMs));

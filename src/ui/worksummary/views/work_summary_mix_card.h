@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "model/work/work_period_comparison.h"
 #include "ui/theme/views/live_theme.h"
-#include "ui/worksummary/work_period_comparison.h"
 #include "ui/worksummary/work_summary_presentation.h"
 
 class QLabel;

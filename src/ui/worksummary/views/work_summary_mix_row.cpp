@@ -10,6 +10,7 @@
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/summary_card_surface.h"
 #include "ui/worksummary/views/work_summary_sparkline_view.h"
+#include "ui/worksummary/work_summary_columns.h"
 #include "ui/worksummary/work_summary_stats.h"
 
 namespace orlune {
@@ -87,7 +88,8 @@ WorkSummaryMixRow::WorkSummaryMixRow(LiveTheme& theme, QWidget* parent)
 void WorkSummaryMixRow::setContent(WorkSummaryMixRowContent content) {
   if (content == content_) return;
   const bool relayout =
-      content.displayLabel != content_.displayLabel || content.showsChange != content_.showsChange;
+      content.displayLabel != content_.displayLabel || content.showsChange != content_.showsChange ||
+      content.widestDuration != content_.widestDuration || content.widestShare != content_.widestShare;
   content_ = std::move(content);
   setText(content_.displayLabel);
   setAccessibleName(content_.accessibleLabel);
@@ -98,8 +100,8 @@ void WorkSummaryMixRow::setContent(WorkSummaryMixRowContent content) {
 WorkSummaryMixRow::Columns WorkSummaryMixRow::columnsAt(int width) const {
   const double s = summaryTextScale(theme_);
   Columns c;
-  c.duration = 64 * s;
-  c.share = 40 * s;
+  c.duration = workSummaryValueColumnWidth(64 * s, {content_.widestDuration});
+  c.share = workSummaryValueColumnWidth(40 * s, {content_.widestShare});
   if (content_.showsChange) {
     c.change = 150 * s;
     c.sparkline = 56;

@@ -17,6 +17,10 @@ struct WorkSummaryMixRowContent {
   QString displayLabel;
   QString duration;
   QString share;
+  // The widest duration and share texts of the card's rows, measured in
+  // the row's type: every row sizes those columns from them.
+  double widestDuration = 0;
+  double widestShare = 0;
   bool showsChange = false;  // the change column with its sparkline
   QString change;
   std::vector<std::optional<double>> shares;
@@ -37,6 +41,8 @@ class WorkSummaryMixRow : public QAbstractButton {
   WorkSummaryMixRow(LiveTheme& theme, QWidget* parent = nullptr);
   void setContent(WorkSummaryMixRowContent content);
   const WorkSummaryMixRowContent& content() const { return content_; }
+  // The duration column's width at the row's width.
+  double durationColumnWidth() const { return columnsAt(width()).duration; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return QSize(0, 0); }

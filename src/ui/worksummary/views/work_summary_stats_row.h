@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
+#include "model/work/work_global_metrics.h"
 #include "ui/theme/views/live_theme.h"
-#include "ui/worksummary/work_global_metrics.h"
 #include "ui/worksummary/work_summary_stats.h"
 
 class QLabel;

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "stores/you_store.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/you/views/you_content_view.h"
 #include "ui/you/views/you_qt_text.h"
 #include "ui/you/views/you_text_block.h"
@@ -37,6 +38,8 @@ YouPageView::YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageSt
   scroll_ = new QScrollArea(this);
   scroll_->setObjectName(QStringLiteral("youPageScroll"));
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the controls it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setWidgetResizable(true);
   scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -174,9 +177,9 @@ QWidget* YouPageView::makeFailure() {
   auto* description = new YouTextBlock(theme_, typography::body, TextRole::secondary, view);
   description->setText(youQt(localizer_.text(you_texts::failureDescription)));
   layout->addWidget(description, 0, Qt::AlignHCenter);
-  retry_ = new QPushButton(youQt(localizer_.text(you_texts::retry)), view);
+  retry_ =
+      new ThemeButton(theme_, youQt(localizer_.text(you_texts::retry)), ThemeButton::Style::bordered, view);
   retry_->setMinimumHeight(28);
-  retry_->setPalette(theme_.palette());
   connect(retry_, &QPushButton::clicked, this, [this] {
     session_.retry();
     refresh();

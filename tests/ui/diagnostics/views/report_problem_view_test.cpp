@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,10 +19,10 @@
 #include <optional>
 #include <vector>
 
+#include "testing/qt_test_application.h"
 #include "ui/diagnostics/views/report_callout.h"
 #include "ui/diagnostics/views/report_problem_window.h"
 #include "ui/diagnostics/views/report_text_label.h"
-#include "testing/qt_test_application.h"
 
 namespace orlune {
 namespace {
@@ -199,6 +202,27 @@ TEST_F(ReportProblemViewTest, TheFormWritesTheModelAndShowsWhatItHolds) {
   EXPECT_EQ(check->accessibleName(), child<ReportTextLabel>("crashOffer")->text());
   check->click();
   EXPECT_FALSE(model->includeCrash());
+}
+
+// An on-screen keyboard or dictation sets a field's whole text through
+// accessibility (AT-SPI's SetTextContents, which Qt's bridge hands to the
+// field's editable-text interface): the model keeps it as if typed.
+TEST_F(ReportProblemViewTest, TextSetThroughAccessibilityReachesTheModel) {
+  const auto setThroughAccessibility = [](QWidget* field, const QString& text) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->editableTextInterface(), nullptr);
+    accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(), text);
+  };
+  setThroughAccessibility(child<QPlainTextEdit>("whatHappened"), QStringLiteral("It froze"));
+  setThroughAccessibility(child<QPlainTextEdit>("expected"), QStringLiteral("No freeze"));
+  setThroughAccessibility(child<QLineEdit>("contact"), QStringLiteral("me@example.org"));
+  EXPECT_EQ(model->whatHappened(), "It froze");
+  EXPECT_EQ(model->expected(), "No freeze");
+  EXPECT_EQ(model->contact(), "me@example.org");
+  reviewNow();
+  ASSERT_TRUE(model->phase().report);
+  EXPECT_NE(model->phase().report->reviewText().find("**Contact**\nme@example.org\n"), std::string::npos);
 }
 
 TEST_F(ReportProblemViewTest, ReturnAndEscapeFollowTheScreen) {
@@ -383,6 +407,88 @@ TEST(ReportProblemWindowTest, ClosingHidesAndKeepsTheModel) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(window.view().findChild<QPlainTextEdit*>(QStringLiteral("whatHappened"))->toPlainText(),
             QStringLiteral("kept"));
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// A build without a report service: the window says so from its first
+// screen, never tries to send, and copies or saves the report instead.
+TEST(ReportProblemNoServiceViewTest, CopiesOrSavesTheReportAndSendsNothing) {
+  reportViewApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  std::vector<ReportProblemModel::Reply<ReportDiagnostics>> facts;
+  ReportProblemModel model({[&](auto reply) { facts.push_back(std::move(reply)); },
+                            {},
+                            [](auto reply) { reply(std::nullopt); },
+                            [] {}});
+  const QString folder =
+      QDir::temp().filePath(QStringLiteral("orlune-report-save-%1").arg(QCoreApplication::applicationPid()));
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  std::vector<QString> asked;
+  std::optional<QString> answer = QDir(folder).filePath(QStringLiteral("report.txt"));
+  ReportProblemView::Options options;
+  options.chooseSaveFile = [&](const QString& suggested) {
+    asked.push_back(suggested);
+    return answer;
+  };
+  ReportProblemView view(model, theme, std::move(options));
+  view.show();
+  EXPECT_FALSE(model.sendsReports());
+  EXPECT_TRUE(view.screen().subtitle.starts_with("This build of Orlune can't send reports"));
+  model.setWhatHappened("It froze.");
+  model.review();
+  ASSERT_EQ(facts.size(), 1u);
+  facts.back()(reportViewFacts());
+  const ReportProblemScreen& screen = view.screen();
+  ASSERT_EQ(screen.kind, ReportProblemScreen::Kind::review);
+  EXPECT_EQ(screen.primaryTitle, "Copy Report");
+  EXPECT_EQ(screen.saveTitle, "Save to File\u2026");
+  auto* callout = view.findChild<ReportCallout*>(QStringLiteral("failure"));
+  ASSERT_NE(callout, nullptr);
+  EXPECT_TRUE(callout->isVisible());
+  EXPECT_EQ(callout->text(), QStringLiteral("This build of Orlune has no report service, so nothing is sent. "
+                                            "Copy the report or save it to a file."));
+  for (const AppearanceTheme look : {AppearanceTheme::light, AppearanceTheme::dark}) {
+    theme.setStoredTheme(look);
+    reportViewKeep(view.grab().toImage(), look == AppearanceTheme::light
+                                              ? QStringLiteral("report-no-service-light")
+                                              : QStringLiteral("report-no-service-dark"));
+  }
+
+  // Return copies: the clipboard holds the review text, and the notice says so.
+  QApplication::clipboard()->clear();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(&view, &enter);
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), screen.reportText);
+  EXPECT_EQ(callout->text(), QStringLiteral("The report is on the clipboard."));
+  EXPECT_EQ(model.phase().kind, Phase::Kind::reviewing) << "nothing was sent";
+
+  // Save writes the same text to the chosen file.
+  auto* save = view.findChild<QAbstractButton*>(QStringLiteral("save"));
+  ASSERT_NE(save, nullptr);
+  ASSERT_TRUE(save->isVisible());
+  save->click();
+  EXPECT_EQ(asked, (std::vector<QString>{QStringLiteral("Orlune problem report.txt")}));
+  QFile written(*answer);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().toStdString(), screen.reportText + "\n");
+  EXPECT_EQ(callout->text(), QStringLiteral("The report is saved in report.txt."));
+  // A place that cannot be written says so; a cancelled choice changes nothing.
+  answer = QDir(folder).filePath(QStringLiteral("missing/report.txt"));
+  save->click();
+  EXPECT_EQ(callout->text(), QStringLiteral("Orlune couldn't save the report there. Choose another place."));
+  answer.reset();
+  save->click();
+  EXPECT_EQ(callout->text(), QStringLiteral("Orlune couldn't save the report there. Choose another place."));
+  model.send();
+  EXPECT_EQ(model.phase().kind, Phase::Kind::reviewing);
+  QDir(folder).removeRecursively();
 }
 
 }  // namespace

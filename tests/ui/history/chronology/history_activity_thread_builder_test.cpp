@@ -23,10 +23,11 @@ struct BuildRig {
   DayCoverage::Availability coverage = DayCoverage::Availability::known;
   bool isToday = false;
   bool isRecording = false;
+  std::optional<RecordingSaveStatus> notSaved;
 
   HistoryActivityThreadPresentation build() const {
     return buildHistoryActivityThread(
-        {pointers(blocks), stretches, meetings, events, coverage, isToday, isRecording});
+        {pointers(blocks), stretches, meetings, events, coverage, isToday, isRecording, notSaved});
   }
 };
 
@@ -75,6 +76,33 @@ TEST(HistoryActivityThreadBuilderTest, ClosingMarkerFollowsTodayAndCapture) {
   }
 }
 
+// Today, while what is recorded cannot be saved, a note says why in the live
+// marker's place; a past day keeps its end marker.
+TEST(HistoryActivityThreadBuilderTest, TodaysNoteSaysWhenRecordingCannotBeSaved) {
+  BuildRig rig;
+  rig.blocks = {block(1, 0, 30)};
+  rig.notSaved = RecordingSaveStatus{RecordingSaveProblem::diskFull, at(20)};
+  rig.isToday = rig.isRecording = true;
+  auto p = rig.build();
+  ASSERT_TRUE(p.hasData());
+  const auto* note = p.thread->items.back().asAnnotation();
+  ASSERT_NE(note, nullptr);
+  EXPECT_EQ(note->kind, HistoryActivityThreadAnnotation::Kind::notSaved);
+  EXPECT_EQ(
+      note->text,
+      "Recording can\xE2\x80\x99t be saved: the disk is full.\nWhat you do now is kept in memory for up "
+      "to an hour and saved as soon as there is space. Free some space on the disk that holds the journal "
+      "to keep it.");
+  for (const auto& item : p.thread->items) {
+    const auto* endpoint = item.asEndpoint();
+    EXPECT_TRUE(endpoint == nullptr || endpoint->kind != Kind::live);
+  }
+  rig.isToday = false;
+  p = rig.build();
+  ASSERT_NE(p.thread->items.back().asEndpoint(), nullptr);
+  EXPECT_EQ(p.thread->items.back().asEndpoint()->kind, Kind::end);
+}
+
 TEST(HistoryActivityThreadBuilderTest, DaysWithoutConnectedItems) {
   BuildRig rig;
   rig.blocks = {blockMs(1, at(0), 20'000)};  // rounds to no minute: no summary
@@ -121,7 +149,7 @@ TEST(HistoryActivityThreadBuilderTest, ConnectedItemsAreOrderedAndShownBlocksNev
                         "annotation:summary:" + t(0) + ":stored:1", "meeting:" + t(120), "stream:9:" + t(120),
                         "annotation:summary:" + t(290) + ":gap:" + t(290) + ":0", "endpoint:end:" + t(320)}));
   EXPECT_EQ(p.thread->items[2].asAnnotation()->text, "Coding in Editor and Mail \xC2\xB7 2h");
-  EXPECT_EQ(p.thread->items[5].asAnnotation()->text, "Mac asleep \xC2\xB7 5m");
+  EXPECT_EQ(p.thread->items[5].asAnnotation()->text, "Computer asleep \xC2\xB7 5m");
 }
 
 TEST(HistoryActivityThreadBuilderTest, AnyInputOrderGivesTheSameThread) {

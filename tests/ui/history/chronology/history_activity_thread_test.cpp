@@ -50,7 +50,9 @@ TEST(HistoryActivityThreadTest, RawValuesDecodeOnlyTheirOwnTexts) {
   EXPECT_EQ(historyRepresentativeKindFromRaw("browser"), HistoryThreadActivityRepresentative::Kind::browser);
   EXPECT_EQ(historyRepresentativeKindFromRaw("site"), std::nullopt);
   EXPECT_EQ(historyUnobservedSummaryKindFromRaw(4), HistoryUnobservedSummaryKind::unknown);
-  EXPECT_EQ(historyUnobservedSummaryKindFromRaw(5), std::nullopt);
+  EXPECT_EQ(historyUnobservedSummaryKindFromRaw(5), HistoryUnobservedSummaryKind::unseen);
+  EXPECT_EQ(historyUnobservedSummaryKindFromRaw(6), HistoryUnobservedSummaryKind::notSaved);
+  EXPECT_EQ(historyUnobservedSummaryKindFromRaw(7), std::nullopt);
   EXPECT_EQ(historyUnobservedSummaryKindFromRaw(-1), std::nullopt);
 }
 
@@ -64,6 +66,8 @@ TEST(HistoryActivityThreadTest, CausesMapToGapKinds) {
       {UnobservedCause::lock, HistoryUnobservedSummaryKind::lock},
       {UnobservedCause::pause, HistoryUnobservedSummaryKind::pause},
       {UnobservedCause::crash, HistoryUnobservedSummaryKind::notRunning},
+      {UnobservedCause::unseen, HistoryUnobservedSummaryKind::unseen},
+      {UnobservedCause::unsaved, HistoryUnobservedSummaryKind::notSaved},
       {std::nullopt, HistoryUnobservedSummaryKind::unknown},
   };
   for (const auto& c : cases) EXPECT_EQ(historyUnobservedSummaryKind(c.cause), c.kind);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,22 @@ TEST(HistoryDetailOverlayGeometry, MorphInterpolatesAndClamps) {
   }
   const HistoryDetailMorph flat = historyDetailMorph(source, {0, 0, 0, 10}, 0.5);
   EXPECT_EQ(flat.scaleX, 1) << "an empty destination axis is not scaled";
+}
+
+// Closing, the detail card's picture dissolves as it shrinks: at the end of
+// the close nothing of it is left over the card it came from.
+TEST(HistoryDetailOverlayGeometry, TheClosingPictureFadesAsItShrinks) {
+  const struct {
+    double progress;
+    bool closing, fading;
+    double opacity;
+  } cases[] = {{1, true, false, 1},           {0.5, true, false, 0.5}, {0.02, true, false, 0.02},
+               {0, true, false, 0},           {0.3, false, false, 1},  {0.3, false, true, 0.3},
+               {0.3, true, true, 0.3},        {-2, true, false, 0},    {7, true, false, 1},
+               {std::nan(""), true, false, 0}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(historyDetailPictureOpacity(c.progress, c.closing, c.fading), c.opacity) << c.progress;
+  }
 }
 
 HistoryContribution contribution(HistoryContribution::Kind kind, std::string key) {

@@ -73,8 +73,8 @@ TEST(HistoryThreadSummaryLinesTest, InsideAStretchShortLinesCountOnceSomethingIs
   withSleep.push_back(gapFor(at(70), 3 * kMinute, UnobservedCause::sleep));
   const auto slept = historyThreadSummaryAnnotation(withSleep, false, true);
   ASSERT_TRUE(slept);
-  EXPECT_EQ(slept->text, "Coding in Editor \xC2\xB7 5m\nMac asleep \xC2\xB7 3m");
-  EXPECT_EQ(slept->accessibilityLabel, "Coding in Editor, 5 minutes. Mac asleep, 3 minutes");
+  EXPECT_EQ(slept->text, "Coding in Editor \xC2\xB7 5m\nComputer asleep \xC2\xB7 3m");
+  EXPECT_EQ(slept->accessibilityLabel, "Coding in Editor, 5 minutes. Computer asleep, 3 minutes");
   EXPECT_EQ(slept->durationMs, 8 * kMinute);
 
   const std::vector<Block> forty{blockMs(1, at(60), 40'000)};
@@ -100,7 +100,7 @@ TEST(HistoryThreadSummaryLinesTest, GapLinesNeedTwoMinutesOfTheirKindAndSpanThei
   EXPECT_EQ(twoSleeps->start, at(9 * 60));
   EXPECT_EQ(twoSleeps->end, at(11 * 60) + 90'000);
   EXPECT_EQ(twoSleeps->durationMs, 180'000);
-  EXPECT_EQ(twoSleeps->text, "Mac asleep \xC2\xB7 3m");
+  EXPECT_EQ(twoSleeps->text, "Computer asleep \xC2\xB7 3m");
   EXPECT_EQ(twoSleeps->source, "gap:" + std::to_string(at(9 * 60)) + ":0");
 
   const auto notRunning = historyThreadSummaryAnnotation(
@@ -110,6 +110,15 @@ TEST(HistoryThreadSummaryLinesTest, GapLinesNeedTwoMinutesOfTheirKindAndSpanThei
   ASSERT_TRUE(notRunning);
   EXPECT_EQ(notRunning->text,
             "Orlune wasn\xE2\x80\x99t running \xC2\xB7 2m\nActivity wasn\xE2\x80\x99t recorded \xC2\xB7 3m");
+
+  // Time recorded while the journal could not be written, and given up.
+  const auto unsaved = historyThreadSummaryAnnotation(
+      {gapFor(at(0), 20 * kMinute, UnobservedCause::unsaved), gapFor(at(30), 3 * kMinute, std::nullopt)},
+      false, false);
+  ASSERT_TRUE(unsaved);
+  EXPECT_EQ(unsaved->text,
+            "Recorded, but couldn\xE2\x80\x99t be saved \xC2\xB7 20m\nActivity wasn\xE2\x80\x99t recorded "
+            "\xC2\xB7 3m");
 }
 
 TEST(HistoryThreadSummaryLinesTest, LinesStartingTogetherFollowTheirOrder) {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "history_day_test_data.h"
-#include "ui/history/day/history_block_aggregation.h"
+#include "model/day/history_block_aggregation.h"
 #include "ui/history/day/history_meeting.h"
 
 namespace orlune {

@@ -132,6 +132,18 @@ TEST(HistoryDateStrip, InertDaysOutrankTheSelection) {
   EXPECT_FALSE(historyDateCellIsEnabled(tab));
 }
 
+// The seven cells take 384; the steps keep 108 while the strip is at least
+// 2 × 20 + 384 + 2 × (108 + 8) wide, and shorten beside the cells below that.
+TEST(HistoryDateStrip, WeekStepsNeverRunOverTheCells) {
+  const struct {
+    double width;
+    int cells;
+    double step;
+  } cases[] = {{656, 7, 108}, {1200, 7, 108}, {600, 7, 80},  {520, 7, 40},
+               {440, 7, 0},   {300, 7, 0},    {440, 0, 108}, {0, 7, 0}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(historyWeekStepWidth(c.width, c.cells), c.step) << c.width;
+}
+
 TEST(HistoryKeyActivation, SpaceAndReturnFollowTheDayPageRule) {
   using K = HistoryKey;
   using P = HistoryKeyPhase;

@@ -11,10 +11,13 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "testing/qt_test_application.h"
 #include "ui/components/views/clamped_text.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/onboarding/views/onboarding_parts.h"
 #include "ui/onboarding/views/onboarding_picture_view.h"
 #include "ui/onboarding/views/onboarding_splash_logo.h"
@@ -50,6 +53,7 @@ struct OnboardingRig {
       storedUsage = on;
       done(true);
     };
+    s.usageCountsAvailable = usageCounts;
     s.turnOnCalendar = [this] { ++calendarTurnOns; };
     s.readCalendarStoredOn = [](std::function<void(bool)> done) { done(true); };
     s.startCalendar = [] {};
@@ -62,6 +66,8 @@ struct OnboardingRig {
     };
     return s;
   }
+
+  bool usageCounts = true;
 
   std::unique_ptr<OnboardingView> make(bool dark = false) {
     theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
@@ -252,7 +258,7 @@ TEST(OnboardingViewTest, PublishedChangesRedrawTheCardsWithoutATimer) {
   view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction3"))->click();
   EXPECT_EQ(rig.chooserOpens, 1);  // no readable folder yet: the chooser opens
   EXPECT_EQ(cardTitle(*view), QStringLiteral("Your calendars can't be read"));
-  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction4"));
+  auto* choose = view->screenPage()->findChild<OnboardingButton*>(QStringLiteral("cardAction5"));
   ASSERT_NE(choose, nullptr);
   EXPECT_TRUE(choose->isEnabled());
   choose->click();
@@ -303,6 +309,31 @@ TEST(OnboardingViewTest, StepChangesFadeInExceptUnderReducedMotion) {
   }
 }
 
+// A build without an analytics key: the privacy screen's switch is off and
+// disabled, whatever was stored, and its row says why.
+TEST(OnboardingViewTest, WithoutUsageCountsThePrivacySwitchIsOffAndSaysWhy) {
+  OnboardingRig rig;
+  rig.usageCounts = false;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  EXPECT_FALSE(usage->isEnabled());
+  EXPECT_FALSE(usage->isChecked());
+  usage->click();
+  rig.settle();
+  EXPECT_FALSE(rig.storedUsage.has_value());
+  QStringList texts;
+  for (const ClampedText* label : view->screenPage()->findChildren<ClampedText*>()) texts << label->text();
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("This build of Orlune has no analytics service, so it counts and "
+                                    "sends no usage data and this switch stays off.")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
+}
+
 TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   OnboardingRig rig;
   rig.permission = P::denied;
@@ -343,6 +374,36 @@ TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   auto* line = view->screenPage()->findChild<ClampedText*>(QStringLiteral("loginStatusLine"));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->text(), QStringLiteral("Orlune opens quietly in the tray when you log in."));
+}
+
+TEST(OnboardingViewTest, SwitchesToggledThroughAccessibilitySave) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  view->endSplash();
+  view->flow().advance();
+  rig.settle();
+  const auto toggleThroughAccessibility = [](QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+  };
+  auto* usage = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("usageDataSwitch"));
+  ASSERT_NE(usage, nullptr);
+  toggleThroughAccessibility(usage);
+  rig.settle();
+  EXPECT_TRUE(usage->isChecked());
+  EXPECT_EQ(rig.storedUsage, true);
+
+  while (view->flow().screen() != OnboardingScreen::startup) view->flow().advance();
+  rig.settle();
+  auto* login = view->screenPage()->findChild<OnboardingSwitch*>(QStringLiteral("startAtLoginSwitch"));
+  ASSERT_NE(login, nullptr);
+  toggleThroughAccessibility(login);
+  rig.settle();
+  EXPECT_TRUE(login->isChecked());
+  EXPECT_EQ(rig.login, LoginItemStatus::enabled);
 }
 
 TEST(OnboardingViewTest, EveryScreenInLightAndDark) {
@@ -440,7 +501,109 @@ TEST(OnboardingViewTest, DotsAndHeadlineReadAsOneElementAndAHeading) {
   QAccessibleInterface* headingA11y = QAccessible::queryAccessibleInterface(heading);
   ASSERT_NE(headingA11y, nullptr);
   EXPECT_EQ(headingA11y->role(), QAccessible::Heading);
-  EXPECT_EQ(headingA11y->text(QAccessible::Name), QStringLiteral("YOUR DAYS: Every day, as it happened."));
+  // The eyebrow is its own text, read as written; the heading is not read
+  // with it a second time.
+  EXPECT_EQ(headingA11y->text(QAccessible::Name), QStringLiteral("Every day, as it happened."));
+  auto* eyebrow = view->screenPage()->findChild<ClampedText*>(QStringLiteral("eyebrow"));
+  ASSERT_NE(eyebrow, nullptr);
+  EXPECT_EQ(eyebrow->text(), QStringLiteral("YOUR DAYS"));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(eyebrow)->text(QAccessible::Name),
+            QStringLiteral("Your days"));
+  // The screen's container names where the reader is.
+  QAccessibleInterface* page = QAccessible::queryAccessibleInterface(view->screenPage());
+  EXPECT_EQ(page->role(), QAccessible::Grouping);
+  EXPECT_EQ(page->text(QAccessible::Name),
+            QStringLiteral("Your days. Every day, as it happened. Step 6 of 12"));
+}
+
+QString focusedButtonText() {
+  auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+  return button ? button->text() : QString();
+}
+
+// A user who only presses Return: each screen takes focus to its first
+// control, so Return never reaches "Not now"; on the permission screen it
+// presses "Enable activity recording", the one button that consents, and
+// after that the card's own buttons, never a button that moves on.
+TEST(OnboardingViewTest, ReturnAloneNeverDeclinesRecording) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  QApplication::setActiveWindow(view.get());
+  view->endSplash();
+  rig.settle();
+  EXPECT_EQ(focusedButtonText(), QStringLiteral("Continue"));
+  EXPECT_EQ(lastScreenReaderAnnouncement(view.get()),
+            QStringLiteral("Welcome. See where your time goes. Step 1 of 12"));
+  std::vector<QString> pressed;
+  std::vector<QString> said;
+  for (int i = 0; i < 6; ++i) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << i;
+    pressed.push_back(focusedButtonText().isEmpty() ? focus->accessibleName() : focusedButtonText());
+    pressReturn(focus);
+    rig.settle();
+    said.push_back(lastScreenReaderAnnouncement(view.get()));
+  }
+  EXPECT_EQ(view->flow().screen(), OnboardingScreen::permission);
+  EXPECT_EQ(rig.setRecordingOnCalls, 1);
+  for (const QString& name : pressed) EXPECT_NE(name, QStringLiteral("Not now"));
+  EXPECT_EQ(pressed[0], QStringLiteral("Continue"));
+  EXPECT_EQ(pressed[2], QStringLiteral("Enable activity recording"));
+  // The card that replaced the pressed button is said.
+  EXPECT_TRUE(said[2].startsWith(QStringLiteral("Assistive technologies are off"))) << said[2].toStdString();
+  // The privacy screen's switch took Return as Continue, not as a flip.
+  EXPECT_FALSE(rig.storedUsage.has_value());
+}
+
+// "Not now" and Continue are two buttons: when recording becomes ready
+// while "Not now" has focus, focus moves to Continue; the focused button's
+// text never changes under it.
+TEST(OnboardingViewTest, AFocusedButtonNeverChangesItsMeaning) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  QApplication::setActiveWindow(view.get());
+  view->endSplash();
+  while (view->flow().screen() != OnboardingScreen::permission) view->flow().advance();
+  rig.settle();
+  OnboardingButton* notNow = &view->primaryButton();
+  ASSERT_EQ(notNow->text(), QStringLiteral("Not now"));
+  notNow->setFocus(Qt::TabFocusReason);
+  rig.recording = R::recording;
+  rig.notify();
+  rig.settle();
+  EXPECT_EQ(notNow->text(), QStringLiteral("Not now"));
+  EXPECT_FALSE(notNow->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), &view->primaryButton());
+  EXPECT_EQ(focusedButtonText(), QStringLiteral("Continue"));
+  // Continue on the screen before Done, then Done: two buttons too.
+  while (view->flow().screen() != OnboardingScreen::startup) view->flow().advance();
+  rig.settle();
+  OnboardingButton* next = &view->primaryButton();
+  next->setFocus(Qt::TabFocusReason);
+  pressReturn(next);
+  rig.settle();
+  EXPECT_EQ(next->text(), QStringLiteral("Continue"));
+  EXPECT_EQ(focusedButtonText(), QStringLiteral("Done"));
+  EXPECT_NE(QApplication::focusWidget(), next);
+}
+
+// Back keeps the keyboard on Back; the screen it reaches is announced.
+TEST(OnboardingViewTest, BackKeepsFocusAndAnnouncesTheScreen) {
+  OnboardingRig rig;
+  auto view = rig.make();
+  view->show();
+  QApplication::setActiveWindow(view.get());
+  view->endSplash();
+  for (int i = 0; i < 5; ++i) view->flow().advance();
+  rig.settle();
+  view->backButton().setFocus(Qt::TabFocusReason);
+  pressReturn(&view->backButton());
+  rig.settle();
+  EXPECT_TRUE(view->backButton().hasFocus());
+  EXPECT_EQ(lastScreenReaderAnnouncement(view.get()),
+            QStringLiteral("In the tray. Today, at a glance. Step 5 of 12"));
 }
 
 }  // namespace

@@ -121,7 +121,8 @@ TEST(PanelContentViewTest, ControlsRouteToTheirActions) {
   rig.view.settingsButton()->click();
   rig.view.detailsButton()->click();
   rig.view.header()->title()->click();
-  EXPECT_EQ(rig.opened, (std::vector<std::string>{"pick Quarterly planning doc", "system calendar settings",
+  // Calendars that cannot be read are chosen in Settings, as Calendar off.
+  EXPECT_EQ(rig.opened, (std::vector<std::string>{"pick Quarterly planning doc", "calendar settings",
                                                   "insights", "settings", "history", "today"}));
   EXPECT_EQ(rig.view.restStrip()->weekLink()->accessibleName(),
             QStringLiteral("This week so far, Open weekly view"));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QVBoxLayout>
 
 #include "panel_test_support.h"
 #include "stores/day_store.h"
@@ -10,6 +11,7 @@
 #include "stores/today_panel_store.h"
 #include "ui/panel/views/day_rollover_timer.h"
 #include "ui/panel/views/panel_header_view.h"
+#include "ui/theme/theme_tokens.h"
 
 namespace orlune {
 namespace {
@@ -58,6 +60,19 @@ TEST(PanelViewTest, ObservesWhileShownAndReportsItsHeight) {
   r.paused = true;
   r.view.rebuild();
   EXPECT_NE(r.view.content()->header()->pausedCard(), nullptr);
+  EXPECT_NE(r.view.content()->header()->pausedCard()->resumeButton(), nullptr);
+
+  // Recording that cannot be saved says so in the card's place, at once.
+  r.paused = false;
+  r.dayStore.setRecordingSaveStatus(RecordingSaveStatus{RecordingSaveProblem::journalRemoved, r.now});
+  QApplication::processEvents();
+  const auto* card = r.view.content()->header()->pausedCard();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->objectName(), "recordingNotSavedCard");
+  EXPECT_EQ(card->resumeButton(), nullptr);
+  r.dayStore.setRecordingSaveStatus(std::nullopt);
+  QApplication::processEvents();
+  EXPECT_EQ(r.view.content()->header()->pausedCard(), nullptr);
 
   r.view.hide();
   EXPECT_FALSE(r.panelStore.isObserving());
@@ -66,6 +81,51 @@ TEST(PanelViewTest, ObservesWhileShownAndReportsItsHeight) {
   r.view.show();
   EXPECT_EQ(r.memory->day, "2025-01-06");
   r.view.hide();
+}
+
+// The panel is never shorter than 340: a day with nothing recorded yet
+// needs less. The room left over lies above the divider, on the panel's own
+// fill: the sky keeps its height and the footer sits at the bottom edge, also
+// after a rebuild that leaves the panel's size as it was.
+TEST(PanelViewTest, ContentFillsAPanelTallerThanItNeeds) {
+  PanelViewRig r;
+  for (const bool dark : {false, true}) {
+    setPanelTestAppearance(r.theme, dark, false);
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    r.view.setParent(&host);
+    layout->addWidget(&r.view);
+    host.resize(PanelContentView::kWidth, 340);
+    r.view.show();
+    host.show();
+    QApplication::processEvents();
+    r.now += 60'000;  // the minute's rebuild
+    r.view.rebuild();
+    QApplication::processEvents();
+    ASSERT_LT(r.view.preferredHeight(), 340);  // nothing recorded: a short panel
+    const PanelContentView& content = *r.view.content();
+    ASSERT_NE(content.detailsButton(), nullptr);
+    EXPECT_EQ(content.geometry(), QRect(0, 0, PanelContentView::kWidth, 340));
+    EXPECT_LE(content.header()->height(),
+              std::max(content.header()->minimumHeight(),
+                       content.header()->heightForWidth(PanelContentView::kWidth)));
+    const QWidget& footer = *content.detailsButton()->parentWidget();
+    EXPECT_EQ(footer.mapTo(&host, QPoint(0, footer.height())).y(), 340);
+    const QImage image = host.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    keepPanelGrab(image,
+                  dark ? QStringLiteral("panel-tall-empty-dark") : QStringLiteral("panel-tall-empty-light"));
+    const qreal ratio = image.devicePixelRatio();
+    const QRgb footerFill = image.pixel(2, static_cast<int>((340 - footer.height() + 2) * ratio));
+    EXPECT_NE(footerFill, host.palette().color(QPalette::Window).rgb());
+    for (int y = image.height() - static_cast<int>(4 * ratio); y < image.height() - 1; ++y) {
+      EXPECT_EQ(image.pixel(2, y), footerFill) << y << " dark " << dark;
+    }
+    r.view.hide();
+    layout->removeWidget(&r.view);
+    r.view.setParent(nullptr);
+  }
 }
 
 TEST(PanelViewTest, TheRolloverTimerMovesTheDayStoreAtMidnight) {

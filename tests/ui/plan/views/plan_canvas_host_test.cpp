@@ -83,6 +83,7 @@ TEST_F(PlanCanvasHostTest, ShowingFollowsNextWeeksDraftAndAsksForARefresh) {
 
   host.resize(1194, 800);
   host.show();
+  rig.deliver();  // the first value arrives through the main executor
   EXPECT_TRUE(host.store().isObserving());
   EXPECT_EQ(refreshes, 1);
   const CraftWeekCanvasContent& content = host.canvas().content();

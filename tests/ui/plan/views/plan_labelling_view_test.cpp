@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -187,8 +188,12 @@ TEST_F(PlanLabellingViewTest, TheChooserMakesALabelForTheBlockAndARefusalKeepsTh
   EXPECT_EQ(sheet->calendarPicker()->currentIndex(), 2);
   grabBoth(*sheet, QStringLiteral("plan-label-form-failed"));
 
-  sheet->nameField()->setText(QStringLiteral("Garden"));
-  sheet->nameField()->textEdited(sheet->nameField()->text());
+  // Set through accessibility, as an on-screen keyboard or dictation does:
+  // the name is kept as if typed.
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(sheet->nameField());
+  ASSERT_TRUE(accessible && accessible->editableTextInterface());
+  accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(),
+                                                   QStringLiteral("Garden"));
   sheet->saveNow();
   settle();
   EXPECT_EQ(names(), (std::vector<std::string>{"Été", "Garden"}));

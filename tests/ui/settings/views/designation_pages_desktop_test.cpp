@@ -322,10 +322,10 @@ TEST_F(DesignationPagesDesktopTest, DesignateFileAddAFolderAndSwitchAGoalWithThe
                    "'org.example.tool' AND designation = 'personal'"),
             1);
 
-  // A personal folder through the chooser ("Add Folder…", named by its
-  // field): the folder's name typed into the dialog, which opens where the
-  // folders are.
-  ASSERT_TRUE(tabTo("focus QPushButton Personal folders")) << all();
+  // A personal folder through the chooser ("Add Folder…", read by its own
+  // words with its field's label after them): the folder's name typed into
+  // the dialog, which opens where the folders are.
+  ASSERT_TRUE(tabTo("focus orlune::ThemeButton Add Folder…")) << all();
   before = mark();
   ASSERT_TRUE(keys({"space"}));
   ASSERT_TRUE(activate("Personal folders")) << all();

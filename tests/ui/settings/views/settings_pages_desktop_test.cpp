@@ -129,8 +129,8 @@ TEST(SettingsPagesDesktopTest, AccessibilityFollowsTheSessionBusAndTheCalendarTh
   using S = CalendarPermissionState;
   const Case cases[] = {
       {std::nullopt, S::notDetermined, "Not granted", true, false},
-      {aFile, S::denied, "Not allowed", false, true},
-      {home.path() / "gone", S::denied, "Not allowed", false, true},
+      {aFile, S::denied, "Can't be read", false, true},
+      {home.path() / "gone", S::denied, "Can't be read", false, true},
       {aFolder, S::granted, "Working", false, false},
   };
   for (const Case& c : cases) {

@@ -6,10 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 
+#include "base/clock_text.h"
 #include "privacy_pages_rig.h"
+#include "ui/components/views/callout_view.h"
+#include "ui/components/views/clamped_text.h"
+#include "ui/settings/views/calendar_source_chooser_view.h"
+#include "ui/settings/views/settings_form.h"
 
 namespace orlune {
 namespace {
@@ -32,13 +40,13 @@ TEST(SettingsPrivacyPagesTest, PermissionStatusWordsAndCalloutsFollowTheMonitor)
   view->accessibilityCallout()->findChild<QPushButton*>()->click();
   EXPECT_EQ(rig.accessibilityOpened, 1);
 
-  // Calendar on (stored), folder unreadable: "Not allowed" and its callout.
+  // Calendar on (stored), folder unreadable: "Can't be read" and its callout.
   rig.db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')");
   auto again = rig.page(SettingsSection::Body::data);
   again = rig.page(SettingsSection::Body::permissions);
   view = again->findChild<PermissionsSectionView*>();
   ASSERT_TRUE(rig.pumpUntil([&] { return view->calendarSwitch()->isChecked(); }));
-  EXPECT_EQ(view->calendarStatus()->text(), "Not allowed");
+  EXPECT_EQ(view->calendarStatus()->text(), "Can't be read");
   EXPECT_TRUE(view->calendarUnreadableCallout()->isVisibleTo(view));
   view->calendarUnreadableCallout()->findChild<QPushButton*>()->click();
   EXPECT_EQ(rig.calendarChooser, 1);
@@ -53,7 +61,7 @@ TEST(SettingsPrivacyPagesTest, PermissionStatusWordsAndCalloutsFollowTheMonitor)
   EXPECT_EQ(view->visibleDividers(), 2);
 }
 
-TEST(SettingsPrivacyPagesTest, SwitchesMoveOnlyOnceStoredAndFallBackWithoutServices) {
+TEST(SettingsPrivacyPagesTest, SwitchesMoveAtOnceGoBackWhenNotStoredAndFallBackWithoutServices) {
   PrivacyPagesRig rig;
   rig.calendarPermission = CalendarPermissionState::notDetermined;
   rig.readPermissions();
@@ -71,7 +79,7 @@ TEST(SettingsPrivacyPagesTest, SwitchesMoveOnlyOnceStoredAndFallBackWithoutServi
     bool shownAfter;
   };
   const Step steps[] = {
-      {true, true, true, false},     // the write fails: stays off
+      {true, true, true, false},     // the write fails: back off, and says so
       {true, true, false, true},     // stored: on, and the callout asks for a folder
       {false, true, true, false},    // people: fails
       {false, true, false, true},    // stored
@@ -81,10 +89,13 @@ TEST(SettingsPrivacyPagesTest, SwitchesMoveOnlyOnceStoredAndFallBackWithoutServi
     SettingsSwitch* control = step.calendar ? view->calendarSwitch() : view->peopleSwitch();
     if (step.failWrite) rig.refuseMetaWrites(true);
     control->click();
-    EXPECT_EQ(control->isChecked(), !step.on) << "waits for the write";
+    EXPECT_EQ(control->isChecked(), step.on) << "moves at once";
+    EXPECT_FALSE(control->isEnabled()) << "while its write runs";
     rig.pump();
     if (step.failWrite) rig.refuseMetaWrites(false);
     EXPECT_EQ(control->isChecked(), step.shownAfter) << step.calendar << step.on << step.failWrite;
+    EXPECT_TRUE(control->isEnabled());
+    EXPECT_EQ(view->notSavedNotice()->isVisibleTo(view), step.failWrite);
   }
   EXPECT_EQ(rig.meta("calendarEnabled"), "1");
   EXPECT_EQ(rig.meta("peopleEnabled"), "0");
@@ -134,6 +145,33 @@ TEST(SettingsPrivacyPagesTest, UsageDataIsOptInAndResetDeletesTheID) {
   EXPECT_TRUE(rig.logged.empty());
 }
 
+// A build without an analytics key counts and sends nothing: the page says
+// so and the switch stays off and disabled, whatever was stored.
+TEST(SettingsPrivacyPagesTest, WithoutUsageCountsTheSwitchIsOffDisabledAndSaysWhy) {
+  PrivacyPagesRig rig;
+  rig.db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('analyticsEnabled', '1')");
+  rig.sections->usageCountsAvailable = false;
+  auto page = rig.page(SettingsSection::Body::privacy);
+  auto* view = page->findChild<PrivacySectionView*>();
+  rig.pump();
+  EXPECT_FALSE(view->usageSwitch()->isEnabled());
+  EXPECT_FALSE(view->usageSwitch()->isChecked());
+  view->usageSwitch()->click();
+  rig.pump();
+  EXPECT_EQ(rig.meta("analyticsEnabled"), "1") << "nothing written";
+  QStringList texts;
+  for (const SettingsField* field : page->findChildren<SettingsField*>()) {
+    if (field->descriptionText() != nullptr) texts << field->descriptionText()->text();
+  }
+  EXPECT_TRUE(
+      texts.contains(QStringLiteral("This build of Orlune has no analytics service, so it counts and "
+                                    "sends no usage data and this switch stays off.")))
+      << texts.join(QStringLiteral(" | ")).toStdString();
+  EXPECT_TRUE(texts.contains(QStringLiteral(
+      "Nowhere: this build sends no usage data. Every request Orlune does make is in the list below.")));
+  EXPECT_FALSE(texts.join(QStringLiteral(" ")).contains(QStringLiteral("Once a day")));
+}
+
 TEST(SettingsPrivacyPagesTest, TheLedgerShowsHostsAsPlainTextGroupedByHostAndMinute) {
   PrivacyPagesRig rig;
   auto page = rig.page(SettingsSection::Body::privacy);
@@ -158,12 +196,7 @@ TEST(SettingsPrivacyPagesTest, TheLedgerShowsHostsAsPlainTextGroupedByHostAndMin
   view->toggleRequestLedger();
   rig.pump();
   const Calendar zone = Calendar::current();
-  auto clock = [&](std::int64_t ms) {
-    const auto c = zone.components(ms);
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", c.hour, c.minute);
-    return std::string(text);
-  };
+  auto clock = [&](std::int64_t ms) { return clockTimeText(ms, zone); };
   EXPECT_EQ(view->ledgerTexts(),
             (QStringList{QString::fromStdString("<b>a.example</b>, site-icon, " + clock(minute + 61000)),
                          QString::fromStdString("a.example, site-icon, page-metadata, " + clock(minute))}));
@@ -398,6 +431,101 @@ TEST(SettingsPrivacyPagesTest, EveryPagePaintsInLightAndDarkWithItsCalloutsLedge
     EXPECT_EQ(image.size(), data->size());
   }
   EXPECT_GE(rig.confirmations.titles.size(), 8u);
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// Reading the desktop's calendars: the calendar row offers them beside a
+// calendar folder, lists them to leave some out, and names the service when
+// it does not answer, with "Check Again" reading it again.
+TEST(SettingsPrivacyPagesTest, TheCalendarRowChoosesTheDesktopsCalendarsOrAFolder) {
+  PrivacyPagesRig rig;
+  rig.calendarPermission = CalendarPermissionState::denied;
+  rig.readPermissions();
+  CalendarSourceChooserState state;
+  state.desktopInstalled = true;
+  state.source = CalendarSourceChoice::desktop;
+  state.desktopCalendars = std::vector<DesktopCalendarChoice>{
+      {"work", "Work", "Me & Co", "#3465A4", true}, {"birthdays", "Birthdays", "", std::nullopt, false}};
+  std::vector<std::string> calls;
+  rig.sections->calendarSource = [&] {
+    return state.source == CalendarSourceChoice::desktop ? CalendarSourceName::desktop()
+                                                         : CalendarSourceName::ofFolder("~/calendars");
+  };
+  rig.sections->checkCalendarAgain = [&] { calls.push_back("check again"); };
+  rig.sections->loadCalendarSources = [&](std::function<void(CalendarSourceChooserState)> done) {
+    done(state);
+  };
+  rig.sections->chooseCalendarSource = [&](CalendarSourceChoice source, std::function<void()> done) {
+    calls.push_back(source == CalendarSourceChoice::desktop ? "desktop" : "folder");
+    state.source = source;
+    done();
+  };
+  rig.sections->setCalendarCounted = [&](const std::string& calendar, bool counts,
+                                         std::function<void()> done) {
+    calls.push_back(calendar + (counts ? " counts" : " left out"));
+    done();
+  };
+  rig.db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')");
+  auto page = rig.page(SettingsSection::Body::permissions);
+  auto* view = page->findChild<PermissionsSectionView*>();
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(rig.pumpUntil([&] { return view->calendarSwitch()->isChecked(); }));
+  CalendarSourceChooserView* chooser = view->calendarSources();
+  ASSERT_NE(chooser, nullptr);
+  ASSERT_TRUE(chooser->isVisibleTo(view));
+  EXPECT_TRUE(chooser->desktopOption()->isChecked());
+  ASSERT_EQ(chooser->calendarBoxes().size(), 2u);
+  EXPECT_EQ(chooser->calendarBoxes()[0]->text(), QStringLiteral("Work · Me && Co"));
+  EXPECT_TRUE(chooser->calendarBoxes()[0]->isChecked());
+  EXPECT_FALSE(chooser->calendarBoxes()[1]->isChecked());
+  // Unticking stores the choice; the page reads it back, keeping the box.
+  auto* work = chooser->calendarBoxes()[0];
+  state.desktopCalendars->front().counts = false;
+  work->click();
+  EXPECT_EQ(calls.back(), "work left out");
+  rig.pump();
+  ASSERT_EQ(chooser->calendarBoxes().size(), 2u);
+  EXPECT_EQ(chooser->calendarBoxes()[0], work);
+  EXPECT_FALSE(work->isChecked());
+
+  // The service does not answer: named, and read again on request.
+  auto* callout = view->calendarUnreadableCallout()->findChild<CalloutView*>();
+  ASSERT_NE(callout, nullptr);
+  EXPECT_TRUE(view->calendarUnreadableCallout()->isVisibleTo(view));
+  EXPECT_EQ(
+      callout->message()->text().toStdString(),
+      "Calendar is on, but Orlune can't read your desktop's calendars (Evolution Data Server). No meetings "
+      "are being matched until it can. Check that Evolution Data Server is installed and running, or read a "
+      "calendar folder instead.");
+  auto* button = view->calendarUnreadableCallout()->findChild<QPushButton*>();
+  EXPECT_EQ(button->text(), QStringLiteral("Check Again"));
+  button->click();
+  EXPECT_EQ(calls.back(), "check again");
+  for (const auto theme : {AppearanceTheme::light, AppearanceTheme::dark}) {
+    rig.theme_.setStoredTheme(theme);
+    keepPicture(*page, "permissions-desktop-calendars-" + std::string(appearanceThemeText(theme)));
+  }
+
+  // A folder instead: its path, no calendars to tick, and the folder's own remedy.
+  chooser->folderOption()->click();
+  rig.pump();
+  EXPECT_EQ(calls.back(), "folder");
+  EXPECT_TRUE(chooser->folderOption()->isChecked());
+  EXPECT_TRUE(chooser->calendarBoxes().empty());
+  EXPECT_NE(callout->message()->text().toStdString().find("the calendar folder ~/calendars"),
+            std::string::npos);
+  EXPECT_EQ(button->text(), QStringLiteral("Grant access"));
+  button->click();
+  EXPECT_EQ(rig.calendarChooser, 1);
+  for (const auto theme : {AppearanceTheme::light, AppearanceTheme::dark}) {
+    rig.theme_.setStoredTheme(theme);
+    keepPicture(*page, "permissions-calendar-folder-" + std::string(appearanceThemeText(theme)));
+  }
 }
 
 }  // namespace

@@ -121,7 +121,15 @@ TEST(PageHostTest, SwitchesRootsAndReloadsTheThingStoreForEachThing) {
     EXPECT_EQ(host.shownRoot().root, step.root) << step.name;
     EXPECT_NE(host.rootWidget(), before) << step.name;
     EXPECT_EQ(host.rootWidget()->accessibleName(), QString::fromLatin1(step.name));
+    // Pages that show no roster leave it stopped.
+    if (step.root != PageHostRoot::workRoster) {
+      EXPECT_FALSE(rig.roster->isObserving()) << step.name;
+    }
   }
+  // The stream page starts the roster when it shows (this host builds no
+  // Work page of its own).
+  rig.roster->observe(StreamRosterPeriod::twoWeeks, std::string("2024-03-05"), true);
+  rig.settle();
 
   // From stream A to its thing: the store loads thing 70, the back control
   // names A.

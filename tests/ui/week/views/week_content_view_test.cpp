@@ -162,7 +162,7 @@ TEST(WeekContentViewTest, RowsAreButtonsNamedByTitleAndTimeThatOpenTheirItem) {
     if (row->content().thing.label == "planner.cpp") planner = row;
   ASSERT_NE(planner, nullptr);
   EXPECT_EQ(planner->accessibleName(), "planner.cpp, 6h 52m");
-  EXPECT_EQ(planner->accessibleDescription(), "14 sessions · last Today 14:00, 5 days");
+  EXPECT_EQ(planner->accessibleDescription(), "14 sessions · last Today 2:00 PM, 5 days");
   EXPECT_DOUBLE_EQ(planner->fillWidth(), 140.0);  // the largest listed item fills its bar
   planner->resize(700, planner->sizeHint().height());
   QTest::mouseClick(planner, Qt::LeftButton, {}, QPoint(3, 3));  // its margin is part of it

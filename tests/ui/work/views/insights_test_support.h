@@ -5,9 +5,9 @@
 #include <QImage>
 #include <cstdlib>
 
+#include "model/work/work_global_metrics.h"
+#include "model/work/work_period_comparison.h"
 #include "testing/qt_test_application.h"
-#include "ui/worksummary/work_global_metrics.h"
-#include "ui/worksummary/work_period_comparison.h"
 
 namespace orlune::insights_test {
 

@@ -10,6 +10,7 @@
 #include "global_summary_rig.h"
 #include "insights_test_support.h"
 #include "ui/theme/theme_tokens.h"
+#include "ui/worksummary/views/summary_card_surface.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
 #include "ui/worksummary/views/work_summary_columns_layout.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
@@ -87,7 +88,7 @@ TEST(WorkGlobalSummaryViewTest, ShowsOneOfFourStates) {
   // The dial holds the other days and today.
   EXPECT_EQ(
       rig.summary->statsRow()->clock()->dial()->accessibleName(),
-      "Recorded time by hour of day, 41h 30m in total. Most recorded: 2\u202FPM, 3\u202FPM, and 10\u202FAM");
+      "Recorded time by hour of day, 41h 30m in total. Most recorded: 2 PM, 3 PM, and 10 AM");
 }
 
 TEST(WorkGlobalSummaryViewTest, CardsShareOneStateKeptConsistentWithTheFigures) {
@@ -167,6 +168,36 @@ TEST(WorkGlobalSummaryViewTest, MixRowsStateTheirShareChangeAndComparison) {
   EXPECT_EQ(categories.caption(), "No earlier period to compare");
   EXPECT_FALSE(categories.rows()[0]->content().showsChange);
   EXPECT_EQ(categories.rows()[0]->accessibleName(), "Development, 20h, 53%. Opens sources");
+}
+
+// All time on a year of history: hours of three digits and more fit their
+// column, which stays one width down the card, revealed rows included.
+TEST(WorkGlobalSummaryViewTest, DurationColumnFitsTheWidestValueOfTheCard) {
+  SummaryRig rig;
+  WorkGlobalMetrics metrics = insightsMetrics();
+  metrics.categoryMix = {insightsBucket("Development", 563 * kHour + 24 * kMinute),
+                         insightsBucket("Communication", 1269 * kHour), insightsBucket("Design", 9 * kMinute),
+                         insightsBucket("Reference", 20'332 * kHour + 5 * kMinute)};
+  metrics.retainedDetailMs = 22'164 * kHour;
+  WorkPeriodComparison all;
+  all.period = StreamRosterPeriod::all;
+  rig.set(metrics, true, false, all);
+  rig.show(970 - 200 - 40);
+  WorkSummaryMixCard& categories = rig.card(P::MixAxis::category);
+  const QFontMetricsF digits(rig.theme.font(typography::body).font);
+  const double widest = digits.horizontalAdvance(QStringLiteral("20332h 5m"));
+  ASSERT_EQ(categories.rows().size(), 3u);
+  for (const WorkSummaryMixRow* row : categories.rows()) {
+    EXPECT_GE(row->durationColumnWidth(), digits.horizontalAdvance(row->content().duration))
+        << row->content().duration.toStdString();
+    EXPECT_GE(row->durationColumnWidth(), widest);
+    EXPECT_EQ(row->durationColumnWidth(), categories.rows()[0]->durationColumnWidth());
+  }
+  EXPECT_EQ(categories.rows()[0]->content().duration, "563h 24m");
+  // A short list keeps the design's width.
+  metrics.categoryMix = {insightsBucket("Development", 2 * kHour)};
+  rig.set(metrics, true, false, all);
+  EXPECT_DOUBLE_EQ(categories.rows()[0]->durationColumnWidth(), 64 * summaryTextScale(rig.theme));
 }
 
 TEST(WorkGlobalSummaryViewTest, KeyboardExpandsFoldsOpensAndReturns) {

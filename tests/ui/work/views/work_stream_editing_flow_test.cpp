@@ -5,6 +5,7 @@
 // database (streams, pins) and on the page after the store's next snapshot.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -128,6 +129,20 @@ TEST_F(StreamEditingFlow, EveryEditFromTheKeyboardLandsInTheDatabaseAndOnThePage
   EXPECT_EQ(text("SELECT name FROM streams WHERE id = " + ledgerID), "Ledger move");
   EXPECT_EQ(count("SELECT COUNT(*) FROM pins WHERE kind = 'rename'"), 1);
   EXPECT_EQ(detail->titleField()->closedTitle()->text(), "Ledger move");
+
+  // Renamed again with the text set through accessibility, as an on-screen
+  // keyboard or dictation does.
+  title = detail->titleField();
+  title->closedTitle()->setFocus();
+  QTest::keyClick(title->closedTitle(), Qt::Key_Return);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(title->field());
+  ASSERT_TRUE(accessible && accessible->editableTextInterface());
+  accessible->editableTextInterface()->replaceText(0, accessible->textInterface()->characterCount(),
+                                                   QStringLiteral("Ledger moved"));
+  QTest::keyClick(title->field(), Qt::Key_Return);
+  settle();
+  EXPECT_EQ(text("SELECT name FROM streams WHERE id = " + ledgerID), "Ledger moved");
+  EXPECT_EQ(detail->titleField()->closedTitle()->text(), "Ledger moved");
 
   // Summary.
   StreamSummaryField* summary = detail->summaryField();

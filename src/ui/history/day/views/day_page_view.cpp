@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -14,8 +15,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <utility>
 
 #include "base/clock.h"
+#include "base/clock_text.h"
+#include "base/localization.h"
 #include "database/days/day_key.h"
 #include "settings/store_observation_hooks.h"
 #include "stores/day_store.h"
@@ -43,6 +47,7 @@
 #include "ui/panel/today_panel_texts.h"
 #include "ui/shell/history_selection_store.h"
 #include "ui/theme/theme_tokens.h"
+#include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
 
 namespace orlune {
@@ -52,6 +57,11 @@ namespace {
 namespace page_layout = history_day_layout;
 
 constexpr int kDayPageMinuteMs = 60'000;
+constexpr int kDayPageLoadingDelayMs = 250;
+
+constexpr LocalizedString kDayPageLoading{
+    "Loading activity…", "Loading activity…",
+    "History day page while the day's first database snapshot is loading"};
 
 // While a detail shows, the page's only child for screen readers is the
 // detail: the page under the scrim is not read.
@@ -110,11 +120,13 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
           environment.stores.database, environment.background, environment.stores.mainExecutor,
           environment.stores.logger)),
       minute_(new QTimer(this)),
+      loadingDelay_(new QTimer(this)),
       strip_(new HistoryDateStripView(theme_, this)),
       gutterControl_(new HistoryInsightGutterControl(theme_, this)),
       scroll_(new QScrollArea(this)),
       chronology_(new QWidget),
       emptyCard_(new HistoryEmptyDayCardView(theme_)),
+      loading_(new QLabel),
       timeline_(new HistoryActivityThreadTimelineView(theme_)),
       rowsView_(new HistoryChronologyRowsView(theme_, timeline_)),
       gutterColumn_(new QWidget(this)),
@@ -131,7 +143,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   rowsView_->setActivation(cardActivation_.get());
   rowsView_->setIcons(environment.icons);
   rowsView_->setClockText(
-      [this](std::int64_t ms) { return QString::fromStdString(twelveHourClockText(ms, calendar_())); });
+      [this](std::int64_t ms) { return QString::fromStdString(clockTimeText(ms, calendar_())); });
 
   // Header: the strip, and the gutter control 14 pixels above the body.
   auto* header = new QHBoxLayout;
@@ -152,13 +164,31 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   column->setSpacing(0);
   column->addWidget(timeline_);
   column->addWidget(emptyCard_);
+  column->addWidget(loading_);
   column->addStretch(1);
   emptyCard_->hide();
   timeline_->hide();
+  loading_->hide();
+  loading_->setTextFormat(Qt::PlainText);
+  loading_->setText(QString::fromStdString(Localizer{}.text(kDayPageLoading)));
+  loading_->setContentsMargins(0, 24, 0, 0);
+  // A day read quickly shows no loading state: the day shown before stays
+  // this long, then gives way to "Loading activity…".
+  loadingDelay_->setSingleShot(true);
+  loadingDelay_->setInterval(kDayPageLoadingDelayMs);
+  connect(loadingDelay_, &QTimer::timeout, this, [this] {
+    if (!store_->hasLoaded()) {
+      timeline_->hide();
+      emptyCard_->hide();
+      loading_->show();
+    }
+  });
   chronology_->setAutoFillBackground(false);
   scroll_->setWidget(chronology_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // No Tab stop of its own: the keyboard goes to the cards it holds.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   // The page scrolls without bars of its own.
   MainContentScrollbarsKeeper::install(*scroll_, MainContentScrollbars::hidden);
   scroll_->viewport()->setAutoFillBackground(false);
@@ -189,6 +219,12 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   // The scroll area and its column show the page's own fill.
   auto applyPalette = [this] {
     setPalette(theme_.palette());
+    loading_->setFont(theme_.font(typography::body).font);
+    QPalette loadingColors = loading_->palette();
+    loadingColors.setColor(
+        QPalette::WindowText,
+        theme_.color(textRoleColor(TextRole::secondary, theme_.appearance().increasedContrast)));
+    loading_->setPalette(loadingColors);
     scroll_->viewport()->setAutoFillBackground(false);
     chronology_->setAutoFillBackground(false);
     update();
@@ -260,6 +296,10 @@ void DayPageView::setPendingUnobservedIntervals(std::vector<DayCoverage::Interva
   store_->setPendingUnobservedIntervals(std::move(intervals));
 }
 
+void DayPageView::setRecordingSaveStatus(std::optional<RecordingSaveStatus> status) {
+  store_->setRecordingSaveStatus(std::move(status));
+}
+
 void DayPageView::setRecording(bool recording) {
   if (recording == recording_) return;
   recording_ = recording;
@@ -314,6 +354,9 @@ void DayPageView::scheduleRebuild() {
 void DayPageView::rebuild() {
   // Until the store holds the page's day, there is nothing of it to show.
   if (!observing_ || store_->day() != day_) return;
+  if (!store_->hasLoaded()) return showLoading();
+  loadingDelay_->stop();
+  loading_->hide();
   const std::int64_t now = nowMs_();
   const Calendar calendar = calendar_();
   const DaySnapshotSources& sources = store_->snapshotSources();
@@ -345,7 +388,8 @@ void DayPageView::rebuild() {
   if (openBlock) blocks.push_back(&*openBlock);
   HistoryActivityThreadPresentation thread = buildHistoryActivityThread(
       {std::move(blocks), next.presentation.presentableStretches, next.presentation.meetings,
-       store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_});
+       store_->dayEvents(), store_->coverageAvailability(), next.isToday(), recording_,
+       store_->recordingSaveStatus()});
 
   // The rows of the stretches, meetings and dated notes of a connected day.
   std::vector<HistoryActivityThreadRow> rows;
@@ -371,6 +415,32 @@ void DayPageView::rebuild() {
   Q_EMIT modelChanged();
 }
 
+void DayPageView::showLoading() {
+  // The strip follows the choice at once; it needs no blocks.
+  const std::int64_t now = nowMs_();
+  const Calendar calendar = calendar_();
+  const std::vector<StreamSummary> noStreams;
+  const StreamOwnershipSnapshot noOwnership;
+  const std::vector<DaySnapshotMeetingSpan> noMeetings;
+  const std::vector<DayEvent> noEvents;
+  HistoryDayPageInputs inputs{day_,      dayKey(now, calendar), now,       calendar,   {},
+                              noStreams, noOwnership,           noStreams, noMeetings, noEvents};
+  // The strip's cells are enabled as the loaded day's will be (the record's
+  // start and the history's are the same for every day).
+  inputs.observationRecordSince = store_->observationRecordSince();
+  inputs.earliestRecordedDay = store_->earliestRecordedDay();
+  const HistoryDayPageModel empty = builder_.build(std::move(inputs));
+  strip_->setStrip(empty.tabs, empty.day, empty.previousWeek, empty.nextWeek);
+  if (!model_) {
+    // Nothing shown yet: the loading state at once.
+    timeline_->hide();
+    emptyCard_->hide();
+    loading_->show();
+    return;
+  }
+  if (!loadingDelay_->isActive() && !loading_->isVisible()) loadingDelay_->start();
+}
+
 void DayPageView::apply() {
   const HistoryDayPageModel& model = *model_;
   strip_->setStrip(model.tabs, model.day, model.previousWeek, model.nextWeek);
@@ -379,7 +449,8 @@ void DayPageView::apply() {
   if (thread_.hasData()) {
     const Calendar calendar = calendar_();
     timeline_->setContent(historyThreadTimelineContent(
-        *thread_.thread, [&calendar](std::int64_t ms) { return twelveHourClockText(ms, calendar); }));
+        *thread_.thread, [&calendar](std::int64_t ms) { return clockTimeText(ms, calendar); },
+        [&calendar](std::int64_t ms) { return calendar.components(ms).hour; }));
   }
   // The timeline makes its row slot afresh when its entries change.
   if (QVBoxLayout* slot = timeline_->rowSlot(); slot != nullptr && slot->indexOf(rowsView_) < 0)
@@ -563,13 +634,20 @@ void DayPageView::followInteraction() {
     const std::optional<QRectF> source = sourceFrame(*state.detailAnchor);
     const QPixmap backdrop = grab();
     overlay_ = new HistoryDayDetailOverlayView(
-        theme_, icons_, [this](std::int64_t ms) { return twelveHourClockText(ms, calendar_()); }, this);
+        theme_, icons_, [this](std::int64_t ms) { return clockTimeText(ms, calendar_()); }, this);
     overlay_->setGeometry(rect());
     overlay_->setBackdrop(backdrop);
     connect(overlay_, &HistoryDayDetailOverlayView::closeRequested, this, &DayPageView::requestDetailClose);
     connect(overlay_, &HistoryDayDetailOverlayView::closeTransitionComplete, this,
             [this](const HistoryDetailCloseTransition& transition) {
-              moveFocus(interaction_->completeDetailClose(transition));
+              // Where focus returns is known before the overlay goes, so
+              // focus moves there straight from the detail (see closeOverlay).
+              closingFocus_ = interaction_->state().pendingFocusRestoration;
+              const std::optional<HistoryDayFocus> restored = interaction_->completeDetailClose(transition);
+              closingFocus_.reset();
+              QWidget* focus = QApplication::focusWidget();
+              const bool inPage = focus != nullptr && (focus == this || isAncestorOf(focus));
+              if (restored != focusedElement_ || !inPage) moveFocus(restored);
             });
     // Modal for screen readers: under the overlay only its picture of the
     // page remains.
@@ -588,13 +666,27 @@ void DayPageView::followInteraction() {
 }
 
 void DayPageView::closeOverlay() {
-  overlay_->hide();
-  overlay_->deleteLater();
-  overlay_ = nullptr;
+  // The page is the page again before focus moves (moving it reaches the
+  // interaction, which must not find the detail still here). The page comes
+  // back first and focus moves from the detail straight to the control it
+  // returns to; only then does the detail go. Hiding the focused detail
+  // first would send focus along the window's chain, through every control
+  // of the rail.
+  HistoryDayDetailOverlayView* const overlay = std::exchange(overlay_, nullptr);
   for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
                         static_cast<QWidget*>(scroll_), gutterColumn_}) {
     part->setVisible(true);
   }
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && (focus == overlay || overlay->isAncestorOf(focus))) {
+    if (closingFocus_) moveFocus(closingFocus_);
+    focus = QApplication::focusWidget();
+    // Nothing to return to: the page itself holds the focus, inside the
+    // window, rather than the chain choosing a rail entry.
+    if (focus == nullptr || focus == overlay || overlay->isAncestorOf(focus)) setFocus(Qt::OtherFocusReason);
+  }
+  overlay->hide();
+  overlay->deleteLater();
   announceDayPageChildren(this);
   Q_EMIT detailScrimChanged(false, false);
 }

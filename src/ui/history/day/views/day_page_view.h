@@ -11,12 +11,14 @@
 #include "base/calendar.h"
 #include "database/records/live_block.h"
 #include "model/day/day_coverage.h"
+#include "model/day/recording_save_status.h"
 #include "ui/history/chronology/history_activity_thread.h"
 #include "ui/history/chronology/history_activity_thread_rows.h"
 #include "ui/history/chronology/history_day_interaction_state.h"
 #include "ui/history/day/history_day_page_model.h"
 
 class QScrollArea;
+class QLabel;
 class QTimer;
 class QVariantAnimation;
 
@@ -76,6 +78,8 @@ class DayPageView : public QWidget {
   void setOpenDegradedInterval(std::optional<DayCoverage::Interval> interval);
   void setPendingUnobservedIntervals(std::vector<DayCoverage::Interval> intervals);
   void setRecording(bool recording);
+  // While what is recorded cannot be saved: why (today's note says so).
+  void setRecordingSaveStatus(std::optional<RecordingSaveStatus> status);
   void setCoverageReconciliation(LiveCoverageReconciliation reconciliation);
 
   // The model on screen; none before the store's first value.
@@ -136,6 +140,9 @@ class DayPageView : public QWidget {
   void startObserving();
   void scheduleRebuild();
   void rebuild();
+  // The page's day is asked for and not read yet: the strip shows it at
+  // once; the day shown before stays a moment, then "Loading activity…".
+  void showLoading();
   void apply();
   // `animated`: the column's width moves with the theme's spring (at once
   // with reduce motion); the stored flag read at start is not animated.
@@ -170,11 +177,13 @@ class DayPageView : public QWidget {
   std::uint64_t storeObserver_ = 0;
 
   QTimer* minute_;
+  QTimer* loadingDelay_;
   HistoryDateStripView* strip_;
   HistoryInsightGutterControl* gutterControl_;
   QScrollArea* scroll_;
   QWidget* chronology_;
   HistoryEmptyDayCardView* emptyCard_;
+  QLabel* loading_;
   HistoryActivityThreadTimelineView* timeline_;
   HistoryChronologyRowsView* rowsView_;
   QWidget* gutterColumn_;
@@ -188,6 +197,8 @@ class DayPageView : public QWidget {
   ItemIconSource* icons_;
   HistoryDaySourceSnapshot snapshot_;
   std::optional<HistoryDayFocus> focusedElement_;
+  // While a detail's close completes: where focus returns.
+  std::optional<HistoryDayFocus> closingFocus_;
 };
 
 }  // namespace orlune

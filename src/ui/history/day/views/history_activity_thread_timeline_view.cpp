@@ -36,12 +36,14 @@ bool sameShape(const HistoryThreadTimelineContent& a, const HistoryThreadTimelin
 }  // namespace
 
 HistoryThreadTimelineContent historyThreadTimelineContent(
-    const HistoryActivityThread& thread, const std::function<std::string(std::int64_t)>& clockText) {
+    const HistoryActivityThread& thread, const std::function<std::string(std::int64_t)>& clockText,
+    const std::function<int(std::int64_t)>& hourOf) {
   HistoryThreadTimelineContent content;
   content.mode = thread.mode;
   const HistoryActivityThreadEndpoint* start = nullptr;
   const HistoryActivityThreadEndpoint* end = nullptr;
   bool live = false;
+  const HistoryActivityThreadAnnotation* notSaved = nullptr;
   std::vector<Entry> notes;
   for (const HistoryActivityThreadItem& item : thread.items) {
     if (const auto* endpoint = item.asEndpoint()) {
@@ -49,6 +51,10 @@ HistoryThreadTimelineContent historyThreadTimelineContent(
       if (endpoint->kind == EndpointKind::end && end == nullptr) end = endpoint;
       if (endpoint->kind == EndpointKind::live) live = true;
     } else if (const auto* note = item.asAnnotation()) {
+      if (note->kind == HistoryActivityThreadAnnotation::Kind::notSaved) {
+        notSaved = note;
+        continue;
+      }
       const bool undated = !note->start || !note->end;
       if (thread.mode == HistoryActivityThread::Mode::noConnected || undated) {
         notes.push_back({Entry::Kind::note, note->id(), QString::fromStdString(note->text),
@@ -58,12 +64,18 @@ HistoryThreadTimelineContent historyThreadTimelineContent(
   }
   if (start != nullptr)
     content.entries.push_back({Entry::Kind::startCard, start->id(),
-                               QString::fromStdString(clockText(start->timestamp)), kDayStarted});
+                               QString::fromStdString(clockText(start->timestamp)), kDayStarted,
+                               historyEndpointSky(hourOf(start->timestamp))});
   for (Entry& note : notes) content.entries.push_back(std::move(note));
   if (end != nullptr)
-    content.entries.push_back(
-        {Entry::Kind::endCard, end->id(), QString::fromStdString(clockText(end->timestamp)), kDayEnded});
+    content.entries.push_back({Entry::Kind::endCard, end->id(),
+                               QString::fromStdString(clockText(end->timestamp)), kDayEnded,
+                               historyEndpointSky(hourOf(end->timestamp))});
   if (live) content.entries.push_back({Entry::Kind::live, "endpoint:live", {}, {}});
+  if (notSaved != nullptr) {
+    content.entries.push_back({Entry::Kind::notSaved, notSaved->id(), QString::fromStdString(notSaved->text),
+                               QString::fromStdString(notSaved->accessibilityLabel)});
+  }
   return content;
 }
 
@@ -91,8 +103,10 @@ void HistoryActivityThreadTimelineView::setContent(HistoryThreadTimelineContent 
 void HistoryActivityThreadTimelineView::refreshTexts() {
   for (std::size_t i = 0; i < content_.entries.size() && i < entryWidgets_.size(); ++i) {
     const Entry& entry = content_.entries[i];
-    if (auto* card = qobject_cast<HistoryEndpointCardView*>(entryWidgets_[i]))
+    if (auto* card = qobject_cast<HistoryEndpointCardView*>(entryWidgets_[i])) {
+      card->setSky(entry.sky);
       card->setTime(entry.text, entry.spoken);
+    }
     if (auto* note = qobject_cast<HistoryThreadAnnotationView*>(entryWidgets_[i]))
       note->setNote(entry.text, entry.spoken);
   }
@@ -116,15 +130,12 @@ void HistoryActivityThreadTimelineView::rebuild() {
     switch (entry.kind) {
       case Entry::Kind::startCard:
       case Entry::Kind::endCard: {
-        auto* card = new HistoryEndpointCardView(theme_,
-                                                 entry.kind == Entry::Kind::startCard
-                                                     ? HistoryEndpointCardView::Sky::morning
-                                                     : HistoryEndpointCardView::Sky::night,
-                                                 this);
+        auto* card = new HistoryEndpointCardView(theme_, entry.sky, this);
         card->setTime(entry.text, entry.spoken);
         return add(card);
       }
-      case Entry::Kind::note: {
+      case Entry::Kind::note:
+      case Entry::Kind::notSaved: {
         auto* note = new HistoryThreadAnnotationView(theme_, this);
         note->setNote(entry.text, entry.spoken);
         return add(note);
@@ -142,7 +153,8 @@ void HistoryActivityThreadTimelineView::rebuild() {
   for (const Entry& entry : content_.entries) {
     if (connected) {
       // The rows come after the start card and the undated notes.
-      if (!rowsPlaced && (entry.kind == Entry::Kind::endCard || entry.kind == Entry::Kind::live)) {
+      if (!rowsPlaced && (entry.kind == Entry::Kind::endCard || entry.kind == Entry::Kind::live ||
+                          entry.kind == Entry::Kind::notSaved)) {
         rowSlot_ = new QVBoxLayout;
         rowSlot_->setSpacing(0);
         column_->addLayout(rowSlot_);
@@ -156,7 +168,7 @@ void HistoryActivityThreadTimelineView::rebuild() {
       } else if (entry.kind == Entry::Kind::endCard) {
         column_->addSpacing(gap);
         column_->addStretch(1);
-      } else if (entry.kind == Entry::Kind::live) {
+      } else if (entry.kind == Entry::Kind::live || entry.kind == Entry::Kind::notSaved) {
         column_->addSpacing(gap);
       }
       column_->addWidget(makeEntry(entry));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ui/history/chronology/history_activity_thread.h"
+#include "ui/history/chronology/history_endpoint_sky.h"
 
 class QVBoxLayout;
 
@@ -21,11 +22,15 @@ class LiveTheme;
 // the notes, the end card and the live indicator. Stream and meeting rows
 // join it in their own slot.
 struct HistoryThreadTimelineEntry {
-  enum class Kind { startCard, note, endCard, live };
+  // notSaved: in the live indicator's place, the note that recording
+  // cannot be saved.
+  enum class Kind { startCard, note, endCard, live, notSaved };
   Kind kind = Kind::note;
   std::string id;
   QString text;    // the clock text of a card, the lines of a note
   QString spoken;  // a note's spoken label
+  // A card's sky: the hour of its clock.
+  HistoryEndpointSky sky = HistoryEndpointSky::night;
   bool operator==(const HistoryThreadTimelineEntry&) const = default;
 };
 
@@ -38,9 +43,11 @@ struct HistoryThreadTimelineContent {
 // The entries of a thread: connected, the start card, the notes without a
 // time, the end card and the live indicator (dated notes come with the
 // rows); without connected items, every note. Cards read their instant
-// through `clockText`.
+// through `clockText`, and their sky from its hour of the day (`hourOf`:
+// 0–23 in the page's calendar).
 HistoryThreadTimelineContent historyThreadTimelineContent(
-    const HistoryActivityThread& thread, const std::function<std::string(std::int64_t)>& clockText);
+    const HistoryActivityThread& thread, const std::function<std::string(std::int64_t)>& clockText,
+    const std::function<int(std::int64_t)>& hourOf);
 
 // The day's chronology drawn as a thread: the entries stacked 12 pixels
 // apart over the thin wave that runs down the column and ends at the live

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <algorithm>
 
+#include "base/localization.h"
 #include "ui/components/views/item_icon_source.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/history/chronology/history_card_texts.h"
@@ -251,6 +252,28 @@ void paintHistoryFocusedTimeLine(QPainter& painter, LiveTheme& theme, const Hist
       }
     }
   }
+}
+
+std::optional<HistoryFocusedTimeHit> historyFocusedTimeContributionAt(const HistoryFocusedTimeLine& line,
+                                                                      QPointF point) {
+  for (const FocusedItem& item : line.items) {
+    if (item.kind != FocusedItem::Kind::apps && item.kind != FocusedItem::Kind::websites) continue;
+    const auto& group = item.kind == FocusedItem::Kind::apps ? line.apps : line.websites;
+    const double y = item.lineTop + (item.lineHeight - kFocusedIconFrame) / 2;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      const QRectF square(item.x + kFocusedIconFrame * static_cast<double>(i), y, kFocusedIconFrame,
+                          kFocusedIconFrame);
+      if (square.contains(point)) return HistoryFocusedTimeHit{group[i], square};
+    }
+  }
+  return std::nullopt;
+}
+
+QString historyContributorAccessibleName(const HistoryContribution& contribution) {
+  return QString::fromStdString(
+      Localizer{}.format({"%@ contributor", "%@ contributor",
+                          "History focused time: an app or site icon. Placeholder: its name"},
+                         {contribution.name}));
 }
 
 void paintHistoryStem(QPainter& painter, LiveTheme& theme, const QRectF& frame,

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "model/day/history_contribution.h"
 #include "ui/history/chronology/history_card_geometry.h"
-#include "ui/history/day/history_contribution.h"
 #include "ui/history/day/history_focused_time.h"
 
 class QPainter;
@@ -56,6 +56,20 @@ HistoryFocusedTimeLine layHistoryFocusedTimeLine(LiveTheme& theme, const History
                                                  double width);
 void paintHistoryFocusedTimeLine(QPainter& painter, LiveTheme& theme, const HistoryFocusedTimeLine& line,
                                  QPointF origin, ItemIconSource* icons);
+
+// The app or site whose icon lies under `point` (in the line's own
+// coordinates, its origin at 0, 0), with that icon's square; nothing
+// elsewhere.
+struct HistoryFocusedTimeHit {
+  HistoryContribution contribution;
+  QRectF square;
+};
+std::optional<HistoryFocusedTimeHit> historyFocusedTimeContributionAt(const HistoryFocusedTimeLine& line,
+                                                                      QPointF point);
+
+// What a contribution icon is named for screen readers and on hover:
+// "%@ contributor" with its name, and the name alone as its tooltip.
+QString historyContributorAccessibleName(const HistoryContribution& contribution);
 
 // One app or site: its picture in a 22-pixel square ringed in the card's
 // fill, or its initial on the header fill when it has none.

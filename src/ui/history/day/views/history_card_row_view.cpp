@@ -2,16 +2,19 @@
 
 #include <QFocusEvent>
 #include <QFontMetricsF>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "base/calendar.h"
+#include "base/clock_text.h"
 #include "ui/components/views/item_icon_source.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/history/chronology/history_card_activation.h"
@@ -81,6 +84,7 @@ void HistoryCardRowView::setRow(HistoryCardRow row, bool isLast, double wrapScal
   wrapScale_ = wrapScale;
   layout_.reset();
   setAccessibleName(cardText(historyCardAccessibilityLabel(row_.title)));
+  describe();
   updateGeometry();
   update();
 }
@@ -95,7 +99,18 @@ void HistoryCardRowView::setIcons(ItemIconSource* icons) {
 
 void HistoryCardRowView::setClockText(std::function<QString(std::int64_t)> clockText) {
   clockText_ = std::move(clockText);
+  describe();
   update();
+}
+
+void HistoryCardRowView::describe() {
+  // Made once per row, so a screen reader's queries only read it.
+  setAccessibleDescription(cardText(historyCardSpokenDetails(row_, clockTextAt(row_.start).toStdString(),
+                                                             clockTextAt(row_.end).toStdString())));
+}
+
+QString HistoryCardRowView::clockTextAt(std::int64_t ms) const {
+  return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
 }
 
 QRectF HistoryCardRowView::cardRect() const {
@@ -198,7 +213,7 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
   const Layout& layout = layoutFor(width());
   const QRectF card = cardRect();
   const auto clock = [this](std::int64_t ms) {
-    return clockText_ ? clockText_(ms) : cardText(twelveHourClockText(ms, Calendar::current()));
+    return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
   };
 
   std::optional<HistoryStretchTailView::WrapSide> tailSide;
@@ -310,6 +325,31 @@ void HistoryCardRowView::focusOutEvent(QFocusEvent* event) {
   QWidget::focusOutEvent(event);
   if (activation_ != nullptr) activation_->focusChanged(std::nullopt);
   update();
+}
+
+std::optional<HistoryContribution> HistoryCardRowView::contributionAt(QPoint point) const {
+  if (row_.role == HistoryCardRole::tail) return std::nullopt;
+  const Layout& layout = layoutFor(width());
+  const RectF& story = layout.columns[1];
+  const QPointF origin = cardRect().topLeft() + QPointF(story.x, story.y + layout.focusedY);
+  const auto hit = historyFocusedTimeContributionAt(layout.focused, QPointF(point) - origin);
+  if (!hit) return std::nullopt;
+  return hit->contribution;
+}
+
+bool HistoryCardRowView::event(QEvent* event) {
+  // The focused-time icons name their app or site on hover.
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (const auto contribution = contributionAt(help->pos())) {
+      QToolTip::showText(help->globalPos(), cardText(contribution->name).toHtmlEscaped(), this);
+    } else {
+      QToolTip::hideText();
+      event->ignore();
+    }
+    return true;
+  }
+  return QWidget::event(event);
 }
 
 void HistoryCardRowView::changeEvent(QEvent* event) {

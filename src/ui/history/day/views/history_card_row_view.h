@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "model/day/history_contribution.h"
 #include "ui/history/chronology/history_activity_thread_rows.h"
 
 namespace orlune {
@@ -27,6 +28,8 @@ class HistoryCardRowView : public QWidget {
   Q_OBJECT
 
  public:
+  // The app or site whose focused-time icon lies under `point`, if any.
+  std::optional<HistoryContribution> contributionAt(QPoint point) const;
   HistoryCardRowView(LiveTheme& theme, QWidget* parent = nullptr);
   ~HistoryCardRowView() override;
 
@@ -59,8 +62,12 @@ class HistoryCardRowView : public QWidget {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
+  // The card's time, summary, shares and focused time, for screen readers.
+  void describe();
+  QString clockTextAt(std::int64_t ms) const;
   struct Layout;
   const Layout& layoutFor(double width) const;
   double cardHeight(double width) const;

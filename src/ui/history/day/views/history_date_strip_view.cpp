@@ -1,7 +1,10 @@
 #include "ui/history/day/views/history_date_strip_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/components/views/qt_paths.h"
@@ -45,6 +48,33 @@ bool dateStripHandlesKey(QAbstractButton& button, QKeyEvent& event) {
   return false;
 }
 
+// A day of the strip as a radio button of its week.
+class DateCellAccessible final : public QAccessibleWidget {
+ public:
+  explicit DateCellAccessible(HistoryDateCellButton* cell)
+      : QAccessibleWidget(cell, QAccessible::RadioButton) {}
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    s.checkable = true;
+    s.checked = static_cast<HistoryDateCellButton*>(widget())->isSelectedDay();
+    return s;
+  }
+  QStringList actionNames() const override {
+    return widget()->isEnabled() ? QStringList{pressAction()} : QStringList{};
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction() && widget()->isEnabled())
+      static_cast<HistoryDateCellButton*>(widget())->click();
+  }
+};
+
+QAccessibleInterface* dateCellAccessibleFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String("orlune::HistoryDateCellButton") && object != nullptr &&
+      object->isWidgetType())
+    return new DateCellAccessible(static_cast<HistoryDateCellButton*>(object));
+  return nullptr;
+}
+
 void paintDateStripFocus(QPainter& painter, const QRectF& rect, LiveTheme& theme) {
   QPen pen(theme.tint(), 2);
   painter.setPen(pen);
@@ -56,6 +86,11 @@ void paintDateStripFocus(QPainter& painter, const QRectF& rect, LiveTheme& theme
 
 HistoryDateCellButton::HistoryDateCellButton(LiveTheme& theme, QWidget* parent)
     : QAbstractButton(parent), theme_(theme) {
+  static const bool installed = [] {
+    QAccessible::installFactory(dateCellAccessibleFactory);
+    return true;
+  }();
+  (void)installed;
   setCheckable(true);
   setFocusPolicy(Qt::StrongFocus);
   makePlainPointing(this);
@@ -123,7 +158,18 @@ void HistoryDateCellButton::paintEvent(QPaintEvent*) {
 }
 
 void HistoryDateCellButton::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+    event->accept();
+    Q_EMIT stepFocus(event->key() == Qt::Key_Left ? -1 : 1);
+    return;
+  }
   if (!dateStripHandlesKey(*this, *event)) QAbstractButton::keyPressEvent(event);
+}
+
+void HistoryDateCellButton::focusInEvent(QFocusEvent* event) {
+  keyboardFocus_ = historyFocusFromKeyboard(*event);
+  QAbstractButton::focusInEvent(event);
 }
 
 void HistoryDateCellButton::keyReleaseEvent(QKeyEvent* event) {
@@ -163,20 +209,24 @@ void HistoryWeekStepButton::paintEvent(QPaintEvent*) {
                                           static_cast<qsizetype>(historyWeekStepArrow(direction_).size()));
   const QFontMetricsF metrics(font.font);
   const double arrowWidth = metrics.horizontalAdvance(arrow);
-  const double labelWidth = metrics.horizontalAdvance(label);
+  // A narrow strip gives the step less room: the label is shortened to what
+  // fits after the arrow (its spoken label stays whole).
+  const QString shown = metrics.elidedText(
+      label, Qt::ElideRight, std::max(0.0, width() - arrowWidth - strip::kStepLabelSpacing - 1));
+  const double labelWidth = metrics.horizontalAdvance(shown);
   const QRectF raised = line.translated(0, -strip::kArrowRaise);
   if (direction_ == HistoryWeekStepDirection::backward) {
     painter.drawText(QRectF(0, raised.top(), arrowWidth, line.height()), Qt::AlignLeft | Qt::AlignVCenter,
                      arrow);
     painter.drawText(QRectF(arrowWidth + strip::kStepLabelSpacing, line.top(), labelWidth + 1, line.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, label);
+                     Qt::AlignLeft | Qt::AlignVCenter, shown);
   } else {
     const double arrowLeft = width() - arrowWidth;
     painter.drawText(QRectF(arrowLeft, raised.top(), arrowWidth, line.height()),
                      Qt::AlignLeft | Qt::AlignVCenter, arrow);
     painter.drawText(QRectF(arrowLeft - strip::kStepLabelSpacing - labelWidth - 1, line.top(), labelWidth + 1,
                             line.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, label);
+                     Qt::AlignRight | Qt::AlignVCenter, shown);
   }
   if (hasFocus() && keyboardFocus_) {
     painter.setPen(QPen(theme_.tint(), 1));
@@ -217,6 +267,7 @@ HistoryDateStripView::HistoryDateStripView(LiveTheme& theme, QWidget* parent)
     cell->hide();
     connect(cell, &QAbstractButton::clicked, this,
             [this, cell] { Q_EMIT daySelected(dateStripText(cell->tab().day)); });
+    connect(cell, &HistoryDateCellButton::stepFocus, this, [this, cell](int step) { moveFocus(cell, step); });
     cells_.push_back(cell);
   }
   setTabOrder(previous_, cells_.front());
@@ -247,7 +298,39 @@ void HistoryDateStripView::setStrip(const std::vector<HistoryDateTab>& tabs, con
   previous_->setVisible(previous.has_value());
   if (next) next_->setStep(*next);
   next_->setVisible(next.has_value());
+  updateTabStop();
   place();
+}
+
+void HistoryDateStripView::updateTabStop() {
+  HistoryDateCellButton* stop = nullptr;
+  const auto usable = [this](const HistoryDateCellButton* cell) {
+    return cell->isVisibleTo(this) && cell->isEnabled();
+  };
+  for (auto* cell : cells_) {
+    if (cell->hasFocus()) stop = cell;
+  }
+  for (auto* cell : cells_) {
+    if (stop == nullptr && usable(cell) && cell->isSelectedDay()) stop = cell;
+  }
+  for (auto* cell : cells_) {
+    if (stop == nullptr && usable(cell)) stop = cell;
+  }
+  for (auto* cell : cells_) cell->setFocusPolicy(cell == stop ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+void HistoryDateStripView::moveFocus(HistoryDateCellButton* from, int step) {
+  const auto at = std::find(cells_.begin(), cells_.end(), from);
+  if (at == cells_.end()) return;
+  for (auto i = (at - cells_.begin()) + step; i >= 0 && i < static_cast<std::ptrdiff_t>(cells_.size());
+       i += step) {
+    HistoryDateCellButton* cell = cells_[static_cast<std::size_t>(i)];
+    if (!cell->isVisibleTo(this) || !cell->isEnabled()) continue;
+    cell->setFocusPolicy(Qt::StrongFocus);
+    cell->setFocus(Qt::TabFocusReason);
+    updateTabStop();
+    return;
+  }
 }
 
 QSize HistoryDateStripView::sizeHint() const {
@@ -258,7 +341,7 @@ QSize HistoryDateStripView::sizeHint() const {
                    std::max(dateCellHeight(), weekStepHeight()));
 }
 
-// At narrow widths the week steps stand over the ends of the day row.
+// At narrow widths the week steps shorten beside the day row.
 QSize HistoryDateStripView::minimumSizeHint() const {
   const int cells =
       static_cast<int>(kDateStripDays * strip::kCellWidth + (kDateStripDays - 1) * strip::kCellSpacing);
@@ -286,9 +369,11 @@ void HistoryDateStripView::place() {
     x += strip::kCellWidth + strip::kCellSpacing;
   }
   const double stepTop = top + (contentHeight - weekStepHeight()) / 2;
+  const int stepWidth = static_cast<int>(std::floor(historyWeekStepWidth(width(), shown)));
+  previous_->resize(stepWidth, weekStepHeight());
+  next_->resize(stepWidth, weekStepHeight());
   previous_->move(static_cast<int>(left), static_cast<int>(std::lround(stepTop)));
-  next_->move(static_cast<int>(std::lround(right - strip::kStepWidth)),
-              static_cast<int>(std::lround(stepTop)));
+  next_->move(static_cast<int>(std::lround(right - stepWidth)), static_cast<int>(std::lround(stepTop)));
 }
 
 }  // namespace orlune

@@ -18,7 +18,9 @@ class LiveTheme;
 // One day of the strip: the month line, the weekday and the day number on
 // the selection fill when it is the day on screen. A day before recording or
 // in the future is muted and disabled, so neither the pointer nor the
-// keyboard can choose it. Space is swallowed, Return chooses on key down.
+// keyboard can choose it. Space is swallowed, Return chooses on key down;
+// Left and Right ask the strip to move the focus along the days. Screen
+// readers hear a radio button, selected when it is the day on screen.
 class HistoryDateCellButton : public QAbstractButton {
   Q_OBJECT
 
@@ -31,14 +33,15 @@ class HistoryDateCellButton : public QAbstractButton {
 
   QSize sizeHint() const override;
 
+ Q_SIGNALS:
+  // Left (-1) or Right (+1) pressed on the cell.
+  void stepFocus(int step);
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override {
-    keyboardFocus_ = historyFocusFromKeyboard(*event);
-    QAbstractButton::focusInEvent(event);
-  }
+  void focusInEvent(QFocusEvent* event) override;
   void nextCheckState() override {}
 
  private:
@@ -85,7 +88,9 @@ class HistoryWeekStepButton : public QAbstractButton {
 // The strip across the top of the day page: the seven days of the week on
 // screen, centred, with the week steps at its two ends. A missing step keeps
 // its room empty, so the days never move. Choosing a day or a step emits
-// daySelected with its day key.
+// daySelected with its day key. The days are one Tab stop, as a group of
+// radio buttons: Tab reaches the day on screen (or the one last focused),
+// the arrows move among the days that can be chosen, Return chooses.
 class HistoryDateStripView : public QWidget {
   Q_OBJECT
 
@@ -112,6 +117,10 @@ class HistoryDateStripView : public QWidget {
 
  private:
   void place();
+  // Only one day takes Tab: the focused one, else the day on screen, else
+  // the first that can be chosen.
+  void updateTabStop();
+  void moveFocus(HistoryDateCellButton* from, int step);
 
   LiveTheme& theme_;
   std::vector<HistoryDateCellButton*> cells_;

@@ -13,6 +13,8 @@
 
 #include "base/localization.h"
 #include "ui/components/views/qt_paths.h"
+#include "ui/components/views/theme_button.h"
+#include "ui/components/views/window_accessibility.h"
 #include "ui/history/chronology/history_detail_overlay_geometry.h"
 #include "ui/history/day/views/history_gutter_text.h"
 #include "ui/theme/theme_tokens.h"
@@ -77,10 +79,13 @@ HistoryDayDetailOverlayView::HistoryDayDetailOverlayView(LiveTheme& theme, ItemI
       card_(new DetailCardSurface(theme, this)),
       title_(new QLabel(card_)),
       summary_(new QLabel(card_)),
-      close_(new QPushButton(historyLocalizedText(history_detail_texts::kClose), card_)),
+      close_(new ThemeButton(theme, historyLocalizedText(history_detail_texts::kClose),
+                             ThemeButton::Style::bordered, card_)),
       scroll_(new QScrollArea(card_)),
       content_(new HistoryDetailContentView(theme, icons, std::move(clockText))),
       animation_(new QVariantAnimation(this)) {
+  // A dialog over the page, named by its title once it opens.
+  setAccessibleWindowRole(this, true);
   setAccessibleName(QStringLiteral("Detail"));
   title_->setTextFormat(Qt::PlainText);
   title_->setWordWrap(true);
@@ -105,6 +110,8 @@ HistoryDayDetailOverlayView::HistoryDayDetailOverlayView(LiveTheme& theme, ItemI
   scroll_->setWidget(content_);
   scroll_->setWidgetResizable(true);
   scroll_->setFrameShape(QFrame::NoFrame);
+  // The rows take the keyboard, not the area round them.
+  scroll_->setFocusPolicy(Qt::NoFocus);
   scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scroll_->viewport()->setAutoFillBackground(false);
   content_->setAutoFillBackground(false);
@@ -176,6 +183,7 @@ void HistoryDayDetailOverlayView::open(const HistoryDayDetailAnchor& anchor,
   title_->setText(QString::fromStdString(content_->content().title));
   summary_->setText(QString::fromStdString(content_->content().summary));
   card_->setAccessibleName(title_->text());
+  setAccessibleName(title_->text());
   source_ = sourceFrame;
   closing_ = false;
   scrimOpacity_ = 1;
@@ -259,7 +267,7 @@ void HistoryDayDetailOverlayView::paintEvent(QPaintEvent*) {
   RectF from = to;
   if (morphing_ && source_) from = {source_->x(), source_->y(), source_->width(), source_->height()};
   const HistoryDetailMorph morph = historyDetailMorph(from, to, morphing_ ? progress_ : 1);
-  if (fading_) painter.setOpacity(std::clamp(progress_, 0.0, 1.0));
+  painter.setOpacity(historyDetailPictureOpacity(progress_, closing_, fading_));
   painter.drawPixmap(QRectF(morph.frame.x, morph.frame.y, morph.frame.width, morph.frame.height), picture_,
                      QRectF(picture_.rect()));
 }

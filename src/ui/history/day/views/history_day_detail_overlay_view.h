@@ -43,6 +43,7 @@ class HistoryDayDetailOverlayView final : public QWidget {
   void beginClose(const HistoryDetailCloseTransition& transition, std::optional<QRectF> sourceFrame);
   // What lies under the scrim while the overlay shows.
   void setBackdrop(const QPixmap& backdrop);
+  const QPixmap& backdrop() const { return backdrop_; }
 
   const HistoryDayDetailIdentity& identity() const { return identity_; }
   QWidget* card() const { return card_; }

@@ -24,31 +24,45 @@ constexpr LocalizedString kEndpointSpoken{
     "History endpoint card for VoiceOver. Placeholders: Day started or Day "
     "ended, the clock time"};
 
-// The sky art: a morning sky with a low sun, or a night sky with a moon
-// and a few stars, drawn to the card's size.
-void paintSky(QPainter& painter, const QRectF& r, HistoryEndpointCardView::Sky sky) {
-  if (sky == HistoryEndpointCardView::Sky::morning) {
+// The sky art, drawn to the card's size: a morning sky with a low sun, a
+// daylight sky with clouds, or a night sky with a moon and a few stars. On
+// a dark page the morning and daylight skies are dimmed, their sun a soft
+// glow, so the card never glares; the night sky is the same in both.
+void paintSky(QPainter& painter, const QRectF& r, HistoryEndpointSky sky, bool dark) {
+  painter.setPen(Qt::NoPen);
+  struct Cloud {
+    double x, y, width;
+  };
+  if (sky == HistoryEndpointSky::morning) {
     QLinearGradient air(r.topLeft(), r.bottomLeft());
-    air.setColorAt(0, QColor(120, 172, 226));
-    air.setColorAt(0.62, QColor(190, 206, 228));
-    air.setColorAt(1, QColor(248, 198, 160));
+    air.setColorAt(0, dark ? QColor(40, 62, 104) : QColor(120, 172, 226));
+    air.setColorAt(0.62, dark ? QColor(74, 80, 112) : QColor(190, 206, 228));
+    air.setColorAt(1, dark ? QColor(124, 94, 88) : QColor(248, 198, 160));
     painter.fillRect(r, air);
     const QPointF sun(r.right() - r.width() * 0.18, r.bottom() - r.height() * 0.18);
     QRadialGradient glow(sun, r.height() * 0.9);
-    glow.setColorAt(0, QColor(255, 236, 190, 210));
-    glow.setColorAt(0.35, QColor(255, 214, 170, 90));
+    glow.setColorAt(0, dark ? QColor(236, 186, 140, 90) : QColor(255, 236, 190, 210));
+    glow.setColorAt(0.35, dark ? QColor(220, 160, 120, 34) : QColor(255, 214, 170, 90));
     glow.setColorAt(1, QColor(255, 214, 170, 0));
     painter.fillRect(r, glow);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 244, 214));
+    painter.setBrush(dark ? QColor(214, 170, 128, 150) : QColor(255, 244, 214));
     painter.drawEllipse(sun, r.height() * 0.16, r.height() * 0.16);
-    painter.setBrush(QColor(255, 255, 255, 70));
-    struct Cloud {
-      double x, y, width;
-    };
+    painter.setBrush(dark ? QColor(255, 255, 255, 22) : QColor(255, 255, 255, 70));
     for (const Cloud cloud : {Cloud{0.34, 0.30, 0.20}, Cloud{0.50, 0.22, 0.14}, Cloud{0.62, 0.42, 0.18}}) {
       painter.drawEllipse(QRectF(r.left() + r.width() * cloud.x, r.top() + r.height() * cloud.y,
                                  r.width() * cloud.width, r.height() * 0.11));
+    }
+    return;
+  }
+  if (sky == HistoryEndpointSky::midday) {
+    QLinearGradient air(r.topLeft(), r.bottomLeft());
+    air.setColorAt(0, dark ? QColor(22, 52, 102) : QColor(38, 112, 214));
+    air.setColorAt(1, dark ? QColor(48, 86, 132) : QColor(128, 190, 246));
+    painter.fillRect(r, air);
+    painter.setBrush(dark ? QColor(255, 255, 255, 24) : QColor(255, 255, 255, 72));
+    for (const Cloud cloud : {Cloud{0.30, 0.24, 0.22}, Cloud{0.44, 0.16, 0.16}, Cloud{0.70, 0.52, 0.20}}) {
+      painter.drawEllipse(QRectF(r.left() + r.width() * cloud.x, r.top() + r.height() * cloud.y,
+                                 r.width() * cloud.width, r.height() * 0.12));
     }
     return;
   }
@@ -57,7 +71,6 @@ void paintSky(QPainter& painter, const QRectF& r, HistoryEndpointCardView::Sky s
   air.setColorAt(0.7, QColor(34, 48, 96));
   air.setColorAt(1, QColor(70, 72, 130));
   painter.fillRect(r, air);
-  painter.setPen(Qt::NoPen);
   // Stars at fixed places of a small generator, the same on every paint.
   std::uint32_t state = 0x2545F491u;
   auto next = [&state] {
@@ -97,6 +110,13 @@ HistoryEndpointCardView::HistoryEndpointCardView(LiveTheme& theme, Sky sky, QWid
   connect(&theme_, &LiveTheme::changed, this, [this] { update(); });
 }
 
+void HistoryEndpointCardView::setSky(Sky sky) {
+  if (sky == sky_) return;
+  sky_ = sky;
+  skyCache_ = QPixmap();
+  update();
+}
+
 void HistoryEndpointCardView::setTime(const QString& clockText, const QString& spokenLabel) {
   const QString name = QString::fromStdString(
       Localizer{}.format(kEndpointSpoken, {spokenLabel.toStdString(), clockText.toStdString()}));
@@ -112,7 +132,9 @@ QSize HistoryEndpointCardView::sizeHint() const {
 
 const QPixmap& HistoryEndpointCardView::skyPicture(const QSize& size, double devicePixelRatio) {
   const QSize pixels = size * devicePixelRatio;
-  if (skyCache_.size() == pixels && qFuzzyCompare(skyCache_.devicePixelRatio(), devicePixelRatio))
+  const bool dark = theme_.appearance().dark;
+  if (skyCache_.size() == pixels && qFuzzyCompare(skyCache_.devicePixelRatio(), devicePixelRatio) &&
+      skyCacheDark_ == dark)
     return skyCache_;
   QPixmap picture(pixels);
   picture.setDevicePixelRatio(devicePixelRatio);
@@ -120,7 +142,7 @@ const QPixmap& HistoryEndpointCardView::skyPicture(const QSize& size, double dev
   QPainter painter(&picture);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF r(QPointF(0, 0), QSizeF(size));
-  paintSky(painter, r, sky_);
+  paintSky(painter, r, sky_, dark);
   // The shade that keeps the clock readable: darker on the leading edge.
   QLinearGradient shade(r.topLeft(), r.topRight());
   shade.setColorAt(0, QColor(0, 0, 0, 64));
@@ -128,6 +150,7 @@ const QPixmap& HistoryEndpointCardView::skyPicture(const QSize& size, double dev
   painter.fillRect(r, shade);
   painter.end();
   skyCache_ = std::move(picture);
+  skyCacheDark_ = dark;
   return skyCache_;
 }
 

@@ -3,6 +3,7 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 
 #include "base/localization.h"
@@ -17,9 +18,10 @@ namespace {
 
 namespace layout = history_thread_layout;
 
-// Ten frames a second: the halo changes by under a pixel a frame, so
-// the pulse still looks smooth, and it stays cheap.
-constexpr int kFrameMs = 100;
+// Two frames a second: the halo breathes in soft steps over its 1.8 s
+// each way, and the main loop wakes for it no more often than that (a
+// coarse timer, woken with the app's other timers where it can).
+constexpr int kFrameMs = 500;
 
 constexpr LocalizedString kRecordingIsLive{"Recording is live", "Recording is live",
                                            "History live-recording endpoint, visible and spoken"};
@@ -36,8 +38,18 @@ HistoryLiveRecordingIndicatorView::HistoryLiveRecordingIndicatorView(LiveTheme& 
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setAccessibleName(historyLiveRecordingText());
   frame_->setInterval(kFrameMs);
-  connect(frame_, &QTimer::timeout, this,
-          [this] { update(haloBounds().toAlignedRect().adjusted(-1, -1, 1, 1)); });
+  frame_->setTimerType(Qt::CoarseTimer);
+  connect(frame_, &QTimer::timeout, this, [this] {
+    // Nothing to see (the window covered or minimised, the dot scrolled
+    // away): the pulse sleeps until the dot is painted again.
+    if (!onScreen()) {
+      frame_->stop();
+      clock_.invalidate();
+      return;
+    }
+    // Only the halo's square changes.
+    update(haloBounds().toAlignedRect().adjusted(-1, -1, 1, 1));
+  });
   connect(&theme_, &LiveTheme::changed, this, [this] {
     if (theme_.reduceMotion() != reduceMotion_) {
       reduceMotion_ = theme_.reduceMotion();
@@ -79,6 +91,12 @@ void HistoryLiveRecordingIndicatorView::restartPulse() {
   frame_->start();
 }
 
+bool HistoryLiveRecordingIndicatorView::onScreen() const {
+  if (!isVisible() || visibleRegion().isEmpty()) return false;
+  const QWindow* shown = window()->windowHandle();
+  return shown == nullptr || shown->isExposed();
+}
+
 void HistoryLiveRecordingIndicatorView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   restartPulse();
@@ -98,6 +116,11 @@ QSize HistoryLiveRecordingIndicatorView::minimumSizeHint() const {
 }
 
 void HistoryLiveRecordingIndicatorView::paintEvent(QPaintEvent*) {
+  // Painted again after the pulse slept: it wakes.
+  if (!reduceMotion_ && !frame_->isActive() && isVisible()) {
+    clock_.start();
+    frame_->start();
+  }
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QPointF c = dotCenter();

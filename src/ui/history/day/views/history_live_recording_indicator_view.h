@@ -12,8 +12,10 @@ class LiveTheme;
 
 // The end of a chronology that is still being recorded: a softly pulsing
 // mint dot on the thread's axis and the words "Recording is live". The halo
-// swells and fades every 1.8 s each way; with reduce motion it stands
-// still. Read once, as "Recording is live".
+// swells and fades every 1.8 s each way, two frames a second, repainting
+// only its square; with reduce motion it stands still, and while nothing of
+// it is on screen (hidden, covered, scrolled away) it wakes nothing until
+// it is painted again. Read once, as "Recording is live".
 class HistoryLiveRecordingIndicatorView : public QWidget {
   Q_OBJECT
 
@@ -37,6 +39,8 @@ class HistoryLiveRecordingIndicatorView : public QWidget {
  private:
   void restartPulse();
   QRectF haloBounds() const;
+  // Whether any of the dot can be seen now.
+  bool onScreen() const;
 
   LiveTheme& theme_;
   QTimer* frame_;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "base/calendar.h"
+#include "base/clock_text.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/history/chronology/history_card_geometry.h"
 #include "ui/history/chronology/history_card_texts.h"
@@ -97,7 +98,7 @@ void HistoryMeetingCardView::setClockText(std::function<QString(std::int64_t)> c
 }
 
 QString HistoryMeetingCardView::clock(std::int64_t ms) const {
-  return clockText_ ? clockText_(ms) : QString::fromStdString(twelveHourClockText(ms, Calendar::current()));
+  return clockText_ ? clockText_(ms) : QString::fromStdString(clockTimeText(ms, Calendar::current()));
 }
 
 void HistoryMeetingCardView::refreshSpokenLabel() {

@@ -166,8 +166,9 @@ TEST(DayPageDesktopTest, SwitchesDaysByClickKeyboardAndWeekStepsWhileTheFutureSt
   ASSERT_TRUE(click("cell4"));
   ASSERT_TRUE(click("cell0"));
   EXPECT_EQ(log.awaitLine("day ", 4), std::optional<std::string>("day 2024-03-18"));
-  // Monday 18 holds the focus after its click: Tab to Tuesday 19, Return.
-  ASSERT_TRUE(desktop.run({"xdotool", "key", "--clearmodifiers", "Tab"}));
+  // Monday 18 holds the focus after its click. The days are one Tab stop,
+  // as radio buttons: Right moves to Tuesday 19, Return chooses it.
+  ASSERT_TRUE(desktop.run({"xdotool", "key", "--clearmodifiers", "Right"}));
   ASSERT_TRUE(desktop.run({"xdotool", "key", "--clearmodifiers", "Return"}));
   EXPECT_EQ(log.awaitLine("day ", 5), std::optional<std::string>("day 2024-03-19"));
   // A week back.

@@ -86,6 +86,8 @@ TEST(DayPageInteractionTest, TheGutterFollowsTheHoveredStretchAndItsInsightCard)
 TEST(DayPageInteractionTest, TheSummaryCardOpensTheDayDetailAndClosingReturnsFocus) {
   InteractionRig rig;
   rig.page->activateWindow();
+  const QRect source(rig.gutter().summaryCard()->mapTo(rig.page.get(), QPoint(0, 0)),
+                     rig.gutter().summaryCard()->size());
   QTest::mouseClick(rig.gutter().summaryCard(), Qt::LeftButton);
   ASSERT_NE(rig.page->detailOverlay(), nullptr);
   EXPECT_TRUE(rig.page->detailOverlay()->isMorphing()) << "grows from the summary card";
@@ -99,6 +101,29 @@ TEST(DayPageInteractionTest, TheSummaryCardOpensTheDayDetailAndClosingReturnsFoc
 
   overlay.closeButton()->click();
   EXPECT_TRUE(rig.page->interaction().state().closingDetail);
+  // Near the end of the close the card it came from shows as it was: no
+  // shrunken copy of the detail is left painted over it.
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    return rig.page->detailOverlay() == nullptr || rig.page->detailOverlay()->morphProgress() <= 0.12;
+  }));
+  if (HistoryDayDetailOverlayView* closing = rig.page->detailOverlay(); closing != nullptr) {
+    const QImage during = closing->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage before = closing->backdrop().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = during.devicePixelRatio();
+    double difference = 0;
+    int pixels = 0;
+    for (int y = source.top(); y <= source.bottom(); y += 2) {
+      for (int x = source.left(); x <= source.right(); x += 2) {
+        const QColor a = before.pixelColor(static_cast<int>(x * before.devicePixelRatio()),
+                                           static_cast<int>(y * before.devicePixelRatio()));
+        const QColor b = during.pixelColor(static_cast<int>(x * ratio), static_cast<int>(y * ratio));
+        difference +=
+            std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+        ++pixels;
+      }
+    }
+    EXPECT_LT(difference / (3.0 * pixels), 14.0) << "a ghost of the detail lies over the summary card";
+  }
   ASSERT_TRUE(rig.waitForOverlay(false));
   EXPECT_FALSE(rig.page->interaction().state().isDetailOpenOrClosing());
   EXPECT_EQ(rig.page->focusedElement(), HistoryDayFocus::day());

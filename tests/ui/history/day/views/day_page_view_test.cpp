@@ -155,6 +155,18 @@ TEST(DayPageViewTest, GrabsInBothAppearancesAtBothWidths) {
         });
         rig.show(QSize(width, 938));
         ASSERT_TRUE(rig.page->model());
+        // At the narrowest window the week steps stay beside the days.
+        auto* strip = rig.page->findChild<HistoryDateStripView*>();
+        ASSERT_NE(strip, nullptr);
+        for (const QWidget* step :
+             {static_cast<QWidget*>(strip->previousButton()), static_cast<QWidget*>(strip->nextButton())}) {
+          if (!step->isVisible()) continue;
+          for (const HistoryDateCellButton* cell : strip->cells()) {
+            if (cell->isVisible()) {
+              EXPECT_FALSE(step->geometry().intersects(cell->geometry())) << width;
+            }
+          }
+        }
         const QImage image = rig.page->grab().toImage();
         EXPECT_EQ(image.width(), width);
         keepDayPageGrab(image, QStringLiteral("day-page-%1-%2-%3")

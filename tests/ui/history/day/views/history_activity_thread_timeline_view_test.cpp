@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QScrollArea>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include "base/clock_text.h"
+#include "testing/contrast_check.h"
 #include "ui/history/chronology/history_activity_thread_builder.h"
 #include "ui/history/chronology/history_thread_layout.h"
 #include "ui/history/day/views/day_page_test_support.h"
@@ -13,7 +17,6 @@
 #include "ui/history/day/views/history_live_recording_indicator_view.h"
 #include "ui/history/day/views/history_stretch_tail_view.h"
 #include "ui/history/day/views/history_thread_annotation_view.h"
-#include "ui/panel/today_panel_texts.h"
 
 namespace orlune {
 namespace {
@@ -38,7 +41,8 @@ Block sessionBlock(std::int64_t id, std::int64_t fromMinute, std::int64_t toMinu
   return b;
 }
 
-std::string utcClock(std::int64_t ms) { return twelveHourClockText(ms, Calendar::utc()); }
+std::string utcClock(std::int64_t ms) { return clockTimeText(ms, Calendar::utc(), "en_US"); }
+int utcHour(std::int64_t ms) { return Calendar::utc().components(ms).hour; }
 
 // A connected day: a stretch between notes, unknown coverage, today or not.
 struct ThreadRig {
@@ -58,10 +62,12 @@ struct ThreadRig {
   }
 
   HistoryActivityThread build(bool today, bool recording,
-                              DayCoverage::Availability coverage = DayCoverage::Availability::unknown) {
+                              DayCoverage::Availability coverage = DayCoverage::Availability::unknown,
+                              std::optional<RecordingSaveStatus> notSaved = std::nullopt) {
     std::vector<const Block*> pointers;
     for (const Block& b : blocks) pointers.push_back(&b);
-    return *buildHistoryActivityThread({pointers, stretches, meetings, events, coverage, today, recording})
+    return *buildHistoryActivityThread(
+                {pointers, stretches, meetings, events, coverage, today, recording, notSaved})
                 .thread;
   }
 };
@@ -74,21 +80,21 @@ std::vector<Entry::Kind> kinds(const HistoryThreadTimelineContent& content) {
 
 TEST(HistoryActivityThreadTimelineViewTest, ContentShowsCardsUndatedNotesAndTheLiveMarker) {
   ThreadRig rig;
-  const auto past = historyThreadTimelineContent(rig.build(false, false), utcClock);
+  const auto past = historyThreadTimelineContent(rig.build(false, false), utcClock, utcHour);
   EXPECT_EQ(kinds(past), (std::vector{Entry::Kind::startCard, Entry::Kind::note, Entry::Kind::endCard}));
   EXPECT_EQ(past.entries[0].text, "9:00 AM");
   EXPECT_EQ(past.entries[1].text, "Recording coverage unavailable");  // dated notes come with the rows
   EXPECT_EQ(past.entries[2].text, "11:55 AM");
 
-  const auto live = historyThreadTimelineContent(rig.build(true, true), utcClock);
+  const auto live = historyThreadTimelineContent(rig.build(true, true), utcClock, utcHour);
   EXPECT_EQ(kinds(live), (std::vector{Entry::Kind::startCard, Entry::Kind::note, Entry::Kind::live}));
-  EXPECT_EQ(kinds(historyThreadTimelineContent(rig.build(true, false), utcClock)),
+  EXPECT_EQ(kinds(historyThreadTimelineContent(rig.build(true, false), utcClock, utcHour)),
             (std::vector{Entry::Kind::startCard, Entry::Kind::note}));
 
   // Without connected items every note shows, dated or not.
   rig.stretches = {};
-  const auto plain =
-      historyThreadTimelineContent(rig.build(false, false, DayCoverage::Availability::known), utcClock);
+  const auto plain = historyThreadTimelineContent(rig.build(false, false, DayCoverage::Availability::known),
+                                                  utcClock, utcHour);
   EXPECT_EQ(plain.mode, HistoryActivityThread::Mode::noConnected);
   ASSERT_EQ(kinds(plain), (std::vector{Entry::Kind::startCard, Entry::Kind::note, Entry::Kind::endCard}));
   EXPECT_EQ(plain.entries[1].text.toStdString(),
@@ -102,21 +108,21 @@ TEST(HistoryActivityThreadTimelineViewTest,
   LiveTheme theme(qtTheme);
   ThreadRig rig;
   HistoryActivityThreadTimelineView view(theme);
-  view.setContent(historyThreadTimelineContent(rig.build(true, true), utcClock));
+  view.setContent(historyThreadTimelineContent(rig.build(true, true), utcClock, utcHour));
   const int rebuilds = view.rebuilds();
   const auto widgets = view.entryWidgets();
   rig.blocks.back().end += 5 * kMinute;  // the open block grew
-  view.setContent(historyThreadTimelineContent(rig.build(true, true), utcClock));
+  view.setContent(historyThreadTimelineContent(rig.build(true, true), utcClock, utcHour));
   EXPECT_EQ(view.rebuilds(), rebuilds);
   EXPECT_EQ(view.entryWidgets(), widgets);
   // Another clock text updates the card in place.
-  view.setContent(
-      historyThreadTimelineContent(rig.build(true, true), [](std::int64_t) { return "1:00 PM"; }));
+  view.setContent(historyThreadTimelineContent(
+      rig.build(true, true), [](std::int64_t) { return "1:00 PM"; }, utcHour));
   EXPECT_EQ(view.rebuilds(), rebuilds);
   EXPECT_EQ(qobject_cast<HistoryEndpointCardView*>(view.entryWidgets()[0])->clockText(), "1:00 PM");
   EXPECT_EQ(view.entryWidgets()[0]->accessibleName(), "Day started at 1:00 PM");
   // Capture stopping takes the live marker away.
-  view.setContent(historyThreadTimelineContent(rig.build(true, false), utcClock));
+  view.setContent(historyThreadTimelineContent(rig.build(true, false), utcClock, utcHour));
   EXPECT_EQ(view.rebuilds(), rebuilds + 1);
   EXPECT_EQ(view.liveIndicator(), nullptr);
 }
@@ -151,6 +157,32 @@ TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotPulsesUnlessReduceMotionAn
   EXPECT_NEAR(history_thread_layout::haloLook(1).opacity, 0.05, 1e-12);
 }
 
+// Scrolled out of sight the dot stops waking the main loop at its next
+// frame, and wakes again when it is painted.
+TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotSleepsWhileOutOfSightAndWakesWhenPainted) {
+  dayPageTestApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  QScrollArea area;
+  auto* column = new QWidget;
+  auto* layout = new QVBoxLayout(column);
+  auto* spacer = new QWidget;
+  spacer->setFixedHeight(2000);
+  layout->addWidget(spacer);
+  auto* indicator = new HistoryLiveRecordingIndicatorView(theme);
+  indicator->setFixedHeight(32);
+  layout->addWidget(indicator);
+  area.setWidget(column);
+  area.setWidgetResizable(true);
+  area.resize(400, 300);
+  area.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+  EXPECT_TRUE(indicator->isPulsing());
+  QTRY_VERIFY_WITH_TIMEOUT(!indicator->isPulsing(), 2000);
+  area.ensureWidgetVisible(indicator);
+  QTRY_VERIFY_WITH_TIMEOUT(indicator->isPulsing(), 2000);
+}
+
 TEST(HistoryActivityThreadTimelineViewTest, NotesAreAtLeast56HighGrowAsTheyWrapAndSpeakTheirLabel) {
   dayPageTestApp();
   QtTheme qtTheme;
@@ -177,7 +209,7 @@ TEST(HistoryActivityThreadTimelineViewTest, AssistiveTechnologiesReadTheThreadIn
   LiveTheme theme(qtTheme);
   ThreadRig rig;
   HistoryActivityThreadTimelineView view(theme);
-  view.setContent(historyThreadTimelineContent(rig.build(true, true), utcClock));
+  view.setContent(historyThreadTimelineContent(rig.build(true, true), utcClock, utcHour));
   view.resize(700, 600);
   view.show();
   QCoreApplication::processEvents();
@@ -203,7 +235,7 @@ TEST(HistoryActivityThreadTimelineViewTest, GrabsOfAConnectedLiveDayInBothAppear
     frame.setAutoFillBackground(true);
     frame.setPalette(theme.palette());
     auto* view = new HistoryActivityThreadTimelineView(theme, &frame);
-    view->setContent(historyThreadTimelineContent(rig.build(true, true), utcClock));
+    view->setContent(historyThreadTimelineContent(rig.build(true, true), utcClock, utcHour));
     frame.resize(760, 420);
     view->setGeometry(20, 10, 720, view->sizeHint().height());
     frame.show();
@@ -213,6 +245,41 @@ TEST(HistoryActivityThreadTimelineViewTest, GrabsOfAConnectedLiveDayInBothAppear
     keepDayPageGrab(frame.grab().toImage(),
                     QStringLiteral("thread-connected-live-%1")
                         .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+  }
+}
+
+// While recording cannot be saved, today's thread ends with a note saying so
+// after the rows, where the live marker would be, and no live marker.
+TEST(HistoryActivityThreadTimelineViewTest, TheNotSavedNoteTakesTheLiveMarkersPlace) {
+  dayPageTestApp();
+  ThreadRig rig;
+  const RecordingSaveStatus full{RecordingSaveProblem::diskFull, kNine};
+  const auto content =
+      historyThreadTimelineContent(rig.build(true, true, DayCoverage::Availability::unknown, full), utcClock, utcHour);
+  ASSERT_EQ(kinds(content), (std::vector{Entry::Kind::startCard, Entry::Kind::note, Entry::Kind::notSaved}));
+  EXPECT_EQ(content.entries.back().text.toStdString(),
+            recordingSaveHeadline(full) + "\n" + recordingSaveDetail(full));
+  for (const bool dark : {false, true}) {
+    QtTheme qtTheme;
+    LiveTheme theme(qtTheme);
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    QWidget frame;
+    frame.setAutoFillBackground(true);
+    frame.setPalette(theme.palette());
+    auto* view = new HistoryActivityThreadTimelineView(theme, &frame);
+    view->setContent(content);
+    frame.resize(760, 480);
+    view->setGeometry(20, 10, 720, view->sizeHint().height());
+    frame.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->liveIndicator(), nullptr);
+    auto* note = qobject_cast<HistoryThreadAnnotationView*>(view->entryWidgets().back());
+    ASSERT_NE(note, nullptr);
+    EXPECT_EQ(note->accessibleName().toStdString(),
+              recordingSaveHeadline(full) + " " + recordingSaveDetail(full));
+    keepDayPageGrab(
+        frame.grab().toImage(),
+        QStringLiteral("thread-not-saved-%1").arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
   }
 }
 
@@ -312,6 +379,75 @@ TEST(HistoryActivityThreadTimelineViewTest, DayPageGrabsOfRecordedShortAndEmptyD
                           .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
     }
   }
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// The mean relative luminance of an image's pixels (0 black, 1 white).
+double meanLuminance(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  double sum = 0;
+  for (int y = 0; y < rgb.height(); ++y)
+    for (int x = 0; x < rgb.width(); ++x) sum += testing::relativeLuminance(rgb.pixelColor(x, y));
+  return sum / (static_cast<double>(rgb.width()) * rgb.height());
+}
+
+// The sky is the hour's, and a dark page dims it: no daylight at 12:07 AM,
+// no bright sky on a dark page.
+TEST(HistoryActivityThreadTimelineViewTest, EndpointSkiesFollowTheirHourAndTheAppearance) {
+  EXPECT_EQ(historyEndpointSky(0), HistoryEndpointSky::night);
+  EXPECT_EQ(historyEndpointSky(4), HistoryEndpointSky::night);
+  EXPECT_EQ(historyEndpointSky(5), HistoryEndpointSky::morning);
+  EXPECT_EQ(historyEndpointSky(11), HistoryEndpointSky::morning);
+  EXPECT_EQ(historyEndpointSky(12), HistoryEndpointSky::midday);
+  EXPECT_EQ(historyEndpointSky(17), HistoryEndpointSky::midday);
+  EXPECT_EQ(historyEndpointSky(18), HistoryEndpointSky::night);
+  EXPECT_EQ(historyEndpointSky(-1), HistoryEndpointSky::night);
+  EXPECT_EQ(historyEndpointSky(24), HistoryEndpointSky::night);
+
+  dayPageTestApp();
+  ThreadRig rig;
+  // A day begun at 12:07 AM: its start card shows the night sky.
+  const std::int64_t shift = -rig.blocks.front().start % 86'400'000 + 7 * 60'000;
+  for (Block& block : rig.blocks) {
+    block.start += shift;
+    block.end += shift;
+  }
+  const auto content = historyThreadTimelineContent(rig.build(false, false), utcClock, utcHour);
+  ASSERT_FALSE(content.entries.empty());
+  EXPECT_EQ(content.entries.front().kind, HistoryThreadTimelineEntry::Kind::startCard);
+  EXPECT_EQ(content.entries.front().text, "12:07 AM");
+  EXPECT_EQ(content.entries.front().sky, HistoryEndpointSky::night);
+
+  std::map<std::pair<HistoryEndpointSky, bool>, double> luminance;
+  for (const bool dark : {false, true}) {
+    QtTheme qtTheme;
+    LiveTheme theme(qtTheme);
+    theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    for (const auto sky :
+         {HistoryEndpointSky::morning, HistoryEndpointSky::midday, HistoryEndpointSky::night}) {
+      HistoryEndpointCardView card(theme, sky);
+      card.setTime(QStringLiteral("9:03 AM"), QStringLiteral("Day started"));
+      card.resize(600, 128);
+      const QImage image = card.grab().toImage();
+      luminance[std::pair(sky, dark)] = meanLuminance(image);
+      keepDayPageGrab(image, QStringLiteral("endpoint-sky-%1-%2")
+                                 .arg(static_cast<int>(sky))
+                                 .arg(dark ? QStringLiteral("dark") : QStringLiteral("light")));
+    }
+  }
+  const auto of = [&](HistoryEndpointSky sky, bool dark) { return luminance[std::pair(sky, dark)]; };
+  for (const auto sky : {HistoryEndpointSky::morning, HistoryEndpointSky::midday}) {
+    EXPECT_GT(of(sky, false), 0.2) << static_cast<int>(sky);
+    EXPECT_LT(of(sky, true), 0.16) << static_cast<int>(sky) << " glares on a dark page";
+    EXPECT_LT(of(sky, true), 0.6 * of(sky, false)) << static_cast<int>(sky);
+  }
+  EXPECT_LT(of(HistoryEndpointSky::night, false), 0.1);
+  EXPECT_LT(of(HistoryEndpointSky::night, true), 0.1);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "base/calendar.h"
+#include "base/clock_text.h"
 #include "ui/history/chronology/history_activity_thread_row_assembly.h"
 #include "ui/history/chronology/history_recorded_card_activation.h"
 #include "ui/history/day/views/busy_chronology_day.h"
@@ -18,7 +19,6 @@
 #include "ui/history/day/views/history_card_painting.h"
 #include "ui/history/day/views/history_card_row_view.h"
 #include "ui/history/day/views/history_meeting_card_view.h"
-#include "ui/panel/today_panel_texts.h"
 #include "ui/theme/views/qt_theme.h"
 
 namespace orlune {
@@ -27,7 +27,7 @@ namespace {
 using namespace day_page_test;
 
 QString rowsUtcClock(std::int64_t ms) {
-  return QString::fromStdString(twelveHourClockText(ms, Calendar::utc()));
+  return QString::fromStdString(clockTimeText(ms, Calendar::utc(), "en_US"));
 }
 
 struct ChronologyRowsRig {

@@ -1,0 +1,385 @@
+#include "testing/wayland_sessions.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace orlune::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPrivateSessionVariable = "ORLUNE_PRIVATE_SESSION";
+
+std::string readWhole(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::filesystem::path makeTempFolder(const char* prefix) {
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  if (!::mkdtemp(pattern.data())) return {};
+  return pattern;
+}
+
+bool isSocket(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+}
+
+// One method call on a bus; the reply's first value read by `read`.
+template <typename Read>
+bool busCall(const std::string& address, const char* destination, const char* path, const char* interface,
+             const char* member, const std::vector<std::string>& arguments, Read read) {
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0) return false;
+  bool ok = sd_bus_set_address(bus, address.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+            sd_bus_start(bus) >= 0;
+  sd_bus_message* call = nullptr;
+  sd_bus_message* reply = nullptr;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  if (ok) ok = sd_bus_message_new_method_call(bus, &call, destination, path, interface, member) >= 0;
+  for (const auto& argument : arguments) {
+    if (ok) ok = sd_bus_message_append(call, "s", argument.c_str()) >= 0;
+  }
+  if (ok) ok = sd_bus_call(bus, call, 5'000'000, &error, &reply) >= 0;
+  if (ok) ok = read(reply);
+  sd_bus_message_unref(reply);
+  sd_bus_message_unref(call);
+  sd_bus_error_free(&error);
+  sd_bus_flush_close_unref(bus);
+  return ok;
+}
+
+bool nameHasOwner(const std::string& address, const char* name) {
+  bool owned = false;
+  busCall(address, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+          {name}, [&](sd_bus_message* reply) {
+            int answer = 0;
+            if (sd_bus_message_read(reply, "b", &answer) < 0) return false;
+            owned = answer != 0;
+            return true;
+          });
+  return owned;
+}
+
+// A text as a JavaScript string literal.
+std::string scriptString(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    if (c == '\n') {
+      out += "\\n";
+      continue;
+    }
+    out += c;
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+bool inPrivateSession() {
+  const char* value = std::getenv(kPrivateSessionVariable);
+  return value && std::string_view(value) == "1";
+}
+
+bool eventuallyTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(25ms);
+  }
+  return condition();
+}
+
+PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout) {
+  PrivateSessionRun run;
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string(info->test_suite_name()) + "." + info->name();
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    run.output = "the test binary cannot be found";
+    return run;
+  }
+  for (const char* program : {"unshare", "setpriv", "mount"}) {
+    if (!findProgram(program)) {
+      run.skipped = true;
+      run.output = std::string("util-linux's ") + program + " is not installed";
+      return run;
+    }
+  }
+  const auto folder = makeTempFolder("orlune-session-run");
+  const auto outputFile = folder / "output.txt";
+  std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$@\" >\"$0\" 2>&1", outputFile.string(),
+                                   "unshare"};
+  const bool root = ::geteuid() == 0;
+  // Without root, a user namespace in which we are root gives the rights to
+  // mount and to make the other namespaces.
+  if (!root) argv.push_back("--map-root-user");
+  for (const char* option : {"--mount", "--net", "--pid", "--fork", "--kill-child", "--mount-proc", "--"})
+    argv.push_back(option);
+  // A build tree under /tmp (the test binary and its libraries) stays
+  // visible under the fresh /tmp: it is moved there through /mnt.
+  std::string keep;
+  if (const auto path = self.string(); path.rfind("/tmp/", 0) == 0) {
+    keep = path.substr(0, path.find('/', 5));
+  }
+  argv.insert(argv.end(), {"/bin/sh", "-c",
+                           "{ [ -z \"$0\" ] || mount --bind \"$0\" /mnt; } && "
+                           "mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir -m 1777 /tmp/.X11-unix && "
+                           "{ [ -z \"$0\" ] || { mkdir -p \"$0\" && mount --move /mnt \"$0\"; }; } && "
+                           "exec \"$@\"",
+                           keep});
+  // Compositors refuse to run as root: everything runs as "nobody", or, in
+  // a user namespace, as our own user again (a namespace within it).
+  if (root) {
+    argv.insert(argv.end(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  } else {
+    argv.insert(argv.end(), {"unshare", "--map-user=" + std::to_string(::geteuid()),
+                             "--map-group=" + std::to_string(::getegid()), "--"});
+  }
+  argv.insert(argv.end(), {self.string(), "--gtest_filter=" + filter});
+  auto child = ChildProcess::start(argv, {{kPrivateSessionVariable, "1"}, {"HOME", "/tmp"}});
+  const auto status = child.wait(timeout);
+  run.output = readWhole(outputFile);
+  std::filesystem::remove_all(folder, error);
+  if (!status) {
+    run.output += "\n(the private session did not end within " + std::to_string(timeout.count()) + " s)";
+    return run;
+  }
+  const bool ranOne = run.output.find("1 test from") != std::string::npos;
+  if (*status == 0 && ranOne && run.output.find("[  SKIPPED ]") != std::string::npos) {
+    run.skipped = true;
+    return run;
+  }
+  run.passed = *status == 0 && ranOne && run.output.find("[  PASSED  ] 1 test") != std::string::npos;
+  if (!run.passed && !ranOne) run.output += "\n(no private session could run the test)";
+  return run;
+}
+
+// ---- sway.
+
+TestSway::TestSway() {
+  if (!findProgram("sway")) {
+    unavailable_ = "sway is not installed";
+    return;
+  }
+  if (!findProgram("Xwayland")) {
+    unavailable_ = "Xwayland is not installed";
+    return;
+  }
+  dir_ = makeTempFolder("orlune-sway");
+  runtime_ = dir_ / "runtime";
+  std::filesystem::create_directories(runtime_);
+  std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+  const auto config = dir_ / "config";
+  std::ofstream(config) << "output HEADLESS-1 resolution 1280x800\nxwayland force\n"
+                        << "default_border none\nfocus_on_window_activation focus\n";
+  sway_ = ChildProcess::start(
+      {"/bin/sh", "-c", "exec sway -c \"$0\" >\"$1\" 2>&1", config.string(), (dir_ / "sway.log").string()},
+      {{"XDG_RUNTIME_DIR", runtime_.string()},
+       {"HOME", dir_.string()},
+       {"WLR_BACKENDS", "headless"},
+       {"WLR_LIBINPUT_NO_DEVICES", "1"},
+       {"WLR_RENDERER", "pixman"},
+       {"WLR_HEADLESS_OUTPUTS", "1"},
+       {"WAYLAND_DISPLAY", ""}});
+  const bool up = eventuallyTrue(
+      [&] {
+        if (!isSocket(waylandSocket()) || !isSocket("/tmp/.X11-unix/X0")) return false;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(runtime_, error)) {
+          if (entry.path().filename().string().starts_with("sway-ipc.") && isSocket(entry.path())) {
+            ipc_ = entry.path();
+            return true;
+          }
+        }
+        return false;
+      },
+      15s);
+  if (!up) unavailable_ = "sway did not start:\n" + log();
+}
+
+TestSway::~TestSway() {
+  sway_.stop();
+  std::error_code error;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
+}
+
+std::map<std::string, std::string> TestSway::clientEnvironment() const {
+  return {{"XDG_RUNTIME_DIR", runtime_.string()},
+          {"WAYLAND_DISPLAY", waylandSocket().filename().string()},
+          {"DISPLAY", x11Display()},
+          {"SWAYSOCK", ipc_.string()},
+          {"HOME", dir_.string()},
+          {"NO_AT_BRIDGE", "1"}};
+}
+
+bool TestSway::command(const std::string& text) {
+  auto env = clientEnvironment();
+  auto child = ChildProcess::start({"swaymsg", "-s", ipc_.string(), text}, env);
+  return child.wait(10s) == 0;
+}
+
+std::optional<int> TestSway::windowProcess(const std::string& title) {
+  const auto file = dir_ / "tree.json";
+  auto child = ChildProcess::start(
+      {"/bin/sh", "-c", "exec swaymsg -s \"$0\" -t get_tree >\"$1\"", ipc_.string(), file.string()},
+      clientEnvironment());
+  if (child.wait(10s) != 0) return std::nullopt;
+  // Small enough to search as text: the window's name, then its pid.
+  const std::string tree = readWhole(file);
+  const auto named = tree.find("\"name\": \"" + title + "\"");
+  if (named == std::string::npos) return std::nullopt;
+  const auto nodeStart = tree.rfind("\"id\":", named);
+  const auto pid = tree.find("\"pid\":", nodeStart == std::string::npos ? 0 : nodeStart);
+  if (pid == std::string::npos) return std::nullopt;
+  return std::atoi(tree.c_str() + pid + 6);
+}
+
+std::string TestSway::log() const { return readWhole(dir_ / "sway.log"); }
+
+// ---- KWin.
+
+TestKWin::TestKWin() : TestKWin(Options{}) {}
+
+TestKWin::TestKWin(Options options) : screenLocker_(options.screenLocker) {
+  if (!std::filesystem::exists("/usr/bin/kwin_wayland")) {
+    unavailable_ = "kwin-wayland is not installed";
+    return;
+  }
+  if (!findProgram("Xwayland")) {
+    unavailable_ = "Xwayland is not installed";
+    return;
+  }
+  dir_ = makeTempFolder("orlune-kwin");
+  runtime_ = dir_ / "runtime";
+  std::filesystem::create_directories(runtime_);
+  std::filesystem::create_directories(dir_ / "config");
+  std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+  if (options.busAddress) {
+    busAddress_ = *options.busAddress;
+  } else {
+    ownBus_.emplace();
+    if (!ownBus_->available()) {
+      unavailable_ = ownBus_->unavailable();
+      return;
+    }
+    busAddress_ = ownBus_->address();
+  }
+  // The packaged binary carries a file capability that a container may
+  // refuse to execute; a copy has none.
+  std::error_code error;
+  std::filesystem::copy_file("/usr/bin/kwin_wayland", dir_ / "kwin_wayland", error);
+  if (error) {
+    unavailable_ = "kwin_wayland cannot be copied: " + error.message();
+    return;
+  }
+  std::filesystem::permissions(dir_ / "kwin_wayland", std::filesystem::perms::owner_all |
+                                                          std::filesystem::perms::group_read |
+                                                          std::filesystem::perms::group_exec);
+  if (!startKWin()) unavailable_ = "KWin did not start:\n" + log();
+}
+
+bool TestKWin::startKWin() {
+  const std::string options = screenLocker_ ? "" : " --no-lockscreen";
+  kwin_ = ChildProcess::start(
+      {"/bin/sh", "-c",
+       "exec \"$0\" --virtual --width 1280 --height 800 --socket wayland-kwin --xwayland" + options +
+           " >>\"$1\" 2>&1",
+       (dir_ / "kwin_wayland").string(), (dir_ / "kwin.log").string()},
+      {{"XDG_RUNTIME_DIR", runtime_.string()},
+       {"HOME", dir_.string()},
+       {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+       {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+       {"WAYLAND_DISPLAY", ""},
+       {"DISPLAY", ""}});
+  return eventuallyTrue(
+      [&] {
+        return isSocket(waylandSocket()) && isSocket("/tmp/.X11-unix/X0") &&
+               nameHasOwner(busAddress_, "org.kde.KWin");
+      },
+      30s);
+}
+
+TestKWin::~TestKWin() {
+  kwin_.stop();
+  std::error_code error;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
+}
+
+std::map<std::string, std::string> TestKWin::clientEnvironment() const {
+  return {{"XDG_RUNTIME_DIR", runtime_.string()},
+          {"WAYLAND_DISPLAY", waylandSocket().filename().string()},
+          {"DISPLAY", x11Display()},
+          {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+          {"HOME", dir_.string()},
+          {"NO_AT_BRIDGE", "1"},
+          {"GDK_BACKEND", "wayland"}};
+}
+
+bool TestKWin::activate(const std::string& caption) {
+  const std::string name = "orlune-test-activate-" + std::to_string(++scripts_);
+  const auto file = dir_ / (name + ".js");
+  std::ofstream(file)
+      << "(function () {\n"
+      << "  var list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+      << "  for (var i = 0; i < list.length; ++i) {\n"
+      << "    if (list[i].caption !== " << scriptString(caption) << ") continue;\n"
+      << "    if (workspace.activeWindow !== undefined) workspace.activeWindow = list[i];\n"
+      << "    else workspace.activeClient = list[i];\n"
+      << "  }\n"
+      << "})();\n";
+  std::int32_t id = -1;
+  busCall(busAddress_, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
+          {file.string(), name},
+          [&](sd_bus_message* reply) { return sd_bus_message_read(reply, "i", &id) >= 0; });
+  if (id < 0) return false;
+  bool ran = false;
+  const std::string paths[] = {"/" + std::to_string(id), "/Scripting/Script" + std::to_string(id)};
+  for (const std::string& path : paths) {
+    if (busCall(busAddress_, "org.kde.KWin", path.c_str(), "org.kde.kwin.Script", "run", {},
+                [](sd_bus_message*) { return true; })) {
+      ran = true;
+      break;
+    }
+  }
+  busCall(busAddress_, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript", {name},
+          [](sd_bus_message*) { return true; });
+  return ran;
+}
+
+std::optional<bool> TestKWin::isScriptLoaded(const std::string& pluginName) {
+  std::optional<bool> loaded;
+  busCall(busAddress_, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "isScriptLoaded", {pluginName},
+          [&](sd_bus_message* reply) {
+            int answer = 0;
+            if (sd_bus_message_read(reply, "b", &answer) < 0) return false;
+            loaded = answer != 0;
+            return true;
+          });
+  return loaded;
+}
+
+bool TestKWin::simulateUserActivity() {
+  return busCall(busAddress_, "org.freedesktop.ScreenSaver", "/ScreenSaver", "org.freedesktop.ScreenSaver",
+                 "SimulateUserActivity", {}, [](sd_bus_message*) { return true; });
+}
+
+bool TestKWin::restart() {
+  kwin_.stop();
+  eventuallyTrue([&] { return !nameHasOwner(busAddress_, "org.kde.KWin"); }, 10s);
+  return startKWin();
+}
+
+std::string TestKWin::log() const { return readWhole(dir_ / "kwin.log"); }
+
+}  // namespace orlune::testing
