@@ -4,10 +4,6 @@
 // consented beforehand.
 
 #include <gtest/gtest.h>
-// Xlib defines None, which Google Test also names: it comes after.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <systemd/sd-bus.h>
@@ -29,6 +25,7 @@
 #include "base/calendar.h"
 #include "database/days/day_key.h"
 #include "database/orlune_database.h"
+#include "running_app.h"
 #include "settings/meta_store.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
@@ -78,42 +75,6 @@ std::string stopCause(const std::filesystem::path& file) {
   const auto rows = recordedRows(file, "SELECT value FROM meta WHERE key = 'captureStopCause'");
   return rows.empty() ? std::string() : rows.front().front();
 }
-
-// Top-level windows of the test's own, each with the class an application
-// sets, and switching between them through the window manager.
-class RecordedWindows {
- public:
-  explicit RecordedWindows(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-  ~RecordedWindows() {
-    if (display_) XCloseDisplay(display_);
-  }
-  bool ok() const { return display_ != nullptr; }
-  Window create(const std::string& title, const char* instance, const char* windowClass) {
-    const Window window =
-        XCreateSimpleWindow(display_, DefaultRootWindow(display_), 10, 10, 300, 200, 0, 0, 0);
-    XClassHint hint{const_cast<char*>(instance), const_cast<char*>(windowClass)};
-    XSetClassHint(display_, window, &hint);
-    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_NAME", False),
-                    XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
-    char host[256] = {};
-    ::gethostname(host, sizeof host - 1);
-    XTextProperty machine;
-    char* hostList[] = {host};
-    XStringListToTextProperty(hostList, 1, &machine);
-    XSetWMClientMachine(display_, window, &machine);
-    XFree(machine.value);
-    const unsigned long pid = static_cast<unsigned long>(::getpid());
-    XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
-    XMapWindow(display_, window);
-    XSync(display_, False);
-    return window;
-  }
-
- private:
-  Display* display_;
-};
 
 // A connection to the private session bus that can own the screen saver's
 // name and send its ActiveChanged signal.
@@ -222,8 +183,8 @@ class CaptureRecordingTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  bool activate(Window window) {
-    return desktop.run({"xdotool", "windowactivate", "--sync", std::to_string(window)});
+  bool activate(const std::string& window) {
+    return desktop.run({"xdotool", "windowactivate", "--sync", window});
   }
 
   // Ends the app as a logout would and waits for it.
@@ -241,10 +202,10 @@ class CaptureRecordingTest : public ::testing::Test {
 };
 
 TEST_F(CaptureRecordingTest, RecordsWindowsPausesOnTheOwnersLockAndStopsAsQuit) {
-  RecordedWindows windows(desktop.display());
+  testing::RunningAppWindows windows(desktop.display());
   ASSERT_TRUE(windows.ok());
-  const Window plan = windows.create("Quarterly plan.txt", "orlune-plan-editor", "OrlunePlanEditor");
-  const Window log = windows.create("Build log", "orlune-log-viewer", "OrluneLogViewer");
+  const std::string plan = windows.create("Quarterly plan.txt", "orlune-plan-editor", "OrlunePlanEditor");
+  const std::string log = windows.create("Build log", "orlune-log-viewer", "OrluneLogViewer");
   ASSERT_TRUE(activate(plan));
 
   // The screen saver's name is owned before the app looks for it.
@@ -309,9 +270,9 @@ TEST_F(CaptureRecordingTest, AnExcludedApplicationStaysUnrecordedWhileItRuns) {
   auto terminal = testing::ChildProcess::start({"xterm", "-T", "Excluded shell", "-e", "sleep", "600"},
                                                {{"DISPLAY", desktop.display()}});
   ASSERT_GT(terminal.pid(), 0);
-  RecordedWindows windows(desktop.display());
+  testing::RunningAppWindows windows(desktop.display());
   ASSERT_TRUE(windows.ok());
-  const Window notes = windows.create("Kept notes.txt", "orlune-notes", "OrluneNotes");
+  const std::string notes = windows.create("Kept notes.txt", "orlune-notes", "OrluneNotes");
   const auto showTerminal = [&] {
     return desktop.run(
         {"xdotool", "search", "--sync", "--name", "Excluded shell", "windowactivate", "--sync", "%1"});
@@ -421,12 +382,12 @@ TEST_F(CaptureRecordingTest, EveryWindowSwitchIsRecordedWhileAHostileCalendarFol
     }
   });
 
-  RecordedWindows windows(desktop.display());
+  testing::RunningAppWindows windows(desktop.display());
   ASSERT_TRUE(windows.ok());
   // Three documents of one editor: a switch between them starts a new block
   // at once (another application would have to stay in front for the merge
   // threshold first).
-  const std::vector<std::pair<std::string, Window>> shown = {
+  const std::vector<std::pair<std::string, std::string>> shown = {
       {"Quarterly plan.txt", windows.create("Quarterly plan.txt", "orlune-editor", "OrluneEditor")},
       {"Build log.txt", windows.create("Build log.txt", "orlune-editor", "OrluneEditor")},
       {"Release notes.txt", windows.create("Release notes.txt", "orlune-editor", "OrluneEditor")},

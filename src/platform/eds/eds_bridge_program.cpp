@@ -4,11 +4,8 @@
 #include <glib-unix.h>
 #include <libecal/libecal.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -17,50 +14,11 @@
 #include "platform/eds/eds_event_reading.h"
 #include "platform/eds/eds_service.h"
 #include "platform/eds/eds_wire.h"
+#include "platform/icalendar/helper_process_bounds.h"
 
 namespace orlune {
 
 namespace {
-
-struct EdsBridgeArguments {
-  long parent = 0;
-  std::uint64_t addressSpace = 0;
-};
-
-bool edsArgumentValue(std::string_view argument, std::string_view name, std::uint64_t& value) {
-  if (argument.substr(0, name.size()) != name) return false;
-  const auto text = argument.substr(name.size());
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-EdsBridgeArguments edsBridgeArguments(int argc, char** argv) {
-  EdsBridgeArguments arguments;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument(argv[i]);
-    std::uint64_t value = 0;
-    if (edsArgumentValue(argument, "--parent=", value)) arguments.parent = static_cast<long>(value);
-    if (edsArgumentValue(argument, "--address-space=", value)) arguments.addressSpace = value;
-  }
-  return arguments;
-}
-
-void boundEdsBridge(const EdsBridgeArguments& arguments) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (arguments.parent != 0 && ::getppid() != arguments.parent) ::_exit(3);
-  ::close_range(3, ~0U, 0);
-  const rlimit noCore{0, 0};
-  ::setrlimit(RLIMIT_CORE, &noCore);
-#if !defined(__SANITIZE_ADDRESS__)
-  // The address sanitizer reserves terabytes of address space up front; the
-  // app's watch of the resident size bounds such a build instead.
-  if (arguments.addressSpace != 0) {
-    const rlimit space{static_cast<rlim_t>(arguments.addressSpace),
-                       static_cast<rlim_t>(arguments.addressSpace)};
-    ::setrlimit(RLIMIT_AS, &space);
-  }
-#endif
-}
 
 bool writeEdsBytes(std::string_view bytes) {
   while (!bytes.empty()) {
@@ -203,7 +161,7 @@ class EdsBridge {
 }  // namespace
 
 int runEdsBridgeProgram(int argc, char** argv) {
-  boundEdsBridge(edsBridgeArguments(argc, argv));
+  applyHelperProcessBounds(helperProcessBounds(argc, argv), false);
   // A write to an app that went away fails (and ends the bridge) instead of killing it.
   ::signal(SIGPIPE, SIG_IGN);
   EdsBridge bridge;

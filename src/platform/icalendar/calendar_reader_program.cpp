@@ -2,8 +2,6 @@
 
 #include <errno.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,62 +18,13 @@
 #include "base/bounded_file.h"
 #include "base/calendar.h"
 #include "base/unicode_text.h"
+#include "platform/icalendar/helper_process_bounds.h"
 #include "platform/icalendar/icalendar_file_reader.h"
 #include "platform/icalendar/icalendar_wire.h"
 
 namespace orlune {
 
 namespace {
-
-struct CalendarReaderArguments {
-  long parent = 0;
-  std::uint64_t cpuSeconds = 0;
-  std::uint64_t addressSpace = 0;
-};
-
-bool readerArgumentValue(std::string_view argument, std::string_view name, std::uint64_t& value) {
-  if (argument.substr(0, name.size()) != name) return false;
-  const auto text = argument.substr(name.size());
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  return result.ec == std::errc() && result.ptr == text.data() + text.size();
-}
-
-CalendarReaderArguments readerArguments(int argc, char** argv) {
-  CalendarReaderArguments arguments;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument(argv[i]);
-    std::uint64_t value = 0;
-    if (readerArgumentValue(argument, "--parent=", value)) arguments.parent = static_cast<long>(value);
-    if (readerArgumentValue(argument, "--cpu-seconds=", value)) arguments.cpuSeconds = value;
-    if (readerArgumentValue(argument, "--address-space=", value)) arguments.addressSpace = value;
-  }
-  return arguments;
-}
-
-void setReaderLimit(int resource, std::uint64_t value) {
-  const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
-  ::setrlimit(resource, &limit);
-}
-
-void boundReaderProcess(const CalendarReaderArguments& arguments) {
-  // Killed with the thread that started it; a parent already gone ends it now.
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  if (arguments.parent != 0 && ::getppid() != arguments.parent) ::_exit(3);
-  ::close_range(3, ~0U, 0);
-  setReaderLimit(RLIMIT_CORE, 0);
-  setReaderLimit(RLIMIT_FSIZE, 0);
-  if (arguments.cpuSeconds != 0) {
-    // The soft limit ends it with SIGXCPU, the hard one a second later with SIGKILL.
-    const rlimit cpu{static_cast<rlim_t>(arguments.cpuSeconds),
-                     static_cast<rlim_t>(arguments.cpuSeconds + 1)};
-    ::setrlimit(RLIMIT_CPU, &cpu);
-  }
-#if !defined(__SANITIZE_ADDRESS__)
-  // The address sanitizer reserves terabytes of address space up front; the
-  // app's watch of the resident size bounds such a build instead.
-  if (arguments.addressSpace != 0) setReaderLimit(RLIMIT_AS, arguments.addressSpace);
-#endif
-}
 
 // Frames on their way to standard output. The reading thread only appends;
 // a thread of its own writes them out every few milliseconds, so the app
@@ -206,7 +155,7 @@ void answerReaderRequest(const IcalendarReadRequest& request, CalendarReaderOutp
 }  // namespace
 
 int runCalendarReaderProgram(int argc, char** argv) {
-  boundReaderProcess(readerArguments(argc, argv));
+  applyHelperProcessBounds(helperProcessBounds(argc, argv), true);
   const auto request = readReaderRequest();
   if (!request) return 2;
   int status = 0;
