@@ -28,5 +28,7 @@ set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
 # desktop's, and fonts are needed to draw any text.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6, dbus, fonts-dejavu-core | fonts-noto-core")
 # The desktop's calendars are read from Evolution Data Server when it runs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, evolution-data-server")
+# In a Wayland session the windows run through XWayland (GNOME and Plasma
+# bring it; a wlroots compositor may not).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "at-spi2-core, evolution-data-server, xwayland")
 include(CPack)

@@ -6,6 +6,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
@@ -18,16 +19,40 @@
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
 #include "database/days/day_key.h"
+#include "platform/tray_host_probe.h"
+#include "platform/wayland_session_desktop.h"
 #include "things/browser_bundle_ids.h"
+#include "ui/shell/tray_background.h"
 
 namespace orlune {
 
 namespace {
 
-// Tray hosts paint the panel's colours behind their icons.
-bool statusItemTrayIsDark() {
+// The tray's own background, from its host (GNOME's bar, Plasma's panel,
+// waybar); the app's palette only where the host tells nothing.
+TrayHost statusItemTrayHost() {
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  return trayHostFor(trayWatcherOwnerProgram(), desktop ? desktop : "");
+}
+
+bool statusItemTrayIsDark(TrayHost host) {
+  const auto kdeLightness =
+      host == TrayHost::plasma ? plasmaWindowBackgroundLightness(readKdeGlobals()) : std::nullopt;
+  if (const auto dark = trayBackgroundIsDark(host, kdeLightness)) return *dark;
   const QColor window = QApplication::palette().color(QPalette::Window);
   return window.lightnessF() < 0.5;
+}
+
+// In a Wayland session the app sees the pointer only over its own windows
+// and the tray tells no icon frame: a click opens the panel in the tray's
+// corner.
+StatusItemController::Desktop statusItemDesktop() {
+  StatusItemController::Desktop desktop;
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  desktop.pointerFollowsClicks =
+      !isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay);
+  return desktop;
 }
 
 }  // namespace
@@ -35,7 +60,8 @@ bool statusItemTrayIsDark() {
 StatusTrayIcon& AppDelegate::trayIcon() {
   if (!tray_) {
     tray_ = std::make_unique<StatusTrayIcon>();
-    tray_->setDarkTray(statusItemTrayIsDark());
+    const TrayHost host = statusItemTrayHost();
+    tray_->setDarkTray(statusItemTrayIsDark(host));
   }
   return *tray_;
 }
@@ -118,7 +144,8 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
       },
       [weak] {
         if (auto self = weak.lock(); self && *self) (*self)->requestQuit(QuitCause::trayMenu);
-      });
+      },
+      statusItemDesktop());
   controller->setOnTogglePause([weak] {
     auto self = weak.lock();
     if (!self || !*self || !(*self)->capture_) return;

@@ -29,6 +29,7 @@
 #include "app/display_connection_loss.h"
 #include "app/graphical_session.h"
 #include "app/main_loop_probe.h"
+#include "app/ui_platform_choice.h"
 #include "app/x11_window_activation.h"
 #include "base/application_id.h"
 #include "base/heap_trim.h"
@@ -153,6 +154,7 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // This run's crashes are recorded from the first moment on, for the next launch.
   std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 
+  orlune::chooseUiPlatform();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
   const QString applicationId =

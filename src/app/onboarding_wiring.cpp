@@ -93,6 +93,8 @@ OnboardingServices OnboardingWiring::services() const {
   if (PermissionMonitor* monitor = permissions) {
     s.calendarPermission = [monitor] { return monitor->calendarPermission(); };
     s.frontWindowCoverage = [monitor] { return monitor->frontWindowCoverage(); };
+    if (monitor->canSetUpFrontWindowReports())
+      s.setUpFrontWindowReports = [monitor] { monitor->setUpFrontWindowReports(); };
     s.refreshCalendarPermission = [monitor] { monitor->refreshCalendarPermission(); };
   }
 

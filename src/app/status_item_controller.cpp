@@ -191,6 +191,8 @@ void StatusItemController::menuActionChosen(StatusMenuAction action) {
 
 std::optional<StatusPanelAnchor> StatusItemController::clickAnchor() const {
   const auto item = desktop_.itemFrame();
+  if (!item && !desktop_.pointerFollowsClicks)
+    return StatusPanelAnchor::atTrayCorner(desktop_.screens(), std::nullopt);
   const SizeF size = item ? SizeF{item->width, item->height} : SizeF{22, 22};
   std::optional<StatusScreen> itemScreen;
   if (item) {
@@ -217,6 +219,7 @@ std::optional<StatusPanelAnchor> StatusItemController::fallbackAnchor() const {
   const auto item = desktop_.itemFrame();
   std::optional<SizeF> size;
   if (item) size = SizeF{item->width, item->height};
+  if (!desktop_.pointerFollowsClicks) return StatusPanelAnchor::atTrayCorner(desktop_.screens(), size);
   return StatusPanelAnchor::fallback(desktop_.screens(), size);
 }
 

@@ -19,6 +19,20 @@ namespace orlune {
 class QtTheme;
 class StatusTrayIcon;
 
+// Where the status item's controller reads the desktop; each defaults to
+// Qt's own.
+struct StatusItemDesktop {
+  std::function<std::vector<StatusScreen>()> screens;
+  std::function<std::optional<StatusScreen>()> primaryScreen;
+  std::function<PointF()> pointer;
+  // The item's frame when the tray tells it.
+  std::function<std::optional<RectF>()> itemFrame;
+  // False where the pointer the app reads is not where the user clicked
+  // (a Wayland session: the app sees the pointer only over its own
+  // windows); clicks then anchor the panel in the tray's corner.
+  bool pointerFollowsClicks = true;
+};
+
 // The everyday tray item: a left click opens the Today panel hanging from
 // the tray (a second click, Escape, a click elsewhere or the panel losing
 // the keyboard closes it), a right click shows the short menu. Everything
@@ -26,14 +40,7 @@ class StatusTrayIcon;
 // thread only.
 class StatusItemController final : public QObject, private StatusPanelSizeSink {
  public:
-  // Where the controller reads the desktop; each defaults to Qt's own.
-  struct Desktop {
-    std::function<std::vector<StatusScreen>()> screens;
-    std::function<std::optional<StatusScreen>()> primaryScreen;
-    std::function<PointF()> pointer;
-    // The item's frame when the tray tells it.
-    std::function<std::optional<RectF>()> itemFrame;
-  };
+  using Desktop = StatusItemDesktop;
 
   StatusItemController(StatusTrayIcon& tray, const StatusPanelContentFactory& content,
                        std::function<void()> onOpenHistory, std::function<void()> onOpenSettings,

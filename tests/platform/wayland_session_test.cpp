@@ -1,6 +1,6 @@
 // Capture in Wayland sessions, against real compositors started headless in
-// a private session each: sway (wlroots) and KWin, with native windows and
-// an XWayland xterm taking turns.
+// a private session each: sway (wlroots), KWin and GNOME Shell, with native
+// windows and an XWayland xterm taking turns.
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -9,17 +9,21 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "base/clock.h"
 #include "base/main_executor.h"
 #include "capture/engine/activity_watcher.h"
 #include "capture/engine/capture_record_store.h"
+#include "capture/front_window_coverage_texts.h"
 #include "database/derived_day_writers.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
 #include "platform/application_identity.h"
 #include "platform/compositor_window_processes.h"
+#include "platform/gnome_shell_extension_setup.h"
+#include "platform/gnome_shell_front_window.h"
 #include "platform/installed_applications.h"
 #include "platform/kwin_window_reports.h"
 #include "platform/wayland_desktop_monitor.h"
@@ -454,7 +458,7 @@ TEST_F(SwaySession, AFrontNobodyNamesIsNotBookedToTheLastXWaylandWindow) {
   // As on GNOME: the compositor names no window, XWayland still does.
   auto session = desktopOver(WaylandCompositor::gnome);
   ASSERT_TRUE(session->ok());
-  EXPECT_EQ(session->desktop->coverage(), FrontWindowCoverage::gnomeNeedsExtension);
+  EXPECT_EQ(session->desktop->coverage(), FrontWindowCoverage::gnomeExtensionNotInstalled);
   ASSERT_TRUE(sway->focus("X shell"));
   std::vector<RecordedBlock> blocks;
   std::int64_t leftX11 = 0;
@@ -625,6 +629,266 @@ TEST_F(KWinSession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
   EXPECT_EQ(blocks[1].signalVersion, kEngagementSignalsWithTyping) << said;
   for (const auto& block : blocks) EXPECT_GE(block.end - block.start, 2000) << said;
   EXPECT_NEAR(static_cast<double>(blocks[2].end), static_cast<double>(lastInput), 1500.0) << said;
+}
+
+// ---- GNOME Shell, through the app's extension.
+
+TEST(WaylandSessionRules, TheGnomeExtensionsStatusIsToldFromTheShellsWord) {
+  using S = GnomeExtensionStatus;
+  const struct {
+    bool served;
+    std::optional<int> state;
+    bool installed;
+    S status;
+  } cases[] = {
+      {true, 1, true, S::running},
+      {false, std::nullopt, false, S::notInstalled},
+      {false, 99, false, S::notInstalled},
+      {false, std::nullopt, true, S::needsLogin},
+      {false, 2, true, S::off},
+      {false, 6, true, S::off},
+      {false, 3, true, S::failed},
+      {false, 4, true, S::failed},
+      {false, 1, true, S::needsLogin},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(gnomeExtensionStatus(c.served, c.state, c.installed), c.status)
+        << c.served << " " << c.state.value_or(-1) << " " << c.installed;
+  }
+  EXPECT_EQ(gnomeShellMajorVersion("43.9"), 43);
+  EXPECT_EQ(gnomeShellMajorVersion("45"), 45);
+  EXPECT_EQ(gnomeShellMajorVersion("forty"), std::nullopt);
+  EXPECT_EQ(gnomeShellMajorVersion("43x"), std::nullopt);
+  // Each shell gets the form it loads, and both say who they are.
+  EXPECT_NE(gnomeExtensionFilesFor(43).extension.find("function init()"), std::string_view::npos);
+  EXPECT_NE(gnomeExtensionFilesFor(46).extension.find("export default class"), std::string_view::npos);
+  for (int version : {43, 46}) {
+    EXPECT_NE(gnomeExtensionFilesFor(version).metadata.find("\"front-window@orlune.app\""),
+              std::string_view::npos);
+    // It offers the window in front and nothing else.
+    EXPECT_EQ(gnomeExtensionFilesFor(version).extension.find("<method name=", 0),
+              gnomeExtensionFilesFor(version).extension.rfind("<method name="));
+  }
+}
+
+class GnomeSession : public ::testing::Test {
+ protected:
+  std::unique_ptr<testing::TestGnomeShell> shell;
+  std::vector<ChildProcess> windows;
+
+  // GNOME Shell with two GTK windows on Wayland and an xterm through
+  // XWayland.
+  bool startSession(bool extension = true) {
+    testing::TestGnomeShell::Options options;
+    options.frontWindowExtension = extension;
+    shell = std::make_unique<testing::TestGnomeShell>(options);
+    if (!shell->available()) return false;
+    windows.push_back(startZenity("Zen notes"));
+    windows.push_back(startZenity("Zen plan"));
+    windows.push_back(
+        ChildProcess::start({"xterm", "-T", "X shell", "-e", "sleep", "300"}, shell->clientEnvironment()));
+    return eventuallyTrue(
+        [&] {
+          const std::string list = shell->windows();
+          return list.find("\"Zen notes\"") != std::string::npos &&
+                 list.find("\"Zen plan\"") != std::string::npos &&
+                 list.find("\"X shell\"") != std::string::npos;
+        },
+        20s);
+  }
+  ChildProcess startZenity(const std::string& title) {
+    auto env = shell->clientEnvironment();
+    env["DBUS_SESSION_BUS_ADDRESS"] = "unix:path=/nonexistent";
+    return ChildProcess::start({"zenity", "--info", "--title", title, "--text", title}, env);
+  }
+  std::unique_ptr<SessionDesktop> desktopOver() {
+    // Mutter's XWayland lets in only clients with its authority file.
+    const auto env = shell->clientEnvironment();
+    if (const auto found = env.find("XAUTHORITY"); found != env.end())
+      ::setenv("XAUTHORITY", found->second.c_str(), 1);
+    return std::make_unique<SessionDesktop>(WaylandCompositor::gnome, shell->waylandSocket(),
+                                            shell->x11Display(), shell->busAddress(), nullptr);
+  }
+  bool show(const std::string& title, WaylandSessionDesktop& desktop) {
+    return eventuallyTrue(
+        [&] {
+          if (!shell->activate(title)) return false;
+          return eventuallyTrue(
+              [&] {
+                const auto front = desktop.frontmostApplication();
+                return front && titled(*front, desktop, title);
+              },
+              400ms);
+        },
+        15s);
+  }
+};
+
+TEST_F(GnomeSession, NamesNativeAndXWaylandWindowsWithTheirProcessesAndOnlyTheShellMayReport) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  if (!testing::findProgram("zenity") || !testing::findProgram("xterm"))
+    GTEST_SKIP() << "zenity or xterm is not installed";
+  ASSERT_TRUE(startSession()) << (shell->available() ? shell->log() : shell->unavailable());
+  auto session = desktopOver();
+  ASSERT_TRUE(session->x11 && session->desktop);
+  WaylandSessionDesktop& desktop = *session->desktop;
+  ASSERT_TRUE(eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::complete; }, 10s))
+      << static_cast<int>(desktop.coverage());
+
+  // A GTK window on Wayland: named through the extension, with its process.
+  ASSERT_TRUE(show("Zen notes", desktop)) << shell->windows();
+  auto front = desktop.frontmostApplication();
+  EXPECT_EQ(front->bundleID, "zenity");
+  EXPECT_EQ(front->pid, windows[0].pid());
+  EXPECT_EQ(desktop.keyDownCount(), std::nullopt);
+  ASSERT_TRUE(show("Zen plan", desktop));
+  EXPECT_EQ(desktop.frontmostApplication()->pid, windows[1].pid());
+
+  // The xterm: the X server's identity, keys counted there.
+  ASSERT_TRUE(show("X shell", desktop));
+  front = desktop.frontmostApplication();
+  EXPECT_EQ(front->pid, windows[2].pid());
+  EXPECT_NE(front->bundleID, "zenity");
+  EXPECT_TRUE(eventuallyTrue([&] { return desktop.keyDownCount().has_value(); }, 5s));
+
+  // Someone else claiming to speak for the shell changes nothing.
+  {
+    sd_bus* bus = nullptr;
+    ASSERT_GE(sd_bus_new(&bus), 0);
+    ASSERT_GE(sd_bus_set_address(bus, shell->busAddress().c_str()), 0);
+    sd_bus_set_bus_client(bus, 1);
+    ASSERT_GE(sd_bus_start(bus), 0);
+    sd_bus_message* signal = nullptr;
+    ASSERT_GE(
+        sd_bus_message_new_signal(bus, &signal, std::string(kGnomeFrontWindowPath).c_str(),
+                                  std::string(kGnomeFrontWindowInterface).c_str(), "FrontWindowChanged"),
+        0);
+    sd_bus_message_append(signal, "a{sv}", 3, "title", "s", "Forged", "wm_class", "s", "forged", "x11", "b",
+                          0);
+    sd_bus_send(bus, signal, nullptr);
+    sd_bus_message_unref(signal);
+    sd_bus_flush_close_unref(bus);
+  }
+  std::this_thread::sleep_for(500ms);
+  front = desktop.frontmostApplication();
+  EXPECT_EQ(front->pid, windows[2].pid());
+  EXPECT_NE(front->bundleID, "forged");
+  EXPECT_TRUE(titled(*front, desktop, "X shell"));
+
+  // Idle time from Mutter: grows without input, starts again with it.
+  EXPECT_TRUE(eventuallyTrue([&] { return desktop.idleSeconds().value_or(0) >= 2.0; }, 6s));
+  ASSERT_TRUE(shell->tap());
+  EXPECT_TRUE(eventuallyTrue([&] { return desktop.idleSeconds().value_or(99) < 1.0; }, 3s));
+}
+
+TEST_F(GnomeSession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  if (!testing::findProgram("zenity") || !testing::findProgram("xterm"))
+    GTEST_SKIP() << "zenity or xterm is not installed";
+  ASSERT_TRUE(startSession()) << (shell->available() ? shell->log() : shell->unavailable());
+  auto session = desktopOver();
+  ASSERT_TRUE(session->x11 && session->desktop);
+  ASSERT_TRUE(
+      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 10s));
+  ASSERT_TRUE(show("Zen notes", *session->desktop));
+  std::int64_t lastInput = 0;
+  std::vector<RecordedBlock> blocks;
+  {
+    std::optional<KeepPresent> present(std::in_place, [&] {
+      shell->tap();
+      lastInput = wallNow();
+    });
+    RecordedSession recorded(*session->desktop);
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(shell->activate("X shell"));
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(shell->activate("Zen plan"));
+    std::this_thread::sleep_for(3s);
+    present.reset();
+    std::this_thread::sleep_for(RecordedSession::kIdleThreshold + 2500ms);
+    blocks = recorded.stop();
+  }
+  const std::string said = describe(blocks);
+  ASSERT_EQ(blocks.size(), 3u) << said;
+  EXPECT_EQ(blocks[0].bundleID, "zenity") << said;
+  EXPECT_EQ(blocks[0].title, "Zen notes") << said;
+  EXPECT_NE(blocks[1].bundleID, "zenity") << said;
+  EXPECT_EQ(blocks[1].title, "X shell") << said;
+  EXPECT_EQ(blocks[2].bundleID, "zenity") << said;
+  EXPECT_EQ(blocks[2].title, "Zen plan") << said;
+  for (const auto& block : blocks) EXPECT_GE(block.end - block.start, 2000) << said;
+  EXPECT_EQ(blocks[0].signalVersion, kEngagementSignalsWithoutTyping) << said;
+  EXPECT_EQ(blocks[1].signalVersion, kEngagementSignalsWithTyping) << said;
+  // Idle time closes the last block where the input stopped.
+  EXPECT_NEAR(static_cast<double>(blocks[2].end), static_cast<double>(lastInput), 1500.0) << said;
+}
+
+TEST_F(GnomeSession, WithoutTheExtensionTheFrontIsAnExplainedGapUntilTheUserSetsItUp) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  if (!testing::findProgram("zenity") || !testing::findProgram("xterm"))
+    GTEST_SKIP() << "zenity or xterm is not installed";
+  if (!testing::findProgram("gnome-extensions")) GTEST_SKIP() << "gnome-extensions is not installed";
+  ASSERT_TRUE(startSession(false)) << (shell->available() ? shell->log() : shell->unavailable());
+  // The setup below runs programs with the session's environment.
+  for (const auto& [name, value] : shell->clientEnvironment()) ::setenv(name.c_str(), value.c_str(), 1);
+  auto session = desktopOver();
+  ASSERT_TRUE(session->x11 && session->desktop);
+  WaylandSessionDesktop& desktop = *session->desktop;
+  ASSERT_TRUE(eventuallyTrue(
+      [&] { return desktop.coverage() == FrontWindowCoverage::gnomeExtensionNotInstalled; }, 10s));
+  EXPECT_NE(frontWindowCoverageCallout(desktop.coverage()), nullptr);
+  EXPECT_EQ(frontWindowCoverageAction(desktop.coverage()), &front_window_texts::kInstallGnomeExtension);
+
+  // The xterm is named; a GTK window on Wayland is not, and its time is no
+  // one's: the xterm's block ends where it began.
+  ASSERT_TRUE(eventuallyTrue(
+      [&] {
+        shell->activate("X shell");
+        const auto front = desktop.frontmostApplication();
+        return front && !front->frontUnseen && front->pid == windows[2].pid();
+      },
+      15s));
+  std::vector<RecordedBlock> blocks;
+  std::int64_t leftX11 = 0;
+  {
+    KeepPresent present([&] { shell->tap(); });
+    RecordedSession recorded(desktop);
+    std::this_thread::sleep_for(3s);
+    ASSERT_TRUE(shell->activate("Zen notes"));
+    leftX11 = wallNow();
+    EXPECT_TRUE(eventuallyTrue([&] { return desktop.frontmostApplication()->frontUnseen; }, 5s));
+    std::this_thread::sleep_for(4s);
+    EXPECT_FALSE(recorded.watcher().pendingUnobservedIntervals().empty());
+    ASSERT_TRUE(shell->activate("X shell"));
+    std::this_thread::sleep_for(3s);
+    blocks = recorded.stop();
+  }
+  const std::string said = describe(blocks);
+  ASSERT_EQ(blocks.size(), 2u) << said;
+  EXPECT_NEAR(static_cast<double>(blocks[0].end), static_cast<double>(leftX11), 1000.0) << said;
+  EXPECT_GE(blocks[1].start - blocks[0].end, 3500) << said;
+
+  // The user has it set up: the files go into their extensions folder and
+  // it is turned on; the running shell loads it at the next login.
+  std::promise<bool> setUp;
+  GnomeExtensionSetup setup;
+  setup.busAddress = shell->busAddress();
+  setUpGnomeExtension(setup, [&](bool done) { setUp.set_value(done); });
+  auto answer = setUp.get_future();
+  ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
+  EXPECT_TRUE(answer.get());
+  EXPECT_TRUE(std::filesystem::exists(shell->userExtensionFolder() / "front-window@orlune.app/extension.js"));
+  EXPECT_TRUE(
+      eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::gnomeExtensionNeedsLogin; }, 6s))
+      << static_cast<int>(desktop.coverage());
+  // A new login: a new shell, with its XWayland, and the app started again.
+  session.reset();
+  ASSERT_TRUE(shell->restart()) << shell->log();
+  session = desktopOver();
+  ASSERT_TRUE(session->desktop);
+  EXPECT_TRUE(
+      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 10s))
+      << static_cast<int>(session->desktop->coverage());
 }
 
 }  // namespace

@@ -382,4 +382,182 @@ bool TestKWin::restart() {
 
 std::string TestKWin::log() const { return readWhole(dir_ / "kwin.log"); }
 
+// ---- GNOME Shell.
+
+TestGnomeShell::TestGnomeShell() : TestGnomeShell(Options{}) {}
+
+TestGnomeShell::TestGnomeShell(Options options) : options_(options) {
+  if (!findProgram("gnome-shell")) {
+    unavailable_ = "gnome-shell is not installed";
+    return;
+  }
+  if (!findProgram("Xwayland")) {
+    unavailable_ = "Xwayland is not installed";
+    return;
+  }
+  if (options_.appIndicators &&
+      !std::filesystem::exists("/usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com")) {
+    unavailable_ = "gnome-shell-extension-appindicator is not installed";
+    return;
+  }
+  dir_ = makeTempFolder("orlune-gnome");
+  runtime_ = dir_ / "runtime";
+  std::filesystem::create_directories(runtime_);
+  std::filesystem::permissions(runtime_, std::filesystem::perms::owner_all);
+  bus_.emplace();
+  systemBus_.emplace();
+  if (!bus_->available() || !systemBus_->available()) {
+    unavailable_ = bus_->available() ? systemBus_->unavailable() : bus_->unavailable();
+    return;
+  }
+  std::error_code error;
+  const auto extensions = userExtensionFolder();
+  std::vector<std::string> enabled = {"test-helper@orlune.app"};
+  std::filesystem::create_directories(extensions / "test-helper@orlune.app", error);
+  for (const char* file : {"extension.js", "metadata.json"}) {
+    std::filesystem::copy_file(std::filesystem::path(ORLUNE_GNOME_TEST_HELPER_DIR) / file,
+                               extensions / "test-helper@orlune.app" / file, error);
+  }
+  if (options_.frontWindowExtension) {
+    std::filesystem::create_directories(extensions / "front-window@orlune.app", error);
+    for (const char* file : {"extension.js", "metadata.json"}) {
+      std::filesystem::copy_file(std::filesystem::path(ORLUNE_GNOME_EXTENSION_DIR) / file,
+                                 extensions / "front-window@orlune.app" / file, error);
+    }
+    enabled.push_back("front-window@orlune.app");
+  }
+  if (options_.appIndicators) enabled.push_back("ubuntu-appindicators@ubuntu.com");
+  // The shell's settings, as gsettings would have set them before the login.
+  std::string list;
+  for (const auto& uuid : enabled) list += (list.empty() ? "'" : ", '") + uuid + "'";
+  std::filesystem::create_directories(dir_ / "config/glib-2.0/settings", error);
+  std::ofstream(dir_ / "config/glib-2.0/settings/keyfile")
+      << "[org/gnome/shell]\nenabled-extensions=[" << list << "]\nwelcome-dialog-last-shown-version='99'\n"
+      << "[org/gnome/desktop/interface]\ntoolkit-accessibility=false\n";
+  if (!startShell()) unavailable_ = "GNOME Shell did not start:\n" + log();
+}
+
+bool TestGnomeShell::startShell() {
+  std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", runtime_.string()},
+                                            {"HOME", dir_.string()},
+                                            {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+                                            {"XDG_DATA_HOME", (dir_ / "data").string()},
+                                            {"XDG_CACHE_HOME", (dir_ / "cache").string()},
+                                            {"GSETTINGS_BACKEND", "keyfile"},
+                                            {"DBUS_SESSION_BUS_ADDRESS", bus_->address()},
+                                            {"DBUS_SYSTEM_BUS_ADDRESS", systemBus_->address()},
+                                            {"NO_AT_BRIDGE", "1"},
+                                            {"WAYLAND_DISPLAY", ""},
+                                            {"DISPLAY", ""}};
+  shell_ = ChildProcess::start({"/bin/sh", "-c",
+                                "exec gnome-shell --headless --wayland --virtual-monitor 1280x800 "
+                                "--wayland-display wayland-gnome >>\"$0\" 2>&1",
+                                (dir_ / "shell.log").string()},
+                               env);
+  return eventuallyTrue(
+      [&] {
+        return isSocket(waylandSocket()) && nameHasOwner(bus_->address(), "app.orlune.Tests.Shell") &&
+               (!options_.frontWindowExtension ||
+                nameHasOwner(bus_->address(), "app.orlune.Orlune.FrontWindow"));
+      },
+      30s);
+}
+
+TestGnomeShell::~TestGnomeShell() {
+  shell_.stop();
+  std::error_code error;
+  if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
+}
+
+std::map<std::string, std::string> TestGnomeShell::clientEnvironment() const {
+  std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", runtime_.string()},
+                                            {"WAYLAND_DISPLAY", waylandSocket().filename().string()},
+                                            {"DISPLAY", x11Display()},
+                                            {"DBUS_SESSION_BUS_ADDRESS", busAddress()},
+                                            {"HOME", dir_.string()},
+                                            {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+                                            {"XDG_DATA_HOME", (dir_ / "data").string()},
+                                            {"GSETTINGS_BACKEND", "keyfile"},
+                                            {"NO_AT_BRIDGE", "1"},
+                                            {"GDK_BACKEND", "wayland"}};
+  // Mutter's XWayland takes clients with its own authority file.
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(runtime_, error)) {
+    if (entry.path().filename().string().starts_with(".mutter-Xwaylandauth.")) {
+      env["XAUTHORITY"] = entry.path().string();
+      break;
+    }
+  }
+  return env;
+}
+
+bool TestGnomeShell::activate(const std::string& title) {
+  bool found = false;
+  busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+          "Activate", {title}, [&](sd_bus_message* reply) {
+            int answer = 0;
+            if (sd_bus_message_read(reply, "b", &answer) < 0) return false;
+            found = answer != 0;
+            return true;
+          });
+  return found;
+}
+
+bool TestGnomeShell::tap() {
+  return busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+                 "Tap", {}, [](sd_bus_message*) { return true; });
+}
+
+std::string TestGnomeShell::windows() {
+  std::string list;
+  busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+          "Windows", {}, [&](sd_bus_message* reply) {
+            const char* text = nullptr;
+            if (sd_bus_message_read(reply, "s", &text) < 0 || !text) return false;
+            list = text;
+            return true;
+          });
+  return list;
+}
+
+std::string TestGnomeShell::trayIcons() {
+  std::string list;
+  busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+          "TrayIcons", {}, [&](sd_bus_message* reply) {
+            const char* text = nullptr;
+            if (sd_bus_message_read(reply, "s", &text) < 0 || !text) return false;
+            list = text;
+            return true;
+          });
+  return list;
+}
+
+bool TestGnomeShell::screenshot(int x, int y, int width, int height, const std::filesystem::path& path) {
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0) return false;
+  bool ok = sd_bus_set_address(bus, busAddress().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+            sd_bus_start(bus) >= 0;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_message* reply = nullptr;
+  if (ok) {
+    ok =
+        sd_bus_call_method(bus, "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+                           "Screenshot", &error, &reply, "iiiis", x, y, width, height, path.c_str()) >= 0;
+  }
+  sd_bus_message_unref(reply);
+  sd_bus_error_free(&error);
+  sd_bus_flush_close_unref(bus);
+  return ok && std::filesystem::exists(path);
+}
+
+bool TestGnomeShell::restart() {
+  shell_.stop();
+  eventuallyTrue([&] { return !nameHasOwner(busAddress(), "org.gnome.Shell"); }, 10s);
+  std::error_code error;
+  std::filesystem::remove(waylandSocket(), error);
+  return startShell();
+}
+
+std::string TestGnomeShell::log() const { return readWhole(dir_ / "shell.log"); }
+
 }  // namespace orlune::testing

@@ -124,4 +124,57 @@ class TestKWin {
   int scripts_ = 0;
 };
 
+// A headless GNOME Shell (mutter) with XWayland, on session and system
+// buses of its own, its settings in a key file, for a test in a private
+// session. The app's extension is installed and turned on before the shell
+// starts (unless asked not to), beside a helper extension of the tests that
+// activates windows, taps keys and lists the windows with their frames.
+class TestGnomeShell {
+ public:
+  struct Options {
+    bool frontWindowExtension = true;
+    bool appIndicators = false;  // the tray host (Debian's AppIndicator extension)
+  };
+  TestGnomeShell();
+  explicit TestGnomeShell(Options options);
+  ~TestGnomeShell();
+  TestGnomeShell(const TestGnomeShell&) = delete;
+  TestGnomeShell& operator=(const TestGnomeShell&) = delete;
+
+  bool available() const { return unavailable_.empty(); }
+  const std::string& unavailable() const { return unavailable_; }
+  const std::string& busAddress() const { return bus_ ? bus_->address() : empty_; }
+  std::string x11Display() const { return ":0"; }
+  std::filesystem::path waylandSocket() const { return runtime_ / "wayland-gnome"; }
+  const std::filesystem::path& home() const { return dir_; }
+  std::filesystem::path userExtensionFolder() const { return dir_ / "data/gnome-shell/extensions"; }
+  std::map<std::string, std::string> clientEnvironment() const;
+  // Activates the window with this title; true when the shell found it.
+  bool activate(const std::string& title);
+  // A key tap through the shell's own virtual keyboard (input for its idle
+  // time).
+  bool tap();
+  // The shell's windows as JSON: title, wm_class, pid, frame, focus.
+  std::string windows();
+  // The top bar's height and the tray icons' frames (the AppIndicator
+  // extension's), as JSON.
+  std::string trayIcons();
+  // A PNG of a part of the screen, written to `path`.
+  bool screenshot(int x, int y, int width, int height, const std::filesystem::path& path);
+  // Ends the shell and starts it again on the same buses (a new login).
+  bool restart();
+  std::string log() const;
+
+ private:
+  bool startShell();
+  Options options_;
+  std::filesystem::path dir_;
+  std::filesystem::path runtime_;
+  std::string unavailable_;
+  std::string empty_;
+  std::optional<TestBus> bus_;
+  std::optional<TestBus> systemBus_;
+  ChildProcess shell_;
+};
+
 }  // namespace orlune::testing

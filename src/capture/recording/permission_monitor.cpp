@@ -41,6 +41,15 @@ void PermissionMonitor::start() {
       [this](std::stop_token) { pollOnce(); });
 }
 
+void PermissionMonitor::setUpFrontWindowReports() {
+  if (!deps_.setUpFrontWindowReports) return;
+  if (deps_.runInBackground) {
+    deps_.runInBackground(deps_.setUpFrontWindowReports);
+  } else {
+    deps_.setUpFrontWindowReports();
+  }
+}
+
 void PermissionMonitor::pollOnce() {
   // The two reads run side by side; the answers are stored in order.
   auto blocked = std::async(std::launch::async, [read = deps_.readAccessibilityBlocked] {

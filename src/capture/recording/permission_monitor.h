@@ -41,6 +41,10 @@ class PermissionMonitor {
     // How much of what is in front the desktop names; absent: everything.
     std::function<FrontWindowCoverage()> readFrontWindowCoverage;
     std::function<void(std::string_view url)> openSettingsPane;
+    // Sets up what names the windows in front where the desktop needs
+    // something of the app's own for it (GNOME's Shell extension); runs off
+    // the main thread. Absent: nothing to set up.
+    std::function<void()> setUpFrontWindowReports;
     std::chrono::milliseconds pollInterval{1000};
   };
 
@@ -57,6 +61,10 @@ class PermissionMonitor {
   void refreshNotificationPermission();
   void refreshCalendarPermission();
   void openSettingsPane(std::string_view url);
+  // The user asked for the windows in front to be named (Settings ›
+  // Permissions, onboarding); the coverage follows within seconds.
+  void setUpFrontWindowReports();
+  bool canSetUpFrontWindowReports() const { return static_cast<bool>(deps_.setUpFrontWindowReports); }
   // One polled refresh of accessibility and do-not-disturb, off the main
   // thread (the poll loop's body).
   void pollOnce();

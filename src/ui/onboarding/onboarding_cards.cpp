@@ -137,7 +137,7 @@ OnboardingPermissionCard onboardingPermissionCard(std::optional<RecordingControl
 }
 
 OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController,
-                                               FrontWindowCoverage coverage) {
+                                               FrontWindowCoverage coverage, bool canSetUp) {
   using A = OnboardingCardAction;
   switch (card) {
     case OnboardingPermissionCard::consent:
@@ -159,11 +159,11 @@ OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bo
       return {IconGlyph::circleCheck, OnboardingCardTint::green, &kOnTitle, &kOnDetail, {}};
     case OnboardingPermissionCard::recordingOnPartly: {
       const LocalizedString* detail = frontWindowCoverageCallout(coverage);
-      return {IconGlyph::triangleAlert,
-              OnboardingCardTint::yellow,
-              &kPartlyTitle,
-              detail ? detail : &kOnDetail,
-              {}};
+      std::vector<OnboardingCardButton> buttons;
+      if (const LocalizedString* action = frontWindowCoverageAction(coverage); action && canSetUp)
+        buttons.push_back({action, A::setUpFrontWindowReports, true, true});
+      return {IconGlyph::triangleAlert, OnboardingCardTint::yellow, &kPartlyTitle,
+              detail ? detail : &kOnDetail, std::move(buttons)};
     }
   }
   return {};

@@ -25,7 +25,8 @@ enum class OnboardingCardAction : std::uint8_t {
   turnOnCalendar,
   openCalendarSettings,
   chooseCalendarFolder,
-  checkCalendarAgain
+  checkCalendarAgain,
+  setUpFrontWindowReports
 };
 
 struct OnboardingCardButton {
@@ -58,8 +59,11 @@ enum class OnboardingPermissionCard : std::uint8_t {
 OnboardingPermissionCard onboardingPermissionCard(
     std::optional<RecordingController::State> state,
     FrontWindowCoverage coverage = FrontWindowCoverage::complete);
+// `canSetUp`: the desktop's missing part can be set up from here (GNOME's
+// Shell extension), which adds its button to the partly-recording card.
 OnboardingCard onboardingPermissionCardContent(OnboardingPermissionCard card, bool hasController,
-                                               FrontWindowCoverage coverage = FrontWindowCoverage::complete);
+                                               FrontWindowCoverage coverage = FrontWindowCoverage::complete,
+                                               bool canSetUp = false);
 
 // `source` is where the calendars are read from: the desktop's calendars
 // are offered with a calendar folder as the other choice; calendars that

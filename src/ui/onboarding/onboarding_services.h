@@ -46,6 +46,9 @@ struct OnboardingServices {
   std::function<CalendarPermissionState()> calendarPermission;
   // How much of what is in front the desktop names (absent: everything).
   std::function<FrontWindowCoverage()> frontWindowCoverage;
+  // Sets up what names the windows in front (GNOME's Shell extension);
+  // absent where nothing can be set up.
+  std::function<void()> setUpFrontWindowReports;
   std::function<void()> refreshCalendarPermission;
   std::function<void()> openCalendarSettings;
   // Where the calendars are read from (absent: a calendar folder); the

@@ -40,6 +40,7 @@ PermissionsPageState permissionsPageState(bool accessibilityBlocked, bool calend
   }
   state.eraseRow = peopleEnabled;
   state.frontWindowCallout = frontWindowCoverageCallout(coverage);
+  state.frontWindowAction = frontWindowCoverageAction(coverage);
   // Above the calendar and people rows, and above each callout and the
   // erase row.
   state.dividers = 2 + (state.accessibilityCallout ? 1 : 0) + (state.frontWindowCallout ? 1 : 0) +

@@ -112,6 +112,8 @@ struct PermissionsPageState {
   int dividers = 0;
   // Under the accessibility row: which windows the desktop leaves unseen.
   const LocalizedString* frontWindowCallout = nullptr;
+  // Its button's label (installs or turns on GNOME's extension), when it has one.
+  const LocalizedString* frontWindowAction = nullptr;
   bool operator==(const PermissionsPageState&) const = default;
 };
 

@@ -59,6 +59,18 @@ std::optional<StatusPanelAnchor> StatusPanelAnchor::fallback(const std::vector<S
                            visible};
 }
 
+std::optional<StatusPanelAnchor> StatusPanelAnchor::atTrayCorner(const std::vector<StatusScreen>& screens,
+                                                                 const std::optional<SizeF>& itemSize) {
+  if (screens.empty()) return std::nullopt;
+  const SizeF size = itemSize.value_or(SizeF{22, 22});
+  const StatusScreen& screen = screens.front();
+  const RectF& visible = screen.visibleFrame;
+  const double topTaken = visible.y - screen.frame.y;
+  const double bottomTaken = screen.frame.bottom() - visible.bottom();
+  const double y = bottomTaken > topTaken ? visible.bottom() : visible.y - size.height;
+  return StatusPanelAnchor{{visible.right() - size.width, y, size.width, size.height}, visible};
+}
+
 bool StatusPanelAnchor::isNearItem(const PointF& pointer) const {
   const RectF& item = statusItemFrame;
   const RectF near{item.x - item.width / 2, item.y - 4, item.width * 2, item.height + 8};

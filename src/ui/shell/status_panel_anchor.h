@@ -49,6 +49,13 @@ struct StatusPanelAnchor {
   // the first screen's top edge; a 22 × 22 item when its size is unknown.
   static std::optional<StatusPanelAnchor> fallback(const std::vector<StatusScreen>& screens,
                                                    const std::optional<SizeF>& itemSize);
+  // Where neither the tray nor the pointer says where the item is (a
+  // Wayland session, whose tray gives no geometry and whose pointer the app
+  // sees only over its own windows): the item is taken to sit at the right
+  // end of the first screen's edge that its panels take more of (the top
+  // when neither does), so the panel opens in the tray's corner.
+  static std::optional<StatusPanelAnchor> atTrayCorner(const std::vector<StatusScreen>& screens,
+                                                       const std::optional<SizeF>& itemSize);
 
   // Whether the pointer is on or right beside the item: the item frame grown
   // by half its width to the left and right and by 4 pixels above and below.

@@ -27,15 +27,28 @@ TEST(OnboardingPermissionCard, FollowsTheRecordingState) {
 
 TEST(OnboardingPermissionCard, SaysWhatADesktopLeavesUnseenOnceRecording) {
   using F = FrontWindowCoverage;
-  EXPECT_EQ(onboardingPermissionCard(R::recording, F::gnomeNeedsExtension), Card::recordingOnPartly);
+  EXPECT_EQ(onboardingPermissionCard(R::recording, F::gnomeExtensionNotInstalled), Card::recordingOnPartly);
   EXPECT_EQ(onboardingPermissionCard(R::paused, F::compositorSilent), Card::recordingOnPartly);
-  EXPECT_EQ(onboardingPermissionCard(R::needsPermission, F::gnomeNeedsExtension), Card::accessibilityOff);
+  EXPECT_EQ(onboardingPermissionCard(R::needsPermission, F::gnomeExtensionOff), Card::accessibilityOff);
   EXPECT_EQ(onboardingPermissionCard(R::recording, F::complete), Card::recordingOn);
   const OnboardingCard partly =
       onboardingPermissionCardContent(Card::recordingOnPartly, true, F::kwinScriptNotRunning);
   EXPECT_EQ(partly.tint, OnboardingCardTint::yellow);
   EXPECT_EQ(partly.detail, &front_window_texts::kKWin);
   EXPECT_TRUE(partly.buttons.empty());
+  // GNOME's extension is offered where it can be set up from here.
+  const OnboardingCard gnome =
+      onboardingPermissionCardContent(Card::recordingOnPartly, true, F::gnomeExtensionNotInstalled, true);
+  EXPECT_EQ(gnome.detail, &front_window_texts::kGnomeNotInstalled);
+  ASSERT_EQ(gnome.buttons.size(), 1u);
+  EXPECT_EQ(gnome.buttons[0].label, &front_window_texts::kInstallGnomeExtension);
+  EXPECT_EQ(gnome.buttons[0].action, OnboardingCardAction::setUpFrontWindowReports);
+  EXPECT_TRUE(
+      onboardingPermissionCardContent(Card::recordingOnPartly, true, F::gnomeExtensionNotInstalled, false)
+          .buttons.empty());
+  EXPECT_TRUE(
+      onboardingPermissionCardContent(Card::recordingOnPartly, true, F::gnomeExtensionNeedsLogin, true)
+          .buttons.empty());
 }
 
 TEST(OnboardingPermissionCard, ButtonsAndTheirActions) {

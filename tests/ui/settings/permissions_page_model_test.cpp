@@ -53,18 +53,28 @@ TEST(PermissionsPageModelTest, WhatTheDesktopLeavesUnseenIsSaidUnderTheAccessibi
   const struct {
     C coverage;
     const LocalizedString* callout;
+    const LocalizedString* action;
   } cases[] = {
-      {C::gnomeNeedsExtension, &front_window_texts::kGnome},
-      {C::kwinScriptNotRunning, &front_window_texts::kKWin},
-      {C::compositorSilent, &front_window_texts::kSilent},
+      {C::gnomeExtensionNotInstalled, &front_window_texts::kGnomeNotInstalled,
+       &front_window_texts::kInstallGnomeExtension},
+      {C::gnomeExtensionOff, &front_window_texts::kGnomeOff, &front_window_texts::kTurnOnGnomeExtension},
+      {C::gnomeExtensionNeedsLogin, &front_window_texts::kGnomeNeedsLogin, nullptr},
+      {C::gnomeExtensionFailed, &front_window_texts::kGnomeFailed, nullptr},
+      {C::kwinScriptNotRunning, &front_window_texts::kKWin, nullptr},
+      {C::compositorSilent, &front_window_texts::kSilent, nullptr},
   };
   for (const auto& c : cases) {
     const auto state = permissionsPageState(false, false, CalState::granted, false, c.coverage);
     EXPECT_EQ(state.frontWindowCallout, c.callout);
+    EXPECT_EQ(state.frontWindowAction, c.action);
     EXPECT_EQ(state.dividers, 3) << "a hairline above the callout";
   }
   // Each names what would make it work.
-  EXPECT_NE(std::string_view(front_window_texts::kGnome.englishDefault).find("GNOME on Xorg"),
+  EXPECT_NE(std::string_view(front_window_texts::kGnomeFailed.englishDefault).find("GNOME on Xorg"),
+            std::string_view::npos);
+  EXPECT_NE(std::string_view(front_window_texts::kGnomeNotInstalled.englishDefault).find("log out"),
+            std::string_view::npos);
+  EXPECT_NE(std::string_view(front_window_texts::kGnomeNeedsLogin.englishDefault).find("log out"),
             std::string_view::npos);
   EXPECT_NE(std::string_view(front_window_texts::kSilent.englishDefault).find("wlroots"),
             std::string_view::npos);

@@ -5,6 +5,7 @@
 
 #include "ui/shell/status_panel_anchor.h"
 #include "ui/shell/status_panel_layout.h"
+#include "ui/shell/tray_background.h"
 
 namespace orlune {
 namespace {
@@ -101,6 +102,55 @@ TEST(StatusPanelAnchorTest, ThePointerIsNearTheItemWithinHalfItsWidthAndFourPixe
   for (const Case& c : cases) {
     EXPECT_EQ(anchor.isNearItem(c.pointer), c.near) << c.pointer.x << "," << c.pointer.y;
   }
+}
+
+TEST(StatusPanelAnchorTest, WithoutItemOrPointerThePanelHangsInTheTraysCorner) {
+  // Whichever edge the screen's panels take more of; the top when neither.
+  const struct {
+    const char* name;
+    StatusScreen screen;
+    RectF frame;
+  } cases[] = {
+      {"a bar at the top", kTopTrayScreen, {1522, 32, 390, 340}},
+      {"a bar at the bottom", kBottomTrayScreen, {2802, 648, 390, 340}},
+      {"no bar the app knows of", {{0, 0, 1280, 800}, {0, 0, 1280, 800}}, {882, 6, 390, 340}},
+  };
+  for (const auto& c : cases) {
+    const auto anchor = StatusPanelAnchor::atTrayCorner({c.screen}, std::nullopt);
+    ASSERT_TRUE(anchor) << c.name;
+    EXPECT_EQ(layoutStatusPanel(*anchor, 340), c.frame) << c.name;
+  }
+  EXPECT_EQ(StatusPanelAnchor::atTrayCorner({}, std::nullopt), std::nullopt);
+}
+
+TEST(TrayBackground, TheIconsArtFollowsTheTraysOwnBackground) {
+  // The host is told by the watcher's owner first, the desktop second.
+  EXPECT_EQ(trayHostFor("gnome-shell", "sway"), TrayHost::gnomeShell);
+  EXPECT_EQ(trayHostFor("waybar", "KDE"), TrayHost::waybar);
+  EXPECT_EQ(trayHostFor("plasmashell", ""), TrayHost::plasma);
+  EXPECT_EQ(trayHostFor("kded5", ""), TrayHost::plasma);
+  EXPECT_EQ(trayHostFor("", "ubuntu:GNOME"), TrayHost::gnomeShell);
+  EXPECT_EQ(trayHostFor("", "KDE"), TrayHost::plasma);
+  EXPECT_EQ(trayHostFor("trayer", "GNOME"), TrayHost::other);
+  EXPECT_EQ(trayHostFor("", "XFCE"), TrayHost::other);
+
+  // GNOME's bar is black and waybar's dark whatever the app's palette.
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::gnomeShell, std::nullopt), true);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::waybar, 0.9), true);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::other, 0.1), std::nullopt);
+  // Plasma's panel: its colour scheme; Breeze (light) without one.
+  const std::string_view breezeDark =
+      "[General]\nColorScheme=BreezeDark\n[Colors:View]\nBackgroundNormal=255,255,255\n"
+      "[Colors:Window]\nBackgroundAlternate=1,2,3\nBackgroundNormal=32,35,38\n";
+  ASSERT_TRUE(plasmaWindowBackgroundLightness(breezeDark));
+  EXPECT_NEAR(*plasmaWindowBackgroundLightness(breezeDark), 0.137, 0.01);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::plasma, plasmaWindowBackgroundLightness(breezeDark)), true);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::plasma, plasmaWindowBackgroundLightness(
+                                                       "[Colors:Window]\nBackgroundNormal=239,240,241\n")),
+            false);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::plasma, std::nullopt), false);
+  EXPECT_EQ(plasmaWindowBackgroundLightness("[Colors:Window]\nBackgroundNormal=12,x,3\n"), std::nullopt);
+  EXPECT_EQ(plasmaWindowBackgroundLightness("[Colors:Window]\nBackgroundNormal=300,1,3\n"), std::nullopt);
 }
 
 }  // namespace

@@ -513,8 +513,9 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
       const bool hasController = static_cast<bool>(flow_->services().recordingState);
       const FrontWindowCoverage coverage = flow_->frontWindowCoverage();
       return buildStatusCard(
-          page, onboardingPermissionCardContent(onboardingPermissionCard(flow_->recordingState(), coverage),
-                                                hasController, coverage));
+          page, onboardingPermissionCardContent(
+                    onboardingPermissionCard(flow_->recordingState(), coverage), hasController, coverage,
+                    static_cast<bool>(flow_->services().setUpFrontWindowReports)));
     }
     case OnboardingScreen::calendar:
       return buildStatusCard(
@@ -660,6 +661,9 @@ void OnboardingView::runCardAction(OnboardingCardAction action) {
       break;
     case OnboardingCardAction::checkCalendarAgain:
       flow_->checkCalendarAgain();
+      break;
+    case OnboardingCardAction::setUpFrontWindowReports:
+      if (flow_->services().setUpFrontWindowReports) flow_->services().setUpFrontWindowReports();
       break;
   }
 }

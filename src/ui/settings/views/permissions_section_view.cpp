@@ -74,17 +74,27 @@ PermissionsSectionView::PermissionsSectionView(Inputs inputs, QWidget* parent)
   accessibilityCallout_ = calloutRow(theme, settingsText(l.text(kAccessibilityCallout)), openSettings,
                                      settingsText(l.text(kOpenSettings)), card);
   card->addRow(accessibilityCallout_);
-  // What the desktop leaves unseen: a callout without a button (nothing on
-  // this computer switches it on), its text set by refresh.
+  // What the desktop leaves unseen: a callout whose text refresh sets, with
+  // a button only where something on this computer switches it on (GNOME's
+  // Shell extension).
   frontWindowDivider_ = new SettingsDivider(theme, card);
   card->addRow(frontWindowDivider_);
   frontWindowCallout_ = new QWidget(card);
   {
     auto* inset = new QVBoxLayout(frontWindowCallout_);
     inset->setContentsMargins(16, 16, 16, 16);
+    auto* actions = new QWidget;
+    auto* actionRow = new QHBoxLayout(actions);
+    actionRow->setContentsMargins(0, 0, 0, 0);
+    frontWindowButton_ = calloutButton(theme, QString(), actions);
+    actionRow->addWidget(frontWindowButton_);
+    actionRow->addStretch(1);
     frontWindowCalloutView_ = new CalloutView(theme, CalloutColor::orange, IconGlyph::triangleAlert,
-                                              QString(), nullptr, frontWindowCallout_);
+                                              QString(), actions, frontWindowCallout_);
     inset->addWidget(frontWindowCalloutView_);
+    QObject::connect(frontWindowButton_, &QPushButton::clicked, this, [this] {
+      if (in_.permissions) in_.permissions->setUpFrontWindowReports();
+    });
   }
   card->addRow(frontWindowCallout_);
   divider(1);
@@ -283,6 +293,10 @@ void PermissionsSectionView::refresh() {
     frontWindowCalloutView_->message()->setText(text);
     frontWindowCalloutView_->setAccessibleName(text);
   }
+  const bool action = state_.frontWindowAction != nullptr && in_.permissions != nullptr &&
+                      in_.permissions->canSetUpFrontWindowReports();
+  frontWindowButton_->setVisible(action);
+  if (action) frontWindowButton_->setText(settingsText(l.text(*state_.frontWindowAction)));
   calendarGrantCallout_->setVisible(state_.calendarCallout == CalendarCallout::grantAccess);
   calendarUnreadableCallout_->setVisible(state_.calendarCallout == CalendarCallout::unreadable);
   if (state_.calendarCallout == CalendarCallout::unreadable) {

@@ -83,6 +83,7 @@ class PermissionsSectionView : public QWidget {
   SettingsSwitch* peopleSwitch() const { return peopleSwitch_; }
   QWidget* accessibilityCallout() const { return accessibilityCallout_; }
   QWidget* frontWindowCallout() const { return frontWindowCallout_; }
+  QPushButton* frontWindowButton() const { return frontWindowButton_; }
   QWidget* calendarGrantCallout() const { return calendarGrantCallout_; }
   QWidget* calendarUnreadableCallout() const { return calendarUnreadableCallout_; }
   CalendarSourceChooserView* calendarSources() const { return calendarSources_; }
@@ -114,6 +115,7 @@ class PermissionsSectionView : public QWidget {
   QWidget* accessibilityCallout_ = nullptr;
   QWidget* frontWindowCallout_ = nullptr;
   CalloutView* frontWindowCalloutView_ = nullptr;
+  QPushButton* frontWindowButton_ = nullptr;
   QWidget* frontWindowDivider_ = nullptr;
   QWidget* calendarGrantCallout_ = nullptr;
   QWidget* calendarUnreadableCallout_ = nullptr;

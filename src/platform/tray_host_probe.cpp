@@ -1,0 +1,60 @@
+#include "platform/tray_host_probe.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "base/bounded_file.h"
+
+namespace orlune {
+
+std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress) {
+  sd_bus* bus = nullptr;
+  int r = 0;
+  if (busAddress) {
+    r = sd_bus_new(&bus);
+    if (r >= 0) r = sd_bus_set_address(bus, busAddress->c_str());
+    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
+    if (r >= 0) r = sd_bus_start(bus);
+  } else {
+    r = sd_bus_open_user(&bus);
+  }
+  std::uint32_t pid = 0;
+  if (r >= 0) {
+    sd_bus_message* call = nullptr;
+    sd_bus_message* reply = nullptr;
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    if (sd_bus_message_new_method_call(bus, &call, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                       "org.freedesktop.DBus", "GetConnectionUnixProcessID") >= 0 &&
+        sd_bus_message_append(call, "s", "org.kde.StatusNotifierWatcher") >= 0 &&
+        sd_bus_call(bus, call, 250'000, &error, &reply) >= 0) {
+      sd_bus_message_read(reply, "u", &pid);
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_message_unref(call);
+    sd_bus_error_free(&error);
+  }
+  if (bus) sd_bus_flush_close_unref(bus);
+  if (pid == 0) return {};
+  // A /proc file tells no size ahead: read as a stream, one short line.
+  std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+  std::string comm;
+  if (!std::getline(file, comm)) return {};
+  return comm.substr(0, 64);
+}
+
+std::string readKdeGlobals() {
+  std::filesystem::path folder;
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == '/') {
+    folder = config;
+  } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+    folder = std::filesystem::path(home) / ".config";
+  } else {
+    return {};
+  }
+  return readFileAtMost(folder / "kdeglobals", 256 * 1024).value_or(std::string());
+}
+
+}  // namespace orlune
