@@ -349,11 +349,7 @@ class Walk:
             if step == 5:
                 # The Calendar screen is left by its own "Not now", reached by Tab:
                 # its first control would turn the calendar on.
-                for _ in range(8):
-                    if any("Not now" in u for u in self.spoken(since)):
-                        break
-                    self.keys("Tab")
-                    time.sleep(0.4)
+                self.tab_until(r"^Not now", "the Calendar screen's \"Not now\" is reached by Tab", presses=8)
                 since = self.mark()
             if step == 4:
                 # Recording is off until the button that says so is pressed.
