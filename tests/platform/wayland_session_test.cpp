@@ -424,7 +424,9 @@ TEST_F(SwaySession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
     RecordedSession recorded(*session->desktop);
     std::this_thread::sleep_for(3s);
     ASSERT_TRUE(sway->focus("X shell"));
-    std::this_thread::sleep_for(3s);
+    // Longer here: on a busy machine Xwayland can drop the first keys of
+    // each new virtual keyboard, and the block must see some typed.
+    std::this_thread::sleep_for(5s);
     ASSERT_TRUE(sway->focus("Native plan"));
     std::this_thread::sleep_for(3s);
     // Away from the keyboard: the block ends where the input stopped.
