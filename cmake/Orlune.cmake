@@ -67,7 +67,7 @@ set(ORLUNE_COMMON_HEADERS <algorithm> <cstdint> <functional> <map> <memory> <opt
 # under ORLUNE_SANITIZE the sanitizers. Libraries are compiled at
 # ORLUNE_SANITIZE_OPTIMIZATION, since the tests spend their time in them; a
 # test binary's own code at -O0, which GCC compiles about a seventh faster
-# under the sanitizers. Programs that are only built, never run by the tests
+# under the sanitizers, with the address sanitizer only. Programs that are only built, never run by the tests
 # (benchmarks, demos, tools), are compiled without instrumentation at -O0 -g0,
 # in well under half the time; they still link the instrumented libraries.
 function(orlune_apply_flags target)
@@ -82,13 +82,19 @@ function(orlune_apply_flags target)
       target_link_options(${target} PRIVATE -fsanitize=address,undefined)
       return()
     endif()
-    # Line tables (-g1) are all the sanitizers' reports need.
+    # Line tables (-g1) are all the sanitizers' reports need. A test
+    # binary's own code (its fixtures, fakes and assertions) is checked by
+    # the address sanitizer only: the undefined-behaviour checks are for the
+    # product's code, which every library compiles with both, and under
+    # them Google Test's assertions take half as long again to compile. The
+    # test binary links both runtimes, so every test runs under both.
     set(optimization ${ORLUNE_SANITIZE_OPTIMIZATION})
+    set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined)
     if(FLAGS_ROLE STREQUAL "test")
       set(optimization -O0 -g1)
+      set(sanitizers -fsanitize=address)
     endif()
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                             -fno-sanitize-recover=undefined ${optimization})
+    target_compile_options(${target} PRIVATE ${sanitizers} -fno-omit-frame-pointer ${optimization})
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
 endfunction()

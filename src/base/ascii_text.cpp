@@ -17,4 +17,19 @@ std::string trimSpacesAndTabs(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
+bool colonListHoldsCaseless(std::string_view list, std::string_view name) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  while (!list.empty()) {
+    const auto colon = list.find(':');
+    const std::string_view item = list.substr(0, colon);
+    if (item.size() == name.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < item.size() && same; ++i) same = lower(item[i]) == lower(name[i]);
+      if (same) return true;
+    }
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+  }
+  return false;
+}
+
 }  // namespace orlune

@@ -11,5 +11,8 @@ namespace orlune {
 bool isAsciiText(std::string_view text);
 // The text without leading and trailing spaces and tabs (nothing else).
 std::string trimSpacesAndTabs(std::string_view text);
+// Whether a colon-separated list (XDG_CURRENT_DESKTOP: "ubuntu:GNOME")
+// holds `name`, ignoring ASCII case.
+bool colonListHoldsCaseless(std::string_view list, std::string_view name);
 
 }  // namespace orlune

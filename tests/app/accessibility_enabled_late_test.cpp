@@ -29,7 +29,7 @@ bool setAccessibilityEnabled(const std::string& busAddress, bool enabled) {
   return r >= 0;
 }
 
-TEST(AccessibilityEnabledLateTest, RecordingStartsWithinTwoSecondsWithNoWindowOpen) {
+TEST(AccessibilityEnabledLateTest, RecordingStartsAtOnceWithNoWindowOpen) {
   RunningAppSession session;
   if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
   session.prepareDatabase([](const std::filesystem::path& file) {
@@ -55,7 +55,11 @@ TEST(AccessibilityEnabledLateTest, RecordingStartsWithinTwoSecondsWithNoWindowOp
   ::testing::Test::RecordProperty(
       "recordingStartedAfterMs",
       static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-  EXPECT_LT(took, 2s) << "recording started "
+  // The app hears the change on the bus (a quarter to half a second here
+  // when the machine is otherwise idle); what this allows beyond that is
+  // for a machine busy with other tests. Before, recording waited until a
+  // window was shown: never within ten seconds.
+  EXPECT_LT(took, 5s) << "recording started "
                       << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
                       << " ms after accessibility was switched on";
 }

@@ -15,15 +15,17 @@ The first part walks the first run on a fresh database by Return alone:
 every screen is announced, and recording consent comes only from the
 button that says so. The second part opens a small recorded history (the
 year history's five days, the clock set on its last day) and walks the
-rail's pages, a day card and its detail, a Settings slider, a stream's
-rename and an app excluded in Privacy. --short (what CI runs) leaves out
-the dumps of the pages it does not walk and the rename, whose result
-still reaches Orca too late.
+rail's pages, a day card and its detail, a stream's rename, a Settings
+slider and an app excluded in Privacy. Both parts share one desktop and
+one Orca. Each key waits for Orca's answer (its focus moving and what it
+says), not for a fixed pause. --short (what CI runs) leaves out the dumps
+of the pages it does not walk.
 
 Prints one line per check and "N passed, M failed" at the end; exits 1 when
 a check failed and 77 when Orca or a desktop program is not installed.
 """
 import argparse
+import contextlib
 import os
 import re
 import shutil
@@ -72,6 +74,8 @@ class Walk:
         self.app = None
         self.spoken_by_page = []
         self.dumps = []
+        self.log_bytes = 0
+        self.log_cache = ""
 
     # ----- the desktop -------------------------------------------------
     def start(self, argv, env=None, log=None, **kwargs):
@@ -201,11 +205,18 @@ class Walk:
 
     # ----- reading Orca -------------------------------------------------
     def log_text(self):
+        """Orca's log so far, read on from where the last call stopped."""
         try:
-            with open(self.orca_log, encoding="utf-8", errors="replace") as f:
-                return f.read()
+            with open(self.orca_log, "rb") as f:
+                f.seek(self.log_bytes)
+                fresh = f.read()
         except FileNotFoundError:
-            return ""
+            return self.log_cache
+        # Only whole lines: the one Orca is writing is read next time.
+        end = fresh.rfind(b"\n") + 1
+        self.log_bytes += end
+        self.log_cache += fresh[:end].decode("utf-8", errors="replace")
+        return self.log_cache
 
     @staticmethod
     def tail(path):
@@ -230,8 +241,21 @@ class Walk:
         while time.time() < deadline:
             if condition():
                 return True
-            time.sleep(0.1)
+            time.sleep(0.05)
         return condition()
+
+    def settled(self, since, seconds=1.5):
+        """Waits until Orca has moved its focus since the mark and spoken of
+        it (a key's own echo aside), or the time is up: the pace of a key
+        press set by Orca rather than by a fixed pause."""
+        spoke = re.compile(r"SPEECH OUTPUT: '(?![\w ]+ ')")
+
+        def moved():
+            text = self.log_text()
+            at = text.find("ORCA: Changing locusOfFocus", since)
+            return at >= 0 and spoke.search(text, at) is not None
+
+        return self.wait(moved, seconds)
 
     def hear(self, since, pattern, seconds=10):
         """Waits until Orca has said something matching `pattern` since the
@@ -288,7 +312,7 @@ class Walk:
     def meta(self, key):
         database = os.path.join(self.scratch, "data", "Orlune", "journal.db")
         try:
-            with sqlite3.connect("file:%s?mode=ro" % database, uri=True, timeout=2) as db:
+            with contextlib.closing(sqlite3.connect("file:%s?mode=ro" % database, uri=True, timeout=2)) as db:
                 row = db.execute("SELECT value FROM meta WHERE key = ?", (key,)).fetchone()
                 return row[0] if row else None
         except sqlite3.Error:
@@ -325,17 +349,14 @@ class Walk:
             if step == 5:
                 # The Calendar screen is left by its own "Not now", reached by Tab:
                 # its first control would turn the calendar on.
-                for _ in range(8):
-                    if any("Not now" in u for u in self.spoken(since)):
-                        break
-                    self.keys("Tab")
-                    time.sleep(0.4)
+                self.tab_until(r"^Not now", "the Calendar screen's \"Not now\" is reached by Tab", presses=8)
                 since = self.mark()
             if step == 4:
                 # Recording is off until the button that says so is pressed.
                 self.check("nothing has consented before the permission screen's button",
                            self.meta("recordingConsented") != "1")
-                focused = self.spoken(self.permission_mark)
+                # The button is read after the screen's heading and text.
+                focused = self.hear(self.permission_mark, r"Enable activity recording", 5)
                 self.check("focus is on the button that consents", any(
                     "Enable activity recording" in u for u in focused), "Orca said: %r" % focused[-8:])
                 since = self.mark()
@@ -381,7 +402,9 @@ class Walk:
         os.makedirs(os.path.join(self.scratch, "data", "applications"), exist_ok=True)
         with open(os.path.join(self.scratch, "data", "applications", "org.example.NotesBoard.desktop"), "w") as f:
             f.write("[Desktop Entry]\nType=Application\nName=Notes Board\nExec=/bin/true\n")
-        with sqlite3.connect(database) as db:
+        # Closed before the app starts, so the rows are in the file itself:
+        # the app sets aside a write-ahead log it does not own.
+        with contextlib.closing(sqlite3.connect(database)) as db, db:
             db.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), "
                        "('recordingConsented', '1')")
         env = self.app_env({"TZ": zone, "DONT_FAKE_MONOTONIC": "1"})
@@ -406,31 +429,23 @@ class Walk:
         since = self.mark()
         self.activate(main)
         self.hear(since, r"TODAY", 20)
-        time.sleep(2)
         self.note_page("Today", since)
         self.dump_unnamed("Today")
         self.day_card()
         self.rail_pages()
         self.settings_slider()
         self.exclude_app()
-        # After a rename the page reloads the stream and Orca waits on the app
-        # for many seconds (one focus event took 14 s): the result is said
-        # but heard too late. Walked only in the full form until that lag is
-        # gone.
-        if self.args.short:
-            print("skipped a stream's rename: its result reaches Orca too late (see the full form)")
-        else:
-            self.rename_stream()
 
     def tab_until(self, pattern, name, presses=40, key="Tab"):
         """Presses Tab until Orca says something matching `pattern`."""
         regex = re.compile(pattern)
         since = self.mark()
         for _ in range(presses):
+            pressed = self.mark()
             self.keys(key)
-            # Orca speaks each focus change well within a second; a longer
-            # wait only costs time on the presses that miss.
-            if self.wait(lambda: any(regex.search(u) for u in self.spoken(since)), 1.2):
+            self.settled(pressed)
+            # The rest of what a focus change says follows within moments.
+            if self.wait(lambda: any(regex.search(u) for u in self.spoken(since)), 0.25):
                 break
         said = self.spoken(since)
         return self.check(name, any(regex.search(u) for u in said), "Orca said: %r" % said[-10:])
@@ -455,44 +470,88 @@ class Walk:
         self.check("the detail's rows are a list", any(re.search(r"List with \d+ items", u) for u in said),
                    "Orca said: %r" % said[-10:])
         rows = self.mark()
-        self.keys("Down", "Down")
-        time.sleep(1)
+        # One row at a time: Orca skips a row whose news is overtaken by the
+        # next key's.
+        for _ in range(2):
+            pressed = self.mark()
+            self.keys("Down")
+            self.settled(pressed, 5)
         said = [u for u in self.spoken(rows) if not re.match(r"^\w+ ?$", u)]
         self.check("the detail's rows are read, one by one", len(said) >= 2, "Orca said: %r" % said[-10:])
         self.note_page("Today, the detail", since)
         since = self.mark()
         self.keys("Escape")
         said = self.hear(since, r"stream details", 10)
-        time.sleep(1.5)
+        # A storm of focus changes would go on after the card is read.
+        time.sleep(1)
         changes = self.focus_changes(since)
         self.check("Escape returns to the card", any("stream details" in u for u in said),
                    "Orca said: %r" % said[-10:])
         self.check("with fewer than 3 focus changes", changes < 3, "%d focus changes" % changes)
 
-    def rail_pages(self):
-        """From TODAY down the rail: each page is announced when chosen."""
+    def choose_page(self, page):
         since = self.mark()
+        self.keys("Return")
+        said = self.hear(since, r"notification %s" % page, 10)
+        self.check("the %s page is announced" % page, any(("notification " + page) in u for u in said),
+                   "Orca said: %r" % said[-8:])
+        self.note_page(page, since)
+        if not self.args.short or page in ("STREAMS", "SETTINGS"):
+            self.dump_unnamed(page)
+
+    def rail_pages(self):
+        """From TODAY down the rail: each page is announced when chosen. On
+        the way, a stream is renamed from STREAMS."""
         self.keys("shift+Tab")
-        if not self.tab_until(r"^TODAY", "the rail is reached", presses=60, key="shift+Tab"):
+        if not self.tab_until(r"^TODAY", "the rail is reached", presses=20, key="shift+Tab"):
             return
         for page in ("STREAMS", "INSIGHTS", "PLAN", "YOU", "SETTINGS"):
-            self.tab_until(r"^%s" % page, "the rail's %s is reached" % page, presses=3)
-            since = self.mark()
-            self.keys("Return")
-            said = self.hear(since, r"notification %s" % page, 10)
-            self.check("the %s page is announced" % page, any(("notification " + page) in u for u in said),
-                       "Orca said: %r" % said[-8:])
-            time.sleep(1.5 if not self.args.short else 0.5)
-            self.note_page(page, since)
-            if not self.args.short or page == "SETTINGS":
-                self.dump_unnamed(page)
+            if not self.tab_until(r"^%s" % page, "the rail's %s is reached" % page, presses=3):
+                return
+            self.choose_page(page)
+            if page == "STREAMS":
+                self.rename_stream()
+                if not self.tab_until(r"^STREAMS", "the rail is reached again", presses=10, key="shift+Tab"):
+                    return
+
+    def rename_stream(self):
+        # The first card: a button named by its stream, read with its time.
+        since = self.mark()
+        if not self.tab_until(r"^Tracked \d", "a stream card is reached", presses=12):
+            return
+        said = self.spoken(since)
+        last = max(i for i, u in enumerate(said) if u.startswith("Tracked"))
+        names = [re.match(r"^(.+?) push button", u) for u in said[:last + 1]]
+        name = [m for m in names if m][-1] if any(names) else None
+        stream = re.escape(name.group(1)) if name else r"\S+"
+        since = self.mark()
+        self.keys("Return")
+        # The stream's page opens with focus on its way back.
+        self.hear(since, r"Back to Streams", 10)
+        # Its name is a button of its own, after the period.
+        if not self.tab_until(r"^%s push button" % stream, "the stream's name is reached", presses=6):
+            return
+        since = self.mark()
+        self.keys("Return")
+        field = re.compile(r"locusOfFocus from \[push button \| %s\] to \[(text|entry) \| \S" % stream)
+        self.wait(lambda: field.search(self.log_text(), since) is not None, 5)
+        self.check("the name opens as a field named by the stream", field.search(self.log_text(), since) is not None,
+                   "Orca said: %r" % self.spoken(since)[-6:])
+        self.keys("ctrl+a")
+        subprocess.call(["xdotool", "type", "--delay", "60", "Renamed by keyboard"], env=self.env)
+        since = self.mark()
+        self.keys("Return")
+        said = self.hear(since, r"Title saved|Title not saved", 10)
+        self.check("the rename's result is announced", any("Title saved" in u for u in said),
+                   "Orca said: %r" % said[-6:])
+        self.check("the keyboard stays on the stream's name",
+                   any(u.startswith("Renamed by keyboard push button") for u in said), "Orca said: %r" % said[-6:])
+        self.note_page("STREAMS, a stream renamed", since)
 
     def settings_slider(self):
-        # The sections follow SETTINGS: the last, Recording, holds the sliders.
+        # Settings opens on its last section, Recording: past the sections
+        # list, its sliders.
         since = self.mark()
-        if not self.tab_until(r"^Recording", "Settings' Recording section is reached"):
-            return
-        self.keys("Return")
         if not self.tab_until(r"slider", "a slider is reached", presses=30):
             return
         said = self.spoken(since)
@@ -508,13 +567,12 @@ class Walk:
         self.note_page("SETTINGS, Recording", since)
 
     def exclude_app(self):
-        since = self.mark()
-        self.keys("shift+Tab")
         if not self.tab_until(r"^Privacy", "Settings' Privacy section is reached", key="shift+Tab"):
             return
+        since = self.mark()
         self.keys("Return")
-        time.sleep(0.5)
-        if not self.tab_until(r"[Ss]earch", "the apps search is reached", presses=30):
+        self.hear(since, r"notification SETTINGS, Privacy", 5)
+        if not self.tab_until(r"[Ss]earch", "the apps search is reached", presses=10):
             return
         since = self.mark()
         subprocess.call(["xdotool", "type", "--delay", "60", "Notes Board"], env=self.env)
@@ -531,42 +589,6 @@ class Walk:
         self.note_page("SETTINGS, Privacy", since)
         self.dump_unnamed("SETTINGS, Privacy")
 
-    def rename_stream(self):
-        since = self.mark()
-        self.keys("shift+Tab")
-        if not self.tab_until(r"^STREAMS", "the rail's STREAMS is reached", presses=60, key="shift+Tab"):
-            return
-        self.keys("Return")
-        time.sleep(2)
-        # The first card: a button named by its stream, read with its time.
-        if not self.tab_until(r"^Tracked \d", "a stream card is reached", presses=30):
-            return
-        said = self.spoken(since)
-        last = max(i for i, u in enumerate(said) if u.startswith("Tracked"))
-        names = [re.match(r"^(.+?) push button", u) for u in said[:last + 1]]
-        name = [m for m in names if m][-1] if any(names) else None
-        self.keys("Return")
-        time.sleep(2)
-        # The stream's page: its name is a button of its own.
-        stream = re.escape(name.group(1)) if name else r"\S+"
-        if not self.tab_until(r"^%s push button" % stream, "the stream's name is reached", presses=10):
-            return
-        since = self.mark()
-        self.keys("Return")
-        field = re.compile(r"locusOfFocus from \[push button \| %s\] to \[(text|entry) \| \S" % stream)
-        self.wait(lambda: field.search(self.log_text()[since:]) is not None, 5)
-        self.check("the name opens as a field named by the stream", field.search(self.log_text()[since:]) is not None,
-                   "Orca said: %r" % self.spoken(since)[-6:])
-        self.keys("ctrl+a")
-        subprocess.call(["xdotool", "type", "--delay", "40", "Renamed by keyboard"], env=self.env)
-        since = self.mark()
-        self.keys("Return")
-        # The page reloads the stream after the save; Orca may wait on the
-        # app meanwhile, so its result can come late.
-        said = self.hear(since, r"Title saved|Title not saved", 40)
-        self.check("the rename's result is announced", any("Title saved" in u for u in said),
-                   "Orca said: %r" % said[-6:])
-        self.note_page("STREAMS, a stream renamed", since)
 
 class _Forked:
     """A daemon that forked away from us, by its pid."""

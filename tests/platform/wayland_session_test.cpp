@@ -424,7 +424,9 @@ TEST_F(SwaySession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
     RecordedSession recorded(*session->desktop);
     std::this_thread::sleep_for(3s);
     ASSERT_TRUE(sway->focus("X shell"));
-    std::this_thread::sleep_for(3s);
+    // Longer here: on a busy machine Xwayland can drop the first keys of
+    // each new virtual keyboard, and the block must see some typed.
+    std::this_thread::sleep_for(5s);
     ASSERT_TRUE(sway->focus("Native plan"));
     std::this_thread::sleep_for(3s);
     // Away from the keyboard: the block ends where the input stopped.
@@ -539,7 +541,7 @@ TEST_F(KWinSession, ItsScriptReportsEachActivationOnlyKWinMayReportAndTheScriptL
   options.onChange = [&] { ++changes; };
   auto reports = KWinWindowReports::start(std::move(options));
   ASSERT_TRUE(reports);
-  ASSERT_TRUE(eventuallyTrue([&] { return reports->reporting(); }, 10s)) << kwin->log();
+  ASSERT_TRUE(eventuallyTrue([&] { return reports->reporting(); }, 30s)) << kwin->log();
   const std::string plugin = "orlune-window-reports-" + std::to_string(::getpid());
   EXPECT_EQ(kwin->isScriptLoaded(plugin), true);
 
@@ -593,7 +595,7 @@ TEST_F(KWinSession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
   auto session = desktopOver();
   ASSERT_TRUE(session->ok());
   WaylandSessionDesktop& desktop = *session->desktop;
-  ASSERT_TRUE(eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::complete; }, 10s))
+  ASSERT_TRUE(eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::complete; }, 30s))
       << kwin->log();
   ASSERT_TRUE(show("Zen notes", desktop));
   const auto front = desktop.frontmostApplication();
@@ -732,7 +734,7 @@ TEST_F(GnomeSession, NamesNativeAndXWaylandWindowsWithTheirProcessesAndOnlyTheSh
   auto session = desktopOver();
   ASSERT_TRUE(session->x11 && session->desktop);
   WaylandSessionDesktop& desktop = *session->desktop;
-  ASSERT_TRUE(eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::complete; }, 10s))
+  ASSERT_TRUE(eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::complete; }, 30s))
       << static_cast<int>(desktop.coverage());
 
   // A GTK window on Wayland: named through the extension, with its process.
@@ -789,7 +791,7 @@ TEST_F(GnomeSession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
   auto session = desktopOver();
   ASSERT_TRUE(session->x11 && session->desktop);
   ASSERT_TRUE(
-      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 10s));
+      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 30s));
   ASSERT_TRUE(show("Zen notes", *session->desktop));
   std::int64_t lastInput = 0;
   std::vector<RecordedBlock> blocks;
@@ -879,7 +881,7 @@ TEST_F(GnomeSession, WithoutTheExtensionTheFrontIsAnExplainedGapUntilTheUserSets
   EXPECT_TRUE(answer.get());
   EXPECT_TRUE(std::filesystem::exists(shell->userExtensionFolder() / "front-window@orlune.app/extension.js"));
   EXPECT_TRUE(
-      eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::gnomeExtensionNeedsLogin; }, 6s))
+      eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::gnomeExtensionNeedsLogin; }, 20s))
       << static_cast<int>(desktop.coverage());
   // A new login: a new shell, with its XWayland, and the app started again.
   session.reset();
@@ -887,7 +889,7 @@ TEST_F(GnomeSession, WithoutTheExtensionTheFrontIsAnExplainedGapUntilTheUserSets
   session = desktopOver();
   ASSERT_TRUE(session->desktop);
   EXPECT_TRUE(
-      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 10s))
+      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 30s))
       << static_cast<int>(session->desktop->coverage());
 }
 

@@ -15,6 +15,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -96,8 +97,9 @@ struct ContrastShortfall {
   double required = 4.5;
 };
 
-// Every visible, enabled label and button below `root` (and any other
-// widget the caller names in `more`) measured in `grab` (a grab of `root`):
+// Every visible, enabled label and titled button below `root` (and any
+// other widget the caller names in `more`) measured in `grab` (a grab of
+// `root`):
 // those whose ink reaches less than `required` on their own background. A
 // widget whose rectangle holds a single colour (no ink) is skipped. The
 // measure takes the strongest ink of the rectangle, so a widget drawing two
@@ -115,13 +117,21 @@ inline std::vector<ContrastShortfall> contrastShortfalls(const QWidget& root, co
   }
   std::vector<ContrastShortfall> out;
   const double ratio = grab.devicePixelRatio();
-  for (const QWidget* widget : widgets) {
+  for (std::size_t index = 0; index < widgets.size(); ++index) {
+    const QWidget* widget = widgets[index];
+    const bool named = index < more.size();
     // Disabled controls are exempt, as WCAG has it.
     if (!widget->isVisibleTo(&root) || !widget->isEnabled() || widget->width() < 2 || widget->height() < 2)
       continue;
     QString text;
     if (const auto* label = qobject_cast<const QLabel*>(widget)) text = label->text();
-    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) text = button->text();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+      // A button without a title (a switch, an icon) is a control, not a
+      // text: WCAG asks 3:1 of those, measured apart. One that paints its
+      // own text is measured when the caller names it in `more`.
+      text = button->text();
+      if (text.isEmpty() && !named) continue;
+    }
     if (text.isEmpty()) text = widget->accessibleName();
     const MeasuredContrast measured = measuredContrast(grab, grabRectOf(root, *widget, ratio));
     if (measured.inkPixels == 0 || measured.ratio >= required) continue;

@@ -5,26 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "base/ascii_text.h"
+
 namespace orlune {
 
 namespace {
-
-bool trayNamesDesktop(std::string_view list, std::string_view name) {
-  while (!list.empty()) {
-    const auto colon = list.find(':');
-    const std::string_view item = list.substr(0, colon);
-    if (item.size() == name.size()) {
-      bool same = true;
-      for (std::size_t i = 0; i < item.size() && same; ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        same = lower(item[i]) == lower(name[i]);
-      }
-      if (same) return true;
-    }
-    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
-  }
-  return false;
-}
 
 std::string_view trayTrimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r'))
@@ -42,8 +27,8 @@ TrayHost trayHostFor(std::string_view ownerProgram, std::string_view currentDesk
   if (ownerProgram == "plasmashell" || ownerProgram == "kded5" || ownerProgram == "kded6")
     return TrayHost::plasma;
   if (!ownerProgram.empty()) return TrayHost::other;
-  if (trayNamesDesktop(currentDesktop, "GNOME")) return TrayHost::gnomeShell;
-  if (trayNamesDesktop(currentDesktop, "KDE")) return TrayHost::plasma;
+  if (colonListHoldsCaseless(currentDesktop, "GNOME")) return TrayHost::gnomeShell;
+  if (colonListHoldsCaseless(currentDesktop, "KDE")) return TrayHost::plasma;
   return TrayHost::other;
 }
 

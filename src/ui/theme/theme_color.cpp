@@ -122,12 +122,15 @@ constexpr std::array<ThemeColorEntry, kThemeColorCount> kThemeColors{{
     fixed(C::slateNavy, rgb(12, 22, 46)),
     fixed(C::white, rgb(255, 255, 255)),
     fixed(C::black, rgb(0, 0, 0)),
+    // The label inks a text role takes (secondary and tertiary) read at
+    // 4.5:1 or more on the page's and the cards' fills in both appearances;
+    // tertiary stays the lighter of the two.
     {C::secondaryLabel,
      {},
-     {rgb(0, 0, 0, 0.5), rgb(255, 255, 255, 0.55), rgb(0, 0, 0, 0.7), rgb(255, 255, 255, 0.75)}},
+     {rgb(0, 0, 0, 0.66), rgb(255, 255, 255, 0.66), rgb(0, 0, 0, 0.78), rgb(255, 255, 255, 0.8)}},
     {C::tertiaryLabel,
      {},
-     {rgb(0, 0, 0, 0.26), rgb(255, 255, 255, 0.25), rgb(0, 0, 0, 0.5), rgb(255, 255, 255, 0.5)}},
+     {rgb(0, 0, 0, 0.58), rgb(255, 255, 255, 0.55), rgb(0, 0, 0, 0.7), rgb(255, 255, 255, 0.7)}},
     {C::quaternaryLabel,
      {},
      {rgb(0, 0, 0, 0.1), rgb(255, 255, 255, 0.1), rgb(0, 0, 0, 0.3), rgb(255, 255, 255, 0.3)}},

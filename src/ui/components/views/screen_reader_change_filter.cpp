@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QWidget>
 
 namespace orlune {
@@ -25,22 +26,30 @@ QHash<const QObject*, ToldTexts>& toldTexts() {
   return *told;
 }
 
-void screenReaderChangeHandler(QAccessibleEvent* event) {
-  // Qt has already let a table element follow its model; the desktop's
-  // bridge reads nothing more from such an event.
-  if (event->type() == QAccessible::TableModelChanged) return;
-  if (!screenReaderHearsChange(*event)) return;
-  // On to the desktop's bridge, which Qt calls when no handler is set.
+// The widget whose focus screen readers were told of last.
+QPointer<QObject>& toldFocus() {
+  static auto* told = new QPointer<QObject>;
+  return *told;
+}
+
+void screenReaderChangeHandler(QAccessibleEvent* event);
+
+// On to the desktop's bridge, which Qt calls when no handler is set.
+void tell(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(nullptr);
   QAccessible::updateAccessibility(event);
   QAccessible::installUpdateHandler(&screenReaderChangeHandler);
 }
 
-}  // namespace
+void screenReaderChangeHandler(QAccessibleEvent* event) {
+  // Qt has already let a table element follow its model; the desktop's
+  // bridge reads nothing more from such an event.
+  if (event->type() == QAccessible::TableModelChanged) return;
+  if (screenReaderHears(*event)) tell(event);
+}
 
-bool screenReaderHearsChange(QAccessibleEvent& event) {
+bool hearsChange(QAccessibleEvent& event) {
   const bool name = event.type() == QAccessible::NameChanged;
-  if (!name && event.type() != QAccessible::DescriptionChanged) return true;
   // A row or cell without an object of its own is left to its view.
   if (event.child() >= 0) return true;
   QObject* object = event.object();
@@ -64,6 +73,27 @@ bool screenReaderHearsChange(QAccessibleEvent& event) {
   last = text;
   known = true;
   return true;
+}
+
+}  // namespace
+
+bool screenReaderHears(QAccessibleEvent& event) {
+  switch (event.type()) {
+    case QAccessible::Focus:
+      toldFocus() = event.object();
+      return true;
+    case QAccessible::TextCaretMoved:
+    case QAccessible::TextSelectionChanged: {
+      QObject* object = event.object();
+      return object == nullptr || !object->isWidgetType() || !static_cast<QWidget*>(object)->hasFocus() ||
+             toldFocus().data() == object;
+    }
+    case QAccessible::NameChanged:
+    case QAccessible::DescriptionChanged:
+      return hearsChange(event);
+    default:
+      return true;
+  }
 }
 
 void installScreenReaderChangeFilter() {

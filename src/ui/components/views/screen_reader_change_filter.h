@@ -4,19 +4,28 @@ class QAccessibleEvent;
 
 namespace orlune {
 
-// What screen readers are told of names and descriptions, without the
-// changes that tell them nothing. Qt sends a change for every call that
-// sets a name or description, equal or not, and for widgets nobody can see
-// yet: a page being built, or one that rebuilds itself after a reload,
-// floods the screen reader, which then falls seconds behind the keys and,
-// while flooded, drops what matters. Installed once (later calls do
-// nothing), the filter lets a name or description change through only for
-// a widget on screen whose text differs from the one last told; a widget
-// is read afresh when it appears, so nothing it missed while hidden is
-// lost. Every other change passes unchanged. Main thread only.
+// What screen readers are told of changes: without the ones that tell them
+// nothing, and in an order they can follow.
+//
+// Qt sends a change for every call that sets a name or description, equal
+// or not, and for widgets nobody can see yet: a page being built, or one
+// that rebuilds itself after a reload, floods the screen reader, which then
+// falls seconds behind the keys and, while flooded, drops what matters. A
+// name or description change is passed on only for a widget on screen
+// whose text differs from the one last told; a widget is read afresh when
+// it appears, so nothing it missed while hidden is lost.
+//
+// A text field that takes focus tells of its caret and selection before
+// its focus; Orca then moves to it without a word and takes the focus that
+// follows for old news, so Tab into a field is silent. Caret and selection
+// news of a focused widget whose focus was not told yet is left out: the
+// focus that follows has the screen reader read the field, caret and all.
+//
+// Every other change passes unchanged. Installed once (later calls do
+// nothing). Main thread only.
 void installScreenReaderChangeFilter();
 
-// The filter's decision for one event, for tests: true when it is told.
-bool screenReaderHearsChange(QAccessibleEvent& event);
+// Whether the filter passes one event on, for tests.
+bool screenReaderHears(QAccessibleEvent& event);
 
 }  // namespace orlune

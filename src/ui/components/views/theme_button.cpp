@@ -34,6 +34,26 @@ QColor readableInkOn(const QColor& fill) {
   return onDark > onWhite ? dark : white;
 }
 
+QColor inkReadableOn(const QColor& ink, const QColor& background, double least) {
+  const auto ratio = [&](const QColor& colour) {
+    return calendar_tint::contrastRatio(themeButtonRgb(colour), themeButtonRgb(background));
+  };
+  if (ratio(ink) >= least) return ink;
+  const QColor white(Qt::white);
+  const QColor black(Qt::black);
+  const QColor towards = ratio(white) >= ratio(black) ? white : black;
+  QColor best = ink;
+  for (int step = 1; step <= 20; ++step) {
+    const double t = step / 20.0;
+    const QColor mixed = QColor::fromRgbF(ink.redF() + (towards.redF() - ink.redF()) * t,
+                                          ink.greenF() + (towards.greenF() - ink.greenF()) * t,
+                                          ink.blueF() + (towards.blueF() - ink.blueF()) * t);
+    best = mixed;
+    if (ratio(mixed) >= least) break;
+  }
+  return best;
+}
+
 ThemeButton::ThemeButton(LiveTheme& theme, const QString& title, Style style, QWidget* parent)
     : QPushButton(parent), theme_(theme), style_(style) {
   setFocusPolicy(Qt::StrongFocus);
@@ -110,17 +130,25 @@ QColor ThemeButton::fill() const {
 }
 
 QColor ThemeButton::ink() const {
+  // What lies behind a title: the page's fill, under the button's own
+  // translucent one.
+  const QColor page = theme_.color(theme::contentFill);
+  const QColor over = fill();
+  const double a = over.alphaF();
+  const QColor behind =
+      QColor::fromRgbF(page.redF() * (1 - a) + over.redF() * a, page.greenF() * (1 - a) + over.greenF() * a,
+                       page.blueF() * (1 - a) + over.blueF() * a);
   switch (style_) {
     case Style::prominent:
-      return readableInkOn(fill());
+      return readableInkOn(over);
     case Style::bordered:
       return theme_.color(theme::foreground);
     case Style::destructive:
-      return theme_.color(ColorRef{ThemeColor::red});
+      return inkReadableOn(theme_.color(ColorRef{ThemeColor::red}), behind);
     case Style::plain:
       break;
   }
-  return theme_.tint();
+  return inkReadableOn(theme_.tint(), behind);
 }
 
 bool ThemeButton::event(QEvent* event) {

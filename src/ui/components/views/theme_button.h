@@ -58,4 +58,9 @@ class ThemeButton : public QPushButton {
 // neither does).
 QColor readableInkOn(const QColor& fill);
 
+// `ink` moved towards black or white (whichever reads better on
+// `background`) in small steps until it meets `least` there: a link's
+// highlight colour on a dark page, a destructive title's red.
+QColor inkReadableOn(const QColor& ink, const QColor& background, double least = 4.5);
+
 }  // namespace orlune

@@ -1,5 +1,8 @@
 #include "ui/settings/views/settings_status_text.h"
 
+#include "ui/components/views/theme_button.h"
+#include "ui/theme/theme_tokens.h"
+
 namespace orlune {
 
 SettingsStatusText::SettingsStatusText(LiveTheme& theme, TypographyVariant variant, ColorRef color,
@@ -18,7 +21,10 @@ void SettingsStatusText::setColor(ColorRef color) {
 void SettingsStatusText::apply() {
   setFont(theme_.font(variant_).font);
   QPalette palette = this->palette();
-  palette.setColor(QPalette::WindowText, theme_.color(color_));
+  // A status colour (yellow, orange, …) as text reads at 4.5:1 on the
+  // card it stands on.
+  palette.setColor(QPalette::WindowText,
+                   inkReadableOn(theme_.color(color_), theme_.color(theme::contentFill)));
   setPalette(palette);
 }
 

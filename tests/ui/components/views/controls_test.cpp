@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
+#include "testing/contrast_check.h"
+#include "testing/qt_test_application.h"
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/callout_view.h"
 #include "ui/components/views/clamped_text.h"
@@ -24,8 +26,8 @@
 #include "ui/components/views/empty_state_view.h"
 #include "ui/components/views/pinned_controls_page.h"
 #include "ui/components/views/section_header.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/theme/theme_tokens.h"
-#include "testing/qt_test_application.h"
 
 namespace orlune {
 namespace {
@@ -393,6 +395,60 @@ TEST_F(ControlsTest, GalleryDrawsInEveryLook) {
     if (!look.desktop.increasedContrast && look.desktop.colorScheme == DesktopColorScheme::light)
       controlsHoldForInspection(gallery);
   }
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// The one push button in every style reads at 4.5:1 in both appearances,
+// with and without increased contrast, measured on its grabbed picture;
+// it points while enabled.
+TEST(ThemeButtonTest, EveryStyleReadsInEveryAppearanceAndPoints) {
+  controlsApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      theme.setDesktopAppearance(desktop);
+      QWidget host;
+      host.setAutoFillBackground(true);
+      QPalette palette = host.palette();
+      palette.setColor(QPalette::Window, theme.color(theme::contentFill));
+      host.setPalette(palette);
+      auto* row = new QHBoxLayout(&host);
+      std::vector<ThemeButton*> buttons;
+      for (const auto style : {ThemeButton::Style::prominent, ThemeButton::Style::bordered,
+                               ThemeButton::Style::plain, ThemeButton::Style::destructive}) {
+        auto* button = new ThemeButton(theme, QStringLiteral("Save & Close"), style, &host);
+        row->addWidget(button);
+        buttons.push_back(button);
+      }
+      host.show();
+      QCoreApplication::processEvents();
+      const QImage image = host.grab().toImage();
+      controlsKeep(image, QStringLiteral("theme-buttons-%1%2")
+                              .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                              .arg(increased ? QStringLiteral("-increased") : QString()));
+      for (const ThemeButton* button : buttons) {
+        SCOPED_TRACE(::testing::Message() << "dark " << dark << " increased " << increased << " style "
+                                          << static_cast<int>(button->buttonStyle()));
+        EXPECT_EQ(button->title(), QStringLiteral("Save & Close"));
+        EXPECT_EQ(button->accessibleName(), QStringLiteral("Save & Close"));
+        EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+        const auto measured =
+            testing::measuredContrast(image, testing::grabRectOf(host, *button, image.devicePixelRatio()));
+        EXPECT_GE(measured.ratio, 4.5) << testing::describeContrast(measured).toStdString();
+      }
+    }
+  }
+  EXPECT_EQ(readableInkOn(QColor(6, 91, 163)), QColor(Qt::white));
+  EXPECT_EQ(readableInkOn(QColor(146, 200, 252)), QColor(8, 24, 40));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <memory>
@@ -15,7 +17,7 @@ namespace {
 
 bool hears(QWidget& widget, QAccessible::Event type) {
   QAccessibleEvent event(&widget, type);
-  return screenReaderHearsChange(event);
+  return screenReaderHears(event);
 }
 
 // A name is told when it is new to the screen reader; a repeat, or any
@@ -55,7 +57,7 @@ TEST(ScreenReaderChangeFilterTest, TellsOnlyChangesOfWhatIsOnScreen) {
   EXPECT_TRUE(hears(*later, QAccessible::ObjectShow));
   QAccessibleEvent row(button, QAccessible::NameChanged);
   row.setChild(0);
-  EXPECT_TRUE(screenReaderHearsChange(row));
+  EXPECT_TRUE(screenReaderHears(row));
 }
 
 // A widget that goes takes what was told of it along: another one made at
@@ -70,6 +72,47 @@ TEST(ScreenReaderChangeFilterTest, AWidgetThatGoesIsForgotten) {
     EXPECT_TRUE(hears(*label, QAccessible::NameChanged)) << "pass " << i;
     EXPECT_FALSE(hears(*label, QAccessible::NameChanged)) << "pass " << i;
   }
+}
+
+// A field that takes focus tells of its caret first: that news is left out
+// until its focus is told, then everything passes as it comes.
+TEST(ScreenReaderChangeFilterTest, AFieldsFocusIsToldBeforeItsCaret) {
+  testing::qtTestApplication();
+  QWidget window;
+  auto* button = new QPushButton(QStringLiteral("Privacy"), &window);
+  auto* field = new QLineEdit(&window);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  const auto pass = [](QWidget* widget, QAccessible::Event type) {
+    if (type == QAccessible::TextCaretMoved) {
+      QAccessibleTextCursorEvent event(widget, 0);
+      return screenReaderHears(event);
+    }
+    if (type == QAccessible::TextSelectionChanged) {
+      QAccessibleTextSelectionEvent event(widget, 0, 0);
+      return screenReaderHears(event);
+    }
+    QAccessibleEvent event(widget, type);
+    return screenReaderHears(event);
+  };
+  button->setFocus();
+  EXPECT_TRUE(pass(button, QAccessible::Focus));
+  field->setFocus();
+  ASSERT_TRUE(field->hasFocus());
+  EXPECT_FALSE(pass(field, QAccessible::TextSelectionChanged));
+  EXPECT_FALSE(pass(field, QAccessible::TextCaretMoved));
+  EXPECT_TRUE(pass(field, QAccessible::Focus));
+  EXPECT_TRUE(pass(field, QAccessible::TextCaretMoved));
+  // Told in order: everything passes.
+  button->setFocus();
+  EXPECT_TRUE(pass(button, QAccessible::Focus));
+  field->setFocus();
+  EXPECT_TRUE(pass(field, QAccessible::Focus));
+  EXPECT_TRUE(pass(field, QAccessible::TextCaretMoved));
+  // A field without focus (text set by the program) changes nothing.
+  auto* other = new QLineEdit(&window);
+  other->show();
+  EXPECT_TRUE(pass(other, QAccessible::TextCaretMoved));
 }
 
 }  // namespace

@@ -649,6 +649,25 @@ TEST(OnboardingPictureViewTest, PlaysOnceSwitchesClipWithTheSchemeAndRestsUnderR
   EXPECT_EQ(noPlay.displayedFrame(), noPlay.clip()->frameCount() - 1);
 }
 
+// The shipped pictures: twice the card's points in pixels, so a
+// high-density screen shows them sharp, and moving.
+TEST(OnboardingPictureClipTest, EveryShippedPictureFillsTheCardAtTwiceItsPointsAndMoves) {
+  testing::qtTestApplication();
+  OnboardingPictureClip::Cache cache;
+  for (const OnboardingPicture picture : kOnboardingPictures) {
+    for (const bool dark : {false, true}) {
+      const QString name = QString::fromStdString(onboardingPictureAssetName(picture, dark));
+      SCOPED_TRACE(name.toStdString());
+      OnboardingPictureClip* clip = OnboardingPictureClip::named(name, cache);
+      ASSERT_NE(clip, nullptr);
+      EXPECT_GT(clip->frameCount(), 1u);
+      const QImage last = clip->image(clip->frameCount() - 1);
+      EXPECT_EQ(last.width(), 2 * OnboardingPictureView::kMaxWidth);
+      EXPECT_EQ(last.height(), 2 * OnboardingPictureView::kMaxHeight);
+    }
+  }
+}
+
 TEST(OnboardingPictureClipTest, MissingOrBrokenAssetsGiveNoClipAndAreNotCached) {
   testing::qtTestApplication();
   OnboardingPictureClip::Cache cache;

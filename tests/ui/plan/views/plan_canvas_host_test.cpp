@@ -86,6 +86,7 @@ TEST_F(PlanCanvasHostTest, ShowingFollowsNextWeeksDraftAndAsksForARefresh) {
   rig.deliver();  // the first value arrives through the main executor
   EXPECT_TRUE(host.store().isObserving());
   EXPECT_EQ(refreshes, 1);
+  ASSERT_TRUE(host.store().hasLoadedSnapshot());
   const CraftWeekCanvasContent& content = host.canvas().content();
   ASSERT_EQ(content.days.size(), 5u);
   EXPECT_EQ(content.days.front().day, "2025-01-06");

@@ -14,8 +14,10 @@
 
 #include "base/clock_text.h"
 #include "privacy_pages_rig.h"
+#include "testing/contrast_check.h"
 #include "ui/components/views/callout_view.h"
 #include "ui/components/views/clamped_text.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/views/calendar_source_chooser_view.h"
 #include "ui/settings/views/settings_form.h"
 
@@ -431,6 +433,72 @@ TEST(SettingsPrivacyPagesTest, EveryPagePaintsInLightAndDarkWithItsCalloutsLedge
     EXPECT_EQ(image.size(), data->size());
   }
   EXPECT_GE(rig.confirmations.titles.size(), 8u);
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// Every label and button of the Permissions, Privacy and Data pages reads
+// at 4.5:1 in both appearances, with and without increased contrast,
+// measured on the grabbed pages.
+TEST(SettingsPrivacyPagesTest, TextsMeetTheirContrastInEveryAppearance) {
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      PrivacyPagesRig rig;
+      rig.theme_.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      rig.theme_.setDesktopAppearance(desktop);
+      for (const auto body : {SettingsSection::Body::permissions, SettingsSection::Body::privacy,
+                              SettingsSection::Body::data}) {
+        SCOPED_TRACE(::testing::Message()
+                     << "dark " << dark << " increased " << increased << " page " << static_cast<int>(body));
+        auto page = rig.page(body);
+        const QImage image = page->grab().toImage();
+        for (const auto& shortfall : testing::contrastShortfalls(*page, image)) {
+          ADD_FAILURE() << shortfall.what.toStdString() << ": "
+                        << testing::describeContrast(shortfall.measured).toStdString();
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// No page of Settings holds a push button in the desktop style's native
+// look beside the app's own: each is a theme button, with a title. The
+// segments of a picker (Appearance's Auto, Light, Dark) are checkable and
+// drawn as one control in the theme's colours, not push buttons.
+TEST(SettingsPrivacyPagesTest, EveryPushButtonIsAThemeButton) {
+  PrivacyPagesRig rig;
+  int themed = 0;
+  for (const auto body :
+       {SettingsSection::Body::appearance, SettingsSection::Body::recording, SettingsSection::Body::goals,
+        SettingsSection::Body::notifications, SettingsSection::Body::permissions,
+        SettingsSection::Body::privacy, SettingsSection::Body::data}) {
+    SCOPED_TRACE(::testing::Message() << "page " << static_cast<int>(body));
+    auto page = rig.page(body);
+    for (const QPushButton* button : page->findChildren<QPushButton*>()) {
+      // A button the page keeps hidden until it has an action gets its
+      // title when shown.
+      if (button->isCheckable() || !button->isVisibleTo(page.get())) continue;
+      const auto* theme = qobject_cast<const ThemeButton*>(button);
+      EXPECT_NE(theme, nullptr) << "a native button: \"" << button->text().toStdString() << "\"";
+      if (theme != nullptr) {
+        EXPECT_FALSE(theme->title().isEmpty());
+        ++themed;
+      }
+    }
+  }
+  EXPECT_GE(themed, 5);  // the pages' buttons were found at all
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "global_summary_rig.h"
 #include "insights_test_support.h"
+#include "testing/contrast_check.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/summary_card_surface.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
@@ -86,9 +87,8 @@ TEST(WorkGlobalSummaryViewTest, ShowsOneOfFourStates) {
   EXPECT_EQ(rig.summary->statsRow()->figure(0)->accessibleName(), "Total Observed Time, 41h 30m");
   EXPECT_EQ(rig.summary->statsRow()->figure(2)->figure().value, "65%");
   // The dial holds the other days and today.
-  EXPECT_EQ(
-      rig.summary->statsRow()->clock()->dial()->accessibleName(),
-      "Recorded time by hour of day, 41h 30m in total. Most recorded: 2 PM, 3 PM, and 10 AM");
+  EXPECT_EQ(rig.summary->statsRow()->clock()->dial()->accessibleName(),
+            "Recorded time by hour of day, 41h 30m in total. Most recorded: 2 PM, 3 PM, and 10 AM");
 }
 
 TEST(WorkGlobalSummaryViewTest, CardsShareOneStateKeptConsistentWithTheFigures) {
@@ -351,6 +351,31 @@ TEST(WorkGlobalSummaryViewTest, GrabsInBothAppearancesAndWidths) {
           rig.settle();
         }
         rig.keepFullHeightGrab(picture.name, width, dark);
+      }
+    }
+  }
+}
+
+// Every text of a full summary (labels, buttons, the painted mix rows)
+// reads at 4.5:1 in both appearances, with and without increased contrast,
+// measured on the grabbed picture.
+TEST(WorkGlobalSummaryViewTest, TextsMeetTheirContrastInEveryAppearance) {
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "dark " << dark << " increased " << increased);
+      SummaryRig rig(dark);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      rig.theme.setDesktopAppearance(desktop);
+      rig.set(insightsMetrics());
+      rig.show(970);
+      const QImage image = rig.host.grab().toImage();
+      std::vector<const QWidget*> rows;
+      for (const QWidget* row : rig.host.findChildren<WorkSummaryMixRow*>()) rows.push_back(row);
+      ASSERT_FALSE(rows.empty());
+      for (const auto& shortfall : testing::contrastShortfalls(rig.host, image, 4.5, rows)) {
+        ADD_FAILURE() << shortfall.what.toStdString() << ": "
+                      << testing::describeContrast(shortfall.measured).toStdString();
       }
     }
   }

@@ -649,15 +649,22 @@ void DayPageView::followInteraction() {
               const bool inPage = focus != nullptr && (focus == this || isAncestorOf(focus));
               if (restored != focusedElement_ || !inPage) moveFocus(restored);
             });
+    overlay_->open(*state.detailAnchor, model_->presentation, model_->today, source);
+    overlay_->show();
+    overlay_->raise();
+    // The keyboard moves into the detail before the page under it goes:
+    // hiding the focused card first would send focus along the window's
+    // chain, to the rail, on its way.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && focus != overlay_ && (focus == this || isAncestorOf(focus)) &&
+        !overlay_->isAncestorOf(focus))
+      overlay_->closeButton()->setFocus(Qt::OtherFocusReason);
     // Modal for screen readers: under the overlay only its picture of the
     // page remains.
     for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
                           static_cast<QWidget*>(scroll_), gutterColumn_}) {
       part->setVisible(false);
     }
-    overlay_->open(*state.detailAnchor, model_->presentation, model_->today, source);
-    overlay_->show();
-    overlay_->raise();
     announceDayPageChildren(this);
     Q_EMIT detailScrimChanged(true, false);
   } else if (!state.detailAnchor && overlay_ != nullptr) {

@@ -6,9 +6,13 @@
 #include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/views/day_page_test_support.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
+#include "ui/history/day/views/history_card_painting.h"
 #include "ui/history/day/views/history_card_row_view.h"
 #include "ui/history/day/views/history_chronology_rows_view.h"
+#include "ui/history/day/views/history_date_strip_view.h"
 #include "ui/history/day/views/history_day_detail_overlay_view.h"
+#include "ui/history/day/views/history_gutter_card_view.h"
+#include "ui/history/day/views/history_insight_gutter_control.h"
 
 namespace orlune {
 namespace {
@@ -82,6 +86,47 @@ TEST(DayPageCardsTest, TheDayPageShowsItsStretchesAsCardsFromTheStore) {
         rig.page->requestDetailClose();
       }
     }
+  }
+}
+
+// The focused-time icons of a card name their app on hover and for
+// assistive technologies; the page's controls show the pointing hand.
+TEST(DayPageCardsTest, FocusedTimeIconsNameTheirAppAndControlsPoint) {
+  DayPageRig rig("2024-03-04");
+  rig.stores.write(writeTwoCardStreams);
+  rig.show(QSize(1394, 938));
+  ASSERT_TRUE(rig.page->model());
+  HistoryChronologyRowsView* view = rig.page->chronologyRows();
+  ASSERT_GE(view->rowWidgets().size(), 2u);
+  auto* card = qobject_cast<HistoryCardRowView*>(view->rowWidgets()[1]);
+  ASSERT_NE(card, nullptr);
+  std::optional<HistoryContribution> found;
+  for (int y = 0; y < card->height() && !found; y += 2) {
+    for (int x = 0; x < card->width() && !found; x += 2) found = card->contributionAt(QPoint(x, y));
+  }
+  ASSERT_TRUE(found) << "no focused-time icon on the card";
+  EXPECT_EQ(found->name, "Firefox");
+  EXPECT_EQ(historyContributorAccessibleName(*found), QStringLiteral("Firefox contributor"));
+  EXPECT_FALSE(card->contributionAt(QPoint(1, 1)));
+
+  auto* strip = rig.page->findChild<HistoryDateStripView*>();
+  ASSERT_NE(strip, nullptr);
+  for (const HistoryDateCellButton* cell : strip->cells()) {
+    if (cell->isEnabled()) {
+      EXPECT_EQ(cell->cursor().shape(), Qt::PointingHandCursor);
+    }
+  }
+  for (const QWidget* step :
+       {static_cast<QWidget*>(strip->previousButton()), static_cast<QWidget*>(strip->nextButton())}) {
+    if (step->isEnabled()) {
+      EXPECT_EQ(step->cursor().shape(), Qt::PointingHandCursor);
+    }
+  }
+  for (const QAbstractButton* control : rig.page->findChildren<HistoryInsightGutterControl*>()) {
+    EXPECT_EQ(control->cursor().shape(), Qt::PointingHandCursor);
+  }
+  for (const QAbstractButton* gutterCard : rig.page->findChildren<HistoryGutterCardView*>()) {
+    EXPECT_EQ(gutterCard->cursor().shape(), Qt::PointingHandCursor);
   }
 }
 

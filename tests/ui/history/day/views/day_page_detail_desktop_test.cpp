@@ -274,8 +274,7 @@ TEST(DayPageDetailDesktopTest, ClickEscapeAndReturnOpenAndCloseTheDetailAndItAlo
 
   // Escape closes it; focus is back on the summary card.
   ASSERT_TRUE(desktop.run({"xdotool", "key", "--clearmodifiers", "Escape"}));
-  // (The click itself gave the card focus before the detail opened.)
-  ASSERT_TRUE(log.await("state closed day", 2)) << probeOutput();
+  ASSERT_TRUE(log.awaitAfter("state closed day", "state open detailClose")) << probeOutput() << log.all();
   // Without the mouse: Return on the focused card opens it, Escape closes.
   ASSERT_TRUE(desktop.run({"xdotool", "key", "--clearmodifiers", "Return"}));
   ASSERT_TRUE(log.await("state open detailClose", 2)) << probeOutput() << "\n"
@@ -285,7 +284,7 @@ TEST(DayPageDetailDesktopTest, ClickEscapeAndReturnOpenAndCloseTheDetailAndItAlo
                                                            return all;
                                                          }();
   ASSERT_TRUE(desktop.run({"xdotool", "key", "--clearmodifiers", "Escape"}));
-  ASSERT_TRUE(log.await("state closed day", 3)) << probeOutput();
+  ASSERT_TRUE(log.awaitAfter("state closed day", "state open detailClose")) << probeOutput() << log.all();
 
   // The chronology's two cards, Writing then Review, with their centres.
   const std::vector<std::string> cards = log.values("card");

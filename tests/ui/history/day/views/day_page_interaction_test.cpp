@@ -6,11 +6,14 @@
 #include <QTest>
 #include <algorithm>
 #include <set>
+#include <vector>
 
 #include "ui/history/chronology/history_card_activation.h"
 #include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/views/day_page_test_support.h"
 #include "ui/history/day/views/day_page_view.h"
+#include "ui/history/day/views/history_card_row_view.h"
+#include "ui/history/day/views/history_chronology_rows_view.h"
 #include "ui/history/day/views/history_day_detail_overlay_view.h"
 #include "ui/history/day/views/history_day_summary_card_view.h"
 #include "ui/history/day/views/history_fading_snapshot_view.h"
@@ -132,6 +135,29 @@ TEST(DayPageInteractionTest, TheSummaryCardOpensTheDayDetailAndClosingReturnsFoc
   // Return on the card focus came back to opens the detail again.
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(rig.page->interaction().state().detailAnchor, HistoryDayDetailAnchor::day());
+}
+
+// Return on a card moves the keyboard straight into the detail: hiding the
+// page under it first sent focus along the chain (to the rail, in the
+// window) on its way, and a screen reader followed it there.
+TEST(DayPageInteractionTest, OpeningByKeyboardMovesFocusStraightIntoTheDetail) {
+  InteractionRig rig;
+  rig.page->activateWindow();
+  HistoryCardRowView* card = nullptr;
+  for (QWidget* row : rig.page->chronologyRows()->rowWidgets()) {
+    if (card == nullptr) card = qobject_cast<HistoryCardRowView*>(row);
+  }
+  ASSERT_NE(card, nullptr);
+  card->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), card);
+  std::vector<QWidget*> focused;
+  const auto watch = QObject::connect(qApp, &QApplication::focusChanged,
+                                      [&](QWidget*, QWidget* now) { focused.push_back(now); });
+  QTest::keyClick(card, Qt::Key_Return);
+  ASSERT_TRUE(rig.waitForOverlay(true));
+  QObject::disconnect(watch);
+  ASSERT_NE(rig.page->detailOverlay(), nullptr);
+  EXPECT_EQ(focused, std::vector<QWidget*>{rig.page->detailOverlay()->closeButton()});
 }
 
 TEST(DayPageInteractionTest, ReturnOpensOnceAndModifiedKeysPassOn) {

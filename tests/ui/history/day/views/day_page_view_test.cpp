@@ -7,6 +7,7 @@
 
 #include "day_page_test_support.h"
 #include "stores/day_store.h"
+#include "testing/contrast_check.h"
 #include "ui/history/day/views/history_date_strip_view.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
@@ -173,6 +174,49 @@ TEST(DayPageViewTest, GrabsInBothAppearancesAtBothWidths) {
                                    .arg(QString::fromLatin1(shot.name))
                                    .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                    .arg(width));
+      }
+    }
+  }
+}
+
+// Every text of the strip and the page's own controls reads at 4.5:1 in
+// both appearances, with and without increased contrast; the selected day
+// too. Measured on the grabbed pictures.
+TEST(DayPageViewTest, TextsMeetTheirContrastInEveryAppearance) {
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "dark " << dark << " increased " << increased);
+      DayPageRig rig("2024-03-05");
+      rig.theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      rig.theme.setDesktopAppearance(desktop);
+      rig.stores.write([](Connection& c) {
+        insertDayPageBlock(c, kDayPageMarch5 + 3'600'000, kDayPageMarch5 + 7'200'000, "2024-03-05");
+      });
+      rig.show(QSize(770, 938));
+      const QImage image = rig.page->grab().toImage();
+      auto* strip = rig.page->findChild<HistoryDateStripView*>();
+      ASSERT_NE(strip, nullptr);
+      std::vector<const QWidget*> steps;
+      for (const QWidget* step :
+           {static_cast<QWidget*>(strip->previousButton()), static_cast<QWidget*>(strip->nextButton())})
+        steps.push_back(step);
+      // The days not selected paint their own texts on the page.
+      for (const HistoryDateCellButton* cell : strip->cells()) {
+        if (cell->isEnabled() && !cell->isChecked()) steps.push_back(cell);
+      }
+      for (const auto& shortfall : testing::contrastShortfalls(*rig.page, image, 4.5, steps)) {
+        ADD_FAILURE() << shortfall.what.toStdString() << ": "
+                      << testing::describeContrast(shortfall.measured).toStdString();
+      }
+      // The selected day's texts on its fill.
+      for (const HistoryDateCellButton* cell : strip->cells()) {
+        if (!cell->isChecked()) continue;
+        const auto measured = testing::measuredContrast(
+            image, testing::grabRectOf(*rig.page, *cell, image.devicePixelRatio())
+                       .adjusted(0, static_cast<int>(20 * image.devicePixelRatio()), 0, 0));
+        EXPECT_GE(measured.ratio, 4.5) << testing::describeContrast(measured).toStdString();
       }
     }
   }
