@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "base/file_writing.h"
+#include "base/private_folders.h"
+#include "platform/bus_connection.h"
 #include "platform/desktop_launcher.h"
 #include "platform/gnome_extension_files.h"
 #include "platform/gnome_shell_front_window.h"
@@ -17,15 +19,7 @@ namespace {
 // The running shell's version (org.gnome.Shell's ShellVersion), or nullopt.
 std::optional<int> runningShellMajorVersion(const std::optional<std::string>& address) {
   sd_bus* bus = nullptr;
-  int r = 0;
-  if (address) {
-    r = sd_bus_new(&bus);
-    if (r >= 0) r = sd_bus_set_address(bus, address->c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-    if (r >= 0) r = sd_bus_start(bus);
-  } else {
-    r = sd_bus_open_user(&bus);
-  }
+  int r = openBusConnection(&bus, address);
   std::optional<int> major;
   if (r >= 0) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
@@ -76,8 +70,7 @@ void setUpGnomeExtension(const GnomeExtensionSetup& setup, std::function<void(bo
       const GnomeExtensionFiles files = gnomeExtensionFilesFor(major);
       const auto folder = userFolder / std::string(kGnomeExtensionUUID);
       std::error_code error;
-      std::filesystem::create_directories(folder, error);
-      if (error || !writeFileAtomically(folder / "metadata.json", files.metadata, 0644) ||
+      if (!createPrivateFolders(folder, error) || !writeFileAtomically(folder / "metadata.json", files.metadata, 0644) ||
           !writeFileAtomically(folder / "extension.js", files.extension, 0644)) {
         done(false);
         return;
