@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/atspi_mapping.h"
+#include "platform/bus_connection.h"
 
 namespace orlune {
 
@@ -124,13 +125,10 @@ struct AtspiAccessibilityTree::Connection {
   }
 
   bool connect() {
-    int r = options.sessionBusAddress.empty() ? sd_bus_open_user(&session) : sd_bus_new(&session);
+    const std::optional<std::string> sessionAddress =
+        options.sessionBusAddress.empty() ? std::nullopt : std::optional(options.sessionBusAddress);
+    int r = openBusConnection(&session, sessionAddress);
     if (r < 0) return false;
-    if (!options.sessionBusAddress.empty()) {
-      sd_bus_set_address(session, options.sessionBusAddress.c_str());
-      sd_bus_set_bus_client(session, 1);
-      if (sd_bus_start(session) < 0) return false;
-    }
     sd_bus_set_method_call_timeout(session, timeoutUsec);
     ErrorRef error;
     MessageRef reply;
@@ -138,10 +136,7 @@ struct AtspiAccessibilityTree::Connection {
                            &error.error, &reply.message, "");
     const char* address = nullptr;
     if (r < 0 || sd_bus_message_read(reply.message, "s", &address) < 0 || !address) return false;
-    if (sd_bus_new(&a11y) < 0) return false;
-    sd_bus_set_address(a11y, address);
-    sd_bus_set_bus_client(a11y, 1);
-    if (sd_bus_start(a11y) < 0) return false;
+    if (openBusConnection(&a11y, std::string(address)) < 0) return false;
     sd_bus_set_method_call_timeout(a11y, timeoutUsec);
     return true;
   }

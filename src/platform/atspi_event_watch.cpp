@@ -7,6 +7,8 @@
 #include <map>
 #include <thread>
 
+#include "platform/bus_connection.h"
+
 namespace orlune {
 
 namespace {
@@ -21,12 +23,7 @@ constexpr std::size_t kSenderCacheLimit = 256;
 
 sd_bus* openAccessibilityBus(const std::optional<std::string>& sessionAddress) {
   sd_bus* session = nullptr;
-  int r = sessionAddress ? sd_bus_new(&session) : sd_bus_open_user(&session);
-  if (r >= 0 && sessionAddress) {
-    r = sd_bus_set_address(session, sessionAddress->c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(session, 1);
-    if (r >= 0) r = sd_bus_start(session);
-  }
+  int r = openBusConnection(&session, sessionAddress);
   if (r < 0) {
     sd_bus_flush_close_unref(session);
     return nullptr;
@@ -44,10 +41,7 @@ sd_bus* openAccessibilityBus(const std::optional<std::string>& sessionAddress) {
   sd_bus_flush_close_unref(session);
   if (copied.empty()) return nullptr;
   sd_bus* bus = nullptr;
-  r = sd_bus_new(&bus);
-  if (r >= 0) r = sd_bus_set_address(bus, copied.c_str());
-  if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-  if (r >= 0) r = sd_bus_start(bus);
+  r = openBusConnection(&bus, copied);
   if (r < 0) {
     sd_bus_flush_close_unref(bus);
     return nullptr;

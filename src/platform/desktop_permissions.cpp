@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "capture/recording/accessibility_permission.h"
+#include "platform/bus_connection.h"
 
 extern char** environ;
 
@@ -49,12 +50,7 @@ struct DesktopPermissions::Connection {
   bool ready() {
     if (bus && sd_bus_is_open(bus) > 0) return true;
     close();
-    int r = options.busAddress ? sd_bus_new(&bus) : sd_bus_open_user(&bus);
-    if (r >= 0 && options.busAddress) {
-      r = sd_bus_set_address(bus, options.busAddress->c_str());
-      if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-      if (r >= 0) r = sd_bus_start(bus);
-    }
+    const int r = openBusConnection(&bus, options.busAddress);
     if (r < 0) {
       close();
       return false;

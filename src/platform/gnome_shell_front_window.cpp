@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/unicode_text.h"
+#include "platform/bus_connection.h"
 #include "platform/x11_workspace.h"
 
 namespace orlune {
@@ -24,12 +25,7 @@ constexpr int kGnomeStateInitialized = 6;
 constexpr int kGnomeStateUninstalled = 99;
 
 int gnomeOpenBus(const std::optional<std::string>& address, sd_bus** bus) {
-  if (!address) return sd_bus_open_user(bus);
-  int r = sd_bus_new(bus);
-  if (r >= 0) r = sd_bus_set_address(*bus, address->c_str());
-  if (r >= 0) r = sd_bus_set_bus_client(*bus, 1);
-  if (r >= 0) r = sd_bus_start(*bus);
-  return r;
+  return openBusConnection(bus, address);
 }
 
 // Reads an a{sv} of the extension's report: its texts, pid and kind.

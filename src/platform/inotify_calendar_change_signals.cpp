@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/bus_connection.h"
 #include "platform/vdir_calendar_folders.h"
 
 namespace orlune {
@@ -248,15 +249,7 @@ struct InotifyCalendarChangeSignals::Watcher {
   }
 
   void openTimedate() {
-    int r = 0;
-    if (options.timedateBusAddress) {
-      r = sd_bus_new(&timedateBus);
-      if (r >= 0) r = sd_bus_set_address(timedateBus, options.timedateBusAddress->c_str());
-      if (r >= 0) r = sd_bus_set_bus_client(timedateBus, 1);
-      if (r >= 0) r = sd_bus_start(timedateBus);
-    } else {
-      r = sd_bus_open_system(&timedateBus);
-    }
+    int r = openBusConnection(&timedateBus, options.timedateBusAddress, DefaultBus::system);
     if (r >= 0) sd_bus_set_method_call_timeout(timedateBus, 2'000'000);
     if (r >= 0) {
       r = sd_bus_add_match(timedateBus, nullptr,

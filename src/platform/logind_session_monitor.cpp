@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/repeating_loop.h"
+#include "platform/bus_connection.h"
 #include "platform/session_bus_watch.h"
 
 namespace orlune {
@@ -110,15 +111,7 @@ struct LogindSessionMonitor::State {
 std::unique_ptr<LogindSessionMonitor> LogindSessionMonitor::start(Options options) {
   auto state = std::make_shared<State>();
   state->timeout = options.callTimeout;
-  int r = 0;
-  if (options.busAddress) {
-    r = sd_bus_new(&state->bus);
-    if (r >= 0) r = sd_bus_set_address(state->bus, options.busAddress->c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(state->bus, 1);
-    if (r >= 0) r = sd_bus_start(state->bus);
-  } else {
-    r = sd_bus_open_system(&state->bus);
-  }
+  int r = openBusConnection(&state->bus, options.busAddress, DefaultBus::system);
   if (r < 0) return nullptr;
   sd_bus_set_method_call_timeout(state->bus, static_cast<std::uint64_t>(options.callTimeout.count()) * 1000);
   if (options.watchSessionBus) {

@@ -10,6 +10,8 @@
 #include <stop_token>
 #include <thread>
 
+#include "platform/bus_connection.h"
+
 namespace orlune {
 
 namespace {
@@ -111,15 +113,7 @@ LogindShutdownWatch::~LogindShutdownWatch() = default;
 std::unique_ptr<LogindShutdownWatch> LogindShutdownWatch::start(Options options) {
   auto state = std::make_shared<State>();
   state->options = std::move(options);
-  int r = 0;
-  if (state->options.busAddress) {
-    r = sd_bus_new(&state->bus);
-    if (r >= 0) r = sd_bus_set_address(state->bus, state->options.busAddress->c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(state->bus, 1);
-    if (r >= 0) r = sd_bus_start(state->bus);
-  } else {
-    r = sd_bus_open_system(&state->bus);
-  }
+  int r = openBusConnection(&state->bus, state->options.busAddress, DefaultBus::system);
   if (r >= 0) sd_bus_set_method_call_timeout(state->bus, 2'000'000);
   if (r >= 0) {
     r = sd_bus_add_match(state->bus, nullptr,

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "base/private_folders.h"
+#include "platform/bus_connection.h"
 
 namespace orlune {
 
@@ -22,12 +23,7 @@ namespace {
 constexpr const char* kActivationInterface = "org.freedesktop.Application";
 
 int openInstanceBus(sd_bus** bus, const std::optional<std::string>& address) {
-  if (!address) return sd_bus_open_user(bus);
-  int r = sd_bus_new(bus);
-  if (r >= 0) r = sd_bus_set_address(*bus, address->c_str());
-  if (r >= 0) r = sd_bus_set_bus_client(*bus, 1);
-  if (r >= 0) r = sd_bus_start(*bus);
-  return r;
+  return openBusConnection(bus, address);
 }
 
 // The startup id in an a{sv} of platform data; empty when absent.

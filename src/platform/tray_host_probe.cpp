@@ -7,20 +7,13 @@
 #include <fstream>
 
 #include "base/bounded_file.h"
+#include "platform/bus_connection.h"
 
 namespace orlune {
 
 std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress) {
   sd_bus* bus = nullptr;
-  int r = 0;
-  if (busAddress) {
-    r = sd_bus_new(&bus);
-    if (r >= 0) r = sd_bus_set_address(bus, busAddress->c_str());
-    if (r >= 0) r = sd_bus_set_bus_client(bus, 1);
-    if (r >= 0) r = sd_bus_start(bus);
-  } else {
-    r = sd_bus_open_user(&bus);
-  }
+  int r = openBusConnection(&bus, busAddress);
   std::uint32_t pid = 0;
   if (r >= 0) {
     sd_bus_message* call = nullptr;
