@@ -1,6 +1,7 @@
 // Accessibility switched on at the bus after the app started (IsEnabled set
 // true, as the desktop's settings or a screen reader do) starts recording
-// within two seconds, with no window of the app open.
+// at once (within half a second on an idle machine), with no window of the
+// app open.
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
