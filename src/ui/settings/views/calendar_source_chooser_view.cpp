@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "ui/components/views/theme_button.h"
 #include "ui/settings/views/settings_status_text.h"
 #include "ui/settings/views/settings_text.h"
 
@@ -55,7 +56,7 @@ CalendarSourceChooserView::CalendarSourceChooserView(LiveTheme& theme, const Loc
   folderLine->setSpacing(8);
   folderDetail_ = new SettingsStatusText(theme_, typography::caption, secondary, this);
   folderDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  chooseFolder_ = new QPushButton(this);
+  chooseFolder_ = new ThemeButton(theme_, QString(), ThemeButton::Style::bordered, this);
   chooseFolder_->setAutoDefault(false);
   folderLine->addWidget(folderDetail_, 1);
   folderLine->addWidget(chooseFolder_, 0);
@@ -89,8 +90,7 @@ void CalendarSourceChooserView::setState(const CalendarSourceChooserState& state
   folder_->setText(settingsText(p.folderLabel));
   folder_->setAccessibleDescription(settingsText(p.folderDetail));
   folderDetail_->setText(settingsText(p.folderDetail));
-  chooseFolder_->setText(settingsText(p.chooseFolderLabel));
-  chooseFolder_->setAccessibleName(settingsText(p.chooseFolderLabel));
+  chooseFolder_->setTitle(settingsText(p.chooseFolderLabel));
   desktop_->setVisible(p.offersDesktop);
   desktopDetail_->setVisible(p.offersDesktop);
   desktop_->setChecked(p.desktopSelected);

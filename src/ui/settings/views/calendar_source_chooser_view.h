@@ -7,6 +7,7 @@
 
 #include "base/localization.h"
 #include "ui/settings/calendar_source_chooser_model.h"
+#include "ui/components/views/theme_button.h"
 #include "ui/theme/views/live_theme.h"
 
 class QButtonGroup;
@@ -55,7 +56,7 @@ class CalendarSourceChooserView : public QWidget {
   SettingsStatusText* desktopDetail_ = nullptr;
   QRadioButton* folder_ = nullptr;
   SettingsStatusText* folderDetail_ = nullptr;
-  QPushButton* chooseFolder_ = nullptr;
+  ThemeButton* chooseFolder_ = nullptr;
   QWidget* calendarList_ = nullptr;
   QVBoxLayout* calendarRows_ = nullptr;
   std::vector<QCheckBox*> boxes_;

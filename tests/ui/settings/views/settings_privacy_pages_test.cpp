@@ -590,6 +590,12 @@ TEST(SettingsPrivacyPagesTest, TheCalendarRowChoosesTheDesktopsCalendarsOrAFolde
   EXPECT_EQ(button->text(), QStringLiteral("Grant access"));
   button->click();
   EXPECT_EQ(rig.calendarChooser, 1);
+  // Its folder button is drawn as the page's other buttons are.
+  const auto* chooseFolder = qobject_cast<const ThemeButton*>(chooser->chooseFolderButton());
+  ASSERT_NE(chooseFolder, nullptr) << "a native button";
+  EXPECT_TRUE(chooseFolder->isVisibleTo(view));
+  EXPECT_FALSE(chooseFolder->title().isEmpty());
+  EXPECT_EQ(chooseFolder->accessibleName(), chooseFolder->title());
   for (const auto theme : {AppearanceTheme::light, AppearanceTheme::dark}) {
     rig.theme_.setStoredTheme(theme);
     keepPicture(*page, "permissions-calendar-folder-" + std::string(appearanceThemeText(theme)));
