@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -65,6 +66,22 @@ class JournalLossTest : public ::testing::Test {
         "' | head -n 1); [ -n \"$w\" ] || exit 1; xdotool windowactivate \"$w\"; sleep 0.5; "
         "[ \"$(xdotool getactivewindow)\" = \"$w\" ] || exit 1; xdotool key Return";
     return runningAppEventually([&] { return session.desktop.run({"/bin/sh", "-c", script}); }, 30s);
+  }
+  // Does the action of the app's element of that name on screen, through
+  // the accessibility bus: a button the keyboard's default does not reach.
+  bool press(int pid, const std::string& name) {
+    const std::map<std::string, std::string> environment{
+        {"DISPLAY", session.desktop.display()},
+        {"DBUS_SESSION_BUS_ADDRESS", session.sessionBus.address()},
+        {"HOME", (session.dir.path() / "home").string()}};
+    return runningAppEventually(
+        [&] {
+          auto child = ChildProcess::start(
+              {"/usr/bin/python3", ORLUNE_ACCESSIBILITY_DUMP_SCRIPT, "press", std::to_string(pid), name},
+              environment);
+          return child.wait(20s) == 0;
+        },
+        30s);
   }
   // Each block's span, application and title: what the open's repairs of a
   // journal never change.
@@ -129,6 +146,36 @@ TEST_F(JournalLossTest, ARemovedJournalIsPutBackFromWhatTheAppHolds) {
   EXPECT_GE(std::stoi(held.at(0).at(0)), 2) << "what was recorded while the journal was away";
   EXPECT_EQ(integrity(session.database()), "ok");
   EXPECT_EQ(runningAppOverlappingBlocks(session.database()), std::vector<std::string>{});
+}
+
+// rm of the journal, then "Start a New Journal": nothing is made before the
+// choice; after it the app goes on in the same process on an empty journal
+// at the path, which holds nothing of the lost one.
+TEST_F(JournalLossTest, ARemovedJournalIsStartedAnewOnlyWhenTheUserChooses) {
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  stretch();
+  ASSERT_FALSE(runningAppBlocks(session.database()).empty());
+
+  const std::int64_t removedAt = journalTestNowMs();
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(session.database().string() + suffix);
+  ASSERT_TRUE(runningAppEventually([&] { return questionShown("journal was removed"); }, 30s))
+      << session.appOutput();
+  stretch();
+  EXPECT_FALSE(fs::exists(session.database())) << "recreated without the user's choice";
+
+  ASSERT_TRUE(press(app.pid(), "Start a New Journal")) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually([&] { return integrity(session.database()) == "ok"; }, 60s))
+      << session.appOutput();
+  EXPECT_NE(session.appOutput().find("starting a new journal, as the user chose"), std::string::npos);
+  EXPECT_TRUE(app.running());
+  const auto before = runningAppRows(
+      session.database(), "SELECT COUNT(*) FROM blocks WHERE start_ts < " + std::to_string(removedAt));
+  ASSERT_EQ(before.size(), 1u);
+  EXPECT_EQ(before.front().front(), "0") << "the new journal holds blocks of the lost one";
+  ::kill(app.pid(), SIGTERM);
+  ASSERT_EQ(app.wait(30s), 0) << session.appOutput();
+  EXPECT_EQ(integrity(session.database()), "ok");
 }
 
 // mv backup.db journal.db while recording: the file put in place is left

@@ -73,21 +73,6 @@ class PlanPageCalendarDesktopTest : public ::testing::Test {
                              "Budget review " + std::to_string(day + 1),
                              monday + (day - 7) * kPlanCalendarDay + 14 * 3600);
     }
-    script = session.dir.path() / "press.py";
-    std::ofstream(script) << "import sys, pyatspi\n"
-                             "pid, want = int(sys.argv[1]), sys.argv[2]\n"
-                             "for app in pyatspi.Registry.getDesktop(0):\n"
-                             "    if app is None or app.get_process_id() != pid: continue\n"
-                             "    stack = [app]\n"
-                             "    while stack:\n"
-                             "        node = stack.pop()\n"
-                             "        try:\n"
-                             "            showing = node.getState().contains(pyatspi.STATE_SHOWING)\n"
-                             "            if node.name == want and showing:\n"
-                             "                node.queryAction().doAction(0); sys.exit(0)\n"
-                             "        except Exception: pass\n"
-                             "        stack.extend(c for c in node if c is not None)\n"
-                             "sys.exit(1)\n";
   }
 
   std::map<std::string, std::string> busEnvironment() const {
@@ -100,8 +85,9 @@ class PlanPageCalendarDesktopTest : public ::testing::Test {
   bool press(const std::string& name) {
     return runningAppEventually(
         [&] {
-          auto child = testing::ChildProcess::start(
-              {"/usr/bin/python3", script.string(), std::to_string(app.pid()), name}, busEnvironment());
+          auto child = testing::ChildProcess::start({"/usr/bin/python3", ORLUNE_ACCESSIBILITY_DUMP_SCRIPT,
+                                                     "press", std::to_string(app.pid()), name},
+                                                    busEnvironment());
           return child.wait(20s) == 0;
         },
         30s);
@@ -138,7 +124,6 @@ class PlanPageCalendarDesktopTest : public ::testing::Test {
 
   RunningAppSession session;
   testing::ChildProcess app;
-  fs::path script;
   std::int64_t monday = 0;
 };
 

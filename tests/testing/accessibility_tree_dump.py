@@ -3,6 +3,7 @@
 first), one element a line, fields separated by tabs.
 
 Usage: accessibility_tree_dump.py <mode> <pid>
+       accessibility_tree_dump.py press <pid> <name>
   all      every element: role, name
   named    every element with a name: role, name
   showing  every element with a name that is on screen: role, name
@@ -10,6 +11,8 @@ Usage: accessibility_tree_dump.py <mode> <pid>
   buttons  the push buttons: name, "selected" or "-", description
   actions  the elements that offer actions: role, name, action names joined by "|"
   focusable  every element on screen that takes focus: role, name, description
+  press    does the first action of the element of that name on screen and
+           prints nothing; exits 1 when there is none
 Reads the accessibility bus of the session bus in DBUS_SESSION_BUS_ADDRESS.
 """
 import sys
@@ -56,6 +59,19 @@ def line(mode, node, depth):
     raise ValueError(f"unknown mode {mode}")
 
 
+def press(node, name):
+    """Does the first action of the element of that name on screen; True
+    when there was one."""
+    try:
+        node.clear_cache()
+    except Exception:
+        pass
+    if node.name != name or not node.getState().contains(pyatspi.STATE_SHOWING):
+        return False
+    node.queryAction().doAction(0)
+    return True
+
+
 def main():
     mode, pid = sys.argv[1], int(sys.argv[2])
     desktop = pyatspi.Registry.getDesktop(0)
@@ -71,14 +87,18 @@ def main():
         while stack:
             node, depth = stack.pop()
             try:
-                text = line(mode, node, depth)
-                if text is not None:
-                    print(text)
+                if mode == "press":
+                    if press(node, sys.argv[3]):
+                        return 0
+                else:
+                    text = line(mode, node, depth)
+                    if text is not None:
+                        print(text)
                 children = [node.getChildAtIndex(i) for i in range(node.childCount)]
             except Exception:
                 continue
             stack.extend(reversed([(c, depth + 1) for c in children if c is not None]))
-        return 0
+        return 1 if mode == "press" else 0
     print("no application with pid", pid, file=sys.stderr)
     return 1
 
