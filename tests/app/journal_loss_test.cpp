@@ -55,6 +55,16 @@ class JournalLossTest : public ::testing::Test {
       std::this_thread::sleep_for(2s);
     }
   }
+  // Switches until the journal holds committed blocks (a stretch or more
+  // on a busy machine), and returns them.
+  std::vector<std::vector<std::string>> recordSomeBlocks() {
+    std::vector<std::vector<std::string>> blocks;
+    for (int round = 0; round < 5 && blocks.empty(); ++round) {
+      stretch();
+      blocks = runningAppBlocks(session.database());
+    }
+    return blocks;
+  }
   fs::path folder() const { return session.database().parent_path(); }
   bool questionShown(const std::string& words) {
     return session.desktop.run({"xdotool", "search", "--name", words});
@@ -111,8 +121,7 @@ class JournalLossTest : public ::testing::Test {
 TEST_F(JournalLossTest, ARemovedJournalIsPutBackFromWhatTheAppHolds) {
   auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
   ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
-  stretch();
-  const auto committed = runningAppBlocks(session.database());
+  const auto committed = recordSomeBlocks();
   ASSERT_FALSE(committed.empty());
 
   const std::int64_t removedAt = journalTestNowMs();
@@ -154,8 +163,7 @@ TEST_F(JournalLossTest, ARemovedJournalIsPutBackFromWhatTheAppHolds) {
 TEST_F(JournalLossTest, ARemovedJournalIsStartedAnewOnlyWhenTheUserChooses) {
   auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
   ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
-  stretch();
-  ASSERT_FALSE(runningAppBlocks(session.database()).empty());
+  ASSERT_FALSE(recordSomeBlocks().empty());
 
   const std::int64_t removedAt = journalTestNowMs();
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(session.database().string() + suffix);
@@ -204,8 +212,7 @@ TEST_F(JournalLossTest, AReplacedJournalIsKeptAndTheSessionGoesToACopy) {
 
   auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
   ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
-  stretch();
-  const auto committed = runningAppBlocks(session.database());
+  const auto committed = recordSomeBlocks();
   ASSERT_FALSE(committed.empty());
 
   fs::rename(backup, session.database());
