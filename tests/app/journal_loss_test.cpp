@@ -173,9 +173,17 @@ TEST_F(JournalLossTest, ARemovedJournalIsStartedAnewOnlyWhenTheUserChooses) {
   EXPECT_FALSE(fs::exists(session.database())) << "recreated without the user's choice";
 
   ASSERT_TRUE(press(app.pid(), "Start a New Journal")) << session.appOutput();
-  ASSERT_TRUE(runningAppEventually([&] { return integrity(session.database()) == "ok"; }, 60s))
+  // The new journal's tables are made by the app's start after the restart.
+  ASSERT_TRUE(runningAppEventually(
+      [&] {
+        const auto made =
+            runningAppRows(session.database(), "SELECT COUNT(*) FROM sqlite_master WHERE name = 'blocks'");
+        return !made.empty() && made.front().front() == "1";
+      },
+      60s))
       << session.appOutput();
-  EXPECT_NE(session.appOutput().find("starting a new journal, as the user chose"), std::string::npos);
+  EXPECT_NE(session.appOutput().find("quitting: a restart the user chose for the journal"), std::string::npos)
+      << session.appOutput();
   EXPECT_TRUE(app.running());
   const auto before = runningAppRows(
       session.database(), "SELECT COUNT(*) FROM blocks WHERE start_ts < " + std::to_string(removedAt));
