@@ -597,7 +597,10 @@ TEST_F(KWinSession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
   WaylandSessionDesktop& desktop = *session->desktop;
   ASSERT_TRUE(eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::complete; }, 30s))
       << kwin->log();
-  ASSERT_TRUE(show("Zen notes", desktop));
+  // Each window in front once first: one that maps late would take the
+  // front from the stay under way (KWin gives it to a new window).
+  for (const char* caption : {"Zen plan", "X shell", "Zen notes"})
+    ASSERT_TRUE(show(caption, desktop)) << caption;
   const auto front = desktop.frontmostApplication();
   ASSERT_TRUE(front);
   EXPECT_EQ(front->pid, windows[0].pid());
@@ -880,8 +883,8 @@ TEST_F(GnomeSession, WithoutTheExtensionTheFrontIsAnExplainedGapUntilTheUserSets
   ASSERT_EQ(answer.wait_for(10s), std::future_status::ready);
   EXPECT_TRUE(answer.get());
   EXPECT_TRUE(std::filesystem::exists(shell->userExtensionFolder() / "front-window@orlune.app/extension.js"));
-  EXPECT_TRUE(
-      eventuallyTrue([&] { return desktop.coverage() == FrontWindowCoverage::gnomeExtensionNeedsLogin; }, 20s))
+  EXPECT_TRUE(eventuallyTrue(
+      [&] { return desktop.coverage() == FrontWindowCoverage::gnomeExtensionNeedsLogin; }, 20s))
       << static_cast<int>(desktop.coverage());
   // A new login: a new shell, with its XWayland, and the app started again.
   session.reset();
