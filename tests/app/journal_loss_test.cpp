@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -76,22 +75,6 @@ class JournalLossTest : public ::testing::Test {
         "' | head -n 1); [ -n \"$w\" ] || exit 1; xdotool windowactivate \"$w\"; sleep 0.5; "
         "[ \"$(xdotool getactivewindow)\" = \"$w\" ] || exit 1; xdotool key Return";
     return runningAppEventually([&] { return session.desktop.run({"/bin/sh", "-c", script}); }, 30s);
-  }
-  // Does the action of the app's element of that name on screen, through
-  // the accessibility bus: a button the keyboard's default does not reach.
-  bool press(int pid, const std::string& name) {
-    const std::map<std::string, std::string> environment{
-        {"DISPLAY", session.desktop.display()},
-        {"DBUS_SESSION_BUS_ADDRESS", session.sessionBus.address()},
-        {"HOME", (session.dir.path() / "home").string()}};
-    return runningAppEventually(
-        [&] {
-          auto child = ChildProcess::start(
-              {"/usr/bin/python3", ORLUNE_ACCESSIBILITY_DUMP_SCRIPT, "press", std::to_string(pid), name},
-              environment);
-          return child.wait(20s) == 0;
-        },
-        30s);
   }
   // Each block's span, application and title: what the open's repairs of a
   // journal never change.
@@ -172,7 +155,8 @@ TEST_F(JournalLossTest, ARemovedJournalIsStartedAnewOnlyWhenTheUserChooses) {
   stretch();
   EXPECT_FALSE(fs::exists(session.database())) << "recreated without the user's choice";
 
-  ASSERT_TRUE(press(app.pid(), "Start a New Journal")) << session.appOutput();
+  // A button the keyboard's default does not reach.
+  ASSERT_TRUE(session.press(app.pid(), "Start a New Journal")) << session.appOutput();
   // The new journal's tables are made by the app's start after the restart.
   ASSERT_TRUE(runningAppEventually(
       [&] {

@@ -11,13 +11,11 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "running_app.h"
-#include "testing/accessibility_bus.h"
 
 namespace orlune {
 namespace {
@@ -75,42 +73,12 @@ class PlanPageCalendarDesktopTest : public ::testing::Test {
     }
   }
 
-  std::map<std::string, std::string> busEnvironment() const {
-    return {{"DISPLAY", session.desktop.display()},
-            {"DBUS_SESSION_BUS_ADDRESS", session.sessionBus.address()},
-            {"HOME", (session.dir.path() / "home").string()}};
-  }
-
-  // Presses the element of that name on screen.
-  bool press(const std::string& name) {
-    return runningAppEventually(
-        [&] {
-          auto child = testing::ChildProcess::start({"/usr/bin/python3", ORLUNE_ACCESSIBILITY_DUMP_SCRIPT,
-                                                     "press", std::to_string(app.pid()), name},
-                                                    busEnvironment());
-          return child.wait(20s) == 0;
-        },
-        30s);
-  }
-
-  // Every named element on screen, one "role<TAB>name" a line.
-  std::string showing() {
-    const auto dump = session.dir.path() / "showing.txt";
-    auto shell = testing::ChildProcess::start(
-        {"/bin/sh", "-c",
-         "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " showing " +
-             std::to_string(app.pid()) + " > " + dump.string() + " 2>&1"},
-        busEnvironment());
-    shell.wait(30s);
-    std::string text;
-    for (const std::string& line : testing::readLines(dump)) text += line + "\n";
-    return text;
-  }
+  bool press(const std::string& name) { return session.press(app.pid(), name); }
 
   bool shows(const std::string& part, std::string& last) {
     return runningAppEventually(
         [&] {
-          last = showing();
+          last = session.showing(app.pid());
           return last.find(part) != std::string::npos;
         },
         30s);

@@ -12,6 +12,7 @@
 
 #include "database/orlune_database.h"
 #include "settings/meta_store.h"
+#include "testing/accessibility_bus.h"
 
 namespace orlune::testing {
 
@@ -269,6 +270,37 @@ bool RunningAppSession::activate(const std::string& window) {
   // another window: asked again until it takes it.
   return runningAppEventually([&] { return desktop.run({"xdotool", "windowactivate", "--sync", window}); },
                               std::chrono::seconds(10));
+}
+
+// What the accessibility tree script needs: the display, the session bus the
+// accessibility bus is found on, and the home it may keep its cache in.
+std::map<std::string, std::string> RunningAppSession::accessibilityEnvironment() const {
+  return {{"DISPLAY", desktop.display()},
+          {"DBUS_SESSION_BUS_ADDRESS", sessionBus.address()},
+          {"HOME", (dir.path() / "home").string()}};
+}
+
+bool RunningAppSession::press(int pid, const std::string& name) const {
+  return runningAppEventually(
+      [&] {
+        auto child = ChildProcess::start(
+            {"/usr/bin/python3", ORLUNE_ACCESSIBILITY_DUMP_SCRIPT, "press", std::to_string(pid), name},
+            accessibilityEnvironment());
+        return child.wait(20s) == 0;
+      },
+      30s);
+}
+
+std::string RunningAppSession::showing(int pid) const {
+  const auto dump = dir.path() / "showing.txt";
+  auto shell = ChildProcess::start({"/bin/sh", "-c",
+                                    "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
+                                        " showing " + std::to_string(pid) + " > " + dump.string() + " 2>&1"},
+                                   accessibilityEnvironment());
+  shell.wait(30s);
+  std::string text;
+  for (const std::string& line : readLines(dump)) text += line + "\n";
+  return text;
 }
 
 bool RunningAppSession::waitUntilRecording(std::chrono::milliseconds timeout) const {

@@ -122,6 +122,13 @@ class RunningAppSession {
   bool waitUntilRecording(std::chrono::milliseconds timeout = std::chrono::seconds(60)) const;
   // Brings a window of RunningAppWindows to the front.
   bool activate(const std::string& window);
+  // Does the first action of the element of that name on screen in the
+  // process `pid`, through the accessibility bus; false when none appeared
+  // within 30 s.
+  bool press(int pid, const std::string& name) const;
+  // Every named element on screen in the process `pid`, one
+  // "role<TAB>name" a line.
+  std::string showing(int pid) const;
 
   TestDesktop desktop;
   TestBus sessionBus;
@@ -129,6 +136,7 @@ class RunningAppSession {
   TempDir dir;
 
  private:
+  std::map<std::string, std::string> accessibilityEnvironment() const;
   std::string unavailable_;
   ChildProcess accessibilityBus_;
   std::filesystem::path database_;
