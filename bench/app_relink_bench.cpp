@@ -15,7 +15,7 @@
 //
 // The histories: <temp>/orlune-bench/year-<blocks>-*-settled-by-app.db
 // (bench/settled_history.sh), else -linked-by-app.db (app_launch_bench).
-// Run one size with --benchmark_filter=.../1000000/: the working copy takes
+// Run one size with --benchmark_filter=blocks:1000000/: the working copy takes
 // 0.9 GB under <temp>/orlune-bench.
 
 #include <benchmark/benchmark.h>

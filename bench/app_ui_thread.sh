@@ -14,8 +14,8 @@
 #
 # The history is one made and linked by the app, settled as the app leaves
 # it (bench/settled_history.sh); default: the 1 M-block one. Prints one
-# "app_ui_thread: <figure>: <value>" line per figure; bench/app_ui_thread_table.sh
-# runs it at 100 k and 1 M blocks and prints the table.
+# "app_ui_thread: <figure>: <value>" line per figure; run it once with the
+# 100 k-block history and once with the 1 M-block one for the table.
 # Targets: window < 0.5 s warm, every turn <= 16 ms, You page < 100 ms, peak
 # RSS < 150 MB, idle CPU < 0.5 % of a core, SIGTERM -> exit < 1 s.
 set -euo pipefail
