@@ -208,7 +208,7 @@ TEST_F(TodayPanelStoreTest, WithABackgroundExecutorTheFirstValuesArriveOnTheMain
   SerialExecutor background("today-panel-test");
   auto store = makeStore(&background);
   store->start();
-  rig.deliver();
+  // Once the background has read, its values wait for the main thread.
   background.submit([] {}).wait();
   EXPECT_FALSE(store->hasLoaded());  // not applied until the main thread runs
   rig.deliver();
@@ -217,7 +217,6 @@ TEST_F(TodayPanelStoreTest, WithABackgroundExecutorTheFirstValuesArriveOnTheMain
 
   // A stop before the values reach the main thread drops them.
   store->start("2025-01-07");
-  rig.deliver();
   background.submit([] {}).wait();
   store->stop();
   rig.deliver();
