@@ -794,7 +794,9 @@ TEST_F(GnomeSession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
   auto session = desktopOver();
   ASSERT_TRUE(session->x11 && session->desktop);
   ASSERT_TRUE(
-      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 30s));
+      eventuallyTrue([&] { return session->desktop->coverage() == FrontWindowCoverage::complete; }, 30s))
+      << "coverage " << static_cast<int>(session->desktop->coverage()) << "\n"
+      << shell->log();
   ASSERT_TRUE(show("Zen notes", *session->desktop));
   std::int64_t lastInput = 0;
   std::vector<RecordedBlock> blocks;
