@@ -138,6 +138,10 @@ struct GnomeShellFrontWindow::State {
   std::string shellOwner;
   std::string extensionOwner;
   bool askPending = true;
+  // Whether the extension answered the last ask: one that timed out (a
+  // shell busy starting) is asked again, not left as unknown until the
+  // next change of focus.
+  bool answeredLast = false;
 
   mutable std::mutex mutex;
   GnomeExtensionStatus status = GnomeExtensionStatus::notInstalled;
@@ -227,6 +231,7 @@ struct GnomeShellFrontWindow::State {
 
   // Asks the extension for the window in front, or says why nothing reports.
   void refresh() {
+    answeredLast = false;
     if (!servedByShell()) {
       const auto folders =
           options.extensionFolders.empty() ? gnomeExtensionFolders() : options.extensionFolders;
@@ -248,6 +253,7 @@ struct GnomeShellFrontWindow::State {
     sd_bus_message_unref(reply);
     sd_bus_message_unref(call);
     sd_bus_error_free(&error);
+    answeredLast = answered;
     if (answered) {
       reports.fetch_add(1);
       publish(GnomeExtensionStatus::running, std::move(window));
@@ -267,6 +273,7 @@ struct GnomeShellFrontWindow::State {
     }
     std::optional<GnomeWindow> window;
     if (readGnomeWindow(message, window) < 0) return 0;
+    self->answeredLast = true;
     self->reports.fetch_add(1);
     self->publish(GnomeExtensionStatus::running, std::move(window));
     return 0;
@@ -301,9 +308,10 @@ struct GnomeShellFrontWindow::State {
       while (sd_bus_process(bus, nullptr) > 0) {
       }
       // While nothing reports, the extension's status is read again every
-      // two seconds (it is turned on in another program, or fails).
+      // two seconds (it is turned on in another program, or fails), and
+      // so is an extension that did not answer.
       const auto now = std::chrono::steady_clock::now();
-      if (askPending || (!servedByShell() && now >= nextCheck)) {
+      if (askPending || (!answeredLast && now >= nextCheck)) {
         askPending = false;
         refresh();
         nextCheck = now + std::chrono::seconds(2);
