@@ -72,8 +72,8 @@ ExampleProject tundra(int weekIndex) {
   return p;
 }
 
-// The onboarding redesign done with design: the Figma file, the spec, the
-// web app's code.
+// The onboarding redesign done with design: the Figma file, the written
+// brief, the web app's code.
 ExampleProject atlas() {
   ExampleProject p{"Atlas onboarding", {}};
   p.places.push_back(
