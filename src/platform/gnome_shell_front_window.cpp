@@ -24,10 +24,6 @@ constexpr int kGnomeStateOutOfDate = 4;
 constexpr int kGnomeStateInitialized = 6;
 constexpr int kGnomeStateUninstalled = 99;
 
-int gnomeOpenBus(const std::optional<std::string>& address, sd_bus** bus) {
-  return openBusConnection(bus, address);
-}
-
 // Reads an a{sv} of the extension's report: its texts, pid and kind.
 // Unknown keys are skipped; a wrong type leaves the field empty.
 int readGnomeWindow(sd_bus_message* message, std::optional<GnomeWindow>& out) {
@@ -324,7 +320,7 @@ struct GnomeShellFrontWindow::State {
 std::unique_ptr<GnomeShellFrontWindow> GnomeShellFrontWindow::start(Options options) {
   auto state = std::make_shared<State>();
   state->options = std::move(options);
-  if (gnomeOpenBus(state->options.busAddress, &state->bus) < 0) return nullptr;
+  if (openBusConnection(&state->bus, state->options.busAddress) < 0) return nullptr;
   sd_bus_match_signal(state->bus, &state->ownerSlot, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                       "org.freedesktop.DBus", "NameOwnerChanged", State::onNameOwnerChanged, state.get());
   const std::string path(kGnomeFrontWindowPath);
@@ -367,7 +363,7 @@ struct MutterIdleMonitor::State {
 
 std::unique_ptr<MutterIdleMonitor> MutterIdleMonitor::open(const std::optional<std::string>& busAddress) {
   auto state = std::make_unique<State>();
-  if (gnomeOpenBus(busAddress, &state->bus) < 0) return nullptr;
+  if (openBusConnection(&state->bus, busAddress) < 0) return nullptr;
   return std::unique_ptr<MutterIdleMonitor>(new MutterIdleMonitor(std::move(state)));
 }
 

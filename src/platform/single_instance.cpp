@@ -22,10 +22,6 @@ namespace {
 
 constexpr const char* kActivationInterface = "org.freedesktop.Application";
 
-int openInstanceBus(sd_bus** bus, const std::optional<std::string>& address) {
-  return openBusConnection(bus, address);
-}
-
 // The startup id in an a{sv} of platform data; empty when absent.
 std::string readStartupID(sd_bus_message* message) {
   std::string out;
@@ -125,7 +121,7 @@ struct ApplicationActivationService::State {
   // Connects, publishes the object and takes the name; false (connected to
   // nothing) when any of it fails.
   bool serve() {
-    if (openInstanceBus(&bus, options.busAddress) < 0) {
+    if (openBusConnection(&bus, options.busAddress) < 0) {
       closeBus();
       return false;
     }
@@ -203,7 +199,7 @@ bool requestApplicationActivation(const std::string& applicationId, const std::s
                                   const std::optional<std::string>& busAddress,
                                   std::chrono::milliseconds timeout) {
   sd_bus* bus = nullptr;
-  if (openInstanceBus(&bus, busAddress) < 0) {
+  if (openBusConnection(&bus, busAddress) < 0) {
     if (bus) sd_bus_flush_close_unref(bus);
     return false;
   }
