@@ -14,6 +14,7 @@
 #include "platform/eds_bridge_connection.h"
 #include "platform/eds_calendar_store.h"
 #include "testing/test_eds.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

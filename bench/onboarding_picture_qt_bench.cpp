@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include "ui/onboarding/views/onboarding_picture_clip.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ QGuiApplication& pictureBenchApp() {
 }
 
 QByteArray clipBytes() {
-  QFile file(QStringLiteral(ORLUNE_BENCH_DATA "/onboarding-clip-2x.gif"));
+  QFile file(QString::fromStdString(ORLUNE_BENCH_DATA + "/onboarding-clip-2x.gif"));
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
 }

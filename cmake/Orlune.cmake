@@ -181,6 +181,21 @@ function(orlune_write_unity_batches target size)
   target_sources(${target} PRIVATE ${batch_files})
 endfunction()
 
+# Test code and tools name the files they read or start through macros that
+# give each file's place relative to the source tree or the build folder
+# (tests/testing/tree_paths.h resolves them): an absolute folder in a
+# definition would put the clone's folder into every object's cache key.
+function(orlune_source_path_definition target scope name path)
+  file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${path})
+  target_compile_definitions(${target} ${scope} "${name}=::orlune::testing::sourceTreePath(\"${relative}\")")
+endfunction()
+
+# The same for a file in the build folder; path may be a generator expression.
+function(orlune_build_path_definition target scope name path)
+  target_compile_definitions(
+    ${target} ${scope} "${name}=::orlune::testing::buildTreePath(\"$<PATH:RELATIVE_PATH,${path},${PROJECT_BINARY_DIR}>\")")
+endfunction()
+
 function(orlune_area name)
   cmake_parse_arguments(AREA "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

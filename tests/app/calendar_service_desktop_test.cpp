@@ -19,6 +19,7 @@
 
 #include "running_app.h"
 #include "testing/test_eds.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

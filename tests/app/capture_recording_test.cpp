@@ -29,6 +29,7 @@
 #include "settings/meta_store.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "app/graphical_session.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

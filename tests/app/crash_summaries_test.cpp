@@ -33,6 +33,7 @@
 #include "settings/meta_store.h"
 #include "testing/database/migrated_test_database.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths/tree_paths.h"
 
 extern char** environ;
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "running_app.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune::testing {
 namespace {

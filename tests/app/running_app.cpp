@@ -13,6 +13,7 @@
 #include "database/orlune_database.h"
 #include "settings/meta_store.h"
 #include "testing/accessibility_bus.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune::testing {
 
@@ -250,7 +251,7 @@ std::map<std::string, std::string> RunningAppSession::environment(
                                             {"QT_QPA_PLATFORM", "offscreen"},
                                             {"TZ", "UTC"}};
   for (const auto& [name, value] : extra) out[name] = value;
-  if (out["QT_QPA_PLATFORM"] == "xcb") out["LSAN_OPTIONS"] = "suppressions=" ORLUNE_XCB_APP_LSAN_SUPPRESSIONS;
+  if (out["QT_QPA_PLATFORM"] == "xcb") out["LSAN_OPTIONS"] = "suppressions=" + ORLUNE_XCB_APP_LSAN_SUPPRESSIONS;
   return out;
 }
 

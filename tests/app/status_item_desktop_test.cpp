@@ -16,6 +16,7 @@
 #include "database/orlune_database.h"
 #include "running_app.h"
 #include "settings/meta_store.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -16,6 +16,7 @@
 #include "base/calendar.h"
 #include "database/days/day_key.h"
 #include "running_app.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -1,4 +1,5 @@
 #include "eds_test_fixture.h"
+#include "testing/tree_paths/tree_paths.h"
 
 #include <stdlib.h>
 

@@ -23,6 +23,7 @@
 #include "platform/crash_record_folder.h"
 #include "platform/crash_record_reader.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths/tree_paths.h"
 
 extern char** environ;
 

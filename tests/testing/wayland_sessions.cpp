@@ -1,4 +1,5 @@
 #include "testing/wayland_sessions.h"
+#include "testing/tree_paths/tree_paths.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

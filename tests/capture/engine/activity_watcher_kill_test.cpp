@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "capture/engine/engine_harness.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune::testing {
 namespace {
@@ -27,13 +28,14 @@ KilledRun runAndKill(const std::filesystem::path& database, unsigned seed, std::
   KilledRun run;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return run;
+  const std::string driver = ORLUNE_CAPTURE_KILL_DRIVER;
   const pid_t child = ::fork();
   if (child == 0) {
     ::dup2(pipeEnds[1], STDOUT_FILENO);
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     const std::string seedText = std::to_string(seed);
-    ::execl(ORLUNE_CAPTURE_KILL_DRIVER, ORLUNE_CAPTURE_KILL_DRIVER, database.c_str(), seedText.c_str(),
+    ::execl(driver.c_str(), driver.c_str(), database.c_str(), seedText.c_str(),
             static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -10,6 +10,7 @@
 #include "model/day/day_summary_phrases.h"
 #include "model/day/stable_hash.h"
 #include "model/day/summary_bucket.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include "testing/tree_paths/tree_paths.h"
+
 namespace orlune::testing {
 
 // The text of one saved page under the fixtures folder.

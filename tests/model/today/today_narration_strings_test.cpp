@@ -9,6 +9,7 @@
 
 #include "model/today/today_narration_realizer.h"
 #include "today_narration_printing.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -18,6 +18,7 @@
 #include "profile/narration/you_profile_claims_measures.h"
 #include "profile/narration/you_profile_shared_copy.h"
 #include "profile/narration/you_profile_snapshot_assembly.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -13,6 +13,7 @@
 #include "profile/narration/you_profile_work_on_narrator.h"
 #include "profile/narration/you_profile_working_time_narrator.h"
 #include "you_profile_chapter_copy_fixture.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -12,6 +12,7 @@
 #include "profile/narration/you_profile_meetings_narrator.h"
 #include "profile/narration/you_profile_named_evidence_narrator.h"
 #include "profile/narration/you_profile_record_lines.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -9,6 +9,7 @@
 #include "profile/narration/you_profile_claim_copy.h"
 #include "profile/narration/you_profile_earlier_claim_text.h"
 #include "profile/narration/you_profile_engine_finding_copy.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

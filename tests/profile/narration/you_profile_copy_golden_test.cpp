@@ -10,6 +10,7 @@
 #include "profile/narration/you_profile_record_line_evidence.h"
 #include "profile/narration/you_profile_shared_copy.h"
 #include "profile/narration/you_profile_weekly_change_copy.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -26,6 +26,7 @@
 #include "ui/panel/views/panel_header_view.h"
 #include "ui/panel/views/panel_narration_card.h"
 #include "ui/panel/views/panel_view.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -37,6 +37,7 @@
 #include "ui/plan/views/plan_week_content_view.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -22,6 +22,7 @@
 #include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
 #include "testing/temp_dir.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -31,6 +31,7 @@
 #include "ui/work/views/work_roster_list.h"
 #include "ui/work/views/work_roster_search_field.h"
 #include "ui/work/views/work_streams_page.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

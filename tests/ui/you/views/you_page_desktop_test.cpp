@@ -22,6 +22,7 @@
 #include "ui/you/preview/you_preview_data.h"
 #include "ui/you/views/you_page_view.h"
 #include "you_view_test_support.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

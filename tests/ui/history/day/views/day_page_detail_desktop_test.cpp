@@ -32,6 +32,7 @@
 #include "ui/history/day/views/history_day_summary_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_view.h"
 #include "ui/history/day/views/history_stream_insight_card_view.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {

@@ -23,6 +23,7 @@
 #include "testing/temp_dir.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
 #include "ui/history/day/views/history_live_recording_indicator_view.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {
