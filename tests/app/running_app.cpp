@@ -149,6 +149,17 @@ std::string RunningAppWindows::create(const std::string& title, const std::strin
   return std::to_string(window);
 }
 
+void RunningAppWindows::setIcon(const std::string& window, int width, int height, unsigned long argb) {
+  auto* display = static_cast<Display*>(display_);
+  // Xlib's 32-bit properties are passed as longs.
+  std::vector<unsigned long> icon = {static_cast<unsigned long>(width), static_cast<unsigned long>(height)};
+  icon.resize(icon.size() + static_cast<std::size_t>(width) * static_cast<std::size_t>(height), argb);
+  XChangeProperty(display, std::stoul(window), XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(icon.data()),
+                  static_cast<int>(icon.size()));
+  XSync(display, False);
+}
+
 std::vector<std::vector<std::string>> runningAppBlocks(const std::filesystem::path& file) {
   return runningAppRows(file, "SELECT * FROM blocks ORDER BY id");
 }

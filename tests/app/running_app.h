@@ -88,6 +88,9 @@ class RunningAppWindows {
   bool ok() const { return display_ != nullptr; }
   // Maps a window; its X id, for xdotool.
   std::string create(const std::string& title, const std::string& instance, const std::string& windowClass);
+  // Gives a window of create() an icon (_NET_WM_ICON), `width` × `height`
+  // pixels of one ARGB colour.
+  void setIcon(const std::string& window, int width, int height, unsigned long argb);
 
  private:
   void* display_ = nullptr;  // Display*: Xlib stays out of this header

@@ -50,5 +50,19 @@ TEST(UserFoldersTest, FallsBackToLocalShareAndIgnoresRelativeDataHome) {
   }
 }
 
+TEST(UserFoldersTest, CacheHomeWinsElseHomesCacheFolder) {
+  ScopedEnv home("HOME", "/home/ada");
+  struct Case {
+    const char* cacheHome;
+    const char* expected;
+  };
+  for (const Case& c : {Case{"/var/cache/ada", "/var/cache/ada"}, Case{nullptr, "/home/ada/.cache"},
+                        Case{"", "/home/ada/.cache"}, Case{"relative/cache", "/home/ada/.cache"}}) {
+    ScopedEnv cache("XDG_CACHE_HOME", c.cacheHome);
+    EXPECT_EQ(UserFolders::fromEnvironment().cache, std::filesystem::path(c.expected))
+        << (c.cacheHome ? c.cacheHome : "(unset)");
+  }
+}
+
 }  // namespace
 }  // namespace orlune
