@@ -130,8 +130,8 @@ void YouEvidencePreviewCard::focusRow(int index) {
 }
 
 bool YouEvidencePreviewCard::focusNextPrevChild(bool next) {
-  if (kind_ != Kind::dialog) return QWidget::focusNextPrevChild(next);
-  // Tab goes round the rows and never leaves the dialog.
+  // Tab goes round the rows and never leaves the dialog while it shows.
+  if (kind_ != Kind::dialog || !isVisible()) return QWidget::focusNextPrevChild(next);
   if (rows_.isEmpty()) return true;
   const int count = static_cast<int>(rows_.size());
   const int at = static_cast<int>(rows_.indexOf(focusedRow()));

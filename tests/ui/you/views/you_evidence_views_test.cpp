@@ -365,8 +365,9 @@ TEST(YouEvidencePreview, TheKeyboardEntersTheCardAndEscapeReturnsFocusOnce) {
 }
 
 // A dialog goes whichever way it is left, and the focus comes back to the
-// trigger: a press outside it, the card closed by the desktop; a click
-// still pins a preview that never takes the keys.
+// trigger: a press outside it, the card closed; when the trigger itself
+// goes, the focus moves on once; a click still pins a preview that never
+// takes the keys.
 TEST(YouEvidencePreview, ADialogLeftAnyWayGivesTheFocusBack) {
   Rig rig;
   auto scheduler = std::make_shared<ManualScheduler>();
@@ -408,6 +409,21 @@ TEST(YouEvidencePreview, ADialogLeftAnyWayGivesTheFocusBack) {
     QTest::keyClick(trigger, Qt::Key_Escape);
     EXPECT_EQ(trigger->card(), nullptr);
   }
+  // The trigger itself going (its page hidden) takes the dialog with it;
+  // the focus moves once, along the window, never into the card going.
+  trigger->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(trigger, Qt::Key_Return);
+  QPointer<YouEvidencePreviewCard> going = trigger->card();
+  ASSERT_TRUE(going && going->isAncestorOf(QApplication::focusWidget()));
+  {
+    FocusLog focus;
+    trigger->hide();
+    EXPECT_EQ(trigger->card(), nullptr);
+    EXPECT_EQ(focus.take(), std::vector<QWidget*>{other});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(going.isNull());
+  }
+  trigger->show();
   // A click pins a preview; the keyboard stays where it was.
   other->setFocus(Qt::TabFocusReason);
   QTest::mouseClick(trigger, Qt::LeftButton, {}, QPoint(7, 14));
@@ -601,6 +617,22 @@ TEST(YouEvidencePreview, Grabs) {
     QApplication::sendEvent(trigger, &leave);
     trigger->setFocus(Qt::TabFocusReason);
     labelShot("you-receipt-focused");
+    QTest::keyClick(trigger, Qt::Key_Escape);
+    // The dialog the keyboard opens over the page, its second row outlined.
+    for (auto* sentence : sentences) {
+      if (!sentence->accessibleName().contains("Claude")) continue;
+      page.scrollArea()->ensureWidgetVisible(sentence, 0, 300);
+      reactivate(page);
+      sentence->trigger()->setFocus(Qt::TabFocusReason);
+      reactivate(page);
+      QTest::keyClick(sentence->trigger(), Qt::Key_Return);
+      ASSERT_NE(sentence->trigger()->card(), nullptr);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QApplication::processEvents();
+      keepYouGrab(page.grab().toImage(), "you-card-dialog-" + mode);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      break;
+    }
   }
 }
 
