@@ -142,17 +142,25 @@ YouEvidenceDetailsView::YouEvidenceDetailsView(LiveTheme& theme, const Localizer
                                                ItemIconSource* source, QWidget* parent)
     : QWidget(parent) {
   setObjectName(QStringLiteral("youEvidenceDetails"));
+  // A list of rows for screen readers: what the evidence says, the loop
+  // figure and each detail line, all children of the list itself.
+  setProperty("youAccessibleRole", static_cast<int>(QAccessible::List));
+  const auto row = [](QWidget* widget) {
+    widget->setProperty("youAccessibleRole", static_cast<int>(QAccessible::ListItem));
+    widget->setProperty("youCardRow", true);
+    return widget;
+  };
   auto* layout = stack(this, 12);
-  layout->addWidget(captionText(theme, evidence.summary(), TextRole::primary, this));
+  layout->addWidget(row(captionText(theme, evidence.summary(), TextRole::primary, this)));
   if (evidence.loopMoves()) {
     loop_ = new YouLoopMovesView(theme, *evidence.loopMoves(), std::move(icons), source, this);
-    layout->addWidget(loop_);
+    layout->addWidget(row(loop_));
   }
-  auto* lines = new QWidget(this);
-  auto* linesLayout = stack(lines, 2);
+  auto* lines = new QVBoxLayout;
+  lines->setSpacing(2);
   for (const auto& line : youEvidenceDetailLines(evidence, localizer))
-    linesLayout->addWidget(captionText(theme, line, TextRole::secondary, lines));
-  layout->addWidget(lines);
+    lines->addWidget(row(captionText(theme, line, TextRole::secondary, this)));
+  layout->addLayout(lines);
 }
 
 }  // namespace orlune

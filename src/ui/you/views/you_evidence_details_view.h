@@ -51,7 +51,9 @@ class YouLoopMovesView : public QWidget {
 
 // The body of an evidence card: what the evidence says, its loop figure
 // when it has one, the period and, from two weeks on, how long the claim
-// has held. Takes the whole width offered.
+// has held. Takes the whole width offered. Screen readers hear a list whose
+// rows are these parts, each named by what it says; the rows are marked
+// "youCardRow" for the card's keyboard.
 class YouEvidenceDetailsView : public QWidget {
   Q_OBJECT
 

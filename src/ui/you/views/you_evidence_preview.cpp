@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "ui/components/views/window_accessibility.h"
 #include "ui/theme/typography.h"
 #include "ui/you/views/you_text_block.h"
 
@@ -25,6 +27,7 @@ constexpr int kSpacing = 12;
 constexpr int kRadius = 10;
 constexpr int kIconSide = 14;
 constexpr int kHitOutset = 7;  // the hit area reaches this far above and below the icon
+constexpr int kRowOutset = 8;  // a focused row's outline lies this far outside it
 
 }  // namespace
 
@@ -58,14 +61,20 @@ void YouQtCloseScheduler::cancel(Handle handle) {
   timers_.erase(found);
 }
 
-YouEvidencePreviewCard::YouEvidencePreviewCard(LiveTheme& theme, const QString& title, QWidget* content)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-      theme_(theme) {
+YouEvidencePreviewCard::YouEvidencePreviewCard(LiveTheme& theme, const QString& title, QWidget* content,
+                                               Kind kind)
+    : QWidget(nullptr, kind == Kind::dialog ? Qt::Widget
+                                            : Qt::Tool | Qt::FramelessWindowHint |
+                                                  Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+      theme_(theme),
+      kind_(kind) {
   setObjectName(QStringLiteral("youEvidenceCard"));
-  setAttribute(Qt::WA_ShowWithoutActivating);
+  if (kind_ == Kind::preview) setAttribute(Qt::WA_ShowWithoutActivating);
   setAttribute(Qt::WA_DeleteOnClose);
   setFocusPolicy(Qt::NoFocus);
+  // Read as a dialog named by its heading, like the app's other overlays
+  // (the role before the name: naming makes the element).
+  if (kind_ == Kind::dialog) setAccessibleWindowRole(this, true);
   setAccessibleName(title);
   scroll_ = new QScrollArea(this);
   scroll_->setFrameShape(QFrame::NoFrame);
@@ -94,7 +103,94 @@ YouEvidencePreviewCard::YouEvidencePreviewCard(LiveTheme& theme, const QString& 
   body_->setFixedWidth(kWidth);
   body_->setFixedHeight(layout->heightForWidth(kWidth));
   scroll_->setWidget(body_);
-  setAccessibleDescription(spokenContent());
+  for (QWidget* widget : body_->findChildren<QWidget*>()) {
+    if (widget->property("youCardRow").toBool()) rows_ << widget;
+  }
+  if (kind_ == Kind::preview) {
+    setAccessibleDescription(spokenContent());
+    return;
+  }
+  // The rows take the keyboard (the card itself when it has none).
+  for (QWidget* row : rows_) {
+    row->setFocusPolicy(Qt::StrongFocus);
+    row->installEventFilter(this);
+  }
+  if (rows_.isEmpty()) setFocusPolicy(Qt::StrongFocus);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+QWidget* YouEvidencePreviewCard::focusedRow() const {
+  QWidget* focus = QApplication::focusWidget();
+  return rows_.contains(focus) ? focus : nullptr;
+}
+
+void YouEvidencePreviewCard::focusRow(int index) {
+  if (rows_.isEmpty()) return;
+  rows_[std::clamp(index, 0, static_cast<int>(rows_.size()) - 1)]->setFocus(Qt::OtherFocusReason);
+}
+
+bool YouEvidencePreviewCard::focusNextPrevChild(bool next) {
+  // Tab goes round the rows and never leaves the dialog while it shows.
+  if (kind_ != Kind::dialog || !isVisible()) return QWidget::focusNextPrevChild(next);
+  if (rows_.isEmpty()) return true;
+  const int count = static_cast<int>(rows_.size());
+  const int at = static_cast<int>(rows_.indexOf(focusedRow()));
+  const int to = at < 0 ? 0 : (at + (next ? 1 : count - 1)) % count;
+  rows_[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
+}
+
+bool YouEvidencePreviewCard::eventFilter(QObject* watched, QEvent* event) {
+  auto* row = qobject_cast<QWidget*>(watched);
+  const int index = static_cast<int>(rows_.indexOf(row));
+  if (index < 0) return false;
+  switch (event->type()) {
+    case QEvent::FocusIn:
+      scroll_->ensureWidgetVisible(row, 0, kInset);
+      update();
+      break;
+    case QEvent::FocusOut:
+      update();
+      break;
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (key->modifiers() & ~(Qt::KeypadModifier)) break;
+      switch (key->key()) {
+        case Qt::Key_Up:
+          focusRow(index - 1);
+          return true;
+        case Qt::Key_Down:
+          focusRow(index + 1);
+          return true;
+        case Qt::Key_Home:
+          focusRow(0);
+          return true;
+        case Qt::Key_End:
+          focusRow(static_cast<int>(rows_.size()) - 1);
+          return true;
+        default:
+          break;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+void YouEvidencePreviewCard::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    Q_EMIT dismissRequested();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void YouEvidencePreviewCard::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  Q_EMIT dismissRequested();
 }
 
 QString YouEvidencePreviewCard::spokenContent() const {
@@ -112,10 +208,18 @@ QString YouEvidencePreviewCard::spokenContent() const {
 int YouEvidencePreviewCard::cardHeight() const { return std::min(body_->height(), kMaxHeight); }
 
 void YouEvidencePreviewCard::showFor(const QWidget* trigger) {
-  const QPoint bottom = trigger->mapToGlobal(QPoint(trigger->width() / 2, trigger->height() - kHitOutset));
-  const QPoint top = trigger->mapToGlobal(QPoint(trigger->width() / 2, kHitOutset));
+  // A preview is a window of its own inside the screen; a dialog lies over
+  // the trigger's window, inside it.
+  QWidget* host = kind_ == Kind::dialog ? trigger->window() : nullptr;
+  if (host != nullptr && parentWidget() != host) setParent(host);
+  const auto place = [&](QPoint at) {
+    return host != nullptr ? trigger->mapTo(host, at) : trigger->mapToGlobal(at);
+  };
+  const QPoint bottom = place(QPoint(trigger->width() / 2, trigger->height() - kHitOutset));
+  const QPoint top = place(QPoint(trigger->width() / 2, kHitOutset));
   const QScreen* screen = trigger->screen();
-  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
+  QRect available = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
+  if (host != nullptr) available = host->rect();
   const int height = cardHeight() + kArrow;
   arrowOnTop_ = bottom.y() + height <= available.bottom() || top.y() - height < available.top();
   int x = std::clamp(bottom.x() - kWidth / 2, available.left(),
@@ -130,6 +234,14 @@ void YouEvidencePreviewCard::showFor(const QWidget* trigger) {
   show();
   QAccessibleEvent shown(this, QAccessible::Alert);
   QAccessible::updateAccessibility(&shown);
+  if (kind_ != Kind::dialog) return;
+  raise();
+  // The keyboard moves straight onto the first row.
+  if (rows_.isEmpty()) {
+    setFocus(Qt::OtherFocusReason);
+  } else {
+    rows_.front()->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void YouEvidencePreviewCard::applyShape() {
@@ -178,6 +290,16 @@ void YouEvidencePreviewCard::paintEvent(QPaintEvent*) {
   painter.fillPath(path, theme_.color(ColorRef{ThemeColor::glassCardFill, 1.0}));
   painter.setPen(QPen(theme_.color(ColorRef{ThemeColor::hairline, 1.0}), 1));
   painter.drawPath(path);
+  if (QWidget* row = focusedRow()) {
+    // The focused row's outline, for the keyboard, inside the visible part
+    // of the card.
+    const QRect at(row->mapTo(this, QPoint(0, 0)), row->size());
+    painter.setClipRect(scroll_->geometry());
+    painter.setPen(QPen(theme_.color(ColorRef{ThemeColor::selectionFill, 1.0}), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(at).adjusted(-kRowOutset, -kRowOutset / 2.0, kRowOutset, kRowOutset / 2.0),
+                            6, 6);
+  }
 }
 
 void YouEvidencePreviewCard::enterEvent(QEnterEvent* event) {
@@ -270,7 +392,9 @@ void YouEvidencePreview::leaveEvent(QEvent* event) {
 
 void YouEvidencePreview::focusInEvent(QFocusEvent* event) {
   QWidget::focusInEvent(event);
-  report(interaction_->focusChanged(true));
+  // Focus given back by its own card's dialog, or by a popup such as a
+  // menu, is no new arrival: it opens nothing.
+  if (event->reason() != Qt::PopupFocusReason) report(interaction_->focusChanged(true));
   update();
 }
 
@@ -301,7 +425,7 @@ void YouEvidencePreview::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       event->accept();
-      report(interaction_->activate());
+      if (!event->isAutoRepeat()) enterCard();
       return;
     case Qt::Key_Escape:
       if (interaction_->state().isPresented) {
@@ -328,23 +452,58 @@ void YouEvidencePreview::hideEvent(QHideEvent* event) {
 
 void YouEvidencePreview::dismiss() { interaction_->setPresented(false); }
 
+void YouEvidencePreview::enterCard() {
+  entering_ = true;
+  // Opening makes the card a dialog at once; a preview already shown is
+  // made a dialog in its place.
+  const bool opened = interaction_->activate();
+  if (card_ && card_->kind() != YouEvidencePreviewCard::Kind::dialog) {
+    closeCard();
+    openCard();
+  }
+  entering_ = false;
+  report(opened);
+}
+
+void YouEvidencePreview::openCard() {
+  card_ = new YouEvidencePreviewCard(
+      theme_, title_, content_(),
+      entering_ ? YouEvidencePreviewCard::Kind::dialog : YouEvidencePreviewCard::Kind::preview);
+  connect(card_, &YouEvidencePreviewCard::hoverChanged, this,
+          [this](bool hovered) { interaction_->cardHoverChanged(hovered); });
+  connect(card_, &YouEvidencePreviewCard::dismissRequested, this, &YouEvidencePreview::dismiss);
+  card_->showFor(this);
+  filteredWindow_ = window();
+  if (!filtering_) qApp->installEventFilter(this);
+  filtering_ = true;
+}
+
+void YouEvidencePreview::closeCard() {
+  QPointer<YouEvidencePreviewCard> card = card_;
+  card_ = nullptr;
+  if (filtering_) qApp->removeEventFilter(this);
+  filtering_ = false;
+  if (!card) return;
+  // The card's own close asks for nothing more.
+  disconnect(card, nullptr, this, nullptr);
+  // The keyboard goes from the dialog straight back to the trigger, and
+  // only then does the dialog go: hiding the focused dialog first would
+  // send focus along the window's chain. Coming back is no new arrival of
+  // the focus (see focusInEvent).
+  QWidget* focus = QApplication::focusWidget();
+  if (focus != nullptr && card->isAncestorOf(focus) && isVisible() && isEnabled())
+    setFocus(Qt::PopupFocusReason);
+  card->close();  // deletes itself
+}
+
 void YouEvidencePreview::stateChanged() {
   const bool presented = interaction_->state().isPresented;
   setProperty("youAccessibleValue", presented ? visibleValue_ : hiddenValue_);
   update();
   if (presented && !card_) {
-    card_ = new YouEvidencePreviewCard(theme_, title_, content_());
-    connect(card_, &YouEvidencePreviewCard::hoverChanged, this,
-            [this](bool hovered) { interaction_->cardHoverChanged(hovered); });
-    card_->showFor(this);
-    filteredWindow_ = window();
-    qApp->installEventFilter(this);
-    filtering_ = true;
+    openCard();
   } else if (!presented && card_) {
-    card_->close();  // deletes itself
-    card_ = nullptr;
-    if (filtering_) qApp->removeEventFilter(this);
-    filtering_ = false;
+    closeCard();
   }
   QAccessibleValueChangeEvent changed(this, property("youAccessibleValue"));
   QAccessible::updateAccessibility(&changed);
@@ -355,7 +514,8 @@ bool YouEvidencePreview::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress: {
       auto* widget = qobject_cast<QWidget*>(watched);
-      if (widget == nullptr || widget->window() == card_) break;
+      if (widget == nullptr || widget->window() == card_ || widget == card_ || card_->isAncestorOf(widget))
+        break;
       const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
       if (rect().contains(mapFromGlobal(global))) break;  // the trigger's own click pins
       dismiss();

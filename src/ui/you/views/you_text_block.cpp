@@ -14,8 +14,9 @@ constexpr double kLeadGap = 8;
 constexpr double kBarWidth = 2;
 
 // Painted widgets of the page: a text block is a heading or static text
-// named by what it says; the others carry their role in the property
-// "youAccessibleRole" and their name in accessibleName.
+// named by what it says, unless given a role in the property
+// "youAccessibleRole"; the others carry their role in that property and
+// their name in accessibleName.
 class YouPaintedAccessible : public QAccessibleWidget {
  public:
   YouPaintedAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
@@ -30,6 +31,12 @@ class YouPaintedAccessible : public QAccessibleWidget {
     // A control's state in words, such as whether its card is shown.
     if (kind == QAccessible::Value) return widget()->property("youAccessibleValue").toString();
     return QAccessibleWidget::text(kind);
+  }
+
+  // A widget may be given its role later, such as a row of a list.
+  QAccessible::Role role() const override {
+    const QVariant role = widget()->property("youAccessibleRole");
+    return role.isValid() ? static_cast<QAccessible::Role>(role.toInt()) : QAccessibleWidget::role();
   }
 
   QAccessible::State state() const override {

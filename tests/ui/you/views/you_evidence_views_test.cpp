@@ -6,7 +6,9 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <map>
+#include <utility>
 
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/item_icon_source.h"
@@ -208,6 +210,229 @@ TEST(YouEvidencePreview, PointerFocusAndKeysOpenPinAndClose) {
   EXPECT_EQ(first->card(), nullptr);
 }
 
+// The focus changes of the application while it lives.
+struct FocusLog {
+  FocusLog()
+      : watch(QObject::connect(qApp, &QApplication::focusChanged,
+                               [this](QWidget*, QWidget* now) { moves.push_back(now); })) {}
+  ~FocusLog() { QObject::disconnect(watch); }
+  std::vector<QWidget*> take() { return std::exchange(moves, {}); }
+  std::string names() const {
+    std::string out;
+    for (QWidget* w : moves) out += std::string(w ? w->metaObject()->className() : "null") + " ";
+    return out;
+  }
+  std::vector<QWidget*> moves;
+  QMetaObject::Connection watch;
+};
+
+// The nearest element above `node` with `role`, or null.
+QAccessibleInterface* ancestorWithRole(QAccessibleInterface* node, QAccessible::Role role) {
+  for (QAccessibleInterface* up = node != nullptr ? node->parent() : nullptr; up != nullptr;
+       up = up->parent()) {
+    if (up->role() == role) return up;
+  }
+  return nullptr;
+}
+
+// Offscreen, showing a preview's window makes it the active window, which
+// no desktop does for a window that takes no focus (the desktop tests show
+// it); the window under test is made active again.
+void reactivate(QWidget& window) {
+  QApplication::processEvents();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// From the keyboard the card is a dialog the keys enter: Return on a
+// focused trigger opens it with the focus on its first row, read as a
+// named row of a list inside a dialog named by the heading; the arrows move
+// through the rows and Tab stays inside; Escape closes it and the focus
+// goes back once, to the trigger, which opens nothing more.
+TEST(YouEvidencePreview, TheKeyboardEntersTheCardAndEscapeReturnsFocusOnce) {
+  Rig rig;
+  FakeYouStore store;
+  store.state = YouLoadState{YouLoadState::Ready{YouPreviewData::snapshot()}};
+  YouPageView page(rig.theme, rig.localizer, store);
+  page.resize(1194, 938);
+  page.show();
+  QApplication::setActiveWindow(&page);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  ASSERT_NE(page.content(), nullptr);
+  YouEvidencePreview* trigger = nullptr;
+  for (auto* sentence : page.content()->claimSentences()) {
+    if (trigger == nullptr && sentence->accessibleName().contains("Claude")) trigger = sentence->trigger();
+  }
+  ASSERT_NE(trigger, nullptr);
+  page.scrollArea()->ensureWidgetVisible(trigger, 0, 300);
+  trigger->setFocus(Qt::TabFocusReason);
+  ASSERT_NE(trigger->card(), nullptr);
+  EXPECT_EQ(trigger->card()->kind(), YouEvidencePreviewCard::Kind::preview) << "focus alone shows a preview";
+  reactivate(page);
+  ASSERT_EQ(QApplication::focusWidget(), trigger);
+  const std::size_t viewsBefore = store.events.size();
+  QAccessibleInterface* control = QAccessible::queryAccessibleInterface(trigger);
+  const QString controlName = control->text(QAccessible::Name);
+
+  for (const Qt::Key opening : {Qt::Key_Return, Qt::Key_Space}) {
+    SCOPED_TRACE(opening == Qt::Key_Return ? "Return" : "Space");
+    FocusLog focus;
+    QTest::keyClick(QApplication::focusWidget(), opening);
+    YouEvidencePreviewCard* card = trigger->card();
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->kind(), YouEvidencePreviewCard::Kind::dialog);
+    EXPECT_TRUE(card->isVisible());
+    EXPECT_EQ(card->window(), &page);
+    EXPECT_TRUE(page.rect().contains(card->geometry())) << "over the page, inside it";
+    EXPECT_TRUE(trigger->state().isPinned);
+    EXPECT_EQ(control->text(QAccessible::Value), "Visible");
+    // Announced as a dialog named by its heading.
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(card);
+    EXPECT_EQ(dialog->role(), QAccessible::Dialog);
+    EXPECT_EQ(dialog->text(QAccessible::Name), "Supporting evidence");
+    // One focus change, straight onto the first row.
+    const QList<QWidget*> rows = card->rows();
+    ASSERT_GE(rows.size(), 3);  // what it says, the loop figure, the period
+    EXPECT_EQ(focus.take(), std::vector<QWidget*>{rows.front()});
+    ASSERT_EQ(QApplication::focusWidget(), rows.front());
+    QAccessibleInterface* first = QAccessible::queryAccessibleInterface(rows.front());
+    EXPECT_EQ(first->role(), QAccessible::ListItem);
+    EXPECT_TRUE(first->state().focused);
+    EXPECT_EQ("Supporting evidence. " + first->text(QAccessible::Name), controlName)
+        << "the first row says what the claim's control promised";
+    QAccessibleInterface* list = first->parent();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->childCount(), rows.size());
+    EXPECT_EQ(ancestorWithRole(first, QAccessible::Dialog), dialog);
+    // Every row is a named item of the list, the loop figure by its words.
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) {
+      QAccessibleInterface* item = list->child(i);
+      EXPECT_EQ(item->role(), QAccessible::ListItem) << i;
+      EXPECT_TRUE(item->state().focusable) << i;
+      EXPECT_FALSE(item->text(QAccessible::Name).isEmpty()) << i;
+      names << item->text(QAccessible::Name);
+    }
+    const auto evidence =
+        YouPreviewData::snapshot().section(YouProfileSectionID::toolsAndFlow)->evidence->loopMoves();
+    EXPECT_TRUE(names.contains(QString::fromStdString(evidence->accessibilityLabel())))
+        << names.join(" | ").toStdString();
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const QString& n) {
+      return n.startsWith("Period: ");
+    })) << names.join(" | ").toStdString();
+    EXPECT_TRUE(unnamedFocusable(card).empty());
+
+    // The keys move through the rows, one focus change each, and stay at
+    // the ends.
+    struct Move {
+      Qt::Key key;
+      int row;  // -1: the last
+      int changes;
+    };
+    for (const Move& move : {Move{Qt::Key_Down, 1, 1}, Move{Qt::Key_End, -1, 1}, Move{Qt::Key_Down, -1, 0},
+                             Move{Qt::Key_Home, 0, 1}, Move{Qt::Key_Up, 0, 0}, Move{Qt::Key_Tab, 1, 1}}) {
+      QTest::keyClick(QApplication::focusWidget(), move.key);
+      QWidget* want = move.row < 0 ? rows.back() : rows[move.row];
+      EXPECT_EQ(QApplication::focusWidget(), want) << move.key;
+      EXPECT_EQ(static_cast<int>(focus.take().size()), move.changes) << move.key;
+      EXPECT_TRUE(QAccessible::queryAccessibleInterface(want)->state().focused) << move.key;
+    }
+    // Tab goes round inside the card.
+    for (int i = 0; i < rows.size(); ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(card->isAncestorOf(QApplication::focusWidget()));
+    focus.take();
+
+    // Escape: the card goes and the focus returns once, to the trigger.
+    QPointer<YouEvidencePreviewCard> closing = card;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(focus.take(), std::vector<QWidget*>{trigger});
+    EXPECT_EQ(QApplication::focusWidget(), trigger);
+    EXPECT_TRUE(control->state().focused);
+    EXPECT_EQ(trigger->card(), nullptr);
+    EXPECT_EQ(control->text(QAccessible::Value), "Hidden");
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closing.isNull());
+    // Nothing reopens it and the focus stays put.
+    QTest::qWait(20);
+    EXPECT_EQ(trigger->card(), nullptr);
+    EXPECT_TRUE(focus.moves.empty()) << focus.names();
+  }
+  // The first opening turned the preview into the dialog (one view); the
+  // second opened it afresh.
+  EXPECT_EQ(store.events.size(), viewsBefore + 1);
+}
+
+// A dialog goes whichever way it is left, and the focus comes back to the
+// trigger: a press outside it, the card closed; when the trigger itself
+// goes, the focus moves on once; a click still pins a preview that never
+// takes the keys.
+TEST(YouEvidencePreview, ADialogLeftAnyWayGivesTheFocusBack) {
+  Rig rig;
+  auto scheduler = std::make_shared<ManualScheduler>();
+  int shown = 0;
+  QWidget window;
+  auto* trigger = makeTrigger(rig, scheduler, YouPreviewData::recentEvidence(), &shown);
+  trigger->setParent(&window);
+  trigger->move(20, 20);
+  auto* other = new QLineEdit(&window);
+  other->setGeometry(20, 80, 100, 24);
+  window.resize(600, 600);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  enum class Leave { pressOutside, closed };
+  for (const Leave leave : {Leave::pressOutside, Leave::closed}) {
+    trigger->setFocus(Qt::TabFocusReason);
+    reactivate(window);
+    QTest::keyClick(trigger, Qt::Key_Return);
+    ASSERT_NE(trigger->card(), nullptr);
+    ASSERT_EQ(trigger->card()->kind(), YouEvidencePreviewCard::Kind::dialog);
+    ASSERT_TRUE(trigger->card()->isAncestorOf(QApplication::focusWidget()));
+    FocusLog focus;
+    if (leave == Leave::pressOutside) {
+      QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(500, 560));
+    } else {
+      trigger->card()->close();
+    }
+    EXPECT_EQ(trigger->card(), nullptr);
+    EXPECT_EQ(trigger->state(), YouEvidencePreviewInteractionState{});
+    EXPECT_EQ(focus.take(), std::vector<QWidget*>{trigger});
+    // Tab away and back shows the preview again, as Tab always does.
+    other->setFocus(Qt::TabFocusReason);
+    trigger->setFocus(Qt::BacktabFocusReason);
+    ASSERT_NE(trigger->card(), nullptr);
+    EXPECT_EQ(trigger->card()->kind(), YouEvidencePreviewCard::Kind::preview);
+    reactivate(window);
+    QTest::keyClick(trigger, Qt::Key_Escape);
+    EXPECT_EQ(trigger->card(), nullptr);
+  }
+  // The trigger itself going (its page hidden) takes the dialog with it;
+  // the focus moves once, along the window, never into the card going.
+  trigger->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(trigger, Qt::Key_Return);
+  QPointer<YouEvidencePreviewCard> going = trigger->card();
+  ASSERT_TRUE(going && going->isAncestorOf(QApplication::focusWidget()));
+  {
+    FocusLog focus;
+    trigger->hide();
+    EXPECT_EQ(trigger->card(), nullptr);
+    EXPECT_EQ(focus.take(), std::vector<QWidget*>{other});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(going.isNull());
+  }
+  trigger->show();
+  // A click pins a preview; the keyboard stays where it was.
+  other->setFocus(Qt::TabFocusReason);
+  QTest::mouseClick(trigger, Qt::LeftButton, {}, QPoint(7, 14));
+  ASSERT_NE(trigger->card(), nullptr);
+  EXPECT_TRUE(trigger->state().isPinned);
+  EXPECT_EQ(trigger->card()->kind(), YouEvidencePreviewCard::Kind::preview);
+  EXPECT_EQ(QApplication::focusWidget(), other);
+}
+
 TEST(YouEvidencePreviewCard, FixedWidthAndScrollingHeight) {
   Rig rig;
   for (const int lines : {1, 80}) {
@@ -392,6 +617,22 @@ TEST(YouEvidencePreview, Grabs) {
     QApplication::sendEvent(trigger, &leave);
     trigger->setFocus(Qt::TabFocusReason);
     labelShot("you-receipt-focused");
+    QTest::keyClick(trigger, Qt::Key_Escape);
+    // The dialog the keyboard opens over the page, its second row outlined.
+    for (auto* sentence : sentences) {
+      if (!sentence->accessibleName().contains("Claude")) continue;
+      page.scrollArea()->ensureWidgetVisible(sentence, 0, 300);
+      reactivate(page);
+      sentence->trigger()->setFocus(Qt::TabFocusReason);
+      reactivate(page);
+      QTest::keyClick(sentence->trigger(), Qt::Key_Return);
+      ASSERT_NE(sentence->trigger()->card(), nullptr);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+      QApplication::processEvents();
+      keepYouGrab(page.grab().toImage(), "you-card-dialog-" + mode);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+      break;
+    }
   }
 }
 

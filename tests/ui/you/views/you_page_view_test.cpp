@@ -6,6 +6,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
+#include <utility>
 
 #include "ui/you/preview/you_preview_data.h"
 #include "ui/you/views/you_content_view.h"
@@ -165,6 +167,49 @@ TEST(YouPageView, ScreenReadersHearTheArticle) {
   EXPECT_TRUE(has(QAccessible::StaticText,
                   "Last two weeks. " + QString::fromStdString(sample.sections[1].variant->text)));
   EXPECT_FALSE(has(QAccessible::StaticText, "LAST TWO WEEKS"));
+}
+
+// As a screen reader walks the page: every element that takes focus has a
+// name, in every state of the page; Tab goes round the page through named
+// stops only, reaching every claim's evidence control once.
+TEST(YouPageView, EveryFocusableElementIsNamed) {
+  Rig rig;
+  rig.page.resize(1194, 938);
+  rig.page.show();
+  QApplication::setActiveWindow(&rig.page);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.page));
+  const std::pair<const char*, YouLoadState> states[] = {
+      {"loading", YouLoadState{YouLoadState::Loading{}}},
+      {"failure", YouLoadState{YouLoadState::InitialFailure{}}},
+      {"ready", ready()},
+  };
+  for (const auto& [name, state] : states) {
+    rig.store.deliver(state);
+    QApplication::processEvents();
+    const auto unnamed = unnamedFocusable(&rig.page);
+    EXPECT_TRUE(unnamed.empty()) << name << ": " << ::testing::PrintToString(unnamed);
+  }
+  ASSERT_NE(rig.page.content(), nullptr);
+  const auto sentences = rig.page.content()->claimSentences();
+  std::map<QWidget*, int> reached;
+  rig.page.scrollArea()->setFocus(Qt::TabFocusReason);
+  QWidget* start = QApplication::focusWidget();
+  ASSERT_EQ(start, rig.page.scrollArea());
+  for (int step = 0; step < 200; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    ASSERT_NE(now, nullptr);
+    if (now == start) break;
+    ++reached[now];
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(now);
+    EXPECT_FALSE(element->text(QAccessible::Name).trimmed().isEmpty()) << now->metaObject()->className();
+    EXPECT_TRUE(element->state().focused) << now->metaObject()->className();
+    // Tab shows previews; none takes the keys.
+    EXPECT_EQ(now->window(), &rig.page);
+  }
+  EXPECT_EQ(QApplication::focusWidget(), start) << "Tab goes round the page";
+  for (auto* sentence : sentences)
+    EXPECT_EQ(reached[sentence->trigger()], 1) << sentence->accessibleName().toStdString();
 }
 
 TEST(YouPageView, KeyboardScrollsThePage) {

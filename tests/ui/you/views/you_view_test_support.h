@@ -74,4 +74,21 @@ inline std::vector<YouAccessibleNode> accessibleTree(QWidget* root) {
   return out;
 }
 
+// The elements on screen that take focus and have no name, as a screen
+// reader walking the tree finds them: "role class" each.
+inline void collectUnnamedFocusable(QAccessibleInterface* node, std::vector<std::string>& out) {
+  if (node == nullptr || node->state().invisible) return;
+  if (node->state().focusable && node->text(QAccessible::Name).trimmed().isEmpty()) {
+    QObject* object = node->object();
+    out.push_back(std::to_string(static_cast<int>(node->role())) + " " +
+                  (object != nullptr ? object->metaObject()->className() : "(no object)"));
+  }
+  for (int i = 0; i < node->childCount(); ++i) collectUnnamedFocusable(node->child(i), out);
+}
+inline std::vector<std::string> unnamedFocusable(QWidget* root) {
+  std::vector<std::string> out;
+  collectUnnamedFocusable(QAccessible::queryAccessibleInterface(root), out);
+  return out;
+}
+
 }  // namespace orlune::you_test
