@@ -48,7 +48,8 @@ QString craftEscapedMenuText(const std::string& text) {
 
 }  // namespace
 
-CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* parent)
+CraftControlsBar::CraftControlsBar(LiveTheme& theme, const Localizer& localizer, Actions actions,
+                                   QWidget* parent)
     : QWidget(parent), theme_(theme), actions_(std::move(actions)) {
   installClampedTextAccessibility();
   setMinimumHeight(77);
@@ -71,10 +72,10 @@ CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* p
     button->setFocusPolicy(Qt::StrongFocus);
     PointingHandCursor::install(button);
   }
-  previous_->setToolTip(craftControlText(craft_control_texts::kPreviousWeek));
-  previous_->setAccessibleName(craftControlText(craft_control_texts::kPreviousWeek));
-  next_->setToolTip(craftControlText(craft_control_texts::kNextWeek));
-  next_->setAccessibleName(craftControlText(craft_control_texts::kNextWeek));
+  previous_->setToolTip(craftControlText(craft_control_texts::kPreviousWeek, localizer));
+  previous_->setAccessibleName(craftControlText(craft_control_texts::kPreviousWeek, localizer));
+  next_->setToolTip(craftControlText(craft_control_texts::kNextWeek, localizer));
+  next_->setAccessibleName(craftControlText(craft_control_texts::kNextWeek, localizer));
   usable_ = craftLabel(theme_, typography::body, this);
   usable_->setWordWrap(false);
   calendars_ = new CraftToolButton(this);

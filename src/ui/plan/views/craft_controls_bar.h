@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "base/localization.h"
 #include "ui/plan/craft_page_presentation.h"
 
 class QBoxLayout;
@@ -30,7 +31,7 @@ class CraftControlsBar : public QWidget {
     std::function<void(CraftCanvasFilter)> changeFilter;
   };
 
-  CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* parent = nullptr);
+  CraftControlsBar(LiveTheme& theme, const Localizer& localizer, Actions actions, QWidget* parent = nullptr);
 
   void setModel(CraftControlsModel model, CraftCanvasFilter filter);
 

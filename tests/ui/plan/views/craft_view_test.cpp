@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "calendar/calendar_name_directory.h"
 #include "model/planning/craft_persistence.h"
@@ -16,6 +18,7 @@
 #include "stores/store_test_support.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/empty_state_view.h"
+#include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_action_list.h"
 #include "ui/plan/views/craft_controls_bar.h"
 #include "ui/plan/views/craft_notice_banner.h"
@@ -296,6 +299,50 @@ TEST_F(CraftViewTest, PreviousWeeksShowTheirTitleAndNextReturns) {
   press(view->controls()->nextButton(), Qt::Key_Return);
   settle(*view);
   EXPECT_EQ(view->controller().weekOffset(), 1);
+}
+
+// The Plan's fixed control titles come from the page's own localisation
+// table, as every other text does: a translated table shows on the buttons,
+// in the week steps' names and in the tooltip a week step shows on hover.
+TEST_F(CraftViewTest, FixedTitlesAndTheWeekTooltipsComeFromThePagesLocalisation) {
+  using namespace craft_control_texts;
+  const auto translated = [](const LocalizedString& text) {
+    return "\u00ab" + std::string(text.englishDefault) + "\u00bb";
+  };
+  for (const LocalizedString* text :
+       {&kAgree, &kSkip, &kPrevious, &kNext, &kFinish, &kTryAgain, &kPreviousWeek, &kNextWeek})
+    localizer.addTranslation(std::string(text->key), translated(*text));
+  const auto shown = [&](const LocalizedString& text) { return QString::fromStdString(translated(text)); };
+  storeDraft();
+  auto view = makeView();
+  CraftReviewPanel& panel = *view->reviewPanel();
+  ASSERT_TRUE(panel.isVisible());
+  const std::vector<std::pair<QPushButton*, const LocalizedString*>> buttons = {
+      {panel.agreeButton(), &kAgree}, {panel.skipButton(), &kSkip},     {panel.previousButton(), &kPrevious},
+      {panel.nextButton(), &kNext},   {panel.finishButton(), &kFinish},
+  };
+  for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), shown(*text)) << text->key;
+  for (const auto& [button, text] : std::vector<std::pair<QToolButton*, const LocalizedString*>>{
+           {view->controls()->previousButton(), &kPreviousWeek},
+           {view->controls()->nextButton(), &kNextWeek}}) {
+    SCOPED_TRACE(std::string(text->key));
+    EXPECT_EQ(button->accessibleName(), shown(*text));
+    EXPECT_EQ(button->toolTip(), shown(*text));
+    // The pointer resting on the step shows its tooltip.
+    const QPoint at = button->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), shown(*text));
+    QToolTip::hideText();
+  }
+  // Try Again, on a hold whose write failed.
+  CraftActionList list(theme, localizer, [](std::int64_t) {});
+  CraftActionListModel failed;
+  failed.groups = {{"group", {{"Focus", "Tuesday", {"Failed", "red"}, 42}}}};
+  list.setModel(failed);
+  ASSERT_EQ(list.retryButtons().size(), 1u);
+  EXPECT_EQ(list.retryButtons()[0]->text(), shown(kTryAgain));
 }
 
 }  // namespace
