@@ -18,6 +18,7 @@
 #include "stores/store_test_support.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/empty_state_view.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_action_list.h"
 #include "ui/plan/views/craft_controls_bar.h"
@@ -299,6 +300,34 @@ TEST_F(CraftViewTest, PreviousWeeksShowTheirTitleAndNextReturns) {
   press(view->controls()->nextButton(), Qt::Key_Return);
   settle(*view);
   EXPECT_EQ(view->controller().weekOffset(), 1);
+}
+
+// A week step tells a screen reader the week it reached, in the words the
+// title speaks, once the page has settled; the keyboard stays on the steps
+// (Next, dimmed on next week, hands it to Previous).
+TEST_F(CraftViewTest, AWeekStepIsAnnouncedAndTheKeyboardStaysOnTheSteps) {
+  storeDraft();
+  auto view = makeView();
+  QApplication::setActiveWindow(view.get());
+  QToolButton* previous = view->controls()->previousButton();
+  QToolButton* next = view->controls()->nextButton();
+  const auto step = [&](QToolButton* button, const QString& said) {
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    settle(*view);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastScreenReaderAnnouncement(view.get()) == said; }, 3000))
+        << said.toStdString() << " / heard " << lastScreenReaderAnnouncement(view.get()).toStdString();
+    EXPECT_EQ(view->controls()->weekTitle()->accessibleName(), said);
+  };
+  step(previous, QStringLiteral("This week, Dec 30\u2013Jan 3"));
+  EXPECT_TRUE(previous->hasFocus());
+  step(previous, QStringLiteral("Week of Dec 23\u2013Dec 27"));
+  EXPECT_TRUE(previous->hasFocus());
+  step(next, QStringLiteral("This week, Dec 30\u2013Jan 3"));
+  EXPECT_TRUE(next->hasFocus());
+  step(next, QStringLiteral("Planning for Jan 6\u2013Jan 10"));
+  EXPECT_FALSE(next->isEnabled());
+  EXPECT_TRUE(previous->hasFocus());
 }
 
 // The Plan's fixed control titles come from the page's own localisation
