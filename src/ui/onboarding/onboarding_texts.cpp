@@ -157,11 +157,15 @@ const LocalizedString kTourInsights{"onboarding.tour.insights", "Where a week or
 const LocalizedString kTourPlan{"onboarding.tour.plan", "Room for focus in next week's calendar.",
                                 "Onboarding welcome: tour row text"};
 const LocalizedString kHistoryRow{"onboarding.done.historyRow", "History", "Onboarding done: row title"};
-const LocalizedString kDoneToday{"onboarding.done.todayPanel", "Click the tray icon.",
-                                 "Onboarding done: where the Today panel is"};
-const LocalizedString kDoneHistory{"onboarding.done.history",
-                                   "Right-click the tray icon and choose Open History.",
-                                   "Onboarding done: where History is"};
+// The mouse's way first, then the keyboard's.
+const LocalizedString kDoneToday{
+    "onboarding.done.todayPanel",
+    "Click the tray icon. With the keyboard, move to it in your desktop's panel and open it.",
+    "Onboarding done: where the Today panel is, by mouse and by keyboard"};
+const LocalizedString kDoneHistory{
+    "onboarding.done.history",
+    "Right-click the tray icon and choose Open History. With the keyboard, press Ctrl+Shift+H.",
+    "Onboarding done: where History is, by mouse and by keyboard (the keys are Open History's shortcut)"};
 
 const LocalizedString kNeverTitle{"onboarding.privacy.neverTitle", "What it never touches",
                                   "Onboarding privacy: row title"};

@@ -140,6 +140,28 @@ TEST(OnboardingTexts, RowsShareTheEyebrowEntries) {
   EXPECT_NE(onboardingDoneClosing(false).englishDefault.find("not recording yet"), std::string_view::npos);
 }
 
+// The last step says where the Today panel and History are for the mouse
+// (its words first, as they stand) and for the keyboard; History's keys are
+// the ones the day screen's keycaps show.
+TEST(OnboardingTexts, TheLastStepGivesTheKeyboardsWayToo) {
+  std::string keys;
+  for (std::string_view cap : onboardingHistoryKeycaps())
+    keys += (keys.empty() ? "" : "+") + std::string(cap);
+  const struct {
+    std::string_view mouse;
+    std::string keyboard;
+  } expected[] = {
+      {"Click the tray icon.", "With the keyboard, move to it in your desktop's panel and open it."},
+      {"Right-click the tray icon and choose Open History.", "With the keyboard, press " + keys + "."},
+  };
+  const auto rows = onboardingDoneRows();
+  ASSERT_EQ(rows.size(), std::size(expected));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i].detail->englishDefault, std::string(expected[i].mouse) + " " + expected[i].keyboard);
+  }
+  EXPECT_EQ(keys, "Ctrl+Shift+H");
+}
+
 TEST(OnboardingTexts, NoScreenNamesTheMac) {
   std::vector<const LocalizedString*> all;
   for (int i = 0; i < kOnboardingScreenCount; ++i) {

@@ -128,8 +128,14 @@ TEST(PlanLabelSheetTest, FailureMessages) {
       {PlanLabelFailureCase::unknownLabel, "This label was deleted."},
       {PlanLabelFailureCase::calendarTaken, "Another label already stands for this calendar."},
   };
+  // Looked up through the localisation table by their English text.
+  Localizer translated;
   for (const auto& [failure, message] : cases)
+    translated.addTranslation(message, "\u00ab" + message + "\u00bb");
+  for (const auto& [failure, message] : cases) {
     EXPECT_EQ(planLabelFailureMessage(failure, localizer), message);
+    EXPECT_EQ(planLabelFailureMessage(failure, translated), "\u00ab" + message + "\u00bb");
+  }
 }
 
 TEST(PlanLabelSheetTest, FormStartsFromTheRequestAndNamesItselfAfterACalendar) {

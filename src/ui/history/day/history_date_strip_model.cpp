@@ -12,6 +12,14 @@ constexpr LocalizedString kWeekStepAccessibility{
     "%@, %@", "%@, %@",
     "History date strip week button. Placeholders: Previous week or Next week, week range"};
 
+constexpr LocalizedString kWeekChange{
+    "Week of %@, %@", "Week of %@, %@",
+    "History date strip, screen reader: said after a week step. Placeholders: the week's range (Mar 4 - 10), "
+    "the day now shown (Tuesday, March 5)"};
+constexpr LocalizedString kWeekChangeWeekOnly{
+    "Week of %@", "Week of %@",
+    "History date strip, screen reader: said after a week step. Placeholder: the week's range (Mar 4 - 10)"};
+
 }  // namespace
 
 HistoryDateCellTone historyDateCellTone(const HistoryDateTab& tab, bool isSelected) {
@@ -31,6 +39,13 @@ std::string historyWeekStepAccessibilityLabel(const HistoryWeekStep& step, Histo
                                               const Localizer& localizer) {
   std::string directionText = direction == HistoryWeekStepDirection::backward ? "Previous week" : "Next week";
   return localizer.format(kWeekStepAccessibility, {std::move(directionText), step.label});
+}
+
+std::string historyWeekChangeAnnouncement(const HistoryWeekStep& step, const Localizer& localizer) {
+  const auto date = dayLabelDate(step.day);
+  if (!date) return localizer.format(kWeekChangeWeekOnly, {step.label});
+  return localizer.format(kWeekChange,
+                          {step.label, dateLabel(*date, DateLabelStyle::full, DateLabelStyle::full)});
 }
 
 double historyWeekStepWidth(double width, int cellCount) {

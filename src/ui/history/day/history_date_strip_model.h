@@ -50,6 +50,12 @@ std::string historyDateCellAccessibilityLabel(const HistoryDateTab& tab);
 std::string historyWeekStepAccessibilityLabel(const HistoryWeekStep& step, HistoryWeekStepDirection direction,
                                               const Localizer& localizer = Localizer{});
 
+// What a screen reader is told once a week step has moved the page: the
+// week as the step showed it and the day now on screen, "Week of Mar 4 - 10,
+// Tuesday, March 5" (the week alone for a malformed day).
+std::string historyWeekChangeAnnouncement(const HistoryWeekStep& step,
+                                          const Localizer& localizer = Localizer{});
+
 // The arrow of a week step, drawn before the label going back (U+27F5) and
 // after it going forward (U+27F6).
 std::string_view historyWeekStepArrow(HistoryWeekStepDirection direction);

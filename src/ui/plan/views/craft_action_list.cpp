@@ -51,9 +51,9 @@ class CraftStatusDot : public QWidget {
 
 }  // namespace
 
-CraftActionList::CraftActionList(LiveTheme& theme, std::function<void(std::int64_t)> retryWrite,
-                                 QWidget* parent)
-    : QWidget(parent), theme_(theme), retryWrite_(std::move(retryWrite)) {
+CraftActionList::CraftActionList(LiveTheme& theme, const Localizer& localizer,
+                                 std::function<void(std::int64_t)> retryWrite, QWidget* parent)
+    : QWidget(parent), theme_(theme), localizer_(localizer), retryWrite_(std::move(retryWrite)) {
   auto* stack = new QVBoxLayout(this);
   stack->setContentsMargins(16, 16, 16, 16);
   stack->setSpacing(20);
@@ -129,7 +129,8 @@ void CraftActionList::rebuildCard() {
       line->setAccessibleName(craftText(row.title + ", " + row.detail + ", " + row.status.text));
       rows->addWidget(line);
       if (row.retryProposalID) {
-        auto* retry = craftButton(theme_, craftControlText(craft_control_texts::kTryAgain), group);
+        auto* retry =
+            craftButton(theme_, craftControlText(craft_control_texts::kTryAgain, localizer_), group);
         const std::int64_t id = *row.retryProposalID;
         connect(retry, &QPushButton::clicked, this, [this, id] {
           if (retryWrite_) retryWrite_(id);

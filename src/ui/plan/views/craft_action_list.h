@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/localization.h"
 #include "ui/plan/craft_action_list_model.h"
 
 class QLabel;
@@ -22,7 +23,8 @@ class CraftActionList : public QWidget {
   Q_OBJECT
 
  public:
-  CraftActionList(LiveTheme& theme, std::function<void(std::int64_t)> retryWrite, QWidget* parent = nullptr);
+  CraftActionList(LiveTheme& theme, const Localizer& localizer, std::function<void(std::int64_t)> retryWrite,
+                  QWidget* parent = nullptr);
 
   void setModel(CraftActionListModel model);
   const CraftActionListModel& model() const { return model_; }
@@ -37,6 +39,7 @@ class CraftActionList : public QWidget {
   void applyColours();
 
   LiveTheme& theme_;
+  const Localizer& localizer_;
   std::function<void(std::int64_t)> retryWrite_;
   CraftActionListModel model_;
   QLabel* heading_ = nullptr;

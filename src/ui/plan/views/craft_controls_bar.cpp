@@ -5,12 +5,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QTimer>
 #include <QToolButton>
 #include <QVariant>
 #include <algorithm>
 
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/plan/craft_content_layout.h"
 #include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_view_parts.h"
@@ -20,6 +22,10 @@
 namespace orlune {
 
 namespace {
+
+// How long a week's announcement waits for the page's changes to pass
+// (Orca drops what arrives while they flood in).
+constexpr int kWeekAnnouncementDelayMs = 1200;
 
 // A tool button that acts on Return as on Space.
 class CraftToolButton : public QToolButton {
@@ -48,8 +54,13 @@ QString craftEscapedMenuText(const std::string& text) {
 
 }  // namespace
 
-CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* parent)
-    : QWidget(parent), theme_(theme), actions_(std::move(actions)) {
+CraftControlsBar::CraftControlsBar(LiveTheme& theme, const Localizer& localizer, Actions actions,
+                                   QWidget* parent)
+    : QWidget(parent), theme_(theme), actions_(std::move(actions)), announcement_(new QTimer(this)) {
+  announcement_->setSingleShot(true);
+  announcement_->setInterval(kWeekAnnouncementDelayMs);
+  connect(announcement_, &QTimer::timeout, this,
+          [this] { announceToScreenReader(this, pendingAnnouncement_); });
   installClampedTextAccessibility();
   setMinimumHeight(77);
   outer_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
@@ -71,10 +82,10 @@ CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* p
     button->setFocusPolicy(Qt::StrongFocus);
     PointingHandCursor::install(button);
   }
-  previous_->setToolTip(craftControlText(craft_control_texts::kPreviousWeek));
-  previous_->setAccessibleName(craftControlText(craft_control_texts::kPreviousWeek));
-  next_->setToolTip(craftControlText(craft_control_texts::kNextWeek));
-  next_->setAccessibleName(craftControlText(craft_control_texts::kNextWeek));
+  previous_->setToolTip(craftControlText(craft_control_texts::kPreviousWeek, localizer));
+  previous_->setAccessibleName(craftControlText(craft_control_texts::kPreviousWeek, localizer));
+  next_->setToolTip(craftControlText(craft_control_texts::kNextWeek, localizer));
+  next_->setAccessibleName(craftControlText(craft_control_texts::kNextWeek, localizer));
   usable_ = craftLabel(theme_, typography::body, this);
   usable_->setWordWrap(false);
   calendars_ = new CraftToolButton(this);
@@ -99,12 +110,8 @@ CraftControlsBar::CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* p
   outer_->addLayout(titleRow_);
   outer_->addStretch(1);
   outer_->addLayout(filterRow_);
-  connect(previous_, &QToolButton::clicked, this, [this] {
-    if (actions_.previousWeek) actions_.previousWeek();
-  });
-  connect(next_, &QToolButton::clicked, this, [this] {
-    if (actions_.nextWeek) actions_.nextWeek();
-  });
+  connect(previous_, &QToolButton::clicked, this, [this] { stepWeek(actions_.previousWeek); });
+  connect(next_, &QToolButton::clicked, this, [this] { stepWeek(actions_.nextWeek); });
   connect(&theme_, &LiveTheme::changed, this, [this] { applyColours(); });
 }
 
@@ -115,6 +122,14 @@ void CraftControlsBar::setModel(CraftControlsModel model, CraftCanvasFilter filt
   prefix_->setText(model_.weekPrefix ? craftText(*model_.weekPrefix) : QString());
   weekLabel_->setText(craftText(model_.weekLabel));
   weekLabel_->setAccessibleName(craftText(model_.spokenWeekLabel));
+  if (weekStepped_) {
+    weekStepped_ = false;
+    pendingAnnouncement_ = craftText(model_.spokenWeekLabel);
+    announcement_->start();
+  }
+  // Next week is the last: a Next that goes dim under focus gives it to
+  // Previous rather than letting it run on down the page.
+  if (!model_.hasNext && next_->hasFocus()) previous_->setFocus(Qt::OtherFocusReason);
   next_->setEnabled(model_.hasNext);
   usable_->setVisible(model_.usableTime.has_value());
   usable_->setText(model_.usableTime ? craftText(*model_.usableTime) : QString());
@@ -126,6 +141,12 @@ void CraftControlsBar::setModel(CraftControlsModel model, CraftCanvasFilter filt
   if (bar != nullptr && bar->reminders) fillMenu(reminders_, *bar->reminders, true);
   applyColours();
   arrange();
+}
+
+void CraftControlsBar::stepWeek(const std::function<void()>& step) {
+  if (!step) return;
+  weekStepped_ = true;
+  step();
 }
 
 void CraftControlsBar::resizeEvent(QResizeEvent* event) {

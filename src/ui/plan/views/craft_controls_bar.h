@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 
+#include "base/localization.h"
 #include "ui/plan/craft_page_presentation.h"
 
 class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
+class QTimer;
 class QToolButton;
 
 namespace orlune {
@@ -19,7 +22,9 @@ class LiveTheme;
 // that speaks its full title), the week stepping buttons, next week's
 // usable focus time and, at the trailing edge, the calendar filter bar:
 // two pull-downs whose checkable items each hand a complete new filter to
-// the host.
+// the host. A week step tells screen readers the week it reached once the
+// page's changes have passed (the last one, when steps follow quickly); a
+// step that can go no further under focus hands the keyboard to the other.
 class CraftControlsBar : public QWidget {
   Q_OBJECT
 
@@ -30,7 +35,7 @@ class CraftControlsBar : public QWidget {
     std::function<void(CraftCanvasFilter)> changeFilter;
   };
 
-  CraftControlsBar(LiveTheme& theme, Actions actions, QWidget* parent = nullptr);
+  CraftControlsBar(LiveTheme& theme, const Localizer& localizer, Actions actions, QWidget* parent = nullptr);
 
   void setModel(CraftControlsModel model, CraftCanvasFilter filter);
 
@@ -47,6 +52,7 @@ class CraftControlsBar : public QWidget {
   void applyColours();
   void arrange();
   void fillMenu(QToolButton* button, const CraftFilterBarModel::Menu& menu, bool reminders);
+  void stepWeek(const std::function<void()>& step);
 
   LiveTheme& theme_;
   Actions actions_;
@@ -62,6 +68,10 @@ class CraftControlsBar : public QWidget {
   QBoxLayout* outer_ = nullptr;
   QHBoxLayout* titleRow_ = nullptr;
   QHBoxLayout* filterRow_ = nullptr;
+  // Set by a week step until the model it brings is shown.
+  bool weekStepped_ = false;
+  QTimer* announcement_ = nullptr;
+  QString pendingAnnouncement_;
 };
 
 }  // namespace orlune

@@ -59,7 +59,8 @@ class CraftBadge : public QLabel {
 
 }  // namespace
 
-CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* parent)
+CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, const Localizer& localizer, Actions actions,
+                                   QWidget* parent)
     : QWidget(parent), theme_(theme), actions_(std::move(actions)) {
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(16, 16, 16, 16);
@@ -94,8 +95,8 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* p
   auto* choice = new QHBoxLayout(choiceRow_);
   choice->setContentsMargins(0, 0, 0, 0);
   choice->setSpacing(8);
-  agree_ = craftButton(theme_, craftControlText(craft_control_texts::kAgree), choiceRow_);
-  skip_ = craftButton(theme_, craftControlText(craft_control_texts::kSkip), choiceRow_);
+  agree_ = craftButton(theme_, craftControlText(craft_control_texts::kAgree, localizer), choiceRow_);
+  skip_ = craftButton(theme_, craftControlText(craft_control_texts::kSkip, localizer), choiceRow_);
   choice->addWidget(agree_);
   choice->addWidget(skip_);
   choice->addStretch(1);
@@ -108,8 +109,8 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* p
   stack->addWidget(card_);
 
   auto* navigation = new QHBoxLayout;
-  previous_ = craftButton(theme_, craftControlText(craft_control_texts::kPrevious), review_);
-  next_ = craftButton(theme_, craftControlText(craft_control_texts::kNext), review_);
+  previous_ = craftButton(theme_, craftControlText(craft_control_texts::kPrevious, localizer), review_);
+  next_ = craftButton(theme_, craftControlText(craft_control_texts::kNext, localizer), review_);
   navigation->addWidget(previous_);
   navigation->addStretch(1);
   navigation->addWidget(next_);
@@ -120,7 +121,7 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* p
 
   auto* finishRow = new QHBoxLayout;
   validating_ = craftLabel(theme_, typography::captionStrong, review_);
-  finish_ = craftButton(theme_, craftControlText(craft_control_texts::kFinish), review_);
+  finish_ = craftButton(theme_, craftControlText(craft_control_texts::kFinish, localizer), review_);
   finishRow->addWidget(validating_, 1);
   finishRow->addStretch(1);
   finishRow->addWidget(finish_);

@@ -33,7 +33,7 @@ class CraftReviewPanel : public QWidget {
     std::function<void()> finish;
   };
 
-  CraftReviewPanel(LiveTheme& theme, Actions actions, QWidget* parent = nullptr);
+  CraftReviewPanel(LiveTheme& theme, const Localizer& localizer, Actions actions, QWidget* parent = nullptr);
 
   // Shows the panel; `screenReaderActive` tells whether a newly shown
   // failure message takes the screen reader's focus.

@@ -62,7 +62,7 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
   header.previousWeek = [this] { controller_->previousWeek(); };
   header.nextWeek = [this] { controller_->nextWeek(); };
   header.changeFilter = [this](CraftCanvasFilter filter) { controller_->changeFilter(std::move(filter)); };
-  controls_ = new CraftControlsBar(theme_, std::move(header), this);
+  controls_ = new CraftControlsBar(theme_, localizer_, std::move(header), this);
   column->addWidget(controls_);
 
   scroll_ = new QScrollArea(this);
@@ -116,9 +116,9 @@ CraftView::CraftView(LiveTheme& theme, const Localizer& localizer, Dependencies 
   };
   review.moveCursor = [this](std::int64_t index) { controller_->moveCursor(index); };
   review.finish = [this] { controller_->finish(); };
-  review_ = new CraftReviewPanel(theme_, std::move(review), side_);
+  review_ = new CraftReviewPanel(theme_, localizer_, std::move(review), side_);
   actions_ = new CraftActionList(
-      theme_, [this](std::int64_t id) { controller_->retryWrite(id); }, side_);
+      theme_, localizer_, [this](std::int64_t id) { controller_->retryWrite(id); }, side_);
   // The plan-label chart comes first; without a review it is the column's
   // only part.
   chart_ = new PlanLabelChartView(theme_, localizer_, side_);

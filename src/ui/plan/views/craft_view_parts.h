@@ -32,8 +32,8 @@ void craftSetLabelColor(QLabel* label, const QColor& color);
 // shown as plain text (an "&" stays an "&").
 // A bordered button of the theme that Return activates too.
 QPushButton* craftButton(LiveTheme& theme, const QString& text, QWidget* parent);
-// A control's title from the localisation table.
-QString craftControlText(const LocalizedString& text, const Localizer& localizer = Localizer{});
+// A control's title from the page's localisation table.
+QString craftControlText(const LocalizedString& text, const Localizer& localizer);
 
 // Gives a button the prominent look: filled with the highlight colour,
 // its text white.

@@ -98,7 +98,7 @@ QString DataSectionView::clearStatusText() const {
 void DataSectionView::showStoredRetention() {
   const RetentionPolicy stored =
       in_.recordingSettings != nullptr ? in_.recordingSettings->retention() : RetentionPolicy::forever;
-  const int index = picker_->findData(static_cast<int>(stored));
+  const int index = picker_->findData(static_cast<int>(pending_.value_or(stored)));
   if (index >= 0) picker_->setCurrentIndex(index);
 }
 
@@ -121,32 +121,30 @@ void DataSectionView::refreshZone() {
 }
 
 void DataSectionView::requestRetention(RetentionPolicy policy) {
-  if (in_.recordingSettings == nullptr || choosing_) return showStoredRetention();
-  // The picker keeps the choice while it is counted, asked about and
-  // written (off the main thread), and goes back to the stored one when it
-  // is not stored.
+  // One choice at a time: the picker keeps the pending choice while it is
+  // counted, asked about and written (off the main thread), takes no other
+  // meanwhile, and goes back to the stored one when it is not stored. It
+  // stays enabled: a disabled picker would hand the keyboard on to "Clear
+  // all data…".
+  if (in_.recordingSettings == nullptr || pending_) return showStoredRetention();
+  pending_ = policy;
   auto apply = [weak = std::weak_ptr<DataSectionView*>(self_), policy] {
     auto self = weak.lock();
     if (!self || *self == nullptr) return;
     DataSectionView& view = **self;
-    view.picker_->setEnabled(false);
     view.in_.recordingSettings->setRetention(policy, [weak](std::int64_t) {
       auto again = weak.lock();
       if (!again || *again == nullptr) return;
-      (*again)->picker_->setEnabled(true);
+      (*again)->pending_.reset();
       (*again)->showStoredRetention();
     });
   };
   if (!in_.countAffectedDays) return apply();
-  choosing_ = true;
-  picker_->setEnabled(false);
   in_.countAffectedDays(policy, [weak = std::weak_ptr<DataSectionView*>(self_),
                                  apply](std::optional<std::int64_t> count) {
     auto self = weak.lock();
     if (!self || *self == nullptr) return;
     DataSectionView& view = **self;
-    view.choosing_ = false;
-    view.picker_->setEnabled(true);
     if (!count && view.in_.log)
       view.in_.log("settings: the days a retention choice deletes could not be counted");
     if (!retentionChoiceAsks(count)) return apply();
@@ -159,6 +157,7 @@ void DataSectionView::requestRetention(RetentionPolicy policy) {
     const bool confirmed = view.in_.confirm ? view.in_.confirm(dialog) : dialog.exec() == QDialog::Accepted;
     if (!self || *self == nullptr) return;
     if (confirmed) return apply();
+    view.pending_.reset();
     view.showStoredRetention();
   });
 }

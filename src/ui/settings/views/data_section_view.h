@@ -27,8 +27,9 @@ class SettingsStatusText;
 // The Data page: where the history lives, the time zone days are recorded
 // in (and since when), how long history is kept, and clearing everything.
 // A retention choice that deletes days, or whose count cannot be read,
-// asks first with the count read away from the main thread; clearing asks,
-// then shows that it runs and how it ended. Main thread only.
+// asks first with the count read away from the main thread; one choice is
+// taken at a time, and the picker keeps the keyboard meanwhile. Clearing
+// asks, then shows that it runs and how it ended. Main thread only.
 class DataSectionView : public QWidget {
   Q_OBJECT
 
@@ -68,6 +69,7 @@ class DataSectionView : public QWidget {
   void requestClearAll();
 
  private:
+  // Shows the pending choice, else the stored one.
   void showStoredRetention();
   void refreshZone();
   void showClearStatus(ClearAllStatus status);
@@ -80,7 +82,8 @@ class DataSectionView : public QWidget {
   SettingsStatusText* clearLine_ = nullptr;
   ClearAllStatus clearStatus_ = ClearAllStatus::idle;
   std::vector<CivilTimeEra> eras_;
-  bool choosing_ = false;
+  // The choice being counted, asked about or written.
+  std::optional<RetentionPolicy> pending_;
   RecordingSettingsStore::ObserverId observer_ = 0;
   std::function<void()> stopWatchingZone_;
   std::shared_ptr<DataSectionView*> self_;

@@ -119,6 +119,28 @@ TEST(HistoryDateStrip, CellsReadTheirWeekdayAndNumber) {
       "Next week, Mar 10 - 16");
 }
 
+// After a week step a listener hears the week as the step showed it and the
+// day the page now shows; a translation places both.
+TEST(HistoryDateStrip, AWeekStepIsToldByItsWeekAndTheDayShown) {
+  Localizer french;
+  french.addTranslation("Week of %@, %@", "Semaine du %@ : %@");
+  const struct {
+    HistoryWeekStep step;
+    const Localizer* localizer;
+    std::string said;
+  } cases[] = {
+      {{"2025-02-26", "Feb 24 - Mar 2"}, nullptr, "Week of Feb 24 - Mar 2, Wednesday, February 26"},
+      {{"2024-12-30", "Dec 30 - Jan 5"}, nullptr, "Week of Dec 30 - Jan 5, Monday, December 30"},
+      {{"not a day", "Mar 3 - 9"}, nullptr, "Week of Mar 3 - 9"},
+      {{"2025-03-07", "Mar 3 - 9"}, &french, "Semaine du Mar 3 - 9 : Friday, March 7"},
+  };
+  for (const auto& c : cases) {
+    const std::string said = c.localizer != nullptr ? historyWeekChangeAnnouncement(c.step, *c.localizer)
+                                                    : historyWeekChangeAnnouncement(c.step);
+    EXPECT_EQ(said, c.said) << c.step.day;
+  }
+}
+
 TEST(HistoryDateStrip, InertDaysOutrankTheSelection) {
   HistoryDateTab tab{"2025-03-05", "WED", "5", std::nullopt, false, false};
   EXPECT_EQ(historyDateCellTone(tab, false), HistoryDateCellTone::normal);

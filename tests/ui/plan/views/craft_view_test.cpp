@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "calendar/calendar_name_directory.h"
 #include "model/planning/craft_persistence.h"
@@ -16,6 +18,8 @@
 #include "stores/store_test_support.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/empty_state_view.h"
+#include "ui/components/views/screen_reader_announcement.h"
+#include "ui/plan/craft_control_texts.h"
 #include "ui/plan/views/craft_action_list.h"
 #include "ui/plan/views/craft_controls_bar.h"
 #include "ui/plan/views/craft_notice_banner.h"
@@ -296,6 +300,78 @@ TEST_F(CraftViewTest, PreviousWeeksShowTheirTitleAndNextReturns) {
   press(view->controls()->nextButton(), Qt::Key_Return);
   settle(*view);
   EXPECT_EQ(view->controller().weekOffset(), 1);
+}
+
+// A week step tells a screen reader the week it reached, in the words the
+// title speaks, once the page has settled; the keyboard stays on the steps
+// (Next, dimmed on next week, hands it to Previous).
+TEST_F(CraftViewTest, AWeekStepIsAnnouncedAndTheKeyboardStaysOnTheSteps) {
+  storeDraft();
+  auto view = makeView();
+  QApplication::setActiveWindow(view.get());
+  QToolButton* previous = view->controls()->previousButton();
+  QToolButton* next = view->controls()->nextButton();
+  const auto step = [&](QToolButton* button, const QString& said) {
+    button->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(button, Qt::Key_Return);
+    settle(*view);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lastScreenReaderAnnouncement(view.get()) == said; }, 3000))
+        << said.toStdString() << " / heard " << lastScreenReaderAnnouncement(view.get()).toStdString();
+    EXPECT_EQ(view->controls()->weekTitle()->accessibleName(), said);
+  };
+  step(previous, QStringLiteral("This week, Dec 30\u2013Jan 3"));
+  EXPECT_TRUE(previous->hasFocus());
+  step(previous, QStringLiteral("Week of Dec 23\u2013Dec 27"));
+  EXPECT_TRUE(previous->hasFocus());
+  step(next, QStringLiteral("This week, Dec 30\u2013Jan 3"));
+  EXPECT_TRUE(next->hasFocus());
+  step(next, QStringLiteral("Planning for Jan 6\u2013Jan 10"));
+  EXPECT_FALSE(next->isEnabled());
+  EXPECT_TRUE(previous->hasFocus());
+}
+
+// The Plan's fixed control titles come from the page's own localisation
+// table, as every other text does: a translated table shows on the buttons,
+// in the week steps' names and in the tooltip a week step shows on hover.
+TEST_F(CraftViewTest, FixedTitlesAndTheWeekTooltipsComeFromThePagesLocalisation) {
+  using namespace craft_control_texts;
+  const auto translated = [](const LocalizedString& text) {
+    return "\u00ab" + std::string(text.englishDefault) + "\u00bb";
+  };
+  for (const LocalizedString* text :
+       {&kAgree, &kSkip, &kPrevious, &kNext, &kFinish, &kTryAgain, &kPreviousWeek, &kNextWeek})
+    localizer.addTranslation(std::string(text->key), translated(*text));
+  const auto shown = [&](const LocalizedString& text) { return QString::fromStdString(translated(text)); };
+  storeDraft();
+  auto view = makeView();
+  CraftReviewPanel& panel = *view->reviewPanel();
+  ASSERT_TRUE(panel.isVisible());
+  const std::vector<std::pair<QPushButton*, const LocalizedString*>> buttons = {
+      {panel.agreeButton(), &kAgree}, {panel.skipButton(), &kSkip},     {panel.previousButton(), &kPrevious},
+      {panel.nextButton(), &kNext},   {panel.finishButton(), &kFinish},
+  };
+  for (const auto& [button, text] : buttons) EXPECT_EQ(button->text(), shown(*text)) << text->key;
+  for (const auto& [button, text] : std::vector<std::pair<QToolButton*, const LocalizedString*>>{
+           {view->controls()->previousButton(), &kPreviousWeek},
+           {view->controls()->nextButton(), &kNextWeek}}) {
+    SCOPED_TRACE(std::string(text->key));
+    EXPECT_EQ(button->accessibleName(), shown(*text));
+    EXPECT_EQ(button->toolTip(), shown(*text));
+    // The pointer resting on the step shows its tooltip.
+    const QPoint at = button->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &hover);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), shown(*text));
+    QToolTip::hideText();
+  }
+  // Try Again, on a hold whose write failed.
+  CraftActionList list(theme, localizer, [](std::int64_t) {});
+  CraftActionListModel failed;
+  failed.groups = {{"group", {{"Focus", "Tuesday", {"Failed", "red"}, 42}}}};
+  list.setModel(failed);
+  ASSERT_EQ(list.retryButtons().size(), 1u);
+  EXPECT_EQ(list.retryButtons()[0]->text(), shown(kTryAgain));
 }
 
 }  // namespace

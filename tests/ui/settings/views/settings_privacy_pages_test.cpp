@@ -5,12 +5,19 @@
 // ORLUNE_GRAB_DIR when set, to look at).
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include "base/clock_text.h"
 #include "privacy_pages_rig.h"
@@ -291,6 +298,97 @@ TEST(SettingsPrivacyPagesTest, RetentionAsksWithTheCountOrTheGenericTitle) {
     EXPECT_EQ(view->retentionPicker()->currentText().toStdString(), c.shown);
   }
   EXPECT_EQ(rig.purges.size(), 2u) << "the two stored policies with a cutoff purged";
+}
+
+// One retention choice at a time: one made while another is still counted
+// is not taken, and the picker keeps showing the one under way.
+TEST(SettingsPrivacyPagesTest, ARetentionChoiceWhileAnotherIsUnderWayIsNotTaken) {
+  PrivacyPagesRig rig;
+  auto page = rig.page(SettingsSection::Body::data);
+  auto* view = page->findChild<DataSectionView*>();
+  ASSERT_NE(view, nullptr);
+  view->requestRetention(RetentionPolicy::thirtyDays);
+  view->retentionPicker()->setCurrentIndex(3);  // a second choice, as the list would make it
+  view->requestRetention(RetentionPolicy::oneYear);
+  EXPECT_EQ(view->retentionPicker()->currentText(), QStringLiteral("30 days"));
+  EXPECT_TRUE(view->retentionPicker()->isEnabled());
+  rig.pump();
+  EXPECT_EQ(rig.meta("retentionDays"), "30");
+  EXPECT_EQ(view->retentionPicker()->currentText(), QStringLiteral("30 days"));
+  view->requestRetention(RetentionPolicy::oneYear);  // taken once the first is stored
+  rig.pump();
+  EXPECT_EQ(rig.meta("retentionDays"), "365");
+}
+
+// "Keep history for" is a combo box to the keyboard too: under a menu bar,
+// as in the History window, Alt+Down opens its list on the stored choice
+// with the keyboard in it (never the bar's menu), Return chooses as a click
+// does, Escape closes it unchanged, and the keyboard is back on the control.
+TEST(SettingsPrivacyPagesTest, AltDownOpensTheKeepHistoryListAsAComboBoxDoes) {
+  PrivacyPagesRig rig;
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* bar = new QMenuBar(&window);
+  bar->setNativeMenuBar(false);
+  QMenu* menu = bar->addMenu(QStringLiteral("Orlune"));
+  menu->addAction(QStringLiteral("Settings…"));
+  column->setMenuBar(bar);
+  column->addWidget(rig.page(SettingsSection::Body::data).release());
+  window.resize(kHistoryWindowContentSize.width, kHistoryWindowContentSize.height);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  auto* view = window.findChild<DataSectionView*>();
+  ASSERT_NE(view, nullptr);
+  QComboBox* picker = view->retentionPicker();
+  QAbstractItemView* list = picker->view();
+  picker->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(picker->hasFocus());
+  QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(picker);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->role(), QAccessible::ComboBox);
+  EXPECT_EQ(reader->text(QAccessible::Value), QStringLiteral("Forever"));
+  ASSERT_EQ(reader->childCount(), 1);
+  EXPECT_TRUE(reader->child(0)->state().invisible) << "the list is closed";
+  EXPECT_FALSE(reader->state().expanded);
+
+  const auto opened = [&] {
+    QTest::keyClick(picker, Qt::Key_Down, Qt::AltModifier);
+    return QTest::qWaitFor([&] { return list->isVisible(); }, 2000);
+  };
+  for (const bool choose : {true, false}) {
+    SCOPED_TRACE(choose ? "Return" : "Escape");
+    ASSERT_TRUE(opened());
+    EXPECT_EQ(QApplication::activePopupWidget(), list->window());
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->currentIndex().row(), picker->currentIndex());
+    EXPECT_FALSE(reader->child(0)->state().invisible);
+    EXPECT_TRUE(reader->state().expandable);
+    EXPECT_TRUE(reader->state().expanded);
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_FALSE(menu->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, choose ? Qt::Key_Return : Qt::Key_Escape);
+    rig.pump();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // The offscreen platform leaves the closed list's window active, where a
+    // desktop gives the page's window back: the keyboard goes to the window's
+    // focus, which is still the picker (a picker disabled while the choice
+    // was written had handed it on to "Clear all data…").
+    QApplication::setActiveWindow(&window);
+    EXPECT_EQ(window.focusWidget(), picker);
+    EXPECT_TRUE(picker->hasFocus());
+    EXPECT_EQ(bar->activeAction(), nullptr);
+    EXPECT_FALSE(bar->hasFocus());
+    // Down from Forever is 30 days; Escape keeps it.
+    EXPECT_EQ(rig.meta("retentionDays"), "30");
+    EXPECT_EQ(picker->currentText(), QStringLiteral("30 days"));
+    EXPECT_EQ(reader->text(QAccessible::Value), QStringLiteral("30 days"));
+    EXPECT_FALSE(reader->state().expanded);
+  }
+  EXPECT_TRUE(rig.confirmations.titles.empty()) << "30 days deletes no recorded day here";
 }
 
 TEST(SettingsPrivacyPagesTest, ClearAllShowsThatItRunsAndNeverShowsAFailureAsSuccess) {

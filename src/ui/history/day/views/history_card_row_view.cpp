@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QToolTip>
 #include <algorithm>
@@ -342,7 +343,10 @@ bool HistoryCardRowView::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     if (const auto contribution = contributionAt(help->pos())) {
-      QToolTip::showText(help->globalPos(), cardText(contribution->name).toHtmlEscaped(), this);
+      // Tooltips guess at rich text: an escaped name without a tag would
+      // show its "&amp;" as written, so the name goes in as a paragraph.
+      QToolTip::showText(help->globalPos(),
+                         Qt::convertFromPlainText(cardText(contribution->name), Qt::WhiteSpaceNormal), this);
     } else {
       QToolTip::hideText();
       event->ignore();

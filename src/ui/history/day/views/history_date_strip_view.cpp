@@ -4,10 +4,12 @@
 #include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/components/views/qt_paths.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/history/day/views/history_key_press.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
@@ -20,6 +22,9 @@ namespace {
 namespace strip = history_date_strip;
 
 constexpr int kDateStripDays = 7;
+// How long a week's announcement waits for the page's changes to pass
+// (Orca drops what arrives while they flood in).
+constexpr int kWeekAnnouncementDelayMs = 1200;
 
 QString dateStripText(const std::string& text) { return QString::fromStdString(text); }
 
@@ -260,7 +265,12 @@ HistoryDateStripView::HistoryDateStripView(LiveTheme& theme, QWidget* parent)
     : QWidget(parent),
       theme_(theme),
       previous_(new HistoryWeekStepButton(theme, HistoryWeekStepDirection::backward, this)),
-      next_(new HistoryWeekStepButton(theme, HistoryWeekStepDirection::forward, this)) {
+      next_(new HistoryWeekStepButton(theme, HistoryWeekStepDirection::forward, this)),
+      announcement_(new QTimer(this)) {
+  announcement_->setSingleShot(true);
+  announcement_->setInterval(kWeekAnnouncementDelayMs);
+  connect(announcement_, &QTimer::timeout, this,
+          [this] { announceToScreenReader(this, pendingAnnouncement_); });
   // Tab order: back a week, the days, forward a week.
   for (int i = 0; i < kDateStripDays; ++i) {
     auto* cell = new HistoryDateCellButton(theme, this);
@@ -273,10 +283,8 @@ HistoryDateStripView::HistoryDateStripView(LiveTheme& theme, QWidget* parent)
   setTabOrder(previous_, cells_.front());
   for (int i = 1; i < kDateStripDays; ++i) setTabOrder(cells_[i - 1], cells_[i]);
   setTabOrder(cells_.back(), next_);
-  connect(previous_, &QAbstractButton::clicked, this,
-          [this] { Q_EMIT daySelected(dateStripText(previous_->step().day)); });
-  connect(next_, &QAbstractButton::clicked, this,
-          [this] { Q_EMIT daySelected(dateStripText(next_->step().day)); });
+  connect(previous_, &QAbstractButton::clicked, this, [this] { stepWeek(previous_); });
+  connect(next_, &QAbstractButton::clicked, this, [this] { stepWeek(next_); });
   previous_->hide();
   next_->hide();
   connect(&theme_, &LiveTheme::changed, this, [this] { update(); });
@@ -291,6 +299,19 @@ void HistoryDateStripView::setStrip(const std::vector<HistoryDateTab>& tabs, con
       cells_[i]->show();
     } else {
       cells_[i]->hide();
+    }
+  }
+  // A step about to go hands the keyboard to the day on screen first.
+  HistoryWeekStepButton* going = nullptr;
+  if (!previous && previous_->hasFocus()) going = previous_;
+  if (!next && next_->hasFocus()) going = next_;
+  if (going != nullptr) {
+    const auto shown = std::find_if(cells_.begin(), cells_.end(), [this](const HistoryDateCellButton* cell) {
+      return cell->isSelectedDay() && cell->isVisibleTo(this) && cell->isEnabled();
+    });
+    if (shown != cells_.end()) {
+      (*shown)->setFocusPolicy(Qt::StrongFocus);
+      (*shown)->setFocus(going->hasKeyboardFocus() ? Qt::TabFocusReason : Qt::OtherFocusReason);
     }
   }
   // An absent step keeps its room: the strip places its buttons itself.
@@ -331,6 +352,13 @@ void HistoryDateStripView::moveFocus(HistoryDateCellButton* from, int step) {
     updateTabStop();
     return;
   }
+}
+
+void HistoryDateStripView::stepWeek(HistoryWeekStepButton* button) {
+  const HistoryWeekStep step = button->step();
+  pendingAnnouncement_ = dateStripText(historyWeekChangeAnnouncement(step));
+  announcement_->start();
+  Q_EMIT daySelected(dateStripText(step.day));
 }
 
 QSize HistoryDateStripView::sizeHint() const {

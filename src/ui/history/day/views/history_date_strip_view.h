@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -10,6 +11,8 @@
 #include "ui/history/day/history_date_strip_model.h"
 #include "ui/history/day/history_week_tabs.h"
 #include "ui/history/day/views/history_key_press.h"
+
+class QTimer;
 
 namespace orlune {
 
@@ -63,6 +66,8 @@ class HistoryWeekStepButton : public QAbstractButton {
   const HistoryWeekStep& step() const { return step_; }
   HistoryWeekStepDirection direction() const { return direction_; }
   bool isHovered() const { return hovered_; }
+  // Whether it holds the focus the keyboard gave it (and shows its ring).
+  bool hasKeyboardFocus() const { return hasFocus() && keyboardFocus_; }
 
   QSize sizeHint() const override;
 
@@ -90,7 +95,11 @@ class HistoryWeekStepButton : public QAbstractButton {
 // its room empty, so the days never move. Choosing a day or a step emits
 // daySelected with its day key. The days are one Tab stop, as a group of
 // radio buttons: Tab reaches the day on screen (or the one last focused),
-// the arrows move among the days that can be chosen, Return chooses.
+// the arrows move among the days that can be chosen, Return chooses. A week
+// step tells screen readers the week and day it moved to once the page's
+// changes have passed (the last step only, when steps follow quickly), and
+// keeps the keyboard: a step that goes under focus (the first recorded week
+// or the current one reached) hands it to the day on screen.
 class HistoryDateStripView : public QWidget {
   Q_OBJECT
 
@@ -121,11 +130,14 @@ class HistoryDateStripView : public QWidget {
   // the first that can be chosen.
   void updateTabStop();
   void moveFocus(HistoryDateCellButton* from, int step);
+  void stepWeek(HistoryWeekStepButton* button);
 
   LiveTheme& theme_;
   std::vector<HistoryDateCellButton*> cells_;
   HistoryWeekStepButton* previous_;
   HistoryWeekStepButton* next_;
+  QTimer* announcement_;
+  QString pendingAnnouncement_;
 };
 
 }  // namespace orlune

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/views/day_page_test_support.h"
@@ -32,8 +35,9 @@ void insertCardsStreamBlock(Connection& c, std::int64_t start, std::int64_t end,
       start, end, app, "org.example." + app, thing);
 }
 
-// Two streams: Launch from 9:00 to 11:00, Research 10:00–10:30 inside it.
-void writeTwoCardStreams(Connection& c) {
+// Two streams: Launch from 9:00 to 11:00, Research 10:00–10:30 inside it
+// (in `researchApp`).
+void writeTwoCardStreamsWith(Connection& c, const std::string& researchApp) {
   for (std::int64_t thing : {1, 2}) {
     c.runWith(
         "INSERT INTO things (id, identity_key, label, kind, anchors) VALUES (?, ?, 'Thing', 'doc', '[]')",
@@ -46,8 +50,26 @@ void writeTwoCardStreams(Connection& c) {
       "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES "
       "(7, 1, 'anchor', 0), (8, 2, 'anchor', 0)");
   insertCardsStreamBlock(c, cardsAt(9, 0), cardsAt(10, 0), 1, "Editor");
-  insertCardsStreamBlock(c, cardsAt(10, 0), cardsAt(10, 30), 2, "Firefox");
+  insertCardsStreamBlock(c, cardsAt(10, 0), cardsAt(10, 30), 2, researchApp);
   insertCardsStreamBlock(c, cardsAt(10, 30), cardsAt(11, 0), 1, "Terminal");
+}
+
+void writeTwoCardStreams(Connection& c) { writeTwoCardStreamsWith(c, "Firefox"); }
+
+// What a person reads in the tooltip on screen: Qt shows it as rich text
+// when it guesses so.
+QString shownToolTipText() {
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* tip = qobject_cast<QLabel*>(widget);
+    if (tip == nullptr || !tip->isVisible() || tip->objectName() != QLatin1String("qtooltip_label")) continue;
+    const bool rich = tip->textFormat() == Qt::RichText ||
+                      (tip->textFormat() == Qt::AutoText && Qt::mightBeRichText(tip->text()));
+    if (!rich) return tip->text();
+    QTextDocument document;
+    document.setHtml(tip->text());
+    return document.toPlainText();
+  }
+  return {};
 }
 
 TEST(DayPageCardsTest, TheDayPageShowsItsStretchesAsCardsFromTheStore) {
@@ -127,6 +149,37 @@ TEST(DayPageCardsTest, FocusedTimeIconsNameTheirAppAndControlsPoint) {
   }
   for (const QAbstractButton* gutterCard : rig.page->findChildren<HistoryGutterCardView*>()) {
     EXPECT_EQ(gutterCard->cursor().shape(), Qt::PointingHandCursor);
+  }
+}
+
+// Resting the pointer on a focused-time icon shows its app's name exactly
+// as recorded, whatever characters it holds; off the icons nothing shows.
+TEST(DayPageCardsTest, AFocusedTimeIconsTooltipShowsItsAppsNameAsWritten) {
+  for (const std::string app : {"Firefox", "R&D Notes", "<b>Mail</b> & Co", "Tom &amp; Jerry"}) {
+    SCOPED_TRACE(app);
+    DayPageRig rig("2024-03-04");
+    rig.stores.write([&app](Connection& c) { writeTwoCardStreamsWith(c, app); });
+    rig.show(QSize(1394, 938));
+    ASSERT_TRUE(rig.page->model());
+    auto* card = qobject_cast<HistoryCardRowView*>(rig.page->chronologyRows()->rowWidgets().at(1));
+    ASSERT_NE(card, nullptr);
+    std::optional<QPoint> icon;
+    for (int y = 0; y < card->height() && !icon; y += 2) {
+      for (int x = 0; x < card->width() && !icon; x += 2) {
+        if (card->contributionAt(QPoint(x, y))) icon = QPoint(x, y);
+      }
+    }
+    ASSERT_TRUE(icon) << "no focused-time icon on the card";
+    const auto hover = [card](QPoint at) {
+      QHelpEvent help(QEvent::ToolTip, at, card->mapToGlobal(at));
+      QApplication::sendEvent(card, &help);
+      QApplication::processEvents();
+    };
+    hover(*icon);
+    EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000));
+    EXPECT_EQ(shownToolTipText().toStdString(), app);
+    hover(QPoint(1, 1));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
   }
 }
 

@@ -8,6 +8,7 @@
 #include "day_page_test_support.h"
 #include "stores/day_store.h"
 #include "testing/contrast_check.h"
+#include "ui/components/views/screen_reader_announcement.h"
 #include "ui/history/day/views/history_date_strip_view.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
@@ -69,6 +70,79 @@ TEST(DayPageViewTest, ChoosingADayKeepsTheStoreAndGutterAndTheFutureStaysInert) 
   rig.settle();
   EXPECT_EQ(rig.page->day(), "2024-03-05");
   EXPECT_EQ(chosen.size(), 1);
+}
+
+// Counts what the window says to screen readers from now on: each text
+// shows the window's announcer afresh.
+struct SaidCounter : QObject {
+  explicit SaidCounter(QWidget* window) {
+    announceToScreenReader(window, QStringLiteral("ready"));
+    announcer = window->window()->findChild<QWidget*>(QStringLiteral("screenReaderAnnouncement"));
+    if (announcer != nullptr) announcer->installEventFilter(this);
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Show) ++count;
+    return false;
+  }
+  QWidget* announcer = nullptr;
+  int count = 0;
+};
+
+// A week step tells a screen reader the week and the day it reached, once,
+// after the page has settled. The keyboard stays on the step; when the step
+// goes (the first recorded week or the current one reached) it moves to the
+// day on screen, not out of the strip.
+TEST(DayPageViewTest, AWeekStepIsAnnouncedAndTheKeyboardStaysInTheStrip) {
+  DayPageRig rig("2024-03-04");
+  rig.stores.write([](Connection& c) {
+    insertDayPageBlock(c, kMarch4 - 13 * kDayPageDayMs, kMarch4 - 13 * kDayPageDayMs + 3'600'000,
+                       "2024-02-20");  // the first recorded day, a Tuesday
+    insertDayPageBlock(c, kMarch4 + 3'600'000, kMarch4 + 7'200'000, "2024-03-04");
+  });
+  rig.show();
+  QApplication::setActiveWindow(rig.page.get());
+  HistoryDateStripView* strip = rig.page->dateStrip();
+  HistoryWeekStepButton* back = strip->previousButton();
+  HistoryWeekStepButton* forward = strip->nextButton();
+  SaidCounter said(rig.page.get());
+  ASSERT_NE(said.announcer, nullptr);
+  const auto press = [&rig](QWidget* step) {
+    QTest::keyClick(step, Qt::Key_Return);
+    rig.settle();
+  };
+  const auto heard = [&](const QString& text) {
+    return QTest::qWaitFor([&] { return lastScreenReaderAnnouncement(rig.page.get()) == text; }, 3000);
+  };
+  const auto focusedCell = [strip]() -> QString {
+    for (const HistoryDateCellButton* cell : strip->cells())
+      if (cell->hasFocus()) return cell->accessibleName();
+    return {};
+  };
+
+  back->setFocus(Qt::TabFocusReason);
+  press(back);
+  EXPECT_EQ(rig.page->day(), "2024-02-26");
+  EXPECT_TRUE(heard(QStringLiteral("Week of Feb 26 - Mar 3, Monday, February 26")))
+      << lastScreenReaderAnnouncement(rig.page.get()).toStdString();
+  EXPECT_TRUE(back->hasFocus());
+  EXPECT_EQ(back->accessibleName(), QStringLiteral("Previous week, Feb 19 - 25"));
+
+  press(back);  // into the first recorded week, which has no week before it
+  EXPECT_EQ(rig.page->day(), "2024-02-20");
+  EXPECT_FALSE(back->isVisibleTo(strip));
+  EXPECT_EQ(focusedCell(), QStringLiteral("Tuesday, 20"));
+  EXPECT_TRUE(heard(QStringLiteral("Week of Feb 19 - 25, Tuesday, February 20")));
+  EXPECT_EQ(said.count, 2);
+
+  // Two steps forward in a row end on what the page shows last.
+  forward->setFocus(Qt::TabFocusReason);
+  press(forward);
+  EXPECT_EQ(rig.page->day(), "2024-02-27");
+  press(forward);  // into this week: no week after it
+  EXPECT_EQ(rig.page->day(), "2024-03-05");
+  EXPECT_FALSE(forward->isVisibleTo(strip));
+  EXPECT_EQ(focusedCell(), QStringLiteral("Tuesday, 5"));
+  EXPECT_TRUE(heard(QStringLiteral("Week of Mar 4 - 10, Tuesday, March 5")));
 }
 
 TEST(DayPageViewTest, TheGutterChangesOnlyOnceTheChoiceIsStored) {
