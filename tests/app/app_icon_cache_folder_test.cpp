@@ -18,6 +18,7 @@
 #include "capture/app_icon_cache.h"
 #include "running_app.h"
 #include "testing/desktop_services.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune::testing {
 namespace {

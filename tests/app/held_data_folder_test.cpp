@@ -22,6 +22,7 @@
 
 #include "running_app.h"
 #include "testing/desktop_services.h"
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune::testing {
 namespace {
