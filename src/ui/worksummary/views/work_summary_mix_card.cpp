@@ -282,7 +282,15 @@ void WorkSummaryMixCard::showDetail() {
     sourcesLayout_->addWidget(row);
     sources_.push_back(row);
   }
-  for (std::size_t i = 0; i < reveal.rows.size(); ++i) sources_[i]->setSource(reveal.rows[i]);
+  // The duration column fits the widest duration of every source, shown
+  // or not, so revealing the rest never moves it.
+  const QFontMetricsF sourceDigits(theme_.font(typography::caption).font);
+  double widestSource = 0;
+  for (const HistoryContribution& source : bucket.contributors) {
+    widestSource =
+        std::max(widestSource, sourceDigits.horizontalAdvance(q(P::durationText(source.durationMs))));
+  }
+  for (std::size_t i = 0; i < reveal.rows.size(); ++i) sources_[i]->setSource(reveal.rows[i], widestSource);
   // Screen readers meet the reveal control after the last source.
   sourcesReveal_->raise();
   sourcesReveal_->setVisible(reveal.toggleLabel.has_value());

@@ -12,6 +12,7 @@
 #include "testing/contrast_check.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/work_summary_bucket_detail.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
 #include "ui/worksummary/views/work_summary_columns_layout.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
@@ -198,6 +199,63 @@ TEST(WorkGlobalSummaryViewTest, DurationColumnFitsTheWidestValueOfTheCard) {
   metrics.categoryMix = {insightsBucket("Development", 2 * kHour)};
   rig.set(metrics, true, false, all);
   EXPECT_DOUBLE_EQ(categories.rows()[0]->durationColumnWidth(), 64 * summaryTextScale(rig.theme));
+}
+
+// Every duration of the summary shows whole whatever its number of hour
+// digits: the headline figures and an open bucket's sources, whose column
+// is one width down the list, at the narrowest page and the default one.
+TEST(WorkGlobalSummaryViewTest, DurationsOfEveryDigitCountShowWhole) {
+  const std::int64_t hours[] = {1, 12, 563, 20'332};
+  for (const int width : {970 - 200 - 40, 1394 - 200 - 40}) {
+    for (const std::int64_t h : hours) {
+      SummaryRig rig;
+      WorkGlobalMetrics metrics = insightsMetrics();
+      metrics.totalMs = h * kHour + 24 * kMinute;
+      metrics.creditedMs = h * kHour + 5 * kMinute;
+      metrics.retainedDetailMs = metrics.totalMs;
+      metrics.detailUnavailableMs = 0;
+      metrics.workTypeMix = {insightsBucket("Coding", metrics.totalMs)};
+      // Sources of one to h hours, the longest last so that it is the one
+      // revealed.
+      for (int i = 0; i < 7; ++i) {
+        HistoryContribution source;
+        source.kind = HistoryContribution::Kind::app;
+        source.key = "org.example.tool" + std::to_string(i);
+        source.name = "Tool " + std::to_string(i);
+        source.durationMs = (i == 6 ? h * kHour : (6 - i) * kMinute) + 13 * kMinute;
+        metrics.workTypeMix[0].contributors.push_back(source);
+      }
+      WorkPeriodComparison all;
+      all.period = StreamRosterPeriod::all;
+      rig.set(metrics, true, false, all);
+      rig.show(width);
+      const std::string at = std::to_string(h) + "h at " + std::to_string(width);
+
+      const QFontMetricsF display(rig.theme.font(typography::display).font);
+      for (int i = 0; i < 3; ++i) {
+        const WorkSummaryFigure* figure = rig.summary->statsRow()->figure(i);
+        EXPECT_GE(figure->width(),
+                  std::ceil(display.horizontalAdvance(QString::fromStdString(figure->figure().value))))
+            << figure->figure().value << ", " << at;
+      }
+      EXPECT_EQ(rig.summary->statsRow()->figure(0)->figure().value, std::to_string(h) + "h 24m") << at;
+
+      WorkSummaryMixCard& activities = rig.card(P::MixAxis::workType);
+      activities.rows()[0]->click();
+      rig.settle();
+      activities.sourcesRevealControl()->click();
+      rig.settle();
+      ASSERT_EQ(activities.sourceRows().size(), 7u) << at;
+      const QFontMetricsF caption(rig.theme.font(typography::caption).font);
+      const double widest = caption.horizontalAdvance(activities.sourceRows().back()->durationText());
+      for (const WorkSummarySourceRow* row : activities.sourceRows()) {
+        EXPECT_GE(row->durationColumnWidth(), widest) << row->durationText().toStdString() << ", " << at;
+        EXPECT_EQ(row->durationColumnWidth(), activities.sourceRows()[0]->durationColumnWidth()) << at;
+      }
+      EXPECT_EQ(activities.sourceRows().back()->durationText().toStdString(), std::to_string(h) + "h 13m");
+      if (h == hours[std::size(hours) - 1]) rig.keepFullHeightGrab("long-durations", width, false);
+    }
+  }
 }
 
 TEST(WorkGlobalSummaryViewTest, KeyboardExpandsFoldsOpensAndReturns) {
