@@ -31,8 +31,10 @@
 #include "ui/work/views/work_global_summary_view.h"
 #include "ui/work/views/work_insights_page.h"
 #include "ui/work/work_period_control_model.h"
+#include "ui/worksummary/views/work_summary_clock_view.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
+#include "ui/worksummary/views/work_summary_stats_row.h"
 
 namespace orlune {
 namespace {
@@ -134,6 +136,7 @@ TEST(InsightsDesktopProbe, ShowsThePage) {
     const WorkSummaryMixCard& activities = *page.summary()->mixCard(P::MixAxis::workType);
     std::string where = std::string("focus other ") + now->metaObject()->className();
     if (now == page.periodControl()) where = "focus period";
+    if (now == page.summary()->statsRow()->clock()->dial()) where = "focus dial";
     if (now == activities.revealControl()) where = "focus reveal";
     if (now == activities.backControl()) where = "focus back";
     if (now == activities.sourcesRevealControl()) where = "focus sources";
@@ -265,10 +268,12 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   const auto state = [&](const std::string& rest) { return "state " + chosen + " " + rest; };
   ASSERT_TRUE(log.await(state("full rows 3 expanded 0"), *period)) << probeOutput();
 
-  // Tab from the period control through the three rows to the reveal
-  // control; Space expands the card, Space again folds it.
+  // Tab from the period control to the dial, then through the three rows
+  // to the reveal control; Space expands the card, Space again folds it.
   mark = log.lines().size();
   ASSERT_TRUE(desktop.run({"xdotool", "windowactivate", "--sync", window}));
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus dial", mark)) << log.text();
   ASSERT_TRUE(keys({"Tab"}));
   ASSERT_TRUE(log.await("focus row0", mark)) << log.text();
   ASSERT_TRUE(keys({"Tab"}));
@@ -321,7 +326,7 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
     std::filesystem::create_directories(grabs);
     std::ofstream(std::filesystem::path(grabs) / "insights-atspi-dump.txt") << text;
   }
-  EXPECT_NE(text.find("graphic\tRecorded time by hour of day, "), std::string::npos) << text;
+  EXPECT_NE(text.find("chart\tRecorded time by hour of day, "), std::string::npos) << text;
   EXPECT_NE(text.find("push button\tCoding, "), std::string::npos) << text;
   EXPECT_NE(text.find("push button\tDevelopment, "), std::string::npos) << text;
   EXPECT_NE(text.find("heading\tActivity Type"), std::string::npos) << text;

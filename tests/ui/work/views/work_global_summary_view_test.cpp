@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -15,6 +17,8 @@
 #include "ui/worksummary/views/work_summary_bucket_detail.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
 #include "ui/worksummary/views/work_summary_columns_layout.h"
+#include "ui/worksummary/views/work_summary_day_bars_card.h"
+#include "ui/worksummary/views/work_summary_day_sections.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
 #include "ui/worksummary/views/work_summary_stats_row.h"
@@ -256,6 +260,51 @@ TEST(WorkGlobalSummaryViewTest, DurationsOfEveryDigitCountShowWhole) {
       if (h == hours[std::size(hours) - 1]) rig.keepFullHeightGrab("long-durations", width, false);
     }
   }
+}
+
+// The dial is the summary's first chart: a Tab stop of its own, read as a
+// chart by its sentence, before the first card's rows.
+TEST(WorkGlobalSummaryViewTest, TheDialIsATabStopReadAsAChart) {
+  SummaryRig rig;
+  rig.set(insightsMetrics());
+  rig.show(1194);
+  rig.host.activateWindow();
+  WorkSummaryClockDial* dial = rig.summary->statsRow()->clock()->dial();
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  QTest::keyClick(&rig.host, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dial) << "the first Tab stop of the summary";
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(dial);
+  EXPECT_EQ(chart->role(), QAccessible::Chart);
+  EXPECT_TRUE(chart->state().focused);
+  EXPECT_EQ(chart->text(QAccessible::Name),
+            "Recorded time by hour of day, 41h 30m in total. Most recorded: 2 PM, 3 PM, and 10 AM");
+  keepInsightsGrab(rig.summary->statsRow()->grab().toImage(),
+                   QStringLiteral("insights-dial-focus-1194-light"));
+  QTest::keyClick(dial, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), rig.card(P::MixAxis::workType).rows()[0]);
+
+  // On round the summary: the Activity Type card, the Tool Category card,
+  // then the three day charts, whose rows were made before the cards'.
+  std::vector<QWidget*> stops{dial, QApplication::focusWidget()};
+  for (int press = 0; press < 40; ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == dial) break;
+    stops.push_back(QApplication::focusWidget());
+  }
+  const auto part = [&](const QWidget* w) {
+    if (w == dial) return 0;
+    if (rig.card(P::MixAxis::workType).isAncestorOf(w)) return 1;
+    if (rig.card(P::MixAxis::category).isAncestorOf(w)) return 2;
+    if (w == rig.summary->daySections()->switchesChart()) return 3;
+    if (w == rig.summary->daySections()->continuityChart(P::ContinuityMeasure::sessions)) return 4;
+    if (w == rig.summary->daySections()->continuityChart(P::ContinuityMeasure::runs)) return 5;
+    return -1;
+  };
+  std::vector<int> parts;
+  for (const QWidget* w : stops) {
+    if (parts.empty() || parts.back() != part(w)) parts.push_back(part(w));
+  }
+  EXPECT_EQ(parts, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(WorkGlobalSummaryViewTest, KeyboardExpandsFoldsOpensAndReturns) {
