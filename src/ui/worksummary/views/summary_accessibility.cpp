@@ -11,10 +11,10 @@ namespace {
 QAccessibleInterface* summaryAccessibleFactory(const QString& className, QObject* object) {
   if (object == nullptr || !object->isWidgetType()) return nullptr;
   auto* widget = static_cast<QWidget*>(object);
-  if (className == QLatin1String("orlune::WorkSummaryClockDial"))
+  if (className == QLatin1String("orlune::WorkSummaryClockDial") ||
+      className == QLatin1String("orlune::WorkSummaryStripView")) {
     return new QAccessibleWidget(widget, QAccessible::Chart);
-  if (className == QLatin1String("orlune::WorkSummaryStripView"))
-    return new QAccessibleWidget(widget, QAccessible::Graphic);
+  }
   if (className == QLatin1String("orlune::WorkSummaryHeading") ||
       className == QLatin1String("orlune::WorkSummaryBucketHeading"))
     return new QAccessibleWidget(widget, QAccessible::Heading);

@@ -99,6 +99,7 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
   });
   detailView_->hide();
   restyle();
+  connect(strip_, &WorkSummaryStripView::keyboardFocusChanged, this, qOverload<>(&QWidget::update));
   connect(&theme_, &LiveTheme::changed, this, [this] {
     restyle();
     built_ = false;
@@ -324,6 +325,15 @@ void WorkSummaryMixCard::activateBack() {
 void WorkSummaryMixCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintSummaryCardSurface(painter, QRectF(rect()), theme_, true);
+  // The strip's focus ring, around the bar in the room beside it.
+  if (strip_->isVisible() && strip_->hasKeyboardFocus()) {
+    const QRectF bar(QPointF(strip_->mapTo(this, QPoint(0, 0))), QSizeF(strip_->size()));
+    const QRectF ring = bar.adjusted(-3, -3, 3, 3);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme_.tint(), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+  }
 }
 
 }  // namespace orlune

@@ -38,6 +38,7 @@
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
 #include "ui/worksummary/views/work_summary_stats_row.h"
+#include "ui/worksummary/views/work_summary_strip_view.h"
 
 namespace orlune {
 namespace {
@@ -143,6 +144,7 @@ TEST(InsightsDesktopProbe, ShowsThePage) {
     if (now == page.summary()->daySections()->continuityChart(P::ContinuityMeasure::runs))
       where = "focus runs";
     if (now == activities.revealControl()) where = "focus reveal";
+    if (now == activities.strip()) where = "focus strip";
     if (now == activities.backControl()) where = "focus back";
     if (now == activities.sourcesRevealControl()) where = "focus sources";
     for (std::size_t i = 0; i < activities.rows().size(); ++i) {
@@ -351,12 +353,15 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   const auto state = [&](const std::string& rest) { return "state " + chosen + " " + rest; };
   ASSERT_TRUE(log.await(state("full rows 3 expanded 0"), *period)) << probeOutput();
 
-  // Tab from the period control to the dial, then through the three rows
-  // to the reveal control; Space expands the card, Space again folds it.
+  // Tab from the period control to the dial and the card's strip, then
+  // through the three rows to the reveal control; Space expands the card,
+  // Space again folds it.
   mark = log.lines().size();
   ASSERT_TRUE(desktop.run({"xdotool", "windowactivate", "--sync", window}));
   ASSERT_TRUE(keys({"Tab"}));
   ASSERT_TRUE(log.await("focus dial", mark)) << log.text();
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus strip", mark)) << log.text();
   ASSERT_TRUE(keys({"Tab"}));
   ASSERT_TRUE(log.await("focus row0", mark)) << log.text();
   ASSERT_TRUE(keys({"Tab"}));

@@ -262,9 +262,10 @@ TEST(WorkGlobalSummaryViewTest, DurationsOfEveryDigitCountShowWhole) {
   }
 }
 
-// The dial is the summary's first chart: a Tab stop of its own, read as a
-// chart by its sentence, before the first card's rows.
-TEST(WorkGlobalSummaryViewTest, TheDialIsATabStopReadAsAChart) {
+// The dial and each card's share strip are charts: Tab stops of their own
+// read as charts by their sentences, the dial first, each strip before its
+// card's rows. The strip's ring lies around the bar, painted by the card.
+TEST(WorkGlobalSummaryViewTest, TheDialAndTheStripsAreTabStopsReadAsCharts) {
   SummaryRig rig;
   rig.set(insightsMetrics());
   rig.show(1194);
@@ -280,11 +281,30 @@ TEST(WorkGlobalSummaryViewTest, TheDialIsATabStopReadAsAChart) {
             "Recorded time by hour of day, 41h 30m in total. Most recorded: 2 PM, 3 PM, and 10 AM");
   keepInsightsGrab(rig.summary->statsRow()->grab().toImage(),
                    QStringLiteral("insights-dial-focus-1194-light"));
+
+  WorkSummaryMixCard& activities = rig.card(P::MixAxis::workType);
+  const QRect stripInCard(activities.strip()->mapTo(&activities, QPoint(0, 0)), activities.strip()->size());
+  const QImage before = activities.grab().toImage();
   QTest::keyClick(dial, Qt::Key_Tab);
-  EXPECT_EQ(QApplication::focusWidget(), rig.card(P::MixAxis::workType).rows()[0]);
+  EXPECT_EQ(QApplication::focusWidget(), activities.strip());
+  QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(activities.strip());
+  EXPECT_EQ(strip->role(), QAccessible::Chart);
+  EXPECT_TRUE(strip->state().focused);
+  EXPECT_TRUE(strip->text(QAccessible::Name).startsWith("Coding: 17h, 45%"))
+      << strip->text(QAccessible::Name).toStdString();
+  // The ring: the card now paints just above the bar where it did not.
+  const QImage ringed = activities.grab().toImage();
+  const QPoint aboveBar(stripInCard.center().x(), stripInCard.top() - 3);
+  EXPECT_NE(ringed.pixel(aboveBar), before.pixel(aboveBar));
+  keepInsightsGrab(ringed, QStringLiteral("insights-strip-focus-1194-light"));
+  QTest::keyClick(activities.strip(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), activities.rows()[0]);
+  EXPECT_EQ(activities.grab().toImage().pixel(aboveBar), before.pixel(aboveBar))
+      << "the ring goes with focus";
 
   // On round the summary: the Activity Type card, the Tool Category card,
-  // then the three day charts, whose rows were made before the cards'.
+  // then the three day charts, though the charts were made before the
+  // cards' rows.
   std::vector<QWidget*> stops{dial, QApplication::focusWidget()};
   for (int press = 0; press < 40; ++press) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
