@@ -13,6 +13,14 @@ double workSummaryValueColumnWidth(double leastWidth, const std::vector<double>&
   return width;
 }
 
+int workSummaryFittingColumns(double width, double cellWidth, double gap, int count) {
+  if (count <= 0) return 0;
+  for (int columns = count; columns > 1; --columns) {
+    if (columns * cellWidth + (columns - 1) * gap <= width) return columns;
+  }
+  return 1;
+}
+
 double WorkSummaryColumns::leadingWidth(double width) const {
   return std::floor(leadingFraction * (width - gap));
 }

@@ -52,6 +52,11 @@ struct WorkSummaryColumns {
 // cut and the column stays one width down the list.
 double workSummaryValueColumnWidth(double leastWidth, const std::vector<double>& textWidths);
 
+// How many of `count` side-by-side cells, `gap` apart, fit `width` when
+// each must be at least `cellWidth` wide: from `count` down to 1 (0 when
+// there are none); the cells then share the width equally.
+int workSummaryFittingColumns(double width, double cellWidth, double gap, int count);
+
 // The segments of a share strip laid out on a bar of `width`: 2 apart, each
 // its fraction of the width less the gaps (not below 0), unsnapped.
 std::vector<WorkSummaryColumns::Rect> workSummaryStripRects(const std::vector<double>& fractions,

@@ -82,6 +82,22 @@ TEST(WorkSummaryColumnsTest, ValueColumnFitsTheWidestTextOrKeepsItsLeastWidth) {
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(workSummaryValueColumnWidth(c.least, c.texts), c.width);
 }
 
+TEST(WorkSummaryColumnsTest, FittingColumnsWrapCellsThatDoNotFitSideBySide) {
+  const struct {
+    double width, cell, gap;
+    int count, columns;
+  } cases[] = {
+      {500, 150, 12, 3, 3},                                              // 3 × 150 + 24 = 474
+      {473, 150, 12, 3, 2},                                              // one short of three
+      {312, 150, 12, 3, 2}, {311, 150, 12, 3, 1}, {100, 150, 12, 3, 1},  // never fewer than one
+      {500, 0, 12, 3, 3},   {500, 150, 12, 0, 0}, {std::nan(""), 150, 12, 3, 1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(workSummaryFittingColumns(c.width, c.cell, c.gap, c.count), c.columns)
+        << c.width << " for " << c.count << " of " << c.cell;
+  }
+}
+
 TEST(WorkSummaryStatsTest, HeadlineFiguresAndPageStates) {
   const auto figures = [](std::int64_t total, std::int64_t credited) {
     WorkGlobalMetrics metrics;

@@ -29,9 +29,11 @@ QString thingText(const std::string& text) { return QString::fromStdString(text)
 // The session table's column headings, drawn in the delegate's columns.
 class ThingSessionHeadings : public QWidget {
  public:
-  ThingSessionHeadings(LiveTheme& theme, const Localizer& localizer, QWidget* parent)
+  ThingSessionHeadings(LiveTheme& theme, const Localizer& localizer, const ThingSessionList& list,
+                       QWidget* parent)
       : QWidget(parent),
         theme_(theme),
+        list_(list),
         started_(thingText(localizer.text(kThingStarted))),
         title_(thingText(localizer.text(kThingTitle))),
         app_(thingText(localizer.text(kThingApp))),
@@ -50,18 +52,20 @@ class ThingSessionHeadings : public QWidget {
     painter.setPen(theme_.color(textRoleColor(TextRole::tertiary, theme_.appearance().increasedContrast)));
     const double top = 4;
     const double line = height() - 8;
-    const double timeLeft = width() - D::kTimeWidth;
+    const int timeWidth = list_.timeWidth();
+    const double timeLeft = width() - timeWidth;
     const double appLeft = timeLeft - D::kColumnSpacing - D::kAppWidth;
     const double titleLeft = D::kStartedWidth + D::kColumnSpacing;
     painter.drawText(QRectF(0, top, D::kStartedWidth, line), Qt::AlignLeft | Qt::AlignVCenter, started_);
     painter.drawText(QRectF(titleLeft, top, std::max(0.0, appLeft - D::kColumnSpacing - titleLeft), line),
                      Qt::AlignLeft | Qt::AlignVCenter, title_);
     painter.drawText(QRectF(appLeft, top, D::kAppWidth, line), Qt::AlignLeft | Qt::AlignVCenter, app_);
-    painter.drawText(QRectF(timeLeft, top, D::kTimeWidth, line), Qt::AlignRight | Qt::AlignVCenter, time_);
+    painter.drawText(QRectF(timeLeft, top, timeWidth, line), Qt::AlignRight | Qt::AlignVCenter, time_);
   }
 
  private:
   LiveTheme& theme_;
+  const ThingSessionList& list_;  // whose time column the headings follow
   QString started_, title_, app_, time_;
 };
 
@@ -222,11 +226,11 @@ void ThingDetailView::rebuild() {
           thingLine(theme_, typography::caption, TextRole::tertiary, 2, *shown.latestSessionsNote, content));
     auto* grid = new QVBoxLayout();
     grid->setSpacing(0);
-    grid->addWidget(new ThingSessionHeadings(theme_, localizer_, content));
-    grid->addWidget(new ThingHairline(theme_, content));
     sessions_ = new ThingSessionList(theme_, icons_, content);
     sessions_->setAccessibleName(thingText(localizer_.text(kThingEverySession)));
     sessions_->setRows(shown.rows);
+    grid->addWidget(new ThingSessionHeadings(theme_, localizer_, *sessions_, content));
+    grid->addWidget(new ThingHairline(theme_, content));
     grid->addWidget(sessions_);
     table->addLayout(grid);
     sections->addLayout(table);

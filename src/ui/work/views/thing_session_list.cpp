@@ -9,6 +9,7 @@
 #include "ui/components/views/item_icon_source.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/views/live_theme.h"
+#include "ui/worksummary/work_summary_columns.h"
 
 namespace orlune {
 
@@ -59,6 +60,20 @@ ThingSessionDelegate::ThingSessionDelegate(LiveTheme& theme, const ThingSessionM
   connect(&theme_, &LiveTheme::changed, this, [this] { forgetTexts(); });
 }
 
+void ThingSessionDelegate::forgetTexts() {
+  texts_.clear();
+  const QFontMetricsF session(theme_.font(typography::caption).font);
+  const QFontMetricsF day(theme_.font(typography::captionStrong).font);
+  std::vector<double> times;
+  times.reserve(static_cast<std::size_t>(model_.rowCount()));
+  for (int i = 0; i < model_.rowCount(); ++i) {
+    const ThingSessionRow& row = model_.row(i);
+    times.push_back((row.kind == ThingSessionRow::Kind::day ? day : session)
+                        .horizontalAdvance(QString::fromStdString(row.time)));
+  }
+  timeWidth_ = static_cast<int>(workSummaryValueColumnWidth(kTimeWidth, times));
+}
+
 const ThingSessionDelegate::RowTexts& ThingSessionDelegate::textsFor(int index, int width) const {
   if (texts_.size() != static_cast<std::size_t>(model_.rowCount())) {
     texts_.assign(static_cast<std::size_t>(model_.rowCount()), RowTexts{});
@@ -67,7 +82,7 @@ const ThingSessionDelegate::RowTexts& ThingSessionDelegate::textsFor(int index, 
   if (texts.width == width) return texts;
   texts.width = width;
   const ThingSessionRow& row = model_.row(index);
-  const double timeLeft = width - kTimeWidth;
+  const double timeLeft = width - timeWidth_;
   if (row.kind == ThingSessionRow::Kind::day) {
     const QFont font = theme_.font(typography::captionStrong).font;
     const QFontMetricsF metrics(font);
@@ -119,8 +134,8 @@ void ThingSessionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
   }
   const int width = static_cast<int>(area.width());
   const RowTexts& texts = textsFor(index.row(), width);
-  const double timeLeft = area.left() + width - kTimeWidth;
-  const double timeRight = timeLeft + kTimeWidth;
+  const double timeLeft = area.left() + width - timeWidth_;
+  const double timeRight = timeLeft + timeWidth_;
   if (row.kind == ThingSessionRow::Kind::day) {
     const ThemeFont& font = theme_.font(typography::captionStrong);
     const QRectF line(area.left(), area.top() + 16, area.width(), font.lineStep());
@@ -189,8 +204,8 @@ void ThingSessionList::setRows(std::vector<ThingSessionRow> rows) {
   for (const ThingSessionRow& row : rows)
     height += row.kind == ThingSessionRow::Kind::day ? delegate_.dayHeight() : delegate_.sessionHeight();
   contentHeight_ = height;
-  delegate_.forgetTexts();
   model_.setRows(std::move(rows));
+  delegate_.forgetTexts();
   setFixedHeight(contentHeight_);
   updateGeometry();
 }

@@ -34,8 +34,9 @@ class ThingSessionModel : public QAbstractListModel {
 };
 
 // Paints the rows in the table's columns: started 56, the title taking the
-// rest, the application 160 and the time 72, 8 apart. Each row's texts are
-// laid out once per width and kept, so a scrolling frame only draws them.
+// rest, the application 160 and the time 72 or, when wider, the widest time
+// the rows show, 8 apart. Each row's texts are laid out once per width and
+// kept, so a scrolling frame only draws them.
 class ThingSessionDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -54,8 +55,11 @@ class ThingSessionDelegate : public QStyledItemDelegate {
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-  // Drops the kept texts (new rows).
-  void forgetTexts() { texts_.clear(); }
+  // Drops the kept texts and measures the time column again (new rows or
+  // a new theme).
+  void forgetTexts();
+  // The time column's width: every row's time fits it whole.
+  int timeWidth() const { return timeWidth_; }
 
  private:
   // One row's texts, laid out for one width.
@@ -69,6 +73,7 @@ class ThingSessionDelegate : public QStyledItemDelegate {
   const RowTexts& textsFor(int row, int width) const;
 
   LiveTheme& theme_;
+  int timeWidth_ = kTimeWidth;
   mutable std::vector<RowTexts> texts_;
   const ThingSessionModel& model_;
   ItemIconSource* icons_;
@@ -86,6 +91,8 @@ class ThingSessionList : public QListView {
   ThingSessionModel& sessions() { return model_; }
   // The height of every row together.
   int contentHeight() const { return contentHeight_; }
+  // The width of the time column, for the headings above it.
+  int timeWidth() const { return delegate_.timeWidth(); }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return sizeHint(); }

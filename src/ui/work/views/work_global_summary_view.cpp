@@ -2,8 +2,11 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/work_summary_clock_view.h"
+#include "ui/worksummary/views/work_summary_day_bars_card.h"
 #include "ui/worksummary/views/work_summary_day_sections.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_stats_row.h"
@@ -11,6 +14,20 @@
 namespace orlune {
 
 namespace P = WorkSummaryPresentation;
+
+namespace {
+
+// The Tab stops inside `container`, in its window's focus order.
+std::vector<QWidget*> tabStopsInside(const QWidget& container) {
+  std::vector<QWidget*> stops;
+  QWidget* window = container.window();
+  for (QWidget* w = window->nextInFocusChain(); w != window; w = w->nextInFocusChain()) {
+    if ((w->focusPolicy() & Qt::TabFocus) != 0 && container.isAncestorOf(w)) stops.push_back(w);
+  }
+  return stops;
+}
+
+}  // namespace
 
 WorkGlobalSummaryView::WorkGlobalSummaryView(LiveTheme& theme, QWidget* parent)
     : QWidget(parent),
@@ -126,6 +143,22 @@ void WorkGlobalSummaryView::present() {
     input.comparison = inputs_.comparison;
     card->setInput(input);
   }
+  orderTabStops();
+}
+
+void WorkGlobalSummaryView::orderTabStops() {
+  // Widgets made later (a card's rows as the figures arrive) join the end
+  // of the window's focus chain; this puts them back in reading order.
+  std::vector<QWidget*> chain{statsRow_->clock()->dial()};
+  for (const WorkSummaryMixCard* card : {workTypeCard_, categoryCard_}) {
+    const std::vector<QWidget*> stops = tabStopsInside(*card);
+    chain.insert(chain.end(), stops.begin(), stops.end());
+  }
+  chain.push_back(daySections_->switchesChart());
+  for (const P::ContinuityMeasure measure : P::kContinuityMeasures) {
+    chain.push_back(daySections_->continuityChart(measure));
+  }
+  for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
 
 }  // namespace orlune

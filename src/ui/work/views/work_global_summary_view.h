@@ -61,6 +61,9 @@ class WorkGlobalSummaryView : public QWidget {
   bool ready() const { return inputs_.hasLoaded && !inputs_.loadFailed; }
   void changeState(const WorkSummaryPresentation::MixCardState& next);
   void present();
+  // Tab reads the summary top to bottom: the dial, each card's controls in
+  // the card's own order, then the day charts.
+  void orderTabStops();
 
   LiveTheme& theme_;
   Inputs inputs_;

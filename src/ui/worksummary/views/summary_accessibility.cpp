@@ -13,7 +13,7 @@ QAccessibleInterface* summaryAccessibleFactory(const QString& className, QObject
   auto* widget = static_cast<QWidget*>(object);
   if (className == QLatin1String("orlune::WorkSummaryClockDial") ||
       className == QLatin1String("orlune::WorkSummaryStripView")) {
-    return new QAccessibleWidget(widget, QAccessible::Graphic);
+    return new QAccessibleWidget(widget, QAccessible::Chart);
   }
   if (className == QLatin1String("orlune::WorkSummaryHeading") ||
       className == QLatin1String("orlune::WorkSummaryBucketHeading"))

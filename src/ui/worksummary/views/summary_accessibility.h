@@ -13,7 +13,7 @@ class WorkSummaryHeading : public QLabel {
 };
 
 // Gives the summary's painted views their roles for screen readers: the
-// dial and the strip are images, a headline figure is one text, a card's
+// dial and the strip are charts, a headline figure is one text, a card's
 // title a heading. Once per process; main thread.
 void installSummaryAccessibility();
 

@@ -9,6 +9,7 @@
 #include "ui/components/views/item_icon_source.h"
 #include "ui/worksummary/views/painted_block_setup.h"
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/work_summary_columns.h"
 #include "ui/worksummary/work_summary_presentation.h"
 
 namespace orlune {
@@ -92,8 +93,22 @@ WorkSummarySourceRow::WorkSummarySourceRow(LiveTheme& theme, ItemIconSource* ico
   if (icons_ != nullptr) connect(icons_, &ItemIconSource::changed, this, qOverload<>(&QWidget::update));
 }
 
-void WorkSummarySourceRow::setSource(const HistoryContribution& source) {
-  if (source == source_) return;
+QString WorkSummarySourceRow::durationText() const {
+  return QString::fromStdString(WorkSummaryPresentation::durationText(source_.durationMs));
+}
+
+double WorkSummarySourceRow::durationColumnWidth() const {
+  const QFontMetricsF metrics(theme_.font(typography::caption).font);
+  return workSummaryValueColumnWidth(0, {widestDuration_, metrics.horizontalAdvance(durationText())});
+}
+
+void WorkSummarySourceRow::setSource(const HistoryContribution& source, double widestDuration) {
+  if (source == source_ && widestDuration == widestDuration_) return;
+  widestDuration_ = widestDuration;
+  if (source == source_) {
+    update();
+    return;
+  }
   source_ = source;
   // A recorded name is never read as markup: escaped inside rich text, so
   // it shows exactly as stored.
@@ -128,10 +143,10 @@ void WorkSummarySourceRow::paintEvent(QPaintEvent*) {
   paintAppIcon(painter, QRectF(0, mid - kSourceIconSide / 2, kSourceIconSide, kSourceIconSide), theme_,
                chooseAppIconContent(site, !siteIcon.isNull(), !appIcon.isNull()), siteIcon, appIcon,
                QString::fromStdString(appIconPlaceholderLetter(source_.name)));
-  const QString duration = QString::fromStdString(WorkSummaryPresentation::durationText(source_.durationMs));
+  const QString duration = durationText();
   const double durationWidth = std::ceil(metrics.horizontalAdvance(duration));
   const double nameX = kSourceIconSide + kSourceSpacing;
-  const double nameWidth = std::max(0.0, width() - nameX - kSourceSpacing - durationWidth);
+  const double nameWidth = std::max(0.0, width() - nameX - kSourceSpacing - durationColumnWidth());
   const double baseline = mid - metrics.height() / 2 + metrics.ascent();
   painter.setFont(font);
   painter.setPen(summaryPrimaryInk(theme_));

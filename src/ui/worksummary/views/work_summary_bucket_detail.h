@@ -50,15 +50,20 @@ class WorkSummaryBucketHeading : public QWidget {
 };
 
 // One app or website of an open bucket: its icon, its name on one line cut
-// in the middle (the whole name as tooltip) and its duration. Not
+// in the middle (the whole name as tooltip) and its duration, right-aligned
+// in a column as wide as the widest duration of the bucket's sources. Not
 // interactive; one element for screen readers.
 class WorkSummarySourceRow : public QWidget {
   Q_OBJECT
 
  public:
   WorkSummarySourceRow(LiveTheme& theme, ItemIconSource* icons, QWidget* parent = nullptr);
-  void setSource(const HistoryContribution& source);
+  // `widestDuration`: the widest duration text of the bucket's sources in
+  // the row's type.
+  void setSource(const HistoryContribution& source, double widestDuration);
   const HistoryContribution& source() const { return source_; }
+  QString durationText() const;
+  double durationColumnWidth() const;
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override { return QSize(0, sizeHint().height()); }
@@ -70,6 +75,7 @@ class WorkSummarySourceRow : public QWidget {
   LiveTheme& theme_;
   ItemIconSource* icons_;
   HistoryContribution source_;
+  double widestDuration_ = 0;
 };
 
 }  // namespace orlune

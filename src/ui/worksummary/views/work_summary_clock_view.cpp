@@ -1,12 +1,15 @@
 #include "ui/worksummary/views/work_summary_clock_view.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/summary_accessibility.h"
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/summary_keyboard_focus.h"
 
 namespace orlune {
 
@@ -24,6 +27,7 @@ WorkSummaryClockDial::WorkSummaryClockDial(LiveTheme& theme, const P::ClockHourL
   installSummaryAccessibility();
   setFixedSize(side, side);
   setAttribute(Qt::WA_TranslucentBackground);
+  setFocusPolicy(Qt::StrongFocus);
   for (int i = 0; i < 4; ++i) {
     hourLabels_[i].setText(QString::fromStdString(labeler_.label(kLabelHours[i])));
     hourLabels_[i].setTextFormat(Qt::PlainText);
@@ -52,6 +56,25 @@ void WorkSummaryClockDial::setMap(const WorkTimeOfDayMap& map, std::int64_t tota
 void WorkSummaryClockDial::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintDial(painter);
+  if (keyboardFocus_ && hasFocus()) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme_.tint(), 2));
+    painter.setBrush(Qt::NoBrush);
+    const double ring = std::min(width(), height()) / 2.0 - 1;
+    painter.drawEllipse(QPointF(width() / 2.0, height() / 2.0), ring, ring);
+  }
+}
+
+void WorkSummaryClockDial::focusInEvent(QFocusEvent* event) {
+  keyboardFocus_ = summaryFocusFromKeyboard(event->reason());
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void WorkSummaryClockDial::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void WorkSummaryClockDial::paintDial(QPainter& painter) {

@@ -14,8 +14,9 @@ class QLabel;
 namespace orlune {
 
 // The 24-hour dial: the band of recorded time around the circle, its
-// ticks and four hour labels, painted in one go. One image for screen
-// readers, named with the total and the busiest hours. The painted dial is
+// ticks and four hour labels, painted in one go. One chart for screen
+// readers and one Tab stop, named with the total and the busiest hours
+// (a ring shows keyboard focus). The painted dial is
 // kept as a picture at the device's pixel ratio and drawn from it until the
 // figures, the theme or the size change.
 class WorkSummaryClockDial : public QWidget {
@@ -31,6 +32,8 @@ class WorkSummaryClockDial : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void paintBand(QPainter& painter);
@@ -46,6 +49,7 @@ class WorkSummaryClockDial : public QWidget {
   QStaticText hourLabels_[4];
   QImage face_;     // disc, rim, ticks and labels: follows the theme
   QImage picture_;  // the band under the face: follows the figures too
+  bool keyboardFocus_ = false;
 };
 
 // The dial with "Nothing recorded" under it when no hour has time and the

@@ -2,6 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/painted_block_setup.h"
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/summary_keyboard_focus.h"
 
 namespace orlune {
 
@@ -61,6 +64,14 @@ class DayBarAccessible : public QAccessibleInterface {
   QAccessible::State state() const override {
     QAccessible::State s;
     s.readOnly = true;
+    if (!isValid()) {
+      s.invalid = true;
+      return s;
+    }
+    s.focusable = true;
+    const bool current = card_->currentBar() == index_;
+    s.focused = current && card_->hasFocus();
+    s.invisible = !card_->isVisible();
     return s;
   }
 
@@ -106,6 +117,9 @@ class DayBarsCardAccessible : public QAccessibleWidget {
     }
     return -1;
   }
+  QAccessibleInterface* focusChild() const override {
+    return card()->hasFocus() ? child(card()->currentBar()) : nullptr;
+  }
   QAccessibleInterface* childAt(int x, int y) const override {
     const QPoint local = card()->mapFromGlobal(QPoint(x, y));
     for (int i = 0; i < childCount(); ++i) {
@@ -136,12 +150,19 @@ WorkSummaryDayBarsCard::WorkSummaryDayBarsCard(LiveTheme& theme, QWidget* parent
   }();
   (void)installed;
   setUpPaintedBlock(*this, theme_);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void WorkSummaryDayBarsCard::setInput(WorkSummaryDayBarsInput input) {
   if (input == input_) return;
   const bool barsChanged = input.bars.size() != input_.bars.size() || input.isEmpty != input_.isEmpty;
   input_ = std::move(input);
+  // The keyboard stays on the same column while there is one.
+  if (!showsChart()) {
+    current_ = -1;
+  } else {
+    current_ = std::min(current_, static_cast<int>(input_.bars.size()) - 1);
+  }
   updateGeometry();
   update();
   if (QAccessible::isActive()) {
@@ -208,10 +229,71 @@ QRectF WorkSummaryDayBarsCard::barShape(int index) const {
   return QRectF(column.center().x() - barWidth / 2, bottom - *height, barWidth, *height);
 }
 
+void WorkSummaryDayBarsCard::setCurrentBar(int index) {
+  const int n = showsChart() ? static_cast<int>(input_.bars.size()) : 0;
+  if (n == 0) return;
+  index = std::clamp(index, 0, n - 1);
+  if (index == current_) return;
+  current_ = index;
+  update();
+  if (hasFocus() && QAccessible::isActive()) {
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(current_);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+void WorkSummaryDayBarsCard::keyPressEvent(QKeyEvent* event) {
+  const int n = showsChart() ? static_cast<int>(input_.bars.size()) : 0;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  if (n == 0 || modifiers != Qt::NoModifier) {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Right:
+      setCurrentBar(current_ < 0 ? 0 : current_ + 1);
+      break;
+    case Qt::Key_Left:
+      setCurrentBar(current_ < 0 ? n - 1 : current_ - 1);
+      break;
+    case Qt::Key_Home:
+      setCurrentBar(0);
+      break;
+    case Qt::Key_End:
+      setCurrentBar(n - 1);
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  keyboardFocus_ = true;
+  event->accept();
+}
+
+void WorkSummaryDayBarsCard::focusInEvent(QFocusEvent* event) {
+  keyboardFocus_ = summaryFocusFromKeyboard(event->reason());
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void WorkSummaryDayBarsCard::focusOutEvent(QFocusEvent* event) {
+  // Coming back, the chart is read as a whole again.
+  keyboardFocus_ = false;
+  current_ = -1;
+  QWidget::focusOutEvent(event);
+  update();
+}
+
 void WorkSummaryDayBarsCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   paintSummaryCardSurface(painter, QRectF(rect()), theme_, true);
+  if (keyboardFocus_ && hasFocus() && current_ < 0) {
+    painter.setPen(QPen(theme_.tint(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRectPath(QRectF(rect()).adjusted(1, 1, -1, -1), 16));
+  }
   const Metrics m = metrics();
   const double inner = width() - 2 * kBarsPadding;
   const QColor primary = summaryPrimaryInk(theme_);
@@ -268,6 +350,13 @@ void WorkSummaryDayBarsCard::paintEvent(QPaintEvent*) {
                      Qt::AlignHCenter | Qt::AlignTop, summaryText(P::dayBarLabel(bar.day, input_.today)));
   }
   painter.fillRect(QRectF(kBarsPadding, barBottom + kChartGap, inner, 1), theme_.color(theme::hairline));
+  if (keyboardFocus_ && hasFocus() && current_ >= 0) {
+    painter.setPen(QPen(theme_.tint(), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(
+        barColumn(current_).adjusted(-kColumnGap / 2 + 0.75, -kChartGap, kColumnGap / 2 - 0.75, kChartGap), 4,
+        4);
+  }
 }
 
 }  // namespace orlune

@@ -28,7 +28,10 @@ struct WorkSummaryDayBarsInput {
 // A card with a per-day bar chart, painted in one piece: the heading and
 // caption, the bars with their values above and day labels below on a
 // hairline. Screen readers meet a chart named by the heading whose bars
-// are its children, each spoken by its own label. No input of its own.
+// are its children, each spoken by its own label. The chart is one Tab
+// stop: Left and Right (Home and End) move through its bars, the bar
+// reached is the chart's focused child and is told to screen readers;
+// focus arriving by Tab reads the chart first and stands on no bar.
 class WorkSummaryDayBarsCard : public QWidget {
   Q_OBJECT
 
@@ -45,6 +48,8 @@ class WorkSummaryDayBarsCard : public QWidget {
   QRectF barColumn(int index) const;
   // Where bar i's shape is drawn; empty when it has none.
   QRectF barShape(int index) const;
+  // The bar the keyboard stands on; -1 for none (the chart as a whole).
+  int currentBar() const { return current_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -53,8 +58,12 @@ class WorkSummaryDayBarsCard : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
+  void setCurrentBar(int index);
   struct Metrics {
     double titleRow = 0;
     double valueLine = 0;
@@ -67,6 +76,8 @@ class WorkSummaryDayBarsCard : public QWidget {
 
   LiveTheme& theme_;
   WorkSummaryDayBarsInput input_;
+  int current_ = -1;
+  bool keyboardFocus_ = false;
 };
 
 }  // namespace orlune

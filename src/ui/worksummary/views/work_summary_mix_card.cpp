@@ -99,6 +99,7 @@ WorkSummaryMixCard::WorkSummaryMixCard(LiveTheme& theme, Callbacks callbacks, QW
   });
   detailView_->hide();
   restyle();
+  connect(strip_, &WorkSummaryStripView::keyboardFocusChanged, this, qOverload<>(&QWidget::update));
   connect(&theme_, &LiveTheme::changed, this, [this] {
     restyle();
     built_ = false;
@@ -282,7 +283,15 @@ void WorkSummaryMixCard::showDetail() {
     sourcesLayout_->addWidget(row);
     sources_.push_back(row);
   }
-  for (std::size_t i = 0; i < reveal.rows.size(); ++i) sources_[i]->setSource(reveal.rows[i]);
+  // The duration column fits the widest duration of every source, shown
+  // or not, so revealing the rest never moves it.
+  const QFontMetricsF sourceDigits(theme_.font(typography::caption).font);
+  double widestSource = 0;
+  for (const HistoryContribution& source : bucket.contributors) {
+    widestSource =
+        std::max(widestSource, sourceDigits.horizontalAdvance(q(P::durationText(source.durationMs))));
+  }
+  for (std::size_t i = 0; i < reveal.rows.size(); ++i) sources_[i]->setSource(reveal.rows[i], widestSource);
   // Screen readers meet the reveal control after the last source.
   sourcesReveal_->raise();
   sourcesReveal_->setVisible(reveal.toggleLabel.has_value());
@@ -316,6 +325,15 @@ void WorkSummaryMixCard::activateBack() {
 void WorkSummaryMixCard::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintSummaryCardSurface(painter, QRectF(rect()), theme_, true);
+  // The strip's focus ring, around the bar in the room beside it.
+  if (strip_->isVisible() && strip_->hasKeyboardFocus()) {
+    const QRectF bar(QPointF(strip_->mapTo(this, QPoint(0, 0))), QSizeF(strip_->size()));
+    const QRectF ring = bar.adjusted(-3, -3, 3, 3);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(theme_.tint(), 1.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+  }
 }
 
 }  // namespace orlune

@@ -9,6 +9,7 @@
 
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/summary_keyboard_focus.h"
 #include "ui/worksummary/views/work_summary_sparkline_view.h"
 #include "ui/worksummary/work_summary_columns.h"
 #include "ui/worksummary/work_summary_stats.h"
@@ -60,13 +61,6 @@ bool summaryKey(QKeyEvent* event, const std::function<void()>& activate) {
       return true;
   }
   return false;
-}
-
-// Focus that came from the keyboard (or was handed on by the card after a
-// keyboard action) draws its ring; a click's does not.
-bool isKeyboardFocus(Qt::FocusReason reason) {
-  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
 }
 
 }  // namespace
@@ -197,7 +191,7 @@ void WorkSummaryMixRow::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void WorkSummaryMixRow::focusInEvent(QFocusEvent* event) {
-  keyboardFocus_ = isKeyboardFocus(event->reason());
+  keyboardFocus_ = summaryFocusFromKeyboard(event->reason());
   QAbstractButton::focusInEvent(event);
   update();
 }
@@ -275,7 +269,7 @@ void WorkSummaryTextButton::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void WorkSummaryTextButton::focusInEvent(QFocusEvent* event) {
-  keyboardFocus_ = isKeyboardFocus(event->reason());
+  keyboardFocus_ = summaryFocusFromKeyboard(event->reason());
   QAbstractButton::focusInEvent(event);
   update();
 }

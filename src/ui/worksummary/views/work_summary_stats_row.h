@@ -35,7 +35,9 @@ class WorkSummaryFigure : public QWidget {
 };
 
 // The Insights headline card: the period's dial beside its three figures,
-// stacked on narrow widths.
+// stacked on narrow widths. The figures share one cell width, that of the
+// widest, and wrap onto more lines rather than cut a figure of many hour
+// digits.
 class WorkSummaryStatsRow : public QWidget {
   Q_OBJECT
 
@@ -53,6 +55,7 @@ class WorkSummaryStatsRow : public QWidget {
   LiveTheme& theme_;
   WorkSummaryClockView* clock_;
   WorkSummaryFigure* figures_[3];
+  QWidget* figureGrid_;  // the figures side by side, or wrapped where they do not fit
   WorkSummaryColumnsLayout* columns_;
 };
 

@@ -1,9 +1,11 @@
 #include "ui/worksummary/views/work_summary_strip_view.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/components/views/qt_paths.h"
+#include "ui/worksummary/views/summary_keyboard_focus.h"
 #include "ui/worksummary/work_summary_columns.h"
 
 namespace orlune {
@@ -19,7 +21,20 @@ void WorkSummaryStripView::setStrip(std::vector<Segment> segments, QColor track,
   segments_ = std::move(segments);
   track_ = track;
   setAccessibleName(accessibilityText);
+  setFocusPolicy(accessibilityText.isEmpty() ? Qt::NoFocus : Qt::TabFocus);
   update();
+}
+
+void WorkSummaryStripView::focusInEvent(QFocusEvent* event) {
+  keyboardFocus_ = summaryFocusFromKeyboard(event->reason());
+  QWidget::focusInEvent(event);
+  Q_EMIT keyboardFocusChanged();
+}
+
+void WorkSummaryStripView::focusOutEvent(QFocusEvent* event) {
+  keyboardFocus_ = false;
+  QWidget::focusOutEvent(event);
+  Q_EMIT keyboardFocusChanged();
 }
 
 void WorkSummaryStripView::paintEvent(QPaintEvent*) {

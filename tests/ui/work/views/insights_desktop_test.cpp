@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -31,8 +32,13 @@
 #include "ui/work/views/work_global_summary_view.h"
 #include "ui/work/views/work_insights_page.h"
 #include "ui/work/work_period_control_model.h"
+#include "ui/worksummary/views/work_summary_clock_view.h"
+#include "ui/worksummary/views/work_summary_day_bars_card.h"
+#include "ui/worksummary/views/work_summary_day_sections.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
+#include "ui/worksummary/views/work_summary_stats_row.h"
+#include "ui/worksummary/views/work_summary_strip_view.h"
 
 namespace orlune {
 namespace {
@@ -134,7 +140,11 @@ TEST(InsightsDesktopProbe, ShowsThePage) {
     const WorkSummaryMixCard& activities = *page.summary()->mixCard(P::MixAxis::workType);
     std::string where = std::string("focus other ") + now->metaObject()->className();
     if (now == page.periodControl()) where = "focus period";
+    if (now == page.summary()->statsRow()->clock()->dial()) where = "focus dial";
+    if (now == page.summary()->daySections()->continuityChart(P::ContinuityMeasure::runs))
+      where = "focus runs";
     if (now == activities.revealControl()) where = "focus reveal";
+    if (now == activities.strip()) where = "focus strip";
     if (now == activities.backControl()) where = "focus back";
     if (now == activities.sourcesRevealControl()) where = "focus sources";
     for (std::size_t i = 0; i < activities.rows().size(); ++i) {
@@ -205,6 +215,84 @@ std::string atspiRoleName(const std::string& busAddress, const AXElement& elemen
   return out;
 }
 
+// What a screen reader hears of focus moving: registered with the
+// registry for focus changes (so that applications send them), it keeps
+// the element of each that took focus and reads its name.
+class FocusEvents {
+ public:
+  explicit FocusEvents(const std::string& busAddress) {
+    if (sd_bus_new(&bus_) < 0) return;
+    sd_bus_set_address(bus_, busAddress.c_str());
+    sd_bus_set_bus_client(bus_, 1);
+    if (sd_bus_start(bus_) < 0 ||
+        sd_bus_add_match(bus_, nullptr,
+                         "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',"
+                         "arg0='focused'",
+                         &FocusEvents::heard, this) < 0) {
+      return;
+    }
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_call_method(bus_, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.a11y.atspi.Registry",
+                       "RegisterEvent", &error, nullptr, "s", "object:state-changed:focused");
+    sd_bus_error_free(&error);
+  }
+  ~FocusEvents() { sd_bus_flush_close_unref(bus_); }
+  FocusEvents(const FocusEvents&) = delete;
+  FocusEvents& operator=(const FocusEvents&) = delete;
+
+  // Waits up to `timeout` for the first focus change whose element's name
+  // starts with `prefix`; that name.
+  std::optional<std::string> await(const std::string& prefix, std::chrono::milliseconds timeout = 10s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (bus_ != nullptr) {
+      while (!pending_.empty()) {
+        const auto [sender, path] = pending_.front();
+        pending_.pop_front();
+        const std::string name = nameOf(sender, path);
+        if (name.rfind(prefix, 0) == 0) return name;
+      }
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= deadline) return std::nullopt;
+      const int r = sd_bus_process(bus_, nullptr);
+      if (r < 0) return std::nullopt;
+      if (r == 0) {
+        sd_bus_wait(bus_, static_cast<std::uint64_t>(
+                              std::chrono::duration_cast<std::chrono::microseconds>(deadline - now).count()));
+      }
+    }
+    return std::nullopt;
+  }
+
+ private:
+  static int heard(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    const char* kind = nullptr;
+    std::int32_t gained = 0;
+    std::int32_t detail = 0;
+    if (sd_bus_message_read(message, "sii", &kind, &gained, &detail) >= 0 && gained == 1 &&
+        sd_bus_message_get_sender(message) != nullptr && sd_bus_message_get_path(message) != nullptr) {
+      static_cast<FocusEvents*>(userdata)->pending_.emplace_back(sd_bus_message_get_sender(message),
+                                                                 sd_bus_message_get_path(message));
+    }
+    return 0;
+  }
+  std::string nameOf(const std::string& sender, const std::string& path) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    char* name = nullptr;
+    std::string out;
+    if (sd_bus_get_property_string(bus_, sender.c_str(), path.c_str(), "org.a11y.atspi.Accessible", "Name",
+                                   &error, &name) >= 0 &&
+        name != nullptr) {
+      out = name;
+    }
+    std::free(name);
+    sd_bus_error_free(&error);
+    return out;
+  }
+
+  sd_bus* bus_ = nullptr;
+  std::deque<std::pair<std::string, std::string>> pending_;
+};
+
 TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibilityTree) {
   testing::TestDesktop desktop;
   if (!desktop.available()) GTEST_SKIP() << desktop.unavailable();
@@ -265,10 +353,15 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   const auto state = [&](const std::string& rest) { return "state " + chosen + " " + rest; };
   ASSERT_TRUE(log.await(state("full rows 3 expanded 0"), *period)) << probeOutput();
 
-  // Tab from the period control through the three rows to the reveal
-  // control; Space expands the card, Space again folds it.
+  // Tab from the period control to the dial and the card's strip, then
+  // through the three rows to the reveal control; Space expands the card,
+  // Space again folds it.
   mark = log.lines().size();
   ASSERT_TRUE(desktop.run({"xdotool", "windowactivate", "--sync", window}));
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus dial", mark)) << log.text();
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(log.await("focus strip", mark)) << log.text();
   ASSERT_TRUE(keys({"Tab"}));
   ASSERT_TRUE(log.await("focus row0", mark)) << log.text();
   ASSERT_TRUE(keys({"Tab"}));
@@ -321,7 +414,7 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
     std::filesystem::create_directories(grabs);
     std::ofstream(std::filesystem::path(grabs) / "insights-atspi-dump.txt") << text;
   }
-  EXPECT_NE(text.find("graphic\tRecorded time by hour of day, "), std::string::npos) << text;
+  EXPECT_NE(text.find("chart\tRecorded time by hour of day, "), std::string::npos) << text;
   EXPECT_NE(text.find("push button\tCoding, "), std::string::npos) << text;
   EXPECT_NE(text.find("push button\tDevelopment, "), std::string::npos) << text;
   EXPECT_NE(text.find("heading\tActivity Type"), std::string::npos) << text;
@@ -346,6 +439,34 @@ TEST(InsightsDesktopTest, KeyboardOnlyPeriodExpandFoldAndTabWithItsAccessibility
   ASSERT_TRUE(keys({"shift+Tab", "Return"}));
   ASSERT_TRUE(log.await(state("full rows 3 expanded 0 detail none sources"), mark)) << probeOutput();
   ASSERT_TRUE(log.await("focus row0", mark)) << log.text();
+
+  // Tab on to the last chart: it is read as a whole, and the arrows move
+  // the screen reader's focus from bar to bar, each read with its date
+  // and value, End to today's.
+  FocusEvents heard(accessibility.address());
+  mark = log.lines().size();
+  const auto reached = [&] {
+    const auto lines = log.lines();
+    return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())), lines.end(),
+                       [](const std::string& line) { return line == "focus runs"; });
+  };
+  for (int press = 0; press < 20 && !reached(); ++press) {
+    ASSERT_TRUE(keys({"Tab"}));
+    std::this_thread::sleep_for(150ms);
+  }
+  ASSERT_TRUE(log.await("focus runs", mark)) << log.text();
+  EXPECT_TRUE(heard.await("Unbroken time by day")) << "the chart itself is heard on arrival";
+  ASSERT_TRUE(keys({"Right"}));
+  const auto first = heard.await("");
+  ASSERT_TRUE(first);
+  EXPECT_NE(first->find(", 2024: "), std::string::npos) << *first;
+  EXPECT_NE(first->find(" in unbroken runs"), std::string::npos) << *first;
+  ASSERT_TRUE(keys({"Right"}));
+  const auto second = heard.await("");
+  ASSERT_TRUE(second);
+  EXPECT_NE(*second, *first) << "the next bar";
+  ASSERT_TRUE(keys({"End"}));
+  EXPECT_TRUE(heard.await("Mar 5, 2024: ")) << "End reaches today's bar";
 
   std::ofstream(dir / "quit") << "\n";
   EXPECT_EQ(probe.wait(30s), std::optional<int>(0)) << probeOutput();

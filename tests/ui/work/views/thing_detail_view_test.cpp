@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QTest>
 #include <cstdlib>
 
@@ -167,6 +168,62 @@ TEST(ThingDetailViewTest, KeyboardReachesBackStreamsAndSessions) {
   rig.present(longLivedThing(41, 41));
   EXPECT_EQ(QApplication::focusWidget(), rig.view.streamLines()[1]);
   rig.view.hide();
+}
+
+// The time column is as wide as the widest time the list shows, of any
+// number of hour digits, in the row's own type at the user's text size;
+// never below its design width, which a short list at the standard size
+// keeps.
+TEST(ThingDetailViewTest, TheTimeColumnFitsTheWidestTimeOfTheList) {
+  ThingViewRig rig;
+  ThingSessionList list(rig.theme, &rig.icons);
+  const auto session = [](std::string time) {
+    ThingSessionRow row;
+    row.started = "9:00 AM";
+    row.title = "planning.md";
+    row.appName = "Text Editor";
+    row.time = std::move(time);
+    return row;
+  };
+  ThingSessionRow day;
+  day.kind = ThingSessionRow::Kind::day;
+  day.title = "Tuesday, March 5";
+  day.time = "23h 59m";
+  const std::vector<std::vector<ThingSessionRow>> lists = {
+      {session("5m"), session("45m")},
+      {session("1h 5m"), session("12h 30m")},
+      {session("5m"), session("563h 24m")},
+      {session("5m"), session("1269h 59m"), session("20332h 5m")},
+      {day, session("45m")},
+  };
+  for (const double scale : {1.0, 1.5, 2.0}) {
+    DesktopAppearance appearance = rig.theme.desktop();
+    appearance.textScale = scale;
+    rig.theme.setDesktopAppearance(appearance);
+    const QFontMetricsF caption(rig.theme.font(typography::caption).font);
+    const QFontMetricsF strong(rig.theme.font(typography::captionStrong).font);
+    for (const auto& rows : lists) {
+      list.setRows(rows);
+      double widest = 0;
+      for (const ThingSessionRow& row : rows) {
+        const QFontMetricsF& metrics = row.kind == ThingSessionRow::Kind::day ? strong : caption;
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(row.time)));
+      }
+      const std::string at = rows.back().time + " at text scale " + std::to_string(scale);
+      EXPECT_GE(list.timeWidth(), widest) << at;
+      EXPECT_GE(list.timeWidth(), ThingSessionDelegate::kTimeWidth) << at;
+      EXPECT_LT(list.timeWidth(), std::max<double>(ThingSessionDelegate::kTimeWidth, widest) + 1) << at;
+      if (scale == 1.0 && rows.size() == 2 && rows.back().time == "45m") {
+        EXPECT_EQ(list.timeWidth(), ThingSessionDelegate::kTimeWidth) << at;
+      }
+    }
+    // A new text size measures the rows shown again.
+    list.setRows(lists[3]);
+    appearance.textScale = 1.0;
+    rig.theme.setDesktopAppearance(appearance);
+    EXPECT_GE(list.timeWidth(),
+              QFontMetricsF(rig.theme.font(typography::caption).font).horizontalAdvance("20332h 5m"));
+  }
 }
 
 TEST(ThingDetailViewTest, GrabsInBothAppearancesAtTheWindowSizes) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -12,8 +14,11 @@
 #include "testing/contrast_check.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/worksummary/views/summary_card_surface.h"
+#include "ui/worksummary/views/work_summary_bucket_detail.h"
 #include "ui/worksummary/views/work_summary_clock_view.h"
 #include "ui/worksummary/views/work_summary_columns_layout.h"
+#include "ui/worksummary/views/work_summary_day_bars_card.h"
+#include "ui/worksummary/views/work_summary_day_sections.h"
 #include "ui/worksummary/views/work_summary_mix_card.h"
 #include "ui/worksummary/views/work_summary_mix_row.h"
 #include "ui/worksummary/views/work_summary_stats_row.h"
@@ -198,6 +203,128 @@ TEST(WorkGlobalSummaryViewTest, DurationColumnFitsTheWidestValueOfTheCard) {
   metrics.categoryMix = {insightsBucket("Development", 2 * kHour)};
   rig.set(metrics, true, false, all);
   EXPECT_DOUBLE_EQ(categories.rows()[0]->durationColumnWidth(), 64 * summaryTextScale(rig.theme));
+}
+
+// Every duration of the summary shows whole whatever its number of hour
+// digits: the headline figures and an open bucket's sources, whose column
+// is one width down the list, at the narrowest page and the default one.
+TEST(WorkGlobalSummaryViewTest, DurationsOfEveryDigitCountShowWhole) {
+  const std::int64_t hours[] = {1, 12, 563, 20'332};
+  for (const int width : {970 - 200 - 40, 1394 - 200 - 40}) {
+    for (const std::int64_t h : hours) {
+      SummaryRig rig;
+      WorkGlobalMetrics metrics = insightsMetrics();
+      metrics.totalMs = h * kHour + 24 * kMinute;
+      metrics.creditedMs = h * kHour + 5 * kMinute;
+      metrics.retainedDetailMs = metrics.totalMs;
+      metrics.detailUnavailableMs = 0;
+      metrics.workTypeMix = {insightsBucket("Coding", metrics.totalMs)};
+      // Sources of one to h hours, the longest last so that it is the one
+      // revealed.
+      for (int i = 0; i < 7; ++i) {
+        HistoryContribution source;
+        source.kind = HistoryContribution::Kind::app;
+        source.key = "org.example.tool" + std::to_string(i);
+        source.name = "Tool " + std::to_string(i);
+        source.durationMs = (i == 6 ? h * kHour : (6 - i) * kMinute) + 13 * kMinute;
+        metrics.workTypeMix[0].contributors.push_back(source);
+      }
+      WorkPeriodComparison all;
+      all.period = StreamRosterPeriod::all;
+      rig.set(metrics, true, false, all);
+      rig.show(width);
+      const std::string at = std::to_string(h) + "h at " + std::to_string(width);
+
+      const QFontMetricsF display(rig.theme.font(typography::display).font);
+      for (int i = 0; i < 3; ++i) {
+        const WorkSummaryFigure* figure = rig.summary->statsRow()->figure(i);
+        EXPECT_GE(figure->width(),
+                  std::ceil(display.horizontalAdvance(QString::fromStdString(figure->figure().value))))
+            << figure->figure().value << ", " << at;
+      }
+      EXPECT_EQ(rig.summary->statsRow()->figure(0)->figure().value, std::to_string(h) + "h 24m") << at;
+
+      WorkSummaryMixCard& activities = rig.card(P::MixAxis::workType);
+      activities.rows()[0]->click();
+      rig.settle();
+      activities.sourcesRevealControl()->click();
+      rig.settle();
+      ASSERT_EQ(activities.sourceRows().size(), 7u) << at;
+      const QFontMetricsF caption(rig.theme.font(typography::caption).font);
+      const double widest = caption.horizontalAdvance(activities.sourceRows().back()->durationText());
+      for (const WorkSummarySourceRow* row : activities.sourceRows()) {
+        EXPECT_GE(row->durationColumnWidth(), widest) << row->durationText().toStdString() << ", " << at;
+        EXPECT_EQ(row->durationColumnWidth(), activities.sourceRows()[0]->durationColumnWidth()) << at;
+      }
+      EXPECT_EQ(activities.sourceRows().back()->durationText().toStdString(), std::to_string(h) + "h 13m");
+      if (h == hours[std::size(hours) - 1]) rig.keepFullHeightGrab("long-durations", width, false);
+    }
+  }
+}
+
+// The dial and each card's share strip are charts: Tab stops of their own
+// read as charts by their sentences, the dial first, each strip before its
+// card's rows. The strip's ring lies around the bar, painted by the card.
+TEST(WorkGlobalSummaryViewTest, TheDialAndTheStripsAreTabStopsReadAsCharts) {
+  SummaryRig rig;
+  rig.set(insightsMetrics());
+  rig.show(1194);
+  rig.host.activateWindow();
+  WorkSummaryClockDial* dial = rig.summary->statsRow()->clock()->dial();
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  QTest::keyClick(&rig.host, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), dial) << "the first Tab stop of the summary";
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(dial);
+  EXPECT_EQ(chart->role(), QAccessible::Chart);
+  EXPECT_TRUE(chart->state().focused);
+  EXPECT_EQ(chart->text(QAccessible::Name),
+            "Recorded time by hour of day, 41h 30m in total. Most recorded: 2 PM, 3 PM, and 10 AM");
+  keepInsightsGrab(rig.summary->statsRow()->grab().toImage(),
+                   QStringLiteral("insights-dial-focus-1194-light"));
+
+  WorkSummaryMixCard& activities = rig.card(P::MixAxis::workType);
+  const QRect stripInCard(activities.strip()->mapTo(&activities, QPoint(0, 0)), activities.strip()->size());
+  const QImage before = activities.grab().toImage();
+  QTest::keyClick(dial, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), activities.strip());
+  QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(activities.strip());
+  EXPECT_EQ(strip->role(), QAccessible::Chart);
+  EXPECT_TRUE(strip->state().focused);
+  EXPECT_TRUE(strip->text(QAccessible::Name).startsWith("Coding: 17h, 45%"))
+      << strip->text(QAccessible::Name).toStdString();
+  // The ring: the card now paints just above the bar where it did not.
+  const QImage ringed = activities.grab().toImage();
+  const QPoint aboveBar(stripInCard.center().x(), stripInCard.top() - 3);
+  EXPECT_NE(ringed.pixel(aboveBar), before.pixel(aboveBar));
+  keepInsightsGrab(ringed, QStringLiteral("insights-strip-focus-1194-light"));
+  QTest::keyClick(activities.strip(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), activities.rows()[0]);
+  EXPECT_EQ(activities.grab().toImage().pixel(aboveBar), before.pixel(aboveBar))
+      << "the ring goes with focus";
+
+  // On round the summary: the Activity Type card, the Tool Category card,
+  // then the three day charts, though the charts were made before the
+  // cards' rows.
+  std::vector<QWidget*> stops{dial, QApplication::focusWidget()};
+  for (int press = 0; press < 40; ++press) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    if (QApplication::focusWidget() == dial) break;
+    stops.push_back(QApplication::focusWidget());
+  }
+  const auto part = [&](const QWidget* w) {
+    if (w == dial) return 0;
+    if (rig.card(P::MixAxis::workType).isAncestorOf(w)) return 1;
+    if (rig.card(P::MixAxis::category).isAncestorOf(w)) return 2;
+    if (w == rig.summary->daySections()->switchesChart()) return 3;
+    if (w == rig.summary->daySections()->continuityChart(P::ContinuityMeasure::sessions)) return 4;
+    if (w == rig.summary->daySections()->continuityChart(P::ContinuityMeasure::runs)) return 5;
+    return -1;
+  };
+  std::vector<int> parts;
+  for (const QWidget* w : stops) {
+    if (parts.empty() || parts.back() != part(w)) parts.push_back(part(w));
+  }
+  EXPECT_EQ(parts, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(WorkGlobalSummaryViewTest, KeyboardExpandsFoldsOpensAndReturns) {

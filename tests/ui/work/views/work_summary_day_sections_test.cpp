@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <QVBoxLayout>
@@ -209,6 +210,103 @@ TEST(WorkSummaryDaySectionsTest, ChartsAndPanelsReadAsSpoken) {
   rig.set(quiet);
   EXPECT_EQ(runs->childCount(), 0);
   EXPECT_EQ(runs->text(QAccessible::Description), "No unbroken runs on these days.");
+}
+
+// Each chart is one Tab stop read as a whole by its heading; the arrows
+// walk its bars, the bar reached being the chart's focused child, read with
+// its date and value.
+TEST(WorkSummaryDaySectionsTest, ChartsAreTabStopsWhoseBarsTheArrowsWalk) {
+  DayRig rig;
+  rig.set(dayMetrics(12, true));
+  rig.show(1194);
+  rig.host.activateWindow();
+  WorkSummaryDaySections& sections = rig.sections();
+  WorkSummaryDayBarsCard* switches = sections.switchesChart();
+  WorkSummaryDayBarsCard* sessions = sections.continuityChart(Measure::sessions);
+  WorkSummaryDayBarsCard* runs = sections.continuityChart(Measure::runs);
+
+  // Tab goes from chart to chart, past the panels beside them.
+  switches->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(switches->hasFocus());
+  QTest::keyClick(switches, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), sessions);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), runs);
+
+  // On arrival the chart itself has focus: its heading and caption.
+  QAccessibleInterface* chart = accessible(runs);
+  EXPECT_TRUE(chart->state().focusable);
+  EXPECT_TRUE(chart->state().focused);
+  EXPECT_EQ(chart->text(QAccessible::Name), "Unbroken time by day");
+  EXPECT_EQ(chart->text(QAccessible::Description), "Latest 10 of 12 days");
+  EXPECT_EQ(chart->focusChild(), nullptr);
+  EXPECT_EQ(runs->currentBar(), -1);
+
+  const auto expectOn = [&](int bar, const char* step) {
+    EXPECT_EQ(runs->currentBar(), bar) << step;
+    QAccessibleInterface* focused = chart->focusChild();
+    ASSERT_NE(focused, nullptr) << step;
+    EXPECT_EQ(chart->indexOfChild(focused), bar) << step;
+    EXPECT_TRUE(focused->state().focused) << step;
+    EXPECT_EQ(focused->text(QAccessible::Name),
+              QString::fromStdString(runs->input().bars[static_cast<std::size_t>(bar)].accessibilityLabel))
+        << step;
+    for (int other = 0; other < chart->childCount(); ++other) {
+      if (other != bar) {
+        EXPECT_FALSE(chart->child(other)->state().focused) << step << ", bar " << other;
+      }
+    }
+  };
+  const struct {
+    Qt::Key key;
+    int bar;
+    const char* step;
+  } walk[] = {
+      {Qt::Key_Right, 0, "Right from the chart: the first bar"},
+      {Qt::Key_Right, 1, "Right"},
+      {Qt::Key_Right, 2, "Right again"},
+      {Qt::Key_Left, 1, "Left"},
+      {Qt::Key_End, 9, "End"},
+      {Qt::Key_Right, 9, "Right on the last bar stays"},
+      {Qt::Key_Home, 0, "Home"},
+      {Qt::Key_Left, 0, "Left on the first bar stays"},
+      {Qt::Key_Right, 1, "Right once more"},
+  };
+  for (const auto& step : walk) {
+    QTest::keyClick(runs, step.key);
+    expectOn(step.bar, step.step);
+  }
+  EXPECT_EQ(chart->focusChild()->text(QAccessible::Name),
+            "Mar 22, 2024: " + QString::fromStdString(P::durationText((20 + (22 * 17) % 100) * kMinute)) +
+                " in unbroken runs");
+  // A held modifier passes the arrow on.
+  QTest::keyClick(runs, Qt::Key_Right, Qt::ControlModifier);
+  EXPECT_EQ(runs->currentBar(), 1);
+
+  // New figures keep the place while the bar is still there.
+  rig.set(dayMetrics(3));
+  expectOn(1, "after new figures");
+  // Leaving and coming back reads the chart as a whole again; Left from
+  // there goes to the latest day.
+  QTest::keyClick(runs, Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(QApplication::focusWidget(), sessions);
+  QTest::keyClick(sessions, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), runs);
+  EXPECT_EQ(chart->focusChild(), nullptr);
+  QTest::keyClick(runs, Qt::Key_Left);
+  expectOn(2, "Left from the chart: the last bar");
+  keepInsightsGrab(rig.host.grab().toImage(), QStringLiteral("insights-chart-bar-focus-1194-light"));
+
+  // A chart with nothing to draw is still a stop, read by its sentence;
+  // the arrows find no bar.
+  WorkGlobalMetrics quiet = dayMetrics(5);
+  quiet.continuity.runMsByDay.clear();
+  rig.set(quiet);
+  EXPECT_EQ(runs->currentBar(), -1);
+  EXPECT_EQ(chart->focusChild(), nullptr);
+  QTest::keyClick(runs, Qt::Key_Right);
+  EXPECT_EQ(runs->currentBar(), -1);
+  EXPECT_EQ(chart->text(QAccessible::Description), "No unbroken runs on these days.");
 }
 
 TEST(WorkSummaryBucketDetailTest, OpensWithFiveSourcesRevealsTheRestAndGoesBack) {

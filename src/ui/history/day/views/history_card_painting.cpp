@@ -254,17 +254,25 @@ void paintHistoryFocusedTimeLine(QPainter& painter, LiveTheme& theme, const Hist
   }
 }
 
-std::optional<HistoryFocusedTimeHit> historyFocusedTimeContributionAt(const HistoryFocusedTimeLine& line,
-                                                                      QPointF point) {
+std::vector<HistoryFocusedTimeHit> historyFocusedTimeIcons(const HistoryFocusedTimeLine& line) {
+  std::vector<HistoryFocusedTimeHit> icons;
   for (const FocusedItem& item : line.items) {
     if (item.kind != FocusedItem::Kind::apps && item.kind != FocusedItem::Kind::websites) continue;
     const auto& group = item.kind == FocusedItem::Kind::apps ? line.apps : line.websites;
     const double y = item.lineTop + (item.lineHeight - kFocusedIconFrame) / 2;
     for (std::size_t i = 0; i < group.size(); ++i) {
-      const QRectF square(item.x + kFocusedIconFrame * static_cast<double>(i), y, kFocusedIconFrame,
-                          kFocusedIconFrame);
-      if (square.contains(point)) return HistoryFocusedTimeHit{group[i], square};
+      icons.push_back(
+          HistoryFocusedTimeHit{group[i], QRectF(item.x + kFocusedIconFrame * static_cast<double>(i), y,
+                                                 kFocusedIconFrame, kFocusedIconFrame)});
     }
+  }
+  return icons;
+}
+
+std::optional<HistoryFocusedTimeHit> historyFocusedTimeContributionAt(const HistoryFocusedTimeLine& line,
+                                                                      QPointF point) {
+  for (HistoryFocusedTimeHit& icon : historyFocusedTimeIcons(line)) {
+    if (icon.square.contains(point)) return std::move(icon);
   }
   return std::nullopt;
 }

@@ -66,6 +66,9 @@ struct HistoryFocusedTimeHit {
 };
 std::optional<HistoryFocusedTimeHit> historyFocusedTimeContributionAt(const HistoryFocusedTimeLine& line,
                                                                       QPointF point);
+// Every app and site icon of the line in reading order, each with its
+// square in the line's own coordinates.
+std::vector<HistoryFocusedTimeHit> historyFocusedTimeIcons(const HistoryFocusedTimeLine& line);
 
 // What a contribution icon is named for screen readers and on hover:
 // "%@ contributor" with its name, and the name alone as its tooltip.

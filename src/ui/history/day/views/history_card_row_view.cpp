@@ -1,5 +1,6 @@
 #include "ui/history/day/views/history_card_row_view.h"
 
+#include <QAccessible>
 #include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
@@ -88,6 +89,11 @@ void HistoryCardRowView::setRow(HistoryCardRow row, bool isLast, double wrapScal
   describe();
   updateGeometry();
   update();
+  // The focused-time icons are the card's children for screen readers.
+  if (QAccessible::isActive()) {
+    QAccessibleEvent reorder(this, QAccessible::ObjectReorder);
+    QAccessible::updateAccessibility(&reorder);
+  }
 }
 
 void HistoryCardRowView::setIcons(ItemIconSource* icons) {
@@ -328,14 +334,21 @@ void HistoryCardRowView::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
-std::optional<HistoryContribution> HistoryCardRowView::contributionAt(QPoint point) const {
-  if (row_.role == HistoryCardRole::tail) return std::nullopt;
+std::vector<HistoryFocusedTimeHit> HistoryCardRowView::contributionIcons() const {
+  if (row_.role == HistoryCardRole::tail) return {};
   const Layout& layout = layoutFor(width());
   const RectF& story = layout.columns[1];
   const QPointF origin = cardRect().topLeft() + QPointF(story.x, story.y + layout.focusedY);
-  const auto hit = historyFocusedTimeContributionAt(layout.focused, QPointF(point) - origin);
-  if (!hit) return std::nullopt;
-  return hit->contribution;
+  std::vector<HistoryFocusedTimeHit> icons = historyFocusedTimeIcons(layout.focused);
+  for (HistoryFocusedTimeHit& icon : icons) icon.square.translate(origin);
+  return icons;
+}
+
+std::optional<HistoryContribution> HistoryCardRowView::contributionAt(QPoint point) const {
+  for (HistoryFocusedTimeHit& icon : contributionIcons()) {
+    if (icon.square.contains(point)) return std::move(icon.contribution);
+  }
+  return std::nullopt;
 }
 
 bool HistoryCardRowView::event(QEvent* event) {

@@ -6,9 +6,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/day/history_contribution.h"
 #include "ui/history/chronology/history_activity_thread_rows.h"
+#include "ui/history/day/views/history_card_painting.h"
 
 namespace orlune {
 
@@ -22,7 +24,8 @@ class LiveTheme;
 // the 12-pixel gap to the next row. It is the row's only focusable widget: a
 // click or Return (on key down, not while the card edits in place) asks the
 // activation to open the card; hover and focus are reported as they change.
-// Read as a button "<title> stream details". Shadows and stems are the
+// Read as a button "<title> stream details" whose children are the
+// focused-time icons, each "<name> contributor". Shadows and stems are the
 // parent's to paint.
 class HistoryCardRowView : public QWidget {
   Q_OBJECT
@@ -30,6 +33,9 @@ class HistoryCardRowView : public QWidget {
  public:
   // The app or site whose focused-time icon lies under `point`, if any.
   std::optional<HistoryContribution> contributionAt(QPoint point) const;
+  // The focused-time icons in reading order, their squares in the row's
+  // coordinates; none on a tail.
+  std::vector<HistoryFocusedTimeHit> contributionIcons() const;
   HistoryCardRowView(LiveTheme& theme, QWidget* parent = nullptr);
   ~HistoryCardRowView() override;
 

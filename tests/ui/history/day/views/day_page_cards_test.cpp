@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QTest>
@@ -180,6 +181,48 @@ TEST(DayPageCardsTest, AFocusedTimeIconsTooltipShowsItsAppsNameAsWritten) {
     EXPECT_EQ(shownToolTipText().toStdString(), app);
     hover(QPoint(1, 1));
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+  }
+}
+
+// For screen readers each focused-time icon is a child of its card's
+// button, named "<name> contributor" and standing over its icon, so a
+// reader pointing there finds it; a tail shows no icons and has none.
+TEST(DayPageCardsTest, FocusedTimeIconsAreTheirCardsNamedChildren) {
+  DayPageRig rig("2024-03-04");
+  rig.stores.write(writeTwoCardStreams);
+  rig.show(QSize(1394, 938));
+  ASSERT_TRUE(rig.page->model());
+  const auto& rows = rig.page->chronologyRows()->rowWidgets();
+  ASSERT_EQ(rows.size(), 3u);
+  const std::vector<std::vector<QString>> expected = {
+      {QStringLiteral("Editor contributor"), QStringLiteral("Terminal contributor")},
+      {QStringLiteral("Firefox contributor")},
+      {}};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    auto* card = qobject_cast<HistoryCardRowView*>(rows[r]);
+    ASSERT_NE(card, nullptr) << r;
+    QAccessibleInterface* button = QAccessible::queryAccessibleInterface(card);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    std::vector<QString> named;
+    for (int i = 0; i < button->childCount(); ++i) {
+      QAccessibleInterface* child = button->child(i);
+      ASSERT_NE(child, nullptr) << r << ", child " << i;
+      if (child->role() != QAccessible::Graphic) continue;
+      named.push_back(child->text(QAccessible::Name));
+      EXPECT_EQ(child->parent(), button);
+      EXPECT_EQ(button->indexOfChild(child), i);
+      EXPECT_EQ(button->child(i), child) << "the same element when asked again";
+      // The element stands over the icon of that app.
+      const QPoint centre = child->rect().center();
+      EXPECT_EQ(button->childAt(centre.x(), centre.y()), child);
+      const auto under = card->contributionAt(card->mapFromGlobal(centre));
+      ASSERT_TRUE(under) << child->text(QAccessible::Name).toStdString();
+      EXPECT_EQ(QString::fromStdString(under->name) + QStringLiteral(" contributor"),
+                child->text(QAccessible::Name));
+      EXPECT_FALSE(child->state().invisible);
+    }
+    EXPECT_EQ(named, expected[r]) << "card " << r;
   }
 }
 
