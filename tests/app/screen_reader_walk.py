@@ -5,11 +5,12 @@ Starts Xvfb (on a display it picks itself) with openbox, private session and
 system buses, the session's accessibility bus switched on, a private home,
 and Orca with its debug log; runs the built app in it and presses keys with
 xdotool, then reads what Orca said ("SPEECH OUTPUT" lines of its log) and
-what it saw (its focus events). Also prints every page's accessibility tree
-and checks that no focusable element is unnamed.
+what it saw (its focus events). Also reads the accessibility tree of every
+page and checks that no focusable element is unnamed, naming each one that
+is (its role and its path in the tree).
 
   screen_reader_walk.py --app build/bin/orlune --history-probe build/bin/app_tests
-                        [--short] [--keep FOLDER]
+                        [--keep FOLDER]
 
 The first part walks the first run on a fresh database by Return alone:
 every screen is announced, and recording consent comes only from the
@@ -18,8 +19,10 @@ year history's five days, the clock set on its last day) and walks the
 rail's pages, a day card and its detail, a stream's rename, a Settings
 slider and an app excluded in Privacy. Both parts share one desktop and
 one Orca. Each key waits for Orca's answer (its focus moving and what it
-says), not for a fixed pause. --short (what CI runs) leaves out the dumps
-of the pages it does not walk.
+says), not for a fixed pause. The pages the keys do not reach (the other
+Settings sections, a stream's and an item's page, the Report a Problem
+window) are opened at the end by presses through the accessibility bus, in
+the same start of the app.
 
 Prints one line per check and "N passed, M failed" at the end; exits 1 when
 a check failed and 77 when Orca or a desktop program is not installed.
@@ -320,14 +323,16 @@ class Walk:
 
     def dump_unnamed(self, page):
         """The accessibility tree of the app: every focusable element that
-        has no name, and what the page shows named."""
+        has no name, each by its role and path, and what the page shows
+        named."""
         out = subprocess.run(["/usr/bin/python3", DUMP, "focusable", str(self.app.pid)], env=self.env,
                              capture_output=True, text=True, timeout=60)
         lines = out.stdout.splitlines()
         self.dumps.append((page, lines))
-        unnamed = [line for line in lines if line.split("\t")[1:2] == [""]]
+        unnamed = ["%s at %s" % (fields[0], fields[3] if len(fields) > 3 else "?")
+                   for fields in (line.split("\t") for line in lines) if fields[1:2] == [""]]
         self.check("%s: no unnamed focusable element" % page, not unnamed and lines,
-                   "\n".join(unnamed[:20]) or out.stderr[-500:])
+                   "unnamed: " + "\nunnamed: ".join(unnamed) if unnamed else out.stderr[-500:])
 
     def note_page(self, page, since):
         self.spoken_by_page.append((page, self.spoken(since)))
@@ -435,6 +440,7 @@ class Walk:
         self.rail_pages()
         self.settings_slider()
         self.exclude_app()
+        self.other_pages()
 
     def tab_until(self, pattern, name, presses=40, key="Tab"):
         """Presses Tab until Orca says something matching `pattern`."""
@@ -479,6 +485,7 @@ class Walk:
         said = [u for u in self.spoken(rows) if not re.match(r"^\w+ ?$", u)]
         self.check("the detail's rows are read, one by one", len(said) >= 2, "Orca said: %r" % said[-10:])
         self.note_page("Today, the detail", since)
+        self.dump_unnamed("Today, the day detail")
         since = self.mark()
         self.keys("Escape")
         said = self.hear(since, r"stream details", 10)
@@ -496,8 +503,7 @@ class Walk:
         self.check("the %s page is announced" % page, any(("notification " + page) in u for u in said),
                    "Orca said: %r" % said[-8:])
         self.note_page(page, since)
-        if not self.args.short or page in ("STREAMS", "SETTINGS"):
-            self.dump_unnamed(page)
+        self.dump_unnamed(page)
 
     def rail_pages(self):
         """From TODAY down the rail: each page is announced when chosen. On
@@ -589,6 +595,78 @@ class Walk:
         self.note_page("SETTINGS, Privacy", since)
         self.dump_unnamed("SETTINGS, Privacy")
 
+    # ----- the pages not walked by keys ----------------------------------
+    def press_element(self, *target, seconds=10):
+        """Does the first action of an element on screen, through the
+        accessibility bus: `target` is a name, or a role and a pattern its
+        name matches. Tries again until it appears."""
+        mode = ["press"] if len(target) == 1 else ["press-like"]
+
+        def pressed():
+            return subprocess.call(["/usr/bin/python3", DUMP] + mode + [str(self.app.pid)] + list(target),
+                                   env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   timeout=60) == 0
+
+        return self.wait(pressed, seconds)
+
+    def open_page(self, target, heard, page, key=None, dump=True):
+        """Opens a page by pressing an element (and then `key`, for an
+        element whose only action is to take focus), waits until Orca has
+        said what shows it opened and checks its tree."""
+        since = self.mark()
+        pressed = self.press_element(*target)
+        if pressed and key:
+            self.keys(key)
+        if not self.check("%s opens" % page, pressed and any(re.search(heard, u) for u in self.hear(since, heard)),
+                          "Orca said: %r" % self.spoken(since)[-8:]):
+            return False
+        self.note_page(page, since)
+        if dump:
+            self.dump_unnamed(page)
+        return True
+
+    def other_pages(self):
+        """The pages the keys do not reach, each opened by a press through
+        the accessibility bus and its tree checked: the other Settings
+        sections, a stream's page and one of its items', and the Report a
+        Problem window with its review. One start of the app for all."""
+        for section in ("Appearance", "Categories", "Data", "Goals", "Notifications", "Permissions",
+                        "Personal and work"):
+            self.open_page([section], r"notification SETTINGS, %s" % section, "SETTINGS, " + section)
+        # The stream renamed on the way; a card only takes focus, Return
+        # opens it.
+        if (self.open_page(["STREAMS"], r"notification STREAMS", "STREAMS, again", dump=False) and
+                self.open_page(["Renamed by keyboard"], r"Back to Streams", "STREAMS, a stream", key="Return")):
+            self.open_page(["list item", r"\S"], r"Back to Renamed by keyboard", "STREAMS, an item")
+        since = self.mark()
+        opened = self.press_element("menu item", "^Orlune$") and self.press_element("Report a Problem\u2026")
+        if not self.check("the Report a Problem window opens",
+                          opened and self.window("^Report a Problem", 20) is not None,
+                          "Orca said: %r" % self.spoken(since)[-8:]):
+            return
+        self.hear(since, r"What happened", 5)
+        self.note_page("Report a Problem", since)
+        self.dump_unnamed("Report a Problem")
+        # Its review, once something is written: a screen Orca does not
+        # speak of by itself, so the tree tells when it shows.
+        if self.press_element("What happened?"):
+            subprocess.call(["xdotool", "type", "--delay", "30", "Froze"], env=self.env)
+            since = self.mark()
+            if self.check("the report's review opens",
+                          self.press_element("Review Report") and self.shows("Check your report"),
+                          "Orca said: %r" % self.spoken(since)[-8:]):
+                self.dump_unnamed("Report a Problem, its review")
+
+    def shows(self, name, seconds=10):
+        """Whether an element of that name comes on screen in time."""
+
+        def showing():
+            out = subprocess.run(["/usr/bin/python3", DUMP, "showing", str(self.app.pid)], env=self.env,
+                                 capture_output=True, text=True, timeout=60)
+            return any(line.split("\t")[1:2] == [name] for line in out.stdout.splitlines())
+
+        return self.wait(showing, seconds)
+
 
 class _Forked:
     """A daemon that forked away from us, by its pid."""
@@ -619,7 +697,6 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--app", required=True)
     parser.add_argument("--history-probe", required=True)
-    parser.add_argument("--short", action="store_true")
     parser.add_argument("--keep")
     args = parser.parse_args()
     for program in ("Xvfb", "openbox", "dbus-daemon", "busctl", "xdotool", "orca", "speech-dispatcher",
