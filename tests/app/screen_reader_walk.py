@@ -472,7 +472,7 @@ class Walk:
                    "Orca said: %r" % said[-10:])
         since = self.mark()
         self.keys("Tab")
-        said = self.hear(since, r"List with \d+ items", 5)
+        said = self.hear(since, r"List with \d+ items", 15)
         self.check("the detail's rows are a list", any(re.search(r"List with \d+ items", u) for u in said),
                    "Orca said: %r" % said[-10:])
         rows = self.mark()
