@@ -3,17 +3,18 @@
 // generator's history at 100,000 and 1,000,000 blocks, straight from the
 // generator (no pass has marked it done). The 1 M history holds 99,000
 // Audio, Video and Reference blocks under about 30,000 distinct app, site
-// and URL keys, 8,600 of them with no site.
+// and URL keys; 8,600 of its Audio blocks have no site.
 //
 // BM_MediaReferenceBlocks: the re-derivation of the Audio, Video and
 // Reference blocks alone, in one write. Counters: keys (distinct keys read),
-// moved (blocks whose category it changed). It prints a digest of every
-// block's category afterwards to stderr: a change to how the step writes
-// must leave it as it was.
+// moved (blocks whose category it changed).
 // BM_OneTimeCategoryPasses: the three passes as the open runs them, each in
 // a write of its own, with the app's built-in site table and without the
 // work-type reclassification the app adds to the rename pass. Counters:
 // rename_s, subject_s, personal_s (each pass's time).
+//
+// Both print a digest of every block's and site's category afterwards to
+// stderr: a change to how the passes write must leave it as it was.
 //
 // Every iteration works on a fresh copy (0.5 GB at 1 M under
 // <temp>/orlune-bench). Run one size with --benchmark_filter=blocks:1000000.
@@ -65,6 +66,29 @@ std::int64_t mediaReferenceKeys(DatabaseQueue& queue) {
   });
 }
 
+// Prints a digest of every block's and site's category, to compare the
+// result of one way of writing with another's.
+void printCategoryDigest(DatabaseQueue& queue, const char* step, std::int64_t blocks) {
+  const std::uint64_t digest = queue.read([](Connection& c) {
+    std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
+    const auto add = [&](const std::string& text) {
+      for (unsigned char ch : text) {
+        hash ^= ch;
+        hash *= 1099511628211ULL;
+      }
+    };
+    c.forEach("SELECT id, category FROM blocks ORDER BY id", {}, [&](const Row& row) {
+      add(std::to_string(row.int64("id")) + "=" + row.text("category") + ";");
+    });
+    c.forEach("SELECT domain, category FROM site_identity ORDER BY domain", {}, [&](const Row& row) {
+      add(row.text("domain") + "=" + row.optionalText("category").value_or("<null>") + ";");
+    });
+    return hash;
+  });
+  std::fprintf(stderr, "category_migrations_bench: %s at %lld blocks: categories digest %016llx\n", step,
+               static_cast<long long>(blocks), static_cast<unsigned long long>(digest));
+}
+
 void BM_MediaReferenceBlocks(benchmark::State& state) {
   const CategoryMigrationServices services = migrationBenchServices();
   std::int64_t keys = 0;
@@ -91,18 +115,7 @@ void BM_MediaReferenceBlocks(benchmark::State& state) {
               "WHERE blocks.category IS NOT b.category")
           .value_or(0);
     });
-    const std::uint64_t digest = queue->read([](Connection& c) {
-      std::uint64_t hash = 1469598103934665603ULL;  // FNV-1a
-      c.forEach("SELECT id, category FROM blocks ORDER BY id", {}, [&](const Row& row) {
-        for (unsigned char ch : std::to_string(row.int64("id")) + "=" + row.text("category") + ";") {
-          hash ^= ch;
-          hash *= 1099511628211ULL;
-        }
-      });
-      return hash;
-    });
-    std::fprintf(stderr, "category_migrations_bench: %lld blocks: categories digest %016llx\n",
-                 static_cast<long long>(state.range(0)), static_cast<unsigned long long>(digest));
+    printCategoryDigest(*queue, "media and reference blocks", state.range(0));
     queue.reset();
     copy.reset();
     state.ResumeTiming();
@@ -127,6 +140,7 @@ void BM_OneTimeCategoryPasses(benchmark::State& state) {
     }
 
     state.PauseTiming();
+    printCategoryDigest(*queue, "three passes", state.range(0));
     queue.reset();
     copy.reset();
     state.ResumeTiming();
