@@ -138,6 +138,25 @@ std::int64_t wallClockMs() {
       .count();
 }
 
+// Every legacy name of the table's categories to its current one, in one
+// pass over the table (a statement per name read the whole history ten
+// times). No current name is a legacy one, so no rename feeds another.
+void renameLegacyCategories(Connection& db, std::string_view table) {
+  std::string cases;
+  SqlArguments arguments;
+  SqlArguments oldNames;
+  for (const auto& [oldName, category] : legacyCategoryNames()) {
+    cases += " WHEN ? THEN ?";
+    arguments.emplace_back(std::string(oldName));
+    arguments.emplace_back(std::string(categoryRawValue(category)));
+    oldNames.emplace_back(std::string(oldName));
+  }
+  for (SqlValue& name : oldNames) arguments.push_back(std::move(name));
+  db.run("UPDATE " + std::string(table) + " SET category = CASE category" + cases +
+             " END WHERE category IN (" + placeholders(legacyCategoryNames().size()) + ")",
+         arguments);
+}
+
 }  // namespace
 
 void renameLegacyOverrideValues(Connection& db) {
@@ -295,11 +314,8 @@ void refileCategories(Connection& db, std::span<const std::string_view> sourceNa
 bool runCategoryRenameMigration(Connection& db, const CategoryMigrationServices& services) {
   return guarded(db, MetaKey::categoryRenameMigration, "v6", [&] {
     renameLegacyOverrideValues(db);
-    for (const auto& [oldName, category] : legacyCategoryNames()) {
-      const std::string newName(categoryRawValue(category));
-      db.run("UPDATE blocks SET category = ? WHERE category = ?", sqlArguments(newName, oldName));
-      db.run("UPDATE site_identity SET category = ? WHERE category = ?", sqlArguments(newName, oldName));
-    }
+    renameLegacyCategories(db, "blocks");
+    renameLegacyCategories(db, "site_identity");
     rederiveMediaReferenceBlocks(db, services);
     rederiveMediaReferenceSites(db, services);
     rederiveAppOnlyBlocks(db, services);
