@@ -138,6 +138,25 @@ std::int64_t wallClockMs() {
       .count();
 }
 
+// Every legacy name of the table's categories to its current one, in one
+// pass over the table (a statement per name read the whole history ten
+// times). No current name is a legacy one, so no rename feeds another.
+void renameLegacyCategories(Connection& db, std::string_view table) {
+  std::string cases;
+  SqlArguments arguments;
+  SqlArguments oldNames;
+  for (const auto& [oldName, category] : legacyCategoryNames()) {
+    cases += " WHEN ? THEN ?";
+    arguments.emplace_back(std::string(oldName));
+    arguments.emplace_back(std::string(categoryRawValue(category)));
+    oldNames.emplace_back(std::string(oldName));
+  }
+  for (SqlValue& name : oldNames) arguments.push_back(std::move(name));
+  db.run("UPDATE " + std::string(table) + " SET category = CASE category" + cases +
+             " END WHERE category IN (" + placeholders(legacyCategoryNames().size()) + ")",
+         arguments);
+}
+
 }  // namespace
 
 void renameLegacyOverrideValues(Connection& db) {
@@ -180,19 +199,40 @@ void rederiveMediaReferenceBlocks(Connection& db, const CategoryMigrationService
   if (rows.empty()) return;
   const CategoryMapping merged = mergedMapping(db);
   const RederiveRules rules{false, true, std::nullopt};
-  const std::string update = "UPDATE blocks SET category = ? WHERE category IN (" +
-                             placeholders(kMediaReferenceNames.size()) +
-                             ") AND app_name = ? AND bundle_id = ? AND site_domain IS ? AND url IS ?";
+  // Each key's category goes into a table of this write, and one statement
+  // files every block by it: one statement per key would search the blocks
+  // of the key's site (or of no site, most of the history) once per key.
+  db.execute("DROP TABLE IF EXISTS temp.media_reference_refile");
+  db.execute(
+      "CREATE TEMP TABLE media_reference_refile (app_name TEXT NOT NULL, bundle_id TEXT NOT NULL, "
+      "site_domain TEXT, url TEXT, category TEXT NOT NULL)");
+  bool any = false;
   for (const RederiveRow& row : rows) {
     const std::optional<Category> category = rederive(row, merged, rules, services);
     if (!category || *category == Category::other) continue;
-    SqlArguments arguments = sqlArguments(categoryRawValue(*category));
-    appendNames(arguments, kMediaReferenceNames);
-    for (SqlValue value : sqlArguments(row.appName, row.bundleID, row.siteDomain, row.url)) {
-      arguments.push_back(std::move(value));
-    }
-    db.run(update, arguments);
+    db.run(
+        "INSERT INTO temp.media_reference_refile (app_name, bundle_id, site_domain, url, category) "
+        "VALUES (?, ?, ?, ?, ?)",
+        sqlArguments(row.appName, row.bundleID, row.siteDomain, row.url, categoryRawValue(*category)));
+    any = true;
   }
+  if (any) {
+    db.execute(
+        "CREATE INDEX temp.media_reference_refile_key ON media_reference_refile "
+        "(app_name, bundle_id, site_domain, url)");
+    // The blocks are the outer loop (one pass over them), each looking up its
+    // key in that index; the same rows as a statement per key would change.
+    const std::string sameKey =
+        "refile.app_name = blocks.app_name AND refile.bundle_id = blocks.bundle_id "
+        "AND refile.site_domain IS blocks.site_domain AND refile.url IS blocks.url";
+    const std::string update =
+        "UPDATE blocks SET category = (SELECT refile.category FROM temp.media_reference_refile AS refile "
+        "WHERE " +
+        sameKey + ") WHERE category IN (" + placeholders(kMediaReferenceNames.size()) +
+        ") AND EXISTS (SELECT 1 FROM temp.media_reference_refile AS refile WHERE " + sameKey + ")";
+    db.run(update, selection);
+  }
+  db.execute("DROP TABLE temp.media_reference_refile");
 }
 
 void rederiveMediaReferenceSites(Connection& db, const CategoryMigrationServices& services) {
@@ -274,11 +314,8 @@ void refileCategories(Connection& db, std::span<const std::string_view> sourceNa
 bool runCategoryRenameMigration(Connection& db, const CategoryMigrationServices& services) {
   return guarded(db, MetaKey::categoryRenameMigration, "v6", [&] {
     renameLegacyOverrideValues(db);
-    for (const auto& [oldName, category] : legacyCategoryNames()) {
-      const std::string newName(categoryRawValue(category));
-      db.run("UPDATE blocks SET category = ? WHERE category = ?", sqlArguments(newName, oldName));
-      db.run("UPDATE site_identity SET category = ? WHERE category = ?", sqlArguments(newName, oldName));
-    }
+    renameLegacyCategories(db, "blocks");
+    renameLegacyCategories(db, "site_identity");
     rederiveMediaReferenceBlocks(db, services);
     rederiveMediaReferenceSites(db, services);
     rederiveAppOnlyBlocks(db, services);

@@ -141,6 +141,62 @@ TEST(CategoryMigrations, RenameRederivesBlocksAndSites) {
   EXPECT_EQ(f.db.siteCategory("old.net"), std::optional<std::string>("Work"));
 }
 
+// Every block of the Audio, Video and Reference categories is filed by its
+// own app, site and URL, each column told apart exactly (no site is not an
+// empty site); blocks of other categories under the same key, and keys that
+// derive nothing or Other, keep theirs.
+TEST(CategoryMigrations, MediaReferenceBlocksAreFiledByTheirOwnKey) {
+  Fixture f;
+  f.db.put(MetaKey::categoryOverrides,
+           R"({"apps":{"my player":"Music","idle tool":"Other"},)"
+           R"("sites":{"clips.example":"Entertainment","docs.example":"Reference"}})");
+  using NewBlock = testing::CategoryTestDatabase::NewBlock;
+  const std::string firefox = "org.mozilla.firefox";
+  const std::string issue = "https://github.com/acme/web/issues/4";
+  struct Case {
+    NewBlock block;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{"Player", "org.example.player", "Audio"}, "Audio"},  // nothing knows it
+      {{"My Player", "org.example.mine", "Audio"}, "Music"},
+      {{"My Player", "org.example.mine", "Reference"}, "Music"},          // same key, another source name
+      {{"My Player", "org.example.mine", "Development"}, "Development"},  // not a source category
+      {{"Idle Tool", "org.example.idle", "Audio"}, "Audio"},              // derives Other: left alone
+      {{"Firefox", firefox, "Video", "open.spotify.com", "https://open.spotify.com/track/1"}, "Music"},
+      {{"Firefox", firefox, "Reference", "github.com", issue}, "Project Management"},
+      {{"Firefox", firefox, "Reference", "github.com", issue}, "Project Management"},
+      {{"Firefox", firefox, "Reference", "github.com", "https://github.com/acme/web"}, "Development"},
+      {{"Firefox", firefox, "Reference", "github.com"}, "Development"},  // no URL
+      {{"Firefox", firefox, "Development", "github.com", issue}, "Development"},
+      {{"Firefox", firefox, "Reference"}, "Web Browsing"},  // no site
+      {{"Firefox", firefox, "Reference", {}, "https://plain.example/"}, "Web Browsing"},
+      {{"Firefox", firefox, "Reference", ""}, "Reference"},  // an empty site is a site nothing knows
+      {{"Firefox", firefox, "Reference", "unknown.example"}, "Reference"},
+      {{"Firefox", firefox, "Reference", "docs.example"}, "Reference"},  // already right
+      {{"Firefox", firefox, "Reference", "www.nature.com"}, "Science"},
+      {{"Firefox", firefox, "Video", "clips.example", "https://clips.example/v/1"}, "Entertainment"},
+      {{"My Player", "org.example.mine", "Video", "clips.example", "https://clips.example/v/1"}, "Music"},
+      {{"Firefox", firefox, "News", "clips.example", "https://clips.example/v/1"}, "News"},
+  };
+  std::vector<std::int64_t> ids;
+  for (const Case& c : cases) ids.push_back(f.db.addBlock(c.block));
+  // Twice in one write: the second finds the blocks filed and leaves no
+  // table of its own behind.
+  const std::int64_t leftOver = f.db.queue().write([&](Connection& c) {
+    rederiveMediaReferenceBlocks(c, f.services());
+    rederiveMediaReferenceBlocks(c, f.services());
+    return *c.queryInt64("SELECT COUNT(*) FROM temp.sqlite_master");
+  });
+  EXPECT_EQ(leftOver, 0);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const NewBlock& b = cases[i].block;
+    EXPECT_EQ(f.db.blockCategory(ids[i]), cases[i].expected)
+        << "case " << i << ": " << b.appName << " " << b.bundleID << " " << b.category << " "
+        << b.siteDomain.value_or("<no site>") << " " << b.url.value_or("<no url>");
+  }
+}
+
 TEST(CategoryMigrations, AppOnlyPassMovesByNameBundleAndCategory) {
   Fixture f;
   f.declaredTypes["/a/one.desktop"] = "public.app-category.developer-tools";

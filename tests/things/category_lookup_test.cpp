@@ -61,6 +61,10 @@ TEST(CategoryTables, RawValuesAndLegacyNames) {
   EXPECT_EQ(legacyCategory("Media"), Category::audio);
   EXPECT_EQ(legacyCategory("media"), std::nullopt);
   EXPECT_EQ(legacyCategoryNames().size(), 10u);
+  // The rename migration renames them all at once: no name may be both.
+  for (const auto& [oldName, category] : legacyCategoryNames()) {
+    EXPECT_EQ(categoryFromRawValue(oldName), std::nullopt) << oldName;
+  }
 }
 
 TEST(CategoryLookup, ApplicationRules) {
