@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <QTextDocument>
 #include <cmath>
 
 #include "ui/components/views/app_icon_view.h"
@@ -100,7 +101,9 @@ YouLoopMovesView::YouLoopMovesView(LiveTheme& theme, YouProfileLoopMovesCopy mov
   const std::size_t placed = std::min(G::positions(tools, 1, 1).size(), moves_.icons.size());
   for (std::size_t i = 0; i < placed; ++i) {
     auto* icon = new AppIconView(theme, static_cast<int>(G::kIconSide), drawing);
-    icon->setToolTip(youQt(moves_.icons[i].name).toHtmlEscaped());
+    // Tooltips guess at rich text: an escaped name without a tag would show
+    // its "&amp;" as written, so the name goes in as a paragraph.
+    icon->setToolTip(Qt::convertFromPlainText(youQt(moves_.icons[i].name), Qt::WhiteSpaceNormal));
     icon->setAccessibleName(QString());
     iconViews_.push_back(icon);
   }

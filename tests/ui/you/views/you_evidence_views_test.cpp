@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
@@ -487,6 +488,31 @@ TEST(YouLoopMovesView, PlacesIconsAndListsEveryMove) {
   EXPECT_NEAR(top.y(), 33, 1);
   EXPECT_EQ(details.loopMoves()->accessibleName(),
             QString::fromStdString(evidence->loopMoves()->accessibilityLabel()));
+}
+
+// A tool's icon names its app in a tooltip as the app is written, whatever
+// characters the name holds: tooltips take a text that might be rich text
+// as rich text and show any other as it stands.
+TEST(YouLoopMovesView, AnIconsTooltipShowsItsAppsNameAsWritten) {
+  Rig rig;
+  const auto evidence = YouPreviewData::snapshot().section(YouProfileSectionID::toolsAndFlow)->evidence;
+  ASSERT_TRUE(evidence && evidence->loopMoves());
+  auto moves = *evidence->loopMoves();
+  const std::vector<std::string> names = {"R&D Notes", "<b>Mail</b> & Co", "Tom &amp; Jerry"};
+  ASSERT_GE(moves.icons.size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) moves.icons[i].name = names[i];
+  YouLoopMovesView view(rig.theme, moves, [](const YouProfileToolIcon&) { return YouToolIconImages{}; }, nullptr);
+  ASSERT_GE(view.iconViews().size(), names.size());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const QString tip = view.iconViews()[i]->toolTip();
+    QString shown = tip;
+    if (Qt::mightBeRichText(tip)) {
+      QTextDocument document;
+      document.setHtml(tip);
+      shown = document.toPlainText();
+    }
+    EXPECT_EQ(shown.toStdString(), names[i]);
+  }
 }
 
 TEST(YouToolIcons, DomainAndBundleAreLookedUpIndependently) {
