@@ -2,11 +2,15 @@
 // onboarding item before it, and the paused look.
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "app/app_delegate.h"
 #include "app/app_environment.h"
@@ -19,10 +23,13 @@
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
 #include "database/days/day_key.h"
+#include "platform/compositor_window_processes.h"
 #include "platform/tray_host_probe.h"
 #include "platform/wayland_session_desktop.h"
 #include "things/browser_bundle_ids.h"
+#include "ui/shell/status_panel_anchor.h"
 #include "ui/shell/tray_background.h"
+#include "ui/shell/waybar_style.h"
 
 namespace orlune {
 
@@ -36,11 +43,31 @@ TrayHost statusItemTrayHost() {
 }
 
 bool statusItemTrayIsDark(TrayHost host) {
-  const auto kdeLightness =
-      host == TrayHost::plasma ? plasmaWindowBackgroundLightness(readKdeGlobals()) : std::nullopt;
-  if (const auto dark = trayBackgroundIsDark(host, kdeLightness)) return *dark;
+  std::optional<double> hostLightness;
+  if (host == TrayHost::plasma) hostLightness = plasmaWindowBackgroundLightness(readKdeGlobals());
+  if (host == TrayHost::waybar) hostLightness = waybarBarLightness(readWaybarStyle());
+  if (const auto dark = trayBackgroundIsDark(host, hostLightness)) return *dark;
   const QColor window = QApplication::palette().color(QPalette::Window);
   return window.lightnessF() < 0.5;
+}
+
+RectF statusItemRect(const QRect& rect) {
+  return {static_cast<double>(rect.x()), static_cast<double>(rect.y()), static_cast<double>(rect.width()),
+          static_cast<double>(rect.height())};
+}
+
+// The screens as XWayland lists them, narrowed to the room sway's bars
+// leave: sway tells X11 clients nothing of its layer-shell bars.
+std::vector<StatusScreen> statusItemSwayScreens(const std::filesystem::path& socket) {
+  std::vector<StatusScreen> screens;
+  for (const QScreen* screen : QGuiApplication::screens())
+    screens.push_back({statusItemRect(screen->geometry()), statusItemRect(screen->availableGeometry())});
+  std::vector<RectF> areas;
+  for (const auto& area : swayVisibleWorkspaceAreas(askSwayWorkspaces(socket))) {
+    areas.push_back({static_cast<double>(area.x), static_cast<double>(area.y),
+                     static_cast<double>(area.width), static_cast<double>(area.height)});
+  }
+  return narrowedToUsableAreas(std::move(screens), areas);
 }
 
 // In a Wayland session the app sees the pointer only over its own windows
@@ -50,8 +77,11 @@ StatusItemController::Desktop statusItemDesktop() {
   StatusItemController::Desktop desktop;
   const char* sessionType = std::getenv("XDG_SESSION_TYPE");
   const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-  desktop.pointerFollowsClicks =
-      !isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay);
+  const bool wayland = isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay);
+  desktop.pointerFollowsClicks = !wayland;
+  if (const char* sway = std::getenv("SWAYSOCK"); wayland && sway && *sway == '/') {
+    desktop.screens = [socket = std::filesystem::path(sway)] { return statusItemSwayScreens(socket); };
+  }
   return desktop;
 }
 

@@ -32,6 +32,8 @@ void StatusPanel::prepareWindow() {
   hinted_ = true;
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   hints_ = std::make_unique<X11PanelHints>();
+  // Set before the native window is made: Qt then maps it unmanaged.
+  if (hints_->windowing() == PanelWindowing::overrideRedirect) setWindowFlag(Qt::X11BypassWindowManagerHint);
   hints_->applyBeforeMap(static_cast<unsigned long>(winId()));
 }
 
@@ -39,7 +41,21 @@ void StatusPanel::present() {
   prepareWindow();
   show();
   raise();
-  activateWindow();
+  if (besideWindowManager()) {
+    // A window manager that keeps X11 focus to itself (wlroots's) takes it
+    // back from a window beside it at once, and the panel would close as
+    // it loses it: the panel takes the keys by a grab instead, which the
+    // compositor's keyboard focus on it lets through.
+    grabKeyboard();
+  } else {
+    activateWindow();
+    // Asked again once the window manager has mapped it: a request for a
+    // window it does not manage yet is dropped, and the app's own (Qt's)
+    // carries the time of the app's last input, which a click on a tray
+    // drawn by the shell (GNOME's, over D-Bus) never gave it, so
+    // focus-stealing prevention refuses it.
+    activateWhenExposed_ = hints_ != nullptr;
+  }
   if (hints_) hints_->applyAfterMap(static_cast<unsigned long>(winId()));
   clearInnerFocus();
   QPointer<StatusPanel> self(this);
@@ -54,6 +70,15 @@ void StatusPanel::clearInnerFocus() {
   setFocus(Qt::OtherFocusReason);
 }
 
+bool StatusPanel::besideWindowManager() const {
+  return hints_ && hints_->windowing() == PanelWindowing::overrideRedirect;
+}
+
+void StatusPanel::hideEvent(QHideEvent* event) {
+  if (besideWindowManager()) releaseKeyboard();
+  QWidget::hideEvent(event);
+}
+
 bool StatusPanel::event(QEvent* event) {
   if (event->type() == QEvent::WindowDeactivate && isVisible() && onDeactivated) onDeactivated();
   return QWidget::event(event);
@@ -61,6 +86,10 @@ bool StatusPanel::event(QEvent* event) {
 
 void StatusPanel::paintEvent(QPaintEvent* event) {
   QWidget::paintEvent(event);
+  if (activateWhenExposed_) {
+    activateWhenExposed_ = false;
+    hints_->applyAfterMap(static_cast<unsigned long>(winId()));
+  }
   QPainter painter(this);
   painter.setPen(palette().color(QPalette::Mid));
   painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -42,14 +42,19 @@ class StatusPanel final : public QWidget {
 
  protected:
   bool event(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void clearInnerFocus();
+  // Mapped beside the window manager (override-redirect).
+  bool besideWindowManager() const;
 
   QWidget* content_;
   std::unique_ptr<X11PanelHints> hints_;
   bool hinted_ = false;
+  // Activation asked of the window manager at the first paint after showing.
+  bool activateWhenExposed_ = false;
 };
 
 }  // namespace orlune

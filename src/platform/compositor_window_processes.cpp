@@ -25,7 +25,10 @@ constexpr int kHyprlandTimeoutMs = 200;
 
 constexpr char kSwayMagic[] = {'i', '3', '-', 'i', 'p', 'c'};
 constexpr std::uint32_t kSwaySubscribe = 2;
+constexpr std::uint32_t kSwayGetWorkspaces = 1;
 constexpr std::uint32_t kSwayGetTree = 4;
+constexpr int kSwayAskTimeoutMs = 200;
+constexpr std::size_t kMaxSwayWorkspaces = 256;
 constexpr std::uint32_t kSwayWindowEvent = 0x80000003u;
 
 std::string jsonText(const nlohmann::json& object, const char* key) {
@@ -240,6 +243,47 @@ std::optional<CompositorWindowProcess> SwayIpcWatch::processOf(std::string_view 
   if (titled) return titled;
   if (sameApp == 1) return only;
   return std::nullopt;
+}
+
+std::vector<SwayWorkspaceArea> swayVisibleWorkspaceAreas(std::string_view workspacesJson) {
+  std::vector<SwayWorkspaceArea> areas;
+  const auto workspaces = nlohmann::json::parse(workspacesJson, nullptr, false);
+  if (!workspaces.is_array()) return areas;
+  for (const auto& workspace : workspaces) {
+    if (areas.size() >= kMaxSwayWorkspaces) break;
+    if (!workspace.is_object()) continue;
+    const auto visible = workspace.find("visible");
+    const auto rect = workspace.find("rect");
+    if (visible == workspace.end() || !visible->is_boolean() || !visible->get<bool>()) continue;
+    if (rect == workspace.end() || !rect->is_object()) continue;
+    int values[4] = {0, 0, 0, 0};
+    bool whole = true;
+    const char* keys[] = {"x", "y", "width", "height"};
+    for (int i = 0; i < 4; ++i) {
+      const auto value = rect->find(keys[i]);
+      whole = whole && value != rect->end() && value->is_number_integer() &&
+              std::abs(value->get<std::int64_t>()) < 1'000'000;
+      if (whole) values[i] = static_cast<int>(value->get<std::int64_t>());
+    }
+    if (whole && values[2] > 0 && values[3] > 0)
+      areas.push_back({values[0], values[1], values[2], values[3]});
+  }
+  return areas;
+}
+
+std::string askSwayWorkspaces(const std::filesystem::path& socket) {
+  const int fd = connectUnixSocket(socket);
+  if (fd < 0) return {};
+  const timeval timeout{0, kSwayAskTimeoutMs * 1000};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+  std::string answer;
+  if (sendSwayMessage(fd, kSwayGetWorkspaces, {})) {
+    if (auto reply = readSwayMessage(fd); reply && reply->first == kSwayGetWorkspaces)
+      answer = std::move(reply->second);
+  }
+  ::close(fd);
+  return answer;
 }
 
 std::optional<std::filesystem::path> HyprlandWindowProcesses::findSocket() {

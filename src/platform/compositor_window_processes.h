@@ -80,6 +80,21 @@ class SwayIpcWatch final : public CompositorWindowProcesses {
   std::thread thread_;
 };
 
+// The room a visible sway workspace has on its output (get_workspaces'
+// reply): the output less what its bars keep (layer-shell exclusive zones),
+// which sway tells X11 clients no other way.
+struct SwayWorkspaceArea {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const SwayWorkspaceArea&) const = default;
+};
+std::vector<SwayWorkspaceArea> swayVisibleWorkspaceAreas(std::string_view workspacesJson);
+// Asks sway's IPC for its workspaces once (one short connection, bounded in
+// time and size); empty when it does not answer.
+std::string askSwayWorkspaces(const std::filesystem::path& socket);
+
 // Hyprland's request socket: the active window, asked when needed (each
 // question one short connection, bounded in time and size).
 class HyprlandWindowProcesses final : public CompositorWindowProcesses {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "base/bounded_file.h"
 #include "platform/bus_connection.h"
@@ -48,6 +49,22 @@ std::string readKdeGlobals() {
     return {};
   }
   return readFileAtMost(folder / "kdeglobals", 256 * 1024).value_or(std::string());
+}
+
+std::string readWaybarStyle() {
+  std::vector<std::filesystem::path> folders;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (config && *config == '/') folders.push_back(std::filesystem::path(config) / "waybar");
+  if (home && *home == '/') {
+    folders.push_back(std::filesystem::path(home) / ".config/waybar");
+    folders.push_back(std::filesystem::path(home) / "waybar");
+  }
+  folders.emplace_back("/etc/xdg/waybar");
+  for (const auto& folder : folders) {
+    if (auto style = readFileAtMost(folder / "style.css", 256 * 1024)) return std::move(*style);
+  }
+  return {};
 }
 
 }  // namespace orlune

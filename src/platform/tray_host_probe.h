@@ -14,4 +14,9 @@ std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress
 // when there are none.
 std::string readKdeGlobals();
 
+// waybar's style sheet where waybar looks for it first
+// ($XDG_CONFIG_HOME/waybar, ~/.config/waybar, ~/waybar, /etc/xdg/waybar),
+// at most 256 KiB; empty when there is none.
+std::string readWaybarStyle();
+
 }  // namespace orlune

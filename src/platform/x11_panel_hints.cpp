@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <string>
+
 #include "platform/x11_connection.h"
 
 namespace orlune {
@@ -22,9 +24,26 @@ void panelHintsClientMessage(X11Connection& connection, unsigned long window, co
              SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
+std::string windowManagerName(X11Connection& connection) {
+  const auto check =
+      connection.windowProperty(connection.root(), connection.atom("_NET_SUPPORTING_WM_CHECK"));
+  if (!check) return {};
+  return connection.windowTitle(*check).value_or(std::string());
+}
+
 }  // namespace
 
-X11PanelHints::X11PanelHints() : connection_(X11Connection::open("")) {}
+PanelWindowing panelWindowingFor(std::string_view windowManagerName) {
+  if (windowManagerName == "wlroots wm") return PanelWindowing::overrideRedirect;
+  if (windowManagerName == "GNOME Shell" || windowManagerName == "Mutter" ||
+      windowManagerName.starts_with("Mutter ("))
+    return PanelWindowing::normalWindow;
+  return PanelWindowing::dropDownMenu;
+}
+
+X11PanelHints::X11PanelHints() : connection_(X11Connection::open("")) {
+  if (connection_) windowing_ = panelWindowingFor(windowManagerName(*connection_));
+}
 
 X11PanelHints::~X11PanelHints() = default;
 
@@ -32,7 +51,9 @@ void X11PanelHints::applyBeforeMap(unsigned long window) {
   if (!connection_ || window == 0) return;
   X11Connection& c = *connection_;
   Display* display = c.display();
-  const Atom type = c.atom("_NET_WM_WINDOW_TYPE_DROPDOWN_MENU");
+  const Atom type =
+      c.atom(windowing_ == PanelWindowing::dropDownMenu ? "_NET_WM_WINDOW_TYPE_DROPDOWN_MENU"
+                                                        : "_NET_WM_WINDOW_TYPE_NORMAL");
   XChangeProperty(display, window, c.atom("_NET_WM_WINDOW_TYPE"), XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&type), 1);
   const Atom states[] = {c.atom("_NET_WM_STATE_ABOVE"), c.atom("_NET_WM_STATE_STICKY"),
@@ -46,7 +67,8 @@ void X11PanelHints::applyBeforeMap(unsigned long window) {
 }
 
 void X11PanelHints::applyAfterMap(unsigned long window) {
-  if (!connection_ || window == 0) return;
+  // A window beside the window manager is asked nothing of it.
+  if (!connection_ || window == 0 || windowing_ == PanelWindowing::overrideRedirect) return;
   X11Connection& c = *connection_;
   const long add = 1;
   const long source = 2;  // a pager or taskbar: not subject to focus-stealing prevention

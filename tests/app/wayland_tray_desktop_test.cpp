@@ -1,8 +1,10 @@
 // The built app's tray icon on Wayland desktops, seen as a person sees it:
-// GNOME Shell headless with Debian's AppIndicator extension as the tray, the
-// app started in the session, and a picture of the top bar in which the icon
-// must stand out from the bar by at least 4.5:1; a click on it opens the
-// panel in the tray's corner.
+// GNOME Shell headless with Debian's AppIndicator extension as the tray, sway
+// with waybar's, and KWin with Plasma's panel, light and dark where the bar's
+// colour can be set; the app started in the session, and a picture of the
+// bar in which the icon must stand out from it by at least 4.5:1. A click on
+// the icon opens the panel in the tray's corner at its own size; Escape, typed
+// through the compositor, and a second click close it.
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
@@ -11,10 +13,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "app/x11_window_frames.h"
 #include "database/orlune_database.h"
 #include "settings/meta_store.h"
 #include "testing/wayland_sessions.h"
@@ -52,6 +60,27 @@ double iconContrast(const QImage& picture) {
   return best;
 }
 
+// Where the icon differs from the same place before it came: its strongest
+// contrast against what was there (the bar behind it), and the frame of the
+// pixels that changed.
+struct IconChange {
+  double contrast = 1.0;
+  QRect frame;
+};
+IconChange changeFrom(const QImage& before, const QImage& after) {
+  IconChange change;
+  for (int y = 0; y < std::min(before.height(), after.height()); ++y) {
+    for (int x = 0; x < std::min(before.width(), after.width()); ++x) {
+      const QRgb was = before.pixel(x, y);
+      const QRgb is = after.pixel(x, y);
+      if ((was & 0xffffff) == (is & 0xffffff)) continue;
+      change.frame = change.frame.united(QRect(x, y, 1, 1));
+      change.contrast = std::max(change.contrast, contrast(is, was));
+    }
+  }
+  return change;
+}
+
 // The app's everyday start in a session: consented, onboarding done.
 std::filesystem::path prepareJournal(const std::filesystem::path& dataHome) {
   const auto folder = dataHome / "Orlune";
@@ -81,6 +110,100 @@ bool activateTrayItem(const std::string& busAddress, const std::string& service,
   return ok;
 }
 
+// The items registered with the tray's watcher ("service/path").
+std::vector<std::string> registeredTrayItems(const std::string& busAddress) {
+  std::vector<std::string> items;
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0) return items;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  char** list = nullptr;
+  if (sd_bus_set_address(bus, busAddress.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+      sd_bus_start(bus) >= 0 &&
+      sd_bus_get_property_strv(bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                               "org.kde.StatusNotifierWatcher", "RegisteredStatusNotifierItems", &error,
+                               &list) >= 0 &&
+      list) {
+    for (char** item = list; *item; ++item) {
+      items.emplace_back(*item);
+      std::free(*item);
+    }
+    std::free(list);
+  }
+  sd_bus_error_free(&error);
+  sd_bus_flush_close_unref(bus);
+  return items;
+}
+
+// A click on the registered item ("service/path"), as the tray host sends it.
+bool activateRegisteredItem(const std::string& busAddress, const std::string& item, int x, int y) {
+  const auto slash = item.find('/');
+  if (slash == std::string::npos) return false;
+  return activateTrayItem(busAddress, item.substr(0, slash), item.substr(slash), x, y);
+}
+
+// The app in a Wayland session as a user's start has it: its own choice of
+// platform, consented, onboarding done.
+ChildProcess startAppInSession(std::map<std::string, std::string> env, const std::filesystem::path& home,
+                               const char* desktop) {
+  env["XDG_SESSION_TYPE"] = "wayland";
+  env["XDG_CURRENT_DESKTOP"] = desktop;
+  env["XDG_DATA_HOME"] = (home / "data").string();
+  env["XDG_CACHE_HOME"] = (home / "cache").string();
+  env["TZ"] = "UTC";
+  env.erase("GDK_BACKEND");
+  env["QT_QPA_PLATFORM"] = "";
+  prepareJournal(home / "data");
+  return ChildProcess::start({ORLUNE_APP_BINARY}, env);
+}
+
+// The panel as XWayland shows it (sway's own lists leave out windows beside
+// its window manager).
+std::optional<testing::X11WindowFrame> shownPanel() {
+  return testing::viewableX11Window(":0", "Orlune Today");
+}
+
+std::string describe(const testing::X11WindowFrame& frame) {
+  return std::to_string(frame.width) + "x" + std::to_string(frame.height) + "+" + std::to_string(frame.x) +
+         "+" + std::to_string(frame.y) + (frame.overrideRedirect ? " (override-redirect)" : "");
+}
+
+// The panel opens on a click at its own size in the tray's corner (its right
+// edge at the screen's, its top under a bar at the top or its bottom over a
+// bar at the bottom), closes on Escape typed through the compositor, opens
+// again and closes on a second click.
+void checkPanelOpensInTheCornerAndCloses(const std::function<bool()>& click, int screenWidth,
+                                         std::optional<int> barBottom, std::optional<int> barTop,
+                                         const std::function<bool()>& tapEscape, const std::string& where) {
+  ASSERT_TRUE(click()) << where;
+  ASSERT_TRUE(eventuallyTrue([] { return shownPanel().has_value(); }, 10s)) << where << ": no panel";
+  std::this_thread::sleep_for(500ms);  // placed and sized once shown
+  const auto opened = shownPanel();
+  ASSERT_TRUE(opened) << where;
+  // Its own width and height, never a tile's.
+  EXPECT_GE(opened->width, 390) << where << ": " << describe(*opened);
+  EXPECT_LE(opened->width, 420) << where << ": " << describe(*opened);
+  EXPECT_GE(opened->height, 300) << where << ": " << describe(*opened);
+  EXPECT_LE(opened->height, 720) << where << ": " << describe(*opened);
+  EXPECT_LE(std::abs(opened->x + opened->width - screenWidth), 20) << where << ": " << describe(*opened);
+  if (barBottom) {
+    EXPECT_LE(std::abs(opened->y - *barBottom), 20) << where << ": " << describe(*opened);
+  }
+  if (barTop) {
+    EXPECT_LE(std::abs(opened->y + opened->height - *barTop), 20) << where << ": " << describe(*opened);
+  }
+  std::printf("panel on %s: %s, bar %s %d\n", where.c_str(), describe(*opened).c_str(),
+              barBottom ? "bottom" : "top", barBottom ? *barBottom : barTop.value_or(-1));
+  ASSERT_TRUE(tapEscape()) << where;
+  EXPECT_TRUE(eventuallyTrue([] { return !shownPanel().has_value(); }, 5s))
+      << where << ": Escape left it open";
+  ASSERT_TRUE(click()) << where;
+  ASSERT_TRUE(eventuallyTrue([] { return shownPanel().has_value(); }, 10s)) << where << ": no panel again";
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(click()) << where;
+  EXPECT_TRUE(eventuallyTrue([] { return !shownPanel().has_value(); }, 5s))
+      << where << ": a second click left it open";
+}
+
 TEST(WaylandTray, OnGnomesTopBarTheIconStandsOutAndOpensThePanelInTheTraysCorner) {
   ORLUNE_IN_PRIVATE_SESSION();
   testing::TestGnomeShell::Options options;
@@ -98,6 +221,11 @@ TEST(WaylandTray, OnGnomesTopBarTheIconStandsOutAndOpensThePanelInTheTraysCorner
   // The app picks its own platform in a Wayland session, as a user's start does.
   env["QT_QPA_PLATFORM"] = "";
   prepareJournal(shell.home() / "data");
+  // A keyboard on the seat before the app starts, as a user's session has
+  // one: the headless shell has none until its virtual one is made, and
+  // XWayland misses the keys of a keyboard that comes after it. Its Escape
+  // also leaves the overview the shell starts in (which would take the keys).
+  ASSERT_TRUE(shell.tapKey("Escape"));
   auto app = ChildProcess::start({ORLUNE_APP_BINARY}, env);
   nlohmann::json icons;
   ASSERT_TRUE(eventuallyTrue(
@@ -158,10 +286,149 @@ TEST(WaylandTray, OnGnomesTopBarTheIconStandsOutAndOpensThePanelInTheTraysCorner
   EXPECT_LE(std::abs(right - 1280), 20) << opened->dump() << " " << icons.dump();
   EXPECT_LE(std::abs(top - icons["bar"].get<int>()), 20) << opened->dump() << " " << icons.dump();
   std::printf("panel on GNOME: %s, bar %d\n", opened->dump().c_str(), icons["bar"].get<int>());
-  // A second click on the icon closes it.
+  // Escape, typed through the shell's own keyboard, closes it.
+  ASSERT_TRUE(shell.tapKey("Escape"));
+  EXPECT_TRUE(eventuallyTrue([&] { return !panel().has_value(); }, 5s)) << "Escape: " << shell.windows();
+  // Opened again, a second click on the icon closes it.
+  ASSERT_TRUE(clickIcon());
+  ASSERT_TRUE(eventuallyTrue([&] { return panel().has_value(); }, 10s)) << shell.windows();
+  std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(clickIcon());
   EXPECT_TRUE(eventuallyTrue([&] { return !panel().has_value(); }, 5s)) << shell.windows();
   app.stop();
+}
+
+TEST(WaylandTray, OnSwaysWaybarTheIconStandsOutAndThePanelOpensUntiledInTheTraysCorner) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  // waybar's bar takes its colour from the user's style sheet: one dark, one
+  // light.
+  for (const char* colour : {"#1d1f21", "#f4f4f2"}) {
+    SCOPED_TRACE(colour);
+    testing::TestSway::Options options;
+    options.waybarColour = colour;
+    testing::TestSway sway(options);
+    if (!sway.available() && sway.unavailable().find("not installed") != std::string::npos)
+      GTEST_SKIP() << sway.unavailable();
+    ASSERT_TRUE(sway.available()) << sway.unavailable();
+    auto app = startAppInSession(sway.clientEnvironment(), sway.home(), "sway");
+    std::vector<std::string> items;
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+          items = registeredTrayItems(sway.busAddress());
+          return !items.empty();
+        },
+        30s))
+        << "no item in waybar's tray\n"
+        << sway.log();
+    std::this_thread::sleep_for(1500ms);  // its picture arrives after the item
+    // The bar holds nothing but the tray: its strongest contrast is the icon's.
+    const auto picture = sway.home() / "bar.png";
+    ASSERT_TRUE(sway.screenshot(0, 0, 1280, 30, picture));
+    QImage image(QString::fromStdString(picture.string()));
+    ASSERT_FALSE(image.isNull());
+    const double measured = iconContrast(image);
+    EXPECT_GE(measured, 4.5) << "the icon on waybar's bar " << colour << ": " << measured << ":1";
+    std::printf("tray icon on waybar's bar %s: %.1f:1 (bar %06x)\n", colour, measured,
+                image.pixel(0, 0) & 0xffffff);
+
+    const auto bar = nlohmann::json::parse(sway.query("get_workspaces"), nullptr, false);
+    ASSERT_TRUE(bar.is_array() && !bar.empty()) << sway.query("get_workspaces");
+    const int barBottom = bar[0]["rect"]["y"].get<int>();
+    const std::string item = items.front();
+    checkPanelOpensInTheCornerAndCloses(
+        [&] { return activateRegisteredItem(sway.busAddress(), item, 1265, 15); }, 1280, barBottom,
+        std::nullopt, [&] { return sway.tapKey("Escape"); }, std::string("sway, waybar ") + colour);
+    // Never one of sway's tiles.
+    EXPECT_EQ(sway.query("get_tree").find("Orlune Today"), std::string::npos) << sway.query("get_tree");
+    app.stop();
+  }
+}
+
+TEST(WaylandTray, OnPlasmasPanelUnderKWinTheIconStandsOutAndThePanelOpensInTheTraysCorner) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  // Plasma's panel takes the colour scheme's colours: Breeze, Breeze Dark.
+  for (const bool dark : {false, true}) {
+    const std::string scheme = dark ? "Breeze Dark" : "Breeze";
+    SCOPED_TRACE(scheme);
+    testing::TestKWin::Options options;
+    options.plasma = true;
+    options.darkColours = dark;
+    testing::TestKWin kwin(options);
+    if (!kwin.available() && kwin.unavailable().find("not installed") != std::string::npos)
+      GTEST_SKIP() << kwin.unavailable();
+    ASSERT_TRUE(kwin.available()) << kwin.unavailable();
+    // Nothing in the panel but the app's icon may change between two
+    // pictures of it: no clock, and no tray entries of Plasma's own (which
+    // move when an icon comes). Plasma takes scripts once its panels are
+    // loaded.
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+          return kwin.evaluatePlasmaScript(
+              "panels().forEach(function (p) {"
+              "  p.widgets('org.kde.plasma.digitalclock').forEach(function (w) { w.remove(); });"
+              "  p.widgets('org.kde.plasma.systemtray').forEach(function (t) {"
+              "    var tray = desktopById(t.readConfig('SystrayContainmentId'));"
+              "    tray.currentConfigGroup = ['General'];"
+              "    tray.writeConfig('extraItems', []);"
+              "    tray.reloadConfig();"
+              "  });"
+              "});");
+        },
+        20s))
+        << kwin.log();
+    std::optional<testing::X11WindowFrame> area;
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+          area = testing::x11WorkArea(":0");
+          return area && area->height < 800;
+        },
+        20s))
+        << "Plasma's panel keeps no room\n"
+        << kwin.log();
+    const int barTop = area->y + area->height;
+    std::this_thread::sleep_for(1500ms);
+    const auto shoot = [&]() -> QImage {
+      const auto picture = kwin.screenshot(0, barTop, 1280, 800 - barTop);
+      if (!picture) return {};
+      return QImage(picture->bytes.data(), picture->width, picture->height, picture->stride,
+                    static_cast<QImage::Format>(picture->format))
+          .copy();
+    };
+    const QImage before = shoot();
+    ASSERT_FALSE(before.isNull());
+    auto env = kwin.clientEnvironment();
+    env["XDG_CONFIG_HOME"] = (kwin.home() / "config").string();
+    auto app = startAppInSession(env, kwin.home(), "KDE");
+    std::vector<std::string> items;
+    ASSERT_TRUE(eventuallyTrue(
+        [&] {
+          items = registeredTrayItems(kwin.busAddress());
+          return !items.empty();
+        },
+        30s))
+        << "no item in Plasma's tray\n"
+        << kwin.log();
+    std::this_thread::sleep_for(2s);  // its picture arrives after the item
+    const QImage after = shoot();
+    ASSERT_FALSE(after.isNull());
+    // What changed is the icon alone: one icon's room, no more.
+    const auto change = changeFrom(before, after);
+    EXPECT_FALSE(change.frame.isEmpty()) << "no icon came into Plasma's panel";
+    EXPECT_LE(change.frame.width(), 48) << change.frame.x() << "," << change.frame.width();
+    EXPECT_LE(change.frame.height(), 48) << change.frame.y() << "," << change.frame.height();
+    EXPECT_GE(change.contrast, 4.5) << "the icon on Plasma's panel (" << scheme << "): " << change.contrast
+                                    << ":1";
+    std::printf("tray icon on Plasma's panel (%s): %.1f:1 (panel %06x), at %d,%d %dx%d\n", scheme.c_str(),
+                change.contrast, before.pixel(change.frame.x(), change.frame.y()) & 0xffffff,
+                change.frame.x(), change.frame.y() + barTop, change.frame.width(), change.frame.height());
+
+    const std::string item = items.front();
+    const int clickX = change.frame.isEmpty() ? 1200 : change.frame.center().x();
+    checkPanelOpensInTheCornerAndCloses(
+        [&] { return activateRegisteredItem(kwin.busAddress(), item, clickX, barTop + 20); }, 1280,
+        std::nullopt, barTop, [&] { return kwin.tapX11Key("Escape"); }, "KWin, Plasma " + scheme);
+    app.stop();
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <thread>
 
 namespace orlune::testing {
@@ -152,6 +153,14 @@ PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout) {
   const auto status = child.wait(timeout);
   run.output = readWhole(outputFile);
   std::filesystem::remove_all(folder, error);
+  for (std::size_t start = 0; start < run.output.size();) {
+    const auto end = std::min(run.output.find('\n', start), run.output.size());
+    const std::string_view line(run.output.data() + start, end - start);
+    if (!line.empty() && !line.starts_with("[") && !line.starts_with("Running main()") &&
+        !line.starts_with("Note: Google Test filter"))
+      run.printed += std::string(line) + "\n";
+    start = end + 1;
+  }
   if (!status) {
     run.output += "\n(the private session did not end within " + std::to_string(timeout.count()) + " s)";
     return run;
@@ -168,7 +177,9 @@ PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout) {
 
 // ---- sway.
 
-TestSway::TestSway() {
+TestSway::TestSway() : TestSway(Options{}) {}
+
+TestSway::TestSway(Options options) {
   if (!findProgram("sway")) {
     unavailable_ = "sway is not installed";
     return;
@@ -206,22 +217,91 @@ TestSway::TestSway() {
         return false;
       },
       15s);
-  if (!up) unavailable_ = "sway did not start:\n" + log();
+  if (!up) {
+    unavailable_ = "sway did not start:\n" + log();
+    return;
+  }
+  if (options.waybarColour) {
+    for (const char* program : {"waybar", "grim", "wtype"}) {
+      if (!findProgram(program)) {
+        unavailable_ = std::string(program) + " is not installed";
+        return;
+      }
+    }
+    // A keyboard on the seat from the start, as a user's session has one:
+    // the headless backend has none, and a client that binds none misses
+    // the keys of a keyboard that comes and goes (wtype's own).
+    keyboard_ = ChildProcess::start({"wtype", "-s", "600000", "-k", "Shift_L"}, clientEnvironment());
+    if (!startWaybar(*options.waybarColour)) unavailable_ = "waybar did not start:\n" + log();
+  }
+}
+
+bool TestSway::startWaybar(const std::string& colour) {
+  bus_.emplace();
+  if (!bus_->available()) return false;
+  const auto folder = dir_ / "xdg-config/waybar";
+  std::filesystem::create_directories(folder);
+  // Nothing but the tray, at the right end of a 30-pixel bar at the top.
+  std::ofstream(folder / "config")
+      << R"({"layer": "top", "position": "top", "height": 30,)"
+      << R"( "modules-right": ["tray"], "tray": {"icon-size": 20, "spacing": 8}})"
+      << "\n";
+  std::ofstream(folder / "style.css")
+      << "* { border: none; }\nwindow#waybar { background-color: " << colour << "; }\n";
+  auto env = clientEnvironment();
+  waybar_ =
+      ChildProcess::start({"/bin/sh", "-c", "exec waybar >\"$0\" 2>&1", (dir_ / "waybar.log").string()}, env);
+  // Up when its tray serves the item watcher and sway keeps the bar's room.
+  return eventuallyTrue(
+      [&] {
+        if (!nameHasOwner(bus_->address(), "org.kde.StatusNotifierWatcher")) return false;
+        const auto workspaces = nlohmann::json::parse(query("get_workspaces"), nullptr, false);
+        return workspaces.is_array() && !workspaces.empty() && workspaces[0]["rect"]["y"] == 30;
+      },
+      20s);
 }
 
 TestSway::~TestSway() {
+  waybar_.stop();
+  keyboard_.stop();
   sway_.stop();
   std::error_code error;
   if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
 }
 
 std::map<std::string, std::string> TestSway::clientEnvironment() const {
-  return {{"XDG_RUNTIME_DIR", runtime_.string()},
-          {"WAYLAND_DISPLAY", waylandSocket().filename().string()},
-          {"DISPLAY", x11Display()},
-          {"SWAYSOCK", ipc_.string()},
-          {"HOME", dir_.string()},
-          {"NO_AT_BRIDGE", "1"}};
+  std::map<std::string, std::string> env = {{"XDG_RUNTIME_DIR", runtime_.string()},
+                                            {"WAYLAND_DISPLAY", waylandSocket().filename().string()},
+                                            {"DISPLAY", x11Display()},
+                                            {"SWAYSOCK", ipc_.string()},
+                                            {"HOME", dir_.string()},
+                                            {"NO_AT_BRIDGE", "1"}};
+  if (bus_) {
+    env["DBUS_SESSION_BUS_ADDRESS"] = bus_->address();
+    env["XDG_CONFIG_HOME"] = (dir_ / "xdg-config").string();
+  }
+  return env;
+}
+
+std::string TestSway::query(const std::string& type) {
+  const auto file = dir_ / ("query-" + type + ".json");
+  auto child = ChildProcess::start(
+      {"/bin/sh", "-c", "exec swaymsg -s \"$0\" -r -t \"$1\" >\"$2\"", ipc_.string(), type, file.string()},
+      clientEnvironment());
+  if (child.wait(10s) != 0) return {};
+  return readWhole(file);
+}
+
+bool TestSway::screenshot(int x, int y, int width, int height, const std::filesystem::path& path) {
+  const std::string geometry = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) +
+                               "x" + std::to_string(height);
+  auto child = ChildProcess::start({"grim", "-g", geometry, path.string()}, clientEnvironment());
+  return child.wait(10s) == 0 && std::filesystem::exists(path);
+}
+
+bool TestSway::tapKey(const std::string& key) {
+  auto child = ChildProcess::start({"wtype", "-k", key}, clientEnvironment());
+  return child.wait(10s) == 0;
 }
 
 bool TestSway::command(const std::string& text) {
@@ -287,7 +367,83 @@ TestKWin::TestKWin(Options options) : screenLocker_(options.screenLocker) {
   std::filesystem::permissions(dir_ / "kwin_wayland", std::filesystem::perms::owner_all |
                                                           std::filesystem::perms::group_read |
                                                           std::filesystem::perms::group_exec);
-  if (!startKWin()) unavailable_ = "KWin did not start:\n" + log();
+  if (!startKWin()) {
+    unavailable_ = "KWin did not start:\n" + log();
+    return;
+  }
+  if (options.plasma && !startPlasma(options.darkColours)) unavailable_ = "Plasma did not start:\n" + log();
+}
+
+bool TestKWin::startPlasma(bool dark) {
+  const std::filesystem::path activities = "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd";
+  for (const char* program : {"plasmashell", "kded5", "xdotool"}) {
+    if (!findProgram(program)) {
+      unavailable_ = std::string(program) + " is not installed";
+      return false;
+    }
+  }
+  if (!std::filesystem::exists(activities)) {
+    unavailable_ = "kactivitymanagerd is not installed";
+    return false;
+  }
+  // A colour scheme applied as Plasma's settings apply one: its file as
+  // kdeglobals. Without one, Plasma and its apps are Breeze.
+  if (dark) {
+    std::error_code error;
+    std::filesystem::copy_file("/usr/share/color-schemes/BreezeDark.colors", dir_ / "config/kdeglobals",
+                               error);
+    if (error) {
+      unavailable_ = "Breeze Dark's colour scheme is not installed";
+      return false;
+    }
+  }
+  auto env = clientEnvironment();
+  env.erase("GDK_BACKEND");
+  env.insert({{"XDG_CONFIG_HOME", (dir_ / "config").string()},
+              {"XDG_DATA_HOME", (dir_ / "data").string()},
+              {"XDG_CACHE_HOME", (dir_ / "cache").string()},
+              {"XDG_CURRENT_DESKTOP", "KDE"},
+              {"XDG_SESSION_TYPE", "wayland"},
+              {"KDE_FULL_SESSION", "true"},
+              {"KDE_SESSION_VERSION", "5"},
+              {"QT_QPA_PLATFORM", "wayland"}});
+  const auto logged = [&](const std::string& program, const char* log) {
+    return ChildProcess::start(
+        {"/bin/sh", "-c", "exec \"$0\" \"$@\" >>\"$1\" 2>&1", program, (dir_ / log).string()}, env);
+  };
+  // What Plasma's start does before the shell: the activity manager, and
+  // kded with its item watcher, then the shell.
+  plasma_.push_back(logged(activities.string(), "activities.log"));
+  plasma_.push_back(logged("kded5", "kded.log"));
+  const bool watcher = eventuallyTrue(
+      [&] {
+        if (!nameHasOwner(busAddress_, "org.kde.kded5")) return false;
+        busCall(busAddress_, "org.kde.kded5", "/kded", "org.kde.kded5", "loadModule",
+                {"statusnotifierwatcher"}, [](sd_bus_message*) { return true; });
+        return nameHasOwner(busAddress_, "org.kde.StatusNotifierWatcher");
+      },
+      20s);
+  if (!watcher) return false;
+  plasma_.push_back(ChildProcess::start(
+      {"/bin/sh", "-c", "exec plasmashell --no-respawn >>\"$0\" 2>&1", (dir_ / "plasma.log").string()}, env));
+  // Up when its tray has registered as the watcher's host.
+  return eventuallyTrue(
+      [&] {
+        int registered = 0;
+        sd_bus* bus = nullptr;
+        if (sd_bus_new(&bus) < 0) return false;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        if (sd_bus_set_address(bus, busAddress_.c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+            sd_bus_start(bus) >= 0) {
+          sd_bus_get_property_trivial(bus, "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                      "org.kde.StatusNotifierWatcher", "IsStatusNotifierHostRegistered",
+                                      &error, 'b', &registered);
+        }
+        sd_bus_error_free(&error);
+        sd_bus_flush_close_unref(bus);
+        return registered != 0;
+      },
+      40s);
 }
 
 bool TestKWin::startKWin() {
@@ -301,6 +457,8 @@ bool TestKWin::startKWin() {
        {"HOME", dir_.string()},
        {"XDG_CONFIG_HOME", (dir_ / "config").string()},
        {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+       // Its screenshot service serves only KDE's own programs otherwise.
+       {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"},
        {"WAYLAND_DISPLAY", ""},
        {"DISPLAY", ""}});
   return eventuallyTrue(
@@ -312,6 +470,7 @@ bool TestKWin::startKWin() {
 }
 
 TestKWin::~TestKWin() {
+  for (auto it = plasma_.rbegin(); it != plasma_.rend(); ++it) it->stop();
   kwin_.stop();
   std::error_code error;
   if (!dir_.empty()) std::filesystem::remove_all(dir_, error);
@@ -381,7 +540,82 @@ bool TestKWin::restart() {
   return startKWin();
 }
 
-std::string TestKWin::log() const { return readWhole(dir_ / "kwin.log"); }
+std::optional<TestKWin::Picture> TestKWin::screenshot(int x, int y, int width, int height) {
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return std::nullopt;
+  sd_bus* bus = nullptr;
+  sd_bus_message* call = nullptr;
+  sd_bus_message* reply = nullptr;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  Picture picture;
+  bool ok =
+      sd_bus_new(&bus) >= 0 && sd_bus_set_address(bus, busAddress_.c_str()) >= 0 &&
+      sd_bus_set_bus_client(bus, 1) >= 0 && sd_bus_start(bus) >= 0 &&
+      sd_bus_message_new_method_call(bus, &call, "org.kde.KWin.ScreenShot2", "/org/kde/KWin/ScreenShot2",
+                                     "org.kde.KWin.ScreenShot2", "CaptureArea") >= 0 &&
+      sd_bus_message_append(call, "iiuu", x, y, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height)) >= 0 &&
+      sd_bus_message_append(call, "a{sv}", 1, "native-resolution", "b", 1) >= 0 &&
+      sd_bus_message_append(call, "h", pipeEnds[1]) >= 0 &&
+      sd_bus_call(bus, call, 10'000'000, &error, &reply) >= 0;
+  // The message holds a copy of the pipe's end: the picture ends only when
+  // both are closed.
+  sd_bus_message_unref(call);
+  ::close(pipeEnds[1]);
+  if (ok) ok = sd_bus_message_enter_container(reply, 'a', "{sv}") >= 0;
+  while (ok && sd_bus_message_enter_container(reply, 'e', "sv") > 0) {
+    const char* key = nullptr;
+    const char* contents = nullptr;
+    char type = 0;
+    if (sd_bus_message_read(reply, "s", &key) < 0 || sd_bus_message_peek_type(reply, &type, &contents) < 0)
+      break;
+    std::uint32_t value = 0;
+    if (contents && std::string_view(contents) == "u" && sd_bus_message_read(reply, "v", "u", &value) >= 0) {
+      const std::string_view name = key;
+      if (name == "width") picture.width = static_cast<int>(value);
+      if (name == "height") picture.height = static_cast<int>(value);
+      if (name == "stride") picture.stride = static_cast<int>(value);
+      if (name == "format") picture.format = value;
+    } else {
+      sd_bus_message_skip(reply, "v");
+    }
+    sd_bus_message_exit_container(reply);
+  }
+  if (ok) {
+    unsigned char buffer[65536];
+    ssize_t n = 0;
+    while ((n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+      picture.bytes.insert(picture.bytes.end(), buffer, buffer + n);
+  }
+  ::close(pipeEnds[0]);
+  sd_bus_message_unref(reply);
+  sd_bus_error_free(&error);
+  if (bus) sd_bus_flush_close_unref(bus);
+  if (!ok || picture.width <= 0 || picture.height <= 0 ||
+      picture.bytes.size() <
+          static_cast<std::size_t>(picture.stride) * static_cast<std::size_t>(picture.height))
+    return std::nullopt;
+  return picture;
+}
+
+bool TestKWin::evaluatePlasmaScript(const std::string& script) {
+  return busCall(busAddress_, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript",
+                 {script}, [](sd_bus_message*) { return true; });
+}
+
+bool TestKWin::tapX11Key(const std::string& key) {
+  auto child = ChildProcess::start({"xdotool", "key", key}, clientEnvironment());
+  return child.wait(10s) == 0;
+}
+
+std::string TestKWin::log() const {
+  std::string text = readWhole(dir_ / "kwin.log");
+  for (const char* file : {"kded.log", "plasma.log"}) {
+    if (std::filesystem::exists(dir_ / file))
+      text += std::string("\n--- ") + file + "\n" + readWhole(dir_ / file);
+  }
+  return text;
+}
 
 // ---- GNOME Shell.
 
@@ -507,6 +741,18 @@ bool TestGnomeShell::activate(const std::string& title) {
 bool TestGnomeShell::tap() {
   return busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
                  "Tap", {}, [](sd_bus_message*) { return true; });
+}
+
+bool TestGnomeShell::tapKey(const std::string& key) {
+  bool known = false;
+  busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+          "TapKey", {key}, [&](sd_bus_message* reply) {
+            int answer = 0;
+            if (sd_bus_message_read(reply, "b", &answer) < 0) return false;
+            known = answer != 0;
+            return true;
+          });
+  return known;
 }
 
 std::string TestGnomeShell::windows() {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -27,6 +29,8 @@ struct PrivateSessionRun {
   bool passed = false;
   bool skipped = false;
   std::string output;
+  // What the test printed itself (its figures), without GoogleTest's lines.
+  std::string printed;
 };
 // Runs the current test in a private session and waits for it.
 PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout = std::chrono::seconds(170));
@@ -36,6 +40,7 @@ PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout = 
     if (!::orlune::testing::inPrivateSession()) {                                       \
       const auto orluneRun = ::orlune::testing::runCurrentTestInPrivateSession();       \
       if (orluneRun.skipped) GTEST_SKIP() << orluneRun.output;                          \
+      if (orluneRun.passed) std::fputs(orluneRun.printed.c_str(), stdout);              \
       EXPECT_TRUE(orluneRun.passed) << "in the private session:\n" << orluneRun.output; \
       return;                                                                           \
     }                                                                                   \
@@ -48,7 +53,14 @@ bool eventuallyTrue(const std::function<bool()>& condition, std::chrono::millise
 // test in a private session.
 class TestSway {
  public:
+  struct Options {
+    // waybar at the top as the tray (a StatusNotifierItem host), on a
+    // session bus of the session's own, its bar painted in this colour (a
+    // CSS colour).
+    std::optional<std::string> waybarColour;
+  };
   TestSway();
+  explicit TestSway(Options options);
   ~TestSway();
   TestSway(const TestSway&) = delete;
   TestSway& operator=(const TestSway&) = delete;
@@ -67,14 +79,29 @@ class TestSway {
   bool focus(const std::string& title) { return command("[title=\"" + title + "\"] focus"); }
   // The process id of the window with this title, from sway's tree.
   std::optional<int> windowProcess(const std::string& title);
+  // swaymsg -t <type> (get_tree, get_workspaces…): its JSON answer.
+  std::string query(const std::string& type);
+  // A PNG of a part of the screen (grim), written to `path`.
+  bool screenshot(int x, int y, int width, int height, const std::filesystem::path& path);
+  // A key tap (an xkb key name) through a virtual keyboard (wtype): real
+  // input, to whatever has sway's keyboard focus.
+  bool tapKey(const std::string& key);
+  // The session bus (with waybar), or empty.
+  const std::string& busAddress() const { return bus_ ? bus_->address() : empty_; }
+  const std::filesystem::path& home() const { return dir_; }
   std::string log() const;
 
  private:
+  bool startWaybar(const std::string& colour);
   std::filesystem::path dir_;
   std::filesystem::path runtime_;
   std::filesystem::path ipc_;
   std::string unavailable_;
+  std::string empty_;
+  std::optional<TestBus> bus_;
   ChildProcess sway_;
+  ChildProcess keyboard_;
+  ChildProcess waybar_;
 };
 
 // A virtual KWin (Wayland) with XWayland, on a session bus of its own, for a
@@ -88,6 +115,19 @@ class TestKWin {
     // offers clients no virtual keyboard, and keys sent to XWayland do not
     // count for its idle time). It locks only after minutes without input.
     bool screenLocker = false;
+    // Plasma's shell in the session: its panel at the bottom with the
+    // system tray (a StatusNotifierItem host), in Breeze, or Breeze Dark
+    // when `darkColours`.
+    bool plasma = false;
+    bool darkColours = false;
+  };
+  // A picture of the screen as KWin takes it: `format` is a QImage::Format.
+  struct Picture {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    std::uint32_t format = 0;
+    std::vector<unsigned char> bytes;
   };
   TestKWin();
   explicit TestKWin(Options options);
@@ -110,10 +150,20 @@ class TestKWin {
   std::optional<bool> isScriptLoaded(const std::string& pluginName);
   // Ends KWin (its windows with it) and starts a new one on the same bus.
   bool restart();
+  // A part of the screen, through KWin's own screenshot service.
+  std::optional<Picture> screenshot(int x, int y, int width, int height);
+  // Runs a Plasma desktop script (org.kde.PlasmaShell.evaluateScript).
+  bool evaluatePlasmaScript(const std::string& script);
+  // A key tap (an X keysym name) into XWayland through XTEST (xdotool), to
+  // the X11 window with the keyboard: KWin 5 gives clients no virtual
+  // keyboard of its own.
+  bool tapX11Key(const std::string& key);
+  const std::filesystem::path& home() const { return dir_; }
   std::string log() const;
 
  private:
   bool startKWin();
+  bool startPlasma(bool dark);
   std::filesystem::path dir_;
   std::filesystem::path runtime_;
   std::string busAddress_;
@@ -121,6 +171,7 @@ class TestKWin {
   std::optional<TestBus> ownBus_;
   bool screenLocker_ = false;
   ChildProcess kwin_;
+  std::vector<ChildProcess> plasma_;
   int scripts_ = 0;
 };
 
@@ -154,6 +205,9 @@ class TestGnomeShell {
   // A key tap through the shell's own virtual keyboard (input for its idle
   // time).
   bool tap();
+  // A tap of this key (a keysym name: Escape) through the same keyboard, to
+  // whatever has the shell's focus; true when the shell knew the key.
+  bool tapKey(const std::string& key);
   // The shell's windows as JSON: title, wm_class, pid, frame, focus.
   std::string windows();
   // The top bar's height and the tray icons' frames (the AppIndicator

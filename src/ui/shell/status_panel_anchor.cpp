@@ -1,5 +1,7 @@
 #include "ui/shell/status_panel_anchor.h"
 
+#include <algorithm>
+
 namespace orlune {
 
 namespace {
@@ -57,6 +59,26 @@ std::optional<StatusPanelAnchor> StatusPanelAnchor::fallback(const std::vector<S
   const RectF& visible = screens.front().visibleFrame;
   return StatusPanelAnchor{{visible.right() - size.width, visible.y - size.height, size.width, size.height},
                            visible};
+}
+
+std::vector<StatusScreen> narrowedToUsableAreas(std::vector<StatusScreen> screens,
+                                                const std::vector<RectF>& usableAreas) {
+  for (StatusScreen& screen : screens) {
+    for (const RectF& area : usableAreas) {
+      const double midX = area.x + area.width / 2;
+      const double midY = area.y + area.height / 2;
+      const RectF& frame = screen.frame;
+      if (midX < frame.x || midX >= frame.right() || midY < frame.y || midY >= frame.bottom()) continue;
+      const RectF& visible = screen.visibleFrame;
+      const double left = std::max(visible.x, area.x);
+      const double top = std::max(visible.y, area.y);
+      const double right = std::min(visible.right(), area.right());
+      const double bottom = std::min(visible.bottom(), area.bottom());
+      if (right > left && bottom > top) screen.visibleFrame = {left, top, right - left, bottom - top};
+      break;
+    }
+  }
+  return screens;
 }
 
 std::optional<StatusPanelAnchor> StatusPanelAnchor::atTrayCorner(const std::vector<StatusScreen>& screens,

@@ -21,6 +21,12 @@ struct StatusScreen {
   bool operator==(const StatusScreen&) const = default;
 };
 
+// The screens with their visible frames narrowed to the usable areas a
+// compositor tells of otherwise (its bars' room): each screen by the area
+// whose midpoint it holds; screens without one stay as they are.
+std::vector<StatusScreen> narrowedToUsableAreas(std::vector<StatusScreen> screens,
+                                                const std::vector<RectF>& usableAreas);
+
 // Where the tray panel hangs. `statusItemFrame` stands for the tray item:
 // its horizontal position and size are the item's, and it sits just outside
 // the visible frame on the edge the tray is on (above the visible frame's top

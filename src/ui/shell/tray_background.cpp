@@ -65,13 +65,14 @@ std::optional<double> plasmaWindowBackgroundLightness(std::string_view kdeglobal
   return std::nullopt;
 }
 
-std::optional<bool> trayBackgroundIsDark(TrayHost host, std::optional<double> plasmaLightness) {
+std::optional<bool> trayBackgroundIsDark(TrayHost host, std::optional<double> hostLightness) {
   switch (host) {
     case TrayHost::gnomeShell:
-    case TrayHost::waybar:
       return true;
+    case TrayHost::waybar:
+      return hostLightness ? *hostLightness < 0.5 : true;
     case TrayHost::plasma:
-      return plasmaLightness ? *plasmaLightness < 0.5 : false;
+      return hostLightness ? *hostLightness < 0.5 : false;
     case TrayHost::other:
       break;
   }

@@ -11,7 +11,7 @@ namespace orlune {
 enum class TrayHost : std::uint8_t {
   gnomeShell,  // GNOME's top bar (the AppIndicator extension): black
   plasma,      // KDE Plasma's panel: the colour scheme's window colours
-  waybar,      // waybar's bar: dark as it ships
+  waybar,      // waybar's bar: its style sheet's, dark as it ships
   other,       // unknown: the app's own palette is the best guess
 };
 
@@ -24,8 +24,10 @@ TrayHost trayHostFor(std::string_view ownerProgram, std::string_view currentDesk
 std::optional<double> plasmaWindowBackgroundLightness(std::string_view kdeglobals);
 
 // Whether the tray behind the icon is dark, or nullopt when the host gives
-// no way to tell (then the app's palette decides). Plasma without a colour
-// scheme file is Breeze: light.
-std::optional<bool> trayBackgroundIsDark(TrayHost host, std::optional<double> plasmaLightness);
+// no way to tell (then the app's palette decides). `hostLightness` is what
+// the host's own settings paint it (Plasma's colour scheme, waybar's style
+// sheet), when they tell. Plasma without a colour scheme file is Breeze:
+// light; waybar without a readable style is dark, as it ships.
+std::optional<bool> trayBackgroundIsDark(TrayHost host, std::optional<double> hostLightness);
 
 }  // namespace orlune

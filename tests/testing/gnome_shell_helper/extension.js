@@ -1,5 +1,5 @@
 // A GNOME Shell extension for the tests only: activates a window by its
-// title, taps a key through a virtual keyboard of the shell's own (input the
+// title, taps keys through a virtual keyboard of the shell's own (input the
 // idle monitor counts), lists the windows with their frames and the tray's
 // icons with theirs, and takes a picture of a part of the screen.
 /* exported init */
@@ -8,6 +8,7 @@ const Main = imports.ui.main;
 const XML = `<node><interface name="app.orlune.Tests.Shell">
 <method name="Activate"><arg type="s" direction="in" name="title"/><arg type="b" direction="out" name="found"/></method>
 <method name="Tap"/>
+<method name="TapKey"><arg type="s" direction="in" name="key"/><arg type="b" direction="out" name="known"/></method>
 <method name="Windows"><arg type="s" direction="out" name="list"/></method>
 <method name="TrayIcons"><arg type="s" direction="out" name="list"/></method>
 <method name="Screenshot"><arg type="i" direction="in" name="x"/><arg type="i" direction="in" name="y"/><arg type="i" direction="in" name="width"/><arg type="i" direction="in" name="height"/><arg type="s" direction="in" name="path"/></method>
@@ -21,10 +22,17 @@ class Helper {
     return false;
   }
   Tap() {
+    this.TapKey('Shift_L');
+  }
+  // A key by its keysym name (Escape, Shift_L) to whatever has the focus.
+  TapKey(key) {
+    const keyval = Clutter['KEY_' + key];
+    if (keyval === undefined) return false;
     if (!this._keyboard) this._keyboard = Clutter.get_default_backend().get_default_seat().create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
     const t = GLib.get_monotonic_time();
-    this._keyboard.notify_keyval(t, Clutter.KEY_Shift_L, Clutter.KeyState.PRESSED);
-    this._keyboard.notify_keyval(t + 1000, Clutter.KEY_Shift_L, Clutter.KeyState.RELEASED);
+    this._keyboard.notify_keyval(t, keyval, Clutter.KeyState.PRESSED);
+    this._keyboard.notify_keyval(t + 1000, keyval, Clutter.KeyState.RELEASED);
+    return true;
   }
   Windows() {
     return JSON.stringify(global.get_window_actors().map(a => { const w = a.meta_window; const r = w.get_frame_rect(); return {title: w.get_title(), wm_class: w.get_wm_class(), pid: w.get_pid(), x: r.x, y: r.y, width: r.width, height: r.height, focus: w.has_focus()}; }));

@@ -6,6 +6,7 @@
 #include "ui/shell/status_panel_anchor.h"
 #include "ui/shell/status_panel_layout.h"
 #include "ui/shell/tray_background.h"
+#include "ui/shell/waybar_style.h"
 
 namespace orlune {
 namespace {
@@ -123,6 +124,26 @@ TEST(StatusPanelAnchorTest, WithoutItemOrPointerThePanelHangsInTheTraysCorner) {
   EXPECT_EQ(StatusPanelAnchor::atTrayCorner({}, std::nullopt), std::nullopt);
 }
 
+TEST(StatusPanelAnchorTest, ACompositorsUsableAreasNarrowTheScreensItHolds) {
+  // sway keeps a 30-pixel bar at the top of the first screen only: X11
+  // clients see both screens whole.
+  const std::vector<StatusScreen> whole{{{0, 0, 1280, 800}, {0, 0, 1280, 800}},
+                                        {{1280, 0, 1920, 1080}, {1280, 0, 1920, 1080}}};
+  const auto narrowed = narrowedToUsableAreas(whole, {{0, 30, 1280, 770}});
+  EXPECT_EQ(narrowed[0].visibleFrame, (RectF{0, 30, 1280, 770}));
+  EXPECT_EQ(narrowed[1], whole[1]);
+  // The panel then hangs under the bar.
+  EXPECT_EQ(layoutStatusPanel(*StatusPanelAnchor::atTrayCorner(narrowed, std::nullopt), 340),
+            (RectF{882, 36, 390, 340}));
+  // What the window system already keeps stays kept; an area off every
+  // screen, or one outside the visible frame, changes nothing.
+  const std::vector<StatusScreen> docked{{{0, 0, 1280, 800}, {0, 0, 1280, 760}}};
+  EXPECT_EQ(narrowedToUsableAreas(docked, {{0, 30, 1280, 770}})[0].visibleFrame, (RectF{0, 30, 1280, 730}));
+  EXPECT_EQ(narrowedToUsableAreas(docked, {{5000, 0, 100, 100}}), docked);
+  EXPECT_EQ(narrowedToUsableAreas(docked, {{0, 770, 1280, 30}}), docked);
+  EXPECT_EQ(narrowedToUsableAreas(docked, {}), docked);
+}
+
 TEST(TrayBackground, TheIconsArtFollowsTheTraysOwnBackground) {
   // The host is told by the watcher's owner first, the desktop second.
   EXPECT_EQ(trayHostFor("gnome-shell", "sway"), TrayHost::gnomeShell);
@@ -134,9 +155,12 @@ TEST(TrayBackground, TheIconsArtFollowsTheTraysOwnBackground) {
   EXPECT_EQ(trayHostFor("trayer", "GNOME"), TrayHost::other);
   EXPECT_EQ(trayHostFor("", "XFCE"), TrayHost::other);
 
-  // GNOME's bar is black and waybar's dark whatever the app's palette.
+  // GNOME's bar is black whatever the app's palette; waybar's is what its
+  // style sheet paints, dark as it ships.
   EXPECT_EQ(trayBackgroundIsDark(TrayHost::gnomeShell, std::nullopt), true);
-  EXPECT_EQ(trayBackgroundIsDark(TrayHost::waybar, 0.9), true);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::waybar, 0.9), false);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::waybar, 0.2), true);
+  EXPECT_EQ(trayBackgroundIsDark(TrayHost::waybar, std::nullopt), true);
   EXPECT_EQ(trayBackgroundIsDark(TrayHost::other, 0.1), std::nullopt);
   // Plasma's panel: its colour scheme; Breeze (light) without one.
   const std::string_view breezeDark =
@@ -151,6 +175,44 @@ TEST(TrayBackground, TheIconsArtFollowsTheTraysOwnBackground) {
   EXPECT_EQ(trayBackgroundIsDark(TrayHost::plasma, std::nullopt), false);
   EXPECT_EQ(plasmaWindowBackgroundLightness("[Colors:Window]\nBackgroundNormal=12,x,3\n"), std::nullopt);
   EXPECT_EQ(plasmaWindowBackgroundLightness("[Colors:Window]\nBackgroundNormal=300,1,3\n"), std::nullopt);
+}
+
+TEST(TrayBackground, WaybarsBarIsReadFromItsStyleSheet) {
+  struct Case {
+    const char* name;
+    const char* sheet;
+    std::optional<double> lightness;
+  };
+  const Case cases[] = {
+      {"as Debian ships it",
+       "* { border: none; }\nwindow#waybar {\n  background-color: rgba(43, 48, 59, 0.5);\n}\n",
+       (43 + 59) / 2.0 / 255},
+      {"short hex", "window#waybar { background-color: #fff; }", 1.0},
+      {"long hex with alpha, shorthand", "window#waybar { background: #202020cc url(a.png); }", 32 / 255.0},
+      {"the last rule wins",
+       "window#waybar { background: #000; }\nwindow#waybar { background-color: #eeeeee; }", 238 / 255.0},
+      {"one of a list, important", "#clock, #waybar { background-color: white !important; }", 1.0},
+      {"a named colour",
+       "@define-color bar #101010;\n@define-color base @bar;\nwindow#waybar { background: @base; }",
+       16 / 255.0},
+      {"comments are no rules", "/* window#waybar { background: #fff; } */ window#waybar { color: red; }",
+       std::nullopt},
+      {"another state only", "window#waybar.empty { background-color: #ffffff; }", std::nullopt},
+      {"a module's rule", "#tray { background-color: #ffffff; }", std::nullopt},
+      {"transparent", "window#waybar { background-color: rgba(255, 255, 255, 0); }", std::nullopt},
+      {"a gradient", "window#waybar { background: linear-gradient(#fff, #000); }", std::nullopt},
+      {"broken", "window#waybar { background-color: rgb(300, 1, 2); }", std::nullopt},
+      {"unclosed", "window#waybar { background-color: #fff;", std::nullopt},
+      {"an unknown name", "window#waybar { background-color: @nowhere; }", std::nullopt},
+      {"empty", "", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto lightness = waybarBarLightness(c.sheet);
+    ASSERT_EQ(lightness.has_value(), c.lightness.has_value()) << c.name;
+    if (lightness) {
+      EXPECT_NEAR(*lightness, *c.lightness, 0.002) << c.name;
+    }
+  }
 }
 
 }  // namespace
