@@ -1,9 +1,12 @@
 #include "testing/accessibility_bus.h"
 
+#include "testing/tree_paths/tree_paths.h"
+
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace orlune::testing {
@@ -22,6 +25,26 @@ std::vector<std::string> readLines(const std::filesystem::path& file) {
   std::ifstream in(file);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+std::string accessibilityDump(const std::string& mode, int pid,
+                              const std::map<std::string, std::string>& environment,
+                              const std::function<bool(const std::string&)>& done, std::chrono::milliseconds timeout) {
+  const TempDir folder;
+  const auto out = folder / "dump.txt";
+  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " " + mode + " " +
+                              std::to_string(pid) + " > " + out.string() + " 2>&1";
+  std::string text;
+  eventually(
+      [&] {
+        auto shell = ChildProcess::start({"/bin/sh", "-c", command}, environment);
+        shell.wait(std::chrono::seconds(20));
+        std::ifstream in(out);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        return done(text);
+      },
+      timeout);
+  return text;
 }
 
 TestAccessibilityBus::TestAccessibilityBus(const std::string& sessionAddress, const std::string& display) {

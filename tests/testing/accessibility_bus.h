@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,17 @@ bool eventually(const std::function<bool()>& condition,
 
 // The lines of a text file (none when it cannot be read).
 std::vector<std::string> readLines(const std::filesystem::path& file);
+
+// What the accessibility tree dump (tests/testing/accessibility_tree_dump.py)
+// prints in `mode` ("named", "tree", "all", "focusable", "actions",
+// "buttons", ...) for the program `pid`, asked again until `done` holds of it
+// or `timeout` has passed: the last output either way. `environment` reaches
+// the desktop: DISPLAY, DBUS_SESSION_BUS_ADDRESS and the accessibility bus's
+// HOME.
+std::string accessibilityDump(const std::string& mode, int pid,
+                              const std::map<std::string, std::string>& environment,
+                              const std::function<bool(const std::string&)>& done,
+                              std::chrono::milliseconds timeout = std::chrono::seconds(15));
 
 // The session's accessibility bus (at-spi2-core's launcher) on a private
 // session bus, switched on, with a home folder of its own for the programs

@@ -26,7 +26,6 @@
 #include "ui/panel/views/panel_header_view.h"
 #include "ui/panel/views/panel_narration_card.h"
 #include "ui/panel/views/panel_view.h"
-#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {
@@ -222,22 +221,12 @@ TEST_F(PanelDesktopTest, TheAccessibilityBusShowsTheNarrationsActions) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is not installed";
   const int links = std::stoi(panelDesktopValue(testing::readLines(report_), "links"));
-  const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " actions " +
-                              std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
-  std::string text;
-  testing::eventually([&] {
-    auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
-                                              {{"DISPLAY", desktop_.display()},
-                                               {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
-                                               {"HOME", accessibility_->home().string()}});
-    shell.wait(20s);
-    std::ifstream in(out);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return text.find("See details") != std::string::npos;
-  });
+  const std::string text = testing::accessibilityDump(
+      "actions", probe_.pid(),
+      {{"DISPLAY", desktop_.display()},
+       {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+       {"HOME", accessibility_->home().string()}},
+      [](const std::string& dump) { return dump.find("See details") != std::string::npos; });
   if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep)
     std::ofstream(std::filesystem::path(keep) / "panel-accessibility.txt") << text;
   // Buttons: the rows, the week link, the footer.

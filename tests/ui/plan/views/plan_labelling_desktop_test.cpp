@@ -37,7 +37,6 @@
 #include "ui/plan/views/plan_week_content_view.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
-#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {
@@ -273,21 +272,12 @@ TEST_F(PlanLabellingDesktopTest, ABlockIsLabelledRenamedAndItsLabelDeleted) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is missing";
   // The weekday buttons are push buttons; the shown day is the selected one.
-  const auto dump = folder_.path() / "buttons.txt";
-  std::string buttons;
-  testing::eventually([&] {
-    auto shell = testing::ChildProcess::start(
-        {"/bin/sh", "-c",
-         "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " buttons " +
-             std::to_string(probe_.pid()) + " > " + dump.string() + " 2>&1"},
-        {{"DISPLAY", desktop_.display()},
-         {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
-         {"HOME", accessibility_->home().string()}});
-    shell.wait(20s);
-    buttons.clear();
-    for (const std::string& line : testing::readLines(dump)) buttons += line + "\n";
-    return buttons.find("Show Monday\tselected") != std::string::npos;
-  });
+  const std::string buttons = testing::accessibilityDump(
+      "buttons", probe_.pid(),
+      {{"DISPLAY", desktop_.display()},
+       {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+       {"HOME", accessibility_->home().string()}},
+      [](const std::string& dump) { return dump.find("Show Monday\tselected") != std::string::npos; });
   EXPECT_NE(buttons.find("Show Monday\tselected"), std::string::npos) << buttons;
   EXPECT_NE(buttons.find("Show Tuesday\t-"), std::string::npos) << buttons;
   ASSERT_TRUE(runDayAction("Label Standup…"));

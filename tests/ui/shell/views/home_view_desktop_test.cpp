@@ -73,20 +73,7 @@ class HomeViewDesktopTest : public ::testing::Test {
   // it (or the last try's).
   std::string dumpOnce(const std::string& mode, pid_t pid,
                        const std::function<bool(const std::string&)>& done) {
-    const auto out = folder_.path() / (mode + ".txt");
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " " +
-                                mode + " " + std::to_string(pid) + " > " + out.string() + " 2>&1";
-    std::string text;
-    testing::eventually([&] {
-      auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command}, environment());
-      shell.wait(20s);
-      std::ifstream in(out);
-      std::stringstream buffer;
-      buffer << in.rdbuf();
-      text = buffer.str();
-      return done(text);
-    });
-    return text;
+    return testing::accessibilityDump(mode, pid, environment(), done);
   }
 
   // The named elements, once `done` holds of them.

@@ -31,7 +31,6 @@
 #include "ui/work/views/work_roster_list.h"
 #include "ui/work/views/work_roster_search_field.h"
 #include "ui/work/views/work_streams_page.h"
-#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {
@@ -224,22 +223,12 @@ TEST_F(WorkRosterDesktopTest, TypeTabReturnAndBackWithTheKeyboard) {
 TEST_F(WorkRosterDesktopTest, TheAccessibilityBusShowsACardAndItsCalendar) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is not installed";
-  const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " tree " +
-                              std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
-  std::string text;
-  testing::eventually([&] {
-    auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
-                                              {{"DISPLAY", desktop_.display()},
-                                               {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
-                                               {"HOME", accessibility_->home().string()}});
-    shell.wait(20s);
-    std::ifstream in(out);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return text.find("Payments API") != std::string::npos;
-  });
+  const std::string text = testing::accessibilityDump(
+      "tree", probe_.pid(),
+      {{"DISPLAY", desktop_.display()},
+       {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+       {"HOME", accessibility_->home().string()}},
+      [](const std::string& dump) { return dump.find("Payments API") != std::string::npos; });
   if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep)
     std::ofstream(std::filesystem::path(keep) / "roster-accessibility.txt") << text;
   EXPECT_NE(text.find("push button\tPayments API\tTracked "), std::string::npos) << text;

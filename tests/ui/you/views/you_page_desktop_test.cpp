@@ -28,7 +28,6 @@
 #include "ui/you/preview/you_preview_data.h"
 #include "ui/you/views/you_page_view.h"
 #include "you_view_test_support.h"
-#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {
@@ -193,23 +192,12 @@ class YouDesktopTest : public ::testing::Test {
   // The focusable elements on screen as the accessibility bus gives them:
   // role, name and description a line, once `want` is among them.
   std::string focusableDump(const std::string& want) {
-    const auto out = folder_.path() / "focusable.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
-                                " focusable " + std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
-    std::string text;
-    testing::eventually([&] {
-      auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
-                                                {{"DISPLAY", desktop_.display()},
-                                                 {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
-                                                 {"HOME", accessibility_->home().string()}});
-      shell.wait(20s);
-      std::ifstream in(out);
-      std::stringstream buffer;
-      buffer << in.rdbuf();
-      text = buffer.str();
-      return text.find(want) != std::string::npos;
-    });
-    return text;
+    return testing::accessibilityDump(
+        "focusable", probe_.pid(),
+        {{"DISPLAY", desktop_.display()},
+         {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+         {"HOME", accessibility_->home().string()}},
+        [&want](const std::string& dump) { return dump.find(want) != std::string::npos; });
   }
 
   testing::TestDesktop desktop_;
@@ -231,22 +219,12 @@ TEST_F(YouDesktopTest, TabReachesThePageAndKeysScrollIt) {
 TEST_F(YouDesktopTest, TheAccessibilityBusReadsTheArticle) {
   if (!desktop_.run({"/usr/bin/python3", "-c", "import pyatspi"}))
     GTEST_SKIP() << "python3-pyatspi is not installed";
-  const auto out = folder_.path() / "dump.txt";
-  const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) + " all " +
-                              std::to_string(probe_.pid()) + " > " + out.string() + " 2>&1";
-  std::string text;
-  testing::eventually([&] {
-    auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
-                                              {{"DISPLAY", desktop_.display()},
-                                               {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
-                                               {"HOME", accessibility_->home().string()}});
-    shell.wait(20s);
-    std::ifstream in(out);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return text.find("Profile synthesis. ") != std::string::npos;
-  });
+  const std::string text = testing::accessibilityDump(
+      "all", probe_.pid(),
+      {{"DISPLAY", desktop_.display()},
+       {"DBUS_SESSION_BUS_ADDRESS", bus_.address()},
+       {"HOME", accessibility_->home().string()}},
+      [](const std::string& dump) { return dump.find("Profile synthesis. ") != std::string::npos; });
   if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep)
     std::ofstream(std::filesystem::path(keep) / "you-accessibility.txt") << text;
   const auto& sample = YouPreviewData::snapshot();

@@ -32,7 +32,6 @@
 #include "ui/history/day/views/history_day_summary_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_view.h"
 #include "ui/history/day/views/history_stream_insight_card_view.h"
-#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {
@@ -249,20 +248,12 @@ TEST(DayPageDetailDesktopTest, ClickEscapeAndReturnOpenAndCloseTheDetailAndItAlo
   ASSERT_TRUE(log.await("state open detailClose")) << probeOutput();
 
   if (desktop.run({"/usr/bin/python3", "-c", "import pyatspi"})) {
-    const auto out = dir.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
-                                " named " + std::to_string(probe.pid()) + " > " + out.string() + " 2>&1";
-    std::string text;
-    for (int attempt = 0; attempt < 20 && text.find("Day details") == std::string::npos; ++attempt) {
-      auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
-                                                {{"DISPLAY", desktop.display()},
-                                                 {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                                                 {"HOME", accessibility.home().string()}});
-      shell.wait(20s);
-      std::ifstream in(out);
-      text.assign(std::istreambuf_iterator<char>(in), {});
-      if (text.find("Day details") == std::string::npos) std::this_thread::sleep_for(200ms);
-    }
+    const std::string text = testing::accessibilityDump(
+        "named", probe.pid(),
+        {{"DISPLAY", desktop.display()},
+         {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+         {"HOME", accessibility.home().string()}},
+        [](const std::string& dump) { return dump.find("Day details") != std::string::npos; });
     if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep) {
       std::ofstream(std::filesystem::path(keep) / "detail-accessibility.txt") << text;
     }

@@ -23,7 +23,6 @@
 #include "testing/temp_dir.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
 #include "ui/history/day/views/history_live_recording_indicator_view.h"
-#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune {
 namespace {
@@ -156,22 +155,12 @@ TEST(HistoryThreadDesktopTest, TheLiveDotPulsesStopsWithReduceMotionAndTheThread
   EXPECT_EQ(threadValue(lines, "still"), "0 0");
 
   if (desktop.run({"/usr/bin/python3", "-c", "import pyatspi"})) {
-    const auto out = folder.path() / "dump.txt";
-    const std::string command = "/usr/bin/python3 " + std::string(ORLUNE_ACCESSIBILITY_DUMP_SCRIPT) +
-                                " named " + std::to_string(probe.pid()) + " > " + out.string() + " 2>&1";
-    std::string text;
-    threadEventually([&] {
-      auto shell = testing::ChildProcess::start({"/bin/sh", "-c", command},
-                                                {{"DISPLAY", desktop.display()},
-                                                 {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
-                                                 {"HOME", accessibility.home().string()}});
-      shell.wait(20s);
-      std::ifstream in(out);
-      std::stringstream buffer;
-      buffer << in.rdbuf();
-      text = buffer.str();
-      return text.find("Recording is live") != std::string::npos;
-    });
+    const std::string text = testing::accessibilityDump(
+        "named", probe.pid(),
+        {{"DISPLAY", desktop.display()},
+         {"DBUS_SESSION_BUS_ADDRESS", bus.address()},
+         {"HOME", accessibility.home().string()}},
+        [](const std::string& dump) { return dump.find("Recording is live") != std::string::npos; });
     if (const char* keep = std::getenv("ORLUNE_GRAB_DIR"); keep && *keep)
       std::ofstream(std::filesystem::path(keep) / "thread-accessibility.txt") << text;
     const auto started = text.find("Day started at 9:00 AM");
