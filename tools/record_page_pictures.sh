@@ -26,9 +26,9 @@
 #   tools/record_page_pictures.sh <output folder> [path/to/orlune] [example history folder]
 #   (default: build/rel/bin/orlune, the example history made with that build)
 #
-# Takes about four minutes with a release build (ten with the sanitizer
-# build) once the example history exists; making that history first takes
-# longer (tools/make_example_history.sh). Not run by CI.
+# Takes about seven minutes with the sanitizer build on two cores once the
+# example history exists (making that history first takes about three more,
+# tools/make_example_history.sh). Not run by CI.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: record_page_pictures.sh <output folder> [path/to/orlune] [example history]" >&2; exit 2; }
@@ -54,7 +54,8 @@ desktop_screen=1600x1000x24
 # shellcheck source=bench/private_desktop.sh
 source "$root/bench/private_desktop.sh"
 export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 TZ=$zone
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:verify_asan_link_order=0}
+# A sanitizer build's reports go into the output folder (asan.<pid>).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:verify_asan_link_order=0:log_path=$out/asan}
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
   --transparent false >/dev/null 2>&1 & pids+=($!)
 clock="@$last_day $end_time"
