@@ -15,13 +15,14 @@ int hexDigitValue(char c) {
   return -1;
 }
 
-// The surfaces an event block lies on, by appearance: the card, and the
-// card washed with the selection colour.
+// The surfaces an event block lies on, by appearance: the card (the
+// theme's glass card over the page), and the card washed with 2.5 % of the
+// selection colour, as the highlighted day's column is.
 std::array<RGB, 2> baseBackgrounds(Appearance appearance) {
   if (appearance == Appearance::dark || appearance == Appearance::darkHighContrast) {
-    return {RGB{0.063, 0.129, 0.157, 1}, RGB{0.06985, 0.1448, 0.178075, 1}};
+    return {RGB{0.1384, 0.1534, 0.1795, 1}, RGB{0.1436, 0.1659, 0.1985, 1}};
   }
-  return {RGB{1, 1, 1, 1}, RGB{0.976675, 0.98705, 0.9946, 1}};
+  return {RGB{0.9945, 0.9951, 0.9962, 1}, RGB{0.9713, 0.9810, 0.9899, 1}};
 }
 
 double linearised(double channel) {

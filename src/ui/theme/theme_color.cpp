@@ -56,7 +56,9 @@ using C = ThemeColor;
 // the literal colours are the design's; the asset values are ours.
 constexpr std::array<ThemeColorEntry, kThemeColorCount> kThemeColors{{
     asset(C::foreground, "fg", rgb(28, 31, 36), rgb(232, 234, 237), rgb(0, 0, 0), rgb(255, 255, 255)),
-    asset(C::mutedInk, "MutedInk", rgb(104, 110, 120), rgb(150, 157, 167), rgb(62, 67, 75),
+    // Light: 4.5:1 or more on the 5 % foreground wash of tabs and side
+    // panels too, not only on the page and the cards.
+    asset(C::mutedInk, "MutedInk", rgb(96, 102, 112), rgb(150, 157, 167), rgb(62, 67, 75),
           rgb(204, 209, 216)),
     asset(C::hairline, "Hairline", rgb(20, 24, 31, 0.12), rgb(255, 255, 255, 0.12), rgb(20, 24, 31, 0.38),
           rgb(255, 255, 255, 0.42)),

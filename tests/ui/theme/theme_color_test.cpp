@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -143,6 +145,51 @@ TEST(ThemeColorTest, AssetColoursTakeTheirDarkAndIncreasedContrastValues) {
             luminance(resolveColor(ThemeColor::contentFill, kDark)));
   EXPECT_GT(resolveColor(ThemeColor::hairline, kLightIncreased).alpha,
             resolveColor(ThemeColor::hairline, kLight).alpha);
+}
+
+// WCAG 2's ratio of two opaque colours.
+double wcagRatio(Rgba a, Rgba b) {
+  const auto luminance = [](Rgba c) {
+    const auto channel = [](std::uint8_t value) {
+      const double v = value / 255.0;
+      return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(c.red) + 0.7152 * channel(c.green) + 0.0722 * channel(c.blue);
+  };
+  const double la = luminance(a);
+  const double lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// `top` painted over the opaque `bottom`.
+Rgba over(Rgba top, Rgba bottom) {
+  const auto mix = [&](std::uint8_t t, std::uint8_t b) {
+    return static_cast<std::uint8_t>(std::lround(t * top.alpha + b * (1 - top.alpha)));
+  };
+  return rgb(mix(top.red, bottom.red), mix(top.green, bottom.green), mix(top.blue, bottom.blue));
+}
+
+// The text inks read at 4.5:1 or more on every surface text lies on: the
+// page, the cards (glass over the page) and the 5 % foreground wash of
+// unselected tabs, the review panel and You's summary (over the page and
+// over a card), in every appearance.
+TEST(ThemeColorTest, TextInksReadOnThePageTheCardsAndTheWash) {
+  for (const ColorAppearance appearance : {kLight, kDark, kLightIncreased, kDarkIncreased}) {
+    const Rgba page = over(resolveColor(ThemeColor::contentFill, appearance), rgb(0, 0, 0));
+    const Rgba card = over(resolveColor(ThemeColor::glassCardFill, appearance), page);
+    const Rgba surfaces[] = {page, card, over(resolveColor(theme::foreground5, appearance), page),
+                             over(resolveColor(theme::foreground5, appearance), card)};
+    for (const ThemeColor ink : {ThemeColor::foreground, ThemeColor::mutedInk, ThemeColor::secondaryLabel,
+                                 ThemeColor::tertiaryLabel}) {
+      for (const Rgba surface : surfaces) {
+        const Rgba text = over(resolveColor(ink, appearance), surface);
+        EXPECT_GE(wcagRatio(text, surface), 4.5)
+            << themeColorAssetName(ink) << " " << static_cast<int>(ink) << " dark " << appearance.dark
+            << " increased " << appearance.increasedContrast << " on " << int(surface.red) << ","
+            << int(surface.green) << "," << int(surface.blue);
+      }
+    }
+  }
 }
 
 TEST(ThemeColorTest, HuesTakeThePercentageAsOpacity) {

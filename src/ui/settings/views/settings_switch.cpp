@@ -28,7 +28,9 @@ void SettingsSwitch::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF track((width() - kWidth) / 2.0, (height() - kHeight) / 2.0, kWidth, kHeight);
   const double radius = kHeight / 2.0;
-  QColor fill = isChecked() ? theme_.tint() : theme_.color({ThemeColor::foreground, 0.16});
+  // Off, the track still stands out from its card at 3:1, as a control's
+  // boundary must; the white knob reads on it too.
+  QColor fill = isChecked() ? theme_.tint() : theme_.color({ThemeColor::mutedInk, 0.75});
   if (!isEnabled()) fill.setAlphaF(fill.alphaF() * 0.45);
   painter.setPen(Qt::NoPen);
   painter.setBrush(fill);

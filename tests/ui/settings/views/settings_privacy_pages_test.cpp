@@ -27,6 +27,7 @@
 #include "ui/components/views/theme_button.h"
 #include "ui/settings/views/calendar_source_chooser_view.h"
 #include "ui/settings/views/settings_form.h"
+#include "ui/settings/views/settings_switch.h"
 
 namespace orlune {
 namespace {
@@ -561,6 +562,40 @@ TEST(SettingsPrivacyPagesTest, TextsMeetTheirContrastInEveryAppearance) {
                         << testing::describeContrast(shortfall.measured).toStdString();
         }
       }
+    }
+  }
+}
+
+// A switch that is off is still seen as a control: its track differs from
+// the card around it at 3:1 or more (WCAG's ratio for a control's
+// boundary), in both appearances, with and without increased contrast,
+// measured on the grabbed page: the track beside the knob against the card
+// just left of the switch.
+TEST(SettingsPrivacyPagesTest, ASwitchThatIsOffStandsOutFromItsCard) {
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "dark " << dark << " increased " << increased);
+      PrivacyPagesRig rig;
+      rig.theme_.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      rig.theme_.setDesktopAppearance(desktop);
+      auto page = rig.page(SettingsSection::Body::permissions);
+      const QImage image = page->grab().toImage();
+      const double ratio = image.devicePixelRatio();
+      int measured = 0;
+      for (const SettingsSwitch* toggle : page->findChildren<SettingsSwitch*>()) {
+        if (!toggle->isVisible() || !toggle->isEnabled() || toggle->isChecked()) continue;
+        const QRect box = testing::grabRectOf(*page, *toggle, ratio);
+        const QPoint middle = box.center();
+        // The knob sits at the left when off: the track is seen right of it.
+        const QColor track = image.pixelColor(middle.x() + static_cast<int>(8 * ratio), middle.y());
+        const QColor card = image.pixelColor(box.left() - static_cast<int>(3 * ratio), middle.y());
+        EXPECT_GE(testing::contrastRatio(track, card), 3.0)
+            << track.name().toStdString() << " on " << card.name().toStdString();
+        ++measured;
+      }
+      EXPECT_GT(measured, 0);
     }
   }
 }

@@ -206,7 +206,9 @@ void HistoryWeekStepButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const ThemeFont& font = theme_.font(typography::label);
   painter.setFont(font.font);
-  painter.setPen(theme_.color(hovered_ ? theme::mutedInk92 : theme::mutedInk74));
+  // The muted ink itself at rest (lighter would fall below 4.5:1), the
+  // foreground under the pointer.
+  painter.setPen(theme_.color(hovered_ ? theme::foreground : theme::mutedInk));
   const QRectF line(0, strip::kStepTopPadding + strip::kStepVerticalPadding, width(),
                     typography::label.lineHeight);
   const QString label = dateStripText(step_.label);

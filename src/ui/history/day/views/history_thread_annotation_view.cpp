@@ -60,7 +60,8 @@ void HistoryThreadAnnotationView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const ThemeFont& font = theme_.font(typography::caption);
   painter.setFont(font.font);
-  painter.setPen(theme_.color(theme::mutedInk82));
+  // The muted ink itself: lighter falls below 4.5:1 on the page.
+  painter.setPen(theme_.color(theme::mutedInk));
   const QRectF bounds = textBounds(width());
   // The lines sit centred in the row; a long note fills it.
   const double top = std::max(0.0, (height() - bounds.height()) / 2);

@@ -4,9 +4,13 @@
 
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 #include "day_page_test_support.h"
+#include "testing/contrast_check.h"
 #include "ui/history/day/history_week_tabs.h"
+#include "ui/history/day/views/history_thread_annotation_view.h"
+#include "ui/theme/theme_tokens.h"
 
 namespace orlune {
 namespace {
@@ -124,6 +128,54 @@ TEST(HistoryDateStripViewTest, HoverBrightensAWeekStepAndAMalformedDayDrawsNoCel
   for (const auto* cell : rig.strip.cells()) EXPECT_FALSE(cell->isVisibleTo(&rig.strip));
   EXPECT_FALSE(rig.strip.previousButton()->isVisibleTo(&rig.strip));
   EXPECT_FALSE(rig.strip.nextButton()->isVisibleTo(&rig.strip));
+}
+
+// The week steps at rest and the thread's notes (idle, screen locked) read
+// at 4.5:1 on the page in both appearances, with and without increased
+// contrast, measured on their grabbed pictures.
+TEST(HistoryDateStripViewTest, WeekStepsAndThreadNotesReadOnThePage) {
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << "dark " << dark << " increased " << increased);
+      DateStripRig rig;
+      rig.theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      rig.theme.setDesktopAppearance(desktop);
+      QWidget host;
+      host.setAutoFillBackground(true);
+      QPalette palette = host.palette();
+      palette.setColor(QPalette::Window, rig.theme.color(theme::contentFill));
+      host.setPalette(palette);
+      auto* column = new QVBoxLayout(&host);
+      auto* strip = new HistoryDateStripView(rig.theme, &host);
+      column->addWidget(strip);
+      auto* note = new HistoryThreadAnnotationView(rig.theme, &host);
+      note->setNote(QStringLiteral("Idle \xC2\xB7 8m\nScreen locked \xC2\xB7 32m"),
+                    QStringLiteral("Idle, 8 minutes. Screen locked, 32 minutes"));
+      column->addWidget(note);
+      strip->setStrip(historyDateTabs("2024-03-12", "2024-03-20", std::string("2024-03-01")), "2024-03-12",
+                      previousWeekStep("2024-03-12", std::string("2024-03-01")),
+                      nextWeekStep("2024-03-12", "2024-03-20", std::string("2024-03-01")));
+      host.resize(900, 300);
+      host.show();
+      QCoreApplication::processEvents();
+      const QImage image = host.grab().toImage();
+      std::vector<const QWidget*> texts{note};
+      for (const QWidget* step :
+           {static_cast<QWidget*>(strip->previousButton()), static_cast<QWidget*>(strip->nextButton())}) {
+        if (step->isVisibleTo(&host)) texts.push_back(step);
+      }
+      ASSERT_GE(texts.size(), 2u);
+      for (const QWidget* text : texts) {
+        const auto measured =
+            testing::measuredContrast(image, testing::grabRectOf(host, *text, image.devicePixelRatio()));
+        EXPECT_GT(measured.inkPixels, 0) << text->accessibleName().toStdString();
+        EXPECT_GE(measured.ratio, 4.5) << text->accessibleName().toStdString() << ": "
+                                       << testing::describeContrast(measured).toStdString();
+      }
+    }
+  }
 }
 
 }  // namespace
