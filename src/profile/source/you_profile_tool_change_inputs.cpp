@@ -46,11 +46,15 @@ YouProfileToolChangeInputs loadYouProfileToolChangeInputs(std::string_view befor
       "GROUP BY a.identity_key, a.day",
       sqlArguments(YouProfileChapterFactRow::kVersion, "tool_hours", beforeDay),
       [&](const Row& row) { mergeToolChangeRow(row, inputs); });
+  // Each row looks its stream up by the id its key ends in, then checks that
+  // the key is exactly that stream's. Compared by the key alone, the join
+  // builds every stream's key again for each row: 26 s over three years.
   database.forEach(
       "SELECT a.identity_key AS key, a.day AS day,\n"
       "       SUM(a.contribution_ms) AS ms, s.name AS name\n"
       "FROM you_profile_attributions a\n"
-      "JOIN streams s ON a.identity_key = 'stream:' || s.id\n"
+      "JOIN streams s ON s.id = CAST(substr(a.identity_key, 8) AS INTEGER)\n"
+      "  AND a.identity_key = 'stream:' || s.id\n"
       "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
       "  AND a.family = ? AND a.day < ?\n"
       "  AND (s.designation IS NULL OR s.designation != 'personal')\n"

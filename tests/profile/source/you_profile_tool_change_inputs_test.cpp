@@ -69,6 +69,27 @@ TEST_F(YouProfileToolChangeInputsTest, ToolAndStreamTimeOfCurrentDaysWithNames) 
                                    {"app:code", "Code"}, {"stream:1", "Renamed"}, {"stream:3", "Other"}}));
 }
 
+// A stream's time is joined by the stream's exact key: a key whose text only
+// reads as the stream's id (leading zero, trailing text, a space, another
+// prefix) is no stream's time.
+TEST_F(YouProfileToolChangeInputsTest, OnlyAStreamsExactKeyJoinsTheStream) {
+  db.queue().write([](Connection& c) {
+    insertChapterFacts(c, "2024-03-04", source_test::activeChapterFacts());
+    insertStream(c, 12, "Twelve");
+    insertStream(c, 1, "One");
+    insertStreamHours(c, "2024-03-04", 12, 100);
+    for (const std::string key : {"stream:012", "stream:12x", "stream: 12", "stream:+12", "stream:12.0",
+                                  "stream:", "stream:1e1", "streamx12", "stream:-12"}) {
+      insertAttribution(c, {"2024-03-04", "stream_hours", "time", "stream", 0, key, key, 1, 50});
+    }
+  });
+  const auto inputs = load();
+  EXPECT_EQ(
+      inputs.timeByKeyAndDay,
+      (std::map<std::string, std::map<std::string, std::int64_t>>{{"stream:12", {{"2024-03-04", 100}}}}));
+  EXPECT_EQ(inputs.namesByKey, (std::map<std::string, std::string>{{"stream:12", "Twelve"}}));
+}
+
 TEST_F(YouProfileToolChangeInputsTest, DamagedChapterFactsJsonIsNoActiveDayInsteadOfAFailure) {
   db.queue().write([](Connection& c) {
     insertChapterFacts(c, "2024-03-04", source_test::activeChapterFacts());
