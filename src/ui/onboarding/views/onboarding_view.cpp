@@ -117,13 +117,14 @@ void OnboardingView::buildFrame() {
   splash_ = new QWidget(phases_);
   splash_->setObjectName(QStringLiteral("onboardingSplash"));
   auto* splashLayout = new QVBoxLayout(splash_);
-  // The logo's frames decode away from the main thread: the splash shows
-  // at once and the logo plays when they are ready.
+  // The logo is the app's icon; its frames are drawn away from the main
+  // thread: the splash shows at once and the logo plays when they are ready.
   QByteArray splashBytes;
-  if (QFile file(QStringLiteral(":/onboarding/splash.gif")); file.open(QIODevice::ReadOnly)) {
+  if (QFile file(QStringLiteral(":/onboarding/app.orlune.Orlune.svg")); file.open(QIODevice::ReadOnly)) {
     splashBytes = file.readAll();
   }
-  splashLogo_ = new OnboardingSplashLogo(std::move(splashBytes), QSize(400, 237), splash_);
+  splashLogo_ =
+      new OnboardingSplashLogo(std::move(splashBytes), QSize(400, 237), devicePixelRatioF(), splash_);
   splashLogo_->setObjectName(QStringLiteral("splashLogo"));
   splashLogo_->setFixedSize(400, 237);
   splashLogo_->setAlignment(Qt::AlignCenter);
