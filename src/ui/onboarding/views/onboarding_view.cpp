@@ -453,7 +453,8 @@ QWidget* OnboardingView::buildTextColumn(QWidget* page) {
 
   auto* body = new QVBoxLayout();
   body->setSpacing(12);
-  for (const OnboardingParagraph& paragraph : onboardingBody(screen)) {
+  for (const OnboardingParagraph& paragraph :
+       onboardingBody(screen, flow_->services().historyShortcutReach)) {
     switch (paragraph.kind) {
       case OnboardingParagraph::Kind::plain:
         body->addWidget(
@@ -491,6 +492,10 @@ QWidget* OnboardingView::buildTextColumn(QWidget* page) {
         }
         row->addStretch(1);
         body->addLayout(row);
+        if (paragraph.after != nullptr) {
+          body->addWidget(makeOnboardingText(theme_, typography::body, TextRole::secondary,
+                                             text(*paragraph.after), column));
+        }
         break;
       }
     }
@@ -528,7 +533,7 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
     case OnboardingScreen::startup:
       return buildStartupCard(page);
     case OnboardingScreen::done:
-      return buildRowsCard(page, onboardingDoneRows(), false);
+      return buildRowsCard(page, onboardingDoneRows(flow_->services().historyShortcutReach), false);
     default:
       break;
   }

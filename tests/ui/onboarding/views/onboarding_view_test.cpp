@@ -59,6 +59,7 @@ struct OnboardingRig {
       done(true);
     };
     s.usageCountsAvailable = usageCounts;
+    s.historyShortcutReach = historyReach;
     s.turnOnCalendar = [this] { ++calendarTurnOns; };
     s.readCalendarStoredOn = [](std::function<void(bool)> done) { done(true); };
     s.startCalendar = [] {};
@@ -73,6 +74,7 @@ struct OnboardingRig {
   }
 
   bool usageCounts = true;
+  HistoryShortcutReach historyReach = HistoryShortcutReach::wholeDesktop;
 
   std::unique_ptr<OnboardingView> make(bool dark = false) {
     theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
@@ -418,6 +420,67 @@ TEST(OnboardingViewTest, WithoutUsageCountsThePrivacySwitchIsOffAndSaysWhy) {
       texts.contains(QStringLiteral("This build of Orlune has no analytics service, so it counts and "
                                     "sends no usage data and this switch stays off.")))
       << texts.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The day screen's keycaps and the done screen's History row say where the
+// keys work: under the keycaps a line saying they work in Orlune's windows
+// where only the app's windows hear them, nothing where the whole desktop does (into
+// ORLUNE_GRAB_DIR as onboarding-shortcut-<reach>-<screen>.png when set).
+TEST(OnboardingViewTest, TheDayAndDoneScreensSayWhereOpenHistorysKeysWork) {
+  const char* folder = std::getenv("ORLUNE_GRAB_DIR");
+  for (const auto reach : {HistoryShortcutReach::wholeDesktop, HistoryShortcutReach::orluneWindows}) {
+    const bool windows = reach == HistoryShortcutReach::orluneWindows;
+    SCOPED_TRACE(windows ? "Orlune's windows" : "whole desktop");
+    OnboardingRig rig;
+    rig.recording = R::recording;
+    rig.historyReach = reach;
+    auto view = rig.make();
+    view->show();
+    view->endSplash();
+    const struct {
+      int step;
+      const char* name;
+      QString shown;
+      QString absent;
+    } screens[] = {
+        {5, "day",
+         windows ? QStringLiteral("On this desktop, the keys work in Orlune's windows.")
+                 : QStringLiteral("Open History with"),
+         windows ? QString() : QStringLiteral("in Orlune's windows")},
+        {11, "done",
+         windows
+             ? QStringLiteral(
+                   "Right-click the tray icon and choose Open History. With the keyboard, open the "
+                   "tray icon's menu in your desktop's panel, or press Ctrl+Shift+H in Orlune's "
+                   "windows.")
+             : QStringLiteral("Right-click the tray icon and choose Open History. With the keyboard, press "
+                              "Ctrl+Shift+H."),
+         windows ? QStringLiteral("With the keyboard, press Ctrl+Shift+H.")
+                 : QStringLiteral("in Orlune's windows")},
+    };
+    for (const auto& screen : screens) {
+      SCOPED_TRACE(screen.name);
+      while (view->flow().step() < screen.step) view->flow().advance();
+      view->refresh();
+      rig.settle();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !view->transitionRunning(); }));
+      QStringList texts;
+      for (const ClampedText* label : view->screenPage()->findChildren<ClampedText*>())
+        texts << label->text();
+      EXPECT_TRUE(texts.contains(screen.shown)) << texts.join(QStringLiteral(" | ")).toStdString();
+      if (!screen.absent.isEmpty()) {
+        for (const QString& t : texts) EXPECT_FALSE(t.contains(screen.absent)) << t.toStdString();
+      }
+      if (folder != nullptr && *folder != '\0') {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        view->grab().toImage().save(
+            QDir(QString::fromLocal8Bit(folder))
+                .filePath(QStringLiteral("onboarding-shortcut-%1-%2.png")
+                              .arg(windows ? QStringLiteral("windows") : QStringLiteral("desktop"),
+                                   QLatin1String(screen.name))));
+      }
+    }
+  }
 }
 
 TEST(OnboardingViewTest, CalendarCardAndSwitches) {
