@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Draws the stand-in example pictures and the splash of the first run with
-# ImageMagick: a card whose bars grow frame by frame, in light and dark.
+# Draws the stand-in example pictures of the first run with ImageMagick: a
+# card whose bars grow frame by frame, in light and dark.
 # They hold the place of the recorded clips of the app's own pages.
 #
 #   tools/make_onboarding_placeholder_gifs.sh [output folder]
@@ -50,10 +50,3 @@ for name in today-panel day streams insights plan you; do
   for scheme in light dark; do draw_clip "$name" "$scheme"; done
 done
 
-splash=()
-for i in $(seq 0 9); do
-  f="$work/splash-$i.png"
-  convert -size 400x237 xc:white -fill '#4f5bd5' -draw "circle 200,118 200,$((118 - 20 - i * 6))" "$f"
-  splash+=("$f")
-done
-convert -delay 10 -loop 0 "${splash[@]}" "$out/splash.gif"

@@ -14,8 +14,7 @@
 #   tools/record_onboarding_gifs.sh [path/to/orlune] [example history folder] [output folder]
 #   (default: build/rel/bin/orlune, the example history made with that
 #   build, src/ui/onboarding/views/assets)
-# The splash is not recorded; tools/make_onboarding_placeholder_gifs.sh
-# draws it.
+# The splash is not recorded: it draws the app's icon.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/rel/bin/orlune}

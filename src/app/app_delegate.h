@@ -22,6 +22,7 @@
 #include "base/clock.h"
 #include "base/user_folders.h"
 #include "services/updater_host.h"
+#include "ui/onboarding/history_shortcut_reach.h"
 #include "ui/shell/history_selection_store.h"
 #include "ui/shell/history_window_controller.h"
 
@@ -180,6 +181,9 @@ class AppDelegate final : public QObject {
   StatusItemController* statusItem() const { return statusItemInstallation_.get(); }
   OnboardingStatusItem* onboardingStatusItem() const { return onboardingStatusItem_.get(); }
   StatusTrayIcon& trayIcon();
+  // Where Ctrl+Shift+H opens History from: the whole desktop once the
+  // keys are taken in an X11 session, else Orlune's windows.
+  HistoryShortcutReach historyShortcutReach() const;
 
   // ---- State, for the tests that drive the running app.
   bool catchingUp() const { return catchingUp_; }

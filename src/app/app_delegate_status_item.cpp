@@ -87,6 +87,14 @@ StatusItemController::Desktop statusItemDesktop() {
 
 }  // namespace
 
+HistoryShortcutReach AppDelegate::historyShortcutReach() const {
+  const char* sessionType = std::getenv("XDG_SESSION_TYPE");
+  const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
+  return orlune::historyShortcutReach(
+      isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay),
+      historyShortcut_ != nullptr);
+}
+
 StatusTrayIcon& AppDelegate::trayIcon() {
   if (!tray_) {
     tray_ = std::make_unique<StatusTrayIcon>();

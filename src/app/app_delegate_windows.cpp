@@ -167,6 +167,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
                                          calendars_ ? &calendars_->service() : nullptr}
                             .services();
     inputs.onboarding.usageCountsAvailable = usageReporter_ != nullptr;
+    inputs.onboarding.historyShortcutReach = historyShortcutReach();
     // The same calendar choices as Settings → Permissions.
     inputs.onboarding.openCalendarSettings = inputs.settingsDataSections->grantCalendarAccess;
     inputs.onboarding.calendarSource = inputs.settingsDataSections->calendarSource;

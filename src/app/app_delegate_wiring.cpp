@@ -338,18 +338,19 @@ void AppDelegate::wireServices() {
     } else {
       showOnboardingStatusItem();
     }
+    // Ctrl+Shift+H from anywhere on the desktop, where it can be had; taken
+    // before the first run opens, whose texts say where the keys work.
+    std::weak_ptr<AppDelegate*> weak = self_;
+    historyShortcut_ = GlobalHistoryShortcut::start([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->openHistory();
+    });
+    if (historyShortcutReach() == HistoryShortcutReach::orluneWindows)
+      logger_.info(LogCategory::History, "Ctrl+Shift+H opens History from its own windows only");
     if (!onboardingCompleted || openHistoryAfterWiring_) {
       openHistory();
     } else {
       openHistoryWhenNoTray(20);
     }
-    // Ctrl+Shift+H from anywhere on the desktop, where it can be had.
-    std::weak_ptr<AppDelegate*> weak = self_;
-    historyShortcut_ = GlobalHistoryShortcut::start([weak] {
-      if (auto self = weak.lock(); self && *self) (*self)->openHistory();
-    });
-    if (!historyShortcut_)
-      logger_.info(LogCategory::History, "Ctrl+Shift+H opens History from its own windows only");
   });
 
   steps.start([this] {

@@ -7,6 +7,7 @@
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
 #include "services/login_item/login_item_controlling.h"
+#include "ui/onboarding/history_shortcut_reach.h"
 
 namespace orlune {
 
@@ -34,6 +35,8 @@ struct OnboardingServices {
   // Whether this build counts and sends usage data (it has an analytics
   // key); when not, the switch is off and disabled and its row says why.
   bool usageCountsAvailable = true;
+  // Where Ctrl+Shift+H opens History from, as the day and done screens say.
+  HistoryShortcutReach historyShortcutReach = HistoryShortcutReach::wholeDesktop;
 
   // The calendar service: switching it on, the stored switch, and its
   // start-up.

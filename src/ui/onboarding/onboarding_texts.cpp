@@ -13,6 +13,9 @@ const LocalizedString skipTheRest{"onboarding.skipTheRest", "Skip the rest",
                                   "Onboarding top bar: finish without the remaining screens"};
 const LocalizedString openHistoryWith{"onboarding.day.openHistoryWith", "Open History with",
                                       "Onboarding day screen: before the keyboard shortcut"};
+const LocalizedString inOrluneWindows{
+    "onboarding.day.inOrluneWindows", "On this desktop, the keys work in Orlune's windows.",
+    "Onboarding day screen: under the keyboard shortcut, where the desktop lets it work only there"};
 const LocalizedString usageDataTitle{"privacy.usageData.title", "Share anonymous usage data",
                                      "Onboarding privacy and Settings → Privacy: the usage data toggle"};
 const LocalizedString usageDataDetail{
@@ -166,6 +169,12 @@ const LocalizedString kDoneHistory{
     "onboarding.done.history",
     "Right-click the tray icon and choose Open History. With the keyboard, press Ctrl+Shift+H.",
     "Onboarding done: where History is, by mouse and by keyboard (the keys are Open History's shortcut)"};
+const LocalizedString kDoneHistoryInWindows{
+    "onboarding.done.historyInWindows",
+    "Right-click the tray icon and choose Open History. With the keyboard, open the tray icon's menu in your "
+    "desktop's panel, or press Ctrl+Shift+H in Orlune's windows.",
+    "Onboarding done: where History is, by mouse and by keyboard, where the desktop lets Open History's "
+    "shortcut work only in Orlune's windows"};
 
 const LocalizedString kNeverTitle{"onboarding.privacy.neverTitle", "What it never touches",
                                   "Onboarding privacy: row title"};
@@ -189,7 +198,7 @@ const LocalizedString kSkipsDetail{
 
 }  // namespace
 
-std::vector<OnboardingParagraph> onboardingBody(OnboardingScreen screen) {
+std::vector<OnboardingParagraph> onboardingBody(OnboardingScreen screen, HistoryShortcutReach reach) {
   switch (screen) {
     case OnboardingScreen::welcome:
       return {{P::Kind::plain, &kWelcome1}, {P::Kind::plain, &kWelcome2}};
@@ -202,7 +211,9 @@ std::vector<OnboardingParagraph> onboardingBody(OnboardingScreen screen) {
     case OnboardingScreen::todayPanel:
       return {{P::Kind::plain, &kTodayIntro}, {P::Kind::leadIn, &kTodayRest, &kTodayLead}};
     case OnboardingScreen::day:
-      return {{P::Kind::plain, &kDay}, {P::Kind::historyShortcut, &onboarding_text::openHistoryWith}};
+      return {{P::Kind::plain, &kDay},
+              {P::Kind::historyShortcut, &onboarding_text::openHistoryWith, nullptr,
+               reach == HistoryShortcutReach::wholeDesktop ? nullptr : &onboarding_text::inOrluneWindows}};
     case OnboardingScreen::streams:
       return {{P::Kind::plain, &kStreams}};
     case OnboardingScreen::insights:
@@ -231,9 +242,10 @@ std::vector<OnboardingRow> onboardingTourRows() {
   };
 }
 
-std::vector<OnboardingRow> onboardingDoneRows() {
+std::vector<OnboardingRow> onboardingDoneRows(HistoryShortcutReach reach) {
   return {{IconGlyph::clock, &kTodayPanelRow, &kDoneToday},
-          {IconGlyph::calendarRange, &kHistoryRow, &kDoneHistory}};
+          {IconGlyph::calendarRange, &kHistoryRow,
+           reach == HistoryShortcutReach::wholeDesktop ? &kDoneHistory : &kDoneHistoryInWindows}};
 }
 
 std::vector<OnboardingRow> onboardingPrivacyRows() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "ui/onboarding/history_shortcut_reach.h"
 #include "ui/onboarding/onboarding_screen.h"
 #include "ui/theme/icon_glyph.h"
 
@@ -15,12 +16,13 @@ struct OnboardingParagraph {
   enum class Kind : std::uint8_t {
     plain,
     leadIn,           // `lead` in the strong style, a space, then `text`
-    historyShortcut,  // "Open History with" and its keycaps
+    historyShortcut,  // "Open History with" and its keycaps, `after` under them
     doneClosing,      // the done screen's sentence, by the recording state
   };
   Kind kind = Kind::plain;
   const LocalizedString* text = nullptr;
   const LocalizedString* lead = nullptr;
+  const LocalizedString* after = nullptr;
 };
 
 // One row of the tour, privacy and done lists: icon, title, detail.
@@ -30,9 +32,10 @@ struct OnboardingRow {
   const LocalizedString* detail;
 };
 
-std::vector<OnboardingParagraph> onboardingBody(OnboardingScreen screen);
+// The day screen and the done screen say where Open History's keys work.
+std::vector<OnboardingParagraph> onboardingBody(OnboardingScreen screen, HistoryShortcutReach reach);
 std::vector<OnboardingRow> onboardingTourRows();
-std::vector<OnboardingRow> onboardingDoneRows();
+std::vector<OnboardingRow> onboardingDoneRows(HistoryShortcutReach reach);
 // The first three privacy rows; the fourth is the usage-data switch row.
 std::vector<OnboardingRow> onboardingPrivacyRows();
 const LocalizedString& onboardingDoneClosing(bool recordingReady);
@@ -49,6 +52,7 @@ extern const LocalizedString notNow;
 extern const LocalizedString done;
 extern const LocalizedString skipTheRest;
 extern const LocalizedString openHistoryWith;
+extern const LocalizedString inOrluneWindows;
 extern const LocalizedString usageDataTitle;
 extern const LocalizedString usageDataDetail;
 extern const LocalizedString usageDataUnavailable;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "ui/onboarding/onboarding_screen.h"
 #include "ui/onboarding/onboarding_texts.h"
 
@@ -128,7 +130,7 @@ TEST(OnboardingTexts, RowsShareTheEyebrowEntries) {
   EXPECT_EQ(tour[1].title, &onboardingEyebrow(S::day));
   EXPECT_EQ(tour[5].title, &onboardingEyebrow(S::you));
   EXPECT_EQ(tour[5].detail, &onboardingHeadline(S::you));
-  const auto done = onboardingDoneRows();
+  const auto done = onboardingDoneRows(HistoryShortcutReach::wholeDesktop);
   ASSERT_EQ(done.size(), 2u);
   EXPECT_EQ(done[0].title, tour[0].title);
   const auto privacy = onboardingPrivacyRows();
@@ -140,26 +142,72 @@ TEST(OnboardingTexts, RowsShareTheEyebrowEntries) {
   EXPECT_NE(onboardingDoneClosing(false).englishDefault.find("not recording yet"), std::string_view::npos);
 }
 
-// The last step says where the Today panel and History are for the mouse
-// (its words first, as they stand) and for the keyboard; History's keys are
-// the ones the day screen's keycaps show.
-TEST(OnboardingTexts, TheLastStepGivesTheKeyboardsWayToo) {
+// What the day screen's shortcut line reads: its text, the keycaps, and
+// the line under them.
+std::string historyShortcutLine(HistoryShortcutReach reach) {
+  for (const auto& paragraph : onboardingBody(S::day, reach)) {
+    if (paragraph.kind != OnboardingParagraph::Kind::historyShortcut) continue;
+    std::string line(paragraph.text->englishDefault);
+    for (std::string_view cap : onboardingHistoryKeycaps()) line += " [" + std::string(cap) + "]";
+    if (paragraph.after != nullptr) line += " / " + std::string(paragraph.after->englishDefault);
+    return line;
+  }
+  return {};
+}
+
+// The day screen's keycaps and the last step say where Ctrl+Shift+H opens
+// History, by session: from anywhere only in an X11 session where the app
+// took the keys; in a Wayland session (GNOME, KDE, wlroots alike: XWayland's
+// grab reaches no Wayland client, and no shortcut is registered with the
+// compositor, even where a grab on XWayland's root succeeds) and where
+// another X11 program holds the keys, in Orlune's windows. The last step
+// gives the mouse's way first, as it stands, then the keyboard's, whose
+// keys are the ones the keycaps show; the Today panel's row is the same in
+// every session.
+TEST(OnboardingTexts, TheShortcutTextsSayWhereTheKeysWorkInEachSession) {
   std::string keys;
   for (std::string_view cap : onboardingHistoryKeycaps())
     keys += (keys.empty() ? "" : "+") + std::string(cap);
-  const struct {
-    std::string_view mouse;
-    std::string keyboard;
-  } expected[] = {
-      {"Click the tray icon.", "With the keyboard, move to it in your desktop's panel and open it."},
-      {"Right-click the tray icon and choose Open History.", "With the keyboard, press " + keys + "."},
-  };
-  const auto rows = onboardingDoneRows();
-  ASSERT_EQ(rows.size(), std::size(expected));
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].detail->englishDefault, std::string(expected[i].mouse) + " " + expected[i].keyboard);
-  }
   EXPECT_EQ(keys, "Ctrl+Shift+H");
+  const std::string everywhere = "With the keyboard, press " + keys + ".";
+  const std::string inWindows =
+      "With the keyboard, open the tray icon's menu in your desktop's panel, or press " + keys +
+      " in Orlune's windows.";
+  const struct {
+    const char* session;
+    bool wayland;
+    bool grabbed;
+    HistoryShortcutReach reach;
+    std::string dayLine;
+    std::string historyKeyboard;
+  } cases[] = {
+      {"X11, keys taken", false, true, HistoryShortcutReach::wholeDesktop,
+       "Open History with [Ctrl] [Shift] [H]", everywhere},
+      {"X11, keys held by another program", false, false, HistoryShortcutReach::orluneWindows,
+       "Open History with [Ctrl] [Shift] [H] / On this desktop, the keys work in Orlune's windows.",
+       inWindows},
+      {"GNOME on Wayland, grab on XWayland's root", true, true, HistoryShortcutReach::orluneWindows,
+       "Open History with [Ctrl] [Shift] [H] / On this desktop, the keys work in Orlune's windows.",
+       inWindows},
+      {"KDE or wlroots on Wayland, no grab", true, false, HistoryShortcutReach::orluneWindows,
+       "Open History with [Ctrl] [Shift] [H] / On this desktop, the keys work in Orlune's windows.",
+       inWindows},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.session);
+    const HistoryShortcutReach reach = historyShortcutReach(c.wayland, c.grabbed);
+    EXPECT_EQ(reach, c.reach);
+    EXPECT_EQ(historyShortcutLine(reach), c.dayLine);
+    const auto rows = onboardingDoneRows(reach);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].detail->englishDefault,
+              "Click the tray icon. With the keyboard, move to it in your desktop's panel and open it.");
+    EXPECT_EQ(rows[1].detail->englishDefault,
+              "Right-click the tray icon and choose Open History. " + c.historyKeyboard);
+  }
+  // Each wording has its own localisation key.
+  EXPECT_NE(onboardingDoneRows(HistoryShortcutReach::wholeDesktop)[1].detail->key,
+            onboardingDoneRows(HistoryShortcutReach::orluneWindows)[1].detail->key);
 }
 
 TEST(OnboardingTexts, NoScreenNamesTheMac) {
@@ -168,12 +216,17 @@ TEST(OnboardingTexts, NoScreenNamesTheMac) {
     const S screen = *onboardingScreen(i);
     all.push_back(&onboardingEyebrow(screen));
     all.push_back(&onboardingHeadline(screen));
-    for (const auto& paragraph : onboardingBody(screen)) {
-      if (paragraph.text) all.push_back(paragraph.text);
-      if (paragraph.lead) all.push_back(paragraph.lead);
+    for (const HistoryShortcutReach reach :
+         {HistoryShortcutReach::wholeDesktop, HistoryShortcutReach::orluneWindows}) {
+      for (const auto& paragraph : onboardingBody(screen, reach)) {
+        if (paragraph.text) all.push_back(paragraph.text);
+        if (paragraph.lead) all.push_back(paragraph.lead);
+        if (paragraph.after) all.push_back(paragraph.after);
+      }
     }
   }
-  for (auto rows : {onboardingTourRows(), onboardingDoneRows(), onboardingPrivacyRows()}) {
+  for (auto rows : {onboardingTourRows(), onboardingDoneRows(HistoryShortcutReach::wholeDesktop),
+                    onboardingDoneRows(HistoryShortcutReach::orluneWindows), onboardingPrivacyRows()}) {
     for (const auto& row : rows) all.push_back(row.detail);
   }
   all.push_back(&onboardingDoneClosing(true));

@@ -117,13 +117,14 @@ void OnboardingView::buildFrame() {
   splash_ = new QWidget(phases_);
   splash_->setObjectName(QStringLiteral("onboardingSplash"));
   auto* splashLayout = new QVBoxLayout(splash_);
-  // The logo's frames decode away from the main thread: the splash shows
-  // at once and the logo plays when they are ready.
+  // The logo is the app's icon; its frames are drawn away from the main
+  // thread: the splash shows at once and the logo plays when they are ready.
   QByteArray splashBytes;
-  if (QFile file(QStringLiteral(":/onboarding/splash.gif")); file.open(QIODevice::ReadOnly)) {
+  if (QFile file(QStringLiteral(":/onboarding/app.orlune.Orlune.svg")); file.open(QIODevice::ReadOnly)) {
     splashBytes = file.readAll();
   }
-  splashLogo_ = new OnboardingSplashLogo(std::move(splashBytes), QSize(400, 237), splash_);
+  splashLogo_ =
+      new OnboardingSplashLogo(std::move(splashBytes), QSize(400, 237), devicePixelRatioF(), splash_);
   splashLogo_->setObjectName(QStringLiteral("splashLogo"));
   splashLogo_->setFixedSize(400, 237);
   splashLogo_->setAlignment(Qt::AlignCenter);
@@ -452,7 +453,8 @@ QWidget* OnboardingView::buildTextColumn(QWidget* page) {
 
   auto* body = new QVBoxLayout();
   body->setSpacing(12);
-  for (const OnboardingParagraph& paragraph : onboardingBody(screen)) {
+  for (const OnboardingParagraph& paragraph :
+       onboardingBody(screen, flow_->services().historyShortcutReach)) {
     switch (paragraph.kind) {
       case OnboardingParagraph::Kind::plain:
         body->addWidget(
@@ -490,6 +492,10 @@ QWidget* OnboardingView::buildTextColumn(QWidget* page) {
         }
         row->addStretch(1);
         body->addLayout(row);
+        if (paragraph.after != nullptr) {
+          body->addWidget(makeOnboardingText(theme_, typography::body, TextRole::secondary,
+                                             text(*paragraph.after), column));
+        }
         break;
       }
     }
@@ -527,7 +533,7 @@ QWidget* OnboardingView::buildContent(QWidget* page) {
     case OnboardingScreen::startup:
       return buildStartupCard(page);
     case OnboardingScreen::done:
-      return buildRowsCard(page, onboardingDoneRows(), false);
+      return buildRowsCard(page, onboardingDoneRows(flow_->services().historyShortcutReach), false);
     default:
       break;
   }

@@ -9,13 +9,18 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPainter>
+#include <QStyle>
+#include <QSvgRenderer>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "testing/qt_test_application.h"
+#include "testing/tree_paths/tree_paths.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/screen_reader_announcement.h"
 #include "ui/onboarding/views/onboarding_parts.h"
@@ -54,6 +59,7 @@ struct OnboardingRig {
       done(true);
     };
     s.usageCountsAvailable = usageCounts;
+    s.historyShortcutReach = historyReach;
     s.turnOnCalendar = [this] { ++calendarTurnOns; };
     s.readCalendarStoredOn = [](std::function<void(bool)> done) { done(true); };
     s.startCalendar = [] {};
@@ -68,6 +74,7 @@ struct OnboardingRig {
   }
 
   bool usageCounts = true;
+  HistoryShortcutReach historyReach = HistoryShortcutReach::wholeDesktop;
 
   std::unique_ptr<OnboardingView> make(bool dark = false) {
     theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
@@ -117,10 +124,32 @@ QString headline(OnboardingView& view) {
 
 void pressReturn(QWidget* target) { QTest::keyClick(target, Qt::Key_Return); }
 
-// The splash's logo decodes away from the main thread: the splash shows
+// The app's icon as shipped.
+QByteArray iconSvg() {
+  QFile file(QString::fromStdString(testing::sourceTreePath("data/icons/app.orlune.Orlune.svg")));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+int channelDistance(QRgb a, QRgb b) {
+  return std::max(
+      {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Opaque pixels within a few steps of `colour`.
+int pixelsNear(const QImage& image, const QColor& colour) {
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb pixel = image.pixel(x, y);
+      if (qAlpha(pixel) == 255 && channelDistance(pixel, colour.rgb()) <= 6) ++count;
+    }
+  return count;
+}
+
+// The splash's logo is drawn away from the main thread: the splash shows
 // at once with the logo's white box, the frames arrive and play, and the
-// end of the splash stops them on the frame shown.
-TEST(OnboardingViewTest, TheSplashLogoShowsWhenItsFramesAreDecodedAndStopsWithTheSplash) {
+// end of the splash stops them on the whole icon.
+TEST(OnboardingViewTest, TheSplashLogoShowsWhenItsFramesAreDrawnAndStopsWithTheSplash) {
   OnboardingRig rig;
   auto view = rig.make();
   auto* logo = view->findChild<OnboardingSplashLogo*>(QStringLiteral("splashLogo"));
@@ -130,19 +159,78 @@ TEST(OnboardingViewTest, TheSplashLogoShowsWhenItsFramesAreDecodedAndStopsWithTh
   ASSERT_TRUE(QTest::qWaitFor([logo] { return logo->framesReady(); }));
   EXPECT_TRUE(logo->playing());
   EXPECT_FALSE(logo->pixmap().isNull());
-  EXPECT_LE(logo->pixmap().width(), 400);
-  EXPECT_LE(logo->pixmap().height(), 237);
+  EXPECT_LE(logo->pixmap().deviceIndependentSize().width(), 400);
+  EXPECT_LE(logo->pixmap().deviceIndependentSize().height(), 237);
   view->endSplash();
   rig.settle();
   EXPECT_FALSE(logo->playing());
   EXPECT_FALSE(logo->pixmap().isNull());
 
-  // Not a GIF: no frames, and the box stays empty.
-  EXPECT_TRUE(OnboardingSplashLogo::decodeFrames(QByteArray("not a picture"), QSize(400, 237)).empty());
-  // A logo dropped while its frames decode takes nothing when they arrive.
-  auto dropped = std::make_unique<OnboardingSplashLogo>(QByteArray("GIF89a"), QSize(400, 237));
+  // Not a picture: no frames, and the box stays empty.
+  EXPECT_TRUE(OnboardingSplashLogo::drawFrames(QByteArray("not a picture"), QSize(400, 237), 1).empty());
+  // A logo dropped while its frames are drawn takes nothing when they arrive.
+  auto dropped = std::make_unique<OnboardingSplashLogo>(iconSvg(), QSize(400, 237), 1);
   dropped.reset();
   rig.settle();
+}
+
+// The splash's logo is the app's own icon at the splash's size, on white
+// in light and dark alike: once the sweep is over, the grab of the splash's
+// box is the shipped SVG drawn on its own at 237 × 237 in the middle of the
+// 400 × 237 box, with the ring's colours and the clock's hand (a flat disc
+// has one colour). The sweep starts without the ring's arcs.
+TEST(OnboardingViewTest, TheSplashLogoIsTheAppsIconOnWhiteInLightAndDark) {
+  const QByteArray svg = iconSvg();
+  ASSERT_FALSE(svg.isEmpty());
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    OnboardingRig rig;
+    auto view = rig.make(dark);
+    view->show();
+    auto* logo = view->findChild<OnboardingSplashLogo*>(QStringLiteral("splashLogo"));
+    ASSERT_NE(logo, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([logo] { return logo->framesReady(); }));
+    logo->stop();
+    const QImage grabbed = logo->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal ratio = grabbed.devicePixelRatio();
+    ASSERT_EQ(grabbed.size(), QSize(400, 237) * ratio);
+
+    QImage expected(grabbed.size(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(ratio);
+    expected.fill(Qt::white);
+    {
+      QImage icon(QSize(237, 237) * ratio, QImage::Format_ARGB32_Premultiplied);
+      icon.setDevicePixelRatio(ratio);
+      icon.fill(Qt::transparent);
+      QPainter iconPainter(&icon);
+      QSvgRenderer(svg).render(&iconPainter, QRectF(0, 0, 237, 237));
+      iconPainter.end();
+      QPainter painter(&expected);
+      painter.drawImage(
+          QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, QSize(237, 237), QRect(0, 0, 400, 237)),
+          icon);
+    }
+    int differing = 0;
+    for (int y = 0; y < grabbed.height(); ++y)
+      for (int x = 0; x < grabbed.width(); ++x)
+        if (channelDistance(grabbed.pixel(x, y), expected.pixel(x, y)) > 24) ++differing;
+    EXPECT_LT(differing, grabbed.width() * grabbed.height() / 200);
+
+    // The corners are white; the arcs, the tile and the hand are there.
+    EXPECT_EQ(QColor(grabbed.pixel(2, 2)), QColor(Qt::white));
+    EXPECT_EQ(QColor(grabbed.pixel(grabbed.width() - 3, grabbed.height() - 3)), QColor(Qt::white));
+    for (const char* colour : {"#ff9682", "#f0c85a", "#a0d778", "#ffb478", "#0b4f8c", "#065ba3"}) {
+      SCOPED_TRACE(colour);
+      EXPECT_GT(pixelsNear(grabbed, QColor(QLatin1String(colour))), 100 * ratio * ratio);
+    }
+  }
+
+  const auto frames = OnboardingSplashLogo::drawFrames(svg, QSize(400, 237), 1);
+  ASSERT_GT(frames.size(), 10u);
+  EXPECT_EQ(frames.front().image.size(), QSize(237, 237));
+  EXPECT_EQ(pixelsNear(frames.front().image, QColor(0xff, 0x96, 0x82)), 0);
+  EXPECT_EQ(pixelsNear(frames.front().image, QColor(0xa0, 0xd7, 0x78)), 0);
+  EXPECT_GT(pixelsNear(frames.back().image, QColor(0xa0, 0xd7, 0x78)), 100);
 }
 
 TEST(OnboardingViewTest, SplashThenTheKeyboardAloneWalksAllTwelveScreens) {
@@ -334,6 +422,67 @@ TEST(OnboardingViewTest, WithoutUsageCountsThePrivacySwitchIsOffAndSaysWhy) {
       << texts.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The day screen's keycaps and the done screen's History row say where the
+// keys work: under the keycaps a line saying they work in Orlune's windows
+// where only the app's windows hear them, nothing where the whole desktop does (into
+// ORLUNE_GRAB_DIR as onboarding-shortcut-<reach>-<screen>.png when set).
+TEST(OnboardingViewTest, TheDayAndDoneScreensSayWhereOpenHistorysKeysWork) {
+  const char* folder = std::getenv("ORLUNE_GRAB_DIR");
+  for (const auto reach : {HistoryShortcutReach::wholeDesktop, HistoryShortcutReach::orluneWindows}) {
+    const bool windows = reach == HistoryShortcutReach::orluneWindows;
+    SCOPED_TRACE(windows ? "Orlune's windows" : "whole desktop");
+    OnboardingRig rig;
+    rig.recording = R::recording;
+    rig.historyReach = reach;
+    auto view = rig.make();
+    view->show();
+    view->endSplash();
+    const struct {
+      int step;
+      const char* name;
+      QString shown;
+      QString absent;
+    } screens[] = {
+        {5, "day",
+         windows ? QStringLiteral("On this desktop, the keys work in Orlune's windows.")
+                 : QStringLiteral("Open History with"),
+         windows ? QString() : QStringLiteral("in Orlune's windows")},
+        {11, "done",
+         windows
+             ? QStringLiteral(
+                   "Right-click the tray icon and choose Open History. With the keyboard, open the "
+                   "tray icon's menu in your desktop's panel, or press Ctrl+Shift+H in Orlune's "
+                   "windows.")
+             : QStringLiteral("Right-click the tray icon and choose Open History. With the keyboard, press "
+                              "Ctrl+Shift+H."),
+         windows ? QStringLiteral("With the keyboard, press Ctrl+Shift+H.")
+                 : QStringLiteral("in Orlune's windows")},
+    };
+    for (const auto& screen : screens) {
+      SCOPED_TRACE(screen.name);
+      while (view->flow().step() < screen.step) view->flow().advance();
+      view->refresh();
+      rig.settle();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !view->transitionRunning(); }));
+      QStringList texts;
+      for (const ClampedText* label : view->screenPage()->findChildren<ClampedText*>())
+        texts << label->text();
+      EXPECT_TRUE(texts.contains(screen.shown)) << texts.join(QStringLiteral(" | ")).toStdString();
+      if (!screen.absent.isEmpty()) {
+        for (const QString& t : texts) EXPECT_FALSE(t.contains(screen.absent)) << t.toStdString();
+      }
+      if (folder != nullptr && *folder != '\0') {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        view->grab().toImage().save(
+            QDir(QString::fromLocal8Bit(folder))
+                .filePath(QStringLiteral("onboarding-shortcut-%1-%2.png")
+                              .arg(windows ? QStringLiteral("windows") : QStringLiteral("desktop"),
+                                   QLatin1String(screen.name))));
+      }
+    }
+  }
+}
+
 TEST(OnboardingViewTest, CalendarCardAndSwitches) {
   OnboardingRig rig;
   rig.permission = P::denied;
@@ -443,6 +592,7 @@ TEST(OnboardingViewTest, EveryScreenInLightAndDark) {
     auto* logo = view->findChild<OnboardingSplashLogo*>(QStringLiteral("splashLogo"));
     ASSERT_NE(logo, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([logo] { return logo->framesReady(); }));
+    logo->stop();  // the whole icon, as the sweep ends
     if (folder != nullptr && *folder != '\0') {
       QDir().mkpath(QString::fromLocal8Bit(folder));
       view->grab().toImage().save(

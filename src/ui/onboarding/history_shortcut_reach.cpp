@@ -1,0 +1,10 @@
+#include "ui/onboarding/history_shortcut_reach.h"
+
+namespace orlune {
+
+HistoryShortcutReach historyShortcutReach(bool waylandSession, bool keysGrabbed) {
+  return !waylandSession && keysGrabbed ? HistoryShortcutReach::wholeDesktop
+                                        : HistoryShortcutReach::orluneWindows;
+}
+
+}  // namespace orlune
