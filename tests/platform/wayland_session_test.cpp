@@ -424,9 +424,14 @@ TEST_F(SwaySession, RecordsEveryStayAsOneBlockAndIdleTimeClosesIt) {
     RecordedSession recorded(*session->desktop);
     std::this_thread::sleep_for(3s);
     ASSERT_TRUE(sway->focus("X shell"));
-    // Longer here: on a busy machine Xwayland can drop the first keys of
-    // each new virtual keyboard, and the block must see some typed.
+    // Longer here, and one keyboard typing through the whole stay: on a busy
+    // machine Xwayland can drop the first keys of each new virtual keyboard
+    // (every tap above is one), and the block must see some typed.
+    std::vector<std::string> taps = {"wtype"};
+    for (int i = 0; i < 16; ++i) taps.insert(taps.end(), {"-s", "300", "-k", "Shift_L"});
+    auto typist = ChildProcess::start(taps, sway->clientEnvironment());
     std::this_thread::sleep_for(5s);
+    typist.wait(5s);
     ASSERT_TRUE(sway->focus("Native plan"));
     std::this_thread::sleep_for(3s);
     // Away from the keyboard: the block ends where the input stopped.
