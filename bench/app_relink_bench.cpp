@@ -37,17 +37,11 @@
 #include "base/heap_trim.h"
 #include "database/orlune_database.h"
 #include "database/sql/connection.h"
+#include "process_cpu_time.h"
 #include "testing/streams/recorded_days.h"
 
 namespace orlune {
 namespace {
-
-double relinkBenchCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double relinkBenchStatusMb(const std::string& field) {
   std::ifstream status("/proc/self/status");
@@ -168,14 +162,14 @@ template <class Step>
 void measureRelinkStep(benchmark::State& state, const std::string& row, Step step) {
   returnFreedHeapToSystem();
   std::ofstream("/proc/self/clear_refs") << "5";
-  const double cpu = relinkBenchCpuSeconds();
+  const double cpu = processCpuSeconds();
   const auto started = std::chrono::steady_clock::now();
   state.ResumeTiming();
   step();
   state.PauseTiming();
   RelinkBenchRow measured;
   measured.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  measured.cpuSeconds = relinkBenchCpuSeconds() - cpu;
+  measured.cpuSeconds = processCpuSeconds() - cpu;
   measured.peakMb = relinkBenchStatusMb("VmHWM");
   state.counters["cpu_s"] = measured.cpuSeconds;
   state.counters["peak_mb"] = measured.peakMb;

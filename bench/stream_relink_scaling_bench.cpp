@@ -30,18 +30,12 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/read_connection_pool.h"
+#include "process_cpu_time.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
 
 namespace orlune {
 namespace {
-
-double relinkScalingCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // A field of /proc/self/status, in MB.
 double relinkScalingStatusMb(const std::string& field) {
@@ -128,11 +122,11 @@ struct RelinkScalingFigures {
   void measure(benchmark::State& state, ScaledHistory& history, Step step) {
     history.endAsThePassDoes();
     relinkScalingResetPeak();
-    const double cpu = relinkScalingCpuSeconds();
+    const double cpu = processCpuSeconds();
     state.ResumeTiming();
     step();
     state.PauseTiming();
-    cpuSeconds += relinkScalingCpuSeconds() - cpu;
+    cpuSeconds += processCpuSeconds() - cpu;
     peakMb = std::max(peakMb, relinkScalingStatusMb("VmHWM"));
     history.endAsThePassDoes();
     anonMb = std::max(anonMb, relinkScalingStatusMb("RssAnon"));

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "../process_cpu_time.h"
 #include "base/heap_trim.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -40,13 +41,6 @@
 namespace {
 
 using namespace orlune;
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // A field of /proc/self/status in kB.
 long statusKb(const std::string& field) {
@@ -155,7 +149,7 @@ int main(int argc, char** argv) {
     const char* control = std::getenv("STREAM_DUMP_PERF_CONTROL");
     const bool profile = profiled && control && std::string(profiled).find(name) != std::string::npos;
     if (profile) std::ofstream(control) << "enable\n";
-    const double cpu = cpuSeconds();
+    const double cpu = processCpuSeconds();
     const auto started = std::chrono::steady_clock::now();
     const bool relinked = wiring.linker.relinkIfInputsChanged();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -169,7 +163,7 @@ int main(int argc, char** argv) {
         stderr,
         "%-10s relinked %d  %5.2f s  cpu %5.2f s  rss before %ld MB  peak %ld MB  anon %ld MB after, %ld MB "
         "once released (file %ld MB)\n",
-        name.c_str(), relinked ? 1 : 0, seconds, cpuSeconds() - cpu, rssBefore / 1024, peak, anonAfter,
+        name.c_str(), relinked ? 1 : 0, seconds, processCpuSeconds() - cpu, rssBefore / 1024, peak, anonAfter,
         statusKb("RssAnon") / 1024, statusKb("RssFile") / 1024);
     std::fflush(stderr);
     if (dumping) dumpDatabase(*queue, out, name);

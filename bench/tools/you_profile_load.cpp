@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "../process_cpu_time.h"
 #include "base/calendar.h"
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
@@ -39,13 +40,6 @@
 namespace {
 
 using namespace orlune;
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double wallSeconds() {
   using namespace std::chrono;
@@ -212,14 +206,14 @@ int main(int argc, char** argv) {
     std::cerr << "you_profile_load: today " << today << "\n";
     YouProfileSnapshot page;
     for (int load = 0; load < loads; ++load) {
-      const double cpu0 = cpuSeconds();
+      const double cpu0 = processCpuSeconds();
       const double wall0 = wallSeconds();
       const auto source = queue->read(
           [&](Connection& c) { return YouProfileSourceSnapshot::load(today, now, named, c, dependencies); });
-      const double cpu1 = cpuSeconds();
+      const double cpu1 = processCpuSeconds();
       const double wall1 = wallSeconds();
       page = assembler.make(source, calendar);
-      const double cpu2 = cpuSeconds();
+      const double cpu2 = processCpuSeconds();
       const double wall2 = wallSeconds();
       std::fprintf(stderr,
                    "you_profile_load: load %d: source %.3f s wall %.3f CPU-s, page %.3f s wall %.3f CPU-s, "
