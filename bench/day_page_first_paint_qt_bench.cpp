@@ -49,13 +49,12 @@ struct DayPagePaintHistory {
 
 struct DayPagePaintExampleHistory {
   explicit DayPagePaintExampleHistory(const bench::ExampleHistory& example)
-      : history(example), copy(example.journal, "day-page-paint-example") {
+      : copy(example.journal, "day-page-paint-example") {
     day = queue->read([](Connection& c) {
       return c.queryText("SELECT day FROM blocks GROUP BY day ORDER BY COUNT(*) DESC, day LIMIT 1")
           .value_or("");
     });
   }
-  bench::ExampleHistory history;
   bench::WorkingCopy copy;
   std::unique_ptr<DatabaseQueue> queue = DatabaseQueue::open(copy.path());
   ManualMainExecutor mainExecutor;

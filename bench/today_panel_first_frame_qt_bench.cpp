@@ -74,15 +74,14 @@ PanelFrameHistory& panelFrameHistory() {
 // The example history, "today" its last day at the end of its recording.
 struct PanelFrameExampleHistory {
   explicit PanelFrameExampleHistory(const bench::ExampleHistory& example)
-      : history(example), copy(example.journal, "today-panel-frame-example") {
+      : copy(example.journal, "today-panel-frame-example") {
     queue->read([&](Connection& c) {
       auto& kept = queue->derivedState<StreamHistoryCache>();
       const auto ownership = kept.ownership(c);
-      kept.prepare(c, history.lastDay, ownership);
+      kept.prepare(c, example.lastDay, ownership);
       return 0;
     });
   }
-  bench::ExampleHistory history;
   bench::WorkingCopy copy;
   std::unique_ptr<DatabaseQueue> queue = DatabaseQueue::open(copy.path());
   ManualMainExecutor mainExecutor;

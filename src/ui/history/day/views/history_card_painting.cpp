@@ -269,14 +269,6 @@ std::vector<HistoryFocusedTimeHit> historyFocusedTimeIcons(const HistoryFocusedT
   return icons;
 }
 
-std::optional<HistoryFocusedTimeHit> historyFocusedTimeContributionAt(const HistoryFocusedTimeLine& line,
-                                                                      QPointF point) {
-  for (HistoryFocusedTimeHit& icon : historyFocusedTimeIcons(line)) {
-    if (icon.square.contains(point)) return std::move(icon);
-  }
-  return std::nullopt;
-}
-
 QString historyContributorAccessibleName(const HistoryContribution& contribution) {
   return QString::fromStdString(
       Localizer{}.format({"%@ contributor", "%@ contributor",

@@ -57,15 +57,12 @@ HistoryFocusedTimeLine layHistoryFocusedTimeLine(LiveTheme& theme, const History
 void paintHistoryFocusedTimeLine(QPainter& painter, LiveTheme& theme, const HistoryFocusedTimeLine& line,
                                  QPointF origin, ItemIconSource* icons);
 
-// The app or site whose icon lies under `point` (in the line's own
-// coordinates, its origin at 0, 0), with that icon's square; nothing
-// elsewhere.
+// An app or site of a focused-time line with its icon's square, in the
+// line's own coordinates (its origin at 0, 0).
 struct HistoryFocusedTimeHit {
   HistoryContribution contribution;
   QRectF square;
 };
-std::optional<HistoryFocusedTimeHit> historyFocusedTimeContributionAt(const HistoryFocusedTimeLine& line,
-                                                                      QPointF point);
 // Every app and site icon of the line in reading order, each with its
 // square in the line's own coordinates.
 std::vector<HistoryFocusedTimeHit> historyFocusedTimeIcons(const HistoryFocusedTimeLine& line);
