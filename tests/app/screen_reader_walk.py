@@ -560,7 +560,9 @@ class Walk:
         since = self.mark()
         if not self.tab_until(r"slider", "a slider is reached", presses=30):
             return
-        said = self.spoken(since)
+        # Orca speaks the value text as an utterance of its own, after the
+        # slider's name: wait for it rather than read what came so far.
+        said = self.hear(since, r"^\d+[ms]\.?$", 10)
         self.check("the slider is read with its value text",
                    any(re.search(r"slider \d+", u) for u in said) and any(re.match(r"^\d+[ms]\.?$", u) for u in said),
                    "Orca said: %r" % said[-6:])
