@@ -550,10 +550,14 @@ TEST_F(KWinSession, ItsScriptReportsEachActivationOnlyKWinMayReportAndTheScriptL
   const std::string plugin = "orlune-window-reports-" + std::to_string(::getpid());
   EXPECT_EQ(kwin->isScriptLoaded(plugin), true);
 
-  ASSERT_TRUE(show("Zen plan", [&] {
-    const auto active = reports->activeWindow();
-    return active && active->caption == "Zen plan";
-  }));
+  // Both windows are in front once, so neither can still be mapping (and so
+  // take the front) when the checks below read the active window.
+  for (const std::string caption : {"Zen notes", "Zen plan"}) {
+    ASSERT_TRUE(show(caption, [&] {
+      const auto active = reports->activeWindow();
+      return active && active->caption == caption;
+    }));
+  }
   const auto active = reports->activeWindow();
   EXPECT_EQ(active->pid, windows[1].pid());
   EXPECT_EQ(active->desktopFileName, "zenity");
