@@ -485,6 +485,24 @@ class WorkRosterCardAccessible final : public QAccessibleWidget {
     return QAccessibleWidget::text(t);
   }
 
+  // An assistive tool's activate opens the stream, as a click does.
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& action) override {
+    if (action == pressAction()) {
+      Q_EMIT card()->opened();
+      return;
+    }
+    QAccessibleWidget::doAction(action);
+  }
+  QStringList keyBindingsForAction(const QString& action) const override {
+    if (action == pressAction()) return {QStringLiteral("Return")};
+    return QAccessibleWidget::keyBindingsForAction(action);
+  }
+
   WorkRosterCard* card() const { return static_cast<WorkRosterCard*>(widget()); }
 
  private:

@@ -160,6 +160,12 @@ TEST_F(WorkRosterListTest, CardsAreOneControlNamedByTheStreamWithTheCalendarAsOn
   QKeyEvent ret(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(card, &ret);
   EXPECT_EQ(opened, 1);
+  // An assistive tool's activate opens it too.
+  QAccessibleActionInterface* actions = element->actionInterface();
+  ASSERT_NE(actions, nullptr);
+  EXPECT_EQ(actions->actionNames().value(0), QAccessibleActionInterface::pressAction());
+  actions->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(opened, 2);
 }
 
 TEST_F(WorkRosterListTest, FocusMovingDownScrollsTheNextCardIntoView) {
