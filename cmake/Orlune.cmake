@@ -26,6 +26,11 @@ set(ORLUNE_UNITY_BATCH_SIZE 12 CACHE STRING "Source files per unity translation 
 # ctest -R). N > 0: each test binary runs as shards of about N test files'
 # worth of tests, so a full run starts a few dozen processes, not a thousand.
 set(ORLUNE_TEST_SHARD_FILES 0 CACHE STRING "Test files per CTest shard (0: one CTest entry per test)")
+# Binaries whose tests start desktops, compositors and the app itself
+# (orlune_area_tests(... DESKTOP)) run as shards of at most this many files:
+# their tests take seconds to minutes each, and short shards spread them over
+# the processors and keep each shard well inside its timeout.
+set(ORLUNE_DESKTOP_TEST_SHARD_FILES 2 CACHE STRING "Test files per CTest shard of a desktop test binary")
 # Shared libraries: each test binary then links only its own objects instead
 # of a copy of every library it uses, which makes the links of the sanitizer
 # build short and its binaries small (tens of MB instead of 250-390 MB each).
@@ -234,10 +239,11 @@ if(ORLUNE_SANITIZE)
                                                                 ${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt)
 endif()
 
-# orlune_area_tests(<name> DEPS <targets...>) builds tests/<dir>/*.cpp into one
-# GoogleTest binary, each test registered with CTest.
+# orlune_area_tests(<name> [DESKTOP] DEPS <targets...>) builds tests/<dir>/*.cpp
+# into one GoogleTest binary, each test registered with CTest. DESKTOP: its
+# tests start desktops (see ORLUNE_DESKTOP_TEST_SHARD_FILES).
 function(orlune_area_tests name)
-  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(T "DESKTOP" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A views/ folder below this one tests the widgets in a binary of its own;
   # the views folder itself (tests/ui/<page>/views) keeps its files.
@@ -267,8 +273,12 @@ function(orlune_area_tests name)
   # Also for the programs the tests start.
   set(environment "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan_suppressions.txt")
   if(ORLUNE_TEST_SHARD_FILES GREATER 0)
+    set(shard_files ${ORLUNE_TEST_SHARD_FILES})
+    if(T_DESKTOP AND ORLUNE_DESKTOP_TEST_SHARD_FILES GREATER 0 AND ORLUNE_DESKTOP_TEST_SHARD_FILES LESS shard_files)
+      set(shard_files ${ORLUNE_DESKTOP_TEST_SHARD_FILES})
+    endif()
     list(LENGTH sources file_count)
-    math(EXPR shards "(${file_count} + ${ORLUNE_TEST_SHARD_FILES} - 1) / ${ORLUNE_TEST_SHARD_FILES}")
+    math(EXPR shards "(${file_count} + ${shard_files} - 1) / ${shard_files}")
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${name}_tests/shard-${index} COMMAND ${name}_tests)
