@@ -50,6 +50,14 @@ TEST(ExampleHistory, AShortMorningRecordedTwiceIsTheSameRowForRow) {
       1);
   EXPECT_GT(a.events, 5);
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "first" / "calendars" / "work" / "platform-standup.ics"));
+  // The zone is known from the start, as a first launch records it: one
+  // observed era from time 0, so no recorded day has an assumed zone.
+  EXPECT_EQ(
+      exampleCount(journalA,
+                   "SELECT COUNT(*) FROM civil_time_eras WHERE zone_id = 'Europe/Berlin' AND from_ts = 0 "
+                   "AND assumed = 0"),
+      1);
+  EXPECT_EQ(exampleCount(journalA, "SELECT COUNT(*) FROM civil_time_eras"), 1);
   // The recording ends as a quit does, for the app to take over.
   EXPECT_EQ(
       exampleCount(journalA, "SELECT COUNT(*) FROM meta WHERE key = 'captureStopCause' AND value = 'quit'"),

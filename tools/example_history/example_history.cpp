@@ -21,6 +21,7 @@
 #include "capture/fake_desktop.h"
 #include "capture/meeting_span_storage.h"
 #include "capture/meeting_span_tracker.h"
+#include "database/days/civil_time_eras.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
 #include "example_calendar_folder.h"
@@ -364,8 +365,12 @@ ExampleHistoryOutcome recordExampleHistory(const fs::path& dataFolder, const Exa
   auto database = OrluneDatabase::open(journal, opening.context());
   opening.shareStreamOwnership(*database);
   DatabaseQueue& queue = database->writer();
-  queue.write([](Connection& c) {
+  // The app's first launch records the zone before anything is recorded,
+  // so the person's time zone is known for the whole history (observed from
+  // the start, not assumed later for days recorded without it).
+  queue.write([&](Connection& c) {
     c.execute("INSERT OR REPLACE INTO meta (key, value) VALUES ('calendarEnabled', '1')");
+    CivilTimeEras::recordCurrentZone(calendar, clock.nowMs(), c);
   });
 
   CalendarSync calendarSync(queue, CalendarFolderSettings::defaultRoot(folders), readerProgram, clock,

@@ -87,7 +87,8 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, const Localizer& localizer,
   moves_ = new QVBoxLayout;
   moves_->setSpacing(0);
   card->addLayout(moves_);
-  hold_ = craftLabel(theme_, typography::captionStrong, card_);
+  // A hold is a block of time to be added to Calendar.
+  hold_ = new CraftSymbolLabel(theme_, typography::captionStrong, IconGlyph::calendarRange, card_);
   card->addWidget(hold_);
   evidence_ = craftLabel(theme_, typography::body, card_);
   card->addWidget(evidence_);
@@ -120,7 +121,7 @@ CraftReviewPanel::CraftReviewPanel(LiveTheme& theme, const Localizer& localizer,
   stack->addWidget(failure_);
 
   auto* finishRow = new QHBoxLayout;
-  validating_ = craftLabel(theme_, typography::captionStrong, review_);
+  validating_ = new CraftSymbolLabel(theme_, typography::captionStrong, IconGlyph::clock, review_);
   finish_ = craftButton(theme_, craftControlText(craft_control_texts::kFinish, localizer), review_);
   finishRow->addWidget(validating_, 1);
   finishRow->addStretch(1);
@@ -211,7 +212,7 @@ void CraftReviewPanel::setModel(CraftReviewPanelModel model, bool screenReaderAc
     moves_->addWidget(row);
   }
   hold_->setVisible(!group.holdText.empty());
-  hold_->setText(QStringLiteral("\u25AD ") + craftText(group.holdText));
+  hold_->setText(craftText(group.holdText));
   hold_->setAccessibleName(craftText(group.holdText));
   evidence_->setText(group.evidenceText.empty() ? QStringLiteral(" ") : craftText(group.evidenceText));
 
@@ -227,7 +228,7 @@ void CraftReviewPanel::setModel(CraftReviewPanelModel model, bool screenReaderAc
   finish_->setVisible(!validating);
   finish_->setEnabled(model_.finishEnabled);
   validating_->setVisible(validating);
-  validating_->setText(QStringLiteral("\u23F2 ") + craftText(model_.validatingText));
+  validating_->setText(craftText(model_.validatingText));
   validating_->setAccessibleName(craftText(model_.validatingText));
   applyColours();
   if (failureAppeared && screenReaderActive) focusFailure();
@@ -253,6 +254,7 @@ void CraftReviewPanel::applyColours() {
   craftSetLabelColor(evidence_, secondary);
   craftSetLabelColor(failure_, theme_.color(theme::red));
   craftSetLabelColor(validating_, primary);
+  validating_->setGlyphTint(theme_.color(theme::selectionFill));
   craftMakeProminent(agree_, theme_);
   craftMakeProminent(finish_, theme_);
   if (model_.badge) {

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace orlune {
 
+class CraftSymbolLabel;
 class EmptyStateView;
 class LiveTheme;
 
@@ -46,6 +47,8 @@ class CraftReviewPanel : public QWidget {
   QPushButton* nextButton() const { return next_; }
   QPushButton* finishButton() const { return finish_; }
   QLabel* failureLabel() const { return failure_; }
+  CraftSymbolLabel* holdLabel() const { return hold_; }
+  CraftSymbolLabel* validatingLabel() const { return validating_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -67,7 +70,7 @@ class CraftReviewPanel : public QWidget {
   QWidget* card_ = nullptr;
   QLabel* title_ = nullptr;
   QVBoxLayout* moves_ = nullptr;
-  QLabel* hold_ = nullptr;
+  CraftSymbolLabel* hold_ = nullptr;
   QLabel* evidence_ = nullptr;
   QWidget* choiceRow_ = nullptr;
   QPushButton* agree_ = nullptr;
@@ -77,7 +80,7 @@ class CraftReviewPanel : public QWidget {
   QPushButton* next_ = nullptr;
   QLabel* failure_ = nullptr;
   QPushButton* finish_ = nullptr;
-  QLabel* validating_ = nullptr;
+  CraftSymbolLabel* validating_ = nullptr;
 };
 
 }  // namespace orlune

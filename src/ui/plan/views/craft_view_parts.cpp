@@ -1,8 +1,10 @@
 #include "ui/plan/views/craft_view_parts.h"
 
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/components/views/theme_button.h"
@@ -48,6 +50,39 @@ void craftSetLabelColor(QLabel* label, const QColor& color) {
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, color);
   label->setPalette(palette);
+}
+
+namespace {
+constexpr int kCraftSymbolSpacing = 6;  // between the icon and the text
+}  // namespace
+
+CraftSymbolLabel::CraftSymbolLabel(LiveTheme& theme, const TypographyVariant& variant, IconGlyph glyph,
+                                   QWidget* parent)
+    : QLabel(parent), theme_(theme), variant_(variant), glyph_(glyph) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(true);
+  setFont(theme_.font(variant_).font);
+  setContentsMargins(glyphSide() + kCraftSymbolSpacing, 0, 0, 0);
+}
+
+void CraftSymbolLabel::setGlyphTint(std::optional<QColor> tint) {
+  tint_ = std::move(tint);
+  update();
+}
+
+int CraftSymbolLabel::glyphSide() const {
+  return static_cast<int>(std::lround(theme_.font(variant_).scaledSize));
+}
+
+void CraftSymbolLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  QPainter painter(this);
+  const int side = glyphSide();
+  const ThemeFont& font = theme_.font(variant_);
+  const double lineHeight = std::max<double>(QFontMetricsF(font.font).height(), side);
+  const double top = contentsRect().top() + (lineHeight - side) / 2;
+  const QColor ink = tint_.value_or(palette().color(QPalette::WindowText));
+  painter.drawPixmap(QPointF(0, top), theme_.qt().icon(glyph_, ink, side, devicePixelRatioF()));
 }
 
 QPushButton* craftButton(LiveTheme& theme, const QString& text, QWidget* parent) {

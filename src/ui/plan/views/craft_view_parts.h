@@ -5,9 +5,11 @@
 #include <QPushButton>
 #include <QRectF>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "base/localization.h"
+#include "ui/theme/icon_glyph.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
 
@@ -27,6 +29,28 @@ inline QString craftText(const std::string& text) { return QString::fromStdStrin
 // A plain-text label in a typography variant and colour that wraps.
 QLabel* craftLabel(LiveTheme& theme, const TypographyVariant& variant, QWidget* parent);
 void craftSetLabelColor(QLabel* label, const QColor& color);
+
+// A plain-text label that wraps, led by an icon of the set drawn as tall as
+// its text beside the first line, tinted with the label's colour unless a
+// tint of its own is given. Its text is the text alone.
+class CraftSymbolLabel : public QLabel {
+ public:
+  CraftSymbolLabel(LiveTheme& theme, const TypographyVariant& variant, IconGlyph glyph, QWidget* parent);
+
+  IconGlyph glyph() const { return glyph_; }
+  void setGlyphTint(std::optional<QColor> tint);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  int glyphSide() const;
+
+  LiveTheme& theme_;
+  TypographyVariant variant_;
+  IconGlyph glyph_;
+  std::optional<QColor> tint_;
+};
 
 // A button that takes Tab focus and acts on Space and Return; its text is
 // shown as plain text (an "&" stays an "&").

@@ -51,6 +51,25 @@ struct RecordingPlanService final : CraftPlanService {
   std::vector<std::int64_t> retried;
 };
 
+// The label of `panel` that a screen reader hears as `name`.
+QLabel* craftLabelHeardAs(QWidget& panel, const QString& name) {
+  for (QLabel* label : panel.findChildren<QLabel*>()) {
+    if (label->accessibleName() == name) return label;
+  }
+  return nullptr;
+}
+
+// Whether `label` paints anything in its leading `side` × `side` square.
+bool craftLabelInksLeadingSquare(QLabel& label, int side) {
+  const QImage picture = label.grab(QRect(0, 0, side, label.height())).toImage();
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (qAlpha(picture.pixel(x, y)) > 0 && picture.pixel(x, y) != picture.pixel(0, 0)) return true;
+    }
+  }
+  return false;
+}
+
 struct CraftViewTest : ::testing::Test {
   CraftViewTest() { planViewsApp(); }
 
@@ -179,6 +198,13 @@ TEST_F(CraftViewTest, TheKeyboardWalksEverySuggestionAndFinishes) {
   ASSERT_EQ(service.finishes.size(), 1u);
   EXPECT_FALSE(panel.finishButton()->isVisible());
   grabBoth(*view, QStringLiteral("plan-validating"));
+  // The checking line shows its words alone; its clock is an icon, not a
+  // character the fonts may lack.
+  const QString checking = QStringLiteral("Checking Calendar before finishing.");
+  QLabel* checkingLine = craftLabelHeardAs(panel, checking);
+  ASSERT_NE(checkingLine, nullptr);
+  EXPECT_EQ(checkingLine->text().toStdString(), checking.toStdString());
+  EXPECT_TRUE(craftLabelInksLeadingSquare(*checkingLine, 12));
   press(panel.finishButton(), Qt::Key_Return);  // hidden and validating: nothing
   EXPECT_EQ(service.finishes.size(), 1u);
 
@@ -197,6 +223,21 @@ TEST_F(CraftViewTest, TheKeyboardWalksEverySuggestionAndFinishes) {
   view->resize(730, 640);
   settle(*view);
   grabBoth(*view, QStringLiteral("plan-finish-failed-minimum"));
+}
+
+TEST_F(CraftViewTest, TheHoldLineShowsItsTextAfterAnIcon) {
+  storeDraft();
+  auto view = makeView();
+  CraftReviewPanel& panel = *view->reviewPanel();
+  ASSERT_TRUE(panel.model().group.has_value());
+  const QString hold = QString::fromStdString(panel.model().group->holdText);
+  EXPECT_EQ(hold, QStringLiteral("Protect Tuesday 9:00 AM"));
+  QLabel* line = craftLabelHeardAs(panel, hold);
+  ASSERT_NE(line, nullptr);
+  ASSERT_TRUE(line->isVisible());
+  // No stand-in character before the words: the symbol is drawn as an icon.
+  EXPECT_EQ(line->text().toStdString(), hold.toStdString());
+  EXPECT_TRUE(craftLabelInksLeadingSquare(*line, 12));
 }
 
 TEST_F(CraftViewTest, CommittedPlansListTheirHoldsAndRetryAFailedOne) {
