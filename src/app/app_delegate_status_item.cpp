@@ -22,6 +22,7 @@
 #include "app/status_tray_icon.h"
 #include "app/sway_usable_areas.h"
 #include "app/today_panel_content.h"
+#include "base/bounded_file.h"
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
 #include "database/days/day_key.h"
@@ -47,7 +48,13 @@ TrayHost statusItemTrayHost() {
 bool statusItemTrayIsDark(TrayHost host) {
   std::optional<double> hostLightness;
   if (host == TrayHost::plasma) hostLightness = plasmaWindowBackgroundLightness(readKdeGlobals());
-  if (host == TrayHost::waybar) hostLightness = waybarBarLightness(readWaybarStyle());
+  if (host == TrayHost::waybar) {
+    if (const auto style = readWaybarStyle()) {
+      hostLightness = waybarBarLightness(waybarSheetWithImports(
+          style->sheet, style->file,
+          [](const std::filesystem::path& file) { return readFileAtMost(file, 256 * 1024); }));
+    }
+  }
   if (const auto dark = trayBackgroundIsDark(host, hostLightness)) return *dark;
   const QColor window = QApplication::palette().color(QPalette::Window);
   return window.lightnessF() < 0.5;
