@@ -76,8 +76,8 @@ keys() { xdotool key --delay 150 "$@"; }
 window() { xdotool search --onlyvisible --name '^Orlune$' | head -1; }
 
 measure "launched"
-# A second start opens the running app's window on today's day page, its
-# rail's TODAY focused.
+# A second start opens the running app's window at the latest recorded day
+# (today's when the history reaches it).
 "$app" >"$scratch/second.log" 2>&1 || true
 for _ in $(seq 50); do [ -n "$(window)" ] && break; sleep 0.2; done
 [ -n "$(window)" ] || { echo "app_memory_pages: the window did not open" >&2; exit 1; }

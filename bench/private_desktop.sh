@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the desktop benchmarks: a private desktop for one run of the
 # app. Makes $scratch (home, data, config, cache and runtime folders,
 # removed on exit with every process listed in $pids), starts an X server

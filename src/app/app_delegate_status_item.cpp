@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "app/app_delegate.h"
@@ -19,7 +20,9 @@
 #include "app/onboarding_status_item.h"
 #include "app/status_item_controller.h"
 #include "app/status_tray_icon.h"
+#include "app/sway_usable_areas.h"
 #include "app/today_panel_content.h"
+#include "base/bounded_file.h"
 #include "capture/recording/permission_monitor.h"
 #include "capture/recording/recording_controller.h"
 #include "database/days/day_key.h"
@@ -45,7 +48,13 @@ TrayHost statusItemTrayHost() {
 bool statusItemTrayIsDark(TrayHost host) {
   std::optional<double> hostLightness;
   if (host == TrayHost::plasma) hostLightness = plasmaWindowBackgroundLightness(readKdeGlobals());
-  if (host == TrayHost::waybar) hostLightness = waybarBarLightness(readWaybarStyle());
+  if (host == TrayHost::waybar) {
+    if (const auto style = readWaybarStyle()) {
+      hostLightness = waybarBarLightness(waybarSheetWithImports(
+          style->sheet, style->file,
+          [](const std::filesystem::path& file) { return readFileAtMost(file, 256 * 1024); }));
+    }
+  }
   if (const auto dark = trayBackgroundIsDark(host, hostLightness)) return *dark;
   const QColor window = QApplication::palette().color(QPalette::Window);
   return window.lightnessF() < 0.5;
@@ -57,13 +66,14 @@ RectF statusItemRect(const QRect& rect) {
 }
 
 // The screens as XWayland lists them, narrowed to the room sway's bars
-// leave: sway tells X11 clients nothing of its layer-shell bars.
-std::vector<StatusScreen> statusItemSwayScreens(const std::filesystem::path& socket) {
+// leave (sway tells X11 clients nothing of its layer-shell bars), as sway
+// last told it: a click never waits on sway's answer.
+std::vector<StatusScreen> statusItemSwayScreens(SwayUsableAreas& usable) {
   std::vector<StatusScreen> screens;
   for (const QScreen* screen : QGuiApplication::screens())
     screens.push_back({statusItemRect(screen->geometry()), statusItemRect(screen->availableGeometry())});
   std::vector<RectF> areas;
-  for (const auto& area : swayVisibleWorkspaceAreas(askSwayWorkspaces(socket))) {
+  for (const auto& area : usable.areas()) {
     areas.push_back({static_cast<double>(area.x), static_cast<double>(area.y),
                      static_cast<double>(area.width), static_cast<double>(area.height)});
   }
@@ -80,7 +90,9 @@ StatusItemController::Desktop statusItemDesktop() {
   const bool wayland = isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay);
   desktop.pointerFollowsClicks = !wayland;
   if (const char* sway = std::getenv("SWAYSOCK"); wayland && sway && *sway == '/') {
-    desktop.screens = [socket = std::filesystem::path(sway)] { return statusItemSwayScreens(socket); };
+    auto usable = std::make_shared<SwayUsableAreas>(
+        [socket = std::filesystem::path(sway)] { return askSwayWorkspaces(socket); });
+    desktop.screens = [usable] { return statusItemSwayScreens(*usable); };
   }
   return desktop;
 }

@@ -191,13 +191,14 @@ void StatusItemController::menuActionChosen(StatusMenuAction action) {
 
 std::optional<StatusPanelAnchor> StatusItemController::clickAnchor() const {
   const auto item = desktop_.itemFrame();
-  if (!item && !desktop_.pointerFollowsClicks)
-    return StatusPanelAnchor::atTrayCorner(desktop_.screens(), std::nullopt);
+  // Read once: the desktop may ask its compositor for them.
+  const std::vector<StatusScreen> screens = desktop_.screens();
+  if (!item && !desktop_.pointerFollowsClicks) return StatusPanelAnchor::atTrayCorner(screens, std::nullopt);
   const SizeF size = item ? SizeF{item->width, item->height} : SizeF{22, 22};
   std::optional<StatusScreen> itemScreen;
   if (item) {
     const PointF mid{item->x + item->width / 2, item->y + item->height / 2};
-    for (const StatusScreen& screen : desktop_.screens()) {
+    for (const StatusScreen& screen : screens) {
       if (mid.x >= screen.frame.x && mid.x < screen.frame.right() && mid.y >= screen.frame.y &&
           mid.y < screen.frame.bottom()) {
         itemScreen = screen;
@@ -205,8 +206,7 @@ std::optional<StatusPanelAnchor> StatusItemController::clickAnchor() const {
       }
     }
   }
-  return StatusPanelAnchor::forClick(desktop_.pointer(), size, desktop_.screens(), itemScreen,
-                                     desktop_.primaryScreen());
+  return StatusPanelAnchor::forClick(desktop_.pointer(), size, screens, itemScreen, desktop_.primaryScreen());
 }
 
 std::optional<StatusPanelAnchor> StatusItemController::itemAnchor() const {
@@ -224,19 +224,20 @@ std::optional<StatusPanelAnchor> StatusItemController::fallbackAnchor() const {
 }
 
 void StatusItemController::itemClicked(bool rightButton) {
-  const auto anchor = clickAnchor();
   if (rightButton) {
     // The tray shows the menu itself; the click's anchor is kept for its
     // first entry.
     closePanel();
-    menuAnchor_ = anchor;
+    menuAnchor_ = clickAnchor();
     return;
   }
-  if (!anchor) return;
+  // A click on the open panel's item closes it wherever the item stands.
   if (panel_->isVisible()) {
     closePanel();
     return;
   }
+  const auto anchor = clickAnchor();
+  if (!anchor) return;
   panelAnchor_ = anchor;
   showPanel();
 }

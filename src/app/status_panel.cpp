@@ -49,14 +49,15 @@ void StatusPanel::present() {
     grabKeyboard();
   } else {
     activateWindow();
-    // Asked again once the window manager has mapped it: a request for a
-    // window it does not manage yet is dropped, and the app's own (Qt's)
-    // carries the time of the app's last input, which a click on a tray
-    // drawn by the shell (GNOME's, over D-Bus) never gave it, so
-    // focus-stealing prevention refuses it.
+    // The window manager's states and activation are asked once it has
+    // mapped the window, at its first paint: a request for a window it
+    // does not manage yet is dropped, and the app's own (Qt's) carries the
+    // time of the app's last input, which a click on a tray drawn by the
+    // shell (GNOME's, over D-Bus) never gave it, so focus-stealing
+    // prevention refuses it. (Shown already, it paints again for them.)
     activateWhenExposed_ = hints_ != nullptr;
+    if (activateWhenExposed_) update();
   }
-  if (hints_) hints_->applyAfterMap(static_cast<unsigned long>(winId()));
   clearInnerFocus();
   QPointer<StatusPanel> self(this);
   QTimer::singleShot(0, this, [self] {

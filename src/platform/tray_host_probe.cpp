@@ -51,7 +51,7 @@ std::string readKdeGlobals() {
   return readFileAtMost(folder / "kdeglobals", 256 * 1024).value_or(std::string());
 }
 
-std::string readWaybarStyle() {
+std::optional<WaybarStyleFile> readWaybarStyle() {
   std::vector<std::filesystem::path> folders;
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
@@ -62,9 +62,10 @@ std::string readWaybarStyle() {
   }
   folders.emplace_back("/etc/xdg/waybar");
   for (const auto& folder : folders) {
-    if (auto style = readFileAtMost(folder / "style.css", 256 * 1024)) return std::move(*style);
+    if (auto style = readFileAtMost(folder / "style.css", 256 * 1024))
+      return WaybarStyleFile{folder / "style.css", std::move(*style)};
   }
-  return {};
+  return std::nullopt;
 }
 
 }  // namespace orlune

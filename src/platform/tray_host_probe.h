@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,7 +17,12 @@ std::string readKdeGlobals();
 
 // waybar's style sheet where waybar looks for it first
 // ($XDG_CONFIG_HOME/waybar, ~/.config/waybar, ~/waybar, /etc/xdg/waybar),
-// at most 256 KiB; empty when there is none.
-std::string readWaybarStyle();
+// at most 256 KiB, and the file it was read from (the sheets it imports
+// are named from its folder); none when there is none.
+struct WaybarStyleFile {
+  std::filesystem::path file;
+  std::string sheet;
+};
+std::optional<WaybarStyleFile> readWaybarStyle();
 
 }  // namespace orlune

@@ -55,11 +55,16 @@ struct StatusControllerFixture {
   std::optional<RectF> itemFrame;
   StatusTestContent* content = nullptr;
   std::vector<std::string> calls;
+  // How often the controller read the screens (on sway, an ask of its IPC).
+  int screenReads = 0;
   std::unique_ptr<StatusItemController> controller;
 
   void build() {
     StatusItemController::Desktop desktop;
-    desktop.screens = [] { return std::vector<StatusScreen>{kStatusTestScreen}; };
+    desktop.screens = [this] {
+      ++screenReads;
+      return std::vector<StatusScreen>{kStatusTestScreen};
+    };
     desktop.primaryScreen = [] { return std::optional<StatusScreen>(kStatusTestScreen); };
     desktop.pointer = [this] { return pointer; };
     desktop.itemFrame = [this] { return itemFrame; };
@@ -124,6 +129,26 @@ TEST(StatusItemControllerTest, ClicksOpenAndCloseThePanelUnderThePointer) {
   f.pointer = {100, 500};
   f.controller->panel().onDeactivated();
   EXPECT_FALSE(f.controller->panelOpen());
+}
+
+// The screens may cost an ask of the compositor: a click that opens the
+// panel or keeps the menu's anchor reads them once, one that closes the
+// panel not at all.
+TEST(StatusItemControllerTest, AClickReadsTheScreensAtMostOnce) {
+  StatusControllerFixture f;
+  f.itemFrame = RectF{629, 4, 22, 22};
+  f.build();
+  f.screenReads = 0;
+  f.controller->itemClicked(false);
+  ASSERT_TRUE(f.controller->panelOpen());
+  EXPECT_EQ(f.controller->panelAnchor()->statusItemFrame, (RectF{629, 4, 22, 22}));
+  EXPECT_EQ(f.screenReads, 1);
+  f.controller->itemClicked(false);
+  EXPECT_FALSE(f.controller->panelOpen());
+  EXPECT_EQ(f.screenReads, 1);
+  f.controller->itemClicked(true);
+  EXPECT_TRUE(f.controller->menuAnchor().has_value());
+  EXPECT_EQ(f.screenReads, 2);
 }
 
 TEST(StatusItemControllerTest, EscapeClosesAndIsSwallowedAndAPressElsewhereCloses) {

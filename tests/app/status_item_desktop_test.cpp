@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/x11_window_frames.h"
 #include "database/orlune_database.h"
 #include "running_app.h"
 #include "settings/meta_store.h"
@@ -162,6 +163,40 @@ TEST_F(StatusItemDesktopTest, ClicksOpenAndCloseThePanelAndTheMenusQuitStoresQui
   EXPECT_EQ(session.stopCause(), "quit");
   EXPECT_NE(session.appOutput().find("quitting: the tray menu's Quit item"), std::string::npos)
       << session.appOutput();
+}
+
+// Each opening asks the window manager for the panel's states and its
+// activation once, after it has mapped the panel (a request for a window
+// it does not manage yet is dropped).
+TEST_F(StatusItemDesktopTest, EachOpeningAsksTheWindowManagerForThePanelOnce) {
+  session.prepareDatabase([](const std::filesystem::path& file) {
+    auto opened = OrluneDatabase::open(file);
+    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
+  });
+  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
+      << session.appOutput();
+  const TrayTestFrame frame = *trayFrame();
+  testing::X11RootRequests requests(session.desktop.display());
+  ASSERT_TRUE(requests.listening());
+  for (int opening = 0; opening < 2; ++opening) {
+    clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2, 1);
+    ASSERT_TRUE(eventuallyVisible("Orlune Today", true)) << session.appOutput();
+    // Closed by the next click, after the panel's first paint.
+    clickAt(frame.x + frame.width / 2, frame.y + frame.height / 2, 1);
+    ASSERT_TRUE(eventuallyVisible("Orlune Today", false)) << session.appOutput();
+  }
+  std::string panel = output("xdotool search --name '^Orlune Today$' | head -1");
+  while (!panel.empty() && (panel.back() == '\n' || panel.back() == ' ')) panel.pop_back();
+  ASSERT_FALSE(panel.empty());
+  // The panel's own activation, as a pager asks it (source 2; Qt's own is 1).
+  int activations = 0;
+  for (const auto& request : requests.received()) {
+    activations +=
+        std::to_string(request.window) == panel && request.type == "_NET_ACTIVE_WINDOW" && request.first == 2;
+  }
+  EXPECT_EQ(activations, 2);
 }
 
 // The day page's "Recording is live" follows recording itself: pausing from

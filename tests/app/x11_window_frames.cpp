@@ -92,4 +92,36 @@ std::optional<X11WindowFrame> x11WorkArea(const std::string& display) {
   return area;
 }
 
+struct X11RootRequests::State {
+  std::unique_ptr<Display, DisplayCloser> connection;
+  std::vector<X11RootRequest> requests;
+};
+
+X11RootRequests::X11RootRequests(const std::string& display) {
+  std::unique_ptr<Display, DisplayCloser> connection(XOpenDisplay(display.c_str()));
+  if (!connection) return;
+  XSelectInput(connection.get(), DefaultRootWindow(connection.get()), SubstructureNotifyMask);
+  XSync(connection.get(), False);
+  state_ = std::make_unique<State>();
+  state_->connection = std::move(connection);
+}
+
+X11RootRequests::~X11RootRequests() = default;
+
+std::vector<X11RootRequest> X11RootRequests::received() {
+  if (!state_) return {};
+  Display* d = state_->connection.get();
+  // A round trip: everything the server had sent before it is queued here.
+  XSync(d, False);
+  while (XPending(d) > 0) {
+    XEvent event{};
+    XNextEvent(d, &event);
+    if (event.type != ClientMessage || event.xclient.format != 32) continue;
+    char* name = XGetAtomName(d, event.xclient.message_type);
+    state_->requests.push_back({name ? name : "", event.xclient.window, event.xclient.data.l[0]});
+    if (name) XFree(name);
+  }
+  return state_->requests;
+}
+
 }  // namespace orlune::testing

@@ -4,6 +4,7 @@
 // an app through XWayland, where the compositor's own lists leave out windows
 // that bypass the window manager.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,5 +33,33 @@ std::optional<X11WindowFrame> viewableX11Window(const std::string& display, cons
 // The root's _NET_WORKAREA (x, y, width, height of the first desktop), as the
 // window manager publishes it.
 std::optional<X11WindowFrame> x11WorkArea(const std::string& display);
+
+// One request a client made of the window manager: a client message to the
+// root window, about `window`, with the first of its data words (the source
+// of an activation: 1 an application, 2 a pager).
+struct X11RootRequest {
+  std::string type;  // the message's atom: "_NET_ACTIVE_WINDOW", "_NET_WM_STATE"
+  unsigned long window = 0;
+  long first = 0;
+  bool operator==(const X11RootRequest&) const = default;
+};
+
+// The requests clients make of the window manager from when it is made, as
+// the root window's other listeners see them.
+class X11RootRequests {
+ public:
+  explicit X11RootRequests(const std::string& display);
+  ~X11RootRequests();
+  X11RootRequests(const X11RootRequests&) = delete;
+  X11RootRequests& operator=(const X11RootRequests&) = delete;
+
+  bool listening() const { return state_ != nullptr; }
+  // Every request that reached the server so far.
+  std::vector<X11RootRequest> received();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace orlune::testing

@@ -111,6 +111,115 @@ std::optional<WaybarColour> parseColour(std::string_view value,
   return std::nullopt;
 }
 
+// Where the at-rule at the start of `text` ends: after its `;`, or after
+// its block's closing brace (blocks nest: @keyframes); npos when unclosed.
+std::size_t waybarAtRuleEnd(std::string_view text) {
+  const auto semicolon = text.find(';');
+  const auto open = text.find('{');
+  if (open == std::string_view::npos || (semicolon != std::string_view::npos && semicolon < open))
+    return semicolon == std::string_view::npos ? semicolon : semicolon + 1;
+  int depth = 0;
+  for (std::size_t i = open; i < text.size(); ++i) {
+    if (text[i] == '{') ++depth;
+    if (text[i] == '}' && --depth == 0) return i + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The name an import's arguments give: "name", 'name', url(name),
+// url("name") or url('name'); anything after it (media queries) is ignored.
+std::optional<std::string> waybarImportName(std::string_view arguments) {
+  arguments = waybarTrimmed(arguments);
+  const bool url = arguments.starts_with("url(");
+  if (url) {
+    const auto close = arguments.find(')');
+    if (close == std::string_view::npos) return std::nullopt;
+    arguments = waybarTrimmed(arguments.substr(4, close - 4));
+  }
+  if (!arguments.empty() && (arguments.front() == '"' || arguments.front() == '\'')) {
+    const auto close = arguments.find(arguments.front(), 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    arguments = arguments.substr(1, close - 1);
+  } else if (!url) {
+    return std::nullopt;
+  }
+  if (arguments.empty()) return std::nullopt;
+  return std::string(arguments);
+}
+
+// The file an import names, from the folder of the sheet importing it.
+std::optional<std::filesystem::path> waybarImportFile(const std::string& name,
+                                                      const std::filesystem::path& importer) {
+  std::string path = name;
+  if (name.starts_with("file://")) {
+    // A local file's URL: its path, %-escapes decoded.
+    path.clear();
+    const std::string_view rest = std::string_view(name).substr(7);
+    if (!rest.starts_with('/')) return std::nullopt;
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+      const auto high = i + 2 < rest.size() && rest[i] == '%' ? hexDigit(rest[i + 1]) : std::nullopt;
+      const auto low = high ? hexDigit(rest[i + 2]) : std::nullopt;
+      if (high && low) {
+        path += static_cast<char>(*high * 16 + *low);
+        i += 2;
+      } else {
+        path += rest[i];
+      }
+    }
+  } else if (const auto colon = name.find(':');
+             colon != std::string::npos && name.find('/') > colon && colon > 0) {
+    return std::nullopt;  // another kind of URL (resource:, http:)
+  }
+  std::filesystem::path file(path);
+  if (file.is_relative()) file = importer.parent_path() / file;
+  return file.lexically_normal();
+}
+
+struct WaybarImports {
+  const WaybarSheetReader& read;
+  std::vector<std::filesystem::path> chain;
+  int imports = 0;
+};
+
+constexpr std::size_t kWaybarImportDepth = 8;
+constexpr int kWaybarImportCount = 64;
+
+void appendWithImports(std::string& out, std::string_view sheet, WaybarImports& imports) {
+  const std::string text = withoutComments(sheet);
+  std::string_view rest = text;
+  int depth = 0;
+  bool statementStart = true;
+  while (!rest.empty()) {
+    const char c = rest.front();
+    if (depth == 0 && statementStart && rest.starts_with("@import")) {
+      const auto end = rest.find(';');
+      const auto name = waybarImportName(rest.substr(7, end == std::string_view::npos ? end : end - 7));
+      rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+      const auto file = name ? waybarImportFile(*name, imports.chain.back()) : std::nullopt;
+      if (!file || imports.chain.size() >= kWaybarImportDepth || imports.imports >= kWaybarImportCount ||
+          std::find(imports.chain.begin(), imports.chain.end(), *file) != imports.chain.end())
+        continue;
+      ++imports.imports;
+      const auto imported = imports.read ? imports.read(*file) : std::nullopt;
+      if (!imported) continue;
+      imports.chain.push_back(*file);
+      appendWithImports(out, *imported, imports);
+      imports.chain.pop_back();
+      out += '\n';
+      continue;
+    }
+    if (c == '{') ++depth;
+    if (c == '}' && depth > 0) --depth;
+    if (c == ';' || c == '}') {
+      statementStart = true;
+    } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+      statementStart = false;
+    }
+    out += c;
+    rest.remove_prefix(1);
+  }
+}
+
 bool selectsTheBar(std::string_view selectors) {
   while (true) {
     const auto comma = selectors.find(',');
@@ -142,6 +251,13 @@ std::optional<double> waybarBarLightness(std::string_view styleSheet) {
       rest.remove_prefix(end + 1);
       continue;
     }
+    // Any other at-rule (an import left unread, @keyframes) holds no bar.
+    if (rest.starts_with('@')) {
+      const auto end = waybarAtRuleEnd(rest);
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end);
+      continue;
+    }
     const auto open = rest.find('{');
     if (open == std::string_view::npos) break;
     const auto close = rest.find('}', open);
@@ -167,6 +283,14 @@ std::optional<double> waybarBarLightness(std::string_view styleSheet) {
   const int high = std::max({colour->rgb[0], colour->rgb[1], colour->rgb[2]});
   const int low = std::min({colour->rgb[0], colour->rgb[1], colour->rgb[2]});
   return (high + low) / 2.0 / 255.0;
+}
+
+std::string waybarSheetWithImports(std::string_view sheet, const std::filesystem::path& file,
+                                   const WaybarSheetReader& read) {
+  WaybarImports imports{read, {file.lexically_normal()}};
+  std::string out;
+  appendWithImports(out, sheet, imports);
+  return out;
 }
 
 }  // namespace orlune

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "ui/shell/status_panel_anchor.h"
 #include "ui/shell/status_panel_layout.h"
 #include "ui/shell/tray_background.h"
@@ -204,6 +209,10 @@ TEST(TrayBackground, WaybarsBarIsReadFromItsStyleSheet) {
       {"broken", "window#waybar { background-color: rgb(300, 1, 2); }", std::nullopt},
       {"unclosed", "window#waybar { background-color: #fff;", std::nullopt},
       {"an unknown name", "window#waybar { background-color: @nowhere; }", std::nullopt},
+      {"an import left unread", "@import \"colors.css\";\nwindow#waybar { background: #fff; }", 1.0},
+      {"keyframes before the bar",
+       "@keyframes blink { to { background-color: #ffffff; } }\nwindow#waybar { background: #000; }", 0.0},
+      {"keyframes alone", "@keyframes blink { to { background-color: #ffffff; } }", std::nullopt},
       {"empty", "", std::nullopt},
   };
   for (const Case& c : cases) {
@@ -213,6 +222,90 @@ TEST(TrayBackground, WaybarsBarIsReadFromItsStyleSheet) {
       EXPECT_NEAR(*lightness, *c.lightness, 0.002) << c.name;
     }
   }
+}
+
+// The sheets waybar's imports through GTK, each as GTK finds it: every
+// spelling of a name, from the importing sheet's folder, a loop or a
+// missing sheet left out and the rest still read.
+TEST(TrayBackground, WaybarsStyleSheetReadsTheSheetsItImports) {
+  const std::map<std::string, std::string> files = {
+      {"/home/u/.config/waybar/colors.css", "@define-color bar #101010;"},
+      {"/home/u/.config/waybar/themes/dark.css",
+       "/* the shared colours */ @import \"../colors.css\";\nwindow#waybar { background: @bar; }"},
+      {"/home/u/.cache/wal/colors-waybar.css", "@define-color background #eeeeee;"},
+      {"/home/u/.config/waybar/my colours.css", "@define-color bar #ffffff;"},
+      {"/home/u/.config/waybar/loop-a.css", "@import 'loop-b.css';\n@define-color bar #202020;"},
+      {"/home/u/.config/waybar/loop-b.css", "@import 'loop-a.css';"},
+  };
+  struct Case {
+    const char* name;
+    const char* sheet;
+    std::optional<double> lightness;
+    std::vector<std::string> reads;
+  };
+  const std::string colours = "/home/u/.config/waybar/colors.css";
+  const char* const bar = "\nwindow#waybar { background-color: @bar; }";
+  const Case cases[] = {
+      {"double quotes", "@import \"colors.css\";", 16 / 255.0, {colours}},
+      {"single quotes in url()", "@import url('colors.css');", 16 / 255.0, {colours}},
+      {"a bare url() and a media query", "@import url(colors.css) screen;", 16 / 255.0, {colours}},
+      {"double quotes in url(), no space", "@import url(\"colors.css\");", 16 / 255.0, {colours}},
+      {"from the importing sheet's own folder",
+       "@import \"themes/dark.css\";",
+       16 / 255.0,
+       {"/home/u/.config/waybar/themes/dark.css", colours}},
+      {"an absolute path",
+       "@import \"/home/u/.cache/wal/colors-waybar.css\";\nwindow#waybar { background: @background; }",
+       238 / 255.0,
+       {"/home/u/.cache/wal/colors-waybar.css"}},
+      {"a file URL with an escape",
+       "@import url(\"file:///home/u/.config/waybar/my%20colours.css\");",
+       1.0,
+       {"/home/u/.config/waybar/my colours.css"}},
+      {"a loop is read once",
+       "@import \"loop-a.css\";",
+       32 / 255.0,
+       {"/home/u/.config/waybar/loop-a.css", "/home/u/.config/waybar/loop-b.css"}},
+      {"the sheet itself", "@import \"./style.css\";\nwindow#waybar { background: #fff; }", 1.0, {}},
+      {"a missing sheet, the next still read",
+       "@import \"nowhere.css\";\n@import \"colors.css\";",
+       16 / 255.0,
+       {"/home/u/.config/waybar/nowhere.css", colours}},
+      {"the importing sheet's rules come after",
+       "@import \"themes/dark.css\";\nwindow#waybar { background: #fff; }",
+       1.0,
+       {"/home/u/.config/waybar/themes/dark.css", colours}},
+      {"another kind of URL", "@import url(\"resource:///org/gtk/colors.css\");", std::nullopt, {}},
+      {"in a comment", "/* @import \"colors.css\"; */", std::nullopt, {}},
+      {"inside a rule", "window#waybar { @import \"colors.css\"; }", std::nullopt, {}},
+      {"unnamed", "@import ;", std::nullopt, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> reads;
+    const WaybarSheetReader read = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+      reads.push_back(file.string());
+      const auto found = files.find(file.string());
+      return found == files.end() ? std::nullopt : std::optional<std::string>(found->second);
+    };
+    const std::string sheet =
+        std::string(c.sheet) +
+        (std::string_view(c.sheet).find("window#") == std::string_view::npos ? bar : "");
+    const auto lightness =
+        waybarBarLightness(waybarSheetWithImports(sheet, "/home/u/.config/waybar/style.css", read));
+    EXPECT_EQ(reads, c.reads) << c.name;
+    ASSERT_EQ(lightness.has_value(), c.lightness.has_value()) << c.name;
+    if (lightness) {
+      EXPECT_NEAR(*lightness, *c.lightness, 0.002) << c.name;
+    }
+  }
+  // Imports go no deeper than 8 sheets.
+  std::vector<std::string> reads;
+  const WaybarSheetReader deeper = [&](const std::filesystem::path& file) -> std::optional<std::string> {
+    reads.push_back(file.string());
+    return "@import \"" + file.stem().string() + "x.css\";";
+  };
+  waybarSheetWithImports("@import \"x.css\";", "/w/style.css", deeper);
+  EXPECT_EQ(reads.size(), 7u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVariant>
 #include <algorithm>
+#include <utility>
 
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/pointing_hand_cursor.h"
@@ -122,8 +123,9 @@ void CraftControlsBar::setModel(CraftControlsModel model, CraftCanvasFilter filt
   prefix_->setText(model_.weekPrefix ? craftText(*model_.weekPrefix) : QString());
   weekLabel_->setText(craftText(model_.weekLabel));
   weekLabel_->setAccessibleName(craftText(model_.spokenWeekLabel));
-  if (weekStepped_) {
-    weekStepped_ = false;
+  // Shown on the turn after a step, the model is the step's: a step that
+  // went nowhere leaves nothing for a later model to announce.
+  if (const auto from = std::exchange(steppedFrom_, std::nullopt); from && *from != model_.spokenWeekLabel) {
     pendingAnnouncement_ = craftText(model_.spokenWeekLabel);
     announcement_->start();
   }
@@ -145,9 +147,12 @@ void CraftControlsBar::setModel(CraftControlsModel model, CraftCanvasFilter filt
 
 void CraftControlsBar::stepWeek(const std::function<void()>& step) {
   if (!step) return;
-  weekStepped_ = true;
+  // Rapid steps: the week the first one left.
+  if (!steppedFrom_) steppedFrom_ = model_.spokenWeekLabel;
   step();
 }
+
+bool CraftControlsBar::announcementPending() const { return announcement_->isActive(); }
 
 void CraftControlsBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

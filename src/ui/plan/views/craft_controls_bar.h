@@ -3,6 +3,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "base/localization.h"
 #include "ui/plan/craft_page_presentation.h"
@@ -44,6 +46,8 @@ class CraftControlsBar : public QWidget {
   QToolButton* nextButton() const { return next_; }
   QToolButton* calendarMenu() const { return calendars_; }
   QToolButton* remindersMenu() const { return reminders_; }
+  // A week step's announcement waits for the page's changes to pass.
+  bool announcementPending() const;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -68,8 +72,9 @@ class CraftControlsBar : public QWidget {
   QBoxLayout* outer_ = nullptr;
   QHBoxLayout* titleRow_ = nullptr;
   QHBoxLayout* filterRow_ = nullptr;
-  // Set by a week step until the model it brings is shown.
-  bool weekStepped_ = false;
+  // The week a step left, until the next model is shown: that model is
+  // the step's (announced when its week differs) or the step went nowhere.
+  std::optional<std::string> steppedFrom_;
   QTimer* announcement_ = nullptr;
   QString pendingAnnouncement_;
 };

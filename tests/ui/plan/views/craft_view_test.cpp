@@ -371,6 +371,47 @@ TEST_F(CraftViewTest, AWeekStepIsAnnouncedAndTheKeyboardStaysOnTheSteps) {
   EXPECT_TRUE(previous->hasFocus());
 }
 
+// A step that reaches no other week (refused, or there and back before the
+// page showed it) leaves nothing behind: a later model of the same week,
+// from an unrelated change, announces nothing; a step that does reach
+// another week announces it.
+TEST_F(CraftViewTest, OnlyAStepThatReachesAnotherWeekIsAnnounced) {
+  int steps = 0;
+  CraftControlsBar::Actions actions;
+  actions.previousWeek = [&] { ++steps; };
+  actions.nextWeek = [&] { ++steps; };
+  CraftControlsBar bar(theme, localizer, actions);
+  CraftControlsModel model;
+  model.weekLabel = "Jan 6\u2013Jan 10";
+  model.spokenWeekLabel = "Planning for Jan 6\u2013Jan 10";
+  model.hasNext = true;
+  bar.setModel(model, {});
+  bar.show();
+
+  bar.nextButton()->click();
+  ASSERT_EQ(steps, 1);
+  model.usableTime = "Appreciable focus time 2h";
+  bar.setModel(model, {});
+  EXPECT_FALSE(bar.announcementPending());
+  model.usableTime = "Appreciable focus time 1h";
+  bar.setModel(model, {});
+  EXPECT_FALSE(bar.announcementPending());
+
+  bar.previousButton()->click();
+  CraftControlsModel earlier = model;
+  earlier.weekLabel = "Dec 30\u2013Jan 3";
+  earlier.weekPrefix = "This week";
+  earlier.spokenWeekLabel = "This week, Dec 30\u2013Jan 3";
+  bar.setModel(earlier, {});
+  EXPECT_TRUE(bar.announcementPending());
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] { return lastScreenReaderAnnouncement(&bar) == QStringLiteral("This week, Dec 30\u2013Jan 3"); },
+      5000));
+  // The next change of the week that no step made says nothing.
+  bar.setModel(model, {});
+  EXPECT_FALSE(bar.announcementPending());
+}
+
 // The Plan's fixed control titles come from the page's own localisation
 // table, as every other text does: a translated table shows on the buttons,
 // in the week steps' names and in the tooltip a week step shows on hover.

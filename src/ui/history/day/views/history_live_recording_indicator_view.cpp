@@ -71,6 +71,8 @@ QRectF HistoryLiveRecordingIndicatorView::haloBounds() const {
 
 bool HistoryLiveRecordingIndicatorView::isPulsing() const { return frame_->isActive(); }
 
+int HistoryLiveRecordingIndicatorView::frameIntervalMs() const { return frame_->interval(); }
+
 double HistoryLiveRecordingIndicatorView::pulsePhase() const {
   if (!frame_->isActive() || !clock_.isValid()) return 0;
   // Out and back, ease-in-out each way.

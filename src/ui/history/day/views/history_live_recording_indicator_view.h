@@ -25,6 +25,8 @@ class HistoryLiveRecordingIndicatorView : public QWidget {
   // The dot's centre in this widget; the thread's wave ends there.
   QPointF dotCenter() const;
   bool isPulsing() const;
+  // How often a pulsing dot wakes the main loop.
+  int frameIntervalMs() const;
   // The halo's phase now: 0 still or at rest, 1 at its widest.
   double pulsePhase() const;
 

@@ -183,6 +183,37 @@ TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotSleepsWhileOutOfSightAndWa
   QTRY_VERIFY_WITH_TIMEOUT(indicator->isPulsing(), 2000);
 }
 
+// The pulse wakes the main loop no more than twice a second, and not at all
+// while its page is hidden or its window minimised.
+TEST(HistoryActivityThreadTimelineViewTest, TheLiveDotWakesTheLoopTwiceASecondAtMostAndOnlyWhileShown) {
+  dayPageTestApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  QWidget window;
+  auto* page = new QWidget(&window);
+  auto* layout = new QVBoxLayout(page);
+  auto* indicator = new HistoryLiveRecordingIndicatorView(theme);
+  layout->addWidget(indicator);
+  window.resize(400, 100);
+  page->resize(400, 100);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_TRUE(indicator->isPulsing());
+  EXPECT_GE(indicator->frameIntervalMs(), 500);
+
+  page->hide();
+  EXPECT_FALSE(indicator->isPulsing());
+  page->show();
+  EXPECT_TRUE(indicator->isPulsing());
+  window.hide();
+  EXPECT_FALSE(indicator->isPulsing());
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EXPECT_TRUE(indicator->isPulsing());
+  window.showMinimized();
+  QTRY_VERIFY_WITH_TIMEOUT(!indicator->isPulsing(), 3000);
+}
+
 TEST(HistoryActivityThreadTimelineViewTest, NotesAreAtLeast56HighGrowAsTheyWrapAndSpeakTheirLabel) {
   dayPageTestApp();
   QtTheme qtTheme;
@@ -254,8 +285,8 @@ TEST(HistoryActivityThreadTimelineViewTest, TheNotSavedNoteTakesTheLiveMarkersPl
   dayPageTestApp();
   ThreadRig rig;
   const RecordingSaveStatus full{RecordingSaveProblem::diskFull, kNine};
-  const auto content =
-      historyThreadTimelineContent(rig.build(true, true, DayCoverage::Availability::unknown, full), utcClock, utcHour);
+  const auto content = historyThreadTimelineContent(
+      rig.build(true, true, DayCoverage::Availability::unknown, full), utcClock, utcHour);
   ASSERT_EQ(kinds(content), (std::vector{Entry::Kind::startCard, Entry::Kind::note, Entry::Kind::notSaved}));
   EXPECT_EQ(content.entries.back().text.toStdString(),
             recordingSaveHeadline(full) + "\n" + recordingSaveDetail(full));
