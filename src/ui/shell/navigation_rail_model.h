@@ -26,7 +26,13 @@ struct NavigationRailMetrics {
   static constexpr int sectionCornerRadius = 9;
   static constexpr int badgeDiameter = 6;
   static constexpr int labelSpacing = 4;
+  // Around a primary item or SETTINGS: the focus ring's room beyond the
+  // item (within the horizontal padding) and its distance from the label.
+  static constexpr int focusRingRoom = 5;
+  static constexpr int focusRingGap = 3;
 };
+static_assert(NavigationRailMetrics::focusRingRoom <= NavigationRailMetrics::horizontalPadding,
+              "the focus ring's room lies within the rail");
 
 // Spoken after SETTINGS and Categories while applications or sites still
 // need a category.

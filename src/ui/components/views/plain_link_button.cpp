@@ -11,8 +11,12 @@ namespace orlune {
 
 namespace {
 
-// Room for the focus ring around the content.
-constexpr int kLinkFocusInset = 3;
+// Room for the focus ring around the content: the ring (2 pixels, along
+// the edge) and a gap of 3 pixels beside the glyphs and the text, whose
+// first and last letters reach the ends of their advance; above and below,
+// the line's own leading keeps the letters clear of it.
+constexpr int kLinkFocusInsetX = 5;
+constexpr int kLinkFocusInsetY = 3;
 
 }  // namespace
 
@@ -39,19 +43,19 @@ QSize PlainLinkButton::sizeHint() const {
   const int glyphs = (style_.leadingGlyph ? 1 : 0) + (style_.trailingGlyph ? 1 : 0);
   width += glyphs * (glyphSide() + style_.spacing);
   const double height = std::max<double>(font.lineStep(), glyphSide());
-  return {static_cast<int>(std::ceil(width)) + 2 * kLinkFocusInset,
-          static_cast<int>(std::ceil(height)) + 2 * kLinkFocusInset};
+  return {static_cast<int>(std::ceil(width)) + 2 * kLinkFocusInsetX,
+          static_cast<int>(std::ceil(height)) + 2 * kLinkFocusInsetY};
 }
 
 QSize PlainLinkButton::minimumSizeHint() const {
-  return {glyphSide() + 2 * kLinkFocusInset, sizeHint().height()};
+  return {glyphSide() + 2 * kLinkFocusInsetX, sizeHint().height()};
 }
 
 void PlainLinkButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::TextAntialiasing);
   const QRectF area =
-      QRectF(rect()).adjusted(kLinkFocusInset, kLinkFocusInset, -kLinkFocusInset, -kLinkFocusInset);
+      QRectF(rect()).adjusted(kLinkFocusInsetX, kLinkFocusInsetY, -kLinkFocusInsetX, -kLinkFocusInsetY);
   if (hasFocus()) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(theme_.tint(), 2));

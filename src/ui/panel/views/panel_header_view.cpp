@@ -27,19 +27,19 @@ constexpr LocalizedString kHeaderPaused{"today.paused",
 
 }  // namespace
 
-void paintPanelSky(QPainter& painter, const QRectF& rect, TodayPanelSky sky) {
+void paintPanelSky(QPainter& painter, const QRectF& rect, TodayPanelSky sky, bool dark) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   QLinearGradient base(rect.topLeft(), rect.bottomLeft());
   switch (sky) {
     case TodayPanelSky::morning:
-      base.setColorAt(0, QColor(86, 142, 214));
-      base.setColorAt(0.6, QColor(170, 178, 214));
-      base.setColorAt(1, QColor(246, 190, 150));
+      base.setColorAt(0, dark ? QColor(40, 62, 104) : QColor(86, 142, 214));
+      base.setColorAt(0.6, dark ? QColor(74, 80, 112) : QColor(170, 178, 214));
+      base.setColorAt(1, dark ? QColor(124, 94, 88) : QColor(246, 190, 150));
       break;
     case TodayPanelSky::midday:
-      base.setColorAt(0, QColor(38, 112, 214));
-      base.setColorAt(1, QColor(128, 190, 246));
+      base.setColorAt(0, dark ? QColor(22, 52, 102) : QColor(38, 112, 214));
+      base.setColorAt(1, dark ? QColor(48, 86, 132) : QColor(128, 190, 246));
       break;
     case TodayPanelSky::night:
       base.setColorAt(0, QColor(9, 16, 52));
@@ -49,12 +49,12 @@ void paintPanelSky(QPainter& painter, const QRectF& rect, TodayPanelSky sky) {
   painter.fillRect(rect, base);
   if (sky == TodayPanelSky::morning) {
     QRadialGradient sun(QPointF(rect.right() - 70, rect.bottom() - 30), 90);
-    sun.setColorAt(0, QColor(255, 226, 170, 230));
+    sun.setColorAt(0, dark ? QColor(236, 186, 140, 90) : QColor(255, 226, 170, 230));
     sun.setColorAt(1, QColor(255, 226, 170, 0));
     painter.fillRect(rect, sun);
   } else if (sky == TodayPanelSky::midday) {
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(255, 255, 255, 60));
+    painter.setBrush(dark ? QColor(255, 255, 255, 24) : QColor(255, 255, 255, 60));
     for (const auto& [x, y, w] :
          {std::tuple{0.62, 0.22, 120.0}, std::tuple{0.72, 0.18, 90.0}, std::tuple{0.18, 0.7, 140.0}}) {
       painter.drawEllipse(
@@ -140,6 +140,8 @@ PanelHeaderView::PanelHeaderView(LiveTheme& theme, const TodayPanelPresentation&
       sky_(todayPanelSky(presentation.calendar.components(presentation.now).hour)),
       openToday_(actions.openToday) {
   PointingHandCursor::install(this);
+  // The sky follows the appearance.
+  connect(&theme_, &LiveTheme::changed, this, [this] { update(); });
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(18, 18, 18, 18);
   layout->setSpacing(0);
@@ -180,7 +182,7 @@ PanelHeaderView::PanelHeaderView(LiveTheme& theme, const TodayPanelPresentation&
 
 void PanelHeaderView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  paintPanelSky(painter, rect(), sky_);
+  paintPanelSky(painter, rect(), sky_, theme_.appearance().dark);
   QWidget* card = narration_ != nullptr ? static_cast<QWidget*>(narration_) : paused_;
   if (card != nullptr) paintPanelCardShadow(painter, card->geometry(), theme_);
 }

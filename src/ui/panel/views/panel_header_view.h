@@ -32,7 +32,8 @@ class PanelHeaderTitle : public QAbstractButton {
   QString figures_;
 };
 
-// The sky header: the hour's sky (our own painted artwork) under the date,
+// The sky header: the hour's sky (our own painted artwork, in the
+// appearance's colours) under the date,
 // the day's figures and the narration card, or the paused card while
 // recording is paused. A click on the sky opens today.
 class PanelHeaderView : public QWidget {
@@ -59,7 +60,11 @@ class PanelHeaderView : public QWidget {
   PanelPausedCard* paused_ = nullptr;
 };
 
-// Paints one of the three skies into a rectangle.
-void paintPanelSky(QPainter& painter, const QRectF& rect, TodayPanelSky sky);
+// Paints one of the three skies into a rectangle, in the colours of the
+// appearance: on a dark one the morning and daylight skies are dimmed (as
+// the chronology's endpoint cards have them), so the white texts over them
+// keep their contrast and the panel never glares; the night sky is the same
+// in both.
+void paintPanelSky(QPainter& painter, const QRectF& rect, TodayPanelSky sky, bool dark);
 
 }  // namespace orlune

@@ -152,7 +152,7 @@ void NavigationRail::layoutItems() {
   int y = M::topPadding;
   for (RailButton* button : primary_) {
     const int h = button->itemHeight();
-    button->setGeometry(x, y, w, h);
+    button->setGeometry(QRect(x, y, w, h).marginsAdded(button->focusRingRoom()));
     y += h + M::primarySpacing;
   }
   // The Settings block hangs from the bottom: its sections' list, when
@@ -167,12 +167,12 @@ void NavigationRail::layoutItems() {
   const int settingsHeight = settings_->itemHeight();
   const int settingsTop =
       static_cast<int>(std::lround(bottom - settingsHeight - open * (listHeight + M::settingsSpacing)));
-  settings_->setGeometry(x, settingsTop, w, settingsHeight);
+  settings_->setGeometry(QRect(x, settingsTop, w, settingsHeight).marginsAdded(settings_->focusRingRoom()));
   const int slide = static_cast<int>(std::lround((1 - open) * listHeight));
   int rowY = listTop + slide;
   for (RailButton* button : sections_) {
     const int h = button->itemHeight();
-    button->setGeometry(x, rowY, w, h);
+    button->setGeometry(QRect(x, rowY, w, h).marginsAdded(button->focusRingRoom()));
     rowY += h + M::sectionSpacing;
   }
 }

@@ -119,6 +119,16 @@ int RailButton::itemHeight() const {
 
 QSize RailButton::sizeHint() const { return {NavigationRailMetrics::width, itemHeight()}; }
 
+QMargins RailButton::focusRingRoom() const {
+  if (kind_ == Kind::section) return {};
+  const int room = NavigationRailMetrics::focusRingRoom;
+  return {room, room, room, room};
+}
+
+QRect RailButton::itemRect() const { return rect().marginsRemoved(focusRingRoom()); }
+
+bool RailButton::hitButton(const QPoint& pos) const { return itemRect().contains(pos); }
+
 void RailButton::setLook(const Look& look) {
   if (look == look_) return;
   const bool backgroundChanged = look.background != look_.background;
@@ -164,7 +174,7 @@ void RailButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setOpacity(presence_);
-  const QRectF bounds = rect();
+  const QRectF bounds = itemRect();
   if (kind_ == Kind::section) {
     const QColor fill =
         railFade(fadingFrom_ ? theme_.color(*fadingFrom_) : QColor(),
@@ -195,15 +205,19 @@ void RailButton::paintEvent(QPaintEvent*) {
     painter.drawEllipse(dot);
   }
   if (keyboardFocus_ && hasFocus()) {
-    // The ring round what the item shows, inside its own rectangle.
+    // A section row's ring is its own edge; a label's ring goes round the
+    // label (and its badge) in the room kept around the item, clear of
+    // the text by the gap on every side.
     painter.setOpacity(1);
-    const qreal pad = kind_ == Kind::section ? 0 : 6;
+    constexpr qreal ringWidth = 2;
+    const qreal offset = NavigationRailMetrics::focusRingGap + ringWidth / 2;
     const QRectF around = kind_ == Kind::section
                               ? bounds.adjusted(1, 1, -1, -1)
-                              : QRectF(textArea.right() - textWidth - badgeRoom - pad, bounds.top() + 1,
-                                       textWidth + badgeRoom + pad, bounds.height() - 2)
-                                    .intersected(bounds.adjusted(1, 1, -1, -1));
-    painter.setPen(QPen(theme_.tint(), 2));
+                              : QRectF(textArea.right() - textWidth - badgeRoom, bounds.top(),
+                                       textWidth + badgeRoom, bounds.height())
+                                    .adjusted(-offset, -offset, offset, offset)
+                                    .intersected(QRectF(rect()).adjusted(1, 1, -1, -1));
+    painter.setPen(QPen(theme_.tint(), ringWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRectPath(around, NavigationRailMetrics::sectionCornerRadius / 2.0));
   }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QMargins>
 #include <QVariantAnimation>
 #include <optional>
 
@@ -48,6 +49,13 @@ class RailButton : public QAbstractButton {
   QSize sizeHint() const override;
   // The height of one item of this kind.
   int itemHeight() const;
+  // The room a primary item or SETTINGS keeps around its label for the
+  // keyboard focus ring: the rail gives the button its item's rectangle
+  // grown by these margins, and the label and the hit area stay in the
+  // item's rectangle. None for a section row, whose ring is its edge.
+  QMargins focusRingRoom() const;
+  // The item's own rectangle, inside the focus ring's room.
+  QRect itemRect() const;
 
  Q_SIGNALS:
   void hoverEntered();
@@ -55,6 +63,7 @@ class RailButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool hitButton(const QPoint& pos) const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

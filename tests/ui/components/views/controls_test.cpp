@@ -13,11 +13,13 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <cstdlib>
 
 #include "testing/contrast_check.h"
+#include "testing/focus_ring_check.h"
 #include "testing/qt_test_application.h"
 #include "ui/components/views/app_icon_view.h"
 #include "ui/components/views/callout_view.h"
@@ -25,6 +27,7 @@
 #include "ui/components/views/control_pill.h"
 #include "ui/components/views/empty_state_view.h"
 #include "ui/components/views/pinned_controls_page.h"
+#include "ui/components/views/plain_link_button.h"
 #include "ui/components/views/section_header.h"
 #include "ui/components/views/theme_button.h"
 #include "ui/theme/theme_tokens.h"
@@ -171,6 +174,48 @@ TEST_F(ControlsTest, PillTakesFocusAndOpensItsMenuFromTheKeyboard) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QApplication::sendEvent(pill, &enter);
   EXPECT_TRUE(opened);
+}
+
+// The link's focus ring goes round its glyph and its whole text, the last
+// letter included, clear of them, at the size a layout gives it.
+TEST_F(ControlsTest, LinkFocusRingEnclosesTheWholeText) {
+  struct Link {
+    PlainLinkButton::Style style;
+    QString text;
+  };
+  const Link links[] = {
+      {{typography::caption, TextRole::secondary, IconGlyph::chevronLeft, std::nullopt, 4},
+       QStringLiteral("Tundra ingest")},
+      {{typography::caption, TextRole::secondary, std::nullopt, IconGlyph::chevronRight, 4},
+       QStringLiteral("In Tundra ingest")},
+      {{typography::body, TextRole::secondary, std::nullopt, std::nullopt, 4}, QStringLiteral("Add a site")},
+  };
+  for (const Link& link : links) {
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton(QStringLiteral("Before"), &window);
+    auto* button = new PlainLinkButton(theme, link.style, link.text, &window);
+    column->addWidget(before);
+    column->addWidget(button, 0, Qt::AlignLeft);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    before->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(button->size(), button->sizeHint()) << link.text.toStdString();
+    const QImage plain = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage focused = button->grab().toImage();
+    const testing::FocusRingPixels pixels = testing::focusRingPixels(plain, focused, 2);
+    EXPECT_TRUE(testing::focusRingEnclosesText(pixels))
+        << link.text.toStdString() << " ring " << pixels.ring.x() << "," << pixels.ring.y() << " "
+        << pixels.ring.width() << "x" << pixels.ring.height() << " text " << pixels.text.x() << ","
+        << pixels.text.y() << " " << pixels.text.width() << "x" << pixels.text.height() << " near the text "
+        << pixels.ringNearText;
+    controlsKeep(focused, QStringLiteral("link-focused-") + link.text);
+  }
 }
 
 TEST_F(ControlsTest, TitleWrapsToTwoLinesThenEllipsisAndIsAHeading) {

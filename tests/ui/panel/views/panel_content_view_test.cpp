@@ -3,13 +3,18 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
+#include <map>
 
 #include "panel_test_support.h"
+#include "testing/contrast_check.h"
 #include "ui/panel/views/panel_header_view.h"
 #include "ui/panel/views/panel_line_button.h"
 #include "ui/panel/views/panel_narration_card.h"
 #include "ui/panel/views/panel_today_sections.h"
 #include "ui/panel/views/panel_view.h"
+#include "ui/theme/typography.h"
 
 namespace orlune {
 namespace {
@@ -80,6 +85,56 @@ TEST(PanelContentViewTest, GrabsAcrossAppearancesSkiesAndStates) {
     const QImage image = rig.view.grab().toImage();
     EXPECT_EQ(image.width(), 390 * static_cast<int>(image.devicePixelRatio()));
     keepPanelGrab(image, c.name);
+  }
+}
+
+// The colour most pixels of one row of a picture have between two columns:
+// the sky behind a line of text.
+QColor panelSkyOfRow(const QImage& image, int y, int left, int right) {
+  std::map<QRgb, int> counts;
+  for (int x = left; x <= right; ++x) ++counts[image.pixel(x, y)];
+  return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                           return a.second < b.second;
+                         })->first);
+}
+
+// In the dark appearance every sky is a dark one: the white date and the
+// figures under it (white at 84 %) read at 4.5:1 or more on the sky behind
+// every row of them, at each hour's sky.
+TEST(PanelContentViewTest, DarkSkiesKeepTheHeaderTextsReadable) {
+  PanelContentRig rig;
+  setPanelTestAppearance(rig.theme, true, false);
+  for (const int hour : {6, 10, 12, 14, 17, 20}) {
+    SCOPED_TRACE(hour);
+    rig.present(panelTestDay(kPanelTestMonday + hour * kPanelTestHour));
+    ASSERT_NE(rig.view.header(), nullptr);
+    const QImage image = rig.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const double ratio = image.devicePixelRatio();
+    const QRect title = testing::grabRectOf(rig.view, *rig.view.header()->title(), ratio);
+    const double dateHeight = QFontMetricsF(rig.theme.font(typography::displayEditorial).font).height();
+    const int figuresTop = title.top() + static_cast<int>(std::ceil((dateHeight + 2) * ratio));
+    const int figuresBottom = std::min(title.bottom(), figuresTop + static_cast<int>(16 * ratio) - 1);
+    const QColor white(Qt::white);
+    const QColor figures(255, 255, 255, static_cast<int>(0.84 * 255));
+    double least = 21;
+    std::string where;
+    for (int y = title.top(); y <= figuresBottom; ++y) {
+      const QColor sky = panelSkyOfRow(image, y, title.left(), title.right());
+      const bool figureRow = y >= figuresTop;
+      QColor ink = white;
+      if (figureRow) {
+        const double a = figures.alphaF();
+        ink = QColor::fromRgbF(static_cast<float>(a + sky.redF() * (1 - a)),
+                               static_cast<float>(a + sky.greenF() * (1 - a)),
+                               static_cast<float>(a + sky.blueF() * (1 - a)));
+      }
+      if (const double ratio = testing::contrastRatio(ink, sky); ratio < least) {
+        least = ratio;
+        where = (figureRow ? "figures on " : "date on ") + sky.name().toStdString();
+      }
+    }
+    keepPanelGrab(image, QStringLiteral("panel-dark-sky-%1").arg(hour));
+    EXPECT_GE(least, 4.5) << where;
   }
 }
 

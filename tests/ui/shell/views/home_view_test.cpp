@@ -15,6 +15,7 @@
 #include "stores/observation_retry_timer.h"
 #include "stores/uncategorized_store.h"
 #include "testing/database/migrated_test_database.h"
+#include "testing/focus_ring_check.h"
 #include "testing/qt_test_application.h"
 #include "ui/shell/shell_meta_writes.h"
 #include "ui/shell/views/history_window.h"
@@ -139,6 +140,42 @@ TEST(HomeViewTest, TheKeyboardReachesAndPressesEveryItem) {
   // With a modifier Return passes on.
   QTest::keyClick(railButton(*view, "settings"), Qt::Key_Return, Qt::ControlModifier);
   EXPECT_EQ(rig.selection.current(), HistorySelection::settings());
+}
+
+// A keyboard focus ring goes round the whole label, the last letter
+// included, clear of the text on every side; a click beside the label, in
+// the ring's room, presses nothing.
+TEST(HomeViewTest, TheFocusRingEnclosesTheLabel) {
+  HomeViewRig rig;
+  rig.selection.setCurrent(HistorySelection::streams());
+  auto view = rig.make();
+  view->resize(1394, 938);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  QApplication::setActiveWindow(view.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+  for (const char* name : {"today", "insights", "you", "settings"}) {
+    RailButton* item = railButton(*view, name);
+    item->clearFocus();
+    QCoreApplication::processEvents();
+    const QImage plain = item->grab().toImage();
+    item->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(item->hasFocus()) << name;
+    const QImage focused = item->grab().toImage();
+    const testing::FocusRingPixels pixels = testing::focusRingPixels(plain, focused, 2);
+    EXPECT_TRUE(testing::focusRingEnclosesText(pixels))
+        << name << " ring " << pixels.ring.x() << "," << pixels.ring.y() << " " << pixels.ring.width() << "x"
+        << pixels.ring.height() << " text " << pixels.text.x() << "," << pixels.text.y() << " "
+        << pixels.text.width() << "x" << pixels.text.height() << " near the text " << pixels.ringNearText;
+    // The ring stays inside the rail.
+    EXPECT_TRUE(view->rail().rect().contains(item->geometry())) << name;
+  }
+  // The ring's room beside TODAY is no part of the item.
+  RailButton* today = railButton(*view, "today");
+  QTest::mouseClick(today, Qt::LeftButton, {}, QPoint(1, today->height() / 2));
+  EXPECT_EQ(rig.selection.current(), HistorySelection::streams());
+  QTest::mouseClick(today, Qt::LeftButton, {}, today->rect().center());
+  EXPECT_EQ(rig.selection.current(), HistorySelection::dayPage("2024-03-08"));
 }
 
 TEST(HomeViewTest, SelectionAndTheBadgeReachAssistiveTechnologies) {
