@@ -92,23 +92,29 @@ void AppDelegate::openHistory() {
 }
 void AppDelegate::activateFromAnotherStart(const std::string& startupID) {
   if (StatusItemController* item = statusItem()) item->closePanel();
-  if (!applicationShouldHandleReopen(hasVisibleWindows(), startupID)) return;
-  // A window was open already: restored when minimised, raised, and given
-  // focus with the start's time, which focus-stealing prevention compares
-  // with the user's last input.
-  const std::optional<std::uint32_t> timestamp = startupIdTimestamp(startupID);
-  for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (!window->isVisible() || window->windowType() == Qt::Tool || window->windowType() == Qt::Popup ||
-        window->windowType() == Qt::ToolTip) {
-      continue;
-    }
-    if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
-    if (timestamp && QGuiApplication::platformName() == QLatin1String("xcb")) {
-      requestX11WindowActivation(static_cast<std::uint32_t>(window->winId()), *timestamp);
+  const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
+  if (applicationShouldHandleReopen(hasVisibleWindows(), startupID)) {
+    // A window was open already: restored when minimised, raised, and given
+    // focus with the start's time, which focus-stealing prevention compares
+    // with the user's last input. An id without one (an activation token,
+    // or time 0) stands for a start made now.
+    std::optional<std::uint32_t> timestamp = startupIdTimestamp(startupID);
+    if ((!timestamp || *timestamp == 0) && x11) timestamp = x11ServerTimeNow();
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (!window->isVisible() || window->windowType() == Qt::Tool || window->windowType() == Qt::Popup ||
+          window->windowType() == Qt::ToolTip) {
+        continue;
+      }
+      if (window->isMinimized()) window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+      window->raise();
+      window->activateWindow();
+      if (timestamp && x11)
+        requestX11WindowActivation(static_cast<std::uint32_t>(window->winId()), *timestamp);
     }
   }
+  // The start that asked maps no window of its own: its launch ends here,
+  // and with it the launcher's busy pointer and pending start.
+  if (x11 && !startupID.empty()) completeX11Startup(startupID);
 }
 
 void AppDelegate::openToday() { windowCommands_->openToday(); }

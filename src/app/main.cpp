@@ -155,6 +155,9 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   std::unique_ptr<orlune::CrashHandler> crashHandler = orlune::installApplicationCrashHandler();
 
   orlune::chooseUiPlatform();
+  // Qt's X11 platform takes the launcher's startup id out of the
+  // environment as it starts: a second start passes it on.
+  const orlune::LaunchIdentifiers launch = orlune::launchIdentifiersFromEnvironment();
   QApplication app(argc, argv);
   QApplication::setApplicationName("Orlune");
   const QString applicationId =
@@ -185,12 +188,12 @@ int runApplication(int argc, char** argv, bool& relaunch) {
     if (outcome == orlune::InstanceLock::Outcome::heldElsewhere) {
       // A start from a terminal brings no startup id: one made with the X
       // server's time now lets the window manager give the window focus.
-      const char* given = std::getenv("DESKTOP_STARTUP_ID");
-      std::string startupID = given ? given : "";
-      if (startupID.empty() && QGuiApplication::platformName() == QLatin1String("xcb")) {
-        startupID = orlune::x11StartupIdNow();
+      orlune::LaunchIdentifiers request = launch;
+      if (request.startupId.empty() && request.activationToken.empty() &&
+          QGuiApplication::platformName() == QLatin1String("xcb")) {
+        request.startupId = orlune::x11StartupIdNow();
       }
-      if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId), startupID)) {
+      if (!orlune::requestApplicationActivation(std::string(orlune::kApplicationId), request)) {
         // Held by a process this session's bus does not reach: another
         // login's, or one that hangs.
         std::fprintf(stderr,

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -47,10 +48,10 @@ std::optional<std::uint32_t> startupIdTimestamp(std::string_view startupId) {
   return value;
 }
 
-std::string x11StartupIdNow() {
+std::optional<std::uint32_t> x11ServerTimeNow() {
   xcb_screen_t* screen = nullptr;
   const XcbConnection connection = connectToDisplay(&screen);
-  if (!connection) return {};
+  if (!connection) return std::nullopt;
   xcb_connection_t* c = connection.get();
   // The server stamps a property change on a window of our own with its
   // time: the one reliable way to read it.
@@ -71,8 +72,51 @@ std::string x11StartupIdNow() {
   }
   xcb_destroy_window(c, window);
   xcb_flush(c);
+  return time;
+}
+
+std::string x11StartupIdNow() {
+  const std::optional<std::uint32_t> time = x11ServerTimeNow();
   if (!time) return {};
   return "orlune-" + std::to_string(::getpid()) + "_TIME" + std::to_string(*time);
+}
+
+std::string startupRemovalMessage(std::string_view startupId) {
+  std::string message = "remove: ID=\"";
+  for (const char c : startupId) {
+    if (c == '"' || c == '\\') message += '\\';
+    message += c;
+  }
+  return message + '"';
+}
+
+bool completeX11Startup(std::string_view startupId) {
+  xcb_screen_t* screen = nullptr;
+  const XcbConnection connection = connectToDisplay(&screen);
+  if (!connection) return false;
+  xcb_connection_t* c = connection.get();
+  // The message travels in pieces of 20 bytes, its closing NUL included,
+  // each naming a window of the sender's.
+  const std::string message = startupRemovalMessage(startupId);
+  const xcb_window_t sender = xcb_generate_id(c);
+  xcb_create_window(c, XCB_COPY_FROM_PARENT, sender, screen->root, -100, -100, 1, 1, 0,
+                    XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+  const xcb_atom_t begin = internAtom(c, "_NET_STARTUP_INFO_BEGIN");
+  const xcb_atom_t more = internAtom(c, "_NET_STARTUP_INFO");
+  const std::size_t length = message.size() + 1;
+  for (std::size_t offset = 0; offset < length; offset += 20) {
+    xcb_client_message_event_t piece{};
+    piece.response_type = XCB_CLIENT_MESSAGE;
+    piece.format = 8;
+    piece.window = sender;
+    piece.type = offset == 0 ? begin : more;
+    std::memcpy(piece.data.data8, message.c_str() + offset, std::min<std::size_t>(20, length - offset));
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_PROPERTY_CHANGE, reinterpret_cast<const char*>(&piece));
+  }
+  xcb_destroy_window(c, sender);
+  // A round trip: every piece has reached the server before the connection goes.
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  return xcb_connection_has_error(c) == 0;
 }
 
 bool requestX11WindowActivation(std::uint32_t window, std::uint32_t timestamp) {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <stop_token>
 #include <system_error>
@@ -22,20 +23,24 @@ namespace {
 
 constexpr const char* kActivationInterface = "org.freedesktop.Application";
 
-// The startup id in an a{sv} of platform data; empty when absent.
+// The startup id in an a{sv} of platform data ("desktop-startup-id", else
+// "activation-token", in whatever order they come); empty when absent.
 std::string readStartupID(sd_bus_message* message) {
-  std::string out;
-  if (sd_bus_message_enter_container(message, 'a', "{sv}") <= 0) return out;
+  std::string startupId;
+  std::string token;
+  if (sd_bus_message_enter_container(message, 'a', "{sv}") <= 0) return startupId;
   while (sd_bus_message_enter_container(message, 'e', "sv") > 0) {
     const char* key = nullptr;
     if (sd_bus_message_read(message, "s", &key) < 0) break;
-    const bool wanted =
-        key && (std::strcmp(key, "desktop-startup-id") == 0 || std::strcmp(key, "activation-token") == 0);
+    std::string* into = !key                                          ? nullptr
+                        : std::strcmp(key, "desktop-startup-id") == 0 ? &startupId
+                        : std::strcmp(key, "activation-token") == 0   ? &token
+                                                                      : nullptr;
     const char* type = nullptr;
-    if (wanted && sd_bus_message_peek_type(message, nullptr, &type) >= 0 && type &&
+    if (into && sd_bus_message_peek_type(message, nullptr, &type) >= 0 && type &&
         std::strcmp(type, "s") == 0 && sd_bus_message_enter_container(message, 'v', "s") > 0) {
       const char* value = nullptr;
-      if (sd_bus_message_read(message, "s", &value) >= 0 && value && out.empty()) out = value;
+      if (sd_bus_message_read(message, "s", &value) >= 0 && value && into->empty()) *into = value;
       sd_bus_message_exit_container(message);
     } else if (sd_bus_message_skip(message, "v") < 0) {
       break;
@@ -43,7 +48,12 @@ std::string readStartupID(sd_bus_message* message) {
     if (sd_bus_message_exit_container(message) < 0) break;
   }
   sd_bus_message_exit_container(message);
-  return out;
+  return startupId.empty() ? token : startupId;
+}
+
+std::string launchEnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
 }
 
 }  // namespace
@@ -195,7 +205,17 @@ std::unique_ptr<ApplicationActivationService> ApplicationActivationService::star
   return std::unique_ptr<ApplicationActivationService>(new ApplicationActivationService(std::move(state)));
 }
 
+LaunchIdentifiers launchIdentifiersFromEnvironment() {
+  return {launchEnvironmentValue("DESKTOP_STARTUP_ID"), launchEnvironmentValue("XDG_ACTIVATION_TOKEN")};
+}
+
 bool requestApplicationActivation(const std::string& applicationId, const std::string& startupId,
+                                  const std::optional<std::string>& busAddress,
+                                  std::chrono::milliseconds timeout) {
+  return requestApplicationActivation(applicationId, LaunchIdentifiers{startupId, {}}, busAddress, timeout);
+}
+
+bool requestApplicationActivation(const std::string& applicationId, const LaunchIdentifiers& launch,
                                   const std::optional<std::string>& busAddress,
                                   std::chrono::milliseconds timeout) {
   sd_bus* bus = nullptr;
@@ -217,8 +237,11 @@ bool requestApplicationActivation(const std::string& applicationId, const std::s
     int r = sd_bus_message_new_method_call(bus, &call, applicationId.c_str(), path.c_str(),
                                            kActivationInterface, "Activate");
     if (r >= 0) r = sd_bus_message_open_container(call, 'a', "{sv}");
-    if (r >= 0 && !startupId.empty()) {
-      r = sd_bus_message_append(call, "{sv}", "desktop-startup-id", "s", startupId.c_str());
+    if (r >= 0 && !launch.startupId.empty()) {
+      r = sd_bus_message_append(call, "{sv}", "desktop-startup-id", "s", launch.startupId.c_str());
+    }
+    if (r >= 0 && !launch.activationToken.empty()) {
+      r = sd_bus_message_append(call, "{sv}", "activation-token", "s", launch.activationToken.c_str());
     }
     if (r >= 0) r = sd_bus_message_close_container(call);
     if (r >= 0) r = sd_bus_call(bus, call, 0, &error, &reply);

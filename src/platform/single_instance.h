@@ -40,7 +40,7 @@ std::string applicationObjectPath(const std::string& applicationId);
 // The running instance's side on the session bus: owns the application id
 // and serves org.freedesktop.Application (Activate, and Open and
 // ActivateAction as activations), on a thread of its own. onActivate gets
-// the caller's startup id (platform data "desktop-startup-id" or
+// the caller's startup id (platform data "desktop-startup-id", else
 // "activation-token"; empty when none came).
 class ApplicationActivationService {
  public:
@@ -64,9 +64,29 @@ class ApplicationActivationService {
   std::unique_ptr<State> state_;
 };
 
-// Asks the running instance to come forward, passing the startup id; true
+// What a launcher gave this start to pass on to the window it shows: its
+// X11 startup id (DESKTOP_STARTUP_ID) and its Wayland activation token
+// (XDG_ACTIVATION_TOKEN), each empty when none came. GNOME's launcher gives
+// both the same value.
+struct LaunchIdentifiers {
+  std::string startupId;
+  std::string activationToken;
+  bool operator==(const LaunchIdentifiers&) const = default;
+};
+
+// The launcher's identifiers in this process's environment. Read before the
+// UI starts: Qt's X11 platform takes DESKTOP_STARTUP_ID out of it.
+LaunchIdentifiers launchIdentifiersFromEnvironment();
+
+// Asks the running instance to come forward, passing the startup id
+// (platform data "desktop-startup-id", first, which every instance reads)
+// and the activation token ("activation-token"), each when not empty; true
 // when it answered within the timeout (tried again while the name has no
 // owner yet).
+bool requestApplicationActivation(const std::string& applicationId, const LaunchIdentifiers& launch,
+                                  const std::optional<std::string>& busAddress = std::nullopt,
+                                  std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));
+// The same with a startup id only.
 bool requestApplicationActivation(const std::string& applicationId, const std::string& startupId,
                                   const std::optional<std::string>& busAddress = std::nullopt,
                                   std::chrono::milliseconds timeout = std::chrono::milliseconds(3000));

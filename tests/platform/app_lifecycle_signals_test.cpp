@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -114,8 +115,27 @@ TEST(ApplicationActivationTest, ASecondLaunchActivatesTheRunningOneWithItsStartu
 
   EXPECT_TRUE(requestApplicationActivation("app.orlune.Orlune", "launcher-7_TIME1234", bus.address()));
   EXPECT_TRUE(requestApplicationActivation("app.orlune.Orlune", "", bus.address()));
+  // A launcher's activation token stands in for a missing startup id; with
+  // both, the startup id is the one (what an older instance reads first).
+  EXPECT_TRUE(
+      requestApplicationActivation("app.orlune.Orlune", LaunchIdentifiers{"", "token-8"}, bus.address()));
+  EXPECT_TRUE(requestApplicationActivation(
+      "app.orlune.Orlune", LaunchIdentifiers{"shell/9_TIME77", "shell/9_TIME77"}, bus.address()));
+  EXPECT_TRUE(requestApplicationActivation("app.orlune.Orlune", LaunchIdentifiers{"x11-10_TIME5", "token-10"},
+                                           bus.address()));
   std::lock_guard lock(mutex);
-  EXPECT_EQ(startupIDs, (std::vector<std::string>{"launcher-7_TIME1234", ""}));
+  EXPECT_EQ(startupIDs, (std::vector<std::string>{"launcher-7_TIME1234", "", "token-8", "shell/9_TIME77",
+                                                  "x11-10_TIME5"}));
+}
+
+// Read before Qt starts, which takes DESKTOP_STARTUP_ID away.
+TEST(ApplicationActivationTest, TheLaunchersIdentifiersComeFromTheEnvironment) {
+  ::setenv("DESKTOP_STARTUP_ID", "shell/3_TIME42", 1);
+  ::setenv("XDG_ACTIVATION_TOKEN", "token-3", 1);
+  EXPECT_EQ(launchIdentifiersFromEnvironment(), (LaunchIdentifiers{"shell/3_TIME42", "token-3"}));
+  ::unsetenv("DESKTOP_STARTUP_ID");
+  ::unsetenv("XDG_ACTIVATION_TOKEN");
+  EXPECT_EQ(launchIdentifiersFromEnvironment(), LaunchIdentifiers{});
 }
 
 TEST(LogindShutdownWatchTest, OnlyTheLoginManagerAnnouncesAShutdown) {

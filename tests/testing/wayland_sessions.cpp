@@ -1,5 +1,4 @@
 #include "testing/wayland_sessions.h"
-#include "testing/tree_paths/tree_paths.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,6 +10,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <thread>
+
+#include "testing/tree_paths/tree_paths.h"
 
 namespace orlune::testing {
 namespace {
@@ -795,6 +796,30 @@ bool TestGnomeShell::screenshot(int x, int y, int width, int height, const std::
   sd_bus_error_free(&error);
   sd_bus_flush_close_unref(bus);
   return ok && std::filesystem::exists(path);
+}
+
+bool TestGnomeShell::launch(const std::filesystem::path& desktopFile) {
+  bool launched = false;
+  busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+          "Launch", {desktopFile.string()}, [&](sd_bus_message* reply) {
+            int answer = 0;
+            if (sd_bus_message_read(reply, "b", &answer) < 0) return false;
+            launched = answer != 0;
+            return true;
+          });
+  return launched;
+}
+
+std::string TestGnomeShell::startupSequences() {
+  std::string list;
+  busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+          "StartupSequences", {}, [&](sd_bus_message* reply) {
+            const char* text = nullptr;
+            if (sd_bus_message_read(reply, "s", &text) < 0 || !text) return false;
+            list = text;
+            return true;
+          });
+  return list;
 }
 
 bool TestGnomeShell::restart() {

@@ -215,6 +215,11 @@ class TestGnomeShell {
   std::string trayIcons();
   // A PNG of a part of the screen, written to `path`.
   bool screenshot(int x, int y, int width, int height, const std::filesystem::path& path);
+  // Starts the desktop file as the shell's launcher does (a startup id of
+  // the shell's in DESKTOP_STARTUP_ID); true when it started.
+  bool launch(const std::filesystem::path& desktopFile);
+  // The ids of the launches the shell still waits for, as a JSON array.
+  std::string startupSequences();
   // Ends the shell and starts it again on the same buses (a new login).
   bool restart();
   std::string log() const;

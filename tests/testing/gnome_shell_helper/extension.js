@@ -1,7 +1,9 @@
 // A GNOME Shell extension for the tests only: activates a window by its
 // title, taps keys through a virtual keyboard of the shell's own (input the
 // idle monitor counts), lists the windows with their frames and the tray's
-// icons with theirs, and takes a picture of a part of the screen.
+// icons with theirs, takes a picture of a part of the screen, and launches a
+// desktop file as the shell's own launcher does, listing the launches still
+// pending.
 /* exported init */
 const { Gio, GLib, Clutter, Shell } = imports.gi;
 const Main = imports.ui.main;
@@ -11,6 +13,8 @@ const XML = `<node><interface name="app.orlune.Tests.Shell">
 <method name="TapKey"><arg type="s" direction="in" name="key"/><arg type="b" direction="out" name="known"/></method>
 <method name="Windows"><arg type="s" direction="out" name="list"/></method>
 <method name="TrayIcons"><arg type="s" direction="out" name="list"/></method>
+<method name="Launch"><arg type="s" direction="in" name="path"/><arg type="b" direction="out" name="launched"/></method>
+<method name="StartupSequences"><arg type="s" direction="out" name="list"/></method>
 <method name="Screenshot"><arg type="i" direction="in" name="x"/><arg type="i" direction="in" name="y"/><arg type="i" direction="in" name="width"/><arg type="i" direction="in" name="height"/><arg type="s" direction="in" name="path"/></method>
 </interface></node>`;
 class Helper {
@@ -47,6 +51,18 @@ class Helper {
     }
     const [, barHeight] = Main.panel.get_transformed_size();
     return JSON.stringify({bar: Math.round(barHeight), icons: boxes});
+  }
+  // With a launch context of the shell's, as a click in the dash: the
+  // program gets a startup id (DESKTOP_STARTUP_ID) stamped with this time.
+  Launch(path) {
+    const info = Gio.DesktopAppInfo.new_from_filename(path);
+    if (!info) return false;
+    const context = global.create_app_launch_context(global.display.get_current_time_roundtrip(), -1);
+    return info.launch([], context);
+  }
+  // The ids of the launches the shell still waits for.
+  StartupSequences() {
+    return JSON.stringify(Shell.WindowTracker.get_default().get_startup_sequences().map(s => s.get_id()));
   }
   ScreenshotAsync(params, invocation) {
     const [x, y, width, height, path] = params;
