@@ -226,6 +226,17 @@ bool TestDesktop::run(const std::vector<std::string>& argv) {
   return child.wait(10s) == 0;
 }
 
+bool TestDesktop::activate(const std::string& namePattern) {
+  const auto deadline = std::chrono::steady_clock::now() + 40s;
+  do {
+    auto child = ChildProcess::start(
+        {"xdotool", "search", "--sync", "--onlyvisible", "--name", namePattern, "windowactivate", "--sync"},
+        {{"DISPLAY", display_}});
+    if (child.wait(5s) == 0) return true;
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 TestAudioServer::TestAudioServer() {
   const auto pulseaudio = findProgram("pulseaudio");
   if (!pulseaudio) {

@@ -55,6 +55,11 @@ class TestDesktop {
   // Runs a program against the display and waits for it (at most 10 s);
   // true when it exited with status 0.
   bool run(const std::vector<std::string>& argv);
+  // Brings the visible window whose name matches `namePattern` (a regular
+  // expression, as xdotool takes it) to the front and waits until it is; asks
+  // again while the window manager has not given it the focus (a window still
+  // mapping, or a request lost on a loaded machine), for at most 40 s.
+  bool activate(const std::string& namePattern);
 
  private:
   std::string display_;

@@ -167,8 +167,7 @@ class PanelDesktopTest : public ::testing::Test {
       const auto lines = testing::readLines(report_);
       return !lines.empty() && lines.back() == "ready";
     }));
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
-                              "^Orlune panel probe$", "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune panel probe$"));
   }
   void TearDown() override {
     std::ofstream(folder_.path() / "quit") << "quit";

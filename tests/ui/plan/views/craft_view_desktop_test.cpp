@@ -267,8 +267,7 @@ class CraftDesktopTest : public ::testing::Test {
     for (const auto& line : testing::readLines(report_))
       if (line.rfind("db ", 0) == 0) database_ = line.substr(3);
     ASSERT_FALSE(database_.empty());
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune plan probe$",
-                              "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune plan probe$"));
   }
   void TearDown() override {
     std::ofstream(folder_.path() / "quit") << "quit";

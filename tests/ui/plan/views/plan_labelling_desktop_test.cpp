@@ -183,8 +183,7 @@ class PlanLabellingDesktopTest : public ::testing::Test {
                                            {kLabellingProbeReport, report_.string()}});
     ASSERT_GT(probe_.pid(), 0);
     ASSERT_TRUE(testing::eventually([&] { return !state().empty() && state().find("block ") == 0; }));
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune plan probe$",
-                              "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune plan probe$"));
   }
   void TearDown() override {
     std::ofstream(folder_.path() / "quit") << "quit";

@@ -100,8 +100,7 @@ TEST_F(HomeViewDesktopTest, TabReachesTheRailReturnOpensPagesAndSettingsTogglesB
   ASSERT_TRUE(testing::eventually([&] { return !testing::readLines(report_).empty(); }));
   const std::string today = testing::readLines(report_).front();
   ASSERT_EQ(today.rfind("day:", 0), 0u) << today;
-  ASSERT_TRUE(desktop_.run(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune$", "windowactivate", "--sync"}));
+  ASSERT_TRUE(desktop_.activate("^Orlune$"));
   // The window opens with TODAY focused; Tab moves on to STREAMS.
   ASSERT_TRUE(keys({"Tab", "Return"}));
   EXPECT_TRUE(lastReportIs("streams recording"));
@@ -133,8 +132,7 @@ TEST_F(HomeViewDesktopTest, TheAccessibilityBusListsTheRailsItems) {
   EXPECT_EQ(("\n" + text).find("\n\t"), std::string::npos) << "a button without a name:\n" << text;
   // Settings open: SETTINGS and Categories carry the badge; the section list
   // is exposed with the selected section.
-  ASSERT_TRUE(desktop_.run(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune$", "windowactivate", "--sync"}));
+  ASSERT_TRUE(desktop_.activate("^Orlune$"));
   ASSERT_TRUE(keys({"Tab", "Tab", "Tab", "Tab", "Tab", "Return"}));
   ASSERT_TRUE(lastReportIs("settings recording"));
   const std::string open = dump(demo.pid());
@@ -166,8 +164,7 @@ TEST_F(HomeViewDesktopTest, WhileTheDaysDetailShowsTheRailIsNotRead) {
     EXPECT_EQ(open.find(hidden), std::string::npos) << hidden << " is read under the detail\n" << open;
 
   // Escape closes the detail from the keyboard; the rail is read again.
-  ASSERT_TRUE(desktop_.run(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune$", "windowactivate", "--sync"}));
+  ASSERT_TRUE(desktop_.activate("^Orlune$"));
   ASSERT_TRUE(keys({"Escape"}));
   EXPECT_TRUE(lastReportIs("detail closed"));
   const std::string closed = namedDump(

@@ -230,8 +230,7 @@ class ThingPageDesktopTest : public ::testing::Test {
         {std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=ThingPageDesktopProbe.*"},
         environment);
     ASSERT_GT(probe_.pid(), 0);
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
-                              "^Orlune thing probe$", "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune thing probe$"));
     ASSERT_TRUE(lastReportIs(fromItemLog_ ? kOnTheRow : kOnTheBackControl)) << lastLine();
   }
   void TearDown() override {

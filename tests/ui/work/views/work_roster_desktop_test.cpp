@@ -166,8 +166,7 @@ class WorkRosterDesktopTest : public ::testing::Test {
           return std::find(lines.begin(), lines.end(), "ready") != lines.end();
         },
         60s));
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
-                              "^Orlune roster probe$", "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune roster probe$"));
   }
   void TearDown() override {
     keepReport();

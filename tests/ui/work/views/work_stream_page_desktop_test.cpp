@@ -259,8 +259,7 @@ class StreamPageDesktopTest : public ::testing::Test {
                                            "--gtest_filter=StreamPageDesktopProbe.*", output_.string()},
                                           environment);
     ASSERT_GT(probe_.pid(), 0);
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
-                              "^Orlune stream probe$", "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune stream probe$"));
   }
   void TearDown() override {
     std::ofstream(folder_.path() / "quit") << "quit";
@@ -378,16 +377,14 @@ TEST_F(StreamPageDesktopTest, EveryEditFromTheKeyboardLandsInTheDatabaseAndOnThe
   ASSERT_TRUE(keys({"Down", "Return"}));
   ASSERT_TRUE(reported("done merge")) << all();
   ASSERT_TRUE(reported("ready confirm")) << all();
-  ASSERT_TRUE(desktop_.run(
-      {"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Merge$", "windowactivate", "--sync"}));
+  ASSERT_TRUE(desktop_.activate("^Merge$"));
   ASSERT_TRUE(keys({"space"}));
   ASSERT_TRUE(reported("done confirm")) << all();
   const auto after = testing::readLines(report_);
   EXPECT_EQ(std::find(after.begin(), after.end(), "merged before the confirmation"), after.end()) << all();
 
   // The surviving stream's page undoes the merge with its Undo button.
-  ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune stream probe$",
-                            "windowactivate", "--sync"}));
+  ASSERT_TRUE(desktop_.activate("^Orlune stream probe$"));
   ASSERT_TRUE(reported("ready unmerge")) << all();
   ASSERT_TRUE(keys({"space"}));
   ASSERT_TRUE(reported("done unmerge")) << all();

@@ -140,8 +140,7 @@ class YouEvidenceDesktopTest : public ::testing::Test {
                                            {"QT_QPA_PLATFORM", "xcb"},
                                            {kEvidenceProbeReport, report_.string()}});
     ASSERT_GT(probe_.pid(), 0);
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name",
-                              "^Orlune evidence probe$", "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune evidence probe$"));
     ASSERT_TRUE(reported([](const std::string& line) { return line == "ready"; }));
     for (const auto& line : testing::readLines(report_)) {
       std::istringstream in(line);

@@ -151,8 +151,7 @@ class YouDesktopTest : public ::testing::Test {
       const auto lines = testing::readLines(report_);
       return std::find(lines.begin(), lines.end(), "ready") != lines.end();
     }));
-    ASSERT_TRUE(desktop_.run({"xdotool", "search", "--sync", "--onlyvisible", "--name", "^Orlune You probe$",
-                              "windowactivate", "--sync"}));
+    ASSERT_TRUE(desktop_.activate("^Orlune You probe$"));
   }
   void TearDown() override {
     std::ofstream(folder_.path() / "quit") << "quit";
