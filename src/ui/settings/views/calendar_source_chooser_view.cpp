@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/views/theme_button.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/settings/views/settings_status_text.h"
 #include "ui/settings/views/settings_text.h"
 
@@ -35,6 +36,7 @@ CalendarSourceChooserView::CalendarSourceChooserView(LiveTheme& theme, const Loc
   const ColorRef secondary = settingsRoleColor(theme_, TextRole::secondary);
 
   desktop_ = new QRadioButton(this);
+  useThemeControlStyle(*desktop_, theme_);
   desktopDetail_ = new SettingsStatusText(theme_, typography::caption, secondary, this);
   desktopDetail_->setWordWrap(true);
   desktopDetail_->setContentsMargins(24, 0, 0, 0);
@@ -51,6 +53,7 @@ CalendarSourceChooserView::CalendarSourceChooserView(LiveTheme& theme, const Loc
   column->addWidget(calendarList_);
 
   folder_ = new QRadioButton(this);
+  useThemeControlStyle(*folder_, theme_);
   auto* folderLine = new QHBoxLayout;
   folderLine->setContentsMargins(24, 0, 0, 0);
   folderLine->setSpacing(8);
@@ -110,6 +113,7 @@ void CalendarSourceChooserView::setState(const CalendarSourceChooserState& state
     boxIds_.clear();
     for (const auto& calendar : p.calendars) {
       auto* box = new QCheckBox(calendarList_);
+      useThemeControlStyle(*box, theme_);
       connect(box, &QCheckBox::toggled, this, [this, id = calendar.identifier](bool on) {
         if (actions_.setCounted) actions_.setCounted(id, on);
       });

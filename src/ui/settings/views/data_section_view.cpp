@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/views/theme_button.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/settings/views/settings_confirmation_dialog.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -53,6 +54,7 @@ DataSectionView::DataSectionView(Inputs inputs, QWidget* parent)
     picker_->addItem(settingsText(retentionLabel(policy)), static_cast<int>(policy));
   }
   picker_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  useThemeControlStyle(*picker_, theme);
   card->addRow(new SettingsField(theme, settingsText(l.text(kKeep)), settingsText(l.text(kKeepDescription)),
                                  picker_, card));
   card->addDivider();

@@ -9,6 +9,7 @@
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/item_icon_source.h"
 #include "ui/components/views/plain_link_button.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/settings/designation_row_texts.h"
 #include "ui/settings/views/designation_controls.h"
 #include "ui/settings/views/settings_failure_log.h"
@@ -56,6 +57,7 @@ PersonalWorkSectionView::PersonalWorkSectionView(Inputs inputs, QWidget* parent)
   search_ = new QLineEdit;
   search_->setFixedWidth(kSearchFieldWidth);
   search_->setPlaceholderText(settingsText(l.text(kSearchPlaceholder)));
+  useThemeControlStyle(*search_, in_.theme);
   search_->setClearButtonEnabled(true);
   card->addRow(new SettingsField(in_.theme, settingsText(l.text(kWhatCountsAsPersonal)),
                                  settingsText(l.text(kDescription)), search_, card));

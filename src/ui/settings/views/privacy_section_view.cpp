@@ -14,6 +14,7 @@
 #include "ui/components/views/plain_link_button.h"
 #include "ui/components/views/screen_reader_announcement.h"
 #include "ui/components/views/theme_button.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/settings/privacy_page_model.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_status_text.h"
@@ -69,6 +70,7 @@ PrivacySectionView::PrivacySectionView(Inputs inputs, QWidget* parent)
   search_ = new QLineEdit;
   search_->setPlaceholderText(settingsText(l.text(kSearchPlaceholder)));
   search_->setFixedWidth(220);
+  useThemeControlStyle(*search_, theme);
   search_->setClearButtonEnabled(true);
   card->addRow(new SettingsField(theme, settingsText(l.text(kExclude)),
                                  settingsText(l.text(kExcludeDescription)), search_, card));

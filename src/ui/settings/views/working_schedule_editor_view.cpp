@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "ui/components/views/theme_button.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/settings/views/settings_form.h"
 #include "ui/settings/views/settings_text.h"
 #include "ui/theme/theme_color.h"
@@ -82,7 +83,11 @@ WorkingScheduleEditorView::WorkingScheduleEditorView(LiveTheme& theme, const Loc
     row.end = new QComboBox(editArea_);
     fillPicker(row.start, texts_.startOptions());
     fillPicker(row.end, texts_.endOptions());
-    for (QComboBox* picker : {row.start, row.end}) picker->setFixedWidth(104);
+    for (QComboBox* picker : {row.start, row.end}) {
+      picker->setFixedWidth(104);
+      useThemeControlStyle(*picker, theme_);
+    }
+    useThemeControlStyle(*row.box, theme_);
     row.start->setAccessibleName(settingsText(texts_.shortName(day) + " " + localizer_.text(kStart)));
     row.end->setAccessibleName(settingsText(texts_.shortName(day) + " " + localizer_.text(kEnd)));
     auto* to = new QLabel(settingsText(localizer_.text(kTo)), editArea_);

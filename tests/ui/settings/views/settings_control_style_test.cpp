@@ -1,0 +1,167 @@
+// Settings' text fields, drop-downs and radio buttons are drawn in the
+// theme's colours, in light and dark, with a ring in the highlight colour
+// while they have the keyboard focus; measured on grabbed pages.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdlib>
+
+#include "privacy_pages_rig.h"
+#include "testing/contrast_check.h"
+#include "ui/settings/views/calendar_source_chooser_view.h"
+#include "ui/theme/theme_tokens.h"
+
+namespace orlune {
+namespace {
+
+using namespace testing_settings;
+
+// The colour a grab shows at a point of a control (in its own logical
+// pixels).
+QColor controlStyleSample(const QImage& image, const QWidget& root, const QWidget& control, QPoint local) {
+  const double ratio = image.devicePixelRatio();
+  const QPoint at = control.mapTo(&root, local);
+  return image.pixelColor(static_cast<int>(std::floor((at.x() + 0.5) * ratio)),
+                          static_cast<int>(std::floor((at.y() + 0.5) * ratio)));
+}
+
+QColor controlStyleOver(const QColor& below, const QColor& above) {
+  const double a = above.alphaF();
+  return QColor::fromRgbF(below.redF() * (1 - a) + above.redF() * a,
+                          below.greenF() * (1 - a) + above.greenF() * a,
+                          below.blueF() * (1 - a) + above.blueF() * a);
+}
+
+bool controlStyleNear(const QColor& a, const QColor& b, int tolerance) {
+  return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+         std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A radio button's indicator is this many pixels square, at its left.
+constexpr int kControlStyleIndicatorSide = 20;
+
+std::string controlStyleName(const QColor& colour) { return colour.name().toStdString(); }
+
+// A window holding the Data page, the Privacy page and the calendar row's
+// source choice, active so that a control can take the keyboard.
+struct ControlStyleRig {
+  explicit ControlStyleRig(bool dark) {
+    for (PrivacyPagesRig* each : {&rig, &privacyRig})
+      each->theme_.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    data = rig.page(SettingsSection::Body::data).release();
+    privacy = privacyRig.page(SettingsSection::Body::privacy).release();
+    chooser = new CalendarSourceChooserView(rig.theme_, rig.localizer, {});
+    CalendarSourceChooserState state;
+    state.desktopInstalled = true;
+    state.source = CalendarSourceChoice::desktop;
+    state.desktopCalendars = std::vector<DesktopCalendarChoice>{};
+    chooser->setState(state);
+    column->addWidget(chooser);
+    column->addWidget(data, 1);
+    column->addWidget(privacy, 1);
+    window.setPalette(rig.theme_.palette());
+    window.setAutoFillBackground(true);
+    window.resize(kHistoryWindowContentSize.width - NavigationRailMetrics::width,
+                  kHistoryWindowContentSize.height * 2);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    active = QTest::qWaitForWindowActive(&window);
+    rig.pump();
+    privacyRig.pump();
+  }
+
+  QImage grab() { return window.grab().toImage(); }
+
+  // Each page follows its own rig's section.
+  PrivacyPagesRig rig;
+  PrivacyPagesRig privacyRig;
+  QWidget window;
+  SettingsPage* data = nullptr;
+  SettingsPage* privacy = nullptr;
+  CalendarSourceChooserView* chooser = nullptr;
+  bool active = false;
+};
+
+TEST(SettingsControlStyleTest, FieldsDropDownsAndRadioButtonsWearTheThemeAndAFocusRing) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ControlStyleRig rig(dark);
+    ASSERT_TRUE(rig.active);
+    LiveTheme& theme = rig.rig.theme_;
+    auto* picker = rig.data->findChild<QComboBox*>();
+    auto* search = rig.privacy->findChild<QLineEdit*>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(search, nullptr);
+    QRadioButton* chosen = rig.chooser->desktopOption();
+    QRadioButton* other = rig.chooser->folderOption();
+    ASSERT_TRUE(chosen->isChecked());
+    ASSERT_FALSE(other->isChecked());
+    const QColor tint = theme.tint();
+    const QColor faint = theme.color(theme::foreground5);
+
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    QImage image = rig.grab();
+    for (QWidget* box : std::initializer_list<QWidget*>{picker, search}) {
+      SCOPED_TRACE(box->metaObject()->className());
+      const int middle = box->height() / 2;
+      // The box holds the faint fill of a bordered theme button over the
+      // card beside it, and no ring while the keyboard is elsewhere.
+      const QColor card = controlStyleSample(image, rig.window, *box, {-3, middle});
+      const QColor fill = controlStyleSample(image, rig.window, *box, {5, middle});
+      const QColor expected = controlStyleOver(card, faint);
+      EXPECT_TRUE(controlStyleNear(fill, expected, 3))
+          << controlStyleName(fill) << " for " << controlStyleName(expected);
+      EXPECT_FALSE(controlStyleNear(controlStyleSample(image, rig.window, *box, {1, middle}), tint, 40));
+      // Its text (the choice, or the field's placeholder) reads at 4.5:1.
+      const auto measured =
+          testing::measuredContrast(image, testing::grabRectOf(rig.window, *box, image.devicePixelRatio()));
+      EXPECT_GT(measured.inkPixels, 0);
+      EXPECT_GE(measured.ratio, 4.5) << testing::describeContrast(measured).toStdString();
+    }
+    // The chosen radio button is filled with the highlight colour; the
+    // other one holds the faint fill inside its outline.
+    const QPoint mark(kControlStyleIndicatorSide / 2, chosen->height() / 2);
+    const QColor chosenFill = controlStyleSample(image, rig.window, *chosen, mark - QPoint(5, 0));
+    EXPECT_TRUE(controlStyleNear(chosenFill, tint, 3))
+        << controlStyleName(chosenFill) << " for " << controlStyleName(tint);
+    const QColor card = controlStyleSample(image, rig.window, *other, {-3, other->height() / 2});
+    const QColor otherFill = controlStyleSample(image, rig.window, *other, mark);
+    EXPECT_TRUE(controlStyleNear(otherFill, controlStyleOver(card, faint), 3))
+        << controlStyleName(otherFill) << " for " << controlStyleName(controlStyleOver(card, faint));
+    EXPECT_FALSE(controlStyleNear(controlStyleSample(image, rig.window, *chosen, {1, mark.y()}), tint, 40));
+
+    // With the keyboard, each wears a ring of the highlight colour at its
+    // edge (a radio button's around its circle).
+    for (QWidget* control : std::initializer_list<QWidget*>{picker, search, chosen}) {
+      SCOPED_TRACE(control->metaObject()->className());
+      control->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }, 2000));
+      image = rig.grab();
+      const QColor ring = controlStyleSample(image, rig.window, *control, {1, control->height() / 2});
+      EXPECT_TRUE(controlStyleNear(ring, tint, 12))
+          << controlStyleName(ring) << " for " << controlStyleName(tint);
+    }
+  }
+}
+
+// The arrows still move the choice between the radio buttons.
+TEST(SettingsControlStyleTest, ArrowsMoveTheRadioChoice) {
+  ControlStyleRig rig(false);
+  ASSERT_TRUE(rig.active);
+  rig.chooser->desktopOption()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.chooser->desktopOption()->hasFocus(); }, 2000));
+  QTest::keyClick(rig.chooser->desktopOption(), Qt::Key_Down);
+  EXPECT_TRUE(rig.chooser->folderOption()->hasFocus());
+  EXPECT_TRUE(rig.chooser->folderOption()->isChecked());
+}
+
+}  // namespace
+}  // namespace orlune
