@@ -7,9 +7,11 @@
 # in the light and once in the dark appearance; opens the Today panel from
 # the tray, the day page, Streams, Insights, Plan and You from the window's
 # rail, takes a short run of frames of each while the pointer moves over it
-# and the page scrolls, and encodes the twelve clips for a card of 540 × 500
-# at twice that in pixels (1080 × 1000) with ImageMagick and gifsicle into
-# the files the app ships as resources (onboarding-<picture>-<scheme>.gif).
+# and the page moves a little way down and back, and encodes the twelve clips for a card of 540 × 500 at twice that in
+# pixels (1080 × 1000) with ImageMagick and gifsicle into the files the app
+# ships as resources (onboarding-<picture>-<scheme>.gif). The window is made
+# as wide as its rail and a page of the card's proportion, so every page is
+# seen whole from side to side, each clip from the page's top left.
 #
 #   tools/record_onboarding_gifs.sh [path/to/orlune] [example history folder] [output folder]
 #   (default: build/rel/bin/orlune, the example history made with that
@@ -50,30 +52,54 @@ clock="@$last_day $end_time"
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 150 "$@"; }
 
-# Frames of one window: the pointer crosses the page from its top left
-# toward the middle (with `hover`; otherwise it only passes by), the wheel
-# scrolls the last few frames; each frame is cropped to the page beside the
-# rail (left offset $3) at the clips' 540 × 500 proportion and scaled to
-# twice that in pixels. With `pan`, the crop moves from the page's top left
-# to its bottom right over the frames, so that a page wider or taller than
-# the picture is seen whole.
-record() {  # name window-id left-offset [hover] [pan]
-  local name=$1 id=$2 left=$3 hover=${4:-} pan=${5:-} i
+# How far down the page is moved at frame $1, in steps: at rest on its
+# start for the first quarter of the clip, two steps down and back up, then
+# at rest on its start again, where the clip ends and stays.
+depth() {
+  local q=$((frames / 4))
+  case $(($1 - q)) in 0 | 3) echo 1 ;; 1 | 2) echo 2 ;; *) echo 0 ;; esac
+}
+
+# Frames of one window while the pointer crosses the page from its top left
+# toward the middle; each frame is cropped to the page beside the rail (left
+# offset $3) at the clips' 540 × 500 proportion and scaled to twice that in
+# pixels. The page moves a little way down and back (`depth`): the wheel
+# scrolls it, or with `crop` (a window that does not scroll, taller than
+# the picture) the crop moves down 60 points a step. Every clip starts and
+# ends on the page's top left. A page that neither scrolls nor has a hover
+# of its own is given stops for the pointer (points from the page's top
+# left), on its buttons, which light up under it.
+record() {  # name window-id left-offset [crop] [x,y x,y ...]
+  local name=$1 id=$2 left=$3 crop=${4:-} i now before=0 y
+  local -a stops
+  read -r -a stops <<<"${5:-}"
   eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   local width=$((WIDTH - left)) height=$HEIGHT
   if [ $((width * 500)) -gt $((height * 540)) ]; then width=$((height * 540 / 500)); else height=$((width * 500 / 540)); fi
-  local spare_x=$((WIDTH - left - width)) spare_y=$((HEIGHT - height)) x=0 y=0
+  local spare_y=$((HEIGHT - height))
   echo "record_onboarding_gifs: $name: ${width}x${height} of a ${WIDTH}x${HEIGHT} window" >&2
   for i in $(seq 0 $((frames - 1))); do
-    xdotool mousemove $((X + left + 60 * ratio + i * width / (2 * frames))) \
-      $((Y + 120 * ratio + i * height / (2 * frames)))
-    [ -z "$pan" ] && [ "$i" -ge $((frames - 4)) ] && xdotool click 5
-    # Off the page between frames unless its hover is the picture: a
-    # resting pointer would bring up tooltips.
-    [ -n "$hover" ] || xdotool mousemove 0 "$((Y + HEIGHT - 2))"
+    if [ "${#stops[@]}" -gt 0 ]; then
+      local stop=${stops[$((i * ${#stops[@]} / frames))]}
+      xdotool mousemove $((X + left + ${stop%,*} * ratio)) $((Y + ${stop#*,} * ratio))
+    else
+      xdotool mousemove $((X + left + 60 * ratio + i * width / (2 * frames))) \
+        $((Y + 120 * ratio + i * height / (2 * frames)))
+    fi
+    now=$(depth "$i") y=0
+    if [ -n "$crop" ]; then
+      y=$((now * 60 * ratio)) && [ "$y" -le "$spare_y" ] || y=$spare_y
+    elif [ "$now" -gt "$before" ]; then
+      xdotool click 5
+    elif [ "$now" -lt "$before" ]; then
+      xdotool click 4
+    fi
+    before=$now
     sleep 0.25
-    if [ -n "$pan" ]; then x=$((i * spare_x / (frames - 1))) y=$((i * spare_y / (frames - 1))); fi
-    import -window "$id" -crop "${width}x${height}+$((left + x))+$y" +repage \
+    # A step just before each frame: a pointer at rest would bring up a
+    # tooltip.
+    xdotool mousemove_relative 1 1
+    import -window "$id" -crop "${width}x${height}+$left+$y" +repage \
       -resize $((540 * ratio))x$((500 * ratio))! "$scratch/$name-$(printf %02d "$i").png"
   done
 }
@@ -105,8 +131,8 @@ for scheme in light dark; do
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
   # Recorded from its first frame on, as it opens and fills in.
   for _ in $(seq 100); do [ -n "$(window 'Orlune Today')" ] && break; sleep 0.05; done
-  # Taller than the picture: seen from its top to its bottom.
-  record today-panel "$(window 'Orlune Today')" 0 hover pan
+  # Taller than the picture, and not scrolled: the crop moves down and back.
+  record today-panel "$(window 'Orlune Today')" 0 crop
   encode today-panel "$scheme"
   keys Escape
 
@@ -115,9 +141,14 @@ for scheme in light dark; do
   for _ in $(seq 50); do [ -n "$(window Orlune)" ] && break; sleep 0.2; done
   main=$(window Orlune)
   xdotool windowactivate --sync "$main" 2>/dev/null || true
-  sleep 3
   rail=$((${ORLUNE_GIF_RAIL_WIDTH:-200} * ratio))
-  record day "$main" "$rail" hover
+  # As tall as the app opens it, and as wide as the rail and a page of the
+  # picture's proportion: every page is seen whole from side to side (the
+  # plan's week from Monday to its review) without a pan across it.
+  eval "$(xdotool getwindowgeometry --shell "$main" | grep -E '^(WIDTH|HEIGHT)=')"
+  timeout 10 xdotool windowsize --sync "$main" $((rail + (HEIGHT * 540 + 499) / 500)) "$HEIGHT" || true
+  sleep 3
+  record day "$main" "$rail"
   encode day "$scheme"
   # The rail's items, from the window's top left: STREAMS, INSIGHTS, PLAN, YOU.
   y=190
@@ -126,8 +157,9 @@ for scheme in light dark; do
     xdotool mousemove --window "$main" $((178 * ratio)) $((y * ratio)) click 1
     y=$((y + 37))
     sleep 3
-    # The plan's week is wider than the picture: its review comes in.
-    if [ "$page" = plan ]; then record plan "$main" "$rail" "" pan; else record "$page" "$main" "$rail"; fi
+    # The plan's week fits the page: the pointer rests on its review's
+    # Agree, Skip and Next buttons in turn.
+    if [ "$page" = plan ]; then record plan "$main" "$rail" "" "720,441 794,441 944,502"; else record "$page" "$main" "$rail"; fi
     encode "$page" "$scheme"
   done
   # faketime runs the app as its child.
