@@ -97,9 +97,10 @@ void AppDelegate::activateFromAnotherStart(const std::string& startupID) {
     // A window was open already: restored when minimised, raised, and given
     // focus with the start's time, which focus-stealing prevention compares
     // with the user's last input. An id without one (an activation token,
-    // or time 0) stands for a start made now.
+    // or time 0) stands for a start made now; an activation that names no
+    // start (the desktop's own, or the shortcut's) leaves focus to Qt.
     std::optional<std::uint32_t> timestamp = startupIdTimestamp(startupID);
-    if ((!timestamp || *timestamp == 0) && x11) timestamp = x11ServerTimeNow();
+    if (!startupID.empty() && (!timestamp || *timestamp == 0) && x11) timestamp = x11ServerTimeNow();
     for (QWidget* window : QApplication::topLevelWidgets()) {
       if (!window->isVisible() || window->windowType() == Qt::Tool || window->windowType() == Qt::Popup ||
           window->windowType() == Qt::ToolTip) {

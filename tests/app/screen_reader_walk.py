@@ -635,10 +635,9 @@ class Walk:
         for section in ("Appearance", "Categories", "Data", "Goals", "Notifications", "Permissions",
                         "Personal and work"):
             self.open_page([section], r"notification SETTINGS, %s" % section, "SETTINGS, " + section)
-        # The stream renamed on the way; a card only takes focus, Return
-        # opens it.
+        # The stream renamed on the way: its card's press opens it.
         if (self.open_page(["STREAMS"], r"notification STREAMS", "STREAMS, again", dump=False) and
-                self.open_page(["Renamed by keyboard"], r"Back to Streams", "STREAMS, a stream", key="Return")):
+                self.open_page(["Renamed by keyboard"], r"Back to Streams", "STREAMS, a stream")):
             self.open_page(["list item", r"\S"], r"Back to Renamed by keyboard", "STREAMS, an item")
         since = self.mark()
         opened = self.press_element("menu item", "^Orlune$") and self.press_element("Report a Problem\u2026")

@@ -493,6 +493,9 @@ class WorkRosterCardAccessible final : public QAccessibleWidget {
   }
   void doAction(const QString& action) override {
     if (action == pressAction()) {
+      // As Return does: from the card, so the page it opens takes the
+      // keyboard from it.
+      card()->setFocus(Qt::OtherFocusReason);
       Q_EMIT card()->opened();
       return;
     }
