@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyleOption>
 #include <algorithm>
 
@@ -45,6 +46,10 @@ QColor ThemeControlStyle::boxFill(QStyle::State state) const {
   if ((state & State_MouseOver) != 0 && (state & State_Enabled) != 0) return theme_.color(theme::foreground8);
   return theme_.color(theme::foreground5);
 }
+
+// The outline of an empty tick box and the track of a switch that is off:
+// 3:1 against the card in light and dark.
+QColor ThemeControlStyle::sliderTrack() const { return theme_.color({ThemeColor::mutedInk, 0.75}); }
 
 QColor ThemeControlStyle::focusRing() const { return theme_.tint(); }
 
@@ -113,6 +118,72 @@ void ThemeControlStyle::drawIndicator(const QStyleOption& option, QPainter& pain
   painter.restore();
 }
 
+void ThemeControlStyle::drawSlider(const QStyleOptionSlider& option, QPainter& painter,
+                                   const QWidget* widget) const {
+  const QRect handle = subControlRect(CC_Slider, &option, SC_SliderHandle, widget);
+  const bool horizontal = option.orientation == Qt::Horizontal;
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (!controlEnabled(option)) painter.setOpacity(kControlDisabledOpacity);
+  const QPointF centre = QRectF(handle).center();
+  if ((option.subControls & SC_SliderGroove) != 0) {
+    // The track runs under the knob's whole travel, on whole pixels so its
+    // middle rows are solid.
+    const int ring = (kSliderHandleSide - kSliderKnobSide) / 2;
+    const int thickness = kSliderTrackThickness;
+    QRectF track;
+    if (horizontal) {
+      const int top = handle.top() + (handle.height() - thickness) / 2;
+      track = QRectF(option.rect.left() + ring, top, option.rect.width() - 2 * ring, thickness);
+    } else {
+      const int left = handle.left() + (handle.width() - thickness) / 2;
+      track = QRectF(left, option.rect.top() + ring, thickness, option.rect.height() - 2 * ring);
+    }
+    const double radius = thickness / 2.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sliderTrack());
+    painter.drawRoundedRect(track, radius, radius);
+    // Filled from the start of the range (the left, or the bottom of an
+    // upright slider, unless turned round) to the knob's middle.
+    const bool fromFar =
+        horizontal ? option.upsideDown != (option.direction == Qt::RightToLeft) : !option.upsideDown;
+    QRectF filled = track;
+    if (horizontal) {
+      if (fromFar)
+        filled.setLeft(centre.x());
+      else
+        filled.setRight(centre.x());
+    } else {
+      if (fromFar)
+        filled.setTop(centre.y());
+      else
+        filled.setBottom(centre.y());
+    }
+    painter.setBrush(theme_.tint());
+    painter.drawRoundedRect(filled, radius, radius);
+  }
+  if ((option.subControls & SC_SliderHandle) != 0) {
+    const bool pressed =
+        (option.activeSubControls & SC_SliderHandle) != 0 && (option.state & State_Sunken) != 0;
+    const double half = kSliderKnobSide / 2.0;
+    const QRectF knob(centre.x() - half, centre.y() - half, kSliderKnobSide, kSliderKnobSide);
+    painter.setBrush(pressed ? QColor(236, 236, 236) : QColor(255, 255, 255));
+    painter.setPen(QPen(QColor(0, 0, 0, 70), 1));
+    painter.drawEllipse(knob.adjusted(0.5, 0.5, -0.5, -0.5));
+    if (controlFocused(option)) {
+      painter.setPen(QPen(focusRing(), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawEllipse(knob.adjusted(-2, -2, 2, 2));
+    }
+  }
+  painter.restore();
+  if ((option.subControls & SC_SliderTickmarks) != 0 && option.tickPosition != QSlider::NoTicks) {
+    QStyleOptionSlider ticks = option;
+    ticks.subControls = SC_SliderTickmarks;
+    QProxyStyle::drawComplexControl(CC_Slider, &ticks, &painter, widget);
+  }
+}
+
 void ThemeControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                       const QWidget* widget) const {
   switch (element) {
@@ -133,9 +204,10 @@ void ThemeControlStyle::drawPrimitive(PrimitiveElement element, const QStyleOpti
       drawIndicator(*option, *painter, false);
       return;
     case PE_FrameFocusRect:
-      // The indicator wears the ring, not the label.
+      // The indicator or the knob wears the ring, not the label.
       if (qobject_cast<const QRadioButton*>(widget) != nullptr ||
-          qobject_cast<const QCheckBox*>(widget) != nullptr)
+          qobject_cast<const QCheckBox*>(widget) != nullptr ||
+          qobject_cast<const QSlider*>(widget) != nullptr)
         return;
       break;
     default:
@@ -164,6 +236,12 @@ void ThemeControlStyle::drawComplexControl(ComplexControl control, const QStyleO
       return;
     }
   }
+  if (control == CC_Slider) {
+    if (const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option); slider != nullptr) {
+      drawSlider(*slider, *painter, widget);
+      return;
+    }
+  }
   QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
@@ -175,6 +253,10 @@ int ThemeControlStyle::pixelMetric(PixelMetric metric, const QStyleOption* optio
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight:
       return kIndicatorSide;
+    case PM_SliderThickness:
+    case PM_SliderControlThickness:
+    case PM_SliderLength:
+      return kSliderHandleSide;
     default:
       break;
   }
@@ -200,9 +282,20 @@ QRect ThemeControlStyle::subElementRect(SubElement element, const QStyleOption* 
 
 QRect ThemeControlStyle::subControlRect(ComplexControl control, const QStyleOptionComplex* option,
                                         SubControl part, const QWidget* widget) const {
-  const QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
+  QRect rect = QProxyStyle::subControlRect(control, option, part, widget);
   if (control == CC_ComboBox && part == SC_ComboBoxEditField)
     return rect.adjusted(kControlTextInset, 0, 0, 0);
+  if (control == CC_Slider && part == SC_SliderHandle) {
+    // Fusion sets the handle a pixel high; in the middle, the knob's ring
+    // is not cut off at the top.
+    const auto* slider = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (slider != nullptr && slider->tickPosition == QSlider::NoTicks) {
+      if (slider->orientation == Qt::Horizontal)
+        rect.moveTop(option->rect.top() + (option->rect.height() - rect.height()) / 2);
+      else
+        rect.moveLeft(option->rect.left() + (option->rect.width() - rect.width()) / 2);
+    }
+  }
   return rect;
 }
 

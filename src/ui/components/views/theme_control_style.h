@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QProxyStyle>
+#include <QStyleOption>
 
 #include "ui/theme/views/live_theme.h"
 
@@ -15,8 +16,12 @@ namespace orlune {
 // - a radio button is a circle and a tick box a rounded square, outlined at
 //   3:1 against the card while off, filled with the highlight colour and a
 //   white dot or tick while on;
+// - a slider is a thin rounded track, outlined at 3:1 against the card
+//   like an empty tick box, filled with the highlight colour from its
+//   start to a round white knob;
 // - the control with the keyboard focus wears a 2-pixel ring in the
-//   highlight colour (around the box, or around the circle or square).
+//   highlight colour (around the box, or around the circle, square or
+//   knob).
 // Disabled, a control is drawn at 45 % opacity. Keyboard handling and
 // accessibility stay Qt's own.
 class ThemeControlStyle : public QProxyStyle {
@@ -28,6 +33,11 @@ class ThemeControlStyle : public QProxyStyle {
   // The side of a radio button's or a tick box's indicator, its focus
   // ring included.
   static constexpr int kIndicatorSide = 20;
+  // A slider's knob, and the side of the square it moves in (its focus
+  // ring included), which is also the slider's thickness.
+  static constexpr int kSliderKnobSide = 16;
+  static constexpr int kSliderHandleSide = 22;
+  static constexpr int kSliderTrackThickness = 4;
 
   explicit ThemeControlStyle(LiveTheme& theme);
 
@@ -47,18 +57,21 @@ class ThemeControlStyle : public QProxyStyle {
                      const QWidget* widget = nullptr) const override;
 
   // The fill of a text field's or a drop-down's box (translucent, over the
+  // card), the unfilled part of a slider's track (translucent, over the
   // card) and the ring of the focused control.
   QColor boxFill(QStyle::State state) const;
+  QColor sliderTrack() const;
   QColor focusRing() const;
 
  private:
   void drawBox(const QStyleOption& option, QPainter& painter, const QColor& fill) const;
   void drawIndicator(const QStyleOption& option, QPainter& painter, bool round) const;
+  void drawSlider(const QStyleOptionSlider& option, QPainter& painter, const QWidget* widget) const;
 
   LiveTheme& theme_;
 };
 
-// Has `control` (a QLineEdit, QComboBox, QRadioButton or QCheckBox) drawn
+// Has `control` (a QLineEdit, QComboBox, QRadioButton, QCheckBox or QSlider) drawn
 // by the theme's control style (one for all controls of the theme, kept
 // as long as the theme), its palette the theme's as the theme changes.
 void useThemeControlStyle(QWidget& control, LiveTheme& theme);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "base/localization.h"
 #include "model/day/recording_save_status.h"
@@ -24,6 +25,30 @@ constexpr LocalizedString kHeaderHint{"Opens today in History", "Opens today in 
 constexpr LocalizedString kHeaderPaused{"today.paused",
                                         "Recording is paused. Nothing new is being added to today.",
                                         "Today panel: replaces the narration card while recording is paused"};
+
+// On a light appearance the morning and daylight skies are bright where the
+// white date and figures stand: a deeper blue settles over the top of the
+// sky down to the texts and fades out under them, as a sky is deeper at its
+// zenith, so they read at 4.5:1. Dark skies and the night are dark enough.
+void paintPanelHeaderScrim(QPainter& painter, const QRectF& rect, TodayPanelSky sky, bool dark,
+                           double textBottom) {
+  if (dark || sky == TodayPanelSky::night || rect.height() <= 0) return;
+  constexpr double kFade = 44;
+  const double end = std::min(rect.bottom(), textBottom + kFade);
+  if (end <= rect.top()) return;
+  const QColor deep(6, 40, 104);
+  const double alpha = sky == TodayPanelSky::morning ? 0.56 : 0.5;
+  QLinearGradient scrim(QPointF(rect.left(), rect.top()), QPointF(rect.left(), end));
+  const double held = std::clamp((textBottom + 4 - rect.top()) / (end - rect.top()), 0.0, 1.0);
+  QColor top = deep;
+  top.setAlphaF(static_cast<float>(alpha));
+  QColor clear = deep;
+  clear.setAlpha(0);
+  scrim.setColorAt(0, top);
+  scrim.setColorAt(held, top);
+  scrim.setColorAt(1, clear);
+  painter.fillRect(QRectF(rect.left(), rect.top(), rect.width(), end - rect.top()), scrim);
+}
 
 }  // namespace
 
@@ -183,6 +208,7 @@ PanelHeaderView::PanelHeaderView(LiveTheme& theme, const TodayPanelPresentation&
 void PanelHeaderView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   paintPanelSky(painter, rect(), sky_, theme_.appearance().dark);
+  paintPanelHeaderScrim(painter, rect(), sky_, theme_.appearance().dark, title_->geometry().bottom() + 1);
   QWidget* card = narration_ != nullptr ? static_cast<QWidget*>(narration_) : paused_;
   if (card != nullptr) paintPanelCardShadow(painter, card->geometry(), theme_);
 }

@@ -33,7 +33,7 @@ class PanelHeaderTitle : public QAbstractButton {
 };
 
 // The sky header: the hour's sky (our own painted artwork, in the
-// appearance's colours) under the date,
+// appearance's colours; a light one deepened behind the texts) under the date,
 // the day's figures and the narration card, or the paused card while
 // recording is paused. A click on the sky opens today.
 class PanelHeaderView : public QWidget {

@@ -9,6 +9,7 @@
 #include <QSlider>
 
 #include "ui/components/views/screen_reader_announcement.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/theme/typography.h"
 
 namespace orlune {
@@ -75,6 +76,9 @@ SettingsSliderRow::SettingsSliderRow(LiveTheme& theme, const Localizer& localize
   text_->setFixedWidth(32);
   text_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   text_->setTextFormat(Qt::PlainText);
+  // Drawn in the theme's colours like the page's other controls, its
+  // palette following the theme.
+  useThemeControlStyle(*slider_, theme_);
   row->addWidget(slider_, 0, Qt::AlignVCenter);
   row->addWidget(text_, 0, Qt::AlignVCenter);
   auto applyTheme = [this] {
@@ -83,7 +87,6 @@ SettingsSliderRow::SettingsSliderRow(LiveTheme& theme, const Localizer& localize
     QPalette palette = theme_.palette();
     palette.setColor(QPalette::WindowText, theme_.color(textRoleColor(TextRole::secondary, false)));
     text_->setPalette(palette);
-    slider_->setPalette(theme_.palette());
   };
   applyTheme();
   connect(&theme_, &LiveTheme::changed, this, applyTheme);

@@ -115,8 +115,9 @@ WorkRosterList::WorkRosterList(LiveTheme& theme, const Localizer& localizer, Str
   periodPill_->setIcon(IconGlyph::clockFading);
   periodPill_->setAccessibleDescription(QStringLiteral("Period"));
   row->addWidget(periodPill_, 0, Qt::AlignBottom);
-  header->setMinimumHeight(
-      static_cast<int>(PinnedControlsLayout::rowHeight(0) - PinnedControlsLayout::kMinControlsHeight + 30));
+  // The row of every pinned-controls page: the short controls sit on its
+  // bottom edge, so the cards start where the other pages start theirs.
+  header->setMinimumHeight(static_cast<int>(PinnedControlsLayout::rowHeight(0)));
   page->addWidget(header);
 
   // The content under it, laid out by the list itself (see relayout).

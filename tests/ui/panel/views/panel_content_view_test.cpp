@@ -98,43 +98,46 @@ QColor panelSkyOfRow(const QImage& image, int y, int left, int right) {
                          })->first);
 }
 
-// In the dark appearance every sky is a dark one: the white date and the
-// figures under it (white at 84 %) read at 4.5:1 or more on the sky behind
-// every row of them, at each hour's sky.
-TEST(PanelContentViewTest, DarkSkiesKeepTheHeaderTextsReadable) {
-  PanelContentRig rig;
-  setPanelTestAppearance(rig.theme, true, false);
-  for (const int hour : {6, 10, 12, 14, 17, 20}) {
-    SCOPED_TRACE(hour);
-    rig.present(panelTestDay(kPanelTestMonday + hour * kPanelTestHour));
-    ASSERT_NE(rig.view.header(), nullptr);
-    const QImage image = rig.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const double ratio = image.devicePixelRatio();
-    const QRect title = testing::grabRectOf(rig.view, *rig.view.header()->title(), ratio);
-    const double dateHeight = QFontMetricsF(rig.theme.font(typography::displayEditorial).font).height();
-    const int figuresTop = title.top() + static_cast<int>(std::ceil((dateHeight + 2) * ratio));
-    const int figuresBottom = std::min(title.bottom(), figuresTop + static_cast<int>(16 * ratio) - 1);
-    const QColor white(Qt::white);
-    const QColor figures(255, 255, 255, static_cast<int>(0.84 * 255));
-    double least = 21;
-    std::string where;
-    for (int y = title.top(); y <= figuresBottom; ++y) {
-      const QColor sky = panelSkyOfRow(image, y, title.left(), title.right());
-      const bool figureRow = y >= figuresTop;
-      QColor ink = white;
-      if (figureRow) {
-        const double a = figures.alphaF();
-        ink = QColor::fromRgbF(static_cast<float>(a + sky.redF() * (1 - a)),
-                               static_cast<float>(a + sky.greenF() * (1 - a)),
-                               static_cast<float>(a + sky.blueF() * (1 - a)));
+// In the dark appearance every sky is a dark one, and in the light one the
+// bright morning and daylight skies are deepened behind the texts: the white
+// date and the figures under it (white at 84 %) read at 4.5:1 or more on the
+// sky behind every row of them, at each hour's sky.
+TEST(PanelContentViewTest, SkiesKeepTheHeaderTextsReadableInLightAndDark) {
+  for (const bool dark : {true, false}) {
+    PanelContentRig rig;
+    setPanelTestAppearance(rig.theme, dark, false);
+    for (const int hour : {6, 10, 12, 14, 17, 20}) {
+      SCOPED_TRACE(::testing::Message() << (dark ? "dark " : "light ") << hour);
+      rig.present(panelTestDay(kPanelTestMonday + hour * kPanelTestHour));
+      ASSERT_NE(rig.view.header(), nullptr);
+      const QImage image = rig.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const double ratio = image.devicePixelRatio();
+      const QRect title = testing::grabRectOf(rig.view, *rig.view.header()->title(), ratio);
+      const double dateHeight = QFontMetricsF(rig.theme.font(typography::displayEditorial).font).height();
+      const int figuresTop = title.top() + static_cast<int>(std::ceil((dateHeight + 2) * ratio));
+      const int figuresBottom = std::min(title.bottom(), figuresTop + static_cast<int>(16 * ratio) - 1);
+      const QColor white(Qt::white);
+      const QColor figures(255, 255, 255, static_cast<int>(0.84 * 255));
+      double least = 21;
+      std::string where;
+      for (int y = title.top(); y <= figuresBottom; ++y) {
+        const QColor sky = panelSkyOfRow(image, y, title.left(), title.right());
+        const bool figureRow = y >= figuresTop;
+        QColor ink = white;
+        if (figureRow) {
+          const double a = figures.alphaF();
+          ink = QColor::fromRgbF(static_cast<float>(a + sky.redF() * (1 - a)),
+                                 static_cast<float>(a + sky.greenF() * (1 - a)),
+                                 static_cast<float>(a + sky.blueF() * (1 - a)));
+        }
+        if (const double ratio = testing::contrastRatio(ink, sky); ratio < least) {
+          least = ratio;
+          where = (figureRow ? "figures on " : "date on ") + sky.name().toStdString();
+        }
       }
-      if (const double ratio = testing::contrastRatio(ink, sky); ratio < least) {
-        least = ratio;
-        where = (figureRow ? "figures on " : "date on ") + sky.name().toStdString();
-      }
+      keepPanelGrab(image, QStringLiteral("panel-%1-sky-%2").arg(dark ? "dark" : "light").arg(hour));
+      EXPECT_GE(least, 4.5) << where;
     }
-    keepPanelGrab(image, QStringLiteral("panel-dark-sky-%1").arg(hour));
-    EXPECT_GE(least, 4.5) << where;
   }
 }
 

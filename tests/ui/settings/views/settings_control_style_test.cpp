@@ -5,8 +5,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cmath>
@@ -14,6 +17,7 @@
 
 #include "privacy_pages_rig.h"
 #include "testing/contrast_check.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/settings/views/calendar_source_chooser_view.h"
 #include "ui/theme/theme_tokens.h"
 
@@ -148,6 +152,80 @@ TEST(SettingsControlStyleTest, FieldsDropDownsAndRadioButtonsWearTheThemeAndAFoc
       const QColor ring = controlStyleSample(image, rig.window, *control, {1, control->height() / 2});
       EXPECT_TRUE(controlStyleNear(ring, tint, 12))
           << controlStyleName(ring) << " for " << controlStyleName(tint);
+    }
+  }
+}
+
+// The Recording page's sliders: the track filled with the highlight colour
+// up to a white knob, the rest standing out from the card at 3:1, and a
+// ring of the highlight colour around the knob while the keyboard is on it.
+TEST(SettingsControlStyleTest, SlidersWearTheThemeAndAFocusRing) {
+  for (const bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    PrivacyPagesRig rig;
+    rig.theme_.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    // The sliders take changes once the stored settings have arrived.
+    rig.settings.startObserving();
+    rig.pump();
+    ASSERT_TRUE(rig.settings.hasLoaded());
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    SettingsPage* page = rig.page(SettingsSection::Body::recording).release();
+    column->addWidget(page);
+    window.setPalette(rig.theme_.palette());
+    window.setAutoFillBackground(true);
+    window.resize(kHistoryWindowContentSize.width - NavigationRailMetrics::width,
+                  kHistoryWindowContentSize.height);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    rig.pump();
+    const QList<QSlider*> sliders = page->findChildren<QSlider*>();
+    ASSERT_EQ(sliders.size(), 2);
+    LiveTheme& theme = rig.theme_;
+    const QColor tint = theme.tint();
+    if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    for (QSlider* slider : sliders) {
+      SCOPED_TRACE(slider->accessibleName().toStdString());
+      ASSERT_TRUE(slider->isVisible());
+      // Somewhere inside the range, so both parts of the track are seen.
+      slider->setValue(slider->minimum() + (slider->maximum() - slider->minimum()) / 2);
+      QApplication::processEvents();
+      constexpr int handle = ThemeControlStyle::kSliderHandleSide;
+      const int knob = QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), slider->value(),
+                                                       slider->width() - handle) +
+                       handle / 2;
+      const int middle = slider->height() / 2;
+      ASSERT_GT(knob - 14, 3);
+      ASSERT_LT(knob + 14, slider->width() - 3);
+      QImage image = window.grab().toImage();
+      const QColor card = controlStyleSample(image, window, *slider, {-3, middle});
+      const QColor filled = controlStyleSample(image, window, *slider, {knob - 14, middle});
+      const QColor empty = controlStyleSample(image, window, *slider, {knob + 14, middle});
+      const QColor centre = controlStyleSample(image, window, *slider, {knob, middle});
+      EXPECT_TRUE(controlStyleNear(filled, tint, 3))
+          << controlStyleName(filled) << " for " << controlStyleName(tint);
+      EXPECT_GE(testing::contrastRatio(empty, card), 3.0)
+          << controlStyleName(empty) << " on " << controlStyleName(card);
+      EXPECT_TRUE(controlStyleNear(centre, QColor(255, 255, 255), 3)) << controlStyleName(centre);
+      // No ring while the keyboard is elsewhere; with it, the knob wears one.
+      const QPoint ringAt(knob, middle - ThemeControlStyle::kSliderKnobSide / 2 - 2);
+      EXPECT_FALSE(controlStyleNear(controlStyleSample(image, window, *slider, ringAt), tint, 40));
+      slider->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }, 2000));
+      image = window.grab().toImage();
+      if (const char* folder = std::getenv("ORLUNE_GRAB_DIR");
+          folder != nullptr && *folder != '\0' && slider == sliders.front()) {
+        QDir().mkpath(QString::fromLocal8Bit(folder));
+        image.save(QDir(QString::fromLocal8Bit(folder))
+                       .filePath(QStringLiteral("recording-sliders-%1.png")
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
+      }
+      const QColor ring = controlStyleSample(image, window, *slider, ringAt);
+      EXPECT_TRUE(controlStyleNear(ring, tint, 12))
+          << controlStyleName(ring) << " for " << controlStyleName(tint);
+      slider->clearFocus();
     }
   }
 }

@@ -292,6 +292,39 @@ TEST_F(WorkRosterListTest, FarCardsAreEstimatedAndMeasuringThemMovesNothingInVie
             static_cast<int>(PinnedControlsLayout::kContentBottom));
 }
 
+// The header row is the pages' pinned controls row: short controls sit on
+// its bottom edge and the first card starts where Insights, You and Settings
+// start their content, whatever stands in the row.
+TEST_F(WorkRosterListTest, HeaderRowLinesUpWithThePinnedControlsOfTheOtherPages) {
+  WorkRosterSnapshot withActive;
+  withActive.roster.active = {stream(1, "Atlas"), stream(2, "Budget")};
+  WorkRosterSnapshot onlyStopped;
+  onlyStopped.roster.dormant = {stream(3, "Old atlas", "dormant")};
+  const int rowHeight = static_cast<int>(PinnedControlsLayout::rowHeight(0));
+  ASSERT_EQ(rowHeight, 123);
+  for (const WorkRosterSnapshot& snapshot : {withActive, onlyStopped, WorkRosterSnapshot{}}) {
+    for (const QSize size : {QSize(1194, 938), QSize(770, 700)}) {
+      WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
+      list.resize(size);
+      list.show();
+      list.setData(snapshot, StreamRosterPeriod::twoWeeks, true, false);
+      list.setShowsStopped(true);
+      QApplication::processEvents();
+      EXPECT_EQ(list.scrollArea()->mapTo(&list, QPoint(0, 0)).y(), rowHeight) << size.width();
+      for (QWidget* control :
+           {static_cast<QWidget*>(list.searchField()), static_cast<QWidget*>(list.sortPill())}) {
+        EXPECT_EQ(control->mapTo(&list, QPoint(0, control->height())).y(),
+                  rowHeight - static_cast<int>(PinnedControlsLayout::kControlsBottom));
+      }
+      const std::vector<WorkRosterCard*> cards = list.shownCards();
+      if (!cards.empty()) {
+        EXPECT_EQ(cards.front()->mapTo(&list, QPoint(0, 0)).y(), rowHeight)
+            << cards.front()->content().stream.name;
+      }
+    }
+  }
+}
+
 // The roster of a year, in light and dark, at the main window's default and
 // smallest page sizes: the search active with the stopped section open, and
 // the loading, failure and empty states.
