@@ -96,21 +96,28 @@ class StatusItemDesktopTest : public ::testing::Test {
         run({"xdotool", "mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)}));
   }
 
+  // Starts the app past its first run and waits until it records and its
+  // icon has docked (the tray grows to hold it); `frame` is the tray's.
+  void startDockedApp(ChildProcess& app, TrayTestFrame& frame) {
+    session.prepareDatabase([](const std::filesystem::path& file) {
+      auto opened = OrluneDatabase::open(file);
+      MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
+    });
+    app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+    ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
+        << session.appOutput();
+    frame = *trayFrame();
+  }
+
   RunningAppSession session;
   ChildProcess tray;
 };
 
 TEST_F(StatusItemDesktopTest, ClicksOpenAndCloseThePanelAndTheMenusQuitStoresQuit) {
-  session.prepareDatabase([](const std::filesystem::path& file) {
-    auto opened = OrluneDatabase::open(file);
-    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
-  });
-  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
-  // The icon docks: the tray grows to hold it.
-  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
-      << session.appOutput();
-  const TrayTestFrame frame = *trayFrame();
+  ChildProcess app;
+  TrayTestFrame frame;
+  ASSERT_NO_FATAL_FAILURE(startDockedApp(app, frame));
   const int itemX = frame.x + frame.width / 2;
   const int itemY = frame.y + frame.height / 2;
 
@@ -169,15 +176,9 @@ TEST_F(StatusItemDesktopTest, ClicksOpenAndCloseThePanelAndTheMenusQuitStoresQui
 // activation once, after it has mapped the panel (a request for a window
 // it does not manage yet is dropped).
 TEST_F(StatusItemDesktopTest, EachOpeningAsksTheWindowManagerForThePanelOnce) {
-  session.prepareDatabase([](const std::filesystem::path& file) {
-    auto opened = OrluneDatabase::open(file);
-    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
-  });
-  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
-  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
-      << session.appOutput();
-  const TrayTestFrame frame = *trayFrame();
+  ChildProcess app;
+  TrayTestFrame frame;
+  ASSERT_NO_FATAL_FAILURE(startDockedApp(app, frame));
   testing::X11RootRequests requests(session.desktop.display());
   ASSERT_TRUE(requests.listening());
   for (int opening = 0; opening < 2; ++opening) {
@@ -256,15 +257,9 @@ TEST_F(StatusItemDesktopTest, PausingFromTheMenuEndsRecordingIsLiveOnTheDayPage)
 }
 
 TEST_F(StatusItemDesktopTest, AnotherStartClosesThePanelAndBringsTheWindowForwardWhereverItIs) {
-  session.prepareDatabase([](const std::filesystem::path& file) {
-    auto opened = OrluneDatabase::open(file);
-    MetaStore(opened->writer()).write(MetaKey::onboardingCompleted, std::string("1"));
-  });
-  auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
-  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
-  ASSERT_TRUE(runningAppEventually([&] { return trayFrame() && trayFrame()->width >= 16; }, 20s))
-      << session.appOutput();
-  const TrayTestFrame frame = *trayFrame();
+  ChildProcess app;
+  TrayTestFrame frame;
+  ASSERT_NO_FATAL_FAILURE(startDockedApp(app, frame));
   const auto startAgain = [&] {
     auto second = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
     EXPECT_EQ(second.wait(20s), 0) << session.appOutput();
