@@ -40,16 +40,23 @@ namespace {
 
 // The tray's own background, from its host (GNOME's bar, Plasma's panel,
 // waybar); the app's palette only where the host tells nothing.
-TrayHost statusItemTrayHost() {
+struct StatusItemTrayHost {
+  TrayHost host;
+  std::uint32_t pid = 0;  // the tray's process, when known
+};
+
+StatusItemTrayHost statusItemTrayHost() {
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  return trayHostFor(trayWatcherOwnerProgram(), desktop ? desktop : "");
+  const TrayWatcherOwner owner = trayWatcherOwner();
+  return {trayHostFor(owner.program, desktop ? desktop : ""), owner.pid};
 }
 
-bool statusItemTrayIsDark(TrayHost host) {
+bool statusItemTrayIsDark(const StatusItemTrayHost& tray) {
+  const TrayHost host = tray.host;
   std::optional<double> hostLightness;
   if (host == TrayHost::plasma) hostLightness = plasmaWindowBackgroundLightness(readKdeGlobals());
   if (host == TrayHost::waybar) {
-    if (const auto style = readWaybarStyle()) {
+    if (const auto style = readWaybarStyle(tray.pid)) {
       hostLightness = waybarBarLightness(waybarSheetWithImports(
           style->sheet, style->file,
           [](const std::filesystem::path& file) { return readFileAtMost(file, 256 * 1024); }));
@@ -110,8 +117,7 @@ HistoryShortcutReach AppDelegate::historyShortcutReach() const {
 StatusTrayIcon& AppDelegate::trayIcon() {
   if (!tray_) {
     tray_ = std::make_unique<StatusTrayIcon>();
-    const TrayHost host = statusItemTrayHost();
-    tray_->setDarkTray(statusItemTrayIsDark(host));
+    tray_->setDarkTray(statusItemTrayIsDark(statusItemTrayHost()));
   }
   return *tray_;
 }

@@ -12,7 +12,7 @@
 
 namespace orlune {
 
-std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress) {
+TrayWatcherOwner trayWatcherOwner(const std::optional<std::string>& busAddress) {
   sd_bus* bus = nullptr;
   int r = openBusConnection(&bus, busAddress);
   std::uint32_t pid = 0;
@@ -36,8 +36,62 @@ std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress
   std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
   std::string comm;
   if (!std::getline(file, comm)) return {};
-  return comm.substr(0, 64);
+  return {pid, comm.substr(0, 64)};
 }
+
+std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress) {
+  return trayWatcherOwner(busAddress).program;
+}
+
+std::optional<std::string> waybarStyleOption(const std::vector<std::string>& arguments) {
+  std::optional<std::string> style;
+  // The program's own name comes first.
+  for (std::size_t i = 1; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--") break;
+    if ((argument == "-s" || argument == "--style") && i + 1 < arguments.size()) {
+      style = arguments[++i];
+    } else if (argument.rfind("--style=", 0) == 0) {
+      style = argument.substr(8);
+    }
+  }
+  if (style && style->empty()) return std::nullopt;
+  return style;
+}
+
+namespace {
+
+// The arguments of a running process (/proc/<pid>/cmdline, at most 64 KiB).
+std::vector<std::string> processArguments(std::uint32_t pid) {
+  std::vector<std::string> arguments;
+  std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  std::string argument;
+  std::size_t read = 0;
+  while (read < 64 * 1024 && std::getline(file, argument, '\0')) {
+    read += argument.size() + 1;
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+// The style sheet a running waybar was given, read; a name relative to the
+// folder it was started in.
+std::optional<WaybarStyleFile> readWaybarStyleOption(std::uint32_t pid) {
+  const auto option = waybarStyleOption(processArguments(pid));
+  if (!option) return std::nullopt;
+  std::filesystem::path file(*option);
+  if (file.is_relative()) {
+    std::error_code error;
+    const auto folder = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/cwd", error);
+    if (error) return std::nullopt;
+    file = folder / file;
+  }
+  auto sheet = readFileAtMost(file, 256 * 1024);
+  if (!sheet) return std::nullopt;
+  return WaybarStyleFile{file, std::move(*sheet)};
+}
+
+}  // namespace
 
 std::string readKdeGlobals() {
   std::filesystem::path folder;
@@ -51,7 +105,10 @@ std::string readKdeGlobals() {
   return readFileAtMost(folder / "kdeglobals", 256 * 1024).value_or(std::string());
 }
 
-std::optional<WaybarStyleFile> readWaybarStyle() {
+std::optional<WaybarStyleFile> readWaybarStyle(std::uint32_t waybarPid) {
+  if (waybarPid != 0) {
+    if (auto given = readWaybarStyleOption(waybarPid)) return given;
+  }
   std::vector<std::filesystem::path> folders;
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const char* home = std::getenv("HOME");
