@@ -39,10 +39,6 @@ TrayWatcherOwner trayWatcherOwner(const std::optional<std::string>& busAddress) 
   return {pid, comm.substr(0, 64)};
 }
 
-std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress) {
-  return trayWatcherOwner(busAddress).program;
-}
-
 std::optional<std::string> waybarStyleOption(const std::vector<std::string>& arguments) {
   std::optional<std::string> style;
   // The program's own name comes first.

@@ -8,13 +8,10 @@
 
 namespace orlune {
 
-// The program that hosts the tray's icons: the name (/proc/<pid>/comm) of
-// the process owning org.kde.StatusNotifierWatcher on the session bus; empty
-// when none owns it or the bus does not answer within a quarter second.
-std::string trayWatcherOwnerProgram(const std::optional<std::string>& busAddress = std::nullopt);
-
-// The process owning org.kde.StatusNotifierWatcher, with its name; pid 0
-// when none owns it or the bus does not answer within a quarter second.
+// The process that hosts the tray's icons: the one owning
+// org.kde.StatusNotifierWatcher on the session bus, with its name
+// (/proc/<pid>/comm); pid 0 and no name when none owns it or the bus does
+// not answer within a quarter second.
 struct TrayWatcherOwner {
   std::uint32_t pid = 0;
   std::string program;
