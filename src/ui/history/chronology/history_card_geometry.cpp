@@ -52,6 +52,10 @@ LaneInsets laneInsets(int leftSteps, int rightSteps, double availableWidth) {
   return {left * scale, right * scale, scale};
 }
 
+bool stemReachesRow(int stemInsetSteps, int rowInsetSteps, double wrapScale) {
+  return (rowInsetSteps - stemInsetSteps) * kLaneStep * wrapScale < kStemBodyReach;
+}
+
 Corners stretchCardCorners(HistoryCardRole role, bool isOpen, std::optional<HistoryCardSide> wrapSide) {
   Corners corners;
   if (role == HistoryCardRole::head && !isOpen && wrapSide) {

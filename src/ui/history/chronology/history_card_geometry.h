@@ -28,6 +28,9 @@ inline constexpr double kLaneStep = 13;
 inline constexpr double kLaneContentWidth = 530;  // kept for the cards beside the lanes
 inline constexpr double kStemWidth = 21;
 inline constexpr double kStemJunctionHeight = 12;
+// How far a stem's body reaches in from its lane: to the far side of its
+// inner edge line (the line at 8.5, a pixel wide).
+inline constexpr double kStemBodyReach = 9;
 
 // Widths of the time, story and activity columns in `width`: the activity
 // column grows first (from 172 to 262), then the story column takes the
@@ -60,6 +63,12 @@ struct LaneInsets {
   bool operator==(const LaneInsets&) const = default;
 };
 LaneInsets laneInsets(int leftSteps, int rightSteps, double availableWidth);
+
+// Whether a stem in lane `stemInsetSteps` reaches the content of a row
+// inset `rowInsetSteps` on the same side at `wrapScale`: where the lanes
+// have shrunk below the stem's body, or the stem's lane lies inside the row.
+// A stem that only runs past such a row passes under its card.
+bool stemReachesRow(int stemInsetSteps, int rowInsetSteps, double wrapScale);
 
 // A card's corner radii; the corner on the side its stem leaves or lands
 // is square.

@@ -58,6 +58,24 @@ TEST(HistoryCardGeometryTest, LanesShrinkToKeepRoomForTheCards) {
   }
 }
 
+// A stem 9 pixels deep reaches a row once the room between its lane and the
+// row's content is less than that: with no lanes left, below about two
+// thirds of a step, and whenever its lane lies inside the row.
+TEST(HistoryCardGeometryTest, AStemReachesARowOnceItsLaneIsNarrowerThanItsBody) {
+  struct Case {
+    int stem;
+    int row;
+    double scale;
+    bool reaches;
+  };
+  for (const Case& c :
+       {Case{0, 1, 1, false}, Case{0, 1, 9.0 / 13, false}, Case{0, 1, 8.0 / 13, true}, Case{0, 1, 0, true},
+        Case{1, 3, 0.5, false}, Case{1, 2, 0.5, true}, Case{1, 1, 1, true}, Case{2, 1, 1, true}}) {
+    EXPECT_EQ(g::stemReachesRow(c.stem, c.row, c.scale), c.reaches)
+        << c.stem << " " << c.row << " " << c.scale;
+  }
+}
+
 TEST(HistoryCardGeometryTest, OnlyAClosedHeadAndATailSquareTheCornerOnTheirWrapSide) {
   const g::Corners round;
   g::Corners bottomRight = round, bottomLeft = round, topRight = round;

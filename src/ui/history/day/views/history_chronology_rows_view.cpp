@@ -260,7 +260,15 @@ void HistoryChronologyRowsView::paintStems(QPainter& painter, bool front, const 
     // Only rows in the damaged part (a landing reaches into the row above).
     if (!row.adjusted(0, -geometry::kStemJunctionHeight, 0, 0).intersects(QRectF(dirty))) continue;
     for (const HistoryCardLeg& leg : rows_[i].legs()) {
-      if (leg.beneathCard == front) continue;
+      // A leg that runs past the row goes under its card where the stem
+      // reaches the card, so the card keeps its whole outline; a leg that
+      // leaves the row's own card stays in front to join it.
+      const int rowInset =
+          leg.side == HistoryCardSide::left ? rows_[i].leftInsetSteps() : rows_[i].rightInsetSteps();
+      const bool beneath =
+          leg.beneathCard ||
+          (!leg.belowOwnCard && geometry::stemReachesRow(leg.insetSteps, rowInset, wrapScale_));
+      if (beneath == front) continue;
       const double top = leg.belowOwnCard ? row.bottom() - geometry::kStemJunctionHeight : row.top();
       paintHistoryStem(painter, theme_,
                        QRectF(laneX(leg.side, leg.insetSteps), top, geometry::kStemWidth, row.bottom() - top),

@@ -6,7 +6,10 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
+#include <cmath>
 
+#include "ui/history/chronology/history_card_geometry.h"
 #include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/views/day_page_test_support.h"
 #include "ui/history/day/views/history_activity_thread_timeline_view.h"
@@ -108,6 +111,74 @@ TEST(DayPageCardsTest, TheDayPageShowsItsStretchesAsCardsFromTheStore) {
         EXPECT_NE(rig.page->detailOverlay(), nullptr);
         rig.page->requestDetailClose();
       }
+    }
+  }
+}
+
+// Launch's stem runs down the right lane past the Research card to Launch's
+// tail. From the narrowest window (970 less the 200-pixel rail: the
+// chronology is 530 wide and its lanes are gone) through the widths whose
+// lane is narrower than the stem, up to the default window, the Research
+// card's right rim and the band inside it that the stem's body would cover
+// read like their mirror at its left (where no stem runs), and the stem
+// still shows in the gap below the card.
+TEST(DayPageCardsTest, TheStemPastACardLeavesTheCardsWholeOutlineInView) {
+  for (const bool dark : {false, true}) {
+    for (const int width : {770, 774, 778, 779, 1194}) {
+      SCOPED_TRACE(::testing::Message() << (dark ? "dark " : "light ") << width);
+      DayPageRig rig("2024-03-04");
+      rig.theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      rig.stores.write(writeTwoCardStreams);
+      rig.show(QSize(width, 938));
+      HistoryChronologyRowsView* view = rig.page->chronologyRows();
+      ASSERT_EQ(view->rowWidgets().size(), 3u);
+      auto* card = qobject_cast<HistoryCardRowView*>(view->rowWidgets()[1]);
+      ASSERT_NE(card, nullptr);
+      ASSERT_EQ(card->row().role, HistoryCardRole::whole);
+      ASSERT_EQ(card->row().rightInsetSteps, 1);
+      ASSERT_EQ(card->row().leftInsetSteps, 0);
+      if (width == 770) {
+        EXPECT_EQ(view->wrapScale(), 0);
+      }
+
+      const QImage image = rig.page->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      keepDayPageGrab(
+          image, QStringLiteral("day-page-stem-past-card-%1-%2").arg(width).arg(dark ? "dark" : "light"));
+      const double ratio = image.devicePixelRatio();
+      const QRectF frame = card->cardRect().translated(card->mapTo(rig.page.get(), QPoint()));
+      const QPainterPath outline = historyCardOutline(frame, history_card_geometry::Corners{});
+      auto pixel = [&](double x, double y) {
+        return image.pixel(static_cast<int>(std::floor(x * ratio)), static_cast<int>(std::floor(y * ratio)));
+      };
+      auto difference = [](QRgb a, QRgb b) {
+        return std::max(
+            {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      };
+      // The pixels the card covers whole within the stem's reach of its
+      // right edge, its rim among them, against their mirror at the left
+      // edge: through the glass a stem under the card shows at most
+      // faintly, where one drawn over the card differs by 13 and more.
+      // (At the rounded corners what lies behind the card shows in the
+      // edge's partly covered pixels, so those are left out.)
+      int worst = 0;
+      QPointF worstAt;
+      for (double y = frame.top() + 0.5; y < frame.bottom(); y += 1) {
+        for (double inset = 0.5; inset < history_card_geometry::kStemBodyReach; inset += 1) {
+          const QPointF right(frame.right() - inset, y);
+          if (!outline.contains(QRectF(right - QPointF(0.45, 0.45), QSizeF(0.9, 0.9)))) continue;
+          const int d = difference(pixel(right.x(), y), pixel(frame.left() + inset, y));
+          if (d > worst) {
+            worst = d;
+            worstAt = right;
+          }
+        }
+      }
+      EXPECT_LE(worst, 10) << "at " << worstAt.x() << ", " << worstAt.y();
+      // In the gap below the card the stem's body stands out from the page
+      // beside it.
+      const double gapY = frame.bottom() + history_card_geometry::kRowGap / 2;
+      const double stemX = view->mapTo(rig.page.get(), QPoint(view->width(), 0)).x() - 4.5;
+      EXPECT_GT(difference(pixel(stemX, gapY), pixel(stemX - 14, gapY)), 4);
     }
   }
 }
