@@ -18,6 +18,7 @@
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
 #include "app/onboarding_status_item.h"
+#include "app/report_problem_wiring.h"
 #include "app/status_item_controller.h"
 #include "app/status_tray_icon.h"
 #include "app/sway_usable_areas.h"
@@ -207,9 +208,11 @@ std::unique_ptr<StatusItemController> AppDelegate::makeStatusItemController(AppE
     if (!self || !*self || !(*self)->capture_) return;
     toggleRecordingUserPause((*self)->capture_->recordingController());
   });
-  controller->setOnReportProblem([weak] {
-    if (auto self = weak.lock(); self && *self) (*self)->reportProblem();
-  });
+  controller->setOnReportProblem(
+      [weak] {
+        if (auto self = weak.lock(); self && *self) (*self)->reportProblem();
+      },
+      ReportProblemWiring::applicationSendsReports());
   StatusItemController* made = controller.get();
   // The look of the moment, before anyone sees the item.
   const bool paused =

@@ -18,6 +18,7 @@
 #include "app/main_window.h"
 #include "app/onboarding_wiring.h"
 #include "app/planning_wiring.h"
+#include "app/report_problem_wiring.h"
 #include "app/status_item_controller.h"
 #include "app/x11_window_activation.h"
 #include "base/serial_executor.h"
@@ -208,6 +209,7 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
     return self && *self && (*self)->updateCommand_.canEverCheck();
   };
   inputs.menu.reportProblem = withSelf(&AppDelegate::reportProblem);
+  inputs.menu.sendsReports = ReportProblemWiring::applicationSendsReports();
   inputs.menu.openHistory = withSelf(&AppDelegate::openHistory);
   inputs.menu.openSettings = withSelf(&AppDelegate::openSettings);
   inputs.menu.quit = [weak] {

@@ -78,7 +78,7 @@ MainMenuBar::MainMenuBar(QWidget& window, Commands commands, ApplicationHideCont
   bar_->setAccessibleName(QStringLiteral("Main menu"));
   QMenu* current = nullptr;
   auto kind = static_cast<int>(-1);
-  for (const MainMenuItem& item : mainMenuItems()) {
+  for (const MainMenuItem& item : mainMenuItems(commands_.sendsReports)) {
     if (static_cast<int>(item.menu) != kind) {
       kind = static_cast<int>(item.menu);
       // The application menu has no title of its own; here a menu needs one

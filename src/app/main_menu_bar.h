@@ -32,6 +32,9 @@ class MainMenuBar {
     // the item says why, disabled. Empty: it can.
     std::function<bool()> updatesEverAvailable;
     std::function<void()> reportProblem;
+    // Whether this build names a report service; when not, the item says the
+    // report is copied or saved instead of sent.
+    bool sendsReports = true;
     std::function<void()> openHistory;
     std::function<void()> openSettings;
     std::function<void()> quit;  // the application's one quit request

@@ -54,6 +54,10 @@ ReportProblemWiring::Options ReportProblemWiring::applicationOptions(DatabaseQue
   return options;
 }
 
+bool ReportProblemWiring::applicationSendsReports() {
+  return ProblemReportSender::endpointFor(supportBaseUrl()).has_value();
+}
+
 ReportProblemWiring::ReportProblemWiring(OrluneDatabase& database, MainExecutor& main, Options options)
     : database_(database),
       main_(main),

@@ -53,6 +53,10 @@ class ReportProblemWiring {
 
   // The build's support URL and the app's gate to it.
   static Options applicationOptions(DatabaseQueue& database);
+  // Whether this build names a report service, so reports are sent; when
+  // not, the menu items and the crash offer say the report is copied or
+  // saved, as the window does.
+  static bool applicationSendsReports();
 
   ReportProblemWiring(OrluneDatabase& database, MainExecutor& main, Options options);
   ~ReportProblemWiring();

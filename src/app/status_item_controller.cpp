@@ -121,8 +121,9 @@ void StatusItemController::setOnTogglePause(std::function<void()> toggle) {
   rebuildMenu();
 }
 
-void StatusItemController::setOnReportProblem(std::function<void()> report) {
+void StatusItemController::setOnReportProblem(std::function<void()> report, bool sendsReports) {
   onReportProblem_ = std::move(report);
+  sendsReports_ = sendsReports;
   rebuildMenu();
 }
 
@@ -142,7 +143,7 @@ void StatusItemController::rebuildMenu() {
   const QColor ink = menu_.palette().color(QPalette::Active, QPalette::WindowText);
   const double ratio = menu_.devicePixelRatioF();
   for (const StatusMenuEntry& entry :
-       statusMenuEntries(bool(onReportProblem_), bool(onTogglePause_), recordingPaused_)) {
+       statusMenuEntries(bool(onReportProblem_), bool(onTogglePause_), recordingPaused_, sendsReports_)) {
     if (entry.separator) {
       menu_.addSeparator();
       continue;

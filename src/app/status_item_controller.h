@@ -51,7 +51,9 @@ class StatusItemController final : public QObject, private StatusPanelSizeSink {
 
   // Offered entries; setting one rebuilds the menu.
   void setOnTogglePause(std::function<void()> toggle);
-  void setOnReportProblem(std::function<void()> report);
+  // Without a report service (sendsReports false) the entry says the
+  // report is copied or saved instead of sent.
+  void setOnReportProblem(std::function<void()> report, bool sendsReports = true);
   // Chooses the pause or resume entry; rebuilds the menu on a change.
   void setRecordingPaused(bool paused);
   bool isRecordingPaused() const { return recordingPaused_; }
@@ -103,6 +105,7 @@ class StatusItemController final : public QObject, private StatusPanelSizeSink {
   std::function<void()> onQuit_;
   std::function<void()> onTogglePause_;
   std::function<void()> onReportProblem_;
+  bool sendsReports_ = true;
   bool recordingPaused_ = false;
   double preferredPanelHeight_ = 340;
   std::optional<StatusPanelAnchor> panelAnchor_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -29,7 +30,7 @@ std::unique_ptr<QApplication> mainMenuBarApplication() {
 }
 
 struct MainMenuBarRig {
-  MainMenuBarRig() {
+  explicit MainMenuBarRig(bool sendsReports = true) {
     auto* layout = new QVBoxLayout(&window);
     field = new QLineEdit(&window);
     layout->addWidget(field);
@@ -39,6 +40,7 @@ struct MainMenuBarRig {
     commands.canCheckForUpdates = [this] { return updaterReady; };
     commands.updatesEverAvailable = [this] { return hasFeed; };
     commands.reportProblem = [this] { ++calls["report"]; };
+    commands.sendsReports = sendsReports;
     commands.openHistory = [this] { ++calls["history"]; };
     commands.openSettings = [this] { ++calls["settings"]; };
     commands.quit = [this] { ++calls["quit"]; };
@@ -93,6 +95,30 @@ TEST(MainMenuBarTest, TheBarShowsTheTableWithItsShortcutsAndItemsReachTheirComma
     titles << (item->isSeparator() ? QStringLiteral("-") : item->text());
   EXPECT_EQ(titles, (QStringList{"About Orlune", "Check for Updates…", "Report a Problem…", "-",
                                  "Open History…", "Settings…", "-", "Hide Orlune", "-", "Quit Orlune"}));
+}
+
+// Without a report service the report item says the report is copied or
+// saved, to a screen reader too, in the same place and with the same command.
+TEST(MainMenuBarTest, TheReportItemSaysWhetherTheReportIsSent) {
+  for (const bool sends : {true, false}) {
+    SCOPED_TRACE(sends);
+    MainMenuBarRig rig(sends);
+    const QString title =
+        sends ? QStringLiteral("Report a Problem…") : QStringLiteral("Copy or Save a Problem Report…");
+    QAction* report = rig.menu->action(MainMenuAction::reportProblem);
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->text(), title);
+    auto* menu = qobject_cast<QMenu*>(report->parent());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->actions().indexOf(report), 2);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(accessible, nullptr);
+    QStringList names;
+    for (int i = 0; i < accessible->childCount(); ++i) names << accessible->child(i)->text(QAccessible::Name);
+    EXPECT_TRUE(names.contains(title)) << names.join(QStringLiteral(" | ")).toStdString();
+    report->trigger();
+    EXPECT_EQ(rig.calls["report"], 1);
+  }
 }
 
 // Without an update feed the item says why it cannot check, disabled; with

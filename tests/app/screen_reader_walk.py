@@ -640,7 +640,10 @@ class Walk:
                 self.open_page(["Renamed by keyboard"], r"Back to Streams", "STREAMS, a stream")):
             self.open_page(["list item", r"\S"], r"Back to Renamed by keyboard", "STREAMS, an item")
         since = self.mark()
-        opened = self.press_element("menu item", "^Orlune$") and self.press_element("Report a Problem\u2026")
+        # A build without a report service names the item for the copied
+        # or saved report it leads to.
+        opened = self.press_element("menu item", "^Orlune$") and self.press_element(
+            "menu item", "^(Report a Problem|Copy or Save a Problem Report)\u2026$")
         if not self.check("the Report a Problem window opens",
                           opened and self.window("^Report a Problem", 20) is not None,
                           "Orca said: %r" % self.spoken(since)[-8:]):

@@ -224,6 +224,19 @@ TEST(StatusItemControllerTest, TheMenuListsWhatIsOfferedAndItsEntriesCallTheOwne
   EXPECT_EQ(f.controller->panel().geometry().right() + 1, 1272);
 }
 
+// A build without a report service names the entry for what it leads to,
+// in the same place, and choosing it still opens the report.
+TEST(StatusItemControllerTest, WithoutAReportServiceTheEntrySaysTheReportIsCopiedOrSaved) {
+  StatusControllerFixture f;
+  f.build();
+  f.controller->setOnReportProblem([&f] { f.calls.push_back("report"); }, false);
+  EXPECT_EQ(f.menuTitles(),
+            (std::vector<std::string>{"Today\u2019s Summary", "Open History\u2026", "-", "Settings\u2026",
+                                      "Copy or Save a Problem Report\u2026", "-", "Quit Orlune"}));
+  f.choose("Copy or Save a Problem Report\u2026");
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"report"}));
+}
+
 TEST(StatusItemControllerTest, PreferredHeightsReachThePanelOnTheNextTurn) {
   StatusControllerFixture f;
   f.build();

@@ -21,7 +21,8 @@ ReportProblemScreen reportProblemScreen(const ReportProblemModel& model, const L
           localizer.text(model.sendsReports() ? texts::kFormSubtitle : texts::kFormSubtitleNoService);
       screen.contactMessageShown = model.contactLooksInvalid();
       if (model.offeredCrash()) {
-        screen.crashOffer = crashOfferLabel(crashDate(model.offeredCrash()->crashedAtMs), localizer);
+        screen.crashOffer =
+            crashOfferLabel(crashDate(model.offeredCrash()->crashedAtMs), localizer, model.sendsReports());
       }
       screen.includeCrash = model.includeCrash();
       screen.secondaryTitle = localizer.text(texts::kCancel);
@@ -37,20 +38,24 @@ ReportProblemScreen reportProblemScreen(const ReportProblemModel& model, const L
       screen.subtitle =
           localizer.text(model.sendsReports() ? texts::kReviewSubtitle : texts::kReviewSubtitleNoService);
       screen.reportText = phase.report ? phase.report->reviewText() : std::string();
+      screen.secondaryTitle = localizer.text(texts::kEdit);
+      if (!model.sendsReports()) {
+        // Nothing is sent, so no send runs and none fails: whatever phase
+        // the model was put in, the review offers copying and saving, never
+        // a retry that cannot succeed.
+        screen.noticeText = localizer.text(texts::kNoService);
+        screen.primaryTitle = localizer.text(texts::kCopyReport);
+        screen.saveTitle = localizer.text(texts::kSaveReport);
+        return screen;
+      }
       if (phase.kind == Kind::failed && phase.failure) {
         screen.failureText = reportFailureText(*phase.failure, localizer);
       }
       screen.sending = phase.kind == Kind::sending;
-      screen.secondaryTitle = localizer.text(texts::kEdit);
       screen.secondaryEnabled = !screen.sending;
       screen.primaryTitle =
           localizer.text(phase.kind == Kind::failed ? texts::kTryAgain : texts::kSendReport);
       screen.primaryEnabled = !screen.sending;
-      if (!model.sendsReports()) {
-        screen.noticeText = localizer.text(texts::kNoService);
-        screen.primaryTitle = localizer.text(texts::kCopyReport);
-        screen.saveTitle = localizer.text(texts::kSaveReport);
-      }
       return screen;
     case Kind::sent:
       break;

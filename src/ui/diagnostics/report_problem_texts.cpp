@@ -10,8 +10,10 @@ std::string reportFailureText(const ProblemReportFailure& failure, const Localiz
   return localizer.text(report_problem_texts::kRefused);
 }
 
-std::string crashOfferLabel(std::string_view dateText, const Localizer& localizer) {
-  return localizer.format(report_problem_texts::kCrashOffer, {std::string(dateText)});
+std::string crashOfferLabel(std::string_view dateText, const Localizer& localizer, bool sendsReports) {
+  return localizer.format(
+      sendsReports ? report_problem_texts::kCrashOffer : report_problem_texts::kCrashOfferNoService,
+      {std::string(dateText)});
 }
 
 }  // namespace orlune

@@ -44,6 +44,12 @@ inline constexpr LocalizedString kContactInvalid{"That doesn't look like an emai
 inline constexpr LocalizedString kCrashOffer{"Orlune quit unexpectedly on %@. Include the crash details?",
                                              "Orlune quit unexpectedly on %@. Include the crash details?",
                                              ""};
+// Without a report service the crash details go into the report the user
+// copies or saves.
+inline constexpr LocalizedString kCrashOfferNoService{
+    "Orlune quit unexpectedly on %@. Include the crash details in the report you copy or save?",
+    "Orlune quit unexpectedly on %@. Include the crash details in the report you copy or save?",
+    "Label of the crash checkbox in a build that has no report service. Placeholder: the crash date."};
 inline constexpr LocalizedString kCancel{"Cancel", "Cancel", ""};
 inline constexpr LocalizedString kReviewReport{"Review Report", "Review Report", ""};
 
@@ -105,7 +111,8 @@ inline constexpr std::string_view kContactPlaceholder = "name@example.com";
 // (refused with 429), any other refusal. The status is never shown.
 std::string reportFailureText(const ProblemReportFailure& failure, const Localizer& localizer);
 
-// The crash checkbox's label with the crash's date in it.
-std::string crashOfferLabel(std::string_view dateText, const Localizer& localizer);
+// The crash checkbox's label with the crash's date in it; a build without a
+// report service offers the crash for the report that is copied or saved.
+std::string crashOfferLabel(std::string_view dateText, const Localizer& localizer, bool sendsReports = true);
 
 }  // namespace orlune

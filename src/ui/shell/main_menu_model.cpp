@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "ui/shell/report_problem_menu_title.h"
+
 namespace orlune {
 
 namespace {
@@ -21,7 +23,7 @@ const std::vector<MainMenuItem>& mainMenuItems() {
   static const std::vector<MainMenuItem> items{
       {app, "About Orlune", A::about, "", 0, T::focused},
       {app, "Check for Updates…", A::checkForUpdates, "", 0, T::updateCommand},
-      {app, "Report a Problem…", A::reportProblem, "", 0, T::delegate},
+      {app, reportProblemMenuTitle(true), A::reportProblem, "", 0, T::delegate},
       mainMenuSeparator(app),
       {app, "Open History…", A::openHistory, "h", kMenuCommand | kMenuShift, T::delegate},
       {app, "Settings…", A::openSettings, ",", kMenuCommand, T::delegate},
@@ -44,6 +46,14 @@ const std::vector<MainMenuItem>& mainMenuItems() {
       mainMenuSeparator(window),
       {window, "Bring All to Front", A::bringAllToFront, "", 0, T::focused},
   };
+  return items;
+}
+
+std::vector<MainMenuItem> mainMenuItems(bool sendsReports) {
+  std::vector<MainMenuItem> items = mainMenuItems();
+  for (MainMenuItem& item : items) {
+    if (item.action == MainMenuAction::reportProblem) item.title = reportProblemMenuTitle(sendsReports);
+  }
   return items;
 }
 

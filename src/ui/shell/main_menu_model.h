@@ -59,6 +59,9 @@ struct MainMenuItem {
 
 // Every item of every menu, in order.
 const std::vector<MainMenuItem>& mainMenuItems();
+// The same items as this build shows them: without a report service the
+// problem report's item says the report is copied or saved, not sent.
+std::vector<MainMenuItem> mainMenuItems(bool sendsReports);
 
 // The title of the item that carries the action; empty for none.
 std::string mainMenuItemTitle(MainMenuAction action);

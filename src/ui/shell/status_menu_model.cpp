@@ -1,9 +1,11 @@
 #include "ui/shell/status_menu_model.h"
 
+#include "ui/shell/report_problem_menu_title.h"
+
 namespace orlune {
 
 std::vector<StatusMenuEntry> statusMenuEntries(bool offersReportProblem, bool offersTogglePause,
-                                               bool recordingPaused) {
+                                               bool recordingPaused, bool sendsReports) {
   const StatusMenuEntry separator{true, {}, IconGlyph::clock, StatusMenuAction::todaySummary};
   std::vector<StatusMenuEntry> entries;
   entries.push_back({false, "Today\u2019s Summary", IconGlyph::clock, StatusMenuAction::todaySummary});
@@ -11,8 +13,8 @@ std::vector<StatusMenuEntry> statusMenuEntries(bool offersReportProblem, bool of
   entries.push_back(separator);
   entries.push_back({false, "Settings\u2026", IconGlyph::settings, StatusMenuAction::openSettings});
   if (offersReportProblem) {
-    entries.push_back(
-        {false, "Report a Problem\u2026", IconGlyph::messageSquareWarning, StatusMenuAction::reportProblem});
+    entries.push_back({false, reportProblemMenuTitle(sendsReports), IconGlyph::messageSquareWarning,
+                       StatusMenuAction::reportProblem});
   }
   if (offersTogglePause) {
     entries.push_back(separator);

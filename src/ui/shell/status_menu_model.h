@@ -22,9 +22,10 @@ struct StatusMenuEntry {
 
 // The tray item's menu: today's summary, the main window and Settings
 // always; the problem report and the pause or resume entry only when the
-// owner offers them; quitting last.
+// owner offers them; quitting last. Without a report service the problem
+// report's entry says the report is copied or saved, not sent.
 std::vector<StatusMenuEntry> statusMenuEntries(bool offersReportProblem, bool offersTogglePause,
-                                               bool recordingPaused);
+                                               bool recordingPaused, bool sendsReports = true);
 
 // The tray item's tooltip: what it shows, or that recording is paused.
 std::string statusItemToolTip(bool recordingPaused);

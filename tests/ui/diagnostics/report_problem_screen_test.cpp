@@ -247,5 +247,78 @@ TEST(ReportProblemScreenTest, ABuildWithoutAReportServiceOffersCopyAndSaveInstea
   EXPECT_EQ(saveAction(sending), Action::none);
 }
 
+// A model with a report service or without one, offering a crash.
+using SendReport = decltype(ReportProblemModel::Services::sendReport);
+
+struct ServiceTestModel {
+  explicit ServiceTestModel(bool sendsReports)
+      : model({[](auto reply) { reply(ReportDiagnostics{}); },
+               sendsReports ? SendReport([](ProblemReport, auto) {}) : SendReport(),
+               [](auto reply) {
+                 reply(CrashLogEntry{1700000000000.0, {}, false, false});
+               },
+               [] {}}) {
+    model.prepareToShow();
+  }
+  ReportProblemModel model;
+};
+
+TEST(ReportProblemScreenTest, TheCrashOfferSaysWhereTheCrashDetailsGo) {
+  const struct {
+    bool sendsReports;
+    std::string offer;
+  } cases[] = {
+      {true, "Orlune quit unexpectedly on day 1700000000000. Include the crash details?"},
+      {false,
+       "Orlune quit unexpectedly on day 1700000000000. Include the crash details in the report you copy or "
+       "save?"},
+  };
+  for (const auto& c : cases) {
+    ServiceTestModel test(c.sendsReports);
+    EXPECT_EQ(screenOf(test.model).crashOffer, c.offer) << c.sendsReports;
+    EXPECT_EQ(crashOfferLabel("day 1700000000000", Localizer{}, c.sendsReports), c.offer);
+  }
+}
+
+// However the model came to a phase, a build without a report service
+// offers no send and no retry: no Send Report, no Try Again, no failure
+// that asks to try again, no spinner; Copy and Save stay at hand.
+TEST(ReportProblemScreenTest, WithoutAServiceNoPhaseOffersASendOrARetry) {
+  const Phase phases[] = {
+      Phase::editing(),
+      Phase::reviewing(screenTestReport()),
+      Phase::sending(screenTestReport()),
+      Phase::failed(screenTestReport(), ProblemReportFailure::unreachable()),
+      Phase::failed(screenTestReport(), ProblemReportFailure::refused(429)),
+      Phase::failed(screenTestReport(), ProblemReportFailure::refused(500)),
+  };
+  for (const Phase& phase : phases) {
+    ServiceTestModel test(false);
+    test.model.setWhatHappened("It froze.");
+    test.model.setPhase(phase);
+    const ReportProblemScreen screen = screenOf(test.model);
+    SCOPED_TRACE(screen.title + " / " + screen.primaryTitle);
+    for (const std::string& text : {screen.subtitle, screen.primaryTitle, screen.secondaryTitle.value_or(""),
+                                    screen.noticeText.value_or(""), screen.crashOffer.value_or("")}) {
+      EXPECT_EQ(text.find("Send"), std::string::npos) << text;
+      EXPECT_EQ(text.find("Try Again"), std::string::npos) << text;
+      EXPECT_EQ(text.find("try again"), std::string::npos) << text;
+    }
+    EXPECT_EQ(screen.failureText, std::nullopt);
+    EXPECT_FALSE(screen.sending);
+    for (const ReportProblemKey key : {ReportProblemKey::returnKey, ReportProblemKey::escapeKey}) {
+      EXPECT_NE(actionForKey(screen, key), Action::send);
+    }
+    EXPECT_NE(primaryAction(screen), Action::send);
+    if (screen.kind == Kind::review) {
+      EXPECT_EQ(screen.primaryTitle, "Copy Report");
+      EXPECT_TRUE(screen.primaryEnabled);
+      EXPECT_EQ(primaryAction(screen), Action::copyReport);
+      EXPECT_EQ(saveAction(screen), Action::saveReport);
+      EXPECT_EQ(secondaryAction(screen), Action::edit);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orlune

@@ -493,3 +493,32 @@ TEST(ReportProblemNoServiceViewTest, CopiesOrSavesTheReportAndSendsNothing) {
 
 }  // namespace
 }  // namespace orlune
+
+namespace orlune {
+namespace {
+
+// Without a report service the crash offer says where the details go, and
+// a screen reader hears the same words on the checkbox.
+TEST(ReportProblemNoServiceViewTest, TheCrashOfferSpeaksOfTheCopiedOrSavedReport) {
+  reportViewApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  ReportProblemModel model({[](auto) {}, {}, [](auto reply) { reply(reportViewCrash()); }, [] {}});
+  ReportProblemView::Options options;
+  options.crashDate = [](double) { return std::string("Dec 17, 2025"); };
+  ReportProblemView view(model, theme, std::move(options));
+  view.show();
+  model.prepareToShow();
+  auto* label = view.findChild<ReportTextLabel*>(QStringLiteral("crashOffer"));
+  auto* check = view.findChild<QCheckBox*>(QStringLiteral("includeCrash"));
+  ASSERT_NE(label, nullptr);
+  ASSERT_NE(check, nullptr);
+  EXPECT_TRUE(check->isVisibleTo(&view));
+  EXPECT_EQ(label->text(),
+            QStringLiteral("Orlune quit unexpectedly on Dec 17, 2025. Include the crash details in "
+                           "the report you copy or save?"));
+  EXPECT_EQ(check->accessibleName(), label->text());
+}
+
+}  // namespace
+}  // namespace orlune
