@@ -1,5 +1,6 @@
 #include "ui/history/day/views/history_day_detail_overlay_view.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -270,6 +271,31 @@ void HistoryDayDetailOverlayView::paintEvent(QPaintEvent*) {
   painter.setOpacity(historyDetailPictureOpacity(progress_, closing_, fading_));
   painter.drawPixmap(QRectF(morph.frame.x, morph.frame.y, morph.frame.width, morph.frame.height), picture_,
                      QRectF(picture_.rect()));
+}
+
+bool HistoryDayDetailOverlayView::focusNextPrevChild(bool next) {
+  if (closing_) return QWidget::focusNextPrevChild(next);
+  // A key pressed while the card still grows ends the growing: the card's
+  // controls are hidden until it rests, and Tab would find none of them.
+  if (morphing_ || fading_) {
+    animation_->stop();
+    disconnect(animation_, &QVariantAnimation::finished, this, nullptr);
+    finishOpening();
+  }
+  // The detail is a dialog: Tab and Shift+Tab go round its own controls and
+  // never out to the page or the window round it.
+  QList<QWidget*> stops;
+  for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
+    if (isAncestorOf(widget) && widget->isVisibleTo(this) && widget->isEnabled() &&
+        (widget->focusPolicy() & Qt::TabFocus) != 0)
+      stops.append(widget);
+  }
+  if (stops.isEmpty()) return QWidget::focusNextPrevChild(next);
+  const int count = static_cast<int>(stops.size());
+  const int at = static_cast<int>(stops.indexOf(QApplication::focusWidget()));
+  const int to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+  stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 void HistoryDayDetailOverlayView::mousePressEvent(QMouseEvent* event) {

@@ -67,6 +67,7 @@ class HistoryDayDetailOverlayView final : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   void animate(double to, std::optional<HistoryDetailCloseTransition> closing);

@@ -160,6 +160,55 @@ TEST(DayPageInteractionTest, OpeningByKeyboardMovesFocusStraightIntoTheDetail) {
   EXPECT_EQ(focused, std::vector<QWidget*>{rig.page->detailOverlay()->closeButton()});
 }
 
+// Tab pressed while the detail still grows (its card hidden behind the
+// growing picture) goes to the detail's rows as it does once the card
+// shows: it found nothing to move to in the hidden card, sent focus out
+// to the rest of the window, and the detail then took it back to Close.
+TEST(DayPageInteractionTest, TabWhileTheDetailGrowsMovesIntoItsRows) {
+  InteractionRig rig;
+  rig.page->activateWindow();
+  HistoryCardRowView* card = nullptr;
+  for (QWidget* row : rig.page->chronologyRows()->rowWidgets()) {
+    if (card == nullptr) card = qobject_cast<HistoryCardRowView*>(row);
+  }
+  ASSERT_NE(card, nullptr);
+  card->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(card, Qt::Key_Return);
+  HistoryDayDetailOverlayView* overlay = rig.page->detailOverlay();
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(overlay->isMorphing());
+  std::vector<QWidget*> focused;
+  const auto watch = QObject::connect(qApp, &QApplication::focusChanged,
+                                      [&](QWidget*, QWidget* now) { focused.push_back(now); });
+  for (const bool forward : {true, false}) {
+    SCOPED_TRACE(forward ? "Tab" : "Shift+Tab");
+    if (!forward) {
+      rig.page->requestDetailClose();
+      ASSERT_TRUE(rig.waitForOverlay(false));
+      card->setFocus(Qt::TabFocusReason);
+      QTest::keyClick(card, Qt::Key_Return);
+      overlay = rig.page->detailOverlay();
+      ASSERT_NE(overlay, nullptr);
+      ASSERT_TRUE(overlay->isMorphing());
+      focused.clear();
+    }
+    QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                    forward ? Qt::NoModifier : Qt::ShiftModifier);
+    EXPECT_FALSE(overlay->isMorphing()) << "the key ends the growing";
+    EXPECT_TRUE(overlay->card()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), overlay->content());
+    rig.settle();
+    EXPECT_EQ(QApplication::focusWidget(), overlay->content()) << "nothing takes the focus back";
+    for (QWidget* widget : focused) {
+      EXPECT_TRUE(widget != nullptr && (widget == overlay || overlay->isAncestorOf(widget)))
+          << "focus left the detail for " << (widget ? widget->metaObject()->className() : "nothing");
+    }
+  }
+  QObject::disconnect(watch);
+  rig.page->requestDetailClose();
+  ASSERT_TRUE(rig.waitForOverlay(false));
+}
+
 TEST(DayPageInteractionTest, ReturnOpensOnceAndModifiedKeysPassOn) {
   InteractionRig rig;
   HistoryDaySummaryCardView* card = rig.gutter().summaryCard();
