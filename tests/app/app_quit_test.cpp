@@ -18,8 +18,10 @@
 #include <thread>
 #include <vector>
 
+#include "database/orlune_database.h"
 #include "running_app.h"
 #include "test_session_manager.h"
+#include "testing/temp_dir.h"
 
 namespace orlune {
 namespace {
@@ -249,6 +251,56 @@ TEST(AppDisplayLossTest, KillingTheXServerWithTheReaderOfTheAppsOutputEndsTheApp
                                   << session.appOutput();
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(session.stopCause(), "quit");
+}
+
+// A stop early in the first start ends the app while the new file is still
+// being made and migrated: the process leaves that work at the teardown's
+// time limit. The file stays sound, and the next start opens it and brings
+// it up to date.
+TEST(AppFirstStartStopTest, AStopWhileTheNewFileIsMadeLeavesOneTheNextStartOpens) {
+  testing::TempDir reference;
+  const auto referenceFile = reference.path() / "journal.db";
+  { (void)OrluneDatabase::open(referenceFile); }
+  const auto migrations = testing::runningAppRows(referenceFile, "SELECT COUNT(*) FROM orlune_migrations");
+  ASSERT_EQ(migrations.size(), 1u);
+  const auto shown = [](const std::string& output) {
+    std::size_t count = 0;
+    for (auto at = output.find("main window shows"); at != std::string::npos;
+         at = output.find("main window shows", at + 1))
+      ++count;
+    return count;
+  };
+  for (const int ms : {800, 1200, 1600, 2000, 2500, 3000}) {
+    SCOPED_TRACE("stopped " + std::to_string(ms) + " ms after the first start");
+    RunningAppSession session;
+    if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
+    {
+      const auto started = std::chrono::steady_clock::now();
+      auto app = session.startApp();
+      ASSERT_GT(app.pid(), 0);
+      // The file is made once the app listens for the stop.
+      ASSERT_TRUE(
+          testing::runningAppEventually([&] { return std::filesystem::exists(session.database()); }, 60s))
+          << session.appOutput();
+      // The moment is what is tested: a sleep, not a wait for an event.
+      std::this_thread::sleep_until(started + std::chrono::milliseconds(ms));
+      ::kill(app.pid(), SIGTERM);
+      ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
+    }
+    EXPECT_EQ(testing::runningAppRows(session.database(), "PRAGMA integrity_check"),
+              (std::vector<std::vector<std::string>>{{"ok"}}));
+    const std::size_t shownBefore = shown(session.appOutput());
+    auto again = session.startApp();
+    EXPECT_TRUE(testing::runningAppEventually([&] { return shown(session.appOutput()) > shownBefore; }, 60s))
+        << session.appOutput();
+    EXPECT_EQ(testing::runningAppRows(session.database(), "SELECT COUNT(*) FROM orlune_migrations"),
+              migrations);
+    ::kill(again.pid(), SIGTERM);
+    EXPECT_EQ(again.wait(20s), 0) << session.appOutput();
+    EXPECT_EQ(session.appOutput().find("could not open"), std::string::npos) << session.appOutput();
+    EXPECT_EQ(testing::runningAppRows(session.database(), "PRAGMA integrity_check"),
+              (std::vector<std::vector<std::string>>{{"ok"}}));
+  }
 }
 
 }  // namespace
