@@ -104,6 +104,7 @@ AppDelegate::AppDelegate(UserFolders folders, const Logger& logger)
 }
 
 AppDelegate::~AppDelegate() {
+  lateResults_.close();
   *self_ = nullptr;
   wiring_.reset();  // no later step runs
   if (opener_.joinable()) opener_.join();

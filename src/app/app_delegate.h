@@ -20,6 +20,7 @@
 #include "app/status_panel_actions.h"
 #include "app/zone_change_observers.h"
 #include "base/clock.h"
+#include "base/lifetime_gate.h"
 #include "base/user_folders.h"
 #include "services/updater_host.h"
 #include "ui/onboarding/history_shortcut_reach.h"
@@ -234,6 +235,10 @@ class AppDelegate final : public QObject {
   UserFolders folders_;
   const Logger& logger_;
   QtMainExecutor mainExecutor_;
+  // What detached threads hand back (the installed applications, the exit
+  // of a program the opener started) comes through here: closed first on
+  // teardown, so a result that ends later reaches nothing of the delegate.
+  LifetimeGate lateResults_;
   QtAppearance appearance_;
 
   // The fields of the delegate, in the order launch fills them.

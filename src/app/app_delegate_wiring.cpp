@@ -116,7 +116,18 @@ void AppDelegate::wireServices() {
     if (tray_) tray_->onLeftClick = {};
     catchingUp_ = false;
     auto launcher = std::make_shared<DesktopLauncher>(DesktopLauncher::Options{});
-    auto opener = std::make_shared<WorkItemOpener>(launcher->system(), mainExecutor_);
+    // The programs' exits are waited for on threads of their own.
+    WorkItemOpener::System system = launcher->system();
+    system.open = [open = std::move(system.open), gate = &lateResults_](
+                      const WorkItemOpener::Target& target, const std::optional<std::string>& application,
+                      std::function<void(bool)> done) {
+      open(target, application, gate->guard(std::move(done)));
+    };
+    system.launch = [launch = std::move(system.launch), gate = &lateResults_](const std::string& application,
+                                                                              std::function<void()> done) {
+      launch(application, gate->guard(std::move(done)));
+    };
+    auto opener = std::make_shared<WorkItemOpener>(std::move(system), mainExecutor_);
     try {
       environment_ = std::make_unique<AppEnvironment>(
           AppEnvironment::Inputs{*database_, *opening_, mainExecutor_, folders_, &logger_, opener,
@@ -303,7 +314,11 @@ void AppDelegate::wireServices() {
       auto& controller = (*self)->capture_->recordingController();
       if (controller.onExclusionsChanged) controller.onExclusionsChanged(bundleIDs);
     };
-    recording.loadInstalledApplications = makeInstalledApplicationsLoader();
+    recording.loadInstalledApplications =
+        [load = makeInstalledApplicationsLoader(),
+         gate = &lateResults_](std::function<void(std::vector<InstalledApplication>)> completion) {
+          load(gate->guard(std::move(completion)));
+        };
     recording.nowMs = [] { return static_cast<double>(SystemClock().nowMs()); };
     recording.today = [] { return currentDayKey(); };
     recording.cleanup = [weak](std::string cutoffDay, std::function<void(std::int64_t)> done) {

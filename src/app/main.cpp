@@ -145,6 +145,12 @@ int runApplication(int argc, char** argv, bool& relaunch) {
     std::fprintf(stderr, "%s\n", orlune::kNoGraphicalSessionMessage);
     return 1;
   }
+  // A write to a pipe or socket whose reader is gone fails with EPIPE
+  // instead of ending the process: when the session's display goes, so may
+  // the reader of the app's output (the session's log) and the peers of its
+  // connections, and the app still has its records to close and its quit
+  // to say. Programs it starts get the default back.
+  ::signal(SIGPIPE, SIG_IGN);
   // Two malloc arenas for every thread: the services' threads otherwise
   // keep what their passes freed resident, each in an arena of its own.
   orlune::limitHeapArenas(2);

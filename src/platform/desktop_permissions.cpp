@@ -5,6 +5,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -144,7 +145,17 @@ bool DesktopPermissions::openSettingsPane(std::string_view url) {
     for (auto& part : owned) argv.push_back(part.data());
     argv.push_back(nullptr);
     pid_t child = 0;
-    if (::posix_spawn(&child, program->c_str(), nullptr, nullptr, argv.data(), environ) == 0) {
+    // The program starts with every signal's default action, whatever this
+    // process ignores.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawned = ::posix_spawn(&child, program->c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned == 0) {
       // Reaped by a detached waiter so no zombie is left behind.
       std::thread([child] { ::waitpid(child, nullptr, 0); }).detach();
       return true;

@@ -6,16 +6,22 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "database/orlune_database.h"
 #include "running_app.h"
 #include "test_session_manager.h"
+#include "testing/temp_dir.h"
 
 namespace orlune {
 namespace {
@@ -169,6 +175,131 @@ TEST_F(AppQuitTest, KillingTheXServerEndsTheSessionInOrder) {
     EXPECT_EQ(mode & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none)
         << entry.path();
+  }
+}
+
+// The display may go at any moment of the start, before recording runs and
+// while the launch still wires its services, not only once the app is up:
+// every time the app ends by itself, soon and with status 0, no record left
+// open, no crash record, the journal sound. ORLUNE_DISPLAY_KILL_ROUNDS
+// repeats the moments (once by default).
+TEST(AppDisplayLossTest, KillingTheXServerDuringTheStartEndsTheAppCleanly) {
+  const char* asked = std::getenv("ORLUNE_DISPLAY_KILL_ROUNDS");
+  const int rounds = std::max(1, asked ? std::atoi(asked) : 1);
+  for (int round = 0; round < rounds; ++round) {
+    for (const int ms : {500, 1000, 1500, 2000, 2500, 3000, 3250, 3500, 4000, 5000, 6000}) {
+      SCOPED_TRACE("the display killed " + std::to_string(ms) + " ms after the start, round " +
+                   std::to_string(round + 1));
+      RunningAppSession session;
+      if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
+      session.prepareDatabase([](const std::filesystem::path& file) {
+        EXPECT_EQ(testing::runningAppSql(
+                      file, "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1')"),
+                  "");
+      });
+      // A window in front, whose reading goes on off the main thread.
+      auto front = testing::ChildProcess::start({"xmessage", "-geometry", "300x100+100+100", "in front"},
+                                                {{"DISPLAY", session.desktop.display()}});
+      auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
+      ASSERT_GT(app.pid(), 0);
+      ASSERT_GT(session.desktop.serverPid(), 0);
+      // The moment is what is tested: a sleep, not a wait for an event.
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      ::kill(session.desktop.serverPid(), SIGKILL);
+      const auto status = app.wait(30s);
+      if (!status) {
+        const bool hung = app.running();
+        ADD_FAILURE() << (hung ? "the app still runs 30 s after its display went"
+                               : "the app ended by a signal")
+                      << "\n"
+                      << session.appOutput();
+        app.stop();
+        continue;
+      }
+      EXPECT_EQ(*status, 0) << session.appOutput();
+      EXPECT_NE(session.stopCause(), "running") << session.appOutput();
+      EXPECT_EQ(testing::runningAppRows(session.database(), "PRAGMA integrity_check"),
+                (std::vector<std::vector<std::string>>{{"ok"}}));
+      for (const auto& entry : std::filesystem::directory_iterator(session.database().parent_path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("crash-"))
+            << "crash record left: " << entry.path();
+      }
+    }
+  }
+}
+
+// In a desktop session the app's output goes to a pipe the session reads
+// (its log), and the reader goes with the session's display. The app still
+// ends in order when it has something to say after that: a write to the
+// pipe nobody reads any more fails, it does not end the process.
+TEST(AppDisplayLossTest, KillingTheXServerWithTheReaderOfTheAppsOutputEndsTheAppInOrder) {
+  RunningAppSession session;
+  if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
+  session.prepareDatabase();
+  const auto pipe = session.dir.path() / "output";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto log = session.dir.path() / "app.log";
+  auto reader = testing::ChildProcess::start({"/bin/sh", "-c", "exec cat <\"$0\" >>\"$1\"", pipe, log});
+  auto app =
+      testing::ChildProcess::start({"/bin/sh", "-c", "exec \"$0\" >\"$1\" 2>&1", ORLUNE_APP_BINARY, pipe},
+                                   session.environment({{"QT_QPA_PLATFORM", "xcb"}}));
+  ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
+  reader.stop();
+  ::kill(session.desktop.serverPid(), SIGKILL);
+  const auto status = app.wait(30s);
+  ASSERT_TRUE(status.has_value()) << (app.running() ? "still running" : "ended by a signal") << "\n"
+                                  << session.appOutput();
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(session.stopCause(), "quit");
+}
+
+// A stop early in the first start ends the app while the new file is still
+// being made and migrated: the process leaves that work at the teardown's
+// time limit. The file stays sound, and the next start opens it and brings
+// it up to date.
+TEST(AppFirstStartStopTest, AStopWhileTheNewFileIsMadeLeavesOneTheNextStartOpens) {
+  testing::TempDir reference;
+  const auto referenceFile = reference.path() / "journal.db";
+  { (void)OrluneDatabase::open(referenceFile); }
+  const auto migrations = testing::runningAppRows(referenceFile, "SELECT COUNT(*) FROM orlune_migrations");
+  ASSERT_EQ(migrations.size(), 1u);
+  const auto shown = [](const std::string& output) {
+    std::size_t count = 0;
+    for (auto at = output.find("main window shows"); at != std::string::npos;
+         at = output.find("main window shows", at + 1))
+      ++count;
+    return count;
+  };
+  for (const int ms : {800, 1200, 1600, 2000, 2500, 3000}) {
+    SCOPED_TRACE("stopped " + std::to_string(ms) + " ms after the first start");
+    RunningAppSession session;
+    if (!session.unavailable().empty()) GTEST_SKIP() << session.unavailable();
+    {
+      const auto started = std::chrono::steady_clock::now();
+      auto app = session.startApp();
+      ASSERT_GT(app.pid(), 0);
+      // The file is made once the app listens for the stop.
+      ASSERT_TRUE(
+          testing::runningAppEventually([&] { return std::filesystem::exists(session.database()); }, 60s))
+          << session.appOutput();
+      // The moment is what is tested: a sleep, not a wait for an event.
+      std::this_thread::sleep_until(started + std::chrono::milliseconds(ms));
+      ::kill(app.pid(), SIGTERM);
+      ASSERT_EQ(app.wait(20s), 0) << session.appOutput();
+    }
+    EXPECT_EQ(testing::runningAppRows(session.database(), "PRAGMA integrity_check"),
+              (std::vector<std::vector<std::string>>{{"ok"}}));
+    const std::size_t shownBefore = shown(session.appOutput());
+    auto again = session.startApp();
+    EXPECT_TRUE(testing::runningAppEventually([&] { return shown(session.appOutput()) > shownBefore; }, 60s))
+        << session.appOutput();
+    EXPECT_EQ(testing::runningAppRows(session.database(), "SELECT COUNT(*) FROM orlune_migrations"),
+              migrations);
+    ::kill(again.pid(), SIGTERM);
+    EXPECT_EQ(again.wait(20s), 0) << session.appOutput();
+    EXPECT_EQ(session.appOutput().find("could not open"), std::string::npos) << session.appOutput();
+    EXPECT_EQ(testing::runningAppRows(session.database(), "PRAGMA integrity_check"),
+              (std::vector<std::vector<std::string>>{{"ok"}}));
   }
 }
 
