@@ -12,9 +12,10 @@ key and the probe's log how often a key waited in vain for Orca
 
   bench/orca_long_list_keys.py PROBE [ROWS] [KEYS]
 
-Prints "orca_long_list_keys: <figure>: <value>" lines: the last key's row
-spoken after the last key (s), the rows Orca spoke of those pressed, the
-calls into the app per key and the key errors.
+Prints "orca_long_list_keys: <figure>: <value>" lines: when Orca last spoke
+a row after the last key (s), how soon it spoke after each key, the rows
+it spoke of those pressed, the calls into the app per key (the eight most
+asked by name) and the key errors.
 """
 import argparse
 import os
@@ -37,7 +38,7 @@ def spoken(walk):
     out = []
     with open(walk.orca_log, encoding="utf-8", errors="replace") as f:
         for line in f:
-            m = re.match(r"(\d+):(\d+):(\d+\.\d+) - SPEECH OUTPUT: '(.*)'", line)
+            m = re.match(r"(\d+):(\d+):(\d+\.\d+) - SPEECH OUTPUT: '(.*?)'(\{|$)", line)
             if m:
                 out.append((int(m[1]) * 3600 + int(m[2]) * 60 + float(m[3]), m[4]))
     return out
@@ -61,7 +62,7 @@ def main():
         env = dict(walk.env, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         probe_log = walk.scratch + "/app.log"
         walk.start([args.probe, str(args.rows)], env=env, log=probe_log)
-        if not walk.wait(lambda: any("Document" in text for _, text in spoken(walk)), 60):
+        if not walk.wait(lambda: any("Document" in text or "Stream Items" in text for _, text in spoken(walk)), 60):
             raise SystemExit("orca_long_list_keys: Orca never read the list")
         time.sleep(2)
         bus = subprocess.run(["busctl", "--user", "--address=" + env["DBUS_SESSION_BUS_ADDRESS"], "call",
@@ -76,12 +77,8 @@ def main():
             pressed.append(now_of_day())
             subprocess.call(["xdotool", "key", "Down"], env=env)
             time.sleep(max(0.0, pressed[-1] + 0.25 - now_of_day()))
-        last_row = "Document"
-        walk.wait(lambda: False, 0)
+        # Orca is done once it has said nothing for 3 s.
         deadline = time.time() + 60
-        # The rows' names are the documents' titles; the list is sorted by
-        # time, so the row under the last key is read off the probe's own
-        # order: whatever Orca says last after the keys stop.
         settled = None
         while time.time() < deadline:
             lines = spoken(walk)[first:]
@@ -104,15 +101,22 @@ def main():
             say("first speech after a key, median", "%.2f s" % lags[len(lags) // 2])
             say("first speech after a key, worst", "%.2f s" % lags[-1])
         say("rows spoken", "%d of %d keys" % (len(rows_spoken), args.keys))
-        calls = 0
+        calls = {}
         with open(monitor_log, errors="replace") as f:
             for line in f:
-                if line.startswith("mc") and "org.a11y.atspi" in line:
-                    calls += 1
-        say("calls into the app per key", "%.1f" % (calls / args.keys))
+                fields = line.split()
+                if fields and fields[0] == "mc" and "org.a11y.atspi" in line:
+                    # mc time serial sender destination path interface member
+                    call = fields[-2].split(".")[-1] + "." + fields[-1]
+                    calls[call] = calls.get(call, 0) + 1
+        say("calls into the app per key", "%.1f" % (sum(calls.values()) / args.keys))
+        for call, count in sorted(calls.items(), key=lambda c: -c[1])[:8]:
+            say("  " + call + " per key", "%.1f" % (count / args.keys))
+        if args.keep:
+            os.makedirs(args.keep, exist_ok=True)
+            subprocess.call(["cp", monitor_log, args.keep])
         with open(probe_log, errors="replace") as f:
             say("key errors", sum("keyEventError" in line for line in f))
-        del last_row
     finally:
         walk.close()
 
