@@ -3,7 +3,8 @@
 // the item log of a stream's page (one painted list, a row element per
 // row) and the Personal and work lists of Settings (a widget per row in a
 // LongListColumn), at 10, 374 and 3,000 rows, each query asked of the last
-// row; and one Down key on the item log. A query should cost the same
+// row; the thing page's sessions (a list view with Qt's own elements); and
+// one Down key on the item log. A query should cost the same
 // whatever the list's length.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
 #include "ui/work/views/stream_item_log_view.h"
+#include "ui/work/views/thing_session_list.h"
 #include "ui/work/views/work_stream_detail_page.h"
 
 namespace {
@@ -131,6 +133,44 @@ void BM_StreamItemRowQuery(benchmark::State& state) {
   label(state);
 }
 BENCHMARK(BM_StreamItemRowQuery)->Apply(queryArguments)->Unit(benchmark::kMicrosecond);
+
+// The thing page's sessions: a list view read through Qt's own elements.
+void BM_ThingSessionRowQuery(benchmark::State& state) {
+  bench::offscreenApplication();
+  const auto query = static_cast<Query>(state.range(0));
+  const int rows = static_cast<int>(state.range(1));
+  QtTheme qt;
+  LiveTheme theme(qt);
+  std::vector<ThingSessionRow> sessions;
+  for (int i = 0; i < rows; ++i) {
+    ThingSessionRow row;
+    row.kind = i % 10 == 0 ? ThingSessionRow::Kind::day : ThingSessionRow::Kind::session;
+    row.started = "09:" + std::to_string(10 + i % 50);
+    row.title = "Session " + std::to_string(i + 1);
+    row.appName = "Editor";
+    row.time = std::to_string(i % 59 + 1) + "m";
+    row.blockID = i + 1;
+    row.spoken = row.title + ", " + row.time;
+    sessions.push_back(row);
+  }
+  QScrollArea page;
+  page.resize(1140, 800);
+  page.setWidgetResizable(true);
+  auto* view = new ThingSessionList(theme, nullptr);
+  view->setRows(std::move(sessions));
+  page.setWidget(view);
+  page.show();
+  QApplication::processEvents();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view);
+  QAccessibleInterface* row = list != nullptr ? list->child(rows - 1) : nullptr;
+  if (row == nullptr || list->childCount() != rows) {
+    state.SkipWithError("the sessions have no element for their last row");
+    return;
+  }
+  for (auto _ : state) ask(query, list, row, rows - 1);
+  label(state);
+}
+BENCHMARK(BM_ThingSessionRowQuery)->Apply(queryArguments)->Unit(benchmark::kMicrosecond);
 
 // One Down key on the item log: the key's own work on the main thread.
 void BM_StreamItemLogDownKey(benchmark::State& state) {
