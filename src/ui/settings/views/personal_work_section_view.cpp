@@ -8,6 +8,7 @@
 #include "model/streams/candidate_category_filing.h"
 #include "ui/components/views/clamped_text.h"
 #include "ui/components/views/item_icon_source.h"
+#include "ui/components/views/long_list_column.h"
 #include "ui/components/views/plain_link_button.h"
 #include "ui/components/views/theme_control_style.h"
 #include "ui/settings/designation_row_texts.h"
@@ -61,7 +62,7 @@ PersonalWorkSectionView::PersonalWorkSectionView(Inputs inputs, QWidget* parent)
   search_->setClearButtonEnabled(true);
   card->addRow(new SettingsField(in_.theme, settingsText(l.text(kWhatCountsAsPersonal)),
                                  settingsText(l.text(kDescription)), search_, card));
-  lists_ = new QWidget(card);
+  lists_ = new LongListColumn(card);
   listsLayout_ = new QVBoxLayout(lists_);
   listsLayout_->setContentsMargins(0, 0, 0, 8);
   listsLayout_->setSpacing(0);
