@@ -79,6 +79,7 @@ StatusItemController::StatusItemController(StatusTrayIcon& tray, const StatusPan
       onQuit_(std::move(onQuit)) {
   panel_ = std::make_unique<StatusPanel>(content ? content(*this) : statusControllerEmptyContent(*this));
   panel_->onDeactivated = [this] { panelDeactivated(); };
+  panel_->onPressedOutside = [this] { closePanel(); };
   panel_->prepareWindow();
   menu_.setObjectName(QStringLiteral("statusMenu"));
   menu_.setTitle(QStringLiteral("Orlune"));

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/status_panel_surround.h"
 #include "platform/x11_panel_hints.h"
 
 namespace orlune {
@@ -33,12 +34,22 @@ void StatusPanel::prepareWindow() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   hints_ = std::make_unique<X11PanelHints>();
   // Set before the native window is made: Qt then maps it unmanaged.
-  if (hints_->windowing() == PanelWindowing::overrideRedirect) setWindowFlag(Qt::X11BypassWindowManagerHint);
+  if (hints_->windowing() == PanelWindowing::overrideRedirect) {
+    setWindowFlag(Qt::X11BypassWindowManagerHint);
+    // wlroots gives XWayland the pointer only over XWayland's windows, and
+    // moving the keyboard elsewhere changes no X11 focus: a click outside
+    // the panel is seen by clear windows around it.
+    surround_ = std::make_unique<StatusPanelSurround>();
+    surround_->onPressed = [this] {
+      if (isVisible() && onPressedOutside) onPressedOutside();
+    };
+  }
   hints_->applyBeforeMap(static_cast<unsigned long>(winId()));
 }
 
 void StatusPanel::present() {
   prepareWindow();
+  if (surround_) surround_->surround(geometry());
   show();
   raise();
   if (besideWindowManager()) {
@@ -77,11 +88,32 @@ bool StatusPanel::besideWindowManager() const {
 
 void StatusPanel::hideEvent(QHideEvent* event) {
   if (besideWindowManager()) releaseKeyboard();
+  if (surround_) surround_->hide();
   QWidget::hideEvent(event);
 }
 
+void StatusPanel::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  if (surround_ && isVisible()) surround_->surround(geometry());
+}
+
+void StatusPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (surround_ && isVisible()) surround_->surround(geometry());
+}
+
 bool StatusPanel::event(QEvent* event) {
-  if (event->type() == QEvent::WindowDeactivate && isVisible() && onDeactivated) onDeactivated();
+  if (event->type() == QEvent::WindowDeactivate && isVisible()) {
+    if (besideWindowManager()) {
+      // Never the window manager's focus, the panel loses its grab when a
+      // click on it makes wlroots give X11 focus back to the window it last
+      // focused: it takes the keys again. Clicks elsewhere reach its
+      // surround, and nothing else moves X11 focus away from it there.
+      grabKeyboard();
+    } else if (onDeactivated) {
+      onDeactivated();
+    }
+  }
   return QWidget::event(event);
 }
 

@@ -6,6 +6,7 @@
 
 namespace orlune {
 
+class StatusPanelSurround;
 class X11PanelHints;
 
 // What the panel's content reports its preferred size to.
@@ -37,12 +38,17 @@ class StatusPanel final : public QWidget {
 
   // The panel lost the keyboard to another window.
   std::function<void()> onDeactivated;
+  // A press outside the panel that only its surround could see (beside a
+  // window manager, which tells it of no focus change).
+  std::function<void()> onPressedOutside;
   // Each paint (the benchmark's first frame).
   std::function<void()> onPainted;
 
  protected:
   bool event(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
@@ -52,6 +58,8 @@ class StatusPanel final : public QWidget {
 
   QWidget* content_;
   std::unique_ptr<X11PanelHints> hints_;
+  // Beside the window manager: what takes the clicks around the panel.
+  std::unique_ptr<StatusPanelSurround> surround_;
   bool hinted_ = false;
   // Activation asked of the window manager at the first paint after showing.
   bool activateWhenExposed_ = false;

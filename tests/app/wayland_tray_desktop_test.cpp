@@ -25,8 +25,8 @@
 #include "app/x11_window_frames.h"
 #include "database/orlune_database.h"
 #include "settings/meta_store.h"
-#include "testing/wayland_sessions.h"
 #include "testing/tree_paths/tree_paths.h"
+#include "testing/wayland_sessions.h"
 
 namespace orlune {
 namespace {
@@ -342,6 +342,121 @@ TEST(WaylandTray, OnSwaysWaybarTheIconStandsOutAndThePanelOpensUntiledInTheTrays
     EXPECT_EQ(sway.query("get_tree").find("Orlune Today"), std::string::npos) << sway.query("get_tree");
     app.stop();
   }
+}
+
+// The frame of the pixels of a picture that differ from its corner's colour
+// (the bar behind an icon); empty when none do.
+// The frame of the pixels of a picture that differ from its corner's colour
+// (the bar behind an icon); empty when none do.
+}  // namespace
+namespace testing {
+std::string readFileForDiag(const std::filesystem::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace testing
+namespace {
+QRect framedIcon(const QImage& picture) {
+  QRect frame;
+  const QRgb bar = picture.pixel(0, 0) & 0xffffff;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if ((picture.pixel(x, y) & 0xffffff) != bar) frame = frame.united(QRect(x, y, 1, 1));
+    }
+  }
+  return frame;
+}
+
+// On sway, clicks as a person's mouse gives them: one on waybar's icon opens
+// the panel, one inside it keeps it open, one outside it closes it, on a
+// native Wayland window (foot), on the empty desktop and on the bar alike;
+// the icon's second click and Escape still do.
+TEST(WaylandTray, OnSwayAClickOutsideThePanelClosesIt) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  if (!testing::findProgram("foot")) GTEST_SKIP() << "foot is not installed";
+  testing::TestSway::Options options;
+  options.waybarColour = "#1d1f21";
+  testing::TestSway sway(options);
+  if (!sway.available() && sway.unavailable().find("not installed") != std::string::npos)
+    GTEST_SKIP() << sway.unavailable();
+  ASSERT_TRUE(sway.available()) << sway.unavailable();
+  // A native Wayland window on the left, focused; the rest of the screen
+  // the empty desktop.
+  const auto env = sway.clientEnvironment();
+  auto foot = ChildProcess::start({"foot", "--title", "native window", "sleep", "600"}, env);
+  ASSERT_TRUE(eventuallyTrue([&] { return sway.windowProcess("native window").has_value(); }, 20s))
+      << sway.query("get_tree");
+  ASSERT_TRUE(sway.command(
+      "[title=\"native window\"] floating enable, resize set 500 400, move position 20 60, focus"));
+  // The app's main window goes to the scratchpad as it opens: the desktop
+  // beside foot stays empty.
+  ASSERT_TRUE(sway.command("for_window [title=\"^Orlune$\"] move scratchpad"));
+  auto app = startAppInSession(env, sway.home(), "sway");
+  ASSERT_TRUE(eventuallyTrue([&] { return !registeredTrayItems(sway.busAddress()).empty(); }, 30s))
+      << "no item in waybar's tray\n"
+      << sway.log();
+  // The icon where waybar draws it, found on a picture of the bar.
+  QRect icon;
+  ASSERT_TRUE(eventuallyTrue(
+      [&] {
+        const auto picture = sway.home() / "bar.png";
+        if (!sway.screenshot(0, 0, 1280, 30, picture)) return false;
+        icon = framedIcon(QImage(QString::fromStdString(picture.string())));
+        return !icon.isEmpty();
+      },
+      20s))
+      << sway.log();
+  const QPoint onIcon = icon.center();
+  const auto openByClick = [&](const std::string& why) {
+    ASSERT_TRUE(sway.click(onIcon.x(), onIcon.y())) << why;
+    ASSERT_TRUE(eventuallyTrue([] { return shownPanel().has_value(); }, 10s)) << why << ": no panel";
+    std::this_thread::sleep_for(500ms);  // shown, placed and given the keyboard
+  };
+  // A click inside it keeps it open.
+  openByClick("to click inside it");
+  const auto panel = shownPanel();
+  ASSERT_TRUE(panel);
+  ASSERT_TRUE(sway.click(panel->x + 4, panel->y + 4));  // its margin, away from its buttons
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(shownPanel().has_value()) << "a click inside the panel closed it";
+  if (shownPanel()) {
+    ASSERT_TRUE(sway.click(onIcon.x(), onIcon.y()));
+    ASSERT_TRUE(eventuallyTrue([] { return !shownPanel().has_value(); }, 5s));
+    std::this_thread::sleep_for(300ms);
+  }
+  struct Outside {
+    const char* what;
+    QPoint at;
+  };
+  for (const Outside& outside :
+       {Outside{"a native Wayland window", {200, 250}}, Outside{"the empty desktop", {700, 600}},
+        Outside{"waybar's bar away from the icon", {100, 15}}}) {
+    SCOPED_TRACE(outside.what);
+    openByClick(std::string("to click ") + outside.what);
+    const auto panel = shownPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_FALSE(outside.at.x() >= panel->x && outside.at.x() < panel->x + panel->width &&
+                 outside.at.y() >= panel->y && outside.at.y() < panel->y + panel->height)
+        << describe(*panel);
+    ASSERT_TRUE(sway.click(outside.at.x(), outside.at.y()));
+    EXPECT_TRUE(eventuallyTrue([] { return !shownPanel().has_value(); }, 5s))
+        << "a click on " << outside.what << " left the panel open";
+    std::this_thread::sleep_for(300ms);
+  }
+  // The icon's second click closes it as before.
+  openByClick("to click the icon again");
+  ASSERT_TRUE(sway.click(onIcon.x(), onIcon.y()));
+  EXPECT_TRUE(eventuallyTrue([] { return !shownPanel().has_value(); }, 5s)) << "the icon left it open";
+  std::this_thread::sleep_for(300ms);
+  // Escape too, typed once no window is focused: wtype's keyboard is a new
+  // device on the seat, and sway hands a new keyboard to the focused window
+  // (taking it from the panel), which a person's keyboard never does.
+  foot.stop();
+  ASSERT_TRUE(eventuallyTrue([&] { return !sway.windowProcess("native window").has_value(); }, 10s));
+  openByClick("to type Escape");
+  ASSERT_TRUE(sway.tapKey("Escape"));
+  EXPECT_TRUE(eventuallyTrue([] { return !shownPanel().has_value(); }, 5s)) << "Escape left it open";
+  app.stop();
 }
 
 TEST(WaylandTray, OnPlasmasPanelUnderKWinTheIconStandsOutAndThePanelOpensInTheTraysCorner) {

@@ -305,6 +305,13 @@ bool TestSway::tapKey(const std::string& key) {
   return child.wait(10s) == 0;
 }
 
+bool TestSway::click(int x, int y) {
+  auto child =
+      ChildProcess::start({ORLUNE_VIRTUAL_POINTER_CLICK, std::to_string(x), std::to_string(y), "1280", "800"},
+                          clientEnvironment());
+  return child.wait(10s) == 0;
+}
+
 bool TestSway::command(const std::string& text) {
   auto env = clientEnvironment();
   auto child = ChildProcess::start({"swaymsg", "-s", ipc_.string(), text}, env);

@@ -86,6 +86,10 @@ class TestSway {
   // A key tap (an xkb key name) through a virtual keyboard (wtype): real
   // input, to whatever has sway's keyboard focus.
   bool tapKey(const std::string& key);
+  // A left click at this point of the screen through a virtual pointer:
+  // real input, to whatever sway finds there (a window, a bar, the empty
+  // desktop).
+  bool click(int x, int y);
   // The session bus (with waybar), or empty.
   const std::string& busAddress() const { return bus_ ? bus_->address() : empty_; }
   const std::filesystem::path& home() const { return dir_; }
