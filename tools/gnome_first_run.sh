@@ -65,7 +65,10 @@ case "${1:-}" in
     sleep 2
     session shot onboarding-gnome-before >/dev/null
     # Back, Continue, then the card's Install Extension.
-    keys Tab Tab Tab space
+    keys Tab Tab Tab
+    sleep 0.5
+    session shot onboarding-gnome-install-focused >/dev/null
+    keys space
     wait_for '[ -f "$XDG_DATA_HOME/gnome-shell/extensions/front-window@orlune.app/extension.js" ]' 20
     sleep 2
     session shot onboarding-gnome-after >/dev/null
@@ -118,6 +121,12 @@ case "${1:-}" in
     # not to be merged into it.
     sleep 25
     cat "$OUT/stays.txt"
+    # The journal keeps no process ids: each window's program, for the
+    # blocks' app path.
+    grep ' pid ' "$OUT/stays.txt" | while read -r line; do
+      id=${line##* }
+      echo "${line% pid *}: pid $id runs $(readlink "/proc/$id/exe")"
+    done
     session journal "SELECT id, start_ts, end_ts, app_name, bundle_id, window_title, app_path FROM blocks" |
       tee "$OUT/blocks.txt"
     ;;
