@@ -52,8 +52,11 @@ void PermissionMonitor::setUpFrontWindowReports() {
 
 void PermissionMonitor::pollOnce() {
   // The two reads run side by side; the answers are stored in order.
-  auto blocked = std::async(std::launch::async, [read = deps_.readAccessibilityBlocked] {
-    return read ? read() : std::optional<bool>();
+  auto blocked = std::async(std::launch::async, [read = deps_.readAccessibilityBlocked,
+                                                 switchedOn = deps_.readAccessibilitySwitchedOn] {
+    std::optional<bool> answer = read ? read() : std::optional<bool>();
+    if (!answer && switchedOn) answer = !switchedOn();
+    return answer;
   });
   const bool focus = deps_.readFocusActive && deps_.readFocusActive();
   const FrontWindowCoverage coverage =

@@ -35,6 +35,10 @@ class PermissionMonitor {
     std::function<void(std::function<void()>)> runInBackground;
     // true blocked, false not blocked, nullopt cannot tell.
     std::function<std::optional<bool>()> readAccessibilityBlocked;
+    // Whether the desktop's accessibility is switched on: what tells while
+    // the reads cannot (no other app's window read yet). Absent: blocked
+    // until a read tells.
+    std::function<bool()> readAccessibilitySwitchedOn;
     std::function<NotificationPermissionState()> readNotificationPermission;
     std::function<CalendarPermissionState()> readCalendarPermission;
     std::function<bool()> readFocusActive;

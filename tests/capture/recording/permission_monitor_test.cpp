@@ -55,6 +55,34 @@ TEST(PermissionMonitor, AccessibilityStaysBlockedWhileTheReaderCannotTell) {
   EXPECT_FALSE(f.monitor->accessibilityBlocked());
 }
 
+TEST(PermissionMonitor, TheDesktopsSwitchTellsOnlyWhileTheReaderCannot) {
+  const struct {
+    std::optional<bool> readerBlocked;
+    bool switchedOn;
+    bool blocked;
+  } cases[] = {
+      // Only the app's own window was in front since accessibility came on.
+      {std::nullopt, true, false},
+      {std::nullopt, false, true},
+      // A read tells, whatever the switch says.
+      {true, true, true},
+      {false, false, false},
+  };
+  for (const auto& c : cases) {
+    MonitorFixture f;
+    PermissionMonitor::Dependencies deps;
+    deps.main = &f.main;
+    deps.runInBackground = f.background.runner();
+    deps.readAccessibilityBlocked = [&] { return c.readerBlocked; };
+    deps.readAccessibilitySwitchedOn = [&] { return c.switchedOn; };
+    PermissionMonitor monitor(std::move(deps));
+    monitor.pollOnce();
+    f.main.runPending();
+    EXPECT_EQ(monitor.accessibilityBlocked(), c.blocked)
+        << c.readerBlocked.value_or(-1) << " " << c.switchedOn;
+  }
+}
+
 TEST(PermissionMonitor, OverlappingRefreshesPublishOnlyTheLaterCallsAnswer) {
   for (bool laterFinishesFirst : {false, true}) {
     MonitorFixture f;

@@ -201,8 +201,15 @@ void OnboardingButton::paintEvent(QPaintEvent*) {
   if (!isEnabled()) painter.setOpacity(0.45);
   if (hasFocus()) {
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(theme_.tint(), 2));
-    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    if (style_ == Style::prominent) {
+      // A ring of the accent would vanish on the accent's fill: white,
+      // inside its edge, as its text.
+      painter.setPen(QPen(ink, 2));
+      painter.drawRoundedRect(box.adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+    } else {
+      painter.setPen(QPen(theme_.tint(), 2));
+      painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+    }
   }
   painter.setFont(theme_.font(typography::body).font);
   painter.setPen(ink);

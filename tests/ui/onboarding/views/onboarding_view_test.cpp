@@ -12,13 +12,16 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QSvgRenderer>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdlib>
 #include <vector>
 
+#include "testing/contrast_check.h"
 #include "testing/qt_test_application.h"
 #include "testing/tree_paths/tree_paths.h"
 #include "ui/components/views/clamped_text.h"
@@ -835,6 +838,45 @@ TEST(OnboardingPictureClipTest, MissingOrBrokenAssetsGiveNoClipAndAreNotCached) 
   clip->image(0);
   EXPECT_EQ(clip->decodedFrames(), 3u);
   EXPECT_FALSE(clip->image(999).isNull());  // clamped to the last frame
+}
+
+TEST(OnboardingViewTest, TheProminentButtonsFocusRingStandsOutFromItsFill) {
+  // A keyboard user sees where the focus is on Continue, Enable activity
+  // recording or Install Extension (their fill the accent): the pixels the
+  // focus changes differ from what was there by 3:1 at least, as on a
+  // plain button.
+  OnboardingRig rig;
+  using Style = OnboardingButton::Style;
+  for (const bool dark : {false, true}) {
+    rig.theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+    for (const Style style : {Style::plain, Style::prominent}) {
+      QWidget window;
+      auto* column = new QVBoxLayout(&window);
+      auto* before = new QPushButton(QStringLiteral("Before"), &window);
+      auto* button = new OnboardingButton(rig.theme, QStringLiteral("Install Extension"), style, &window);
+      column->addWidget(before);
+      column->addWidget(button, 0, Qt::AlignLeft);
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      QApplication::setActiveWindow(&window);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      before->setFocus(Qt::TabFocusReason);
+      QApplication::processEvents();
+      const QImage plain = button->grab().toImage();
+      button->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(button->hasFocus());
+      const QImage focused = button->grab().toImage();
+      double strongest = 1;
+      for (int y = 0; y < plain.height(); ++y) {
+        for (int x = 0; x < plain.width(); ++x) {
+          if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
+          strongest = std::max(strongest, testing::contrastRatio(QColor::fromRgb(plain.pixel(x, y)),
+                                                                 QColor::fromRgb(focused.pixel(x, y))));
+        }
+      }
+      EXPECT_GE(strongest, 3.0) << (dark ? "dark " : "light ") << static_cast<int>(style);
+    }
+  }
 }
 
 }  // namespace
