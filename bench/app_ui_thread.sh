@@ -3,7 +3,8 @@
 # X display (xcb) with openbox and a tray: how long the launch takes to show
 # the window with the day's content, how long each page's first visit takes
 # to settle, the longest turn of the main loop in each phase (its
-# ORLUNE_MAIN_LOOP_PROBE marks: launch, page switches, recording), how often
+# ORLUNE_MAIN_LOOP_PROBE marks: launch, the detail overlay, the Streams
+# page's first visit, the other pages' first visits, recording), how often
 # the main thread used the database, the peak memory with every page opened
 # once, the CPU while the window shows Today and the app records, and how
 # long SIGTERM takes to end it. A window has settled when its pixels stay
@@ -16,8 +17,9 @@
 # it (bench/settled_history.sh); default: the 1 M-block one. Prints one
 # "app_ui_thread: <figure>: <value>" line per figure; run it once with the
 # 100 k-block history and once with the 1 M-block one for the table.
-# Targets: window < 0.5 s warm, every turn <= 16 ms, You page < 100 ms, peak
-# RSS < 150 MB, idle CPU < 0.5 % of a core, SIGTERM -> exit < 1 s.
+# Targets: window < 0.5 s warm, every turn <= 16 ms, You page < 100 ms,
+# Streams page < 150 ms, peak RSS < 150 MB, idle CPU < 0.5 % of a core,
+# SIGTERM -> exit < 1 s.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/rel/bin/orlune}
@@ -113,14 +115,17 @@ mark "launch"
 "$settle" --window "$window" --click 555,320 --quiet-ms 700 >"$scratch/step.settle" || true
 say "first visit, detail overlay: $(sed -E 's/settled ([0-9]+) ms.*/\1 ms/' "$scratch/step.settle")"
 "$settle" --window "$window" --key Escape --quiet-ms 700 >/dev/null || true
+mark "the detail overlay"
 # Each page's first visit, from a click on its item in the rail (the rail
 # stands at the window's left: TODAY 151 below its top, then every 37).
 for page in streams:157,188 insights:157,225 plan:176,262 you:178,299 settings:156,908 today:168,151; do
   "$settle" --window "$window" --click "${page#*:}" --quiet-ms 1000 --timeout-ms 20000 \
     --shot "$scratch/${page%%:*}.ppm" >"$scratch/step.settle" || true
   say "first visit, ${page%%:*}: $(sed -E 's/settled ([0-9]+) ms.*/\1 ms/' "$scratch/step.settle")"
+  # The Streams page's first visit has a turn of its own to show.
+  [ "${page%%:*}" != streams ] || mark "first visit, streams"
 done
-mark "opening every page"
+mark "opening every other page"
 awk '/^(VmRSS|VmHWM):/ { printf "app_ui_thread: %s with every page opened once: %.1f MB\n", \
   ($1 == "VmHWM:" ? "peak RSS" : "RSS"), $2 / 1024 }' "/proc/$pid/status"
 

@@ -61,6 +61,7 @@
 #include "settings/appearance_store.h"
 #include "settings/meta_store.h"
 #include "settings/recording_settings_store.h"
+#include "stores/work_roster_store.h"
 #include "ui/shell/application_hide_controller.h"
 #include "ui/shell/history_startup_text.h"
 #include "ui/shell/main_window_commands.h"
@@ -525,6 +526,9 @@ void AppDelegate::afterStreamPass() {
   if (firstStreamPassDone_) return;
   firstStreamPassDone_ = true;
   finalizePastDays();
+  // The streams as the pass left them: the Streams page's first visit then
+  // finds the history before its period read, not a pass over it to wait for.
+  if (environment_) environment_->workRosterStore().readAhead(currentDayKey());
 }
 
 void AppDelegate::dayRolledOver() {
@@ -541,6 +545,8 @@ void AppDelegate::dayRolledOver() {
       auto self = weak.lock();
       if (!self || !*self || !(*self)->daySummaries_ || !(*self)->environment_) return;
       AppDelegate& delegate = **self;
+      // The new day's periods need another history before them.
+      delegate.environment_->workRosterStore().readAhead(currentDayKey());
       // The finalisation, then the profile's repair and the claim history.
       delegate.finalizePastDays([weak] {
         auto again = weak.lock();

@@ -11,6 +11,7 @@ enum class StoreQuery {
   week,
   workRoster,
   workRosterHistory,
+  workRosterHistoryKey,
   you,
   selectedThing,
   settings,

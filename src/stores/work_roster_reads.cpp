@@ -48,6 +48,17 @@ std::vector<DayEvent> workRosterDayEvents(Connection& db, const std::string& fir
                                {first, last}, [](const Row& row) { return DayEvent::decode(row); });
 }
 
+// The number and earliest day of the blocks before a day: the per-day
+// totals count them without a walk over their index.
+void readWorkRosterOlderBlocks(Connection& db, const std::string& startDay, std::int64_t& count,
+                               std::optional<std::string>& earliest) {
+  db.forEach("SELECT SUM(blocks) AS count, MIN(day) AS earliest FROM block_day_totals WHERE day < ?",
+             {startDay}, [&](const Row& row) {
+               count = row.optionalInt64("count").value_or(0);
+               earliest = row.optionalText("earliest");
+             });
+}
+
 // The rows of readWorkRosterPeriodRows but the comparison windows' blocks,
 // which are left to `windowBlocks` (when the period has windows) to take.
 WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
@@ -143,15 +154,8 @@ WorkRosterPeriodRows readWorkRosterPeriodRowsBesideWindows(
     rows.roster = StreamRoster(StreamSummary::fetchWithTotals(db, startDay, endDay, *rows.ownership));
   }
   rows.blocks = stored ? std::move(*stored) : DayBlockReads::fetchDays(db, startDay, endDay);
-  if (period != StreamRosterPeriod::all) {
-    // The per-day totals count the blocks before the period without a walk
-    // over their index.
-    db.forEach("SELECT SUM(blocks) AS count, MIN(day) AS earliest FROM block_day_totals WHERE day < ?",
-               {startDay}, [&](const Row& row) {
-                 rows.olderBlockCount = row.optionalInt64("count").value_or(0);
-                 rows.earliestOlderDay = row.optionalText("earliest");
-               });
-  }
+  if (period != StreamRosterPeriod::all)
+    readWorkRosterOlderBlocks(db, startDay, rows.olderBlockCount, rows.earliestOlderDay);
   if (todayBlocks) completeWorkRosterDayBlocks(rows.blocks, today, [&] { return todayBlocks->take(); });
   if (stored) {
     // The shares hold different things.
@@ -198,6 +202,20 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
   // goes back to the system instead of staying resident until the next read.
   returnFreedHeapToSystem();
   return read;
+}
+
+std::optional<WorkRosterHistoryKey> readWorkRosterHistoryKey(Connection& db, StreamRosterPeriod period,
+                                                             const std::string& endDay,
+                                                             StreamHistoryCache* kept) {
+  if (period == StreamRosterPeriod::all) return std::nullopt;
+  WorkRosterHistoryKey key;
+  key.startDay = streamRosterPeriodStartDay(endDay, period);
+  key.ownership = kept != nullptr
+                      ? kept->ownership(db)
+                      : std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
+  if (!key.ownership) key.ownership = std::make_shared<const StreamOwnershipSnapshot>();
+  readWorkRosterOlderBlocks(db, key.startDay, key.olderBlockCount, key.earliestOlderDay);
+  return key;
 }
 
 WorkRosterHistory readWorkRosterWholeHistory(const WorkRosterHistoryKey& key, Connection& db,

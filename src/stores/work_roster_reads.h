@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "base/calendar.h"
@@ -36,6 +37,15 @@ WorkRosterPeriodRead fetchWorkRosterPeriodRead(Connection& db, StreamRosterPerio
                                                std::int64_t nowMs, const Calendar& calendar,
                                                StreamHistoryCache* kept,
                                                SideReaderPool* sideReaders = nullptr);
+
+// The key of the whole-history read the period ending on `endDay` needs, as
+// the period read gives it, read on its own: the stream ownership (the one
+// `kept` holds while the streams are unchanged, when given) and the number
+// and earliest day of the blocks before the period. None for all time.
+// Throws the database error.
+std::optional<WorkRosterHistoryKey> readWorkRosterHistoryKey(Connection& db, StreamRosterPeriod period,
+                                                             const std::string& endDay,
+                                                             StreamHistoryCache* kept);
 
 // The whole-history read of a key: every block before the key's start day
 // with the labels of their things, built under the key's ownership. Throws

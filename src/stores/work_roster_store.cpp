@@ -318,6 +318,34 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     ensureHistory(periodRead->historyKey);
   }
 
+  void readAhead(std::string day) {
+    if (observing || historyTaskKey || period == StreamRosterPeriod::all) return;
+    std::weak_ptr<Core> weak = shared_from_this();
+    runInBackground([weak, period = period, day = std::move(day), mainExecutor = &main(),
+                     database = &dependencies.context.database, hooks = dependencies.hooks,
+                     logger = logger()] {
+      std::optional<WorkRosterHistoryKey> key;
+      try {
+        key = database->read([&](Connection& db) {
+          hooks.ranQuery(StoreQuery::workRosterHistoryKey);
+          return readWorkRosterHistoryKey(db, period, day, &database->derivedState<StreamHistoryCache>());
+        });
+      } catch (const std::exception& failure) {
+        if (logger != nullptr)
+          logger->error(LogCategory::Model,
+                        std::string("work roster read-ahead could not read its key: ") + failure.what());
+      }
+      if (!key) return;
+      mainExecutor->post([weak, key = std::move(*key)] {
+        auto core = weak.lock();
+        // An observation begun meanwhile reads what its own period needs.
+        if (!core || core->observing || core->historyTaskKey) return;
+        if (core->history && core->history->key == key) return;
+        core->startHistoryRead(key);
+      });
+    });
+  }
+
   void requestMembers(std::int64_t streamID, MembersDone done) {
     if (const auto found = membersByStream.find(streamID); found != membersByStream.end()) {
       done(found->second, false);
@@ -393,6 +421,8 @@ void WorkRosterStore::stopObserving() {
 }
 
 bool WorkRosterStore::isObserving() const { return core_->observing; }
+
+void WorkRosterStore::readAhead(std::string endDay) { core_->readAhead(std::move(endDay)); }
 
 void WorkRosterStore::setPeriod(StreamRosterPeriod period) {
   core_->registrar.set(core_->period, period, Field::period);

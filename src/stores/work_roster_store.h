@@ -86,6 +86,14 @@ class WorkRosterStore {
   // that shows the store is on screen; what is published stays.
   void stopObserving();
   bool isObserving() const;
+  // Reads ahead, while no page shows the store, the whole history that the
+  // store's period ending on `endDay` needs: its key off the main thread,
+  // then its read as an observation would start it, so that the first
+  // observation of those targets finds it held (or in flight) instead of
+  // waiting for a pass over every block. Nothing while observing, while a
+  // whole-history read is in flight, or when that history is held; a
+  // failed read is not tried again until an observation asks for it.
+  void readAhead(std::string endDay);
   // Sets the period without starting anything (for a store not observing).
   void setPeriod(StreamRosterPeriod period);
 

@@ -261,6 +261,76 @@ TEST(WorkRosterStore, AStoppedRosterReadsNothingAndCatchesUpOnItsTargetsKeepingI
   EXPECT_EQ(r.store->snapshot().everyStream.at("repo:a").name, "A3");
 }
 
+// Read ahead while no page shows the roster, the whole history is held when
+// the Streams page first observes: its first value has the streams' first
+// days and nothing waits for a pass over the older blocks.
+TEST(WorkRosterStore, ReadingAheadLeavesTheFirstObservationNothingToWaitFor) {
+  RosterRig r;
+  r.make();
+  r.store->readAhead("2024-03-05");
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistoryKey), 0);  // off the caller
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistoryKey), 1);
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 0);
+  ASSERT_TRUE(r.store->history());
+  EXPECT_EQ(r.store->history()->key.startDay, "2024-02-21");
+  EXPECT_EQ(r.store->history()->key.olderBlockCount, 1);
+  EXPECT_EQ(r.store->history()->key.earliestOlderDay, "2024-02-01");
+  // Nothing is published before a page asks.
+  EXPECT_FALSE(r.store->hasLoaded());
+  EXPECT_EQ(r.store->snapshot(), WorkRosterSnapshot::empty());
+  EXPECT_EQ(r.announced[WorkRosterStore::Field::snapshot], 0);
+
+  r.store->observe(std::nullopt, std::string("2024-03-05"), false);
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->hasLoaded());
+  EXPECT_FALSE(r.store->isHistoryReadInFlight());
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-02-01");
+  EXPECT_EQ(r.facts(7)->allObservationDays, (std::vector<std::string>{"2024-02-01", "2024-03-05"}));
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+}
+
+TEST(WorkRosterStore, AReadAheadInFlightIsSharedAndNothingIsReadAheadWhileObservingHeldOrForAllTime) {
+  RosterRig r;
+  r.make();
+  r.store->readAhead("2024-03-05");
+  ASSERT_EQ(r.background.runAll(), 1u);  // the key
+  r.rig.deliver();
+  ASSERT_TRUE(r.store->isHistoryReadInFlight());
+  // A page observing before the read lands waits for that read, not a second.
+  r.store->observe(std::nullopt, std::string("2024-03-05"), false);
+  r.rig.deliver();
+  EXPECT_TRUE(r.store->hasLoaded());
+  EXPECT_EQ(r.background.tasks.size(), 1u);
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-02-01");
+
+  // While observing nothing is read ahead.
+  r.store->readAhead("2024-03-06");
+  EXPECT_TRUE(r.background.tasks.empty());
+  r.store->stopObserving();
+  // The history held is not read again; the next day's is.
+  r.store->readAhead("2024-03-05");
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistoryKey), 2);
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+  r.store->readAhead("2024-03-06");
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 2);
+  ASSERT_TRUE(r.store->history());
+  EXPECT_EQ(r.store->history()->key.startDay, "2024-02-22");
+
+  // All time has no whole-history read.
+  r.store->setPeriod(StreamRosterPeriod::all);
+  r.store->readAhead("2024-03-07");
+  EXPECT_TRUE(r.background.tasks.empty());
+}
+
 TEST(WorkRosterStore, AWholeHistoryReadNoLongerInFlightChangesNothing) {
   RosterRig r;
   r.make();

@@ -2,7 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QStaticText>
 #include <algorithm>
+#include <map>
 #include <set>
 
 #include "ui/components/views/qt_paths.h"
@@ -106,6 +108,17 @@ void StreamParticipationCalendarPainter::paint(QPainter& painter, LiveTheme& the
     painter.drawText(QPointF(x, origin.y() + dayFont.lineSpacing / 2 + dayFont.ascent), marker);
     x += QFontMetricsF(dayFont.font).horizontalAdvance(marker) + kRecurringMonthGap;
   }
+  // A day number is laid out once per font and painted wherever it comes
+  // again: a history of years shows a dozen months of some thirty numbers.
+  std::map<std::pair<bool, std::string>, QStaticText> dayTexts;
+  const auto dayText = [&](bool bold, const std::string& label) -> const QStaticText& {
+    auto [at, made] = dayTexts.try_emplace({bold, label}, QString::fromStdString(label));
+    if (made) {
+      at->second.setTextFormat(Qt::PlainText);
+      at->second.prepare(painter.transform(), (bold ? dayBold : dayFont).font);
+    }
+    return at->second;
+  };
   const auto built = static_cast<int>(months_.size());
   const double cellW = kCellWidth * s;
   const double cellH = kCellHeight * s;
@@ -128,10 +141,13 @@ void StreamParticipationCalendarPainter::paint(QPainter& painter, LiveTheme& the
           const bool right = *day->run == Run::single || *day->run == Run::end;
           painter.fillPath(runShape(cell, left, right), day->inPeriod ? inPeriod : outPeriod);
         }
-        const ThemeFont& font = day->run && day->inPeriod ? dayBold : dayFont;
-        painter.setFont(font.font);
+        const bool bold = day->run && day->inPeriod;
+        painter.setFont((bold ? dayBold : dayFont).font);
         painter.setPen(day->run ? ink : muted);
-        painter.drawText(cell, Qt::AlignCenter, QString::fromStdString(day->label));
+        const QStaticText& text = dayText(bold, day->label);
+        const QSizeF size = text.size();
+        painter.drawStaticText(
+            QPointF(cell.center().x() - size.width() / 2, cell.center().y() - size.height() / 2), text);
       }
     }
     x += 7 * cellW + kRecurringMonthGap;
