@@ -174,9 +174,10 @@ void ThemeButton::paintEvent(QPaintEvent*) {
     }
   }
   if (hasFocus()) {
-    QColor ring = theme_.tint();
-    ring.setAlphaF(0.6);
-    painter.setPen(QPen(ring, 2));
+    // The accent, made to stand out from the page by 3:1 at least: at 60 %
+    // it stood out by 2.8:1 in light and 1.7:1 in dark, and even at full
+    // strength the dark accent does not reach 3:1.
+    painter.setPen(QPen(inkReadableOn(theme_.tint(), theme_.color(theme::contentFill), 3.0), 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRectPath(QRectF(rect()).adjusted(1, 1, -1, -1), kThemeButtonRadius));
   }

@@ -496,5 +496,56 @@ TEST(ThemeButtonTest, EveryStyleReadsInEveryAppearanceAndPoints) {
   EXPECT_EQ(readableInkOn(QColor(146, 200, 252)), QColor(8, 24, 40));
 }
 
+// A keyboard user sees which button has the focus in every style: the
+// pixels the focus changes differ from what was there by 3:1 at least. On
+// the prominent style a ring of the accent lay on the accent's own fill.
+TEST(ThemeButtonTest, TheFocusRingStandsOutInEveryStyleAndAppearance) {
+  controlsApp();
+  QtTheme qtTheme;
+  LiveTheme theme(qtTheme);
+  for (const bool dark : {false, true}) {
+    for (const bool increased : {false, true}) {
+      theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
+      DesktopAppearance desktop;
+      desktop.increasedContrast = increased;
+      theme.setDesktopAppearance(desktop);
+      for (const auto style : {ThemeButton::Style::prominent, ThemeButton::Style::bordered,
+                               ThemeButton::Style::plain, ThemeButton::Style::destructive}) {
+        SCOPED_TRACE(::testing::Message() << "dark " << dark << " increased " << increased << " style "
+                                          << static_cast<int>(style));
+        QWidget window;
+        window.setAutoFillBackground(true);
+        QPalette palette = window.palette();
+        palette.setColor(QPalette::Window, theme.color(theme::contentFill));
+        window.setPalette(palette);
+        auto* column = new QVBoxLayout(&window);
+        auto* before = new QPushButton(QStringLiteral("Before"), &window);
+        auto* button = new ThemeButton(theme, QStringLiteral("Open Settings"), style, &window);
+        column->addWidget(before);
+        column->addWidget(button, 0, Qt::AlignLeft);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage plain = window.grab(QRect(button->geometry())).toImage();
+        button->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        const QImage focused = window.grab(QRect(button->geometry())).toImage();
+        double strongest = 1;
+        for (int y = 0; y < plain.height(); ++y) {
+          for (int x = 0; x < plain.width(); ++x) {
+            if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
+            strongest = std::max(strongest, testing::contrastRatio(QColor::fromRgb(plain.pixel(x, y)),
+                                                                   QColor::fromRgb(focused.pixel(x, y))));
+          }
+        }
+        EXPECT_GE(strongest, 3.0);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orlune
