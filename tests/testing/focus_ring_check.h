@@ -5,8 +5,12 @@
 // (Qt's image types), for the widget tests of any control that paints its
 // own ring.
 
+#include <QColor>
 #include <QImage>
 #include <QRect>
+#include <algorithm>
+
+#include "testing/contrast_check.h"
 
 namespace orlune::testing {
 
@@ -44,6 +48,22 @@ inline FocusRingPixels focusRingPixels(const QImage& plain, const QImage& focuse
 // Whether the ring goes round the whole text and keeps the gap clear.
 inline bool focusRingEnclosesText(const FocusRingPixels& pixels) {
   return !pixels.text.isEmpty() && pixels.ringNearText == 0 && pixels.ring.contains(pixels.text, true);
+}
+
+// How far the focus changes the widget's look: the strongest contrast
+// between a pixel of the focused picture and the same pixel of the plain
+// one (1 when nothing changed). A ring a keyboard user can see changes
+// some pixels by 3:1 at least.
+inline double strongestFocusChange(const QImage& plain, const QImage& focused) {
+  double strongest = 1;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
+      strongest = std::max(
+          strongest, contrastRatio(QColor::fromRgb(plain.pixel(x, y)), QColor::fromRgb(focused.pixel(x, y))));
+    }
+  }
+  return strongest;
 }
 
 }  // namespace orlune::testing

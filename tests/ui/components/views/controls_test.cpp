@@ -533,14 +533,7 @@ TEST(ThemeButtonTest, TheFocusRingStandsOutInEveryStyleAndAppearance) {
         button->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(button->hasFocus());
         const QImage focused = window.grab(QRect(button->geometry())).toImage();
-        double strongest = 1;
-        for (int y = 0; y < plain.height(); ++y) {
-          for (int x = 0; x < plain.width(); ++x) {
-            if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
-            strongest = std::max(strongest, testing::contrastRatio(QColor::fromRgb(plain.pixel(x, y)),
-                                                                   QColor::fromRgb(focused.pixel(x, y))));
-          }
-        }
+        const double strongest = testing::strongestFocusChange(plain, focused);
         EXPECT_GE(strongest, 3.0);
       }
     }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "testing/contrast_check.h"
+#include "testing/focus_ring_check.h"
 #include "testing/qt_test_application.h"
 #include "testing/tree_paths/tree_paths.h"
 #include "ui/components/views/clamped_text.h"
@@ -866,14 +867,7 @@ TEST(OnboardingViewTest, TheProminentButtonsFocusRingStandsOutFromItsFill) {
       button->setFocus(Qt::TabFocusReason);
       ASSERT_TRUE(button->hasFocus());
       const QImage focused = button->grab().toImage();
-      double strongest = 1;
-      for (int y = 0; y < plain.height(); ++y) {
-        for (int x = 0; x < plain.width(); ++x) {
-          if (plain.pixel(x, y) == focused.pixel(x, y)) continue;
-          strongest = std::max(strongest, testing::contrastRatio(QColor::fromRgb(plain.pixel(x, y)),
-                                                                 QColor::fromRgb(focused.pixel(x, y))));
-        }
-      }
+      const double strongest = testing::strongestFocusChange(plain, focused);
       EXPECT_GE(strongest, 3.0) << (dark ? "dark " : "light ") << static_cast<int>(style);
     }
   }
