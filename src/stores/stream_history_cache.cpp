@@ -177,37 +177,85 @@ struct StreamHistoryCache::State {
     for (const auto& [day, revision] : stale) store(day, revision, std::move(read.find(day)->second));
   }
 
-  // The history up to the last of the days given (ascending, each once,
-  // all kept at their revisions): fetchAll's result.
-  std::unordered_map<std::int64_t, StreamObservationHistory> gather(
-      const std::vector<std::pair<std::string, std::int64_t>>& revisions) const {
-    std::vector<std::uint8_t> counted(pairSlot.size(), 0);
-    std::vector<std::int64_t> itemCounts(slotStream.size(), 0);
-    std::vector<std::int64_t> lastDay(slotStream.size(), -1);
-    std::vector<std::vector<const std::string*>> streamDays(slotStream.size());
-    for (std::size_t ordinal = 0; ordinal < revisions.size(); ++ordinal) {
+  // The days gathered before the last one of a history, with what they add
+  // up to: a later history up to the same day, or up to a day after them,
+  // adds only the days that follow instead of every day again.
+  struct Gathered {
+    std::vector<std::pair<std::string, std::int64_t>> revisions;  // ascending
+    std::vector<std::uint8_t> counted;                            // by pair: attributed on one of them
+    std::vector<std::int64_t> itemCounts;                         // by slot
+    std::vector<std::vector<const std::string*>> streamDays;      // by slot, ascending
+  };
+  Gathered gathered;
+  std::size_t daysAddedUp = 0;  // by the last gather
+
+  // Adds the kept days of `revisions` [from, to) to `into`.
+  void gatherInto(Gathered& into, const std::vector<std::pair<std::string, std::int64_t>>& revisions,
+                  std::size_t from, std::size_t to) const {
+    into.counted.resize(pairSlot.size(), 0);
+    into.itemCounts.resize(slotStream.size(), 0);
+    into.streamDays.resize(slotStream.size());
+    for (std::size_t ordinal = from; ordinal < to; ++ordinal) {
       const auto kept = days.find(revisions[ordinal].first);
       for (const std::uint32_t pair : kept->second.pairs) {
         const std::uint32_t slot = pairSlot[pair];
-        if (lastDay[slot] != static_cast<std::int64_t>(ordinal)) {
-          lastDay[slot] = static_cast<std::int64_t>(ordinal);
-          streamDays[slot].push_back(&kept->first);
-        }
-        if (counted[pair] == 0) {
-          counted[pair] = 1;
-          ++itemCounts[slot];
+        auto& streamDays = into.streamDays[slot];
+        if (streamDays.empty() || streamDays.back() != &kept->first) streamDays.push_back(&kept->first);
+        if (into.counted[pair] == 0) {
+          into.counted[pair] = 1;
+          ++into.itemCounts[slot];
         }
       }
+      into.revisions.push_back(revisions[ordinal]);
+    }
+  }
+
+  // The history up to the last of the days given (ascending, each once,
+  // all kept at their revisions): fetchAll's result, of the streams in
+  // `streams` only when given. The days before the last are gathered once
+  // and kept while their revisions hold, so that reading the same day again
+  // after a change of its own blocks (or a day after them) adds up only the
+  // days that changed.
+  std::unordered_map<std::int64_t, StreamObservationHistory> gather(
+      const std::vector<std::pair<std::string, std::int64_t>>& revisions,
+      const std::vector<std::int64_t>* streams) {
+    const std::size_t before = revisions.empty() ? 0 : revisions.size() - 1;
+    const bool follows = gathered.revisions.size() <= before &&
+                         std::equal(gathered.revisions.begin(), gathered.revisions.end(), revisions.begin());
+    if (!follows) gathered = Gathered();
+    // (also sized to the pairs and streams the last day may have added)
+    daysAddedUp = before - gathered.revisions.size() + (revisions.empty() ? 0 : 1);
+    gatherInto(gathered, revisions, gathered.revisions.size(), before);
+
+    // The last day's pairs, by slot.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> lastPairs;
+    const std::string* lastDay = nullptr;
+    if (!revisions.empty()) {
+      const auto kept = days.find(revisions.back().first);
+      lastDay = &kept->first;
+      for (const std::uint32_t pair : kept->second.pairs) lastPairs[pairSlot[pair]].push_back(pair);
     }
     std::unordered_map<std::int64_t, StreamObservationHistory> out;
-    for (std::size_t slot = 0; slot < slotStream.size(); ++slot) {
-      if (streamDays[slot].empty()) continue;
+    const auto add = [&](std::uint32_t slot) {
+      const auto& earlier = gathered.streamDays[slot];
+      const auto last = lastPairs.find(slot);
+      if (earlier.empty() && last == lastPairs.end()) return;
       StreamObservationHistory history;
-      history.days.reserve(streamDays[slot].size());
-      for (auto day = streamDays[slot].rbegin(); day != streamDays[slot].rend(); ++day)
-        history.days.push_back(**day);
-      history.itemCount = itemCounts[slot];
+      history.itemCount = gathered.itemCounts[slot];
+      history.days.reserve(earlier.size() + 1);
+      if (last != lastPairs.end()) {
+        history.days.push_back(*lastDay);
+        for (const std::uint32_t pair : last->second)
+          if (gathered.counted[pair] == 0) ++history.itemCount;
+      }
+      for (auto day = earlier.rbegin(); day != earlier.rend(); ++day) history.days.push_back(**day);
       out.emplace(slotStream[slot], std::move(history));
+    };
+    if (streams != nullptr) {
+      for (const std::int64_t stream : *streams)
+        if (const auto slot = slotByStream.find(stream); slot != slotByStream.end()) add(slot->second);
+    } else {
+      for (std::uint32_t slot = 0; slot < slotStream.size(); ++slot) add(slot);
     }
     return out;
   }
@@ -281,14 +329,18 @@ bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
 }
 
 std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::history(
-    Connection& db, std::string_view upToDay,
-    const std::shared_ptr<const StreamOwnershipSnapshot>& ownership) {
+    Connection& db, std::string_view upToDay, const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+    const std::vector<std::int64_t>* streams) {
   std::lock_guard lock(mutex_);
   std::vector<std::pair<std::string, std::int64_t>> revisions;
-  if (!refresh(db, upToDay, ownership, revisions))
-    return StreamObservationHistory::fetchAll(db, upToDay,
-                                              ownership ? *ownership : StreamOwnershipSnapshot());
-  return state_->gather(revisions);
+  if (refresh(db, upToDay, ownership, revisions)) return state_->gather(revisions, streams);
+  auto all =
+      StreamObservationHistory::fetchAll(db, upToDay, ownership ? *ownership : StreamOwnershipSnapshot());
+  if (streams == nullptr) return all;
+  std::unordered_map<std::int64_t, StreamObservationHistory> out;
+  for (const std::int64_t stream : *streams)
+    if (auto found = all.find(stream); found != all.end()) out.emplace(stream, std::move(found->second));
+  return out;
 }
 
 void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
@@ -301,6 +353,11 @@ void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
 void StreamHistoryCache::clear() {
   std::lock_guard lock(mutex_);
   state_ = std::make_unique<State>();
+}
+
+std::size_t StreamHistoryCache::daysAddedUp() const {
+  std::lock_guard lock(mutex_);
+  return state_->daysAddedUp;
 }
 
 std::size_t StreamHistoryCache::dayCount() const {
