@@ -1,7 +1,9 @@
 #include "stores/stream_history_cache.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +19,11 @@ namespace {
 // many; more are read in one pass over the blocks between the first and the
 // last of them.
 constexpr std::size_t kCachedHistoryDaysReadOneByOne = 16;
+
+// A new ownership that owns up to this many things otherwise than the kept
+// one (as linking a recorded block changes a few) re-reads the days of
+// those things only; one that changes more starts afresh.
+constexpr std::size_t kCachedThingsReattributedAtMost = 256;
 
 // How a member thing's blocks are attributed, decided once per ownership:
 // 0 not at all (no membership row), 1 block by block over the block's span,
@@ -45,6 +52,7 @@ struct StreamHistoryCache::State {
   struct Day {
     std::int64_t revision = 0;
     std::vector<std::uint32_t> pairs;  // ascending, each once
+    bool stale = false;                // to be read again whatever its revision
   };
 
   std::int64_t ownershipRevision = 0;
@@ -77,9 +85,9 @@ struct StreamHistoryCache::State {
     return found->second;
   }
 
-  // The things with a membership row are the only ones attributed, as in
-  // StreamObservationHistory::fetchAll.
-  void buildRules(Connection& db) {
+  // The things with a membership row, ascending, each once: the only ones
+  // attributed, as in StreamObservationHistory::fetchAll.
+  static std::vector<std::int64_t> readMembers(Connection& db) {
     std::vector<std::int64_t> members;
     db.forEach("SELECT DISTINCT thing_id FROM stream_membership", {}, [&](const Row& row) {
       bool wrongType = false;
@@ -87,6 +95,15 @@ struct StreamHistoryCache::State {
     });
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
+    return members;
+  }
+  std::vector<std::int64_t> members;  // those the rules were built from
+
+  void buildRules(Connection& db) { buildRules(readMembers(db)); }
+  void buildRules(std::vector<std::int64_t> memberThings) {
+    members = std::move(memberThings);
+    denseRules.clear();
+    sparseRules.clear();
     const std::int64_t smallest = members.empty() ? 0 : members.front();
     const std::int64_t largest = members.empty() ? 0 : members.back();
     const bool dense = smallest >= 0 && largest < static_cast<std::int64_t>(members.size()) * 8 + 65'536;
@@ -134,6 +151,7 @@ struct StreamHistoryCache::State {
       Day& kept = days[day];
       kept.revision = revision;
       kept.pairs = std::move(pairs);
+      kept.stale = false;
     };
     const auto rowOf = [](const Row& row) {
       bool wrongType = false;
@@ -175,6 +193,45 @@ struct StreamHistoryCache::State {
           if (const auto pair = attribute(rowOf(row))) current->push_back(*pair);
         });
     for (const auto& [day, revision] : stale) store(day, revision, std::move(read.find(day)->second));
+  }
+
+  // Takes in another ownership, keeping the days it attributes as the kept
+  // one did: the days with blocks of the things it owns otherwise, or that
+  // joined or left the members, are marked to be read again. False when
+  // too many things changed: then nothing is kept.
+  bool adopt(Connection& db, std::shared_ptr<const StreamOwnershipSnapshot> next) {
+    if (!hasRules) {
+      ownership = std::move(next);
+      return true;
+    }
+    const auto owned = ownership->thingsOwnedOtherwise(*next, kCachedThingsReattributedAtMost);
+    if (!owned) return false;
+    auto nextMembers = readMembers(db);
+    std::vector<std::int64_t> changed;
+    std::set_symmetric_difference(members.begin(), members.end(), nextMembers.begin(), nextMembers.end(),
+                                  std::back_inserter(changed));
+    changed.insert(changed.end(), owned->begin(), owned->end());
+    if (changed.size() > kCachedThingsReattributedAtMost) return false;
+    ownership = std::move(next);
+    buildRules(std::move(nextMembers));
+    if (changed.empty()) return true;
+    nlohmann::json ids = nlohmann::json::array();
+    for (const std::int64_t thing : changed) ids.push_back(thing);
+    bool earlierDayChanged = false;
+    db.forEach("SELECT DISTINCT day FROM blocks WHERE thing_id IN (SELECT value FROM json_each(?))",
+               sqlArguments(ids.dump()), [&](const Row& row) {
+                 bool wrongType = false;
+                 const auto day = row.textViewIfText(0, wrongType);
+                 if (!day) return;
+                 const auto kept = days.find(*day);
+                 if (kept == days.end()) return;
+                 kept->second.stale = true;
+                 if (!gathered.revisions.empty() && *day <= gathered.revisions.back().first)
+                   earlierDayChanged = true;
+               });
+    // What was added up holds a day read again: it is added up anew.
+    if (earlierDayChanged) gathered = Gathered();
+    return true;
   }
 
   // The days gathered before the last one of a history, with what they add
@@ -276,6 +333,12 @@ std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Con
     std::lock_guard lock(mutex_);
     // Another reader may have kept the same one meanwhile, with its days.
     if (state_->ownership && state_->ownershipRevision == *revision) return state_->ownership;
+    // A new revision, as linking a recorded block makes: the days of the
+    // few things it owns otherwise are read again, the others stay.
+    if (state_->ownership && state_->adopt(db, loaded)) {
+      state_->ownershipRevision = *revision;
+      return state_->ownership;
+    }
     // Whatever was kept was attributed under another ownership.
     state_ = std::make_unique<State>();
     state_->ownershipRevision = *revision;
@@ -310,7 +373,8 @@ bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
   std::vector<std::pair<std::string, std::int64_t>> stale;
   for (const auto& entry : revisions) {
     const auto kept = state.days.find(entry.first);
-    if (kept == state.days.end() || kept->second.revision != entry.second) stale.push_back(entry);
+    if (kept == state.days.end() || kept->second.revision != entry.second || kept->second.stale)
+      stale.push_back(entry);
   }
   if (!stale.empty()) state.readDays(db, stale);
 

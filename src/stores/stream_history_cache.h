@@ -37,7 +37,9 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   StreamHistoryCache& operator=(const StreamHistoryCache&) = delete;
 
   // StreamOwnershipSnapshot::load on the caller's connection: the kept
-  // snapshot while its inputs are unchanged. Throws the database error.
+  // snapshot while its inputs are unchanged. A new one that owns a few
+  // things otherwise (or changes a few members) keeps the days of the
+  // others; their days are read again. Throws the database error.
   std::shared_ptr<const StreamOwnershipSnapshot> ownership(Connection& db) override;
 
   // StreamObservationHistory::fetchAll(db, upToDay, *ownership), from the

@@ -288,6 +288,44 @@ TEST(StreamHistoryCache, ReadingADayAgainAddsUpOnlyTheDaysThatChanged) {
   EXPECT_EQ(kept.daysAddedUp(), 6u);
 }
 
+// Linking a recorded block makes a new ownership revision that owns few
+// things otherwise: a member's support time moves on, a new thing joins a
+// stream. The kept days of the other things stay: reading the day again
+// adds up that day alone, and every day still reads as the full read.
+TEST(StreamHistoryCache, ANewOwnershipOfAFewThingsKeepsTheOtherDays) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  const std::string last = cacheDay(kCacheDays - 1);
+  expectKeptEqualsFresh(queue, kept, last);
+  ASSERT_EQ(kept.daysAddedUp(), static_cast<std::size_t>(kCacheDays));
+  const auto link = [&](int block, int thing) {
+    queue.write([&](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id) VALUES (?, ?, 'Editor', 'e', 'Development', 'other', ?, ?)",
+          cacheBlockStart(kCacheDays - 1, block), cacheBlockStart(kCacheDays - 1, block) + 60'000, last,
+          thing);
+      c.runWith(
+          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+          "VALUES (1, ?, 'anchor', ?) ON CONFLICT(stream_id, thing_id) DO UPDATE SET "
+          "last_supported_ts = excluded.last_supported_ts",
+          thing, cacheBlockStart(kCacheDays - 1, block) + 60'000);
+    });
+  };
+  link(30, 3);  // a member of one stream, its support time moved on
+  expectKeptEqualsFresh(queue, kept, last);
+  EXPECT_EQ(kept.daysAddedUp(), 1u);
+  link(31, 24);  // a thing of no stream joins stream 1: its earlier days change too
+  expectKeptEqualsFresh(queue, kept, last);
+  link(32, 24);
+  expectKeptEqualsFresh(queue, kept, last);
+  EXPECT_EQ(kept.daysAddedUp(), 1u);
+  EXPECT_EQ(kept.dayCount(), static_cast<std::size_t>(kCacheDays));
+  expectEveryDayEqual(queue, kept);
+}
+
 // What a write transaction reads is not kept: after it rolls back, the
 // days read as they are stored.
 TEST(StreamHistoryCache, AWriteThatRollsBackLeavesNothingKept) {
