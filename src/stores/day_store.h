@@ -83,6 +83,7 @@ class DayStore {
   const DaySummary& storedSummary() const;
   const std::vector<StreamSummary>& streams() const;
   const std::vector<StreamSummary>& weeklyStreams() const;
+  // Of each of streams(), the days it was observed on up to the day.
   const std::map<std::int64_t, std::vector<std::string>>& streamObservationDays() const;
   const StreamOwnershipSnapshot& ownership() const;
   const std::vector<DayEvent>& dayEvents() const;

@@ -43,18 +43,21 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
   // and totals: without any, every stream list is empty and the history of
   // earlier days is not read.
   if (db.queryExists("SELECT 1 FROM stream_membership LIMIT 1")) {
-    const auto history = kept ? kept->history(db, day, snapshot.ownership)
-                              : StreamObservationHistory::fetchAll(db, day, ownership);
     snapshot.streams = StreamSummary::fetchWithTotals(db, day, day, ownership);
+    // The history of the day's streams only: the day shows no other.
+    std::vector<std::int64_t> shown;
+    shown.reserve(snapshot.streams.size());
+    for (const auto& stream : snapshot.streams) shown.push_back(stream.id);
+    auto history = kept ? kept->history(db, day, snapshot.ownership, &shown)
+                        : StreamObservationHistory::fetchAll(db, day, ownership);
     for (auto& stream : snapshot.streams) {
       const auto found = history.find(stream.id);
       stream.itemCount = found == history.end() ? 0 : found->second.itemCount;
+      if (found != history.end()) snapshot.streamObservationDays[stream.id] = std::move(found->second.days);
     }
     if (const auto week = weekBounds(day)) {
       snapshot.weeklyStreams = StreamSummary::fetchWithTotals(db, week->weekStart, week->weekEnd, ownership);
     }
-    for (const auto& [streamID, streamHistory] : history)
-      snapshot.streamObservationDays[streamID] = streamHistory.days;
   }
   snapshot.coverageAvailability =
       dayCoverageAvailability(day, calendar, snapshot.observationRecordSince, nowMs);

@@ -28,6 +28,8 @@ struct DayStoreSnapshot {
   DaySummary summary;
   std::vector<StreamSummary> streams;        // totals over the day
   std::vector<StreamSummary> weeklyStreams;  // totals over the day's week
+  // Of each of the day's streams, the days it was observed on up to the
+  // day, newest first.
   std::map<std::int64_t, std::vector<std::string>> streamObservationDays;
   // Shared with the database's kept state (and with other days' fetches)
   // while unchanged; never null.

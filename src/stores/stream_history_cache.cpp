@@ -1,7 +1,9 @@
 #include "stores/stream_history_cache.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +19,11 @@ namespace {
 // many; more are read in one pass over the blocks between the first and the
 // last of them.
 constexpr std::size_t kCachedHistoryDaysReadOneByOne = 16;
+
+// A new ownership that owns up to this many things otherwise than the kept
+// one (as linking a recorded block changes a few) re-reads the days of
+// those things only; one that changes more starts afresh.
+constexpr std::size_t kCachedThingsReattributedAtMost = 256;
 
 // How a member thing's blocks are attributed, decided once per ownership:
 // 0 not at all (no membership row), 1 block by block over the block's span,
@@ -45,6 +52,7 @@ struct StreamHistoryCache::State {
   struct Day {
     std::int64_t revision = 0;
     std::vector<std::uint32_t> pairs;  // ascending, each once
+    bool stale = false;                // to be read again whatever its revision
   };
 
   std::int64_t ownershipRevision = 0;
@@ -77,9 +85,9 @@ struct StreamHistoryCache::State {
     return found->second;
   }
 
-  // The things with a membership row are the only ones attributed, as in
-  // StreamObservationHistory::fetchAll.
-  void buildRules(Connection& db) {
+  // The things with a membership row, ascending, each once: the only ones
+  // attributed, as in StreamObservationHistory::fetchAll.
+  static std::vector<std::int64_t> readMembers(Connection& db) {
     std::vector<std::int64_t> members;
     db.forEach("SELECT DISTINCT thing_id FROM stream_membership", {}, [&](const Row& row) {
       bool wrongType = false;
@@ -87,6 +95,15 @@ struct StreamHistoryCache::State {
     });
     std::sort(members.begin(), members.end());
     members.erase(std::unique(members.begin(), members.end()), members.end());
+    return members;
+  }
+  std::vector<std::int64_t> members;  // those the rules were built from
+
+  void buildRules(Connection& db) { buildRules(readMembers(db)); }
+  void buildRules(std::vector<std::int64_t> memberThings) {
+    members = std::move(memberThings);
+    denseRules.clear();
+    sparseRules.clear();
     const std::int64_t smallest = members.empty() ? 0 : members.front();
     const std::int64_t largest = members.empty() ? 0 : members.back();
     const bool dense = smallest >= 0 && largest < static_cast<std::int64_t>(members.size()) * 8 + 65'536;
@@ -134,6 +151,7 @@ struct StreamHistoryCache::State {
       Day& kept = days[day];
       kept.revision = revision;
       kept.pairs = std::move(pairs);
+      kept.stale = false;
     };
     const auto rowOf = [](const Row& row) {
       bool wrongType = false;
@@ -177,37 +195,124 @@ struct StreamHistoryCache::State {
     for (const auto& [day, revision] : stale) store(day, revision, std::move(read.find(day)->second));
   }
 
-  // The history up to the last of the days given (ascending, each once,
-  // all kept at their revisions): fetchAll's result.
-  std::unordered_map<std::int64_t, StreamObservationHistory> gather(
-      const std::vector<std::pair<std::string, std::int64_t>>& revisions) const {
-    std::vector<std::uint8_t> counted(pairSlot.size(), 0);
-    std::vector<std::int64_t> itemCounts(slotStream.size(), 0);
-    std::vector<std::int64_t> lastDay(slotStream.size(), -1);
-    std::vector<std::vector<const std::string*>> streamDays(slotStream.size());
-    for (std::size_t ordinal = 0; ordinal < revisions.size(); ++ordinal) {
+  // Takes in another ownership, keeping the days it attributes as the kept
+  // one did: the days with blocks of the things it owns otherwise, or that
+  // joined or left the members, are marked to be read again. False when
+  // too many things changed: then nothing is kept.
+  bool adopt(Connection& db, std::shared_ptr<const StreamOwnershipSnapshot> next) {
+    if (!hasRules) {
+      ownership = std::move(next);
+      return true;
+    }
+    const auto owned = ownership->thingsOwnedOtherwise(*next, kCachedThingsReattributedAtMost);
+    if (!owned) return false;
+    auto nextMembers = readMembers(db);
+    std::vector<std::int64_t> changed;
+    std::set_symmetric_difference(members.begin(), members.end(), nextMembers.begin(), nextMembers.end(),
+                                  std::back_inserter(changed));
+    changed.insert(changed.end(), owned->begin(), owned->end());
+    if (changed.size() > kCachedThingsReattributedAtMost) return false;
+    ownership = std::move(next);
+    buildRules(std::move(nextMembers));
+    if (changed.empty()) return true;
+    nlohmann::json ids = nlohmann::json::array();
+    for (const std::int64_t thing : changed) ids.push_back(thing);
+    bool earlierDayChanged = false;
+    db.forEach("SELECT DISTINCT day FROM blocks WHERE thing_id IN (SELECT value FROM json_each(?))",
+               sqlArguments(ids.dump()), [&](const Row& row) {
+                 bool wrongType = false;
+                 const auto day = row.textViewIfText(0, wrongType);
+                 if (!day) return;
+                 const auto kept = days.find(*day);
+                 if (kept == days.end()) return;
+                 kept->second.stale = true;
+                 if (!gathered.revisions.empty() && *day <= gathered.revisions.back().first)
+                   earlierDayChanged = true;
+               });
+    // What was added up holds a day read again: it is added up anew.
+    if (earlierDayChanged) gathered = Gathered();
+    return true;
+  }
+
+  // The days gathered before the last one of a history, with what they add
+  // up to: a later history up to the same day, or up to a day after them,
+  // adds only the days that follow instead of every day again.
+  struct Gathered {
+    std::vector<std::pair<std::string, std::int64_t>> revisions;  // ascending
+    std::vector<std::uint8_t> counted;                            // by pair: attributed on one of them
+    std::vector<std::int64_t> itemCounts;                         // by slot
+    std::vector<std::vector<const std::string*>> streamDays;      // by slot, ascending
+  };
+  Gathered gathered;
+  std::size_t daysAddedUp = 0;  // by the last gather
+
+  // Adds the kept days of `revisions` [from, to) to `into`.
+  void gatherInto(Gathered& into, const std::vector<std::pair<std::string, std::int64_t>>& revisions,
+                  std::size_t from, std::size_t to) const {
+    into.counted.resize(pairSlot.size(), 0);
+    into.itemCounts.resize(slotStream.size(), 0);
+    into.streamDays.resize(slotStream.size());
+    for (std::size_t ordinal = from; ordinal < to; ++ordinal) {
       const auto kept = days.find(revisions[ordinal].first);
       for (const std::uint32_t pair : kept->second.pairs) {
         const std::uint32_t slot = pairSlot[pair];
-        if (lastDay[slot] != static_cast<std::int64_t>(ordinal)) {
-          lastDay[slot] = static_cast<std::int64_t>(ordinal);
-          streamDays[slot].push_back(&kept->first);
-        }
-        if (counted[pair] == 0) {
-          counted[pair] = 1;
-          ++itemCounts[slot];
+        auto& streamDays = into.streamDays[slot];
+        if (streamDays.empty() || streamDays.back() != &kept->first) streamDays.push_back(&kept->first);
+        if (into.counted[pair] == 0) {
+          into.counted[pair] = 1;
+          ++into.itemCounts[slot];
         }
       }
+      into.revisions.push_back(revisions[ordinal]);
+    }
+  }
+
+  // The history up to the last of the days given (ascending, each once,
+  // all kept at their revisions): fetchAll's result, of the streams in
+  // `streams` only when given. The days before the last are gathered once
+  // and kept while their revisions hold, so that reading the same day again
+  // after a change of its own blocks (or a day after them) adds up only the
+  // days that changed.
+  std::unordered_map<std::int64_t, StreamObservationHistory> gather(
+      const std::vector<std::pair<std::string, std::int64_t>>& revisions,
+      const std::vector<std::int64_t>* streams) {
+    const std::size_t before = revisions.empty() ? 0 : revisions.size() - 1;
+    const bool follows = gathered.revisions.size() <= before &&
+                         std::equal(gathered.revisions.begin(), gathered.revisions.end(), revisions.begin());
+    if (!follows) gathered = Gathered();
+    // (also sized to the pairs and streams the last day may have added)
+    daysAddedUp = before - gathered.revisions.size() + (revisions.empty() ? 0 : 1);
+    gatherInto(gathered, revisions, gathered.revisions.size(), before);
+
+    // The last day's pairs, by slot.
+    std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> lastPairs;
+    const std::string* lastDay = nullptr;
+    if (!revisions.empty()) {
+      const auto kept = days.find(revisions.back().first);
+      lastDay = &kept->first;
+      for (const std::uint32_t pair : kept->second.pairs) lastPairs[pairSlot[pair]].push_back(pair);
     }
     std::unordered_map<std::int64_t, StreamObservationHistory> out;
-    for (std::size_t slot = 0; slot < slotStream.size(); ++slot) {
-      if (streamDays[slot].empty()) continue;
+    const auto add = [&](std::uint32_t slot) {
+      const auto& earlier = gathered.streamDays[slot];
+      const auto last = lastPairs.find(slot);
+      if (earlier.empty() && last == lastPairs.end()) return;
       StreamObservationHistory history;
-      history.days.reserve(streamDays[slot].size());
-      for (auto day = streamDays[slot].rbegin(); day != streamDays[slot].rend(); ++day)
-        history.days.push_back(**day);
-      history.itemCount = itemCounts[slot];
+      history.itemCount = gathered.itemCounts[slot];
+      history.days.reserve(earlier.size() + 1);
+      if (last != lastPairs.end()) {
+        history.days.push_back(*lastDay);
+        for (const std::uint32_t pair : last->second)
+          if (gathered.counted[pair] == 0) ++history.itemCount;
+      }
+      for (auto day = earlier.rbegin(); day != earlier.rend(); ++day) history.days.push_back(**day);
       out.emplace(slotStream[slot], std::move(history));
+    };
+    if (streams != nullptr) {
+      for (const std::int64_t stream : *streams)
+        if (const auto slot = slotByStream.find(stream); slot != slotByStream.end()) add(slot->second);
+    } else {
+      for (std::uint32_t slot = 0; slot < slotStream.size(); ++slot) add(slot);
     }
     return out;
   }
@@ -228,6 +333,12 @@ std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Con
     std::lock_guard lock(mutex_);
     // Another reader may have kept the same one meanwhile, with its days.
     if (state_->ownership && state_->ownershipRevision == *revision) return state_->ownership;
+    // A new revision, as linking a recorded block makes: the days of the
+    // few things it owns otherwise are read again, the others stay.
+    if (state_->ownership && state_->adopt(db, loaded)) {
+      state_->ownershipRevision = *revision;
+      return state_->ownership;
+    }
     // Whatever was kept was attributed under another ownership.
     state_ = std::make_unique<State>();
     state_->ownershipRevision = *revision;
@@ -262,7 +373,8 @@ bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
   std::vector<std::pair<std::string, std::int64_t>> stale;
   for (const auto& entry : revisions) {
     const auto kept = state.days.find(entry.first);
-    if (kept == state.days.end() || kept->second.revision != entry.second) stale.push_back(entry);
+    if (kept == state.days.end() || kept->second.revision != entry.second || kept->second.stale)
+      stale.push_back(entry);
   }
   if (!stale.empty()) state.readDays(db, stale);
 
@@ -281,14 +393,18 @@ bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
 }
 
 std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::history(
-    Connection& db, std::string_view upToDay,
-    const std::shared_ptr<const StreamOwnershipSnapshot>& ownership) {
+    Connection& db, std::string_view upToDay, const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+    const std::vector<std::int64_t>* streams) {
   std::lock_guard lock(mutex_);
   std::vector<std::pair<std::string, std::int64_t>> revisions;
-  if (!refresh(db, upToDay, ownership, revisions))
-    return StreamObservationHistory::fetchAll(db, upToDay,
-                                              ownership ? *ownership : StreamOwnershipSnapshot());
-  return state_->gather(revisions);
+  if (refresh(db, upToDay, ownership, revisions)) return state_->gather(revisions, streams);
+  auto all =
+      StreamObservationHistory::fetchAll(db, upToDay, ownership ? *ownership : StreamOwnershipSnapshot());
+  if (streams == nullptr) return all;
+  std::unordered_map<std::int64_t, StreamObservationHistory> out;
+  for (const std::int64_t stream : *streams)
+    if (auto found = all.find(stream); found != all.end()) out.emplace(stream, std::move(found->second));
+  return out;
 }
 
 void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
@@ -301,6 +417,11 @@ void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
 void StreamHistoryCache::clear() {
   std::lock_guard lock(mutex_);
   state_ = std::make_unique<State>();
+}
+
+std::size_t StreamHistoryCache::daysAddedUp() const {
+  std::lock_guard lock(mutex_);
+  return state_->daysAddedUp;
 }
 
 std::size_t StreamHistoryCache::dayCount() const {

@@ -37,15 +37,21 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   StreamHistoryCache& operator=(const StreamHistoryCache&) = delete;
 
   // StreamOwnershipSnapshot::load on the caller's connection: the kept
-  // snapshot while its inputs are unchanged. Throws the database error.
+  // snapshot while its inputs are unchanged. A new one that owns a few
+  // things otherwise (or changes a few members) keeps the days of the
+  // others; their days are read again. Throws the database error.
   std::shared_ptr<const StreamOwnershipSnapshot> ownership(Connection& db) override;
 
   // StreamObservationHistory::fetchAll(db, upToDay, *ownership), from the
   // kept days when `ownership` is the snapshot kept here (otherwise read as
-  // fetchAll reads it). Throws the database error.
+  // fetchAll reads it); of the streams in `streams` only, when given. The
+  // days before upToDay are added up once while they stay unchanged, so a
+  // day read again after its own blocks changed costs that day, not the
+  // whole history. Throws the database error.
   std::unordered_map<std::int64_t, StreamObservationHistory> history(
       Connection& db, std::string_view upToDay,
-      const std::shared_ptr<const StreamOwnershipSnapshot>& ownership);
+      const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+      const std::vector<std::int64_t>* streams = nullptr);
 
   // Brings what is kept up to date for the days up to `upToDay`, as
   // history() does, without adding the days up.
@@ -55,6 +61,9 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   void clear();
   // How many days' attributions are kept.
   std::size_t dayCount() const;
+  // How many kept days the last history() added up (the day itself and the
+  // days before it that it could not take from the reads before).
+  std::size_t daysAddedUp() const;
 
  private:
   struct State;

@@ -10,6 +10,7 @@
 #include "database/sql/database_queue.h"
 #include "model/day/snapshot_stream_ownership_reader.h"
 #include "model/planning/hold_attainment_updater.h"
+#include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
 #include "store_test_support.h"
 #include "stores/day_store_snapshot.h"
@@ -201,7 +202,8 @@ TEST(StreamHistoryCache, EveryDayReadsAsTheFullReadEvenAfterEachKindOfChange) {
     // The fixture exercises what it means to: streams whose history is
     // attributed block by block, and some not at all.
     const auto fresh = DayStoreSnapshot::fetch(c, cacheDay(kCacheDays - 1), Calendar::utc(), kCacheNow);
-    EXPECT_EQ(fresh.streamObservationDays.size(), 4u);
+    EXPECT_EQ(StreamObservationHistory::fetchAll(c, cacheDay(kCacheDays - 1), *fresh.ownership).size(), 4u);
+    EXPECT_FALSE(fresh.streamObservationDays.empty());
     EXPECT_EQ(fresh.ownership->owner(18, cacheBlockStart(3, 0), cacheBlockStart(3, 0)), std::nullopt);
     return 0;
   });
@@ -217,6 +219,111 @@ TEST(StreamHistoryCache, EveryDayReadsAsTheFullReadEvenAfterEachKindOfChange) {
     EXPECT_TRUE(after != before) << "the change is seen on no day";
     before = std::move(after);
   }
+}
+
+// A day's snapshot holds the history of the streams the day shows, not of
+// every stream ever observed: a stream of earlier days only is left out.
+TEST(StreamHistoryCache, ADayHoldsTheHistoryOfItsOwnStreamsOnly) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  // The last day: only stream 1's things (and one of no stream).
+  queue.write([](Connection& c) {
+    c.runWith("UPDATE blocks SET thing_id = CASE WHEN id % 2 = 0 THEN 3 ELSE 25 END WHERE day = ?",
+              cacheDay(kCacheDays - 1));
+  });
+  StreamHistoryCache kept;
+  for (StreamHistoryCache* cache : {static_cast<StreamHistoryCache*>(nullptr), &kept}) {
+    const auto last = queue.read([&](Connection& c) {
+      return DayStoreSnapshot::fetch(c, cacheDay(kCacheDays - 1), Calendar::utc(), kCacheNow, cache);
+    });
+    ASSERT_EQ(last.streams.size(), 1u);
+    EXPECT_EQ(last.streams[0].id, 1);
+    ASSERT_EQ(last.streamObservationDays.size(), 1u);
+    // Stream 1's every day up to the last, newest first, as the full read has them.
+    const auto full = queue.read([](Connection& c) {
+      return StreamObservationHistory::fetchAll(c, cacheDay(kCacheDays - 1),
+                                                StreamOwnershipSnapshot::load(c));
+    });
+    EXPECT_EQ(last.streamObservationDays.at(1), full.at(1).days);
+    EXPECT_EQ(last.streams[0].itemCount, full.at(1).itemCount);
+    EXPECT_GT(full.size(), 1u) << "the other streams were observed on earlier days";
+  }
+}
+
+// Reading a day again after a change of its own blocks (as every recorded
+// window switch makes on today) adds up that day alone, whatever the
+// length of the history before it; a change on an earlier day adds them
+// all up again. Each read equals the full read.
+TEST(StreamHistoryCache, ReadingADayAgainAddsUpOnlyTheDaysThatChanged) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  const std::string last = cacheDay(kCacheDays - 1);
+  const auto addBlock = [&](int day, int block) {
+    queue.write([&](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id) VALUES (?, ?, 'Editor', 'e', 'Development', 'other', ?, ?)",
+          cacheBlockStart(day, block), cacheBlockStart(day, block) + 60'000, cacheDay(day), block % 27 + 1);
+    });
+  };
+  expectKeptEqualsFresh(queue, kept, last);
+  EXPECT_EQ(kept.daysAddedUp(), static_cast<std::size_t>(kCacheDays));
+  for (int block = 30; block < 34; ++block) {
+    addBlock(kCacheDays - 1, block);
+    expectKeptEqualsFresh(queue, kept, last);
+    EXPECT_EQ(kept.daysAddedUp(), 1u) << block;
+  }
+  // A day after the last one read adds itself.
+  addBlock(kCacheDays, 1);
+  expectKeptEqualsFresh(queue, kept, cacheDay(kCacheDays));
+  EXPECT_EQ(kept.daysAddedUp(), 2u);
+  addBlock(kCacheDays - 11, 40);
+  expectKeptEqualsFresh(queue, kept, cacheDay(kCacheDays));
+  EXPECT_EQ(kept.daysAddedUp(), static_cast<std::size_t>(kCacheDays + 1));
+  // An earlier day after a later one adds up its days again.
+  expectKeptEqualsFresh(queue, kept, cacheDay(5));
+  EXPECT_EQ(kept.daysAddedUp(), 6u);
+}
+
+// Linking a recorded block makes a new ownership revision that owns few
+// things otherwise: a member's support time moves on, a new thing joins a
+// stream. The kept days of the other things stay: reading the day again
+// adds up that day alone, and every day still reads as the full read.
+TEST(StreamHistoryCache, ANewOwnershipOfAFewThingsKeepsTheOtherDays) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  const std::string last = cacheDay(kCacheDays - 1);
+  expectKeptEqualsFresh(queue, kept, last);
+  ASSERT_EQ(kept.daysAddedUp(), static_cast<std::size_t>(kCacheDays));
+  const auto link = [&](int block, int thing) {
+    queue.write([&](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id) VALUES (?, ?, 'Editor', 'e', 'Development', 'other', ?, ?)",
+          cacheBlockStart(kCacheDays - 1, block), cacheBlockStart(kCacheDays - 1, block) + 60'000, last,
+          thing);
+      c.runWith(
+          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+          "VALUES (1, ?, 'anchor', ?) ON CONFLICT(stream_id, thing_id) DO UPDATE SET "
+          "last_supported_ts = excluded.last_supported_ts",
+          thing, cacheBlockStart(kCacheDays - 1, block) + 60'000);
+    });
+  };
+  link(30, 3);  // a member of one stream, its support time moved on
+  expectKeptEqualsFresh(queue, kept, last);
+  EXPECT_EQ(kept.daysAddedUp(), 1u);
+  link(31, 24);  // a thing of no stream joins stream 1: its earlier days change too
+  expectKeptEqualsFresh(queue, kept, last);
+  link(32, 24);
+  expectKeptEqualsFresh(queue, kept, last);
+  EXPECT_EQ(kept.daysAddedUp(), 1u);
+  EXPECT_EQ(kept.dayCount(), static_cast<std::size_t>(kCacheDays));
+  expectEveryDayEqual(queue, kept);
 }
 
 // What a write transaction reads is not kept: after it rolls back, the

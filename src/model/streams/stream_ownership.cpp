@@ -1,8 +1,10 @@
 #include "model/streams/stream_ownership.h"
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -369,6 +371,50 @@ bool StreamOwnershipSnapshot::operator==(const StreamOwnershipSnapshot& other) c
     }
   }
   return true;
+}
+
+std::optional<std::vector<std::int64_t>> StreamOwnershipSnapshot::thingsOwnedOtherwise(
+    const StreamOwnershipSnapshot& other, std::size_t limit) const {
+  std::set<std::int64_t> changed;
+  const auto note = [&](std::int64_t thing) {
+    changed.insert(thing);
+    return changed.size() <= limit;
+  };
+  // Whether a thing's slots in this and in `other` own alike.
+  const auto sameSlot = [&](const OwnerSlot& mine, const OwnerSlot& theirs) {
+    const bool mineSole = (mine.flags & kSlotHasSole) != 0;
+    const bool theirsSole = (theirs.flags & kSlotHasSole) != 0;
+    if (mineSole && theirsSole && unguessedBeforeOf(mine.thingID) == other.unguessedBeforeOf(theirs.thingID))
+      return streams_[mine.stream] == other.streams_[theirs.stream];
+    if (mine.count != theirs.count || mine.flags != theirs.flags) return false;
+    const bool hasStream = (mine.flags & (kSlotHasSole | kSlotHasFallback)) != 0;
+    if (hasStream && streams_[mine.stream] != other.streams_[theirs.stream]) return false;
+    for (std::uint32_t i = 0; i < mine.count; ++i) {
+      const OwnerCandidate& a = ownerCandidates_[mine.first + i];
+      const OwnerCandidate& b = other.ownerCandidates_[theirs.first + i];
+      if (a.intervalStart != b.intervalStart || a.intervalEnd != b.intervalEnd || a.ts != b.ts ||
+          a.method != b.method || a.bounds != b.bounds || streams_[a.stream] != other.streams_[b.stream])
+        return false;
+    }
+    return true;
+  };
+  for (const OwnerSlot& slot : slots_) {
+    if ((slot.flags & kSlotUsed) == 0) continue;
+    const OwnerSlot* found = other.slotOf(slot.thingID);
+    if ((found == nullptr || !sameSlot(slot, *found)) && !note(slot.thingID)) return std::nullopt;
+  }
+  for (const OwnerSlot& slot : other.slots_) {
+    if ((slot.flags & kSlotUsed) == 0) continue;
+    if (slotOf(slot.thingID) == nullptr && !note(slot.thingID)) return std::nullopt;
+  }
+  // Unguessed-before times of things without candidates.
+  std::vector<std::pair<std::int64_t, std::int64_t>> differing;
+  std::set_symmetric_difference(unguessedBefore_.begin(), unguessedBefore_.end(),
+                                other.unguessedBefore_.begin(), other.unguessedBefore_.end(),
+                                std::back_inserter(differing));
+  for (const auto& [thing, time] : differing)
+    if (!note(thing)) return std::nullopt;
+  return std::vector<std::int64_t>(changed.begin(), changed.end());
 }
 
 StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {

@@ -84,6 +84,14 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   // fallbacks and the same unguessed-before times, however each was laid out.
   bool operator==(const StreamOwnershipSnapshot& other) const;
 
+  // The things `other` may own otherwise than this snapshot does, ascending:
+  // those with candidates, a fallback or an unguessed-before time in one of
+  // them only or different in the two, except a thing that the same stream
+  // owns outright in both (whatever its candidates' times, as when a
+  // member's support time moves on). None when there are more than `limit`.
+  std::optional<std::vector<std::int64_t>> thingsOwnedOtherwise(const StreamOwnershipSnapshot& other,
+                                                                std::size_t limit) const;
+
  private:
   // The facts are kept once, laid out for `owner`, which runs once per block
   // of history: an open-addressing table of the things with candidates, each

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <utility>
 #include <variant>
@@ -52,6 +53,17 @@ std::optional<StreamSummary> summaryFromRow(const Row& row) {
   return summary;
 }
 
+// A row of the queries of streams with members (the columns above, then
+// name_rung and item_count) into `out`.
+void appendSummaryWithMembers(const Row& row, std::vector<StreamSummary>& out) {
+  auto summary = summaryFromRow(row);
+  if (!summary) return;
+  auto rung = summaryText(row, 8);
+  summary->nameRung = rung ? streamNameRungFromRawValue(*rung) : std::nullopt;
+  summary->itemCount = summaryInteger(row, 9).value_or(0);
+  out.push_back(std::move(*summary));
+}
+
 }  // namespace
 
 std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::string_view fromDay,
@@ -78,7 +90,23 @@ std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::s
 
 std::vector<StreamSummary> StreamSummary::fetchWithTotals(
     Connection& db, const std::unordered_map<std::int64_t, std::int64_t>& totals) {
-  return withTotals(fetchWithMembers(db), totals);
+  // Only the streams with time in the range are read, by id: the others
+  // would be left out anyway, and a long history holds many more of them.
+  nlohmann::json ids = nlohmann::json::array();
+  for (const auto& [id, total] : totals)
+    if (total > 0) ids.push_back(id);
+  if (ids.empty()) return {};
+  std::vector<StreamSummary> streams;
+  db.forEach(
+      "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
+      "       s.status, s.observation_days, s.summary_override, s.name_rung,\n"
+      "       COUNT(DISTINCT m.thing_id) AS item_count\n"
+      "FROM streams s\n"
+      "JOIN stream_membership m ON m.stream_id = s.id\n"
+      "WHERE s.id IN (SELECT value FROM json_each(?))\n"
+      "GROUP BY s.id",
+      sqlArguments(ids.dump()), [&](const Row& row) { appendSummaryWithMembers(row, streams); });
+  return withTotals(std::move(streams), totals);
 }
 
 std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db) {
@@ -90,14 +118,7 @@ std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db) {
       "FROM streams s\n"
       "JOIN stream_membership m ON m.stream_id = s.id\n"
       "GROUP BY s.id",
-      {}, [&](const Row& row) {
-        auto summary = summaryFromRow(row);
-        if (!summary) return;
-        auto rung = summaryText(row, 8);
-        summary->nameRung = rung ? streamNameRungFromRawValue(*rung) : std::nullopt;
-        summary->itemCount = summaryInteger(row, 9).value_or(0);
-        out.push_back(std::move(*summary));
-      });
+      {}, [&](const Row& row) { appendSummaryWithMembers(row, out); });
   return out;
 }
 

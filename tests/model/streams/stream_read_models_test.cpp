@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -130,6 +131,58 @@ TEST(StreamSummaryTotals, AThingThatMovedStreamsSplitsItsTimeBySpan) {
   EXPECT_EQ(summaries[0].totalMs, 400);
   EXPECT_EQ(summaries[1].id, 2);
   EXPECT_EQ(summaries[1].totalMs, 250);
+}
+
+// The streams' rows are read for the streams with time in the range only: a
+// day's summaries cost as much beside ten streams with members as beside a
+// thousand that had no time that day (a long history's).
+TEST(StreamSummaryTotals, ReadsOnlyTheStreamsWithTimeInTheRange) {
+  const auto stepsBeside = [](int otherStreams) {
+    ReadModelDatabase db;
+    db.queue().write([&](Connection& c) {
+      for (int stream = 1; stream <= 10 + otherStreams; ++stream) {
+        c.runWith(
+            "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, ?, 0, 0)",
+            stream, "repo:" + std::to_string(stream), "Stream " + std::to_string(stream));
+        for (int member = 0; member < 3; ++member) {
+          const int thing = stream * 10 + member;
+          c.runWith("INSERT INTO things (id, identity_key, label, kind) VALUES (?, ?, ?, 'file')", thing,
+                    "key-" + std::to_string(thing), "Thing " + std::to_string(thing));
+          c.runWith(
+              "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+              "VALUES (?, ?, 'anchor', 0)",
+              stream, thing);
+        }
+      }
+    });
+    for (int stream = 1; stream <= 10; ++stream)
+      db.block(stream * 10, stream * 1000, stream * 1000 + 500, "2024-03-02");
+    for (int stream = 11; stream <= 10 + otherStreams; ++stream)
+      db.block(stream * 10, stream * 1000, stream * 1000 + 500, "2024-02-01");
+    const auto ownership = db.ownership();
+    long steps = 0;
+    const auto summaries = db.queue().read([&](Connection& c) {
+      sqlite3_progress_handler(
+          c.handle(), 1,
+          [](void* counter) {
+            ++*static_cast<long*>(counter);
+            return 0;
+          },
+          &steps);
+      auto read = StreamSummary::fetchWithTotals(c, "2024-03-02", "2024-03-02", ownership);
+      sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+      return read;
+    });
+    EXPECT_EQ(summaries.size(), 10u) << otherStreams;
+    for (const StreamSummary& summary : summaries) {
+      EXPECT_EQ(summary.totalMs, 500);
+      EXPECT_EQ(summary.itemCount, 3);
+    }
+    return steps;
+  };
+  const long few = stepsBeside(0);
+  const long many = stepsBeside(1000);
+  EXPECT_LE(many, few + few / 4) << "beside no other stream: " << few;
 }
 
 TEST(StreamSummaryRows, ColumnsReadWithTheirDefaults) {

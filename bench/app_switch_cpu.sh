@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The app's CPU while the user switches windows every 2 s, on a short and on
+# a long history: whole app on a private X desktop (xcb) with openbox, its
+# clock a few minutes after the history's end (libfaketime), recording. Two
+# xterms stand beside the app's window and xdotool brings one or the other
+# to the front every 2 s; every switch is recorded, so the current block
+# changes and the views observing it read again. For each history it
+# prints the share of one core the app's process used (from /proc) with the
+# window open on Today and switches, with the window open and no switches
+# (idle), and with the window never opened and switches; then, for each
+# figure, the long history's against the short one's. The work of a switch
+# should not depend on the history's length (target: the 1 M figure at most
+# 1.2 times the 100 k one; idle under 0.5 % of a core).
+#
+#   bench/app_switch_cpu.sh [path/to/orlune] [short history.db] [long history.db] [seconds]
+#
+# The histories are ones made and linked by the app, settled as the app
+# leaves them (bench/settled_history.sh); defaults: the newest 100 k-block
+# and 1 M-block ones under /tmp/orlune-bench. Seconds: each measured
+# stretch (default 60). APP_SWITCH_CPU_THREADS=1 also lists the busiest
+# threads of each stretch; APP_SWITCH_CPU_PERF=<prefix> records each stretch
+# with perf into <prefix>.<history>.<figure> (the recording's own cost is in
+# that run's figures); APP_SWITCH_CPU_ONLY=short or long runs one history.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+app=${1:-$root/build/rel/bin/orlune}
+newest() { ls -t /tmp/orlune-bench/year-"$1"-*-settled-by-app.db 2>/dev/null | head -1 || true; }
+short=${2:-$(newest 100000)}
+long=${3:-$(newest 1000000)}
+seconds=${4:-60}
+[ -x "$app" ] || { echo "app_switch_cpu: no app at $app" >&2; exit 1; }
+for history in "$short" "$long"; do
+  [ -f "$history" ] || { echo "app_switch_cpu: no history database at '$history' (pass one)" >&2; exit 1; }
+done
+for program in Xvfb openbox dbus-daemon sqlite3 xdotool xterm trayer; do
+  command -v "$program" >/dev/null || { echo "app_switch_cpu: $program is not installed" >&2; exit 1; }
+done
+faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
+[ -n "$faketime" ] || { echo "app_switch_cpu: libfaketime is not installed" >&2; exit 1; }
+hz=$(getconf CLK_TCK)
+
+# One run of the app on a copy of `history` in a desktop of its own:
+#   run <history> <window: open|closed> <label of figure>...
+# prints "<label> <percent>" per stretch measured.
+run() (
+  local history=$1 window=$2
+  desktop_screen=1600x1000x24
+  # shellcheck source=bench/private_desktop.sh
+  source "$root/bench/private_desktop.sh"
+  export QT_QPA_PLATFORM=xcb
+  trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
+    --transparent false >/dev/null 2>&1 & pids+=($!)
+  local db=$scratch/data/Orlune/journal.db
+  cp "$history" "$db"
+  cat "$db" >/dev/null
+  sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), \
+    ('recordingConsented', '1')"
+  local start
+  start=$(sqlite3 -readonly "$db" "SELECT datetime(MAX(end_ts) / 1000 + 300, 'unixepoch', 'localtime') FROM blocks")
+  # Two windows to switch between, at the right of the app's.
+  xterm -title "notes.txt - Editor" -geometry 40x20+1250+50 -e sleep 100000 & pids+=($!)
+  xterm -title "Inbox - Mail" -geometry 40x20+1250+500 -e sleep 100000 & pids+=($!)
+  local log=$scratch/app.log
+  env "LD_PRELOAD=$faketime" "FAKETIME=@$start" FAKETIME_DONT_FAKE_MONOTONIC=1 "$app" >"$log" 2>&1 &
+  local pid=$!
+  pids+=("$pid")
+  for _ in $(seq 600); do
+    busctl --address="$DBUS_SESSION_BUS_ADDRESS" list 2>/dev/null | grep -q '^app\.orlune\.Orlune ' && break
+    kill -0 "$pid" 2>/dev/null || { echo "app_switch_cpu: the app ended: $(cat "$log")" >&2; exit 1; }
+    sleep 0.05
+  done
+  if [ "$window" = open ]; then
+    # A second start shows the window, as a click on the app's icon would.
+    for _ in $(seq 600); do
+      timeout 10 "$app" >"$scratch/second.log" 2>&1 || true
+      grep -q "did not answer" "$scratch/second.log" || break
+      sleep 0.05
+    done
+    for _ in $(seq 600); do
+      xdotool search --onlyvisible --name '^Orlune$' >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    xdotool search --onlyvisible --name '^Orlune$' >/dev/null 2>&1 ||
+      { echo "app_switch_cpu: the window did not open" >&2; exit 1; }
+  fi
+  for _ in $(seq 900); do
+    [ "$(sqlite3 -readonly "$db" "SELECT value FROM meta WHERE key = 'captureStopCause'" 2>/dev/null)" = running ] \
+      && break
+    sleep 0.2
+  done
+  local editor mail
+  editor=$(xdotool search --name '^notes.txt - Editor$' | head -1)
+  mail=$(xdotool search --name '^Inbox - Mail$' | head -1)
+  [ -n "$editor" ] && [ -n "$mail" ] || { echo "app_switch_cpu: the xterms did not open" >&2; exit 1; }
+  # What the launch started in the background runs on a while; a few
+  # switches first make the windows' things known.
+  for _ in $(seq 5); do
+    xdotool windowactivate "$editor" 2>/dev/null || true; sleep 2
+    xdotool windowactivate "$mail" 2>/dev/null || true; sleep 2
+  done
+  sleep "${APP_SWITCH_CPU_SETTLE_SECONDS:-20}"
+  ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+  threadTicks() {
+    for task in /proc/"$pid"/task/*; do
+      printf '%s %s %s\n' "${task##*/}" "$(awk '{print $14 + $15}' "$task/stat")" "$(cat "$task/comm")"
+    done
+  }
+  measure() {
+    local label=$1 switching=$2 before after
+    threadTicks >"$scratch/threads.before"
+    before=$(ticks)
+    local recorder=
+    if [ -n "${APP_SWITCH_CPU_PERF:-}" ]; then
+      perf record -q -F 499 --call-graph dwarf,32768 -p "$pid" -o "$APP_SWITCH_CPU_PERF.$(basename "$history" .db).$label" \
+        -- sleep "$seconds" >/dev/null 2>&1 & recorder=$!
+    fi
+    if [ "$switching" = yes ]; then
+      local ends=$((SECONDS + seconds)) turn=0
+      while [ "$SECONDS" -lt "$ends" ]; do
+        if [ $((turn % 2)) = 0 ]; then target=$editor; else target=$mail; fi
+        xdotool windowactivate "$target" 2>/dev/null || true
+        turn=$((turn + 1))
+        sleep 2
+      done
+    else
+      sleep "$seconds"
+    fi
+    after=$(ticks)
+    [ -z "$recorder" ] || wait "$recorder" || true
+    threadTicks >"$scratch/threads.after"
+    awk -v label="$label" -v used="$((after - before))" -v hz="$hz" -v s="$seconds" \
+      'BEGIN { printf "%s %.2f\n", label, 100 * used / hz / s }'
+    if [ -n "${APP_SWITCH_CPU_THREADS:-}" ]; then
+      awk 'NR == FNR { before[$1] = $2; next } { $2 -= before[$1]; if ($2 > 0) print "#", $0 }' \
+        "$scratch/threads.before" "$scratch/threads.after" | sort -k3 -rn | head -8 >&2
+    fi
+  }
+  shift 2
+  for label in "$@"; do
+    case $label in
+      idle*) measure "$label" no ;;
+      *) measure "$label" yes ;;
+    esac
+  done
+  grep -q "recording state recording" "$log" || echo "app_switch_cpu: recording never started: $(cat "$log")" >&2
+  kill -TERM "$pid"
+  wait "$pid" || true
+)
+
+declare -A figure
+for size in ${APP_SWITCH_CPU_ONLY:-short long}; do
+  history=${!size}
+  blocks=$(sqlite3 -readonly "$history" "SELECT COUNT(*) FROM blocks")
+  echo "app_switch_cpu: $size history: $blocks blocks from $(basename "$history")"
+  while read -r label value; do
+    figure[$size.$label]=$value
+    echo "app_switch_cpu: $size ($blocks blocks), $label: $value % of a core over $seconds s"
+  done < <(run "$history" open switches-window-open idle-window-open; run "$history" closed switches-window-closed)
+done
+[ -z "${APP_SWITCH_CPU_ONLY:-}" ] || exit 0
+for label in switches-window-open idle-window-open switches-window-closed; do
+  awk -v label="$label" -v a="${figure[short.$label]}" -v b="${figure[long.$label]}" \
+    'BEGIN { printf "app_switch_cpu: %s: %.2f %% -> %.2f %% of a core, long / short %.2fx\n", label, a, b, (a > 0 ? b / a : 0) }'
+done
