@@ -1,0 +1,183 @@
+#include "platform/portal/dbus_global_shortcuts_portal.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QList>
+#include <QTimer>
+#include <QVariant>
+#include <utility>
+
+#include "platform/portal/portal_request.h"
+
+namespace orlune {
+namespace {
+
+// One entry of the portal's a(sa{sv}) lists of shortcuts.
+struct PortalShortcutEntry {
+  QString id;
+  QVariantMap properties;
+};
+
+}  // namespace
+}  // namespace orlune
+
+Q_DECLARE_METATYPE(orlune::PortalShortcutEntry)
+
+namespace orlune {
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcutEntry& entry) {
+  argument.beginStructure();
+  argument << entry.id << entry.properties;
+  argument.endStructure();
+  return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcutEntry& entry) {
+  argument.beginStructure();
+  argument >> entry.id >> entry.properties;
+  argument.endStructure();
+  return argument;
+}
+
+// The call's own error: the interface or the portal missing is
+// `unavailable`, a denial `refused`, anything else (no reply) `failed`.
+GlobalShortcutsError callError(const PortalAnswer& answer) {
+  if (answer.kind == PortalAnswer::Kind::timedOut) return GlobalShortcutsError::failed;
+  if (answer.kind == PortalAnswer::Kind::response) return GlobalShortcutsError::refused;
+  const QString& name = answer.errorName;
+  for (const char* missing :
+       {"org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.UnknownMethod",
+        "org.freedesktop.DBus.Error.UnknownInterface", "org.freedesktop.DBus.Error.UnknownObject",
+        "org.freedesktop.DBus.Error.NotSupported", "org.freedesktop.portal.Error.NotFound"}) {
+    if (name == QLatin1String(missing)) return GlobalShortcutsError::unavailable;
+  }
+  for (const char* denied :
+       {"org.freedesktop.DBus.Error.AccessDenied", "org.freedesktop.portal.Error.NotAllowed",
+        "org.freedesktop.portal.Error.Cancelled"}) {
+    if (name == QLatin1String(denied)) return GlobalShortcutsError::refused;
+  }
+  return GlobalShortcutsError::failed;
+}
+
+// A value of a results map that holds a path, sent as one or as a string.
+QString pathValue(const QVariant& value) {
+  if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+    return value.value<QDBusObjectPath>().path();
+  return value.toString();
+}
+
+}  // namespace
+
+DBusGlobalShortcutsPortal::DBusGlobalShortcutsPortal(QDBusConnection bus, QObject* parent)
+    : QObject(parent), bus_(std::move(bus)) {
+  qDBusRegisterMetaType<PortalShortcutEntry>();
+  qDBusRegisterMetaType<QList<PortalShortcutEntry>>();
+}
+
+DBusGlobalShortcutsPortal::~DBusGlobalShortcutsPortal() {
+  if (listening_) {
+    bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
+                    SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+  }
+  if (!session_.isEmpty()) {
+    bus_.send(QDBusMessage::createMethodCall(
+        kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")));
+  }
+}
+
+QString DBusGlobalShortcutsPortal::nextToken() {
+  return QStringLiteral("orlune_%1_%2").arg(reinterpret_cast<quintptr>(this), 0, 16).arg(++tokens_);
+}
+
+void DBusGlobalShortcutsPortal::bind(std::vector<GlobalShortcutRequest> shortcuts,
+                                     std::function<void(const GlobalShortcutsBinding&)> bound,
+                                     std::function<void(const std::string& id)> activated) {
+  shortcuts_ = std::move(shortcuts);
+  bound_ = std::move(bound);
+  activated_ = std::move(activated);
+  if (!bus_.isConnected()) {
+    QTimer::singleShot(0, this, [this] { finish(GlobalShortcutsError::unavailable); });
+    return;
+  }
+  const QString token = nextToken();
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
+                                                     QStringLiteral("CreateSession"));
+  call << QVariantMap{{QStringLiteral("handle_token"), token},
+                      {QStringLiteral("session_handle_token"), nextToken()}};
+  PortalRequest::send(
+      bus_, call, token, kCreateTimeoutMs, [this](const PortalAnswer& answer) { sessionCreated(answer); },
+      this);
+}
+
+void DBusGlobalShortcutsPortal::sessionCreated(const PortalAnswer& answer) {
+  if (answer.kind != PortalAnswer::Kind::response || answer.code != 0) {
+    finish(callError(answer));
+    return;
+  }
+  session_ = pathValue(answer.results.value(QStringLiteral("session_handle")));
+  if (session_.isEmpty()) {
+    finish(GlobalShortcutsError::failed);
+    return;
+  }
+  // Presses can come as soon as the shortcuts are bound.
+  listening_ = bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
+                            this, SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+  QList<PortalShortcutEntry> entries;
+  for (const GlobalShortcutRequest& shortcut : shortcuts_) {
+    entries.push_back(
+        {QString::fromStdString(shortcut.id),
+         {{QStringLiteral("description"), QString::fromStdString(shortcut.description)},
+          {QStringLiteral("preferred_trigger"), QString::fromStdString(shortcut.preferredTrigger)}}});
+  }
+  const QString token = nextToken();
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
+                                                     QStringLiteral("BindShortcuts"));
+  call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariant::fromValue(entries) << QString()
+       << QVariantMap{{QStringLiteral("handle_token"), token}};
+  PortalRequest::send(
+      bus_, call, token, kBindTimeoutMs, [this](const PortalAnswer& bound) { shortcutsBound(bound); }, this);
+}
+
+void DBusGlobalShortcutsPortal::shortcutsBound(const PortalAnswer& answer) {
+  if (answer.kind != PortalAnswer::Kind::response || answer.code != 0) {
+    finish(callError(answer));
+    return;
+  }
+  std::vector<BoundGlobalShortcut> bound;
+  const QVariant list = answer.results.value(QStringLiteral("shortcuts"));
+  if (!list.isValid()) {
+    // A portal that says nothing of the keys took the ones asked for.
+    for (const GlobalShortcutRequest& shortcut : shortcuts_)
+      bound.push_back({shortcut.id, shortcut.preferredTrigger});
+    finish(bound);
+    return;
+  }
+  if (list.metaType() != QMetaType::fromType<QDBusArgument>()) {
+    finish(GlobalShortcutsError::failed);
+    return;
+  }
+  const auto entries = qdbus_cast<QList<PortalShortcutEntry>>(list.value<QDBusArgument>());
+  for (const PortalShortcutEntry& entry : entries) {
+    bound.push_back({entry.id.toStdString(),
+                     entry.properties.value(QStringLiteral("trigger_description")).toString().toStdString()});
+  }
+  finish(bound);
+}
+
+void DBusGlobalShortcutsPortal::shortcutActivated(const QDBusObjectPath& session, const QString& id,
+                                                  qulonglong /*timestamp*/, const QVariantMap& /*options*/) {
+  if (session.path() != session_ || !activated_) return;
+  activated_(id.toStdString());
+}
+
+void DBusGlobalShortcutsPortal::finish(const GlobalShortcutsBinding& binding) {
+  if (auto done = std::exchange(bound_, nullptr)) done(binding);
+}
+
+}  // namespace orlune

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include "platform/portal/global_shortcuts_portal.h"
+
+namespace orlune {
+
+struct PortalAnswer;
+
+// The desktop portal's org.freedesktop.portal.GlobalShortcuts over the
+// session bus: a session made with CreateSession, the shortcuts given to it
+// with BindShortcuts, and its Activated signal followed for that session.
+// A bus without the portal, or a portal without the interface, answers
+// `unavailable`; a Response other than success, `refused`. The session is
+// closed when this goes (the portal also ends it with our connection).
+class DBusGlobalShortcutsPortal final : public QObject, public GlobalShortcutsPortal {
+  Q_OBJECT
+
+ public:
+  explicit DBusGlobalShortcutsPortal(QDBusConnection bus = QDBusConnection::sessionBus(),
+                                     QObject* parent = nullptr);
+  ~DBusGlobalShortcutsPortal() override;
+
+  void bind(std::vector<GlobalShortcutRequest> shortcuts,
+            std::function<void(const GlobalShortcutsBinding&)> bound,
+            std::function<void(const std::string& id)> activated) override;
+
+  // How long the desktop may take to answer BindShortcuts (a desktop may
+  // ask its user first).
+  static constexpr int kBindTimeoutMs = 300'000;
+  static constexpr int kCreateTimeoutMs = 10'000;
+
+ private Q_SLOTS:
+  void shortcutActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
+                         const QVariantMap& options);
+
+ private:
+  QString nextToken();
+  void sessionCreated(const PortalAnswer& answer);
+  void shortcutsBound(const PortalAnswer& answer);
+  void finish(const GlobalShortcutsBinding& binding);
+
+  QDBusConnection bus_;
+  int tokens_ = 0;
+  QString session_;
+  bool listening_ = false;
+  std::vector<GlobalShortcutRequest> shortcuts_;
+  std::function<void(const GlobalShortcutsBinding&)> bound_;
+  std::function<void(const std::string&)> activated_;
+};
+
+}  // namespace orlune
