@@ -60,6 +60,8 @@ void GlobalHistoryShortcut::askPortal(Options options) {
 }
 
 void GlobalHistoryShortcut::portalAnswered(const GlobalShortcutsBinding& binding) {
+  // Each answer is the whole list: the keys may also have gone.
+  portalBound_ = false;
   if (const auto* bound = std::get_if<std::vector<BoundGlobalShortcut>>(&binding)) {
     for (const BoundGlobalShortcut& shortcut : *bound) {
       if (shortcut.id == kShortcutId && !shortcut.trigger.empty()) portalBound_ = true;

@@ -97,6 +97,23 @@ TEST(GlobalHistoryShortcutTest, APortalThatTakesNothingLeavesTheKeysToOrlunesWin
   }
 }
 
+// KDE's portal answers with no keys and asks its user in a dialog; the keys
+// confirmed there arrive later, and can go again.
+TEST(GlobalHistoryShortcutTest, KeysTheDesktopsUserConfirmsLaterTakeTheShortcutUntilTheyGo) {
+  ShortcutFixture f;
+  f.start(true);
+  f.portal->answer(std::vector<BoundGlobalShortcut>{});
+  EXPECT_EQ(f.settled, 1);
+  EXPECT_EQ(f.reach(), HistoryShortcutReach::orluneWindows);
+  f.portal->answer(std::vector<BoundGlobalShortcut>{{"open-history", "Ctrl+Shift+H"}});
+  EXPECT_EQ(f.settled, 1);
+  EXPECT_EQ(f.reach(), HistoryShortcutReach::wholeDesktop);
+  f.portal->press("open-history");
+  EXPECT_EQ(f.opened, 1);
+  f.portal->answer(std::vector<BoundGlobalShortcut>{{"open-history", ""}});
+  EXPECT_EQ(f.reach(), HistoryShortcutReach::orluneWindows);
+}
+
 TEST(GlobalHistoryShortcutTest, APortalThatDoesNotAnswerHoldsTheFirstRunOnlyUntilTheLimit) {
   ShortcutFixture f;
   f.start(true, 50ms);

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QTimer>
 #include <QVariant>
+#include <algorithm>
 #include <utility>
 
 #include "platform/portal/portal_request.h"
@@ -65,6 +66,16 @@ GlobalShortcutsError callError(const PortalAnswer& answer) {
   return GlobalShortcutsError::failed;
 }
 
+// The portal's a(sa{sv}) list of shortcuts with the keys it took.
+std::vector<BoundGlobalShortcut> boundShortcuts(const QDBusArgument& list) {
+  std::vector<BoundGlobalShortcut> bound;
+  for (const PortalShortcutEntry& entry : qdbus_cast<QList<PortalShortcutEntry>>(list)) {
+    bound.push_back({entry.id.toStdString(),
+                     entry.properties.value(QStringLiteral("trigger_description")).toString().toStdString()});
+  }
+  return bound;
+}
+
 // A value of a results map that holds a path, sent as one or as a string.
 QString pathValue(const QVariant& value) {
   if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
@@ -84,6 +95,8 @@ DBusGlobalShortcutsPortal::~DBusGlobalShortcutsPortal() {
   if (listening_) {
     bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                     SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ShortcutsChanged"),
+                    this, SLOT(shortcutsChanged(QDBusObjectPath, QDBusArgument)));
   }
   if (!session_.isEmpty()) {
     bus_.send(QDBusMessage::createMethodCall(
@@ -109,7 +122,7 @@ void DBusGlobalShortcutsPortal::bind(std::vector<GlobalShortcutRequest> shortcut
   QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
                                                      QStringLiteral("CreateSession"));
   call << QVariantMap{{QStringLiteral("handle_token"), token},
-                      {QStringLiteral("session_handle_token"), nextToken()}};
+                      {QStringLiteral("session_handle_token"), QLatin1String(kSessionToken)}};
   PortalRequest::send(
       bus_, call, token, kCreateTimeoutMs, [this](const PortalAnswer& answer) { sessionCreated(answer); },
       this);
@@ -128,6 +141,43 @@ void DBusGlobalShortcutsPortal::sessionCreated(const PortalAnswer& answer) {
   // Presses can come as soon as the shortcuts are bound.
   listening_ = bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"),
                             this, SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+  // And the keys the desktop's user confirms or changes later.
+  bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ShortcutsChanged"), this,
+               SLOT(shortcutsChanged(QDBusObjectPath, QDBusArgument)));
+  // Keys taken at an earlier start are asked for first: binding again
+  // makes some desktops ask their user again (KDE opens its shortcut
+  // settings at every BindShortcuts).
+  const QString token = nextToken();
+  QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath, kShortcutsInterface,
+                                                     QStringLiteral("ListShortcuts"));
+  call << QVariant::fromValue(QDBusObjectPath(session_))
+       << QVariantMap{{QStringLiteral("handle_token"), token}};
+  PortalRequest::send(
+      bus_, call, token, kCreateTimeoutMs, [this](const PortalAnswer& listed) { shortcutsListed(listed); },
+      this);
+}
+
+void DBusGlobalShortcutsPortal::shortcutsListed(const PortalAnswer& answer) {
+  if (answer.kind == PortalAnswer::Kind::response && answer.code == 0) {
+    const QVariant list = answer.results.value(QStringLiteral("shortcuts"));
+    if (list.metaType() == QMetaType::fromType<QDBusArgument>()) {
+      const auto listed = boundShortcuts(list.value<QDBusArgument>());
+      const bool allKeyed =
+          std::all_of(shortcuts_.begin(), shortcuts_.end(), [&](const GlobalShortcutRequest& asked) {
+            return std::any_of(listed.begin(), listed.end(), [&](const BoundGlobalShortcut& shortcut) {
+              return shortcut.id == asked.id && !shortcut.trigger.empty();
+            });
+          });
+      if (allKeyed) {
+        finish(listed);
+        return;
+      }
+    }
+  }
+  bindShortcuts();
+}
+
+void DBusGlobalShortcutsPortal::bindShortcuts() {
   QList<PortalShortcutEntry> entries;
   for (const GlobalShortcutRequest& shortcut : shortcuts_) {
     entries.push_back(
@@ -162,12 +212,13 @@ void DBusGlobalShortcutsPortal::shortcutsBound(const PortalAnswer& answer) {
     finish(GlobalShortcutsError::failed);
     return;
   }
-  const auto entries = qdbus_cast<QList<PortalShortcutEntry>>(list.value<QDBusArgument>());
-  for (const PortalShortcutEntry& entry : entries) {
-    bound.push_back({entry.id.toStdString(),
-                     entry.properties.value(QStringLiteral("trigger_description")).toString().toStdString()});
-  }
-  finish(bound);
+  finish(boundShortcuts(list.value<QDBusArgument>()));
+}
+
+void DBusGlobalShortcutsPortal::shortcutsChanged(const QDBusObjectPath& session,
+                                                 const QDBusArgument& shortcuts) {
+  if (session.path() != session_ || !changed_) return;
+  changed_(boundShortcuts(shortcuts));
 }
 
 void DBusGlobalShortcutsPortal::shortcutActivated(const QDBusObjectPath& session, const QString& id,
@@ -177,7 +228,11 @@ void DBusGlobalShortcutsPortal::shortcutActivated(const QDBusObjectPath& session
 }
 
 void DBusGlobalShortcutsPortal::finish(const GlobalShortcutsBinding& binding) {
-  if (auto done = std::exchange(bound_, nullptr)) done(binding);
+  auto done = std::exchange(bound_, nullptr);
+  if (!done) return;
+  // Later changes of the keys go to the same callback.
+  if (std::holds_alternative<std::vector<BoundGlobalShortcut>>(binding)) changed_ = done;
+  done(binding);
 }
 
 }  // namespace orlune

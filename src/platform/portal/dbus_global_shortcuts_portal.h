@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QObject>
@@ -14,9 +15,12 @@ struct PortalAnswer;
 
 // The desktop portal's org.freedesktop.portal.GlobalShortcuts over the
 // session bus: a session made with CreateSession, the shortcuts given to it
-// with BindShortcuts, and its Activated signal followed for that session.
+// with BindShortcuts unless ListShortcuts finds them with keys already,
+// and its Activated signal followed for that session.
 // A bus without the portal, or a portal without the interface, answers
-// `unavailable`; a Response other than success, `refused`. The session is
+// `unavailable`; a Response other than success, `refused`. KDE's portal
+// answers BindShortcuts at once with no keys and asks its user in a dialog;
+// the keys confirmed there come through ShortcutsChanged. The session is
 // closed when this goes (the portal also ends it with our connection).
 class DBusGlobalShortcutsPortal final : public QObject, public GlobalShortcutsPortal {
   Q_OBJECT
@@ -34,14 +38,21 @@ class DBusGlobalShortcutsPortal final : public QObject, public GlobalShortcutsPo
   // ask its user first).
   static constexpr int kBindTimeoutMs = 300'000;
   static constexpr int kCreateTimeoutMs = 10'000;
+  // The session's token: KDE's portal keeps the shortcuts of an app it
+  // cannot name (one not in a sandbox) under it, so the same token finds
+  // the keys its user confirmed at an earlier start.
+  static constexpr const char* kSessionToken = "orlune";
 
  private Q_SLOTS:
   void shortcutActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
                          const QVariantMap& options);
+  void shortcutsChanged(const QDBusObjectPath& session, const QDBusArgument& shortcuts);
 
  private:
   QString nextToken();
   void sessionCreated(const PortalAnswer& answer);
+  void shortcutsListed(const PortalAnswer& answer);
+  void bindShortcuts();
   void shortcutsBound(const PortalAnswer& answer);
   void finish(const GlobalShortcutsBinding& binding);
 
@@ -51,6 +62,7 @@ class DBusGlobalShortcutsPortal final : public QObject, public GlobalShortcutsPo
   bool listening_ = false;
   std::vector<GlobalShortcutRequest> shortcuts_;
   std::function<void(const GlobalShortcutsBinding&)> bound_;
+  std::function<void(const GlobalShortcutsBinding&)> changed_;
   std::function<void(const std::string&)> activated_;
 };
 

@@ -40,9 +40,10 @@ using GlobalShortcutsBinding = std::variant<std::vector<BoundGlobalShortcut>, Gl
 class GlobalShortcutsPortal {
  public:
   virtual ~GlobalShortcutsPortal() = default;
-  // Asks for the shortcuts once: `bound` runs once with what the desktop
-  // took or why it took nothing; from then on `activated` runs with a
-  // shortcut's id on each press.
+  // Asks for the shortcuts once: `bound` runs with what the desktop took
+  // or why it took nothing, and again with the whole list each time the
+  // desktop changes their keys (its user confirmed or changed them); from
+  // then on `activated` runs with a shortcut's id on each press.
   virtual void bind(std::vector<GlobalShortcutRequest> shortcuts,
                     std::function<void(const GlobalShortcutsBinding&)> bound,
                     std::function<void(const std::string& id)> activated) = 0;

@@ -1,0 +1,256 @@
+// Ctrl+Shift+H through the desktop portal's global shortcuts, for real: a
+// virtual KWin (Wayland, with XWayland) on a session bus of its own, the
+// portal (xdg-desktop-portal) and its KDE backend started on that bus as a
+// Plasma session starts them, with KWin's own global-shortcut service
+// (org.kde.kglobalaccel) behind them. The app binds the shortcut through
+// the portal, which opens its shortcut settings for the user to confirm
+// the keys (Plasma 5.27 does at every BindShortcuts); the confirmation is
+// played as kept from an earlier start. With a native Wayland window in
+// front, the shortcut pressed opens History.
+//
+// The press comes from kglobalaccel's own D-Bus invocation of the
+// shortcut: KWin 5 gives clients no virtual keyboard, and keys sent into
+// XWayland never pass KWin's shortcut handling.
+
+#include <gtest/gtest.h>
+#include <systemd/sd-bus.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/x11_window_frames.h"
+#include "database/orlune_database.h"
+#include "settings/meta_store.h"
+#include "testing/wayland_sessions.h"
+
+namespace orlune {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+using testing::eventuallyTrue;
+
+const char* const kPortal = "/usr/libexec/xdg-desktop-portal";
+const char* const kPermissionStore = "/usr/libexec/xdg-permission-store";
+const char* const kKdePortal = "/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde";
+
+// A connection to the session's bus for the calls below; closed with it.
+class PortalTestBus {
+ public:
+  explicit PortalTestBus(const std::string& address) {
+    if (sd_bus_new(&bus_) < 0) return;
+    if (sd_bus_set_address(bus_, address.c_str()) < 0 || sd_bus_set_bus_client(bus_, 1) < 0 ||
+        sd_bus_start(bus_) < 0) {
+      sd_bus_flush_close_unref(bus_);
+      bus_ = nullptr;
+    }
+  }
+  ~PortalTestBus() {
+    if (bus_) sd_bus_flush_close_unref(bus_);
+  }
+  PortalTestBus(const PortalTestBus&) = delete;
+  PortalTestBus& operator=(const PortalTestBus&) = delete;
+  sd_bus* get() const { return bus_; }
+
+ private:
+  sd_bus* bus_ = nullptr;
+};
+
+bool portalTestNameOwned(const std::string& address, const char* name) {
+  PortalTestBus bus(address);
+  if (!bus.get()) return false;
+  sd_bus_message* reply = nullptr;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  int owned = 0;
+  if (sd_bus_call_method(bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                         "NameHasOwner", &error, &reply, "s", name) >= 0)
+    sd_bus_message_read(reply, "b", &owned);
+  sd_bus_message_unref(reply);
+  sd_bus_error_free(&error);
+  return owned != 0;
+}
+
+// Keys for a shortcut of the global-shortcut service's component, as its
+// user's Apply in the shortcut settings leaves them (Qt key codes, modifiers
+// included).
+bool setGlobalShortcut(const std::string& address, const std::string& component, const std::string& friendly,
+                       const std::string& shortcut, const std::string& description, int key) {
+  PortalTestBus bus(address);
+  if (!bus.get()) return false;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  bool ok = sd_bus_call_method(bus.get(), "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel",
+                               "doRegister", &error, nullptr, "as", 4, component.c_str(), shortcut.c_str(),
+                               friendly.c_str(), description.c_str()) >= 0;
+  sd_bus_error_free(&error);
+  // 4: the keys given, not the ones remembered.
+  ok = ok && sd_bus_call_method(bus.get(), "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel",
+                                "setShortcut", &error, nullptr, "asaiu", 4, component.c_str(),
+                                shortcut.c_str(), friendly.c_str(), description.c_str(), 1, key, 4u) >= 0;
+  sd_bus_error_free(&error);
+  return ok;
+}
+
+// The shortcut pressed, as the global-shortcut service delivers a press of
+// its keys.
+bool invokeGlobalShortcut(const std::string& address, const std::string& component,
+                          const std::string& shortcut) {
+  PortalTestBus bus(address);
+  if (!bus.get()) return false;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  const bool ok = sd_bus_call_method(bus.get(), "org.kde.kglobalaccel", component.c_str(),
+                                     "org.kde.kglobalaccel.Component", "invokeShortcut", &error, nullptr,
+                                     "ss", shortcut.c_str(), "default") >= 0;
+  sd_bus_error_free(&error);
+  return ok;
+}
+
+// A KWin script run once: closes the window with this caption as its close
+// button would.
+bool closeKWinWindow(testing::TestKWin& kwin, const std::string& caption) {
+  const auto file = kwin.home() / "close.js";
+  std::ofstream(file)
+      << "(function () {\n"
+      << "  var list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
+      << "  for (var i = 0; i < list.length; ++i) {\n"
+      << "    if (list[i].caption === \"" << caption << "\") list[i].closeWindow();\n"
+      << "  }\n"
+      << "})();\n";
+  PortalTestBus bus(kwin.busAddress());
+  if (!bus.get()) return false;
+  sd_bus_message* reply = nullptr;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  std::int32_t id = -1;
+  if (sd_bus_call_method(bus.get(), "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "loadScript",
+                         &error, &reply, "ss", file.c_str(), "orlune-test-close") >= 0)
+    sd_bus_message_read(reply, "i", &id);
+  sd_bus_message_unref(reply);
+  sd_bus_error_free(&error);
+  bool ran = false;
+  for (const std::string& path : {"/" + std::to_string(id), "/Scripting/Script" + std::to_string(id)}) {
+    if (id >= 0 && !ran)
+      ran = sd_bus_call_method(bus.get(), "org.kde.KWin", path.c_str(), "org.kde.kwin.Script", "run", &error,
+                               nullptr, "") >= 0;
+    sd_bus_error_free(&error);
+  }
+  sd_bus_call_method(bus.get(), "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", "unloadScript",
+                     &error, nullptr, "s", "orlune-test-close");
+  sd_bus_error_free(&error);
+  return ran;
+}
+
+bool historyWindowShown() { return testing::viewableX11Window(":0", "Orlune").has_value(); }
+
+TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistoryOverAWaylandWindow) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  for (const char* program : {kPortal, kPermissionStore, kKdePortal}) {
+    if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not installed";
+  }
+  if (!testing::findProgram("zenity")) GTEST_SKIP() << "zenity is not installed";
+  testing::TestKWin kwin;
+  if (!kwin.available() && kwin.unavailable().find("not installed") != std::string::npos)
+    GTEST_SKIP() << kwin.unavailable();
+  ASSERT_TRUE(kwin.available()) << kwin.unavailable();
+  ASSERT_TRUE(portalTestNameOwned(kwin.busAddress(), "org.kde.kglobalaccel")) << kwin.log();
+
+  // A Plasma session's environment, for the portal, its backend and the app.
+  auto env = kwin.clientEnvironment();
+  env.insert_or_assign("XDG_CURRENT_DESKTOP", "KDE");
+  env.insert_or_assign("XDG_SESSION_TYPE", "wayland");
+  env.insert_or_assign("KDE_FULL_SESSION", "true");
+  env.insert_or_assign("KDE_SESSION_VERSION", "5");
+  env.insert_or_assign("XDG_CONFIG_HOME", (kwin.home() / "config").string());
+  env.insert_or_assign("XDG_DATA_HOME", (kwin.home() / "data").string());
+  env.insert_or_assign("XDG_CACHE_HOME", (kwin.home() / "cache").string());
+  const auto logged = [&](const std::string& program, const char* log,
+                          std::map<std::string, std::string> extra) {
+    auto programEnv = env;
+    for (auto& [key, value] : extra) programEnv.insert_or_assign(key, value);
+    return ChildProcess::start(
+        {"/bin/sh", "-c", "exec \"$0\" >>\"$1\" 2>&1", program, (kwin.home() / log).string()}, programEnv);
+  };
+  const auto logs = [&] {
+    std::string text;
+    for (const char* log : {"permissions.log", "kde-portal.log", "portal.log", "app.log"}) {
+      std::ifstream in(kwin.home() / log);
+      text += std::string("\n--- ") + log + "\n" + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return text;
+  };
+  // What D-Bus activation starts in a Plasma session: the permission store,
+  // the KDE backend (a Wayland client of KWin's), then the portal, which
+  // finds the backend by the desktop's name.
+  auto permissions = logged(kPermissionStore, "permissions.log", {});
+  auto kdePortal = logged(kKdePortal, "kde-portal.log", {{"QT_QPA_PLATFORM", "wayland"}});
+  ASSERT_TRUE(eventuallyTrue(
+      [&] {
+        return portalTestNameOwned(kwin.busAddress(), "org.freedesktop.impl.portal.PermissionStore") &&
+               portalTestNameOwned(kwin.busAddress(), "org.freedesktop.impl.portal.desktop.kde");
+      },
+      30s))
+      << logs();
+  auto portal = logged(kPortal, "portal.log", {});
+  ASSERT_TRUE(eventuallyTrue(
+      [&] { return portalTestNameOwned(kwin.busAddress(), "org.freedesktop.portal.Desktop"); }, 30s))
+      << logs();
+
+  // A native Wayland window, to be in front when the keys are pressed.
+  auto elsewhere =
+      ChildProcess::start({"zenity", "--info", "--title=Elsewhere", "--text=Another program"}, env);
+
+  // The app as a user's start has it: consented, onboarding done, its own
+  // choice of platform (XWayland).
+  {
+    const auto folder = kwin.home() / "data/Orlune";
+    std::filesystem::create_directories(folder);
+    auto opened = OrluneDatabase::open(folder / "journal.db");
+    MetaStore meta(opened->writer());
+    meta.write(MetaKey::recordingConsented, std::string("1"));
+    meta.write(MetaKey::onboardingCompleted, std::string("1"));
+  }
+  // The user's confirmation, from an earlier start: Ctrl+Shift+H for the
+  // app's shortcut, under the name the portal gives the shortcuts of an app
+  // outside a sandbox (the app's session token).
+  constexpr int kCtrlShiftH = 0x04000000 | 0x02000000 | 0x48;  // Qt::CTRL | Qt::SHIFT | Qt::Key_H
+  ASSERT_TRUE(
+      setGlobalShortcut(kwin.busAddress(), "orlune", "orlune", "open-history", "Open History", kCtrlShiftH));
+  auto appEnv = env;
+  appEnv.erase("GDK_BACKEND");
+  appEnv.insert_or_assign("QT_QPA_PLATFORM", "");
+  appEnv.insert_or_assign("TZ", "UTC");
+  auto app = ChildProcess::start(
+      {"/bin/sh", "-c", "exec \"$0\" >>\"$1\" 2>&1", ORLUNE_APP_BINARY, (kwin.home() / "app.log").string()},
+      appEnv);
+
+  // KDE's portal answers BindShortcuts with no keys and opens its shortcut
+  // settings on the app's shortcuts (kcm_keys, through
+  // plasma-open-settings), where its user confirms them: the binding
+  // reached the desktop when that page is up.
+  ASSERT_TRUE(eventuallyTrue(
+      [&] { return portalTestNameOwned(kwin.busAddress(), "org.kde.kcmshell_kcm_keys"); }, 60s))
+      << logs();
+  std::printf("KDE's portal opened its shortcut settings for the app\n");
+  // Without a tray the app opens History at its start: closed, it comes
+  // back only on the shortcut.
+  ASSERT_TRUE(eventuallyTrue(historyWindowShown, 60s)) << logs();
+  ASSERT_TRUE(closeKWinWindow(kwin, "Orlune"));
+  ASSERT_TRUE(eventuallyTrue([] { return !historyWindowShown(); }, 20s)) << logs();
+  ASSERT_TRUE(app.running()) << logs();
+  ASSERT_TRUE(kwin.activate("Elsewhere"));
+  ASSERT_TRUE(invokeGlobalShortcut(kwin.busAddress(), "/component/orlune", "open-history"));
+  EXPECT_TRUE(eventuallyTrue(historyWindowShown, 20s)) << logs();
+  app.stop();
+  elsewhere.stop();
+  portal.stop();
+  kdePortal.stop();
+  permissions.stop();
+}
+
+}  // namespace
+}  // namespace orlune
