@@ -8,9 +8,10 @@
 // played as kept from an earlier start. With a native Wayland window in
 // front, the shortcut pressed opens History.
 //
-// The press comes from kglobalaccel's own D-Bus invocation of the
-// shortcut: KWin 5 gives clients no virtual keyboard, and keys sent into
-// XWayland never pass KWin's shortcut handling.
+// The keys are pressed through KWin's own input: its fake-input protocol
+// (KWin 5 gives clients no virtual keyboard, and keys sent into XWayland
+// never pass KWin's shortcut handling), offered to the test's small client
+// with KWin's permission checks off.
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
@@ -89,24 +90,11 @@ bool setGlobalShortcut(const std::string& address, const std::string& component,
                                "doRegister", &error, nullptr, "as", 4, component.c_str(), shortcut.c_str(),
                                friendly.c_str(), description.c_str()) >= 0;
   sd_bus_error_free(&error);
-  // 4: the keys given, not the ones remembered.
+  // 2 | 4: the shortcut in use (its keys taken from KWin's input), with the
+  // keys given rather than the ones remembered.
   ok = ok && sd_bus_call_method(bus.get(), "org.kde.kglobalaccel", "/kglobalaccel", "org.kde.KGlobalAccel",
                                 "setShortcut", &error, nullptr, "asaiu", 4, component.c_str(),
-                                shortcut.c_str(), friendly.c_str(), description.c_str(), 1, key, 4u) >= 0;
-  sd_bus_error_free(&error);
-  return ok;
-}
-
-// The shortcut pressed, as the global-shortcut service delivers a press of
-// its keys.
-bool invokeGlobalShortcut(const std::string& address, const std::string& component,
-                          const std::string& shortcut) {
-  PortalTestBus bus(address);
-  if (!bus.get()) return false;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
-  const bool ok = sd_bus_call_method(bus.get(), "org.kde.kglobalaccel", component.c_str(),
-                                     "org.kde.kglobalaccel.Component", "invokeShortcut", &error, nullptr,
-                                     "ss", shortcut.c_str(), "default") >= 0;
+                                shortcut.c_str(), friendly.c_str(), description.c_str(), 1, key, 6u) >= 0;
   sd_bus_error_free(&error);
   return ok;
 }
@@ -153,7 +141,9 @@ TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistor
     if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not installed";
   }
   if (!testing::findProgram("zenity")) GTEST_SKIP() << "zenity is not installed";
-  testing::TestKWin kwin;
+  testing::TestKWin::Options kwinOptions;
+  kwinOptions.fakeInput = true;
+  testing::TestKWin kwin(kwinOptions);
   if (!kwin.available() && kwin.unavailable().find("not installed") != std::string::npos)
     GTEST_SKIP() << kwin.unavailable();
   ASSERT_TRUE(kwin.available()) << kwin.unavailable();
@@ -243,7 +233,9 @@ TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistor
   ASSERT_TRUE(eventuallyTrue([] { return !historyWindowShown(); }, 20s)) << logs();
   ASSERT_TRUE(app.running()) << logs();
   ASSERT_TRUE(kwin.activate("Elsewhere"));
-  ASSERT_TRUE(invokeGlobalShortcut(kwin.busAddress(), "/component/orlune", "open-history"));
+  // Left Ctrl, left Shift and H (Linux input codes), pressed together.
+  auto keys = ChildProcess::start({ORLUNE_KWIN_FAKE_KEYS, "29", "42", "35"}, kwin.clientEnvironment());
+  ASSERT_EQ(keys.wait(10s), std::optional<int>(0)) << "KWin took no keys from the test";
   EXPECT_TRUE(eventuallyTrue(historyWindowShown, 20s)) << logs();
   app.stop();
   elsewhere.stop();
