@@ -96,7 +96,7 @@ DBusGlobalShortcutsPortal::~DBusGlobalShortcutsPortal() {
     bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                     SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     bus_.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ShortcutsChanged"),
-                    this, SLOT(shortcutsChanged(QDBusObjectPath, QDBusArgument)));
+                    this, SLOT(shortcutsChanged(QDBusMessage)));
   }
   if (!session_.isEmpty()) {
     bus_.send(QDBusMessage::createMethodCall(
@@ -143,7 +143,7 @@ void DBusGlobalShortcutsPortal::sessionCreated(const PortalAnswer& answer) {
                             this, SLOT(shortcutActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
   // And the keys the desktop's user confirms or changes later.
   bus_.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("ShortcutsChanged"), this,
-               SLOT(shortcutsChanged(QDBusObjectPath, QDBusArgument)));
+               SLOT(shortcutsChanged(QDBusMessage)));
   // Keys taken at an earlier start are asked for first: binding again
   // makes some desktops ask their user again (KDE opens its shortcut
   // settings at every BindShortcuts).
@@ -215,10 +215,12 @@ void DBusGlobalShortcutsPortal::shortcutsBound(const PortalAnswer& answer) {
   finish(boundShortcuts(list.value<QDBusArgument>()));
 }
 
-void DBusGlobalShortcutsPortal::shortcutsChanged(const QDBusObjectPath& session,
-                                                 const QDBusArgument& shortcuts) {
-  if (session.path() != session_ || !changed_) return;
-  changed_(boundShortcuts(shortcuts));
+void DBusGlobalShortcutsPortal::shortcutsChanged(const QDBusMessage& message) {
+  const QVariantList arguments = message.arguments();
+  if (arguments.size() < 2 || !changed_) return;
+  if (arguments.at(0).value<QDBusObjectPath>().path() != session_) return;
+  if (arguments.at(1).metaType() != QMetaType::fromType<QDBusArgument>()) return;
+  changed_(boundShortcuts(arguments.at(1).value<QDBusArgument>()));
 }
 
 void DBusGlobalShortcutsPortal::shortcutActivated(const QDBusObjectPath& session, const QString& id,

@@ -2,6 +2,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QString>
@@ -46,7 +47,9 @@ class DBusGlobalShortcutsPortal final : public QObject, public GlobalShortcutsPo
  private Q_SLOTS:
   void shortcutActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
                          const QVariantMap& options);
-  void shortcutsChanged(const QDBusObjectPath& session, const QDBusArgument& shortcuts);
+  // ShortcutsChanged(o session_handle, a(sa{sv}) shortcuts), taken whole:
+  // Qt's D-Bus gives a slot no list of a type it has not been told of.
+  void shortcutsChanged(const QDBusMessage& message);
 
  private:
   QString nextToken();
