@@ -4,9 +4,9 @@
 // Plasma session starts them, with KWin's own global-shortcut service
 // (org.kde.kglobalaccel) behind them. The app binds the shortcut through
 // the portal, which opens its shortcut settings for the user to confirm
-// the keys (Plasma 5.27 does at every BindShortcuts); the confirmation is
-// played as kept from an earlier start. With a native Wayland window in
-// front, the shortcut pressed opens History.
+// the keys (Plasma 5.27 does at every BindShortcuts); the test plays the
+// user's Apply there. With a native Wayland window in front, the shortcut
+// pressed opens History.
 //
 // The keys are pressed through KWin's own input: its fake-input protocol
 // (KWin 5 gives clients no virtual keyboard, and keys sent into XWayland
@@ -204,12 +204,6 @@ TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistor
     meta.write(MetaKey::recordingConsented, std::string("1"));
     meta.write(MetaKey::onboardingCompleted, std::string("1"));
   }
-  // The user's confirmation, from an earlier start: Ctrl+Shift+H for the
-  // app's shortcut, under the name the portal gives the shortcuts of an app
-  // outside a sandbox (the app's session token).
-  constexpr int kCtrlShiftH = 0x04000000 | 0x02000000 | 0x48;  // Qt::CTRL | Qt::SHIFT | Qt::Key_H
-  ASSERT_TRUE(
-      setGlobalShortcut(kwin.busAddress(), "orlune", "orlune", "open-history", "Open History", kCtrlShiftH));
   auto appEnv = env;
   appEnv.erase("GDK_BACKEND");
   appEnv.insert_or_assign("QT_QPA_PLATFORM", "");
@@ -226,6 +220,12 @@ TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistor
       [&] { return portalTestNameOwned(kwin.busAddress(), "org.kde.kcmshell_kcm_keys"); }, 60s))
       << logs();
   std::printf("KDE's portal opened its shortcut settings for the app\n");
+  // The user's confirmation there, played as its Apply leaves it:
+  // Ctrl+Shift+H for the app's shortcut, under the name the portal gives
+  // the shortcuts of an app outside a sandbox (the app's session token).
+  constexpr int kCtrlShiftH = 0x04000000 | 0x02000000 | 0x48;  // Qt::CTRL | Qt::SHIFT | Qt::Key_H
+  ASSERT_TRUE(
+      setGlobalShortcut(kwin.busAddress(), "orlune", "orlune", "open-history", "Open History", kCtrlShiftH));
   // Without a tray the app opens History at its start: closed, it comes
   // back only on the shortcut.
   ASSERT_TRUE(eventuallyTrue(historyWindowShown, 60s)) << logs();
