@@ -140,7 +140,11 @@ TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistor
   for (const char* program : {kPortal, kPermissionStore, kKdePortal}) {
     if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not installed";
   }
-  if (!testing::findProgram("zenity")) GTEST_SKIP() << "zenity is not installed";
+  // zenity for the Wayland window; KDE's shortcut settings, which the portal
+  // opens, from Plasma's packages.
+  for (const char* program : {"zenity", "kcmshell5", "plasma-open-settings"}) {
+    if (!testing::findProgram(program)) GTEST_SKIP() << program << " is not installed";
+  }
   testing::TestKWin::Options kwinOptions;
   kwinOptions.fakeInput = true;
   testing::TestKWin kwin(kwinOptions);
