@@ -347,6 +347,21 @@ void AppDelegate::wireServices() {
     shortcutOptions.waylandSession = waylandSession();
     if (shortcutOptions.waylandSession)
       shortcutOptions.portal = std::make_unique<DBusGlobalShortcutsPortal>();
+    // Given to the portal once: KDE's opens its shortcut settings at each
+    // binding, and keeps the keys confirmed there for the later starts,
+    // whose sessions of the same token receive their presses unbound.
+    shortcutOptions.portalAskedBefore = markers_->historyShortcutPortalAsked;
+    shortcutOptions.portalAsked = [weak] {
+      auto self = weak.lock();
+      if (!self || !*self) return;
+      (*self)->background_->post([database = (*self)->database_.get()] {
+        try {
+          MetaStore(database->writer()).write(MetaKey::historyShortcutPortalAsked, std::string("1"));
+        } catch (const std::exception&) {
+          // Unstored, the next start gives the shortcut again.
+        }
+      });
+    };
     historyShortcut_ = GlobalHistoryShortcut::start(std::move(shortcutOptions), [weak] {
       if (auto self = weak.lock(); self && *self) (*self)->openHistory();
     });

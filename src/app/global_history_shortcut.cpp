@@ -51,8 +51,11 @@ void GlobalHistoryShortcut::askPortal(Options options) {
   portal_ = std::move(options.portal);
   settled_ = false;
   settleLimit_.start(options.settleLimit);
+  const GlobalShortcutsAsk ask =
+      options.portalAskedBefore ? GlobalShortcutsAsk::heldAlready : GlobalShortcutsAsk::bind;
+  if (ask == GlobalShortcutsAsk::bind) portalAsked_ = std::move(options.portalAsked);
   portal_->bind(
-      {{kShortcutId, "Open History", kPreferredTrigger}},
+      {{kShortcutId, "Open History", kPreferredTrigger}}, ask,
       [this](const GlobalShortcutsBinding& binding) { portalAnswered(binding); },
       [this](const std::string& id) {
         if (id == kShortcutId && openHistory_) openHistory_();
@@ -60,6 +63,10 @@ void GlobalHistoryShortcut::askPortal(Options options) {
 }
 
 void GlobalHistoryShortcut::portalAnswered(const GlobalShortcutsBinding& binding) {
+  const auto* error = std::get_if<GlobalShortcutsError>(&binding);
+  if (!error || *error == GlobalShortcutsError::refused) {
+    if (auto asked = std::exchange(portalAsked_, nullptr)) asked();
+  }
   // Each answer is the whole list: the keys may also have gone.
   portalBound_ = false;
   if (const auto* bound = std::get_if<std::vector<BoundGlobalShortcut>>(&binding)) {

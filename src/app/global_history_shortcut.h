@@ -33,6 +33,15 @@ class GlobalHistoryShortcut final : public QObject {
     // How long the portal's answer is waited for before the reach counts
     // as settled without it (a later answer still takes the keys).
     std::chrono::milliseconds settleLimit{3000};
+    // The portal was given the shortcut at an earlier start: its keys are
+    // only followed now, as giving it again has some desktops ask their
+    // user again (KDE opens its shortcut settings at each).
+    bool portalAskedBefore = false;
+    // Runs once the portal has taken the shortcut to its desktop (it
+    // answered with keys or none, or its user refused), for that to be
+    // kept; not when it has no global shortcuts or gave no answer, which a
+    // later start asks again.
+    std::function<void()> portalAsked;
   };
   // The portal's name for the shortcut and the keys asked of it.
   static constexpr const char* kShortcutId = "open-history";
@@ -59,6 +68,7 @@ class GlobalHistoryShortcut final : public QObject {
   QSocketNotifier* notifier_ = nullptr;
   std::function<void()> openHistory_;
   std::unique_ptr<GlobalShortcutsPortal> portal_;
+  std::function<void()> portalAsked_;
   bool portalBound_ = false;
   bool settled_ = true;
   QTimer settleLimit_;

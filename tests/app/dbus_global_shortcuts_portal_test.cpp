@@ -139,11 +139,11 @@ struct PortalFixture {
     ASSERT_TRUE(connection.registerService(QStringLiteral("org.freedesktop.portal.Desktop")));
     ASSERT_TRUE(connection.registerVirtualObject(kFakePortalPath, &fake));
   }
-  void bind() {
+  void bind(GlobalShortcutsAsk ask = GlobalShortcutsAsk::bind) {
     client = std::make_unique<DBusGlobalShortcutsPortal>(QDBusConnection::connectToBus(
         QString::fromStdString(bus.address()), QStringLiteral("portal-client")));
     client->bind(
-        {{"open-history", "Open History", "CTRL+SHIFT+h"}},
+        {{"open-history", "Open History", "CTRL+SHIFT+h"}}, ask,
         [this](const GlobalShortcutsBinding& binding) { answers.push_back(binding); },
         [this](const std::string& id) { presses.push_back(id); });
   }
@@ -199,6 +199,23 @@ TEST(DBusGlobalShortcutsPortalTest, BindsCtrlShiftHInItsSessionAndFollowsThatSes
   ASSERT_EQ(f.answers.size(), 2u);
   EXPECT_EQ(f.answers[1],
             GlobalShortcutsBinding(std::vector<BoundGlobalShortcut>{{"open-history", "Meta+H"}}));
+}
+
+// Given once already: the session of the same token is followed without
+// BindShortcuts, which would have KDE ask its user again.
+TEST(DBusGlobalShortcutsPortalTest, ShortcutsHeldAlreadyAreFollowedWithoutBindingAgain) {
+  PortalFixture f;
+  if (!f.bus.available()) GTEST_SKIP() << f.bus.unavailable();
+  f.serve();
+  f.bind(GlobalShortcutsAsk::heldAlready);
+  ASSERT_TRUE(f.waitFor([&] { return !f.answers.empty(); }));
+  EXPECT_EQ(f.fake.calls, (std::vector<QString>{"CreateSession", "ListShortcuts"}));
+  EXPECT_TRUE(f.fake.sessionHandle.endsWith(QLatin1String("/orlune"))) << f.fake.sessionHandle.toStdString();
+  EXPECT_EQ(f.answers, std::vector<GlobalShortcutsBinding>{std::vector<BoundGlobalShortcut>{}});
+  f.emitSignal(QStringLiteral("Activated"), {QVariant::fromValue(QDBusObjectPath(f.fake.sessionHandle)),
+                                             QStringLiteral("open-history"), qulonglong(3), QVariantMap()});
+  ASSERT_TRUE(f.waitFor([&] { return !f.presses.empty(); }));
+  EXPECT_EQ(f.presses, std::vector<std::string>{"open-history"});
 }
 
 TEST(DBusGlobalShortcutsPortalTest, AMissingPortalOrInterfaceIsUnavailableAndARefusalIsRefused) {

@@ -17,16 +17,18 @@ class FakeGlobalShortcutsPortal final : public GlobalShortcutsPortal {
  public:
   struct State {
     int binds = 0;
+    GlobalShortcutsAsk ask = GlobalShortcutsAsk::bind;
     std::vector<GlobalShortcutRequest> asked;
     std::function<void(const GlobalShortcutsBinding&)> answer;
     std::function<void(const std::string& id)> press;
   };
   explicit FakeGlobalShortcutsPortal(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-  void bind(std::vector<GlobalShortcutRequest> shortcuts,
+  void bind(std::vector<GlobalShortcutRequest> shortcuts, GlobalShortcutsAsk ask,
             std::function<void(const GlobalShortcutsBinding&)> bound,
             std::function<void(const std::string& id)> activated) override {
     ++state_->binds;
+    state_->ask = ask;
     state_->asked = std::move(shortcuts);
     state_->answer = std::move(bound);
     state_->press = std::move(activated);

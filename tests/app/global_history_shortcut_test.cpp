@@ -32,11 +32,19 @@ struct ShortcutFixture {
       std::make_shared<FakeGlobalShortcutsPortal::State>();
   int opened = 0;
   int settled = 0;
+  // The app's stored fact that the portal was given the shortcut.
+  bool askedStored = false;
+  int askedWrites = 0;
   std::unique_ptr<GlobalHistoryShortcut> shortcut;
 
   void start(bool wayland, std::chrono::milliseconds limit = 60s) {
     GlobalHistoryShortcut::Options options;
     options.waylandSession = wayland;
+    options.portalAskedBefore = askedStored;
+    options.portalAsked = [this] {
+      askedStored = true;
+      ++askedWrites;
+    };
     options.portal = std::make_unique<FakeGlobalShortcutsPortal>(portal);
     options.settleLimit = limit;
     shortcut = GlobalHistoryShortcut::start(std::move(options), [this] { ++opened; });
@@ -114,6 +122,65 @@ TEST(GlobalHistoryShortcutTest, KeysTheDesktopsUserConfirmsLaterTakeTheShortcutU
   EXPECT_EQ(f.reach(), HistoryShortcutReach::orluneWindows);
 }
 
+// KDE asks its user at every binding: the shortcut is given at the first
+// start only, and later starts follow the keys the desktop holds.
+TEST(GlobalHistoryShortcutTest, ThePortalIsGivenTheShortcutOnceAndLaterStartsFollowItsKeys) {
+  ShortcutFixture f;
+  f.start(true);
+  EXPECT_EQ(f.portal->ask, GlobalShortcutsAsk::bind);
+  EXPECT_EQ(f.askedWrites, 0);
+  f.portal->answer(std::vector<BoundGlobalShortcut>{});
+  EXPECT_EQ(f.askedWrites, 1);
+  // The keys confirmed later are no second asking.
+  f.portal->answer(std::vector<BoundGlobalShortcut>{{"open-history", "Ctrl+Shift+H"}});
+  EXPECT_EQ(f.askedWrites, 1);
+  f.shortcut.reset();
+
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    f.start(true);
+    EXPECT_EQ(f.portal->binds, start);
+    EXPECT_EQ(f.portal->ask, GlobalShortcutsAsk::heldAlready);
+    EXPECT_EQ(f.askedWrites, 1);
+    // Listed without keys: the texts claim no more than Orlune's windows,
+    // but the desktop's presses still open History.
+    f.portal->answer(std::vector<BoundGlobalShortcut>{});
+    EXPECT_EQ(f.reach(), HistoryShortcutReach::orluneWindows);
+    const int before = f.opened;
+    f.portal->press("open-history");
+    EXPECT_EQ(f.opened, before + 1);
+    f.shortcut.reset();
+  }
+  // Listed with keys, they are the whole desktop's.
+  f.start(true);
+  f.portal->answer(std::vector<BoundGlobalShortcut>{{"open-history", "Ctrl+Shift+H"}});
+  EXPECT_EQ(f.reach(), HistoryShortcutReach::wholeDesktop);
+}
+
+// A portal without global shortcuts, or one that gave no answer, never had
+// the shortcut: a later start asks again. A refusal is its user's answer.
+TEST(GlobalHistoryShortcutTest, OnlyAnAnswerFromTheDesktopCountsAsAsked) {
+  const struct {
+    const char* answer;
+    GlobalShortcutsError error;
+    bool asked;
+  } cases[] = {
+      {"no global shortcuts", GlobalShortcutsError::unavailable, false},
+      {"no answer from the bus", GlobalShortcutsError::failed, false},
+      {"refused", GlobalShortcutsError::refused, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.answer);
+    ShortcutFixture f;
+    f.start(true);
+    f.portal->answer(c.error);
+    EXPECT_EQ(f.askedStored, c.asked);
+    f.shortcut.reset();
+    f.start(true);
+    EXPECT_EQ(f.portal->ask, c.asked ? GlobalShortcutsAsk::heldAlready : GlobalShortcutsAsk::bind);
+  }
+}
+
 TEST(GlobalHistoryShortcutTest, APortalThatDoesNotAnswerHoldsTheFirstRunOnlyUntilTheLimit) {
   ShortcutFixture f;
   f.start(true, 50ms);
@@ -135,6 +202,7 @@ TEST(GlobalHistoryShortcutTest, AnX11SessionNeverAsksThePortal) {
   ShortcutFixture f;
   f.start(false);
   EXPECT_EQ(f.portal->binds, 0);
+  EXPECT_EQ(f.askedWrites, 0);
   EXPECT_EQ(f.settled, 1);
   EXPECT_FALSE(f.shortcut->boundThroughPortal());
 }

@@ -6,7 +6,8 @@
 // the portal, which opens its shortcut settings for the user to confirm
 // the keys (Plasma 5.27 does at every BindShortcuts); the test plays the
 // user's Apply there. With a native Wayland window in front, the shortcut
-// pressed opens History.
+// pressed opens History. Started again, the app binds nothing, so no
+// settings open, and the keys still open History.
 //
 // The keys are pressed through KWin's own input: its fake-input protocol
 // (KWin 5 gives clients no virtual keyboard, and keys sent into XWayland
@@ -99,15 +100,16 @@ bool setGlobalShortcut(const std::string& address, const std::string& component,
   return ok;
 }
 
-// A KWin script run once: closes the window with this caption as its close
-// button would.
-bool closeKWinWindow(testing::TestKWin& kwin, const std::string& caption) {
+// A KWin script run once: closes the windows `window` (a script
+// expression over `w`) holds for, as their close buttons would.
+bool closeKWinWindows(testing::TestKWin& kwin, const std::string& window) {
   const auto file = kwin.home() / "close.js";
   std::ofstream(file)
       << "(function () {\n"
       << "  var list = workspace.windowList ? workspace.windowList() : workspace.clientList();\n"
       << "  for (var i = 0; i < list.length; ++i) {\n"
-      << "    if (list[i].caption === \"" << caption << "\") list[i].closeWindow();\n"
+      << "    var w = list[i];\n"
+      << "    if (" << window << ") w.closeWindow();\n"
       << "  }\n"
       << "})();\n";
   PortalTestBus bus(kwin.busAddress());
@@ -133,9 +135,35 @@ bool closeKWinWindow(testing::TestKWin& kwin, const std::string& caption) {
   return ran;
 }
 
+bool closeKWinWindow(testing::TestKWin& kwin, const std::string& caption) {
+  return closeKWinWindows(kwin, "w.caption === \"" + caption + "\"");
+}
+
+// What the global-shortcut service holds for the component, as its
+// command-line client prints it.
+std::string kglobalaccelState(testing::TestKWin& kwin, const std::string& component) {
+  auto env = kwin.clientEnvironment();
+  const auto out = kwin.home() / "kglobalaccel.txt";
+  std::string text;
+  for (const std::string& call :
+       {std::string("--object-path /kglobalaccel --method org.kde.KGlobalAccel.allComponents"),
+        "--object-path /component/" + component + " --method org.kde.kglobalaccel.Component.allShortcutInfos",
+        "--object-path /component/" + component + " --method org.kde.kglobalaccel.Component.shortcutNames"}) {
+    auto gdbus = ChildProcess::start(
+        {"/bin/sh", "-c", "gdbus call --address \"$0\" --dest org.kde.kglobalaccel " + call + " >\"$1\" 2>&1",
+         kwin.busAddress(), out.string()},
+        env);
+    gdbus.wait(20s);
+    std::ifstream in(out);
+    text += call + ":\n  " + std::string(std::istreambuf_iterator<char>(in), {}) + "\n";
+  }
+  return text;
+}
+
 bool historyWindowShown() { return testing::viewableX11Window(":0", "Orlune").has_value(); }
 
-TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistoryOverAWaylandWindow) {
+TEST(HistoryShortcutPortal,
+     OnKWinThePortalIsAskedOnceAndCtrlShiftHOpensHistoryOverAWaylandWindowAtEachStart) {
   ORLUNE_IN_PRIVATE_SESSION();
   for (const char* program : {kPortal, kPermissionStore, kKdePortal}) {
     if (!std::filesystem::exists(program)) GTEST_SKIP() << program << " is not installed";
@@ -212,17 +240,34 @@ TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistor
   appEnv.erase("GDK_BACKEND");
   appEnv.insert_or_assign("QT_QPA_PLATFORM", "");
   appEnv.insert_or_assign("TZ", "UTC");
-  auto app = ChildProcess::start(
-      {"/bin/sh", "-c", "exec \"$0\" >>\"$1\" 2>&1", ORLUNE_APP_BINARY, (kwin.home() / "app.log").string()},
-      appEnv);
+  const auto startApp = [&] {
+    return ChildProcess::start(
+        {"/bin/sh", "-c", "exec \"$0\" >>\"$1\" 2>&1", ORLUNE_APP_BINARY, (kwin.home() / "app.log").string()},
+        appEnv);
+  };
+  const auto kcmKeysShown = [&] {
+    return portalTestNameOwned(kwin.busAddress(), "org.kde.kcmshell_kcm_keys");
+  };
+  // Without a tray the app opens History at its start: closed, it comes
+  // back only on the shortcut, pressed over another program's window.
+  const auto shortcutOpensHistory = [&](ChildProcess& app) {
+    ASSERT_TRUE(eventuallyTrue(historyWindowShown, 60s)) << logs();
+    ASSERT_TRUE(closeKWinWindow(kwin, "Orlune"));
+    ASSERT_TRUE(eventuallyTrue([] { return !historyWindowShown(); }, 20s)) << logs();
+    ASSERT_TRUE(app.running()) << logs();
+    ASSERT_TRUE(kwin.activate("Elsewhere"));
+    // Left Ctrl, left Shift and H (Linux input codes), pressed together.
+    auto keys = ChildProcess::start({ORLUNE_KWIN_FAKE_KEYS, "29", "42", "35"}, kwin.clientEnvironment());
+    ASSERT_EQ(keys.wait(10s), std::optional<int>(0)) << "KWin took no keys from the test";
+    EXPECT_TRUE(eventuallyTrue(historyWindowShown, 20s)) << logs() << kglobalaccelState(kwin, "orlune");
+  };
 
+  auto app = startApp();
   // KDE's portal answers BindShortcuts with no keys and opens its shortcut
   // settings on the app's shortcuts (kcm_keys, through
   // plasma-open-settings), where its user confirms them: the binding
   // reached the desktop when that page is up.
-  ASSERT_TRUE(eventuallyTrue(
-      [&] { return portalTestNameOwned(kwin.busAddress(), "org.kde.kcmshell_kcm_keys"); }, 60s))
-      << logs();
+  ASSERT_TRUE(eventuallyTrue(kcmKeysShown, 60s)) << logs();
   std::printf("KDE's portal opened its shortcut settings for the app\n");
   // The user's confirmation there, played as its Apply leaves it:
   // Ctrl+Shift+H for the app's shortcut, under the name the portal gives
@@ -230,17 +275,21 @@ TEST(HistoryShortcutPortal, OnKWinThePortalTakesCtrlShiftHAndItsPressOpensHistor
   constexpr int kCtrlShiftH = 0x04000000 | 0x02000000 | 0x48;  // Qt::CTRL | Qt::SHIFT | Qt::Key_H
   ASSERT_TRUE(
       setGlobalShortcut(kwin.busAddress(), "orlune", "orlune", "open-history", "Open History", kCtrlShiftH));
-  // Without a tray the app opens History at its start: closed, it comes
-  // back only on the shortcut.
-  ASSERT_TRUE(eventuallyTrue(historyWindowShown, 60s)) << logs();
-  ASSERT_TRUE(closeKWinWindow(kwin, "Orlune"));
-  ASSERT_TRUE(eventuallyTrue([] { return !historyWindowShown(); }, 20s)) << logs();
-  ASSERT_TRUE(app.running()) << logs();
-  ASSERT_TRUE(kwin.activate("Elsewhere"));
-  // Left Ctrl, left Shift and H (Linux input codes), pressed together.
-  auto keys = ChildProcess::start({ORLUNE_KWIN_FAKE_KEYS, "29", "42", "35"}, kwin.clientEnvironment());
-  ASSERT_EQ(keys.wait(10s), std::optional<int>(0)) << "KWin took no keys from the test";
-  EXPECT_TRUE(eventuallyTrue(historyWindowShown, 20s)) << logs();
+  std::printf("After the binding:\n%s", kglobalaccelState(kwin, "orlune").c_str());
+  shortcutOpensHistory(app);
+  if (HasFatalFailure()) return;
+  // The user closes the shortcut settings, then the app.
+  ASSERT_TRUE(closeKWinWindows(kwin, "w.caption !== \"Orlune\" && w.caption !== \"Elsewhere\""));
+  ASSERT_TRUE(eventuallyTrue([&] { return !kcmKeysShown(); }, 30s)) << logs();
+  app.stop();
+
+  // The next start follows the keys KDE keeps, without asking its user
+  // again: no shortcut settings, and the keys still open History.
+  app = startApp();
+  shortcutOpensHistory(app);
+  if (HasFatalFailure()) return;
+  std::printf("After the second start:\n%s", kglobalaccelState(kwin, "orlune").c_str());
+  EXPECT_FALSE(kcmKeysShown()) << logs();
   app.stop();
   elsewhere.stop();
   portal.stop();

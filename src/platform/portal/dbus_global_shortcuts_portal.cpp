@@ -108,10 +108,11 @@ QString DBusGlobalShortcutsPortal::nextToken() {
   return QStringLiteral("orlune_%1_%2").arg(reinterpret_cast<quintptr>(this), 0, 16).arg(++tokens_);
 }
 
-void DBusGlobalShortcutsPortal::bind(std::vector<GlobalShortcutRequest> shortcuts,
+void DBusGlobalShortcutsPortal::bind(std::vector<GlobalShortcutRequest> shortcuts, GlobalShortcutsAsk ask,
                                      std::function<void(const GlobalShortcutsBinding&)> bound,
                                      std::function<void(const std::string& id)> activated) {
   shortcuts_ = std::move(shortcuts);
+  ask_ = ask;
   bound_ = std::move(bound);
   activated_ = std::move(activated);
   if (!bus_.isConnected()) {
@@ -158,21 +159,23 @@ void DBusGlobalShortcutsPortal::sessionCreated(const PortalAnswer& answer) {
 }
 
 void DBusGlobalShortcutsPortal::shortcutsListed(const PortalAnswer& answer) {
+  std::vector<BoundGlobalShortcut> listed;
   if (answer.kind == PortalAnswer::Kind::response && answer.code == 0) {
     const QVariant list = answer.results.value(QStringLiteral("shortcuts"));
-    if (list.metaType() == QMetaType::fromType<QDBusArgument>()) {
-      const auto listed = boundShortcuts(list.value<QDBusArgument>());
-      const bool allKeyed =
-          std::all_of(shortcuts_.begin(), shortcuts_.end(), [&](const GlobalShortcutRequest& asked) {
-            return std::any_of(listed.begin(), listed.end(), [&](const BoundGlobalShortcut& shortcut) {
-              return shortcut.id == asked.id && !shortcut.trigger.empty();
-            });
-          });
-      if (allKeyed) {
-        finish(listed);
-        return;
-      }
-    }
+    if (list.metaType() == QMetaType::fromType<QDBusArgument>())
+      listed = boundShortcuts(list.value<QDBusArgument>());
+  }
+  const bool allKeyed =
+      std::all_of(shortcuts_.begin(), shortcuts_.end(), [&](const GlobalShortcutRequest& asked) {
+        return std::any_of(listed.begin(), listed.end(), [&](const BoundGlobalShortcut& shortcut) {
+          return shortcut.id == asked.id && !shortcut.trigger.empty();
+        });
+      });
+  // Given once already: what the desktop holds stays followed, its user
+  // not asked again.
+  if (allKeyed || ask_ == GlobalShortcutsAsk::heldAlready) {
+    finish(listed);
+    return;
   }
   bindShortcuts();
 }

@@ -31,7 +31,7 @@ class DBusGlobalShortcutsPortal final : public QObject, public GlobalShortcutsPo
                                      QObject* parent = nullptr);
   ~DBusGlobalShortcutsPortal() override;
 
-  void bind(std::vector<GlobalShortcutRequest> shortcuts,
+  void bind(std::vector<GlobalShortcutRequest> shortcuts, GlobalShortcutsAsk ask,
             std::function<void(const GlobalShortcutsBinding&)> bound,
             std::function<void(const std::string& id)> activated) override;
 
@@ -64,6 +64,7 @@ class DBusGlobalShortcutsPortal final : public QObject, public GlobalShortcutsPo
   QString session_;
   bool listening_ = false;
   std::vector<GlobalShortcutRequest> shortcuts_;
+  GlobalShortcutsAsk ask_ = GlobalShortcutsAsk::bind;
   std::function<void(const GlobalShortcutsBinding&)> bound_;
   std::function<void(const GlobalShortcutsBinding&)> changed_;
   std::function<void(const std::string&)> activated_;

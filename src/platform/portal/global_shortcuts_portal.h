@@ -33,6 +33,14 @@ enum class GlobalShortcutsError : std::uint8_t {
 
 using GlobalShortcutsBinding = std::variant<std::vector<BoundGlobalShortcut>, GlobalShortcutsError>;
 
+// Whether the shortcuts may be given to the desktop, or only the ones it
+// already holds for the app followed: giving them makes some desktops ask
+// their user, and KDE's asks again at every start.
+enum class GlobalShortcutsAsk : std::uint8_t {
+  bind,        // give them, unless the desktop lists them with keys already
+  heldAlready  // only what the desktop holds from an earlier start
+};
+
 // The desktop's global shortcuts (the portal's, on Wayland): shortcuts
 // registered once for the session, delivered whatever window has the
 // focus. Main thread only; the callbacks run on it, never from inside
@@ -43,8 +51,10 @@ class GlobalShortcutsPortal {
   // Asks for the shortcuts once: `bound` runs with what the desktop took
   // or why it took nothing, and again with the whole list each time the
   // desktop changes their keys (its user confirmed or changed them); from
-  // then on `activated` runs with a shortcut's id on each press.
-  virtual void bind(std::vector<GlobalShortcutRequest> shortcuts,
+  // then on `activated` runs with a shortcut's id on each press. With
+  // `heldAlready` the desktop is not given them: `bound` runs with what it
+  // lists (keys it holds may still deliver presses when it lists none).
+  virtual void bind(std::vector<GlobalShortcutRequest> shortcuts, GlobalShortcutsAsk ask,
                     std::function<void(const GlobalShortcutsBinding&)> bound,
                     std::function<void(const std::string& id)> activated) = 0;
 };
