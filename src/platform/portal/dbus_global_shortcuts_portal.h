@@ -16,8 +16,10 @@ struct PortalAnswer;
 
 // The desktop portal's org.freedesktop.portal.GlobalShortcuts over the
 // session bus: a session made with CreateSession, the shortcuts given to it
-// with BindShortcuts unless ListShortcuts finds them with keys already,
-// and its Activated signal followed for that session.
+// with BindShortcuts unless ListShortcuts finds them with keys already or
+// they were given at an earlier start (`heldAlready`: KDE delivers the
+// presses of the keys it keeps to a later session of the same token, and
+// lists none), and its Activated signal followed for that session.
 // A bus without the portal, or a portal without the interface, answers
 // `unavailable`; a Response other than success, `refused`. KDE's portal
 // answers BindShortcuts at once with no keys and asks its user in a dialog;
