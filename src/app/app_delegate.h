@@ -185,6 +185,8 @@ class AppDelegate final : public QObject {
   // Where Ctrl+Shift+H opens History from: the whole desktop once the
   // keys are taken in an X11 session, else Orlune's windows.
   HistoryShortcutReach historyShortcutReach() const;
+  // XDG_SESSION_TYPE says Wayland, or a Wayland display is named.
+  bool waylandSession() const;
 
   // ---- State, for the tests that drive the running app.
   bool catchingUp() const { return catchingUp_; }

@@ -17,6 +17,7 @@
 #include "app/app_environment.h"
 #include "app/calendar_wiring.h"
 #include "app/capture_wiring.h"
+#include "app/global_history_shortcut.h"
 #include "app/onboarding_status_item.h"
 #include "app/report_problem_wiring.h"
 #include "app/status_item_controller.h"
@@ -107,12 +108,15 @@ StatusItemController::Desktop statusItemDesktop() {
 
 }  // namespace
 
-HistoryShortcutReach AppDelegate::historyShortcutReach() const {
+bool AppDelegate::waylandSession() const {
   const char* sessionType = std::getenv("XDG_SESSION_TYPE");
   const char* waylandDisplay = std::getenv("WAYLAND_DISPLAY");
-  return orlune::historyShortcutReach(
-      isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay),
-      historyShortcut_ != nullptr);
+  return isWaylandSession(sessionType ? sessionType : "", waylandDisplay && *waylandDisplay);
+}
+
+HistoryShortcutReach AppDelegate::historyShortcutReach() const {
+  return orlune::historyShortcutReach(waylandSession(), historyShortcut_ && historyShortcut_->keysGrabbed(),
+                                      historyShortcut_ && historyShortcut_->boundThroughPortal());
 }
 
 StatusTrayIcon& AppDelegate::trayIcon() {

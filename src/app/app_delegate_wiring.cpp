@@ -55,6 +55,7 @@
 #include "model/sites/sql_site_category_records.h"
 #include "platform/desktop_launcher.h"
 #include "platform/installed_applications.h"
+#include "platform/portal/dbus_global_shortcuts_portal.h"
 #include "platform/time_zone_watch.h"
 #include "platform/vcard_folder_contacts_source.h"
 #include "services/curl_http_transport.h"
@@ -354,18 +355,45 @@ void AppDelegate::wireServices() {
       showOnboardingStatusItem();
     }
     // Ctrl+Shift+H from anywhere on the desktop, where it can be had; taken
-    // before the first run opens, whose texts say where the keys work.
+    // before the first run opens, whose texts say where the keys work (in a
+    // Wayland session, once the desktop portal has answered).
     std::weak_ptr<AppDelegate*> weak = self_;
-    historyShortcut_ = GlobalHistoryShortcut::start([weak] {
+    GlobalHistoryShortcut::Options shortcutOptions;
+    shortcutOptions.waylandSession = waylandSession();
+    if (shortcutOptions.waylandSession)
+      shortcutOptions.portal = std::make_unique<DBusGlobalShortcutsPortal>();
+    // Given to the portal once: KDE's opens its shortcut settings at each
+    // binding, and keeps the keys confirmed there for the later starts,
+    // whose sessions of the same token receive their presses unbound.
+    shortcutOptions.portalAskedBefore = markers_->historyShortcutPortalAsked;
+    shortcutOptions.portalAsked = [weak] {
+      auto self = weak.lock();
+      if (!self || !*self) return;
+      (*self)->background_->post([database = (*self)->database_.get()] {
+        try {
+          MetaStore(database->writer()).write(MetaKey::historyShortcutPortalAsked, std::string("1"));
+        } catch (const std::exception&) {
+          // Unstored, the next start gives the shortcut again.
+        }
+      });
+    };
+    historyShortcut_ = GlobalHistoryShortcut::start(std::move(shortcutOptions), [weak] {
       if (auto self = weak.lock(); self && *self) (*self)->openHistory();
     });
-    if (historyShortcutReach() == HistoryShortcutReach::orluneWindows)
-      logger_.info(LogCategory::History, "Ctrl+Shift+H opens History from its own windows only");
-    if (!onboardingCompleted || openHistoryAfterWiring_) {
-      openHistory();
-    } else {
-      openHistoryWhenNoTray(20);
-    }
+    historyShortcut_->whenSettled([weak, onboardingCompleted] {
+      auto self = weak.lock();
+      if (!self || !*self || (*self)->quit_->requested()) return;
+      AppDelegate& app = **self;
+      if (app.historyShortcut_->boundThroughPortal())
+        app.logger_.info(LogCategory::History, "Ctrl+Shift+H opens History through the desktop portal");
+      if (app.historyShortcutReach() == HistoryShortcutReach::orluneWindows)
+        app.logger_.info(LogCategory::History, "Ctrl+Shift+H opens History from its own windows only");
+      if (!onboardingCompleted || app.openHistoryAfterWiring_) {
+        app.openHistory();
+      } else {
+        app.openHistoryWhenNoTray(20);
+      }
+    });
   });
 
   steps.start([this] {

@@ -45,6 +45,7 @@ LaunchMarkers readLaunchMarkers(OrluneDatabase& database, const std::filesystem:
   markers.streamModel = read("streamModelRederived");
   markers.taskGroups = read("taskGroupsRederived");
   markers.lastSettingsSection = read("lastSettingsSection");
+  markers.historyShortcutPortalAsked = read("historyShortcutPortalAsked") == std::optional<std::string>("1");
   markers.captureThresholds = readCaptureThresholds(database.writer());
   markers.legacyAdoptionPending = legacyAdoptionPending(database, legacyFile);
   try {

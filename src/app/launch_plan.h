@@ -25,6 +25,9 @@ struct LaunchMarkers {
   // is still quiet rather than behind the launch's background writes.
   std::optional<std::string> lastSettingsSection;  // meta "lastSettingsSection"
   CaptureThresholds captureThresholds;             // the defaults when unreadable
+  // The desktop portal was given Ctrl+Shift+H at an earlier start (meta
+  // "historyShortcutPortalAsked").
+  bool historyShortcutPortalAsked = false;
   bool operator==(const LaunchMarkers&) const = default;
 };
 

@@ -59,9 +59,10 @@ constexpr std::array<std::string_view, kMetaKeyCount> kKeyTexts = {
     "usageInstallID",
     "usageScreenOpens",
     "usageReportSentDay",
+    "historyShortcutPortalAsked",
 };
 
-static_assert(static_cast<std::size_t>(MetaKey::usageReportSentDay) + 1 == kMetaKeyCount);
+static_assert(static_cast<std::size_t>(MetaKey::historyShortcutPortalAsked) + 1 == kMetaKeyCount);
 
 }  // namespace
 

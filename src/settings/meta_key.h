@@ -63,9 +63,10 @@ enum class MetaKey : std::uint8_t {
   usageInstallID,
   usageScreenOpens,
   usageReportSentDay,
+  historyShortcutPortalAsked,
 };
 
-inline constexpr std::size_t kMetaKeyCount = 52;
+inline constexpr std::size_t kMetaKeyCount = 53;
 
 // The key's raw text, the `key` column of its row.
 std::string_view metaKeyText(MetaKey key);

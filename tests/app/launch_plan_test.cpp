@@ -79,6 +79,7 @@ TEST(LaunchPlanTest, TheMarkersAreReadFromTheOpenedFile) {
   EXPECT_EQ(fresh.appearance, AppearanceTheme::system);
   EXPECT_FALSE(fresh.onboardingCompleted);
   EXPECT_EQ(fresh.lastSettingsSection, std::nullopt);
+  EXPECT_FALSE(fresh.historyShortcutPortalAsked);
   EXPECT_EQ(fresh.captureThresholds, CaptureThresholds{});
   EXPECT_TRUE(needsCatchUp(fresh));
 
@@ -88,6 +89,7 @@ TEST(LaunchPlanTest, TheMarkersAreReadFromTheOpenedFile) {
     upsertMetaValue(c, "appearanceTheme", "dark");
     upsertMetaValue(c, "onboardingCompleted", "1");
     upsertMetaValue(c, "lastSettingsSection", "calendars");
+    upsertMetaValue(c, "historyShortcutPortalAsked", "1");
   });
   // The wiring's settings come with the markers, the thresholds at their
   // clamps.
@@ -99,6 +101,7 @@ TEST(LaunchPlanTest, TheMarkersAreReadFromTheOpenedFile) {
   EXPECT_EQ(current.appearance, AppearanceTheme::dark);
   EXPECT_TRUE(current.onboardingCompleted);
   EXPECT_EQ(current.lastSettingsSection, Marker("calendars"));
+  EXPECT_TRUE(current.historyShortcutPortalAsked);
   EXPECT_EQ(current.captureThresholds.idleMs(), 30 * 60'000);
   EXPECT_EQ(current.captureThresholds.mergeMs(), 7'000);
   EXPECT_FALSE(needsCatchUp(current));

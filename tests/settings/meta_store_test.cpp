@@ -19,7 +19,7 @@ namespace {
 using testing::SettingsTestDatabase;
 using Key = MetaStore::Key;
 
-TEST(MetaKeyTest, FiftyTwoKeysRoundTripByTextAndIndex) {
+TEST(MetaKeyTest, FiftyThreeKeysRoundTripByTextAndIndex) {
   std::set<std::string_view> texts;
   for (std::uint8_t i = 0; i < kMetaKeyCount; ++i) {
     const auto key = metaKeyFromIndex(i);
@@ -27,14 +27,15 @@ TEST(MetaKeyTest, FiftyTwoKeysRoundTripByTextAndIndex) {
     texts.insert(metaKeyText(*key));
     EXPECT_EQ(metaKeyFromText(metaKeyText(*key)), key);
   }
-  EXPECT_EQ(texts.size(), 52u);
-  EXPECT_FALSE(metaKeyFromIndex(52));
+  EXPECT_EQ(texts.size(), 53u);
+  EXPECT_FALSE(metaKeyFromIndex(53));
   EXPECT_EQ(metaKeyText(Key::idleMinutes), "idleMinutes");
   EXPECT_EQ(metaKeyText(Key::workingSchedule), "workingSchedule");
   EXPECT_EQ(static_cast<int>(Key::workingSchedule), 33);
   EXPECT_EQ(metaKeyText(Key::usageInstallID), "usageInstallID");
   EXPECT_EQ(metaKeyText(Key::excludedBundleIDs), "excludedBundleIDs");
   EXPECT_EQ(metaKeyText(Key::usageReportSentDay), "usageReportSentDay");
+  EXPECT_EQ(metaKeyText(Key::historyShortcutPortalAsked), "historyShortcutPortalAsked");
   EXPECT_FALSE(metaKeyFromText("IdleMinutes"));
 }
 

@@ -340,7 +340,7 @@ std::string TestSway::log() const { return readWhole(dir_ / "sway.log"); }
 
 TestKWin::TestKWin() : TestKWin(Options{}) {}
 
-TestKWin::TestKWin(Options options) : screenLocker_(options.screenLocker) {
+TestKWin::TestKWin(Options options) : screenLocker_(options.screenLocker), fakeInput_(options.fakeInput) {
   if (!std::filesystem::exists("/usr/bin/kwin_wayland")) {
     unavailable_ = "kwin-wayland is not installed";
     return;
@@ -456,19 +456,22 @@ bool TestKWin::startPlasma(bool dark) {
 
 bool TestKWin::startKWin() {
   const std::string options = screenLocker_ ? "" : " --no-lockscreen";
+  std::map<std::string, std::string> env = {
+      {"XDG_RUNTIME_DIR", runtime_.string()},
+      {"HOME", dir_.string()},
+      {"XDG_CONFIG_HOME", (dir_ / "config").string()},
+      {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
+      // Its screenshot service serves only KDE's own programs otherwise.
+      {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"},
+      {"WAYLAND_DISPLAY", ""},
+      {"DISPLAY", ""}};
+  if (fakeInput_) env["KWIN_WAYLAND_NO_PERMISSION_CHECKS"] = "1";
   kwin_ = ChildProcess::start(
       {"/bin/sh", "-c",
        "exec \"$0\" --virtual --width 1280 --height 800 --socket wayland-kwin --xwayland" + options +
            " >>\"$1\" 2>&1",
        (dir_ / "kwin_wayland").string(), (dir_ / "kwin.log").string()},
-      {{"XDG_RUNTIME_DIR", runtime_.string()},
-       {"HOME", dir_.string()},
-       {"XDG_CONFIG_HOME", (dir_ / "config").string()},
-       {"DBUS_SESSION_BUS_ADDRESS", busAddress_},
-       // Its screenshot service serves only KDE's own programs otherwise.
-       {"KWIN_SCREENSHOT_NO_PERMISSION_CHECKS", "1"},
-       {"WAYLAND_DISPLAY", ""},
-       {"DISPLAY", ""}});
+      env);
   return eventuallyTrue(
       [&] {
         return isSocket(waylandSocket()) && isSocket("/tmp/.X11-unix/X0") &&

@@ -124,6 +124,10 @@ class TestKWin {
     // when `darkColours`.
     bool plasma = false;
     bool darkColours = false;
+    // KWin without its checks of which clients may use its restricted
+    // protocols: its fake input (org_kde_kwin_fake_input) then takes key
+    // presses from a test, through KWin's own input handling.
+    bool fakeInput = false;
   };
   // A picture of the screen as KWin takes it: `format` is a QImage::Format.
   struct Picture {
@@ -174,6 +178,7 @@ class TestKWin {
   std::string unavailable_;
   std::optional<TestBus> ownBus_;
   bool screenLocker_ = false;
+  bool fakeInput_ = false;
   ChildProcess kwin_;
   std::vector<ChildProcess> plasma_;
   int scripts_ = 0;

@@ -2,7 +2,8 @@
 
 namespace orlune {
 
-HistoryShortcutReach historyShortcutReach(bool waylandSession, bool keysGrabbed) {
+HistoryShortcutReach historyShortcutReach(bool waylandSession, bool keysGrabbed, bool boundThroughPortal) {
+  if (boundThroughPortal) return HistoryShortcutReach::wholeDesktop;
   return !waylandSession && keysGrabbed ? HistoryShortcutReach::wholeDesktop
                                         : HistoryShortcutReach::orluneWindows;
 }

@@ -156,11 +156,12 @@ std::string historyShortcutLine(HistoryShortcutReach reach) {
 }
 
 // The day screen's keycaps and the last step say where Ctrl+Shift+H opens
-// History, by session: from anywhere only in an X11 session where the app
-// took the keys; in a Wayland session (GNOME, KDE, wlroots alike: XWayland's
-// grab reaches no Wayland client, and no shortcut is registered with the
-// compositor, even where a grab on XWayland's root succeeds) and where
-// another X11 program holds the keys, in Orlune's windows. The last step
+// History, by session: from anywhere in an X11 session where the app took
+// the keys, and in a Wayland session whose desktop portal took the shortcut
+// (KDE's); in any other Wayland session (GNOME 43, wlroots: XWayland's grab
+// reaches no Wayland client, even where a grab on XWayland's root
+// succeeds) and where another X11 program holds the keys, in Orlune's
+// windows. The last step
 // gives the mouse's way first, as it stands, then the keyboard's, whose
 // keys are the ones the keycaps show; the Today panel's row is the same in
 // every session.
@@ -177,25 +178,30 @@ TEST(OnboardingTexts, TheShortcutTextsSayWhereTheKeysWorkInEachSession) {
     const char* session;
     bool wayland;
     bool grabbed;
+    bool portal;
     HistoryShortcutReach reach;
     std::string dayLine;
     std::string historyKeyboard;
   } cases[] = {
-      {"X11, keys taken", false, true, HistoryShortcutReach::wholeDesktop,
+      {"X11, keys taken", false, true, false, HistoryShortcutReach::wholeDesktop,
        "Open History with [Ctrl] [Shift] [H]", everywhere},
-      {"X11, keys held by another program", false, false, HistoryShortcutReach::orluneWindows,
+      {"X11, keys held by another program", false, false, false, HistoryShortcutReach::orluneWindows,
        "Open History with [Ctrl] [Shift] [H] / On this desktop, the keys work in Orlune's windows.",
        inWindows},
-      {"GNOME on Wayland, grab on XWayland's root", true, true, HistoryShortcutReach::orluneWindows,
+      {"GNOME on Wayland, grab on XWayland's root", true, true, false, HistoryShortcutReach::orluneWindows,
        "Open History with [Ctrl] [Shift] [H] / On this desktop, the keys work in Orlune's windows.",
        inWindows},
-      {"KDE or wlroots on Wayland, no grab", true, false, HistoryShortcutReach::orluneWindows,
+      {"wlroots on Wayland, no grab", true, false, false, HistoryShortcutReach::orluneWindows,
        "Open History with [Ctrl] [Shift] [H] / On this desktop, the keys work in Orlune's windows.",
        inWindows},
+      {"KDE on Wayland, taken by the portal, grab on XWayland's root", true, true, true,
+       HistoryShortcutReach::wholeDesktop, "Open History with [Ctrl] [Shift] [H]", everywhere},
+      {"KDE on Wayland, taken by the portal, no grab", true, false, true, HistoryShortcutReach::wholeDesktop,
+       "Open History with [Ctrl] [Shift] [H]", everywhere},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.session);
-    const HistoryShortcutReach reach = historyShortcutReach(c.wayland, c.grabbed);
+    const HistoryShortcutReach reach = historyShortcutReach(c.wayland, c.grabbed, c.portal);
     EXPECT_EQ(reach, c.reach);
     EXPECT_EQ(historyShortcutLine(reach), c.dayLine);
     const auto rows = onboardingDoneRows(reach);
