@@ -46,6 +46,12 @@ void StatusPanel::prepareWindow() {
     };
   }
   if (hints_->windowing() == PanelWindowing::normalWindow) {
+    // Mutter sends XWayland no press over the desktop or its own top bar,
+    // and moves no X11 focus then: the surround sees those clicks.
+    surround_ = std::make_unique<StatusPanelSurround>();
+    surround_->onPressed = [this] {
+      if (isVisible() && onPressedOutside) onPressedOutside();
+    };
     // Hidden with the keyboard, the panel stays Qt's focus window until X
     // tells it of a focus change; shown again and given the keyboard back,
     // Qt then sees no change and never activates it, so it would never be

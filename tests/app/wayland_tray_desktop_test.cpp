@@ -298,11 +298,12 @@ TEST(WaylandTray, OnGnomesTopBarTheIconStandsOutAndOpensThePanelInTheTraysCorner
   app.stop();
 }
 
-// On GNOME the panel, mapped on the tray's D-Bus call with no input of the
-// app's own to date it, takes the keyboard on every opening, also when a
-// native window had it just before: Escape then closes it, and so does a
-// click on that window (which takes the keyboard from it).
-TEST(WaylandTray, OnGnomeThePanelTakesTheKeyboardOnEveryOpening) {
+// On GNOME the panel takes the keyboard on every opening, also when a native
+// window had it just before, and closes as on X11 in any order of steps:
+// on Escape, on a click on that window (which takes the keyboard from it),
+// on a second click on the icon, and on a click on the empty desktop or the
+// top bar (which mutter never shows XWayland).
+TEST(WaylandTray, OnGnomeThePanelTakesTheKeyboardOnEveryOpeningAndClosesOnAnOutsideClick) {
   ORLUNE_IN_PRIVATE_SESSION();
   if (!testing::findProgram("zenity")) GTEST_SKIP() << "zenity is not installed";
   testing::TestGnomeShell::Options options;
@@ -355,12 +356,18 @@ TEST(WaylandTray, OnGnomeThePanelTakesTheKeyboardOnEveryOpening) {
   ASSERT_TRUE(eventuallyTrue([&] { return other().has_value(); }, 20s)) << shell.windows();
   // The shell may open its overview late, after the first Escape.
   shell.leaveOverview();
+  // The first click of the shell's new virtual pointer is lost (the device
+  // is not on the seat yet): one on the empty desktop with nothing open.
+  std::this_thread::sleep_for(1s);
+  shell.click(640, 600);
+  std::this_thread::sleep_for(500ms);
 
   // Each round: the native window takes the keyboard, the panel opens and
   // must take it, and one way of closing it must close it.
   struct Closing {
     const char* name;
     std::function<bool()> close;
+    bool otherFirst = true;  // the other window takes the keyboard before the opening
   };
   // On its title bar, clear of its button.
   const auto clickOther = [&] {
@@ -368,20 +375,26 @@ TEST(WaylandTray, OnGnomeThePanelTakesTheKeyboardOnEveryOpening) {
     return w && shell.click((*w)["x"].get<int>() + (*w)["width"].get<int>() / 2, (*w)["y"].get<int>() + 12);
   };
   const std::vector<Closing> closings = {
+      {"a click on the empty desktop first", [&] { return shell.click(640, 600); }, false},
+      {"a click on the top bar, the desktop before", [&] { return shell.click(400, 10); }, false},
       {"Escape", [&] { return shell.tapKey("Escape"); }},
       {"a click on the other window", clickOther},
       {"a second click on the icon", clickIcon},
+      {"a click on the empty desktop", [&] { return shell.click(640, 600); }},
+      {"a click on the top bar", [&] { return shell.click(400, 10); }},
+      {"a click on the other window again", clickOther},
+      {"a click on the empty desktop again", [&] { return shell.click(700, 650); }},
       {"Escape again", [&] { return shell.tapKey("Escape"); }},
   };
   for (const auto& closing : closings) {
     SCOPED_TRACE(closing.name);
-    ASSERT_TRUE(eventuallyTrue(
-        [&] {
-          if (focused(other())) return true;
-          clickOther();
-          return false;
-        },
-        10s))
+    ASSERT_TRUE(!closing.otherFirst || eventuallyTrue(
+                                           [&] {
+                                             if (focused(other())) return true;
+                                             clickOther();
+                                             return false;
+                                           },
+                                           10s))
         << shell.windows();
     ASSERT_TRUE(clickIcon());
     ASSERT_TRUE(eventuallyTrue([&] { return panel().has_value(); }, 10s)) << shell.windows();
