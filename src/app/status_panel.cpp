@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "app/status_panel_surround.h"
 #include "platform/x11_panel_hints.h"
@@ -43,6 +44,23 @@ void StatusPanel::prepareWindow() {
     surround_->onPressed = [this] {
       if (isVisible() && onPressedOutside) onPressedOutside();
     };
+  }
+  if (hints_->windowing() == PanelWindowing::normalWindow) {
+    // Mutter sends XWayland no press over the desktop or its own top bar,
+    // and moves no X11 focus then: the surround sees those clicks.
+    surround_ = std::make_unique<StatusPanelSurround>();
+    surround_->onPressed = [this] {
+      if (isVisible() && onPressedOutside) onPressedOutside();
+    };
+    // Hidden with the keyboard, the panel stays Qt's focus window until X
+    // tells it of a focus change; shown again and given the keyboard back,
+    // Qt then sees no change and never activates it, so it would never be
+    // deactivated either: the focus leaving its window closes it instead.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+      if (!isVisible() || !onDeactivated) return;
+      if (focused && (focused == windowHandle() || focused->transientParent() == windowHandle())) return;
+      onDeactivated();
+    });
   }
   hints_->applyBeforeMap(static_cast<unsigned long>(winId()));
 }

@@ -38,8 +38,9 @@ class StatusPanel final : public QWidget {
 
   // The panel lost the keyboard to another window.
   std::function<void()> onDeactivated;
-  // A press outside the panel that only its surround could see (beside a
-  // window manager, which tells it of no focus change).
+  // A press outside the panel that only its surround could see (on the
+  // desktop or a compositor's own surfaces, under sway's or GNOME's window
+  // manager, which tell it of no focus change there).
   std::function<void()> onPressedOutside;
   // Each paint (the benchmark's first frame).
   std::function<void()> onPainted;
@@ -58,7 +59,8 @@ class StatusPanel final : public QWidget {
 
   QWidget* content_;
   std::unique_ptr<X11PanelHints> hints_;
-  // Beside the window manager: what takes the clicks around the panel.
+  // Under sway's and GNOME's window managers: what takes the clicks around
+  // the panel.
   std::unique_ptr<StatusPanelSurround> surround_;
   bool hinted_ = false;
   // Activation asked of the window manager at the first paint after showing.

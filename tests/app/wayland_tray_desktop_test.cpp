@@ -298,6 +298,119 @@ TEST(WaylandTray, OnGnomesTopBarTheIconStandsOutAndOpensThePanelInTheTraysCorner
   app.stop();
 }
 
+// On GNOME the panel takes the keyboard on every opening, also when a native
+// window had it just before, and closes as on X11 in any order of steps:
+// on Escape, on a click on that window (which takes the keyboard from it),
+// on a second click on the icon, and on a click on the empty desktop or the
+// top bar (which mutter never shows XWayland).
+TEST(WaylandTray, OnGnomeThePanelTakesTheKeyboardOnEveryOpeningAndClosesOnAnOutsideClick) {
+  ORLUNE_IN_PRIVATE_SESSION();
+  if (!testing::findProgram("zenity")) GTEST_SKIP() << "zenity is not installed";
+  testing::TestGnomeShell::Options options;
+  options.appIndicators = true;
+  testing::TestGnomeShell shell(options);
+  if (!shell.available() && shell.unavailable().find("not installed") != std::string::npos)
+    GTEST_SKIP() << shell.unavailable();
+  ASSERT_TRUE(shell.available()) << shell.unavailable();
+  ASSERT_TRUE(shell.tapKey("Escape"));  // a keyboard before XWayland's clients; out of the overview
+  auto app = startAppInSession(shell.clientEnvironment(), shell.home(), "GNOME");
+  nlohmann::json icon;
+  ASSERT_TRUE(eventuallyTrue(
+      [&] {
+        const auto icons = nlohmann::json::parse(shell.trayIcons(), nullptr, false);
+        if (!icons.is_object() || !icons["icons"].is_array() || icons["icons"].empty()) return false;
+        icon = icons["icons"][0];
+        return icon["width"].is_number() && icon["width"].get<int>() > 0;
+      },
+      30s))
+      << "no icon in the tray: " << shell.trayIcons() << "\n"
+      << shell.log();
+  const std::string item = icon["name"].get<std::string>();
+  const std::string prefix = "appindicator-";
+  const auto at = item.find('@');
+  ASSERT_TRUE(item.starts_with(prefix) && at != std::string::npos) << item;
+  const auto clickIcon = [&] {
+    return activateTrayItem(shell.busAddress(), item.substr(prefix.size(), at - prefix.size()),
+                            item.substr(at + 1), icon["x"].get<int>() + icon["width"].get<int>() / 2,
+                            icon["y"].get<int>() + icon["height"].get<int>() / 2);
+  };
+  const auto window =
+      [&](const std::function<bool(const nlohmann::json&)>& which) -> std::optional<nlohmann::json> {
+    const auto list = nlohmann::json::parse(shell.windows(), nullptr, false);
+    if (!list.is_array()) return std::nullopt;
+    for (const auto& each : list) {
+      if (which(each)) return each;
+    }
+    return std::nullopt;
+  };
+  const auto panel = [&] {
+    return window(
+        [&](const nlohmann::json& w) { return w["pid"] == app.pid() && w["width"].get<int>() >= 300; });
+  };
+  const auto other = [&] {
+    return window([](const nlohmann::json& w) { return w["title"] == "Other window"; });
+  };
+  const auto focused = [](const std::optional<nlohmann::json>& w) { return w && w->value("focus", false); };
+  auto zenity = ChildProcess::start({"zenity", "--info", "--title=Other window", "--text=Another program"},
+                                    shell.clientEnvironment());
+  ASSERT_TRUE(eventuallyTrue([&] { return other().has_value(); }, 20s)) << shell.windows();
+  // The shell may open its overview late, after the first Escape.
+  shell.leaveOverview();
+  // The first click of the shell's new virtual pointer is lost (the device
+  // is not on the seat yet): one on the empty desktop with nothing open.
+  std::this_thread::sleep_for(1s);
+  shell.click(640, 600);
+  std::this_thread::sleep_for(500ms);
+
+  // Each round: the native window takes the keyboard, the panel opens and
+  // must take it, and one way of closing it must close it.
+  struct Closing {
+    const char* name;
+    std::function<bool()> close;
+    bool otherFirst = true;  // the other window takes the keyboard before the opening
+  };
+  // On its title bar, clear of its button.
+  const auto clickOther = [&] {
+    const auto w = other();
+    return w && shell.click((*w)["x"].get<int>() + (*w)["width"].get<int>() / 2, (*w)["y"].get<int>() + 12);
+  };
+  const std::vector<Closing> closings = {
+      {"a click on the empty desktop first", [&] { return shell.click(640, 600); }, false},
+      {"a click on the top bar, the desktop before", [&] { return shell.click(400, 10); }, false},
+      {"Escape", [&] { return shell.tapKey("Escape"); }},
+      {"a click on the other window", clickOther},
+      {"a second click on the icon", clickIcon},
+      {"a click on the empty desktop", [&] { return shell.click(640, 600); }},
+      {"a click on the top bar", [&] { return shell.click(400, 10); }},
+      {"a click on the other window again", clickOther},
+      {"a click on the empty desktop again", [&] { return shell.click(700, 650); }},
+      {"Escape again", [&] { return shell.tapKey("Escape"); }},
+  };
+  for (const auto& closing : closings) {
+    SCOPED_TRACE(closing.name);
+    ASSERT_TRUE(!closing.otherFirst || eventuallyTrue(
+                                           [&] {
+                                             if (focused(other())) return true;
+                                             clickOther();
+                                             return false;
+                                           },
+                                           10s))
+        << shell.windows();
+    ASSERT_TRUE(clickIcon());
+    ASSERT_TRUE(eventuallyTrue([&] { return panel().has_value(); }, 10s)) << shell.windows();
+    EXPECT_TRUE(eventuallyTrue([&] { return focused(panel()); }, 5s)) << "no keyboard: " << shell.windows();
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(closing.close());
+    EXPECT_TRUE(eventuallyTrue([&] { return !panel().has_value(); }, 5s)) << "left open: " << shell.windows();
+    if (panel()) {
+      ASSERT_TRUE(clickIcon());  // closed by the icon for the next round
+    }
+    ASSERT_TRUE(eventuallyTrue([&] { return !panel().has_value(); }, 5s)) << shell.windows();
+  }
+  zenity.stop();
+  app.stop();
+}
+
 TEST(WaylandTray, OnSwaysWaybarTheIconStandsOutAndThePanelOpensUntiledInTheTraysCorner) {
   ORLUNE_IN_PRIVATE_SESSION();
   // waybar's bar takes its colour from the user's style sheet: one dark, one

@@ -766,6 +766,33 @@ bool TestGnomeShell::tapKey(const std::string& key) {
   return known;
 }
 
+bool TestGnomeShell::click(int x, int y) {
+  sd_bus* bus = nullptr;
+  if (sd_bus_new(&bus) < 0) return false;
+  bool ok = sd_bus_set_address(bus, busAddress().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0 &&
+            sd_bus_start(bus) >= 0;
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  if (ok) {
+    ok = sd_bus_call_method(bus, "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell",
+                            "app.orlune.Tests.Shell", "Click", &error, nullptr, "ii", x, y) >= 0;
+  }
+  sd_bus_error_free(&error);
+  sd_bus_flush_close_unref(bus);
+  return ok;
+}
+
+bool TestGnomeShell::leaveOverview() {
+  bool shown = false;
+  busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",
+          "LeaveOverview", {}, [&](sd_bus_message* reply) {
+            int answer = 0;
+            if (sd_bus_message_read(reply, "b", &answer) < 0) return false;
+            shown = answer != 0;
+            return true;
+          });
+  return shown;
+}
+
 std::string TestGnomeShell::windows() {
   std::string list;
   busCall(busAddress(), "app.orlune.Tests.Shell", "/app/orlune/Tests/Shell", "app.orlune.Tests.Shell",

@@ -217,6 +217,11 @@ class TestGnomeShell {
   // A tap of this key (a keysym name: Escape) through the same keyboard, to
   // whatever has the shell's focus; true when the shell knew the key.
   bool tapKey(const std::string& key);
+  // A left click at this point through the shell's own virtual pointer, to
+  // whatever is there (the top bar, a window, the empty desktop).
+  bool click(int x, int y);
+  // Leaves the overview if it is shown; true when it was.
+  bool leaveOverview();
   // The shell's windows as JSON: title, wm_class, pid, frame, focus.
   std::string windows();
   // The top bar's height and the tray icons' frames (the AppIndicator

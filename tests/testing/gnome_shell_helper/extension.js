@@ -1,6 +1,6 @@
 // A GNOME Shell extension for the tests only: activates a window by its
-// title, taps keys through a virtual keyboard of the shell's own (input the
-// idle monitor counts), lists the windows with their frames and the tray's
+// title, clicks and taps keys through a virtual pointer and keyboard of the
+// shell's own (input the idle monitor counts), lists the windows with their frames and the tray's
 // icons with theirs, takes a picture of a part of the screen, and launches a
 // desktop file as the shell's own launcher does, listing the launches still
 // pending.
@@ -11,6 +11,8 @@ const XML = `<node><interface name="app.orlune.Tests.Shell">
 <method name="Activate"><arg type="s" direction="in" name="title"/><arg type="b" direction="out" name="found"/></method>
 <method name="Tap"/>
 <method name="TapKey"><arg type="s" direction="in" name="key"/><arg type="b" direction="out" name="known"/></method>
+<method name="Click"><arg type="i" direction="in" name="x"/><arg type="i" direction="in" name="y"/></method>
+<method name="LeaveOverview"><arg type="b" direction="out" name="wasShown"/></method>
 <method name="Windows"><arg type="s" direction="out" name="list"/></method>
 <method name="TrayIcons"><arg type="s" direction="out" name="list"/></method>
 <method name="Launch"><arg type="s" direction="in" name="path"/><arg type="b" direction="out" name="launched"/></method>
@@ -37,6 +39,24 @@ class Helper {
     this._keyboard.notify_keyval(t, keyval, Clutter.KeyState.PRESSED);
     this._keyboard.notify_keyval(t + 1000, keyval, Clutter.KeyState.RELEASED);
     return true;
+  }
+  // A left click at this point of the screen through a pointer of the
+  // shell's own, as a person's click: to whatever is there (the top bar, a
+  // window, the empty desktop).
+  Click(x, y) {
+    if (!this._pointer) this._pointer = Clutter.get_default_backend().get_default_seat().create_virtual_device(Clutter.InputDeviceType.POINTER_DEVICE);
+    const t = GLib.get_monotonic_time();
+    // Dated in the past: X refuses a focus change dated after its own time
+    // (mutter's on XWayland, for the press).
+    this._pointer.notify_absolute_motion(t - 60000, x, y);
+    this._pointer.notify_button(t - 40000, Clutter.BUTTON_PRIMARY, Clutter.ButtonState.PRESSED);
+    this._pointer.notify_button(t - 20000, Clutter.BUTTON_PRIMARY, Clutter.ButtonState.RELEASED);
+  }
+  // Out of the overview the shell may open in (late, after a first Escape).
+  LeaveOverview() {
+    const shown = Main.overview.visible;
+    Main.overview.hide();
+    return shown;
   }
   Windows() {
     return JSON.stringify(global.get_window_actors().map(a => { const w = a.meta_window; const r = w.get_frame_rect(); return {title: w.get_title(), wm_class: w.get_wm_class(), pid: w.get_pid(), x: r.x, y: r.y, width: r.width, height: r.height, focus: w.has_focus()}; }));
