@@ -141,6 +141,20 @@ bool activateRegisteredItem(const std::string& busAddress, const std::string& it
   return activateTrayItem(busAddress, item.substr(0, slash), item.substr(slash), x, y);
 }
 
+// A click on the icon GNOME's AppIndicator host shows ("appindicator-" then
+// the item's service, "@" and its path, with its frame on the bar), as the
+// host sends it: the item's Activate at the icon's middle. False when the
+// icon names no item.
+bool activateGnomeTrayIcon(const std::string& busAddress, const nlohmann::json& icon) {
+  const std::string item = icon["name"].get<std::string>();
+  const std::string prefix = "appindicator-";
+  const auto at = item.find('@');
+  if (!item.starts_with(prefix) || at == std::string::npos) return false;
+  return activateTrayItem(busAddress, item.substr(prefix.size(), at - prefix.size()), item.substr(at + 1),
+                          icon["x"].get<int>() + icon["width"].get<int>() / 2,
+                          icon["y"].get<int>() + icon["height"].get<int>() / 2);
+}
+
 // The app in a Wayland session as a user's start has it: its own choice of
 // platform, consented, onboarding done.
 ChildProcess startAppInSession(std::map<std::string, std::string> env, const std::filesystem::path& home,
@@ -266,15 +280,7 @@ TEST(WaylandTray, OnGnomesTopBarTheIconStandsOutAndOpensThePanelInTheTraysCorner
   };
   // The tray's click: the shell's AppIndicator host calls the item's
   // Activate with the click's point.
-  const std::string item = icon["name"].get<std::string>();
-  const std::string prefix = "appindicator-";
-  const auto at = item.find('@');
-  ASSERT_TRUE(item.starts_with(prefix) && at != std::string::npos) << item;
-  const auto clickIcon = [&] {
-    return activateTrayItem(shell.busAddress(), item.substr(prefix.size(), at - prefix.size()),
-                            item.substr(at + 1), icon["x"].get<int>() + icon["width"].get<int>() / 2,
-                            icon["y"].get<int>() + icon["height"].get<int>() / 2);
-  };
+  const auto clickIcon = [&] { return activateGnomeTrayIcon(shell.busAddress(), icon); };
   ASSERT_TRUE(clickIcon());
   ASSERT_TRUE(eventuallyTrue([&] { return panel().has_value(); }, 10s)) << shell.windows();
   std::this_thread::sleep_for(500ms);  // placed and sized once shown
@@ -325,15 +331,7 @@ TEST(WaylandTray, OnGnomeThePanelTakesTheKeyboardOnEveryOpeningAndClosesOnAnOuts
       30s))
       << "no icon in the tray: " << shell.trayIcons() << "\n"
       << shell.log();
-  const std::string item = icon["name"].get<std::string>();
-  const std::string prefix = "appindicator-";
-  const auto at = item.find('@');
-  ASSERT_TRUE(item.starts_with(prefix) && at != std::string::npos) << item;
-  const auto clickIcon = [&] {
-    return activateTrayItem(shell.busAddress(), item.substr(prefix.size(), at - prefix.size()),
-                            item.substr(at + 1), icon["x"].get<int>() + icon["width"].get<int>() / 2,
-                            icon["y"].get<int>() + icon["height"].get<int>() / 2);
-  };
+  const auto clickIcon = [&] { return activateGnomeTrayIcon(shell.busAddress(), icon); };
   const auto window =
       [&](const std::function<bool(const nlohmann::json&)>& which) -> std::optional<nlohmann::json> {
     const auto list = nlohmann::json::parse(shell.windows(), nullptr, false);
