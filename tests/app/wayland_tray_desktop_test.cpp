@@ -520,6 +520,11 @@ TEST(WaylandTray, OnSwayAClickOutsideThePanelClosesIt) {
   const QPoint onIcon = icon.center();
   const auto openByClick = [&](const std::string& why) {
     ASSERT_TRUE(sway.click(onIcon.x(), onIcon.y())) << why;
+    // A loaded machine's waybar can miss a click of a pointer device made
+    // a moment before it (each click is a device of its own): one more.
+    if (!eventuallyTrue([] { return shownPanel().has_value(); }, 10s)) {
+      ASSERT_TRUE(sway.click(onIcon.x(), onIcon.y())) << why;
+    }
     ASSERT_TRUE(eventuallyTrue([] { return shownPanel().has_value(); }, 10s)) << why << ": no panel";
     std::this_thread::sleep_for(500ms);  // shown, placed and given the keyboard
   };
