@@ -34,24 +34,20 @@ void StatusPanel::prepareWindow() {
   hinted_ = true;
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   hints_ = std::make_unique<X11PanelHints>();
+  const PanelWindowing windowing = hints_->windowing();
   // Set before the native window is made: Qt then maps it unmanaged.
-  if (hints_->windowing() == PanelWindowing::overrideRedirect) {
-    setWindowFlag(Qt::X11BypassWindowManagerHint);
-    // wlroots gives XWayland the pointer only over XWayland's windows, and
-    // moving the keyboard elsewhere changes no X11 focus: a click outside
-    // the panel is seen by clear windows around it.
+  if (windowing == PanelWindowing::overrideRedirect) setWindowFlag(Qt::X11BypassWindowManagerHint);
+  // A click outside the panel that moves no X11 focus is seen by clear
+  // windows around it: wlroots gives XWayland the pointer only over
+  // XWayland's windows, and mutter sends it no press over the desktop or its
+  // own top bar.
+  if (windowing == PanelWindowing::overrideRedirect || windowing == PanelWindowing::normalWindow) {
     surround_ = std::make_unique<StatusPanelSurround>();
     surround_->onPressed = [this] {
       if (isVisible() && onPressedOutside) onPressedOutside();
     };
   }
-  if (hints_->windowing() == PanelWindowing::normalWindow) {
-    // Mutter sends XWayland no press over the desktop or its own top bar,
-    // and moves no X11 focus then: the surround sees those clicks.
-    surround_ = std::make_unique<StatusPanelSurround>();
-    surround_->onPressed = [this] {
-      if (isVisible() && onPressedOutside) onPressedOutside();
-    };
+  if (windowing == PanelWindowing::normalWindow) {
     // Hidden with the keyboard, the panel stays Qt's focus window until X
     // tells it of a focus change; shown again and given the keyboard back,
     // Qt then sees no change and never activates it, so it would never be

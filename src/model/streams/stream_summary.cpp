@@ -64,6 +64,15 @@ void appendSummaryWithMembers(const Row& row, std::vector<StreamSummary>& out) {
   out.push_back(std::move(*summary));
 }
 
+// The streams with their members counted; a query adds its WHERE and its
+// GROUP BY s.id.
+constexpr std::string_view kStreamsWithMembers =
+    "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
+    "       s.status, s.observation_days, s.summary_override, s.name_rung,\n"
+    "       COUNT(DISTINCT m.thing_id) AS item_count\n"
+    "FROM streams s\n"
+    "JOIN stream_membership m ON m.stream_id = s.id\n";
+
 }  // namespace
 
 std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::string_view fromDay,
@@ -97,28 +106,17 @@ std::vector<StreamSummary> StreamSummary::fetchWithTotals(
     if (total > 0) ids.push_back(id);
   if (ids.empty()) return {};
   std::vector<StreamSummary> streams;
-  db.forEach(
-      "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
-      "       s.status, s.observation_days, s.summary_override, s.name_rung,\n"
-      "       COUNT(DISTINCT m.thing_id) AS item_count\n"
-      "FROM streams s\n"
-      "JOIN stream_membership m ON m.stream_id = s.id\n"
-      "WHERE s.id IN (SELECT value FROM json_each(?))\n"
-      "GROUP BY s.id",
-      sqlArguments(ids.dump()), [&](const Row& row) { appendSummaryWithMembers(row, streams); });
+  db.forEach(std::string(kStreamsWithMembers) +
+                 "WHERE s.id IN (SELECT value FROM json_each(?))\n"
+                 "GROUP BY s.id",
+             sqlArguments(ids.dump()), [&](const Row& row) { appendSummaryWithMembers(row, streams); });
   return withTotals(std::move(streams), totals);
 }
 
 std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db) {
   std::vector<StreamSummary> out;
-  db.forEach(
-      "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
-      "       s.status, s.observation_days, s.summary_override, s.name_rung,\n"
-      "       COUNT(DISTINCT m.thing_id) AS item_count\n"
-      "FROM streams s\n"
-      "JOIN stream_membership m ON m.stream_id = s.id\n"
-      "GROUP BY s.id",
-      {}, [&](const Row& row) { appendSummaryWithMembers(row, out); });
+  db.forEach(std::string(kStreamsWithMembers) + "GROUP BY s.id", {},
+             [&](const Row& row) { appendSummaryWithMembers(row, out); });
   return out;
 }
 
