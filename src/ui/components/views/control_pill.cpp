@@ -13,6 +13,7 @@
 
 #include "ui/components/control_pill_layout.h"
 #include "ui/components/views/pointing_hand_cursor.h"
+#include "ui/components/views/theme_control_style.h"
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
 
@@ -160,7 +161,7 @@ void ControlPill::paintEvent(QPaintEvent*) {
   capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
   painter.fillPath(capsule, theme_.color(isDown() || underMouse() ? theme::foreground8 : theme::foreground5));
   if (hasFocus()) {
-    QPen ring(theme_.tint(), 2);
+    QPen ring(controlFocusRing(theme_), 2);
     painter.setPen(ring);
     painter.drawPath(capsule);
   }

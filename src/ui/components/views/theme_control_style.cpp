@@ -51,7 +51,7 @@ QColor ThemeControlStyle::boxFill(QStyle::State state) const {
 // 3:1 against the card in light and dark.
 QColor ThemeControlStyle::sliderTrack() const { return theme_.color({ThemeColor::mutedInk, 0.75}); }
 
-QColor ThemeControlStyle::focusRing() const { return theme_.tint(); }
+QColor ThemeControlStyle::focusRing() const { return controlFocusRing(theme_); }
 
 void ThemeControlStyle::drawBox(const QStyleOption& option, QPainter& painter, const QColor& fill) const {
   painter.save();
@@ -306,6 +306,18 @@ QIcon ThemeControlStyle::standardIcon(StandardPixmap icon, const QStyleOption* o
     return QIcon(theme_.qt().icon(IconGlyph::circleX, ink, kControlClearSide, ratioOf(widget)));
   }
   return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+// The page is darker than a card in dark and lighter in light, so a ring
+// that stands out from the card stands out from the page as well.
+QColor controlFocusRing(const LiveTheme& theme) {
+  const QColor page = theme.color(theme::contentFill);
+  const QColor card = theme.color({ThemeColor::glassCardFill});
+  const double a = card.alphaF();
+  const QColor cardOnPage =
+      QColor::fromRgbF(page.redF() * (1 - a) + card.redF() * a, page.greenF() * (1 - a) + card.greenF() * a,
+                       page.blueF() * (1 - a) + card.blueF() * a);
+  return inkReadableOn(theme.tint(), cardOnPage, 3.0);
 }
 
 void useThemeControlStyle(QWidget& control, LiveTheme& theme) {

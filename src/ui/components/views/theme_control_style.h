@@ -20,8 +20,8 @@ namespace orlune {
 //   like an empty tick box, filled with the highlight colour from its
 //   start to a round white knob;
 // - the control with the keyboard focus wears a 2-pixel ring in the
-//   highlight colour (around the box, or around the circle, square or
-//   knob).
+//   highlight colour, at 3:1 against the page at least (around the box,
+//   or around the circle, square or knob).
 // Disabled, a control is drawn at 45 % opacity. Keyboard handling and
 // accessibility stay Qt's own.
 class ThemeControlStyle : public QProxyStyle {
@@ -70,6 +70,11 @@ class ThemeControlStyle : public QProxyStyle {
 
   LiveTheme& theme_;
 };
+
+// The ring of a focused control on a card: the highlight colour, brought
+// towards white or black where it would stand out from a card on the page
+// by less than 3:1 (the dark appearance's blue does).
+QColor controlFocusRing(const LiveTheme& theme);
 
 // Has `control` (a QLineEdit, QComboBox, QRadioButton, QCheckBox or QSlider) drawn
 // by the theme's control style (one for all controls of the theme, kept

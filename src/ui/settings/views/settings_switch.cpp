@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
+#include "ui/components/views/theme_control_style.h"
 #include "ui/theme/theme_color.h"
 
 namespace orlune {
@@ -41,7 +42,7 @@ void SettingsSwitch::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
   painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
   if (hasFocus()) {
-    QPen ring(theme_.tint(), 2);
+    QPen ring(controlFocusRing(theme_), 2);
     painter.setPen(ring);
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(track.adjusted(-1.5, -1.5, 1.5, 1.5), radius + 1.5, radius + 1.5);

@@ -17,8 +17,10 @@
 
 #include "privacy_pages_rig.h"
 #include "testing/contrast_check.h"
+#include "testing/focus_ring_check.h"
 #include "ui/components/views/theme_control_style.h"
 #include "ui/settings/views/calendar_source_chooser_view.h"
+#include "ui/settings/views/settings_switch.h"
 #include "ui/theme/theme_tokens.h"
 
 namespace orlune {
@@ -51,6 +53,12 @@ bool controlStyleNear(const QColor& a, const QColor& b, int tolerance) {
 constexpr int kControlStyleIndicatorSide = 20;
 
 std::string controlStyleName(const QColor& colour) { return colour.name().toStdString(); }
+
+// The ring the control's style gives the focused control.
+QColor controlStyleRing(const QWidget& control) {
+  const auto* style = qobject_cast<const ThemeControlStyle*>(control.style());
+  return style != nullptr ? style->focusRing() : QColor();
+}
 
 // A window holding the Data page, the Privacy page and the calendar row's
 // source choice, active so that a control can take the keyboard.
@@ -123,7 +131,8 @@ TEST(SettingsControlStyleTest, FieldsDropDownsAndRadioButtonsWearTheThemeAndAFoc
       const QColor expected = controlStyleOver(card, faint);
       EXPECT_TRUE(controlStyleNear(fill, expected, 3))
           << controlStyleName(fill) << " for " << controlStyleName(expected);
-      EXPECT_FALSE(controlStyleNear(controlStyleSample(image, rig.window, *box, {1, middle}), tint, 40));
+      EXPECT_FALSE(controlStyleNear(controlStyleSample(image, rig.window, *box, {1, middle}),
+                                    controlStyleRing(*box), 40));
       // Its text (the choice, or the field's placeholder) reads at 4.5:1.
       const auto measured =
           testing::measuredContrast(image, testing::grabRectOf(rig.window, *box, image.devicePixelRatio()));
@@ -140,19 +149,36 @@ TEST(SettingsControlStyleTest, FieldsDropDownsAndRadioButtonsWearTheThemeAndAFoc
     const QColor otherFill = controlStyleSample(image, rig.window, *other, mark);
     EXPECT_TRUE(controlStyleNear(otherFill, controlStyleOver(card, faint), 3))
         << controlStyleName(otherFill) << " for " << controlStyleName(controlStyleOver(card, faint));
-    EXPECT_FALSE(controlStyleNear(controlStyleSample(image, rig.window, *chosen, {1, mark.y()}), tint, 40));
+    EXPECT_FALSE(controlStyleNear(controlStyleSample(image, rig.window, *chosen, {1, mark.y()}),
+                                  controlStyleRing(*chosen), 40));
 
     // With the keyboard, each wears a ring of the highlight colour at its
-    // edge (a radio button's around its circle).
+    // edge (a radio button's around its circle), standing out from the page
+    // at 3:1.
     for (QWidget* control : std::initializer_list<QWidget*>{picker, search, chosen}) {
       SCOPED_TRACE(control->metaObject()->className());
+      const QColor page = controlStyleSample(image, rig.window, *control, {-3, control->height() / 2});
       control->setFocus(Qt::TabFocusReason);
       ASSERT_TRUE(QTest::qWaitFor([&] { return control->hasFocus(); }, 2000));
       image = rig.grab();
       const QColor ring = controlStyleSample(image, rig.window, *control, {1, control->height() / 2});
-      EXPECT_TRUE(controlStyleNear(ring, tint, 12))
-          << controlStyleName(ring) << " for " << controlStyleName(tint);
+      const QColor expected = controlStyleRing(*control);
+      EXPECT_TRUE(controlStyleNear(ring, expected, 12))
+          << controlStyleName(ring) << " for " << controlStyleName(expected);
+      EXPECT_GE(testing::contrastRatio(ring, page), 3.0)
+          << controlStyleName(ring) << " on " << controlStyleName(page);
     }
+
+    // A switch's ring, painted by the switch itself, stands out as much.
+    auto* usage = rig.privacy->findChild<SettingsSwitch*>();
+    ASSERT_NE(usage, nullptr);
+    picker->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const QImage plain = usage->grab().toImage();
+    usage->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return usage->hasFocus(); }, 2000));
+    const QImage focused = usage->grab().toImage();
+    EXPECT_GE(testing::strongestFocusChange(plain, focused), 3.0);
   }
 }
 
@@ -211,7 +237,8 @@ TEST(SettingsControlStyleTest, SlidersWearTheThemeAndAFocusRing) {
       EXPECT_TRUE(controlStyleNear(centre, QColor(255, 255, 255), 3)) << controlStyleName(centre);
       // No ring while the keyboard is elsewhere; with it, the knob wears one.
       const QPoint ringAt(knob, middle - ThemeControlStyle::kSliderKnobSide / 2 - 2);
-      EXPECT_FALSE(controlStyleNear(controlStyleSample(image, window, *slider, ringAt), tint, 40));
+      EXPECT_FALSE(controlStyleNear(controlStyleSample(image, window, *slider, ringAt),
+                                    controlStyleRing(*slider), 40));
       slider->setFocus(Qt::TabFocusReason);
       ASSERT_TRUE(QTest::qWaitFor([&] { return slider->hasFocus(); }, 2000));
       image = window.grab().toImage();
@@ -223,8 +250,11 @@ TEST(SettingsControlStyleTest, SlidersWearTheThemeAndAFocusRing) {
                                      .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))));
       }
       const QColor ring = controlStyleSample(image, window, *slider, ringAt);
-      EXPECT_TRUE(controlStyleNear(ring, tint, 12))
-          << controlStyleName(ring) << " for " << controlStyleName(tint);
+      const QColor expected = controlStyleRing(*slider);
+      EXPECT_TRUE(controlStyleNear(ring, expected, 12))
+          << controlStyleName(ring) << " for " << controlStyleName(expected);
+      EXPECT_GE(testing::contrastRatio(ring, card), 3.0)
+          << controlStyleName(ring) << " on " << controlStyleName(card);
       slider->clearFocus();
     }
   }
