@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "testing/qt_test_application.h"
@@ -100,6 +101,8 @@ TEST(LongListColumnTest, EveryChildStandsAtItsIndexAsQtPlacesIt) {
 TEST(LongListColumnTest, TheIndexFollowsRowsAddedRemovedAndRestacked) {
   Twins twins(40);
   readChildren(twins.column);  // the index is made before the changes
+  // The rows moved away belong to no window; the test deletes them.
+  std::vector<std::unique_ptr<QWidget>> movedAway;
   const std::vector<std::pair<const char*, std::function<void(QWidget&)>>> changes = {
       {"removed", [](QWidget& p) { delete Twins::rowNamed(p, QStringLiteral("Row 7")); }},
       {"added", [](QWidget& p) { p.layout()->addWidget(Twins::makeRow(40, &p)); }},
@@ -108,15 +111,16 @@ TEST(LongListColumnTest, TheIndexFollowsRowsAddedRemovedAndRestacked) {
       {"made a window",
        [](QWidget& p) { Twins::rowNamed(p, QStringLiteral("Row 12"))->setWindowFlags(Qt::Window); }},
       {"menu added", [](QWidget& p) { new QMenu(&p); }},
-      {"moved away", [](QWidget& p) { Twins::rowNamed(p, QStringLiteral("Row 20"))->setParent(nullptr); }},
+      {"moved away",
+       [&movedAway](QWidget& p) {
+         QWidget* row = Twins::rowNamed(p, QStringLiteral("Row 20"));
+         row->setParent(nullptr);
+         movedAway.emplace_back(row);
+       }},
   };
-  std::vector<std::unique_ptr<QWidget>> movedAway;
   for (const auto& [name, change] : changes) {
     twins.both(change);
     EXPECT_EQ(readChildren(twins.column), readChildren(twins.bare)) << name;
-  }
-  for (QWidget* orphan : QApplication::topLevelWidgets()) {
-    if (orphan->accessibleName() == QStringLiteral("Row 20")) movedAway.emplace_back(orphan);
   }
 }
 
