@@ -7,8 +7,8 @@
 // is named.
 //
 // Argument 0: the models are current (every launch); 1: a change of the
-// work-type rules is pending, so the open re-files blocks and launch catches
-// up on their days before it wires.
+// work-type rules is pending, so launch re-files the history's blocks after
+// the open and catches up on their days before it wires.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 

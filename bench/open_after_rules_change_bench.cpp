@@ -1,12 +1,14 @@
 // Opening a 1,000,000-block history (three years, a rollup and a summary per
-// day) right after a change of the work-type rules: the start-up
-// reclassification examines every block and re-files 5 % of them, on every
-// day. The open must stay interactive (under 2 s); the rollups of the
-// touched days are rewritten afterwards, off the open (the `after_open_s`
-// counter).
+// day) right after a change of the work-type rules: every block is to be
+// examined again and 5 % of them wait for the new rules, on every day. The
+// open must stay interactive (under 2 s): it only notes that the whole
+// history waits, and the launch runs the re-filing in batches once its tray
+// is up, while it shows that it is catching up, then rewrites the rollups of
+// the touched days (together the `after_open_s` counter; `caught_up_s` is
+// the open and that).
 //
-// Argument: 0 rewrites the rollups inside the open (the old behaviour), 1
-// queues them for the step the application runs once its tray is up.
+// Argument: 0 rewrites the rollups as each batch of the re-filing is
+// written, 1 queues them for the step after it (as the application does).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,6 +52,7 @@ void BM_OpenAfterRulesChange(benchmark::State& state) {
   const auto nowMs = [] { return kHistoryFirstStart + 1'200 * kDayMs; };
   const auto calendar = [] { return Calendar::utc(); };
   double afterOpenSeconds = 0;
+  double caughtUpSeconds = 0;
   std::size_t queuedDays = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -68,17 +71,23 @@ void BM_OpenAfterRulesChange(benchmark::State& state) {
     context.currentCalendar = calendar;
     state.ResumeTiming();
 
+    const auto opening = std::chrono::steady_clock::now();
     auto db = OrluneDatabase::open(work->path(), context);
+    const double openSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - opening).count();
 
     state.PauseTiming();
     const auto began = std::chrono::steady_clock::now();
+    repairs.finishDeferredRepairs(db->writer());
     queuedDays = refreshDaysAwaitingRefresh(db->writer(), refresh, nowMs, calendar);
     afterOpenSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    caughtUpSeconds = openSeconds + afterOpenSeconds;
     db.reset();
     work.reset();
     state.ResumeTiming();
   }
   state.counters["after_open_s"] = afterOpenSeconds;
+  state.counters["caught_up_s"] = caughtUpSeconds;
   state.counters["queued_days"] = static_cast<double>(queuedDays);
 }
 

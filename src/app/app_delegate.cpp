@@ -305,17 +305,18 @@ void AppDelegate::catchUpThenWire() {
   const Logger* logger = &logger_;
   QtMainExecutor* main = &mainExecutor_;
   const auto legacyFile = OrluneDatabase::legacyDatabaseURL(folders_);
-  // On the stream model's queue, the stream model first: the rebuilds, then
-  // the rollups of the days an open's repairs left (a rules change), then
-  // wiring on the main thread.
+  auto keepGoing = [weak] {
+    auto self = weak.lock();
+    return self && *self && !(*self)->quit_->requested();
+  };
+  // On the stream model's queue: the re-filing the open left (a rules
+  // change), the stream model's rebuilds, then the rollups of the re-filed
+  // days, then wiring on the main thread.
   streamModel_->startLaunchCatchUp(
       [database, legacyFile] { return legacyAdoptionPending(*database, legacyFile); },
-      [weak, database, opening, logger, main] {
+      [weak, database, opening, logger, main, keepGoing] {
         try {
-          opening->refreshQueuedDays(*database, [weak] {
-            auto self = weak.lock();
-            return self && *self && !(*self)->quit_->requested();
-          });
+          opening->refreshQueuedDays(*database, keepGoing);
         } catch (const std::exception& error) {
           logger->error(LogCategory::Model, std::string("Refresh of the re-filed days failed (") +
                                                 error.what() + "); retrying next launch");
@@ -325,6 +326,14 @@ void AppDelegate::catchUpThenWire() {
           if (!self || !*self || (*self)->quit_->requested()) return;
           (*self)->wireServices();
         });
+      },
+      [database, opening, logger, keepGoing] {
+        try {
+          opening->finishDeferredRepairs(*database, keepGoing);
+        } catch (const std::exception& error) {
+          logger->error(LogCategory::Model, std::string("Re-filing the history's work types failed (") +
+                                                error.what() + "); retrying next launch");
+        }
       });
 }
 

@@ -100,6 +100,11 @@ void DatabaseOpening::shareStreamOwnership(OrluneDatabase& database) {
   dayFacts_.takeOwnershipFrom(&kept);
 }
 
+bool DatabaseOpening::finishDeferredRepairs(OrluneDatabase& database,
+                                            const std::function<bool()>& keepGoing) {
+  return startupRepairs_.finishDeferredRepairs(database.writer(), keepGoing);
+}
+
 std::size_t DatabaseOpening::refreshQueuedDays(OrluneDatabase& database,
                                                const std::function<bool()>& keepGoing) {
   std::function<std::int64_t()> nowMs = context_.nowMs;

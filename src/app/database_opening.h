@@ -62,9 +62,15 @@ class DatabaseOpening {
   // database must outlive every later write through this object.
   void shareStreamOwnership(OrluneDatabase& database);
 
-  // The rest of opening, run after the tray is up and off the UI thread:
-  // refreshes the days whose rollups the start-up repairs left queued, until
-  // done or keepGoing answers false. Throws the database error.
+  // The rest of opening, run after the tray is up and off the UI thread,
+  // first of all: the whole-history reclassification (and the site repairs
+  // after it) that the open left for later, a write per batch, until done
+  // or keepGoing answers false. Returns whether it is done; throws the
+  // database error.
+  bool finishDeferredRepairs(OrluneDatabase& database, const std::function<bool()>& keepGoing);
+
+  // Then, after the stream model's rebuilds: refreshes the days whose rollups the start-up repairs left
+  // queued, until done or keepGoing answers false. Throws the database error.
   std::size_t refreshQueuedDays(OrluneDatabase& database, const std::function<bool()>& keepGoing);
 
  private:

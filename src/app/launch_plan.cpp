@@ -5,6 +5,7 @@
 #include "database/meta_table.h"
 #include "database/orlune_database.h"
 #include "database/upkeep/deferred_day_refresh.h"
+#include "database/upkeep/startup_repairs.h"
 #include "settings/meta_store.h"
 
 namespace orlune {
@@ -22,7 +23,8 @@ bool needsStreamRederivation(const LaunchMarkers& markers) {
 
 bool needsCatchUp(const LaunchMarkers& markers) {
   return needsStreamRederivation(markers) ||
-         needsTaskGroupRederivation(markers.taskGroups, markers.streamModel) || markers.daysAwaitingRefresh;
+         needsTaskGroupRederivation(markers.taskGroups, markers.streamModel) || markers.daysAwaitingRefresh ||
+         markers.reclassificationPending;
 }
 
 bool showsStartupWindowAtOnce(const LaunchMarkers& markers) { return !markers.onboardingCompleted; }
@@ -53,6 +55,12 @@ LaunchMarkers readLaunchMarkers(OrluneDatabase& database, const std::filesystem:
         database.writer().read([](Connection& c) { return !daysAwaitingRefresh(c).empty(); });
   } catch (const std::exception&) {
     markers.daysAwaitingRefresh = false;
+  }
+  try {
+    markers.reclassificationPending =
+        database.writer().read([](Connection& c) { return OrluneStartupRepairs::deferredRepairsPending(c); });
+  } catch (const std::exception&) {
+    markers.reclassificationPending = false;
   }
   const MetaStore meta(database.writer());
   try {

@@ -19,6 +19,7 @@ struct LaunchMarkers {
   std::optional<std::string> taskGroups;   // meta "taskGroupsRederived"
   bool legacyAdoptionPending = false;      // a file at the older location waits to be adopted
   bool daysAwaitingRefresh = false;        // an open left day rollups to rewrite (a rules change)
+  bool reclassificationPending = false;    // an open left the whole history's work types to re-file
   std::optional<AppearanceTheme> appearance;
   bool onboardingCompleted = false;
   // What wiring needs of the stored settings, read here while the database
@@ -43,7 +44,8 @@ bool needsTaskGroupRederivation(const std::optional<std::string>& taskGroups,
 bool needsStreamRederivation(const LaunchMarkers& markers);
 // Launch catches up (the start-up item shows and the services are wired
 // afterwards) when the stream model or the task groups must be rebuilt, or
-// when days wait for their rollups.
+// when days wait for their rollups, or when the open left the re-filing of
+// the whole history's work types for later.
 bool needsCatchUp(const LaunchMarkers& markers);
 // The start-up window shows at once while catching up only before onboarding
 // has completed; otherwise a click on the start-up item opens it.

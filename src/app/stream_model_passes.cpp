@@ -85,12 +85,14 @@ std::future<StreamModelPassOutcome> StreamModelPasses::startShortPass() {
 }
 
 std::future<void> StreamModelPasses::startLaunchCatchUp(std::function<bool()> legacyAdoptionPending,
-                                                        std::function<void()> afterRebuilds) {
-  return executor_.submit(
-      [this, pending = std::move(legacyAdoptionPending), after = std::move(afterRebuilds)] {
-        runLaunchCatchUp(pending);
-        if (after) after();
-      });
+                                                        std::function<void()> afterRebuilds,
+                                                        std::function<void()> beforeRebuilds) {
+  return executor_.submit([this, pending = std::move(legacyAdoptionPending), after = std::move(afterRebuilds),
+                           before = std::move(beforeRebuilds)] {
+    if (before) before();
+    runLaunchCatchUp(pending);
+    if (after) after();
+  });
 }
 
 void StreamModelPasses::stop() {

@@ -70,14 +70,14 @@ class StreamModelPasses {
   // has run (broken when the passes stopped before it ran).
   std::future<StreamModelPassOutcome> startFullPass();
   std::future<StreamModelPassOutcome> startShortPass();
-  // Queues the launch's one-time catch-up ahead of any later pass: the
-  // stream model is rebuilt when its stored marker is out of date (unless a
-  // legacy database still waits to be adopted), then the task groups of
-  // every stored day once the stream model is current, then `afterRebuilds`
-  // (on the same thread). Each failure is logged and tried again at the
-  // next launch.
+  // Queues the launch's one-time catch-up ahead of any later pass:
+  // `beforeRebuilds` first (the open's deferred repairs), then the stream model is rebuilt when its stored
+  // marker is out of date (unless a legacy database still waits to be adopted), then the task groups of every
+  // stored day once the stream model is current, then `afterRebuilds` (on the same thread). Each failure is
+  // logged and tried again at the next launch.
   std::future<void> startLaunchCatchUp(std::function<bool()> legacyAdoptionPending,
-                                       std::function<void()> afterRebuilds = {});
+                                       std::function<void()> afterRebuilds = {},
+                                       std::function<void()> beforeRebuilds = {});
   // Lets the running pass finish, drops the queued ones and joins. Safe to
   // call twice.
   void stop();

@@ -23,6 +23,7 @@ TEST(LaunchPlanTest, TheMarkersDecideTheCatchUp) {
     bool taskGroupRebuild;
     bool streamRebuild;
     bool catchUp;
+    bool refilePending = false;
   } cases[] = {
       // Everything current: wired at once.
       {"8", "3", false, false, false, false, false},
@@ -38,6 +39,9 @@ TEST(LaunchPlanTest, TheMarkersDecideTheCatchUp) {
       // Days a rules change left: catching up, whatever the markers.
       {"8", "3", false, true, false, false, true},
       {std::nullopt, std::nullopt, true, true, false, false, true},
+      // The history's work types an open left to re-file: catching up too.
+      {"8", "3", false, false, false, false, true, true},
+      {std::nullopt, std::nullopt, true, false, false, false, true, true},
   };
   for (const auto& c : cases) {
     LaunchMarkers markers;
@@ -45,8 +49,10 @@ TEST(LaunchPlanTest, TheMarkersDecideTheCatchUp) {
     markers.taskGroups = c.taskGroups;
     markers.legacyAdoptionPending = c.legacyPending;
     markers.daysAwaitingRefresh = c.daysWaiting;
+    markers.reclassificationPending = c.refilePending;
     SCOPED_TRACE(c.stream.value_or("-") + "/" + c.taskGroups.value_or("-") +
-                 (c.legacyPending ? " legacy" : "") + (c.daysWaiting ? " days" : ""));
+                 (c.legacyPending ? " legacy" : "") + (c.daysWaiting ? " days" : "") +
+                 (c.refilePending ? " refile" : ""));
     EXPECT_EQ(needsTaskGroupRederivation(c.taskGroups, c.stream), c.taskGroupRebuild);
     EXPECT_EQ(needsStreamRederivation(markers), c.streamRebuild);
     EXPECT_EQ(needsCatchUp(markers), c.catchUp);

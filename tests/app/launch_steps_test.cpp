@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -19,9 +20,13 @@
 #include <vector>
 
 #include "app/app_delegate.h"
+#include "app/database_opening.h"
+#include "app/status_tray_icon.h"
 #include "base/logger.h"
 #include "base/main_executor.h"
 #include "base/memory_log_backend.h"
+#include "database/sql/connection.h"
+#include "database/upkeep/startup_repairs.h"
 #include "testing/temp_dir.h"
 
 namespace orlune {
@@ -236,6 +241,87 @@ TEST(LaunchStepsTest, AQuitBetweenWiringStepsEndsTheWiringThereAndTheAppExitsCle
     ASSERT_FALSE(cut.steps.empty());
     EXPECT_EQ(cut.steps.back(), quitAfter);
   }
+}
+
+// What the test reads of the file while the delegate has it open, through
+// a read-only connection of its own.
+struct RefileState {
+  bool pending = false;  // the open left the whole history to re-file
+  std::int64_t unclassified = 0;
+};
+
+RefileState refileState(const std::filesystem::path& file) {
+  Connection::Options options;
+  options.readOnly = true;
+  const auto c = Connection::open(file, options);
+  RefileState state;
+  state.pending = c->queryText("SELECT value FROM meta WHERE key = ?",
+                               sqlArguments(OrluneStartupRepairs::kReclassificationResumeKey))
+                      .has_value();
+  state.unclassified = *c->queryInt64("SELECT COUNT(*) FROM blocks WHERE work_type = 'Unclassified'");
+  return state;
+}
+
+// After a change of the work-type rules the open only notes that the whole
+// history waits: the launch comes out of it with the re-file pending and
+// shows that it is catching up, then re-files in the background and wires.
+TEST(LaunchStepsTest, AfterARulesChangeTheOpenLeavesTheReFileToTheCatchUpBeforeWiring) {
+  auto app = launchStepsApplication();
+  PrivateHome privateHome;
+  std::filesystem::path file;
+  {
+    DatabaseOpening opening(UserFolders::fromEnvironment());
+    auto db = opening.openDefault();
+    file = db->path();
+    db->writer().write([](Connection& c) {
+      for (int i = 0; i < 900; ++i) {
+        c.runWith(
+            "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+            "work_type) VALUES (?, ?, 'Code', 'com.microsoft.VSCode', 'Development', 'app', '2024-03-09', "
+            "'Unclassified')",
+            1'709'970'000'000 + i * 20'000, 1'709'970'000'000 + i * 20'000 + 10'000);
+      }
+      c.execute("UPDATE meta SET value = '0:999999' WHERE key = 'workTypeReclassifiedThrough'");
+    });
+  }
+  const Logger logger(std::make_shared<MemoryLogBackend>());
+  QEventLoop loop;
+  std::optional<RefileState> atOpen;
+  std::optional<RefileState> atWired;
+  bool catchingUpAfterOpen = false;
+  std::string trayTextAfterOpen;
+  {
+    AppDelegate delegate(UserFolders::fromEnvironment(), logger);
+    delegate.exitApplication = [&](int) { loop.quit(); };
+    delegate.onDatabaseOpened = [&] {
+      atOpen = refileState(file);
+      // Once the launch has taken the opened file up.
+      QTimer::singleShot(0, &loop, [&] {
+        catchingUpAfterOpen = delegate.catchingUp();
+        trayTextAfterOpen = delegate.trayIcon().toolTip().toStdString();
+      });
+    };
+    delegate.onWired = [&] {
+      atWired = refileState(file);
+      loop.quit();
+    };
+    QTimer::singleShot(60'000, &loop, [&loop] { loop.quit(); });
+    delegate.finishLaunching();
+    loop.exec();
+    if (atWired) {
+      delegate.requestQuit(QuitCause::trayMenu);
+      loop.exec();
+    }
+  }
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(atOpen);
+  EXPECT_TRUE(atOpen->pending);
+  EXPECT_EQ(atOpen->unclassified, 900);
+  EXPECT_TRUE(catchingUpAfterOpen);
+  EXPECT_EQ(trayTextAfterOpen, "Catching up on your history");
+  ASSERT_TRUE(atWired);
+  EXPECT_FALSE(atWired->pending);
+  EXPECT_EQ(atWired->unclassified, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 namespace orlune {
 
+class DatabaseQueue;
 class DerivedDayWriters;
 
 // What the start-up repairs take from other areas. Empty members fall back
@@ -38,9 +39,19 @@ struct StartupRepairServices {
 // differs or is absent, and when the application refile changed blocks in the
 // same open; the other writers that change a stored block's category
 // reclassify the blocks they touched themselves.
+//
+// A pass over the whole history that finds blocks to examine is not run by
+// the open: the open stores where it starts under
+// "workTypeReclassificationResumesAfter" ("<revision>:<id>") and leaves it,
+// and the site repairs that follow it, to finishDeferredRepairs, which the
+// launch runs in the background while it catches up. That pass writes in
+// batches, each committing its blocks, its days and the id it reached
+// together, so a pass cut short by a quit goes on at the next launch from
+// where it stopped; while the value is present every open defers again.
 class OrluneStartupRepairs final : public StartupRepairs {
  public:
   static constexpr std::string_view kReclassifiedThroughKey = "workTypeReclassifiedThrough";
+  static constexpr std::string_view kReclassificationResumeKey = "workTypeReclassificationResumesAfter";
 
   OrluneStartupRepairs(StartupRepairServices services, DerivedDayWriters& writers);
 
@@ -50,14 +61,27 @@ class OrluneStartupRepairs final : public StartupRepairs {
   void reseedEmptySiteCategories(Connection& connection) override;
   void retryKnownSiteIcons(Connection& connection) override;
 
+  // Runs the deferred whole-history reclassification, one write per batch,
+  // then the site repairs in a write of their own. Asks keepGoing (when
+  // given) before each write and stops when it answers false. Returns true
+  // once nothing is left deferred; throws the database error (what was
+  // committed stays, and the rest waits for the next launch).
+  bool finishDeferredRepairs(DatabaseQueue& database, const std::function<bool()>& keepGoing = {});
+
+  // Whether a whole-history reclassification waits for finishDeferredRepairs.
+  static bool deferredRepairsPending(Connection& connection);
+
   // The id after which the reclassification of this open starts; exposed for
   // tests.
   static std::int64_t reclassificationStart(Connection& connection);
 
  private:
+  void reseedSites(Connection& connection);
+
   StartupRepairServices services_;
   DerivedDayWriters& writers_;
   bool refileChangedBlocks_ = false;
+  bool deferred_ = false;  // this open left the reclassification to finishDeferredRepairs
 };
 
 }  // namespace orlune

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "database/derived_day_writers.h"
 #include "database/records/block_row.h"
@@ -87,9 +89,7 @@ std::vector<std::string> finish(Connection& connection, const std::set<std::stri
   return {days.begin(), days.end()};
 }
 
-std::vector<std::string> reclassifyFrom(Connection& connection, const ReclassificationScope& scope,
-                                        std::int64_t lastId, std::int64_t nowMs, const Calendar& calendar,
-                                        DerivedDayWriters& writers) {
+std::string candidateSelect(const ReclassificationScope& scope) {
   // The work type is written out rather than bound, so that a site's or an
   // application's scan can use the index of its unclassified blocks.
   std::string sql =
@@ -105,25 +105,38 @@ std::vector<std::string> reclassifyFrom(Connection& connection, const Reclassifi
       break;
   }
   sql += " AND id > ? ORDER BY id LIMIT ?";
+  return sql;
+}
 
+// Examines the next batch of the scope's candidates above `lastId`, writes
+// their new work types and adds their days to `touched`; returns the last id
+// examined, or nothing when no candidate is left.
+std::optional<std::int64_t> reclassifyBatch(Connection& connection, const std::string& sql,
+                                            const ReclassificationScope& scope, std::int64_t lastId,
+                                            std::set<std::string>& touched) {
+  SqlArguments arguments = sqlArguments("Other");
+  if (scope.kind != ReclassificationScope::Kind::all) arguments.push_back(scope.value);
+  arguments.push_back(lastId);
+  arguments.push_back(kBatchSize);
+
+  Changes batch;
+  std::optional<std::int64_t> last;
+  connection.forEach(sql, arguments, [&](const Row& row) {
+    last = row.int64("id");
+    collect(row, WorkType::unclassified, batch);
+  });
+  if (!last) return std::nullopt;
+  writeChanges(connection, batch.idsByWorkType);
+  touched.merge(batch.days);
+  return last;
+}
+
+std::vector<std::string> reclassifyFrom(Connection& connection, const ReclassificationScope& scope,
+                                        std::int64_t lastId, std::int64_t nowMs, const Calendar& calendar,
+                                        DerivedDayWriters& writers) {
+  const std::string sql = candidateSelect(scope);
   std::set<std::string> touched;
-  for (;;) {
-    SqlArguments arguments = sqlArguments("Other");
-    if (scope.kind != ReclassificationScope::Kind::all) arguments.push_back(scope.value);
-    arguments.push_back(lastId);
-    arguments.push_back(kBatchSize);
-
-    Changes batch;
-    bool empty = true;
-    connection.forEach(sql, arguments, [&](const Row& row) {
-      empty = false;
-      lastId = row.int64("id");
-      collect(row, WorkType::unclassified, batch);
-    });
-    if (empty) break;
-    writeChanges(connection, batch.idsByWorkType);
-    touched.merge(batch.days);
-  }
+  while (const auto last = reclassifyBatch(connection, sql, scope, lastId, touched)) lastId = *last;
   return finish(connection, touched, nowMs, calendar, writers);
 }
 
@@ -139,6 +152,31 @@ std::vector<std::string> reclassifyBlockWorkTypesAfter(Connection& connection, s
                                                        std::int64_t nowMs, const Calendar& calendar,
                                                        DerivedDayWriters& writers) {
   return reclassifyFrom(connection, ReclassificationScope::all(), afterId, nowMs, calendar, writers);
+}
+
+std::optional<std::int64_t> reclassifyNextBlockBatchAfter(Connection& connection, std::int64_t afterId,
+                                                          std::int64_t nowMs, const Calendar& calendar,
+                                                          DerivedDayWriters& writers) {
+  const auto scope = ReclassificationScope::all();
+  std::set<std::string> touched;
+  const auto last = reclassifyBatch(connection, candidateSelect(scope), scope, afterId, touched);
+  finish(connection, touched, nowMs, calendar, writers);
+  return last;
+}
+
+bool hasBlocksToReclassifyAfter(Connection& connection, std::int64_t afterId) {
+  // Two probes, each through the index of the unclassified blocks with or
+  // without a site, rather than a walk of every block.
+  constexpr std::pair<std::string_view, std::string_view> kProbes[] = {
+      {"idx_blocks_unclassified_site", "site_domain IS NOT NULL"},
+      {"idx_blocks_unclassified_app", "site_domain IS NULL"}};
+  for (const auto& [index, site] : kProbes) {
+    const std::string sql = "SELECT 1 FROM blocks INDEXED BY " + std::string(index) +
+                            " WHERE work_type = 'Unclassified' AND " + std::string(site) +
+                            " AND category != ? AND id > ? LIMIT 1";
+    if (connection.queryInt64(sql, sqlArguments("Other", afterId))) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> repairBrowserWritingWorkTypes(Connection& connection, std::int64_t nowMs,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,19 @@ std::vector<std::string> reclassifyBlockWorkTypes(Connection& connection, const 
 std::vector<std::string> reclassifyBlockWorkTypesAfter(Connection& connection, std::int64_t afterId,
                                                        std::int64_t nowMs, const Calendar& calendar,
                                                        DerivedDayWriters& writers);
+
+// One batch of reclassifyBlockWorkTypesAfter: the next 400 candidates above
+// `afterId`, their days refreshed through `writers`. Returns the last id
+// examined, or nothing when no candidate is left (and nothing was written).
+// A pass made of such batches, each in a write of its own, can stop after
+// any of them and go on from the id it returned.
+std::optional<std::int64_t> reclassifyNextBlockBatchAfter(Connection& connection, std::int64_t afterId,
+                                                          std::int64_t nowMs, const Calendar& calendar,
+                                                          DerivedDayWriters& writers);
+
+// Whether a block above `afterId` is still stored as "Unclassified" under a
+// category other than "Other" (what the reclassification looks at).
+bool hasBlocksToReclassifyAfter(Connection& connection, std::int64_t afterId);
 
 // Moves browser blocks stored as "Writing" that the classifier no longer calls
 // writing to their new work type (updates of at most 400 ids), refreshes the

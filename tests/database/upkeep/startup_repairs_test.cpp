@@ -8,6 +8,7 @@
 #include "database/meta_table.h"
 #include "database/upkeep/upkeep_fixtures.h"
 #include "testing/temp_dir.h"
+#include "things/work_type.h"
 
 namespace orlune {
 namespace {
@@ -48,6 +49,15 @@ class StartupRepairsTest : public ::testing::Test {
       statements = log.statements();
     });
   }
+  // What the launch runs after an open that left the whole history for
+  // later; returns whether it finished.
+  bool catchUp(const std::function<bool()>& keepGoing = {}) {
+    OrluneStartupRepairs repairs(services(), writers);
+    return repairs.finishDeferredRepairs(db.queue(), keepGoing);
+  }
+  bool pending() {
+    return db.queue().read([](Connection& c) { return OrluneStartupRepairs::deferredRepairsPending(c); });
+  }
   std::size_t reclassificationSelects() const {
     std::size_t n = 0;
     for (const auto& s : statements)
@@ -62,7 +72,9 @@ class StartupRepairsTest : public ::testing::Test {
 TEST_F(StartupRepairsTest, ASecondRunExaminesOnlyNewBlocksAndChangesNothingWhenConsistent) {
   const auto code = insertBlock(db, {});
   const auto unknown = insertBlock(db, {.category = "Productivity"});  // stays "Unclassified"
-  run();
+  run();  // no mark yet: the whole history, after the open
+  EXPECT_EQ(workType(code), "Unclassified");
+  EXPECT_TRUE(catchUp());
   EXPECT_EQ(workType(code), "Coding");
   EXPECT_EQ(workType(unknown), "Unclassified");
   EXPECT_EQ(db.text("SELECT value FROM meta WHERE key = 'workTypeReclassifiedThrough'"),
@@ -86,10 +98,13 @@ TEST_F(StartupRepairsTest, ARefileThatChangedBlocksOrANewRulesRevisionExaminesTh
   const auto refiled = insertBlock(db, {.category = "Other", .appName = "Figma"});
   insertBlock(db, {.category = "Productivity"});
   run();
+  EXPECT_TRUE(catchUp());
   EXPECT_EQ(workType(refiled), "Unclassified");
 
   refile = [](Connection& c) { c.run("UPDATE blocks SET category = 'Design' WHERE app_name = 'Figma'"); };
   run();
+  EXPECT_TRUE(pending());
+  EXPECT_TRUE(catchUp());
   EXPECT_EQ(workType(refiled), "Designing");
 
   refile = nullptr;
@@ -97,7 +112,10 @@ TEST_F(StartupRepairsTest, ARefileThatChangedBlocksOrANewRulesRevisionExaminesTh
              std::to_string(refiled));
   db.execute("UPDATE meta SET value = '0:999999' WHERE key = 'workTypeReclassifiedThrough'");
   run();
+  EXPECT_EQ(workType(refiled), "Unclassified");
+  EXPECT_TRUE(catchUp());
   EXPECT_EQ(workType(refiled), "Coding");
+  EXPECT_FALSE(pending());
 }
 
 TEST_F(StartupRepairsTest, SiteRepairsRunInTheSameWrite) {
@@ -118,6 +136,8 @@ TEST_F(StartupRepairsTest, SiteRepairsRunInTheSameWrite) {
 }
 
 TEST_F(StartupRepairsTest, AFailingStepRollsTheWholeRepairWriteBack) {
+  db.execute("INSERT INTO meta (key, value) VALUES ('workTypeReclassifiedThrough', '" +
+             std::to_string(kWorkTypeRulesRevision) + ":0')");
   insertBlock(db, {});
   db.execute(
       "INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) VALUES "
@@ -129,6 +149,49 @@ TEST_F(StartupRepairsTest, AFailingStepRollsTheWholeRepairWriteBack) {
   });
   EXPECT_GE(failures, 6);
   EXPECT_EQ(*db.text("SELECT work_type FROM blocks"), "Coding");
+}
+
+// The open leaves the whole history, and the site repairs that come after
+// it, to the launch; a pass stopped between batches goes on where it stopped,
+// also across another open, and ends with the site repairs.
+TEST_F(StartupRepairsTest, AWholeHistoryPassRunsAfterTheOpenInBatchesAndResumesWhereItStopped) {
+  db.execute(
+      "INSERT INTO site_identity (domain, category, category_resolved, resolved, updated_at) VALUES "
+      "('empty.com', '', 1, 1, 0)");
+  std::vector<std::int64_t> ids;
+  for (int i = 0; i < 1000; ++i) {
+    ids.push_back(insertBlock(
+        db, {.day = i < 500 ? "2024-03-07" : "2024-03-08", .category = i % 2 ? "Design" : "Development"}));
+  }
+  run();
+  EXPECT_TRUE(pending());
+  EXPECT_EQ(reclassificationSelects(), 0u);  // the open examined nothing
+  EXPECT_EQ(*db.text("SELECT category FROM site_identity"), "");
+  EXPECT_EQ(writers.calls, std::vector<std::string>{});
+
+  int writes = 0;
+  EXPECT_FALSE(catchUp([&] { return ++writes <= 1; }));  // one batch of 400
+  EXPECT_EQ(workType(ids[399]), "Designing");
+  EXPECT_EQ(workType(ids[400]), "Unclassified");
+  EXPECT_EQ(writers.calls, std::vector<std::string>{"refresh 2024-03-07"});
+
+  run();  // the next open defers again and keeps the place reached
+  EXPECT_TRUE(pending());
+  EXPECT_EQ(workType(ids[400]), "Unclassified");
+  EXPECT_EQ(*db.text("SELECT category FROM site_identity"), "");
+
+  EXPECT_TRUE(catchUp());
+  EXPECT_FALSE(pending());
+  EXPECT_EQ(db.count("SELECT id FROM blocks WHERE work_type = 'Unclassified'"), 0);
+  EXPECT_EQ(writers.calls, (std::vector<std::string>{"refresh 2024-03-07", "refresh 2024-03-07 2024-03-08",
+                                                     "refresh 2024-03-08"}));
+  EXPECT_EQ(*db.text("SELECT category FROM site_identity"), "Reference");
+  EXPECT_EQ(db.text("SELECT value FROM meta WHERE key = 'workTypeReclassifiedThrough'"),
+            std::to_string(kWorkTypeRulesRevision) + ":" + std::to_string(ids.back()));
+
+  run();  // caught up: the open changes nothing
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(pending());
 }
 
 TEST(StartupRepairsOpenTest, ASecondOpenOfAConsistentFileWritesNothing) {
