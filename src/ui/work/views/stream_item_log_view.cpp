@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTransform>
@@ -419,7 +420,9 @@ class StreamItemList : public QListView, public StreamItemRowsAccess {
           }
       }
     }
+    const QModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
+    if (currentIndex() != before) revealCurrentRow();
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
     const QModelIndex index =
@@ -451,6 +454,21 @@ class StreamItemList : public QListView, public StreamItemRowsAccess {
   }
 
  private:
+  // The list is as tall as its rows and the page around it scrolls: a row
+  // the keyboard moved to is scrolled into the page's view (a click leaves
+  // the page where it is).
+  void revealCurrentRow() {
+    const QRect row = visualRect(currentIndex());
+    if (row.isEmpty()) return;
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+      auto* scroll = qobject_cast<QScrollArea*>(up);
+      if (scroll == nullptr || scroll->widget() == nullptr || !scroll->widget()->isAncestorOf(this)) continue;
+      const QPoint at = viewport()->mapTo(scroll->widget(), row.center());
+      scroll->ensureVisible(at.x(), at.y(), 0, row.height());
+      return;
+    }
+  }
+
   StreamItemLogModel& model_;
   StreamItemRowDelegate& delegate_;
   const Localizer& localizer_;
