@@ -355,6 +355,20 @@ class StreamItemList : public QListView, public StreamItemRowsAccess {
       QAbstractItemView::currentChanged(current, previous);
     }
   }
+  // The selection is the current row: screen readers hear that it changed
+  // as one event on the list, not as the list view's two on the rows that
+  // lost and gained it. Each event on a row costs a reader dozens of calls
+  // back into the app (Qt marks list items as never to be cached), and the
+  // event on the list makes Orca read the list's state afresh: seeing the
+  // list focused, it no longer visits every row above the current one on
+  // each key, asking each whether it is the focused one.
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+    QAbstractItemView::selectionChanged(selected, deselected);  // NOLINT(bugprone-parent-virtual-call)
+    if (QAccessible::isActive() && hasFocus()) {
+      QAccessibleEvent event(this, QAccessible::Selection);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
   QString pagesActionName(const StreamItemRowData& row) const {
     return streamQt(
         localizer_.format(row.isExpanded ? kStreamHidePages : kStreamShowPages, {row.entry.member.label}));
