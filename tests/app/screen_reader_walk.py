@@ -47,8 +47,25 @@ SKIP = 77
 # Orca as installed, with two changes for a private desktop: its debug log
 # is written line by line (so it can be read while Orca runs), and it does
 # not look for other Orcas of this user, which belong to other desktops.
+# With --speech-only, Orca runs at the debug level users run it at and its
+# log holds only what it speaks (and its listeners' registration): the
+# detail of the full log (each event's source, its path to the desktop)
+# costs Orca more calls into the app than its speech does.
 ORCA_LAUNCHER = """
 import builtins, runpy, sys
+speech_only = "--speech-only" in sys.argv
+if speech_only:
+    sys.argv.remove("--speech-only")
+    import orca.debug as debug
+    # What Orca's start sets the two levels to (everything; every event).
+    debug.LEVEL_ALL = debug.LEVEL_SEVERE
+    debug.LEVEL_OFF = debug.LEVEL_FINEST
+    real_println = debug.println
+    def println(level, text="", timestamp=False):
+        if isinstance(text, str) and text.startswith(("SPEECH OUTPUT", "EVENT MANAGER: registering listener")):
+            level = max(level, debug.debugLevel)
+        real_println(level, text, timestamp)
+    debug.println = println
 log = sys.argv[sys.argv.index("--debug-file") + 1]
 real_open = builtins.open
 def line_buffered_open(file, mode="r", *args, **kwargs):
@@ -170,8 +187,9 @@ class Walk:
             with open(pid_file) as f:
                 self.processes.append(_Forked(int(f.read().strip() or 0)))
         self.orca_log = s + "/orca.log"
+        speech_only = ["--speech-only"] if getattr(self.args, "speech_only", False) else []
         self.orca = self.start(["/usr/bin/python3", "-c", ORCA_LAUNCHER, "-d", "splash-window", "-d",
-                                "main-window", "-u", s + "/orca", "--debug-file", self.orca_log],
+                                "main-window", "-u", s + "/orca", "--debug-file", self.orca_log] + speech_only,
                                log=s + "/orca.out")
         if not self.wait(lambda: "EVENT MANAGER: registering listener" in self.log_text(), 30):
             raise Failed("Orca did not start: " + self.tail(s + "/orca.out"))

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTransform>
@@ -354,6 +355,20 @@ class StreamItemList : public QListView, public StreamItemRowsAccess {
       QAbstractItemView::currentChanged(current, previous);
     }
   }
+  // The selection is the current row: screen readers hear that it changed
+  // as one event on the list, not as the list view's two on the rows that
+  // lost and gained it. Each event on a row costs a reader dozens of calls
+  // back into the app (Qt marks list items as never to be cached), and the
+  // event on the list makes Orca read the list's state afresh: seeing the
+  // list focused, it no longer visits every row above the current one on
+  // each key, asking each whether it is the focused one.
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override {
+    QAbstractItemView::selectionChanged(selected, deselected);  // NOLINT(bugprone-parent-virtual-call)
+    if (QAccessible::isActive() && hasFocus()) {
+      QAccessibleEvent event(this, QAccessible::Selection);
+      QAccessible::updateAccessibility(&event);
+    }
+  }
   QString pagesActionName(const StreamItemRowData& row) const {
     return streamQt(
         localizer_.format(row.isExpanded ? kStreamHidePages : kStreamShowPages, {row.entry.member.label}));
@@ -419,7 +434,9 @@ class StreamItemList : public QListView, public StreamItemRowsAccess {
           }
       }
     }
+    const QModelIndex before = currentIndex();
     QListView::keyPressEvent(event);
+    if (currentIndex() != before) revealCurrentRow();
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
     const QModelIndex index =
@@ -451,6 +468,21 @@ class StreamItemList : public QListView, public StreamItemRowsAccess {
   }
 
  private:
+  // The list is as tall as its rows and the page around it scrolls: a row
+  // the keyboard moved to is scrolled into the page's view (a click leaves
+  // the page where it is).
+  void revealCurrentRow() {
+    const QRect row = visualRect(currentIndex());
+    if (row.isEmpty()) return;
+    for (QWidget* up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+      auto* scroll = qobject_cast<QScrollArea*>(up);
+      if (scroll == nullptr || scroll->widget() == nullptr || !scroll->widget()->isAncestorOf(this)) continue;
+      const QPoint at = viewport()->mapTo(scroll->widget(), row.center());
+      scroll->ensureVisible(at.x(), at.y(), 0, row.height());
+      return;
+    }
+  }
+
   StreamItemLogModel& model_;
   StreamItemRowDelegate& delegate_;
   const Localizer& localizer_;

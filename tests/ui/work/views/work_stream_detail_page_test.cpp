@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -197,6 +199,52 @@ TEST(WorkStreamDetailPageTest, ItemLogSortsExpandsAndOpensFromTheKeyboard) {
   rig.page->setData(data);
   EXPECT_TRUE(rig.page->expandedItems().empty());
   EXPECT_EQ(rig.page->sort().column, WorkItemLogColumn::name);
+}
+
+// The page scrolls, not the list: the row the keyboard moves to comes into
+// the page's view, and a click on a row half in view leaves the page still.
+TEST(WorkStreamDetailPageTest, TheKeyboardsRowScrollsIntoViewAndAClickLeavesThePageStill) {
+  StreamPageRig rig;
+  rig.memberList = members(120);
+  rig.page->setData(streamData(120));
+  rig.page->resize(900, 500);
+  rig.page->show();
+  QListView* list = rig.page->itemLog()->list();
+  QScrollArea* scroll = rig.page->scrollArea();
+  const auto inPage = [&](int row) {
+    const QRect rect = list->visualRect(list->model()->index(row, 0));
+    return QRect(list->viewport()->mapTo(scroll->viewport(), rect.topLeft()), rect.size());
+  };
+  const auto currentInView = [&] {
+    return scroll->viewport()->rect().contains(inPage(list->currentIndex().row()));
+  };
+  rig.selectRow(0);
+  struct Step {
+    Qt::Key key;
+    int presses;
+  };
+  for (const Step step : {Step{Qt::Key_Down, 60}, Step{Qt::Key_Up, 25}, Step{Qt::Key_End, 1},
+                          Step{Qt::Key_Home, 1}, Step{Qt::Key_PageDown, 1}}) {
+    for (int i = 0; i < step.presses; ++i) {
+      QTest::keyClick(list, step.key);
+      ASSERT_TRUE(currentInView()) << "key " << step.key << ", press " << i + 1 << ": row "
+                                   << list->currentIndex().row() << " out of view";
+    }
+  }
+  EXPECT_GT(list->currentIndex().row(), 0);
+
+  QTest::keyClick(list, Qt::Key_Home);
+  int cut = -1;  // the row the page's bottom edge cuts through
+  for (int row = 0; row < list->model()->rowCount() && cut < 0; ++row) {
+    const QRect rect = inPage(row);
+    if (rect.top() < scroll->viewport()->height() && rect.bottom() >= scroll->viewport()->height()) cut = row;
+  }
+  ASSERT_GE(cut, 0);
+  const int before = scroll->verticalScrollBar()->value();
+  const QRect rect = list->visualRect(list->model()->index(cut, 0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(rect.left() + 2, rect.top() + 1));
+  EXPECT_EQ(list->currentIndex().row(), cut);
+  EXPECT_EQ(scroll->verticalScrollBar()->value(), before) << "a click does not scroll the page";
 }
 
 TEST(WorkStreamDetailPageTest, RemovesOnceUndoesOnceAndKeepsTheRemovedRowListed) {
