@@ -41,12 +41,23 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
   source.focusGoal = latestYouProfileGoal(PinKind::deepWorkGoal, "hoursPerDay", pins, calendar);
   source.meetingCap = latestYouProfileGoal(PinKind::meetingCapGoal, "hoursPerWeek", pins, calendar);
 
-  std::map<std::string, std::map<int, std::int64_t>> intended;
-  std::map<std::string, std::map<int, std::int64_t>> elsewhere;
-  std::map<std::string, std::map<int, std::int64_t>> labels;
+  bool anyLabel = false;
   std::set<std::int64_t> seenStreams;
+  // The rows come day by day: the day's blocks are found once per day, and
+  // made only for a row that sets something.
+  std::string currentDay;
+  std::map<int, YouProfilePlansSource::BlockStreams>* dayBlocks = nullptr;
+  const auto blockOf = [&](std::string_view day, int block) -> YouProfilePlansSource::BlockStreams& {
+    if (dayBlocks == nullptr || day != currentDay) {
+      currentDay = day;
+      dayBlocks = &source.blockStreams[currentDay];
+    }
+    return (*dayBlocks)[block];
+  };
   // Days with current chapter facts are found by a subquery on the key, not a
   // join, which would read a chapter-facts row (kilobytes of JSON) per row.
+  // Within a block the intended stream and the label are the last row's, the
+  // largest elsewhere stream the first row's (most time, then key order).
   database.forEach(
       "SELECT a.day, a.case_key, a.arm, a.identity_key, a.contribution_ms\n"
       "FROM you_profile_attributions a\n"
@@ -59,29 +70,22 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
         const std::string arm = row.text("arm");
         const std::string identity = row.text("identity_key");
         if (const auto label = youProfilePrefixedID(identity, kPlansLabelPrefix)) {
-          labels[day][block] = *label;
+          blockOf(day, block).planLabel = *label;
+          anyLabel = true;
           return;
         }
         const auto stream = youProfilePrefixedID(identity, kPlansStreamPrefix);
         if (!stream) return;
         seenStreams.insert(*stream);
         if (arm == "intended") {
-          intended[day][block] = *stream;
+          blockOf(day, block).intended = *stream;
         } else if (arm == "elsewhere") {
-          elsewhere[day].try_emplace(block, *stream);
+          auto& streams = blockOf(day, block);
+          if (!streams.largestElsewhere) streams.largestElsewhere = *stream;
         }
       });
 
-  const auto place = [&source](const auto& byDay, auto member) {
-    for (const auto& [day, blocks] : byDay) {
-      for (const auto& [block, id] : blocks) source.blockStreams[day][block].*member = id;
-    }
-  };
-  place(intended, &YouProfilePlansSource::BlockStreams::intended);
-  place(elsewhere, &YouProfilePlansSource::BlockStreams::largestElsewhere);
-  place(labels, &YouProfilePlansSource::BlockStreams::planLabel);
-
-  if (!labels.empty() && database.tableExists("plan_labels")) {
+  if (anyLabel && database.tableExists("plan_labels")) {
     for (const auto& label : PlanLabelStore::allLabels(database))
       source.planLabelNames[label.id] = label.name;
   }
