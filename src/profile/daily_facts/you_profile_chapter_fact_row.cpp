@@ -15,6 +15,7 @@
 #include "model/day/day_snapshot_sources.h"
 #include "profile/daily_facts/chapter_planned_block_source.h"
 #include "profile/daily_facts/you_profile_attribution.h"
+#include "profile/daily_facts/you_profile_identity_day_times.h"
 #include "settings/meta_store.h"
 
 namespace orlune {
@@ -279,23 +280,34 @@ std::vector<YouProfileRecordIdentity> YouProfileRecordIdentity::fetchTop(std::st
                                                                          std::string_view beforeDay,
                                                                          std::int64_t limit,
                                                                          Connection& connection) {
-  return connection.fetchAll<YouProfileRecordIdentity>(
-      "WITH daily AS ("
-      " SELECT a.identity_key AS identity_key, a.day AS day, SUM(a.contribution_ms) AS ms,"
-      " MAX(a.display_name) AS name"
-      " FROM you_profile_attributions a"
-      // A subquery on the day rather than a join: the join reads a chapter
-      // facts row (kilobytes of JSON) for every attribution row.
-      " WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = 1)"
-      " AND a.family = ? AND a.day < ?"
-      " GROUP BY a.identity_key, a.day)"
-      " SELECT identity_key, MAX(name) AS name, SUM(ms) AS total_ms, COUNT(*) AS days FROM daily"
-      " GROUP BY identity_key HAVING SUM(CASE WHEN ms >= 3600000 THEN 1 ELSE 0 END) >= 3"
-      " ORDER BY total_ms DESC, name ASC, identity_key ASC LIMIT ?",
-      sqlArguments(family, beforeDay, limit), [](const Row& row) {
-        return YouProfileRecordIdentity{row.text("identity_key"), row.text("name"), row.int64("total_ms"),
-                                        row.int64("days")};
-      });
+  return top(loadYouProfileIdentityDayTimes(family, beforeDay, connection), limit);
+}
+
+std::vector<YouProfileRecordIdentity> YouProfileRecordIdentity::top(const YouProfileIdentityDayTimes& times,
+                                                                    std::int64_t limit) {
+  constexpr std::int64_t kHourMs = 3'600'000;
+  constexpr int kHourDays = 3;
+  std::vector<YouProfileRecordIdentity> identities;
+  for (const auto& [key, days] : times) {
+    YouProfileRecordIdentity identity{key, {}, 0, static_cast<std::int64_t>(days.size())};
+    int hourDays = 0;
+    bool first = true;
+    for (const auto& [day, time] : days) {
+      identity.totalMs += time.ms;
+      if (time.ms >= kHourMs) ++hourDays;
+      if (first || time.name > identity.name) identity.name = time.name;
+      first = false;
+    }
+    if (hourDays >= kHourDays) identities.push_back(std::move(identity));
+  }
+  std::sort(identities.begin(), identities.end(), [](const auto& a, const auto& b) {
+    if (a.totalMs != b.totalMs) return a.totalMs > b.totalMs;
+    if (a.name != b.name) return a.name < b.name;
+    return a.key < b.key;
+  });
+  if (limit >= 0 && identities.size() > static_cast<std::size_t>(limit))
+    identities.resize(static_cast<std::size_t>(limit));
+  return identities;
 }
 
 std::optional<std::pair<std::int64_t, std::int64_t>> parseLoopMoveRole(std::string_view role) {

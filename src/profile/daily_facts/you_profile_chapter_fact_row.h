@@ -10,6 +10,7 @@
 #include "base/calendar.h"
 #include "profile/daily_facts/chapter_fact_builder.h"
 #include "profile/daily_facts/you_profile_chapter_facts.h"
+#include "profile/daily_facts/you_profile_identity_day_times.h"
 
 namespace orlune {
 
@@ -84,6 +85,10 @@ struct YouProfileRecordIdentity {
   // total descending, then name, then key; at most limit of them.
   static std::vector<YouProfileRecordIdentity> fetchTop(std::string_view family, std::string_view beforeDay,
                                                         std::int64_t limit, Connection& connection);
+  // The same over the family's time per identity and day (a name is the
+  // largest of its days'); a negative limit keeps them all. Pure.
+  static std::vector<YouProfileRecordIdentity> top(const YouProfileIdentityDayTimes& times,
+                                                   std::int64_t limit);
 };
 
 // The stored chapter facts of every day before beforeDay (version 1 rows

@@ -41,12 +41,23 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
   source.focusGoal = latestYouProfileGoal(PinKind::deepWorkGoal, "hoursPerDay", pins, calendar);
   source.meetingCap = latestYouProfileGoal(PinKind::meetingCapGoal, "hoursPerWeek", pins, calendar);
 
-  std::map<std::string, std::map<int, std::int64_t>> intended;
-  std::map<std::string, std::map<int, std::int64_t>> elsewhere;
-  std::map<std::string, std::map<int, std::int64_t>> labels;
+  bool anyLabel = false;
   std::set<std::int64_t> seenStreams;
+  // The rows come day by day: the day's blocks are found once per day, and
+  // made only for a row that sets something.
+  std::string currentDay;
+  std::map<int, YouProfilePlansSource::BlockStreams>* dayBlocks = nullptr;
+  const auto blockOf = [&](std::string_view day, int block) -> YouProfilePlansSource::BlockStreams& {
+    if (dayBlocks == nullptr || day != currentDay) {
+      currentDay = day;
+      dayBlocks = &source.blockStreams[currentDay];
+    }
+    return (*dayBlocks)[block];
+  };
   // Days with current chapter facts are found by a subquery on the key, not a
   // join, which would read a chapter-facts row (kilobytes of JSON) per row.
+  // Within a block the intended stream and the label are the last row's, the
+  // largest elsewhere stream the first row's (most time, then key order).
   database.forEach(
       "SELECT a.day, a.case_key, a.arm, a.identity_key, a.contribution_ms\n"
       "FROM you_profile_attributions a\n"
@@ -59,62 +70,61 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
         const std::string arm = row.text("arm");
         const std::string identity = row.text("identity_key");
         if (const auto label = youProfilePrefixedID(identity, kPlansLabelPrefix)) {
-          labels[day][block] = *label;
+          blockOf(day, block).planLabel = *label;
+          anyLabel = true;
           return;
         }
         const auto stream = youProfilePrefixedID(identity, kPlansStreamPrefix);
         if (!stream) return;
         seenStreams.insert(*stream);
         if (arm == "intended") {
-          intended[day][block] = *stream;
+          blockOf(day, block).intended = *stream;
         } else if (arm == "elsewhere") {
-          elsewhere[day].try_emplace(block, *stream);
+          auto& streams = blockOf(day, block);
+          if (!streams.largestElsewhere) streams.largestElsewhere = *stream;
         }
       });
 
-  const auto place = [&source](const auto& byDay, auto member) {
-    for (const auto& [day, blocks] : byDay) {
-      for (const auto& [block, id] : blocks) source.blockStreams[day][block].*member = id;
-    }
-  };
-  place(intended, &YouProfilePlansSource::BlockStreams::intended);
-  place(elsewhere, &YouProfilePlansSource::BlockStreams::largestElsewhere);
-  place(labels, &YouProfilePlansSource::BlockStreams::planLabel);
-
-  if (!labels.empty() && database.tableExists("plan_labels")) {
+  if (anyLabel && database.tableExists("plan_labels")) {
     for (const auto& label : PlanLabelStore::allLabels(database))
       source.planLabelNames[label.id] = label.name;
   }
 
   if (seenStreams.empty()) return source;
+  // The streams' time per day in one pass over the family's rows, kept here
+  // by exact key: a list of keys in the statement does not narrow the rows
+  // it reads (they are found by day and family), so one statement per batch
+  // of keys read every row of the family again for each batch.
+  std::map<std::string, std::int64_t, std::less<>> seenKeys;
+  for (const auto id : seenStreams)
+    seenKeys.emplace(std::string(kPlansStreamPrefix) + std::to_string(id), id);
+  database.forEach(
+      "SELECT a.day, a.identity_key, SUM(a.contribution_ms) AS ms\n"
+      "FROM you_profile_attributions a\n"
+      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
+      "  AND a.family = ? AND a.day < ?\n"
+      "GROUP BY a.day, a.identity_key",
+      sqlArguments(YouProfileChapterFactRow::kVersion, "stream_hours", beforeDay), [&](const Row& row) {
+        bool wrongType = false;
+        const auto key = row.textViewIfText(1, wrongType);
+        if (!key) return;
+        const auto seen = seenKeys.find(*key);
+        if (seen == seenKeys.end()) return;
+        const std::int64_t id = seen->second;
+        const std::string day = row.text("day");
+        if (const auto ms = row.optionalInt64("ms")) {
+          source.streamDayMs[id][day] = *ms;
+        } else if (const auto it = source.streamDayMs.find(id); it != source.streamDayMs.end()) {
+          it->second.erase(day);
+        }
+      });
   const std::vector<std::int64_t> ids(seenStreams.begin(), seenStreams.end());
   for (std::size_t first = 0; first < ids.size(); first += kYouProfileKeyBatchSize) {
     const std::size_t count = std::min(kYouProfileKeyBatchSize, ids.size() - first);
-    SqlArguments timeArguments = sqlArguments(YouProfileChapterFactRow::kVersion, "stream_hours", beforeDay);
     SqlArguments nameArguments;
-    for (std::size_t i = first; i < first + count; ++i) {
-      timeArguments.push_back(std::string(kPlansStreamPrefix) + std::to_string(ids[i]));
-      nameArguments.push_back(ids[i]);
-    }
-    const std::string placeholders = youProfilePlaceholderList(count);
-    database.forEach(
-        "SELECT a.day, a.identity_key, SUM(a.contribution_ms) AS ms\n"
-        "FROM you_profile_attributions a\n"
-        "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
-        "  AND a.family = ? AND a.day < ? AND a.identity_key IN (" +
-            placeholders + ")\nGROUP BY a.day, a.identity_key",
-        timeArguments, [&](const Row& row) {
-          const auto id = youProfilePrefixedID(row.text("identity_key"), kPlansStreamPrefix);
-          if (!id) return;
-          const std::string day = row.text("day");
-          if (const auto ms = row.optionalInt64("ms")) {
-            source.streamDayMs[*id][day] = *ms;
-          } else if (const auto it = source.streamDayMs.find(*id); it != source.streamDayMs.end()) {
-            it->second.erase(day);
-          }
-        });
-    database.forEach("SELECT id, name FROM streams WHERE id IN (" + placeholders + ")", nameArguments,
-                     [&](const Row& row) {
+    for (std::size_t i = first; i < first + count; ++i) nameArguments.push_back(ids[i]);
+    database.forEach("SELECT id, name FROM streams WHERE id IN (" + youProfilePlaceholderList(count) + ")",
+                     nameArguments, [&](const Row& row) {
                        const std::int64_t id = row.int64("id");
                        if (auto name = row.optionalText("name")) {
                          source.streamNames[id] = std::move(*name);

@@ -1,7 +1,10 @@
 #include "profile/source/you_profile_stream_record.h"
 
+#include <set>
+
 #include "database/sql/connection.h"
 #include "profile/daily_facts/you_profile_chapter_fact_row.h"
+#include "profile/daily_facts/you_profile_identity_day_times.h"
 #include "profile/source/you_profile_source_keys.h"
 
 namespace orlune {
@@ -14,9 +17,8 @@ constexpr std::size_t kStreamRecordMainCount = 3;
 
 YouProfileStreamRecord YouProfileStreamRecord::load(std::string_view beforeDay, Connection& database) {
   YouProfileStreamRecord record;
-  const auto candidates =
-      YouProfileRecordIdentity::fetchTop("stream_hours", beforeDay, kStreamRecordCandidateLimit, database);
-  for (const auto& identity : candidates) {
+  const auto times = loadYouProfileIdentityDayTimes("stream_hours", beforeDay, database);
+  for (const auto& identity : YouProfileRecordIdentity::top(times, kStreamRecordCandidateLimit)) {
     if (record.main.size() >= kStreamRecordMainCount) break;
     const auto id = youProfilePrefixedID(identity.key, "stream:");
     if (!id) continue;
@@ -26,21 +28,26 @@ YouProfileStreamRecord YouProfileStreamRecord::load(std::string_view beforeDay, 
     if (!name) continue;  // deleted or merged away since
     record.main.push_back({*id, *name, identity.totalMs, static_cast<int>(identity.days)});
   }
-  // Days with current chapter facts are found by a subquery on the key, not a
-  // join, which would read a chapter-facts row (kilobytes of JSON) per row.
+  // The Monday of each day that has current chapter facts; a stored day that
+  // is no date has no week and counts nowhere.
+  std::map<std::string, std::string, std::less<>> weekOfDay;
   database.forEach(
-      "SELECT date(a.day, 'weekday 0', '-6 days') AS week,\n"
-      "       COUNT(DISTINCT a.identity_key) AS streams\n"
-      "FROM you_profile_attributions a\n"
-      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
-      "  AND a.family = ? AND a.day < ? AND a.contribution_ms > 0\n"
-      "GROUP BY week",
-      sqlArguments(YouProfileChapterFactRow::kVersion, "stream_hours", beforeDay), [&](const Row& row) {
-        // A stored day that is no date has no week; it counts nowhere.
-        const auto week = row.optionalText("week");
-        if (!week) return;
-        record.streamsByWeek[*week] += static_cast<int>(row.int64("streams"));
+      "SELECT day, date(day, 'weekday 0', '-6 days') AS week FROM you_profile_chapter_facts\n"
+      "WHERE version = ? AND day < ?",
+      sqlArguments(YouProfileChapterFactRow::kVersion, beforeDay), [&](const Row& row) {
+        if (auto week = row.optionalText("week")) weekOfDay.emplace(row.text("day"), std::move(*week));
       });
+  // A week counts the streams with time on one of its days (contributions
+  // are never negative, so a day's sum is above 0 exactly when one of its
+  // rows is).
+  for (const auto& [key, days] : times) {
+    std::set<std::string_view> weeks;
+    for (const auto& [day, time] : days) {
+      if (time.ms <= 0) continue;
+      if (const auto week = weekOfDay.find(day); week != weekOfDay.end()) weeks.insert(week->second);
+    }
+    for (const auto week : weeks) ++record.streamsByWeek[std::string(week)];
+  }
   return record;
 }
 

@@ -2,26 +2,9 @@
 
 #include "database/sql/connection.h"
 #include "profile/daily_facts/you_profile_chapter_fact_row.h"
+#include "profile/daily_facts/you_profile_identity_day_times.h"
 
 namespace orlune {
-namespace {
-
-void mergeToolChangeRow(const Row& row, YouProfileToolChangeInputs& inputs) {
-  const std::string key = row.text("key");
-  const std::string day = row.text("day");
-  if (const auto ms = row.optionalInt64("ms")) {
-    inputs.timeByKeyAndDay[key][day] = *ms;
-  } else if (const auto it = inputs.timeByKeyAndDay.find(key); it != inputs.timeByKeyAndDay.end()) {
-    it->second.erase(day);
-  }
-  if (auto name = row.optionalText("name")) {
-    inputs.namesByKey[key] = std::move(*name);
-  } else {
-    inputs.namesByKey.erase(key);
-  }
-}
-
-}  // namespace
 
 YouProfileToolChangeInputs loadYouProfileToolChangeInputs(std::string_view beforeDay, Connection& database) {
   YouProfileToolChangeInputs inputs;
@@ -35,32 +18,27 @@ YouProfileToolChangeInputs loadYouProfileToolChangeInputs(std::string_view befor
       "ORDER BY day",
       sqlArguments(beforeDay, YouProfileChapterFactRow::kVersion),
       [&](const Row& row) { inputs.activeDays.push_back(row.text("day")); });
-  // Days with current chapter facts are found by a subquery on the key, not a
-  // join, which would read a chapter-facts row (kilobytes of JSON) per row.
+  // A tool's name is the largest of its last day.
+  for (auto& [key, days] : loadYouProfileIdentityDayTimes("tool_hours", beforeDay, database)) {
+    auto& time = inputs.timeByKeyAndDay[key];
+    for (auto& [day, dayTime] : days) {
+      time[day] = dayTime.ms;
+      inputs.namesByKey[key] = std::move(dayTime.name);
+    }
+  }
+  // A stream counts by its key exactly ("stream:" and its id), under its
+  // name, unless it is designated personal.
+  std::map<std::string, std::string, std::less<>> streamNames;
   database.forEach(
-      "SELECT a.identity_key AS key, a.day AS day,\n"
-      "       SUM(a.contribution_ms) AS ms, MAX(a.display_name) AS name\n"
-      "FROM you_profile_attributions a\n"
-      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
-      "  AND a.family = ? AND a.day < ?\n"
-      "GROUP BY a.identity_key, a.day",
-      sqlArguments(YouProfileChapterFactRow::kVersion, "tool_hours", beforeDay),
-      [&](const Row& row) { mergeToolChangeRow(row, inputs); });
-  // Each row looks its stream up by the id its key ends in, then checks that
-  // the key is exactly that stream's. Compared by the key alone, the join
-  // builds every stream's key again for each row: 26 s over three years.
-  database.forEach(
-      "SELECT a.identity_key AS key, a.day AS day,\n"
-      "       SUM(a.contribution_ms) AS ms, s.name AS name\n"
-      "FROM you_profile_attributions a\n"
-      "JOIN streams s ON s.id = CAST(substr(a.identity_key, 8) AS INTEGER)\n"
-      "  AND a.identity_key = 'stream:' || s.id\n"
-      "WHERE a.day IN (SELECT day FROM you_profile_chapter_facts WHERE version = ?)\n"
-      "  AND a.family = ? AND a.day < ?\n"
-      "  AND (s.designation IS NULL OR s.designation != 'personal')\n"
-      "GROUP BY a.identity_key, a.day",
-      sqlArguments(YouProfileChapterFactRow::kVersion, "stream_hours", beforeDay),
-      [&](const Row& row) { mergeToolChangeRow(row, inputs); });
+      "SELECT id, name FROM streams WHERE designation IS NULL OR designation != 'personal'", {},
+      [&](const Row& row) { streamNames["stream:" + std::to_string(row.int64("id"))] = row.text("name"); });
+  for (auto& [key, days] : loadYouProfileIdentityDayTimes("stream_hours", beforeDay, database)) {
+    const auto stream = streamNames.find(key);
+    if (stream == streamNames.end()) continue;
+    auto& time = inputs.timeByKeyAndDay[key];
+    for (const auto& [day, dayTime] : days) time[day] = dayTime.ms;
+    inputs.namesByKey[key] = stream->second;
+  }
   return inputs;
 }
 

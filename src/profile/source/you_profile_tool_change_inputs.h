@@ -32,7 +32,8 @@ using YouProfileToolChangeBuilder = std::function<std::vector<YouProfileToolChan
     std::string_view beforeDay, const Calendar& calendar)>;
 
 // Reads the inputs from the days before `beforeDay` that have current
-// chapter facts, in three grouped statements. A day's chapter facts that are
+// chapter facts: the active days, each family's rows summed per key and day
+// as they are read, and the streams. A day's chapter facts that are
 // not readable JSON make it no active day instead of failing the read.
 // Runs inside the caller's read; throws the database error.
 YouProfileToolChangeInputs loadYouProfileToolChangeInputs(std::string_view beforeDay, Connection& database);

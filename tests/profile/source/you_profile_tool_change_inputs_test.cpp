@@ -69,6 +69,23 @@ TEST_F(YouProfileToolChangeInputsTest, ToolAndStreamTimeOfCurrentDaysWithNames) 
                                    {"app:code", "Code"}, {"stream:1", "Renamed"}, {"stream:3", "Other"}}));
 }
 
+// A tool is named as on its last day, by the largest of that day's names;
+// its time sums every row of a day, whatever the rows' order in the table.
+TEST_F(YouProfileToolChangeInputsTest, AToolIsNamedByTheLargestNameOfItsLastDay) {
+  db.queue().write([](Connection& c) {
+    for (const std::string day : {"2024-03-04", "2024-03-05"})
+      insertChapterFacts(c, day, source_test::activeChapterFacts());
+    insertAttribution(c, {"2024-03-04", "tool_hours", "Coding", "desktop", 0, "app:code", "Zed", 1, 100});
+    insertAttribution(c, {"2024-03-05", "tool_hours", "Browsing", "web", 3, "app:code", "Code", 1, 10});
+    insertAttribution(c, {"2024-03-05", "tool_hours", "Coding", "desktop", 1, "app:code", "Code OSS", 1, 20});
+    insertAttribution(c, {"2024-03-05", "tool_hours", "Coding", "desktop", 2, "app:code", "Cod", 1, 30});
+  });
+  const auto inputs = load();
+  EXPECT_EQ(inputs.timeByKeyAndDay, (std::map<std::string, std::map<std::string, std::int64_t>>{
+                                        {"app:code", {{"2024-03-04", 100}, {"2024-03-05", 60}}}}));
+  EXPECT_EQ(inputs.namesByKey, (std::map<std::string, std::string>{{"app:code", "Code OSS"}}));
+}
+
 // A stream's time is joined by the stream's exact key: a key whose text only
 // reads as the stream's id (leading zero, trailing text, a space, another
 // prefix) is no stream's time.
