@@ -121,8 +121,8 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
   const std::vector<std::int64_t> ids(seenStreams.begin(), seenStreams.end());
   for (std::size_t first = 0; first < ids.size(); first += kYouProfileKeyBatchSize) {
     const std::size_t count = std::min(kYouProfileKeyBatchSize, ids.size() - first);
-    SqlArguments nameArguments;
-    for (std::size_t i = first; i < first + count; ++i) nameArguments.push_back(ids[i]);
+    const auto batch = ids.begin() + static_cast<std::ptrdiff_t>(first);
+    const SqlArguments nameArguments(batch, batch + static_cast<std::ptrdiff_t>(count));
     database.forEach("SELECT id, name FROM streams WHERE id IN (" + youProfilePlaceholderList(count) + ")",
                      nameArguments, [&](const Row& row) {
                        const std::int64_t id = row.int64("id");
