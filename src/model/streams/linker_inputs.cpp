@@ -4,6 +4,7 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -13,7 +14,6 @@
 namespace orlune::linker {
 
 namespace {
-
 constexpr std::uint32_t kNoThing = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t kNoContextKey = std::numeric_limits<std::uint32_t>::max();
 
@@ -342,17 +342,26 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
   std::vector<CopyEdge> edges;
   if (!db.queryExists("SELECT 1 FROM copy_edges LIMIT 1")) return edges;
   // Both ends are joined to things here, through one read of every key,
-  // instead of one search of the key index per end of every edge. Keys are
-  // compared byte for byte, as the column's binary collation does; a key of
-  // another storage class joins nothing, in the table as in SQL.
-  std::unordered_map<std::string, std::int64_t, CopyEdgeKeyHash, std::equal_to<>> thingByKey;
-  db.forEach("SELECT id, identity_key FROM things", {}, [&](const Row& row) {
-    bool otherType = false;
-    const auto id = row.int64IfInteger(0, otherType);
-    const auto key = row.textViewIfText(1, otherType);
-    if (id && key) thingByKey.emplace(*key, *id);
-  });
-  std::size_t wrong = 0;
+  // instead of one search of the key index per end of every edge: the
+  // edges first, with the keys they name, then the things, of which only
+  // those keys are kept. Keys are compared byte for byte, as the column's
+  // binary collation does; a key of another storage class joins nothing,
+  // in the table as in SQL.
+  std::unordered_map<std::string, std::optional<std::int64_t>, CopyEdgeKeyHash, std::equal_to<>> thingByKey;
+  struct PendingEdge {
+    std::optional<std::int64_t> id;
+    std::optional<std::int64_t> ts;
+    std::optional<std::string> day;
+    bool wrongType = false;
+    const std::optional<std::int64_t>* fromThing = nullptr;
+    const std::optional<std::int64_t>* toThing = nullptr;
+  };
+  std::vector<PendingEdge> pending;
+  const auto keyEntry = [&](std::string_view key) {
+    auto found = thingByKey.find(key);
+    if (found == thingByKey.end()) found = thingByKey.emplace(std::string(key), std::nullopt).first;
+    return &found->second;
+  };
   // Read by position, in the order selected.
   enum : int { kID, kTs, kDay, kFromKey, kToKey };
   db.forEach("SELECT id, ts, day, from_key, to_key FROM copy_edges ORDER BY id", {}, [&](const Row& row) {
@@ -360,17 +369,29 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
     const auto fromKey = row.textViewIfText(kFromKey, otherKeyType);
     const auto toKey = row.textViewIfText(kToKey, otherKeyType);
     if (!fromKey || !toKey) return;
-    const auto from = thingByKey.find(*fromKey);
-    const auto to = thingByKey.find(*toKey);
-    if (from == thingByKey.end() || to == thingByKey.end()) return;
-    bool wrongType = false;
-    const auto id = row.int64IfInteger(kID, wrongType);
-    const auto ts = row.int64IfInteger(kTs, wrongType);
-    const auto day = row.textViewIfText(kDay, wrongType);
-    if (wrongType) ++wrong;
-    if (!id || !ts || !day) return;
-    edges.push_back(CopyEdge{*id, *ts, std::string(*day), from->second, to->second});
+    PendingEdge edge;
+    edge.id = row.int64IfInteger(kID, edge.wrongType);
+    edge.ts = row.int64IfInteger(kTs, edge.wrongType);
+    if (const auto day = row.textViewIfText(kDay, edge.wrongType)) edge.day.emplace(*day);
+    edge.fromThing = keyEntry(*fromKey);
+    edge.toThing = keyEntry(*toKey);
+    pending.push_back(std::move(edge));
   });
+  db.forEach("SELECT id, identity_key FROM things", {}, [&](const Row& row) {
+    bool otherType = false;
+    const auto id = row.int64IfInteger(0, otherType);
+    const auto key = row.textViewIfText(1, otherType);
+    if (!id || !key) return;
+    const auto found = thingByKey.find(*key);
+    if (found != thingByKey.end() && !found->second) found->second = *id;
+  });
+  std::size_t wrong = 0;
+  for (auto& edge : pending) {
+    if (!*edge.fromThing || !*edge.toThing) continue;
+    if (edge.wrongType) ++wrong;
+    if (!edge.id || !edge.ts || !edge.day) continue;
+    edges.push_back(CopyEdge{*edge.id, *edge.ts, std::move(*edge.day), **edge.fromThing, **edge.toThing});
+  }
   if (wrongTypedValues) *wrongTypedValues += wrong;
   return edges;
 }

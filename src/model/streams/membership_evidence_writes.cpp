@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "database/evidence/membership_evidence_validator.h"
 #include "database/sql/connection.h"
@@ -130,6 +132,41 @@ std::map<EvidenceRow, std::vector<std::int64_t>> storedEvidenceRows(Connection& 
 
 constexpr std::size_t kEvidenceDeleteChunk = 500;
 
+// The replaceable methods, as the upsert's IN list names them.
+bool isReplaceableMethod(std::string_view method) {
+  for (auto replaceable : {MembershipEvidenceMethod::wordMatch, MembershipEvidenceMethod::copyEdge,
+                           MembershipEvidenceMethod::coOccurrence}) {
+    if (method == rawValue(replaceable)) return true;
+  }
+  return false;
+}
+
+// The keys of `memberships` whose stored row the widened upsert would leave
+// as it is: a replaceable row that already holds the same method and time,
+// or a row of another method whose time is not earlier than the link's.
+template <class Memberships>
+std::set<MembershipKey> unchangedMemberships(const Memberships& memberships, Connection& db) {
+  std::set<MembershipKey> unchanged;
+  db.forEach("SELECT stream_id, thing_id, evidence, last_supported_ts FROM stream_membership", {},
+             [&](const Row& row) {
+               bool wrongType = false;
+               const auto stream = row.int64IfInteger(0, wrongType);
+               const auto thing = row.int64IfInteger(1, wrongType);
+               const auto evidence = row.textViewIfText(2, wrongType);
+               const auto supported = row.int64IfInteger(3, wrongType);
+               if (!stream || !thing || !evidence || !supported) return;
+               const MembershipKey key{*stream, *thing};
+               const auto found = memberships.find(key);
+               if (found == memberships.end()) return;
+               const bool same = isReplaceableMethod(*evidence)
+                                     ? *evidence == rawValue(found->second.method) &&
+                                           *supported == found->second.supportedTs
+                                     : *supported >= found->second.supportedTs;
+               if (same) unchanged.insert(unchanged.end(), key);
+             });
+  return unchanged;
+}
+
 }  // namespace
 
 void writeEvidence(const std::vector<WordMatchGrade>& grades, const std::vector<WidenedLink>& links,
@@ -179,6 +216,11 @@ void upsertWidenedMemberships(const std::vector<WidenedLink>& links, const Ancho
     it->second.supportedTs = std::max(it->second.supportedTs, link.ts);
   }
   if (memberships.empty()) return;
+  // The stored rows the upsert would leave as they are are not sent to it:
+  // most of a relink's memberships are unchanged. A row whose evidence is
+  // not text or whose time is not an integer always goes to the statement,
+  // which decides for it as it does for every other row.
+  const auto unchanged = unchangedMemberships(memberships, db);
   const std::string newEvidence =
       "CASE WHEN stream_membership.evidence IN (" + replaceableMethodsSql() +
       ")\n"
@@ -199,7 +241,8 @@ void upsertWidenedMemberships(const std::vector<WidenedLink>& links, const Ancho
       "\nWHERE stream_membership.evidence IS NOT " + newEvidence +
       "\n   OR stream_membership.last_supported_ts IS NOT " + newSupport;
   for (const auto& [key, membership] : memberships) {
-    db.runWith(sql, key.streamID, key.thingID, rawValue(membership.method), membership.supportedTs);
+    if (!unchanged.contains(key))
+      db.runWith(sql, key.streamID, key.thingID, rawValue(membership.method), membership.supportedTs);
     keep.insert(key);
   }
 }

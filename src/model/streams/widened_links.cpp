@@ -185,6 +185,8 @@ struct WideningTouch {
 struct WideningScratch {
   std::vector<std::int32_t> slotOfAnchor;
   std::vector<WideningHit> hits;
+  std::vector<WideningHit> groupedHits;  // the hits' second buffer while they are grouped
+  std::vector<std::size_t> hitPlace;     // by touch, while they are grouped
   std::vector<WideningTouch> touches;
   std::vector<std::uint32_t> keptRuns;
   std::vector<WideningRun> runs;
@@ -340,9 +342,7 @@ class CoOccurrenceWidening {
       }
     }
     for (const auto& touch : touches) scratch.slotOfAnchor[touch.anchor] = -1;
-    std::sort(hits.begin(), hits.end(), [](const WideningHit& a, const WideningHit& b) {
-      return std::tie(a.slot, a.day) < std::tie(b.slot, b.day);
-    });
+    groupHitsByTouch(scratch);
     for (std::size_t h = 0; h < hits.size();) {
       auto& touch = touches[hits[h].slot];
       touch.firstHit = h;
@@ -358,6 +358,37 @@ class CoOccurrenceWidening {
       touch.lastHit = h;
     }
   }
+
+  // Orders the hits by touch and, within each, by day: the hits are moved
+  // to their touch's place in generation order (the spans come in time, so
+  // their days mostly ascend already), and only a touch whose days do not
+  // is sorted. What the hits of one day are in does not matter.
+  static void groupHitsByTouch(WideningScratch& scratch) {
+    auto& hits = scratch.hits;
+    auto& touches = scratch.touches;
+    if (touches.size() <= 1) {
+      if (!std::is_sorted(hits.begin(), hits.end(), byDay)) std::sort(hits.begin(), hits.end(), byDay);
+      return;
+    }
+    auto& place = scratch.hitPlace;
+    place.assign(touches.size() + 1, 0);
+    for (const auto& hit : hits) ++place[hit.slot + 1];
+    for (std::size_t t = 1; t < place.size(); ++t) place[t] += place[t - 1];
+    auto& grouped = scratch.groupedHits;
+    grouped.resize(hits.size());
+    for (const auto& hit : hits) grouped[place[hit.slot]++] = hit;
+    hits.swap(grouped);
+    // `place` now holds where each touch's hits end.
+    std::size_t first = 0;
+    for (std::size_t t = 0; t < touches.size(); ++t) {
+      const auto begin = hits.begin() + static_cast<std::ptrdiff_t>(first);
+      const auto end = hits.begin() + static_cast<std::ptrdiff_t>(place[t]);
+      if (!std::is_sorted(begin, end, byDay)) std::sort(begin, end, byDay);
+      first = place[t];
+    }
+  }
+
+  static bool byDay(const WideningHit& a, const WideningHit& b) { return a.day < b.day; }
 
   const BlockIndex& blocks_;
   std::vector<const std::string*> anchors_;  // ascending
