@@ -345,7 +345,12 @@ bool StreamLinker::relinkIfInputsChangedOnce() {
   loaded.inputs.blocks = std::move(blocks);
   loaded.inputs.allSpansContext = std::move(allSpans);
   return database_.write([&](Connection& db) {
-    if (commitToken(db) != before) return relinkIfInputsChanged(db, now, calendar_, relinkHere);
+    if (commitToken(db) != before) {
+      // A commit came between: what the reads loaded is stale, and goes
+      // before the write reads the whole history again.
+      loaded = ReadBeside{};
+      return relinkIfInputsChanged(db, now, calendar_, relinkHere);
+    }
     // Nothing was committed since the read found the inputs changed: the
     // change test here would find the same, so it is not run again.
     relinkAndQueueChangedDays(db, now, calendar_, std::move(loaded.inputs), std::move(loaded.ownership));
