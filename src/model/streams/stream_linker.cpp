@@ -93,6 +93,15 @@ std::set<std::string> linkerDaysWithChangedOwnership(const linker::BlockIndex& b
   return days;
 }
 
+// A pass's reads of the whole history on the writer, before its write's
+// first change: through the reads' small page cache, so that the pages of
+// every block do not fill the writer's large one while the relink's own
+// structures are at their largest.
+linker::LinkerInputs loadLinkerInputsBeforeWriting(Connection& db) {
+  const Connection::PageCacheLimit cache(db, DatabaseQueue::kReadPageCacheBytes);
+  return linker::loadLinkerInputs(db);
+}
+
 }  // namespace
 
 void DerivedDayProfileRefresh::refreshDays(const std::vector<std::string>& days, std::int64_t nowMs,
@@ -147,7 +156,11 @@ void StreamLinker::storeFingerprint(Connection& db) {
 
 bool StreamLinker::relinkIfInputsChanged(Connection& db, std::int64_t now, const Calendar& calendar,
                                          const Relink& relink) {
-  const auto inputs = loadInputs(db);
+  const auto inputs = [&db] {
+    // Counting the blocks visits every page of an index of them.
+    const Connection::PageCacheLimit cache(db, DatabaseQueue::kReadPageCacheBytes);
+    return loadInputs(db);
+  }();
   const auto stored = readMetaValue(db, kFingerprintKey);
   if (stored && *stored == inputs.fingerprint()) return false;
   relink(db, now, calendar);
@@ -258,7 +271,7 @@ void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t no
 }
 
 void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar) {
-  relinkAndQueueChangedDays(db, now, calendar, linker::loadLinkerInputs(db), std::nullopt);
+  relinkAndQueueChangedDays(db, now, calendar, loadLinkerInputsBeforeWriting(db), std::nullopt);
 }
 
 void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
