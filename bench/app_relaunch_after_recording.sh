@@ -12,6 +12,9 @@
 #
 #   bench/app_relaunch_after_recording.sh [path/to/orlune] [history.db] [days recorded]
 #   (default: build/rel/bin/orlune, the 1 M history the app settled or linked, 1)
+#   ORLUNE_MEMORY_WRAPPER=<cmd>   runs the app under a profiler (heaptrack -o <file>)
+#   ORLUNE_MEMORY_TRACE=<file>    also writes the resident memory every tenth of a second
+#                                 ("<ms since launch> <VmRSS MB>") to the file
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/rel/bin/orlune}
@@ -70,13 +73,32 @@ os.chmod(path + "-checked", 0o600)
 EOF
 
 started=$(date +%s%N)
-ORLUNE_MAIN_LOOP_PROBE=1 "$app" >"$scratch/app.log" 2>&1 & pid=$!
+# A profiler may wrap the app (ORLUNE_MEMORY_WRAPPER="heaptrack -o <file>"):
+# the app is then its child.
+# shellcheck disable=SC2086
+ORLUNE_MAIN_LOOP_PROBE=1 ${ORLUNE_MEMORY_WRAPPER:-} "$app" >"$scratch/app.log" 2>&1 & pid=$!
 pids+=("$pid")
+started_pid=$pid
+if [ -n "${ORLUNE_MEMORY_WRAPPER:-}" ]; then
+  for _ in $(seq 100); do
+    child=$(pgrep -P "$started_pid" -x "$(basename "$app")" || true)
+    [ -n "$child" ] && { pid=$child; pids+=("$pid"); break; }
+    sleep 0.1
+  done
+fi
 for _ in $(seq 2000); do
   busctl --user --address="$DBUS_SESSION_BUS_ADDRESS" status app.orlune.Orlune >/dev/null 2>&1 && break
   sleep 0.005
 done
 "$app" >"$scratch/second.log" 2>&1 || true
+if [ -n "${ORLUNE_MEMORY_TRACE:-}" ]; then
+  while kill -0 "$pid" 2>/dev/null; do
+    awk -v ms=$((($(date +%s%N) - started) / 1000000)) '/^VmRSS:/ { printf "%d %.0f\n", ms, $2 / 1024 }' \
+      "/proc/$pid/status" 2>/dev/null || true
+    sleep 0.1
+  done >"$ORLUNE_MEMORY_TRACE" &
+  pids+=($!)
+fi
 
 # Caught up: the fingerprint matches the inputs (the relink committed) and
 # no day or profile waits any more.
@@ -99,7 +121,7 @@ done
 took=$((($(date +%s%N) - started) / 1000000))
 peak=$(awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
 rss=$(awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
-kill -TERM "$pid"; wait "$pid" || true
+kill -TERM "$pid"; wait "$started_pid" || true
 longest=$(sed -n 's/^main loop: longest turn \([0-9]*\) ms in the whole run.*$/\1/p' "$scratch/app.log" | tail -1)
 echo "app_relaunch_after_recording: $blocks blocks + $recorded recorded; caught up after ${took} ms;" \
   "peak ${peak} MB (now ${rss} MB); longest main-loop turn ${longest:-?} ms"

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <map>
@@ -548,6 +549,28 @@ std::int64_t Connection::pageCacheBytes() const noexcept {
   int highest = 0;
   sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
   return used;
+}
+
+// The cache's size is read and set outside the test hook's step count, as
+// transaction control is: injected failures land on the callers' statements.
+Connection::PageCacheLimit::PageCacheLimit(Connection& connection, std::int64_t bytes)
+    : connection_(connection) {
+  const std::function<void(const Row&)> onRow = [&](const Row& row) {
+    const SqlValue size = row.value(0);
+    if (const auto* pages = std::get_if<std::int64_t>(&size)) previous_ = *pages;
+  };
+  connection_.impl_->run("PRAGMA cache_size", {}, &onRow, false, false);
+  // A negative size counts KiB; the PRAGMA takes no bound argument.
+  connection_.executeControl("PRAGMA cache_size=-" + std::to_string(std::max<std::int64_t>(bytes / 1024, 1)));
+}
+
+Connection::PageCacheLimit::~PageCacheLimit() {
+  if (!previous_) return;
+  try {
+    connection_.executeControl("PRAGMA cache_size=" + std::to_string(*previous_));
+  } catch (...) {
+    // The smaller cache stays; it costs speed, never results.
+  }
 }
 
 std::int64_t Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }

@@ -91,6 +91,22 @@ class Connection {
   void releaseUnusedMemory();
   // The memory this connection's page cache holds now.
   std::int64_t pageCacheBytes() const noexcept;
+  // While alive, this connection's page cache holds at most `bytes` and
+  // drops the pages beyond them at once: for a read of every page of a large
+  // table, which would otherwise leave a large cache full behind it. The
+  // size before comes back as the scope ends. Meant for reads before a
+  // transaction's first write (a smaller cache spills written pages).
+  class PageCacheLimit {
+   public:
+    PageCacheLimit(Connection& connection, std::int64_t bytes);
+    ~PageCacheLimit();
+    PageCacheLimit(const PageCacheLimit&) = delete;
+    PageCacheLimit& operator=(const PageCacheLimit&) = delete;
+
+   private:
+    Connection& connection_;
+    std::optional<std::int64_t> previous_;  // PRAGMA cache_size as it was
+  };
 
   std::int64_t lastInsertRowId() const;
   int changes() const;  // rows changed by the last statement

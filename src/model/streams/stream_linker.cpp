@@ -93,6 +93,15 @@ std::set<std::string> linkerDaysWithChangedOwnership(const linker::BlockIndex& b
   return days;
 }
 
+// A pass's reads of the whole history on the writer, before its write's
+// first change: through the reads' small page cache, so that the pages of
+// every block do not fill the writer's large one while the relink's own
+// structures are at their largest.
+linker::LinkerInputs loadLinkerInputsBeforeWriting(Connection& db) {
+  const Connection::PageCacheLimit cache(db, DatabaseQueue::kReadPageCacheBytes);
+  return linker::loadLinkerInputs(db);
+}
+
 }  // namespace
 
 void DerivedDayProfileRefresh::refreshDays(const std::vector<std::string>& days, std::int64_t nowMs,
@@ -147,7 +156,11 @@ void StreamLinker::storeFingerprint(Connection& db) {
 
 bool StreamLinker::relinkIfInputsChanged(Connection& db, std::int64_t now, const Calendar& calendar,
                                          const Relink& relink) {
-  const auto inputs = loadInputs(db);
+  const auto inputs = [&db] {
+    // Counting the blocks visits every page of an index of them.
+    const Connection::PageCacheLimit cache(db, DatabaseQueue::kReadPageCacheBytes);
+    return loadInputs(db);
+  }();
   const auto stored = readMetaValue(db, kFingerprintKey);
   if (stored && *stored == inputs.fingerprint()) return false;
   relink(db, now, calendar);
@@ -258,7 +271,7 @@ void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t no
 }
 
 void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar) {
-  relinkAndQueueChangedDays(db, now, calendar, linker::loadLinkerInputs(db), std::nullopt);
+  relinkAndQueueChangedDays(db, now, calendar, loadLinkerInputsBeforeWriting(db), std::nullopt);
 }
 
 void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
@@ -345,7 +358,12 @@ bool StreamLinker::relinkIfInputsChangedOnce() {
   loaded.inputs.blocks = std::move(blocks);
   loaded.inputs.allSpansContext = std::move(allSpans);
   return database_.write([&](Connection& db) {
-    if (commitToken(db) != before) return relinkIfInputsChanged(db, now, calendar_, relinkHere);
+    if (commitToken(db) != before) {
+      // A commit came between: what the reads loaded is stale, and goes
+      // before the write reads the whole history again.
+      loaded = ReadBeside{};
+      return relinkIfInputsChanged(db, now, calendar_, relinkHere);
+    }
     // Nothing was committed since the read found the inputs changed: the
     // change test here would find the same, so it is not run again.
     relinkAndQueueChangedDays(db, now, calendar_, std::move(loaded.inputs), std::move(loaded.ownership));

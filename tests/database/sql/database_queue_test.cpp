@@ -144,6 +144,38 @@ TEST_F(DatabaseQueuePageCacheTest, AReadGoesThroughTheSmallPageCache) {
   EXPECT_LT(cacheUsed(), bound);
 }
 
+// A write's pass over a large table under a page cache limit keeps no more
+// pages than the limit, drops those the write held before it at once, and
+// gives the write its own size back as the limit ends; the limit's own
+// statements do not count as the caller's for an injected failure.
+TEST_F(DatabaseQueuePageCacheTest, APageCacheLimitHoldsAWritesPassToItsSizeUntilItEnds) {
+  const std::int64_t bound = DatabaseQueue::kReadPageCacheBytes + DatabaseQueue::kReadPageCacheBytes / 8;
+  queue_->write([&](Connection& c) {
+    const auto size = c.queryInt64("PRAGMA cache_size");
+    std::int64_t during = 0;
+    EXPECT_EQ(wholeTable(c, during), std::int64_t{kRows} * 1000);
+    EXPECT_GT(during, DatabaseQueue::kKeptPageCacheBytes);
+    {
+      const Connection::PageCacheLimit limit(c, DatabaseQueue::kReadPageCacheBytes);
+      EXPECT_LT(c.pageCacheBytes(), bound);
+      EXPECT_EQ(wholeTable(c, during), std::int64_t{kRows} * 1000);
+      EXPECT_GT(during, DatabaseQueue::kReadPageCacheBytes / 2);
+      EXPECT_LT(during, bound);
+    }
+    EXPECT_EQ(c.queryInt64("PRAGMA cache_size"), size);
+    EXPECT_EQ(wholeTable(c, during), std::int64_t{kRows} * 1000);
+    EXPECT_GT(during, DatabaseQueue::kKeptPageCacheBytes);
+  });
+  queue_->failStatementAfter(2, SQLITE_IOERR);
+  EXPECT_THROW(queue_->write([](Connection& c) {
+    const Connection::PageCacheLimit limit(c, DatabaseQueue::kReadPageCacheBytes);
+    EXPECT_NO_THROW(c.queryInt64("SELECT COUNT(*) FROM big"));
+    c.queryInt64("SELECT COUNT(*) FROM big");
+  }),
+               SqlError);
+  queue_->clearInjectedFailure();
+}
+
 TEST_F(DatabaseQueueTest, WriteCommitsOnReturnAndRollsBackWhenFnThrows) {
   const auto id = queue_->write([](Connection& c) {
     c.run("INSERT INTO items (name) VALUES (?)", sqlArguments("kept"));
