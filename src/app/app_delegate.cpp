@@ -109,6 +109,7 @@ AppDelegate::~AppDelegate() {
   *self_ = nullptr;
   wiring_.reset();  // no later step runs
   if (opener_.joinable()) opener_.join();
+  if (fontFill_.joinable()) fontFill_.join();
   // The window's stored choices are written before anything closes.
   windowQueue_->shutdown();
   if (calendars_) calendars_->cancelReads();  // nothing below waits on a calendar read
@@ -164,6 +165,11 @@ void AppDelegate::finishLaunching() {
   // The tray shows at once while the file is checked, migrated and opened
   // off the main thread; nothing is written before the check passed.
   installStartupStatusItem();
+  // The font database's first fill from the system's fonts runs at once on
+  // a thread of its own: neither the open waits for it, nor a window shown
+  // meanwhile (the start-up window, at a second start) fills it on the main
+  // thread as it lays out its text.
+  fontFill_ = std::jthread([] { [[maybe_unused]] const QStringList families = QFontDatabase::families(); });
   opening_ = std::make_unique<DatabaseOpening>(folders_);
   std::weak_ptr<AppDelegate*> weak = self_;
   DatabaseOpening* opening = opening_.get();
@@ -206,9 +212,6 @@ void AppDelegate::finishLaunching() {
       // The network library's one-time set-up (its TLS library's with it)
       // happens here rather than in wiring's network step.
       [[maybe_unused]] const CurlHttpTransport warmed;
-      // So does the font database's first fill from the system's fonts,
-      // which would otherwise happen as the first window lays out its text.
-      [[maybe_unused]] const QStringList families = QFontDatabase::families();
     } catch (const DatabaseFileFailure& failure) {
       if (failure.error() == DatabaseFileError::damaged) {
         const auto notice = databaseDamageNotice(failure.path());

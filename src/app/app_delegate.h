@@ -303,6 +303,8 @@ class AppDelegate final : public QObject {
   std::unique_ptr<SerialExecutor> background_;
   std::unique_ptr<SerialExecutor> quitThread_;
   std::jthread opener_;
+  // The font database's first fill from the system's fonts, beside the open.
+  std::jthread fontFill_;
 
   std::optional<LaunchMarkers> markers_;
   // The open's reads for wiring, kept until wiring is done.

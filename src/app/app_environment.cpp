@@ -102,7 +102,7 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
       db, StoreObservationHooks{}, main,
       p.youProfileMaintenance->scheduleSaver(SettingsStore::defaultSaveSchedule(
           db, {&p.clock, inputs.opening.scheduleRevisionApplier()}, calendar)),
-      &p.fetches);
+      &p.fetches, &inputs.database.readers());
 
   p.context = std::make_unique<ValueObservationContext>(
       ValueObservationContext{db, main, p.retryTimer, inputs.logger, &p.fetches, &inputs.database.readers()});

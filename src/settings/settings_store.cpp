@@ -10,6 +10,7 @@
 
 #include "base/calendar.h"
 #include "base/serial_executor.h"
+#include "database/sql/read_connection_pool.h"
 #include "database/sql/table_access.h"
 
 namespace orlune {
@@ -58,6 +59,7 @@ struct SettingsStore::Observation {
   StoreObservationHooks hooks;
   MainExecutor& mainExecutor;
   SerialExecutor* fetches;
+  ReadConnectionPool* readers;
   std::weak_ptr<Core> core;
   std::mutex mutex;        // held while a fetch runs
   std::mutex tablesMutex;  // guards `tables`
@@ -69,8 +71,13 @@ struct SettingsStore::Observation {
   std::atomic<bool> queued{false};
 
   Observation(DatabaseQueue& db, StoreObservationHooks h, MainExecutor& executor, SerialExecutor* f,
-              std::weak_ptr<Core> c)
-      : database(db), hooks(std::move(h)), mainExecutor(executor), fetches(f), core(std::move(c)) {}
+              ReadConnectionPool* r, std::weak_ptr<Core> c)
+      : database(db),
+        hooks(std::move(h)),
+        mainExecutor(executor),
+        fetches(f),
+        readers(r),
+        core(std::move(c)) {}
 
   void fetch() {
     std::lock_guard lock(mutex);
@@ -78,8 +85,8 @@ struct SettingsStore::Observation {
     try {
       hooks.ranQuery(StoreQuery::settings);
       Settings value;
-      auto read =
-          database.read([&](Connection& db) { return db.tablesReadBy([&] { value = Settings::load(db); }); });
+      auto load = [&](Connection& db) { return db.tablesReadBy([&] { value = Settings::load(db); }); };
+      auto read = readers != nullptr ? readers->read(load) : database.read(load);
       if (!read.empty()) {
         std::lock_guard state(tablesMutex);
         tables = std::move(read);
@@ -126,12 +133,13 @@ SettingsStore::SaveSchedule SettingsStore::defaultSaveSchedule(DatabaseQueue& da
 }
 
 SettingsStore::SettingsStore(DatabaseQueue& database, StoreObservationHooks hooks, MainExecutor& mainExecutor,
-                             SaveSchedule saveSchedule, SerialExecutor* fetches)
+                             SaveSchedule saveSchedule, SerialExecutor* fetches, ReadConnectionPool* readers)
     : database_(database),
       hooks_(std::move(hooks)),
       mainExecutor_(mainExecutor),
       saveSchedule_(std::move(saveSchedule)),
       fetches_(fetches),
+      readers_(readers),
       core_(std::make_shared<Core>()) {
   core_->settings = Settings::defaults();
 }
@@ -158,7 +166,8 @@ void SettingsStore::removeObserver(ObserverId id) {
 
 void SettingsStore::startObserving() {
   if (observation_) return;
-  auto observation = std::make_shared<Observation>(database_, hooks_, mainExecutor_, fetches_, core_);
+  auto observation =
+      std::make_shared<Observation>(database_, hooks_, mainExecutor_, fetches_, readers_, core_);
   // Subscribe before the first fetch so no commit falls between them; a
   // commit racing the first fetch waits on its lock and fetches again.
   commits_ = database_.observeCommits([observation](const std::set<std::string>& written) {

@@ -13,6 +13,7 @@
 namespace orlune {
 
 class Calendar;
+class ReadConnectionPool;
 class SerialExecutor;
 
 // The observable settings the user interface shows and changes. Lives on the
@@ -36,9 +37,13 @@ class SettingsStore {
 
   // Reads nothing yet. `fetches`: where the observation's fetches run (the
   // first among them); without one, on the caller's thread for the first
-  // and the committing thread for the others.
+  // and the committing thread for the others. `readers`: where they read,
+  // so that a fetch never waits behind the writes on `database`'s queue
+  // (nor holds up what runs after it on `fetches`); without, through that
+  // queue.
   SettingsStore(DatabaseQueue& database, StoreObservationHooks hooks, MainExecutor& mainExecutor,
-                SaveSchedule saveSchedule, SerialExecutor* fetches = nullptr);
+                SaveSchedule saveSchedule, SerialExecutor* fetches = nullptr,
+                ReadConnectionPool* readers = nullptr);
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
@@ -87,6 +92,7 @@ class SettingsStore {
   MainExecutor& mainExecutor_;
   SaveSchedule saveSchedule_;
   SerialExecutor* fetches_;
+  ReadConnectionPool* readers_;
   std::shared_ptr<Core> core_;
   std::shared_ptr<Observation> observation_;
   DatabaseQueue::Subscription commits_;

@@ -1,6 +1,9 @@
 #include "app/you_profile_maintenance_wiring.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <optional>
@@ -62,6 +65,19 @@ TEST_F(YouProfileMaintenanceWiringTest, ALaunchRecordsTheZoneAndRepairsTheFinish
   EXPECT_EQ(eras().back().zoneID, "Europe/Berlin");
   EXPECT_EQ(mondayFacts("coverage_state"), "covered");
   EXPECT_EQ(mondayFacts("finalized_ts"), std::to_string(kMaintWiringNow));
+}
+
+// The launch's tasks run behind the threads the window waits on: their
+// thread's CPU priority is below the caller's.
+TEST_F(YouProfileMaintenanceWiringTest, TheLaunchTasksRunBelowTheCallersPriority) {
+  auto niceness = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); };
+  const int caller = niceness();
+  int tasks = caller;
+  launch()->startLaunchTasks([&] { tasks = niceness(); }).get();
+  // At the lowest niceness already, nothing can be lower.
+  if (caller < 19) {
+    EXPECT_GT(tasks, caller);
+  }
 }
 
 TEST_F(YouProfileMaintenanceWiringTest, ALaunchWithAChangedZoneRecordsTheEra) {

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "base/main_executor.h"
@@ -29,11 +31,12 @@ class SettingsStoreTest : public ::testing::Test {
   }};
   WorkingScheduleSaveContext context{&clock, [](std::int64_t, const Calendar&, bool, Connection&) {}};
 
-  std::unique_ptr<SettingsStore> makeStore() {
-    return std::make_unique<SettingsStore>(db.queue(), hooks, main,
-                                           SettingsStore::defaultSaveSchedule(db.queue(), context, [] {
-                                             return *Calendar::inZone("Europe/Paris");
-                                           }));
+  std::unique_ptr<SettingsStore> makeStore(ReadConnectionPool* readers = nullptr) {
+    return std::make_unique<SettingsStore>(
+        db.queue(), hooks, main,
+        SettingsStore::defaultSaveSchedule(db.queue(), context,
+                                           [] { return *Calendar::inZone("Europe/Paris"); }),
+        nullptr, readers);
   }
 };
 
@@ -124,6 +127,42 @@ TEST_F(SettingsStoreTest, CommitOnAnotherThreadIsDeliveredOnTheMainExecutor) {
   writer.join();
   EXPECT_EQ(main.runPending(), 1u);
   EXPECT_EQ(store->settings().mergeSeconds, 45);
+}
+
+// With read connections a fetch never waits for a write in progress on the
+// writer's queue (a launch's long repair, say): it reads the last commit, and
+// the write's own commit is fetched once it lands.
+TEST_F(SettingsStoreTest, FetchesThroughReadConnectionsDoNotWaitBehindAWriteInProgress) {
+  db.put(Key::idleMinutes, "9");
+  auto store = makeStore(&db.readers());
+  std::promise<void> writing;
+  std::promise<void> release;
+  std::thread writer([&] {
+    db.queue().write([&](Connection& c) {
+      MetaStore::setValue(Key::idleMinutes, std::string("12"), c);
+      writing.set_value();
+      release.get_future().wait();
+    });
+  });
+  writing.get_future().wait();
+  // The first fetch runs on the caller's thread here: it returns while the
+  // write still holds the queue.
+  auto started = std::async(std::launch::async, [&] { store->startObserving(); });
+  if (started.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    release.set_value();
+    writer.join();
+    FAIL() << "the fetch waited for the write";
+  }
+  started.get();
+  EXPECT_EQ(main.runPending(), 1u);
+  EXPECT_TRUE(store->hasLoaded());
+  EXPECT_EQ(store->settings().idleMinutes, 9);
+
+  release.set_value();
+  writer.join();
+  EXPECT_EQ(main.runPending(), 1u);
+  EXPECT_EQ(store->settings().idleMinutes, 12);
+  EXPECT_EQ(fetches, 2);
 }
 
 TEST_F(SettingsStoreTest, SetSettingsNotifiesOnlyOnChange) {

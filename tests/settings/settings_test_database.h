@@ -8,6 +8,7 @@
 #include "base/calendar.h"
 #include "database/orlune_database.h"
 #include "database/sql/connection.h"
+#include "database/sql/read_connection_pool.h"
 #include "settings/meta_store.h"
 #include "testing/temp_dir.h"
 
@@ -29,6 +30,7 @@ class SettingsTestDatabase {
   }
 
   DatabaseQueue& queue() { return database_->writer(); }
+  ReadConnectionPool& readers() { return database_->readers(); }
   MetaStore meta() { return MetaStore(queue()); }
 
   std::optional<std::string> raw(MetaKey key) {

@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "base/calendar.h"
@@ -59,10 +60,24 @@ struct HistoryCardRowView::Layout {
   double sentenceY = 0;
   double focusedY = 0;
   HistoryFocusedTimeLine focused;
-  QPainterPath fill;    // the card's outline
-  QPainterPath stroke;  // its hairline, half a pixel in
-  QPainterPath ring;    // the hover and focus outline
   std::vector<HistoryActivityBand> bands;
+  // The card's rectangle and corners; its outlines are made at their first
+  // paint (a card out of sight, or never hovered nor focused, needs none).
+  QRectF card;
+  geometry::Corners corners;
+
+  const QPainterPath& fill() const { return outline(fill_, 0); }        // the card's outline
+  const QPainterPath& stroke() const { return outline(stroke_, 0.5); }  // its hairline, half a pixel in
+  const QPainterPath& ring() const { return outline(ring_, 1); }        // the hover and focus outline
+
+ private:
+  const QPainterPath& outline(std::optional<QPainterPath>& kept, double inset) const {
+    if (!kept) kept = historyCardOutline(card.adjusted(inset, inset, -inset, -inset), corners, -inset);
+    return *kept;
+  }
+  mutable std::optional<QPainterPath> fill_;
+  mutable std::optional<QPainterPath> stroke_;
+  mutable std::optional<QPainterPath> ring_;
 };
 
 HistoryCardRowView::HistoryCardRowView(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
@@ -133,18 +148,15 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
   const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
   const double right = row_.rightInsetSteps * geometry::kLaneStep * wrapScale_;
   const double cardWidth = std::max(0.0, width - left - right);
-  auto outline = [&](double height) {
-    const QRectF card(left, 0, cardWidth, height);
-    const auto corners = row_.role == HistoryCardRole::tail
-                             ? geometry::stretchTailCorners(row_.wrapSide)
-                             : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
-    layout->fill = historyCardOutline(card, corners);
-    layout->stroke = historyCardOutline(card.adjusted(0.5, 0.5, -0.5, -0.5), corners, -0.5);
-    layout->ring = historyCardOutline(card.adjusted(1, 1, -1, -1), corners, -1);
+  auto placeCard = [&](double height) {
+    layout->card = QRectF(left, 0, cardWidth, height);
+    layout->corners = row_.role == HistoryCardRole::tail
+                          ? geometry::stretchTailCorners(row_.wrapSide)
+                          : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
   };
   if (row_.role == HistoryCardRole::tail) {
     layout->cardHeight = historyStretchTailHeight(theme_);
-    outline(layout->cardHeight);
+    placeCard(layout->cardHeight);
     layout_ = std::move(layout);
     return *layout_;
   }
@@ -190,7 +202,7 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
     return 0.0;
   });
   layout->cardHeight = std::max(geometry::kCardMinimumHeight, columns.height + 2 * geometry::kCardPadding);
-  outline(layout->cardHeight);
+  placeCard(layout->cardHeight);
   layout->columns =
       geometry::columnFrames({geometry::kCardPadding, geometry::kCardPadding, inner, columns.height}, 3);
   layout_ = std::move(layout);
@@ -231,10 +243,10 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
     paintHistoryStretchTail(painter, theme_, card, historyStretchTailSentence(cardText(row_.title)),
                             clock(row_.end), tailSide);
   } else {
-    painter.fillPath(layout.fill, theme_.color(theme::glassCardFill));
+    painter.fillPath(layout.fill(), theme_.color(theme::glassCardFill));
     painter.setPen(QPen(theme_.color(theme::glassHairline), 1));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(layout.stroke);
+    painter.drawPath(layout.stroke());
 
     const QPointF origin = card.topLeft();
     const RectF& clockColumn = layout.columns[0];
@@ -268,7 +280,7 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
                              layout.bands);
   }
   if (hovered_ || hasFocus()) {
-    const QPainterPath& outline = layout.ring;
+    const QPainterPath& outline = layout.ring();
     if (hovered_) painter.fillPath(outline, theme_.color(theme::foreground3));
     if (hasFocus()) {
       painter.setPen(QPen(theme_.tint(), 2));

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
@@ -143,6 +144,37 @@ TEST(HistoryChronologyRowsViewTest, EveryCardPaintsItsOutline) {
     if (frame.left() >= 2) {
       EXPECT_EQ(qAlpha(image.pixel(0, static_cast<int>(frame.center().y()))), 0);
     }
+  }
+  EXPECT_TRUE(roles.count(HistoryCardRole::head) && roles.count(HistoryCardRole::tail));
+}
+
+// A card's hover outline is made when it is first needed, after the card
+// has painted without it: every kind of card then shades its padding under
+// the pointer, and paints as before once the pointer leaves.
+TEST(HistoryChronologyRowsViewTest, EveryCardShadesItsOutlineWhenHoveredAfterItsFirstPaint) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 1154);
+  std::set<HistoryCardRole> roles;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (!roles.insert(card->row().role).second) continue;
+    SCOPED_TRACE(card->rowId());
+    auto picture = [card] {
+      QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      card->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+      return image;
+    };
+    const QRectF frame = card->cardRect();
+    const QPoint padding(static_cast<int>(frame.center().x()), static_cast<int>(frame.bottom()) - 3);
+    const QImage before = picture();
+    const QPointF at(padding);
+    QEnterEvent enter(at, at, QPointF(card->mapToGlobal(padding)));
+    QCoreApplication::sendEvent(card, &enter);
+    EXPECT_NE(picture().pixel(padding), before.pixel(padding));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    EXPECT_EQ(picture(), before);
   }
   EXPECT_TRUE(roles.count(HistoryCardRole::head) && roles.count(HistoryCardRole::tail));
 }
