@@ -59,9 +59,10 @@ struct HistoryCardRowView::Layout {
   double sentenceY = 0;
   double focusedY = 0;
   HistoryFocusedTimeLine focused;
-  QPainterPath fill;    // the card's outline
-  QPainterPath stroke;  // its hairline, half a pixel in
-  QPainterPath ring;    // the hover and focus outline
+  QPainterPath fill;      // the card's outline
+  QPainterPath stroke;    // its hairline, half a pixel in
+  QPainterPath ring;      // the hover and focus outline
+  bool outlined = false;  // whether the three paths above are made
   std::vector<HistoryActivityBand> bands;
 };
 
@@ -71,7 +72,7 @@ HistoryCardRowView::HistoryCardRowView(LiveTheme& theme, QWidget* parent) : QWid
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(&theme_, &LiveTheme::changed, this, [this] {
-    layout_.reset();
+    forgetLayouts();
     updateGeometry();
     update();
   });
@@ -84,7 +85,7 @@ void HistoryCardRowView::setRow(HistoryCardRow row, bool isLast, double wrapScal
   row_ = std::move(row);
   isLast_ = isLast;
   wrapScale_ = wrapScale;
-  layout_.reset();
+  forgetLayouts();
   setAccessibleName(cardText(historyCardAccessibilityLabel(row_.title)));
   describe();
   updateGeometry();
@@ -120,33 +121,35 @@ QString HistoryCardRowView::clockTextAt(std::int64_t ms) const {
   return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
 }
 
-QRectF HistoryCardRowView::cardRect() const {
+QRectF HistoryCardRowView::cardRect() const { return cardRectFor(width()); }
+
+QRectF HistoryCardRowView::cardRectFor(double width) const {
   const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
   const double right = row_.rightInsetSteps * geometry::kLaneStep * wrapScale_;
-  return QRectF(left, 0, std::max(0.0, width() - left - right), cardHeight(width()));
+  return QRectF(left, 0, std::max(0.0, width - left - right), cardHeight(width));
 }
 
 const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) const {
   if (layout_ && layout_->width == width) return *layout_;
+  // Layouts ask a row's height at two widths in turn (with and without the
+  // scroll bar, say): the one laid out before is kept for the next switch.
+  if (previousLayout_ && previousLayout_->width == width) {
+    std::swap(layout_, previousLayout_);
+    return *layout_;
+  }
   auto layout = std::make_unique<Layout>();
   layout->width = width;
   const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
   const double right = row_.rightInsetSteps * geometry::kLaneStep * wrapScale_;
   const double cardWidth = std::max(0.0, width - left - right);
-  auto outline = [&](double height) {
-    const QRectF card(left, 0, cardWidth, height);
-    const auto corners = row_.role == HistoryCardRole::tail
-                             ? geometry::stretchTailCorners(row_.wrapSide)
-                             : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
-    layout->fill = historyCardOutline(card, corners);
-    layout->stroke = historyCardOutline(card.adjusted(0.5, 0.5, -0.5, -0.5), corners, -0.5);
-    layout->ring = historyCardOutline(card.adjusted(1, 1, -1, -1), corners, -1);
+  auto keep = [&]() -> const Layout& {
+    previousLayout_ = std::move(layout_);
+    layout_ = std::move(layout);
+    return *layout_;
   };
   if (row_.role == HistoryCardRole::tail) {
     layout->cardHeight = historyStretchTailHeight(theme_);
-    outline(layout->cardHeight);
-    layout_ = std::move(layout);
-    return *layout_;
+    return keep();
   }
   layout->bands = historyActivityCardBands(row_.activities, row_.activityRemainder);
   const double inner = std::max(0.0, cardWidth - 2 * geometry::kCardPadding);
@@ -190,11 +193,31 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
     return 0.0;
   });
   layout->cardHeight = std::max(geometry::kCardMinimumHeight, columns.height + 2 * geometry::kCardPadding);
-  outline(layout->cardHeight);
   layout->columns =
       geometry::columnFrames({geometry::kCardPadding, geometry::kCardPadding, inner, columns.height}, 3);
-  layout_ = std::move(layout);
-  return *layout_;
+  return keep();
+}
+
+const HistoryCardRowView::Layout& HistoryCardRowView::paintedLayoutFor(double width) const {
+  const Layout& laid = layoutFor(width);
+  if (laid.outlined) return laid;
+  // The outlines only paint: a height asked for at another width does not
+  // build them.
+  Layout& layout = *layout_;
+  const QRectF card = cardRectFor(width);
+  const auto corners = row_.role == HistoryCardRole::tail
+                           ? geometry::stretchTailCorners(row_.wrapSide)
+                           : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
+  layout.fill = historyCardOutline(card, corners);
+  layout.stroke = historyCardOutline(card.adjusted(0.5, 0.5, -0.5, -0.5), corners, -0.5);
+  layout.ring = historyCardOutline(card.adjusted(1, 1, -1, -1), corners, -1);
+  layout.outlined = true;
+  return layout;
+}
+
+void HistoryCardRowView::forgetLayouts() {
+  layout_.reset();
+  previousLayout_.reset();
 }
 
 double HistoryCardRowView::cardHeight(double width) const { return layoutFor(width).cardHeight; }
@@ -217,7 +240,7 @@ void HistoryCardRowView::open() {
 void HistoryCardRowView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
-  const Layout& layout = layoutFor(width());
+  const Layout& layout = paintedLayoutFor(width());
   const QRectF card = cardRect();
   const auto clock = [this](std::int64_t ms) {
     return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
@@ -371,7 +394,7 @@ bool HistoryCardRowView::event(QEvent* event) {
 
 void HistoryCardRowView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) layout_.reset();
+  if (event->type() == QEvent::FontChange) forgetLayouts();
 }
 
 }  // namespace orlune
