@@ -86,7 +86,7 @@ HistoryCardRowView::HistoryCardRowView(LiveTheme& theme, QWidget* parent) : QWid
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   connect(&theme_, &LiveTheme::changed, this, [this] {
-    layout_.reset();
+    forgetLayouts();
     updateGeometry();
     update();
   });
@@ -99,7 +99,7 @@ void HistoryCardRowView::setRow(HistoryCardRow row, bool isLast, double wrapScal
   row_ = std::move(row);
   isLast_ = isLast;
   wrapScale_ = wrapScale;
-  layout_.reset();
+  forgetLayouts();
   setAccessibleName(cardText(historyCardAccessibilityLabel(row_.title)));
   describe();
   updateGeometry();
@@ -135,14 +135,22 @@ QString HistoryCardRowView::clockTextAt(std::int64_t ms) const {
   return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));
 }
 
-QRectF HistoryCardRowView::cardRect() const {
+QRectF HistoryCardRowView::cardRect() const { return cardRectFor(width()); }
+
+QRectF HistoryCardRowView::cardRectFor(double width) const {
   const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
   const double right = row_.rightInsetSteps * geometry::kLaneStep * wrapScale_;
-  return QRectF(left, 0, std::max(0.0, width() - left - right), cardHeight(width()));
+  return QRectF(left, 0, std::max(0.0, width - left - right), cardHeight(width));
 }
 
 const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) const {
   if (layout_ && layout_->width == width) return *layout_;
+  // Layouts ask a row's height at two widths in turn (with and without the
+  // scroll bar, say): the one laid out before is kept for the next switch.
+  if (previousLayout_ && previousLayout_->width == width) {
+    std::swap(layout_, previousLayout_);
+    return *layout_;
+  }
   auto layout = std::make_unique<Layout>();
   layout->width = width;
   const double left = row_.leftInsetSteps * geometry::kLaneStep * wrapScale_;
@@ -154,11 +162,15 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
                           ? geometry::stretchTailCorners(row_.wrapSide)
                           : geometry::stretchCardCorners(row_.role, row_.isOpen, row_.wrapSide);
   };
+  auto keep = [&]() -> const Layout& {
+    previousLayout_ = std::move(layout_);
+    layout_ = std::move(layout);
+    return *layout_;
+  };
   if (row_.role == HistoryCardRole::tail) {
     layout->cardHeight = historyStretchTailHeight(theme_);
     placeCard(layout->cardHeight);
-    layout_ = std::move(layout);
-    return *layout_;
+    return keep();
   }
   layout->bands = historyActivityCardBands(row_.activities, row_.activityRemainder);
   const double inner = std::max(0.0, cardWidth - 2 * geometry::kCardPadding);
@@ -205,8 +217,12 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
   placeCard(layout->cardHeight);
   layout->columns =
       geometry::columnFrames({geometry::kCardPadding, geometry::kCardPadding, inner, columns.height}, 3);
-  layout_ = std::move(layout);
-  return *layout_;
+  return keep();
+}
+
+void HistoryCardRowView::forgetLayouts() {
+  layout_.reset();
+  previousLayout_.reset();
 }
 
 double HistoryCardRowView::cardHeight(double width) const { return layoutFor(width).cardHeight; }
@@ -383,7 +399,7 @@ bool HistoryCardRowView::event(QEvent* event) {
 
 void HistoryCardRowView::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::FontChange) layout_.reset();
+  if (event->type() == QEvent::FontChange) forgetLayouts();
 }
 
 }  // namespace orlune

@@ -76,6 +76,8 @@ class HistoryCardRowView : public QWidget {
   QString clockTextAt(std::int64_t ms) const;
   struct Layout;
   const Layout& layoutFor(double width) const;
+  QRectF cardRectFor(double width) const;
+  void forgetLayouts();
   double cardHeight(double width) const;
 
   LiveTheme& theme_;
@@ -88,6 +90,7 @@ class HistoryCardRowView : public QWidget {
   ItemIconSource* icons_ = nullptr;
   std::function<QString(std::int64_t)> clockText_;
   mutable std::unique_ptr<Layout> layout_;
+  mutable std::unique_ptr<Layout> previousLayout_;
 };
 
 }  // namespace orlune

@@ -179,6 +179,54 @@ TEST(HistoryChronologyRowsViewTest, EveryCardShadesItsOutlineWhenHoveredAfterIts
   EXPECT_TRUE(roles.count(HistoryCardRole::head) && roles.count(HistoryCardRole::tail));
 }
 
+QImage renderedCard(HistoryCardRowView& card) {
+  QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
+// A card asked for its height at other widths (as layouts do) and given
+// another row keeps no layout of the old width or the old row: its heights
+// and its picture are a fresh card's.
+TEST(HistoryChronologyRowsViewTest, ACardAskedAtOtherWidthsPaintsAndMeasuresAsAFreshCard) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 1154);
+  std::vector<HistoryCardRow> rows;
+  std::set<HistoryCardRole> roles;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (roles.insert(card->row().role).second) rows.push_back(card->row());
+  }
+  ASSERT_GE(rows.size(), 2u);
+  auto fresh = [&](const HistoryCardRow& row, int width) {
+    auto card = std::make_unique<HistoryCardRowView>(rig.theme);
+    card->setClockText(rowsUtcClock);
+    card->setRow(row, false, 1);
+    card->resize(width, card->heightForWidth(width));
+    return card;
+  };
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const HistoryCardRow& before = rows[(i + 1) % rows.size()];
+    const HistoryCardRow& row = rows[i];
+    SCOPED_TRACE(row.id());
+    HistoryCardRowView card(rig.theme);
+    card.setClockText(rowsUtcClock);
+    card.setRow(before, false, 1);
+    (void)card.heightForWidth(900);
+    (void)card.heightForWidth(420);
+    card.setRow(row, false, 1);
+    for (int width : {900, 420, 900, 420}) {
+      EXPECT_EQ(card.heightForWidth(width), fresh(row, width)->heightForWidth(width)) << width;
+    }
+    for (int width : {420, 900}) {
+      card.resize(width, card.heightForWidth(width));
+      (void)card.heightForWidth(width == 420 ? 900 : 420);
+      EXPECT_EQ(renderedCard(card), renderedCard(*fresh(row, width))) << width;
+    }
+  }
+}
+
 TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {
   const BusyChronologyDay day;
   std::vector<HistoryActivityThreadRow> rows = day.rows();
