@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -518,13 +519,16 @@ TEST(StreamHistoryCache, ADerivedOwnershipComparesWithItsBaseAsTheFullComparison
   queue.write(writeCacheHistory);
   StreamHistoryCache kept;
   auto previous = queue.read([&](Connection& c) { return kept.ownership(c); });
+  std::vector<std::shared_ptr<const StreamOwnershipSnapshot>> earlierOnes;
   for (const char* write :
        {"UPDATE stream_membership SET last_supported_ts = last_supported_ts WHERE thing_id = 3",
         "UPDATE stream_membership SET last_supported_ts = 7 WHERE thing_id = 3",
         "UPDATE stream_membership_evidence SET ts = ts WHERE thing_id = 15",
         "UPDATE stream_membership_evidence SET interval_end = interval_end + 1 "
         "WHERE thing_id = 15 AND stream_id = 4",
-        "DELETE FROM stream_membership WHERE thing_id = 28"}) {
+        "DELETE FROM stream_membership WHERE thing_id = 28",
+        "UPDATE stream_membership SET last_supported_ts = 7 WHERE thing_id = 3",
+        "UPDATE stream_membership SET last_supported_ts = 3 WHERE thing_id = 3"}) {
     SCOPED_TRACE(write);
     queue.write([&](Connection& c) { c.run(write); });
     const auto [next, full] = queue.read([&](Connection& c) {
@@ -534,7 +538,13 @@ TEST(StreamHistoryCache, ADerivedOwnershipComparesWithItsBaseAsTheFullComparison
     ASSERT_NE(kept.thingsReadByLastOwnership(), StreamHistoryCache::kOwnershipReadWhole);
     EXPECT_EQ(*next == *previous, full == *previous);
     EXPECT_EQ(*previous == *next, full == *previous);
+    // Snapshots a few revisions back compare over the things read since.
+    for (const auto& earlier : earlierOnes) {
+      EXPECT_EQ(*next == *earlier, full == *earlier);
+      EXPECT_EQ(*earlier == *next, full == *earlier);
+    }
     expectSameOwnership(*next, full);
+    earlierOnes.push_back(previous);
     previous = next;
   }
 }

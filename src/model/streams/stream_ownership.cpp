@@ -44,6 +44,11 @@ std::uint64_t ownershipDistance(std::int64_t ts, std::int64_t start, std::int64_
   return 0;
 }
 
+// How many snapshots a derived one compares with over the things read again
+// since: the readers of one file may each take a new revision before the
+// day store compares the one it shows with the one it reads next.
+constexpr std::size_t kOwnershipAncestorsKept = 8;
+
 // Slot of a thing id in a table of mask + 1 slots (Fibonacci hashing).
 std::size_t ownerSlotHash(std::int64_t thingID, std::size_t mask) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(thingID) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
@@ -397,8 +402,14 @@ bool StreamOwnershipSnapshot::sameFactsOf(const StreamOwnershipSnapshot& other,
 
 bool StreamOwnershipSnapshot::operator==(const StreamOwnershipSnapshot& other) const {
   if (token_ && token_ == other.token_) return true;
-  if (token_ && other.baseToken_ == token_) return sameFactsOf(other, other.changedThings_);
-  if (other.token_ && baseToken_ == other.token_) return other.sameFactsOf(*this, changedThings_);
+  if (token_) {
+    for (const Ancestor& ancestor : other.ancestors_)
+      if (ancestor.token == token_) return sameFactsOf(other, ancestor.changedThings);
+  }
+  if (other.token_) {
+    for (const Ancestor& ancestor : ancestors_)
+      if (ancestor.token == other.token_) return other.sameFactsOf(*this, ancestor.changedThings);
+  }
   // Equal stream lists make the stream indices of both comparable as they are.
   if (thingCount_ != other.thingCount_ || ownerCandidates_.size() != other.ownerCandidates_.size() ||
       streams_ != other.streams_ || unguessedBefore_ != other.unguessedBefore_) {
@@ -551,8 +562,17 @@ StreamOwnershipSnapshot StreamOwnershipSnapshot::loadChanged(Connection& db,
   StreamOwnershipSnapshot out;
   out.unguessedBefore_.assign(unlink.unguessedBeforeByThing.begin(), unlink.unguessedBeforeByThing.end());
   std::sort(out.unguessedBefore_.begin(), out.unguessedBefore_.end());
-  out.baseToken_ = base.token_;
-  out.changedThings_ = changed;
+  // Its lineage: the base, then the base's own ancestors with these things
+  // added to theirs.
+  out.ancestors_.reserve(kOwnershipAncestorsKept);
+  out.ancestors_.push_back(Ancestor{base.token_, changed});
+  for (const Ancestor& ancestor : base.ancestors_) {
+    if (out.ancestors_.size() == kOwnershipAncestorsKept) break;
+    Ancestor& further = out.ancestors_.emplace_back();
+    further.token = ancestor.token;
+    std::set_union(ancestor.changedThings.begin(), ancestor.changedThings.end(), changed.begin(),
+                   changed.end(), std::back_inserter(further.changedThings));
+  }
   const auto isChanged = [&](std::int64_t thing) {
     return std::binary_search(changed.begin(), changed.end(), thing);
   };

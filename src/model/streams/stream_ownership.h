@@ -91,8 +91,9 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
 
   // The same things with the same candidates in the same order, the same
   // fallbacks and the same unguessed-before times, however each was laid out.
-  // A copy compares at once, a snapshot derived from the other (loadChanged)
-  // over the things it read again; any other pair thing by thing.
+  // A copy compares at once, a snapshot derived from the other (loadChanged,
+  // up to a few times over) over the things read again since; any other pair
+  // thing by thing.
   bool operator==(const StreamOwnershipSnapshot& other) const;
 
   // The things `other` may own otherwise than this snapshot does, ascending:
@@ -159,10 +160,14 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   // Every thing's unguessed-before time, with or without candidates, by thing.
   std::vector<std::pair<std::int64_t, std::int64_t>> unguessedBefore_;
   // Shared by copies only: equal tokens are equal facts. A derived snapshot
-  // holds its base's and the things it read again (ascending).
+  // holds the tokens of the few snapshots it descends from, nearest first,
+  // each with the things read again since (ascending).
+  struct Ancestor {
+    std::shared_ptr<const char> token;
+    std::vector<std::int64_t> changedThings;
+  };
   std::shared_ptr<const char> token_ = std::make_shared<char>();
-  std::shared_ptr<const char> baseToken_;
-  std::vector<std::int64_t> changedThings_;
+  std::vector<Ancestor> ancestors_;
 };
 
 }  // namespace orlune
