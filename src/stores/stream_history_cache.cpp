@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/sql/connection.h"
+#include "model/streams/stream_ownership_changes.h"
 
 namespace orlune {
 
@@ -24,6 +25,11 @@ constexpr std::size_t kCachedHistoryDaysReadOneByOne = 16;
 // one (as linking a recorded block changes a few) re-reads the days of
 // those things only; one that changes more starts afresh.
 constexpr std::size_t kCachedThingsReattributedAtMost = 256;
+
+// A new ownership whose logged changes since the kept one name up to this
+// many things reads those things' rows only and takes the others' from the
+// kept one; more, and it is read whole.
+constexpr std::size_t kOwnershipThingsReadAgainAtMost = 1024;
 
 // How a member thing's blocks are attributed, decided once per ownership:
 // 0 not at all (no membership row), 1 block by block over the block's span,
@@ -55,7 +61,7 @@ struct StreamHistoryCache::State {
     bool stale = false;                // to be read again whatever its revision
   };
 
-  std::int64_t ownershipRevision = 0;
+  StreamOwnershipMark ownershipMark;
   std::shared_ptr<const StreamOwnershipSnapshot> ownership;
 
   // The member things' rules: a dense table when the ids are compact
@@ -99,6 +105,25 @@ struct StreamHistoryCache::State {
   }
   std::vector<std::int64_t> members;  // those the rules were built from
 
+  // The members once only `things` may have joined or left them.
+  std::vector<std::int64_t> membersAfter(Connection& db, const std::vector<std::int64_t>& things) const {
+    std::vector<std::int64_t> next;
+    next.reserve(members.size() + things.size());
+    std::set_difference(members.begin(), members.end(), things.begin(), things.end(),
+                        std::back_inserter(next));
+    nlohmann::json ids = nlohmann::json::array();
+    for (const std::int64_t thing : things) ids.push_back(thing);
+    db.forEach(
+        "SELECT DISTINCT thing_id FROM stream_membership WHERE thing_id IN (SELECT value FROM json_each(?))",
+        sqlArguments(ids.dump()), [&](const Row& row) {
+          bool wrongType = false;
+          if (const auto thing = row.int64IfInteger(0, wrongType)) next.push_back(*thing);
+        });
+    std::sort(next.begin(), next.end());
+    next.erase(std::unique(next.begin(), next.end()), next.end());
+    return next;
+  }
+
   void buildRules(Connection& db) { buildRules(readMembers(db)); }
   void buildRules(std::vector<std::int64_t> memberThings) {
     members = std::move(memberThings);
@@ -119,6 +144,41 @@ struct StreamHistoryCache::State {
       }
     }
     hasRules = true;
+  }
+
+  // The rules of `things` (ascending) worked out again under the ownership
+  // and `memberThings`, the others' kept: as buildRules(memberThings) when
+  // no other thing's rule can differ.
+  void updateRules(std::vector<std::int64_t> memberThings, const std::vector<std::int64_t>& things) {
+    const std::int64_t denseLimit = static_cast<std::int64_t>(memberThings.size()) * 8 + 65'536;
+    members = std::move(memberThings);
+    for (const std::int64_t thing : things) {
+      CachedThingRule rule = kCachedRuleNone;
+      if (std::binary_search(members.begin(), members.end(), thing)) {
+        rule = kCachedRuleBySpan;
+        if (const auto sole = ownership->soleStream(thing))
+          rule = kCachedRuleFirstPair + pairOf(*sole, thing);
+      }
+      if (!sparseRules.empty()) {
+        if (rule == kCachedRuleNone) {
+          sparseRules.erase(thing);
+        } else {
+          sparseRules[thing] = rule;
+        }
+        continue;
+      }
+      if (thing >= 0 && static_cast<std::uint64_t>(thing) < denseRules.size()) {
+        denseRules[static_cast<std::size_t>(thing)] = rule;
+      } else if (rule != kCachedRuleNone) {
+        if (thing < 0 || thing >= denseLimit) {
+          // Out of the dense table's reach: laid out afresh.
+          buildRules(members);
+          return;
+        }
+        denseRules.resize(static_cast<std::size_t>(thing) + 1, kCachedRuleNone);
+        denseRules[static_cast<std::size_t>(thing)] = rule;
+      }
+    }
   }
 
   CachedThingRule ruleOf(std::int64_t thing) const {
@@ -198,22 +258,28 @@ struct StreamHistoryCache::State {
   // Takes in another ownership, keeping the days it attributes as the kept
   // one did: the days with blocks of the things it owns otherwise, or that
   // joined or left the members, are marked to be read again. False when
-  // too many things changed: then nothing is kept.
-  bool adopt(Connection& db, std::shared_ptr<const StreamOwnershipSnapshot> next) {
+  // too many things changed: then nothing is kept. With `among`, only those
+  // things (ascending) may own otherwise or have joined or left.
+  bool adopt(Connection& db, std::shared_ptr<const StreamOwnershipSnapshot> next,
+             const std::vector<std::int64_t>* among) {
     if (!hasRules) {
       ownership = std::move(next);
       return true;
     }
-    const auto owned = ownership->thingsOwnedOtherwise(*next, kCachedThingsReattributedAtMost);
+    const auto owned = ownership->thingsOwnedOtherwise(*next, kCachedThingsReattributedAtMost, among);
     if (!owned) return false;
-    auto nextMembers = readMembers(db);
+    auto nextMembers = among != nullptr ? membersAfter(db, *among) : readMembers(db);
     std::vector<std::int64_t> changed;
     std::set_symmetric_difference(members.begin(), members.end(), nextMembers.begin(), nextMembers.end(),
                                   std::back_inserter(changed));
     changed.insert(changed.end(), owned->begin(), owned->end());
     if (changed.size() > kCachedThingsReattributedAtMost) return false;
     ownership = std::move(next);
-    buildRules(std::move(nextMembers));
+    if (among != nullptr) {
+      updateRules(std::move(nextMembers), *among);
+    } else {
+      buildRules(std::move(nextMembers));
+    }
     if (changed.empty()) return true;
     nlohmann::json ids = nlohmann::json::array();
     for (const std::int64_t thing : changed) ids.push_back(thing);
@@ -323,29 +389,45 @@ StreamHistoryCache::StreamHistoryCache() : state_(std::make_unique<State>()) {}
 StreamHistoryCache::~StreamHistoryCache() = default;
 
 std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Connection& db) {
-  const auto revision = db.queryInt64("SELECT revision FROM stream_ownership_revisions WHERE id = 1");
+  const auto mark = StreamOwnershipMark::read(db);
+  std::shared_ptr<const StreamOwnershipSnapshot> kept;
+  StreamOwnershipMark keptMark;
   {
     std::lock_guard lock(mutex_);
-    if (revision && state_->ownership && state_->ownershipRevision == *revision) return state_->ownership;
+    if (mark && state_->ownership && state_->ownershipMark.revision == mark->revision)
+      return state_->ownership;
+    kept = state_->ownership;
+    keptMark = state_->ownershipMark;
   }
-  auto loaded = std::make_shared<const StreamOwnershipSnapshot>(StreamOwnershipSnapshot::load(db));
-  if (revision && !db.inWriteTransaction()) {
+  // A new revision, as linking a recorded block makes: when the log names
+  // the few things it concerns, only their rows are read again.
+  std::optional<std::vector<std::int64_t>> changed;
+  if (mark && kept)
+    changed = streamOwnershipThingsChanged(db, keptMark, *mark, kOwnershipThingsReadAgainAtMost);
+  lastThingsRead_.store(changed ? changed->size() : kOwnershipReadWhole);
+  auto loaded = std::make_shared<const StreamOwnershipSnapshot>(
+      changed ? StreamOwnershipSnapshot::loadChanged(db, *kept, *changed)
+              : StreamOwnershipSnapshot::load(db));
+  if (mark && !db.inWriteTransaction()) {
     std::lock_guard lock(mutex_);
     // Another reader may have kept the same one meanwhile, with its days.
-    if (state_->ownership && state_->ownershipRevision == *revision) return state_->ownership;
-    // A new revision, as linking a recorded block makes: the days of the
-    // few things it owns otherwise are read again, the others stay.
-    if (state_->ownership && state_->adopt(db, loaded)) {
-      state_->ownershipRevision = *revision;
+    if (state_->ownership && state_->ownershipMark.revision == mark->revision) return state_->ownership;
+    // The days of the few things it owns otherwise are read again, the
+    // others stay.
+    const std::vector<std::int64_t>* among = changed && state_->ownership == kept ? &*changed : nullptr;
+    if (state_->ownership && state_->adopt(db, loaded, among)) {
+      state_->ownershipMark = *mark;
       return state_->ownership;
     }
     // Whatever was kept was attributed under another ownership.
     state_ = std::make_unique<State>();
-    state_->ownershipRevision = *revision;
+    state_->ownershipMark = *mark;
     state_->ownership = loaded;
   }
   return loaded;
 }
+
+std::size_t StreamHistoryCache::thingsReadByLastOwnership() const { return lastThingsRead_.load(); }
 
 bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
                                  const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,10 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   // things otherwise (or changes a few members) keeps the days of the
   // others; their days are read again. Throws the database error.
   std::shared_ptr<const StreamOwnershipSnapshot> ownership(Connection& db) override;
+  // How many things' rows the last new ownership read (after the changes
+  // logged since the kept one), or kOwnershipReadWhole when it was read whole.
+  static constexpr std::size_t kOwnershipReadWhole = static_cast<std::size_t>(-1);
+  std::size_t thingsReadByLastOwnership() const;
 
   // StreamObservationHistory::fetchAll(db, upToDay, *ownership), from the
   // kept days when `ownership` is the snapshot kept here (otherwise read as
@@ -75,6 +80,7 @@ class StreamHistoryCache final : public StreamOwnershipSource {
                std::vector<std::pair<std::string, std::int64_t>>& revisions);
   mutable std::mutex mutex_;
   std::unique_ptr<State> state_;
+  std::atomic<std::size_t> lastThingsRead_{kOwnershipReadWhole};
 };
 
 }  // namespace orlune

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "database/days/day_key.h"
@@ -417,6 +420,133 @@ TEST(StreamHistoryCache, LinkedDaysOfAYearReadAsTheFullRead) {
         year.summary().lastDay);
   });
   readAll();
+}
+
+// The ownership's facts as maps, whatever their layout.
+void expectSameOwnership(const StreamOwnershipSnapshot& kept, const StreamOwnershipSnapshot& full) {
+  EXPECT_EQ(kept.candidatesByThing(), full.candidatesByThing());
+  EXPECT_EQ(kept.fallbackByThing(), full.fallbackByThing());
+  EXPECT_EQ(kept.unguessedBeforeByThing(), full.unguessedBeforeByThing());
+  EXPECT_EQ(kept.soleStreamByThing(), full.soleStreamByThing());
+  EXPECT_TRUE(kept == full);
+  EXPECT_TRUE(full == kept);
+}
+
+// A new ownership revision reads again the rows of the things its logged
+// changes name and takes every other thing's facts from the kept snapshot;
+// it reads everything again when a change may concern any thing or the log
+// does not tell every change since. After each kind of change the
+// ownership and every day equal the full read.
+TEST(StreamHistoryCache, ANewOwnershipReadsTheThingsItsChangesNameAndEqualsTheFullLoad) {
+  constexpr std::size_t whole = StreamHistoryCache::kOwnershipReadWhole;
+  const std::vector<std::tuple<const char*, std::size_t, std::function<void(Connection&)>>> changes = {
+      {"a member's support time moved on", 1,
+       [](Connection& c) {
+         c.run("UPDATE stream_membership SET last_supported_ts = last_supported_ts + 5 WHERE thing_id = 3");
+       }},
+      {"a new member", 1,
+       [](Connection& c) {
+         c.run(
+             "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+             "VALUES (2, 21, 'anchor', 0)");
+       }},
+      {"a member gone", 1, [](Connection& c) { c.run("DELETE FROM stream_membership WHERE thing_id = 5"); }},
+      {"a membership moved to another thing", 2,
+       [](Connection& c) { c.run("UPDATE stream_membership SET thing_id = 26 WHERE thing_id = 6"); }},
+      {"new evidence for a thing of no stream", 1,
+       [](Connection& c) {
+         c.runWith(
+             "INSERT INTO stream_membership_evidence (stream_id, thing_id, method, interval_start, "
+             "interval_end, evidence, ts) VALUES (2, 22, 'sieve', ?, ?, 'seen', 0)",
+             cacheBlockStart(0, 0), cacheBlockStart(40, 0));
+       }},
+      {"evidence gone", 1,
+       [](Connection& c) {
+         c.run("DELETE FROM stream_membership_evidence WHERE thing_id = 14 AND stream_id = 3");
+       }},
+      {"blocks on evidence intervals' starts", 1,
+       [](Connection& c) {
+         c.execute(
+             "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+             "thing_id) SELECT interval_start, interval_start + 1000, 'Editor', 'e', 'Development', 'other', "
+             "'2024-05-' || printf('%02d', row_number() OVER (ORDER BY id)), thing_id "
+             "FROM stream_membership_evidence WHERE stream_id = 4 AND thing_id = 13");
+       }},
+      {"an unlinked thing's key changed", 1,
+       [](Connection& c) { c.run("UPDATE things SET identity_key = 'doc:18-renamed' WHERE id = 18"); }},
+      {"a new thing while unlinks stand", 1,
+       [](Connection& c) {
+         c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (40, 'doc:18', 'Doc 18', 'doc')");
+       }},
+      {"an unlink pinned", whole,
+       [](Connection& c) {
+         c.runWith("INSERT INTO pins (kind, payload, created_ts) VALUES ('unlink', ?, 3)",
+                   std::string(R"({"anchor":"repo:1","thing":"doc:2"})"));
+       }},
+      {"the revision renewed without a logged change, as an erase renews it", whole,
+       [](Connection& c) { c.run("UPDATE stream_ownership_revisions SET revision = random()"); }},
+      {"more changes than the log keeps", whole,
+       [](Connection& c) {
+         for (int i = 0; i < 4100; ++i)
+           c.run("UPDATE stream_membership SET last_supported_ts = last_supported_ts + 1 WHERE thing_id = 7");
+       }},
+  };
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  expectEveryDayEqual(queue, kept);
+  for (const auto& [change, thingsRead, write] : changes) {
+    SCOPED_TRACE(change);
+    queue.write(write);
+    queue.read([&](Connection& c) {
+      const auto ownership = kept.ownership(c);
+      EXPECT_EQ(kept.thingsReadByLastOwnership(), thingsRead);
+      expectSameOwnership(*ownership, StreamOwnershipSnapshot::load(c));
+      return 0;
+    });
+    expectEveryDayEqual(queue, kept);
+  }
+}
+
+// A snapshot read again over a few things compares with the one it was
+// derived from over those things only, and says what the full comparison
+// says: equal when their rows were written again as they were, not when
+// they changed.
+TEST(StreamHistoryCache, ADerivedOwnershipComparesWithItsBaseAsTheFullComparisonDoes) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  auto previous = queue.read([&](Connection& c) { return kept.ownership(c); });
+  std::vector<std::shared_ptr<const StreamOwnershipSnapshot>> earlierOnes;
+  for (const char* write :
+       {"UPDATE stream_membership SET last_supported_ts = last_supported_ts WHERE thing_id = 3",
+        "UPDATE stream_membership SET last_supported_ts = 7 WHERE thing_id = 3",
+        "UPDATE stream_membership_evidence SET ts = ts WHERE thing_id = 15",
+        "UPDATE stream_membership_evidence SET interval_end = interval_end + 1 "
+        "WHERE thing_id = 15 AND stream_id = 4",
+        "DELETE FROM stream_membership WHERE thing_id = 28",
+        "UPDATE stream_membership SET last_supported_ts = 7 WHERE thing_id = 3",
+        "UPDATE stream_membership SET last_supported_ts = 3 WHERE thing_id = 3"}) {
+    SCOPED_TRACE(write);
+    queue.write([&](Connection& c) { c.run(write); });
+    const auto [next, full] = queue.read([&](Connection& c) {
+      auto next = kept.ownership(c);
+      return std::pair(next, StreamOwnershipSnapshot::load(c));
+    });
+    ASSERT_NE(kept.thingsReadByLastOwnership(), StreamHistoryCache::kOwnershipReadWhole);
+    EXPECT_EQ(*next == *previous, full == *previous);
+    EXPECT_EQ(*previous == *next, full == *previous);
+    // Snapshots a few revisions back compare over the things read since.
+    for (const auto& earlier : earlierOnes) {
+      EXPECT_EQ(*next == *earlier, full == *earlier);
+      EXPECT_EQ(*earlier == *next, full == *earlier);
+    }
+    expectSameOwnership(*next, full);
+    earlierOnes.push_back(previous);
+    previous = next;
+  }
 }
 
 }  // namespace

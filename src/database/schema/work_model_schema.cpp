@@ -1,5 +1,8 @@
 #include "database/schema/work_model_schema.h"
 
+#include <string>
+#include <vector>
+
 #include "database/schema/column_guard.h"
 #include "database/sql/connection.h"
 
@@ -277,6 +280,95 @@ BEGIN
     SELECT NEW.day, random() WHERE NOT EXISTS (SELECT 1 FROM block_focus_revisions WHERE day = NEW.day);
 END;
 )sql");
+}
+
+namespace {
+
+// One logged renewal of the stream ownership revision, when `when` holds:
+// the thing `thing` names (NULL: any thing) with the revision before and a
+// fresh one, which the revision then takes.
+std::string ownershipChange(const std::string& thing, const std::string& when) {
+  return "  INSERT INTO stream_ownership_changes (thing_id, revision_before, revision)\n"
+         "    SELECT " +
+         thing + ", revision, random() FROM stream_ownership_revisions WHERE id = 1 AND (" + when +
+         ");\n"
+         "  UPDATE stream_ownership_revisions\n"
+         "    SET revision = (SELECT revision FROM stream_ownership_changes ORDER BY seq DESC LIMIT 1)\n"
+         "    WHERE id = 1 AND (" +
+         when + ");\n";
+}
+
+// A trigger renewing the revision with the changes logged by `body`.
+std::string ownershipTrigger(const std::string& name, const std::string& event, const std::string& when,
+                             const std::string& body) {
+  return "CREATE TRIGGER " + name + " " + event + (when.empty() ? "" : "\nWHEN " + when) + "\nBEGIN\n" +
+         body + "END";
+}
+
+}  // namespace
+
+void createStreamOwnershipChanges(Connection& connection) {
+  // Kept short: a reader more than this many renewals behind reads the
+  // whole ownership again.
+  connection.execute(R"sql(
+CREATE TABLE stream_ownership_changes (
+  seq INTEGER PRIMARY KEY,
+  thing_id INTEGER,
+  revision_before INTEGER NOT NULL,
+  revision INTEGER NOT NULL
+);
+CREATE TRIGGER stream_ownership_changes_trim AFTER INSERT ON stream_ownership_changes
+BEGIN DELETE FROM stream_ownership_changes WHERE seq <= NEW.seq - 4096; END;
+)sql");
+  const std::string always = "1";
+  const std::string evidenceOfOld =
+      "OLD.thing_id IS NOT NULL AND EXISTS (SELECT 1 FROM stream_membership_evidence\n"
+      "  WHERE thing_id = OLD.thing_id AND interval_start = OLD.start_ts)";
+  const std::string evidenceOfNew =
+      "NEW.thing_id IS NOT NULL AND EXISTS (SELECT 1 FROM stream_membership_evidence\n"
+      "  WHERE thing_id = NEW.thing_id AND interval_start = NEW.start_ts)";
+  const std::string unlinkPins = "EXISTS (SELECT 1 FROM pins WHERE kind = 'unlink')";
+  struct Trigger {
+    std::string name, event, when, body;
+  };
+  const std::vector<Trigger> triggers = {
+      {"membership_insert", "AFTER INSERT ON stream_membership", "", ownershipChange("NEW.thing_id", always)},
+      {"membership_delete", "AFTER DELETE ON stream_membership", "", ownershipChange("OLD.thing_id", always)},
+      {"membership_update", "AFTER UPDATE ON stream_membership", "",
+       ownershipChange("NEW.thing_id", always) +
+           ownershipChange("OLD.thing_id", "OLD.thing_id IS NOT NEW.thing_id")},
+      {"evidence_insert", "AFTER INSERT ON stream_membership_evidence", "",
+       ownershipChange("NEW.thing_id", always)},
+      {"evidence_delete", "AFTER DELETE ON stream_membership_evidence", "",
+       ownershipChange("OLD.thing_id", always)},
+      {"evidence_update", "AFTER UPDATE ON stream_membership_evidence", "",
+       ownershipChange("NEW.thing_id", always) +
+           ownershipChange("OLD.thing_id", "OLD.thing_id IS NOT NEW.thing_id")},
+      {"pins_insert", "AFTER INSERT ON pins", "NEW.kind = 'unlink'", ownershipChange("NULL", always)},
+      {"pins_delete", "AFTER DELETE ON pins", "OLD.kind = 'unlink'", ownershipChange("NULL", always)},
+      {"pins_update", "AFTER UPDATE ON pins", "OLD.kind = 'unlink' OR NEW.kind = 'unlink'",
+       ownershipChange("NULL", always)},
+      {"things_insert", "AFTER INSERT ON things", unlinkPins, ownershipChange("NEW.id", always)},
+      {"things_delete", "AFTER DELETE ON things", unlinkPins, ownershipChange("OLD.id", always)},
+      {"things_update", "AFTER UPDATE OF id, identity_key ON things",
+       "(OLD.id IS NOT NEW.id OR OLD.identity_key IS NOT NEW.identity_key)\n  AND " + unlinkPins,
+       ownershipChange("NEW.id", always) + ownershipChange("OLD.id", "OLD.id IS NOT NEW.id")},
+      {"blocks_insert", "AFTER INSERT ON blocks", evidenceOfNew, ownershipChange("NEW.thing_id", always)},
+      {"blocks_delete", "AFTER DELETE ON blocks", evidenceOfOld, ownershipChange("OLD.thing_id", always)},
+      {"blocks_update", "AFTER UPDATE OF id, thing_id, start_ts, day ON blocks",
+       "(OLD.id IS NOT NEW.id OR OLD.thing_id IS NOT NEW.thing_id OR OLD.start_ts IS NOT NEW.start_ts\n"
+       "      OR OLD.day IS NOT NEW.day)\n"
+       "  AND EXISTS (SELECT 1 FROM stream_membership_evidence\n"
+       "              WHERE (thing_id = OLD.thing_id AND interval_start = OLD.start_ts)\n"
+       "                 OR (thing_id = NEW.thing_id AND interval_start = NEW.start_ts))",
+       ownershipChange("NEW.thing_id", "NEW.thing_id IS NOT NULL") +
+           ownershipChange("OLD.thing_id", "OLD.thing_id IS NOT NULL AND OLD.thing_id IS NOT NEW.thing_id")},
+  };
+  for (const Trigger& trigger : triggers) {
+    const std::string name = "stream_ownership_revisions_" + trigger.name;
+    connection.execute("DROP TRIGGER IF EXISTS " + name);
+    connection.execute(ownershipTrigger(name, trigger.event, trigger.when, trigger.body));
+  }
 }
 
 void createDesignationOverrides(Connection& connection) {

@@ -50,6 +50,14 @@ void foldPurposeOverrides(Connection& connection);
 // changes thing. Together they tell a reader that keeps a day's stream
 // attribution whether it still holds.
 void createStreamHistoryRevisions(Connection& connection);
+// "v79-stream-ownership-changes": the things each renewal of the ownership
+// revision concerns (stream_ownership_changes, the latest few thousand): the
+// same triggers now log the thing whose rows changed (none for an unlink pin,
+// which may concern any thing) with the revision before and the one after,
+// so that a reader that kept the ownership at one revision can tell, from an
+// unbroken chain of renewals since, which things alone to read again. A
+// renewal made otherwise (an erase's) breaks the chain.
+void createStreamOwnershipChanges(Connection& connection);
 
 }  // namespace schema
 }  // namespace orlune

@@ -44,6 +44,11 @@ std::uint64_t ownershipDistance(std::int64_t ts, std::int64_t start, std::int64_
   return 0;
 }
 
+// How many snapshots a derived one compares with over the things read again
+// since: the readers of one file may each take a new revision before the
+// day store compares the one it shows with the one it reads next.
+constexpr std::size_t kOwnershipAncestorsKept = 8;
+
 // Slot of a thing id in a table of mask + 1 slots (Fibonacci hashing).
 std::size_t ownerSlotHash(std::int64_t thingID, std::size_t mask) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(thingID) * 0x9E3779B97F4A7C15ULL) >> 32) & mask;
@@ -190,14 +195,9 @@ std::optional<std::int64_t> StreamOwnershipSnapshot::fallbackStream(
 void StreamOwnershipSnapshot::buildOwnerIndex(const CandidatesByThing& candidatesByThing,
                                               const EvidenceDays& evidenceDays,
                                               const std::unordered_set<std::int64_t>& unlinkedThings) {
-  static_assert(sizeof(OwnerSlot) == 24 && sizeof(OwnerCandidate) == 32);
   if (candidatesByThing.empty()) return;
   std::size_t candidateCount = 0;
   for (const auto& entry : candidatesByThing) candidateCount += entry.second.size();
-  // Candidate and stream indices are 32-bit.
-  if (candidateCount > std::numeric_limits<std::uint32_t>::max()) {
-    throw std::length_error("too many stream ownership candidates");
-  }
   std::vector<std::int64_t> streams;
   streams.reserve(candidateCount);
   for (const auto& entry : candidatesByThing) {
@@ -207,54 +207,73 @@ void StreamOwnershipSnapshot::buildOwnerIndex(const CandidatesByThing& candidate
   streams.erase(std::unique(streams.begin(), streams.end()), streams.end());
   streams_.assign(streams.begin(), streams.end());
   streams = {};
-  auto indexOf = [&](std::int64_t stream) {
-    return static_cast<std::uint32_t>(std::lower_bound(streams_.begin(), streams_.end(), stream) -
-                                      streams_.begin());
-  };
+  reserveOwnerIndex(candidatesByThing.size(), candidateCount);
+  for (const auto& [thing, candidates] : candidatesByThing)
+    addThing(thing, candidates, evidenceDays, unlinkedThings);
+}
 
+void StreamOwnershipSnapshot::reserveOwnerIndex(std::size_t thingCount, std::size_t candidateCount) {
+  static_assert(sizeof(OwnerSlot) == 24 && sizeof(OwnerCandidate) == 32);
+  // Candidate and stream indices are 32-bit.
+  if (candidateCount > std::numeric_limits<std::uint32_t>::max()) {
+    throw std::length_error("too many stream ownership candidates");
+  }
   std::size_t capacity = 16;
-  while (capacity < candidatesByThing.size() * 2) capacity *= 2;
+  while (capacity < thingCount * 2) capacity *= 2;
   slots_.assign(capacity, OwnerSlot{});
   ownerCandidates_.reserve(candidateCount);
-  thingCount_ = candidatesByThing.size();
+  thingCount_ = thingCount;
+}
+
+StreamOwnershipSnapshot::OwnerSlot& StreamOwnershipSnapshot::claimSlot(std::int64_t thingID) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = ownerSlotHash(thingID, mask);
+  while ((slots_[i].flags & kSlotUsed) != 0) i = (i + 1) & mask;
+  OwnerSlot& slot = slots_[i];
+  slot.flags = kSlotUsed;
+  slot.thingID = thingID;
+  return slot;
+}
+
+std::uint32_t StreamOwnershipSnapshot::streamIndex(std::int64_t stream) const {
+  return static_cast<std::uint32_t>(std::lower_bound(streams_.begin(), streams_.end(), stream) -
+                                    streams_.begin());
+}
+
+void StreamOwnershipSnapshot::addThing(std::int64_t thing, const std::vector<Candidate>& candidates,
+                                       const EvidenceDays& evidenceDays,
+                                       const std::unordered_set<std::int64_t>& unlinkedThings) {
   static const std::unordered_map<std::int64_t, std::int64_t> noDays;
-  const std::size_t mask = capacity - 1;
-  for (const auto& [thing, candidates] : candidatesByThing) {
-    std::size_t i = ownerSlotHash(thing, mask);
-    while ((slots_[i].flags & kSlotUsed) != 0) i = (i + 1) & mask;
-    OwnerSlot& slot = slots_[i];
-    slot.flags = kSlotUsed;
-    slot.thingID = thing;
-    slot.first = static_cast<std::uint32_t>(ownerCandidates_.size());
-    slot.count = static_cast<std::uint32_t>(candidates.size());
-    std::optional<std::int64_t> fallback;
-    if (!unlinkedThings.contains(thing)) {
-      auto days = evidenceDays.find(thing);
-      fallback = fallbackStream(candidates, days == evidenceDays.end() ? noDays : days->second);
-    }
-    const bool hasUnguessedBefore = unguessedBeforeOf(thing).has_value();
-    if (hasUnguessedBefore) slot.flags |= kSlotHasUnguessedBefore;
-    if (fallback) {
-      slot.flags |= kSlotHasFallback;
-      slot.stream = indexOf(*fallback);
-    }
-    // A sole stream and a fallback are one stream when both are present:
-    // with a fallback every candidate is limited, so the sole stream is there
-    // only because it is the fallback.
-    if (auto sole = soleStreamOfThing(candidates, hasUnguessedBefore, fallback)) {
-      slot.flags |= kSlotHasSole;
-      slot.stream = indexOf(*sole);
-    }
-    for (const Candidate& candidate : candidates) {
-      OwnerCandidate& stored = ownerCandidates_.emplace_back();
-      stored.intervalStart = candidate.intervalStart.value_or(0);
-      stored.intervalEnd = candidate.intervalEnd.value_or(0);
-      stored.ts = candidate.ts;
-      stored.stream = indexOf(candidate.streamID);
-      stored.method = candidate.method;
-      stored.bounds = static_cast<std::uint8_t>((candidate.intervalStart ? kHasStart : 0) |
-                                                (candidate.intervalEnd ? kHasEnd : 0));
-    }
+  OwnerSlot& slot = claimSlot(thing);
+  slot.first = static_cast<std::uint32_t>(ownerCandidates_.size());
+  slot.count = static_cast<std::uint32_t>(candidates.size());
+  std::optional<std::int64_t> fallback;
+  if (!unlinkedThings.contains(thing)) {
+    auto days = evidenceDays.find(thing);
+    fallback = fallbackStream(candidates, days == evidenceDays.end() ? noDays : days->second);
+  }
+  const bool hasUnguessedBefore = unguessedBeforeOf(thing).has_value();
+  if (hasUnguessedBefore) slot.flags |= kSlotHasUnguessedBefore;
+  if (fallback) {
+    slot.flags |= kSlotHasFallback;
+    slot.stream = streamIndex(*fallback);
+  }
+  // A sole stream and a fallback are one stream when both are present:
+  // with a fallback every candidate is limited, so the sole stream is there
+  // only because it is the fallback.
+  if (auto sole = soleStreamOfThing(candidates, hasUnguessedBefore, fallback)) {
+    slot.flags |= kSlotHasSole;
+    slot.stream = streamIndex(*sole);
+  }
+  for (const Candidate& candidate : candidates) {
+    OwnerCandidate& stored = ownerCandidates_.emplace_back();
+    stored.intervalStart = candidate.intervalStart.value_or(0);
+    stored.intervalEnd = candidate.intervalEnd.value_or(0);
+    stored.ts = candidate.ts;
+    stored.stream = streamIndex(candidate.streamID);
+    stored.method = candidate.method;
+    stored.bounds = static_cast<std::uint8_t>((candidate.intervalStart ? kHasStart : 0) |
+                                              (candidate.intervalEnd ? kHasEnd : 0));
   }
 }
 
@@ -352,7 +371,45 @@ StreamOwnershipSnapshot::TimeByThing StreamOwnershipSnapshot::unguessedBeforeByT
   return TimeByThing(unguessedBefore_.begin(), unguessedBefore_.end());
 }
 
+bool StreamOwnershipSnapshot::sameFacts(const OwnerSlot& mine, const StreamOwnershipSnapshot& other,
+                                        const OwnerSlot& theirs) const {
+  if (mine.count != theirs.count || mine.flags != theirs.flags) return false;
+  const bool hasStream = (mine.flags & (kSlotHasSole | kSlotHasFallback)) != 0;
+  if (hasStream && streams_[mine.stream] != other.streams_[theirs.stream]) return false;
+  for (std::uint32_t i = 0; i < mine.count; ++i) {
+    const OwnerCandidate& a = ownerCandidates_[mine.first + i];
+    const OwnerCandidate& b = other.ownerCandidates_[theirs.first + i];
+    if (a.intervalStart != b.intervalStart || a.intervalEnd != b.intervalEnd || a.ts != b.ts ||
+        a.method != b.method || a.bounds != b.bounds || streams_[a.stream] != other.streams_[b.stream])
+      return false;
+  }
+  return true;
+}
+
+bool StreamOwnershipSnapshot::sameFactsOf(const StreamOwnershipSnapshot& other,
+                                          const std::vector<std::int64_t>& things) const {
+  // Every other thing's facts are the same in both, so the things, their
+  // candidates and the streams they name are alike once these are.
+  if (unguessedBefore_ != other.unguessedBefore_) return false;
+  for (const std::int64_t thing : things) {
+    const OwnerSlot* mine = slotOf(thing);
+    const OwnerSlot* theirs = other.slotOf(thing);
+    if (mine == nullptr && theirs == nullptr) continue;
+    if (mine == nullptr || theirs == nullptr || !sameFacts(*mine, other, *theirs)) return false;
+  }
+  return true;
+}
+
 bool StreamOwnershipSnapshot::operator==(const StreamOwnershipSnapshot& other) const {
+  if (token_ && token_ == other.token_) return true;
+  if (token_) {
+    for (const Ancestor& ancestor : other.ancestors_)
+      if (ancestor.token == token_) return sameFactsOf(other, ancestor.changedThings);
+  }
+  if (other.token_) {
+    for (const Ancestor& ancestor : ancestors_)
+      if (ancestor.token == other.token_) return other.sameFactsOf(*this, ancestor.changedThings);
+  }
   // Equal stream lists make the stream indices of both comparable as they are.
   if (thingCount_ != other.thingCount_ || ownerCandidates_.size() != other.ownerCandidates_.size() ||
       streams_ != other.streams_ || unguessedBefore_ != other.unguessedBefore_) {
@@ -374,7 +431,7 @@ bool StreamOwnershipSnapshot::operator==(const StreamOwnershipSnapshot& other) c
 }
 
 std::optional<std::vector<std::int64_t>> StreamOwnershipSnapshot::thingsOwnedOtherwise(
-    const StreamOwnershipSnapshot& other, std::size_t limit) const {
+    const StreamOwnershipSnapshot& other, std::size_t limit, const std::vector<std::int64_t>* among) const {
   std::set<std::int64_t> changed;
   const auto note = [&](std::int64_t thing) {
     changed.insert(thing);
@@ -386,18 +443,19 @@ std::optional<std::vector<std::int64_t>> StreamOwnershipSnapshot::thingsOwnedOth
     const bool theirsSole = (theirs.flags & kSlotHasSole) != 0;
     if (mineSole && theirsSole && unguessedBeforeOf(mine.thingID) == other.unguessedBeforeOf(theirs.thingID))
       return streams_[mine.stream] == other.streams_[theirs.stream];
-    if (mine.count != theirs.count || mine.flags != theirs.flags) return false;
-    const bool hasStream = (mine.flags & (kSlotHasSole | kSlotHasFallback)) != 0;
-    if (hasStream && streams_[mine.stream] != other.streams_[theirs.stream]) return false;
-    for (std::uint32_t i = 0; i < mine.count; ++i) {
-      const OwnerCandidate& a = ownerCandidates_[mine.first + i];
-      const OwnerCandidate& b = other.ownerCandidates_[theirs.first + i];
-      if (a.intervalStart != b.intervalStart || a.intervalEnd != b.intervalEnd || a.ts != b.ts ||
-          a.method != b.method || a.bounds != b.bounds || streams_[a.stream] != other.streams_[b.stream])
-        return false;
-    }
-    return true;
+    return sameFacts(mine, other, theirs);
   };
+  if (among != nullptr) {
+    for (const std::int64_t thing : *among) {
+      const OwnerSlot* mine = slotOf(thing);
+      const OwnerSlot* theirs = other.slotOf(thing);
+      const bool alike = (mine == nullptr && theirs == nullptr) ||
+                         (mine != nullptr && theirs != nullptr && sameSlot(*mine, *theirs));
+      if ((!alike || unguessedBeforeOf(thing) != other.unguessedBeforeOf(thing)) && !note(thing))
+        return std::nullopt;
+    }
+    return std::vector<std::int64_t>(changed.begin(), changed.end());
+  }
   for (const OwnerSlot& slot : slots_) {
     if ((slot.flags & kSlotUsed) == 0) continue;
     const OwnerSlot* found = other.slotOf(slot.thingID);
@@ -417,8 +475,13 @@ std::optional<std::vector<std::int64_t>> StreamOwnershipSnapshot::thingsOwnedOth
   return std::vector<std::int64_t>(changed.begin(), changed.end());
 }
 
-StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {
-  CandidatesByThing byThing;
+namespace {
+
+// The candidates of every thing, or of the things in `things` (a JSON array)
+// only: each thing's evidence rows in their order, then its membership rows
+// without evidence of the same stream in theirs.
+StreamOwnershipSnapshot::CandidatesByThing loadCandidates(Connection& db, const std::string* things) {
+  StreamOwnershipSnapshot::CandidatesByThing byThing;
   std::unordered_set<std::pair<std::int64_t, std::int64_t>, OwnershipPairHash> evidenced;
   // Columns are read by position and in place: these tables hold a row per
   // member thing, and every fetch of a day loads them.
@@ -431,35 +494,131 @@ StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {
     bool wrongType = false;
     return row.int64IfInteger(index, wrongType);
   };
+  const auto evidence = [&](const Row& row) {
+    auto stream = integerOf(row, 0);
+    auto thing = integerOf(row, 1);
+    if (!stream || !thing) return;
+    auto method = methodOf(row, 2);
+    if (!method) return;
+    evidenced.emplace(*stream, *thing);
+    byThing[*thing].push_back(OwnershipCandidate{*stream, *method, integerOf(row, 3), integerOf(row, 4),
+                                                 integerOf(row, 5).value_or(0)});
+  };
+  const auto membership = [&](const Row& row) {
+    auto stream = integerOf(row, 0);
+    auto thing = integerOf(row, 1);
+    if (!stream || !thing) return;
+    if (!evidenced.empty() && evidenced.contains({*stream, *thing})) return;
+    auto method = methodOf(row, 2);
+    byThing[*thing].push_back(OwnershipCandidate{*stream, method.value_or(MembershipEvidenceMethod::anchor),
+                                                 std::nullopt, std::nullopt, integerOf(row, 3).value_or(0)});
+  };
+  if (things != nullptr) {
+    // A thing's rows in the order a whole read meets them: by row id.
+    db.forEach(
+        "SELECT stream_id, thing_id, method, interval_start, interval_end, ts\n"
+        "FROM stream_membership_evidence WHERE thing_id IN (SELECT value FROM json_each(?))\n"
+        "ORDER BY thing_id, id",
+        sqlArguments(*things), evidence);
+    db.forEach(
+        "SELECT stream_id, thing_id, evidence, last_supported_ts\nFROM stream_membership\n"
+        "WHERE thing_id IN (SELECT value FROM json_each(?)) ORDER BY thing_id, rowid",
+        sqlArguments(*things), membership);
+    return byThing;
+  }
   db.forEach(
       "SELECT stream_id, thing_id, method, interval_start, interval_end, ts\n"
       "FROM stream_membership_evidence",
-      {}, [&](const Row& row) {
-        auto stream = integerOf(row, 0);
-        auto thing = integerOf(row, 1);
-        if (!stream || !thing) return;
-        auto method = methodOf(row, 2);
-        if (!method) return;
-        evidenced.emplace(*stream, *thing);
-        byThing[*thing].push_back(
-            Candidate{*stream, *method, integerOf(row, 3), integerOf(row, 4), integerOf(row, 5).value_or(0)});
-      });
+      {}, evidence);
   if (const auto members = db.queryInt64("SELECT COUNT(*) FROM stream_membership"))
     byThing.reserve(byThing.size() + static_cast<std::size_t>(std::max<std::int64_t>(*members, 0)));
-  db.forEach(
-      "SELECT stream_id, thing_id, evidence, last_supported_ts\nFROM stream_membership", {},
-      [&](const Row& row) {
-        auto stream = integerOf(row, 0);
-        auto thing = integerOf(row, 1);
-        if (!stream || !thing) return;
-        if (!evidenced.empty() && evidenced.contains({*stream, *thing})) return;
-        auto method = methodOf(row, 2);
-        byThing[*thing].push_back(Candidate{*stream, method.value_or(MembershipEvidenceMethod::anchor),
-                                            std::nullopt, std::nullopt, integerOf(row, 3).value_or(0)});
-      });
+  db.forEach("SELECT stream_id, thing_id, evidence, last_supported_ts\nFROM stream_membership", {},
+             membership);
+  return byThing;
+}
+
+}  // namespace
+
+StreamOwnershipSnapshot StreamOwnershipSnapshot::load(Connection& db) {
+  CandidatesByThing byThing = loadCandidates(db, nullptr);
   UnlinkState unlink = loadUnlinkState(db);
   EvidenceDays days = loadEvidenceDays(db, byThing);
   return StreamOwnershipSnapshot(byThing, days, unlink.unlinkedThings, unlink.unguessedBeforeByThing);
+}
+
+StreamOwnershipSnapshot StreamOwnershipSnapshot::loadChanged(Connection& db,
+                                                             const StreamOwnershipSnapshot& base,
+                                                             const std::vector<std::int64_t>& things) {
+  std::vector<std::int64_t> changed(things);
+  std::sort(changed.begin(), changed.end());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  nlohmann::ordered_json ids = nlohmann::ordered_json::array();
+  for (const std::int64_t thing : changed) ids.push_back(thing);
+  const std::string idsText = dumpCompact(ids);
+  CandidatesByThing byThing = loadCandidates(db, &idsText);
+  UnlinkState unlink = loadUnlinkState(db);
+  EvidenceDays days = loadEvidenceDays(db, byThing);
+
+  StreamOwnershipSnapshot out;
+  out.unguessedBefore_.assign(unlink.unguessedBeforeByThing.begin(), unlink.unguessedBeforeByThing.end());
+  std::sort(out.unguessedBefore_.begin(), out.unguessedBefore_.end());
+  // Its lineage: the base, then the base's own ancestors with these things
+  // added to theirs.
+  out.ancestors_.reserve(kOwnershipAncestorsKept);
+  out.ancestors_.push_back(Ancestor{base.token_, changed});
+  for (const Ancestor& ancestor : base.ancestors_) {
+    if (out.ancestors_.size() == kOwnershipAncestorsKept) break;
+    Ancestor& further = out.ancestors_.emplace_back();
+    further.token = ancestor.token;
+    std::set_union(ancestor.changedThings.begin(), ancestor.changedThings.end(), changed.begin(),
+                   changed.end(), std::back_inserter(further.changedThings));
+  }
+  const auto isChanged = [&](std::int64_t thing) {
+    return std::binary_search(changed.begin(), changed.end(), thing);
+  };
+
+  // The streams the kept things name, with the read things' ones.
+  std::vector<std::uint8_t> baseStreamUsed(base.streams_.size(), 0);
+  std::size_t thingCount = byThing.size();
+  std::size_t candidateCount = 0;
+  for (const OwnerSlot& slot : base.slots_) {
+    if ((slot.flags & kSlotUsed) == 0 || isChanged(slot.thingID)) continue;
+    ++thingCount;
+    candidateCount += slot.count;
+    for (std::uint32_t i = slot.first; i < slot.first + slot.count; ++i)
+      baseStreamUsed[base.ownerCandidates_[i].stream] = 1;
+  }
+  std::vector<std::int64_t> streams;
+  for (std::size_t i = 0; i < base.streams_.size(); ++i)
+    if (baseStreamUsed[i] != 0) streams.push_back(base.streams_[i]);
+  for (const auto& [thing, candidates] : byThing) {
+    candidateCount += candidates.size();
+    for (const Candidate& candidate : candidates) streams.push_back(candidate.streamID);
+  }
+  if (thingCount == 0) return out;
+  std::sort(streams.begin(), streams.end());
+  streams.erase(std::unique(streams.begin(), streams.end()), streams.end());
+  out.streams_ = std::move(streams);
+  std::vector<std::uint32_t> streamOfBase(base.streams_.size(), 0);
+  for (std::size_t i = 0; i < base.streams_.size(); ++i)
+    if (baseStreamUsed[i] != 0) streamOfBase[i] = out.streamIndex(base.streams_[i]);
+
+  out.reserveOwnerIndex(thingCount, candidateCount);
+  for (const OwnerSlot& kept : base.slots_) {
+    if ((kept.flags & kSlotUsed) == 0 || isChanged(kept.thingID)) continue;
+    OwnerSlot& slot = out.claimSlot(kept.thingID);
+    slot.flags = kept.flags;
+    slot.first = static_cast<std::uint32_t>(out.ownerCandidates_.size());
+    slot.count = kept.count;
+    slot.stream = (kept.flags & (kSlotHasSole | kSlotHasFallback)) != 0 ? streamOfBase[kept.stream] : 0;
+    for (std::uint32_t i = kept.first; i < kept.first + kept.count; ++i) {
+      OwnerCandidate& candidate = out.ownerCandidates_.emplace_back(base.ownerCandidates_[i]);
+      candidate.stream = streamOfBase[candidate.stream];
+    }
+  }
+  for (const auto& [thing, candidates] : byThing)
+    out.addThing(thing, candidates, days, unlink.unlinkedThings);
+  return out;
 }
 
 }  // namespace orlune

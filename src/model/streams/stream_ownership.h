@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,6 +55,13 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   // on the caller's connection (inside the caller's read or write); throws
   // the database error. Malformed rows are skipped.
   static StreamOwnershipSnapshot load(Connection& db);
+  // What `load` reads now, given `base` (loaded or derived earlier) and the
+  // things that alone may own otherwise since (streamOwnershipThingsChanged):
+  // their rows are read again, every other thing's facts are taken from
+  // `base` as they are. Compares with `base` thing by thing over those
+  // things only. Throws the database error.
+  static StreamOwnershipSnapshot loadChanged(Connection& db, const StreamOwnershipSnapshot& base,
+                                             const std::vector<std::int64_t>& things);
 
   // The stream that owned the thing over [start, end] (both inclusive):
   // among the candidates that cover the span the strongest method, then the
@@ -82,6 +91,9 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
 
   // The same things with the same candidates in the same order, the same
   // fallbacks and the same unguessed-before times, however each was laid out.
+  // A copy compares at once, a snapshot derived from the other (loadChanged,
+  // up to a few times over) over the things read again since; any other pair
+  // thing by thing.
   bool operator==(const StreamOwnershipSnapshot& other) const;
 
   // The things `other` may own otherwise than this snapshot does, ascending:
@@ -89,8 +101,11 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   // them only or different in the two, except a thing that the same stream
   // owns outright in both (whatever its candidates' times, as when a
   // member's support time moves on). None when there are more than `limit`.
-  std::optional<std::vector<std::int64_t>> thingsOwnedOtherwise(const StreamOwnershipSnapshot& other,
-                                                                std::size_t limit) const;
+  // With `among`, of those things only (ascending), when no other thing may
+  // own otherwise (as for a snapshot derived from this one over them).
+  std::optional<std::vector<std::int64_t>> thingsOwnedOtherwise(
+      const StreamOwnershipSnapshot& other, std::size_t limit,
+      const std::vector<std::int64_t>* among = nullptr) const;
 
  private:
   // The facts are kept once, laid out for `owner`, which runs once per block
@@ -124,7 +139,18 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   };
   void buildOwnerIndex(const CandidatesByThing& candidatesByThing, const EvidenceDays& evidenceDays,
                        const std::unordered_set<std::int64_t>& unlinkedThings);
+  // An empty table for `thingCount` things and `candidateCount` candidates
+  // over streams_.
+  void reserveOwnerIndex(std::size_t thingCount, std::size_t candidateCount);
+  OwnerSlot& claimSlot(std::int64_t thingID);
+  std::uint32_t streamIndex(std::int64_t stream) const;
+  void addThing(std::int64_t thingID, const std::vector<Candidate>& candidates,
+                const EvidenceDays& evidenceDays, const std::unordered_set<std::int64_t>& unlinkedThings);
   const OwnerSlot* slotOf(std::int64_t thingID) const;
+  // Whether two slots (this one's, `other`'s) hold the same facts.
+  bool sameFacts(const OwnerSlot& mine, const StreamOwnershipSnapshot& other, const OwnerSlot& theirs) const;
+  // Equality with `other`, which may differ from this one in `things` only.
+  bool sameFactsOf(const StreamOwnershipSnapshot& other, const std::vector<std::int64_t>& things) const;
   std::optional<std::int64_t> unguessedBeforeOf(std::int64_t thingID) const;
 
   std::vector<std::int64_t> streams_;
@@ -133,6 +159,15 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   std::size_t thingCount_ = 0;
   // Every thing's unguessed-before time, with or without candidates, by thing.
   std::vector<std::pair<std::int64_t, std::int64_t>> unguessedBefore_;
+  // Shared by copies only: equal tokens are equal facts. A derived snapshot
+  // holds the tokens of the few snapshots it descends from, nearest first,
+  // each with the things read again since (ascending).
+  struct Ancestor {
+    std::shared_ptr<const char> token;
+    std::vector<std::int64_t> changedThings;
+  };
+  std::shared_ptr<const char> token_ = std::make_shared<char>();
+  std::vector<Ancestor> ancestors_;
 };
 
 }  // namespace orlune

@@ -525,6 +525,12 @@ table stream_membership_evidence autoincrement
   trigger stream_ownership_revisions_evidence_delete
   trigger stream_ownership_revisions_evidence_insert
   trigger stream_ownership_revisions_evidence_update
+table stream_ownership_changes
+  column seq INTEGER notnull=0 default=- pk=1
+  column thing_id INTEGER notnull=0 default=- pk=0
+  column revision_before INTEGER notnull=1 default=- pk=0
+  column revision INTEGER notnull=1 default=- pk=0
+  trigger stream_ownership_changes_trim
 table stream_ownership_revisions
   column id INTEGER notnull=0 default=- pk=1
   column revision INTEGER notnull=1 default=- pk=0

@@ -84,6 +84,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v76-blocks-start-identity-index",
       "v77-blocks-unclassified-indexes",
       "v78-blocks-thing-span-index",
+      "v79-stream-ownership-changes",
   };
   return identifiers;
 }
