@@ -97,8 +97,7 @@ std::map<std::string, std::int64_t> PlanLabelStore::streamIDsByAnchor(Connection
     auto anchor = row.optionalText("anchor_key");
     if (id && anchor) out.insert_or_assign(std::move(*anchor), *id);
   });
-  for (const auto& pin : Pin::fetchAll(db)) {
-    if (pin.kind != PinKind::merge) continue;
+  for (const auto& pin : Pin::fetchOfKind(PinKind::merge, db)) {
     const auto* into = payloadValue(pin.payload, "into");
     const auto* from = payloadValue(pin.payload, "from");
     if (into == nullptr || from == nullptr || isQuarantinedPayload(pin.payload)) continue;

@@ -23,13 +23,21 @@ const StreamOwnershipSnapshot& snapshotOf(const StreamOwnership& ownership) {
   return dynamic_cast<const StreamOwnershipSnapshot&>(ownership);
 }
 
-std::set<std::string> daysHavingRows(Connection& db, std::string_view sql) {
-  std::set<std::string> days;
-  db.forEach(sql, {}, [&](const Row& row) {
-    if (!row.isNull("day")) days.insert(row.text("day"));
-  });
-  return days;
+// The days among `days` that the query (one day bound, answering a row when
+// that day has any) finds rows for: one index seek per day of the batch
+// instead of a read of the table's every day for each batch.
+template <class Days>
+std::set<std::string> daysHavingRows(Connection& db, const Days& days, std::string_view sql) {
+  std::set<std::string> having;
+  for (const auto& day : days)
+    if (db.queryInt64(sql, sqlArguments(day)).value_or(0) != 0) having.insert(day);
+  return having;
 }
+
+constexpr std::string_view kDayHasRollup = "SELECT EXISTS (SELECT 1 FROM day_rollups WHERE day = ?1)";
+constexpr std::string_view kDayHasHoldsOrEvents =
+    "SELECT EXISTS (SELECT 1 FROM hold_attainment WHERE day = ?1) OR EXISTS (SELECT 1 FROM events WHERE day "
+    "= ?1)";
 
 }  // namespace
 
@@ -107,7 +115,7 @@ std::set<std::string> ModelUpdateScheduler::daysWhoseFactsRecomputeRewrites(cons
                                                                             Connection& db) {
   std::set<std::string> rewritten;
   if (days.empty()) return rewritten;
-  const auto withRollups = daysHavingRows(db, "SELECT day FROM day_rollups");
+  const auto withRollups = daysHavingRows(db, days, kDayHasRollup);
   for (const auto& day : days) {
     if (withRollups.contains(day) && dependencies_.rollups.rewritesDayFacts(db, day, now, calendar))
       rewritten.insert(day);
@@ -122,7 +130,7 @@ void ModelUpdateScheduler::recomputeDaysBeforeProfiles(const std::set<std::strin
   if (days.empty()) return;
   const std::vector<std::string> sorted(days.begin(), days.end());  // a std::set is ascending
 
-  const auto withRollups = daysHavingRows(db, "SELECT day FROM day_rollups");
+  const auto withRollups = daysHavingRows(db, sorted, kDayHasRollup);
   std::vector<std::string> rollupDays;
   for (const auto& day : sorted)
     if (withRollups.contains(day)) rollupDays.push_back(day);
@@ -133,7 +141,7 @@ void ModelUpdateScheduler::recomputeDaysBeforeProfiles(const std::set<std::strin
       },
       now, calendar, &ownership);
 
-  const auto withHolds = daysHavingRows(db, "SELECT day FROM hold_attainment UNION SELECT day FROM events");
+  const auto withHolds = daysHavingRows(db, sorted, kDayHasHoldsOrEvents);
   std::vector<std::string> holdDays;
   for (const auto& day : sorted)
     if (withHolds.contains(day)) holdDays.push_back(day);

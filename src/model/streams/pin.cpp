@@ -37,6 +37,15 @@ std::vector<Pin> Pin::fetchAll(Connection& db) {
   return pins;
 }
 
+std::vector<Pin> Pin::fetchOfKind(PinKind kind, Connection& db) {
+  std::vector<Pin> pins;
+  db.forEach("SELECT * FROM pins WHERE kind = ? ORDER BY created_ts ASC, id ASC",
+             sqlArguments(pinKindRawValue(kind)), [&](const Row& row) {
+               if (auto pin = decodePinRow(row)) pins.push_back(std::move(*pin));
+             });
+  return pins;
+}
+
 void Pin::insert(PinKind kind, std::optional<std::int64_t> streamID, const PinPayload& payload,
                  std::int64_t createdTs, Connection& db) {
   const std::string json = encodePinPayload(payload);

@@ -31,6 +31,8 @@ struct Pin {
   // missing or NULL id, kind, payload or created_ts, or an unknown kind, are
   // skipped; an undecodable payload reads as an empty map.
   static std::vector<Pin> fetchAll(Connection& db);
+  // The same for the pins of one kind only, in the same order.
+  static std::vector<Pin> fetchOfKind(PinKind kind, Connection& db);
 
   // Stores one pin and applies a pin that names a stream to its row: a
   // designation ("designation") or rename ("name", named by the user) pin

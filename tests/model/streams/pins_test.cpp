@@ -79,6 +79,29 @@ TEST(PinFetchAll, OrdersByCreationAndSkipsUnreadableRowsAndUnknownKinds) {
   EXPECT_EQ(pins[3].payload, PinPayload{});
 }
 
+TEST(PinFetchOfKind, IsFetchAllOfThatKindInTheSameOrder) {
+  StreamsTestDatabase db;
+  db.relaxPinsTable();
+  db.addPinRow("merge", std::nullopt, R"({"into":"b"})", 300);   // 1
+  db.addPinRow("unlink", std::nullopt, R"({"thing":"1"})", 50);  // 2
+  db.addPinRow("merge", std::nullopt, R"({"into":"a"})", 100);   // 3
+  db.addPinRow("Merge", std::nullopt, R"({"into":"c"})", 10);    // 4: kind differs in case
+  db.addPinRow("merge", std::nullopt, std::nullopt, 20);         // 5: NULL payload
+  db.addPinRow("merge", std::nullopt, "[]", 100);                // 6: ties with 3, undecodable payload
+  db.addPinRow("split", std::nullopt, R"({"left":"a"})", 5);     // 7
+
+  const auto all = fetchPins(db);
+  for (const PinKind kind : {PinKind::merge, PinKind::unlink, PinKind::split, PinKind::rename}) {
+    std::vector<Pin> expected;
+    for (const auto& pin : all)
+      if (pin.kind == kind) expected.push_back(pin);
+    EXPECT_EQ(db.queue().read([&](Connection& c) { return Pin::fetchOfKind(kind, c); }), expected)
+        << pinKindRawValue(kind);
+  }
+  EXPECT_EQ(pinIDs(db.queue().read([](Connection& c) { return Pin::fetchOfKind(PinKind::merge, c); })),
+            (std::vector<std::int64_t>{3, 6, 1}));
+}
+
 TEST(PinInsert, StoresTheRowAndAppliesStreamDecisionsToTheirStream) {
   StreamsTestDatabase db;
   const auto stream = db.addStream("repo-orlune", "Orlune");
