@@ -101,9 +101,10 @@ try:
     rules = json.loads(text("rules.out") or "{}").get("benchmarks", [])
 except json.JSONDecodeError:
     rules = []
+scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}
 for run in rules:
-    if run.get("name", "").endswith("deferred:1"):
-        long["rules"] = run.get("real_time", 0) / 1000
+    if "/deferred:1" in run.get("name", ""):
+        long["rules"] = run.get("real_time", 0) * scale.get(run.get("time_unit", "ms"), 1e-3)
 
 rows = [
     ("launch → window with the day's content, cold, after a clean close", "cold", "ms", "<", 1500),
