@@ -125,6 +125,14 @@ TEST(HistoryChronologyRowsViewTest, EveryCardIsFoundByItsRowIdIncludingTheCardsI
   }
 }
 
+// A card as it paints, on a transparent picture.
+QImage renderedCard(HistoryCardRowView& card) {
+  QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+  return image;
+}
+
 // Every kind of card paints its glass fill and hairline: a pixel
 // of the card's bottom padding is covered, the room beside the card is not.
 TEST(HistoryChronologyRowsViewTest, EveryCardPaintsItsOutline) {
@@ -135,9 +143,7 @@ TEST(HistoryChronologyRowsViewTest, EveryCardPaintsItsOutline) {
   for (HistoryCardRowView* card : rig.cards()) {
     if (!roles.insert(card->row().role).second) continue;
     SCOPED_TRACE(card->rowId());
-    QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    card->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QImage image = renderedCard(*card);
     const QRectF frame = card->cardRect();
     EXPECT_GT(qAlpha(image.pixel(static_cast<int>(frame.center().x()), static_cast<int>(frame.bottom()) - 3)),
               128);
@@ -159,12 +165,7 @@ TEST(HistoryChronologyRowsViewTest, EveryCardShadesItsOutlineWhenHoveredAfterIts
   for (HistoryCardRowView* card : rig.cards()) {
     if (!roles.insert(card->row().role).second) continue;
     SCOPED_TRACE(card->rowId());
-    auto picture = [card] {
-      QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
-      image.fill(Qt::transparent);
-      card->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-      return image;
-    };
+    auto picture = [card] { return renderedCard(*card); };
     const QRectF frame = card->cardRect();
     const QPoint padding(static_cast<int>(frame.center().x()), static_cast<int>(frame.bottom()) - 3);
     const QImage before = picture();
@@ -177,13 +178,6 @@ TEST(HistoryChronologyRowsViewTest, EveryCardShadesItsOutlineWhenHoveredAfterIts
     EXPECT_EQ(picture(), before);
   }
   EXPECT_TRUE(roles.count(HistoryCardRole::head) && roles.count(HistoryCardRole::tail));
-}
-
-QImage renderedCard(HistoryCardRowView& card) {
-  QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
-  return image;
 }
 
 // A card asked for its height at other widths (as layouts do) and given
