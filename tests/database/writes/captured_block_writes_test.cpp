@@ -1,7 +1,6 @@
 #include "database/writes/captured_block_writes.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "database/sql/connection.h"
 #include "database/writes/meeting_span_write.h"
 #include "test_database.h"
+#include "testing/database/sqlite_steps.h"
 
 namespace orlune::testing {
 namespace {
@@ -373,18 +373,12 @@ TEST(LatestBlockEndTest, CostDoesNotGrowWithTheLongestBlock) {
     });
     long steps = 0;
     db.queue().read([&](Connection& c) {
-      sqlite3_progress_handler(
-          c.handle(), 1,
-          [](void* counter) {
-            ++*static_cast<long*>(counter);
-            return 0;
-          },
-          &steps);
-      (void)latestStoredBlockEnd(c);
-      (void)latestStoredBlockEndAtOrBefore(c, kNoon);
-      c.forEach(meeting_span_write_sql::kRestampedDays, sqlArguments(kNoon - 60'000, kNoon),
-                [](const Row&) {});
-      sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+      testing::countingSqliteSteps(c, steps, [&] {
+        (void)latestStoredBlockEnd(c);
+        (void)latestStoredBlockEndAtOrBefore(c, kNoon);
+        c.forEach(meeting_span_write_sql::kRestampedDays, sqlArguments(kNoon - 60'000, kNoon),
+                  [](const Row&) {});
+      });
     });
     return steps;
   };

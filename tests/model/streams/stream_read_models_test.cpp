@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <map>
 #include <nlohmann/json.hpp>
@@ -16,6 +15,7 @@
 #include "model/streams/stream_summary.h"
 #include "ownership_oracle.h"
 #include "streams_test_database.h"
+#include "testing/database/sqlite_steps.h"
 
 namespace orlune {
 namespace {
@@ -162,16 +162,8 @@ TEST(StreamSummaryTotals, ReadsOnlyTheStreamsWithTimeInTheRange) {
     const auto ownership = db.ownership();
     long steps = 0;
     const auto summaries = db.queue().read([&](Connection& c) {
-      sqlite3_progress_handler(
-          c.handle(), 1,
-          [](void* counter) {
-            ++*static_cast<long*>(counter);
-            return 0;
-          },
-          &steps);
-      auto read = StreamSummary::fetchWithTotals(c, "2024-03-02", "2024-03-02", ownership);
-      sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
-      return read;
+      return testing::countingSqliteSteps(
+          c, steps, [&] { return StreamSummary::fetchWithTotals(c, "2024-03-02", "2024-03-02", ownership); });
     });
     EXPECT_EQ(summaries.size(), 10u) << otherStreams;
     for (const StreamSummary& summary : summaries) {
