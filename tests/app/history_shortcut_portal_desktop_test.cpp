@@ -176,9 +176,7 @@ TEST(HistoryShortcutPortal,
   testing::TestKWin::Options kwinOptions;
   kwinOptions.fakeInput = true;
   testing::TestKWin kwin(kwinOptions);
-  if (!kwin.available() && kwin.unavailable().find("not installed") != std::string::npos)
-    GTEST_SKIP() << kwin.unavailable();
-  ASSERT_TRUE(kwin.available()) << kwin.unavailable();
+  ORLUNE_REQUIRE_SESSION(kwin);
   ASSERT_TRUE(portalTestNameOwned(kwin.busAddress(), "org.kde.kglobalaccel")) << kwin.log();
 
   // A Plasma session's environment, for the portal, its backend and the app.

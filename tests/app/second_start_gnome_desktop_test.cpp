@@ -62,9 +62,7 @@ std::optional<bool> secondStartWindowFocus(testing::TestGnomeShell& shell, int p
 TEST(SecondStartOnGnome, ALaunchFromTheShellBringsTheMainWindowToTheFrontAndEndsTheLaunch) {
   ORLUNE_IN_PRIVATE_SESSION();
   testing::TestGnomeShell shell;
-  if (!shell.available() && shell.unavailable().find("not installed") != std::string::npos)
-    GTEST_SKIP() << shell.unavailable();
-  ASSERT_TRUE(shell.available()) << shell.unavailable();
+  ORLUNE_REQUIRE_SESSION(shell);
   // The app as a user's session starts it: its own choice of platform.
   std::map<std::string, std::string> appEnvironment = {{"XDG_SESSION_TYPE", "wayland"},
                                                        {"XDG_CURRENT_DESKTOP", "GNOME"},

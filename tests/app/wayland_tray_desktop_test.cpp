@@ -223,9 +223,7 @@ TEST(WaylandTray, OnGnomesTopBarTheIconStandsOutAndOpensThePanelInTheTraysCorner
   testing::TestGnomeShell::Options options;
   options.appIndicators = true;
   testing::TestGnomeShell shell(options);
-  if (!shell.available() && shell.unavailable().find("not installed") != std::string::npos)
-    GTEST_SKIP() << shell.unavailable();
-  ASSERT_TRUE(shell.available()) << shell.unavailable();
+  ORLUNE_REQUIRE_SESSION(shell);
   auto env = shell.clientEnvironment();
   env["XDG_SESSION_TYPE"] = "wayland";
   env["XDG_CURRENT_DESKTOP"] = "GNOME";
@@ -315,9 +313,7 @@ TEST(WaylandTray, OnGnomeThePanelTakesTheKeyboardOnEveryOpeningAndClosesOnAnOuts
   testing::TestGnomeShell::Options options;
   options.appIndicators = true;
   testing::TestGnomeShell shell(options);
-  if (!shell.available() && shell.unavailable().find("not installed") != std::string::npos)
-    GTEST_SKIP() << shell.unavailable();
-  ASSERT_TRUE(shell.available()) << shell.unavailable();
+  ORLUNE_REQUIRE_SESSION(shell);
   ASSERT_TRUE(shell.tapKey("Escape"));  // a keyboard before XWayland's clients; out of the overview
   auto app = startAppInSession(shell.clientEnvironment(), shell.home(), "GNOME");
   nlohmann::json icon;
@@ -429,9 +425,7 @@ TEST(WaylandTray, OnSwaysWaybarTheIconStandsOutAndThePanelOpensUntiledInTheTrays
     testing::TestSway::Options options;
     options.waybarColour = colour;
     testing::TestSway sway(options);
-    if (!sway.available() && sway.unavailable().find("not installed") != std::string::npos)
-      GTEST_SKIP() << sway.unavailable();
-    ASSERT_TRUE(sway.available()) << sway.unavailable();
+    ORLUNE_REQUIRE_SESSION(sway);
     auto app = startAppInSession(sway.clientEnvironment(), sway.home(), "sway");
     std::vector<std::string> items;
     ASSERT_TRUE(eventuallyTrue(
@@ -499,9 +493,7 @@ TEST(WaylandTray, OnSwayAClickOutsideThePanelClosesIt) {
   testing::TestSway::Options options;
   options.waybarColour = "#1d1f21";
   testing::TestSway sway(options);
-  if (!sway.available() && sway.unavailable().find("not installed") != std::string::npos)
-    GTEST_SKIP() << sway.unavailable();
-  ASSERT_TRUE(sway.available()) << sway.unavailable();
+  ORLUNE_REQUIRE_SESSION(sway);
   // A native Wayland window on the left, focused; the rest of the screen
   // the empty desktop.
   const auto env = sway.clientEnvironment();
@@ -596,9 +588,7 @@ TEST(WaylandTray, OnPlasmasPanelUnderKWinTheIconStandsOutAndThePanelOpensInTheTr
     options.plasma = true;
     options.darkColours = dark;
     testing::TestKWin kwin(options);
-    if (!kwin.available() && kwin.unavailable().find("not installed") != std::string::npos)
-      GTEST_SKIP() << kwin.unavailable();
-    ASSERT_TRUE(kwin.available()) << kwin.unavailable();
+    ORLUNE_REQUIRE_SESSION(kwin);
     // Nothing in the panel but the app's icon may change between two
     // pictures of it: no clock, and no tray entries of Plasma's own (which
     // move when an icon comes). Plasma takes scripts once its panels are

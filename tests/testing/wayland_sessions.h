@@ -46,6 +46,16 @@ PrivateSessionRun runCurrentTestInPrivateSession(std::chrono::seconds timeout = 
     }                                                                                   \
   } while (0)
 
+// Skips the test when the compositor `session` (a TestSway, TestKWin or
+// TestGnomeShell) could not start because a program is not installed, and
+// fails it when the compositor is installed but did not start.
+#define ORLUNE_REQUIRE_SESSION(session)                                                               \
+  do {                                                                                                \
+    if (!(session).available() && (session).unavailable().find("not installed") != std::string::npos) \
+      GTEST_SKIP() << (session).unavailable();                                                        \
+    ASSERT_TRUE((session).available()) << (session).unavailable();                                    \
+  } while (0)
+
 // Waits until `condition` holds or the timeout passes; the last answer.
 bool eventuallyTrue(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
 
