@@ -17,9 +17,11 @@ namespace orlune {
 namespace {
 
 // Days that changed since they were kept are read one by one up to this
-// many; more are read in one pass over the blocks between the first and the
-// last of them.
+// many, or when they are most of the days between the first and the last of
+// them (as when nothing is kept yet: the day's rows then need no day column);
+// otherwise in one pass over the blocks between the first and the last.
 constexpr std::size_t kCachedHistoryDaysReadOneByOne = 16;
+constexpr std::size_t kCachedHistoryStaleShareReadOneByOnePercent = 75;
 
 // A new ownership that owns up to this many things otherwise than the kept
 // one (as linking a recorded block changes a few) re-reads the days of
@@ -202,8 +204,11 @@ struct StreamHistoryCache::State {
     return pairOf(*owner, *thing);
   }
 
-  // Reads the attributions of the days given (ascending, each once).
-  void readDays(Connection& db, const std::vector<std::pair<std::string, std::int64_t>>& stale) {
+  // Reads the attributions of the days given (ascending, each once), which
+  // are `spanned` of the days that hold blocks from the first to the last
+  // of them.
+  void readDays(Connection& db, const std::vector<std::pair<std::string, std::int64_t>>& stale,
+                std::size_t spanned) {
     auto store = [&](const std::string& day, std::int64_t revision, std::vector<std::uint32_t> pairs) {
       std::sort(pairs.begin(), pairs.end());
       pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
@@ -217,7 +222,8 @@ struct StreamHistoryCache::State {
     const auto note = [](std::vector<std::uint32_t>& pairs, std::uint32_t pair) {
       if (pairs.empty() || pairs.back() != pair) pairs.push_back(pair);
     };
-    if (stale.size() <= kCachedHistoryDaysReadOneByOne) {
+    if (stale.size() <= kCachedHistoryDaysReadOneByOne ||
+        stale.size() * 100 >= spanned * kCachedHistoryStaleShareReadOneByOnePercent) {
       for (const auto& [day, revision] : stale) {
         std::vector<std::uint32_t> pairs;
         db.forEach("SELECT thing_id, start_ts, end_ts FROM blocks WHERE thing_id IS NOT NULL AND day = ?",
@@ -470,12 +476,18 @@ bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
 
   if (!state.hasRules) state.buildRules(db);
   std::vector<std::pair<std::string, std::int64_t>> stale;
-  for (const auto& entry : revisions) {
+  std::size_t firstStale = 0;
+  std::size_t lastStale = 0;
+  for (std::size_t ordinal = 0; ordinal < revisions.size(); ++ordinal) {
+    const auto& entry = revisions[ordinal];
     const auto kept = state.days.find(entry.first);
-    if (kept == state.days.end() || kept->second.revision != entry.second || kept->second.stale)
+    if (kept == state.days.end() || kept->second.revision != entry.second || kept->second.stale) {
+      if (stale.empty()) firstStale = ordinal;
+      lastStale = ordinal;
       stale.push_back(entry);
+    }
   }
-  if (!stale.empty()) state.readDays(db, stale);
+  if (!stale.empty()) state.readDays(db, stale, lastStale - firstStale + 1);
 
   // Kept days up to the day that no longer have a revision row hold no
   // blocks: they are dropped.
