@@ -198,6 +198,14 @@ std::vector<std::pair<const char*, std::function<void(Connection&)>>> cacheHisto
       {"an unlinked thing's key changed",
        [](Connection& c) { c.run("UPDATE things SET identity_key = 'doc:18-renamed' WHERE id = 18"); }},
       {"a day emptied", [](Connection& c) { c.runWith("DELETE FROM blocks WHERE day = ?", cacheDay(21)); }},
+      // Half the days, spread over the history: read again in one pass.
+      {"blocks of every other day shortened",
+       [](Connection& c) {
+         c.run(
+             "UPDATE blocks SET end_ts = end_ts - 1000, "
+             "thing_id = CASE WHEN thing_id = 3 THEN 14 ELSE thing_id END "
+             "WHERE CAST(substr(day, 9, 2) AS INTEGER) % 2 = 0");
+       }},
   };
 }
 
