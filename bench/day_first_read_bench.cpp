@@ -24,7 +24,7 @@ namespace {
 
 using namespace orlune;
 
-std::optional<std::filesystem::path> settledYear(const std::string& blocks) {
+std::optional<std::filesystem::path> firstReadSettledYear(const std::string& blocks) {
   std::error_code ec;
   const auto folder = std::filesystem::temp_directory_path() / "orlune-bench";
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
@@ -34,8 +34,8 @@ std::optional<std::filesystem::path> settledYear(const std::string& blocks) {
   return std::nullopt;
 }
 
-std::unique_ptr<Connection> openYear(benchmark::State& state) {
-  const auto path = settledYear(state.range(0) == 1 ? "1000000" : "100000");
+std::unique_ptr<Connection> firstReadOpenYear(benchmark::State& state) {
+  const auto path = firstReadSettledYear(state.range(0) == 1 ? "1000000" : "100000");
   if (!path) {
     state.SkipWithError("no settled year in /tmp/orlune-bench");
     return nullptr;
@@ -46,18 +46,18 @@ std::unique_ptr<Connection> openYear(benchmark::State& state) {
   return Connection::open(*path, options);
 }
 
-std::int64_t nowMs() {
+std::int64_t firstReadNowMs() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
 
-std::string openedDay() {
+std::string firstReadOpenedDay() {
   if (const char* day = std::getenv("ORLUNE_BENCH_DAY")) return day;
-  return dayKey(nowMs(), Calendar::current());
+  return dayKey(firstReadNowMs(), Calendar::current());
 }
 
-void count(benchmark::State& state, const DayStoreSnapshot& snapshot) {
+void firstReadCount(benchmark::State& state, const DayStoreSnapshot& snapshot) {
   state.counters["streams"] = static_cast<double>(snapshot.streams.size());
   std::size_t days = 0;
   for (const auto& [stream, observed] : snapshot.streamObservationDays) days += observed.size();
@@ -66,69 +66,69 @@ void count(benchmark::State& state, const DayStoreSnapshot& snapshot) {
 
 // The day's snapshot on a cache that keeps nothing yet.
 void BM_DayFirstReadCold(benchmark::State& state) {
-  auto db = openYear(state);
+  auto db = firstReadOpenYear(state);
   if (!db) return;
-  const std::string day = openedDay();
+  const std::string day = firstReadOpenedDay();
   DayStoreSnapshot snapshot;
   for (auto _ : state) {
     StreamHistoryCache kept;
-    snapshot = DayStoreSnapshot::fetch(*db, day, Calendar::current(), nowMs(), &kept);
+    snapshot = DayStoreSnapshot::fetch(*db, day, Calendar::current(), firstReadNowMs(), &kept);
     benchmark::DoNotOptimize(snapshot);
   }
-  count(state, snapshot);
+  firstReadCount(state, snapshot);
 }
 BENCHMARK(BM_DayFirstReadCold)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The warm-up's read of every day up to the day.
-void BM_WarmUp(benchmark::State& state) {
-  auto db = openYear(state);
+void BM_StreamHistoryReadAhead(benchmark::State& state) {
+  auto db = firstReadOpenYear(state);
   if (!db) return;
-  const std::string day = openedDay();
+  const std::string day = firstReadOpenedDay();
   for (auto _ : state) {
     StreamHistoryCache kept;
     kept.prepare(*db, day, kept.ownership(*db));
     state.counters["days"] = static_cast<double>(kept.dayCount());
   }
 }
-BENCHMARK(BM_WarmUp)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreamHistoryReadAhead)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The day's snapshot once the warm-up has kept every day.
 void BM_DayReadAfterWarmUp(benchmark::State& state) {
-  auto db = openYear(state);
+  auto db = firstReadOpenYear(state);
   if (!db) return;
-  const std::string day = openedDay();
+  const std::string day = firstReadOpenedDay();
   DayStoreSnapshot snapshot;
   for (auto _ : state) {
     state.PauseTiming();
     StreamHistoryCache kept;
     kept.prepare(*db, day, kept.ownership(*db));
     state.ResumeTiming();
-    snapshot = DayStoreSnapshot::fetch(*db, day, Calendar::current(), nowMs(), &kept);
+    snapshot = DayStoreSnapshot::fetch(*db, day, Calendar::current(), firstReadNowMs(), &kept);
     benchmark::DoNotOptimize(snapshot);
   }
-  count(state, snapshot);
+  firstReadCount(state, snapshot);
 }
 BENCHMARK(BM_DayReadAfterWarmUp)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // As at launch: the warm-up starts on a connection of its own, the day's
 // snapshot is read on another just after it.
 void BM_DayReadBesideWarmUp(benchmark::State& state) {
-  auto db = openYear(state);
-  auto warmer = openYear(state);
+  auto db = firstReadOpenYear(state);
+  auto warmer = firstReadOpenYear(state);
   if (!db || !warmer) return;
-  const std::string day = openedDay();
+  const std::string day = firstReadOpenedDay();
   DayStoreSnapshot snapshot;
   for (auto _ : state) {
     StreamHistoryCache kept;
     std::thread warmUp([&] { kept.prepare(*warmer, day, kept.ownership(*warmer)); });
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    snapshot = DayStoreSnapshot::fetch(*db, day, Calendar::current(), nowMs(), &kept);
+    snapshot = DayStoreSnapshot::fetch(*db, day, Calendar::current(), firstReadNowMs(), &kept);
     benchmark::DoNotOptimize(snapshot);
     state.PauseTiming();
     warmUp.join();
     state.ResumeTiming();
   }
-  count(state, snapshot);
+  firstReadCount(state, snapshot);
 }
 BENCHMARK(BM_DayReadBesideWarmUp)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
