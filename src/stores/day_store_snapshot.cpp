@@ -44,16 +44,20 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
   // earlier days is not read.
   if (db.queryExists("SELECT 1 FROM stream_membership LIMIT 1")) {
     snapshot.streams = StreamSummary::fetchWithTotals(db, day, day, ownership);
-    // The history of the day's streams only: the day shows no other.
+    // The history of the day's streams only: the day shows no other, and a
+    // day without streams (one not recorded yet, today at its start) does
+    // not read it, nor wait for it to be read ahead.
     std::vector<std::int64_t> shown;
     shown.reserve(snapshot.streams.size());
     for (const auto& stream : snapshot.streams) shown.push_back(stream.id);
-    auto history = kept ? kept->history(db, day, snapshot.ownership, &shown)
-                        : StreamObservationHistory::fetchAll(db, day, ownership);
-    for (auto& stream : snapshot.streams) {
-      const auto found = history.find(stream.id);
-      stream.itemCount = found == history.end() ? 0 : found->second.itemCount;
-      if (found != history.end()) snapshot.streamObservationDays[stream.id] = std::move(found->second.days);
+    if (!shown.empty()) {
+      auto history = kept ? kept->history(db, day, snapshot.ownership, &shown)
+                          : StreamObservationHistory::fetchAll(db, day, ownership);
+      for (auto& stream : snapshot.streams) {
+        const auto found = history.find(stream.id);
+        stream.itemCount = found == history.end() ? 0 : found->second.itemCount;
+        if (found != history.end()) snapshot.streamObservationDays[stream.id] = std::move(found->second.days);
+      }
     }
     if (const auto week = weekBounds(day)) {
       snapshot.weeklyStreams = StreamSummary::fetchWithTotals(db, week->weekStart, week->weekEnd, ownership);

@@ -17,9 +17,11 @@ namespace orlune {
 namespace {
 
 // Days that changed since they were kept are read one by one up to this
-// many; more are read in one pass over the blocks between the first and the
-// last of them.
+// many, or when they are most of the days between the first and the last of
+// them (as when nothing is kept yet: the day's rows then need no day column);
+// otherwise in one pass over the blocks between the first and the last.
 constexpr std::size_t kCachedHistoryDaysReadOneByOne = 16;
+constexpr std::size_t kCachedHistoryStaleShareReadOneByOnePercent = 75;
 
 // A new ownership that owns up to this many things otherwise than the kept
 // one (as linking a recorded block changes a few) re-reads the days of
@@ -39,13 +41,6 @@ using CachedThingRule = std::uint32_t;
 constexpr CachedThingRule kCachedRuleNone = 0;
 constexpr CachedThingRule kCachedRuleBySpan = 1;
 constexpr CachedThingRule kCachedRuleFirstPair = 2;
-
-// One block's values as the history reads them.
-struct CachedHistoryRow {
-  std::optional<std::int64_t> thing;
-  std::optional<std::int64_t> start;
-  std::optional<std::int64_t> end;
-};
 
 }  // namespace
 
@@ -191,20 +186,29 @@ struct StreamHistoryCache::State {
   }
 
   // The pair a block is attributed to, as StreamObservationHistory::fetchAll
-  // attributes it; none for a block it leaves out.
-  std::optional<std::uint32_t> attribute(const CachedHistoryRow& row) {
-    if (!row.thing) return std::nullopt;
-    const CachedThingRule rule = ruleOf(*row.thing);
+  // attributes it; none for a block it leaves out. The span (columns 1 and
+  // 2 after the thing in column 0) is read only for a thing that no one
+  // stream owns outright.
+  std::optional<std::uint32_t> attribute(const Row& row) {
+    bool wrongType = false;
+    const auto thing = row.int64IfInteger(0, wrongType);
+    if (!thing) return std::nullopt;
+    const CachedThingRule rule = ruleOf(*thing);
     if (rule == kCachedRuleNone) return std::nullopt;
     if (rule >= kCachedRuleFirstPair) return rule - kCachedRuleFirstPair;
-    if (!row.start || !row.end) return std::nullopt;
-    const auto owner = ownership->owner(*row.thing, *row.start, *row.end);
+    const auto start = row.int64IfInteger(1, wrongType);
+    const auto end = row.int64IfInteger(2, wrongType);
+    if (!start || !end) return std::nullopt;
+    const auto owner = ownership->owner(*thing, *start, *end);
     if (!owner) return std::nullopt;
-    return pairOf(*owner, *row.thing);
+    return pairOf(*owner, *thing);
   }
 
-  // Reads the attributions of the days given (ascending, each once).
-  void readDays(Connection& db, const std::vector<std::pair<std::string, std::int64_t>>& stale) {
+  // Reads the attributions of the days given (ascending, each once), which
+  // are `spanned` of the days that hold blocks from the first to the last
+  // of them.
+  void readDays(Connection& db, const std::vector<std::pair<std::string, std::int64_t>>& stale,
+                std::size_t spanned) {
     auto store = [&](const std::string& day, std::int64_t revision, std::vector<std::uint32_t> pairs) {
       std::sort(pairs.begin(), pairs.end());
       pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
@@ -213,17 +217,18 @@ struct StreamHistoryCache::State {
       kept.pairs = std::move(pairs);
       kept.stale = false;
     };
-    const auto rowOf = [](const Row& row) {
-      bool wrongType = false;
-      return CachedHistoryRow{row.int64IfInteger(0, wrongType), row.int64IfInteger(1, wrongType),
-                              row.int64IfInteger(2, wrongType)};
+    // A day's blocks of one thing come together (the order of the
+    // day-and-thing index): a pair is noted once per run of them.
+    const auto note = [](std::vector<std::uint32_t>& pairs, std::uint32_t pair) {
+      if (pairs.empty() || pairs.back() != pair) pairs.push_back(pair);
     };
-    if (stale.size() <= kCachedHistoryDaysReadOneByOne) {
+    if (stale.size() <= kCachedHistoryDaysReadOneByOne ||
+        stale.size() * 100 >= spanned * kCachedHistoryStaleShareReadOneByOnePercent) {
       for (const auto& [day, revision] : stale) {
         std::vector<std::uint32_t> pairs;
         db.forEach("SELECT thing_id, start_ts, end_ts FROM blocks WHERE thing_id IS NOT NULL AND day = ?",
                    sqlArguments(day), [&](const Row& row) {
-                     if (const auto pair = attribute(rowOf(row))) pairs.push_back(*pair);
+                     if (const auto pair = attribute(row)) note(pairs, *pair);
                    });
         store(day, revision, std::move(pairs));
       }
@@ -250,7 +255,7 @@ struct StreamHistoryCache::State {
             current = found == read.end() ? nullptr : &found->second;
           }
           if (current == nullptr) return;
-          if (const auto pair = attribute(rowOf(row))) current->push_back(*pair);
+          if (const auto pair = attribute(row)) note(*current, *pair);
         });
     for (const auto& [day, revision] : stale) store(day, revision, std::move(read.find(day)->second));
   }
@@ -393,11 +398,11 @@ std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Con
   std::shared_ptr<const StreamOwnershipSnapshot> kept;
   StreamOwnershipMark keptMark;
   {
-    std::lock_guard lock(mutex_);
-    if (mark && state_->ownership && state_->ownershipMark.revision == mark->revision)
-      return state_->ownership;
-    kept = state_->ownership;
-    keptMark = state_->ownershipMark;
+    // Answered without waiting for a history being read.
+    std::lock_guard lock(ownershipMutex_);
+    if (mark && keptOwnership_ && keptOwnershipMark_.revision == mark->revision) return keptOwnership_;
+    kept = keptOwnership_;
+    keptMark = keptOwnershipMark_;
   }
   // A new revision, as linking a recorded block makes: when the log names
   // the few things it concerns, only their rows are read again.
@@ -409,7 +414,17 @@ std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Con
       changed ? StreamOwnershipSnapshot::loadChanged(db, *kept, *changed)
               : StreamOwnershipSnapshot::load(db));
   if (mark && !db.inWriteTransaction()) {
-    std::lock_guard lock(mutex_);
+    // While another read holds the lock (for a whole history, read ahead
+    // under the ownership it kept) the same one is taken from there without
+    // waiting.
+    std::unique_lock lock(mutex_, std::try_to_lock);
+    if (!lock.owns_lock()) {
+      {
+        std::lock_guard keptLock(ownershipMutex_);
+        if (keptOwnership_ && keptOwnershipMark_.revision == mark->revision) return keptOwnership_;
+      }
+      lock.lock();
+    }
     // Another reader may have kept the same one meanwhile, with its days.
     if (state_->ownership && state_->ownershipMark.revision == mark->revision) return state_->ownership;
     // The days of the few things it owns otherwise are read again, the
@@ -417,14 +432,22 @@ std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Con
     const std::vector<std::int64_t>* among = changed && state_->ownership == kept ? &*changed : nullptr;
     if (state_->ownership && state_->adopt(db, loaded, among)) {
       state_->ownershipMark = *mark;
+      keepOwnership();
       return state_->ownership;
     }
     // Whatever was kept was attributed under another ownership.
     state_ = std::make_unique<State>();
     state_->ownershipMark = *mark;
     state_->ownership = loaded;
+    keepOwnership();
   }
   return loaded;
+}
+
+void StreamHistoryCache::keepOwnership() {
+  std::lock_guard lock(ownershipMutex_);
+  keptOwnership_ = state_->ownership;
+  keptOwnershipMark_ = state_->ownershipMark;
 }
 
 std::size_t StreamHistoryCache::thingsReadByLastOwnership() const { return lastThingsRead_.load(); }
@@ -453,12 +476,18 @@ bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
 
   if (!state.hasRules) state.buildRules(db);
   std::vector<std::pair<std::string, std::int64_t>> stale;
-  for (const auto& entry : revisions) {
+  std::size_t firstStale = 0;
+  std::size_t lastStale = 0;
+  for (std::size_t ordinal = 0; ordinal < revisions.size(); ++ordinal) {
+    const auto& entry = revisions[ordinal];
     const auto kept = state.days.find(entry.first);
-    if (kept == state.days.end() || kept->second.revision != entry.second || kept->second.stale)
+    if (kept == state.days.end() || kept->second.revision != entry.second || kept->second.stale) {
+      if (stale.empty()) firstStale = ordinal;
+      lastStale = ordinal;
       stale.push_back(entry);
+    }
   }
-  if (!stale.empty()) state.readDays(db, stale);
+  if (!stale.empty()) state.readDays(db, stale, lastStale - firstStale + 1);
 
   // Kept days up to the day that no longer have a revision row hold no
   // blocks: they are dropped.
@@ -499,6 +528,7 @@ void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
 void StreamHistoryCache::clear() {
   std::lock_guard lock(mutex_);
   state_ = std::make_unique<State>();
+  keepOwnership();
 }
 
 std::size_t StreamHistoryCache::daysAddedUp() const {

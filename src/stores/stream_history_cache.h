@@ -13,6 +13,7 @@
 
 #include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
+#include "model/streams/stream_ownership_changes.h"
 #include "model/streams/stream_ownership_source.h"
 
 namespace orlune {
@@ -78,8 +79,16 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   bool refresh(Connection& db, std::string_view upToDay,
                const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
                std::vector<std::pair<std::string, std::int64_t>>& revisions);
+  // Copies state_'s ownership and its revision for ownership(); called
+  // with mutex_ held.
+  void keepOwnership();
   mutable std::mutex mutex_;
   std::unique_ptr<State> state_;
+  // state_'s ownership and its mark, under a lock of their own: a day read
+  // asks for them while another read holds mutex_ for a whole history.
+  std::mutex ownershipMutex_;
+  std::shared_ptr<const StreamOwnershipSnapshot> keptOwnership_;
+  StreamOwnershipMark keptOwnershipMark_;
   std::atomic<std::size_t> lastThingsRead_{kOwnershipReadWhole};
 };
 

@@ -1,16 +1,21 @@
 #include "stores/stream_history_cache.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 #include "database/days/day_key.h"
 #include "database/sql/database_queue.h"
+#include "database/sql/read_connection_pool.h"
 #include "model/day/snapshot_stream_ownership_reader.h"
 #include "model/planning/hold_attainment_updater.h"
 #include "model/streams/stream_observation_history.h"
@@ -193,6 +198,14 @@ std::vector<std::pair<const char*, std::function<void(Connection&)>>> cacheHisto
       {"an unlinked thing's key changed",
        [](Connection& c) { c.run("UPDATE things SET identity_key = 'doc:18-renamed' WHERE id = 18"); }},
       {"a day emptied", [](Connection& c) { c.runWith("DELETE FROM blocks WHERE day = ?", cacheDay(21)); }},
+      // Half the days, spread over the history: read again in one pass.
+      {"blocks of every other day shortened",
+       [](Connection& c) {
+         c.run(
+             "UPDATE blocks SET end_ts = end_ts - 1000, "
+             "thing_id = CASE WHEN thing_id = 3 THEN 14 ELSE thing_id END "
+             "WHERE CAST(substr(day, 9, 2) AS INTEGER) % 2 = 0");
+       }},
   };
 }
 
@@ -420,6 +433,89 @@ TEST(StreamHistoryCache, LinkedDaysOfAYearReadAsTheFullRead) {
         year.summary().lastDay);
   });
   readAll();
+}
+
+// Holds a history being read ahead (StreamHistoryCache::prepare) on a
+// reader of its own, stopped in its first statement, until released.
+class HeldReadAhead {
+ public:
+  HeldReadAhead(ReadConnectionPool& readers, StreamHistoryCache& kept, std::string upToDay)
+      : thread_([&readers, &kept, day = std::move(upToDay), this] {
+          readers.read([&](Connection& c) {
+            const auto ownership = kept.ownership(c);
+            sqlite3_progress_handler(c.handle(), 1, &HeldReadAhead::hold, this);
+            kept.prepare(c, day, ownership);
+            sqlite3_progress_handler(c.handle(), 0, nullptr, nullptr);
+          });
+        }) {}
+  ~HeldReadAhead() {
+    release();
+    thread_.join();
+  }
+  HeldReadAhead(const HeldReadAhead&) = delete;
+  HeldReadAhead& operator=(const HeldReadAhead&) = delete;
+
+  bool waitUntilHeld() { return entered_.wait_for(std::chrono::seconds(30)) == std::future_status::ready; }
+  void release() {
+    if (released_) return;
+    released_ = true;
+    release_.set_value();
+  }
+
+ private:
+  static int hold(void* self) {
+    auto* held = static_cast<HeldReadAhead*>(self);
+    if (!held->holding_) {
+      held->holding_ = true;
+      held->entering_.set_value();
+      held->releasing_.wait();
+    }
+    return 0;
+  }
+  std::promise<void> entering_;
+  std::future<void> entered_ = entering_.get_future();
+  std::promise<void> release_;
+  std::shared_future<void> releasing_ = release_.get_future().share();
+  bool holding_ = false;  // on the reader's thread only
+  bool released_ = false;
+  std::thread thread_;
+};
+
+// At launch the whole history is read ahead under the cache's lock while
+// the day page reads its day: the day's ownership is the one kept for the
+// read ahead, and a day that shows no stream (today before anything was
+// recorded) is read without waiting for the history. A day with streams
+// then reads as the full read.
+TEST(StreamHistoryCache, ADayWithoutStreamsIsReadWhileTheHistoryIsReadAhead) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  auto readers = ReadConnectionPool::open(rig.database.path());
+  StreamHistoryCache kept;
+  const std::string empty = cacheDay(kCacheDays + 3);
+  std::shared_ptr<const StreamOwnershipSnapshot> keptOwnership;
+  std::future<DayStoreSnapshot> day;
+  {
+    HeldReadAhead readAhead(*readers, kept, cacheDay(kCacheDays - 1));
+    ASSERT_TRUE(readAhead.waitUntilHeld());
+    day = std::async(std::launch::async, [&] {
+      return queue.read([&](Connection& c) {
+        keptOwnership = kept.ownership(c);
+        return DayStoreSnapshot::fetch(c, empty, Calendar::utc(), kCacheNow, &kept);
+      });
+    });
+    EXPECT_EQ(day.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "the day waited for the history read ahead";
+  }
+  const auto snapshot = day.get();
+  EXPECT_TRUE(snapshot.streams.empty());
+  EXPECT_EQ(snapshot.ownership, keptOwnership);
+  EXPECT_EQ(kept.dayCount(), static_cast<std::size_t>(kCacheDays));
+  expectKeptEqualsFresh(queue, kept, empty);
+  const auto last = expectKeptEqualsFresh(queue, kept, cacheDay(kCacheDays - 1));
+  EXPECT_FALSE(last.streamObservationDays.empty());
+  EXPECT_EQ(kept.daysAddedUp(), static_cast<std::size_t>(kCacheDays));
+  EXPECT_EQ(queue.read([&](Connection& c) { return kept.ownership(c); }), keptOwnership);
 }
 
 // The ownership's facts as maps, whatever their layout.
