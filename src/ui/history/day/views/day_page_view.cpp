@@ -632,7 +632,7 @@ void DayPageView::followInteraction() {
   const HistoryDayInteractionState& state = interaction_->state();
   if (state.detailAnchor && overlay_ == nullptr && model_) {
     const std::optional<QRectF> source = sourceFrame(*state.detailAnchor);
-    const QPixmap backdrop = grab();
+    const QPixmap backdrop = HistoryDayDetailOverlayView::pictureOf(*this);
     overlay_ = new HistoryDayDetailOverlayView(
         theme_, icons_, [this](std::int64_t ms) { return clockTimeText(ms, calendar_()); }, this);
     overlay_->setGeometry(rect());

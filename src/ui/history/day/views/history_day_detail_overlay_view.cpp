@@ -1,6 +1,7 @@
 #include "ui/history/day/views/history_day_detail_overlay_view.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
+#include <QWindow>
 
 #include "base/localization.h"
 #include "ui/components/views/qt_paths.h"
@@ -161,6 +163,32 @@ void HistoryDayDetailOverlayView::resizeEvent(QResizeEvent* event) {
   card_->setGeometry(destinationFrame());
 }
 
+QPixmap HistoryDayDetailOverlayView::pictureOf(QWidget& page) {
+  // What the window last showed of the page, when the window has it in its
+  // backing store: a copy of those pixels instead of painting the whole page
+  // again. The page's pending repaints are painted first.
+  QWidget* window = page.window();
+  QWindow* handle = window->windowHandle();
+  QBackingStore* store = window->backingStore();
+  if (page.isVisible() && handle != nullptr && handle->isExposed() && store != nullptr) {
+    QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+    QPaintDevice* device = store->paintDevice();
+    if (device != nullptr && device->devType() == QInternal::Image) {
+      const auto& image = *static_cast<QImage*>(device);
+      const qreal ratio = image.devicePixelRatio();
+      const QRect area(page.mapTo(window, QPoint(0, 0)), page.size());
+      const QRect pixels =
+          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toAlignedRect();
+      if (image.rect().contains(pixels)) {
+        QImage copy = image.copy(pixels);
+        copy.setDevicePixelRatio(ratio);
+        return QPixmap::fromImage(std::move(copy));
+      }
+    }
+  }
+  return page.grab();
+}
+
 void HistoryDayDetailOverlayView::setBackdrop(const QPixmap& backdrop) {
   backdrop_ = backdrop;
   update();
@@ -195,15 +223,18 @@ void HistoryDayDetailOverlayView::open(const HistoryDayDetailAnchor& anchor,
     finishOpening();
     return;
   }
-  // Drawn first at its source (or transparent), then animated on the next turn.
-  picture_ = renderCard();
+  // The scrim first; the card's picture is rendered on the next turn, where
+  // it starts to grow from its source (or to fade in): the page's picture
+  // and the card's together would hold up the opening turn.
+  picture_ = QPixmap();
   morphing_ = !reduceMotion;
   fading_ = reduceMotion;
   progress_ = 0;
   card_->hide();
   update();
   QTimer::singleShot(0, this, [this] {
-    if (closing_) return;
+    if (closing_ || (!morphing_ && !fading_)) return;
+    picture_ = renderCard();
     animate(1, std::nullopt);
   });
 }
@@ -227,10 +258,9 @@ void HistoryDayDetailOverlayView::beginClose(const HistoryDetailCloseTransition&
     return;
   }
   source_ = sourceFrame;
-  if (!morphing_ && !fading_) {
-    picture_ = renderCard();
-    progress_ = 1;
-  }
+  if (!morphing_ && !fading_) progress_ = 1;
+  // Closed before the opening drew the card (or after it rested).
+  if ((!morphing_ && !fading_) || picture_.isNull()) picture_ = renderCard();
   morphing_ = !reduceMotion;
   fading_ = reduceMotion;
   card_->hide();

@@ -43,6 +43,8 @@ class HistoryDayDetailOverlayView final : public QWidget {
   void beginClose(const HistoryDetailCloseTransition& transition, std::optional<QRectF> sourceFrame);
   // What lies under the scrim while the overlay shows.
   void setBackdrop(const QPixmap& backdrop);
+  // The picture of `page` as its window shows it, for the backdrop.
+  static QPixmap pictureOf(QWidget& page);
   const QPixmap& backdrop() const { return backdrop_; }
 
   const HistoryDayDetailIdentity& identity() const { return identity_; }
