@@ -11,6 +11,9 @@
 #   ORLUNE_MEMORY_SHOTS=<folder>  also keeps a screenshot after each step
 #   ORLUNE_MEMORY_SMAPS=<folder>  also keeps /proc/<pid>/smaps at the end
 #   ORLUNE_MEMORY_WRAPPER=<cmd>   runs the app under a profiler (heaptrack -o <file>)
+#   APP_MEMORY_PAGES_REAL_CLOCK=1 runs the app on the real clock (else, as
+#                                 bench/app_ui_thread.sh, its clock starts at
+#                                 the history's end, so its last day is today)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/bin/orlune}
@@ -42,10 +45,23 @@ blocks=$(sqlite3 -readonly "$db" "SELECT COUNT(*) FROM blocks")
 sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), \
   ('recordingConsented', '1')"
 
+# The app's clock starts a few minutes after the history's last block: its
+# last day is today, and the launch's passes find the history caught up as
+# the app left it, instead of a history reaching past today.
+clock=()
+faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
+if [ -z "${APP_MEMORY_PAGES_REAL_CLOCK:-}" ] && [ -n "$faketime" ]; then
+  start=$(sqlite3 -readonly "$db" "SELECT datetime(MAX(end_ts) / 1000 + 300, 'unixepoch', 'localtime') FROM blocks")
+  clock=(env "LD_PRELOAD=$faketime" "FAKETIME=@$start" FAKETIME_DONT_FAKE_MONOTONIC=1)
+  echo "app_memory_pages: the app's clock starts at $start"
+elif [ -z "${APP_MEMORY_PAGES_REAL_CLOCK:-}" ]; then
+  echo "app_memory_pages: libfaketime is not installed: the app runs on the real clock"
+fi
+
 # A profiler may wrap the app (ORLUNE_MEMORY_WRAPPER="heaptrack -o <file>"):
 # the app is then its child.
 # shellcheck disable=SC2086
-${ORLUNE_MEMORY_WRAPPER:-} "$app" >"$scratch/app.log" 2>&1 & pid=$!
+"${clock[@]}" ${ORLUNE_MEMORY_WRAPPER:-} "$app" >"$scratch/app.log" 2>&1 & pid=$!
 pids+=("$pid")
 started=$pid
 if [ -n "${ORLUNE_MEMORY_WRAPPER:-}" ]; then
@@ -78,7 +94,7 @@ window() { xdotool search --onlyvisible --name '^Orlune$' | head -1; }
 measure "launched"
 # A second start opens the running app's window at the latest recorded day
 # (today's when the history reaches it).
-"$app" >"$scratch/second.log" 2>&1 || true
+"${clock[@]}" "$app" >"$scratch/second.log" 2>&1 || true
 for _ in $(seq 50); do [ -n "$(window)" ] && break; sleep 0.2; done
 [ -n "$(window)" ] || { echo "app_memory_pages: the window did not open" >&2; exit 1; }
 xdotool windowactivate --sync "$(window)" 2>/dev/null || true

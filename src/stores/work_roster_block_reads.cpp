@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "base/usable_processors.h"
 #include "database/records/block_positional_read.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
@@ -645,10 +646,12 @@ std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
   });
   const std::optional<std::int64_t> thingIdLimit = scan.limit(static_cast<std::size_t>(plan.expected));
   if (!plan.any) return std::vector<WorkRosterHistoryGathering>();
-  // Past the four parts every read takes, one per core up to a limit: the
-  // gathering of each row is work of its own beside the stepping.
-  const std::size_t mostParts = std::clamp<std::size_t>(std::thread::hardware_concurrency(),
-                                                        kWorkRosterMostParts, kWorkRosterMostGatheringParts);
+  // Past the four parts every read takes, one per core the read may run on
+  // up to a limit: the gathering of each row is work of its own beside the
+  // stepping. Each part keeps figures of its own until the parts are
+  // finished together, so a part past the cores adds memory and no speed.
+  const std::size_t mostParts =
+      std::clamp<std::size_t>(usableProcessorCount(), kWorkRosterMostParts, kWorkRosterMostGatheringParts);
   auto sinks = readWorkRosterBlocksInParts(
       db, plan, WorkRosterStatementColumns::history, firstDay, lastDay, rowsPerPart,
       [&] {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <string>
 #include <utility>
 
 #include "base/calendar.h"
@@ -113,7 +115,12 @@ std::optional<std::string> latestCompletedWeekStart(std::string_view today, cons
   return you_profile_engine::addingDays(*monday, -7, calendar);
 }
 
-YouProfileAnalysis analyze(const Input& input) {
+namespace {
+
+// The analysis of `input`, whose chapter material the claims read from
+// `chapterFacts` (the input's own or taken from it).
+YouProfileAnalysis analyzeWith(const Input& input,
+                               std::map<std::string, YouProfileClaimChapterFacts> chapterFacts) {
   const auto cohorts = YouProfileCohorts::make(input.facts, input.schedule, input.scheduleRevision,
                                                input.today, input.calendar);
 
@@ -123,13 +130,13 @@ YouProfileAnalysis analyze(const Input& input) {
 
   const auto historyWeeks = YouProfileCohorts::completedHistoryWeeks(
       input.history, input.schedule, input.scheduleRevision, input.today, input.calendar);
-  appendEngineObservations(
-      observations, YouProfileWeeklyTrend::observations(historyWeeks, input.chapterFacts, input.calendar));
+  appendEngineObservations(observations,
+                           YouProfileWeeklyTrend::observations(historyWeeks, chapterFacts, input.calendar));
 
   YouProfileChapterClaimContext context;
   context.split = cohorts.evidenceSplit;
   context.window = cohorts.recentWindow;
-  context.chapterFacts = input.chapterFacts;
+  context.chapterFacts = std::move(chapterFacts);
   context.calendar = input.calendar;
   appendEngineObservations(observations, YouProfileWorkingTimeClaims::observations(context));
   appendEngineObservations(observations, YouProfileFocusClaims::observations(context));
@@ -160,6 +167,16 @@ YouProfileAnalysis analyze(const Input& input) {
   analysis.observations = std::move(observations);
   analysis.latestCompletedWeek = latestCompletedWeekStart(input.today, input.calendar);
   return analysis;
+}
+
+}  // namespace
+
+YouProfileAnalysis analyze(const Input& input) { return analyzeWith(input, input.chapterFacts); }
+
+YouProfileAnalysis analyze(Input&& input) {
+  std::map<std::string, YouProfileClaimChapterFacts> chapterFacts = std::move(input.chapterFacts);
+  input.chapterFacts.clear();
+  return analyzeWith(input, std::move(chapterFacts));
 }
 
 }  // namespace orlune::YouProfileEngine

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/calendar.h"
@@ -209,6 +210,16 @@ TEST(YouProfileEngineTest, AnalysisCarriesTheWeeklyTrendAndSortsEveryClaimIntoSe
   EXPECT_EQ(analysis.recentSummaryFacts.size(), 10u);
   EXPECT_FALSE(analysis.typicalSummaryFacts.empty());
   EXPECT_EQ(Engine::analyze(input), analysis);
+}
+
+// The analysis that takes its input's chapter material, as the page's load
+// does, reads it in every claim, the weekly trend's first among them.
+TEST(YouProfileEngineTest, AnalysisTakingItsInputEqualsTheAnalysisOfACopy) {
+  const auto input = engineRisingInput();
+  const auto copied = Engine::analyze(input);
+  ASSERT_TRUE(copied.section(YouProfileSectionID::whatIsChanging)->primary);
+  auto taken = input;
+  EXPECT_EQ(Engine::analyze(std::move(taken)), copied);
 }
 
 }  // namespace
