@@ -169,7 +169,13 @@ void AppDelegate::finishLaunching() {
   // a thread of its own: neither the open waits for it, nor a window shown
   // meanwhile (the start-up window, at a second start) fills it on the main
   // thread as it lays out its text.
-  fontFill_ = std::jthread([] { [[maybe_unused]] const QStringList families = QFontDatabase::families(); });
+  fillingFonts_ = true;
+  fontFill_ = std::jthread([weak = std::weak_ptr<AppDelegate*>(self_), main = &mainExecutor_] {
+    [[maybe_unused]] const QStringList families = QFontDatabase::families();
+    main->post([weak] {
+      if (auto self = weak.lock(); self && *self) (*self)->fontsFilled();
+    });
+  });
   opening_ = std::make_unique<DatabaseOpening>(folders_);
   std::weak_ptr<AppDelegate*> weak = self_;
   DatabaseOpening* opening = opening_.get();

@@ -305,6 +305,11 @@ class AppDelegate final : public QObject {
   std::jthread opener_;
   // The font database's first fill from the system's fonts, beside the open.
   std::jthread fontFill_;
+  // While it runs, a window's first text would wait for it in one turn of
+  // the main loop: another start's activation waits for it here instead.
+  bool fillingFonts_ = false;
+  std::vector<std::string> activationsAwaitingFonts_;
+  void fontsFilled();
 
   std::optional<LaunchMarkers> markers_;
   // The open's reads for wiring, kept until wiring is done.

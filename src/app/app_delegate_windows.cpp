@@ -91,7 +91,19 @@ void AppDelegate::openHistory() {
     });
   }
 }
+void AppDelegate::fontsFilled() {
+  fillingFonts_ = false;
+  for (const std::string& startupID : std::exchange(activationsAwaitingFonts_, {}))
+    activateFromAnotherStart(startupID);
+}
+
 void AppDelegate::activateFromAnotherStart(const std::string& startupID) {
+  // The window it shows lays out text at once, which would wait in this
+  // turn for the font database the launch is filling on its own thread.
+  if (fillingFonts_) {
+    activationsAwaitingFonts_.push_back(startupID);
+    return;
+  }
   if (StatusItemController* item = statusItem()) item->closePanel();
   const bool x11 = QGuiApplication::platformName() == QLatin1String("xcb");
   if (applicationShouldHandleReopen(hasVisibleWindows(), startupID)) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <thread>
 
 #include "database/orlune_database.h"
@@ -192,11 +193,21 @@ void MainLoopProbe::enteringPoll() {
   longestInStretch_ = std::max(longestInStretch_, took);
   longestSinceMark_ = std::max(longestSinceMark_, took);
   longest_ = std::max(longest_, took);
+  if (tracing_ && took > 16) {
+    timespec cpu{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+    const double cpuMs = (cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6) - turnCpuMs_;
+    std::fprintf(stderr, "main loop: a turn of %lld ms (%.0f ms on the CPU)\n", static_cast<long long>(took),
+                 cpuMs);
+  }
 }
 
 void MainLoopProbe::leftPoll() {
   turn_.start();
   if (!tracing_) return;
+  timespec cpu{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  turnCpuMs_ = cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6;
   turnNumber_.fetch_add(1);
   turnBeganNs_.store(std::chrono::duration_cast<std::chrono::nanoseconds>(
                          std::chrono::steady_clock::now().time_since_epoch())

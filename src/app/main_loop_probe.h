@@ -29,7 +29,10 @@ namespace orlune {
 // ("database on the main thread: 2 uses, longest wait 0 ms, longest use
 // 1 ms"), which should be never; with ORLUNE_MAIN_LOOP_PROBE=trace each such
 // use also prints the stack that made it, and so does a turn that runs 30,
-// 100 and 300 ms.
+// 100 and 300 ms; each turn over 16 ms is then told with the time the main
+// thread spent on a processor in it ("main loop: a turn of 60 ms (9 ms on
+// the CPU)"), which tells waiting (locks, other threads' turn on the cores)
+// from work.
 class OrluneDatabase;
 
 class MainLoopProbe {
@@ -67,6 +70,8 @@ class MainLoopProbe {
   qint64 longestSinceMark_ = 0;
   std::unique_ptr<QSocketNotifier> marks_;
   bool tracing_ = false;
+  // With tracing: the main thread's processor time when the turn began.
+  double turnCpuMs_ = 0;
   // With tracing: when the running turn began (0 while polling), its number,
   // and the thread that prints the main thread's stack in a long one.
   std::atomic<std::int64_t> turnBeganNs_{0};

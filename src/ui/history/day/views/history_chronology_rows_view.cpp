@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -23,6 +24,9 @@ namespace geometry = history_card_geometry;
 
 constexpr double kRowsShadowBlur = 12;
 constexpr double kRowsShadowOffset = 6;
+// Rows laid out and shown per turn while a day's new rows come: about a
+// window's height of cards.
+constexpr std::size_t kRowsPerTurn = 6;
 
 // Which widget a row needs.
 int rowsViewKind(const HistoryActivityThreadRow& row) { return static_cast<int>(row.value.index()); }
@@ -81,8 +85,13 @@ void HistoryChronologyRowsView::setActivation(HistoryCardActivation* activation)
   }
 }
 
+const std::vector<QWidget*>& HistoryChronologyRowsView::rowWidgets() const {
+  const_cast<HistoryChronologyRowsView*>(this)->completeRows();
+  return widgets_;
+}
+
 HistoryCardRowView* HistoryChronologyRowsView::cardView(const std::string& rowId) const {
-  for (QWidget* widget : widgets_) {
+  for (QWidget* widget : rowWidgets()) {
     if (auto* card = qobject_cast<HistoryCardRowView*>(widget); card != nullptr && card->rowId() == rowId) {
       return card;
     }
@@ -119,6 +128,7 @@ void HistoryChronologyRowsView::setTopGap(double gap) {
 
 void HistoryChronologyRowsView::rebuild() {
   ++rebuilds_;
+  ++batches_;
   for (QWidget* widget : widgets_) delete widget;
   widgets_.clear();
   // Widgets are made in row order, which is also the order Tab walks them.
@@ -140,26 +150,81 @@ void HistoryChronologyRowsView::rebuild() {
       widget = new HistoryThreadAnnotationView(theme_, this);
     }
     widgets_.push_back(widget);
-    widget->show();
+  }
+  // Out of a shown window nothing is laid out yet, and a meeting's own rows
+  // are few and size their card: every row at once.
+  bool batched = window()->isVisible();
+  for (QWidget* above = parentWidget(); batched && above != nullptr; above = above->parentWidget()) {
+    if (qobject_cast<HistoryChronologyRowsView*>(above) != nullptr) batched = false;
+  }
+  shown_ = batched ? std::min(rows_.size(), kRowsPerTurn) : rows_.size();
+  // The rest stay hidden until their batch, also when the view shows.
+  for (std::size_t i = 0; i < widgets_.size(); ++i) widgets_[i]->setVisible(i < shown_);
+  if (shown_ < rows_.size()) queueMoreRows();
+  front_->raise();
+}
+
+void HistoryChronologyRowsView::queueMoreRows() {
+  QTimer::singleShot(0, this, [this, batch = batches_] {
+    if (batch != batches_ || shown_ >= rows_.size()) return;
+    showMoreRows();
+    if (shown_ < rows_.size()) queueMoreRows();
+  });
+}
+
+void HistoryChronologyRowsView::showMoreRows() {
+  const std::size_t from = shown_;
+  shown_ = std::min(rows_.size(), shown_ + kRowsPerTurn);
+  for (std::size_t i = from; i < shown_; ++i) applyRow(i);
+  if (shown_ == rows_.size()) {
+    // The last batch: the view takes the whole day's height, in one relayout
+    // and one repaint.
+    for (std::size_t i = from; i < shown_; ++i) widgets_[i]->show();
+    updateGeometry();
+    place();
+    return;
+  }
+  // Until then the new rows are laid out and placed below the view's
+  // height, where nothing of them paints, and what shows stays as it was.
+  framesWidth_ = -1;
+  const std::vector<QRectF>& frames = placedFrames();
+  for (std::size_t i = from; i < shown_ && i < frames.size(); ++i) {
+    widgets_[i]->setGeometry(rowFrame(i, frames[i]).toRect());
+    widgets_[i]->show();
+  }
+}
+
+void HistoryChronologyRowsView::completeRows() {
+  if (shown_ >= rows_.size()) return;
+  ++batches_;
+  const std::size_t from = shown_;
+  shown_ = rows_.size();
+  for (std::size_t i = from; i < shown_; ++i) {
+    applyRow(i);
+    widgets_[i]->show();
   }
   front_->raise();
+  updateGeometry();
+  place();
+}
+
+void HistoryChronologyRowsView::applyRow(std::size_t i) {
+  const HistoryActivityThreadRow& row = rows_[i];
+  const bool last = i + 1 == rows_.size();
+  if (const auto* card = row.asCard()) {
+    static_cast<HistoryCardRowView*>(widgets_[i])->setRow(*card, last, wrapScale_);
+  } else if (const auto* meeting = row.asMeeting()) {
+    static_cast<HistoryMeetingCardView*>(widgets_[i])->setRow(*meeting);
+  } else if (const auto* note = row.asAnnotation()) {
+    static_cast<HistoryThreadAnnotationView*>(widgets_[i])
+        ->setNote(QString::fromStdString(note->annotation.text),
+                  QString::fromStdString(note->annotation.accessibilityLabel));
+  }
 }
 
 void HistoryChronologyRowsView::applyRows() {
   framesWidth_ = -1;
-  for (std::size_t i = 0; i < rows_.size() && i < widgets_.size(); ++i) {
-    const HistoryActivityThreadRow& row = rows_[i];
-    const bool last = i + 1 == rows_.size();
-    if (const auto* card = row.asCard()) {
-      static_cast<HistoryCardRowView*>(widgets_[i])->setRow(*card, last, wrapScale_);
-    } else if (const auto* meeting = row.asMeeting()) {
-      static_cast<HistoryMeetingCardView*>(widgets_[i])->setRow(*meeting);
-    } else if (const auto* note = row.asAnnotation()) {
-      static_cast<HistoryThreadAnnotationView*>(widgets_[i])
-          ->setNote(QString::fromStdString(note->annotation.text),
-                    QString::fromStdString(note->annotation.accessibilityLabel));
-    }
-  }
+  for (std::size_t i = 0; i < shown_ && i < rows_.size() && i < widgets_.size(); ++i) applyRow(i);
   updateGeometry();
   update();
 }
@@ -187,7 +252,7 @@ std::vector<QRectF> HistoryChronologyRowsView::rowFrames(double width) const {
   std::vector<QRectF> frames;
   frames.reserve(rows_.size());
   double y = rows_.empty() ? 0 : topGap_;
-  for (std::size_t i = 0; i < rows_.size() && i < widgets_.size(); ++i) {
+  for (std::size_t i = 0; i < shown_ && i < rows_.size() && i < widgets_.size(); ++i) {
     const HistoryActivityThreadRow& row = rows_[i];
     const bool last = i + 1 == rows_.size();
     double height = 0;
@@ -228,21 +293,20 @@ void HistoryChronologyRowsView::resizeEvent(QResizeEvent* event) {
   place();
 }
 
+QRectF HistoryChronologyRowsView::rowFrame(std::size_t i, const QRectF& frame) const {
+  const HistoryActivityThreadRow& row = rows_[i];
+  if (row.asCard()) return frame;
+  const double left = row.leftInsetSteps() * geometry::kLaneStep * wrapScale_;
+  const double right = row.rightInsetSteps() * geometry::kLaneStep * wrapScale_;
+  const bool last = i + 1 == rows_.size();
+  return QRectF(left, frame.top(), std::max(1.0, frame.width() - left - right),
+                frame.height() - (last ? 0 : geometry::kRowGap));
+}
+
 void HistoryChronologyRowsView::place() {
   framesWidth_ = -1;
   const std::vector<QRectF>& frames = placedFrames();
-  for (std::size_t i = 0; i < frames.size(); ++i) {
-    const HistoryActivityThreadRow& row = rows_[i];
-    QRectF frame = frames[i];
-    if (!row.asCard()) {
-      const double left = row.leftInsetSteps() * geometry::kLaneStep * wrapScale_;
-      const double right = row.rightInsetSteps() * geometry::kLaneStep * wrapScale_;
-      const bool last = i + 1 == rows_.size();
-      frame = QRectF(left, frame.top(), std::max(1.0, frame.width() - left - right),
-                     frame.height() - (last ? 0 : geometry::kRowGap));
-    }
-    widgets_[i]->setGeometry(frame.toRect());
-  }
+  for (std::size_t i = 0; i < frames.size(); ++i) widgets_[i]->setGeometry(rowFrame(i, frames[i]).toRect());
   front_->setGeometry(rect());
   front_->raise();
   update();
@@ -291,7 +355,7 @@ void HistoryChronologyRowsView::paintEvent(QPaintEvent* event) {
   const QColor shadow = theme_.color(theme::glassCardShadow);
   const QRect dirty = event->rect().adjusted(-40, -40, 40, 40);
   // The cards' shadows, from one blurred picture per look.
-  for (std::size_t i = 0; i < widgets_.size() && i < rows_.size(); ++i) {
+  for (std::size_t i = 0; i < shown_ && i < widgets_.size() && i < rows_.size(); ++i) {
     const QWidget* widget = widgets_[i];
     QRectF card;
     if (const auto* cardRow = qobject_cast<const HistoryCardRowView*>(widget)) {

@@ -24,7 +24,14 @@ class LiveTheme;
 // the cards; a glass pane over the rows, which takes no pointer, paints the
 // stems in front and the landings of the tails. Lanes shrink with the
 // width so that the cards keep at least 530 pixels. Rows whose ids and kinds
-// stay the same keep their widgets.
+// stay the same keep their widgets. New rows of a view whose window shows
+// come a few at a time, from the top, one batch per turn of the event loop,
+// so that no turn lays out a long day's every card: the first batch fills
+// the view, the later ones are laid out below its height, and the last one
+// gives the view the whole day's height, in one relayout and one repaint.
+// Their widgets are all made at once, in row order (the keyboard's and
+// screen readers' order), and show as their batch comes. Asking for the row
+// widgets or a card completes the rows at once.
 class HistoryChronologyRowsView : public QWidget {
   Q_OBJECT
 
@@ -40,7 +47,11 @@ class HistoryChronologyRowsView : public QWidget {
   // Room above the first row (the gap to what stands above the rows).
   void setTopGap(double gap);
 
-  const std::vector<QWidget*>& rowWidgets() const { return widgets_; }
+  const std::vector<QWidget*>& rowWidgets() const;
+  // How many rows show so far (the rest come in later turns).
+  std::size_t shownRows() const { return shown_; }
+  // Shows every row still to come, now.
+  void completeRows();
   // The card of a row id, among these rows and the cards inside meetings;
   // none when no such card is laid out.
   HistoryCardRowView* cardView(const std::string& rowId) const;
@@ -62,7 +73,13 @@ class HistoryChronologyRowsView : public QWidget {
 
   void rebuild();
   void applyRows();
+  void applyRow(std::size_t index);
+  // Shows the next batch of rows; queues the one after it.
+  void showMoreRows();
+  void queueMoreRows();
   void place();
+  // A row's widget's frame within its frame among the rows.
+  QRectF rowFrame(std::size_t index, const QRectF& frame) const;
   double scaleFor(double width) const;
   // The rows' frames (each with the gap below it) at a width.
   std::vector<QRectF> rowFrames(double width) const;
@@ -79,6 +96,11 @@ class HistoryChronologyRowsView : public QWidget {
   double topGap_ = 0;
   double wrapScale_ = 1;
   int rebuilds_ = 0;
+  // The rows whose widgets hold their row and show (a prefix of rows_).
+  std::size_t shown_ = 0;
+  // Counts the rebuilds, so that a batch queued for rows since replaced
+  // does nothing.
+  std::uint64_t batches_ = 0;
   FrontPane* front_;
   mutable SurfaceShadowCache shadows_;
   mutable std::vector<QRectF> frames_;

@@ -100,6 +100,70 @@ TEST(HistoryChronologyRowsViewTest, ABusyDayIsOneWidgetPerRowAndGrabsInBothAppea
   }
 }
 
+TEST(HistoryChronologyRowsViewTest, ANewDayInAShownWindowComesInBatchesAndEndsAsIfMadeAtOnce) {
+  const BusyChronologyDay day;
+  const std::vector<HistoryActivityThreadRow> rows = day.rows();
+  const int width = 1154;
+  ChronologyRowsRig atOnce;
+  atOnce.show(rows, width);
+  const int height = atOnce.view->heightForWidth(width);
+
+  ChronologyRowsRig batched;
+  batched.frame.resize(width + 40, 900);
+  batched.view->setGeometry(20, 20, width, 860);
+  batched.frame.show();
+  QCoreApplication::processEvents();
+  batched.view->setRows(rows);
+  // The first cards only: the turn that brings the day lays out a few.
+  const std::size_t first = batched.view->shownRows();
+  EXPECT_GT(first, 0u);
+  EXPECT_LT(first, rows.size());
+  EXPECT_LT(batched.view->heightForWidth(width), height);
+  std::size_t turns = 0;
+  while (batched.view->shownRows() < rows.size() && turns < 1000) {
+    const std::size_t before = batched.view->shownRows();
+    QCoreApplication::processEvents();
+    EXPECT_LE(batched.view->shownRows() - before, first) << "one batch per turn";
+    ++turns;
+  }
+  ASSERT_EQ(batched.view->shownRows(), rows.size());
+  EXPECT_GT(turns, 1u);
+
+  // Then the same rows, height, picture and keyboard order as made at once.
+  ASSERT_EQ(batched.view->heightForWidth(width), height);
+  batched.frame.resize(width + 40, height + 40);
+  batched.view->setGeometry(20, 20, width, height);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(batched.frame.grab().toImage(), atOnce.frame.grab().toImage());
+  const std::vector<HistoryCardRowView*> cards = batched.cards();
+  ASSERT_EQ(cards.size(), atOnce.cards().size());
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    EXPECT_EQ(cards[i]->row(), atOnce.cards()[i]->row()) << i;
+    EXPECT_TRUE(cards[i]->isVisible()) << i;
+  }
+  const std::set<QWidget*> cardSet(cards.begin(), cards.end());
+  for (std::size_t i = 1; i < cards.size(); ++i) {
+    QWidget* next = cards[i - 1]->nextInFocusChain();
+    while (next != nullptr && next != cards[i - 1] && cardSet.count(next) == 0)
+      next = next->nextInFocusChain();
+    EXPECT_EQ(next, cards[i]) << "Tab walks the cards in row order: " << i;
+  }
+
+  // Asking for the rows while batches are still to come completes them.
+  ChronologyRowsRig asked;
+  asked.frame.resize(width + 40, 900);
+  asked.frame.show();
+  QCoreApplication::processEvents();
+  asked.view->setRows(rows);
+  ASSERT_LT(asked.view->shownRows(), rows.size());
+  std::string lastCard;
+  for (const HistoryActivityThreadRow& row : rows) {
+    if (row.asCard()) lastCard = row.id();
+  }
+  EXPECT_NE(asked.view->cardView(lastCard), nullptr);
+  EXPECT_EQ(asked.view->shownRows(), rows.size());
+}
+
 TEST(HistoryChronologyRowsViewTest, EveryCardIsFoundByItsRowIdIncludingTheCardsInsideMeetings) {
   const BusyChronologyDay day;
   const std::vector<HistoryActivityThreadRow> rows = day.rows();
