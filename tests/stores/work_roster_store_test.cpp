@@ -338,6 +338,7 @@ TEST(WorkRosterStore, AValueReadAheadIsReadAgainAfterACommitAndGoesForOtherTarge
     r.settle();
     r.store->observe(std::nullopt, std::string("2024-03-05"), false);
     EXPECT_TRUE(r.store->hasLoaded());
+    ASSERT_NE(r.facts(7), nullptr);
     EXPECT_EQ(r.facts(7)->totalMs, 600'000);
     r.settle();
     EXPECT_EQ(r.log.count(StoreQuery::workRoster), 1);
@@ -360,6 +361,7 @@ TEST(WorkRosterStore, AValueReadAheadIsReadAgainAfterACommitAndGoesForOtherTarge
     EXPECT_FALSE(r.store->hasLoaded()) << insights;
     r.settle();
     EXPECT_EQ(r.log.count(StoreQuery::workRoster), 2);
+    ASSERT_NE(r.facts(7), nullptr);
     EXPECT_EQ(r.facts(7)->totalMs, 600'000);
   }
 }
