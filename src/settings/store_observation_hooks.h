@@ -12,6 +12,7 @@ enum class StoreQuery {
   workRoster,
   workRosterHistory,
   workRosterHistoryKey,
+  workRosterReadAhead,
   you,
   selectedThing,
   settings,

@@ -277,6 +277,22 @@ template <class T>
   return ObservationHandle(std::move(core));
 }
 
+// The same, following on from a value read and shown before (`current`,
+// its read having used `read`): nothing is fetched until a commit changes
+// what it read. For a page opened on a value read ahead.
+template <class T>
+[[nodiscard]] ObservationHandle followValue(const ValueObservationContext& context, std::string name,
+                                            const std::set<std::string>& read, T current,
+                                            std::function<T(Connection&)> fetch,
+                                            std::function<void(T)> onChange,
+                                            std::function<void()> onError = {},
+                                            ObservationDuplicates duplicates = ObservationDuplicates::skip) {
+  auto core = std::make_shared<observation_detail::ValueObservationCore<T>>(
+      context, std::move(name), std::move(fetch), std::move(onChange), std::move(onError), duplicates);
+  core->startFrom(read, std::move(current));
+  return ObservationHandle(std::move(core));
+}
+
 // The same; kept for the stores that name it.
 template <class T>
 [[nodiscard]] ObservationHandle observeValueInBackground(const ValueObservationContext& context,

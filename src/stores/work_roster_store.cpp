@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <exception>
+#include <mutex>
+#include <set>
 #include <utility>
 
 #include "database/days/day_key.h"
+#include "database/sql/table_access.h"
 #include "stores/side_read.h"
 #include "stores/stream_history_cache.h"
 #include "stores/work_roster_reads.h"
@@ -19,9 +22,28 @@ struct WorkRosterHistoryTask {
   std::atomic<bool> cancelled{false};
 };
 
+// The tables committed to since a period read ahead began, told from any
+// writing thread.
+struct WorkRosterReadAheadWatch {
+  std::mutex mutex;
+  std::set<std::string> written;
+  DatabaseQueue::Subscription commits;
+
+  void committed(const std::set<std::string>& tables) {
+    std::lock_guard lock(mutex);
+    written.insert(tables.begin(), tables.end());
+  }
+  // Whether a commit since changed what `read` saw.
+  bool changed(const std::set<std::string>& read) {
+    std::lock_guard lock(mutex);
+    return commitTouches(read, written);
+  }
+};
+
 }  // namespace work_roster_store_detail
 
 using work_roster_store_detail::WorkRosterHistoryTask;
+using work_roster_store_detail::WorkRosterReadAheadWatch;
 
 namespace {
 
@@ -79,6 +101,25 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
   std::int64_t historyFailuresInARow = 0;
   std::uint64_t historyRetryGeneration = 0;
 
+  // The Streams page's first value read ahead (period read and snapshot put
+  // together) for its targets, while no page shows the store; taken by the
+  // first observation of the same targets. Each read ahead has a number of
+  // its own; only the latest one is kept.
+  struct ReadAheadValue {
+    StreamRosterPeriod period = StreamRosterPeriod::twoWeeks;
+    std::string endDay;
+    std::shared_ptr<const WorkRosterPeriodRead> read;
+    std::shared_ptr<const WorkRosterSnapshot> snapshot;
+    std::shared_ptr<const WorkRosterSearchTexts> searchTexts;
+    std::shared_ptr<const WorkRosterWholeHistoryDays> kept;
+    // The tables the read used, and the commits since it began.
+    std::set<std::string> tablesRead;
+    std::shared_ptr<WorkRosterReadAheadWatch> watch;
+  };
+  std::optional<ReadAheadValue> readAheadValue;
+  std::optional<std::string> readAheadDay;  // a period read to follow the history read ahead
+  std::uint64_t readAheadGeneration = 0;
+
   // Member lists read since the last period value.
   std::map<std::int64_t, std::vector<StreamMember>> membersByStream;
   std::uint64_t membersGeneration = 0;
@@ -98,7 +139,9 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     }
   }
 
-  void startPeriodObservation() {
+  // With `followedTables`, follows on from the period read held (whose
+  // read used those tables) instead of reading it first.
+  void startPeriodObservation(std::optional<std::set<std::string>> followedTables = std::nullopt) {
     observing = true;
     const std::uint64_t generation = ++observationGeneration;
     std::weak_ptr<Core> weak = shared_from_this();
@@ -126,10 +169,18 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
           core->registrar.set(core->loadFailed, true, Field::loadFailed);
       });
     };
+    // A follow reads nothing first: it starts here, subscribed before this
+    // returns. (The values are compared by the store: none is kept there.)
+    const bool follows = followedTables.has_value();
     auto start = [weak, generation, mainExecutor, context = dependencies.context, fetch = std::move(fetch),
-                  deliver = std::move(deliver), fail = std::move(fail)] {
-      auto handle = std::make_shared<ObservationHandle>(observeValue<WorkRosterPeriodRead>(
-          context, "work roster", fetch, deliver, fail, ObservationDuplicates::deliver));
+                  deliver = std::move(deliver), fail = std::move(fail),
+                  followedTables = std::move(followedTables)] {
+      auto handle = std::make_shared<ObservationHandle>(
+          followedTables ? followValue<WorkRosterPeriodRead>(context, "work roster", *followedTables,
+                                                             WorkRosterPeriodRead(), fetch, deliver, fail,
+                                                             ObservationDuplicates::deliver)
+                         : observeValue<WorkRosterPeriodRead>(context, "work roster", fetch, deliver, fail,
+                                                              ObservationDuplicates::deliver));
       mainExecutor->post([weak, generation, handle] {
         auto core = weak.lock();
         if (core && core->observationGeneration == generation) {
@@ -140,7 +191,7 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
       });
     };
     SerialExecutor* fetchExecutor = dependencies.context.fetchExecutor;
-    if (fetchExecutor == nullptr || !fetchExecutor->post(start)) start();
+    if (follows || fetchExecutor == nullptr || !fetchExecutor->post(start)) start();
   }
 
   void applyPeriodRead(WorkRosterPeriodRead read) {
@@ -293,6 +344,11 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
       scheduleHistoryRetry();
     }
     refreshSnapshot();
+    if (result && !observing && readAheadDay) {
+      std::string day = std::move(*readAheadDay);
+      readAheadDay.reset();
+      readPeriodAhead(std::move(day));
+    }
   }
 
   // A failed key is read again after a back-off, as long as the period
@@ -336,14 +392,142 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
                         std::string("work roster read-ahead could not read its key: ") + failure.what());
       }
       if (!key) return;
-      mainExecutor->post([weak, key = std::move(*key)] {
+      mainExecutor->post([weak, key = std::move(*key), day = std::move(day)]() mutable {
         auto core = weak.lock();
         // An observation begun meanwhile reads what its own period needs.
         if (!core || core->observing || core->historyTaskKey) return;
-        if (core->history && core->history->key == key) return;
+        if (core->history && core->history->key == key) {
+          core->readPeriodAhead(std::move(day));
+          return;
+        }
+        core->readAheadDay = std::move(day);
         core->startHistoryRead(key);
       });
     });
+  }
+
+  // The Streams page's targets for a day: the store's period, without the
+  // Insights figures. Their period read, then their snapshot put together
+  // with the history held, both off the main thread; kept while no
+  // observation began meanwhile.
+  void readPeriodAhead(std::string day) {
+    const std::uint64_t generation = ++readAheadGeneration;
+    readAheadValue.reset();
+    std::weak_ptr<Core> weak = shared_from_this();
+    runInBackground([weak, generation, period = period, day = std::move(day), mainExecutor = &main(),
+                     database = &dependencies.context.database, hooks = dependencies.hooks,
+                     now = dependencies.now, calendar = dependencies.calendar(),
+                     logger = logger()]() mutable {
+      // Watched from before the read, so that no commit falls between them.
+      auto watch = std::make_shared<WorkRosterReadAheadWatch>();
+      watch->commits = database->observeCommits(
+          [watched = std::weak_ptr<WorkRosterReadAheadWatch>(watch)](const std::set<std::string>& tables) {
+            if (auto alive = watched.lock()) alive->committed(tables);
+          });
+      std::optional<WorkRosterPeriodRead> read;
+      std::set<std::string> tablesRead;
+      try {
+        database->read([&](Connection& db) {
+          hooks.ranQuery(StoreQuery::workRosterReadAhead);
+          tablesRead = db.tablesReadBy([&] {
+            read = fetchWorkRosterPeriodRead(db, period, day, false, now(), calendar,
+                                             &database->derivedState<StreamHistoryCache>(),
+                                             &database->derivedState<SideReaderPool>());
+          });
+        });
+      } catch (const std::exception& failure) {
+        read.reset();
+        if (logger != nullptr)
+          logger->error(LogCategory::Model,
+                        std::string("work roster read-ahead could not read its period: ") + failure.what());
+      }
+      if (!read) return;
+      mainExecutor->post([weak, generation, period, day = std::move(day), read = std::move(read),
+                          tablesRead = std::move(tablesRead), watch = std::move(watch)]() mutable {
+        auto core = weak.lock();
+        if (core && core->readAheadGeneration == generation && !core->observing)
+          core->composeAhead(generation, period, std::move(day),
+                             std::make_shared<const WorkRosterPeriodRead>(std::move(*read)),
+                             std::move(tablesRead), std::move(watch));
+      });
+    });
+  }
+
+  void composeAhead(std::uint64_t generation, StreamRosterPeriod aheadPeriod, std::string day,
+                    std::shared_ptr<const WorkRosterPeriodRead> read, std::set<std::string> tablesRead,
+                    std::shared_ptr<WorkRosterReadAheadWatch> watch) {
+    std::weak_ptr<Core> weak = shared_from_this();
+    const bool complete = !read->historyKey || (history && history->key == *read->historyKey);
+    const bool inBackground = static_cast<bool>(dependencies.compose);
+    auto task = [weak, generation, aheadPeriod, day = std::move(day), read = std::move(read),
+                 history = history, complete, inBackground, tablesRead = std::move(tablesRead),
+                 watch = std::move(watch), mainExecutor = &main()]() mutable {
+      ReadAheadValue value;
+      value.period = aheadPeriod;
+      value.snapshot =
+          std::make_shared<const WorkRosterSnapshot>(read->applyingHistory(history.get(), nullptr));
+      value.searchTexts =
+          std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(*value.snapshot));
+      if (complete) {
+        value.kept = std::make_shared<const WorkRosterWholeHistoryDays>(
+            WorkRosterWholeHistoryDays::keptFrom(*value.snapshot, day));
+      }
+      value.endDay = std::move(day);
+      value.read = std::move(read);
+      value.tablesRead = std::move(tablesRead);
+      value.watch = std::move(watch);
+      auto land = [weak, generation, value = std::move(value)]() mutable {
+        auto core = weak.lock();
+        if (core && core->readAheadGeneration == generation && !core->observing)
+          core->readAheadValue = std::move(value);
+      };
+      if (inBackground) {
+        mainExecutor->post(std::move(land));
+      } else {
+        land();
+      }
+    };
+    if (inBackground) {
+      dependencies.compose(std::move(task));
+    } else {
+      task();
+    }
+  }
+
+  // The value read ahead for these targets, published at once, and the
+  // period observation started from it; false when none is held (what is
+  // held for other targets goes).
+  bool takeReadAhead(StreamRosterPeriod targetPeriod, const std::string& targetEndDay, bool targetInsights) {
+    std::optional<ReadAheadValue> value = std::move(readAheadValue);
+    readAheadValue.reset();
+    readAheadDay.reset();
+    ++readAheadGeneration;
+    if (!value || targetInsights || value->period != targetPeriod || value->endDay != targetEndDay)
+      return false;
+    registrar.set(period, targetPeriod, Field::period);
+    registrar.set(endDay, targetEndDay, Field::endDay);
+    registrar.set(includesInsights, targetInsights, Field::includesInsights);
+    ++compositionGeneration;
+    loadPending = false;
+    periodRead = std::move(value->read);
+    if (value->kept) previousWholeHistory = std::move(value->kept);
+    membersByStream.clear();
+    ++membersGeneration;
+    if (!(*snapshot == *value->snapshot)) {
+      snapshot = std::move(value->snapshot);
+      searchTexts = std::move(value->searchTexts);
+      registrar.announce(Field::snapshot);
+    }
+    registrar.set(hasLoaded, true, Field::hasLoaded);
+    registrar.set(loadFailed, false, Field::loadFailed);
+    // Unchanged since it was read, it is followed on from without a read:
+    // the follow is subscribed before the last look at the commits since.
+    startPeriodObservation(value->tablesRead);
+    if (value->watch->changed(value->tablesRead)) startPeriodObservation();
+    value->watch->commits.cancel();
+    // The history the value was put together with may have gone meanwhile.
+    ensureHistory(periodRead->historyKey);
+    return true;
   }
 
   void requestMembers(std::int64_t streamID, MembersDone done) {
@@ -396,6 +580,8 @@ void WorkRosterStore::observe(std::optional<StreamRosterPeriod> period, std::opt
       targetPeriod == core.period && targetEndDay == core.endDay && targetInsights == core.includesInsights;
   if (core.observing && sameTargets) return;
   core.observation.cancel();
+  // A value read ahead for the targets is shown at once.
+  if (!core.observing && core.takeReadAhead(targetPeriod, targetEndDay, targetInsights)) return;
   if (sameTargets && core.hasLoaded) {
     // Catching up after a stop: the snapshot shown stays until the next lands.
     core.startPeriodObservation();

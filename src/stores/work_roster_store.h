@@ -90,9 +90,16 @@ class WorkRosterStore {
   // store's period ending on `endDay` needs: its key off the main thread,
   // then its read as an observation would start it, so that the first
   // observation of those targets finds it held (or in flight) instead of
-  // waiting for a pass over every block. Nothing while observing, while a
-  // whole-history read is in flight, or when that history is held; a
-  // failed read is not tried again until an observation asks for it.
+  // waiting for a pass over every block. Nothing while observing or while a
+  // whole-history read is in flight; a held history is not read again, and
+  // a failed read is not tried again until an observation asks for it.
+  // With the history held, the Streams page's value (the store's period
+  // ending on `endDay`, without the Insights figures) is read and put
+  // together as well, and kept aside: nothing is published. The first
+  // observation of exactly those targets publishes it at once (hasLoaded)
+  // and follows on from it, reading again only after a commit that changed
+  // what it read, that one made since the read ahead began included. Any
+  // observation lets it go.
   void readAhead(std::string endDay);
   // Sets the period without starting anything (for a store not observing).
   void setPeriod(StreamRosterPeriod period);

@@ -293,6 +293,79 @@ TEST(WorkRosterStore, ReadingAheadLeavesTheFirstObservationNothingToWaitFor) {
   EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
 }
 
+// Read ahead with the history, the Streams page's first value is held: the
+// page's first observation shows it at once and reads it again only once a
+// commit changes what it read.
+TEST(WorkRosterStore, TheStreamsPagesValueReadAheadIsShownAtOnceAndFollowedWithoutAReadOfItsOwn) {
+  RosterRig r;
+  r.make();
+  r.store->readAhead("2024-03-05");
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterReadAhead), 1);
+  EXPECT_FALSE(r.store->hasLoaded());
+
+  r.store->observe(std::nullopt, std::string("2024-03-05"), false);
+  EXPECT_TRUE(r.store->hasLoaded());
+  EXPECT_FALSE(r.store->includesInsights());
+  ASSERT_NE(r.facts(7), nullptr);
+  EXPECT_EQ(r.facts(7)->totalMs, 600'000);
+  EXPECT_EQ(r.facts(7)->firstDay, "2024-02-01");
+  EXPECT_EQ(r.facts(7)->allObservationDays, (std::vector<std::string>{"2024-02-01", "2024-03-05"}));
+  EXPECT_FALSE(r.store->searchTexts()->streams.empty());
+  EXPECT_EQ(r.announced[WorkRosterStore::Field::snapshot], 1);
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 0);
+  EXPECT_EQ(r.log.count(StoreQuery::workRosterHistory), 1);
+
+  r.rig.write([](Connection& c) {
+    insertRosterBlock(c, kRosterMarch5 + 700'000, kRosterMarch5 + 760'000, "2024-03-05", 70);
+  });
+  r.settle();
+  EXPECT_EQ(r.log.count(StoreQuery::workRoster), 1);
+  EXPECT_EQ(r.facts(7)->totalMs, 660'000);
+}
+
+TEST(WorkRosterStore, AValueReadAheadIsReadAgainAfterACommitAndGoesForOtherTargets) {
+  {
+    // A block recorded after the read ahead: shown at once, then read again.
+    RosterRig r;
+    r.make();
+    r.store->readAhead("2024-03-05");
+    r.settle();
+    r.rig.write([](Connection& c) {
+      insertRosterBlock(c, kRosterMarch5 + 700'000, kRosterMarch5 + 760'000, "2024-03-05", 70);
+    });
+    r.settle();
+    r.store->observe(std::nullopt, std::string("2024-03-05"), false);
+    EXPECT_TRUE(r.store->hasLoaded());
+    ASSERT_NE(r.facts(7), nullptr);
+    EXPECT_EQ(r.facts(7)->totalMs, 600'000);
+    r.settle();
+    EXPECT_EQ(r.log.count(StoreQuery::workRoster), 1);
+    EXPECT_EQ(r.facts(7)->totalMs, 660'000);
+  }
+  for (const bool insights : {true, false}) {
+    // Other targets (the Insights figures, another day) start from the
+    // empty snapshot, and the value read ahead is gone for good.
+    RosterRig r;
+    r.make();
+    r.store->readAhead("2024-03-05");
+    r.settle();
+    r.store->observe(std::nullopt, std::string(insights ? "2024-03-05" : "2024-03-04"), insights);
+    EXPECT_FALSE(r.store->hasLoaded()) << insights;
+    EXPECT_EQ(r.store->snapshot(), WorkRosterSnapshot::empty());
+    r.settle();
+    EXPECT_EQ(r.log.count(StoreQuery::workRoster), 1);
+    r.store->stopObserving();
+    r.store->observe(std::nullopt, std::string("2024-03-05"), false);
+    EXPECT_FALSE(r.store->hasLoaded()) << insights;
+    r.settle();
+    EXPECT_EQ(r.log.count(StoreQuery::workRoster), 2);
+    ASSERT_NE(r.facts(7), nullptr);
+    EXPECT_EQ(r.facts(7)->totalMs, 600'000);
+  }
+}
+
 TEST(WorkRosterStore, AReadAheadInFlightIsSharedAndNothingIsReadAheadWhileObservingHeldOrForAllTime) {
   RosterRig r;
   r.make();
