@@ -74,8 +74,9 @@ void dropUnlinkedLinks(std::vector<WidenedLink>& links, const UnlinkedPairs& unl
 
 // For each thing, keeps only the links to its best anchor: most distinct
 // days, then copy edges before co-occurrence, then the smaller stream id
-// (none last), then the anchor key first in order.
-std::vector<WidenedLink> keepOneStreamPerThing(const std::vector<WidenedLink>& links,
+// (none last), then the anchor key first in order. The others are dropped
+// from `links` in place, the kept ones left in their order.
+std::vector<WidenedLink> keepOneStreamPerThing(std::vector<WidenedLink> links,
                                                const AnchorStreamIDs& anchorStreamIDs);
 
 }  // namespace orlune::linker
