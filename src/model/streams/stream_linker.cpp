@@ -5,6 +5,7 @@
 #include <span>
 #include <unordered_set>
 
+#include "base/heap_trim.h"
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -217,6 +218,10 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
     return outcome;
   }
   const auto& blocks = inputs.blocks;
+  // What reading the inputs took and freed (the rows' texts, the scan's
+  // own lists) goes back to the system before the linking's working values
+  // are at their largest beside them.
+  returnFreedHeapToSystem();
   // The linking's working values end with this scope: the ownership after
   // it and the days it moved are worked out without them.
   {
@@ -385,6 +390,7 @@ bool StreamLinker::relinkIfInputsChangedOnce() {
       // A commit came between: what the reads loaded is stale, and goes
       // before the write reads the whole history again.
       loaded = ReadBeside{};
+      returnFreedHeapToSystem();
       return relinkIfInputsChanged(db, now, calendar_, relinkHere);
     }
     // Nothing was committed since the read found the inputs changed: the
