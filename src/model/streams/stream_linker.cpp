@@ -266,13 +266,13 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
     auto links = [&] {
       const auto widening = wideningInputs(qualified, blocks);
       return linker::widenUnplannedThings(copyEdges, widening.anchorsByThing, widening.runsByAnchor,
-                                          widening.contextKeysByAnchor, blocks, context, anchorStreamIDs,
-                                          unlinked);
+                                          widening.contextKeysByAnchor, blocks,
+                                          std::move(*inputs.allSpansContext), anchorStreamIDs, unlinked);
     }();
     qualified = {};
     // Each input goes as soon as its last use ends: the time-ordered copy
-    // of every span and the copy edges with the widening, the things'
-    // anchors, days and context keys before the writes.
+    // of every span (the widening took it) and the copy edges with the
+    // widening, the things' anchors, days and context keys before the writes.
     inputs.allSpansContext.reset();
     inputs.copyEdges = {};
     if (!unlinked.empty()) linker::dropUnlinkedLinks(links, unlinked);
@@ -379,12 +379,13 @@ bool StreamLinker::relinkIfInputsChangedOnce() {
       return read;
     });
   });
-  ContinuityContext allSpans;
-  auto blocks = readers.read([&](Connection& c) { return linker::loadBlockIndex(c, &allSpans); });
+  // The blocks without the time-ordered copy of their spans: a commit
+  // between these reads and the write (the launch's own upkeep mostly makes
+  // one) drops all they loaded, and otherwise the relink makes the copy.
+  auto blocks = readers.read([](Connection& c) { return linker::loadBlockIndex(c); });
   ReadBeside loaded = beside.get();
   loaded.inputs.wrongTypedValues += blocks.wrongTypedValues;
   loaded.inputs.blocks = std::move(blocks);
-  loaded.inputs.allSpansContext = std::move(allSpans);
   return database_.write([&](Connection& db) {
     if (commitToken(db) != before) {
       // A commit came between: what the reads loaded is stale, and goes

@@ -473,7 +473,7 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
                                               const AnchorsByThing& anchorsByThing,
                                               const RunBoundsByAnchor& runsByAnchor,
                                               const ContextKeysByAnchor& contextKeysByAnchor,
-                                              const BlockIndex& blocks, const ContinuityContext& allSpans,
+                                              const BlockIndex& blocks, ContinuityContext allSpans,
                                               const AnchorStreamIDs& anchorStreamIDs,
                                               const UnlinkedPairs& unlinked) {
   // The unplanned things, each with the place of its spans in one shared
@@ -559,6 +559,10 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
   for (std::size_t i = 0; i < things.size(); ++i) {
     if (lentTo[i] != kLendsNothing) widening.lend(things[i]->id, lentTo[i]);
   }
+
+  // The runs are marked: the copy of every span in time order is not read
+  // again.
+  allSpans = {};
 
   // Phase 2: each thing's copy-edge links and co-occurrence links.
   std::vector<std::vector<WidenedLink>> linksOf(things.size());
