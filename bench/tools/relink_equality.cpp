@@ -74,6 +74,11 @@ std::map<std::string, std::vector<std::string>> tablesOf(OrluneDatabase& databas
         for (int i = 0; i < row.columnCount(); ++i) {
           // Evidence rows are compared by what they say, not by their id.
           if (table == "stream_membership_evidence" && row.columnName(i) == "id") continue;
+          // The log of ownership changes by what changed, not by the random
+          // revisions each renewal draws.
+          if (table == "stream_ownership_changes" &&
+              (row.columnName(i) == "revision_before" || row.columnName(i) == "revision"))
+            continue;
           line += cell(row.value(i));
           line += '|';
         }

@@ -58,7 +58,9 @@ void sortSpans(std::span<Span> spans) {
   });
 }
 
-bool spansInOrder(const std::vector<Span>& spans) {
+bool spansInOrder(const std::vector<Span>& spans) { return spansInOrder(std::span<const Span>(spans)); }
+
+bool spansInOrder(std::span<const Span> spans) {
   return std::is_sorted(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
     if (a.start != b.start) return a.start < b.start;
     return a.end < b.end;

@@ -112,6 +112,7 @@ void sortSpans(std::vector<Span>& spans);
 void sortSpans(std::span<Span> spans);
 // Whether the spans are in that order already.
 bool spansInOrder(const std::vector<Span>& spans);
+bool spansInOrder(std::span<const Span> spans);
 
 template <class OnRun>
 void forEachRunOfSorted(std::span<const Span> sorted, const ContinuityContext& context, OnRun&& onRun) {

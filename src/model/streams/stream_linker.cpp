@@ -5,6 +5,7 @@
 #include <span>
 #include <unordered_set>
 
+#include "base/heap_trim.h"
 #include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
@@ -91,6 +92,15 @@ std::set<std::string> linkerDaysWithChangedOwnership(const linker::BlockIndex& b
     if (changed[day]) days.insert(days.end(), blocks.dayKeys[day]);
   }
   return days;
+}
+
+// What only the linking reads of the block index (the things' days and
+// context keys), given back before the writes: these need the things, their
+// spans and the day keys alone.
+void releaseLinkingOnlyParts(linker::BlockIndex& blocks) {
+  blocks.contextKeys = {};
+  blocks.thingDays = {};
+  blocks.thingContextKeys = {};
 }
 
 // A pass's reads of the whole history on the writer, before its write's
@@ -208,54 +218,72 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
     return outcome;
   }
   const auto& blocks = inputs.blocks;
-  if (!inputs.allSpansContext) inputs.allSpansContext = ContinuityRuns::makeContext(blocks.allSpans);
-  const ContinuityContext& context = *inputs.allSpansContext;
-  auto pairs = Pin::topologyPairs(db);
-  std::set<std::string> anchorSet;
-  for (const auto& thing : anchoredThings) anchorSet.insert(thing.anchors.begin(), thing.anchors.end());
+  // What reading the inputs took and freed (the rows' texts, the scan's
+  // own lists) goes back to the system before the linking's working values
+  // are at their largest beside them.
+  returnFreedHeapToSystem();
+  // The linking's working values end with this scope: the ownership after
+  // it and the days it moved are worked out without them.
+  {
+    if (!inputs.allSpansContext) inputs.allSpansContext = ContinuityRuns::makeContext(blocks.allSpans);
+    const ContinuityContext& context = *inputs.allSpansContext;
+    auto pairs = Pin::topologyPairs(db);
+    std::set<std::string> anchorSet;
+    for (const auto& thing : anchoredThings) anchorSet.insert(thing.anchors.begin(), thing.anchors.end());
 
-  const auto pinChains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
-  auto qualified = linker::qualifyAnchors(anchoredThings, pinChains, blocks);
-  const auto& copyEdges = inputs.copyEdges;
-  const auto confirmed = linker::confirmWordMatches(qualified, blocks, context, copyEdges);
-  linker::AnchorChains finalChains = pinChains;
-  if (!confirmed.empty()) {
-    for (const auto& pair : confirmed) pairs.merges.emplace_back(pair.first, pair.second);
-    finalChains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
-    qualified = linker::qualifyAnchors(anchoredThings, finalChains, blocks);
+    const auto pinChains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
+    auto qualified = linker::qualifyAnchors(anchoredThings, pinChains, blocks);
+    const auto& copyEdges = inputs.copyEdges;
+    const auto confirmed = linker::confirmWordMatches(qualified, blocks, context, copyEdges);
+    linker::AnchorChains finalChains = pinChains;
+    if (!confirmed.empty()) {
+      for (const auto& pair : confirmed) pairs.merges.emplace_back(pair.first, pair.second);
+      finalChains = linker::anchorChains(anchorSet, pairs.merges, pairs.splits);
+      qualified = linker::qualifyAnchors(anchoredThings, finalChains, blocks);
+    }
+    const auto unlinked = linker::unlinkedPairs(finalChains, db);
+    if (!unlinked.empty()) qualified = linker::dropUnlinkedMembers(std::move(qualified), unlinked);
+    const auto reasons = linker::wordMatchReasons(confirmed);
+    const auto planned = linker::groupPlans(qualified, pinChains, finalChains, reasons);
+    if (dependencies_.refusedEvidence) {
+      dependencies_.refusedEvidence->report(planned.refusedGrades);
+      dependencies_.refusedEvidence->reportWrongTypedInputs(wrongTyped);
+    }
+
+    const auto anchorStreamIDs = linker::upsertStreams(planned.plans, blocks, now, db);
+    std::set<std::string> planAnchors;
+    for (const auto& plan : planned.plans) planAnchors.insert(plan.anchor);
+    linker::markDormantStreams(planAnchors, now, db);
+    linker::absorbMergedStreams(finalChains, dependencies_.attributions, db);
+
+    linker::MembershipKeepSet keep;
+    for (const auto& plan : planned.plans) {
+      const auto id = anchorStreamIDs.find(plan.anchor);
+      if (id == anchorStreamIDs.end()) continue;
+      for (const auto& member : plan.members) keep.insert(MembershipKey{id->second, member.id});
+    }
+
+    auto links = [&] {
+      const auto widening = wideningInputs(qualified, blocks);
+      return linker::widenUnplannedThings(copyEdges, widening.anchorsByThing, widening.runsByAnchor,
+                                          widening.contextKeysByAnchor, blocks,
+                                          std::move(*inputs.allSpansContext), anchorStreamIDs, unlinked);
+    }();
+    qualified = {};
+    // Each input goes as soon as its last use ends: the time-ordered copy
+    // of every span (the widening took it) and the copy edges with the
+    // widening, the things' anchors, days and context keys before the writes.
+    inputs.allSpansContext.reset();
+    inputs.copyEdges = {};
+    if (!unlinked.empty()) linker::dropUnlinkedLinks(links, unlinked);
+    links = linker::keepOneStreamPerThing(std::move(links), anchorStreamIDs);
+    inputs.anchoredThings = {};
+    releaseLinkingOnlyParts(inputs.blocks);
+
+    linker::writeEvidence(planned.grades, links, anchorStreamIDs, blocks, keep, db);
+    linker::upsertWidenedMemberships(links, anchorStreamIDs, keep, db);
+    linker::pruneMemberships(keep, db);
   }
-  const auto unlinked = linker::unlinkedPairs(finalChains, db);
-  if (!unlinked.empty()) qualified = linker::dropUnlinkedMembers(std::move(qualified), unlinked);
-  const auto reasons = linker::wordMatchReasons(confirmed);
-  const auto planned = linker::groupPlans(qualified, pinChains, finalChains, reasons);
-  if (dependencies_.refusedEvidence) {
-    dependencies_.refusedEvidence->report(planned.refusedGrades);
-    dependencies_.refusedEvidence->reportWrongTypedInputs(wrongTyped);
-  }
-
-  const auto anchorStreamIDs = linker::upsertStreams(planned.plans, blocks, now, db);
-  std::set<std::string> planAnchors;
-  for (const auto& plan : planned.plans) planAnchors.insert(plan.anchor);
-  linker::markDormantStreams(planAnchors, now, db);
-  linker::absorbMergedStreams(finalChains, dependencies_.attributions, db);
-
-  linker::MembershipKeepSet keep;
-  for (const auto& plan : planned.plans) {
-    const auto id = anchorStreamIDs.find(plan.anchor);
-    if (id == anchorStreamIDs.end()) continue;
-    for (const auto& member : plan.members) keep.insert(MembershipKey{id->second, member.id});
-  }
-
-  const auto widening = wideningInputs(qualified, blocks);
-  auto links =
-      linker::widenUnplannedThings(copyEdges, widening.anchorsByThing, widening.runsByAnchor,
-                                   widening.contextKeysByAnchor, blocks, context, anchorStreamIDs, unlinked);
-  if (!unlinked.empty()) linker::dropUnlinkedLinks(links, unlinked);
-  links = linker::keepOneStreamPerThing(links, anchorStreamIDs);
-
-  linker::writeEvidence(planned.grades, links, anchorStreamIDs, blocks, keep, db);
-  linker::upsertWidenedMemberships(links, anchorStreamIDs, keep, db);
-  linker::pruneMemberships(keep, db);
   linker::nameStreams(db);
   finish();
   return outcome;
@@ -351,17 +379,19 @@ bool StreamLinker::relinkIfInputsChangedOnce() {
       return read;
     });
   });
-  ContinuityContext allSpans;
-  auto blocks = readers.read([&](Connection& c) { return linker::loadBlockIndex(c, &allSpans); });
+  // The blocks without the time-ordered copy of their spans: a commit
+  // between these reads and the write (the launch's own upkeep mostly makes
+  // one) drops all they loaded, and otherwise the relink makes the copy.
+  auto blocks = readers.read([](Connection& c) { return linker::loadBlockIndex(c); });
   ReadBeside loaded = beside.get();
   loaded.inputs.wrongTypedValues += blocks.wrongTypedValues;
   loaded.inputs.blocks = std::move(blocks);
-  loaded.inputs.allSpansContext = std::move(allSpans);
   return database_.write([&](Connection& db) {
     if (commitToken(db) != before) {
       // A commit came between: what the reads loaded is stale, and goes
       // before the write reads the whole history again.
       loaded = ReadBeside{};
+      returnFreedHeapToSystem();
       return relinkIfInputsChanged(db, now, calendar_, relinkHere);
     }
     // Nothing was committed since the read found the inputs changed: the

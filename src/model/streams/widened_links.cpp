@@ -473,24 +473,40 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
                                               const AnchorsByThing& anchorsByThing,
                                               const RunBoundsByAnchor& runsByAnchor,
                                               const ContextKeysByAnchor& contextKeysByAnchor,
-                                              const BlockIndex& blocks, const ContinuityContext& allSpans,
+                                              const BlockIndex& blocks, ContinuityContext allSpans,
                                               const AnchorStreamIDs& anchorStreamIDs,
                                               const UnlinkedPairs& unlinked) {
   // The unplanned things, each with the place of its spans in one shared
-  // array where they are sorted and the first span of each run is marked.
+  // array where the first span of each run is marked. A thing's spans
+  // mostly come in time order already (rows are written as time passes):
+  // those are read where the index holds them, and only the others are
+  // copied and sorted, into an array of their own.
+  constexpr std::size_t kInIndex = std::numeric_limits<std::size_t>::max();
   std::vector<const BlockIndex::Thing*> things;
   std::vector<std::size_t> firstSorted;
+  std::vector<std::size_t> firstCopied;  // kInIndex for spans already in order
   std::size_t spanCount = 0;
+  std::size_t copiedCount = 0;
   for (const auto& thing : blocks.things) {
     if (anchorsByThing.contains(thing.id)) continue;
     things.push_back(&thing);
     firstSorted.push_back(spanCount);
     spanCount += thing.spanCount;
+    if (ContinuityRuns::spansInOrder(std::span<const ContinuityRuns::Span>(blocks.allSpans)
+                                         .subspan(thing.firstSpan, thing.spanCount))) {
+      firstCopied.push_back(kInIndex);
+    } else {
+      firstCopied.push_back(copiedCount);
+      copiedCount += thing.spanCount;
+    }
   }
-  std::vector<ContinuityRuns::Span> sorted(spanCount);
+  std::vector<ContinuityRuns::Span> copied(copiedCount);
   std::vector<std::uint8_t> opensRun(spanCount, 0);
   const auto sortedOf = [&](std::size_t i) {
-    return std::span<const ContinuityRuns::Span>(sorted).subspan(firstSorted[i], things[i]->spanCount);
+    if (firstCopied[i] == kInIndex)
+      return std::span<const ContinuityRuns::Span>(blocks.allSpans)
+          .subspan(things[i]->firstSpan, things[i]->spanCount);
+    return std::span<const ContinuityRuns::Span>(copied).subspan(firstCopied[i], things[i]->spanCount);
   };
   const auto runsOf = [&](std::size_t i, std::vector<WideningRun>& out) {
     viewMarkedRuns(sortedOf(i),
@@ -524,13 +540,15 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
       things.size(), kWideningThreads, kLeastThingsPerThread, [&](std::size_t first, std::size_t last) {
         auto scratch = widening.newScratch();
         for (std::size_t i = first; i < last; ++i) {
-          const auto own = std::span<const ContinuityRuns::Span>(blocks.allSpans)
-                               .subspan(things[i]->firstSpan, things[i]->spanCount);
-          const auto mine = std::span<ContinuityRuns::Span>(sorted).subspan(firstSorted[i], own.size());
-          std::copy(own.begin(), own.end(), mine.begin());
-          ContinuityRuns::sortSpans(mine);
+          if (firstCopied[i] != kInIndex) {
+            const auto own = std::span<const ContinuityRuns::Span>(blocks.allSpans)
+                                 .subspan(things[i]->firstSpan, things[i]->spanCount);
+            const auto mine = std::span<ContinuityRuns::Span>(copied).subspan(firstCopied[i], own.size());
+            std::copy(own.begin(), own.end(), mine.begin());
+            ContinuityRuns::sortSpans(mine);
+          }
           ContinuityRuns::forEachRunOfSorted(
-              mine, allSpans, [&](std::size_t firstOfRun, std::size_t, std::int64_t, std::int64_t) {
+              sortedOf(i), allSpans, [&](std::size_t firstOfRun, std::size_t, std::int64_t, std::int64_t) {
                 opensRun[firstSorted[i] + firstOfRun] = 1;
               });
           if (widening.empty()) continue;
@@ -541,6 +559,10 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
   for (std::size_t i = 0; i < things.size(); ++i) {
     if (lentTo[i] != kLendsNothing) widening.lend(things[i]->id, lentTo[i]);
   }
+
+  // The runs are marked: the copy of every span in time order is not read
+  // again.
+  allSpans = {};
 
   // Phase 2: each thing's copy-edge links and co-occurrence links.
   std::vector<std::vector<WidenedLink>> linksOf(things.size());
@@ -558,10 +580,17 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
         }
       });
 
+  // Joined into one list of the exact size, each part let go once moved.
+  std::size_t linkCount = 0;
+  for (const auto* group : {&linksOfEdge, &linksOf}) {
+    for (const auto& own : *group) linkCount += own.size();
+  }
   std::vector<WidenedLink> links;
+  links.reserve(linkCount);
   for (auto* group : {&linksOfEdge, &linksOf}) {
     for (auto& own : *group) {
       links.insert(links.end(), std::make_move_iterator(own.begin()), std::make_move_iterator(own.end()));
+      own = {};
     }
   }
   return links;
@@ -573,7 +602,7 @@ void dropUnlinkedLinks(std::vector<WidenedLink>& links, const UnlinkedPairs& unl
   });
 }
 
-std::vector<WidenedLink> keepOneStreamPerThing(const std::vector<WidenedLink>& links,
+std::vector<WidenedLink> keepOneStreamPerThing(std::vector<WidenedLink> links,
                                                const AnchorStreamIDs& anchorStreamIDs) {
   struct WideningChoice {
     std::set<std::string> days;
@@ -606,11 +635,9 @@ std::vector<WidenedLink> keepOneStreamPerThing(const std::vector<WidenedLink>& l
     }
     winners.emplace(thing, *winner);
   }
-  std::vector<WidenedLink> kept;
-  for (const auto& link : links) {
-    if (winners.at(link.thingID) == link.anchor) kept.push_back(link);
-  }
-  return kept;
+  choices.clear();
+  std::erase_if(links, [&](const WidenedLink& link) { return winners.at(link.thingID) != link.anchor; });
+  return links;
 }
 
 }  // namespace orlune::linker

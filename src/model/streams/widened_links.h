@@ -60,12 +60,13 @@ std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
 // widenByCopyEdges and widenByCoOccurrence give them for the runs of those
 // things against `allSpans`. The runs are worked out thing by thing on a
 // few threads and kept only as the things' sorted spans, never as a map of
-// copies.
+// copies. `allSpans` is let go once the runs are found, before the links
+// are made.
 std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges,
                                               const AnchorsByThing& anchorsByThing,
                                               const RunBoundsByAnchor& runsByAnchor,
                                               const ContextKeysByAnchor& contextKeysByAnchor,
-                                              const BlockIndex& blocks, const ContinuityContext& allSpans,
+                                              const BlockIndex& blocks, ContinuityContext allSpans,
                                               const AnchorStreamIDs& anchorStreamIDs,
                                               const UnlinkedPairs& unlinked);
 
@@ -74,8 +75,9 @@ void dropUnlinkedLinks(std::vector<WidenedLink>& links, const UnlinkedPairs& unl
 
 // For each thing, keeps only the links to its best anchor: most distinct
 // days, then copy edges before co-occurrence, then the smaller stream id
-// (none last), then the anchor key first in order.
-std::vector<WidenedLink> keepOneStreamPerThing(const std::vector<WidenedLink>& links,
+// (none last), then the anchor key first in order. The others are dropped
+// from `links` in place, the kept ones left in their order.
+std::vector<WidenedLink> keepOneStreamPerThing(std::vector<WidenedLink> links,
                                                const AnchorStreamIDs& anchorStreamIDs);
 
 }  // namespace orlune::linker
