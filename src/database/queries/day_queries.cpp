@@ -82,8 +82,15 @@ std::int64_t recordedDayCount(Connection& connection, std::string_view beforeDay
 }
 
 bool meetingSpanOverlaps(Connection& connection, std::int64_t rangeEnd, std::int64_t rangeStart) {
-  return connection.queryExists("SELECT 1 FROM meeting_spans WHERE start_ts < ? AND end_ts > ? LIMIT 1",
-                                sqlArguments(rangeEnd, rangeStart));
+  // A span that overlaps starts no earlier than the range's start less the
+  // longest span's length: the search reads the spans of that window of the
+  // start index, not every span that starts before the range's end (capture
+  // asks this of its open block every second, at the end of the history).
+  return connection.queryExists(
+      "SELECT 1 FROM meeting_spans WHERE start_ts < ?1 AND end_ts > ?2 AND start_ts >= ?2 - "
+      "(SELECT MAX(0, end_ts - start_ts) FROM meeting_spans ORDER BY end_ts - start_ts DESC LIMIT 1) "
+      "LIMIT 1",
+      sqlArguments(rangeEnd, rangeStart));
 }
 
 std::optional<std::int64_t> eventIDOverlapping(Connection& connection, std::int64_t start, std::int64_t end) {

@@ -7,6 +7,7 @@
 #include "database/sql/row.h"
 #include "database/sql/sql_error.h"
 #include "database/writes/test_database.h"
+#include "testing/database/sqlite_steps.h"
 
 namespace orlune::testing {
 namespace {
@@ -196,6 +197,72 @@ TEST(DayQueriesTest, DayRowsAndOverlaps) {
     EXPECT_TRUE(meetingSpanOverlaps(c, 101, 0));
     EXPECT_TRUE(meetingSpanOverlaps(c, 300, 199));
   });
+}
+
+// Whether a meeting span overlaps a range, against the spans one by one,
+// and the work of asking at the end of a long history: SQLite's steps with
+// 2,000 earlier spans are those with 20.
+TEST(DayQueriesTest, MeetingSpanOverlapReadsOnlyTheSpansNearTheRange) {
+  constexpr std::int64_t kHour = 3'600'000;
+  const auto historyOf = [&](int earlier, TestDatabase& db) {
+    db.queue().write([&](Connection& c) {
+      for (int i = 0; i < earlier; ++i) {
+        c.runWith("INSERT INTO meeting_spans (source, start_ts, end_ts, day) VALUES ('zoom', ?, ?, 'd')",
+                  i * 10 * kHour, i * 10 * kHour + kHour);
+      }
+      // After them a 100-hour span, then a one-minute one: a range inside the
+      // long span overlaps it though later spans start nearer the range.
+      c.runWith("INSERT INTO meeting_spans (source, start_ts, end_ts, day) VALUES ('zoom', ?, ?, 'd')",
+                30'000 * kHour, 30'100 * kHour);
+      c.runWith("INSERT INTO meeting_spans (source, start_ts, end_ts, day) VALUES ('zoom', ?, ?, 'd')",
+                40'000 * kHour, 40'000 * kHour + 60'000);
+    });
+  };
+  struct Case {
+    std::int64_t start;
+    std::int64_t end;
+  };
+  const std::vector<Case> cases = {
+      {0, 1},
+      {kHour, 2 * kHour},                         // touching the first span's end
+      {kHour - 1, kHour},                         // the first span's last moment
+      {30'050 * kHour, 30'051 * kHour},           // inside the long span only
+      {30'099 * kHour, 40'000 * kHour},           // the long span's end to the last one's start
+      {30'100 * kHour, 40'000 * kHour},           // between them
+      {40'000 * kHour + 59'999, 40'001 * kHour},  // the last span's last moment
+      {40'000 * kHour + 60'000, 40'001 * kHour},  // after every span
+      {-kHour, 50'000 * kHour},                   // around all of them
+  };
+  for (const int earlier : {20, 2'000}) {
+    TestDatabase db;
+    historyOf(earlier, db);
+    db.queue().read([&](Connection& c) {
+      std::vector<std::pair<std::int64_t, std::int64_t>> spans;
+      c.forEach("SELECT start_ts, end_ts FROM meeting_spans", {},
+                [&](const Row& row) { spans.emplace_back(row.int64("start_ts"), row.int64("end_ts")); });
+      for (const Case& range : cases) {
+        bool expected = false;
+        for (const auto& [start, end] : spans)
+          expected = expected || (start < range.end && end > range.start);
+        EXPECT_EQ(meetingSpanOverlaps(c, range.end, range.start), expected)
+            << earlier << " spans, [" << range.start << ", " << range.end << ")";
+      }
+    });
+  }
+  const auto stepsAtTheEnd = [&](int earlier) {
+    TestDatabase db;
+    historyOf(earlier, db);
+    long steps = 0;
+    db.queue().read([&](Connection& c) {
+      countingSqliteSteps(c, steps, [&] {
+        (void)meetingSpanOverlaps(c, 40'001 * kHour, 40'000 * kHour + 30'000);
+        (void)meetingSpanOverlaps(c, 40'002 * kHour, 40'001 * kHour);
+      });
+    });
+    return steps;
+  };
+  const long few = stepsAtTheEnd(20);
+  EXPECT_LE(stepsAtTheEnd(2'000), few + 20) << "with 20 earlier spans: " << few;
 }
 
 struct FetchDayRollBack {};

@@ -14,11 +14,6 @@ std::string_view causeText(const std::optional<UnobservedCause>& cause) {
   return cause ? rawValue(*cause) : "";
 }
 
-struct OrderedFragment {
-  HistoryNonStreamFragment fragment;
-  std::string id;
-};
-
 }  // namespace
 
 std::vector<HistoryUnobservedInterval> historyUnobservedIntervals(const std::vector<DayEvent>& events,
@@ -73,11 +68,9 @@ std::vector<DayCoverage::Interval> historyIdleIntervals(
 
 std::vector<HistoryActivityThreadAnnotation> historyNonStreamAnnotations(
     const HistoryNonStreamNoteInputs& inputs, const Localizer& localizer) {
-  std::vector<OrderedFragment> fragments;
+  std::vector<HistoryNonStreamFragment> fragments;
   fragments.reserve(inputs.uncovered.size() + inputs.unobserved.size() + 8);
-  for (const Block* block : inputs.uncovered) {
-    fragments.push_back({HistoryNonStreamFragment::activity(*block), historyBlockThreadIdentity(*block)});
-  }
+  for (const Block* block : inputs.uncovered) fragments.push_back(HistoryNonStreamFragment::activity(*block));
   if (inputs.coverage == DayCoverage::Availability::known) {
     for (const DayCoverage::Interval& interval : historyIdleIntervals(
              inputs.chronologyStart, inputs.chronologyEnd, inputs.blocks, inputs.unobserved)) {
@@ -85,26 +78,23 @@ std::vector<HistoryActivityThreadAnnotation> historyNonStreamAnnotations(
           std::any_of(inputs.meetings.begin(), inputs.meetings.end(),
                       [&](const auto& m) { return m.start <= interval.start && interval.end <= m.end; });
       if (insideMeeting) continue;
-      auto fragment = HistoryNonStreamFragment::idle(interval);
-      fragments.push_back({fragment, fragment.id()});
+      fragments.push_back(HistoryNonStreamFragment::idle(interval));
     }
   }
-  for (const HistoryUnobservedInterval& interval : inputs.unobserved) {
-    auto fragment = HistoryNonStreamFragment::unobserved(interval);
-    fragments.push_back({fragment, fragment.id()});
-  }
-  std::sort(fragments.begin(), fragments.end(), [](const OrderedFragment& a, const OrderedFragment& b) {
-    if (a.fragment.start != b.fragment.start) return a.fragment.start < b.fragment.start;
-    if (a.fragment.end != b.fragment.end) return a.fragment.end < b.fragment.end;
-    return a.id < b.id;
-  });
+  for (const HistoryUnobservedInterval& interval : inputs.unobserved)
+    fragments.push_back(HistoryNonStreamFragment::unobserved(interval));
+  // By start, end and identity; the identities are made only for the rare
+  // fragments of one start and end.
+  std::sort(fragments.begin(), fragments.end(),
+            [](const HistoryNonStreamFragment& a, const HistoryNonStreamFragment& b) {
+              if (a.start != b.start) return a.start < b.start;
+              if (a.end != b.end) return a.end < b.end;
+              return a.id() < b.id();
+            });
 
   std::vector<HistoryActivityThreadAnnotation> notes;
   if (inputs.noConnected) {
-    std::vector<HistoryNonStreamFragment> all;
-    all.reserve(fragments.size());
-    for (const OrderedFragment& f : fragments) all.push_back(f.fragment);
-    if (auto note = historyThreadSummaryAnnotation(all, true, false, localizer))
+    if (auto note = historyThreadSummaryAnnotation(fragments, true, false, localizer))
       notes.push_back(std::move(*note));
     return notes;
   }
@@ -122,19 +112,50 @@ std::vector<HistoryActivityThreadAnnotation> historyNonStreamAnnotations(
   using GroupKey = std::pair<std::int64_t, std::vector<std::size_t>>;
   std::map<GroupKey, std::size_t> groupIndex;
   std::vector<std::pair<bool, std::vector<HistoryNonStreamFragment>>> groups;  // inside a stretch, fragments
+  // The fragments come by start: a sweep keeps the stretches that start
+  // before the fragment and may still enclose it or a later one (in list
+  // order), instead of trying every stretch for every fragment. A stretch
+  // that ends by a fragment's start encloses no later fragment; when a
+  // fragment ends before it starts or the stretches are not by start, every
+  // stretch is tried.
+  const bool ordered =
+      std::all_of(fragments.begin(), fragments.end(),
+                  [](const HistoryNonStreamFragment& f) { return f.start <= f.end; }) &&
+      std::is_sorted(inputs.stretches.begin(), inputs.stretches.end(),
+                     [](const StreamStretch& a, const StreamStretch& b) { return a.start < b.start; });
+  const std::size_t stretchCount = inputs.stretches.size();
+  std::vector<std::size_t> candidates;
+  std::size_t nextStretch = 0;
   std::vector<std::size_t> enclosing;
-  for (const OrderedFragment& f : fragments) {
-    const auto preceding = static_cast<std::int64_t>(
-        std::upper_bound(starts.begin(), starts.end(), f.fragment.start) - starts.begin());
+  GroupKey key;
+  std::size_t group = 0;
+  for (const HistoryNonStreamFragment& f : fragments) {
+    const auto preceding =
+        static_cast<std::int64_t>(std::upper_bound(starts.begin(), starts.end(), f.start) - starts.begin());
     enclosing.clear();
-    for (std::size_t i = 0; i < inputs.stretches.size(); ++i) {
-      const StreamStretch& stretch = inputs.stretches[i];
-      if (stretch.start < f.fragment.start && f.fragment.end < stretch.end) enclosing.push_back(i);
+    if (ordered) {
+      for (; nextStretch < stretchCount && inputs.stretches[nextStretch].start < f.start; ++nextStretch)
+        candidates.push_back(nextStretch);
+      std::erase_if(candidates, [&](std::size_t i) { return inputs.stretches[i].end <= f.start; });
+      for (const std::size_t i : candidates) {
+        const StreamStretch& stretch = inputs.stretches[i];
+        if (stretch.start < f.start && f.end < stretch.end) enclosing.push_back(i);
+      }
+    } else {
+      for (std::size_t i = 0; i < stretchCount; ++i) {
+        const StreamStretch& stretch = inputs.stretches[i];
+        if (stretch.start < f.start && f.end < stretch.end) enclosing.push_back(i);
+      }
     }
-    const bool inside = !enclosing.empty();
-    auto [at, added] = groupIndex.try_emplace(GroupKey{preceding, enclosing}, groups.size());
-    if (added) groups.push_back({inside, {}});
-    groups[at->second].second.push_back(f.fragment);
+    // Neighbours mostly share their place: the last group found serves.
+    if (groups.empty() || key.first != preceding || key.second != enclosing) {
+      key.first = preceding;
+      key.second = enclosing;
+      auto [at, added] = groupIndex.try_emplace(key, groups.size());
+      if (added) groups.push_back({!enclosing.empty(), {}});
+      group = at->second;
+    }
+    groups[group].second.push_back(f);
   }
   for (const auto& [inside, group] : groups) {
     if (auto note = historyThreadSummaryAnnotation(group, false, inside, localizer))

@@ -162,7 +162,7 @@ class HistoryDayPresentationState {
 
     if (keep) {
       blocks_ = std::move(blocks);
-      streams_ = sources.streams;
+      streamNames_ = streamNamesOf(sources.streams);
       // Of the ownership, only who owned each block's thing counts.
       owners_.reserve(blocks_.size());
       for (const Block& block : blocks_) owners_.push_back(rawOwnerOf(block, sources.ownership));
@@ -170,16 +170,35 @@ class HistoryDayPresentationState {
     }
   }
 
-  // Whether the state was made of these blocks and sources (a kept state only).
-  bool madeOf(const std::string& day, const std::vector<Block>& blocks,
+  enum class Match { same, extended, different };
+
+  // How these blocks and sources relate to the ones the state was made of (a
+  // kept state only): the same; the same followed by blocks that append
+  // (each one that canFollow the ones before it); or different. Of the
+  // streams only their ids and names count, not their totals, which change
+  // with every stored block.
+  Match match(const std::string& day, const std::vector<Block>& blocks,
               const HistoryDayPresentationSources& sources) const {
-    if (day_ != day || blocks_ != blocks || streams_ != sources.streams ||
-        meetingSpans_ != sources.meetingSpans)
-      return false;
+    if (day_ != day || blocks.size() < blocks_.size() || meetingSpans_ != sources.meetingSpans ||
+        !sameStreamNames(sources.streams))
+      return Match::different;
+    if (!std::equal(blocks_.begin(), blocks_.end(), blocks.begin())) return Match::different;
     for (std::size_t i = 0; i < blocks_.size(); ++i) {
-      if (rawOwnerOf(blocks_[i], sources.ownership) != owners_[i]) return false;
+      if (rawOwnerOf(blocks_[i], sources.ownership) != owners_[i]) return Match::different;
     }
-    return true;
+    if (blocks.size() == blocks_.size()) return Match::same;
+    std::int64_t latest = latestStart_;
+    for (std::size_t i = blocks_.size(); i < blocks.size(); ++i) {
+      if (blocks[i].start < latest || isHistoryMeetingBlock(blocks[i])) return Match::different;
+      latest = blocks[i].start;
+    }
+    return Match::extended;
+  }
+
+  // Adds the blocks after the state's ones (those `match` found extending),
+  // as a state made of all of them would hold them.
+  void extend(const std::vector<Block>& blocks, const HistoryDayPresentationSources& sources) {
+    for (std::size_t i = blocks_.size(); i < blocks.size(); ++i) append(blocks[i], sources);
   }
 
   const std::vector<Block>& blocks() const { return blocks_; }
@@ -211,44 +230,19 @@ class HistoryDayPresentationState {
         consume ? std::move(meetingDetails_) : meetingDetails_;
 
     // The stretch the last block joins or opens, and where it goes.
-    std::optional<Stretch> grown;
-    std::size_t grownAt = 0;
-    bool grownReplaces = false;
+    std::optional<Growth> growth;
     if (last) {
       if (const auto holder = HistoryMeeting::holderOf(meetings, *last)) {
         meetings[*holder].blocks.push_back(*last);
         meetings[*holder].deriveFromBlocks(day_, sources.streams, sources.ownership);
         meetingDetails[*holder] = meetingDetailsOf(meetings[*holder]);
       } else if (const auto owner = ownerOf(*last, sources.ownership)) {
-        const auto previous = lastStretchOfStream_.find(*owner);
-        StreamStretch stretch;
-        HistoryBlockAggregation aggregation(true);
-        if (previous != lastStretchOfStream_.end() &&
-            !breaks(stretches_[previous->second].stretch->end, last->start)) {
-          const Stretch& joined = stretches_[previous->second];
-          stretch = *joined.stretch;
-          if (joined.aggregation) aggregation = *joined.aggregation;
-          grownAt = previous->second;
-          grownReplaces = true;
-        } else {
-          stretch.streamID = *owner;
-          stretch.day = day_;
-          StreamStretch probe;
-          probe.streamID = *owner;
-          probe.start = last->start;
-          grownAt = static_cast<std::size_t>(
-              std::upper_bound(stretches_.begin(), stretches_.end(), probe,
-                               [](const StreamStretch& value, const Stretch& entry) {
-                                 return presentationStretchPrecedes(value, *entry.stretch);
-                               }) -
-              stretches_.begin());
-        }
-        growPresentationStretch(stretch, *last);
-        aggregation.add(*last);
-        grown = Stretch{std::make_shared<const StreamStretch>(std::move(stretch)), std::move(aggregation),
-                        std::nullopt};
+        growth = growthOf(*last, *owner);
       }
     }
+    Stretch* grown = growth ? &growth->entry : nullptr;
+    const std::size_t grownAt = growth ? growth->at : 0;
+    const bool grownReplaces = growth && growth->replaces;
 
     presentation.presentableStretches.reserve(stretches_.size() + 1);
     presentation.stretchDetails.reserve(stretches_.size() + 1 + meetings.size());
@@ -295,6 +289,94 @@ class HistoryDayPresentationState {
   }
 
  private:
+  // The stretch a block joins (its stream's last one, unless the hole before
+  // it breaks it) or opens, grown by it, and where it goes among stretches_.
+  struct Growth {
+    Stretch entry;
+    std::size_t at = 0;
+    bool replaces = false;  // the joined stretch at `at`
+  };
+  Growth growthOf(const Block& block, std::int64_t owner) const {
+    Growth growth;
+    const auto previous = lastStretchOfStream_.find(owner);
+    StreamStretch stretch;
+    HistoryBlockAggregation aggregation(true);
+    if (previous != lastStretchOfStream_.end() &&
+        !breaks(stretches_[previous->second].stretch->end, block.start)) {
+      const Stretch& joined = stretches_[previous->second];
+      stretch = *joined.stretch;
+      if (joined.aggregation) aggregation = *joined.aggregation;
+      growth.at = previous->second;
+      growth.replaces = true;
+    } else {
+      stretch.streamID = owner;
+      stretch.day = day_;
+      StreamStretch probe;
+      probe.streamID = owner;
+      probe.start = block.start;
+      growth.at = static_cast<std::size_t>(
+          std::upper_bound(stretches_.begin(), stretches_.end(), probe,
+                           [](const StreamStretch& value, const Stretch& entry) {
+                             return presentationStretchPrecedes(value, *entry.stretch);
+                           }) -
+          stretches_.begin());
+    }
+    growPresentationStretch(stretch, block);
+    aggregation.add(block);
+    growth.entry = Stretch{std::make_shared<const StreamStretch>(std::move(stretch)), std::move(aggregation),
+                           std::nullopt};
+    return growth;
+  }
+
+  // Adds one block that canFollow the state's blocks to a kept state.
+  void append(const Block& block, const HistoryDayPresentationSources& sources) {
+    ++blockCount_;
+    dayAggregation_.add(block);
+    latestStart_ = std::max(latestStart_, block.start);
+    if (const auto holder = HistoryMeeting::holderOf(meetings_, block)) {
+      meetings_[*holder].blocks.push_back(block);
+      meetings_[*holder].deriveFromBlocks(day_, sources.streams, sources.ownership);
+      meetingDetails_[*holder] = meetingDetailsOf(meetings_[*holder]);
+    } else {
+      spans_.push_back(ContinuityRuns::Span{block.start, block.end, kPresentationSpanDay});
+      if (const auto owner = ownerOf(block, sources.ownership)) {
+        Growth growth = growthOf(block, *owner);
+        Stretch& entry = growth.entry;
+        const auto name = names_.find(*owner);
+        if (name == names_.end()) {
+          entry.aggregation.reset();
+        } else if (entry.stretch->trackedMs >= StreamStretches::kSignificantTrackedMs) {
+          entry.detail = presentationDetailOf(entry.stretch, name->second, *entry.aggregation);
+        }
+        if (growth.replaces) {
+          stretches_[growth.at] = std::move(entry);
+        } else {
+          stretches_.insert(stretches_.begin() + static_cast<std::ptrdiff_t>(growth.at), std::move(entry));
+          for (auto& [stream, at] : lastStretchOfStream_) {
+            if (at >= growth.at) ++at;
+          }
+        }
+        lastStretchOfStream_[*owner] = growth.at;
+      }
+    }
+    blocks_.push_back(block);
+    owners_.push_back(rawOwnerOf(block, sources.ownership));
+  }
+
+  using StreamNames = std::vector<std::pair<std::int64_t, std::string>>;
+  static StreamNames streamNamesOf(const std::vector<StreamSummary>& streams) {
+    StreamNames names;
+    names.reserve(streams.size());
+    for (const StreamSummary& stream : streams) names.emplace_back(stream.id, stream.name);
+    return names;
+  }
+  bool sameStreamNames(const std::vector<StreamSummary>& streams) const {
+    return std::equal(streamNames_.begin(), streamNames_.end(), streams.begin(), streams.end(),
+                      [](const auto& kept, const StreamSummary& stream) {
+                        return kept.first == stream.id && kept.second == stream.name;
+                      });
+  }
+
   static std::optional<std::int64_t> rawOwnerOf(const Block& block,
                                                 const StreamOwnershipSnapshot& ownership) {
     if (!block.thingID) return std::nullopt;
@@ -344,7 +426,7 @@ class HistoryDayPresentationState {
   std::unordered_map<std::int64_t, std::size_t> lastStretchOfStream_;
   // The inputs of a kept state.
   std::vector<Block> blocks_;
-  std::vector<StreamSummary> streams_;
+  StreamNames streamNames_;                          // of the streams, in their order
   std::vector<std::optional<std::int64_t>> owners_;  // of each block's thing over its span
   std::vector<DaySnapshotMeetingSpan> meetingSpans_;
 };
@@ -390,9 +472,10 @@ HistoryDayPresentation HistoryDayPresentationBuilder::build(const std::string& d
     open = std::move(blocks.back());
     blocks.pop_back();
   }
-  if (!state_ || !state_->madeOf(day, blocks, sources)) {
+  if (!reuseState(day, blocks, sources)) {
     state_.reset();
     state_ = std::make_unique<HistoryDayPresentationState>(day, std::move(blocks), sources, true);
+    ++fullBuilds_;
   }
   return presentAfterState(day, std::move(open), sources, localizer);
 }
@@ -402,11 +485,27 @@ HistoryDayPresentation HistoryDayPresentationBuilder::build(const std::string& d
                                                             std::optional<Block> open,
                                                             const HistoryDayPresentationSources& sources,
                                                             const Localizer& localizer) {
-  if (!state_ || !state_->madeOf(day, stored, sources)) {
+  if (!reuseState(day, stored, sources)) {
     state_.reset();
     state_ = std::make_unique<HistoryDayPresentationState>(day, stored, sources, true);
+    ++fullBuilds_;
   }
   return presentAfterState(day, std::move(open), sources, localizer);
+}
+
+bool HistoryDayPresentationBuilder::reuseState(const std::string& day, const std::vector<Block>& stored,
+                                               const HistoryDayPresentationSources& sources) {
+  if (!state_) return false;
+  switch (state_->match(day, stored, sources)) {
+    case HistoryDayPresentationState::Match::same:
+      return true;
+    case HistoryDayPresentationState::Match::extended:
+      state_->extend(stored, sources);
+      return true;
+    case HistoryDayPresentationState::Match::different:
+      return false;
+  }
+  return false;
 }
 
 HistoryDayPresentation HistoryDayPresentationBuilder::presentAfterState(

@@ -41,9 +41,12 @@ std::vector<HistoryDayStream> historyDayStreams(const std::vector<HistoryStretch
 // Builds presentations one after another for a day page whose open block
 // changes every second. What the blocks before the open one come to (their
 // meetings, stretches, aggregations and stretch details) is kept while those
-// blocks and the store's values stay equal; a new open block then only
-// rebuilds the meeting or stretch it joins and the day's totals. Every
-// result equals what buildHistoryDayPresentation gives for the same input.
+// blocks, the streams' ids and names, the ownership of their things and the
+// meeting spans stay equal; a new open block then only rebuilds the meeting
+// or stretch it joins and the day's totals. Stored blocks that only follow
+// the kept ones (the open block once stored, at every window switch) are
+// added the same way, and what they join kept. Every result equals what
+// buildHistoryDayPresentation gives for the same input.
 class HistoryDayPresentationBuilder {
  public:
   HistoryDayPresentationBuilder();
@@ -60,12 +63,20 @@ class HistoryDayPresentationBuilder {
                                std::optional<Block> open, const HistoryDayPresentationSources& sources,
                                const Localizer& localizer = Localizer{});
 
+  // How many builds made the kept part afresh from all of the day's blocks.
+  int fullBuilds() const { return fullBuilds_; }
+
  private:
+  // Whether the kept part serves for these stored blocks, extended by the
+  // ones that follow it when needed.
+  bool reuseState(const std::string& day, const std::vector<Block>& stored,
+                  const HistoryDayPresentationSources& sources);
   HistoryDayPresentation presentAfterState(const std::string& day, std::optional<Block> open,
                                            const HistoryDayPresentationSources& sources,
                                            const Localizer& localizer);
 
   std::unique_ptr<HistoryDayPresentationState> state_;
+  int fullBuilds_ = 0;
 };
 
 }  // namespace orlune

@@ -102,6 +102,32 @@ TEST(HistoryNonStreamNotesTest, FragmentsAreGroupedByTheirPlaceInTheThread) {
   EXPECT_EQ(notes[3].start, at(200));
 }
 
+// Stretches of two streams overlap: a fragment's place names each stretch
+// around it, one that ended before a fragment no longer counts, and time
+// after all of them is one place however it is made of.
+TEST(HistoryNonStreamNotesTest, OverlappingStretchesGiveEachFragmentTheStretchesAroundIt) {
+  NotesRig rig;
+  rig.blocks = {block(1, 0, 300),
+                block(2, 30, 40, "Mail", "Email"),
+                block(3, 60, 120),
+                block(4, 70, 80, "Chat", "Chatting"),
+                block(5, 130, 140, "Mail", "Email"),
+                block(6, 150, 160, "Mail", "Email"),
+                block(7, 310, 320, "Chat", "Chatting")};
+  rig.uncovered = {&rig.blocks[1], &rig.blocks[3], &rig.blocks[4], &rig.blocks[5], &rig.blocks[6]};
+  rig.stretches.push_back(stretch(1, {rig.blocks[0]}));
+  rig.stretches.push_back(stretch(2, {rig.blocks[2]}));
+  const auto notes = rig.notes();
+  ASSERT_EQ(notes.size(), 4u);
+  // Inside the long stretch; inside both; inside the long one again, after
+  // the short one ended (two blocks, one note); idle and chat after both.
+  EXPECT_EQ(notes[0].text, "Email in Mail \xC2\xB7 10m");
+  EXPECT_EQ(notes[1].text, "Chatting in Chat \xC2\xB7 10m");
+  EXPECT_EQ(notes[2].text, "Email in Mail \xC2\xB7 20m");
+  EXPECT_EQ(notes[2].start, at(130));
+  EXPECT_EQ(notes[3].start, at(300));
+}
+
 TEST(HistoryNonStreamNotesTest, ADayWithoutConnectedItemsAsksForOneWholeDayNote) {
   NotesRig rig;
   rig.blocks = {block(1, 0, 1), block(2, 100, 101)};

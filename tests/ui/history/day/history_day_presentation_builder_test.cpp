@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "history_day_test_data.h"
@@ -346,6 +347,134 @@ TEST(HistoryDayPresentationBuilder, AnOpenBlockMovingOnGivesTheFullBuild) {
             buildHistoryDayPresentation(kDay, stored, renamedSources));
   expectFullBuild({}, "no blocks");
   expectFullBuild(stored, "stored again");
+}
+
+// At every window switch the open block is stored and a new one opens: the
+// builder adds stored blocks that only follow the kept ones without building
+// the day again, and must still give exactly the full build. Each step of
+// the table changes the day as recording or the user would; a step that is
+// not a plain addition after the kept blocks builds in full.
+TEST(HistoryDayPresentationBuilder, StoredBlocksAddedOneByOneGiveTheFullBuild) {
+  // Things 1 and 2 → "Orlune", 3 → "Docs", 5 → "Later" (no blocks at first),
+  // 4 → a stream without a summary.
+  const StreamOwnershipSnapshot ownership = ownershipOf({{1, 10}, {2, 10}, {3, 20}, {4, 30}, {5, 40}});
+  const std::vector<DaySnapshotMeetingSpan> spans = {meetingSpan(100, 130, std::string("Planning"))};
+  const std::vector<StreamSummary> weekly = {streamNamed(10, "Orlune", 30 * kMinute)};
+  struct Day {
+    std::string key = kDay;
+    std::vector<Block> stored;
+    std::vector<StreamSummary> streams = {streamNamed(10, "Orlune", kHour), streamNamed(20, "Docs"),
+                                          streamNamed(40, "Later")};
+    std::optional<Block> open;
+  };
+  Day day;
+  for (int i = 0; i < 10; ++i) day.stored.push_back(dayBlock(i + 1, i * 5, 4, 1 + i % 2));
+  std::int64_t nextID = 100;
+  // The open block, `seconds` long from `minute`.
+  const auto opened = [](std::int64_t minute, std::int64_t seconds, std::optional<std::int64_t> thing,
+                         std::string app = "Editor", std::string workType = "Coding") {
+    Block block = dayBlock(0, minute, 0, thing, std::move(app), std::move(workType));
+    block.end = block.start + seconds * 1000;
+    block.durationMs = seconds * 1000;
+    return block;
+  };
+  // Stores the open block under a new id.
+  const auto store = [&](Day& d) {
+    d.open->id = ++nextID;
+    d.stored.push_back(*d.open);
+    d.open.reset();
+  };
+  struct Step {
+    std::string what;
+    std::function<void(Day&)> change;
+    bool buildsInFull = false;
+  };
+  const std::vector<Step> steps = {
+      {"the first build", [](Day&) {}, true},
+      {"an open block", [&](Day& d) { d.open = opened(50, 1, 1); }},
+      {"the open block extended", [&](Day& d) { d.open = opened(50, 90, 1); }},
+      {"stored, joining its stream's stretch", store},
+      {"stored after a short one of a new stream",
+       [&](Day& d) {
+         d.open = opened(52, 30, 5, "Editor", "Writing");
+         store(d);
+       }},
+      {"the new stream's stretch grows past a minute",
+       [&](Day& d) {
+         d.open = opened(53, 45, 5, "Editor", "Writing");
+         store(d);
+       }},
+      {"the streams' totals change", [](Day& d) { d.streams[0].totalMs += kHour; }},
+      {"two stored at once, one without a thing and one of an unlisted stream",
+       [&](Day& d) {
+         d.open = opened(54, 20, std::nullopt, "Terminal");
+         store(d);
+         d.open = opened(55, 120, 4);
+         store(d);
+       }},
+      {"stored inside the meeting",
+       [&](Day& d) {
+         d.open = opened(105, 300, 3, "Browser", "Reading");
+         store(d);
+       }},
+      {"a call opens", [&](Day& d) { d.open = opened(112, 60, std::nullopt, "Zoom", "Meeting"); }},
+      {"the call stored", store, true},
+      {"stored after the meeting",
+       [&](Day& d) {
+         d.open = opened(131, 240, 3, "Browser", "Reading");
+         store(d);
+       }},
+      {"stored over an hour after all activity",
+       [&](Day& d) {
+         d.open = opened(240, 600, 1);
+         store(d);
+       }},
+      {"a stored block's category changes", [](Day& d) { d.stored[2].category = "Writing"; }, true},
+      {"a stream renamed", [](Day& d) { d.streams[1].name = "Documents"; }, true},
+      {"a stream listed anew", [](Day& d) { d.streams.push_back(streamNamed(30, "Unnamed until now")); },
+       true},
+      {"stored of the newly listed stream",
+       [&](Day& d) {
+         d.open = opened(251, 90, 4);
+         store(d);
+       }},
+      {"stored, starting before the last stored one",
+       [&](Day& d) {
+         d.open = opened(245, 30, 2);
+         store(d);
+       },
+       true},
+      {"midnight: the next day with its first blocks",
+       [&](Day& d) {
+         d.key = "2025-03-06";
+         d.stored = {dayBlock(++nextID, 24 * 60 + 1, 3, 1)};
+         d.stored.back().day = d.key;
+         d.open = opened(24 * 60 + 4, 10, 3);
+         d.open->day = d.key;
+       },
+       true},
+      {"stored on the next day",
+       [&](Day& d) {
+         d.open->day = d.key;
+         store(d);
+       }},
+  };
+
+  HistoryDayPresentationBuilder builder;          // given the stored blocks and the open one apart
+  HistoryDayPresentationBuilder composedBuilder;  // given them as one list
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change(day);
+    const HistoryDayPresentationSources sources{day.streams, ownership, weekly, spans};
+    std::vector<Block> blocks = day.stored;
+    if (day.open) blocks.push_back(*day.open);
+    const HistoryDayPresentation full = buildHistoryDayPresentation(day.key, blocks, sources);
+    const int fullBuilds = builder.fullBuilds();
+    EXPECT_EQ(builder.build(day.key, day.stored, day.open, sources), full);
+    EXPECT_EQ(builder.fullBuilds() - fullBuilds, step.buildsInFull ? 1 : 0);
+    EXPECT_EQ(composedBuilder.build(day.key, blocks, sources), full);
+    expectPresentationInvariants(full);
+  }
 }
 
 }  // namespace
