@@ -101,7 +101,8 @@ DatabaseQueue::DatabaseQueue(std::unique_ptr<Connection> connection)
 DatabaseQueue::~DatabaseQueue() {
   // The writer closes last, so SQLite checkpoints and removes the log then;
   // a file found damaged keeps its log beside it instead, unwritten.
-  if (writesStopped_.load()) sqlite3_db_config(connection_->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (writesStopped_.load())
+    sqlite3_db_config(connection_->handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (checkpointer_) {
     checkpointer_->detach(*connection_);
     checkpointer_.reset();
@@ -191,6 +192,7 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
         throw;
       }
       written = c.takeWrittenTables();
+      tellWatches(written);
     } else {
       try {
         fn(c);
@@ -211,6 +213,7 @@ void DatabaseQueue::runWrite(const std::function<void(Connection&)>& fn, bool tr
       }
       // Whatever committed before a failure stays committed: report it.
       written = c.takeWrittenTables();
+      tellWatches(written);
     }
   }
   if (!written.empty()) notify(written);
@@ -343,6 +346,31 @@ void DatabaseQueue::notify(const std::set<std::string>& tables) {
     }
     entry->idle.notify_all();
   }
+}
+
+std::set<std::string> DatabaseQueue::CommitWatch::written() const {
+  std::lock_guard lock(mutex_);
+  return written_;
+}
+
+std::shared_ptr<const DatabaseQueue::CommitWatch> DatabaseQueue::watchCommits() {
+  auto watch = std::make_shared<CommitWatch>();
+  std::lock_guard lock(watchesMutex_);
+  std::erase_if(watches_, [](const std::weak_ptr<CommitWatch>& w) { return w.expired(); });
+  watches_.push_back(watch);
+  return watch;
+}
+
+void DatabaseQueue::tellWatches(const std::set<std::string>& tables) {
+  if (tables.empty()) return;
+  std::lock_guard lock(watchesMutex_);
+  std::erase_if(watches_, [&](const std::weak_ptr<CommitWatch>& w) {
+    const auto watch = w.lock();
+    if (!watch) return true;
+    std::lock_guard watchLock(watch->mutex_);
+    watch->written_.insert(tables.begin(), tables.end());
+    return false;
+  });
 }
 
 DatabaseQueue::Subscription DatabaseQueue::observeCommits(CommitObserver observer) {

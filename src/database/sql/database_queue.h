@@ -15,6 +15,7 @@
 #include <thread>
 #include <type_traits>
 #include <typeindex>
+#include <vector>
 
 #include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
@@ -100,6 +101,22 @@ class DatabaseQueue {
   };
   [[nodiscard]] Subscription observeCommits(CommitObserver observer);
 
+  // The tables the commits through this queue wrote since watchCommits was
+  // called, gathered inside each committing write's own turn: a write that
+  // asks in its turn sees every commit that came before it, even one whose
+  // observers have not been told yet. Commits on other connections of the
+  // file are not seen (PRAGMA data_version shows those).
+  class CommitWatch {
+   public:
+    std::set<std::string> written() const;
+
+   private:
+    friend class DatabaseQueue;
+    mutable std::mutex mutex_;
+    std::set<std::string> written_;
+  };
+  [[nodiscard]] std::shared_ptr<const CommitWatch> watchCommits();
+
   // Writes stop for good once the file is found damaged: a statement run
   // through the queue reported SQLITE_CORRUPT or SQLITE_NOTADB, or
   // stopWritesBecauseCorrupt was called (the integrity check failed). Every
@@ -177,6 +194,7 @@ class DatabaseQueue {
   void runRead(const std::function<void(Connection&)>& fn);
   void runWrite(const std::function<void(Connection&)>& fn, bool transaction);
   void notify(const std::set<std::string>& tables);
+  void tellWatches(const std::set<std::string>& tables);
 
   class Turn;
   bool releaseLargePageCache() noexcept;
@@ -192,6 +210,8 @@ class DatabaseQueue {
   std::atomic<std::thread::id> owner_{};  // the thread inside read or write
   ThreadTurnWatch turnWatch_;
   std::shared_ptr<Observers> observers_;
+  std::mutex watchesMutex_;
+  std::vector<std::weak_ptr<CommitWatch>> watches_;
   void noteFailure(const std::exception_ptr& failure);
   std::atomic<bool> writesStopped_{false};
   std::atomic<int> journalPause_{0};  // 0: none, else 1 + WritesStopReason

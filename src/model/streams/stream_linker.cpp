@@ -10,6 +10,7 @@
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/read_connection_pool.h"
+#include "database/sql/table_access.h"
 #include "database/upkeep/derived_day_refresh.h"
 #include "database/upkeep/held_day_work.h"
 #include "database/writes/craft_evidence_revision.h"
@@ -356,50 +357,77 @@ bool StreamLinker::relinkIfInputsChangedOnce() {
         [&](Connection& db) { return relinkIfInputsChanged(db, now, calendar_, relinkHere); });
   }
 
-  // The token first, then the reads: if the writer shows the same token
-  // inside its write, nothing was committed after the reads began, so what
-  // they loaded is what the write sees.
+  // The watch and the token first, then the reads: if the writer shows the
+  // same token inside its write, nothing was committed after the reads
+  // began; if only this queue committed since and none of its commits wrote
+  // a table the reads used, each of those tables is as the reads saw it.
+  // Either way what they loaded is what the write would load.
+  const auto commits = database_.watchCommits();
   const CommitToken before = database_.read([](Connection& c) { return commitToken(c); });
-  const bool changed = dependencies_.readers->read(
-      [](Connection& c) { return readMetaValue(c, kFingerprintKey) != loadInputs(c).fingerprint(); });
+  std::set<std::string> used;
+  const bool changed = dependencies_.readers->read([&used](Connection& c) {
+    bool differs = false;
+    used =
+        c.tablesReadBy([&] { differs = readMetaValue(c, kFingerprintKey) != loadInputs(c).fingerprint(); });
+    return differs;
+  });
   if (!changed) return false;
   // The inputs on two read connections at once: the blocks on one, the
   // rest and the ownership as it stands on the other.
   struct ReadBeside {
     linker::LinkerInputs inputs;
     std::optional<StreamOwnershipSnapshot> ownership;
+    std::set<std::string> used;
   };
   ReadConnectionPool& readers = *dependencies_.readers;
   auto beside = std::async(std::launch::async, [&readers] {
     return readers.read([](Connection& c) {
       ReadBeside read;
-      read.inputs.anchoredThings = linker::loadAnchoredThings(c, &read.inputs.wrongTypedValues);
-      read.inputs.copyEdges = linker::loadCopyEdges(c, &read.inputs.wrongTypedValues);
-      read.ownership = StreamOwnershipSnapshot::load(c);
+      read.used = c.tablesReadBy([&] {
+        read.inputs.anchoredThings = linker::loadAnchoredThings(c, &read.inputs.wrongTypedValues);
+        read.inputs.copyEdges = linker::loadCopyEdges(c, &read.inputs.wrongTypedValues);
+        read.ownership = StreamOwnershipSnapshot::load(c);
+      });
       return read;
     });
   });
   // The blocks without the time-ordered copy of their spans: a commit
-  // between these reads and the write (the launch's own upkeep mostly makes
-  // one) drops all they loaded, and otherwise the relink makes the copy.
-  auto blocks = readers.read([](Connection& c) { return linker::loadBlockIndex(c); });
+  // between these reads and the write to a table they used drops all they
+  // loaded, and otherwise the relink makes the copy.
+  auto blocks = readers.read([&used](Connection& c) {
+    std::optional<linker::BlockIndex> index;
+    used.merge(c.tablesReadBy([&] { index = linker::loadBlockIndex(c); }));
+    return std::move(*index);
+  });
   ReadBeside loaded = beside.get();
+  used.merge(loaded.used);
   loaded.inputs.wrongTypedValues += blocks.wrongTypedValues;
   loaded.inputs.blocks = std::move(blocks);
   return database_.write([&](Connection& db) {
-    if (commitToken(db) != before) {
-      // A commit came between: what the reads loaded is stale, and goes
-      // before the write reads the whole history again.
+    if (!readStillHolds(before, commitToken(db), used, commits->written())) {
+      // A commit came between that may have changed what the reads used:
+      // what they loaded is stale, and goes before the write reads the
+      // whole history again.
+      ++staleReads_;
       loaded = ReadBeside{};
       returnFreedHeapToSystem();
       return relinkIfInputsChanged(db, now, calendar_, relinkHere);
     }
-    // Nothing was committed since the read found the inputs changed: the
-    // change test here would find the same, so it is not run again.
+    // Nothing that the read used was changed since it found the inputs
+    // changed: the change test here would find the same, so it is not run
+    // again.
     relinkAndQueueChangedDays(db, now, calendar_, std::move(loaded.inputs), std::move(loaded.ownership));
     storeFingerprint(db);
     return true;
   });
+}
+
+bool StreamLinker::readStillHolds(const CommitToken& before, const CommitToken& now,
+                                  const std::set<std::string>& used, const std::set<std::string>& written) {
+  if (now == before) return true;
+  // Another connection's commit shows only in data_version, without its tables.
+  if (now.dataVersion != before.dataVersion) return false;
+  return !commitTouches(used, written);
 }
 
 }  // namespace orlune

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -161,6 +162,10 @@ class StreamLinker {
   // the write the change test runs and the inputs are loaded again only when
   // something was committed since that read.
   bool relinkIfInputsChanged();
+  // How many of those relinks found the inputs the reads beside the writer
+  // had loaded stale (a commit since may have changed them) and loaded them
+  // again on the writer. Asked on the thread that runs the relinks.
+  std::size_t staleReads() const { return staleReads_; }
 
   // What tells, on the writer's connection, whether anything was committed
   // between two looks: SQLite's data version (commits by other connections)
@@ -171,6 +176,12 @@ class StreamLinker {
     bool operator==(const CommitToken&) const = default;
   };
   static CommitToken commitToken(Connection& db);
+  // Whether what reads beside the writer loaded after `before` (using the
+  // tables `used`) is what the writer would load at `now`, given the tables
+  // this queue's commits wrote in between: nothing committed, or only this
+  // queue and never to a table used.
+  static bool readStillHolds(const CommitToken& before, const CommitToken& now,
+                             const std::set<std::string>& used, const std::set<std::string>& written);
 
  private:
   bool relinkIfInputsChangedOnce();
@@ -190,6 +201,7 @@ class StreamLinker {
   Calendar calendar_;
   std::function<std::int64_t()> clock_;
   Dependencies dependencies_;
+  std::size_t staleReads_ = 0;
 };
 
 }  // namespace orlune

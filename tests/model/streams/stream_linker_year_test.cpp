@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <thread>
 
 #include "base/calendar.h"
+#include "database/meta_table.h"
 #include "database/sql/connection.h"
 #include "database/sql/database_queue.h"
 #include "database/sql/read_connection_pool.h"
@@ -133,6 +136,89 @@ TEST(StreamLinkerYearTest, ReadConnectionsRelinkTheSameModelAsTheWriterAlone) {
   EXPECT_TRUE(aloneWiring.linker.relinkIfInputsChanged());
   EXPECT_TRUE(pooledWiring.linker.relinkIfInputsChanged());
   EXPECT_EQ(linkedYearModel(*pooledQueue), linkedYearModel(*aloneQueue));
+}
+
+// The reads beside the writer load the inputs; a commit that lands after
+// them and before the relink's write keeps what they loaded only when it
+// wrote none of the tables they used (the relink then links what a load on
+// the writer would), and drops it otherwise, as it does for any commit on
+// another connection, whose tables are not known.
+TEST(StreamLinkerYearTest, AReadIsKeptOnlyAcrossCommitsToTablesItDidNotUse) {
+  const auto calendar = testing::yearHistoryCalendar();
+  const std::int64_t now =
+      static_cast<std::int64_t>(calendar.dayInterval(calendar.instantOf(2030, 1, 1)).start);
+  enum class Through { writer, otherConnection };
+  using Write = std::function<void(Connection&)>;
+  const auto sql = [](const char* statement) -> Write {
+    return [statement](Connection& db) { db.execute(statement); };
+  };
+  struct Case {
+    const char* what;
+    Write write;
+    Through through;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a table the relink does not read",
+       sql("INSERT INTO learned_title_suffixes (bundle_id, suffix, updated_at) VALUES ('probe', ' - Probe', "
+           "1)"),
+       Through::writer, true},
+      {"a meta row the change test does not read",
+       [](Connection& db) { upsertMetaValue(db, "probeKey", "1"); }, Through::writer, true},
+      {"blocks", sql("UPDATE blocks SET end_ts = end_ts + 1000 WHERE id = (SELECT MAX(id) FROM blocks)"),
+       Through::writer, false},
+      {"things", sql("UPDATE things SET anchors = NULL WHERE id = (SELECT MAX(thing_id) FROM blocks)"),
+       Through::writer, false},
+      {"copy edges", sql("DELETE FROM copy_edges WHERE id = (SELECT MAX(id) FROM copy_edges)"),
+       Through::writer, false},
+      {"the ownership",
+       sql("DELETE FROM stream_membership WHERE rowid = (SELECT MIN(rowid) FROM stream_membership)"),
+       Through::writer, false},
+      {"an unrelated table on another connection",
+       sql("INSERT INTO learned_title_suffixes (bundle_id, suffix, updated_at) VALUES ('probe', ' - Probe', "
+           "1)"),
+       Through::otherConnection, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Linked once; then new work marks the inputs changed.
+    testing::YearHistoryCopy year(testing::YearHistoryShape::small());
+    auto queue = DatabaseQueue::open(year.path());
+    auto readers = ReadConnectionPool::open(year.path(), 2);
+    testing::StreamModelWiring wiring(
+        *queue, calendar, [now] { return now; }, readers.get());
+    ASSERT_TRUE(wiring.linker.relinkIfInputsChanged());
+    queue->write(sql("INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1')"));
+    const auto land = [&] {
+      if (c.through == Through::writer) {
+        queue->write(c.write);
+      } else {
+        DatabaseQueue::open(year.path())->write(c.write);
+      }
+    };
+
+    // The commit lands once the reads on this thread (the change test, the
+    // blocks) are done.
+    int reads = 0;
+    readers->turnWatch().watch(std::this_thread::get_id(), [&](auto, auto) {
+      if (++reads == 2) land();
+    });
+    ASSERT_TRUE(wiring.linker.relinkIfInputsChanged());
+    readers->turnWatch().watch(std::this_thread::get_id(), {});
+    ASSERT_GE(reads, 2);
+    EXPECT_EQ(wiring.linker.staleReads(), c.kept ? 0U : 1U);
+    const std::string model = linkedYearModel(*queue);
+
+    // The same commit before the relink, which then loads on the writer.
+    testing::YearHistoryCopy fresh(testing::YearHistoryShape::small());
+    auto freshQueue = DatabaseQueue::open(fresh.path());
+    testing::StreamModelWiring freshWiring(*freshQueue, calendar, [now] { return now; });
+    ASSERT_TRUE(freshWiring.linker.relinkIfInputsChanged());
+    freshQueue->write(sql("INSERT INTO meta (key, value) VALUES ('streamLinkerInputsDirty', '1')"));
+    freshQueue->write(c.write);
+    ASSERT_TRUE(freshWiring.linker.relinkIfInputsChanged());
+    EXPECT_EQ(model, linkedYearModel(*freshQueue));
+  }
 }
 
 // Days re-derived together (read in batches, derived on several threads)
