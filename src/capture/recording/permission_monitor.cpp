@@ -1,6 +1,6 @@
 #include "capture/recording/permission_monitor.h"
 
-#include <future>
+#include <mutex>
 #include <utility>
 
 #include "base/main_executor.h"
@@ -51,33 +51,35 @@ void PermissionMonitor::setUpFrontWindowReports() {
 }
 
 void PermissionMonitor::pollOnce() {
-  // The two reads run side by side; the answers are stored in order.
-  auto blocked = std::async(std::launch::async, [read = deps_.readAccessibilityBlocked,
-                                                 switchedOn = deps_.readAccessibilitySwitchedOn] {
-    std::optional<bool> answer = read ? read() : std::optional<bool>();
-    if (!answer && switchedOn) answer = !switchedOn();
-    return answer;
-  });
+  const std::lock_guard lock(pollMutex_);
+  std::optional<bool> blockedAnswer =
+      deps_.readAccessibilityBlocked ? deps_.readAccessibilityBlocked() : std::nullopt;
+  if (!blockedAnswer && deps_.readAccessibilitySwitchedOn)
+    blockedAnswer = !deps_.readAccessibilitySwitchedOn();
   const bool focus = deps_.readFocusActive && deps_.readFocusActive();
   const FrontWindowCoverage coverage =
       deps_.readFrontWindowCoverage ? deps_.readFrontWindowCoverage() : FrontWindowCoverage::complete;
-  const std::optional<bool> blockedAnswer = blocked.get();
+  // "Cannot tell" keeps what was known.
+  const PolledState polled{blockedAnswer.value_or(polled_.accessibilityBlocked), focus, coverage};
+  // The main thread holds what was last posted: an unchanged answer has nothing to tell it.
+  if (polled == polled_) return;
+  polled_ = polled;
   std::weak_ptr<PermissionMonitor*> weak = self_;
-  deps_.main->post([weak, blockedAnswer, focus, coverage] {
+  deps_.main->post([weak, polled] {
     auto self = weak.lock();
     if (!self || !*self) return;
     PermissionMonitor& monitor = **self;
     bool any = false;
-    if (blockedAnswer && *blockedAnswer != monitor.accessibilityBlocked_) {
-      monitor.accessibilityBlocked_ = *blockedAnswer;
+    if (polled.accessibilityBlocked != monitor.accessibilityBlocked_) {
+      monitor.accessibilityBlocked_ = polled.accessibilityBlocked;
       any = true;
     }
-    if (focus != monitor.suppressedByFocus_) {
-      monitor.suppressedByFocus_ = focus;
+    if (polled.suppressedByFocus != monitor.suppressedByFocus_) {
+      monitor.suppressedByFocus_ = polled.suppressedByFocus;
       any = true;
     }
-    if (coverage != monitor.frontWindowCoverage_) {
-      monitor.frontWindowCoverage_ = coverage;
+    if (polled.frontWindowCoverage != monitor.frontWindowCoverage_) {
+      monitor.frontWindowCoverage_ = polled.frontWindowCoverage;
       any = true;
     }
     if (any) monitor.changed();

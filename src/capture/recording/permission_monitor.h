@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +26,8 @@ enum class CalendarPermissionState : std::uint8_t { unknown, notDetermined, gran
 // be used, whether a do-not-disturb mode holds notifications back, and how
 // much of what is in front the desktop names. Accessibility, do-not-disturb
 // and the front windows' coverage are read once a second on a loop of their
-// own; the two authorisations at start and on request. State lives on the
+// own, which tells the main thread only when an answer changed; the two
+// authorisations at start and on request. State lives on the
 // main thread. It never changes recording.
 class PermissionMonitor {
  public:
@@ -69,8 +71,9 @@ class PermissionMonitor {
   // Permissions, onboarding); the coverage follows within seconds.
   void setUpFrontWindowReports();
   bool canSetUpFrontWindowReports() const { return static_cast<bool>(deps_.setUpFrontWindowReports); }
-  // One polled refresh of accessibility and do-not-disturb, off the main
-  // thread (the poll loop's body).
+  // One polled refresh of accessibility, do-not-disturb and the coverage,
+  // off the main thread (the poll loop's body); posts to the main thread
+  // only when the answers differ from the last ones posted.
   void pollOnce();
 
   bool accessibilityBlocked() const { return accessibilityBlocked_; }
@@ -88,6 +91,14 @@ class PermissionMonitor {
   void removeObserver(ObserverId id);
 
  private:
+  // The polled answers as last posted to the main thread.
+  struct PolledState {
+    bool accessibilityBlocked = true;
+    bool suppressedByFocus = false;
+    FrontWindowCoverage frontWindowCoverage = FrontWindowCoverage::complete;
+    bool operator==(const PolledState&) const = default;
+  };
+
   void changed();
 
   Dependencies deps_;
@@ -102,6 +113,9 @@ class PermissionMonitor {
   std::vector<std::pair<ObserverId, std::function<void()>>> observers_;
   ObserverId nextObserverId_ = 1;
   std::shared_ptr<PermissionMonitor*> self_;
+  // The poll's own: guarded, as the poll may also run on request.
+  std::mutex pollMutex_;
+  PolledState polled_;
   // Last: stopped first, so no poll outlives the state above.
   std::unique_ptr<RepeatingLoop> pollLoop_;
 };

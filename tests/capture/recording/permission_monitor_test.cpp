@@ -17,6 +17,8 @@ struct MonitorFixture {
   ManualBackground background;
   std::optional<bool> blocked;
   std::atomic<bool> focus{false};
+  std::atomic<int> focusReads{0};
+  std::atomic<FrontWindowCoverage> coverage{FrontWindowCoverage::complete};
   NotificationPermissionState notifications = NotificationPermissionState::notDetermined;
   CalendarPermissionState calendars = CalendarPermissionState::granted;
   std::vector<std::string> opened;
@@ -27,7 +29,11 @@ struct MonitorFixture {
     deps.main = &main;
     deps.runInBackground = background.runner();
     deps.readAccessibilityBlocked = [this] { return blocked; };
-    deps.readFocusActive = [this] { return focus.load(); };
+    deps.readFocusActive = [this] {
+      ++focusReads;
+      return focus.load();
+    };
+    deps.readFrontWindowCoverage = [this] { return coverage.load(); };
     deps.readNotificationPermission = [this] { return notifications; };
     deps.readCalendarPermission = [this] { return calendars; };
     deps.openSettingsPane = [this](std::string_view url) { opened.emplace_back(url); };
@@ -53,6 +59,68 @@ TEST(PermissionMonitor, AccessibilityStaysBlockedWhileTheReaderCannotTell) {
   f.monitor->pollOnce();
   f.main.runPending();
   EXPECT_FALSE(f.monitor->accessibilityBlocked());
+}
+
+TEST(PermissionMonitor, APollTellsTheMainThreadOnlyWhenAnAnswerChanged) {
+  MonitorFixture f;
+  f.build();
+  int changes = 0;
+  f.monitor->setOnChange([&] { ++changes; });
+  // The answers the monitor starts from: nothing to post.
+  f.monitor->pollOnce();
+  EXPECT_EQ(f.main.pendingCount(), 0u);
+
+  f.blocked = false;
+  f.monitor->pollOnce();
+  EXPECT_EQ(f.main.pendingCount(), 1u);
+  f.main.runPending();
+  EXPECT_FALSE(f.monitor->accessibilityBlocked());
+  EXPECT_EQ(changes, 1);
+
+  // The same answers again, and a reader that cannot tell: still nothing.
+  f.monitor->pollOnce();
+  f.blocked.reset();
+  f.monitor->pollOnce();
+  EXPECT_EQ(f.main.pendingCount(), 0u);
+
+  f.coverage = FrontWindowCoverage::compositorSilent;
+  f.monitor->pollOnce();
+  f.main.runPending();
+  EXPECT_EQ(f.monitor->frontWindowCoverage(), FrontWindowCoverage::compositorSilent);
+  EXPECT_FALSE(f.monitor->accessibilityBlocked());
+  EXPECT_EQ(changes, 2);
+
+  // A change and its undo before the main thread runs: both told, the last one stands.
+  f.focus = true;
+  f.monitor->pollOnce();
+  f.focus = false;
+  f.monitor->pollOnce();
+  EXPECT_EQ(f.main.pendingCount(), 2u);
+  f.main.runPending();
+  EXPECT_FALSE(f.monitor->notificationsSuppressedByFocus());
+  f.monitor->pollOnce();
+  EXPECT_EQ(f.main.pendingCount(), 0u);
+}
+
+TEST(PermissionMonitor, TheRunningPollPostsNothingWhileNothingChanges) {
+  MonitorFixture f;
+  f.build(std::chrono::milliseconds(5));
+  f.monitor->start();
+  while (f.background.runOne()) {
+  }
+  f.main.runPending();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (f.focusReads < 10 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_GE(f.focusReads, 10);
+  EXPECT_EQ(f.main.pendingCount(), 0u);
+  f.focus = true;
+  while (f.main.pendingCount() == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  f.main.runPending();
+  EXPECT_TRUE(f.monitor->notificationsSuppressedByFocus());
+  f.monitor.reset();
+  f.main.runPending();
 }
 
 TEST(PermissionMonitor, TheDesktopsSwitchTellsOnlyWhileTheReaderCannot) {

@@ -357,6 +357,7 @@ void DayPageView::rebuild() {
   if (!store_->hasLoaded()) return showLoading();
   loadingDelay_->stop();
   loading_->hide();
+  ++builds_;
   const std::int64_t now = nowMs_();
   const Calendar calendar = calendar_();
   const DaySnapshotSources& sources = store_->snapshotSources();

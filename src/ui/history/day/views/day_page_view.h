@@ -94,6 +94,8 @@ class DayPageView : public QWidget {
   void setCardActivation(HistoryCardActivation* activation);
   bool isGutterCollapsed() const { return gutterCollapsed_; }
   int modelChanges() const { return modelChanges_; }
+  // How many times the page built its model from the store's values.
+  int builds() const { return builds_; }
   DayStore& dayStore() { return *store_; }
 
   HistoryDateStripView* dateStrip() const { return strip_; }
@@ -174,6 +176,7 @@ class DayPageView : public QWidget {
   bool rebuildQueued_ = false;
   bool observing_ = false;
   int modelChanges_ = 0;
+  int builds_ = 0;
   std::uint64_t storeObserver_ = 0;
 
   QTimer* minute_;

@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include "day_page_test_support.h"
 #include "stores/day_store.h"
@@ -209,6 +212,54 @@ TEST(DayPageViewTest, LiveStateReachesTheStoreAndUnchangedTicksDoNotRepaint) {
   rig.page->show();
   rig.settle();
   EXPECT_TRUE(rig.page->dayStore().isObservingDay());
+}
+
+// A switch of windows tells the page of a new open block, the recording and
+// its coverage in one turn: the page builds once, into what it would show
+// after a build for each.
+TEST(DayPageViewTest, ChangesWithinOneTurnBuildOnceIntoWhatABuildForEachShows) {
+  const auto pageOfToday = [] {
+    auto rig = std::make_unique<DayPageRig>("2024-03-05");
+    rig->stores.write([](Connection& c) {
+      insertDayPageBlock(c, kDayPageMarch5 + 3'600'000, kDayPageMarch5 + 7'200'000, "2024-03-05");
+    });
+    MetaStore(rig->stores.database.queue())
+        .write(MetaKey::observationRecordSince, std::to_string(kDayPageMarch5 - kDayPageDayMs));
+    rig->show();
+    return rig;
+  };
+  LiveBlock open;
+  open.start = kDayPageMarch5 + 7'200'000;
+  open.appName = "Terminal";
+  open.bundleID = "org.terminal";
+  const std::vector<std::function<void(DayPageView&)>> changes = {
+      [&](DayPageView& page) { page.setOpenBlock(open); },
+      [](DayPageView& page) { page.setRecording(true); },
+      [](DayPageView& page) { page.setCoverageReconciliation(LiveCoverageReconciliation::ready()); },
+      [](DayPageView& page) {
+        page.setPendingUnobservedIntervals({{kDayPageMarch5 + 7'200'000, kDayPageMarch5 + 7'260'000}});
+      },
+  };
+
+  auto each = pageOfToday();
+  const int eachBuilds = each->page->builds();
+  for (const auto& change : changes) {
+    change(*each->page);
+    each->settle();
+  }
+  EXPECT_EQ(each->page->builds(), eachBuilds + static_cast<int>(changes.size()));
+
+  auto together = pageOfToday();
+  const int togetherBuilds = together->page->builds();
+  const int togetherChanges = together->page->modelChanges();
+  for (const auto& change : changes) change(*together->page);
+  together->settle();
+  EXPECT_EQ(together->page->builds(), togetherBuilds + 1);
+  EXPECT_EQ(together->page->modelChanges(), togetherChanges + 1);
+  ASSERT_TRUE(together->page->model() && each->page->model());
+  EXPECT_EQ(*together->page->model(), *each->page->model());
+  EXPECT_EQ(together->page->rows(), each->page->rows());
+  EXPECT_EQ(together->page->model()->presentation.blockCount, 2);
 }
 
 // The page in both appearances at the window's default and minimum widths
