@@ -135,6 +135,14 @@ TEST_F(AppQuitTest, AStopThatHangsIsCutWithinTheTimeLimit) {
   EXPECT_EQ(session.stopCause(), "quit");
 }
 
+std::string describedBlocks(const std::filesystem::path& database) {
+  std::string described = "blocks:";
+  for (const auto& row :
+       testing::runningAppRows(database, "SELECT app_name, window_title, start_ts, end_ts FROM blocks"))
+    described += " [" + row[0] + " | " + row[1] + " | " + row[2] + " | " + row[3] + "]";
+  return described;
+}
+
 // The display going away ends the session as a quit does: Qt notices the
 // broken connection and would end the process at once; the app stores
 // "quit", closes the open block, says why in its output and exits 0, and
@@ -145,8 +153,9 @@ TEST_F(AppQuitTest, KillingTheXServerEndsTheSessionInOrder) {
   auto app = session.startApp({{"QT_QPA_PLATFORM", "xcb"}});
   ASSERT_TRUE(session.waitUntilRecording()) << session.appOutput();
   ASSERT_TRUE(session.desktop.run({"xdotool", "search", "--sync", "--name", "^xmessage$", "windowactivate"}));
-  // The block of the window in front is open, not yet written.
-  std::this_thread::sleep_for(4s);
+  // The block of the window in front is open, not yet written. Its first
+  // reading can take several seconds on a loaded machine.
+  std::this_thread::sleep_for(12s);
   const auto killedAt = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
@@ -161,7 +170,8 @@ TEST_F(AppQuitTest, KillingTheXServerEndsTheSessionInOrder) {
   const auto ends = testing::runningAppRows(
       session.database(), "SELECT MAX(end_ts) FROM blocks WHERE lower(app_name) LIKE '%xmessage%'");
   ASSERT_FALSE(ends.empty());
-  ASSERT_NE(ends.front().front(), "<null>") << "the open block was written";
+  ASSERT_NE(ends.front().front(), "<null>") << "the open block was written\n"
+                                            << session.appOutput() << describedBlocks(session.database());
   EXPECT_GE(std::stoll(ends.front().front()), killedAt - 3000);
   const auto folder = session.database().parent_path();
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -52,15 +52,18 @@ void PermissionMonitor::setUpFrontWindowReports() {
 
 void PermissionMonitor::pollOnce() {
   const std::lock_guard lock(pollMutex_);
-  std::optional<bool> blockedAnswer =
-      deps_.readAccessibilityBlocked ? deps_.readAccessibilityBlocked() : std::nullopt;
-  if (!blockedAnswer && deps_.readAccessibilitySwitchedOn)
-    blockedAnswer = !deps_.readAccessibilitySwitchedOn();
+  // "Cannot tell" keeps what was known.
+  bool blocked = polled_.accessibilityBlocked;
+  if (const std::optional<bool> answer =
+          deps_.readAccessibilityBlocked ? deps_.readAccessibilityBlocked() : std::nullopt) {
+    blocked = *answer;
+  } else if (deps_.readAccessibilitySwitchedOn) {
+    blocked = !deps_.readAccessibilitySwitchedOn();
+  }
   const bool focus = deps_.readFocusActive && deps_.readFocusActive();
   const FrontWindowCoverage coverage =
       deps_.readFrontWindowCoverage ? deps_.readFrontWindowCoverage() : FrontWindowCoverage::complete;
-  // "Cannot tell" keeps what was known.
-  const PolledState polled{blockedAnswer.value_or(polled_.accessibilityBlocked), focus, coverage};
+  const PolledState polled{blocked, focus, coverage};
   // The main thread holds what was last posted: an unchanged answer has nothing to tell it.
   if (polled == polled_) return;
   polled_ = polled;
