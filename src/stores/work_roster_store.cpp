@@ -230,23 +230,35 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
         kept = std::make_shared<const WorkRosterWholeHistoryDays>(
             WorkRosterWholeHistoryDays::keptFrom(composed, endDay));
       }
-      auto land = [weak, generation, unchanged,
-                   snapshot = std::make_shared<const WorkRosterSnapshot>(std::move(composed)),
-                   texts = std::move(texts), kept = std::move(kept)]() mutable {
-        auto core = weak.lock();
-        if (core && core->compositionGeneration == generation)
-          core->landSnapshot(unchanged ? nullptr : std::move(snapshot), std::move(texts), std::move(kept));
-      };
-      if (inBackground) {
-        mainExecutor->post(std::move(land));
-      } else {
-        land();
-      }
+      landComposition(*mainExecutor, inBackground,
+                      [weak, generation, unchanged,
+                       snapshot = std::make_shared<const WorkRosterSnapshot>(std::move(composed)),
+                       texts = std::move(texts), kept = std::move(kept)]() mutable {
+                        auto core = weak.lock();
+                        if (core && core->compositionGeneration == generation)
+                          core->landSnapshot(unchanged ? nullptr : std::move(snapshot), std::move(texts),
+                                             std::move(kept));
+                      });
     };
-    if (inBackground) {
+    runComposition(std::move(task));
+  }
+
+  // Runs a composition where `compose` runs it, or here when there is none.
+  void runComposition(std::function<void()> task) {
+    if (dependencies.compose) {
       dependencies.compose(std::move(task));
     } else {
       task();
+    }
+  }
+
+  // Lands what a composition made: on the main thread when it ran in the
+  // background, else at once.
+  static void landComposition(MainExecutor& mainExecutor, bool inBackground, std::function<void()> land) {
+    if (inBackground) {
+      mainExecutor.post(std::move(land));
+    } else {
+      land();
     }
   }
 
@@ -476,22 +488,13 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
       value.read = std::move(read);
       value.tablesRead = std::move(tablesRead);
       value.watch = std::move(watch);
-      auto land = [weak, generation, value = std::move(value)]() mutable {
+      landComposition(*mainExecutor, inBackground, [weak, generation, value = std::move(value)]() mutable {
         auto core = weak.lock();
         if (core && core->readAheadGeneration == generation && !core->observing)
           core->readAheadValue = std::move(value);
-      };
-      if (inBackground) {
-        mainExecutor->post(std::move(land));
-      } else {
-        land();
-      }
+      });
     };
-    if (inBackground) {
-      dependencies.compose(std::move(task));
-    } else {
-      task();
-    }
+    runComposition(std::move(task));
   }
 
   // The value read ahead for these targets, published at once, and the
