@@ -334,6 +334,10 @@ void DayPageView::hideEvent(QHideEvent* event) {
   store_->stopObserving();
 }
 
+void DayPageView::readAhead() {
+  if (!observing_) startObserving();
+}
+
 void DayPageView::startObserving() {
   observing_ = true;
   store_->observe(day_);
