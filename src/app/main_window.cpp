@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <QLayout>
-#include <QTimer>
 #include <utility>
 
 #include "app/app_environment.h"
@@ -57,8 +56,7 @@ MainWindow::MainWindow(Inputs inputs)
       streamEditing_(inputs.streamEditing),
       permissions_(inputs.permissions),
       notifications_(inputs.notifications),
-      settingsDataSections_(std::move(inputs.settingsDataSections)),
-      selection_(inputs.selection) {
+      settingsDataSections_(std::move(inputs.settingsDataSections)) {
   theme_->follow(*desktop_);
   theme_->setStoredTheme(environment_.appearanceStore().theme());
   theme_->setHighlightColor(environment_.appearanceStore().highlightColor());
@@ -90,7 +88,6 @@ MainWindow::MainWindow(Inputs inputs)
                                        &selection};
     pageEnvironment.icons = itemIcons_.get();
     auto* page = new DayPageView(day, pageEnvironment, parent);
-    dayPage_ = page;
     // Capture's live state, as the application's day store holds it.
     DayStore& live = environment_.dayStore();
     auto forward = [this, page, &live] {
@@ -239,9 +236,6 @@ MainWindow::MainWindow(Inputs inputs)
   options.onIncompleteOnboardingClose = std::move(inputs.onIncompleteOnboardingClose);
   window_ = std::make_unique<HistoryWindow>(home_, selection, std::move(options));
   window_->setObjectName(QStringLiteral("mainWindow"));
-  revealWait_.setSingleShot(true);
-  revealWait_.setInterval(kRevealWaitMs);
-  QObject::connect(&revealWait_, &QTimer::timeout, window_.get(), [this] { reveal(std::nullopt); });
   window_->setAccessibleName(QStringLiteral("Orlune"));
   menu_ = std::make_unique<MainMenuBar>(*window_, std::move(inputs.menu), inputs.hide, theme_.get());
   window_->layout()->setMenuBar(&menu_->bar());
@@ -262,23 +256,6 @@ bool MainWindow::isVisible() const { return window_->isVisible(); }
 void MainWindow::show(HistorySelection selection) {
   theme_->setStoredTheme(environment_.appearanceStore().theme());
   theme_->setHighlightColor(environment_.appearanceStore().highlightColor());
-  if (window_->isVisible() || revealWait_.isActive()) return reveal(std::move(selection));
-  // The pages follow the selection at once (the day page takes its day);
-  // the frame comes when they hold it.
-  const bool day = selection.kind == HistorySelection::Kind::day;
-  selection_.setCurrent(std::move(selection));
-  DayPageView* page = dayPage_.data();
-  if (!day || page == nullptr || page->showsItsDay()) return reveal(std::nullopt);
-  revealOnContent_ = QObject::connect(page, &DayPageView::modelChanged, window_.get(), [this] {
-    if (revealWait_.isActive() && dayPage_ && dayPage_->showsItsDay()) reveal(std::nullopt);
-  });
-  revealWait_.start();
-  page->readAhead();
-}
-
-void MainWindow::reveal(std::optional<HistorySelection> selection) {
-  revealWait_.stop();
-  QObject::disconnect(revealOnContent_);
   window_->controller().show(std::move(selection));
 }
 

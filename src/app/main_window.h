@@ -1,12 +1,8 @@
 #pragma once
 
-#include <QMetaObject>
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include "app/main_menu_bar.h"
 #include "base/localization.h"
@@ -21,7 +17,6 @@ namespace orlune {
 class AppEnvironment;
 class ApplicationHideController;
 class CraftPlanService;
-class DayPageView;
 class HistorySelectionStore;
 class HistoryWindow;
 class HomeView;
@@ -95,21 +90,14 @@ class MainWindow {
   LiveTheme& theme() { return *theme_; }
   bool isVisible() const;
 
-  // Shows the window at the selection (the theme as stored now). A hidden
-  // window opening on a day shows once that day's content is laid out, so
-  // that its first frame holds it, or after kRevealWaitMs with the day
-  // page's loading state, whichever comes first.
+  // Shows the window at the selection (the theme as stored now).
   void show(HistorySelection selection);
-  static constexpr int kRevealWaitMs = 250;
   // Onboarding finished: closing no longer quits, and the window returns to
   // its full size.
   void leaveOnboarding();
   void close();
 
  private:
-  // Shows the window now (at the selection, when given).
-  void reveal(std::optional<HistorySelection> selection);
-
   Localizer localizer_;
   std::unique_ptr<QtTheme> qtTheme_;
   std::unique_ptr<LiveTheme> theme_;
@@ -127,11 +115,6 @@ class MainWindow {
   std::unique_ptr<HistoryWindow> window_;
   HomeView* home_ = nullptr;
   std::unique_ptr<MainMenuBar> menu_;
-  HistorySelectionStore& selection_;
-  QPointer<DayPageView> dayPage_;
-  // A show waits for the day's content, or for this timer.
-  QTimer revealWait_;
-  QMetaObject::Connection revealOnContent_;
   std::uint64_t dayStoreObserver_ = 0;
   std::uint64_t recordingObserver_ = 0;
   std::uint64_t appearanceObserver_ = 0;

@@ -334,10 +334,6 @@ void DayPageView::hideEvent(QHideEvent* event) {
   store_->stopObserving();
 }
 
-void DayPageView::readAhead() {
-  if (!observing_) startObserving();
-}
-
 void DayPageView::startObserving() {
   observing_ = true;
   store_->observe(day_);

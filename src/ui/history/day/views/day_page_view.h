@@ -58,7 +58,7 @@ struct DayPageEnvironment {
 // The day page: the date strip with the gutter control, the chronology
 // column (the day's activity thread, or the empty-day card when the day has
 // no activity) and the insight gutter column. It owns a day store of its own, observed while the page is
-// shown (or from a read ahead of its show), and builds its model at most once per event-loop turn (on store
+// shown, and builds its model at most once per event-loop turn (on store
 // changes, live capture changes and every minute), repainting only when the
 // model changed. The gutter's collapsed flag is read and stored off the main
 // thread and changes only once the choice was stored.
@@ -81,15 +81,6 @@ class DayPageView : public QWidget {
   // While what is recorded cannot be saved: why (today's note says so).
   void setRecordingSaveStatus(std::optional<RecordingSaveStatus> status);
   void setCoverageReconciliation(LiveCoverageReconciliation reconciliation);
-
-  // Starts reading the page's day while the page is still hidden, as its
-  // first show would: a window can then open on the day's content rather
-  // than on the loading state. Reading stops as a shown page's does, when
-  // the page hides.
-  void readAhead();
-  // Whether the model on screen is the page's own day's (not none, nor the
-  // day shown before a change of day).
-  bool showsItsDay() const { return model_ && model_->day == day_; }
 
   // The model on screen; none before the store's first value.
   const std::optional<HistoryDayPageModel>& model() const { return model_; }

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -213,45 +212,6 @@ TEST(DayPageViewTest, LiveStateReachesTheStoreAndUnchangedTicksDoNotRepaint) {
   rig.page->show();
   rig.settle();
   EXPECT_TRUE(rig.page->dayStore().isObservingDay());
-}
-
-// A window opening on a day reads it ahead of its first show: the page then
-// shows the day in its first frame, without its loading state and without
-// reading it again; it stops reading when it hides, as a shown page does.
-TEST(DayPageViewTest, AReadAheadHoldsTheDayBeforeThePageFirstShows) {
-  DayPageRig rig("2024-03-04");
-  rig.stores.write([](Connection& c) {
-    insertDayPageBlock(c, kMarch4 + 3'600'000, kMarch4 + 7'200'000, "2024-03-04");
-    insertDayPageBlock(c, kDayPageMarch5 + 3'600'000, kDayPageMarch5 + 5'400'000, "2024-03-05");
-    insertDayPageBlock(c, kDayPageMarch5 + 5'400'000, kDayPageMarch5 + 7'200'000, "2024-03-05");
-  });
-  // The window takes its day before the read, as the page is made for
-  // another.
-  rig.selection.setCurrent(HistorySelection::dayPage("2024-03-05"));
-  EXPECT_FALSE(rig.page->showsItsDay());
-  rig.page->readAhead();
-  rig.settle();
-  EXPECT_FALSE(rig.page->isVisible());
-  ASSERT_TRUE(rig.page->showsItsDay());
-  EXPECT_EQ(rig.page->model()->presentation.blockCount, 2);
-  EXPECT_TRUE(rig.page->dayStore().isObservingDay());
-
-  const int builds = rig.page->builds();
-  rig.show();
-  for (const QLabel* label : rig.page->findChildren<QLabel*>())
-    EXPECT_FALSE(label->isVisible() && label->text().startsWith(QStringLiteral("Loading")));
-  EXPECT_TRUE(rig.page->timeline()->isVisible());
-  EXPECT_EQ(rig.page->builds(), builds);
-
-  // A change of day while hidden is not the day read.
-  rig.page->hide();
-  EXPECT_FALSE(rig.page->dayStore().isObservingDay());
-  rig.selection.setCurrent(HistorySelection::dayPage("2024-03-04"));
-  EXPECT_FALSE(rig.page->showsItsDay());
-  rig.page->readAhead();
-  rig.settle();
-  ASSERT_TRUE(rig.page->showsItsDay());
-  EXPECT_EQ(rig.page->model()->presentation.blockCount, 1);
 }
 
 // A switch of windows tells the page of a new open block, the recording and
