@@ -395,21 +395,45 @@ StreamHistoryCache::~StreamHistoryCache() = default;
 
 std::shared_ptr<const StreamOwnershipSnapshot> StreamHistoryCache::ownership(Connection& db) {
   const auto mark = StreamOwnershipMark::read(db);
+  // Outside a write, one read loads a revision's ownership at a time: the
+  // others of that revision (the launch's day reads, its read ahead and its
+  // passes) take what it keeps instead of loading it beside it.
+  const bool shared = mark && !db.inWriteTransaction();
   std::shared_ptr<const StreamOwnershipSnapshot> kept;
   StreamOwnershipMark keptMark;
+  bool loading = false;
   {
     // Answered without waiting for a history being read.
-    std::lock_guard lock(ownershipMutex_);
+    std::unique_lock lock(ownershipMutex_);
+    if (shared) ownershipLoaded_.wait(lock, [&] { return loadingRevision_ != mark->revision; });
     if (mark && keptOwnership_ && keptOwnershipMark_.revision == mark->revision) return keptOwnership_;
     kept = keptOwnership_;
     keptMark = keptOwnershipMark_;
+    if (shared && !loadingRevision_) {
+      loadingRevision_ = mark->revision;
+      loading = true;
+    }
   }
+  // However the load ends, the reads waiting for it go on.
+  struct LoadEnd {
+    StreamHistoryCache* cache;
+    bool loading;
+    ~LoadEnd() {
+      if (!loading) return;
+      {
+        std::lock_guard lock(cache->ownershipMutex_);
+        cache->loadingRevision_.reset();
+      }
+      cache->ownershipLoaded_.notify_all();
+    }
+  } loadEnd{this, loading};
   // A new revision, as linking a recorded block makes: when the log names
   // the few things it concerns, only their rows are read again.
   std::optional<std::vector<std::int64_t>> changed;
   if (mark && kept)
     changed = streamOwnershipThingsChanged(db, keptMark, *mark, kOwnershipThingsReadAgainAtMost);
   lastThingsRead_.store(changed ? changed->size() : kOwnershipReadWhole);
+  ownershipsRead_.fetch_add(1);
   auto loaded = std::make_shared<const StreamOwnershipSnapshot>(
       changed ? StreamOwnershipSnapshot::loadChanged(db, *kept, *changed)
               : StreamOwnershipSnapshot::load(db));
@@ -451,6 +475,8 @@ void StreamHistoryCache::keepOwnership() {
 }
 
 std::size_t StreamHistoryCache::thingsReadByLastOwnership() const { return lastThingsRead_.load(); }
+
+std::size_t StreamHistoryCache::ownershipsRead() const { return ownershipsRead_.load(); }
 
 bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
                                  const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,

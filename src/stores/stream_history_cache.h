@@ -1,10 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -47,6 +49,8 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   // logged since the kept one), or kOwnershipReadWhole when it was read whole.
   static constexpr std::size_t kOwnershipReadWhole = static_cast<std::size_t>(-1);
   std::size_t thingsReadByLastOwnership() const;
+  // How many new ownerships were read (whole or in part) so far.
+  std::size_t ownershipsRead() const;
 
   // StreamObservationHistory::fetchAll(db, upToDay, *ownership), from the
   // kept days when `ownership` is the snapshot kept here (otherwise read as
@@ -89,7 +93,12 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   std::mutex ownershipMutex_;
   std::shared_ptr<const StreamOwnershipSnapshot> keptOwnership_;
   StreamOwnershipMark keptOwnershipMark_;
+  // The revision whose ownership a read is loading, to be kept; the reads
+  // of the same revision wait for it.
+  std::optional<std::int64_t> loadingRevision_;
+  std::condition_variable ownershipLoaded_;
   std::atomic<std::size_t> lastThingsRead_{kOwnershipReadWhole};
+  std::atomic<std::size_t> ownershipsRead_{0};
 };
 
 }  // namespace orlune

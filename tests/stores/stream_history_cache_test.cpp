@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -526,6 +527,46 @@ void expectSameOwnership(const StreamOwnershipSnapshot& kept, const StreamOwners
   EXPECT_EQ(kept.soleStreamByThing(), full.soleStreamByThing());
   EXPECT_TRUE(kept == full);
   EXPECT_TRUE(full == kept);
+}
+
+// The launch's day reads, its read ahead and its passes ask for the same
+// ownership at once, each on a connection of its own: it is read once and
+// shared, also after a change of it.
+TEST(StreamHistoryCache, ReadsOfOneOwnershipAtOnceReadItOnce) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  constexpr int kReaders = 4;
+  std::vector<std::unique_ptr<ReadConnectionPool>> pools;
+  for (int i = 0; i < kReaders; ++i) pools.push_back(ReadConnectionPool::open(rig.database.path()));
+  StreamHistoryCache kept;
+  const auto readAtOnce = [&] {
+    std::latch start(kReaders);
+    std::vector<std::future<std::shared_ptr<const StreamOwnershipSnapshot>>> reads;
+    for (auto& pool : pools)
+      reads.push_back(std::async(std::launch::async, [&start, &kept, pool = pool.get()] {
+        return pool->read([&](Connection& c) {
+          // Each reader's transaction has begun before any of them asks.
+          (void)c.queryExists("SELECT 1 FROM stream_membership LIMIT 1");
+          start.arrive_and_wait();
+          return kept.ownership(c);
+        });
+      }));
+    std::vector<std::shared_ptr<const StreamOwnershipSnapshot>> read;
+    for (auto& one : reads) read.push_back(one.get());
+    return read;
+  };
+  const auto first = readAtOnce();
+  EXPECT_EQ(kept.ownershipsRead(), 1u);
+  for (const auto& one : first) EXPECT_EQ(one, first.front());
+
+  queue.write([](Connection& c) { c.run("DELETE FROM stream_membership WHERE thing_id = 5"); });
+  const auto second = readAtOnce();
+  EXPECT_EQ(kept.ownershipsRead(), 2u);
+  for (const auto& one : second) EXPECT_EQ(one, second.front());
+  EXPECT_NE(second.front(), first.front());
+  expectSameOwnership(*second.front(),
+                      queue.read([](Connection& c) { return StreamOwnershipSnapshot::load(c); }));
 }
 
 // A new ownership revision reads again the rows of the things its logged
