@@ -13,6 +13,7 @@
 #   bench/app_relaunch_after_recording.sh [path/to/orlune] [history.db] [days recorded]
 #   (default: build/rel/bin/orlune, the 1 M history the app settled or linked, 1)
 #   ORLUNE_MEMORY_WRAPPER=<cmd>   runs the app under a profiler (heaptrack -o <file>)
+#   APP_RELAUNCH_PROBE=trace       the probe prints the stacks of long turns (APP_RELAUNCH_LOG=<file> keeps the log)
 #   ORLUNE_MEMORY_TRACE=<file>    also writes the resident memory every tenth of a second
 #                                 ("<ms since launch> <VmRSS MB>") to the file
 set -euo pipefail
@@ -76,7 +77,7 @@ started=$(date +%s%N)
 # A profiler may wrap the app (ORLUNE_MEMORY_WRAPPER="heaptrack -o <file>"):
 # the app is then its child.
 # shellcheck disable=SC2086
-ORLUNE_MAIN_LOOP_PROBE=1 ${ORLUNE_MEMORY_WRAPPER:-} "$app" >"$scratch/app.log" 2>&1 & pid=$!
+ORLUNE_MAIN_LOOP_PROBE=${APP_RELAUNCH_PROBE:-1} ${ORLUNE_MEMORY_WRAPPER:-} "$app" >"$scratch/app.log" 2>&1 & pid=$!
 pids+=("$pid")
 started_pid=$pid
 if [ -n "${ORLUNE_MEMORY_WRAPPER:-}" ]; then
@@ -122,6 +123,7 @@ took=$((($(date +%s%N) - started) / 1000000))
 peak=$(awk '/^VmHWM:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
 rss=$(awk '/^VmRSS:/ { printf "%.0f", $2 / 1024 }' "/proc/$pid/status")
 kill -TERM "$pid"; wait "$started_pid" || true
+[ -z "${APP_RELAUNCH_LOG:-}" ] || cp "$scratch/app.log" "$APP_RELAUNCH_LOG"
 longest=$(sed -n 's/^main loop: longest turn \([0-9]*\) ms in the whole run.*$/\1/p' "$scratch/app.log" | tail -1)
 echo "app_relaunch_after_recording: $blocks blocks + $recorded recorded; caught up after ${took} ms;" \
   "peak ${peak} MB (now ${rss} MB); longest main-loop turn ${longest:-?} ms"

@@ -215,6 +215,11 @@ void AppDelegate::finishLaunching() {
       } catch (const std::exception&) {
         // Capture reads them when it is built.
       }
+      try {
+        opened->accessibilityTrusted = CaptureWiring::readAccessibilityTrust();
+      } catch (const std::exception&) {
+        // Capture asks when it is built.
+      }
       // The network library's one-time set-up (its TLS library's with it)
       // happens here rather than in wiring's network step.
       [[maybe_unused]] const CurlHttpTransport warmed;

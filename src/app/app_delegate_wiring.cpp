@@ -457,6 +457,7 @@ void AppDelegate::wireCapture() {
   // thread, where it would wait behind the launch tasks' writes.
   options.excludedBundleIDs = launchReads_->recordingState.excluded;
   options.applications = std::move(launchReads_->applications);
+  options.accessibilityTrusted = launchReads_->accessibilityTrusted;
   // Calendar access is the desktop's calendar service answering, or the
   // chosen calendar folder being readable, read afresh each time so a
   // choice made since start counts.

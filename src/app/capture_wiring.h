@@ -69,10 +69,17 @@ class CaptureWiring {
     // The desktop's applications as already read (readApplications);
     // absent: read when capture is built.
     std::optional<ApplicationIdentityResolver> applications;
+    // Whether the desktop trusts accessibility reads, as already read off
+    // the main thread (readAccessibilityTrust); absent: asked when capture
+    // is built.
+    std::optional<bool> accessibilityTrusted;
   };
 
   // The desktop's applications from their desktop entries, on any thread.
   static ApplicationIdentityResolver readApplications();
+  // Whether the desktop trusts accessibility reads, asked over the session
+  // bus; on any thread but the main one.
+  static bool readAccessibilityTrust();
 
   CaptureWiring(OrluneDatabase& database, DatabaseOpening& opening, MainExecutor& main,
                 const UserFolders& folders, const Logger* logger, Options options);

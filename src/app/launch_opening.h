@@ -34,6 +34,9 @@ struct LaunchOpening {
   bool siteCategoriesLoaded = false;
   // The desktop's applications, for capture.
   std::optional<ApplicationIdentityResolver> applications;
+  // Whether the desktop trusts accessibility reads, for capture; absent
+  // when the bus could not be asked.
+  std::optional<bool> accessibilityTrusted;
   std::string failureTitle;
   std::string failureBody;
   std::string failureLogLine;

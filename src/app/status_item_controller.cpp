@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,11 @@ StatusItemController::StatusItemController(StatusTrayIcon& tray, const StatusPan
   panel_ = std::make_unique<StatusPanel>(content ? content(*this) : statusControllerEmptyContent(*this));
   panel_->onDeactivated = [this] { panelDeactivated(); };
   panel_->onPressedOutside = [this] { closePanel(); };
-  panel_->prepareWindow();
+  // The panel's native window (its X11 hints, the window itself, and the
+  // round trips they take to the display server) is made in a turn of its
+  // own, not in the one that puts the item in the tray; a click before it
+  // makes it when the panel opens.
+  QTimer::singleShot(0, panel_.get(), [panel = panel_.get()] { panel->prepareWindow(); });
   menu_.setObjectName(QStringLiteral("statusMenu"));
   menu_.setTitle(QStringLiteral("Orlune"));
   menu_.setWindowTitle(QStringLiteral("Orlune menu"));
