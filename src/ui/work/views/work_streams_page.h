@@ -69,7 +69,8 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   WorkRosterReadKey readKey() const { return {day_, false}; }
 
  protected:
-  // The roster is followed only while the page is on screen.
+  // The roster is followed only while the page is on screen; hidden, the
+  // page leaves the store's changes for its next show.
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -97,6 +98,10 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   ItemIconSource* icons_ = nullptr;
   QTimer* dayTimer_;
   WorkRosterStore::ObserverId observer_ = 0;
+  // Hidden after a show (another page is in front, or the page is on its
+  // way out): the store's changes meanwhile wait for the next show.
+  bool hidden_ = false;
+  bool stale_ = false;
 };
 
 }  // namespace orlune

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QToolButton>
 #include <deque>
 
@@ -172,6 +173,29 @@ TEST(PageHostTest, CalendarSettingsLinkOpensSettingsOnPermissions) {
   EXPECT_EQ(host.shownRoot().root, PageHostRoot::settings);
   EXPECT_EQ(rig.selection.settingsSection().body, SettingsSection::Body::permissions);
   EXPECT_EQ(rig.remembered, std::vector<std::string>{"permissions"});
+}
+
+// The page going out is hidden before the next one is made, so that what
+// the new page starts (a read of the store both follow) does not make the
+// old one, still there until the next turn, rebuild itself.
+TEST(PageHostTest, TheRootGoingOutIsHiddenBeforeTheNextIsBuilt) {
+  PageHostRig rig;
+  QPointer<QWidget> previous;
+  std::vector<bool> previousShownAtBuild;
+  PageHost host({rig.selection, *rig.roster, *rig.things, {}},
+                {{PageHostRoot::workRoster, [&](const PageHostRootChoice&, PageHost::Context&) {
+                    previousShownAtBuild.push_back(previous && previous->isVisible());
+                    auto* page = new QWidget;
+                    previous = page;
+                    return page;
+                  }}});
+  host.resize(400, 300);
+  host.show();
+  rig.selection.setCurrent(HistorySelection::insights());
+  ASSERT_TRUE(previous);
+  EXPECT_TRUE(previous->isVisible());
+  rig.settle();
+  EXPECT_EQ(previousShownAtBuild, (std::vector<bool>{false, false}));
 }
 
 TEST(PageHostTest, BuiltRootsReplaceTheEmptyPages) {

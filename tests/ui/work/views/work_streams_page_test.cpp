@@ -178,6 +178,28 @@ TEST_F(WorkStreamsPageTest, AnItemOpenedFromTheItemLogGetsItsRowBackWithTheKeybo
   EXPECT_NE(QApplication::focusWidget(), other.detailPage()->itemLog()->list());
 }
 
+// Hidden behind another page (the Insights page reading the same store),
+// the roster stays as it was: neither the other page's read nor its period
+// reach the list until the page shows again, and then both do at once.
+TEST_F(WorkStreamsPageTest, HiddenItLeavesTheStoresChangesForItsNextShow) {
+  WorkStreamsPage page(theme, localizer, *store, "2024-03-05", std::nullopt, {});
+  page.resize(900, 700);
+  page.show();
+  settle();
+  ASSERT_EQ(page.list()->shownCards().size(), 3u);
+  page.hide();
+  store->observe(StreamRosterPeriod::all, std::nullopt, true);
+  EXPECT_FALSE(store->hasLoaded());
+  EXPECT_EQ(page.list()->model().content, WorkRosterContent::sections);
+  EXPECT_NE(page.list()->periodPill()->currentLabel(), "All time");
+  settle();
+  ASSERT_TRUE(store->hasLoaded());
+  EXPECT_NE(page.list()->periodPill()->currentLabel(), "All time");
+  page.show();
+  EXPECT_EQ(page.list()->periodPill()->currentLabel(), "All time");
+  EXPECT_EQ(page.list()->shownCards().size(), 3u);
+}
+
 TEST_F(WorkStreamsPageTest, APeriodChosenRereadsKeepingTheDayAndAnInsightsChoiceIsNotOurs) {
   WorkStreamsPage page(theme, localizer, *store, "2024-03-05", std::nullopt, {});
   settle();
