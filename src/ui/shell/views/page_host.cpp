@@ -91,9 +91,9 @@ void PageHost::follow() {
     return;
   }
   if (root_ != nullptr) {
-    // The page on its way out is hidden first: it leaves what the new page
-    // starts (its store's reads) alone until it goes.
-    root_->hide();
+    // The page on its way out leaves what the new page starts (its store's
+    // reads) alone until it goes.
+    if (auto* follower = dynamic_cast<PageHostRootFollower*>(root_)) follower->leaveRoot();
     layout_->removeWidget(root_);
     root_->deleteLater();
     root_ = nullptr;

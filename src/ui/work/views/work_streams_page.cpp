@@ -91,7 +91,12 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
   QTimer::singleShot(0, this, &WorkStreamsPage::startReading);
 }
 
-WorkStreamsPage::~WorkStreamsPage() { store_.removeObserver(observer_); }
+WorkStreamsPage::~WorkStreamsPage() { leaveRoot(); }
+
+void WorkStreamsPage::leaveRoot() {
+  if (observer_ != 0) store_.removeObserver(std::exchange(observer_, 0));
+  dayTimer_->stop();
+}
 
 void WorkStreamsPage::startReading() { store_.observe(std::nullopt, day_, false); }
 

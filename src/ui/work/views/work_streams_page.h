@@ -47,6 +47,8 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   ~WorkStreamsPage() override;
 
   bool followRootChoice(const PageHostRootChoice& choice) override;
+  // Follows the store no more: the page is on its way out.
+  void leaveRoot() override;
   // The stream edits of the stream page (inert until set) and where its
   // item icons come from.
   void setStreamEditing(StreamEditing editing, ItemIconSource* icons = nullptr);

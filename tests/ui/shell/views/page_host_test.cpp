@@ -175,17 +175,24 @@ TEST(PageHostTest, CalendarSettingsLinkOpensSettingsOnPermissions) {
   EXPECT_EQ(rig.remembered, std::vector<std::string>{"permissions"});
 }
 
-// The page going out is hidden before the next one is made, so that what
-// the new page starts (a read of the store both follow) does not make the
-// old one, still there until the next turn, rebuild itself.
-TEST(PageHostTest, TheRootGoingOutIsHiddenBeforeTheNextIsBuilt) {
+// The page going out is told to leave before the next one is made, so that
+// what the new page starts (a read of the store both follow) does not make
+// the old one, still there until the next turn, rebuild itself.
+class PageHostLeavingRoot final : public QWidget, public PageHostRootFollower {
+ public:
+  bool followRootChoice(const PageHostRootChoice&) override { return false; }
+  void leaveRoot() override { left = true; }
+  bool left = false;
+};
+
+TEST(PageHostTest, TheRootGoingOutLeavesBeforeTheNextIsBuilt) {
   PageHostRig rig;
-  QPointer<QWidget> previous;
-  std::vector<bool> previousShownAtBuild;
+  QPointer<PageHostLeavingRoot> previous;
+  std::vector<bool> previousLeftAtBuild;
   PageHost host({rig.selection, *rig.roster, *rig.things, {}},
                 {{PageHostRoot::workRoster, [&](const PageHostRootChoice&, PageHost::Context&) {
-                    previousShownAtBuild.push_back(previous && previous->isVisible());
-                    auto* page = new QWidget;
+                    previousLeftAtBuild.push_back(previous && previous->left);
+                    auto* page = new PageHostLeavingRoot;
                     previous = page;
                     return page;
                   }}});
@@ -193,9 +200,9 @@ TEST(PageHostTest, TheRootGoingOutIsHiddenBeforeTheNextIsBuilt) {
   host.show();
   rig.selection.setCurrent(HistorySelection::insights());
   ASSERT_TRUE(previous);
-  EXPECT_TRUE(previous->isVisible());
+  EXPECT_FALSE(previous->left);
   rig.settle();
-  EXPECT_EQ(previousShownAtBuild, (std::vector<bool>{false, false}));
+  EXPECT_EQ(previousLeftAtBuild, (std::vector<bool>{false, true}));
 }
 
 TEST(PageHostTest, BuiltRootsReplaceTheEmptyPages) {
