@@ -177,7 +177,8 @@ TEST(PageHostTest, CalendarSettingsLinkOpensSettingsOnPermissions) {
 
 // The page going out is told to leave before the next one is made, so that
 // what the new page starts (a read of the store both follow) does not make
-// the old one, still there until the next turn, rebuild itself.
+// the old one, still there for two turns, rebuild itself; its hiding and
+// its deletion take a turn each, apart from the one that builds the next.
 class PageHostLeavingRoot final : public QWidget, public PageHostRootFollower {
  public:
   bool followRootChoice(const PageHostRootChoice&) override { return false; }
@@ -198,11 +199,21 @@ TEST(PageHostTest, TheRootGoingOutLeavesBeforeTheNextIsBuilt) {
                   }}});
   host.resize(400, 300);
   host.show();
+  const QPointer<PageHostLeavingRoot> first = previous;
   rig.selection.setCurrent(HistorySelection::insights());
   ASSERT_TRUE(previous);
   EXPECT_FALSE(previous->left);
-  rig.settle();
   EXPECT_EQ(previousLeftAtBuild, (std::vector<bool>{false, true}));
+  // The page going out is neither hidden nor deleted in the turn that shows
+  // the next: hidden on the next turn, deleted on the one after.
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isVisible());
+  QApplication::processEvents();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isVisible());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(previous->isVisible());
 }
 
 TEST(PageHostTest, BuiltRootsReplaceTheEmptyPages) {
