@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/calendar.h"
@@ -235,6 +236,7 @@ void HistoryCardRowView::forgetLayouts() {
 void HistoryCardRowView::forgetPicture() {
   QPixmapCache::remove(picture_);
   picture_ = {};
+  paintedOnce_ = false;
 }
 
 double HistoryCardRowView::cardHeight(double width) const { return layoutFor(width).cardHeight; }
@@ -259,6 +261,14 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
   const qreal ratio = painter.device()->devicePixelRatioF();
   QPixmap picture;
   if (pictureSize_ != size() || pictureRatio_ != ratio || !QPixmapCache::find(picture_, &picture)) {
+    // A card's first paint draws it as it stands: a card painted once
+    // only (a day looked at, then left) costs no picture.
+    if (!std::exchange(paintedOnce_, true)) {
+      painter.setRenderHint(QPainter::Antialiasing);
+      paintCard(painter);
+      paintRing(painter);
+      return;
+    }
     picture = QPixmap(size() * ratio);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
@@ -272,6 +282,10 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
     pictureRatio_ = ratio;
   }
   painter.drawPixmap(0, 0, picture);
+  paintRing(painter);
+}
+
+void HistoryCardRowView::paintRing(QPainter& painter) const {
   if (hovered_ || hasFocus()) {
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath& outline = layoutFor(width()).ring();
