@@ -77,7 +77,9 @@ mark() {
   done
   local line
   line=$(grep 'since the last mark' "$log" | sed -n "${marks}p")
-  say "longest main-loop turn, $1: $(echo "$line" | sed -E 's/.*longest turn ([0-9]+) ms.*/\1 ms/')"
+  markTurn=$(echo "$line" | sed -E 's/.*longest turn ([0-9]+) ms.*/\1/')
+  markUses=$(echo "$line" | sed -nE 's/.*main thread: ([0-9]+) uses, longest wait ([0-9]+) ms, longest use ([0-9]+) ms.*/\1 \2 \3/p')
+  say "longest main-loop turn, $1: $markTurn ms"
   say "database on the main thread, $1: $(echo "$line" | sed -nE 's/.*main thread: (.*)$/\1/p')"
 }
 
@@ -118,14 +120,22 @@ say "first visit, detail overlay: $(sed -E 's/settled ([0-9]+) ms.*/\1 ms/' "$sc
 mark "the detail overlay"
 # Each page's first visit, from a click on its item in the rail (the rail
 # stands at the window's left: TODAY 151 below its top, then every 37).
+# Every page's visit has a turn of its own to show; the other pages' longest
+# is also told as one figure.
+others=(0 0 0 0)
 for page in streams:157,188 insights:157,225 plan:176,262 you:178,299 settings:156,908 today:168,151; do
   "$settle" --window "$window" --click "${page#*:}" --quiet-ms 1000 --timeout-ms 20000 \
     --shot "$scratch/${page%%:*}.ppm" >"$scratch/step.settle" || true
   say "first visit, ${page%%:*}: $(sed -E 's/settled ([0-9]+) ms.*/\1 ms/' "$scratch/step.settle")"
-  # The Streams page's first visit has a turn of its own to show.
-  [ "${page%%:*}" != streams ] || mark "first visit, streams"
+  mark "first visit, ${page%%:*}"
+  if [ "${page%%:*}" != streams ]; then
+    read -r uses wait use <<<"${markUses:-0 0 0}"
+    others=("$((markTurn > others[0] ? markTurn : others[0]))" "$((others[1] + uses))"
+      "$((wait > others[2] ? wait : others[2]))" "$((use > others[3] ? use : others[3]))")
+  fi
 done
-mark "opening every other page"
+say "longest main-loop turn, opening every other page: ${others[0]} ms"
+say "database on the main thread, opening every other page: ${others[1]} uses, longest wait ${others[2]} ms, longest use ${others[3]} ms"
 awk '/^(VmRSS|VmHWM):/ { printf "app_ui_thread: %s with every page opened once: %.1f MB\n", \
   ($1 == "VmHWM:" ? "peak RSS" : "RSS"), $2 / 1024 }' "/proc/$pid/status"
 

@@ -59,6 +59,25 @@ const ContinuousCornerShape& continuousCornerShape() {
   return shape;
 }
 
+// A cubic's control points.
+struct Cubic {
+  PointF p0, c1, c2, p3;
+};
+
+PointF lerp(PointF a, PointF b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
+// The part of a cubic from its start to t (de Casteljau).
+Cubic cubicHead(const Cubic& c, double t) {
+  const PointF a = lerp(c.p0, c.c1, t);
+  const PointF b = lerp(c.c1, c.c2, t);
+  const PointF d = lerp(c.c2, c.p3, t);
+  const PointF ab = lerp(a, b, t);
+  const PointF bd = lerp(b, d, t);
+  return {c.p0, a, ab, lerp(ab, bd, t)};
+}
+
+PointF cubicAt(const Cubic& c, double t) { return cubicHead(c, t).p3; }
+
 }  // namespace
 
 double continuousCornerRadius(const RectF& rect, double radius) {
@@ -152,6 +171,75 @@ std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, co
   } else {
     corner(corners[3]);
   }
+  steps.push_back({K::close, {}, {}, {}});
+  return steps;
+}
+
+std::vector<PathStep> squaredContinuousRoundedRect(const RectF& rect, double radius,
+                                                   const SquareCorners& square) {
+  const double r = continuousCornerRadius(rect, radius);
+  if (r <= 0 || !(square.topRight || square.bottomRight || square.bottomLeft || square.topLeft)) {
+    return continuousRoundedRect(rect, radius);
+  }
+  std::vector<PathStep> steps;
+  steps.reserve(28);
+  using K = PathStep::Kind;
+  struct Corner {
+    PointF at;
+    PointF a;
+    PointF b;
+    bool square;
+  };
+  const Corner corners[] = {
+      {{rect.right(), rect.y}, {-1, 0}, {0, 1}, square.topRight},
+      {{rect.right(), rect.bottom()}, {0, -1}, {-1, 0}, square.bottomRight},
+      {{rect.x, rect.bottom()}, {1, 0}, {0, -1}, square.bottomLeft},
+      {{rect.x, rect.y}, {0, 1}, {1, 0}, square.topLeft},
+  };
+  const auto point = [&](const Corner& corner, PointF unit) {
+    return PointF{corner.at.x + (corner.a.x * unit.x + corner.b.x * unit.y) * r,
+                  corner.at.y + (corner.a.y * unit.x + corner.b.y * unit.y) * r};
+  };
+  const auto& s = continuousCornerShape();
+  const double reach = kContinuousCornerReach;
+  // The square's inner sides in units of the radius, and where the
+  // corner's first curve crosses them (its x falls steadily from the
+  // reach to the arc's end); the last curve is its mirror image.
+  const double q = square.side / r;
+  const Cubic first{{reach, 0}, s.c1, s.c2, s.p1};
+  Cubic head = first;
+  if (q < reach) {
+    double low = 0;
+    double high = 1;
+    for (int i = 0; i < 60; ++i) {
+      const double mid = (low + high) / 2;
+      (cubicAt(first, mid).x > q ? low : high) = mid;
+    }
+    head = cubicHead(first, (low + high) / 2);
+  }
+  const auto swap = [](PointF p) { return PointF{p.y, p.x}; };
+  auto corner = [&](const Corner& corner) {
+    steps.push_back({K::line, {}, {}, point(corner, {reach, 0})});
+    if (!corner.square) {
+      steps.push_back({K::cubic, point(corner, s.c1), point(corner, s.c2), point(corner, s.p1)});
+      steps.push_back({K::cubic, point(corner, s.c3), point(corner, s.c4), point(corner, s.p2)});
+      steps.push_back({K::cubic, point(corner, s.c5), point(corner, s.c6), point(corner, {0, reach})});
+      return;
+    }
+    if (q >= reach) {
+      steps.push_back({K::line, {}, {}, corner.at});
+      return;
+    }
+    steps.push_back({K::cubic, point(corner, head.c1), point(corner, head.c2), point(corner, head.p3)});
+    steps.push_back({K::line, {}, {}, point(corner, {q, 0})});
+    steps.push_back({K::line, {}, {}, corner.at});
+    steps.push_back({K::line, {}, {}, point(corner, {0, q})});
+    steps.push_back({K::line, {}, {}, point(corner, swap(head.p3))});
+    steps.push_back(
+        {K::cubic, point(corner, swap(head.c2)), point(corner, swap(head.c1)), point(corner, {0, reach})});
+  };
+  steps.push_back({K::move, {}, {}, point(corners[3], {0, reach})});
+  for (const Corner& c : corners) corner(c);
   steps.push_back({K::close, {}, {}, {}});
   return steps;
 }

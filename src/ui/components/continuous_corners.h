@@ -48,6 +48,23 @@ struct OutlineCut {
 // them) cut nothing there.
 std::vector<PathStep> continuousRoundedRect(const RectF& rect, double radius, const OutlineCut& cut);
 
+// Corners that stay square: the outline is the rounded one with a square
+// of `side` laid into each such corner, in one outline. Where the square's
+// inner sides cross the corner's curve the outline steps onto them, so a
+// square no larger than the corner's reach leaves the thin sliver between
+// curve and edge just beyond it, as the two shapes' union does. `side` is
+// at least the radius used and at most half the rectangle's shorter side.
+struct SquareCorners {
+  bool topRight = false;
+  bool bottomRight = false;
+  bool bottomLeft = false;
+  bool topLeft = false;
+  double side = 0;
+  bool operator==(const SquareCorners&) const = default;
+};
+std::vector<PathStep> squaredContinuousRoundedRect(const RectF& rect, double radius,
+                                                   const SquareCorners& square);
+
 // The radius actually used for a rectangle (see above).
 double continuousCornerRadius(const RectF& rect, double radius);
 

@@ -1,5 +1,7 @@
 #include "ui/components/views/qt_paths.h"
 
+#include <algorithm>
+
 namespace orlune {
 
 QPainterPath toPainterPath(const std::vector<PathStep>& steps) {
@@ -33,6 +35,22 @@ QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius) {
 
 QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius, const OutlineCut& cut) {
   return toPainterPath(continuousRoundedRect({rect.x(), rect.y(), rect.width(), rect.height()}, radius, cut));
+}
+
+QPainterPath squaredContinuousRoundedRectPath(const QRectF& rect, qreal radius, const SquareCorners& square) {
+  const RectF r{rect.x(), rect.y(), rect.width(), rect.height()};
+  if (2 * square.side <= std::min(rect.width(), rect.height()) &&
+      square.side >= continuousCornerRadius(r, radius)) {
+    return toPainterPath(squaredContinuousRoundedRect(r, radius, square));
+  }
+  QPainterPath squares;
+  const double side = square.side;
+  if (square.topLeft) squares.addRect(QRectF(rect.left(), rect.top(), side, side));
+  if (square.topRight) squares.addRect(QRectF(rect.right() - side, rect.top(), side, side));
+  if (square.bottomLeft) squares.addRect(QRectF(rect.left(), rect.bottom() - side, side, side));
+  if (square.bottomRight) squares.addRect(QRectF(rect.right() - side, rect.bottom() - side, side, side));
+  QPainterPath path = continuousRoundedRectPath(rect, radius);
+  return squares.isEmpty() ? path : path.united(squares);
 }
 
 }  // namespace orlune

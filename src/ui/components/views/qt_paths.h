@@ -13,5 +13,8 @@ QPainterPath toPainterPath(const std::vector<PathStep>& steps);
 QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius);
 // The same cut to the rows between the cut's lines.
 QPainterPath continuousRoundedRectPath(const QRectF& rect, qreal radius, const OutlineCut& cut);
+// The same with square corners; squares too large for the rectangle are
+// laid over the rounded outline as shapes.
+QPainterPath squaredContinuousRoundedRectPath(const QRectF& rect, qreal radius, const SquareCorners& square);
 
 }  // namespace orlune

@@ -91,6 +91,15 @@ bool screenReaderHears(QAccessibleEvent& event) {
     case QAccessible::NameChanged:
     case QAccessible::DescriptionChanged:
       return hearsChange(event);
+    case QAccessible::ObjectHide: {
+      // A widget hidden with its parent: the parent's own hide, which
+      // follows, tells of the whole of it.
+      QObject* object = event.object();
+      if (object == nullptr || !object->isWidgetType()) return true;
+      const auto* widget = static_cast<const QWidget*>(object);
+      const QWidget* parent = widget->isWindow() ? nullptr : widget->parentWidget();
+      return parent == nullptr || parent->isVisible();
+    }
     default:
       return true;
   }

@@ -21,6 +21,11 @@ namespace orlune {
 // news of a focused widget whose focus was not told yet is left out: the
 // focus that follows has the screen reader read the field, caret and all.
 //
+// A widget hidden together with its parent (a page that goes, with every
+// card and label in it) is not told of one by one: the parent's own hide
+// tells of all of it, and a page switch does not send the desktop's bridge
+// one message per widget of the page.
+//
 // Every other change passes unchanged. Installed once (later calls do
 // nothing). Main thread only.
 void installScreenReaderChangeFilter();

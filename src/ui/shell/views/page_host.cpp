@@ -1,6 +1,7 @@
 #include "ui/shell/views/page_host.h"
 
 #include <QLabel>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -91,8 +92,16 @@ void PageHost::follow() {
     return;
   }
   if (root_ != nullptr) {
+    // The page on its way out leaves what the new page starts (its store's
+    // reads) alone until it goes.
+    if (auto* follower = dynamic_cast<PageHostRootFollower*>(root_)) follower->leaveRoot();
     layout_->removeWidget(root_);
-    root_->deleteLater();
+    // It is hidden on the next turn and deleted, hidden, on the one after:
+    // neither in the turn that builds and shows the next page.
+    QTimer::singleShot(0, root_, [old = root_] {
+      old->hide();
+      old->deleteLater();
+    });
     root_ = nullptr;
     back_ = nullptr;
   }

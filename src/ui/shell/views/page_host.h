@@ -22,6 +22,10 @@ class PageHostRootFollower {
   virtual ~PageHostRootFollower() = default;
   // True when the root now shows `choice`; false asks for a new root.
   virtual bool followRootChoice(const PageHostRootChoice& choice) = 0;
+  // The host drops the root for another one: it stops following its stores
+  // now (the next root's first read must not make it rebuild); it is hidden
+  // on the next turn and deleted on the one after.
+  virtual void leaveRoot() {}
 };
 
 // The main window's page area for every selection but a day: it shows the

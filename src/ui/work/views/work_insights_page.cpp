@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "ui/components/views/control_pill.h"
 #include "ui/components/views/pinned_controls_page.h"
@@ -57,14 +58,24 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
       case WorkRosterStore::Field::snapshot:
       case WorkRosterStore::Field::hasLoaded:
       case WorkRosterStore::Field::loadFailed:
-        refresh();
+        if (hidden_) {
+          stale_ = true;
+        } else {
+          refresh();
+        }
         break;
       default:
         break;
     }
   });
   timer_->setInterval(kInsightsTickMs);
-  connect(timer_, &QTimer::timeout, this, &WorkInsightsPage::refresh);
+  connect(timer_, &QTimer::timeout, this, [this] {
+    if (hidden_) {
+      stale_ = true;
+    } else {
+      refresh();
+    }
+  });
   timer_->start();
   // The page reads the period ending today, with its Insights figures.
   tick_ = insightsTick(static_cast<double>(deps_.nowMs()), deps_.calendar());
@@ -76,12 +87,15 @@ WorkInsightsPage::~WorkInsightsPage() { deps_.store.removeObserver(observer_); }
 
 void WorkInsightsPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  hidden_ = false;
+  if (std::exchange(stale_, false)) refresh();
   // Back on screen after the window was closed: catch up.
   if (!deps_.store.isObserving()) deps_.store.observe(std::nullopt, tick_.today, true);
 }
 
 void WorkInsightsPage::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  hidden_ = true;
   deps_.store.stopObserving();
 }
 

@@ -50,7 +50,8 @@ class WorkInsightsPage : public QWidget {
   const InsightsTick& lastTick() const { return tick_; }
 
  protected:
-  // The roster is followed only while the page is on screen.
+  // The roster is followed only while the page is on screen; hidden, the
+  // page leaves the store's changes and the minute's tick for its next show.
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -62,6 +63,9 @@ class WorkInsightsPage : public QWidget {
   WorkGlobalSummaryView* summary_;
   PinnedControlsPage* frame_;
   QTimer* timer_;
+  // Hidden after a show: what changed meanwhile waits for the next show.
+  bool hidden_ = false;
+  bool stale_ = false;
 };
 
 }  // namespace orlune

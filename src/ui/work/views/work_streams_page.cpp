@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "ui/components/views/pointing_hand_cursor.h"
 #include "ui/theme/theme_tokens.h"
@@ -70,6 +71,10 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
   observer_ = store_.addObserver([this](WorkRosterStore::Field field) {
     if (field == WorkRosterStore::Field::snapshot || field == WorkRosterStore::Field::hasLoaded ||
         field == WorkRosterStore::Field::loadFailed || field == WorkRosterStore::Field::period) {
+      if (hidden_) {
+        stale_ = true;
+        return;
+      }
       refresh();
     }
   });
@@ -86,12 +91,19 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
   QTimer::singleShot(0, this, &WorkStreamsPage::startReading);
 }
 
-WorkStreamsPage::~WorkStreamsPage() { store_.removeObserver(observer_); }
+WorkStreamsPage::~WorkStreamsPage() { leaveRoot(); }
+
+void WorkStreamsPage::leaveRoot() {
+  if (observer_ != 0) store_.removeObserver(std::exchange(observer_, 0));
+  dayTimer_->stop();
+}
 
 void WorkStreamsPage::startReading() { store_.observe(std::nullopt, day_, false); }
 
 void WorkStreamsPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  hidden_ = false;
+  if (std::exchange(stale_, false)) refresh();
   // Back on screen after the window was closed: catch up (the first show's
   // read starts from the constructor's next turn).
   if (!store_.isObserving() && store_.hasLoaded()) startReading();
@@ -99,13 +111,15 @@ void WorkStreamsPage::showEvent(QShowEvent* event) {
 
 void WorkStreamsPage::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
+  hidden_ = true;
   store_.stopObserving();
 }
 
 void WorkStreamsPage::setDay(std::string day) {
   if (day.empty() || day == day_) return;
   day_ = std::move(day);
-  startReading();
+  // Hidden, the new day is read when the page shows again.
+  if (!hidden_) startReading();
 }
 
 bool WorkStreamsPage::followRootChoice(const PageHostRootChoice& choice) {

@@ -47,6 +47,8 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   ~WorkStreamsPage() override;
 
   bool followRootChoice(const PageHostRootChoice& choice) override;
+  // Follows the store no more: the page is on its way out.
+  void leaveRoot() override;
   // The stream edits of the stream page (inert until set) and where its
   // item icons come from.
   void setStreamEditing(StreamEditing editing, ItemIconSource* icons = nullptr);
@@ -69,7 +71,8 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   WorkRosterReadKey readKey() const { return {day_, false}; }
 
  protected:
-  // The roster is followed only while the page is on screen.
+  // The roster is followed only while the page is on screen; hidden, the
+  // page leaves the store's changes for its next show.
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
 
@@ -97,6 +100,10 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   ItemIconSource* icons_ = nullptr;
   QTimer* dayTimer_;
   WorkRosterStore::ObserverId observer_ = 0;
+  // Hidden after a show (another page is in front, or the page is on its
+  // way out): the store's changes meanwhile wait for the next show.
+  bool hidden_ = false;
+  bool stale_ = false;
 };
 
 }  // namespace orlune

@@ -60,6 +60,26 @@ TEST(ScreenReaderChangeFilterTest, TellsOnlyChangesOfWhatIsOnScreen) {
   EXPECT_TRUE(screenReaderHears(row));
 }
 
+// A page hidden tells of itself only: its widgets go with it unsaid. A
+// widget hidden on its own, while its parent stays, is told.
+TEST(ScreenReaderChangeFilterTest, APageHiddenTellsOfItselfAndNotOfEachWidgetInIt) {
+  testing::qtTestApplication();
+  QWidget window;
+  auto* page = new QWidget(&window);
+  auto* card = new QWidget(page);
+  auto* title = new QLabel(QStringLiteral("Stream 7"), card);
+  auto* alone = new QLabel(QStringLiteral("Loading"), page);
+  window.show();
+  alone->hide();
+  EXPECT_TRUE(hears(*alone, QAccessible::ObjectHide)) << "a widget hidden on its own";
+  page->hide();
+  EXPECT_FALSE(hears(*card, QAccessible::ObjectHide));
+  EXPECT_FALSE(hears(*title, QAccessible::ObjectHide));
+  EXPECT_TRUE(hears(*page, QAccessible::ObjectHide)) << "the page itself";
+  window.hide();
+  EXPECT_TRUE(hears(window, QAccessible::ObjectHide)) << "a window";
+}
+
 // A widget that goes takes what was told of it along: another one made at
 // the same address starts unknown.
 TEST(ScreenReaderChangeFilterTest, AWidgetThatGoesIsForgotten) {

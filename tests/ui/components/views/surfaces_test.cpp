@@ -5,7 +5,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "testing/qt_test_application.h"
 #include "ui/components/views/pointing_hand_cursor.h"
@@ -146,6 +149,100 @@ TEST_F(SurfacesTest, TheContinuousPathFillsLikeItsRectangleAwayFromTheCorners) {
   EXPECT_FALSE(path.contains(QPointF(1, 1)));
   EXPECT_FALSE(path.contains(QPointF(99, 59)));
   EXPECT_EQ(path.boundingRect(), QRectF(0, 0, 100, 60));
+}
+
+// Square corners are built into the one outline: filled, it paints the
+// rounded outline with a square laid into each such corner; stroked, it
+// keeps the rounded outline's pixels away from those corners and runs into
+// each square corner's point.
+TEST_F(SurfacesTest, SquareCornersPaintTheRoundedOutlineWithSquaresLaidIn) {
+  struct Case {
+    QRectF rect;
+    double radius;
+    SquareCorners square;
+  };
+  const Case cases[] = {
+      {QRectF(0.5, 0.5, 99, 59), 9.5, {false, false, true, false, 9.5}},
+      {QRectF(0, 0, 100, 60), 10, {true, true, true, true, 10}},
+      {QRectF(3, 2, 80, 30), 10, {false, true, false, true, 10}},
+      {QRectF(0, 0, 120, 40), 10, {true, false, false, false, 10}},
+      // Too low for the radius: the corner shrinks and the square covers
+      // its whole curve.
+      {QRectF(0, 0, 120, 24), 10, {false, false, true, true, 10}},
+  };
+  const auto paint = [](const std::function<void(QPainter&)>& draw) {
+    QImage image(130, 70, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return image;
+  };
+  for (const Case& c : cases) {
+    const QRectF& r = c.rect;
+    const double side = c.square.side;
+    std::vector<QPointF> squared;
+    std::vector<QRectF> squares;
+    if (c.square.topLeft) squared.push_back(r.topLeft()), squares.emplace_back(r.left(), r.top(), side, side);
+    if (c.square.topRight)
+      squared.push_back(r.topRight()), squares.emplace_back(r.right() - side, r.top(), side, side);
+    if (c.square.bottomLeft)
+      squared.push_back(r.bottomLeft()), squares.emplace_back(r.left(), r.bottom() - side, side, side);
+    if (c.square.bottomRight)
+      squared.push_back(r.bottomRight()),
+          squares.emplace_back(r.right() - side, r.bottom() - side, side, side);
+    const QPainterPath rounded = continuousRoundedRectPath(r, c.radius);
+    const QPainterPath built = squaredContinuousRoundedRectPath(r, c.radius, c.square);
+    EXPECT_EQ(built.toSubpathPolygons().size(), 1u);
+
+    const QImage want = paint([&](QPainter& p) {
+      p.fillPath(rounded, Qt::black);
+      for (const QRectF& square : squares) p.fillRect(square, Qt::black);
+    });
+    const QImage got = paint([&](QPainter& p) { p.fillPath(built, Qt::black); });
+    const QImage roundStroke = paint([&](QPainter& p) {
+      p.setPen(QPen(Qt::black, 1));
+      p.drawPath(rounded);
+    });
+    const QImage builtStroke = paint([&](QPainter& p) {
+      p.setPen(QPen(Qt::black, 1));
+      p.drawPath(built);
+    });
+    const double reach = kContinuousCornerReach * c.radius + 2;
+    int worstFill = 0;
+    int worstStroke = 0;
+    for (int y = 0; y < want.height(); ++y) {
+      for (int x = 0; x < want.width(); ++x) {
+        // Where a square's edge and the outline share a pixel, the two
+        // fills' coverages add up differently from the one outline's; and
+        // a curve cut where it meets a square is flattened in other steps
+        // than the whole curve (a few alpha levels along it).
+        const QPointF centre(x + 0.5, y + 0.5);
+        const bool onSquareEdge = std::any_of(squares.begin(), squares.end(), [&](const QRectF& square) {
+          return square.adjusted(-1.5, -1.5, 1.5, 1.5).contains(centre) &&
+                 !square.adjusted(1.5, 1.5, -1.5, -1.5).contains(centre);
+        });
+        if (!onSquareEdge) {
+          worstFill = std::max(worstFill, std::abs(qAlpha(want.pixel(x, y)) - qAlpha(got.pixel(x, y))));
+        }
+        const bool nearSquare = std::any_of(squared.begin(), squared.end(), [&](const QPointF& at) {
+          return std::abs(x + 0.5 - at.x()) < reach && std::abs(y + 0.5 - at.y()) < reach;
+        });
+        if (!nearSquare) {
+          worstStroke = std::max(worstStroke,
+                                 std::abs(qAlpha(roundStroke.pixel(x, y)) - qAlpha(builtStroke.pixel(x, y))));
+        }
+      }
+    }
+    EXPECT_LE(worstFill, 10) << r.width() << "x" << r.height();
+    EXPECT_LE(worstStroke, 1) << r.width() << "x" << r.height();
+    for (const QPointF& at : squared) {
+      const QPoint pixel(std::clamp(static_cast<int>(at.x()) - (at.x() > r.center().x() ? 1 : 0), 0, 129),
+                         std::clamp(static_cast<int>(at.y()) - (at.y() > r.center().y() ? 1 : 0), 0, 69));
+      EXPECT_GT(qAlpha(got.pixel(pixel)), 100) << r.width() << "x" << r.height();
+      EXPECT_GT(qAlpha(builtStroke.pixel(pixel)), 100) << r.width() << "x" << r.height();
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QToolButton>
 #include <deque>
 
@@ -172,6 +173,47 @@ TEST(PageHostTest, CalendarSettingsLinkOpensSettingsOnPermissions) {
   EXPECT_EQ(host.shownRoot().root, PageHostRoot::settings);
   EXPECT_EQ(rig.selection.settingsSection().body, SettingsSection::Body::permissions);
   EXPECT_EQ(rig.remembered, std::vector<std::string>{"permissions"});
+}
+
+// The page going out is told to leave before the next one is made, so that
+// what the new page starts (a read of the store both follow) does not make
+// the old one, still there for two turns, rebuild itself; its hiding and
+// its deletion take a turn each, apart from the one that builds the next.
+class PageHostLeavingRoot final : public QWidget, public PageHostRootFollower {
+ public:
+  bool followRootChoice(const PageHostRootChoice&) override { return false; }
+  void leaveRoot() override { left = true; }
+  bool left = false;
+};
+
+TEST(PageHostTest, TheRootGoingOutLeavesBeforeTheNextIsBuilt) {
+  PageHostRig rig;
+  QPointer<PageHostLeavingRoot> previous;
+  std::vector<bool> previousLeftAtBuild;
+  PageHost host({rig.selection, *rig.roster, *rig.things, {}},
+                {{PageHostRoot::workRoster, [&](const PageHostRootChoice&, PageHost::Context&) {
+                    previousLeftAtBuild.push_back(previous && previous->left);
+                    auto* page = new PageHostLeavingRoot;
+                    previous = page;
+                    return page;
+                  }}});
+  host.resize(400, 300);
+  host.show();
+  const QPointer<PageHostLeavingRoot> first = previous;
+  rig.selection.setCurrent(HistorySelection::insights());
+  ASSERT_TRUE(previous);
+  EXPECT_FALSE(previous->left);
+  EXPECT_EQ(previousLeftAtBuild, (std::vector<bool>{false, true}));
+  // The page going out is neither hidden nor deleted in the turn that shows
+  // the next: hidden on the next turn, deleted on the one after.
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isVisible());
+  QApplication::processEvents();
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(first->isVisible());
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(first);
+  EXPECT_TRUE(previous->isVisible());
 }
 
 TEST(PageHostTest, BuiltRootsReplaceTheEmptyPages) {

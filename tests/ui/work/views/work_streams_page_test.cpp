@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPointer>
 #include <QToolButton>
 #include <deque>
 
 #include "stores/store_test_support.h"
+#include "stores/thing_store.h"
 #include "testing/qt_test_application.h"
 #include "ui/components/views/control_pill.h"
+#include "ui/shell/history_selection_store.h"
+#include "ui/shell/views/page_host.h"
 #include "ui/theme/views/live_theme.h"
 #include "ui/theme/views/qt_theme.h"
 #include "ui/work/views/stream_item_log_view.h"
@@ -176,6 +180,63 @@ TEST_F(WorkStreamsPageTest, AnItemOpenedFromTheItemLogGetsItsRowBackWithTheKeybo
   other.activateWindow();
   settle();
   EXPECT_NE(QApplication::focusWidget(), other.detailPage()->itemLog()->list());
+}
+
+// Hidden behind another page (the Insights page reading the same store),
+// the roster stays as it was: neither the other page's read nor its period
+// reach the list until the page shows again, and then both do at once.
+TEST_F(WorkStreamsPageTest, HiddenItLeavesTheStoresChangesForItsNextShow) {
+  WorkStreamsPage page(theme, localizer, *store, "2024-03-05", std::nullopt, {});
+  page.resize(900, 700);
+  page.show();
+  settle();
+  ASSERT_EQ(page.list()->shownCards().size(), 3u);
+  page.hide();
+  store->observe(StreamRosterPeriod::all, std::nullopt, true);
+  EXPECT_FALSE(store->hasLoaded());
+  EXPECT_EQ(page.list()->model().content, WorkRosterContent::sections);
+  EXPECT_NE(page.list()->periodPill()->currentLabel(), "All time");
+  settle();
+  ASSERT_TRUE(store->hasLoaded());
+  EXPECT_NE(page.list()->periodPill()->currentLabel(), "All time");
+  page.show();
+  EXPECT_EQ(page.list()->periodPill()->currentLabel(), "All time");
+  EXPECT_EQ(page.list()->shownCards().size(), 3u);
+}
+
+// From Streams to Insights: the Insights page's first read of the store
+// both follow does not make the Streams page, still there until the next
+// turn, rebuild its roster.
+TEST_F(WorkStreamsPageTest, ThePageLeavingForInsightsDoesNotFollowItsRead) {
+  HistorySelectionStore selection{HistorySelection::streams(),
+                                  SettingsSection::of(SettingsSection::Body::recording),
+                                  [] { return std::string("2024-03-05"); }};
+  ThingStore things(
+      rig.context(), [] { return Calendar::utc(); }, StoreObservationHooks{});
+  QPointer<WorkStreamsPage> streams;
+  std::optional<WorkRosterContent> leavingContent;
+  PageHost host(
+      {selection, *store, things, {}},
+      {{PageHostRoot::workRoster, [&](const PageHostRootChoice& choice, PageHost::Context&) -> QWidget* {
+          if (choice.workPage == WorkRosterPageKind::streams) {
+            streams = new WorkStreamsPage(theme, localizer, *store, "2024-03-05", std::nullopt, {});
+            return streams;
+          }
+          store->observe(std::nullopt, std::nullopt, true);
+          if (streams) leavingContent = streams->list()->model().content;
+          return new QWidget;
+        }}});
+  host.resize(900, 700);
+  host.show();
+  settle();
+  ASSERT_TRUE(streams);
+  ASSERT_EQ(streams->list()->shownCards().size(), 3u);
+  selection.setCurrent(HistorySelection::insights());
+  EXPECT_EQ(leavingContent, WorkRosterContent::sections);
+  settle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_FALSE(streams);
+  EXPECT_TRUE(store->includesInsights());
 }
 
 TEST_F(WorkStreamsPageTest, APeriodChosenRereadsKeepingTheDayAndAnInsightsChoiceIsNotOurs) {

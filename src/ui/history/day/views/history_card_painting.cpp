@@ -54,16 +54,9 @@ HistoryLaidText layHistoryText(const QString& text, const ThemeFont& font, doubl
 
 QPainterPath historyCardOutline(const QRectF& rect, const geometry::Corners& corners, double radiusAdjust) {
   const double radius = geometry::kCornerRadius + radiusAdjust;
-  QPainterPath path = continuousRoundedRectPath(rect, radius);
-  const double side = std::max(0.0, radius);
-  QPainterPath squares;
-  if (corners.topLeft == 0) squares.addRect(QRectF(rect.left(), rect.top(), side, side));
-  if (corners.topRight == 0) squares.addRect(QRectF(rect.right() - side, rect.top(), side, side));
-  if (corners.bottomLeft == 0) squares.addRect(QRectF(rect.left(), rect.bottom() - side, side, side));
-  if (corners.bottomRight == 0)
-    squares.addRect(QRectF(rect.right() - side, rect.bottom() - side, side, side));
-  if (!squares.isEmpty()) path = path.united(squares);
-  return path;
+  const SquareCorners square{corners.topRight == 0, corners.bottomRight == 0, corners.bottomLeft == 0,
+                             corners.topLeft == 0, std::max(0.0, radius)};
+  return squaredContinuousRoundedRectPath(rect, radius, square);
 }
 
 HistoryFocusedTimeLine layHistoryFocusedTimeLine(LiveTheme& theme, const HistoryFocusedTimeEvidence& evidence,

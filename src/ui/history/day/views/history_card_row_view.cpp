@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/calendar.h"
@@ -92,7 +93,7 @@ HistoryCardRowView::HistoryCardRowView(LiveTheme& theme, QWidget* parent) : QWid
   });
 }
 
-HistoryCardRowView::~HistoryCardRowView() = default;
+HistoryCardRowView::~HistoryCardRowView() { forgetPicture(); }
 
 void HistoryCardRowView::setRow(HistoryCardRow row, bool isLast, double wrapScale) {
   if (row == row_ && isLast == isLast_ && wrapScale == wrapScale_) return;
@@ -115,12 +116,18 @@ void HistoryCardRowView::setIcons(ItemIconSource* icons) {
   if (icons_ == icons) return;
   if (icons_ != nullptr) disconnect(icons_, nullptr, this, nullptr);
   icons_ = icons;
-  if (icons_ != nullptr) connect(icons_, &ItemIconSource::changed, this, [this] { update(); });
+  if (icons_ != nullptr)
+    connect(icons_, &ItemIconSource::changed, this, [this] {
+      forgetPicture();
+      update();
+    });
+  forgetPicture();
   update();
 }
 
 void HistoryCardRowView::setClockText(std::function<QString(std::int64_t)> clockText) {
   clockText_ = std::move(clockText);
+  forgetPicture();
   describe();
   update();
 }
@@ -223,6 +230,13 @@ const HistoryCardRowView::Layout& HistoryCardRowView::layoutFor(double width) co
 void HistoryCardRowView::forgetLayouts() {
   layout_.reset();
   previousLayout_.reset();
+  forgetPicture();
+}
+
+void HistoryCardRowView::forgetPicture() {
+  QPixmapCache::remove(picture_);
+  picture_ = {};
+  paintedOnce_ = false;
 }
 
 double HistoryCardRowView::cardHeight(double width) const { return layoutFor(width).cardHeight; }
@@ -244,7 +258,47 @@ void HistoryCardRowView::open() {
 
 void HistoryCardRowView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  QPixmap picture;
+  if (pictureSize_ != size() || pictureRatio_ != ratio || !QPixmapCache::find(picture_, &picture)) {
+    // A card's first paint draws it as it stands: a card painted once
+    // only (a day looked at, then left) costs no picture.
+    if (!std::exchange(paintedOnce_, true)) {
+      painter.setRenderHint(QPainter::Antialiasing);
+      paintCard(painter);
+      paintRing(painter);
+      return;
+    }
+    picture = QPixmap(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter content(&picture);
+    content.setRenderHint(QPainter::Antialiasing);
+    paintCard(content);
+    content.end();
+    QPixmapCache::remove(picture_);
+    picture_ = QPixmapCache::insert(picture);
+    pictureSize_ = size();
+    pictureRatio_ = ratio;
+  }
+  painter.drawPixmap(0, 0, picture);
+  paintRing(painter);
+}
+
+void HistoryCardRowView::paintRing(QPainter& painter) const {
+  if (hovered_ || hasFocus()) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath& outline = layoutFor(width()).ring();
+    if (hovered_) painter.fillPath(outline, theme_.color(theme::foreground3));
+    if (hasFocus()) {
+      painter.setPen(QPen(theme_.tint(), 2));
+      painter.setBrush(Qt::NoBrush);
+      painter.drawPath(outline);
+    }
+  }
+}
+
+void HistoryCardRowView::paintCard(QPainter& painter) const {
   const Layout& layout = layoutFor(width());
   const QRectF card = cardRect();
   const auto clock = [this](std::int64_t ms) {
@@ -294,15 +348,6 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
                              QRectF(origin.x() + activities.x + offset, origin.y() + activities.y,
                                     activities.width, HistoryActivityCardView::kHeight),
                              layout.bands);
-  }
-  if (hovered_ || hasFocus()) {
-    const QPainterPath& outline = layout.ring();
-    if (hovered_) painter.fillPath(outline, theme_.color(theme::foreground3));
-    if (hasFocus()) {
-      painter.setPen(QPen(theme_.tint(), 2));
-      painter.setBrush(Qt::NoBrush);
-      painter.drawPath(outline);
-    }
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmapCache>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,12 @@ class HistoryCardRowView : public QWidget {
   const Layout& layoutFor(double width) const;
   QRectF cardRectFor(double width) const;
   void forgetLayouts();
+  // The card's last picture goes: the next paint draws it afresh.
+  void forgetPicture();
+  // Everything but the hover and focus outline, as the card's picture keeps it.
+  void paintCard(QPainter& painter) const;
+  // The hover and focus outline over it.
+  void paintRing(QPainter& painter) const;
   double cardHeight(double width) const;
 
   LiveTheme& theme_;
@@ -91,6 +98,14 @@ class HistoryCardRowView : public QWidget {
   std::function<QString(std::int64_t)> clockText_;
   mutable std::unique_ptr<Layout> layout_;
   mutable std::unique_ptr<Layout> previousLayout_;
+  // The card's picture from its second paint on, in the application's
+  // picture cache (which bounds what all cards keep): a card that shows
+  // again unchanged, as the page does when it returns, copies it instead of
+  // laying out and drawing its text and outline again.
+  QPixmapCache::Key picture_;
+  bool paintedOnce_ = false;
+  QSize pictureSize_;
+  qreal pictureRatio_ = 0;
 };
 
 }  // namespace orlune

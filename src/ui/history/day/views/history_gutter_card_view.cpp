@@ -19,12 +19,28 @@ HistoryGutterCardView::HistoryGutterCardView(LiveTheme& theme, QWidget* parent)
   setAttribute(Qt::WA_Hover);
   setFixedWidth(kWidth);
   connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT activated(false); });
-  connect(&theme_, &LiveTheme::changed, this, [this] { update(); });
+  connect(&theme_, &LiveTheme::changed, this, [this] {
+    forgetPicture();
+    update();
+  });
+}
+
+HistoryGutterCardView::~HistoryGutterCardView() { forgetPicture(); }
+
+void HistoryGutterCardView::forgetPicture() {
+  QPixmapCache::remove(picture_);
+  picture_ = {};
+}
+
+void HistoryGutterCardView::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange) forgetPicture();
 }
 
 QSize HistoryGutterCardView::sizeHint() const { return {kWidth, contentHeight() + 2 * kPadding}; }
 
 void HistoryGutterCardView::contentChanged() {
+  forgetPicture();
   setFixedHeight(contentHeight() + 2 * kPadding);
   update();
 }
@@ -37,8 +53,36 @@ void HistoryGutterCardView::setPresence(double presence) {
 
 void HistoryGutterCardView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  if (presence_ < 1) applyHistoryCardPresence(painter, presence_, width());
+  if (presence_ < 1) {
+    // Coming in: painted as it stands on each step.
+    painter.setRenderHint(QPainter::Antialiasing);
+    applyHistoryCardPresence(painter, presence_, width());
+    paintCard(painter);
+    return;
+  }
+  const qreal ratio = painter.device()->devicePixelRatioF();
+  const bool focused = hasFocus();
+  QPixmap picture;
+  if (pictureSize_ != size() || pictureRatio_ != ratio || pictureHovered_ != hovered_ ||
+      pictureFocused_ != focused || !QPixmapCache::find(picture_, &picture)) {
+    picture = QPixmap(size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter content(&picture);
+    content.setRenderHint(QPainter::Antialiasing);
+    paintCard(content);
+    content.end();
+    QPixmapCache::remove(picture_);
+    picture_ = QPixmapCache::insert(picture);
+    pictureSize_ = size();
+    pictureRatio_ = ratio;
+    pictureHovered_ = hovered_;
+    pictureFocused_ = focused;
+  }
+  painter.drawPixmap(0, 0, picture);
+}
+
+void HistoryGutterCardView::paintCard(QPainter& painter) {
   const QRectF card(rect());
   const QPainterPath outline = continuousRoundedRectPath(card, kCornerRadius);
   painter.fillPath(outline, theme_.color(theme::glassCardFill));

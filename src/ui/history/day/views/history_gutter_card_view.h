@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPixmapCache>
 
 namespace orlune {
 
@@ -10,7 +11,9 @@ class LiveTheme;
 // padding around its content, a rounded fill that lights up while hovered or
 // focused and a border that turns to the selection colour with keyboard
 // focus. Clicks and Return activate it (Return once per press, any modifier
-// but Caps Lock passes the key on); Space is swallowed.
+// but Caps Lock passes the key on); Space is swallowed. Once in, a card
+// keeps its picture from one paint to the next (in the application's
+// picture cache) until its content, look, size, hover or focus changes.
 class HistoryGutterCardView : public QAbstractButton {
   Q_OBJECT
 
@@ -21,6 +24,7 @@ class HistoryGutterCardView : public QAbstractButton {
   static constexpr double kCornerRadius = 14;
 
   explicit HistoryGutterCardView(LiveTheme& theme, QWidget* parent = nullptr);
+  ~HistoryGutterCardView() override;
 
   bool isHovered() const { return hovered_; }
   QSize sizeHint() const override;
@@ -44,6 +48,7 @@ class HistoryGutterCardView : public QAbstractButton {
   void contentChanged();
 
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
@@ -53,10 +58,18 @@ class HistoryGutterCardView : public QAbstractButton {
 
  private:
   void setHovered(bool hovered);
+  void paintCard(QPainter& painter);
+  void forgetPicture();
 
   LiveTheme& theme_;
   bool hovered_ = false;
   double presence_ = 1;
+  // The card's last picture and what it was painted for.
+  QPixmapCache::Key picture_;
+  QSize pictureSize_;
+  qreal pictureRatio_ = 0;
+  bool pictureHovered_ = false;
+  bool pictureFocused_ = false;
 };
 
 }  // namespace orlune

@@ -93,14 +93,11 @@ void paintHistoryStretchTail(QPainter& painter, LiveTheme& theme, const QRectF& 
   painter.setRenderHint(QPainter::Antialiasing);
   // Both bottom corners round; the top corner on the wrap side square.
   auto outlineOf = [&](const QRectF& r, double radius) {
-    QPainterPath path = continuousRoundedRectPath(r, radius);
-    if (wrapSide) {
-      QPainterPath square;
-      const double x = *wrapSide == WrapSide::left ? r.left() : r.right() - radius;
-      square.addRect(QRectF(x, r.top(), radius, radius));
-      path = path.united(square);
-    }
-    return path;
+    SquareCorners square;
+    square.topLeft = wrapSide == WrapSide::left;
+    square.topRight = wrapSide == WrapSide::right;
+    square.side = radius;
+    return squaredContinuousRoundedRectPath(r, radius, square);
   };
   painter.fillPath(outlineOf(card, kCornerRadius), theme.color(theme::glassCardFill));
   painter.setPen(QPen(theme.color(theme::glassHairline), 1));

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QEnterEvent>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -84,6 +87,47 @@ TEST(DayPageInteractionTest, TheGutterFollowsTheHoveredStretchAndItsInsightCard)
   ASSERT_TRUE(rig.page->interaction().state().pendingDismissal);
   rig.page->interaction().commitCompanionDismissal(*rig.page->interaction().state().pendingDismissal);
   EXPECT_TRUE(rig.gutter().insightCard()->isHidden());
+}
+
+// A gutter card keeps its picture between paints; a new presentation, the
+// hover and the dark appearance each show in the next paint, which is then
+// a fresh card's.
+TEST(DayPageInteractionTest, AGutterCardRepaintsWhatChangedSinceItsLastPaint) {
+  InteractionRig rig;
+  ASSERT_TRUE(rig.page->model());
+  const HistoryDayPresentation day = rig.presentation();
+  const auto picture = [](HistoryDaySummaryCardView& card) {
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+  };
+  const auto fresh = [&](const HistoryDayPresentation& presentation) {
+    auto card = std::make_unique<HistoryDaySummaryCardView>(rig.theme);
+    card->setPresentation(presentation);
+    card->resize(card->sizeHint());
+    return picture(*card);
+  };
+  HistoryDaySummaryCardView card(rig.theme);
+  card.resize(card.sizeHint());
+  const QImage empty = picture(card);
+  EXPECT_EQ(picture(card), empty);
+  card.setPresentation(day);
+  card.resize(card.sizeHint());
+  const QImage shown = picture(card);
+  EXPECT_NE(shown, empty);
+  EXPECT_EQ(shown, fresh(day));
+  const QPointF at(20, 20);
+  QEnterEvent enter(at, at, QPointF(card.mapToGlobal(QPoint(20, 20))));
+  QCoreApplication::sendEvent(&card, &enter);
+  EXPECT_NE(picture(card), shown);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&card, &leave);
+  EXPECT_EQ(picture(card), shown);
+  rig.theme.setStoredTheme(AppearanceTheme::dark);
+  EXPECT_NE(picture(card), shown);
+  EXPECT_EQ(picture(card), fresh(day));
+  rig.theme.setStoredTheme(AppearanceTheme::light);
 }
 
 TEST(DayPageInteractionTest, TheSummaryCardOpensTheDayDetailAndClosingReturnsFocus) {

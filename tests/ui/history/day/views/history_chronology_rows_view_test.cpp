@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <functional>
 #include <set>
 
 #include "base/calendar.h"
@@ -283,6 +284,57 @@ TEST(HistoryChronologyRowsViewTest, ACardAskedAtOtherWidthsPaintsAndMeasuresAsAF
       EXPECT_EQ(renderedCard(card), renderedCard(*fresh(row, width))) << width;
     }
   }
+}
+
+// A card keeps its picture from one paint to the next; whatever it is
+// drawn from changing since its last paint shows in the next one, which is
+// then a fresh card's.
+TEST(HistoryChronologyRowsViewTest, ACardPaintedBeforeRepaintsWhatChangedSince) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 1154);
+  std::vector<HistoryCardRow> rows;
+  std::set<HistoryCardRole> roles;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (roles.insert(card->row().role).second) rows.push_back(card->row());
+  }
+  ASSERT_GE(rows.size(), 2u);
+  const auto laterClock = [](std::int64_t ms) { return rowsUtcClock(ms + 3'600'000); };
+  struct Change {
+    const char* name;
+    std::function<void(HistoryCardRowView&, const HistoryCardRow& other)> apply;
+  };
+  const Change changes[] = {
+      {"another row",
+       [](HistoryCardRowView& card, const HistoryCardRow& other) { card.setRow(other, false, 1); }},
+      {"another clock",
+       [&](HistoryCardRowView& card, const HistoryCardRow&) { card.setClockText(laterClock); }},
+      {"the dark appearance",
+       [&](HistoryCardRowView&, const HistoryCardRow&) { rig.theme.setStoredTheme(AppearanceTheme::dark); }},
+  };
+  for (const Change& change : changes) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      SCOPED_TRACE(std::string(change.name) + " " + rows[i].id());
+      rig.theme.setStoredTheme(AppearanceTheme::light);
+      const HistoryCardRow& other = rows[(i + 1) % rows.size()];
+      HistoryCardRowView card(rig.theme);
+      card.setClockText(rowsUtcClock);
+      card.setRow(rows[i], false, 1);
+      card.resize(900, 220);
+      const QImage before = renderedCard(card);
+      EXPECT_EQ(renderedCard(card), before);
+      change.apply(card, other);
+      const QImage after = renderedCard(card);
+      HistoryCardRowView fresh(rig.theme);
+      fresh.setClockText(std::string(change.name) == "another clock" ? std::function(laterClock)
+                                                                     : std::function(rowsUtcClock));
+      fresh.setRow(card.row(), false, 1);
+      fresh.resize(card.size());
+      EXPECT_NE(after, before);
+      EXPECT_EQ(after, renderedCard(fresh));
+    }
+  }
+  rig.theme.setStoredTheme(AppearanceTheme::light);
 }
 
 TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {
