@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 
 namespace orlune::ContinuityRuns {
 
@@ -52,10 +53,44 @@ void DaySet::reset(DayNumber day) { days_.assign(1, day); }
 void sortSpans(std::vector<Span>& spans) { sortSpans(std::span<Span>(spans)); }
 
 void sortSpans(std::span<Span> spans) {
-  std::stable_sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) {
+  const auto before = [](const Span& a, const Span& b) {
     if (a.start != b.start) return a.start < b.start;
     return a.end < b.end;
+  };
+  // A stable sort takes a buffer of half the spans beside them: for a
+  // whole history's (24 MB a million) that buffer is the largest thing the
+  // relink holds for a moment. Many spans are ordered by their positions
+  // instead (by start, then end, then position: the same order), and moved
+  // there in place, cycle by cycle.
+  constexpr std::size_t kSortedByPosition = 1 << 16;
+  if (spans.size() < kSortedByPosition || spans.size() > std::numeric_limits<std::uint32_t>::max()) {
+    std::stable_sort(spans.begin(), spans.end(), before);
+    return;
+  }
+  std::vector<std::uint32_t> order(spans.size());
+  std::iota(order.begin(), order.end(), 0U);
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    if (before(spans[a], spans[b])) return true;
+    if (before(spans[b], spans[a])) return false;
+    return a < b;
   });
+  // Position i takes the span at order[i]; a position whose span has
+  // arrived points at itself.
+  for (std::size_t i = 0; i < spans.size(); ++i) {
+    if (order[i] == i) continue;
+    const Span first = spans[i];
+    std::size_t to = i;
+    for (;;) {
+      const std::size_t from = order[to];
+      order[to] = static_cast<std::uint32_t>(to);
+      if (from == i) {
+        spans[to] = first;
+        break;
+      }
+      spans[to] = spans[from];
+      to = from;
+    }
+  }
 }
 
 bool spansInOrder(const std::vector<Span>& spans) { return spansInOrder(std::span<const Span>(spans)); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace orlune {
@@ -164,6 +165,31 @@ TEST(ContinuityRunsTest, PreparedContextAnswersAsTheWalkOverSortedSpans) {
   // Both answers are common, so the comparison means something.
   EXPECT_GT(bridged, asked / 10);
   EXPECT_LT(bridged, asked * 9 / 10);
+}
+
+TEST(ContinuityRunsTest, ManySpansSortByStartThenEndKeepingTheOrderOfEqualOnes) {
+  // A history's worth, in the order the relink keeps them (thing by thing),
+  // with many spans of equal bounds on different days: their days must stay
+  // in the order they came, as the context's day changes and the runs' days
+  // depend on it. Below and above the size from which the sort goes through
+  // the spans' positions.
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{150'000}}) {
+    std::mt19937 random(7);
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto start = static_cast<std::int64_t>(random() % 5000);
+      spans.push_back(Span{start, start + static_cast<std::int64_t>(random() % 3),
+                           static_cast<ContinuityRuns::DayNumber>(i)});
+    }
+    auto expected = spans;
+    std::stable_sort(expected.begin(), expected.end(), [](const Span& a, const Span& b) {
+      return a.start != b.start ? a.start < b.start : a.end < b.end;
+    });
+    auto sorted = spans;
+    ContinuityRuns::sortSpans(sorted);
+    EXPECT_EQ(sorted, expected) << count << " spans";
+    EXPECT_EQ(ContinuityRuns::makeContext(spans).spans, expected) << count << " spans";
+  }
 }
 
 }  // namespace
