@@ -65,7 +65,8 @@ struct RunBounds {
 }  // namespace ContinuityRuns
 
 // The spans that may bridge a hole, prepared once and queried many times:
-// sorted by start then end (stable), with the running maximum of their ends,
+// sorted by start then end (stable), with the running maximum of their ends
+// (kept at every sixteenth span: the rest follow from the spans since),
 // the holes of more than one hour that all of them together leave, and the
 // index of each span whose day differs from the one before it. No choice of
 // days bridges across a hole of all spans, and where every span of a gap is
@@ -81,7 +82,12 @@ struct ContinuityContext {
     bool operator==(const Hole&) const = default;
   };
   std::vector<ContinuityRuns::Span> spans;
-  std::vector<std::int64_t> maxEndThrough;
+  // The running maximum of the ends through the last span of each stretch
+  // of kMaxEndStride spans, the last stretch's too: a whole history's
+  // spans keep a sixteenth of the values that one for every span would be
+  // (8 MB a million).
+  static constexpr std::size_t kMaxEndStride = 16;
+  std::vector<std::int64_t> maxEndByStride;
   std::vector<Hole> holes;  // ascending
   std::vector<std::size_t> dayChanges;
   bool operator==(const ContinuityContext&) const = default;

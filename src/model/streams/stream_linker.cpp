@@ -162,7 +162,13 @@ StreamLinker::Inputs StreamLinker::loadInputs(Connection& db) {
 
 void StreamLinker::storeFingerprint(Connection& db) {
   deleteMetaValue(db, kDirtyKey);
-  upsertMetaValue(db, kFingerprintKey, loadInputs(db).fingerprint());
+  const auto inputs = [&db] {
+    // Counting the blocks visits every page of an index of them: through
+    // the reads' small cache, not into the writer's large one.
+    const Connection::PageCacheLimit cache(db, DatabaseQueue::kReadPageCacheBytes);
+    return loadInputs(db);
+  }();
+  upsertMetaValue(db, kFingerprintKey, inputs.fingerprint());
 }
 
 bool StreamLinker::relinkIfInputsChanged(Connection& db, std::int64_t now, const Calendar& calendar,
@@ -306,6 +312,13 @@ void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, c
 void StreamLinker::relinkAndQueueChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
                                              linker::LinkerInputs inputs,
                                              std::optional<StreamOwnershipSnapshot> before) {
+  // The linking's working values are at their largest inside this write:
+  // the writer's page cache keeps the reads' small size meanwhile, and the
+  // pages earlier writes left in it go at once (the relink gives the heap
+  // they took back before it links). Its writes are few rows beside the
+  // whole history it links; the days it queues are worked off afterwards
+  // in writes of their own.
+  const Connection::PageCacheLimit cache(db, DatabaseQueue::kReadPageCacheBytes);
   const auto outcome = relink(db, now, calendar, std::move(inputs), std::move(before), Form::incremental);
   queueReownedDays(db, outcome.changedDays);
   if (!outcome.changedDays.empty()) bumpCraftEvidenceRevision(db, now);

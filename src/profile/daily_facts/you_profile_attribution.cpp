@@ -2,6 +2,7 @@
 
 #include "base/logger.h"
 #include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
 #include "database/sql/row.h"
 #include "database/upkeep/held_day_work.h"
 #include "profile/daily_facts/identity_normalization.h"
@@ -204,6 +205,12 @@ void YouProfileAttribution::pruneNow(Connection& connection, const Logger* logge
       "DELETE FROM you_profile_attribution_days WHERE day NOT IN (" + currentDays + ")";
   const auto arguments = sqlArguments(YouProfileDayFactRow::kDerivationVersion,
                                       *state.evidenceCompatibleRevision, kRetainedDays);
+  // The delete reads the rows of every day before the kept ones (the
+  // chapters' families stay there): through the reads' small page cache,
+  // so that each batch of rewritten days does not fill the writer's large
+  // one with them while the launch's relink reads the whole history beside.
+  // Only pages it reads are let go; the batch's written pages stay.
+  const Connection::PageCacheLimit cache(connection, DatabaseQueue::kReadPageCacheBytes);
   connection.run(pruneAttributions, arguments);
   connection.run(pruneDays, arguments);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 namespace orlune {
@@ -79,8 +80,8 @@ TEST(ContinuityRunsTest, ASpanEndingBeforeTheHoleIsIgnoredAndOneStraddlingItAdva
   const auto context = ContinuityRuns::makeContext({at(-300, -200), at(-10, 50), at(100, 120)});
   EXPECT_TRUE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {9}, context));
   EXPECT_FALSE(ContinuityRuns::isBridged(kNine, kNine + 130 * kMinute, {8}, context));
-  EXPECT_EQ(context.maxEndThrough.size(), context.spans.size());
-  EXPECT_TRUE(std::is_sorted(context.maxEndThrough.begin(), context.maxEndThrough.end()));
+  EXPECT_EQ(context.maxEndByStride.size(), 1u);
+  EXPECT_EQ(context.maxEndByStride.back(), at(100, 120).end);
 }
 
 TEST(ContinuityRunsTest, GroupsSpansInAnyOrderAndKeepsTheLargestEnd) {
@@ -164,6 +165,59 @@ TEST(ContinuityRunsTest, PreparedContextAnswersAsTheWalkOverSortedSpans) {
   // Both answers are common, so the comparison means something.
   EXPECT_GT(bridged, asked / 10);
   EXPECT_LT(bridged, asked * 9 / 10);
+}
+
+TEST(ContinuityRunsTest, ALongSpanBridgesAcrossTheStretchesOfSpansThatStartAfterIt) {
+  // The context keeps the running maximum end once per stretch of spans: a
+  // long block's end must still count for the spans of later stretches
+  // that start inside it and end earlier. Every answer is checked against
+  // the walk over all spans.
+  std::vector<Span> spans{at(0, 500, 9)};
+  for (std::int64_t minute = 1; minute < 60; ++minute)
+    spans.push_back(at(minute, minute + 1, minute % 3 ? 9 : 10));
+  spans.push_back(at(700, 720, 9));
+  spans.push_back(at(730, 1000, 10));
+  for (std::int64_t minute = 740; minute < 800; minute += 2) spans.push_back(at(minute, minute + 1, 9));
+  const auto context = ContinuityRuns::makeContext(spans);
+  auto sorted = spans;
+  ContinuityRuns::sortSpans(sorted);
+  const std::vector<ContinuityRuns::DaySet> daySets{{9}, {10}, {9, 10}, {}};
+  for (std::int64_t from = -70; from < 1100; from += 7) {
+    for (const std::int64_t gap : {61, 90, 200, 400}) {
+      for (const auto& days : daySets) {
+        const std::int64_t start = kNine + from * kMinute;
+        const std::int64_t end = start + gap * kMinute;
+        ASSERT_EQ(ContinuityRuns::isBridged(start, end, days, context),
+                  ContinuityRuns::isBridgedBySpans(start, end, days, sorted))
+            << "from minute " << from << ", gap " << gap << " minutes, " << days.size() << " days";
+      }
+    }
+  }
+}
+
+TEST(ContinuityRunsTest, ManySpansSortByStartThenEndKeepingTheOrderOfEqualOnes) {
+  // A history's worth, in the order the relink keeps them (thing by thing),
+  // with many spans of equal bounds on different days: their days must stay
+  // in the order they came, as the context's day changes and the runs' days
+  // depend on it. Below and above the size from which the sort goes through
+  // the spans' positions.
+  for (const std::size_t count : {std::size_t{1000}, std::size_t{150'000}}) {
+    std::mt19937 random(7);
+    std::vector<Span> spans;
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto start = static_cast<std::int64_t>(random() % 5000);
+      spans.push_back(Span{start, start + static_cast<std::int64_t>(random() % 3),
+                           static_cast<ContinuityRuns::DayNumber>(i)});
+    }
+    auto expected = spans;
+    std::stable_sort(expected.begin(), expected.end(), [](const Span& a, const Span& b) {
+      return a.start != b.start ? a.start < b.start : a.end < b.end;
+    });
+    auto sorted = spans;
+    ContinuityRuns::sortSpans(sorted);
+    EXPECT_EQ(sorted, expected) << count << " spans";
+    EXPECT_EQ(ContinuityRuns::makeContext(spans).spans, expected) << count << " spans";
+  }
 }
 
 }  // namespace
