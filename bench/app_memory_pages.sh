@@ -9,6 +9,8 @@
 #
 #   bench/app_memory_pages.sh [path/to/orlune] [history.db] [settle seconds]
 #   ORLUNE_MEMORY_SHOTS=<folder>  also keeps a screenshot after each step
+#   ORLUNE_MEMORY_TRACE=<file>    also writes the resident memory every tenth of
+#                                 a second: milliseconds, MB and the step it is in
 #   ORLUNE_MEMORY_SMAPS=<folder>  also keeps /proc/<pid>/smaps at the end
 #   ORLUNE_MEMORY_WRAPPER=<cmd>   runs the app under a profiler (heaptrack -o <file>)
 #   APP_MEMORY_PAGES_REAL_CLOCK=1 runs the app on the real clock (else, as
@@ -79,6 +81,23 @@ for _ in $(seq 900); do
 done
 
 echo "app_memory_pages: ${blocks} blocks from $(basename "$history")"
+echo launched >"$scratch/step"
+if [ -n "${ORLUNE_MEMORY_TRACE:-}" ]; then
+  traced=$(date +%s%N)
+  while kill -0 "$pid" 2>/dev/null; do
+    awk -v ms=$((($(date +%s%N) - traced) / 1000000)) -v step="$(cat "$scratch/step" 2>/dev/null)" \
+      '/^VmRSS:/ { printf "%d %.0f %s\n", ms, $2 / 1024, step }' "/proc/$pid/status" 2>/dev/null || true
+    sleep 0.1
+  done >"$ORLUNE_MEMORY_TRACE" &
+  pids+=($!)
+fi
+shoot() {  # the screen into $1
+  if command -v import >/dev/null && import -version >/dev/null 2>&1; then
+    import -display "$DISPLAY" -window root "$1" 2>/dev/null || true
+  else
+    python3 "$root/bench/tools/screen_settle.py" --shot "$1" 2>/dev/null || true
+  fi
+}
 step=0
 measure() {  # what was just opened
   sleep "$settle"
@@ -86,14 +105,17 @@ measure() {  # what was just opened
   printf 'app_memory_pages: %-22s ' "$1"
   awk '/^(VmRSS|VmHWM):/ { printf "%s %.1f MB  ", $1, $2 / 1024 }' "/proc/$pid/status"
   echo
-  [ -z "$shots" ] || import -display "$DISPLAY" -window root "$shots/memory-$step-${1// /-}.png" 2>/dev/null || true
+  [ -z "$shots" ] || shoot "$shots/memory-$step-${1// /-}.png"
 }
+# The step the trace is in: what is being opened.
+opening() { echo "$1" >"$scratch/step"; }
 keys() { xdotool key --delay 150 "$@"; }
 window() { xdotool search --onlyvisible --name '^Orlune$' | head -1; }
 
 measure "launched"
 # A second start opens the running app's window at the latest recorded day
 # (today's when the history reaches it).
+opening "window (day)"
 "${clock[@]}" "$app" >"$scratch/second.log" 2>&1 || true
 for _ in $(seq 50); do [ -n "$(window)" ] && break; sleep 0.2; done
 [ -n "$(window)" ] || { echo "app_memory_pages: the window did not open" >&2; exit 1; }
@@ -102,24 +124,29 @@ measure "window (day)"
 # The window opens on the latest recorded day (today may hold nothing when
 # the history ended before it): its first card opens its detail overlay,
 # Escape closes it.
+opening "detail overlay"
 xdotool mousemove --window "$(window)" 555 320 click 1
 measure "detail overlay"
+opening "overlay closed"
 keys Escape
 measure "overlay closed"
 # The rail's items stand at the window's left: TODAY 151 below its top,
 # then one every 37 pixels, SETTINGS at its foot.
 for page in streams:157,188 insights:157,225 plan:176,262 you:178,299 settings:156,908; do
   xy=${page#*:}
+  opening "${page%%:*}"
   xdotool mousemove --window "$(window)" "${xy%,*}" "${xy#*,}" click 1
   measure "${page%%:*}"
 done
 # Back to the day: the rail's TODAY.
+opening "day again"
 xdotool mousemove --window "$(window)" 168 151 click 1
 measure "day again"
 # The tray item: a click opens the Today panel.
 tray=$(xdotool search --name '^panel$' getwindowgeometry --shell 2>/dev/null || true)
 if [ -n "$tray" ]; then
   eval "$(echo "$tray" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  opening "today panel"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 1
   measure "today panel"
 else

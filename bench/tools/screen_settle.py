@@ -11,6 +11,9 @@ libX11 (no other module needed).
     screen_settle.py [--quiet MS] [--timeout S] [--every MS] [--region X,Y,W,H]
                      [--wait-change] -- command [args...]
 Prints: first=<ms> settled=<ms> polls=<n>
+
+    screen_settle.py --shot FILE.png [--region X,Y,W,H]
+Writes one PNG of the screen (or the rectangle) as it is now, and nothing else.
 """
 import argparse
 import ctypes
@@ -39,6 +42,7 @@ def main():
     parser.add_argument("--every", type=float, default=3)
     parser.add_argument("--region", default="")
     parser.add_argument("--shots", default="", help="folder for a PNG of the screen at each change")
+    parser.add_argument("--shot", default="", help="writes one PNG of the screen now and ends")
     parser.add_argument("command", nargs=argparse.REMAINDER)
     args = parser.parse_args()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
@@ -97,6 +101,9 @@ def main():
         x11.XFree(image)
         return value
 
+    if args.shot:
+        digest(args.shot)
+        return 0
     before = digest()
     started = time.monotonic()
     process = subprocess.Popen(command) if command else None

@@ -23,9 +23,10 @@ namespace orlune {
 
 namespace {
 
-// The most connections a read of many rows spreads over, and the most a
-// gathering of the whole history spreads over when the cores are there.
+// The most connections a read of many rows spreads over, and the fewest and
+// most a gathering of the whole history spreads over, one per core.
 constexpr std::size_t kWorkRosterMostParts = 4;
+constexpr std::size_t kWorkRosterLeastGatheringParts = 2;
 constexpr std::size_t kWorkRosterMostGatheringParts = 8;
 
 // The earliest and latest start and the smallest and largest id of the
@@ -646,12 +647,13 @@ std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
   });
   const std::optional<std::int64_t> thingIdLimit = scan.limit(static_cast<std::size_t>(plan.expected));
   if (!plan.any) return std::vector<WorkRosterHistoryGathering>();
-  // Past the four parts every read takes, one per core the read may run on
-  // up to a limit: the gathering of each row is work of its own beside the
-  // stepping. Each part keeps figures of its own until the parts are
-  // finished together, so a part past the cores adds memory and no speed.
-  const std::size_t mostParts =
-      std::clamp<std::size_t>(usableProcessorCount(), kWorkRosterMostParts, kWorkRosterMostGatheringParts);
+  // One part per core the read may run on, from two up to a limit: the
+  // gathering of each row is work of its own beside the stepping, so both
+  // take the cores alike. Each part keeps figures of its own until the parts
+  // are finished together, so a part past the cores adds memory and no
+  // speed (on two cores, four parts took about 20 MB more at the launch).
+  const std::size_t mostParts = std::clamp<std::size_t>(
+      usableProcessorCount(), kWorkRosterLeastGatheringParts, kWorkRosterMostGatheringParts);
   auto sinks = readWorkRosterBlocksInParts(
       db, plan, WorkRosterStatementColumns::history, firstDay, lastDay, rowsPerPart,
       [&] {

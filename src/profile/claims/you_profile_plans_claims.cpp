@@ -313,16 +313,20 @@ std::optional<YouProfileObservation> slipClaim(const YouProfileChapterClaimConte
 
 std::vector<YouProfileObservation> observations(const YouProfileChapterClaimContext& context,
                                                 const BlockLabels& blockLabels, const LabelNames& names) {
-  const auto lists = plans_shape::dayLists(context);
-  Days all = lists.both();
-  all.insert(all.end(), lists.recent.begin(), lists.recent.end());
-
   std::vector<std::optional<YouProfileClaimPlanLabel>> scopes;
-  if (auto single = singleLabel(all, blockLabels, names)) {
-    scopes.emplace_back(std::move(single));
-  } else {
-    scopes.emplace_back(std::nullopt);
-    for (auto& label : labels(all, blockLabels, names)) scopes.emplace_back(std::move(label));
+  {
+    // The days are copied here for the scopes alone, and gone before each
+    // claim copies them again: over a long history the copies of every day's
+    // chapter material would otherwise stand side by side.
+    const auto lists = plans_shape::dayLists(context);
+    Days all = lists.both();
+    all.insert(all.end(), lists.recent.begin(), lists.recent.end());
+    if (auto single = singleLabel(all, blockLabels, names)) {
+      scopes.emplace_back(std::move(single));
+    } else {
+      scopes.emplace_back(std::nullopt);
+      for (auto& label : labels(all, blockLabels, names)) scopes.emplace_back(std::move(label));
+    }
   }
 
   std::vector<YouProfileObservation> result;

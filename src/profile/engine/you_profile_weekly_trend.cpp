@@ -46,6 +46,19 @@ std::int64_t trendSum(const std::vector<std::int64_t>& values) {
   return std::accumulate(values.begin(), values.end(), std::int64_t{0});
 }
 
+// The part of a day's chapter material the trend measures (what dayValue
+// reads): a trend day keeps only this, not the day's kinds, plans and work
+// items, which over a long history would be copied for every week twice.
+YouProfileClaimChapterFacts trendMaterial(const YouProfileClaimChapterFacts& facts) {
+  YouProfileClaimChapterFacts material;
+  material.activeMs = facts.activeMs;
+  material.firstActivityMinute = facts.firstActivityMinute;
+  material.longStretchesMs = facts.longStretchesMs;
+  material.recordedMeetings.durationMs = facts.recordedMeetings.durationMs;
+  material.workClassByHalfHour.personal = facts.workClassByHalfHour.personal;
+  return material;
+}
+
 }  // namespace
 
 std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
@@ -56,7 +69,7 @@ std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
     for (const auto& fact : week.facts) {
       const auto found = chapterFacts.find(fact.day);
       if (found == chapterFacts.end() || found->second.activeMs <= 0) continue;
-      trend.days.push_back(Day{fact.day, found->second});
+      trend.days.push_back(Day{fact.day, trendMaterial(found->second)});
     }
     if (!trend.days.empty()) out.push_back(std::move(trend));
   }

@@ -26,7 +26,8 @@ class Calendar;
 // (confirmation). Every operation is pure.
 namespace YouProfileWeeklyTrend {
 
-// One recorded day of a trend week with its chapter material.
+// One recorded day of a trend week with the part of its chapter material
+// the trend measures (dayValue's fields; the rest stays empty).
 struct Day {
   std::string day;
   YouProfileClaimChapterFacts facts;
@@ -67,7 +68,8 @@ std::vector<YouProfileObservation> observations(
     const std::vector<YouProfileWeekMetric>& weeks,
     const std::map<std::string, YouProfileClaimChapterFacts>& chapterFacts, const Calendar& calendar);
 
-// The weeks with at least one day whose chapter material has active time.
+// The weeks with at least one day whose chapter material has active time,
+// each day with the fields of its material that dayValue reads.
 std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
                              const std::map<std::string, YouProfileClaimChapterFacts>& chapterFacts);
 
