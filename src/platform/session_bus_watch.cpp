@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/bus_connection.h"
+#include "platform/bus_wakeup.h"
 
 namespace orlune {
 namespace {
@@ -47,6 +48,7 @@ struct SessionBusWatch::State {
   bool active = false;
   std::vector<std::uint32_t> inhibitorWindows;
   std::atomic<std::uint64_t> refreshes{0};
+  BusWakeup wakeup;
   std::jthread thread;
 
   ~State() {
@@ -90,10 +92,10 @@ struct SessionBusWatch::State {
 
   void run(std::stop_token stop) {
     auto nextPoll = std::chrono::steady_clock::now();
+    const std::stop_callback ringOnStop(stop, [this] { wakeup.ring(); });
     while (!stop.stop_requested()) {
       if (!bus) {
-        for (int slice = 0; slice < 10 && !stop.stop_requested(); ++slice)
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wakeup.sleep(std::chrono::seconds(1));
         if (stop.stop_requested() || !connect()) continue;
         nextPoll = std::chrono::steady_clock::now();
       }
@@ -115,8 +117,7 @@ struct SessionBusWatch::State {
         nextPoll = now + options.refreshInterval;
       }
       const auto untilPoll = std::chrono::duration_cast<std::chrono::microseconds>(nextPoll - now);
-      const auto wait = std::min<std::chrono::microseconds>(untilPoll, std::chrono::milliseconds(100));
-      sd_bus_wait(bus, static_cast<std::uint64_t>(std::max<std::int64_t>(wait.count(), 0)));
+      wakeup.wait(bus, std::max(untilPoll, std::chrono::microseconds(0)));
     }
   }
 
