@@ -43,7 +43,8 @@ after=$(ticks)
 if [ -n "${APP_IDLE_CPU_THREADS:-}" ]; then
   # Each thread's share of the run, busiest first (from the thread's start).
   for task in /proc/"$pid"/task/*; do
-    printf '%s %s\n' "$(awk '{print $14 + $15}' "$task/stat")" "$(cat "$task/comm")"
+    # After the name in parentheses, which may hold spaces ("planning view f").
+    printf '%s %s\n' "$(sed 's/^.*) //' "$task/stat" | awk '{print $12 + $13}')" "$(cat "$task/comm")"
   done | sort -rn | head -12
 fi
 kill -TERM "$pid"; wait "$pid" || true

@@ -102,7 +102,8 @@ run() (
   ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
   threadTicks() {
     for task in /proc/"$pid"/task/*; do
-      printf '%s %s %s\n' "${task##*/}" "$(awk '{print $14 + $15}' "$task/stat")" "$(cat "$task/comm")"
+      # After the name in parentheses, which may hold spaces ("planning view f").
+      printf '%s %s %s\n' "${task##*/}" "$(sed 's/^.*) //' "$task/stat" | awk '{print $12 + $13}')" "$(cat "$task/comm")"
     done
   }
   measure() {

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/bus_connection.h"
+#include "platform/bus_wakeup.h"
 
 namespace orlune {
 
@@ -18,7 +19,6 @@ constexpr const char* kFocusMatch =
 constexpr const char* kLoadMatch =
     "type='signal',interface='org.a11y.atspi.Event.Document',member='LoadComplete'";
 constexpr std::uint64_t kEventCallTimeoutUsec = 1'000'000;
-constexpr std::uint64_t kEventWaitUsec = 500'000;
 constexpr std::size_t kSenderCacheLimit = 256;
 
 sd_bus* openAccessibilityBus(const std::optional<std::string>& sessionAddress) {
@@ -59,6 +59,7 @@ struct AtspiEventWatch::State {
   std::map<std::string, std::int32_t> senders;  // unique name → pid
   std::atomic<std::uint64_t> events{0};
   std::atomic<bool> stopping{false};
+  BusWakeup wakeup;
   std::thread thread;
 
   ~State() {
@@ -122,8 +123,7 @@ struct AtspiEventWatch::State {
       if (!bus) {
         // The bus went away (or the session's accessibility was off at
         // start): its successor is looked for once a second.
-        for (int slice = 0; slice < 10 && !stopping.load(); ++slice)
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wakeup.sleep(std::chrono::seconds(1));
         if (!stopping.load()) listen();
         continue;
       }
@@ -134,7 +134,7 @@ struct AtspiEventWatch::State {
         continue;
       }
       if (r > 0) continue;
-      sd_bus_wait(bus, kEventWaitUsec);
+      wakeup.wait(bus);
     }
   }
 };
@@ -152,6 +152,7 @@ AtspiEventWatch::AtspiEventWatch(std::shared_ptr<State> state) : state_(std::mov
 
 AtspiEventWatch::~AtspiEventWatch() {
   state_->stopping = true;
+  state_->wakeup.ring();
   if (state_->thread.joinable()) state_->thread.join();
 }
 

@@ -9,6 +9,7 @@
 
 #include "base/unicode_text.h"
 #include "platform/bus_connection.h"
+#include "platform/bus_wakeup.h"
 #include "platform/x11_workspace.h"
 
 namespace orlune {
@@ -144,6 +145,7 @@ struct GnomeShellFrontWindow::State {
   std::optional<GnomeWindow> front;
   std::atomic<std::uint64_t> reports{0};
   std::atomic<std::uint64_t> refused{0};
+  BusWakeup wakeup;
   std::jthread thread;
 
   ~State() {
@@ -300,6 +302,7 @@ struct GnomeShellFrontWindow::State {
     shellOwner = ownerOf(kGnomeShellService);
     extensionOwner = ownerOf(std::string(kGnomeFrontWindowBusName).c_str());
     auto nextCheck = std::chrono::steady_clock::now();
+    const std::stop_callback ringOnStop(stop, [this] { wakeup.ring(); });
     while (!stop.stop_requested()) {
       while (sd_bus_process(bus, nullptr) > 0) {
       }
@@ -312,7 +315,13 @@ struct GnomeShellFrontWindow::State {
         refresh();
         nextCheck = now + std::chrono::seconds(2);
       }
-      sd_bus_wait(bus, 200'000);
+      // Answered: only the bus has news.
+      if (answeredLast) {
+        wakeup.wait(bus);
+      } else {
+        wakeup.wait(bus, std::chrono::duration_cast<std::chrono::microseconds>(std::max(
+                             nextCheck - std::chrono::steady_clock::now(), std::chrono::nanoseconds(0))));
+      }
     }
   }
 };

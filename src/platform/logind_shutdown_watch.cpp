@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "platform/bus_connection.h"
+#include "platform/bus_wakeup.h"
 
 namespace orlune {
 
@@ -26,6 +27,7 @@ struct LogindShutdownWatch::State {
   std::string owner;
   std::mutex delayMutex;
   int delayFd = -1;
+  BusWakeup wakeup;
   std::jthread thread;
 
   ~State() {
@@ -44,12 +46,13 @@ struct LogindShutdownWatch::State {
     // Asked here, not in start(): a login manager slow to answer never
     // holds the caller.
     takeDelay();
+    const std::stop_callback ringOnStop(stop, [this] { wakeup.ring(); });
     while (!stop.stop_requested()) {
       int r = 0;
       while ((r = sd_bus_process(bus, nullptr)) > 0) {
       }
       if (r < 0) return;  // the bus went away
-      sd_bus_wait(bus, 100'000);
+      wakeup.wait(bus);
     }
   }
 

@@ -7,12 +7,14 @@
 #include <utility>
 
 #include "platform/bus_connection.h"
+#include "platform/bus_wakeup.h"
 
 namespace orlune {
 
 struct SessionBusPresence::State {
   Options options;
   sd_bus* bus = nullptr;  // on the thread once started
+  BusWakeup wakeup;
   std::jthread thread;
 
   ~State() {
@@ -31,16 +33,11 @@ struct SessionBusPresence::State {
     bus = nullptr;
   }
 
-  void waitFor(std::chrono::milliseconds span, const std::stop_token& stop) {
-    const auto until = std::chrono::steady_clock::now() + span;
-    while (!stop.stop_requested() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-
   void run(std::stop_token stop) {
+    const std::stop_callback ringOnStop(stop, [this] { wakeup.ring(); });
     while (!stop.stop_requested()) {
       if (!bus) {
-        waitFor(options.retry, stop);
+        wakeup.sleep(options.retry);
         if (stop.stop_requested() || !connect()) continue;
         if (options.onChange) options.onChange(true);
         continue;
@@ -53,7 +50,7 @@ struct SessionBusPresence::State {
         if (options.onChange) options.onChange(false);
         continue;
       }
-      sd_bus_wait(bus, 100'000);
+      wakeup.wait(bus);
     }
   }
 };

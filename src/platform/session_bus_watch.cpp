@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/bus_connection.h"
+#include "platform/bus_wakeup.h"
 
 namespace orlune {
 namespace {
@@ -42,11 +43,17 @@ struct SessionBusWatch::State {
   std::array<std::string, kScreenSaverServices.size()> owners;
   std::array<bool, kScreenSaverServices.size()> serviceActive{};
   std::array<bool, kScreenSaverServices.size()> ownerToAsk{};
+  // GNOME's session manager, followed like the screen savers: its
+  // inhibitors are read only while it is there. The owners are asked once
+  // a connection is made; their signals tell of every change after.
+  std::string sessionManagerOwner;
+  bool ownersAsked = false;
 
   mutable std::mutex mutex;
   bool active = false;
   std::vector<std::uint32_t> inhibitorWindows;
   std::atomic<std::uint64_t> refreshes{0};
+  BusWakeup wakeup;
   std::jthread thread;
 
   ~State() {
@@ -70,6 +77,13 @@ struct SessionBusWatch::State {
           service.name + "'";
       if (r >= 0) r = sd_bus_add_match(bus, nullptr, ownerRule.c_str(), &State::onNameOwnerChanged, this);
     }
+    const std::string managerRule =
+        std::string(
+            "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+            "member='NameOwnerChanged',arg0='") +
+        kGnomeSessionService + "'";
+    if (r >= 0) r = sd_bus_add_match(bus, nullptr, managerRule.c_str(), &State::onNameOwnerChanged, this);
+    ownersAsked = false;
     if (r < 0) {
       if (bus) sd_bus_flush_close_unref(bus);
       bus = nullptr;
@@ -81,6 +95,8 @@ struct SessionBusWatch::State {
   void lost() {
     sd_bus_flush_close_unref(bus);
     bus = nullptr;
+    sessionManagerOwner.clear();
+    ownersAsked = false;
     for (std::size_t i = 0; i < kScreenSaverServices.size(); ++i) {
       owners[i].clear();
       ownerToAsk[i] = false;
@@ -90,10 +106,10 @@ struct SessionBusWatch::State {
 
   void run(std::stop_token stop) {
     auto nextPoll = std::chrono::steady_clock::now();
+    const std::stop_callback ringOnStop(stop, [this] { wakeup.ring(); });
     while (!stop.stop_requested()) {
       if (!bus) {
-        for (int slice = 0; slice < 10 && !stop.stop_requested(); ++slice)
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wakeup.sleep(std::chrono::seconds(1));
         if (stop.stop_requested() || !connect()) continue;
         nextPoll = std::chrono::steady_clock::now();
       }
@@ -115,17 +131,22 @@ struct SessionBusWatch::State {
         nextPoll = now + options.refreshInterval;
       }
       const auto untilPoll = std::chrono::duration_cast<std::chrono::microseconds>(nextPoll - now);
-      const auto wait = std::min<std::chrono::microseconds>(untilPoll, std::chrono::milliseconds(100));
-      sd_bus_wait(bus, static_cast<std::uint64_t>(std::max<std::int64_t>(wait.count(), 0)));
+      wakeup.wait(bus, std::max(untilPoll, std::chrono::microseconds(0)));
     }
   }
 
   void poll() {
-    for (std::size_t i = 0; i < kScreenSaverServices.size(); ++i) {
-      const std::string owner = ownerOf(kScreenSaverServices[i].name);
-      if (owner != owners[i]) ownerChanged(i, owner);
+    if (!ownersAsked) {
+      ownersAsked = true;
+      for (std::size_t i = 0; i < kScreenSaverServices.size(); ++i) {
+        const std::string owner = ownerOf(kScreenSaverServices[i].name);
+        if (owner != owners[i]) ownerChanged(i, owner);
+      }
+      sessionManagerOwner = ownerOf(kGnomeSessionService);
     }
-    std::vector<std::uint32_t> windows = readGnomeInhibitorWindows();
+    // No session manager, no inhibitors: nothing is asked of the bus.
+    std::vector<std::uint32_t> windows;
+    if (!sessionManagerOwner.empty()) windows = readGnomeInhibitorWindows();
     {
       std::lock_guard lock(mutex);
       inhibitorWindows = std::move(windows);
@@ -205,6 +226,10 @@ struct SessionBusWatch::State {
     const char* oldOwner = nullptr;
     const char* newOwner = nullptr;
     if (sd_bus_message_read(message, "sss", &name, &oldOwner, &newOwner) < 0 || !name) return 0;
+    if (std::string_view(name) == kGnomeSessionService) {
+      self->sessionManagerOwner = newOwner ? newOwner : "";
+      return 0;
+    }
     for (std::size_t i = 0; i < kScreenSaverServices.size(); ++i) {
       if (std::string_view(name) != kScreenSaverServices[i].name) continue;
       // Signals of the new owner count from now on; what it says is asked

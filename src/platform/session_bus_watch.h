@@ -18,7 +18,8 @@ namespace orlune {
 //   comes from the connection that owns that service's name at the time; any
 //   other client sending one is ignored.
 // - GNOME's session-manager inhibitors (org.gnome.SessionManager): the top-
-//   level windows of those that inhibit idling (flag 8), polled.
+//   level windows of those that inhibit idling (flag 8), polled while the
+//   session manager is on the bus (its owner followed like the savers').
 // Every call is bounded by a short timeout; a bus or service that does not
 // answer reads as "not active, no inhibitors". When the bus goes away, the
 // watch connects again (once a second) to the one that comes back.

@@ -16,6 +16,7 @@
 
 #include "base/private_folders.h"
 #include "platform/bus_connection.h"
+#include "platform/bus_wakeup.h"
 
 namespace orlune {
 
@@ -100,6 +101,7 @@ struct ApplicationActivationService::State {
   const sd_bus_vtable* vtable = nullptr;
   sd_bus* bus = nullptr;
   sd_bus_slot* slot = nullptr;
+  BusWakeup wakeup;
   std::jthread thread;
 
   ~State() {
@@ -110,10 +112,10 @@ struct ApplicationActivationService::State {
   // Serves the name; when the bus goes away, takes it again on the bus
   // that comes back (tried once a second).
   void run(std::stop_token stop) {
+    const std::stop_callback ringOnStop(stop, [this] { wakeup.ring(); });
     while (!stop.stop_requested()) {
       if (!bus) {
-        for (int slice = 0; slice < 10 && !stop.stop_requested(); ++slice)
-          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        wakeup.sleep(std::chrono::seconds(1));
         if (!stop.stop_requested()) serve();
         continue;
       }
@@ -124,7 +126,7 @@ struct ApplicationActivationService::State {
         closeBus();
         continue;
       }
-      sd_bus_wait(bus, 100'000);
+      wakeup.wait(bus);
     }
   }
 

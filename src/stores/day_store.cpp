@@ -1,5 +1,6 @@
 #include "stores/day_store.h"
 
+#include <mutex>
 #include <utility>
 
 #include "database/days/day_key.h"
@@ -15,7 +16,7 @@ struct DayStore::Core {
   DaySummary storedSummary;
   std::vector<StreamSummary> streams;
   std::vector<StreamSummary> weeklyStreams;
-  std::map<std::int64_t, std::vector<std::string>> streamObservationDays;
+  DayListsByStream streamObservationDays;
   std::shared_ptr<const StreamOwnershipSnapshot> ownership =
       std::make_shared<const StreamOwnershipSnapshot>();
   std::vector<DayEvent> dayEvents;
@@ -48,6 +49,15 @@ struct DayStore::Core {
     registrar.set(hasLoaded, true, Field::hasLoaded);
   }
 };
+
+void DayStore::LastObservationDays::handOn(DayListsByStream& days) {
+  const std::lock_guard lock(mutex);
+  for (auto& [stream, list] : days) {
+    const auto previous = read.find(stream);
+    if (previous != read.end() && previous->second == list) list = previous->second;
+  }
+  read = days;
+}
 
 DayStore::DayStore(ValueObservationContext context, std::function<Calendar()> calendar,
                    StoreObservationHooks hooks, std::string day, bool tracksHistoryBoundary,
@@ -87,11 +97,17 @@ void DayStore::stopObserving() {
 }
 
 void DayStore::startDayObservation() {
-  // The fetch holds copies only, never the store.
+  // The fetch holds copies only, never the store. A stream's observation
+  // days equal to the ones the last fetch read are handed on as those: the
+  // main thread then compares, keeps and lays out the day's cards without
+  // going over days that span the whole history.
   auto fetch = [hooks = hooks_, day = core_->day, calendar = calendar_(), nowMs = nowMs_,
-                kept = &context_.database.derivedState<StreamHistoryCache>()](Connection& db) {
+                kept = &context_.database.derivedState<StreamHistoryCache>(),
+                last = std::make_shared<LastObservationDays>()](Connection& db) {
     hooks.ranQuery(StoreQuery::day);
-    return DayStoreSnapshot::fetch(db, day, calendar, nowMs(), kept);
+    DayStoreSnapshot snapshot = DayStoreSnapshot::fetch(db, day, calendar, nowMs(), kept);
+    last->handOn(snapshot.streamObservationDays);
+    return snapshot;
   };
   std::weak_ptr<Core> weak = core_;
   // The snapshot's setters announce only changed fields: the observation
@@ -124,9 +140,7 @@ const std::vector<Block>& DayStore::storedBlocks() const { return core_->storedB
 const DaySummary& DayStore::storedSummary() const { return core_->storedSummary; }
 const std::vector<StreamSummary>& DayStore::streams() const { return core_->streams; }
 const std::vector<StreamSummary>& DayStore::weeklyStreams() const { return core_->weeklyStreams; }
-const std::map<std::int64_t, std::vector<std::string>>& DayStore::streamObservationDays() const {
-  return core_->streamObservationDays;
-}
+const DayListsByStream& DayStore::streamObservationDays() const { return core_->streamObservationDays; }
 const StreamOwnershipSnapshot& DayStore::ownership() const { return *core_->ownership; }
 const std::vector<DayEvent>& DayStore::dayEvents() const { return core_->dayEvents; }
 DayCoverage::Availability DayStore::coverageAvailability() const { return core_->coverageAvailability; }

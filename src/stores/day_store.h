@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ class DayStore {
   const std::vector<StreamSummary>& streams() const;
   const std::vector<StreamSummary>& weeklyStreams() const;
   // Of each of streams(), the days it was observed on up to the day.
-  const std::map<std::int64_t, std::vector<std::string>>& streamObservationDays() const;
+  const DayListsByStream& streamObservationDays() const;
   const StreamOwnershipSnapshot& ownership() const;
   const std::vector<DayEvent>& dayEvents() const;
   DayCoverage::Availability coverageAvailability() const;
@@ -118,6 +119,14 @@ class DayStore {
 
  private:
   struct Core;
+  // What the day's fetches last read of the streams' observation days, on
+  // the fetching thread.
+  struct LastObservationDays {
+    std::mutex mutex;
+    DayListsByStream read;
+    // Replaces each list equal to the last one read with that one.
+    void handOn(DayListsByStream& days);
+  };
   void startDayObservation();
   void startHistoryBoundaryObservation();
 

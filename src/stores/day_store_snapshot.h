@@ -13,6 +13,7 @@
 #include "model/day/day_coverage.h"
 #include "model/day/day_snapshot_sources.h"
 #include "model/day/day_summary.h"
+#include "model/streams/shared_day_list.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_summary.h"
 
@@ -30,7 +31,7 @@ struct DayStoreSnapshot {
   std::vector<StreamSummary> weeklyStreams;  // totals over the day's week
   // Of each of the day's streams, the days it was observed on up to the
   // day, newest first.
-  std::map<std::int64_t, std::vector<std::string>> streamObservationDays;
+  DayListsByStream streamObservationDays;
   // Shared with the database's kept state (and with other days' fetches)
   // while unchanged; never null.
   std::shared_ptr<const StreamOwnershipSnapshot> ownership =

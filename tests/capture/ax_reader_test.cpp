@@ -192,6 +192,37 @@ TEST_F(AXReaderTest, PermissionStateFollowsTheResultCodes) {
   EXPECT_EQ(tree.calls, calls);
 }
 
+TEST_F(AXReaderTest, ThePermissionProbeStandsAsideWhileCapturesOwnReadsAnswer) {
+  front = 10;
+  window(10, "w", "T");
+  nowMs = 10'000;
+  EXPECT_EQ(reader().readWindowContext(10).title, "T");
+  // (ms after capture's read, its reads refused, the probe reads the tree, answer)
+  struct Case {
+    std::int64_t after;
+    bool refused;
+    bool probes;
+    std::optional<bool> blocked;
+  };
+  for (const Case& c :
+       {Case{0, false, false, false}, Case{1'499, false, false, false}, Case{1'500, false, true, false},
+        Case{400, true, false, true}, Case{1'600, false, true, false}}) {
+    SCOPED_TRACE(c.after);
+    if (c.refused) {
+      tree.failEverything = AXError::apiDisabled;
+      nowMs += 1'000;
+      reader().readWindowContext(10);
+      tree.failEverything.reset();
+    }
+    const auto readAt = nowMs;
+    nowMs = readAt + c.after;
+    const auto calls = tree.calls;
+    EXPECT_EQ(reader().accessibilityBlocked(), c.blocked);
+    EXPECT_EQ(tree.calls > calls, c.probes);
+    nowMs = readAt;
+  }
+}
+
 TEST_F(AXReaderTest, WindowTitlesKeepEmptyTitles) {
   tree.set("app:10", "AXWindows",
            std::vector<AXElement>{FakeAccessibilityTree::element("a"), FakeAccessibilityTree::element("b"),

@@ -293,6 +293,49 @@ TEST(DayStore, FirstStreamMembershipReachesTheStreamsOfAStoreThatHadNone) {
   EXPECT_EQ(store->streamObservationDays().at(7), (std::vector<std::string>{"2024-03-05", "2024-03-04"}));
 }
 
+TEST(DayStore, ANewBlockHandsOnTheStreamsObservationDaysItDidNotChange) {
+  StoreTestRig rig;
+  QueryLog log;
+  rig.write([](Connection& c) {
+    for (const int stream : {7, 8}) {
+      c.runWith(
+          "INSERT INTO streams (id, anchor_key, name, created_ts, last_evidence_ts) VALUES (?, ?, 'S', 0, 0)",
+          stream, "repo:" + std::to_string(stream));
+      c.runWith("INSERT INTO things (id, identity_key, label, kind) VALUES (?, ?, 't', 'file')", stream * 10,
+                "file:" + std::to_string(stream));
+      c.runWith(
+          "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) VALUES (?, ?, "
+          "'anchor', 0)",
+          stream, stream * 10);
+    }
+    insertDayBlock(c, kMarch5 + 1000, kMarch5 + 61'000, "2024-03-05", 70);
+    insertDayBlock(c, kMarch5 + 70'000, kMarch5 + 130'000, "2024-03-05", 80);
+    insertDayBlock(c, kMarch5 - 86'400'000, kMarch5 - 86'340'000, "2024-03-04", 70);
+  });
+  auto store = makeDayStore(rig, log, false);
+  store->observe();
+  rig.deliver();
+  const DayListsByStream before = store->streamObservationDays();
+  ASSERT_EQ(before.size(), 2u);
+
+  // Another block of stream 7 on the day: no stream's days change.
+  rig.write([](Connection& c) { insertDayBlock(c, kMarch5 + 140'000, kMarch5 + 200'000, "2024-03-05", 70); });
+  rig.deliver();
+  ASSERT_EQ(store->storedBlocks().size(), 3u);
+  EXPECT_TRUE(store->streamObservationDays().at(7).sharesWith(before.at(7)));
+  EXPECT_TRUE(store->streamObservationDays().at(8).sharesWith(before.at(8)));
+
+  // A block of stream 8 on an earlier day: its days change, 7's stay shared.
+  rig.write([](Connection& c) {
+    insertDayBlock(c, kMarch5 - 2 * 86'400'000, kMarch5 - 2 * 86'400'000 + 60'000, "2024-03-03", 80);
+  });
+  rig.deliver();
+  EXPECT_EQ(store->streamObservationDays().at(8), (std::vector<std::string>{"2024-03-05", "2024-03-03"}));
+  EXPECT_FALSE(store->streamObservationDays().at(8).sharesWith(before.at(8)));
+  EXPECT_TRUE(store->streamObservationDays().at(7).sharesWith(before.at(7)));
+  EXPECT_EQ(store->streamObservationDays().at(7), (std::vector<std::string>{"2024-03-05", "2024-03-04"}));
+}
+
 TEST(DayStore, SnapshotSourcesHoldTheBlocksThingsAndFollowCommits) {
   StoreTestRig rig;
   QueryLog log;

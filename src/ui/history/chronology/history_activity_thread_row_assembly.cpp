@@ -46,10 +46,9 @@ HistoryCardRow assembleCardRow(const HistoryProvisionalRow& row, std::size_t ind
                                const Localizer& localizer) {
   const StreamStretch& s = *row.stretch;
   const StreamSummary& stream = *plan.streamIndex.at(s.streamID);
-  static const std::vector<std::string> kNoDays;
+  static const SharedDayList kNoDays;
   const auto days = sources.observationDays.find(s.streamID);
-  const std::vector<std::string>& observationDays =
-      days != sources.observationDays.end() ? days->second : kNoDays;
+  const SharedDayList& observationDays = days != sources.observationDays.end() ? days->second : kNoDays;
 
   HistoryCardRow card;
   card.role = row.role;
@@ -136,7 +135,7 @@ std::vector<HistoryActivityThreadRow> assembleRows(
 
 HistoryRowSources HistoryRowSources::of(const HistoryDayPresentation& presentation,
                                         std::vector<StreamSummary> streams,
-                                        std::map<std::int64_t, std::vector<std::string>> observationDays) {
+                                        DayListsByStream observationDays) {
   HistoryRowSources sources;
   sources.streams = std::move(streams);
   sources.observationDays = std::move(observationDays);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/localization.h"
+#include "model/streams/shared_day_list.h"
 #include "model/streams/stream_stretches.h"
 #include "model/streams/stream_summary.h"
 #include "ui/history/chronology/history_activity_thread.h"
@@ -22,11 +23,11 @@ struct HistoryRowSources {
   std::vector<StreamSummary> streams;
   std::unordered_map<std::string, HistoryStretchSummary> summaries;
   std::unordered_map<std::string, HistoryStretchStoryInput> storyInputs;
-  std::map<std::int64_t, std::vector<std::string>> observationDays;
+  DayListsByStream observationDays;
 
   // The summaries and story inputs of the presentation's stretch details.
   static HistoryRowSources of(const HistoryDayPresentation& presentation, std::vector<StreamSummary> streams,
-                              std::map<std::int64_t, std::vector<std::string>> observationDays);
+                              DayListsByStream observationDays);
 };
 
 // The chronology's rows, laid out and filled in. A whole or head card tells

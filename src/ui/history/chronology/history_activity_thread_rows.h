@@ -10,6 +10,7 @@
 #include "base/localization.h"
 #include "model/day/history_activity_share.h"
 #include "model/day/summary_segment.h"
+#include "model/streams/shared_day_list.h"
 #include "ui/history/chronology/history_activity_thread.h"
 #include "ui/history/day/history_activity_bands.h"
 #include "ui/history/day/history_day_identities.h"
@@ -43,10 +44,10 @@ struct HistoryCardLeg {
 struct HistoryCardRow {
   HistoryCardRole role = HistoryCardRole::whole;
   std::int64_t streamID = 0;
-  std::string title;          // the stream's name
-  std::string streamSummary;  // the stream's context sentence
-  SummarySegments subtitle;   // empty on a tail
-  std::vector<std::string> observationDays;
+  std::string title;              // the stream's name
+  std::string streamSummary;      // the stream's context sentence
+  SummarySegments subtitle;       // empty on a tail
+  SharedDayList observationDays;  // shared with the day store's
   std::int64_t start = 0;
   std::int64_t end = 0;
   bool isOpen = false;
