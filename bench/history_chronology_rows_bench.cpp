@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "history_day_busy_day.h"
+#include "model/streams/shared_day_list.h"
 #include "ui/history/chronology/history_activity_thread_builder.h"
 #include "ui/history/chronology/history_activity_thread_row_assembly.h"
 #include "ui/history/day/history_day_presentation_builder.h"
@@ -106,7 +107,7 @@ void BM_DayPageModelRefresh(benchmark::State& state) {
                                               day.meetingSpans};
   std::vector<const Block*> blocks;
   for (const Block& block : day.blocks) blocks.push_back(&block);
-  const std::map<std::int64_t, std::vector<std::string>> observationDays;
+  const DayListsByStream observationDays;
   std::size_t rows = 0;
   for (auto _ : state) {
     HistoryDayPresentation presentation = buildHistoryDayPresentation(day.day, day.blocks, sources);
