@@ -234,8 +234,7 @@ void HistoryCardRowView::forgetLayouts() {
 }
 
 void HistoryCardRowView::forgetPicture() {
-  QPixmapCache::remove(picture_);
-  picture_ = {};
+  picture_.forget();
   paintedOnce_ = false;
 }
 
@@ -259,8 +258,8 @@ void HistoryCardRowView::open() {
 void HistoryCardRowView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const qreal ratio = painter.device()->devicePixelRatioF();
-  QPixmap picture;
-  if (pictureSize_ != size() || pictureRatio_ != ratio || !QPixmapCache::find(picture_, &picture)) {
+  std::optional<QPixmap> picture = picture_.find(size(), ratio);
+  if (!picture) {
     // A card's first paint draws it as it stands: a card painted once
     // only (a day looked at, then left) costs no picture.
     if (!std::exchange(paintedOnce_, true)) {
@@ -269,19 +268,9 @@ void HistoryCardRowView::paintEvent(QPaintEvent*) {
       paintRing(painter);
       return;
     }
-    picture = QPixmap(size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter content(&picture);
-    content.setRenderHint(QPainter::Antialiasing);
-    paintCard(content);
-    content.end();
-    QPixmapCache::remove(picture_);
-    picture_ = QPixmapCache::insert(picture);
-    pictureSize_ = size();
-    pictureRatio_ = ratio;
+    picture = picture_.draw(size(), ratio, [this](QPainter& content) { paintCard(content); });
   }
-  painter.drawPixmap(0, 0, picture);
+  painter.drawPixmap(0, 0, *picture);
   paintRing(painter);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmapCache>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "model/day/history_contribution.h"
+#include "ui/components/views/kept_picture.h"
 #include "ui/history/chronology/history_activity_thread_rows.h"
 #include "ui/history/day/views/history_card_painting.h"
 
@@ -102,10 +102,8 @@ class HistoryCardRowView : public QWidget {
   // picture cache (which bounds what all cards keep): a card that shows
   // again unchanged, as the page does when it returns, copies it instead of
   // laying out and drawing its text and outline again.
-  QPixmapCache::Key picture_;
+  KeptPicture picture_;
   bool paintedOnce_ = false;
-  QSize pictureSize_;
-  qreal pictureRatio_ = 0;
 };
 
 }  // namespace orlune

@@ -27,10 +27,7 @@ HistoryGutterCardView::HistoryGutterCardView(LiveTheme& theme, QWidget* parent)
 
 HistoryGutterCardView::~HistoryGutterCardView() { forgetPicture(); }
 
-void HistoryGutterCardView::forgetPicture() {
-  QPixmapCache::remove(picture_);
-  picture_ = {};
-}
+void HistoryGutterCardView::forgetPicture() { picture_.forget(); }
 
 void HistoryGutterCardView::changeEvent(QEvent* event) {
   QAbstractButton::changeEvent(event);
@@ -61,25 +58,12 @@ void HistoryGutterCardView::paintEvent(QPaintEvent*) {
     return;
   }
   const qreal ratio = painter.device()->devicePixelRatioF();
-  const bool focused = hasFocus();
-  QPixmap picture;
-  if (pictureSize_ != size() || pictureRatio_ != ratio || pictureHovered_ != hovered_ ||
-      pictureFocused_ != focused || !QPixmapCache::find(picture_, &picture)) {
-    picture = QPixmap(size() * ratio);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    QPainter content(&picture);
-    content.setRenderHint(QPainter::Antialiasing);
-    paintCard(content);
-    content.end();
-    QPixmapCache::remove(picture_);
-    picture_ = QPixmapCache::insert(picture);
-    pictureSize_ = size();
-    pictureRatio_ = ratio;
-    pictureHovered_ = hovered_;
-    pictureFocused_ = focused;
-  }
-  painter.drawPixmap(0, 0, picture);
+  const std::uint32_t look = (hovered_ ? 1u : 0u) | (hasFocus() ? 2u : 0u);
+  std::optional<QPixmap> picture = picture_.find(size(), ratio, look);
+  if (!picture)
+    picture = picture_.draw(
+        size(), ratio, [this](QPainter& content) { paintCard(content); }, look);
+  painter.drawPixmap(0, 0, *picture);
 }
 
 void HistoryGutterCardView::paintCard(QPainter& painter) {

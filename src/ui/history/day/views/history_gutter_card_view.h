@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
-#include <QPixmapCache>
+
+#include "ui/components/views/kept_picture.h"
 
 namespace orlune {
 
@@ -65,11 +66,7 @@ class HistoryGutterCardView : public QAbstractButton {
   bool hovered_ = false;
   double presence_ = 1;
   // The card's last picture and what it was painted for.
-  QPixmapCache::Key picture_;
-  QSize pictureSize_;
-  qreal pictureRatio_ = 0;
-  bool pictureHovered_ = false;
-  bool pictureFocused_ = false;
+  KeptPicture picture_;
 };
 
 }  // namespace orlune
