@@ -65,11 +65,13 @@ void appendSummaryWithMembers(const Row& row, std::vector<StreamSummary>& out) {
 }
 
 // The streams with their members counted; a query adds its WHERE and its
-// GROUP BY s.id.
+// GROUP BY s.id. A membership row is one (stream, thing) pair (its primary
+// key), so counting the rows counts the distinct things without sorting
+// each stream's members.
 constexpr std::string_view kStreamsWithMembers =
     "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
     "       s.status, s.observation_days, s.summary_override, s.name_rung,\n"
-    "       COUNT(DISTINCT m.thing_id) AS item_count\n"
+    "       COUNT(*) AS item_count\n"
     "FROM streams s\n"
     "JOIN stream_membership m ON m.stream_id = s.id\n";
 
