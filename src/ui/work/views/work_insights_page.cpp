@@ -58,24 +58,14 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
       case WorkRosterStore::Field::snapshot:
       case WorkRosterStore::Field::hasLoaded:
       case WorkRosterStore::Field::loadFailed:
-        if (hidden_) {
-          stale_ = true;
-        } else {
-          refresh();
-        }
+        refreshWhenShown();
         break;
       default:
         break;
     }
   });
   timer_->setInterval(kInsightsTickMs);
-  connect(timer_, &QTimer::timeout, this, [this] {
-    if (hidden_) {
-      stale_ = true;
-    } else {
-      refresh();
-    }
-  });
+  connect(timer_, &QTimer::timeout, this, &WorkInsightsPage::refreshWhenShown);
   timer_->start();
   // The page reads the period ending today, with its Insights figures.
   tick_ = insightsTick(static_cast<double>(deps_.nowMs()), deps_.calendar());
@@ -84,6 +74,14 @@ WorkInsightsPage::WorkInsightsPage(Dependencies dependencies, QWidget* parent)
 }
 
 WorkInsightsPage::~WorkInsightsPage() { deps_.store.removeObserver(observer_); }
+
+void WorkInsightsPage::refreshWhenShown() {
+  if (hidden_) {
+    stale_ = true;
+  } else {
+    refresh();
+  }
+}
 
 void WorkInsightsPage::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -56,6 +56,8 @@ class WorkInsightsPage : public QWidget {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  // Refreshes now on screen; hidden, leaves it for the next show.
+  void refreshWhenShown();
   Dependencies deps_;
   WorkRosterStore::ObserverId observer_ = 0;
   InsightsTick tick_;
