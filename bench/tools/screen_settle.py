@@ -9,7 +9,7 @@ never changed before the timeout. Reads the display from $DISPLAY through
 libX11 (no other module needed).
 
     screen_settle.py [--quiet MS] [--timeout S] [--every MS] [--region X,Y,W,H]
-                     [--wait-change] -- command [args...]
+                     [--shots FOLDER] -- command [args...]
 Prints: first=<ms> settled=<ms> polls=<n>
 
     screen_settle.py --shot FILE.png [--region X,Y,W,H]
