@@ -180,6 +180,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
     if (!store_->hasLoaded()) {
       timeline_->hide();
       emptyCard_->hide();
+      gutterView_->showLoading();
       loading_->show();
     }
   });
@@ -436,6 +437,7 @@ void DayPageView::showLoading() {
     // Nothing shown yet: the loading state at once.
     timeline_->hide();
     emptyCard_->hide();
+    gutterView_->showLoading();
     loading_->show();
     return;
   }
@@ -607,7 +609,9 @@ std::optional<QRectF> DayPageView::sourceFrame(const HistoryDayDetailAnchor& anc
   };
   switch (anchor.kind) {
     case HistoryDayDetailAnchor::Kind::day:
-      if (gutterCollapsed_ || gutterView_->summaryCard()->isEmptyDay()) return std::nullopt;
+      if (gutterCollapsed_ || gutterView_->summaryCard()->isHidden() ||
+          gutterView_->summaryCard()->isEmptyDay())
+        return std::nullopt;
       return frameOf(gutterView_->summaryCard());
     case HistoryDayDetailAnchor::Kind::companion:
       if (gutterCollapsed_ || gutterView_->insightCard()->isHidden() ||

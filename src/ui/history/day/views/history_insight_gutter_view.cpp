@@ -36,6 +36,7 @@ HistoryInsightGutterView::HistoryInsightGutterView(LiveTheme& theme, HistoryDayI
   column->addWidget(summary_, 0, Qt::AlignTop | Qt::AlignHCenter);
   column->addWidget(insight_, 0, Qt::AlignTop | Qt::AlignHCenter);
   column->addStretch(1);
+  summary_->hide();
   insight_->hide();
 
   connect(summary_, &HistoryGutterCardView::activated, this, [this](bool) { interaction_.openDayDetail(); });
@@ -57,6 +58,14 @@ HistoryInsightGutterView::~HistoryInsightGutterView() { interaction_.unobserve(o
 void HistoryInsightGutterView::setPresentation(const HistoryDayPresentation& presentation) {
   presentation_ = presentation;
   summary_->setPresentation(presentation_);
+  summary_->show();
+  follow(interaction_.state());
+}
+
+void HistoryInsightGutterView::showLoading() {
+  presentation_ = HistoryDayPresentation{};
+  summary_->setPresentation(presentation_);
+  summary_->hide();
   follow(interaction_.state());
 }
 
@@ -108,13 +117,13 @@ bool HistoryInsightGutterView::isInsightEntering() const {
 }
 
 std::optional<HistoryDayFocus> HistoryInsightGutterView::focusOf(const QWidget* widget) const {
-  if (widget == summary_ && !summary_->isEmptyDay()) return HistoryDayFocus::day();
+  if (widget == summary_ && !summary_->isHidden() && !summary_->isEmptyDay()) return HistoryDayFocus::day();
   if (widget == insight_ && !insight_->isHidden()) return HistoryDayFocus::companion(insight_->stretch());
   return std::nullopt;
 }
 
 bool HistoryInsightGutterView::takeFocus(const HistoryDayFocus& focus) {
-  if (focus.kind == HistoryDayFocus::Kind::day && !summary_->isEmptyDay()) {
+  if (focus.kind == HistoryDayFocus::Kind::day && !summary_->isHidden() && !summary_->isEmptyDay()) {
     summary_->setFocus(Qt::OtherFocusReason);
     return true;
   }

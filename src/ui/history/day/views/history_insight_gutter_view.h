@@ -19,7 +19,8 @@ class LiveTheme;
 // insight card of the stretch the interaction shows (the one a detail was
 // opened from its insight card, else the pointer's, else the focused one).
 // It follows the interaction and tells it about the cards' hovers and
-// activations; it keeps no state of its own. The insight card fades in and
+// activations; it keeps no state of its own. It shows nothing until its
+// first presentation. The insight card fades in and
 // out (and across, from one stretch to another) with the quick ease-out, at
 // once with reduce motion.
 class HistoryInsightGutterView final : public QWidget {
@@ -30,6 +31,9 @@ class HistoryInsightGutterView final : public QWidget {
   ~HistoryInsightGutterView() override;
 
   void setPresentation(const HistoryDayPresentation& presentation);
+  // While the page's day is being read: neither card, since a day not read
+  // yet is not a day without activity. The next presentation shows them.
+  void showLoading();
 
   HistoryDaySummaryCardView* summaryCard() const { return summary_; }
   HistoryStreamInsightCardView* insightCard() const { return insight_; }

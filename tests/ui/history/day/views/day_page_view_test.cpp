@@ -13,8 +13,10 @@
 #include "testing/contrast_check.h"
 #include "ui/components/views/screen_reader_announcement.h"
 #include "ui/history/day/views/history_date_strip_view.h"
+#include "ui/history/day/views/history_day_summary_card_view.h"
 #include "ui/history/day/views/history_empty_day_card_view.h"
 #include "ui/history/day/views/history_insight_gutter_control.h"
+#include "ui/history/day/views/history_insight_gutter_view.h"
 
 namespace orlune {
 namespace {
@@ -49,6 +51,34 @@ TEST(DayPageViewTest, FirstValueFollowsTheFrameAndAnEmptyDayShowsItsCard) {
   EXPECT_TRUE(rig.page->model()->isToday());
   EXPECT_TRUE(rig.page->emptyDayCard()->isToday());
   EXPECT_EQ(rig.page->emptyDayCard()->accessibleName(), "Your day is just getting started");
+}
+
+TEST(DayPageViewTest, ADayNotReadYetShowsNoEmptyDayInTheGutter) {
+  DayPageRig rig("2024-03-04");
+  rig.stores.write(
+      [](Connection& c) { insertDayPageBlock(c, kMarch4 + 3'600'000, kMarch4 + 7'200'000, "2024-03-04"); });
+  const QWidget* page = rig.page.get();
+  const HistoryDaySummaryCardView* card = rig.page->insightGutter()->summaryCard();
+  // Shown, but the store has delivered nothing yet.
+  rig.page->resize(1194, 938);
+  rig.page->show();
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(rig.page->model());
+  EXPECT_FALSE(card->isVisibleTo(page));
+  EXPECT_FALSE(rig.page->emptyDayCard()->isVisibleTo(page));
+
+  rig.settle();
+  EXPECT_TRUE(card->isVisibleTo(page));
+  EXPECT_EQ(card->accessibleName(), "Selected day summary");
+
+  // Another day whose read outlasts the moment the day shown before stays:
+  // its summary goes with it, and the new day's comes with its read.
+  rig.selection.setCurrent(HistorySelection::dayPage("2024-03-03"));
+  QTest::qWait(400);
+  EXPECT_FALSE(card->isVisibleTo(page));
+  rig.settle();
+  EXPECT_TRUE(card->isVisibleTo(page));
+  EXPECT_EQ(card->accessibleName(), "No activity recorded");
 }
 
 TEST(DayPageViewTest, ChoosingADayKeepsTheStoreAndGutterAndTheFutureStaysInert) {
