@@ -90,10 +90,9 @@ TEST(HistoryWindowTest, EachShowingCentresTheWindowOnThePointersScreen) {
     window.move(visible.x() + 37, visible.y() + 11);
     window.controller().show();
     EXPECT_EQ(asked, showing);
-    const WindowPoint origin =
-        historyWindowCenteredOrigin({visible.x(), visible.y(), visible.width(), visible.height()},
-                                    {window.frameGeometry().width(), window.frameGeometry().height()});
-    EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(origin.x, origin.y)) << "showing " << showing;
+    // (The window system may add its frame once the window shows.)
+    const QPoint offCentre = window.frameGeometry().center() - visible.center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << "showing " << showing;
     window.hide();
   }
 }
