@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <systemd/sd-bus.h>
+#include <unistd.h>
 
+#include <optional>
 #include <string>
 
 #include "testing/accessibility_bus.h"
 #include "testing/desktop_services.h"
+#include "testing/temp_dir.h"
 
 namespace orlune {
 namespace {
@@ -16,16 +19,53 @@ bool setAccessibilitySwitch(const std::string& sessionAddress, bool on) {
   if (sd_bus_new(&bus) < 0) return false;
   sd_bus_set_address(bus, sessionAddress.c_str());
   sd_bus_set_bus_client(bus, 1);
-  bool done = sd_bus_start(bus) >= 0;
-  for (const char* name : {"IsEnabled", "ScreenReaderEnabled"}) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    done = done && sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status", name, &error,
-                                       "b", on && name[0] == 'I') >= 0;
-    sd_bus_error_free(&error);
-  }
+  sd_bus_error error = SD_BUS_ERROR_NULL;
+  const bool done =
+      sd_bus_start(bus) >= 0 && sd_bus_set_property(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Status",
+                                                    "IsEnabled", &error, "b", static_cast<int>(on)) >= 0;
+  sd_bus_error_free(&error);
   sd_bus_flush_close_unref(bus);
   return done;
 }
+
+// The accessibility bus launcher as a desktop session runs it, its switch
+// kept in memory (the launcher keeps it in the desktop's settings, which a
+// private test session has no service for).
+struct AccessibilityBusLauncher {
+  testing::TempDir home;
+  testing::ChildProcess process;
+  std::optional<std::string> address;
+
+  AccessibilityBusLauncher(const std::string& sessionAddress, const std::string& display) {
+    const std::string launcher = "/usr/libexec/at-spi-bus-launcher";
+    if (::access(launcher.c_str(), X_OK) != 0) return;
+    process = testing::ChildProcess::start({launcher, "--launch-immediately"},
+                                           {{"DBUS_SESSION_BUS_ADDRESS", sessionAddress},
+                                            {"DISPLAY", display},
+                                            {"GSETTINGS_BACKEND", "memory"},
+                                            {"HOME", home.path().string()},
+                                            {"XDG_RUNTIME_DIR", home.path().string()}});
+    testing::eventually([&] {
+      sd_bus* bus = nullptr;
+      if (sd_bus_new(&bus) < 0) return false;
+      sd_bus_set_address(bus, sessionAddress.c_str());
+      sd_bus_set_bus_client(bus, 1);
+      sd_bus_error error = SD_BUS_ERROR_NULL;
+      sd_bus_message* reply = nullptr;
+      const char* found = nullptr;
+      if (sd_bus_start(bus) >= 0 &&
+          sd_bus_call_method(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", &error,
+                             &reply, "") >= 0 &&
+          sd_bus_message_read(reply, "s", &found) >= 0 && found != nullptr && *found != '\0') {
+        address = found;
+      }
+      sd_bus_message_unref(reply);
+      sd_bus_error_free(&error);
+      sd_bus_flush_close_unref(bus);
+      return address.has_value();
+    });
+  }
+};
 
 bool registryRuns(const std::string& accessibilityAddress) {
   sd_bus* bus = nullptr;
@@ -52,17 +92,21 @@ bool registryRuns(const std::string& accessibilityAddress) {
 TEST(AccessibilityRegistryStartTest, TheRegistryStartsOnlyWhileAccessibilityIsOn) {
   testing::TestBus session;
   if (!session.available()) GTEST_SKIP() << session.unavailable();
-  testing::TestAccessibilityBus accessibility(session.address(), "");
-  if (!accessibility.available()) GTEST_SKIP() << accessibility.unavailable();
-  ASSERT_FALSE(registryRuns(accessibility.address()));
+  // (The registry ends at once without a display.)
+  testing::TestDesktop desktop;
+  if (!desktop.available()) GTEST_SKIP() << desktop.unavailable();
+  AccessibilityBusLauncher accessibility(session.address(), desktop.display());
+  if (!accessibility.address)
+    GTEST_SKIP() << "the accessibility bus launcher is not installed, or did not start";
+  ASSERT_FALSE(registryRuns(*accessibility.address));
 
   ASSERT_TRUE(setAccessibilitySwitch(session.address(), false));
   EXPECT_EQ(startAccessibilityRegistry(session.address()), AccessibilityRegistryStart::switchedOff);
-  EXPECT_FALSE(registryRuns(accessibility.address()));
+  EXPECT_FALSE(registryRuns(*accessibility.address));
 
   ASSERT_TRUE(setAccessibilitySwitch(session.address(), true));
   EXPECT_EQ(startAccessibilityRegistry(session.address()), AccessibilityRegistryStart::started);
-  EXPECT_TRUE(registryRuns(accessibility.address()));
+  EXPECT_TRUE(registryRuns(*accessibility.address));
   EXPECT_EQ(startAccessibilityRegistry(session.address()), AccessibilityRegistryStart::alreadyRunning);
 }
 
