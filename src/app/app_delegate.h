@@ -42,6 +42,7 @@ class FaviconService;
 class GlobalHistoryShortcut;
 class LaunchSteps;
 class HistoryWindow;
+class WindowPointerPosition;
 class Logger;
 class MainWindow;
 class MainWindowCommands;
@@ -151,6 +152,8 @@ class AppDelegate final : public QObject {
   void openSettingsSection(SettingsSection section);
   void reportProblem();
   void openStartupWindow();
+  // Asks where the pointer is, for the window a command above shows.
+  void askWherePointerIs();
   // The main window's and the Hide item's part of finishing onboarding:
   // hiding may be enabled, the window leaves its onboarding size (and
   // closing no longer quits), and the window closes.
@@ -290,6 +293,8 @@ class AppDelegate final : public QObject {
   // section, the onboarding flag, the day page's gutter flag), in order, on
   // a queue of their own.
   std::unique_ptr<SerialExecutor> windowQueue_;
+  // Where the pointer was when the window was asked for (X11 only).
+  std::unique_ptr<WindowPointerPosition> windowPointer_;
   std::unique_ptr<ShellMetaWrites> shellWrites_;
   std::unique_ptr<QuitSequence> quit_;
   std::unique_ptr<TimeZoneWatch> timeZoneWatch_;

@@ -20,6 +20,7 @@
 #include "app/planning_wiring.h"
 #include "app/report_problem_wiring.h"
 #include "app/status_item_controller.h"
+#include "app/window_pointer_position.h"
 #include "app/x11_window_activation.h"
 #include "base/serial_executor.h"
 #include "database/days/day_key.h"
@@ -50,6 +51,7 @@ void AppDelegate::makeWindowCommands() {
     MainWindow* window = makeHistoryWindowController();
     if (window == nullptr) return;
     window->show(std::move(selection));
+    if (windowPointer_) windowPointer_->forget();
     const HistorySelection& shown = historySelection_.current();
     if (shown.kind == HistorySelection::Kind::day) {
       std::fprintf(stderr, "Orlune: main window shows %s\n", shown.day.c_str());
@@ -75,7 +77,16 @@ void AppDelegate::readLatestDay(std::function<void(std::optional<std::string>)> 
   });
 }
 
+void AppDelegate::askWherePointerIs() {
+  // The window is shown centred on the pointer's screen a few turns from
+  // now (once it is made and the latest day read): the question goes now,
+  // on a thread of its own, and the showing turn finds its answer there.
+  if (!windowPointer_) windowPointer_ = WindowPointerPosition::makeIfX11();
+  if (windowPointer_) windowPointer_->ask();
+}
+
 void AppDelegate::openHistory() {
+  askWherePointerIs();
   if (wiring_ && !wired_) {
     // The window needs every service: it opens once wiring is done.
     openHistoryAfterWiring_ = true;
@@ -131,12 +142,20 @@ void AppDelegate::activateFromAnotherStart(const std::string& startupID) {
   if (x11 && !startupID.empty()) completeX11Startup(startupID);
 }
 
-void AppDelegate::openToday() { windowCommands_->openToday(); }
+void AppDelegate::openToday() {
+  askWherePointerIs();
+  windowCommands_->openToday();
+}
 void AppDelegate::showHistory(HistorySelection selection) {
+  askWherePointerIs();
   windowCommands_->showHistory(std::move(selection));
 }
-void AppDelegate::openSettings() { windowCommands_->openSettings(); }
+void AppDelegate::openSettings() {
+  askWherePointerIs();
+  windowCommands_->openSettings();
+}
 void AppDelegate::openSettingsSection(SettingsSection section) {
+  askWherePointerIs();
   windowCommands_->openSettingsSection(std::move(section));
 }
 
@@ -176,6 +195,14 @@ MainWindow* AppDelegate::makeHistoryWindowController() {
     if (auto self = weak.lock(); self && *self) (*self)->setActivationPolicy(policy);
   };
   inputs.onIncompleteOnboardingClose = withSelf(&AppDelegate::onboardingWindowClosed);
+  if (!windowPointer_) windowPointer_ = WindowPointerPosition::makeIfX11();
+  if (windowPointer_) {
+    inputs.pointerPosition = [weak]() -> std::optional<WindowPoint> {
+      auto self = weak.lock();
+      if (!self || !*self || !(*self)->windowPointer_) return std::nullopt;
+      return (*self)->windowPointer_->position();
+    };
+  }
   inputs.onOnboardingCompleted = withSelf(&AppDelegate::onboardingDidComplete);
   if (!onboardingCompleted) {
     inputs.onboarding = OnboardingWiring{database_->writer(),

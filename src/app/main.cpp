@@ -37,6 +37,7 @@
 #include "base/logger.h"
 #include "base/user_folders.h"
 #include "database/orlune_database.h"
+#include "platform/accessibility_registry_start.h"
 #include "platform/crash_handler.h"
 #include "platform/logind_shutdown_watch.h"
 #include "platform/session_bus_presence.h"
@@ -212,6 +213,12 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   } catch (const orlune::DatabaseLocationFailure&) {
     // No data folder: the launch reports it.
   }
+
+  // Qt's accessibility bridge registers the app with the session's
+  // accessibility registry in one of the first turns of the main loop and
+  // waits there for the answer; when the registry does not run yet, the
+  // bus starts it first. Started now, off the main thread, it is up by then.
+  std::jthread accessibilityRegistry([] { orlune::startAccessibilityRegistry(); });
 
   orlune::AppDelegate delegate(folders, logger);
   delegate.makeUpdater = orlune::makeDefaultUpdater;

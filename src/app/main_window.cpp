@@ -234,6 +234,7 @@ MainWindow::MainWindow(Inputs inputs)
   options.onboardingIsPending = !inputs.onboardingCompleted;
   options.setActivationPolicy = std::move(inputs.setActivationPolicy);
   options.onIncompleteOnboardingClose = std::move(inputs.onIncompleteOnboardingClose);
+  options.pointerPosition = std::move(inputs.pointerPosition);
   window_ = std::make_unique<HistoryWindow>(home_, selection, std::move(options));
   window_->setObjectName(QStringLiteral("mainWindow"));
   window_->setAccessibleName(QStringLiteral("Orlune"));

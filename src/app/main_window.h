@@ -3,6 +3,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/main_menu_bar.h"
 #include "base/localization.h"
@@ -63,6 +64,8 @@ class MainWindow {
     std::function<void(ActivationPolicy)> setActivationPolicy;
     // Closing the window while onboarding is unfinished.
     std::function<void()> onIncompleteOnboardingClose;
+    // Where the pointer is when the window is shown; default: Qt's answer.
+    std::function<std::optional<WindowPoint>()> pointerPosition;
     // Onboarding was stored as finished.
     std::function<void()> onOnboardingCompleted;
     // What the first run's screens reach of the application.

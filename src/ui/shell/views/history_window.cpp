@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <climits>
 #include <vector>
 
 #include "ui/components/views/window_accessibility.h"
@@ -45,7 +46,15 @@ HistoryWindow::HistoryWindow(QWidget* content, HistorySelectionStore& selection,
       std::make_unique<HistoryWindowController>(selection, options.onboardingIsPending, std::move(actions));
   const WindowSize size = controller_->initialContentSize();
   resize(size.width, size.height);
-  centerOnPointerScreen();
+  // Centred when shown, the first time too: not here, where it would ask
+  // for the pointer once more.
+  pointerPosition_ = std::move(options.pointerPosition);
+  if (!pointerPosition_) {
+    pointerPosition_ = [] {
+      const QPoint pointer = QCursor::pos();
+      return std::optional<WindowPoint>(WindowPoint{pointer.x(), pointer.y()});
+    };
+  }
 }
 
 void HistoryWindow::centerOnPointerScreen() {
@@ -59,8 +68,10 @@ void HistoryWindow::centerOnPointerScreen() {
     if (windowHandle() && windowHandle()->screen() == all[i]) own = static_cast<std::size_t>(i);
     if (QGuiApplication::primaryScreen() == all[i]) primary = static_cast<std::size_t>(i);
   }
-  const QPoint pointer = QCursor::pos();
-  const auto target = historyWindowTargetScreen(screens, {pointer.x(), pointer.y()}, own, primary);
+  // A pointer nowhere known stands off every screen: the window's own, or
+  // the primary one, takes it.
+  const WindowPoint pointer = pointerPosition_().value_or(WindowPoint{INT_MIN, INT_MIN});
+  const auto target = historyWindowTargetScreen(screens, pointer, own, primary);
   if (!target) return;  // the window system places it
   const WindowPoint origin = historyWindowCenteredOrigin(screens[*target].visible,
                                                          {frameGeometry().width(), frameGeometry().height()});

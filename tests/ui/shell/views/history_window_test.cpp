@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +67,34 @@ TEST(HistoryWindowTest, TheStartUpWindowClosesBackToTheTray) {
   window.closeAfterCatchingUp();
   EXPECT_FALSE(window.isVisible());
   EXPECT_EQ(calls, (std::vector<std::string>{"regular", "accessory"}));
+}
+
+// The pointer is looked for when the window is shown, every time, and the
+// window centres on the visible frame of the screen it is on; a pointer
+// off every screen leaves the window on the primary one.
+TEST(HistoryWindowTest, EachShowingCentresTheWindowOnThePointersScreen) {
+  historyWindowTestApp();
+  HistorySelectionStore store(HistorySelection::dayPage("2024-03-08"), SettingsSection{}, historyWindowToday);
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  const QRect visible = screen->availableGeometry();
+  std::vector<std::optional<WindowPoint>> pointers{WindowPoint{visible.center().x(), visible.center().y()},
+                                                   WindowPoint{-100'000, -100'000}, std::nullopt};
+  std::size_t asked = 0;
+  HistoryWindow::Options options;
+  options.revealWindow = [](QWidget& window) { window.show(); };
+  options.pointerPosition = [&] { return pointers.at(asked++); };
+  HistoryWindow window(new QLabel("content"), store, options);
+  EXPECT_EQ(asked, 0U);
+  for (std::size_t showing = 1; showing <= pointers.size(); ++showing) {
+    window.move(visible.x() + 37, visible.y() + 11);
+    window.controller().show();
+    EXPECT_EQ(asked, showing);
+    // (The window system may add its frame once the window shows.)
+    const QPoint offCentre = window.frameGeometry().center() - visible.center();
+    EXPECT_LE(offCentre.manhattanLength(), 4) << "showing " << showing;
+    window.hide();
+  }
 }
 
 }  // namespace
