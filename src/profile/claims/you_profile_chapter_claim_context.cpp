@@ -15,7 +15,7 @@ std::vector<YouProfileChapterClaimContext::Day> YouProfileChapterClaimContext::d
   for (const auto& fact : facts) {
     const auto found = chapterFacts.find(fact.day);
     if (found == chapterFacts.end()) continue;
-    result.push_back(Day{fact, found->second});
+    result.push_back(Day{&fact, &found->second});
   }
   return result;
 }
@@ -24,13 +24,13 @@ std::optional<std::pair<YouProfileEvidenceDisclosure, YouProfileClaimTenure>>
 YouProfileChapterClaimContext::recentEvidence(std::string_view comparison, const std::vector<Day>& days,
                                               YouProfileCalculation calculation) const {
   if (days.empty()) return std::nullopt;
-  std::string earliest = days.front().fact.day;
+  std::string earliest = days.front().fact->day;
   std::string latest = earliest;
   std::set<std::string> weeks;
   for (const auto& day : days) {
-    earliest = std::min(earliest, day.fact.day);
-    latest = std::max(latest, day.fact.day);
-    if (auto week = YouProfileRecordHistory::weekKey(day.fact.day, calendar)) weeks.insert(std::move(*week));
+    earliest = std::min(earliest, day.fact->day);
+    latest = std::max(latest, day.fact->day);
+    if (auto week = YouProfileRecordHistory::weekKey(day.fact->day, calendar)) weeks.insert(std::move(*week));
   }
   const int dayCount = static_cast<int>(days.size());
   const int weekCount = static_cast<int>(weeks.size());

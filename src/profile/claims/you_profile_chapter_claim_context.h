@@ -23,10 +23,12 @@ namespace orlune {
 // two weeks, the stored chapter material of each loaded day and the
 // calendar. Built once per analysis and never changed by a builder.
 struct YouProfileChapterClaimContext {
-  // A day with both its facts and its chapter material.
+  // A day with both its facts and its chapter material, pointing at the
+  // lists it was paired from (the context's facts and chapter material),
+  // which outlive it: a claim's day lists copy no day.
   struct Day {
-    YouProfileFact fact;
-    YouProfileClaimChapterFacts chapter;
+    const YouProfileFact* fact = nullptr;
+    const YouProfileClaimChapterFacts* chapter = nullptr;
     bool operator==(const Day&) const = default;
   };
 
@@ -36,7 +38,8 @@ struct YouProfileChapterClaimContext {
   Calendar calendar = Calendar::utc();
 
   // The facts paired with their chapter material, in the given order; a fact
-  // without chapter material is skipped, duplicates stay.
+  // without chapter material is skipped, duplicates stay. The days point into
+  // `facts` and the context's chapter material.
   std::vector<Day> days(const std::vector<YouProfileFact>& facts) const;
 
   // The evidence and tenure of a claim resting on the last two weeks alone;

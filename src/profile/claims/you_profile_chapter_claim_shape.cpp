@@ -1,5 +1,6 @@
 #include "profile/claims/you_profile_chapter_claim_shape.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "profile/engine/you_profile_observation_weighting.h"
@@ -29,9 +30,16 @@ std::optional<YouProfileObservation> recurringObservation(const YouProfileChapte
   const auto& split = *context.split;
   auto tenure = YouProfileEvidenceSplit::evidencePeriod(split);
   if (!tenure) return std::nullopt;
-  std::vector<YouProfileFact> facts = split.discovery;
-  facts.insert(facts.end(), split.confirmation.begin(), split.confirmation.end());
-  auto period = you_profile_cohorts::period(facts);
+  // The period of both halves' facts, without joining them into one list.
+  auto period = you_profile_cohorts::period(split.discovery);
+  if (const auto newer = you_profile_cohorts::period(split.confirmation)) {
+    if (!period) {
+      period = newer;
+    } else {
+      period->start = std::min(period->start, newer->start);
+      period->end = std::max(period->end, newer->end);
+    }
+  }
   if (!period) return std::nullopt;
 
   const int discoveryWeeks = static_cast<int>(split.discoveryWeeks.size());

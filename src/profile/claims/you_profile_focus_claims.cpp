@@ -14,7 +14,7 @@ std::optional<std::int64_t> dailyFocusMs(const Days& days) {
   if (days.empty()) return std::nullopt;
   std::int64_t total = 0;
   for (const auto& day : days) {
-    for (const auto stretch : day.chapter.longStretchesMs) total += stretch;
+    for (const auto stretch : day.chapter->longStretchesMs) total += stretch;
   }
   return total / static_cast<std::int64_t>(days.size());
 }
@@ -23,7 +23,7 @@ std::optional<LeadingKind> leadingKind(const Days& days) {
   std::map<std::string, std::int64_t> totals;  // ordered by raw value
   std::int64_t all = 0;
   for (const auto& day : days) {
-    for (const auto& [key, time] : day.chapter.kinds) {
+    for (const auto& [key, time] : day.chapter->kinds) {
       totals[key] += time.focusMs;
       all += time.focusMs;
     }

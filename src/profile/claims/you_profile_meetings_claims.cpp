@@ -13,16 +13,16 @@ namespace shape = you_profile_chapter_claims;
 namespace {
 
 bool meetingsClaimsIsScheduled(const YouProfileChapterClaimContext::Day& day) {
-  return day.fact.expectedMs && *day.fact.expectedMs > 0;
+  return day.fact->expectedMs && *day.fact->expectedMs > 0;
 }
 
 bool meetingsClaimsIsCalendarDay(const YouProfileChapterClaimContext::Day& day) {
-  return day.chapter.calendarMeetings.has_value();
+  return day.chapter->calendarMeetings.has_value();
 }
 
 std::int64_t meetingsClaimsFocusMs(const YouProfileChapterClaimContext::Day& day) {
   std::int64_t focus = 0;
-  for (const auto stretch : day.chapter.longStretchesMs) focus += stretch;
+  for (const auto stretch : day.chapter->longStretchesMs) focus += stretch;
   return focus;
 }
 
@@ -57,7 +57,7 @@ Days calendarDays(const Days& days) {
 std::optional<std::int64_t> weeklyMeetingMs(const Days& days, int factCount, int weekCount) {
   if (days.empty() || weekCount < 1) return std::nullopt;
   std::int64_t total = 0;
-  for (const auto& day : days) total += day.chapter.recordedMeetings.durationMs;
+  for (const auto& day : days) total += day.chapter->recordedMeetings.durationMs;
   const double count = static_cast<double>(days.size());
   const double stretched =
       static_cast<double>(total) / count * std::max(count, static_cast<double>(factCount));
@@ -69,8 +69,8 @@ std::optional<LeadingSize> leadingSize(const Days& days) {
   std::int64_t smallGroup = 0;
   std::int64_t largeGroup = 0;
   for (const auto& day : days) {
-    if (!day.chapter.calendarMeetings) continue;
-    for (const auto& kind : *day.chapter.calendarMeetings) {
+    if (!day.chapter->calendarMeetings) continue;
+    for (const auto& kind : *day.chapter->calendarMeetings) {
       switch (kind.size) {
         case YouProfileMeetingSize::oneOnOne:
           oneOnOne += kind.durationMs;
@@ -106,9 +106,9 @@ std::optional<WeekdayMeetings> weekdayMeetings(ISOWeekday weekday, const Days& d
   std::vector<std::int64_t> onWeekday;
   std::vector<std::int64_t> others;
   for (const auto& day : days) {
-    const auto dayWeekday = YouProfileRecordHistory::weekday(day.fact.day, calendar);
+    const auto dayWeekday = YouProfileRecordHistory::weekday(day.fact->day, calendar);
     if (!dayWeekday) continue;
-    (*dayWeekday == weekday ? onWeekday : others).push_back(day.chapter.recordedMeetings.durationMs);
+    (*dayWeekday == weekday ? onWeekday : others).push_back(day.chapter->recordedMeetings.durationMs);
   }
   if (onWeekday.empty() || others.empty()) return std::nullopt;
   WeekdayMeetings meetings;
@@ -134,7 +134,7 @@ std::optional<DayFocus> dayFocus(const Days& days, int minimum) {
   std::vector<std::int64_t> busy;
   std::vector<std::int64_t> clear;
   for (const auto& day : days) {
-    const auto meetingMs = day.chapter.recordedMeetings.durationMs;
+    const auto meetingMs = day.chapter->recordedMeetings.durationMs;
     if (meetingMs >= 7'200'000) busy.push_back(meetingsClaimsFocusMs(day));
     if (meetingMs < 1'800'000) clear.push_back(meetingsClaimsFocusMs(day));
   }

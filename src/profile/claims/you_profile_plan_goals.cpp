@@ -22,13 +22,13 @@ std::int64_t planGoalMs(double hours) {
 std::vector<ScheduledDay> scheduledActiveDays(const YouProfileRecordHistory& history,
                                               const WorkingRanges& schedule, const Calendar& calendar) {
   std::vector<ScheduledDay> days;
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  for (const auto& day : YouProfileRecordHistory::activeDays(history, scratch)) {
+  for (const auto& day : history.days) {
+    if (day.facts.activeMs <= 0) continue;
     const auto weekday = YouProfileRecordHistory::weekday(day.day, calendar);
     if (!weekday) continue;
     const auto range = schedule.find(*weekday);
     if (range == schedule.end()) continue;
-    days.push_back({day.day, day.facts, range->second});
+    days.push_back({day.day, &day.facts, range->second});
   }
   return days;
 }
@@ -45,7 +45,7 @@ std::optional<Attainment> focusGoalDays(std::string_view setOnDay, const YouProf
   Attainment attainment;
   for (const auto& day : days) {
     std::int64_t focusMs = 0;
-    for (const auto stretch : day.facts.longStretchesMs) focusMs += stretch;
+    for (const auto stretch : day.facts->longStretchesMs) focusMs += stretch;
     if (focusMs >= goalMs) ++attainment.hits;
     ++attainment.total;
     attainment.dayKeys.push_back(day.day);
@@ -105,8 +105,8 @@ std::optional<Attainment> startedBeforeSchedule(const YouProfileRecordHistory& h
                                                 const WorkingRanges& schedule, const Calendar& calendar) {
   Attainment attainment;
   for (const auto& day : scheduledActiveDays(history, schedule, calendar)) {
-    if (!day.facts.firstActivityMinute) continue;
-    if (*day.facts.firstActivityMinute < day.range.startMinute) ++attainment.hits;
+    if (!day.facts->firstActivityMinute) continue;
+    if (*day.facts->firstActivityMinute < day.range.startMinute) ++attainment.hits;
     ++attainment.total;
     attainment.dayKeys.push_back(day.day);
   }

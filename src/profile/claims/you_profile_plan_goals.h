@@ -30,9 +30,10 @@ struct Attainment {
 };
 
 // An active day on a scheduled weekday, with that weekday's working hours.
+// The facts are the history's own: the day lives as long as the history.
 struct ScheduledDay {
   std::string day;
-  YouProfileClaimChapterFacts facts;
+  const YouProfileClaimChapterFacts* facts = nullptr;
   WorkingTimeRange range;
   bool operator==(const ScheduledDay&) const = default;
 };

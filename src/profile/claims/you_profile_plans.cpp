@@ -56,7 +56,12 @@ bool isEstablishedStream(std::int64_t streamID, const YouProfilePlansSource& pla
 
 std::vector<Block> blocks(const YouProfileRecordHistory& history, const YouProfilePlansSource& plans,
                           const Calendar& calendar) {
+  // Room for every planned block at once: over a long history, growing the
+  // list by doubling would leave up to twice its size allocated.
+  std::size_t plannedCount = 0;
+  for (const auto& day : history.days) plannedCount += day.facts.plannedBlocks.size();
   std::vector<Block> result;
+  result.reserve(plannedCount);
   for (const auto& day : history.days) {
     const auto& planned = day.facts.plannedBlocks;
     const auto dayStreams = plans.blockStreams.find(day.day);

@@ -89,10 +89,10 @@ Blocks scopeBlocks(const Days& days, const std::optional<YouProfileClaimPlanLabe
                    const BlockLabels& blockLabels) {
   Blocks blocks;
   for (const auto& day : days) {
-    const auto& planned = day.chapter.plannedBlocks;
+    const auto& planned = day.chapter->plannedBlocks;
     for (std::size_t index = 0; index < planned.size(); ++index) {
       if (!YouProfilePlans::countsAsPlanned(planned[index])) continue;
-      if (label && !plansBlockHasLabel(blockLabels, day.fact.day, static_cast<int>(index), label->id))
+      if (label && !plansBlockHasLabel(blockLabels, day.fact->day, static_cast<int>(index), label->id))
         continue;
       blocks.push_back(planned[index]);
     }
@@ -104,8 +104,8 @@ std::optional<YouProfileClaimPlanLabel> singleLabel(const Days& days, const Bloc
                                                     const LabelNames& names) {
   std::optional<std::int64_t> only;
   for (const auto& day : days) {
-    const auto& planned = day.chapter.plannedBlocks;
-    const auto dayLabels = blockLabels.find(day.fact.day);
+    const auto& planned = day.chapter->plannedBlocks;
+    const auto dayLabels = blockLabels.find(day.fact->day);
     for (std::size_t index = 0; index < planned.size(); ++index) {
       if (!YouProfilePlans::countsAsPlanned(planned[index])) continue;
       if (dayLabels == blockLabels.end()) return std::nullopt;
@@ -125,7 +125,7 @@ std::vector<YouProfileClaimPlanLabel> labels(const Days& days, const BlockLabels
                                              const LabelNames& names) {
   std::set<std::int64_t> ids;
   for (const auto& day : days) {
-    const auto dayLabels = blockLabels.find(day.fact.day);
+    const auto dayLabels = blockLabels.find(day.fact->day);
     if (dayLabels == blockLabels.end()) continue;
     for (const auto& [index, id] : dayLabels->second) ids.insert(id);
   }

@@ -19,7 +19,7 @@ ToolsLoopDays toolsLoopDaysOf(const tools_shape::ClaimDays& days,
                               const std::map<std::string, const YouProfileLoopDay*>& byDay) {
   ToolsLoopDays result;
   for (const auto& day : days) {
-    if (const auto found = byDay.find(day.fact.day); found != byDay.end()) result.push_back(*found->second);
+    if (const auto found = byDay.find(day.fact->day); found != byDay.end()) result.push_back(*found->second);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "base/calendar.h"
 #include "database/days/day_key.h"
@@ -30,14 +31,17 @@ std::int64_t workOnCivilDayNumber(std::int64_t year, int month, int day) {
   return era * 146'097 + dayOfEra - 719'468;
 }
 
+// The first and the last day an item was worked on; the keys and days are
+// views of the days being counted, which outlive the count.
 struct WorkOnItemSpan {
   WorkOnItemKind kind = WorkOnItemKind::issue;
-  std::string first;
-  std::string last;
+  std::string_view first;
+  std::string_view last;
 };
 
-int workOnItemWeeks(const std::map<WorkOnItemKind, std::map<std::string, std::set<std::string>>>& weeks,
-                    WorkOnItemKind kind) {
+using WorkOnItemWeeks = std::map<WorkOnItemKind, std::map<std::string, std::set<std::string_view>>>;
+
+int workOnItemWeeks(const WorkOnItemWeeks& weeks, WorkOnItemKind kind) {
   const auto found = weeks.find(kind);
   if (found == weeks.end()) return 0;
   int count = 0;
@@ -45,7 +49,7 @@ int workOnItemWeeks(const std::map<WorkOnItemKind, std::map<std::string, std::se
   return count;
 }
 
-std::vector<std::int64_t> workOnItemStays(const std::map<std::string, WorkOnItemSpan>& spans,
+std::vector<std::int64_t> workOnItemStays(const std::map<std::string_view, WorkOnItemSpan>& spans,
                                           WorkOnItemKind kind, const Calendar& calendar) {
   std::vector<std::int64_t> stays;
   for (const auto& [key, span] : spans) {
@@ -100,16 +104,16 @@ std::vector<KindTime> kindTimes(const Days& days) {
 }
 
 WorkItemSummary workItems(const Days& days, const Calendar& calendar) {
-  std::map<WorkOnItemKind, std::map<std::string, std::set<std::string>>> weeks;
-  std::map<std::string, WorkOnItemSpan> spans;
+  WorkOnItemWeeks weeks;
+  std::map<std::string_view, WorkOnItemSpan> spans;
   for (const auto& day : days) {
     const auto week = you_profile_engine::weekStartDay(day.day, calendar);
     for (const auto& item : day.facts.workItems) {
       if (week) weeks[item.kind][*week].insert(item.key);
       auto [span, added] = spans.try_emplace(item.key, WorkOnItemSpan{item.kind, day.day, day.day});
       if (!added) {
-        span->second.first = std::min(span->second.first, day.day);
-        span->second.last = std::max(span->second.last, day.day);
+        span->second.first = std::min(span->second.first, std::string_view(day.day));
+        span->second.last = std::max(span->second.last, std::string_view(day.day));
       }
     }
   }

@@ -81,7 +81,8 @@ YouProfileWindowMeasurement workOnMeasurement(YouProfileWorkOnFinding finding) {
 std::set<std::string> weeks(const Days& days, const Calendar& calendar) {
   std::set<std::string> result;
   for (const auto& day : days) {
-    if (auto week = you_profile_engine::weekStartDay(day.fact.day, calendar)) result.insert(std::move(*week));
+    if (auto week = you_profile_engine::weekStartDay(day.fact->day, calendar))
+      result.insert(std::move(*week));
   }
   return result;
 }
@@ -90,7 +91,7 @@ std::int64_t kindMs(WorkType kind, const Days& days) {
   const std::string raw(workTypeRawValue(kind));
   std::int64_t total = 0;
   for (const auto& day : days) {
-    if (const auto found = day.chapter.kinds.find(raw); found != day.chapter.kinds.end())
+    if (const auto found = day.chapter->kinds.find(raw); found != day.chapter->kinds.end())
       total += found->second.focusMs + found->second.otherMs;
   }
   return total;
@@ -99,7 +100,7 @@ std::int64_t kindMs(WorkType kind, const Days& days) {
 std::int64_t totalKindMs(const Days& days) {
   std::int64_t total = 0;
   for (const auto& day : days) {
-    for (const auto& [raw, time] : day.chapter.kinds) total += time.focusMs + time.otherMs;
+    for (const auto& [raw, time] : day.chapter->kinds) total += time.focusMs + time.otherMs;
   }
   return total;
 }

@@ -1,13 +1,14 @@
 #include "profile/claims/you_profile_work_and_personal_claims.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <map>
 #include <numeric>
 
-#include "things/legacy_category_names.h"
 #include "profile/claims/you_profile_chapter_claim_shape.h"
+#include "things/legacy_category_names.h"
 
 namespace orlune::YouProfileWorkAndPersonalClaims {
 
@@ -29,26 +30,30 @@ bool personalClaimsHasPersonalSlot(const YouProfileClaimChapterFacts& facts) {
 std::optional<std::int64_t> dailyPersonalMs(const Days& days) {
   if (days.empty()) return std::nullopt;
   std::int64_t total = 0;
-  for (const auto& day : days) total += personalClaimsSlotSum(day.chapter.workClassByHalfHour.personal);
+  for (const auto& day : days) total += personalClaimsSlotSum(day.chapter->workClassByHalfHour.personal);
   return static_cast<std::int64_t>(std::round(static_cast<double>(total) / static_cast<double>(days.size())));
 }
 
 Days personalDays(const Days& days) {
   Days kept;
   for (const auto& day : days) {
-    if (personalClaimsHasPersonalSlot(day.chapter)) kept.push_back(day);
+    if (personalClaimsHasPersonalSlot(*day.chapter)) kept.push_back(day);
   }
   return kept;
 }
 
-std::optional<int> busiestPersonalHour(const std::vector<YouProfileClaimChapterFacts>& facts) {
-  std::array<std::int64_t, 48> slotTotals{};
-  for (const auto& day : facts) {
-    const auto& personal = day.workClassByHalfHour.personal;
-    for (std::size_t slot = 0; slot < slotTotals.size() && slot < personal.size(); ++slot) {
-      slotTotals[slot] += personal[slot];
-    }
+namespace {
+
+using PersonalSlotTotals = std::array<std::int64_t, 48>;
+
+void addPersonalSlots(PersonalSlotTotals& totals, const YouProfileClaimChapterFacts& day) {
+  const auto& personal = day.workClassByHalfHour.personal;
+  for (std::size_t slot = 0; slot < totals.size() && slot < personal.size(); ++slot) {
+    totals[slot] += personal[slot];
   }
+}
+
+std::optional<int> busiestHourOfTotals(const PersonalSlotTotals& slotTotals) {
   std::optional<std::size_t> busiest;
   std::int64_t busiestTotal = 0;
   for (std::size_t start = 0; start + 1 < slotTotals.size(); ++start) {
@@ -62,11 +67,18 @@ std::optional<int> busiestPersonalHour(const std::vector<YouProfileClaimChapterF
   return static_cast<int>(*busiest) * 30;
 }
 
+}  // namespace
+
+std::optional<int> busiestPersonalHour(const std::vector<YouProfileClaimChapterFacts>& facts) {
+  PersonalSlotTotals totals{};
+  for (const auto& day : facts) addPersonalSlots(totals, day);
+  return busiestHourOfTotals(totals);
+}
+
 std::optional<int> busiestPersonalHourOfDays(const Days& days) {
-  std::vector<YouProfileClaimChapterFacts> facts;
-  facts.reserve(days.size());
-  for (const auto& day : days) facts.push_back(day.chapter);
-  return busiestPersonalHour(facts);
+  PersonalSlotTotals totals{};
+  for (const auto& day : days) addPersonalSlots(totals, *day.chapter);
+  return busiestHourOfTotals(totals);
 }
 
 std::optional<YouProfileObservation> personalTime(const YouProfileChapterClaimContext& context) {
@@ -98,7 +110,7 @@ std::optional<YouProfileObservation> personalTime(const YouProfileChapterClaimCo
 
 std::optional<YouProfileObservation> personalTimeOfDay(const YouProfileChapterClaimContext& context) {
   const auto lists = shape::filteredDayLists(
-      shape::dayLists(context), [](const auto& day) { return personalClaimsHasPersonalSlot(day.chapter); });
+      shape::dayLists(context), [](const auto& day) { return personalClaimsHasPersonalSlot(*day.chapter); });
   const auto older = busiestPersonalHourOfDays(lists.older);
   const auto newer = busiestPersonalHourOfDays(lists.newer);
   const auto both = busiestPersonalHourOfDays(lists.both());

@@ -12,7 +12,7 @@ namespace orlune::YouProfileWorkingTimeClaims {
 namespace shape = you_profile_chapter_claims;
 
 bool isWorkday(const YouProfileChapterClaimContext::Day& day) {
-  return day.fact.expectedMs && *day.fact.expectedMs >= 1 && day.chapter.firstActivityMinute.has_value();
+  return day.fact->expectedMs && *day.fact->expectedMs >= 1 && day.chapter->firstActivityMinute.has_value();
 }
 
 Days workdays(const Days& days) {
@@ -26,7 +26,7 @@ Days workdays(const Days& days) {
 std::optional<std::int64_t> medianStartMinute(const Days& days) {
   std::vector<std::int64_t> minutes;
   for (const auto& day : days) {
-    if (day.chapter.firstActivityMinute) minutes.push_back(*day.chapter.firstActivityMinute);
+    if (day.chapter->firstActivityMinute) minutes.push_back(*day.chapter->firstActivityMinute);
   }
   return YouProfileRecordHistory::median(std::move(minutes));
 }
@@ -35,9 +35,9 @@ std::optional<WeekdayHours> weekdayHours(ISOWeekday weekday, const Days& days, c
   std::vector<std::int64_t> onWeekday;
   std::vector<std::int64_t> others;
   for (const auto& day : days) {
-    const auto dayWeekday = YouProfileRecordHistory::weekday(day.fact.day, calendar);
+    const auto dayWeekday = YouProfileRecordHistory::weekday(day.fact->day, calendar);
     if (!dayWeekday) continue;
-    (*dayWeekday == weekday ? onWeekday : others).push_back(day.chapter.activeMs);
+    (*dayWeekday == weekday ? onWeekday : others).push_back(day.chapter->activeMs);
   }
   if (onWeekday.empty() || others.empty()) return std::nullopt;
   WeekdayHours hours;

@@ -121,21 +121,32 @@ namespace {
 // `chapterFacts` (the input's own or taken from it).
 YouProfileAnalysis analyzeWith(const Input& input,
                                std::map<std::string, YouProfileClaimChapterFacts> chapterFacts) {
-  const auto cohorts = YouProfileCohorts::make(input.facts, input.schedule, input.scheduleRevision,
-                                               input.today, input.calendar);
+  auto cohorts = YouProfileCohorts::make(input.facts, input.schedule, input.scheduleRevision, input.today,
+                                         input.calendar);
 
   // Recurring evidence first, then the weekly trend, then the chapters.
   auto evaluation = you_profile_recurring_evidence::evaluate(cohorts, input.calendar);
   std::vector<YouProfileObservation> observations = std::move(evaluation.observations);
+  // Each completed week holds copies of its facts; only the older weeks are
+  // read from here on.
+  std::vector<YouProfileWeekMetric>().swap(cohorts.completedWeeks);
 
-  const auto historyWeeks = YouProfileCohorts::completedHistoryWeeks(
-      input.history, input.schedule, input.scheduleRevision, input.today, input.calendar);
-  appendEngineObservations(observations,
-                           YouProfileWeeklyTrend::observations(historyWeeks, chapterFacts, input.calendar));
+  {
+    // The history's weeks copy every fact of the history: gone before the
+    // chapters' claims read theirs.
+    const auto historyWeeks = YouProfileCohorts::completedHistoryWeeks(
+        input.history, input.schedule, input.scheduleRevision, input.today, input.calendar);
+    appendEngineObservations(observations,
+                             YouProfileWeeklyTrend::observations(historyWeeks, chapterFacts, input.calendar));
+  }
 
+  // The claims take the halves and the window over instead of copies of
+  // them; the analysis reads the window's facts back from the context.
   YouProfileChapterClaimContext context;
-  context.split = cohorts.evidenceSplit;
-  context.window = cohorts.recentWindow;
+  context.split = std::move(cohorts.evidenceSplit);
+  cohorts.evidenceSplit.reset();
+  context.window = std::move(cohorts.recentWindow);
+  cohorts.recentWindow.reset();
   context.chapterFacts = std::move(chapterFacts);
   context.calendar = input.calendar;
   appendEngineObservations(observations, YouProfileWorkingTimeClaims::observations(context));
@@ -155,7 +166,7 @@ YouProfileAnalysis analyzeWith(const Input& input,
   analysis.sections = sectionModels(observations, fallback);
   analysis.recent = cohorts.recent;
   analysis.typical = cohorts.typical;
-  if (cohorts.recentWindow) analysis.recentSummaryFacts = cohorts.recentWindow->allFacts;
+  if (context.window) analysis.recentSummaryFacts = std::move(context.window->allFacts);
   for (const auto& week : cohorts.olderWeeks) {
     analysis.typicalSummaryFacts.insert(analysis.typicalSummaryFacts.end(), week.facts.begin(),
                                         week.facts.end());
@@ -163,7 +174,7 @@ YouProfileAnalysis analyzeWith(const Input& input,
   analysis.reliableFocus = evaluation.reliableFocus;
   if (!evaluation.reliableFocus) analysis.recentReliableFocus = evaluation.recentReliableFocus;
   analysis.readiness = cohorts.readiness;
-  analysis.recordingGaps = recordingGaps(cohorts.facts);
+  analysis.recordingGaps = recordingGaps(std::move(cohorts.facts));
   analysis.observations = std::move(observations);
   analysis.latestCompletedWeek = latestCompletedWeekStart(input.today, input.calendar);
   return analysis;

@@ -44,8 +44,10 @@ std::optional<YouProfilePlansMeasures::Progress> claimsMeasuresProgress(
 std::vector<YouProfilePlansMeasures::Block> YouProfileClaimsPlansMeasures::blocks(
     const YouProfileRecordHistory& record, const YouProfilePlansSource& plans,
     const Calendar& calendar) const {
+  std::vector<YouProfilePlans::Block> made = YouProfilePlans::blocks(record, plans, calendar);
   std::vector<Block> result;
-  for (auto& block : YouProfilePlans::blocks(record, plans, calendar)) {
+  result.reserve(made.size());
+  for (auto& block : made) {
     result.push_back({std::move(block.day), std::move(block.weekStart), std::move(block.fact),
                       block.intendedStream, block.largestElsewhere, block.planLabel});
   }

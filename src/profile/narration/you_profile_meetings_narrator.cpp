@@ -258,11 +258,14 @@ YouProfileMeetingsNarrator::Measures YouProfileMeetingsNarrator::measures(
 
 std::vector<YouProfileRecordLine> YouProfileMeetingsNarrator::chapterRecordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
+  // The coverage counts the calendar's active days and their weeks: each
+  // day is kept as its key and active time alone, not a copy of its facts.
   YouProfileRecordHistory calendarDays;
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  for (const YouProfileRecordHistory::Day& day :
-       YouProfileRecordHistory::activeDays(snapshot.record, scratch)) {
-    if (day.facts.calendarMeetings) calendarDays.days.push_back(day);
+  for (const YouProfileRecordHistory::Day& day : snapshot.record.days) {
+    if (day.facts.activeMs <= 0 || !day.facts.calendarMeetings) continue;
+    YouProfileRecordHistory::Day counted{day.day, {}};
+    counted.facts.activeMs = day.facts.activeMs;
+    calendarDays.days.push_back(std::move(counted));
   }
   const std::optional<std::string> phrase =
       youProfileCalendarCoverageOpening(calendarDays, snapshot.record, calendar, shared_.localizer());

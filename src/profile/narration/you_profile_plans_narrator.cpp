@@ -658,9 +658,8 @@ std::vector<YouProfileRecordLine> YouProfilePlansNarrator::recordLines(
 
 std::optional<YouProfilePlanVsRecordCopy> YouProfilePlansNarrator::planVsRecordCopy(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(snapshot.record, scratch);
-  if (active.size() < 5) return std::nullopt;
+  // The active days are read in place: only their keys are needed.
+  if (YouProfileRecordHistory::activeDayCount(snapshot.record) < 5) return std::nullopt;
   const std::vector<Measures::Block> blocks = measures_.blocks(snapshot.record, snapshot.plans, calendar);
   if (blocks.size() < 3) return std::nullopt;
   const auto entries = measures_.plannedAndRecorded(blocks, snapshot.plans, calendar);
@@ -668,7 +667,8 @@ std::optional<YouProfilePlanVsRecordCopy> YouProfilePlansNarrator::planVsRecordC
   const Measures::PlannedAndRecorded& entry = entries.front();
 
   std::set<std::string> recordedWeeks;
-  for (const auto& day : active) {
+  for (const auto& day : snapshot.record.days) {
+    if (day.facts.activeMs <= 0) continue;
     const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
     if (!weekday) continue;
     if (auto monday = you_profile_engine::addingDays(day.day, 1 - isoWeekdayNumber(*weekday), calendar)) {

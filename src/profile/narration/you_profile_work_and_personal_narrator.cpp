@@ -216,7 +216,12 @@ std::vector<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::splitLines(
     if (weekday == ISOWeekday::saturday || weekday == ISOWeekday::sunday) {
       weekendKeys.push_back(day.day);
     } else {
-      weekdayDays.push_back(day);
+      // The categories read each day's personal time alone: the rest of its
+      // facts is not copied.
+      YouProfileRecordHistory::Day personal{day.day, {}};
+      personal.facts.workClassByHalfHour.personal = day.facts.workClassByHalfHour.personal;
+      personal.facts.personalTimeByCategory = day.facts.personalTimeByCategory;
+      weekdayDays.push_back(std::move(personal));
       weekdayKeys.push_back(day.day);
     }
   }

@@ -158,8 +158,8 @@ std::optional<std::string> YouProfileWorkingTimeNarrator::earlierClaim(
 YouProfileWorkingTimeNarrator::Days YouProfileWorkingTimeNarrator::scheduledActiveDays(
     const YouProfileRecordHistory& record, const WorkingSchedule& schedule, const Calendar& calendar) {
   Days kept;
-  Days scratch;
-  for (const auto& day : YouProfileRecordHistory::activeDays(record, scratch)) {
+  for (const auto& day : record.days) {
+    if (day.facts.activeMs <= 0) continue;
     const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
     if (weekday && schedule.ranges.contains(*weekday)) kept.push_back(day);
   }

@@ -72,8 +72,24 @@ inline std::vector<std::int64_t> slots(int first, int last, std::int64_t ms) {
   return values;
 }
 
-using ClaimDay = YouProfileChapterClaimContext::Day;
-using ClaimDays = std::vector<ClaimDay>;
+// A day's facts and chapter material, held by the test; the claims' own days
+// point at days like these.
+struct ClaimDay {
+  YouProfileFact fact;
+  YouProfileClaimChapterFacts chapter;
+};
+
+// Days held by the test. Passed where the claims take their day lists, they
+// give the claims' days pointing into them, valid while they live unchanged.
+struct ClaimDays : std::vector<ClaimDay> {
+  using std::vector<ClaimDay>::vector;
+  operator std::vector<YouProfileChapterClaimContext::Day>() const {
+    std::vector<YouProfileChapterClaimContext::Day> days;
+    days.reserve(size());
+    for (const auto& day : *this) days.push_back({&day.fact, &day.chapter});
+    return days;
+  }
+};
 
 // A day for each key, made by `make(day key, index)`.
 inline ClaimDays claimDays(const std::vector<std::string>& keys,

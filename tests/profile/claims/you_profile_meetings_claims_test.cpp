@@ -112,9 +112,11 @@ TEST(YouProfileMeetingsClaimsTest, LeadingSizeNeedsAnHourAndKeepsTheSmallerSizeO
        MT::LeadingSize{Size::largeGroup, 0.75}},
   };
   for (const auto& item : cases) {
-    EXPECT_EQ(MT::leadingSize({calendarDay("2024-01-01", item.kinds)}), item.leading) << item.kinds.size();
+    EXPECT_EQ(MT::leadingSize(ClaimDays{calendarDay("2024-01-01", item.kinds)}), item.leading)
+        << item.kinds.size();
   }
-  EXPECT_EQ(MT::leadingSize({meetingDay("2024-01-01", 5 * kClaimsHour)}), std::nullopt);  // no calendar read
+  EXPECT_EQ(MT::leadingSize(ClaimDays{meetingDay("2024-01-01", 5 * kClaimsHour)}),
+            std::nullopt);  // no calendar read
 }
 
 TEST(YouProfileMeetingsClaimsTest, MeetingKindOverCalendarDays) {

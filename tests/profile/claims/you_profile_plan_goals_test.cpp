@@ -41,6 +41,7 @@ TEST(YouProfilePlanGoalsTest, ScheduledActiveDaysKeepScheduledWeekdaysOnly) {
   ASSERT_EQ(days.size(), 1u);
   EXPECT_EQ(days[0].day, "2024-01-05");
   EXPECT_EQ(days[0].range, (WorkingTimeRange{540, 1020}));
+  EXPECT_EQ(days[0].facts, &history.days[0].facts);  // the history's own, not a copy
 }
 
 TEST(YouProfilePlanGoalsTest, FocusGoalDays) {

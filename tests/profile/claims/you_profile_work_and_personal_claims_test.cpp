@@ -25,7 +25,7 @@ TEST(YouProfileWorkAndPersonalClaimsTest, DailyPersonalTimeRoundsHalvesAwayFromZ
   const auto dayWith = [](const std::string& key, std::int64_t ms) {
     return claimDay(scheduledFact(key), personalChapter({ms}));
   };
-  EXPECT_EQ(WP::dailyPersonalMs({dayWith("2024-01-01", 2'000), dayWith("2024-01-02", 469)}), 1'235);
+  EXPECT_EQ(WP::dailyPersonalMs(ClaimDays{dayWith("2024-01-01", 2'000), dayWith("2024-01-02", 469)}), 1'235);
   ClaimDays ten = {dayWith("2024-01-01", 12'344)};
   for (int index = 1; index < 10; ++index) ten.push_back(dayWith(dayAfter("2024-01-01", index), 0));
   EXPECT_EQ(WP::dailyPersonalMs(ten), 1'234);

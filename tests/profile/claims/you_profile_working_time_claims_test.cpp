@@ -129,7 +129,7 @@ TEST(YouProfileWorkingTimeClaimsTest, WorkdaysAndMedianStartMinute) {
                           workdayStarting("2024-01-09", 500)};
   const auto workdays = WT::workdays(days);
   ASSERT_EQ(workdays.size(), 4u);
-  EXPECT_EQ(workdays[2].fact.day, "2024-01-08");
+  EXPECT_EQ(workdays[2].fact->day, "2024-01-08");
   EXPECT_EQ(WT::medianStartMinute(workdays), 500);  // 480, 500, 540, 560
   EXPECT_EQ(WT::medianStartMinute({}), std::nullopt);
 }
