@@ -14,12 +14,21 @@ struct RepeatingLoop::State {
   std::mutex mutex;
   std::condition_variable_any wakeup;
   bool woken = false;
+  bool paused = false;
   std::jthread thread;
 
-  // Sleeps up to `duration`; false once the loop is cancelled.
+  // Sleeps up to `duration`, or until paused; false once the loop is cancelled.
   bool sleep(std::stop_token stop, std::chrono::milliseconds duration) {
     std::unique_lock lock(mutex);
-    wakeup.wait_for(lock, stop, duration, [&] { return woken; });
+    wakeup.wait_for(lock, stop, duration, [&] { return woken || paused; });
+    woken = false;
+    return !stop.stop_requested();
+  }
+
+  // Waits while paused; false once the loop is cancelled.
+  bool waitWhilePaused(std::stop_token stop) {
+    std::unique_lock lock(mutex);
+    wakeup.wait(lock, stop, [&] { return !paused; });
     woken = false;
     return !stop.stop_requested();
   }
@@ -27,6 +36,7 @@ struct RepeatingLoop::State {
   static void run(std::stop_token stop, std::shared_ptr<State> self) {
     if (self->options.initialDelay.count() > 0 && !self->sleep(stop, self->options.initialDelay)) return;
     while (!stop.stop_requested()) {
+      if (!self->waitWhilePaused(stop)) return;
       try {
         self->body(stop);
       } catch (...) {
@@ -41,6 +51,7 @@ RepeatingLoop::RepeatingLoop(Options options, std::function<void(std::stop_token
     : state_(std::make_shared<State>()) {
   state_->options = std::move(options);
   state_->body = std::move(body);
+  state_->paused = state_->options.startPaused;
   state_->thread = std::jthread(&State::run, state_);
   ::pthread_setname_np(state_->thread.native_handle(), state_->options.name.substr(0, 15).c_str());
 }
@@ -66,6 +77,20 @@ void RepeatingLoop::wake() {
     state->woken = true;
   }
   state->wakeup.notify_all();
+}
+
+void RepeatingLoop::pause() {
+  std::lock_guard lock(state_->mutex);
+  state_->paused = true;
+  state_->wakeup.notify_all();
+}
+
+void RepeatingLoop::resume() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->paused = false;
+  }
+  state_->wakeup.notify_all();
 }
 
 }  // namespace orlune

@@ -14,6 +14,9 @@ namespace orlune {
 // loop at once; a running body is not interrupted but gets the stop token to
 // check. An exception escaping the body ends that run only. wake() ends the current sleep early (a request
 // that arrives while the body runs makes the next sleep end at once).
+// A paused loop sleeps without a timeout: it runs the body again only once
+// resumed (at once then), so a loop with nothing to do while some state
+// lasts does not wake at all meanwhile.
 //
 // The destructor cancels and joins; it may also run on the loop's own thread
 // (from the body), in which case the loop ends after the body returns.
@@ -23,6 +26,7 @@ class RepeatingLoop {
     std::chrono::milliseconds interval{1000};
     std::chrono::milliseconds initialDelay{0};  // before the first run
     std::string name = "loop";
+    bool startPaused = false;
   };
 
   RepeatingLoop(Options options, std::function<void(std::stop_token)> body);
@@ -33,6 +37,9 @@ class RepeatingLoop {
   void cancel();
   bool isCancelled() const;
   void wake();
+  // A body under way finishes; after that the loop waits for resume().
+  void pause();
+  void resume();
 
  private:
   struct State;

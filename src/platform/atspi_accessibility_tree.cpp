@@ -83,7 +83,11 @@ struct AtspiAccessibilityTree::Connection {
   SteadyClock::time_point nextConnect{};
   std::uint64_t timeoutUsec = 1'000'000;
   std::map<std::int32_t, std::string> services;  // pid → bus name
-  std::map<std::string, std::string> toolkits;   // bus name → toolkit name
+  // Unique bus name → its connection's process: a unique name is never
+  // given to another connection of the same bus, so the answer holds until
+  // this connection goes.
+  std::map<std::string, std::int32_t> processesOfNames;
+  std::map<std::string, std::string> toolkits;  // bus name → toolkit name
   std::map<std::string, SteadyClock::time_point> unresponsiveUntil;
 
   ~Connection() { disconnect(); }
@@ -93,6 +97,7 @@ struct AtspiAccessibilityTree::Connection {
     sd_bus_flush_close_unref(session);
     a11y = session = nullptr;
     services.clear();
+    processesOfNames.clear();
     toolkits.clear();
   }
 
@@ -150,6 +155,10 @@ struct AtspiAccessibilityTree::Connection {
   }
 
   std::optional<std::int32_t> pidOfService(const std::string& service) {
+    const bool unique = service.starts_with(':');
+    if (unique) {
+      if (auto found = processesOfNames.find(service); found != processesOfNames.end()) return found->second;
+    }
     ErrorRef error;
     MessageRef reply;
     const int r =
@@ -157,6 +166,10 @@ struct AtspiAccessibilityTree::Connection {
                            "GetConnectionUnixProcessID", &error.error, &reply.message, "s", service.c_str());
     std::uint32_t pid = 0;
     if (r < 0 || sd_bus_message_read(reply.message, "u", &pid) < 0) return std::nullopt;
+    if (unique) {
+      if (processesOfNames.size() >= kAtspiCacheLimit) processesOfNames.clear();
+      processesOfNames[service] = static_cast<std::int32_t>(pid);
+    }
     return static_cast<std::int32_t>(pid);
   }
 

@@ -21,7 +21,6 @@ namespace orlune {
 
 namespace {
 
-constexpr std::chrono::milliseconds kReaderMemoryCheckInterval{50};
 constexpr std::size_t kReaderErrorLineBytes = 200;
 constexpr std::size_t kReaderErrorLines = 100;
 
@@ -112,11 +111,17 @@ void CalendarReaderProcess::kill() {
   readErrors();
 }
 
+void CalendarReaderProcess::setMemoryCheckInterval(std::chrono::milliseconds interval) {
+  memoryCheckInterval_ = interval;
+  nextMemoryCheck_ = std::min(nextMemoryCheck_, lastMemoryCheck_ + interval);
+}
+
 bool CalendarReaderProcess::overMemory() {
   if (residentBytes_ == 0 || pid_ <= 0) return false;
   const auto now = std::chrono::steady_clock::now();
   if (now < nextMemoryCheck_) return false;
-  nextMemoryCheck_ = now + kReaderMemoryCheckInterval;
+  lastMemoryCheck_ = now;
+  nextMemoryCheck_ = now + memoryCheckInterval_;
   return readerResidentBytes(pid_) > residentBytes_;
 }
 
@@ -162,13 +167,24 @@ CalendarReaderProcess::Wait CalendarReaderProcess::wait(short events,
     if (now >= deadline) return Wait::timedOut;
     auto timeout =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) + std::chrono::milliseconds(1);
-    if (residentBytes_ != 0) timeout = std::min(timeout, kReaderMemoryCheckInterval);
+    if (residentBytes_ != 0 && pid_ > 0) {
+      timeout = std::min(timeout, std::chrono::ceil<std::chrono::milliseconds>(nextMemoryCheck_ - now));
+    }
     const int wake = events == POLLIN ? wakeFd_ : -1;
     std::array<pollfd, 4> fds{pollfd{channel_, events, 0}, pollfd{errors_, POLLIN, 0},
                               pollfd{cancelFd_, POLLIN, 0}, pollfd{wake, POLLIN, 0}};
     const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(timeout.count()));
     if (ready < 0 && errno != EINTR) return Wait::broken;
     if (ready <= 0) continue;
+    // The child is at work: its size is read again soon, however long the
+    // quiet interval.
+    if (fds[0].revents != 0 || fds[1].revents != 0) {
+      nextMemoryCheck_ = std::min(nextMemoryCheck_, lastMemoryCheck_ + kBusyMemoryCheckInterval);
+      if (overMemory()) {
+        kill();
+        return Wait::overMemory;
+      }
+    }
     if (fds[2].revents != 0) return Wait::cancelled;
     if (fds[3].revents != 0) return Wait::woken;
     if (fds[1].revents != 0) {

@@ -24,6 +24,9 @@ namespace orlune {
 // threads stop it at once.
 class CalendarReaderProcess {
  public:
+  // How often the child's resident size is read while it works.
+  static constexpr std::chrono::milliseconds kBusyMemoryCheckInterval{50};
+
   struct Limits {
     std::uint64_t cpuSeconds = 0;         // the child's own CPU limit (a backstop)
     std::uint64_t addressSpaceBytes = 0;  // the child's own address-space limit
@@ -59,6 +62,12 @@ class CalendarReaderProcess {
   // `woken` once it is readable, for an owner with more than the child to
   // listen to; -1: none.
   void setWakeFd(int fd) { wakeFd_ = fd; }
+  // How often the child's resident size is read while a wait goes on
+  // (kBusyMemoryCheckInterval unless set); whatever the interval, it is read
+  // again within kBusyMemoryCheckInterval of the child writing anything. An
+  // owner whose child sits waiting for news of its own sets a long one, so
+  // the wait sleeps until the child speaks.
+  void setMemoryCheckInterval(std::chrono::milliseconds interval);
 
   // The lines the child wrote to its standard error so far (each cut to 200
   // bytes; at most 100 lines are kept), taken away.
@@ -76,6 +85,8 @@ class CalendarReaderProcess {
   int cancelFd_ = -1;
   int wakeFd_ = -1;
   std::uint64_t residentBytes_ = 0;
+  std::chrono::milliseconds memoryCheckInterval_ = kBusyMemoryCheckInterval;
+  std::chrono::steady_clock::time_point lastMemoryCheck_{};
   std::chrono::steady_clock::time_point nextMemoryCheck_{};
   IcalendarFrameSplitter splitter_;
   bool outputEnded_ = false;

@@ -21,6 +21,7 @@ namespace orlune {
 namespace {
 
 constexpr const char* kNotificationsService = "org.freedesktop.Notifications";
+constexpr const char* kNotificationsPath = "/org/freedesktop/Notifications";
 
 std::optional<std::string> installedProgram(const std::string& name) {
   const char* path = std::getenv("PATH");
@@ -42,6 +43,15 @@ struct DesktopPermissions::Connection {
   Options options;
   std::mutex mutex;
   sd_bus* bus = nullptr;
+  // The notification server's do-not-disturb, followed through its signals
+  // where its object says it sends them: read again only when its owner
+  // changes or it says the property changed; read at every ask otherwise.
+  std::string notificationsOwner;
+  std::optional<bool> inhibited;
+  bool inhibitedFollowed = false;
+  bool notificationsMatched = false;
+  bool ownerStale = true;
+  bool inhibitedStale = true;
 
   ~Connection() { close(); }
   void close() {
@@ -57,7 +67,100 @@ struct DesktopPermissions::Connection {
       return false;
     }
     sd_bus_set_method_call_timeout(bus, static_cast<std::uint64_t>(options.callTimeout.count()) * 1000);
+    notificationsMatched = false;
     return true;
+  }
+  // Hears of the notification server's owner and property changes from now on.
+  bool followNotifications() {
+    if (notificationsMatched) return true;
+    const std::string ownerRule =
+        std::string(
+            "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+            "member='NameOwnerChanged',arg0='") +
+        kNotificationsService + "'";
+    const std::string changedRule =
+        std::string(
+            "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',path='") +
+        kNotificationsPath + "',arg0='" + kNotificationsService + "'";
+    if (sd_bus_add_match(bus, nullptr, ownerRule.c_str(), &Connection::onOwnerChanged, this) < 0 ||
+        sd_bus_add_match(bus, nullptr, changedRule.c_str(), &Connection::onPropertiesChanged, this) < 0) {
+      close();
+      return false;
+    }
+    notificationsMatched = true;
+    ownerStale = true;
+    return true;
+  }
+  static int onOwnerChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    const char* sender = sd_bus_message_get_sender(message);
+    if (!sender || std::string_view(sender) != "org.freedesktop.DBus") return 0;
+    static_cast<Connection*>(userdata)->ownerStale = true;
+    return 0;
+  }
+  static int onPropertiesChanged(sd_bus_message* message, void* userdata, sd_bus_error*) {
+    auto* self = static_cast<Connection*>(userdata);
+    // Only the server that owns the name speaks for it.
+    const char* sender = sd_bus_message_get_sender(message);
+    if (sender && sender == self->notificationsOwner) self->inhibitedStale = true;
+    return 0;
+  }
+  std::optional<std::string> nameOwner(const char* name) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    std::optional<std::string> owner;
+    const int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                     "org.freedesktop.DBus", "GetNameOwner", &error, &reply, "s", name);
+    const char* unique = nullptr;
+    if (r >= 0 && sd_bus_message_read(reply, "s", &unique) >= 0 && unique) {
+      owner = unique;
+    } else if (r < 0 && sd_bus_error_has_name(&error, "org.freedesktop.DBus.Error.NameHasNoOwner")) {
+      owner = std::string();
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return owner;  // nothing: the bus did not say
+  }
+  // What the server's object says of its Inhibited property: absent, or
+  // present and whether it announces its changes.
+  enum class InhibitedProperty { absent, followed, polled };
+  InhibitedProperty inhibitedProperty() {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    InhibitedProperty answer = InhibitedProperty::polled;
+    const char* xml = nullptr;
+    if (sd_bus_call_method(bus, notificationsOwner.c_str(), kNotificationsPath,
+                           "org.freedesktop.DBus.Introspectable", "Introspect", &error, &reply, "") >= 0 &&
+        sd_bus_message_read(reply, "s", &xml) >= 0 && xml) {
+      answer = inhibitedPropertyIn(xml);
+    }
+    sd_bus_message_unref(reply);
+    sd_bus_error_free(&error);
+    return answer;
+  }
+  static InhibitedProperty inhibitedPropertyIn(std::string_view xml) {
+    const auto interface = xml.find(std::string("<interface name=\"") + kNotificationsService + "\"");
+    if (interface == std::string_view::npos) return InhibitedProperty::absent;
+    const std::string_view body = xml.substr(interface, xml.find("</interface>", interface) - interface);
+    const auto property = body.find("<property name=\"Inhibited\"");
+    if (property == std::string_view::npos) return InhibitedProperty::absent;
+    std::string_view element = body.substr(property);
+    // A property element either closes itself or holds annotations.
+    const auto selfClosed = element.find("/>");
+    const auto opened = element.find('>');
+    if (opened != std::string_view::npos && (selfClosed == std::string_view::npos || opened < selfClosed)) {
+      element = element.substr(0, element.find("</property>"));
+    } else {
+      element = element.substr(0, selfClosed);
+    }
+    // The bus's default is that a property's changes are announced.
+    const auto annotation = element.find("org.freedesktop.DBus.Property.EmitsChangedSignal");
+    if (annotation == std::string_view::npos) return InhibitedProperty::followed;
+    const std::string_view rest = element.substr(annotation);
+    if (rest.find("value=\"true\"") != std::string_view::npos ||
+        rest.find("value=\"invalidates\"") != std::string_view::npos ||
+        rest.find("value=\"const\"") != std::string_view::npos)
+      return InhibitedProperty::followed;
+    return InhibitedProperty::polled;
   }
   std::optional<bool> boolProperty(const char* service, const char* path, const char* interface,
                                    const char* name) {
@@ -124,8 +227,51 @@ NotificationPermissionState DesktopPermissions::notificationPermission() {
 
 bool DesktopPermissions::focusActive() {
   std::lock_guard lock(connection_->mutex);
-  return connection_->boolProperty(kNotificationsService, "/org/freedesktop/Notifications",
-                                   kNotificationsService, "Inhibited") == true;
+  Connection& c = *connection_;
+  if (!c.ready() || !c.followNotifications()) return false;
+  // The signals that arrived since the last ask.
+  int processed = 0;
+  while ((processed = sd_bus_process(c.bus, nullptr)) > 0) {
+  }
+  if (processed < 0) {
+    c.close();
+    return false;
+  }
+  if (c.ownerStale) {
+    const auto owner = c.nameOwner(kNotificationsService);
+    if (!owner) return false;  // asked again next time
+    c.ownerStale = false;
+    c.notificationsOwner = *owner;
+    c.inhibited.reset();
+    c.inhibitedStale = true;
+    c.inhibitedFollowed = false;
+    // No server, or one without the property: nothing is held back, until
+    // another server comes.
+    const auto property = owner->empty() ? Connection::InhibitedProperty::absent : c.inhibitedProperty();
+    switch (property) {
+      case Connection::InhibitedProperty::absent:
+        c.inhibited = false;
+        c.inhibitedFollowed = true;
+        c.inhibitedStale = false;
+        break;
+      case Connection::InhibitedProperty::followed:
+        c.inhibitedFollowed = true;
+        break;
+      case Connection::InhibitedProperty::polled:
+        break;
+    }
+  }
+  if (c.inhibitedFollowed && !c.inhibitedStale && c.inhibited) return *c.inhibited;
+  const auto value =
+      c.boolProperty(c.notificationsOwner.c_str(), kNotificationsPath, kNotificationsService, "Inhibited");
+  c.inhibitedStale = false;
+  if (!value) {
+    // Unreadable: asked again next time.
+    c.inhibited.reset();
+    return false;
+  }
+  c.inhibited = *value;
+  return *value;
 }
 
 std::vector<std::vector<std::string>> DesktopPermissions::settingsCommands(std::string_view url) {

@@ -20,7 +20,9 @@ namespace orlune {
 // - notifications may be shown when a notification server owns its name
 //   (there is no per-application permission on this desktop);
 // - do-not-disturb is the notification server's Inhibited property, where
-//   it has one.
+//   it has one: read once per server and again when the server says it
+//   changed, where its object announces the property's changes (read at
+//   every ask where it does not).
 // Safe to call from any thread; a bus that does not answer reads as "no".
 class DesktopPermissions {
  public:

@@ -23,6 +23,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kEdsSendTimeout{5000};
 constexpr std::chrono::seconds kEdsIdleStop{60};
+// While nothing is asked of it, the bridge waits for the calendar service's
+// news: its size is read when it writes and at least this often.
+constexpr std::chrono::seconds kEdsQuietMemoryCheck{10};
 
 }  // namespace
 
@@ -221,8 +224,15 @@ struct EdsBridgeConnection::State {
       std::deque<EdsOutgoing> batch;
       batch.swap(outgoing);
       for (const auto& item : batch) owners.push_back(item.owner);
+      // With no reply awaited the thread sleeps until the bridge writes, a
+      // request comes, or a bridge nobody watches through is due to stop.
+      const bool quiet = owners.empty();
+      auto quietUntil = now + kEdsQuietMemoryCheck;
+      if (!watch) quietUntil = std::min(quietUntil, lastUse + kEdsIdleStop + std::chrono::milliseconds(1));
       lock.unlock();
       drainWake();
+      process->setMemoryCheckInterval(quiet ? std::chrono::milliseconds(kEdsQuietMemoryCheck)
+                                            : CalendarReaderProcess::kBusyMemoryCheckInterval);
 
       CalendarReaderProcess::Wait got = CalendarReaderProcess::Wait::frame;
       for (const auto& item : batch) {
@@ -231,7 +241,8 @@ struct EdsBridgeConnection::State {
       }
       IcalendarFrame frame;
       if (got == CalendarReaderProcess::Wait::frame) {
-        got = process->next(frame, std::chrono::steady_clock::now() + std::chrono::seconds(1));
+        got = process->next(frame,
+                            quiet ? quietUntil : std::chrono::steady_clock::now() + std::chrono::seconds(1));
       }
       using Wait = CalendarReaderProcess::Wait;
       if (got == Wait::frame) {

@@ -135,6 +135,35 @@ TEST(RepeatingLoopTest, CancelBeforeTheInitialDelayEndsSkipsTheBody) {
   EXPECT_EQ(runs.load(), 0);
 }
 
+TEST(RepeatingLoopTest, APausedLoopRunsNothingUntilResumedAndThenRunsAtOnce) {
+  std::atomic<int> runs{0};
+  RepeatingLoop loop({.interval = 1ms, .initialDelay = 3600s, .name = "test", .startPaused = true},
+                     [&](std::stop_token) { ++runs; });
+  loop.wake();  // a wake is no resume
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(runs.load(), 0);
+  loop.resume();  // at once, not after the initial delay
+  while (runs.load() < 3) std::this_thread::sleep_for(1ms);
+  loop.pause();
+  std::this_thread::sleep_for(20ms);  // a run under way at the pause finishes
+  const int paused = runs.load();
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(runs.load(), paused);
+  loop.resume();
+  while (runs.load() < paused + 3) std::this_thread::sleep_for(1ms);
+}
+
+TEST(RepeatingLoopTest, CancellingAPausedLoopEndsIt) {
+  std::atomic<int> runs{0};
+  const auto started = std::chrono::steady_clock::now();
+  {
+    RepeatingLoop loop({.interval = 1ms, .name = "test"}, [&](std::stop_token) { ++runs; });
+    while (runs.load() == 0) std::this_thread::sleep_for(1ms);
+    loop.pause();
+  }  // joins a loop waiting without a timeout
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
 TEST(ManualMainExecutorTest, RunsQueuedFunctionsInOrderWhenDrained) {
   ManualMainExecutor main;
   std::vector<int> order;

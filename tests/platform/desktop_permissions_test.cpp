@@ -4,7 +4,11 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 
 #include "capture/recording/accessibility_permission.h"
@@ -50,6 +54,113 @@ TEST(DesktopPermissions, AccessibilityIsOnOnlyOnceSwitchedOnAndReachable) {
   EXPECT_TRUE(permissionsEventually(
       [&] { return permissions.enableAccessibility() && permissions.accessibilityEnabled(); }, 10s));
 }
+
+// A notification server on its own connection and thread, whose Inhibited
+// property announces its changes or not, and which counts its reads.
+class FakeDoNotDisturbServer {
+ public:
+  FakeDoNotDisturbServer(const std::string& address, bool announces) : announces_(announces) {
+    if (sd_bus_new(&bus_) < 0) return;
+    sd_bus_set_address(bus_, address.c_str());
+    sd_bus_set_bus_client(bus_, 1);
+    connected_ = sd_bus_start(bus_) >= 0 &&
+                 sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/Notifications",
+                                          "org.freedesktop.Notifications",
+                                          announces ? kAnnouncingTable : kSilentTable, this) >= 0;
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        while (sd_bus_process(bus_, nullptr) > 0) {
+        }
+        std::deque<std::function<void()>> tasks;
+        {
+          std::lock_guard lock(mutex_);
+          tasks.swap(tasks_);
+        }
+        for (auto& task : tasks) task();
+        sd_bus_flush(bus_);
+        sd_bus_wait(bus_, 10'000);
+      }
+    });
+  }
+  ~FakeDoNotDisturbServer() {
+    stop_ = true;
+    thread_.join();
+    if (bus_) sd_bus_flush_close_unref(bus_);
+  }
+  bool connected() const { return connected_; }
+  void own() {
+    later([this] { sd_bus_request_name(bus_, "org.freedesktop.Notifications", 0); });
+  }
+  // Changes the property, saying so where it announces its changes.
+  void setInhibited(bool inhibited) {
+    later([this, inhibited] {
+      inhibited_ = inhibited;
+      if (announces_) {
+        sd_bus_emit_properties_changed(bus_, "/org/freedesktop/Notifications",
+                                       "org.freedesktop.Notifications", "Inhibited", nullptr);
+      }
+    });
+  }
+  int reads() const { return reads_.load(); }
+
+ private:
+  void later(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  static int getInhibited(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
+                          void* userdata, sd_bus_error*) {
+    auto* self = static_cast<FakeDoNotDisturbServer*>(userdata);
+    self->reads_.fetch_add(1);
+    return sd_bus_message_append(reply, "b", self->inhibited_.load() ? 1 : 0);
+  }
+  static constexpr sd_bus_vtable kAnnouncingTable[] = {
+      SD_BUS_VTABLE_START(0),
+      SD_BUS_PROPERTY("Inhibited", "b", getInhibited, 0, SD_BUS_VTABLE_PROPERTY_EMITS_CHANGE),
+      SD_BUS_VTABLE_END};
+  static constexpr sd_bus_vtable kSilentTable[] = {
+      SD_BUS_VTABLE_START(0), SD_BUS_PROPERTY("Inhibited", "b", getInhibited, 0, 0), SD_BUS_VTABLE_END};
+
+  bool announces_;
+  sd_bus* bus_ = nullptr;
+  bool connected_ = false;
+  std::atomic<bool> inhibited_{false};
+  std::atomic<int> reads_{0};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::deque<std::function<void()>> tasks_;
+};
+
+class DoNotDisturbTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(DoNotDisturbTest, FollowsTheServerThatComesAndItsChanges) {
+  const bool announces = GetParam();
+  testing::TestBus bus;
+  if (!bus.available()) GTEST_SKIP() << bus.unavailable();
+  DesktopPermissions permissions({bus.address(), 250ms});
+  // No server yet: nothing is held back.
+  EXPECT_FALSE(permissions.focusActive());
+  FakeDoNotDisturbServer server(bus.address(), announces);
+  ASSERT_TRUE(server.connected());
+  server.setInhibited(true);
+  server.own();
+  // The server that came is asked.
+  EXPECT_TRUE(permissionsEventually([&] { return permissions.focusActive(); }, 10s));
+  // Asked again with nothing changed: a server that announces its changes
+  // is not read again, a silent one is read at every ask.
+  const int reads = server.reads();
+  for (int ask = 0; ask < 3; ++ask) EXPECT_TRUE(permissions.focusActive());
+  EXPECT_EQ(server.reads() - reads, announces ? 0 : 3);
+  // A change is seen either way.
+  server.setInhibited(false);
+  EXPECT_TRUE(permissionsEventually([&] { return !permissions.focusActive(); }, 10s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DoNotDisturbTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "AnnouncingChanges" : "Silent");
+                         });
 
 TEST(DesktopPermissions, SettingsPanesOpenThroughFixedCommandLines) {
   const auto commands =

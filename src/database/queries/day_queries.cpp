@@ -93,6 +93,11 @@ bool meetingSpanOverlaps(Connection& connection, std::int64_t rangeEnd, std::int
       sqlArguments(rangeEnd, rangeStart));
 }
 
+std::optional<std::int64_t> firstMeetingSpanStartFrom(Connection& connection, std::int64_t from) {
+  return connection.queryInt64("SELECT MIN(start_ts) FROM meeting_spans WHERE start_ts >= ?",
+                               sqlArguments(from));
+}
+
 std::optional<std::int64_t> eventIDOverlapping(Connection& connection, std::int64_t start, std::int64_t end) {
   return connection.queryInt64(
       "SELECT id FROM events "

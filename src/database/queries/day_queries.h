@@ -49,6 +49,10 @@ std::int64_t recordedDayCount(Connection& connection, std::string_view beforeDay
 // overlap). Note the order: the range end comes first.
 bool meetingSpanOverlaps(Connection& connection, std::int64_t rangeEnd, std::int64_t rangeStart);
 
+// The earliest start of a meeting span at or after `from`; nullopt when none
+// starts there.
+std::optional<std::int64_t> firstMeetingSpanStartFrom(Connection& connection, std::int64_t from);
+
 // The active, timed calendar event that overlaps [start, end) the most; ties
 // go to the earlier start, then the lower id. nullopt when none overlaps.
 std::optional<std::int64_t> eventIDOverlapping(Connection& connection, std::int64_t start, std::int64_t end);
