@@ -63,7 +63,11 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
         if (total > 0) ids.push_back(id);
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    auto withMembers = StreamSummary::fetchWithMembers(db, ids);
+    // The member counts are kept while the ownership is: a change of the
+    // membership renews it.
+    auto withMembers = kept ? StreamSummary::fetchWithMembers(
+                                  db, ids, kept->memberCounts().counts(db, ids, snapshot.ownership))
+                            : StreamSummary::fetchWithMembers(db, ids);
     snapshot.streams = StreamSummary::withTotals(withMembers, dayTotals.byStream);
     if (week) snapshot.weeklyStreams = StreamSummary::withTotals(std::move(withMembers), weekTotals.byStream);
     // The history of the day's streams only: the day shows no other, and a

@@ -558,6 +558,7 @@ void StreamHistoryCache::clear() {
     keepOwnership();
   }
   dayTotals_.clear();
+  memberCounts_.clear();
 }
 
 std::size_t StreamHistoryCache::daysAddedUp() const {

@@ -18,6 +18,7 @@
 #include "model/streams/stream_ownership_changes.h"
 #include "model/streams/stream_ownership_source.h"
 #include "stores/stream_day_totals_cache.h"
+#include "stores/stream_member_count_cache.h"
 
 namespace orlune {
 
@@ -72,6 +73,8 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   // The days' stream totals kept beside their attributions, for the reads
   // of a week's totals under the ownership kept here.
   StreamDayTotalsCache& dayTotals() { return dayTotals_; }
+  // The streams' member counts kept under the ownership kept here.
+  StreamMemberCountCache& memberCounts() { return memberCounts_; }
 
   void clear();
   // How many days' attributions are kept.
@@ -105,6 +108,7 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   std::atomic<std::size_t> lastThingsRead_{kOwnershipReadWhole};
   std::atomic<std::size_t> ownershipsRead_{0};
   StreamDayTotalsCache dayTotals_;
+  StreamMemberCountCache memberCounts_;
 };
 
 }  // namespace orlune

@@ -756,6 +756,13 @@ TEST(StreamHistoryCache, TheDayAndItsWeekReadAsTheFullReadAfterEachStepOfRecordi
     EXPECT_FALSE(after.weeklyStreams.empty());
     EXPECT_TRUE(after != before) << "the change is not seen";
     EXPECT_EQ(kept.dayTotals().daysReadByLast(), step.otherDaysRead);
+    // The streams' member counts are read again only once the membership
+    // (and with it the ownership) changed.
+    for (const std::string_view blocksOnly : {"a new block of the day", "the day's last block extended",
+                                              "a block on an earlier day of the week", "a stream renamed"})
+      if (step.change == blocksOnly) {
+        EXPECT_EQ(kept.memberCounts().streamsReadByLast(), 0u);
+      }
     before = after;
   }
 }

@@ -143,6 +143,47 @@ std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db,
   return streams;
 }
 
+std::vector<StreamSummary> StreamSummary::fetchWithMembers(
+    Connection& db, const std::vector<std::int64_t>& ids,
+    const std::unordered_map<std::int64_t, std::int64_t>& memberCounts) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const std::int64_t id : ids)
+    if (const auto count = memberCounts.find(id); count != memberCounts.end() && count->second > 0)
+      array.push_back(id);
+  if (array.empty()) return {};
+  std::vector<StreamSummary> streams;
+  db.forEach(
+      "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
+      "       s.status, s.observation_days, s.summary_override, s.name_rung\n"
+      "FROM streams s WHERE s.id IN (SELECT value FROM json_each(?))",
+      sqlArguments(array.dump()), [&](const Row& row) {
+        auto summary = summaryFromRow(row);
+        if (!summary) return;
+        auto rung = summaryText(row, 8);
+        summary->nameRung = rung ? streamNameRungFromRawValue(*rung) : std::nullopt;
+        summary->itemCount = memberCounts.at(summary->id);
+        streams.push_back(std::move(*summary));
+      });
+  return streams;
+}
+
+std::unordered_map<std::int64_t, std::int64_t> StreamSummary::memberCounts(
+    Connection& db, const std::vector<std::int64_t>& ids) {
+  std::unordered_map<std::int64_t, std::int64_t> counts;
+  if (ids.empty()) return counts;
+  nlohmann::json array = nlohmann::json::array();
+  for (const std::int64_t id : ids) array.push_back(id);
+  db.forEach(
+      "SELECT stream_id, COUNT(*) FROM stream_membership\n"
+      "WHERE stream_id IN (SELECT value FROM json_each(?)) GROUP BY stream_id",
+      sqlArguments(array.dump()), [&](const Row& row) {
+        const auto id = summaryInteger(row, 0);
+        const auto count = summaryInteger(row, 1);
+        if (id && count) counts.emplace(*id, *count);
+      });
+  return counts;
+}
+
 std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db) {
   std::vector<StreamSummary> out;
   db.forEach(std::string(kStreamsWithMembers) + "GROUP BY s.id", {},

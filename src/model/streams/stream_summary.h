@@ -69,6 +69,16 @@ struct StreamSummary {
   // The streams with members among `ids` (with name rungs, no totals), for
   // a reader that gives several ranges' totals to the same streams.
   static std::vector<StreamSummary> fetchWithMembers(Connection& db, const std::vector<std::int64_t>& ids);
+  // The same with each stream's member count given (as memberCounts reads
+  // them): the streams among `ids` with a count above 0, their rows read
+  // without counting their members again.
+  static std::vector<StreamSummary> fetchWithMembers(
+      Connection& db, const std::vector<std::int64_t>& ids,
+      const std::unordered_map<std::int64_t, std::int64_t>& memberCounts);
+  // Each of `ids`' number of member things (membership rows), by stream id;
+  // a stream without members is absent.
+  static std::unordered_map<std::int64_t, std::int64_t> memberCounts(Connection& db,
+                                                                     const std::vector<std::int64_t>& ids);
   static std::vector<StreamSummary> withTotals(std::vector<StreamSummary> streams,
                                                const std::unordered_map<std::int64_t, std::int64_t>& totals);
   // Every stream, with or without members, by anchor key; no totals and no
