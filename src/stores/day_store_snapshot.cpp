@@ -1,5 +1,7 @@
 #include "stores/day_store_snapshot.h"
 
+#include <algorithm>
+
 #include "database/days/day_key.h"
 #include "database/queries/day_queries.h"
 #include "database/sql/connection.h"
@@ -43,7 +45,31 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
   // and totals: without any, every stream list is empty and the history of
   // earlier days is not read.
   if (db.queryExists("SELECT 1 FROM stream_membership LIMIT 1")) {
-    snapshot.streams = StreamSummary::fetchWithTotals(db, day, day, ownership);
+    // The day's totals, then the week's: the other days' kept where they
+    // are unchanged, and the day's added to them. Both lists' streams are
+    // read in one query.
+    const auto dayTotals = StreamSummary::totalsOf(db, day, day, ownership);
+    const auto week = weekBounds(day);
+    StreamSummary::Totals weekTotals;
+    if (week) {
+      weekTotals = kept ? kept->dayTotals().rangeTotals(db, week->weekStart, week->weekEnd, day, dayTotals,
+                                                        snapshot.ownership)
+                        : StreamSummary::totalsOf(db, week->weekStart, week->weekEnd, ownership);
+    }
+    std::vector<std::int64_t> ids;
+    for (const StreamSummary::Totals* totals :
+         {&dayTotals, static_cast<const StreamSummary::Totals*>(&weekTotals)})
+      for (const auto& [id, total] : totals->byStream)
+        if (total > 0) ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    // The member counts are kept while the ownership is: a change of the
+    // membership renews it.
+    auto withMembers = kept ? StreamSummary::fetchWithMembers(
+                                  db, ids, kept->memberCounts().counts(db, ids, snapshot.ownership))
+                            : StreamSummary::fetchWithMembers(db, ids);
+    snapshot.streams = StreamSummary::withTotals(withMembers, dayTotals.byStream);
+    if (week) snapshot.weeklyStreams = StreamSummary::withTotals(std::move(withMembers), weekTotals.byStream);
     // The history of the day's streams only: the day shows no other, and a
     // day without streams (one not recorded yet, today at its start) does
     // not read it, nor wait for it to be read ahead.
@@ -58,9 +84,6 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
         stream.itemCount = found == history.end() ? 0 : found->second.itemCount;
         if (found != history.end()) snapshot.streamObservationDays[stream.id] = std::move(found->second.days);
       }
-    }
-    if (const auto week = weekBounds(day)) {
-      snapshot.weeklyStreams = StreamSummary::fetchWithTotals(db, week->weekStart, week->weekEnd, ownership);
     }
   }
   snapshot.coverageAvailability =

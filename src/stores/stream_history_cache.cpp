@@ -552,9 +552,13 @@ void StreamHistoryCache::prepare(Connection& db, std::string_view upToDay,
 }
 
 void StreamHistoryCache::clear() {
-  std::lock_guard lock(mutex_);
-  state_ = std::make_unique<State>();
-  keepOwnership();
+  {
+    std::lock_guard lock(mutex_);
+    state_ = std::make_unique<State>();
+    keepOwnership();
+  }
+  dayTotals_.clear();
+  memberCounts_.clear();
 }
 
 std::size_t StreamHistoryCache::daysAddedUp() const {

@@ -17,6 +17,8 @@
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_ownership_changes.h"
 #include "model/streams/stream_ownership_source.h"
+#include "stores/stream_day_totals_cache.h"
+#include "stores/stream_member_count_cache.h"
 
 namespace orlune {
 
@@ -68,6 +70,12 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   void prepare(Connection& db, std::string_view upToDay,
                const std::shared_ptr<const StreamOwnershipSnapshot>& ownership);
 
+  // The days' stream totals kept beside their attributions, for the reads
+  // of a week's totals under the ownership kept here.
+  StreamDayTotalsCache& dayTotals() { return dayTotals_; }
+  // The streams' member counts kept under the ownership kept here.
+  StreamMemberCountCache& memberCounts() { return memberCounts_; }
+
   void clear();
   // How many days' attributions are kept.
   std::size_t dayCount() const;
@@ -99,6 +107,8 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   std::condition_variable ownershipLoaded_;
   std::atomic<std::size_t> lastThingsRead_{kOwnershipReadWhole};
   std::atomic<std::size_t> ownershipsRead_{0};
+  StreamDayTotalsCache dayTotals_;
+  StreamMemberCountCache memberCounts_;
 };
 
 }  // namespace orlune

@@ -22,6 +22,7 @@
 #include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
 #include "store_test_support.h"
+#include "stores/day_key_calendar.h"
 #include "stores/day_store_snapshot.h"
 #include "testing/streams/stream_model_wiring.h"
 #include "testing/year_history/year_history.h"
@@ -683,6 +684,86 @@ TEST(StreamHistoryCache, ADerivedOwnershipComparesWithItsBaseAsTheFullComparison
     expectSameOwnership(*next, full);
     earlierOnes.push_back(previous);
     previous = next;
+  }
+}
+
+// The day store reads the same day again after every change, as recording
+// goes on: each read with what is kept equals a fresh read, and after a new
+// block of the day the week's other days' totals are taken from what was
+// kept instead of being read again.
+TEST(StreamHistoryCache, TheDayAndItsWeekReadAsTheFullReadAfterEachStepOfRecording) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  // The last day is a Tuesday: its week's Monday holds blocks too.
+  ASSERT_EQ(weekBounds(cacheDay(kCacheDays - 1))->weekStart, cacheDay(kCacheDays - 2));
+  const auto addBlock = [](int day, int block, int thing, std::int64_t length) {
+    return [=](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id) "
+          "VALUES (?, ?, 'Editor', 'org.editor', 'Development', 'other', ?, ?)",
+          cacheBlockStart(day, block), cacheBlockStart(day, block) + length, cacheDay(day), thing);
+    };
+  };
+  struct Step {
+    const char* change;
+    std::function<void(Connection&)> write;
+    int day;                    // read after the change
+    std::size_t otherDaysRead;  // how many of the week's days besides the read one are read again
+  };
+  const int last = kCacheDays - 1;
+  const std::vector<Step> steps = {
+      {"the first read", [](Connection&) {}, last, 1},
+      {"a new block of the day", addBlock(last, 40, 1, 120'000), last, 0},
+      {"another block of the day, of another stream", addBlock(last, 41, 9, 90'000), last, 0},
+      {"the day's last block extended",
+       [](Connection& c) {
+         c.run("UPDATE blocks SET end_ts = end_ts + 600000 WHERE id = (SELECT MAX(id) FROM blocks)");
+       },
+       last, 0},
+      {"a block on an earlier day of the week", addBlock(last - 1, 40, 10, 300'000), last, 1},
+      {"a new member, on blocks of an earlier day of the week",
+       [](Connection& c) {
+         c.run(
+             "INSERT INTO stream_membership (stream_id, thing_id, evidence, last_supported_ts) "
+             "VALUES (2, 21, 'anchor', 0)");
+       },
+       last, 1},
+      {"a stream renamed", [](Connection& c) { c.run("UPDATE streams SET name = 'Renamed' WHERE id = 1"); },
+       last, 0},
+      {"two streams merged",
+       [](Connection& c) {
+         c.run("UPDATE stream_membership SET stream_id = 1 WHERE stream_id = 2");
+         c.run("DELETE FROM streams WHERE id = 2");
+       },
+       last, 1},
+      {"a block of an earlier day of the week gone",
+       [](Connection& c) {
+         c.runWith("DELETE FROM blocks WHERE day = ? AND thing_id = 10", cacheDay(kCacheDays - 2));
+       },
+       last, 1},
+      {"the day rolled over, its first block", addBlock(last + 1, 0, 3, 60'000), last + 1, 1},
+      {"the next block of the new day", addBlock(last + 1, 1, 4, 60'000), last + 1, 0},
+      {"the next week's first block", addBlock(last + 6, 0, 9, 60'000), last + 6, 0},
+  };
+  DayStoreSnapshot before;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.change);
+    queue.write(step.write);
+    const auto after = expectKeptEqualsFresh(queue, kept, cacheDay(step.day));
+    EXPECT_FALSE(after.weeklyStreams.empty());
+    EXPECT_TRUE(after != before) << "the change is not seen";
+    EXPECT_EQ(kept.dayTotals().daysReadByLast(), step.otherDaysRead);
+    // The streams' member counts are read again only once the membership
+    // (and with it the ownership) changed.
+    for (const std::string_view blocksOnly : {"a new block of the day", "the day's last block extended",
+                                              "a block on an earlier day of the week", "a stream renamed"})
+      if (step.change == blocksOnly) {
+        EXPECT_EQ(kept.memberCounts().streamsReadByLast(), 0u);
+      }
+    before = after;
   }
 }
 

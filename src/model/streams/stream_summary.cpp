@@ -77,10 +77,21 @@ constexpr std::string_view kStreamsWithMembers =
 
 }  // namespace
 
-std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::string_view fromDay,
-                                                          std::string_view toDay,
-                                                          const StreamOwnershipSnapshot& ownership) {
-  std::unordered_map<std::int64_t, std::int64_t> totals;
+void StreamSummary::Totals::add(const Totals& other) {
+  for (const auto& [stream, length] : other.byStream) {
+    const auto [entry, inserted] = byStream.try_emplace(stream, length);
+    if (inserted) continue;
+    const std::int64_t before = entry->second;
+    entry->second = summarySaturatingAdd(before, length);
+    if (entry->second != before + static_cast<__int128>(length)) additive = false;
+  }
+  additive = additive && other.additive;
+}
+
+StreamSummary::Totals StreamSummary::totalsOf(Connection& db, std::string_view fromDay,
+                                              std::string_view toDay,
+                                              const StreamOwnershipSnapshot& ownership) {
+  Totals totals;
   db.forEach(
       "SELECT thing_id, start_ts, end_ts FROM blocks\nWHERE thing_id IS NOT NULL AND day >= ? AND day <= ?",
       sqlArguments(fromDay, toDay), [&](const Row& row) {
@@ -93,26 +104,84 @@ std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::s
         if (!owner) return;
         std::int64_t length = 0;
         if (__builtin_sub_overflow(*end, *start, &length)) length = *end > *start ? INT64_MAX : INT64_MIN;
-        std::int64_t& total = totals[*owner];
+        if (length < 0) totals.additive = false;
+        std::int64_t& total = totals.byStream[*owner];
+        const std::int64_t before = total;
         total = summarySaturatingAdd(total, length);
+        if (total != before + static_cast<__int128>(length)) totals.additive = false;
       });
-  return fetchWithTotals(db, totals);
+  return totals;
+}
+
+std::vector<StreamSummary> StreamSummary::fetchWithTotals(Connection& db, std::string_view fromDay,
+                                                          std::string_view toDay,
+                                                          const StreamOwnershipSnapshot& ownership) {
+  return fetchWithTotals(db, totalsOf(db, fromDay, toDay, ownership).byStream);
 }
 
 std::vector<StreamSummary> StreamSummary::fetchWithTotals(
     Connection& db, const std::unordered_map<std::int64_t, std::int64_t>& totals) {
   // Only the streams with time in the range are read, by id: the others
   // would be left out anyway, and a long history holds many more of them.
-  nlohmann::json ids = nlohmann::json::array();
+  std::vector<std::int64_t> ids;
   for (const auto& [id, total] : totals)
     if (total > 0) ids.push_back(id);
   if (ids.empty()) return {};
+  return withTotals(fetchWithMembers(db, ids), totals);
+}
+
+std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db,
+                                                           const std::vector<std::int64_t>& ids) {
+  if (ids.empty()) return {};
+  nlohmann::json array = nlohmann::json::array();
+  for (const std::int64_t id : ids) array.push_back(id);
   std::vector<StreamSummary> streams;
   db.forEach(std::string(kStreamsWithMembers) +
                  "WHERE s.id IN (SELECT value FROM json_each(?))\n"
                  "GROUP BY s.id",
-             sqlArguments(ids.dump()), [&](const Row& row) { appendSummaryWithMembers(row, streams); });
-  return withTotals(std::move(streams), totals);
+             sqlArguments(array.dump()), [&](const Row& row) { appendSummaryWithMembers(row, streams); });
+  return streams;
+}
+
+std::vector<StreamSummary> StreamSummary::fetchWithMembers(
+    Connection& db, const std::vector<std::int64_t>& ids,
+    const std::unordered_map<std::int64_t, std::int64_t>& memberCounts) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const std::int64_t id : ids)
+    if (const auto count = memberCounts.find(id); count != memberCounts.end() && count->second > 0)
+      array.push_back(id);
+  if (array.empty()) return {};
+  std::vector<StreamSummary> streams;
+  db.forEach(
+      "SELECT s.id, s.anchor_key, s.name, s.named_by, s.designation,\n"
+      "       s.status, s.observation_days, s.summary_override, s.name_rung\n"
+      "FROM streams s WHERE s.id IN (SELECT value FROM json_each(?))",
+      sqlArguments(array.dump()), [&](const Row& row) {
+        auto summary = summaryFromRow(row);
+        if (!summary) return;
+        auto rung = summaryText(row, 8);
+        summary->nameRung = rung ? streamNameRungFromRawValue(*rung) : std::nullopt;
+        summary->itemCount = memberCounts.at(summary->id);
+        streams.push_back(std::move(*summary));
+      });
+  return streams;
+}
+
+std::unordered_map<std::int64_t, std::int64_t> StreamSummary::memberCounts(
+    Connection& db, const std::vector<std::int64_t>& ids) {
+  std::unordered_map<std::int64_t, std::int64_t> counts;
+  if (ids.empty()) return counts;
+  nlohmann::json array = nlohmann::json::array();
+  for (const std::int64_t id : ids) array.push_back(id);
+  db.forEach(
+      "SELECT stream_id, COUNT(*) FROM stream_membership\n"
+      "WHERE stream_id IN (SELECT value FROM json_each(?)) GROUP BY stream_id",
+      sqlArguments(array.dump()), [&](const Row& row) {
+        const auto id = summaryInteger(row, 0);
+        const auto count = summaryInteger(row, 1);
+        if (id && count) counts.emplace(*id, *count);
+      });
+  return counts;
 }
 
 std::vector<StreamSummary> StreamSummary::fetchWithMembers(Connection& db) {

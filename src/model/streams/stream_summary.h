@@ -33,10 +33,27 @@ struct StreamSummary {
 
   bool operator==(const StreamSummary&) const = default;
 
+  // Each stream's tracked time in the days [fromDay, toDay] (day keys
+  // compared as text), every block counted for the stream that owned its
+  // thing over its span, by stream id; a stream whose blocks add up to 0 ms
+  // may be present.
+  struct Totals {
+    std::unordered_map<std::int64_t, std::int64_t> byStream;
+    // No block was shorter than 0 ms and no sum was held at its limit: the
+    // totals of two ranges then add up to those of both together.
+    bool additive = true;
+
+    bool operator==(const Totals&) const = default;
+    // These and `other`'s, stream by stream, as one read of both ranges adds
+    // them up when both are additive.
+    void add(const Totals& other);
+  };
+  static Totals totalsOf(Connection& db, std::string_view fromDay, std::string_view toDay,
+                         const StreamOwnershipSnapshot& ownership);
+
   // The streams with members and more than 0 ms of tracked time in the
-  // days [fromDay, toDay] (day keys compared as text), every block counted
-  // for the stream that owned its thing over its span; by total, largest
-  // first, then by id.
+  // days [fromDay, toDay] (day keys compared as text), as totalsOf adds them
+  // up; by total, largest first, then by id.
   static std::vector<StreamSummary> fetchWithTotals(Connection& db, std::string_view fromDay,
                                                     std::string_view toDay,
                                                     const StreamOwnershipSnapshot& ownership);
@@ -49,6 +66,19 @@ struct StreamSummary {
   // totals), then those of them with more than 0 ms in `totals`, ordered
   // as above.
   static std::vector<StreamSummary> fetchWithMembers(Connection& db);
+  // The streams with members among `ids` (with name rungs, no totals), for
+  // a reader that gives several ranges' totals to the same streams.
+  static std::vector<StreamSummary> fetchWithMembers(Connection& db, const std::vector<std::int64_t>& ids);
+  // The same with each stream's member count given (as memberCounts reads
+  // them): the streams among `ids` with a count above 0, their rows read
+  // without counting their members again.
+  static std::vector<StreamSummary> fetchWithMembers(
+      Connection& db, const std::vector<std::int64_t>& ids,
+      const std::unordered_map<std::int64_t, std::int64_t>& memberCounts);
+  // Each of `ids`' number of member things (membership rows), by stream id;
+  // a stream without members is absent.
+  static std::unordered_map<std::int64_t, std::int64_t> memberCounts(Connection& db,
+                                                                     const std::vector<std::int64_t>& ids);
   static std::vector<StreamSummary> withTotals(std::vector<StreamSummary> streams,
                                                const std::unordered_map<std::int64_t, std::int64_t>& totals);
   // Every stream, with or without members, by anchor key; no totals and no
