@@ -51,13 +51,13 @@ sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompl
 # last day is today, and the launch's passes find the history caught up as
 # the app left it, instead of a history reaching past today.
 clock=()
-faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
-if [ -z "${APP_MEMORY_PAGES_REAL_CLOCK:-}" ] && [ -n "$faketime" ]; then
+if [ -z "${APP_MEMORY_PAGES_REAL_CLOCK:-}" ]; then
   start=$(sqlite3 -readonly "$db" "SELECT datetime(MAX(end_ts) / 1000 + 300, 'unixepoch', 'localtime') FROM blocks")
-  clock=(env "LD_PRELOAD=$faketime" "FAKETIME=@$start" FAKETIME_DONT_FAKE_MONOTONIC=1)
-  echo "app_memory_pages: the app's clock starts at $start"
-elif [ -z "${APP_MEMORY_PAGES_REAL_CLOCK:-}" ]; then
-  echo "app_memory_pages: libfaketime is not installed: the app runs on the real clock"
+  if faked_clock "$start"; then
+    echo "app_memory_pages: the app's clock starts at $start"
+  else
+    echo "app_memory_pages: libfaketime is not installed: the app runs on the real clock"
+  fi
 fi
 
 # A profiler may wrap the app (ORLUNE_MEMORY_WRAPPER="heaptrack -o <file>"):

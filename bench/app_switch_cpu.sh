@@ -35,8 +35,8 @@ done
 for program in Xvfb openbox dbus-daemon sqlite3 xdotool xterm trayer; do
   command -v "$program" >/dev/null || { echo "app_switch_cpu: $program is not installed" >&2; exit 1; }
 done
-faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
-[ -n "$faketime" ] || { echo "app_switch_cpu: libfaketime is not installed" >&2; exit 1; }
+ls /usr/lib/*/faketime/libfaketimeMT.so.1 >/dev/null 2>&1 ||
+  { echo "app_switch_cpu: libfaketime is not installed" >&2; exit 1; }
 hz=$(getconf CLK_TCK)
 
 # One run of the app on a copy of `history` in a desktop of its own:
@@ -61,7 +61,8 @@ run() (
   xterm -title "notes.txt - Editor" -geometry 40x20+1250+50 -e sleep 100000 & pids+=($!)
   xterm -title "Inbox - Mail" -geometry 40x20+1250+500 -e sleep 100000 & pids+=($!)
   local log=$scratch/app.log
-  env "LD_PRELOAD=$faketime" "FAKETIME=@$start" FAKETIME_DONT_FAKE_MONOTONIC=1 "$app" >"$log" 2>&1 &
+  faked_clock "$start"
+  "${clock[@]}" "$app" >"$log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   for _ in $(seq 600); do

@@ -53,13 +53,13 @@ say "history: $blocks blocks from $(basename "$history")"
 # recording goes on at its end (APP_UI_THREAD_REAL_CLOCK=1: the real clock,
 # and an empty Today when the history ended before it).
 clock=()
-faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
-if [ -z "${APP_UI_THREAD_REAL_CLOCK:-}" ] && [ -n "$faketime" ]; then
+if [ -z "${APP_UI_THREAD_REAL_CLOCK:-}" ]; then
   start=$(sqlite3 -readonly "$db" "SELECT datetime(MAX(end_ts) / 1000 + 300, 'unixepoch', 'localtime') FROM blocks")
-  clock=(env "LD_PRELOAD=$faketime" "FAKETIME=@$start" FAKETIME_DONT_FAKE_MONOTONIC=1)
-  say "the app's clock starts at $start"
-elif [ -z "${APP_UI_THREAD_REAL_CLOCK:-}" ]; then
-  say "libfaketime is not installed: the app runs on the real clock"
+  if faked_clock "$start"; then
+    say "the app's clock starts at $start"
+  else
+    say "libfaketime is not installed: the app runs on the real clock"
+  fi
 fi
 
 log=$scratch/app.log

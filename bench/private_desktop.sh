@@ -5,7 +5,8 @@
 # with openbox, private session and system buses and, when installed, the
 # session's accessibility bus switched on, and exports the environment that
 # points the app at all of it. The screen is $desktop_screen when the
-# sourcing script sets it (1280x800x24 otherwise).
+# sourcing script sets it (1280x800x24 otherwise). faked_clock gives the
+# scripts that run the app at another moment its clock.
 launcher=/usr/libexec/at-spi-bus-launcher
 
 scratch=$(mktemp -d)
@@ -41,3 +42,21 @@ if [ -x "$launcher" ]; then
     sleep 0.2
   done
 fi
+
+# Sets `clock` to the command prefix that starts a program's clock at
+# "$1" (as date takes it: "YYYY-MM-DD HH:MM:SS", local) through
+# libfaketime; empty, and false, when libfaketime is not installed. Only the
+# clock is faked: the monotonic clock and the file times that stat reports
+# stay real. libfaketime shifts stat's times by default, and fontconfig then
+# finds every font folder newer than its cache, scans the fonts again and
+# rewrites the machine's cache (/var/cache/fontconfig) with the shifted
+# times: each start under a faked clock, and the next start of any program
+# on the real one, paid a font scan that no one's desktop pays.
+faked_clock() {
+  clock=()
+  local library
+  library=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
+  [ -n "$library" ] || return 1
+  # shellcheck disable=SC2034 # the sourcing script runs the program after it
+  clock=(env "LD_PRELOAD=$library" "FAKETIME=@$1" FAKETIME_DONT_FAKE_MONOTONIC=1 NO_FAKE_STAT=1)
+}

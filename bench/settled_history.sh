@@ -33,11 +33,10 @@ sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompl
 # The app's clock starts a few minutes after the history's last block, as
 # in bench/app_ui_thread.sh: every day before the last one is past, and the
 # last one is today (a generated history may reach past the real today).
-faketime=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -1 || true)
-[ -n "$faketime" ] || { echo "settled_history: libfaketime is not installed" >&2; exit 1; }
 start=$(sqlite3 -readonly "$db" "SELECT datetime(MAX(end_ts) / 1000 + 300, 'unixepoch', 'localtime') FROM blocks")
 today=${start%% *}
-env "LD_PRELOAD=$faketime" "FAKETIME=@$start" FAKETIME_DONT_FAKE_MONOTONIC=1 "$app" >"$scratch/app.log" 2>&1 &
+faked_clock "$start" || { echo "settled_history: libfaketime is not installed" >&2; exit 1; }
+"${clock[@]}" "$app" >"$scratch/app.log" 2>&1 &
 pid=$!
 pids+=("$pid")
 

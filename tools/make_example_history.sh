@@ -33,7 +33,7 @@ if [ -f "$out/settled/Orlune/journal.db" ] && [ -f "$out/now" ]; then
   exit 0
 fi
 "$root/scripts/install-deps" "$root/scripts/recording-tool-packages.txt"
-for program in Xvfb openbox trayer dbus-daemon sqlite3 faketime; do
+for program in Xvfb openbox trayer dbus-daemon sqlite3; do
   command -v "$program" >/dev/null || { echo "make_example_history: $program is not installed" >&2; exit 1; }
 done
 
@@ -63,10 +63,11 @@ cp -a "$out/recorded" "$scratch/data"
 db=$scratch/data/Orlune/journal.db
 sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1')"
 export TZ=$zone
+faked_clock "$last_day $end_time" || { echo "make_example_history: libfaketime is not installed" >&2; exit 1; }
 
 # Runs the app until `$1` (a function) answers 0, then asks it to quit.
 settle() {  # condition what-for timeout-seconds
-  DONT_FAKE_MONOTONIC=1 faketime -f "@$last_day $end_time" "$app" >>"$out/settle.log" 2>&1 & pid=$!
+  "${clock[@]}" "$app" >>"$out/settle.log" 2>&1 & pid=$!
   pids+=("$pid")
   local deadline=$((SECONDS + $3))
   until [ "$($1)" = 0 ]; do
@@ -77,10 +78,7 @@ settle() {  # condition what-for timeout-seconds
     fi
     sleep 5
   done
-  # faketime runs the app as its child.
-  local app_pid
-  app_pid=$(pgrep -P "$pid" -x "$(basename "$app")" || echo "$pid")
-  kill -TERM "$app_pid"
+  kill -TERM "$pid"
   for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   if kill -0 "$pid" 2>/dev/null; then
     echo "make_example_history: the app did not quit" >&2

@@ -28,7 +28,7 @@ frames=${ORLUNE_GIF_FRAMES:-12}
 # Its own tools are not needed to build or test the app, so they have their
 # own list.
 "$root/scripts/install-deps" "$root/scripts/recording-tool-packages.txt"
-for program in Xvfb openbox dbus-daemon sqlite3 xdotool trayer faketime import convert gifsicle; do
+for program in Xvfb openbox dbus-daemon sqlite3 xdotool trayer import convert gifsicle; do
   command -v "$program" >/dev/null || { echo "record_onboarding_gifs: $program is not installed" >&2; exit 1; }
 done
 [ -n "$history" ] || history=$("$root/tools/make_example_history.sh" "$(dirname "$(dirname "$app")")")
@@ -47,7 +47,7 @@ trayer --edge top --align right --widthtype request --height 24 --SetDockType tr
   --transparent false >/dev/null 2>&1 & pids+=($!)
 
 # The history's "now", its last day's afternoon: the pages show its figures.
-clock="@$last_day $end_time"
+faked_clock "$last_day $end_time" || { echo "record_onboarding_gifs: libfaketime is not installed" >&2; exit 1; }
 
 window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 keys() { xdotool key --delay 150 "$@"; }
@@ -116,7 +116,7 @@ for scheme in light dark; do
   db=$scratch/data/Orlune/journal.db
   sqlite3 "$db" "INSERT OR REPLACE INTO meta (key, value) VALUES ('onboardingCompleted', '1'), \
     ('recordingConsented', '1'), ('appearanceTheme', '$scheme')"
-  DONT_FAKE_MONOTONIC=1 faketime -f "$clock" "$app" >"$scratch/app-$scheme.log" 2>&1 & pid=$!
+  "${clock[@]}" "$app" >"$scratch/app-$scheme.log" 2>&1 & pid=$!
   pids+=("$pid")
   for _ in $(seq 900); do
     [ "$(sqlite3 -readonly "$db" "SELECT value FROM meta WHERE key = 'captureStopCause'" 2>/dev/null)" = running ] \
@@ -137,7 +137,7 @@ for scheme in light dark; do
   keys Escape
 
   # The window, on the day page; then the rail's pages one after another.
-  DONT_FAKE_MONOTONIC=1 faketime -f "$clock" "$app" >/dev/null 2>&1 || true
+  "${clock[@]}" "$app" >/dev/null 2>&1 || true
   for _ in $(seq 50); do [ -n "$(window Orlune)" ] && break; sleep 0.2; done
   main=$(window Orlune)
   xdotool windowactivate --sync "$main" 2>/dev/null || true
@@ -162,8 +162,7 @@ for scheme in light dark; do
     if [ "$page" = plan ]; then record plan "$main" "$rail" "" "720,441 794,441 944,502"; else record "$page" "$main" "$rail"; fi
     encode "$page" "$scheme"
   done
-  # faketime runs the app as its child.
-  kill -TERM "$(pgrep -P "$pid" -x "$(basename "$app")")" 2>/dev/null || true
+  kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" || true
 done
 ls -l "$out"/onboarding-*.gif

@@ -37,7 +37,7 @@ app=${2:-$root/build/rel/bin/orlune}
 history=${3:-}
 [ -x "$app" ] || { echo "record_page_pictures: no app at $app" >&2; exit 1; }
 "$root/scripts/install-deps" "$root/scripts/recording-tool-packages.txt"
-for program in Xvfb openbox dbus-daemon sqlite3 xdotool trayer faketime import; do
+for program in Xvfb openbox dbus-daemon sqlite3 xdotool trayer import; do
   command -v "$program" >/dev/null || { echo "record_page_pictures: $program is not installed" >&2; exit 1; }
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
@@ -58,7 +58,7 @@ export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 NO_AT_BRIDGE=0 TZ=
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:verify_asan_link_order=0:log_path=$out/asan}
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
   --transparent false >/dev/null 2>&1 & pids+=($!)
-clock="@$last_day $end_time"
+faked_clock "$last_day $end_time" || { echo "record_page_pictures: libfaketime is not installed" >&2; exit 1; }
 dump=$root/tests/testing/accessibility_tree_dump.py
 app_pid=
 
@@ -167,18 +167,15 @@ shot() {  # window-id name
   echo "record_page_pictures: $2" >&2
 }
 start_app() {  # log
-  DONT_FAKE_MONOTONIC=1 faketime -f "$clock" "$app" >>"$1" 2>&1 &
-  local pid=$!
-  pids+=("$pid")
-  for _ in $(seq 100); do app_pid=$(pgrep -P "$pid" -x "$(basename "$app")" || true); [ -n "$app_pid" ] && break; sleep 0.1; done
-  [ -n "$app_pid" ] || app_pid=$pid
-  faketime_pid=$pid
+  "${clock[@]}" "$app" >>"$1" 2>&1 &
+  app_pid=$!
+  pids+=("$app_pid")
 }
 stop_app() {
   kill -TERM "$app_pid" 2>/dev/null || true
-  for _ in $(seq 150); do kill -0 "$faketime_pid" 2>/dev/null || break; sleep 0.2; done
+  for _ in $(seq 150); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.2; done
   kill -KILL "$app_pid" 2>/dev/null || true
-  wait "$faketime_pid" 2>/dev/null || true
+  wait "$app_pid" 2>/dev/null || true
 }
 fresh_data() {  # meta rows as "('key', 'value'), ..." or empty
   rm -rf "$scratch/data" "$scratch/config" "$scratch/cache"
@@ -213,7 +210,7 @@ for scheme in light dark; do
   sleep 1
 
   # The window: a second start brings it.
-  DONT_FAKE_MONOTONIC=1 faketime -f "$clock" "$app" >>"$out/app-$scheme.log" 2>&1 || true
+  "${clock[@]}" "$app" >>"$out/app-$scheme.log" 2>&1 || true
   main=$(wait_window Orlune)
   for size in 1394x938 970x938; do
     width=${size%x*}
