@@ -41,6 +41,13 @@ export QT_QPA_PLATFORM=xcb
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
   --transparent false >/dev/null 2>&1 & pids+=($!)
 sleep 1
+# The pointer rests in the screen's top left corner, over the rail's empty
+# top where nothing answers it, rather than at the screen's centre the X
+# server starts it at: there it lay over a day card, whose insight card
+# fades in as the card is hovered, a change of the screen after the day's
+# content that a launch without the pointer on a card never makes. (The
+# window is larger than the screen, so no point of it is outside.)
+xdotool mousemove 0 0
 
 db=$scratch/data/Orlune/journal.db
 blocks=$(sqlite3 -readonly "$history" "SELECT COUNT(*) FROM blocks")

@@ -39,6 +39,11 @@ export QT_QPA_PLATFORM=xcb
 trayer --edge top --align right --widthtype request --height 24 --SetDockType true --SetPartialStrut true \
   --transparent false >/dev/null 2>&1 & pids+=($!)
 
+# The pointer rests in the screen's top left corner, over the rail's empty
+# top, as in bench/app_launch_window.sh: at the screen's centre it would lie
+# over a day card, whose hover fades in its insight card after the launch.
+xdotool mousemove 0 0
+
 db=$scratch/data/Orlune/journal.db
 cp "$history" "$db"
 # Read once, so that the launch finds the file in the page cache (warm).
