@@ -112,6 +112,9 @@ AppDelegate::~AppDelegate() {
   if (fontFill_.joinable()) fontFill_.join();
   // The window's stored choices are written before anything closes.
   windowQueue_->shutdown();
+  // What they wrote is copied back into the file beside the rest of the
+  // teardown (the quit asked for that once already after capture's writes).
+  if (database_) database_->writer().checkpointSoon();
   if (calendars_) calendars_->cancelReads();  // nothing below waits on a calendar read
   timeZoneWatch_.reset();
   // Long background work ends at its next step instead of being waited for.

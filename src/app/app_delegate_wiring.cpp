@@ -585,7 +585,13 @@ void AppDelegate::wireQuit() {
     });
   };
   steps.stopEngine = [this] { capture_->stopEngineForQuit(); };
-  steps.stopMeetingDetector = [this] { capture_->stopMeetingDetector(); };
+  steps.stopMeetingDetector = [this] {
+    capture_->stopMeetingDetector();
+    // Capture's last writes are in: the log's copy back into the file and
+    // its syncs (which wait on the disk) start now beside the teardown
+    // instead of at the writer's close, which then has little left to do.
+    database_->writer().checkpointSoon();
+  };
   steps.runOffMain = [this](std::function<void()> job) { quitThread_->post(std::move(job)); };
   steps.runOnMain = [this](std::function<void()> job) { mainExecutor_.post(std::move(job)); };
   steps.runOnMainAfter = [this](std::chrono::milliseconds delay, std::function<void()> job) {

@@ -108,7 +108,8 @@ class CaptureWiring {
   // Stops the live feed and the engine (cause "quit"), after any start or
   // stop already queued. Safe to call twice.
   void stopForQuit();
-  // The quit sequence's steps, in its order: the live feed (main thread),
+  // The quit sequence's steps, in its order: the live feed and the polls
+  // that ask the bus (main thread, without waiting for a poll under way),
   // then off the main thread the engine with the cause "quit" (closing the
   // open block) and the meeting detector. Each may be called once more.
   void stopLiveFeed();

@@ -38,7 +38,7 @@ void PermissionMonitor::start() {
   refreshCalendarPermission();
   pollLoop_ = std::make_unique<RepeatingLoop>(
       RepeatingLoop::Options{deps_.pollInterval, std::chrono::milliseconds(0), "permission-poll"},
-      [this](std::stop_token) { pollOnce(); });
+      [this](std::stop_token stop) { pollOnce(stop); });
 }
 
 void PermissionMonitor::setUpFrontWindowReports() {
@@ -50,19 +50,29 @@ void PermissionMonitor::setUpFrontWindowReports() {
   }
 }
 
-void PermissionMonitor::pollOnce() {
+void PermissionMonitor::stopPolling() {
+  if (pollLoop_) pollLoop_->cancel();
+}
+
+void PermissionMonitor::pollOnce(std::stop_token stop) {
   const std::lock_guard lock(pollMutex_);
   // "Cannot tell" keeps what was known.
   bool blocked = polled_.accessibilityBlocked;
+  if (stop.stop_requested()) return;
   if (const std::optional<bool> answer =
           deps_.readAccessibilityBlocked ? deps_.readAccessibilityBlocked() : std::nullopt) {
     blocked = *answer;
+  } else if (stop.stop_requested()) {
+    return;
   } else if (deps_.readAccessibilitySwitchedOn) {
     blocked = !deps_.readAccessibilitySwitchedOn();
   }
+  if (stop.stop_requested()) return;
   const bool focus = deps_.readFocusActive && deps_.readFocusActive();
+  if (stop.stop_requested()) return;
   const FrontWindowCoverage coverage =
       deps_.readFrontWindowCoverage ? deps_.readFrontWindowCoverage() : FrontWindowCoverage::complete;
+  if (stop.stop_requested()) return;
   const PolledState polled{blocked, focus, coverage};
   // The main thread holds what was last posted: an unchanged answer has nothing to tell it.
   if (polled == polled_) return;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,8 +74,14 @@ class PermissionMonitor {
   bool canSetUpFrontWindowReports() const { return static_cast<bool>(deps_.setUpFrontWindowReports); }
   // One polled refresh of accessibility, do-not-disturb and the coverage,
   // off the main thread (the poll loop's body); posts to the main thread
-  // only when the answers differ from the last ones posted.
-  void pollOnce();
+  // only when the answers differ from the last ones posted. Once `stop` is
+  // asked, the reads not yet made are skipped and nothing is posted: each
+  // read may wait on the bus, and a quit does not wait for them.
+  void pollOnce(std::stop_token stop = {});
+  // Any thread, without waiting: the poll makes no further read (a read
+  // under way ends the poll after it) and does not run again. The quit asks
+  // for it first, so that the teardown does not wait on the bus.
+  void stopPolling();
 
   bool accessibilityBlocked() const { return accessibilityBlocked_; }
   NotificationPermissionState notificationPermission() const { return notificationPermission_; }

@@ -109,6 +109,10 @@ DatabaseQueue::~DatabaseQueue() {
   }
 }
 
+void DatabaseQueue::checkpointSoon() {
+  if (checkpointer_) checkpointer_->checkpointSoon();
+}
+
 bool DatabaseQueue::releaseLargePageCache() noexcept {
   if (!connection_ || connection_->pageCacheBytes() <= kKeptPageCacheBytes) return false;
   connection_->releaseUnusedMemory();

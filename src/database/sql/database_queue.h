@@ -177,6 +177,10 @@ class DatabaseQueue {
 
   // The background checkpointer, when the queue has one.
   const WalCheckpointer* checkpointer() const { return checkpointer_.get(); }
+  // Any thread, without waiting: the checkpointer copies the log back into
+  // the file now, so that the writer's close finds little or nothing left
+  // to copy and sync. Nothing without a checkpointer.
+  void checkpointSoon();
 
   // What readers derive from this database and keep between reads (a
   // cache), one value of each type, made on first use and dropped with the

@@ -30,6 +30,14 @@ void WalCheckpointer::attach(Connection& writer) {
 
 void WalCheckpointer::detach(Connection& writer) { sqlite3_wal_hook(writer.handle(), nullptr, nullptr); }
 
+void WalCheckpointer::checkpointSoon() {
+  {
+    std::lock_guard lock(mutex_);
+    requested_ = true;
+  }
+  wake_.notify_one();
+}
+
 int WalCheckpointer::onCommit(void* self, sqlite3* /*db*/, const char* /*schema*/, int pages) {
   if (pages < kThresholdPages) return SQLITE_OK;
   auto* checkpointer = static_cast<WalCheckpointer*>(self);

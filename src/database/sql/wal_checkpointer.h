@@ -38,6 +38,10 @@ class WalCheckpointer {
   // detached first.
   void attach(Connection& writer);
   void detach(Connection& writer);
+  // Any thread, without waiting: one checkpoint runs soon on the thread,
+  // however short the log (what is left for the writer's close to copy
+  // back and sync, when nothing is written after it).
+  void checkpointSoon();
 
   // Diagnostics and tests: checkpoints run, and whether one ever ran on the
   // thread that asks.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "capture/recording/recording_harness.h"
@@ -200,6 +202,51 @@ TEST(PermissionMonitor, StartReadsBothAuthorisationsOnceAndPollsEverySecond) {
   EXPECT_EQ(f.opened, std::vector<std::string>{std::string(PermissionMonitor::kCalendarSettingsURL)});
   f.monitor.reset();
   f.main.runPending();
+}
+
+TEST(PermissionMonitor, AStopAskedDuringAPollSkipsItsLaterReadsAndPostsNothing) {
+  MonitorFixture f;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool reading = false;
+  bool released = false;
+  int blockedReads = 0;
+  PermissionMonitor::Dependencies deps;
+  deps.main = &f.main;
+  deps.runInBackground = f.background.runner();
+  // The first read of the poll is held until the stop has been asked.
+  deps.readAccessibilityBlocked = [&]() -> std::optional<bool> {
+    std::unique_lock lock(mutex);
+    ++blockedReads;
+    reading = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return released; });
+    return false;
+  };
+  deps.readFocusActive = [&f] {
+    ++f.focusReads;
+    return true;
+  };
+  deps.pollInterval = std::chrono::milliseconds(5);
+  f.monitor = std::make_unique<PermissionMonitor>(std::move(deps));
+  f.monitor->start();
+  while (f.background.runOne()) {
+  }
+  f.main.runPending();
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return reading; });
+  }
+  f.monitor->stopPolling();
+  {
+    const std::lock_guard lock(mutex);
+    released = true;
+  }
+  changed.notify_all();
+  f.monitor.reset();  // joins the poll
+  EXPECT_EQ(blockedReads, 1);
+  EXPECT_EQ(f.focusReads, 0);
+  EXPECT_EQ(f.main.pendingCount(), 0u);
 }
 
 }  // namespace

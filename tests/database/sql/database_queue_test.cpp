@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <stdexcept>
@@ -553,6 +554,35 @@ TEST_F(DatabaseQueueTest, TheLogIsCheckpointedOffTheWritingThread) {
   auto plain = DatabaseQueue::open(dir_ / "plain.db", options);
   EXPECT_EQ(plain->checkpointer(), nullptr);
   plain->read([](Connection& c) { EXPECT_EQ(c.queryInt64("PRAGMA wal_autocheckpoint"), 1000); });
+}
+
+// A checkpoint asked for (the quit's, beside the teardown) copies even a
+// short log back into the file: the file alone, without its log, then holds
+// every committed write.
+TEST_F(DatabaseQueueTest, ACheckpointAskedForCopiesAShortLogBackIntoTheFile) {
+  for (int i = 0; i < 3; ++i) {
+    queue_->write([&](Connection& c) { c.runWith("INSERT INTO items (name) VALUES (?)", "short"); });
+  }
+  const auto itemsInTheFileAlone = [&] {
+    const auto alone = dir_ / "alone.db";
+    std::filesystem::copy_file(dir_ / "queue.db", alone, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove(dir_ / "alone.db-wal");
+    Connection::Options options;
+    options.backgroundCheckpoints = false;
+    auto c = Connection::open(alone, options);
+    if (*c->queryInt64("SELECT COUNT(*) FROM sqlite_master WHERE name = 'items'") == 0)
+      return std::int64_t{-1};
+    return *c->queryInt64("SELECT COUNT(*) FROM items");
+  };
+  ASSERT_EQ(itemsInTheFileAlone(), -1);  // all of it still in the log
+  queue_->checkpointSoon();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (queue_->checkpointer()->checkpointsRun() == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(queue_->checkpointer()->checkpointsRun(), 1u);
+  EXPECT_EQ(itemsInTheFileAlone(), 3);
+  EXPECT_EQ(count("items"), 3);
 }
 
 }  // namespace
