@@ -17,6 +17,7 @@
 #include "base/calendar.h"
 #include "database/days/day_key.h"
 #include "database/sql/connection.h"
+#include "settled_history_file.h"
 #include "stores/day_store_snapshot.h"
 #include "stores/stream_history_cache.h"
 
@@ -24,18 +25,8 @@ namespace {
 
 using namespace orlune;
 
-std::optional<std::filesystem::path> firstReadSettledYear(const std::string& blocks) {
-  std::error_code ec;
-  const auto folder = std::filesystem::temp_directory_path() / "orlune-bench";
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("year-" + blocks + "-") && name.ends_with("-settled-by-app.db")) return entry.path();
-  }
-  return std::nullopt;
-}
-
 std::unique_ptr<Connection> firstReadOpenYear(benchmark::State& state) {
-  const auto path = firstReadSettledYear(state.range(0) == 1 ? "1000000" : "100000");
+  const auto path = bench::settledHistoryFile(state.range(0) == 1 ? "1000000" : "100000");
   if (!path) {
     state.SkipWithError("no settled year in /tmp/orlune-bench");
     return nullptr;

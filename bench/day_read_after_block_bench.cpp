@@ -15,22 +15,13 @@
 
 #include "base/calendar.h"
 #include "database/sql/connection.h"
+#include "settled_history_file.h"
 #include "stores/day_store_snapshot.h"
 #include "stores/stream_history_cache.h"
 
 namespace {
 
 using namespace orlune;
-
-std::optional<std::filesystem::path> afterBlockSettledYear(const std::string& blocks) {
-  std::error_code ec;
-  const auto folder = std::filesystem::temp_directory_path() / "orlune-bench";
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("year-" + blocks + "-") && name.ends_with("-settled-by-app.db")) return entry.path();
-  }
-  return std::nullopt;
-}
 
 // A private copy of the history (the benchmark writes to it), removed at
 // the end.
@@ -45,7 +36,7 @@ struct AfterBlockCopy {
 };
 
 std::unique_ptr<AfterBlockCopy> afterBlockOpenCopy(benchmark::State& state) {
-  const auto source = afterBlockSettledYear(state.range(0) == 1 ? "1000000" : "100000");
+  const auto source = bench::settledHistoryFile(state.range(0) == 1 ? "1000000" : "100000");
   if (!source) {
     state.SkipWithError("no settled year in /tmp/orlune-bench");
     return nullptr;

@@ -13,6 +13,7 @@
 
 #include "capture/recording/accessibility_permission.h"
 #include "testing/desktop_services.h"
+#include "testing/fake_bus_peer.h"
 #include "testing/temp_dir.h"
 
 namespace orlune {
@@ -59,55 +60,30 @@ TEST(DesktopPermissions, AccessibilityIsOnOnlyOnceSwitchedOnAndReachable) {
 // property announces its changes or not, and which counts its reads.
 class FakeDoNotDisturbServer {
  public:
-  FakeDoNotDisturbServer(const std::string& address, bool announces) : announces_(announces) {
-    if (sd_bus_new(&bus_) < 0) return;
-    sd_bus_set_address(bus_, address.c_str());
-    sd_bus_set_bus_client(bus_, 1);
-    connected_ = sd_bus_start(bus_) >= 0 &&
-                 sd_bus_add_object_vtable(bus_, nullptr, "/org/freedesktop/Notifications",
-                                          "org.freedesktop.Notifications",
-                                          announces ? kAnnouncingTable : kSilentTable, this) >= 0;
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        while (sd_bus_process(bus_, nullptr) > 0) {
-        }
-        std::deque<std::function<void()>> tasks;
-        {
-          std::lock_guard lock(mutex_);
-          tasks.swap(tasks_);
-        }
-        for (auto& task : tasks) task();
-        sd_bus_flush(bus_);
-        sd_bus_wait(bus_, 10'000);
-      }
-    });
-  }
-  ~FakeDoNotDisturbServer() {
-    stop_ = true;
-    thread_.join();
-    if (bus_) sd_bus_flush_close_unref(bus_);
+  FakeDoNotDisturbServer(const std::string& address, bool announces) : announces_(announces), peer_(address) {
+    connected_ =
+        peer_.connected() && sd_bus_add_object_vtable(peer_.bus(), nullptr, "/org/freedesktop/Notifications",
+                                                      "org.freedesktop.Notifications",
+                                                      announces ? kAnnouncingTable : kSilentTable, this) >= 0;
+    peer_.run();
   }
   bool connected() const { return connected_; }
   void own() {
-    later([this] { sd_bus_request_name(bus_, "org.freedesktop.Notifications", 0); });
+    peer_.later([](sd_bus* bus) { sd_bus_request_name(bus, "org.freedesktop.Notifications", 0); });
   }
   // Changes the property, saying so where it announces its changes.
   void setInhibited(bool inhibited) {
-    later([this, inhibited] {
+    peer_.later([this, inhibited](sd_bus* bus) {
       inhibited_ = inhibited;
       if (announces_) {
-        sd_bus_emit_properties_changed(bus_, "/org/freedesktop/Notifications",
-                                       "org.freedesktop.Notifications", "Inhibited", nullptr);
+        sd_bus_emit_properties_changed(bus, "/org/freedesktop/Notifications", "org.freedesktop.Notifications",
+                                       "Inhibited", nullptr);
       }
     });
   }
   int reads() const { return reads_.load(); }
 
  private:
-  void later(std::function<void()> task) {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
-  }
   static int getInhibited(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply,
                           void* userdata, sd_bus_error*) {
     auto* self = static_cast<FakeDoNotDisturbServer*>(userdata);
@@ -122,14 +98,11 @@ class FakeDoNotDisturbServer {
       SD_BUS_VTABLE_START(0), SD_BUS_PROPERTY("Inhibited", "b", getInhibited, 0, 0), SD_BUS_VTABLE_END};
 
   bool announces_;
-  sd_bus* bus_ = nullptr;
   bool connected_ = false;
   std::atomic<bool> inhibited_{false};
   std::atomic<int> reads_{0};
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex mutex_;
-  std::deque<std::function<void()>> tasks_;
+  // Last: its thread, which serves the property, ends first.
+  testing::FakeBusPeer peer_;
 };
 
 class DoNotDisturbTest : public ::testing::TestWithParam<bool> {};
