@@ -38,7 +38,10 @@ std::string YouProfileSnapshotAssembler::evidenceThroughDay(const std::string& t
 
 YouProfileSnapshot YouProfileSnapshotAssembler::make(const YouProfileSourceSnapshot& source,
                                                      const Calendar& calendar) const {
-  return assemble(source, YouProfileEngine::analyze(engineInput(source, calendar)), calendar);
+  // The engine's input (copies of the facts and the tools) goes before the
+  // sections are built, rather than at the end of the statement.
+  const YouProfileAnalysis analysis = YouProfileEngine::analyze(engineInput(source, calendar));
+  return assemble(source, analysis, calendar);
 }
 
 YouProfileSnapshot YouProfileSnapshotAssembler::assemble(const YouProfileSourceSnapshot& source,

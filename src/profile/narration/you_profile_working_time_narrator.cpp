@@ -94,11 +94,18 @@ std::int64_t workingSlot(const std::vector<std::int64_t>& values, std::size_t in
   return index < values.size() ? values[index] : 0;
 }
 
-std::int64_t workingMeanActive(const YouProfileWorkingTimeNarrator::Days& days) {
+std::int64_t workingMeanActive(const YouProfileWorkingTimeNarrator::DayRefs& days) {
   if (days.empty()) return 0;
   std::int64_t sum = 0;
-  for (const auto& day : days) sum += day.facts.activeMs;
+  for (const auto* day : days) sum += day->facts.activeMs;
   return sum / static_cast<std::int64_t>(days.size());
+}
+
+std::vector<std::string> workingDayKeys(const YouProfileWorkingTimeNarrator::DayRefs& days) {
+  std::vector<std::string> keys;
+  keys.reserve(days.size());
+  for (const auto* day : days) keys.push_back(day->day);
+  return keys;
 }
 
 }  // namespace
@@ -155,13 +162,22 @@ std::optional<std::string> YouProfileWorkingTimeNarrator::earlierClaim(
   return std::nullopt;
 }
 
-YouProfileWorkingTimeNarrator::Days YouProfileWorkingTimeNarrator::scheduledActiveDays(
+YouProfileWorkingTimeNarrator::DayRefs YouProfileWorkingTimeNarrator::scheduledActiveDays(
     const YouProfileRecordHistory& record, const WorkingSchedule& schedule, const Calendar& calendar) {
-  Days kept;
+  DayRefs kept;
   for (const auto& day : record.days) {
     if (day.facts.activeMs <= 0) continue;
     const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
-    if (weekday && schedule.ranges.contains(*weekday)) kept.push_back(day);
+    if (weekday && schedule.ranges.contains(*weekday)) kept.push_back(&day);
+  }
+  return kept;
+}
+
+YouProfileWorkingTimeNarrator::DayRefs YouProfileWorkingTimeNarrator::activeDays(
+    const YouProfileRecordHistory& record) {
+  DayRefs kept;
+  for (const auto& day : record.days) {
+    if (day.facts.activeMs > 0) kept.push_back(&day);
   }
   return kept;
 }
@@ -184,13 +200,21 @@ std::int64_t YouProfileWorkingTimeNarrator::activeWithinMinutes(
 
 std::optional<YouProfileWorkingTimeNarrator::WeekdayMean> YouProfileWorkingTimeNarrator::longestWeekday(
     const Days& days, const Calendar& calendar) {
+  DayRefs refs;
+  refs.reserve(days.size());
+  for (const auto& day : days) refs.push_back(&day);
+  return longestWeekday(refs, calendar);
+}
+
+std::optional<YouProfileWorkingTimeNarrator::WeekdayMean> YouProfileWorkingTimeNarrator::longestWeekday(
+    const DayRefs& days, const Calendar& calendar) {
   std::array<std::int64_t, 7> sums{};
   std::array<std::int64_t, 7> counts{};
-  for (const auto& day : days) {
-    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
+  for (const auto* day : days) {
+    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day->day, calendar);
     if (!weekday) continue;
     const auto index = static_cast<std::size_t>(isoWeekdayNumber(*weekday) - 1);
-    sums[index] += day.facts.activeMs;
+    sums[index] += day->facts.activeMs;
     ++counts[index];
   }
   std::optional<WeekdayMean> longest;
@@ -207,12 +231,11 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::startAndFinis
   std::vector<std::string> counted;
   std::vector<std::int64_t> starts;
   std::vector<std::int64_t> ends;
-  Days scratch;
-  for (const auto& day : YouProfileRecordHistory::activeDays(record, scratch)) {
-    if (!day.facts.firstActivityMinute || !day.facts.lastActivityMinute) continue;
-    counted.push_back(day.day);
-    starts.push_back(*day.facts.firstActivityMinute);
-    ends.push_back(*day.facts.lastActivityMinute);
+  for (const auto* day : activeDays(record)) {
+    if (!day->facts.firstActivityMinute || !day->facts.lastActivityMinute) continue;
+    counted.push_back(day->day);
+    starts.push_back(*day->facts.firstActivityMinute);
+    ends.push_back(*day->facts.lastActivityMinute);
   }
   if (counted.size() < 5) return std::nullopt;
   const std::int64_t start = *YouProfileRecordHistory::median(starts);
@@ -228,57 +251,54 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::startAndFinis
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::hoursLine(
     const YouProfileRecordHistory& record, const WorkingSchedule& schedule, RetentionPolicy policy,
     const Calendar& calendar) const {
-  const Days days = scheduledActiveDays(record, schedule, calendar);
+  const DayRefs days = scheduledActiveDays(record, schedule, calendar);
   if (days.size() < 5) return std::nullopt;
   return youProfileRecordLineOverDays(
       "record.workingTime.hours",
       shared_.format(kWorkingHoursLine, {shared_.spokenDuration(workingMeanActive(days))}),
-      YouProfileRecordHistory::dayKeys(days),
-      shared_.format(kWorkingHoursSummary, {static_cast<std::int64_t>(days.size())}), policy,
-      shared_.localizer());
+      workingDayKeys(days), shared_.format(kWorkingHoursSummary, {static_cast<std::int64_t>(days.size())}),
+      policy, shared_.localizer());
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::withinHoursLine(
     const YouProfileRecordHistory& record, const WorkingSchedule& schedule, RetentionPolicy policy,
     const Calendar& calendar) const {
-  const Days days = scheduledActiveDays(record, schedule, calendar);
+  const DayRefs days = scheduledActiveDays(record, schedule, calendar);
   if (days.size() < 5) return std::nullopt;
   std::int64_t inside = 0;
-  for (const auto& day : days) {
-    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
+  for (const auto* day : days) {
+    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day->day, calendar);
     if (!weekday) continue;
     const WorkingTimeRange& range = schedule.ranges.at(*weekday);
-    inside += activeWithinMinutes(day.facts.workClassByHalfHour, range.startMinute, range.endMinute);
+    inside += activeWithinMinutes(day->facts.workClassByHalfHour, range.startMinute, range.endMinute);
   }
   const std::int64_t mean = inside / static_cast<std::int64_t>(days.size());
   if (mean < 1) return std::nullopt;
   return youProfileRecordLineOverDays(
       "record.workingTime.withinHours", shared_.format(kWorkingWithinLine, {shared_.spokenDuration(mean)}),
-      YouProfileRecordHistory::dayKeys(days),
-      shared_.format(kWorkingWithinSummary, {static_cast<std::int64_t>(days.size())}), policy,
-      shared_.localizer());
+      workingDayKeys(days), shared_.format(kWorkingWithinSummary, {static_cast<std::int64_t>(days.size())}),
+      policy, shared_.localizer());
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::longestDayLine(
     const YouProfileRecordHistory& record, const WorkingSchedule& schedule, RetentionPolicy policy,
     const Calendar& calendar) const {
-  const Days scheduled = scheduledActiveDays(record, schedule, calendar);
+  const DayRefs scheduled = scheduledActiveDays(record, schedule, calendar);
   if (scheduled.size() < 5) return std::nullopt;
   const std::int64_t workdayMean = workingMeanActive(scheduled);
-  Days scratch;
-  const Days& active = YouProfileRecordHistory::activeDays(record, scratch);
+  const DayRefs active = activeDays(record);
   const std::optional<WeekdayMean> longest = longestWeekday(active, calendar);
   if (!longest || workdayMean >= longest->meanMs) return std::nullopt;
   const std::string longestText = shared_.spokenDuration(longest->meanMs);
   if (shared_.spokenDuration(workdayMean) == longestText) return std::nullopt;
   const auto onWeekday =
-      std::count_if(active.begin(), active.end(), [&](const YouProfileRecordHistory::Day& day) {
-        return YouProfileRecordHistory::weekday(day.day, calendar) == longest->weekday;
+      std::count_if(active.begin(), active.end(), [&](const YouProfileRecordHistory::Day* day) {
+        return YouProfileRecordHistory::weekday(day->day, calendar) == longest->weekday;
       });
   return youProfileRecordLineOverDays(
       "record.workingTime.longestDay",
       shared_.format(kWorkingLongestLine, {shared_.pluralWeekdayName(longest->weekday), longestText}),
-      YouProfileRecordHistory::dayKeys(active),
+      workingDayKeys(active),
       shared_.format(kWorkingLongestSummary,
                      {static_cast<std::int64_t>(onWeekday), static_cast<std::int64_t>(active.size()),
                       kWorkingWeekdayFewestDays}),

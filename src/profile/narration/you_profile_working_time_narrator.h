@@ -29,6 +29,9 @@ class Calendar;
 class YouProfileWorkingTimeNarrator {
  public:
   using Days = std::vector<YouProfileRecordHistory::Day>;
+  // Days of a record history, pointed into rather than copied: a long
+  // history's days hold megabytes of chapter material.
+  using DayRefs = std::vector<const YouProfileRecordHistory::Day*>;
 
   // A claim and its synthesis sentence.
   struct ClaimText {
@@ -84,8 +87,10 @@ class YouProfileWorkingTimeNarrator {
 
   // The active days on weekdays the schedule has hours for, in history
   // order.
-  static Days scheduledActiveDays(const YouProfileRecordHistory& record, const WorkingSchedule& schedule,
-                                  const Calendar& calendar);
+  static DayRefs scheduledActiveDays(const YouProfileRecordHistory& record, const WorkingSchedule& schedule,
+                                     const Calendar& calendar);
+  // The active days, in history order.
+  static DayRefs activeDays(const YouProfileRecordHistory& record);
   // Active time of one day between two minutes of the day, from its
   // half-hour totals.
   static std::int64_t activeWithinMinutes(const YouProfileClaimChapterFacts::WorkClassTime& halfHours,
@@ -93,6 +98,7 @@ class YouProfileWorkingTimeNarrator {
   // The weekday with at least three days and the highest mean (Monday first
   // on ties).
   static std::optional<WeekdayMean> longestWeekday(const Days& days, const Calendar& calendar);
+  static std::optional<WeekdayMean> longestWeekday(const DayRefs& days, const Calendar& calendar);
 
  private:
   const YouProfileSharedCopy& shared_;

@@ -78,6 +78,40 @@ TEST(YouProfileWorkingTimeNarrator, LongestDayIsLeftOutWhenBothMeansSoundTheSame
             "days were recorded.");
 }
 
+TEST(YouProfileWorkingTimeNarrator, WorkdaysWithoutActiveTimeCountInNoWorkingTimeLine) {
+  const YouProfileSharedCopy shared;
+  const WorkingTimeTestNarrator narrator(shared);
+  std::vector<YouProfileRecordHistory::Day> days;
+  const std::vector<std::string> keys = chapterDayKeys(15, true);
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    days.push_back(chapterDay(keys[i], i % 5 == 4 ? 9 * kChapterHour : 28'365'000));
+  // Three more Fridays and a Monday, recorded without active time.
+  for (const char* idle : {"2024-03-25", "2024-03-29", "2024-04-05", "2024-04-12"})
+    days.push_back(chapterDay(idle, 0));
+  const YouProfileRecordHistory record = chapterSnapshot(days).record;
+  const WorkingSchedule schedule = WorkingSchedule::defaultSchedule();
+
+  const auto longest = narrator.longestDayLine(record, schedule, RetentionPolicy::forever, Calendar::utc());
+  ASSERT_TRUE(longest);
+  EXPECT_EQ(longest->text, "Fridays were the longest, at about 9 hours.");
+  ASSERT_TRUE(longest->evidence);
+  EXPECT_EQ(longest->evidence->record().observationCount, 15);
+  EXPECT_EQ(longest->evidence->record().window, (PeriodRange{"2024-03-04", "2024-03-22"}));
+  EXPECT_NE(longest->evidence->summary().find("3 of 15"), std::string::npos);
+
+  const auto hours = narrator.hoursLine(record, schedule, RetentionPolicy::forever, Calendar::utc());
+  ASSERT_TRUE(hours);
+  EXPECT_EQ(hours->text, narrator
+                             .hoursLine(chapterSnapshot(std::vector<YouProfileRecordHistory::Day>(
+                                                            days.begin(), days.begin() + 15))
+                                            .record,
+                                        schedule, RetentionPolicy::forever, Calendar::utc())
+                             ->text);
+  ASSERT_TRUE(hours->evidence);
+  EXPECT_EQ(hours->evidence->record().observationCount, 15);
+  EXPECT_EQ(hours->evidence->record().window, (PeriodRange{"2024-03-04", "2024-03-22"}));
+}
+
 TEST(YouProfileWorkingTimeNarrator, LongestWeekdayNeedsThreeDaysAndTiesGoToTheEarlierWeekday) {
   std::vector<YouProfileRecordHistory::Day> days;
   for (const char* monday : {"2024-03-04", "2024-03-11", "2024-03-18"})
