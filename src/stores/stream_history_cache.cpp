@@ -34,7 +34,9 @@ constexpr std::size_t kCachedThingsReattributedAtMost = 256;
 // kept one; more, and it is read whole.
 constexpr std::size_t kOwnershipThingsReadAgainAtMost = 1024;
 
-// The layout of writeKept's record: one laid out otherwise is not read.
+// The layout of writeKept's record: one laid out otherwise is not read. A
+// change of how a day's blocks are attributed changes it too, so that no
+// file of the attribution before is taken in.
 constexpr std::uint32_t kKeptBytesVersion = 1;
 
 // How a member thing's blocks are attributed, decided once per ownership:

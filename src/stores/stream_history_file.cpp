@@ -124,13 +124,15 @@ std::filesystem::path StreamHistoryFile::in(const std::filesystem::path& cacheFo
   return cacheFolder / "Orlune" / "stream-history";
 }
 
-StreamHistoryFile::StreamHistoryFile(std::filesystem::path file, std::filesystem::path database)
-    : file_(std::move(file)), database_(std::move(database)) {}
+StreamHistoryFile::StreamHistoryFile(std::filesystem::path file, std::filesystem::path database,
+                                     std::string build)
+    : file_(std::move(file)), database_(std::move(database)), build_(std::move(build)) {}
 
 bool StreamHistoryFile::write(const StreamHistoryCache& kept) const {
   const auto identity = identityOf(database_);
   if (!identity) return false;
   ByteWriter content;
+  content.putText(build_);
   content.putText(identity->path);
   content.put(identity->device);
   content.put(identity->inode);
@@ -153,10 +155,12 @@ StreamHistoryFile::Read StreamHistoryFile::read(StreamHistoryCache& kept) const 
   const auto content = decompressed(std::string_view(bytes).substr(kHeaderSize));
   if (!content) return Read::unreadable;
   ByteReader reader(*content);
+  std::string build;
   DatabaseIdentity named;
-  if (!reader.getText(named.path) || !reader.get(named.device) || !reader.get(named.inode))
+  if (!reader.getText(build) || !reader.getText(named.path) || !reader.get(named.device) ||
+      !reader.get(named.inode))
     return Read::unreadable;
-  if (identityOf(database_) != named) return Read::foreign;
+  if (build != build_ || identityOf(database_) != named) return Read::foreign;
   if (!kept.keepsNothing()) return Read::unused;
   return kept.restoreKept(reader) ? Read::restored : Read::unreadable;
 }

@@ -58,7 +58,7 @@ TEST(StreamHistoryFile, EachRunReadsEveryDayAsTheFullReadWithWhatTheRunBeforeKep
   DatabaseQueue& queue = rig.database.queue();
   queue.write(writeCacheHistory);
   TempDir cache;
-  const StreamHistoryFile file(StreamHistoryFile::in(cache.path()), rig.database.path());
+  const StreamHistoryFile file(StreamHistoryFile::in(cache.path()), rig.database.path(), "1.0");
 
   const LaunchRun first = runOnce(queue, file);
   EXPECT_EQ(first.found, Read::absent);
@@ -84,7 +84,7 @@ TEST(StreamHistoryFile, ADayChangedSinceTheFileWasWrittenReadsAsStored) {
   DatabaseQueue& queue = rig.database.queue();
   queue.write(writeCacheHistory);
   TempDir cache;
-  const StreamHistoryFile file(StreamHistoryFile::in(cache.path()), rig.database.path());
+  const StreamHistoryFile file(StreamHistoryFile::in(cache.path()), rig.database.path(), "1.0");
   {
     StreamHistoryCache kept;
     expectKeptEqualsFresh(queue, kept, cacheDay(kCacheDays - 1));
@@ -115,7 +115,7 @@ TEST(StreamHistoryFile, ADamagedOrForeignFileIsIgnored) {
   other.database.queue().write(writeCacheHistory);
   TempDir cache;
   const auto path = StreamHistoryFile::in(cache.path());
-  const StreamHistoryFile file(path, rig.database.path());
+  const StreamHistoryFile file(path, rig.database.path(), "1.0");
   {
     StreamHistoryCache kept;
     expectKeptEqualsFresh(queue, kept, cacheDay(kCacheDays - 1));
@@ -127,7 +127,7 @@ TEST(StreamHistoryFile, ADamagedOrForeignFileIsIgnored) {
   {
     StreamHistoryCache kept;
     expectKeptEqualsFresh(other.database.queue(), kept, cacheDay(kCacheDays - 1));
-    ASSERT_TRUE(StreamHistoryFile(path, other.database.path()).write(kept));
+    ASSERT_TRUE(StreamHistoryFile(path, other.database.path(), "1.0").write(kept));
     otherDatabases = fileBytes(path);
   }
   const auto flipped = [&](std::size_t at) {
@@ -140,6 +140,13 @@ TEST(StreamHistoryFile, ADamagedOrForeignFileIsIgnored) {
     std::string bytes;
     Read found;
   };
+  std::string otherBuilds;
+  {
+    StreamHistoryCache kept;
+    expectKeptEqualsFresh(queue, kept, cacheDay(kCacheDays - 1));
+    ASSERT_TRUE(StreamHistoryFile(path, rig.database.path(), "1.1").write(kept));
+    otherBuilds = fileBytes(path);
+  }
   const std::vector<Case> cases = {
       {"empty", "", Read::unreadable},
       {"cut after the header", sound.substr(0, 16), Read::unreadable},
@@ -150,6 +157,7 @@ TEST(StreamHistoryFile, ADamagedOrForeignFileIsIgnored) {
       {"another layout", flipped(9), Read::unreadable},
       {"another kind of file", "SQLite format 3" + std::string(100, '\0'), Read::unreadable},
       {"another database's", otherDatabases, Read::foreign},
+      {"another build's", otherBuilds, Read::foreign},
   };
   for (const Case& entry : cases) {
     SCOPED_TRACE(entry.what);
@@ -220,7 +228,7 @@ TEST(StreamHistoryFile, WhatIsKeptAlreadyStays) {
   DatabaseQueue& queue = rig.database.queue();
   queue.write(writeCacheHistory);
   TempDir cache;
-  const StreamHistoryFile file(StreamHistoryFile::in(cache.path()), rig.database.path());
+  const StreamHistoryFile file(StreamHistoryFile::in(cache.path()), rig.database.path(), "1.0");
   StreamHistoryCache kept;
   expectKeptEqualsFresh(queue, kept, cacheDay(kCacheDays - 1));
   ASSERT_TRUE(file.write(kept));
