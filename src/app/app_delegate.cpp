@@ -152,6 +152,9 @@ AppDelegate::~AppDelegate() {
   streamEditor_.reset();
   streamModel_.reset();
   journalKeeping_.reset();
+  // Nothing reads or writes any more: what the readers know of the streams'
+  // history is kept for the next run.
+  if (database_ && opening_) opening_->keepStreamHistory(*database_);
   damageWatch_.reset();
 }
 
@@ -189,6 +192,13 @@ void AppDelegate::finishLaunching() {
     try {
       opened->database = opening->openDefault();
       opening->shareStreamOwnership(*opened->database);
+      // What the last run knew of the streams' history, as far as it still
+      // holds: the day's first read then reads only what changed since.
+      try {
+        opened->streamHistory = opening->restoreStreamHistory(*opened->database);
+      } catch (const std::exception&) {
+        // The day's first read reads the whole history instead.
+      }
       opened->markers = readLaunchMarkers(*opened->database, OrluneDatabase::legacyDatabaseURL(folders));
       opened->recordingSettings = RecordingSettingsStore::readStored(opened->database->writer());
       opened->peopleEnabled = PeopleService::storedEnabled(opened->database->writer());
@@ -259,6 +269,9 @@ void AppDelegate::databaseOpened(std::shared_ptr<LaunchOpening> opened) {
   database_ = std::move(opened->database);
   markers_ = opened->markers;
   launchReads_ = opened;
+  if (opened->streamHistory && *opened->streamHistory != StreamHistoryFile::Read::absent)
+    logger_.debug(LogCategory::Model, std::string("the streams' history of the last run: ") +
+                                          streamHistoryReadName(*opened->streamHistory));
   if (onDatabaseOpened) onDatabaseOpened();
   // A statement that meets a damage from now on stops writing at once and
   // the tray says so.

@@ -100,6 +100,20 @@ void DatabaseOpening::shareStreamOwnership(OrluneDatabase& database) {
   dayFacts_.takeOwnershipFrom(&kept);
 }
 
+std::optional<StreamHistoryFile::Read> DatabaseOpening::restoreStreamHistory(OrluneDatabase& database) const {
+  if (!context_.folders.cache) return std::nullopt;
+  const StreamHistoryFile file(StreamHistoryFile::in(*context_.folders.cache), database.path(),
+                               ORLUNE_APP_VERSION);
+  return file.read(database.writer().derivedState<StreamHistoryCache>());
+}
+
+bool DatabaseOpening::keepStreamHistory(OrluneDatabase& database) const {
+  if (!context_.folders.cache || database.journalPlace() != JournalPlace::inPlace) return false;
+  const StreamHistoryFile file(StreamHistoryFile::in(*context_.folders.cache), database.path(),
+                               ORLUNE_APP_VERSION);
+  return file.write(database.writer().derivedState<StreamHistoryCache>());
+}
+
 bool DatabaseOpening::finishDeferredRepairs(OrluneDatabase& database,
                                             const std::function<bool()>& keepGoing) {
   return startupRepairs_.finishDeferredRepairs(database.writer(), keepGoing);

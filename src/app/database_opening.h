@@ -19,6 +19,7 @@
 #include "profile/daily_facts/plan_label_chapter_planned_blocks.h"
 #include "profile/daily_facts/you_profile_day_fact_derivation.h"
 #include "settings/working_schedule_save.h"
+#include "stores/stream_history_file.h"
 
 namespace orlune {
 
@@ -61,6 +62,16 @@ class DatabaseOpening {
   // repairs load their own), before the database is used elsewhere. The
   // database must outlive every later write through this object.
   void shareStreamOwnership(OrluneDatabase& database);
+
+  // The streams' history the last run of `database` kept in the cache
+  // folder (StreamHistoryFile), taken into what its readers keep: call
+  // right after the open, before anything reads. None without a cache
+  // folder.
+  std::optional<StreamHistoryFile::Read> restoreStreamHistory(OrluneDatabase& database) const;
+  // Keeps what its readers keep for the next run, once nothing reads or
+  // writes any more; false when nothing was written (nothing kept, no cache
+  // folder, or the file is no longer at its path).
+  bool keepStreamHistory(OrluneDatabase& database) const;
 
   // The rest of opening, run after the tray is up and off the UI thread,
   // first of all: the whole-history reclassification (and the site repairs

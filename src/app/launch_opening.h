@@ -12,6 +12,7 @@
 #include "platform/application_identity.h"
 #include "settings/appearance.h"
 #include "settings/recording_settings_store.h"
+#include "stores/stream_history_file.h"
 
 namespace orlune {
 
@@ -37,6 +38,9 @@ struct LaunchOpening {
   // Whether the desktop trusts accessibility reads, for capture; absent
   // when the bus could not be asked.
   std::optional<bool> accessibilityTrusted;
+  // What the read of the streams' history the last run kept found; none
+  // without a cache folder, or when the read failed.
+  std::optional<StreamHistoryFile::Read> streamHistory;
   std::string failureTitle;
   std::string failureBody;
   std::string failureLogLine;

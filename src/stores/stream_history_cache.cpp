@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/byte_record.h"
 #include "database/sql/connection.h"
 #include "model/streams/stream_ownership_changes.h"
 
@@ -32,6 +33,11 @@ constexpr std::size_t kCachedThingsReattributedAtMost = 256;
 // many things reads those things' rows only and takes the others' from the
 // kept one; more, and it is read whole.
 constexpr std::size_t kOwnershipThingsReadAgainAtMost = 1024;
+
+// The layout of writeKept's record: one laid out otherwise is not read. A
+// change of how a day's blocks are attributed changes it too, so that no
+// file of the attribution before is taken in.
+constexpr std::uint32_t kKeptBytesVersion = 1;
 
 // How a member thing's blocks are attributed, decided once per ownership:
 // 0 not at all (no membership row), 1 block by block over the block's span,
@@ -559,6 +565,90 @@ void StreamHistoryCache::clear() {
   }
   dayTotals_.clear();
   memberCounts_.clear();
+}
+
+bool StreamHistoryCache::writeKept(ByteWriter& out) const {
+  std::lock_guard lock(mutex_);
+  const State& state = *state_;
+  if (!state.ownership) return false;
+  out.put(kKeptBytesVersion);
+  out.put(state.ownershipMark.revision);
+  out.put(state.ownershipMark.latestChange);
+  state.ownership->writeBytes(out);
+  out.put<std::uint8_t>(state.hasRules ? 1 : 0);
+  out.putArray(state.members);
+  // The pairs in the order of their numbers, which the days name.
+  std::vector<std::pair<std::int64_t, std::int64_t>> pairs(state.pairSlot.size());
+  for (const auto& [key, number] : state.pairByKey) pairs[number] = key;
+  out.put<std::uint64_t>(pairs.size());
+  for (const auto& [stream, thing] : pairs) {
+    out.put(stream);
+    out.put(thing);
+  }
+  // A day to be read again is left out: the next read reads it either way.
+  std::uint64_t keptDays = 0;
+  for (const auto& [day, kept] : state.days)
+    if (!kept.stale) ++keptDays;
+  out.put(keptDays);
+  for (const auto& [day, kept] : state.days) {
+    if (kept.stale) continue;
+    out.putText(day);
+    out.put(kept.revision);
+    out.putArray(kept.pairs);
+  }
+  return true;
+}
+
+bool StreamHistoryCache::restoreKept(ByteReader& in) {
+  auto next = std::make_unique<State>();
+  std::uint32_t version = 0;
+  if (!in.get(version) || version != kKeptBytesVersion) return false;
+  if (!in.get(next->ownershipMark.revision) || !in.get(next->ownershipMark.latestChange)) return false;
+  auto ownership = StreamOwnershipSnapshot::readBytes(in);
+  if (!ownership) return false;
+  next->ownership = std::make_shared<const StreamOwnershipSnapshot>(std::move(*ownership));
+  std::uint8_t hasRules = 0;
+  std::vector<std::int64_t> members;
+  if (!in.get(hasRules) || hasRules > 1 || !in.getArray(members)) return false;
+  if (std::adjacent_find(members.begin(), members.end(), std::greater_equal<>()) != members.end())
+    return false;
+  std::uint64_t pairCount = 0;
+  if (!in.get(pairCount)) return false;
+  for (std::uint64_t number = 0; number < pairCount; ++number) {
+    std::int64_t stream = 0;
+    std::int64_t thing = 0;
+    if (!in.get(stream) || !in.get(thing)) return false;
+    // Numbered again in the same order, each pair takes its old number.
+    if (next->pairOf(stream, thing) != number) return false;
+  }
+  // The rules name the pairs of the things one stream owns outright: those
+  // were numbered first, when the rules were built, so building them again
+  // numbers nothing new.
+  if (hasRules != 0) next->buildRules(std::move(members));
+  if (next->pairSlot.size() != pairCount) return false;
+  std::uint64_t dayCount = 0;
+  if (!in.get(dayCount)) return false;
+  for (std::uint64_t ordinal = 0; ordinal < dayCount; ++ordinal) {
+    std::string day;
+    State::Day kept;
+    if (!in.getText(day) || !in.get(kept.revision) || !in.getArray(kept.pairs)) return false;
+    if (!next->days.empty() && next->days.rbegin()->first >= day) return false;
+    if (std::adjacent_find(kept.pairs.begin(), kept.pairs.end(), std::greater_equal<>()) != kept.pairs.end())
+      return false;
+    if (!kept.pairs.empty() && kept.pairs.back() >= pairCount) return false;
+    next->days.emplace_hint(next->days.end(), std::move(day), std::move(kept));
+  }
+  if (!in.atEnd()) return false;
+  std::lock_guard lock(mutex_);
+  if (state_->ownership) return false;
+  state_ = std::move(next);
+  keepOwnership();
+  return true;
+}
+
+bool StreamHistoryCache::keepsNothing() const {
+  std::lock_guard lock(mutex_);
+  return !state_->ownership;
 }
 
 std::size_t StreamHistoryCache::daysAddedUp() const {

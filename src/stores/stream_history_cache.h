@@ -22,6 +22,8 @@
 
 namespace orlune {
 
+class ByteReader;
+class ByteWriter;
 class Connection;
 
 // What the day fetches derive from one database's work streams and keep
@@ -77,6 +79,20 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   StreamMemberCountCache& memberCounts() { return memberCounts_; }
 
   void clear();
+
+  // What is kept, as bytes for a file that keeps it between runs
+  // (StreamHistoryFile): the ownership with its mark, and each day's
+  // attributions with the day's revision. Nothing when no ownership is kept.
+  bool writeKept(ByteWriter& out) const;
+  // Takes in what writeKept wrote, when nothing is kept yet; false (and
+  // nothing taken) when something is, or when the bytes are short or
+  // malformed. Nothing is trusted beyond the revisions it was read at: the
+  // next read compares the ownership's mark and every day's revision with
+  // the database's, as it does with what this process read itself, and
+  // reads again whatever changed.
+  bool restoreKept(ByteReader& in);
+  // Whether no ownership is kept (nor anything read under one).
+  bool keepsNothing() const;
   // How many days' attributions are kept.
   std::size_t dayCount() const;
   // How many kept days the last history() added up (the day itself and the

@@ -14,6 +14,8 @@
 
 namespace orlune {
 
+class ByteReader;
+class ByteWriter;
 class Connection;
 
 // Which stream owned a thing during a span of time: every read model
@@ -95,6 +97,13 @@ class StreamOwnershipSnapshot final : public StreamOwnership {
   // up to a few times over) over the things read again since; any other pair
   // thing by thing.
   bool operator==(const StreamOwnershipSnapshot& other) const;
+
+  // The snapshot as bytes, laid out as it is held, for a file that keeps it
+  // between runs; readBytes gives back a snapshot that answers every
+  // question as this one does (and compares equal to it), or none when the
+  // bytes are short or do not describe a well-formed snapshot.
+  void writeBytes(ByteWriter& out) const;
+  static std::optional<StreamOwnershipSnapshot> readBytes(ByteReader& in);
 
   // The things `other` may own otherwise than this snapshot does, ascending:
   // those with candidates, a fallback or an unguessed-before time in one of
