@@ -45,7 +45,8 @@ class StoreWiring {
  private:
   SystemClock clock_;
   ThreadObservationRetryTimer retryTimer_;
-  SerialExecutor fetchExecutor_{"view fetches"};
+  SerialExecutor fetchExecutor_{"view fetches", SerialExecutor::ShutdownPolicy::FinishPending,
+                                BackgroundPriority::low};
   std::unique_ptr<DayStore> dayStore_;
   std::unique_ptr<WeekStore> weekStore_;
   std::unique_ptr<StreamHistoryWarmer> historyWarmer_;
