@@ -95,8 +95,8 @@ AppDelegate::AppDelegate(UserFolders folders, const Logger& logger)
                         SettingsSection::of(SettingsSection::Body::recording),
                         [] { return currentDayKey(); }),
       windowQueue_(std::make_unique<SerialExecutor>("main window")),
-      background_(
-          std::make_unique<SerialExecutor>("app-background", SerialExecutor::ShutdownPolicy::DropPending)),
+      background_(std::make_unique<SerialExecutor>(
+          "app-background", SerialExecutor::ShutdownPolicy::DropPending, BackgroundPriority::low)),
       quitThread_(std::make_unique<SerialExecutor>("quit", SerialExecutor::ShutdownPolicy::DropPending)),
       self_(std::make_shared<AppDelegate*>(this)) {
   exitApplication = [](int status) { QCoreApplication::exit(status); };

@@ -53,12 +53,15 @@ struct AppEnvironment::Parts {
   DerivedDayWriters* derivedDays = nullptr;
   // The planning and designation stores' fetch thread and retry timer.
   ThreadObservationRetryTimer retryTimer;
-  SerialExecutor fetches{"planning view fetches"};
+  SerialExecutor fetches{"planning view fetches", SerialExecutor::ShutdownPolicy::FinishPending,
+                         BackgroundPriority::low};
   // The roster's whole-history and member reads.
-  SerialExecutor rosterReads{"roster reads", SerialExecutor::ShutdownPolicy::DropPending};
+  SerialExecutor rosterReads{"roster reads", SerialExecutor::ShutdownPolicy::DropPending,
+                             BackgroundPriority::low};
   // The roster's snapshots put together, apart from the reads so that a
   // whole-history read never holds up the period's snapshot.
-  SerialExecutor rosterSnapshots{"roster snapshots", SerialExecutor::ShutdownPolicy::DropPending};
+  SerialExecutor rosterSnapshots{"roster snapshots", SerialExecutor::ShutdownPolicy::DropPending,
+                                 BackgroundPriority::low};
   std::unique_ptr<ValueObservationContext> context;
   PlanWeekChapterFactBuilder planWeekFacts;
   std::unique_ptr<StoreWiring> dayAndWeek;

@@ -40,7 +40,8 @@ class DaySummaryWiring {
   std::unique_ptr<NotificationService> notifications_;
   std::unique_ptr<DaySummaryService> summaries_;
   // The searches for days to finalise; gone first, its last answer dropped.
-  SerialExecutor background_{"day-summary-reads", SerialExecutor::ShutdownPolicy::DropPending};
+  SerialExecutor background_{"day-summary-reads", SerialExecutor::ShutdownPolicy::DropPending,
+                             BackgroundPriority::low};
 };
 
 }  // namespace orlune

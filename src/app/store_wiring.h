@@ -45,6 +45,9 @@ class StoreWiring {
  private:
   SystemClock clock_;
   ThreadObservationRetryTimer retryTimer_;
+  // The window's own reads (the shown day first) run as the window does:
+  // lowered, they would share the cores with the upkeep over the history
+  // and the window would wait for both.
   SerialExecutor fetchExecutor_{"view fetches"};
   std::unique_ptr<DayStore> dayStore_;
   std::unique_ptr<WeekStore> weekStore_;

@@ -7,7 +7,6 @@
 #include "base/heap_trim.h"
 #include "base/logger.h"
 #include "base/memory_log_backend.h"
-#include "base/thread_priority.h"
 #include "database/learned_title_suffix_refresh.h"
 #include "database/orlune_database.h"
 #include "model/streams/profile_week.h"
@@ -69,9 +68,6 @@ StreamModelPasses::StreamModelPasses(OrluneDatabase& database, DayRollupWriter& 
       linker_(database.writer(), calendar_, clock_,
               {attributions_, profileDays_, scheduler_, refusedEvidence_.get(), streamPassReaders(database),
                &database.writer().derivedState<StreamHistoryCache>(), [this] { return !stopping_.load(); }}) {
-  // Passes over the whole history run behind what the pages read, as the
-  // maintenance's utility priority asks.
-  executor_.post([] { runThisThreadInTheBackground(BackgroundPriority::low); });
 }
 
 StreamModelPasses::~StreamModelPasses() { stop(); }

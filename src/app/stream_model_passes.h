@@ -116,7 +116,10 @@ class StreamModelPasses {
   std::atomic<bool> stopping_{false};
   ModelUpdateScheduler scheduler_;
   StreamLinker linker_;
-  SerialExecutor executor_{"stream-model", SerialExecutor::ShutdownPolicy::DropPending};
+  // Passes over the whole history run behind what the pages read, as the
+  // maintenance's utility priority asks.
+  SerialExecutor executor_{"stream-model", SerialExecutor::ShutdownPolicy::DropPending,
+                           BackgroundPriority::low};
 };
 
 }  // namespace orlune

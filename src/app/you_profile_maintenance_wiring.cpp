@@ -3,7 +3,6 @@
 #include "app/database_opening.h"
 #include "base/heap_trim.h"
 #include "base/logger.h"
-#include "base/thread_priority.h"
 
 #ifndef ORLUNE_APP_BUILD
 #define ORLUNE_APP_BUILD "0"
@@ -21,11 +20,7 @@ YouProfileMaintenanceWiring::YouProfileMaintenanceWiring(DatabaseQueue& database
       logger_(logger),
       days_(opening.youProfileDayFacts(), opening.derivedDayWriters()),
       maintenance_(database, currentCalendar_(), clock, days_, std::move(appBuild), logger,
-                   YouProfileMaintenanceHooks{[this](const std::string&) { throwIfStopping(); }, {}}) {
-  // The launch's repair of the finished days runs beside the window's first
-  // reads: behind them, as the other passes over the history run.
-  executor_.post([] { runThisThreadInTheBackground(BackgroundPriority::low); });
-}
+                   YouProfileMaintenanceHooks{[this](const std::string&) { throwIfStopping(); }, {}}) {}
 
 YouProfileMaintenanceWiring::~YouProfileMaintenanceWiring() { stop(); }
 

@@ -81,7 +81,10 @@ class YouProfileMaintenanceWiring {
   std::atomic<bool> stopping_{false};
   std::mutex zoneMutex_;
   std::optional<std::string> lastZone_;
-  SerialExecutor executor_{"you-profile-maintenance", SerialExecutor::ShutdownPolicy::DropPending};
+  // The launch's repair of the finished days runs beside the window's first
+  // reads: behind them, as the other passes over the history run.
+  SerialExecutor executor_{"you-profile-maintenance", SerialExecutor::ShutdownPolicy::DropPending,
+                           BackgroundPriority::low};
 };
 
 }  // namespace orlune

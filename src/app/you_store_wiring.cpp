@@ -17,8 +17,10 @@ namespace orlune {
 
 struct YouStoreWiring::Parts {
   ThreadObservationRetryTimer retryTimer;
-  SerialExecutor fetches{"you fetches"};
-  SerialExecutor background{"you page"};
+  SerialExecutor fetches{"you fetches", SerialExecutor::ShutdownPolicy::FinishPending,
+                         BackgroundPriority::low};
+  SerialExecutor background{"you page", SerialExecutor::ShutdownPolicy::FinishPending,
+                            BackgroundPriority::low};
   YouProfileSharedCopy shared;
   YouProfileClaimsPlansMeasures plans;
   YouProfileClaimsToolLoopMeasures toolLoop;

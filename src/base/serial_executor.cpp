@@ -15,6 +15,7 @@ struct SerialExecutor::State {
   std::deque<std::function<void()>> tasks;
   bool stopping = false;
   ShutdownPolicy policy = ShutdownPolicy::FinishPending;
+  std::optional<BackgroundPriority> priority;
   std::thread worker;
   std::thread::id workerId;
   std::mutex joining;  // one shutdown() joins; others wait for it
@@ -22,6 +23,7 @@ struct SerialExecutor::State {
   // The worker keeps the state alive itself, so it may outlive the executor
   // when the executor was destroyed from one of its tasks.
   static void run(std::shared_ptr<State> self) {
+    if (self->priority) runThisThreadInTheBackground(*self->priority);
     for (;;) {
       std::function<void()> task;
       std::deque<std::function<void()>> dropped;  // destroyed after the lock is released
@@ -44,8 +46,11 @@ struct SerialExecutor::State {
   }
 };
 
-SerialExecutor::SerialExecutor(std::string name, ShutdownPolicy policy) : state_(std::make_shared<State>()) {
+SerialExecutor::SerialExecutor(std::string name, ShutdownPolicy policy,
+                               std::optional<BackgroundPriority> priority)
+    : state_(std::make_shared<State>()) {
   state_->policy = policy;
+  state_->priority = priority;
   state_->worker = std::thread(&State::run, state_);
   state_->workerId = state_->worker.get_id();
   // Thread names are limited to 15 bytes.

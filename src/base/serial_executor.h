@@ -3,9 +3,12 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
+
+#include "base/thread_priority.h"
 
 namespace orlune {
 
@@ -22,11 +25,17 @@ namespace orlune {
 //
 // Destroying the executor from one of its own tasks is allowed: the worker
 // then finishes on its own after the task returns (it is not joined).
+//
+// A worker given a background priority lowers itself before its first task
+// (runThisThreadInTheBackground), so its reads and upkeep give way to the
+// user-interface thread and its painting helpers; without one it runs as
+// the thread that made it.
 class SerialExecutor {
  public:
   enum class ShutdownPolicy { FinishPending, DropPending };
 
-  explicit SerialExecutor(std::string name = "serial", ShutdownPolicy policy = ShutdownPolicy::FinishPending);
+  explicit SerialExecutor(std::string name = "serial", ShutdownPolicy policy = ShutdownPolicy::FinishPending,
+                          std::optional<BackgroundPriority> priority = std::nullopt);
   ~SerialExecutor();
   SerialExecutor(const SerialExecutor&) = delete;
   SerialExecutor& operator=(const SerialExecutor&) = delete;

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -17,6 +22,20 @@ namespace orlune {
 namespace {
 
 using namespace std::chrono_literals;
+
+// The calling thread's CPU and I/O priorities, as the kernel holds them.
+struct ThreadPriorities {
+  int nice = 0;
+  int io = 0;
+  bool operator==(const ThreadPriorities&) const = default;
+};
+
+ThreadPriorities thisThreadPriorities() {
+  const auto thread = static_cast<id_t>(::syscall(SYS_gettid));
+  constexpr int kIoprioWhoProcess = 1;
+  return {::getpriority(PRIO_PROCESS, thread),
+          static_cast<int>(::syscall(SYS_ioprio_get, kIoprioWhoProcess, static_cast<int>(thread)))};
+}
 
 TEST(SerialExecutorTest, RunsTasksOneAtATimeInOrder) {
   SerialExecutor executor("test");
@@ -85,6 +104,33 @@ TEST(SerialExecutorTest, MayBeDestroyedFromItsOwnTask) {
     done.set_value();
   });
   EXPECT_EQ(done.get_future().wait_for(5s), std::future_status::ready);
+}
+
+TEST(SerialExecutorTest, AWorkerGivenABackgroundPriorityRunsEveryTaskBelowTheThreadThatMadeIt) {
+  const ThreadPriorities maker = thisThreadPriorities();
+  // Raising a thread is refused without privilege: a test run already below
+  // the asked nice value stays there.
+  constexpr int kBestEffortLowest = (2 << 13) | 7;
+  constexpr int kIdleClass = 3 << 13;
+  struct Case {
+    std::optional<BackgroundPriority> priority;
+    ThreadPriorities expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, maker},
+      {BackgroundPriority::low, {std::max(maker.nice, 10), kBestEffortLowest}},
+      {BackgroundPriority::idle, {19, kIdleClass}},
+  };
+  for (const Case& c : cases) {
+    SerialExecutor executor("priority", SerialExecutor::ShutdownPolicy::FinishPending, c.priority);
+    // The first task already runs lowered, and so does a later one.
+    const ThreadPriorities first = executor.submit(thisThreadPriorities).get();
+    const ThreadPriorities later = executor.submit(thisThreadPriorities).get();
+    EXPECT_EQ(first, c.expected) << "nice " << first.nice << ", I/O " << first.io;
+    EXPECT_EQ(later, c.expected);
+  }
+  // The thread that made the executors is left as it was.
+  EXPECT_EQ(thisThreadPriorities(), maker);
 }
 
 TEST(RepeatingLoopTest, RunsRepeatedlyAndCancelWakesTheSleepAtOnce) {

@@ -59,7 +59,7 @@ class CraftScheduleRunner {
   bool refreshPending_ = false;
   bool focusRunsPending_ = false;
   // Declared last: stopped and joined before the fields above go.
-  SerialExecutor executor_{"planning", SerialExecutor::ShutdownPolicy::DropPending};
+  SerialExecutor executor_{"planning", SerialExecutor::ShutdownPolicy::DropPending, BackgroundPriority::low};
 };
 
 }  // namespace orlune

@@ -103,7 +103,7 @@ class FaviconService {
   std::set<std::string> inFlightDomains_;
   std::set<std::string> queuedDomains_;
   std::set<std::string> settledDomains_;  // resolved, or tried in this launch
-  SerialExecutor executor_{"favicons", SerialExecutor::ShutdownPolicy::DropPending};
+  SerialExecutor executor_{"favicons", SerialExecutor::ShutdownPolicy::DropPending, BackgroundPriority::low};
 };
 
 }  // namespace orlune

@@ -125,8 +125,10 @@ class SiteCategoryResolver {
   RetryBackoff<std::string> domainBackoff_;
   RetryBackoff<std::pair<std::string, std::string>> pageBackoff_;
   CancellableSleeper sleeper_;
-  SerialExecutor resolutions_{"site-categories", SerialExecutor::ShutdownPolicy::DropPending};
-  SerialExecutor passes_{"site-metadata-passes", SerialExecutor::ShutdownPolicy::DropPending};
+  SerialExecutor resolutions_{"site-categories", SerialExecutor::ShutdownPolicy::DropPending,
+                              BackgroundPriority::low};
+  SerialExecutor passes_{"site-metadata-passes", SerialExecutor::ShutdownPolicy::DropPending,
+                         BackgroundPriority::low};
 };
 
 // The category sources stored with categories found from page metadata.

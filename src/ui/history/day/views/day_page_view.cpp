@@ -112,6 +112,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
       day_(std::move(day)),
       theme_(environment.theme),
       calendar_(environment.calendar),
+      builtCalendar_(environment.calendar()),
       nowMs_(environment.nowMs),
       anchors_(environment.anchors),
       store_(std::make_unique<DayStore>(environment.stores, environment.calendar, StoreObservationHooks{},
@@ -142,8 +143,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
   setAccessibleName(QStringLiteral("Day"));
   rowsView_->setActivation(cardActivation_.get());
   rowsView_->setIcons(environment.icons);
-  rowsView_->setClockText(
-      [this](std::int64_t ms) { return QString::fromStdString(clockTimeText(ms, calendar_())); });
+  rowsView_->setClockText(builtClockText());
 
   // Header: the strip, and the gutter control 14 pixels above the body.
   auto* header = new QHBoxLayout;
@@ -361,6 +361,12 @@ void DayPageView::rebuild() {
   ++builds_;
   const std::int64_t now = nowMs_();
   const Calendar calendar = calendar_();
+  if (!(calendar == builtCalendar_)) {
+    builtCalendar_ = calendar;
+    // The cards keep what they show (their spoken details, their pictures)
+    // while their rows stay the same: a new zone redraws them.
+    rowsView_->setClockText(builtClockText());
+  }
   const DaySnapshotSources& sources = store_->snapshotSources();
   HistoryDayPageInputs inputs{day_,
                               dayKey(now, calendar),
@@ -633,13 +639,17 @@ std::optional<QRectF> DayPageView::sourceFrame(const HistoryDayDetailAnchor& anc
   return std::nullopt;
 }
 
+std::function<QString(std::int64_t)> DayPageView::builtClockText() {
+  return [this](std::int64_t ms) { return QString::fromStdString(clockTimeText(ms, builtCalendar_)); };
+}
+
 void DayPageView::followInteraction() {
   const HistoryDayInteractionState& state = interaction_->state();
   if (state.detailAnchor && overlay_ == nullptr && model_) {
     const std::optional<QRectF> source = sourceFrame(*state.detailAnchor);
     const QPixmap backdrop = HistoryDayDetailOverlayView::pictureOf(*this);
     overlay_ = new HistoryDayDetailOverlayView(
-        theme_, icons_, [this](std::int64_t ms) { return clockTimeText(ms, calendar_()); }, this);
+        theme_, icons_, [this](std::int64_t ms) { return clockTimeText(ms, builtCalendar_); }, this);
     overlay_->setGeometry(rect());
     overlay_->setBackdrop(backdrop);
     connect(overlay_, &HistoryDayDetailOverlayView::closeRequested, this, &DayPageView::requestDetailClose);

@@ -157,10 +157,15 @@ class DayPageView : public QWidget {
   void moveFocus(const std::optional<HistoryDayFocus>& focus);
   std::optional<QRectF> sourceFrame(const HistoryDayDetailAnchor& anchor) const;
   void closeOverlay();
+  std::function<QString(std::int64_t)> builtClockText();
 
   std::string day_;
   LiveTheme& theme_;
   std::function<Calendar()> calendar_;
+  // The zone the shown model was built in. The cards' and the detail's clock
+  // texts read it: asking the host's zone files for each text would cost a
+  // look at them in every card's paint.
+  Calendar builtCalendar_;
   std::function<std::int64_t()> nowMs_;
   HistorySelectionStore* anchors_;
   std::unique_ptr<DayStore> store_;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/clock_text.h"
 #include "ui/history/chronology/history_card_geometry.h"
 #include "ui/history/chronology/history_day_interaction.h"
 #include "ui/history/day/views/day_page_test_support.h"
@@ -113,6 +114,49 @@ TEST(DayPageCardsTest, TheDayPageShowsItsStretchesAsCardsFromTheStore) {
       }
     }
   }
+}
+
+// The cards' clock texts are in the zone the shown day was last built in:
+// painting reads no zone of its own, and a build in a new zone tells the
+// cards' times in it even where their rows stay the same.
+TEST(DayPageCardsTest, CardTimesFollowTheZoneOfTheLastBuildAndPaintingAsksForNone) {
+  DayPageRig rig("2024-03-04");
+  std::string zone = "UTC";
+  int asked = 0;
+  DayPageEnvironment environment = rig.environment();
+  environment.calendar = [&zone, &asked] {
+    ++asked;
+    return *Calendar::inZone(zone);
+  };
+  rig.page = std::make_unique<DayPageView>("2024-03-04", environment);
+  rig.stores.write(writeTwoCardStreams);
+  rig.show(QSize(1394, 938));
+  ASSERT_TRUE(rig.page->model());
+  const auto research = [&rig] {
+    return qobject_cast<HistoryCardRowView*>(rig.page->chronologyRows()->rowWidgets().at(1));
+  };
+  ASSERT_NE(research(), nullptr);
+  const auto start = [](const char* in) {
+    return QString::fromStdString(clockTimeText(cardsAt(10, 0), *Calendar::inZone(in)));
+  };
+  EXPECT_TRUE(research()->accessibleDescription().contains(start("UTC")));
+
+  const int built = asked;
+  for (QWidget* card : rig.page->chronologyRows()->rowWidgets()) (void)card->grab();
+  EXPECT_EQ(asked, built);
+
+  // A block on another day reads the day again: the same rows, a new zone.
+  zone = "Europe/Berlin";
+  rig.stores.write([](Connection& c) {
+    insertDayPageBlock(c, kCardsMarch4 - 2 * kDayPageDayMs, kCardsMarch4 - 2 * kDayPageDayMs + 300'000,
+                       "2024-03-02");
+  });
+  rig.settle();
+  ASSERT_GT(asked, built);
+  ASSERT_NE(research(), nullptr);
+  EXPECT_TRUE(research()->accessibleDescription().contains(start("Europe/Berlin")))
+      << research()->accessibleDescription().toStdString();
+  EXPECT_FALSE(research()->accessibleDescription().contains(start("UTC")));
 }
 
 // Launch's stem runs down the right lane past the Research card to Launch's
