@@ -559,6 +559,7 @@ void StreamHistoryCache::clear() {
   }
   dayTotals_.clear();
   memberCounts_.clear();
+  dayThings_.clear();
 }
 
 std::size_t StreamHistoryCache::daysAddedUp() const {

@@ -58,7 +58,7 @@ TEST(OrluneDatabaseTest, FirstOpenCreatesPrivateFolderAndMigratedFile) {
   ASSERT_EQ(applied.size(), list.size());
   EXPECT_EQ(applied.size(), 77u);
   EXPECT_EQ(applied.front(), "v1");
-  EXPECT_EQ(applied.back(), "v79-stream-ownership-changes");
+  EXPECT_EQ(applied.back(), "v80-thing-revisions");
 }
 
 TEST(OrluneDatabaseTest, SecondOpenAppliesNothingAndTightensModes) {
