@@ -66,7 +66,12 @@ TEST(DayThingsCache, ReadsAsAFreshReadAfterEachChangeAndLooksUpOnlyWhatCanHaveCh
        [](Connection& c) { c.run("UPDATE things SET identity_key = 'doc:a2' WHERE id = 1"); },
        {1, 2, 3},
        3},
-      {"a new thing", [](Connection& c) { writeThing(c, "doc:e", "E"); }, {1, 2, 3, 5}, 4},
+      {"a new thing",
+       [](Connection& c) {
+         c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (5, 'doc:e', 'E', 'doc')");
+       },
+       {1, 2, 3, 5},
+       4},
       {"a thing gone", [](Connection& c) { c.run("DELETE FROM things WHERE id = 2"); }, {1, 2, 3, 5}, 4},
       {"a row replaced in place",
        [](Connection& c) {
