@@ -6,9 +6,9 @@
 namespace orlune {
 
 std::map<std::int64_t, Thing> DayThingsCache::things(Connection& db, const std::vector<std::int64_t>& ids) {
-  const auto revision = db.inWriteTransaction()
-                            ? std::nullopt
-                            : db.queryInt64("SELECT revision FROM thing_revisions WHERE id = 1");
+  std::optional<std::int64_t> revision;
+  if (!db.inWriteTransaction() && hasRevisions(db))
+    revision = db.queryInt64("SELECT revision FROM thing_revisions WHERE id = 1");
   if (!revision) {
     auto read = DaySnapshotSources::loadThings(db, ids);
     std::lock_guard lock(mutex_);
@@ -42,6 +42,14 @@ std::map<std::int64_t, Thing> DayThingsCache::things(Connection& db, const std::
     out.emplace(id, std::move(thing));
   }
   return out;
+}
+
+bool DayThingsCache::hasRevisions(Connection& db) {
+  if (hasRevisions_.load()) return true;
+  const bool found =
+      db.queryExists("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'thing_revisions'");
+  if (found) hasRevisions_.store(true);
+  return found;
 }
 
 void DayThingsCache::clear() {

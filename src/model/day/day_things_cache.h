@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -39,6 +40,9 @@ class DayThingsCache {
   std::size_t keptCount() const;
 
  private:
+  // Whether the file has the things' revision; once it has, it keeps it.
+  bool hasRevisions(Connection& db);
+  std::atomic<bool> hasRevisions_{false};
   mutable std::mutex mutex_;
   std::optional<std::int64_t> revision_;
   std::unordered_map<std::int64_t, Thing> kept_;

@@ -124,6 +124,27 @@ TEST(DayThingsCache, AReadInsideAWriteIsNotKept) {
   });
 }
 
+// A file opened as it is, without the revision, has its things read
+// afresh every time.
+TEST(DayThingsCache, WithoutTheRevisionReadsEveryThingEveryTime) {
+  MigratedTestDatabase db;
+  db.queue().write([](Connection& c) {
+    writeThing(c, "doc:a", "A");
+    for (const char* trigger : {"thing_revisions_insert", "thing_revisions_delete", "thing_revisions_update"})
+      c.run(std::string("DROP TRIGGER ") + trigger);
+    c.run("DROP TABLE thing_revisions");
+  });
+  DayThingsCache kept;
+  for (const char* label : {"A", "B"}) {
+    db.queue().write([&](Connection& c) { writeThing(c, "doc:a", label); });
+    db.queue().read([&](Connection& c) {
+      EXPECT_EQ(kept.things(c, {1}).at(1).label, label);
+      EXPECT_EQ(kept.thingsReadByLast(), 1u);
+      return 0;
+    });
+  }
+}
+
 // Past the bound, only the last read's things stay kept.
 TEST(DayThingsCache, KeepsAFewDaysOfThingsAtMost) {
   MigratedTestDatabase db;
