@@ -21,6 +21,28 @@
 # threads of each stretch; APP_SWITCH_CPU_PERF=<prefix> records each stretch
 # with perf into <prefix>.<history>.<figure> (the recording's own cost is in
 # that run's figures); APP_SWITCH_CPU_ONLY=short or long runs one history.
+#
+# How the figures are kept fair between the two histories:
+# - The histories take turns: the runs with the window open alternate
+#   between them (short, long, then long, short), the runs with the window
+#   closed follow, so that a change of the machine's load while the script
+#   runs falls on both alike.
+# - The switches with the window open are measured in
+#   APP_SWITCH_CPU_ROUNDS runs of the app per history (default 2, each a
+#   launch of its own); the figure is the CPU of all of them over all their
+#   time, each round's also printed, and so is their spread. Idle and the
+#   closed window are measured in the first round only.
+# - Before measuring, after a few switches, the app is left alone until what
+#   the launch started has run out: at least APP_SWITCH_CPU_SETTLE_SECONDS
+#   (default 20), then until a 5 s stretch uses under
+#   APP_SWITCH_CPU_QUIET_PERCENT of a core (default 1.5; idle is about 0.4),
+#   at most APP_SWITCH_CPU_SETTLE_MAX_SECONDS (default 120); the time it
+#   took is printed. Nothing the switches themselves cause is left out:
+#   every stretch counts all the process's CPU while it lasts.
+# - Each figure also says how many switches the stretch made and the CPU
+#   per switch, and each history the size of the day on screen (its
+#   blocks and things): the days of the two histories are not the same
+#   size, and a switch's work follows its day.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/rel/bin/orlune}
@@ -99,8 +121,20 @@ run() (
     xdotool windowactivate "$editor" 2>/dev/null || true; sleep 2
     xdotool windowactivate "$mail" 2>/dev/null || true; sleep 2
   done
-  sleep "${APP_SWITCH_CPU_SETTLE_SECONDS:-20}"
   ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+  # What the launch started runs out before anything is measured.
+  local settled=0 quiet=${APP_SWITCH_CPU_QUIET_PERCENT:-1.5} settleMax=${APP_SWITCH_CPU_SETTLE_MAX_SECONDS:-120}
+  sleep "${APP_SWITCH_CPU_SETTLE_SECONDS:-20}"
+  settled=${APP_SWITCH_CPU_SETTLE_SECONDS:-20}
+  while [ "$settled" -lt "$settleMax" ]; do
+    local probe
+    probe=$(ticks)
+    sleep 5
+    settled=$((settled + 5))
+    awk -v used="$(($(ticks) - probe))" -v hz="$hz" -v quiet="$quiet" \
+      'BEGIN { exit !(100 * used / hz / 5 < quiet) }' && break
+  done
+  echo "settled $settled"
   threadTicks() {
     for task in /proc/"$pid"/task/*; do
       # After the name in parentheses, which may hold spaces ("planning view f").
@@ -116,8 +150,9 @@ run() (
       perf record -q -F 499 --call-graph dwarf,32768 -p "$pid" -o "$APP_SWITCH_CPU_PERF.$(basename "$history" .db).$label" \
         -- sleep "$seconds" >/dev/null 2>&1 & recorder=$!
     fi
+    local turn=0
     if [ "$switching" = yes ]; then
-      local ends=$((SECONDS + seconds)) turn=0
+      local ends=$((SECONDS + seconds))
       while [ "$SECONDS" -lt "$ends" ]; do
         if [ $((turn % 2)) = 0 ]; then target=$editor; else target=$mail; fi
         xdotool windowactivate "$target" 2>/dev/null || true
@@ -130,8 +165,7 @@ run() (
     after=$(ticks)
     [ -z "$recorder" ] || wait "$recorder" || true
     threadTicks >"$scratch/threads.after"
-    awk -v label="$label" -v used="$((after - before))" -v hz="$hz" -v s="$seconds" \
-      'BEGIN { printf "%s %.2f\n", label, 100 * used / hz / s }'
+    echo "$label $((after - before)) $turn"
     if [ -n "${APP_SWITCH_CPU_THREADS:-}" ]; then
       awk 'NR == FNR { before[$1] = $2; next } { $2 -= before[$1]; if ($2 > 0) print "#", $0 }' \
         "$scratch/threads.before" "$scratch/threads.after" | sort -k3 -rn | head -8 >&2
@@ -149,18 +183,75 @@ run() (
   wait "$pid" || true
 )
 
-declare -A figure
-for size in ${APP_SWITCH_CPU_ONLY:-short long}; do
+# The day on screen: the one of the history's last block.
+daySize() {
+  sqlite3 -readonly "$1" "SELECT day || ': ' || COUNT(*) || ' blocks of ' || COUNT(DISTINCT thing_id) || ' things' \
+    FROM blocks WHERE day = (SELECT day FROM blocks ORDER BY end_ts DESC LIMIT 1)"
+}
+
+# ticks.<size>.<label> and switches.<size>.<label> add up over the rounds;
+# round.<size>.<n> holds each round's switch figure.
+declare -A ticks switches rounds
+rounds_wanted=${APP_SWITCH_CPU_ROUNDS:-2}
+sizes=${APP_SWITCH_CPU_ONLY:-short long}
+for size in $sizes; do
   history=${!size}
-  blocks=$(sqlite3 -readonly "$history" "SELECT COUNT(*) FROM blocks")
-  echo "app_switch_cpu: $size history: $blocks blocks from $(basename "$history")"
-  while read -r label value; do
-    figure[$size.$label]=$value
-    echo "app_switch_cpu: $size ($blocks blocks), $label: $value % of a core over $seconds s"
-  done < <(run "$history" open switches-window-open idle-window-open; run "$history" closed switches-window-closed)
+  echo "app_switch_cpu: $size history: $(sqlite3 -readonly "$history" "SELECT COUNT(*) FROM blocks") blocks" \
+    "from $(basename "$history"), the day on screen $(daySize "$history")"
+done
+percent() { awk -v used="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.2f", (s > 0 ? 100 * used / hz / s : 0) }'; }
+# One run of the app on the history of `size`, its figures noted and printed.
+measured() {
+  local size=$1 round=$2 window=$3
+  shift 3
+  local history=${!size} label used turns
+  while read -r label used turns; do
+    if [ "$label" = settled ]; then
+      echo "app_switch_cpu: $size, round $round, window $window: settled after $used s"
+      continue
+    fi
+    ticks[$size.$label]=$((${ticks[$size.$label]:-0} + used))
+    switches[$size.$label]=$((${switches[$size.$label]:-0} + turns))
+    [ "$label" = switches-window-open ] && rounds[$size.$round]=$(percent "$used" "$seconds")
+    awk -v size="$size" -v round="$round" -v label="$label" -v used="$used" -v hz="$hz" -v s="$seconds" \
+      -v turns="$turns" 'BEGIN { printf "app_switch_cpu: %s, round %d, %s: %.2f %% of a core over %d s", \
+        size, round, label, 100 * used / hz / s, s; \
+        if (turns > 0) printf ", %d switches, %.1f ms of CPU each", turns, 1000 * used / hz / turns; print "" }'
+  done < <(run "$history" "$window" "$@")
+}
+order=($sizes)
+for round in $(seq "$rounds_wanted"); do
+  for size in "${order[@]}"; do
+    if [ "$round" = 1 ]; then
+      measured "$size" "$round" open switches-window-open idle-window-open
+    else
+      measured "$size" "$round" open switches-window-open
+    fi
+  done
+  # The next round starts with the history this one ended with.
+  reversed=()
+  for size in "${order[@]}"; do reversed=("$size" "${reversed[@]}"); done
+  order=("${reversed[@]}")
+done
+for size in $sizes; do measured "$size" 1 closed switches-window-closed; done
+
+# Each figure over all its rounds' time.
+declare -A figure
+for size in $sizes; do
+  for label in switches-window-open idle-window-open switches-window-closed; do
+    stretches=1
+    [ "$label" = switches-window-open ] && stretches=$rounds_wanted
+    figure[$size.$label]=$(percent "${ticks[$size.$label]:-0}" "$((seconds * stretches))")
+    echo "app_switch_cpu: $size, $label: ${figure[$size.$label]} % of a core over $((seconds * stretches)) s"
+  done
 done
 [ -z "${APP_SWITCH_CPU_ONLY:-}" ] || exit 0
 for label in switches-window-open idle-window-open switches-window-closed; do
   awk -v label="$label" -v a="${figure[short.$label]}" -v b="${figure[long.$label]}" \
     'BEGIN { printf "app_switch_cpu: %s: %.2f %% -> %.2f %% of a core, long / short %.2fx\n", label, a, b, (a > 0 ? b / a : 0) }'
+done
+# The spread: the ratio of each round's pair.
+for round in $(seq "$rounds_wanted"); do
+  awk -v round="$round" -v a="${rounds[short.$round]}" -v b="${rounds[long.$round]}" \
+    'BEGIN { printf "app_switch_cpu: switches-window-open, round %d alone: %.2f %% -> %.2f %%, long / short %.2fx\n", round, a, b, (a > 0 ? b / a : 0) }'
 done

@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "database/migration_repairs.h"
+#include "database/migrations.h"
 #include "database/sql/connection.h"
+#include "database/sql/database_queue.h"
 #include "settled_history_file.h"
 #include "stores/day_store_snapshot.h"
 #include "stores/stream_history_cache.h"
@@ -53,6 +56,15 @@ std::unique_ptr<AfterBlockCopy> afterBlockOpenCopy(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove(copy->path, ec);
     from->runWith("VACUUM INTO ?", copy->path.string());
+  }
+  {
+    // The copy brought to this build's schema, as the app's open brings the
+    // file (the settled one may be of an earlier build).
+    auto queue = DatabaseQueue::open(copy->path);
+    NoMigrationRepairs repairs;
+    const MigrationContext context{&repairs, [] { return std::int64_t{0}; },
+                                   [] { return Calendar::current(); }};
+    orluneMigrator(context).migrate(*queue);
   }
   Connection::Options options;
   options.foreignKeys = false;

@@ -164,6 +164,7 @@ Migrator orluneMigrator(const MigrationContext& context) {
   m.add("v77-blocks-unclassified-indexes", [](Connection& c) { schema::createUnclassifiedBlockIndexes(c); });
   m.add("v78-blocks-thing-span-index", [](Connection& c) { schema::widenBlockThingIndexWithSpan(c); });
   m.add("v79-stream-ownership-changes", [](Connection& c) { schema::createStreamOwnershipChanges(c); });
+  m.add("v80-thing-revisions", [](Connection& c) { schema::createThingRevisions(c); });
   return m;
 }
 

@@ -88,7 +88,8 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
   }
   snapshot.coverageAvailability =
       dayCoverageAvailability(day, calendar, snapshot.observationRecordSince, nowMs);
-  snapshot.snapshotSources = DaySnapshotSources::load(day, snapshot.blocks, db);
+  snapshot.snapshotSources =
+      DaySnapshotSources::load(day, snapshot.blocks, db, kept ? &kept->dayThings() : nullptr);
   return snapshot;
 }
 

@@ -565,6 +565,7 @@ void StreamHistoryCache::clear() {
   }
   dayTotals_.clear();
   memberCounts_.clear();
+  dayThings_.clear();
 }
 
 bool StreamHistoryCache::writeKept(ByteWriter& out) const {

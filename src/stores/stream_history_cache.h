@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/day/day_things_cache.h"
 #include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_ownership_changes.h"
@@ -77,6 +78,9 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   StreamDayTotalsCache& dayTotals() { return dayTotals_; }
   // The streams' member counts kept under the ownership kept here.
   StreamMemberCountCache& memberCounts() { return memberCounts_; }
+  // The rows of the things of the days read, kept while the things are
+  // unchanged.
+  DayThingsCache& dayThings() { return dayThings_; }
 
   void clear();
 
@@ -125,6 +129,7 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   std::atomic<std::size_t> ownershipsRead_{0};
   StreamDayTotalsCache dayTotals_;
   StreamMemberCountCache memberCounts_;
+  DayThingsCache dayThings_;
 };
 
 }  // namespace orlune

@@ -56,9 +56,9 @@ TEST(OrluneDatabaseTest, FirstOpenCreatesPrivateFolderAndMigratedFile) {
   NoMigrationRepairs none;
   auto list = orluneMigrator(MigrationContext{&none, fixedNow, [] { return Calendar::utc(); }}).migrations();
   ASSERT_EQ(applied.size(), list.size());
-  EXPECT_EQ(applied.size(), 77u);
+  EXPECT_EQ(applied.size(), 78u);
   EXPECT_EQ(applied.front(), "v1");
-  EXPECT_EQ(applied.back(), "v79-stream-ownership-changes");
+  EXPECT_EQ(applied.back(), "v80-thing-revisions");
 }
 
 TEST(OrluneDatabaseTest, SecondOpenAppliesNothingAndTightensModes) {
@@ -70,7 +70,7 @@ TEST(OrluneDatabaseTest, SecondOpenAppliesNothingAndTightensModes) {
   ::chmod((dir / "share" / "Orlune").c_str(), 0755);
 
   auto db = OrluneDatabase::openDefault(context);
-  EXPECT_EQ(Migrator::appliedIdentifiers(db->writer()).size(), 77u);
+  EXPECT_EQ(Migrator::appliedIdentifiers(db->writer()).size(), 78u);
   EXPECT_EQ(modeOf(file), 0600);
   EXPECT_EQ(modeOf(dir / "share" / "Orlune"), 0700);
 }
@@ -155,7 +155,7 @@ TEST(OrluneDatabaseTest, FailingMigrationKeepsEarlierOnesAndTheNextOpenResumes) 
     queue->write([](Connection& c) { c.execute("DROP TABLE streams"); });
   }
   auto db = OrluneDatabase::open(file, context);
-  EXPECT_EQ(Migrator::appliedIdentifiers(db->writer()).size(), 77u);
+  EXPECT_EQ(Migrator::appliedIdentifiers(db->writer()).size(), 78u);
 }
 
 // A legacy file with the columns the import reads, in the old layout.

@@ -278,6 +278,26 @@ END;
 )sql");
 }
 
+void createThingRevisions(Connection& connection) {
+  // A fresh random revision per change, as the days' focus revisions: a
+  // value never names two states of the things, not after a rollback either.
+  connection.execute(R"sql(
+CREATE TABLE thing_revisions (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  revision INTEGER NOT NULL
+);
+INSERT INTO thing_revisions (id, revision) VALUES (1, random());
+CREATE TRIGGER thing_revisions_insert AFTER INSERT ON things
+BEGIN UPDATE thing_revisions SET revision = random(); END;
+CREATE TRIGGER thing_revisions_delete AFTER DELETE ON things
+BEGIN UPDATE thing_revisions SET revision = random(); END;
+CREATE TRIGGER thing_revisions_update AFTER UPDATE OF id, identity_key, label, kind ON things
+WHEN OLD.id IS NOT NEW.id OR OLD.identity_key IS NOT NEW.identity_key OR OLD.label IS NOT NEW.label
+  OR OLD.kind IS NOT NEW.kind
+BEGIN UPDATE thing_revisions SET revision = random(); END;
+)sql");
+}
+
 void createBlockFocusRuns(Connection& connection) {
   connection.execute(R"sql(
 CREATE TABLE block_focus_runs (

@@ -75,6 +75,13 @@ void widenBlockStartIndex(Connection& connection);
 // that keep what they derived from a day's blocks reuse it while the day's
 // revision stays the one they read it at.
 void createBlockFocusRevisions(Connection& connection);
+// "v80-thing-revisions": one revision of the things' rows, renewed inside
+// the writing transaction by triggers on every insert and delete of a thing
+// and every change of its id, key, label or kind. A reader that kept things'
+// rows reuses them while the revision stays the one it read them at. An
+// insert renews it too: a REPLACE that takes an existing row's place fires
+// no delete trigger.
+void createThingRevisions(Connection& connection);
 // "v73-block-focus-runs": the focus runs cut from each finalized day's
 // blocks, kept with the day's focus revision and the key of how they were cut
 // (the calendar's zone and rules, the encoding), so that a reader need not cut

@@ -199,6 +199,8 @@ EraseOutcome eraseAllData(std::int64_t nowMs, Connection& connection) {
   deleteAll(connection, "block_day_totals");
   deleteAll(connection, "other_block_totals");
   if (ownershipChanges) connection.execute("UPDATE stream_ownership_revisions SET revision = random()");
+  // The things went without their triggers: what was kept of them is let go.
+  connection.execute("UPDATE thing_revisions SET revision = random()");
   restoreTriggers(connection, triggers);
   for (auto table : kYouProfileTables) deleteAll(connection, table);
   for (auto table : kVisitTraceTables) deleteAll(connection, table);

@@ -1,10 +1,12 @@
 #include "model/day/day_snapshot_sources.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "base/json_text.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
+#include "model/day/day_things_cache.h"
 
 namespace orlune {
 
@@ -24,17 +26,16 @@ constexpr std::string_view kSnapshotThingsSql =
 constexpr std::string_view kSnapshotStreamDesignationsSql =
     "SELECT id, designation FROM streams WHERE designation IS NOT NULL";
 
-// The JSON array of the distinct thing ids of the blocks; empty when none
-// has a thing.
-std::string snapshotThingIDsJson(const std::vector<Block>& blocks) {
-  std::set<std::int64_t> ids;
+// The distinct thing ids of the blocks, ascending.
+std::vector<std::int64_t> snapshotThingIDs(const std::vector<Block>& blocks) {
+  std::vector<std::int64_t> ids;
+  ids.reserve(blocks.size());
   for (const Block& block : blocks) {
-    if (block.thingID) ids.insert(*block.thingID);
+    if (block.thingID) ids.push_back(*block.thingID);
   }
-  if (ids.empty()) return {};
-  nlohmann::json array = nlohmann::json::array();
-  for (std::int64_t id : ids) array.push_back(id);
-  return array.dump();
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return ids;
 }
 
 }  // namespace
@@ -63,21 +64,29 @@ const DaySnapshotSources& DaySnapshotSources::empty() {
 }
 
 DaySnapshotSources DaySnapshotSources::load(std::string_view day, const std::vector<Block>& blocks,
-                                            Connection& db) {
+                                            Connection& db, DayThingsCache* keptThings) {
   DaySnapshotSources sources;
-  const std::string ids = snapshotThingIDsJson(blocks);
-  if (!ids.empty()) {
-    db.forEach(kSnapshotThingsSql, sqlArguments(ids), [&](const Row& row) {
-      Thing thing = Thing::decode(row);
-      if (!thing.id) return;
-      sources.things.emplace(*thing.id, std::move(thing));  // the first of a repeated id wins
-    });
-  }
+  const auto ids = snapshotThingIDs(blocks);
+  sources.things = keptThings != nullptr ? keptThings->things(db, ids) : loadThings(db, ids);
   sources.meetingSpans = loadMeetingSpans(day, db);
   sources.settings = Settings::load(db);
   sources.streamDesignations = loadStreamDesignations(db);
   sources.designations = DesignationOverrides::load(db);
   return sources;
+}
+
+std::map<std::int64_t, Thing> DaySnapshotSources::loadThings(Connection& db,
+                                                             const std::vector<std::int64_t>& ids) {
+  std::map<std::int64_t, Thing> things;
+  if (ids.empty()) return things;
+  nlohmann::json array = nlohmann::json::array();
+  for (const std::int64_t id : ids) array.push_back(id);
+  db.forEach(kSnapshotThingsSql, sqlArguments(array.dump()), [&](const Row& row) {
+    Thing thing = Thing::decode(row);
+    if (!thing.id) return;
+    things.emplace(*thing.id, std::move(thing));  // the first of a repeated id wins
+  });
+  return things;
 }
 
 std::vector<DaySnapshotMeetingSpan> DaySnapshotSources::loadMeetingSpans(std::string_view day,

@@ -16,6 +16,7 @@
 namespace orlune {
 
 class Connection;
+class DayThingsCache;
 class Row;
 
 // A detected meeting span of the day with the calendar event it is linked to.
@@ -50,8 +51,12 @@ struct DaySnapshotSources {
 
   // The things of the blocks, the day's meeting spans, the settings, the
   // stream designations and the designation overrides, on the caller's
-  // connection inside its read. Throws the first database error.
-  static DaySnapshotSources load(std::string_view day, const std::vector<Block>& blocks, Connection& db);
+  // connection inside its read; the things from `keptThings` where it holds
+  // them, when given. Throws the first database error.
+  static DaySnapshotSources load(std::string_view day, const std::vector<Block>& blocks, Connection& db,
+                                 DayThingsCache* keptThings = nullptr);
+  // The things of `ids` that exist, by id.
+  static std::map<std::int64_t, Thing> loadThings(Connection& db, const std::vector<std::int64_t>& ids);
   static std::vector<DaySnapshotMeetingSpan> loadMeetingSpans(std::string_view day, Connection& db);
   // The streams designated work or personal; unknown stored values are
   // skipped.

@@ -592,6 +592,9 @@ table task_groups autoincrement
   column last_derived_ts INTEGER notnull=1 default=- pk=0
   constraint_index u unique=1 (stable_key)
   index idx_task_groups_day unique=0 (day)
+table thing_revisions
+  column id INTEGER notnull=0 default=- pk=1
+  column revision INTEGER notnull=1 default=- pk=0
 table things autoincrement
   column id INTEGER notnull=0 default=- pk=1
   column identity_key TEXT notnull=1 default=- pk=0
@@ -604,6 +607,9 @@ table things autoincrement
   trigger stream_ownership_revisions_things_delete
   trigger stream_ownership_revisions_things_insert
   trigger stream_ownership_revisions_things_update
+  trigger thing_revisions_delete
+  trigger thing_revisions_insert
+  trigger thing_revisions_update
 table you_engagement_events autoincrement
   column id INTEGER notnull=0 default=- pk=1
   column ts INTEGER notnull=1 default=- pk=0

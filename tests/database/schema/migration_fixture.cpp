@@ -85,6 +85,7 @@ const std::vector<std::string>& expectedMigrationIdentifiers() {
       "v77-blocks-unclassified-indexes",
       "v78-blocks-thing-span-index",
       "v79-stream-ownership-changes",
+      "v80-thing-revisions",
   };
   return identifiers;
 }

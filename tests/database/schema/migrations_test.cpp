@@ -116,7 +116,7 @@ TEST(Migrations, ListHoldsEveryIdentifierInOrder) {
       orluneMigrator({&none, [] { return kMigrationNowMs; }, [] { return Calendar::utc(); }});
   std::vector<std::string> identifiers;
   for (const auto& migration : migrator.migrations()) identifiers.push_back(migration.identifier);
-  EXPECT_EQ(identifiers.size(), 77u);
+  EXPECT_EQ(identifiers.size(), 78u);
   EXPECT_EQ(identifiers, expectedMigrationIdentifiers());
 }
 

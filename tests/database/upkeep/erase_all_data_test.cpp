@@ -44,6 +44,7 @@ const std::vector<std::string> kAllTables = {"blocks",
                                              "block_day_totals",
                                              "other_block_totals",
                                              "stream_ownership_revisions",
+                                             "thing_revisions",
                                              "sqlite_master"};
 
 // A database holding a little of everything an erase touches or keeps.
@@ -180,6 +181,7 @@ TEST(EraseAllDataTest, EmptiesWhatTheBlockTriggersKeepAndLeavesTheTriggersWorkin
   ASSERT_EQ(db.count("SELECT COUNT(*) FROM other_block_totals"), 2);
   const std::string triggersBefore = triggers(db);
   const auto ownershipBefore = db.count("SELECT revision FROM stream_ownership_revisions");
+  const auto thingsBefore = db.count("SELECT revision FROM thing_revisions");
 
   db.queue().write([](Connection& c) { eraseAllData(kEraseNow, c); });
   for (const char* table : {"block_day_totals", "other_block_totals", "block_focus_revisions",
@@ -187,6 +189,7 @@ TEST(EraseAllDataTest, EmptiesWhatTheBlockTriggersKeepAndLeavesTheTriggersWorkin
     EXPECT_EQ(db.count(std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
   }
   EXPECT_NE(db.count("SELECT revision FROM stream_ownership_revisions"), ownershipBefore);
+  EXPECT_NE(db.count("SELECT revision FROM thing_revisions"), thingsBefore);
   EXPECT_EQ(triggers(db), triggersBefore);
   ASSERT_EQ(dropErasedFreePages(db.queue()), ErasedFreePages::dropped);
   EXPECT_EQ(triggers(db), triggersBefore);
