@@ -230,20 +230,34 @@ BlockIndex BlockIndexBuilder::build(ContinuityContext* allSpansContext) && {
 
   for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
   // The context from the rows in their own order, which is mostly the order
-  // of time already.
+  // of time already: then its spans are the rows as they are.
+  const bool contextHoldsTheRows = allSpansContext != nullptr && ContinuityRuns::spansInOrder(spans_);
   if (allSpansContext) *allSpansContext = ContinuityRuns::makeContext(spans_);
 
   // Each row's place in the grouped order (kept in `slotOfRow_`, which is
-  // no longer needed), then the rows moved there in place, cycle by cycle,
-  // their context keys along with them: no second copy of the rows.
+  // no longer needed), then the rows moved there with their context keys:
+  // copied there from the context when it holds them in their own order
+  // (one pass in row order, whose stores do not wait on each other), else
+  // swapped there in place, cycle by cycle. No second copy of the spans
+  // either way.
   std::uint32_t nextLoose = nextSpan;
   for (auto& place : slotOfRow_) place = place == kNoThing ? nextLoose++ : cursor[place]++;
-  for (std::uint32_t i = 0; i < spans_.size(); ++i) {
-    while (slotOfRow_[i] != i) {
-      const std::uint32_t to = slotOfRow_[i];
-      std::swap(spans_[i], spans_[to]);
-      std::swap(keyOfRow_[i], keyOfRow_[to]);
-      std::swap(slotOfRow_[i], slotOfRow_[to]);
+  if (contextHoldsTheRows) {
+    const std::vector<ContinuityRuns::Span>& rows = allSpansContext->spans;
+    std::vector<std::uint32_t> keyOfPlace(keyOfRow_.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      spans_[slotOfRow_[i]] = rows[i];
+      keyOfPlace[slotOfRow_[i]] = keyOfRow_[i];
+    }
+    keyOfRow_ = std::move(keyOfPlace);
+  } else {
+    for (std::uint32_t i = 0; i < spans_.size(); ++i) {
+      while (slotOfRow_[i] != i) {
+        const std::uint32_t to = slotOfRow_[i];
+        std::swap(spans_[i], spans_[to]);
+        std::swap(keyOfRow_[i], keyOfRow_[to]);
+        std::swap(slotOfRow_[i], slotOfRow_[to]);
+      }
     }
   }
   slotOfRow_ = {};
