@@ -1,6 +1,7 @@
 #include "model/streams/linker_inputs.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -32,12 +33,6 @@ bool writeContextKey(std::string& out, std::string_view siteDomain, std::string_
   out.clear();
   return false;
 }
-
-// Looks keys up by view, without a copy.
-struct CopyEdgeKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
 
 std::string_view viewOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
@@ -361,7 +356,11 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
   // those keys are kept. Keys are compared byte for byte, as the column's
   // binary collation does; a key of another storage class joins nothing,
   // in the table as in SQL.
-  std::unordered_map<std::string, std::optional<std::int64_t>, CopyEdgeKeyHash, std::equal_to<>> thingByKey;
+  // Keyed by views of the keys' own copies (a deque does not move them),
+  // under the standard hash of views, whose codes the map keeps: a search
+  // along a bucket then compares codes instead of hashing every key met.
+  std::deque<std::string> keyTexts;
+  std::unordered_map<std::string_view, std::optional<std::int64_t>> thingByKey;
   struct PendingEdge {
     std::optional<std::int64_t> id;
     std::optional<std::int64_t> ts;
@@ -373,7 +372,7 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
   std::vector<PendingEdge> pending;
   const auto keyEntry = [&](std::string_view key) {
     auto found = thingByKey.find(key);
-    if (found == thingByKey.end()) found = thingByKey.emplace(std::string(key), std::nullopt).first;
+    if (found == thingByKey.end()) found = thingByKey.emplace(keyTexts.emplace_back(key), std::nullopt).first;
     return &found->second;
   };
   // Read by position, in the order selected.
