@@ -639,6 +639,19 @@ std::set<std::string> Connection::takeWrittenTables() { return std::exchange(imp
 
 void Connection::discardWrittenTables() { impl_->written.clear(); }
 
+std::set<std::string> Connection::tablesWrittenBy(const std::function<void()>& fn) {
+  // Those written before are set aside while fn runs, and join its own
+  // again afterwards, whether fn returns or throws.
+  struct Restore {
+    Impl& impl;
+    std::set<std::string> before;
+    ~Restore() { impl.written.merge(before); }
+  };
+  Restore restore{*impl_, std::exchange(impl_->written, {})};
+  fn();
+  return impl_->written;
+}
+
 std::uint64_t Connection::columnNameResolutions() const { return impl_->columnResolutions; }
 
 void Connection::failStatementAfter(int n, int sqliteCode) { impl_->faults.arm(n, sqliteCode); }

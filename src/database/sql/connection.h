@@ -153,6 +153,10 @@ class Connection {
   // nothing), and those dropped or altered.
   std::set<std::string> takeWrittenTables();
   void discardWrittenTables();
+  // The tables the statements run inside fn wrote, counted as
+  // takeWrittenTables counts them; they are still taken by the next
+  // takeWrittenTables, as are those written before. Nests.
+  std::set<std::string> tablesWrittenBy(const std::function<void()>& fn);
 
   // How often a statement's result column names were read from SQLite: once
   // per prepared statement, again only after SQLite recompiled it.

@@ -153,23 +153,30 @@ std::optional<std::string_view> Row::textViewIfText(std::string_view column, boo
   return textViewIfText(index, wrongType);
 }
 
+// The scans' accessors read the column's value once and then only that value
+// (its class, then its content), instead of looking the column up again for
+// each: the same answers for a fraction of the calls on every row. The
+// connection is used by one thread at a time, so the unprotected value is
+// read safely. The column count is the one resolved for the statement.
 std::optional<std::int64_t> Row::int64IfInteger(int index, bool& wrongType) const {
-  if (index < 0 || index >= columnCount()) return std::nullopt;
-  const int type = sqlite3_column_type(statement_, index);
-  if (type == SQLITE_INTEGER) return sqlite3_column_int64(statement_, index);
+  if (index < 0 || index >= columns_.count()) return std::nullopt;
+  sqlite3_value* value = sqlite3_column_value(statement_, index);
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_INTEGER) return sqlite3_value_int64(value);
   if (type != SQLITE_NULL) wrongType = true;
   return std::nullopt;
 }
 
 std::optional<std::string_view> Row::textViewIfText(int index, bool& wrongType) const {
-  if (index < 0 || index >= columnCount()) return std::nullopt;
-  const int type = sqlite3_column_type(statement_, index);
+  if (index < 0 || index >= columns_.count()) return std::nullopt;
+  sqlite3_value* value = sqlite3_column_value(statement_, index);
+  const int type = sqlite3_value_type(value);
   if (type != SQLITE_TEXT) {
     if (type != SQLITE_NULL) wrongType = true;
     return std::nullopt;
   }
-  const auto* data = sqlite3_column_text(statement_, index);
-  const int size = sqlite3_column_bytes(statement_, index);
+  const auto* data = sqlite3_value_text(value);
+  const int size = sqlite3_value_bytes(value);
   if (data == nullptr || size <= 0) return std::string_view();
   return std::string_view(reinterpret_cast<const char*>(data), static_cast<std::size_t>(size));
 }

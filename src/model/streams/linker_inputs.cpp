@@ -1,6 +1,7 @@
 #include "model/streams/linker_inputs.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <numeric>
@@ -32,12 +33,6 @@ bool writeContextKey(std::string& out, std::string_view siteDomain, std::string_
   out.clear();
   return false;
 }
-
-// Looks keys up by view, without a copy.
-struct CopyEdgeKeyHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
-};
 
 std::string_view viewOrEmpty(const std::optional<std::string>& text) {
   return text ? std::string_view(*text) : std::string_view();
@@ -230,20 +225,34 @@ BlockIndex BlockIndexBuilder::build(ContinuityContext* allSpansContext) && {
 
   for (auto& span : spans_) span.day = static_cast<DayNumber>(dayRank[static_cast<std::size_t>(span.day)]);
   // The context from the rows in their own order, which is mostly the order
-  // of time already.
+  // of time already: then its spans are the rows as they are.
+  const bool contextHoldsTheRows = allSpansContext != nullptr && ContinuityRuns::spansInOrder(spans_);
   if (allSpansContext) *allSpansContext = ContinuityRuns::makeContext(spans_);
 
   // Each row's place in the grouped order (kept in `slotOfRow_`, which is
-  // no longer needed), then the rows moved there in place, cycle by cycle,
-  // their context keys along with them: no second copy of the rows.
+  // no longer needed), then the rows moved there with their context keys:
+  // copied there from the context when it holds them in their own order
+  // (one pass in row order, whose stores do not wait on each other), else
+  // swapped there in place, cycle by cycle. No second copy of the spans
+  // either way.
   std::uint32_t nextLoose = nextSpan;
   for (auto& place : slotOfRow_) place = place == kNoThing ? nextLoose++ : cursor[place]++;
-  for (std::uint32_t i = 0; i < spans_.size(); ++i) {
-    while (slotOfRow_[i] != i) {
-      const std::uint32_t to = slotOfRow_[i];
-      std::swap(spans_[i], spans_[to]);
-      std::swap(keyOfRow_[i], keyOfRow_[to]);
-      std::swap(slotOfRow_[i], slotOfRow_[to]);
+  if (contextHoldsTheRows) {
+    const std::vector<ContinuityRuns::Span>& rows = allSpansContext->spans;
+    std::vector<std::uint32_t> keyOfPlace(keyOfRow_.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      spans_[slotOfRow_[i]] = rows[i];
+      keyOfPlace[slotOfRow_[i]] = keyOfRow_[i];
+    }
+    keyOfRow_ = std::move(keyOfPlace);
+  } else {
+    for (std::uint32_t i = 0; i < spans_.size(); ++i) {
+      while (slotOfRow_[i] != i) {
+        const std::uint32_t to = slotOfRow_[i];
+        std::swap(spans_[i], spans_[to]);
+        std::swap(keyOfRow_[i], keyOfRow_[to]);
+        std::swap(slotOfRow_[i], slotOfRow_[to]);
+      }
     }
   }
   slotOfRow_ = {};
@@ -347,7 +356,11 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
   // those keys are kept. Keys are compared byte for byte, as the column's
   // binary collation does; a key of another storage class joins nothing,
   // in the table as in SQL.
-  std::unordered_map<std::string, std::optional<std::int64_t>, CopyEdgeKeyHash, std::equal_to<>> thingByKey;
+  // Keyed by views of the keys' own copies (a deque does not move them),
+  // under the standard hash of views, whose codes the map keeps: a search
+  // along a bucket then compares codes instead of hashing every key met.
+  std::deque<std::string> keyTexts;
+  std::unordered_map<std::string_view, std::optional<std::int64_t>> thingByKey;
   struct PendingEdge {
     std::optional<std::int64_t> id;
     std::optional<std::int64_t> ts;
@@ -359,7 +372,7 @@ std::vector<CopyEdge> loadCopyEdges(Connection& db, std::size_t* wrongTypedValue
   std::vector<PendingEdge> pending;
   const auto keyEntry = [&](std::string_view key) {
     auto found = thingByKey.find(key);
-    if (found == thingByKey.end()) found = thingByKey.emplace(std::string(key), std::nullopt).first;
+    if (found == thingByKey.end()) found = thingByKey.emplace(keyTexts.emplace_back(key), std::nullopt).first;
     return &found->second;
   };
   // Read by position, in the order selected.

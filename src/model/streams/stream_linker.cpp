@@ -203,16 +203,32 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
                                            linker::LinkerInputs inputs,
                                            std::optional<StreamOwnershipSnapshot> before, Form form) {
   Outcome outcome;
-  outcome.before = before ? std::move(*before) : StreamOwnershipSnapshot::load(db);
-  const auto finish = [&] {
+  // The tables the ownership before is read from, when it is read here.
+  std::optional<std::set<std::string>> readForBefore;
+  if (before) {
+    outcome.before = std::move(*before);
+  } else {
+    readForBefore = db.tablesReadBy([&] { outcome.before = StreamOwnershipSnapshot::load(db); });
+  }
+  const auto written = db.tablesWrittenBy([&] { link(db, now, inputs); });
+  if (readForBefore && !commitTouches(*readForBefore, written)) {
+    // The linking wrote no row the ownership is read from (its rows were
+    // already what it works out): the ownership after is the one before,
+    // and no block changed owner.
+    outcome.after = outcome.before;
+  } else {
     outcome.after = StreamOwnershipSnapshot::load(db);
     outcome.changedDays = linkerDaysWithChangedOwnership(inputs.blocks, outcome.before, outcome.after);
-    // Only the days whose blocks changed owner can change their facts; an
-    // incremental relink leaves them to its queue.
-    if (form == Form::full)
-      dependencies_.profileDays.refreshDays({outcome.changedDays.begin(), outcome.changedDays.end()}, now,
-                                            calendar, outcome.after, db);
-  };
+  }
+  // Only the days whose blocks changed owner can change their facts; an
+  // incremental relink leaves them to its queue.
+  if (form == Form::full)
+    dependencies_.profileDays.refreshDays({outcome.changedDays.begin(), outcome.changedDays.end()}, now,
+                                          calendar, outcome.after, db);
+  return outcome;
+}
+
+void StreamLinker::link(Connection& db, std::int64_t now, linker::LinkerInputs& inputs) {
   // Every relink's evidence is its own; it replaces only the rows that
   // differ (below), so the table holds what rewriting all of them would.
   std::size_t wrongTyped = inputs.wrongTypedValues;
@@ -221,8 +237,7 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
     db.execute("DELETE FROM stream_membership_evidence");
     linker::pruneMemberships({}, db);
     linker::markDormantStreams({}, now, db);
-    finish();
-    return outcome;
+    return;
   }
   const auto& blocks = inputs.blocks;
   // What reading the inputs took and freed (the rows' texts, the scan's
@@ -292,8 +307,6 @@ StreamLinker::Outcome StreamLinker::relink(Connection& db, std::int64_t now, con
     linker::pruneMemberships(keep, db);
   }
   linker::nameStreams(db);
-  finish();
-  return outcome;
 }
 
 void StreamLinker::relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar) {

@@ -191,6 +191,10 @@ class StreamLinker {
   // (with the inputs, and under the same condition).
   Outcome relink(Connection& db, std::int64_t now, const Calendar& calendar, linker::LinkerInputs inputs,
                  std::optional<StreamOwnershipSnapshot> before, Form form);
+  // The linking itself: the streams, their evidence, memberships and names
+  // worked out from the inputs and written where they differ. Lets go of
+  // what of the inputs only the linking uses.
+  void link(Connection& db, std::int64_t now, linker::LinkerInputs& inputs);
   void relinkAndRecomputeChangedDays(Connection& db, std::int64_t now, const Calendar& calendar,
                                      linker::LinkerInputs inputs,
                                      std::optional<StreamOwnershipSnapshot> before);

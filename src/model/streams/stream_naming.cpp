@@ -195,49 +195,56 @@ void nameStreams(Connection& db) {
   if (std::none_of(streams.begin(), streams.end(), [](const auto& entry) { return entry.second.autoNamed; }))
     return;
 
-  // Every stream's token counts, and their sum: a stream's background is the
-  // sum less its own counts.
-  std::map<std::int64_t, std::vector<std::string>> labelsByStream;
-  std::map<std::int64_t, NamingTokenCounts> countsByStream;
-  std::map<std::int64_t, std::size_t> totalByStream;
-  std::unordered_map<std::string, std::size_t> allCounts;
-  std::size_t allTotal = 0;
-  for (const auto& [id, stream] : streams) {
-    auto& labels = labelsByStream[id];
-    for (const auto& member : stream.members) labels.push_back(member.label);
-    const auto memberTokens = StreamNamer::tokens(labels);
-    totalByStream[id] = memberTokens.size();
-    allTotal += memberTokens.size();
-    auto counts = countNamingTokens(memberTokens);
-    for (const auto& [token, count] : counts) allCounts[token] += count;
-    countsByStream[id] = std::move(counts);
-  }
-
-  // Anchor and token names first; the streams left take the composite of
-  // their top application and site, which needs a pass over the blocks.
+  // Anchor names first: the streams they name need no token counts.
   std::map<std::int64_t, std::pair<std::string, StreamNamer::Rung>> names;  // ascending id
-  std::unordered_map<std::int64_t, std::vector<std::int64_t>> compositeStreamsByThing;
+  std::vector<std::int64_t> unanchored;                                     // ascending id
   for (const auto& [id, stream] : streams) {
     if (!stream.autoNamed) continue;
     if (auto anchored = StreamNamer::anchorName(stream.anchorKey, stream.members)) {
       names[id] = {*anchored, StreamNamer::Rung::anchor};
-      continue;
+    } else {
+      unanchored.push_back(id);
     }
-    const auto& own = countsByStream[id];
-    const std::size_t ownTotal = totalByStream[id];
-    const auto token = bestNamingToken(
-        own, ownTotal,
-        [&](const std::string& t) {
-          const auto mine = own.find(t);
-          return allCounts[t] - (mine == own.end() ? 0 : mine->second);
-        },
-        allTotal - ownTotal);
-    if (token) {
-      names[id] = {StreamNamer::displayForm(*token, labelsByStream[id]), StreamNamer::Rung::token};
-      continue;
+  }
+
+  // Token names next, when a stream is left for them: every stream's token
+  // counts, and their sum; a stream's background is the sum less its own
+  // counts. The streams left after them take the composite of their top
+  // application and site, which needs a pass over the blocks.
+  std::unordered_map<std::int64_t, std::vector<std::int64_t>> compositeStreamsByThing;
+  if (!unanchored.empty()) {
+    std::map<std::int64_t, std::vector<std::string>> labelsByStream;
+    std::map<std::int64_t, NamingTokenCounts> countsByStream;
+    std::map<std::int64_t, std::size_t> totalByStream;
+    std::unordered_map<std::string, std::size_t> allCounts;
+    std::size_t allTotal = 0;
+    for (const auto& [id, stream] : streams) {
+      auto& labels = labelsByStream[id];
+      for (const auto& member : stream.members) labels.push_back(member.label);
+      const auto memberTokens = StreamNamer::tokens(labels);
+      totalByStream[id] = memberTokens.size();
+      allTotal += memberTokens.size();
+      auto counts = countNamingTokens(memberTokens);
+      for (const auto& [token, count] : counts) allCounts[token] += count;
+      countsByStream[id] = std::move(counts);
     }
-    names[id] = {std::string(), StreamNamer::Rung::composite};
-    for (const std::int64_t thing : stream.thingIDs) compositeStreamsByThing[thing].push_back(id);
+    for (const std::int64_t id : unanchored) {
+      const auto& own = countsByStream[id];
+      const std::size_t ownTotal = totalByStream[id];
+      const auto token = bestNamingToken(
+          own, ownTotal,
+          [&](const std::string& t) {
+            const auto mine = own.find(t);
+            return allCounts[t] - (mine == own.end() ? 0 : mine->second);
+          },
+          allTotal - ownTotal);
+      if (token) {
+        names[id] = {StreamNamer::displayForm(*token, labelsByStream[id]), StreamNamer::Rung::token};
+        continue;
+      }
+      names[id] = {std::string(), StreamNamer::Rung::composite};
+      for (const std::int64_t thing : streams.at(id).thingIDs) compositeStreamsByThing[thing].push_back(id);
+    }
   }
 
   if (!compositeStreamsByThing.empty()) {

@@ -243,6 +243,14 @@ class CoOccurrenceWidening {
     return best ? best->anchor : kLendsNothing;
   }
 
+  // After lendsTo, whether appendLinks may link the thing at all: a touch
+  // comes near on enough days. Its days overlapped are some of those, and
+  // lending changes only which of the two counts, never the touches.
+  static bool mayLink(const WideningScratch& scratch) {
+    return std::any_of(scratch.touches.begin(), scratch.touches.end(),
+                       [](const WideningTouch& touch) { return touch.nearDays >= kCoOccurrenceDays; });
+  }
+
   // Between the phases, on one thread.
   void lend(std::int64_t thing, std::uint32_t anchor) {
     for (const auto key : blocks_.contextKeysOf(thing)) {
@@ -442,12 +450,14 @@ std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
   for (const auto& [thing, runs] : runsByUnlinkedThing) things.emplace_back(thing, &runs);
 
   std::vector<std::uint32_t> lentTo(things.size(), kLendsNothing);
+  std::vector<std::uint8_t> mayLink(things.size(), 0);
   forEachSlice(things.size(), kWideningThreads, kLeastThingsPerThread,
                [&](std::size_t first, std::size_t last) {
                  auto scratch = widening.newScratch();
                  for (std::size_t i = first; i < last; ++i) {
                    viewRuns(*things[i].second, scratch.runs);
                    lentTo[i] = widening.lendsTo(things[i].first, scratch.runs, scratch);
+                   mayLink[i] = CoOccurrenceWidening::mayLink(scratch) ? 1 : 0;
                  }
                });
   for (std::size_t i = 0; i < things.size(); ++i) {
@@ -459,6 +469,7 @@ std::vector<WidenedLink> widenByCoOccurrence(const RunsByAnchor& runsByAnchor,
                [&](std::size_t first, std::size_t last) {
                  auto scratch = widening.newScratch();
                  for (std::size_t i = first; i < last; ++i) {
+                   if (mayLink[i] == 0) continue;
                    viewRuns(*things[i].second, scratch.runs);
                    widening.appendLinks(things[i].first, scratch.runs, scratch, linksOf[i]);
                  }
@@ -536,6 +547,9 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
   // Phase 1: each thing's spans sorted and grouped into runs against all
   // spans, and the anchor it lends its context keys to.
   std::vector<std::uint32_t> lentTo(things.size(), kLendsNothing);
+  // Whether phase 2 may find co-occurrence links for the thing (a byte
+  // each: the slices write theirs side by side).
+  std::vector<std::uint8_t> mayLink(things.size(), 0);
   forEachSlice(
       things.size(), kWideningThreads, kLeastThingsPerThread, [&](std::size_t first, std::size_t last) {
         auto scratch = widening.newScratch();
@@ -554,6 +568,7 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
           if (widening.empty()) continue;
           runsOf(i, scratch.runs);
           lentTo[i] = widening.lendsTo(things[i]->id, scratch.runs, scratch);
+          mayLink[i] = CoOccurrenceWidening::mayLink(scratch) ? 1 : 0;
         }
       });
   for (std::size_t i = 0; i < things.size(); ++i) {
@@ -576,7 +591,7 @@ std::vector<WidenedLink> widenUnplannedThings(const std::vector<CopyEdge>& edges
                                        [](const ThingEdge& e, std::int64_t id) { return e.thing < id; });
           for (; edge != thingEdges.end() && edge->thing == thing; ++edge)
             appendCopyEdgeLinks(edges[edge->edge], edge->ends, scratch.runs, blocks, linksOfEdge[edge->edge]);
-          if (!widening.empty()) widening.appendLinks(thing, scratch.runs, scratch, linksOf[i]);
+          if (mayLink[i] != 0) widening.appendLinks(thing, scratch.runs, scratch, linksOf[i]);
         }
       });
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "testing/temp_dir.h"
 
@@ -221,6 +223,36 @@ TEST_F(ConnectionTest, InjectedFailureHitsTheNthStepOnly) {
   c->clearInjectedFailure();
   c->execute("INSERT INTO t VALUES (5)");
   EXPECT_EQ(c->queryText("SELECT group_concat(v, ',') FROM t"), "1,3,5");
+}
+
+TEST_F(ConnectionTest, TablesWrittenByNamesOnlyItsOwnRowsAndLeavesEveryWriteToTheNextTake) {
+  using Tables = std::set<std::string>;
+  auto c = open();
+  c->execute(
+      "CREATE TABLE a (v); CREATE TABLE b (v); CREATE TABLE d (v); CREATE TABLE e (v);\n"
+      "INSERT INTO b VALUES (1)");
+  c->discardWrittenTables();
+  c->run("INSERT INTO a VALUES (1)");
+  Tables inner;
+  const Tables outer = c->tablesWrittenBy([&] {
+    // A statement that changes no row writes nothing.
+    c->run("UPDATE a SET v = 2 WHERE v = 99");
+    c->run("UPDATE b SET v = 2");
+    inner = c->tablesWrittenBy([&] {
+      c->run("DELETE FROM a WHERE v = 99");
+      c->run("INSERT INTO d VALUES (1)");
+    });
+  });
+  EXPECT_EQ(inner, Tables{"d"});
+  EXPECT_EQ(outer, (Tables{"b", "d"}));
+  // A throw inside still leaves the writes before and inside it counted.
+  EXPECT_THROW(c->tablesWrittenBy([&] {
+    c->run("INSERT INTO e VALUES (1)");
+    throw std::runtime_error("stop");
+  }),
+               std::runtime_error);
+  EXPECT_EQ(c->takeWrittenTables(), (Tables{"a", "b", "d", "e"}));
+  EXPECT_EQ(c->tablesWrittenBy([] {}), Tables{});
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "database/sql/connection.h"
 #include "testing/temp_dir.h"
@@ -147,6 +150,38 @@ TEST_F(RowTest, BlobViewsReadOnlyBlobs) {
     EXPECT_FALSE(wrongType);
     EXPECT_FALSE(row.blobViewIfBlob(3, wrongType));
     EXPECT_TRUE(wrongType);
+  });
+}
+
+TEST_F(RowTest, ScanAccessorsTakeOnlyTheirOwnStorageClassAndFlagEveryOther) {
+  struct Case {
+    int column;
+    std::optional<std::int64_t> integer;
+    std::optional<std::string> text;
+    bool wrongForInteger;
+    bool wrongForText;
+  };
+  const std::vector<Case> cases = {
+      {0, -7, std::nullopt, false, true},                      // an integer
+      {1, std::nullopt, "seven", true, false},                 // a text
+      {2, std::nullopt, "", true, false},                      // an empty text
+      {3, std::nullopt, std::string("a\0b", 3), true, false},  // a text holding a zero byte
+      {4, std::nullopt, std::nullopt, true, true},             // a real
+      {5, std::nullopt, std::nullopt, true, true},             // a blob
+      {6, std::nullopt, std::nullopt, false, false},           // NULL
+      {7, std::nullopt, std::nullopt, false, false},           // past the last column
+      {-1, std::nullopt, std::nullopt, false, false},
+  };
+  onRow("SELECT -7, 'seven', '', CAST(x'610062' AS TEXT), 2.5, x'01', NULL", [&](const Row& row) {
+    for (const auto& c : cases) {
+      bool wrongInteger = false;
+      bool wrongText = false;
+      EXPECT_EQ(row.int64IfInteger(c.column, wrongInteger), c.integer) << c.column;
+      const auto text = row.textViewIfText(c.column, wrongText);
+      EXPECT_EQ(text ? std::optional<std::string>(*text) : std::nullopt, c.text) << c.column;
+      EXPECT_EQ(wrongInteger, c.wrongForInteger) << c.column;
+      EXPECT_EQ(wrongText, c.wrongForText) << c.column;
+    }
   });
 }
 

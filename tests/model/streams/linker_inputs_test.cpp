@@ -185,7 +185,14 @@ TEST(BlockIndexBuilderTest, GivesThePlainLayoutWhateverTheIdsAndRowOrder) {
       const auto& [site, bundle] = contexts[context];
       keyOfRow.push_back(linker::contextKey(bundle, site).value_or(""));
     }
-    const auto build = [&](std::optional<std::int64_t> largestID) {
+    // Every other round the rows come in the order of time, as a history's
+    // mostly do.
+    if (round % 2 == 1) {
+      std::sort(spanOfRow.begin(), spanOfRow.end(), [](const auto& a, const auto& b) {
+        return a.start != b.start ? a.start < b.start : a.end < b.end;
+      });
+    }
+    const auto build = [&](std::optional<std::int64_t> largestID, ContinuityContext* context) {
       linker::BlockIndexBuilder builder;
       builder.reserve(static_cast<std::size_t>(rows));
       if (largestID) builder.reserveThingIDs(*largestID);
@@ -193,12 +200,25 @@ TEST(BlockIndexBuilderTest, GivesThePlainLayoutWhateverTheIdsAndRowOrder) {
         const auto& [site, bundle] = contexts[contextOfRow[row]];
         builder.add(spanOfRow[row].start, spanOfRow[row].end, dayOfRow[row], thingOfRow[row], site, bundle);
       }
-      return std::move(builder).build();
+      return std::move(builder).build(context);
     };
     const auto expected = referenceBlockIndex(thingOfRow, spanOfRow, dayOfRow, keyOfRow);
-    EXPECT_EQ(build(std::nullopt), expected) << "round " << round;
-    EXPECT_EQ(build(40), expected) << "round " << round;
-    EXPECT_EQ(build(1'000), expected) << "round " << round;
+    EXPECT_EQ(build(std::nullopt, nullptr), expected) << "round " << round;
+    EXPECT_EQ(build(40, nullptr), expected) << "round " << round;
+    EXPECT_EQ(build(1'000, nullptr), expected) << "round " << round;
+    // With the context of every span, made from the rows in their order.
+    std::vector<std::string> days(dayOfRow);
+    std::sort(days.begin(), days.end());
+    days.erase(std::unique(days.begin(), days.end()), days.end());
+    std::vector<ContinuityRuns::Span> rowSpans;
+    for (std::size_t row = 0; row < spanOfRow.size(); ++row) {
+      rowSpans.push_back(spanOfRow[row]);
+      rowSpans.back().day = static_cast<linker::DayNumber>(
+          std::lower_bound(days.begin(), days.end(), dayOfRow[row]) - days.begin());
+    }
+    ContinuityContext allSpans;
+    EXPECT_EQ(build(40, &allSpans), expected) << "round " << round;
+    EXPECT_EQ(allSpans, ContinuityRuns::makeContext(rowSpans)) << "round " << round;
   }
 }
 

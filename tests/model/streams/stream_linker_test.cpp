@@ -249,5 +249,38 @@ TEST_F(StreamLinkerTest, TheMaintenanceRelinkRewritesOnlyTheEvidenceThatChanges)
   EXPECT_EQ(rows(), incremental);
 }
 
+// The full relink's ownership after equals what the file then holds: the
+// ownership before when the linking changed none of its rows, else a new
+// read, with the days whose blocks changed owner.
+TEST_F(StreamLinkerTest, TheOwnershipAfterARelinkIsWhatTheFileHoldsWhetherOrNotItChanged) {
+  addLedgerWork();
+  EXPECT_TRUE(linker.relinkIfInputsChanged());
+  struct Relinked {
+    StreamLinker::Outcome outcome;
+    StreamOwnershipSnapshot stored;
+  };
+  const auto relink = [&] {
+    return db.queue().write([&](Connection& c) {
+      auto outcome = linker.relink(c, kLinkNow, Calendar::utc());
+      return Relinked{std::move(outcome), StreamOwnershipSnapshot::load(c)};
+    });
+  };
+
+  const auto same = relink();
+  EXPECT_EQ(same.outcome.after, same.stored);
+  EXPECT_EQ(same.outcome.after, same.outcome.before);
+  EXPECT_TRUE(same.outcome.changedDays.empty());
+
+  // An anchored thing joins the stream on a day of its own.
+  const auto appendix = db.addThing("Ledger appendix", {"ledger"});
+  const std::int64_t later = kLinkDay1 + 4 * kLinkDay + 9 * 60 * kLinkMinute;
+  db.addThingBlock(appendix, later, later + 30 * kLinkMinute, "2024-03-08");
+  const auto joined = relink();
+  EXPECT_EQ(joined.outcome.after, joined.stored);
+  EXPECT_NE(joined.outcome.after, joined.outcome.before);
+  EXPECT_TRUE(joined.outcome.after.owner(appendix, later, later + 30 * kLinkMinute).has_value());
+  EXPECT_EQ(joined.outcome.changedDays, (std::set<std::string>{"2024-03-08"}));
+}
+
 }  // namespace
 }  // namespace orlune
