@@ -333,7 +333,8 @@ std::string valueText(const SqlValue& v) {
 // Tables holding a token the schema draws at random on every change, so
 // that readers notice one: never the same twice, by design.
 bool isRandomRevision(const std::string& table) {
-  return table == "block_focus_revisions" || table == "stream_ownership_revisions";
+  return table == "block_focus_revisions" || table == "stream_ownership_revisions" ||
+         table == "thing_revisions";
 }
 
 }  // namespace
