@@ -41,7 +41,7 @@ using namespace orlune;
 // Columns that hold change signals, not derived facts: random revisions.
 bool isChangeSignal(const std::string& table) {
   return table == "block_focus_revisions" || table == "stream_ownership_revisions" ||
-         table == "sqlite_sequence";
+         table == "thing_revisions" || table == "sqlite_sequence";
 }
 
 std::string cell(const SqlValue& value) {
