@@ -91,7 +91,7 @@ def per_size(size):
 short, long = per_size("short"), per_size("long")
 switch = text("switch.out")
 for size, key in (("short", short), ("long", long)):
-    figure = lambda label: number(rf"^app_switch_cpu: {size} \(\d+ blocks\), {label}: ([\d.]+) %", switch)
+    figure = lambda label: number(rf"^app_switch_cpu: {size}(?: \(\d+ blocks\))?, {label}: ([\d.]+) %", switch)
     key["idle"] = figure("idle-window-open")
     key["switch"] = figure("switches-window-open")
 relink = text("relink.err")
