@@ -4,13 +4,12 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
+#include "base/bounded_file.h"
 #include "base/byte_record.h"
 #include "base/file_writing.h"
 #include "database/database_check_mark.h"
@@ -146,10 +145,12 @@ bool StreamHistoryFile::write(const StreamHistoryCache& kept) const {
 }
 
 StreamHistoryFile::Read StreamHistoryFile::read(StreamHistoryCache& kept) const {
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return Read::absent;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Read::unreadable;
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return Read::absent;
+  // A file larger than any content this application writes is not read.
+  const auto stored = readFileAtMost(file_, kHeaderSize + kContentLimit);
+  if (!stored) return Read::unreadable;
+  const std::string& bytes = *stored;
   if (bytes.size() < kHeaderSize || std::string_view(bytes).substr(0, kHeaderSize) != header())
     return Read::unreadable;
   const auto content = decompressed(std::string_view(bytes).substr(kHeaderSize));
