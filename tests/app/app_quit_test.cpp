@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/graphical_session.h"
 #include "database/orlune_database.h"
 #include "running_app.h"
 #include "test_session_manager.h"
@@ -226,7 +227,12 @@ TEST(AppDisplayLossTest, KillingTheXServerDuringTheStartEndsTheAppCleanly) {
         app.stop();
         continue;
       }
-      EXPECT_EQ(*status, 0) << session.appOutput();
+      // On a loaded machine the display can be gone before the app first
+      // reaches it: then it says so and ends with status 1, as it does when
+      // started without one.
+      const bool neverReachedTheDisplay =
+          session.appOutput().find(orlune::kNoGraphicalSessionMessage) != std::string::npos;
+      EXPECT_EQ(*status, neverReachedTheDisplay ? 1 : 0) << session.appOutput();
       EXPECT_NE(session.stopCause(), "running") << session.appOutput();
       EXPECT_EQ(testing::runningAppRows(session.database(), "PRAGMA integrity_check"),
                 (std::vector<std::vector<std::string>>{{"ok"}}));
