@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "app/status_panel_surround.h"
+#include "app/x11_focus_in_watch.h"
 #include "platform/x11_panel_hints.h"
 
 namespace orlune {
@@ -54,15 +55,22 @@ void StatusPanel::prepareWindow() {
     // deactivated either: the focus leaving its window closes it instead.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
       if (!isVisible() || !onDeactivated) return;
-      if (focused && (focused == windowHandle() || focused->transientParent() == windowHandle())) return;
+      if (focused && (focused == windowHandle() || focused->transientParent() == windowHandle())) {
+        focusedSinceShown_ = true;
+        return;
+      }
+      if (!focusedSinceShown_) return;
       onDeactivated();
     });
   }
   hints_->applyBeforeMap(static_cast<unsigned long>(winId()));
+  focusIns_ = std::make_unique<X11FocusInWatch>(static_cast<unsigned long>(winId()),
+                                                [this] { focusedSinceShown_ = true; });
 }
 
 void StatusPanel::present() {
   prepareWindow();
+  if (!isVisible()) focusedSinceShown_ = focusIns_ == nullptr;
   if (surround_) surround_->surround(geometry());
   show();
   raise();
@@ -124,7 +132,7 @@ bool StatusPanel::event(QEvent* event) {
       // focused: it takes the keys again. Clicks elsewhere reach its
       // surround, and nothing else moves X11 focus away from it there.
       grabKeyboard();
-    } else if (onDeactivated) {
+    } else if (onDeactivated && focusedSinceShown_) {
       onDeactivated();
     }
   }

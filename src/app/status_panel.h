@@ -7,6 +7,7 @@
 namespace orlune {
 
 class StatusPanelSurround;
+class X11FocusInWatch;
 class X11PanelHints;
 
 // What the panel's content reports its preferred size to.
@@ -65,6 +66,11 @@ class StatusPanel final : public QWidget {
   bool hinted_ = false;
   // Activation asked of the window manager at the first paint after showing.
   bool activateWhenExposed_ = false;
+  // On X11: whether the panel has had the keyboard since it was last shown.
+  // Only then is a focus change away from it a loss; before, it is at most
+  // the late word of the focus-out from its last hiding.
+  std::unique_ptr<X11FocusInWatch> focusIns_;
+  bool focusedSinceShown_ = true;
 };
 
 }  // namespace orlune
