@@ -66,6 +66,27 @@ std::string quotedIdentifier(const std::string& name) {
   return out;
 }
 
+// About how many bytes a table of `rows` rows holds: the stored size of its
+// first rows' values, scaled. Reads those few rows only.
+std::int64_t estimatedTableBytes(Connection& connection, const std::string& table, std::int64_t rows) {
+  constexpr int kSampledRows = 16;
+  std::vector<std::string> columns;
+  connection.forEach("SELECT name FROM pragma_table_info(?)", sqlArguments(table),
+                     [&](const Row& row) { columns.push_back(row.text("name")); });
+  if (columns.empty() || rows == 0) return 0;
+  std::string size = "0";
+  for (const auto& column : columns)
+    size += " + IFNULL(LENGTH(CAST(" + quotedIdentifier(column) + " AS BLOB)), 0)";
+  const auto sampled =
+      connection.queryInt64("SELECT COUNT(*) FROM (SELECT 1 FROM " + quotedIdentifier(table) +
+                            " NOT INDEXED LIMIT " + std::to_string(kSampledRows) + ")");
+  const auto bytes =
+      connection.queryInt64("SELECT SUM(" + size + ") FROM (SELECT * FROM " + quotedIdentifier(table) +
+                            " NOT INDEXED LIMIT " + std::to_string(kSampledRows) + ")");
+  if (!sampled || *sampled == 0 || !bytes) return 0;
+  return *bytes / *sampled * rows;
+}
+
 }  // namespace
 
 IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file, const std::atomic<bool>* cancel) {
@@ -86,7 +107,8 @@ IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file, const 
   }
 }
 
-IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked) {
+IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked,
+                                      std::int64_t bytesChecked) {
   try {
     auto connection = checkingConnection(file);
     std::vector<std::string> tables;
@@ -99,6 +121,7 @@ IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::in
           connection->queryInt64("SELECT COUNT(*) FROM (SELECT 1 FROM " + quotedIdentifier(table) +
                                  " NOT INDEXED" + " LIMIT " + std::to_string(rowsChecked + 1) + ")");
       if (rows.value_or(0) > rowsChecked) continue;
+      if (estimatedTableBytes(*connection, table, rows.value_or(0)) > bytesChecked) continue;
       QuickCheckRows check;
       connection->forEach("PRAGMA quick_check(" + quotedIdentifier(table) + ")", {},
                           [&](const Row& row) { check.add(row.text("quick_check")); });

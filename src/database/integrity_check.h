@@ -30,9 +30,12 @@ IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file,
 
 // What shows a large file sound enough to read while its whole check runs
 // later: the schema reads, and SQLite's quick check finds nothing wrong in
-// any table holding at most `rowsChecked` rows, nor in their indexes. The
-// larger tables (a history's blocks) are left to the whole check. Changes
-// nothing; never throws.
-IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked);
+// any table holding at most `rowsChecked` rows of about `bytesChecked` bytes
+// in all (its first rows' size times its rows), nor in their indexes. The
+// larger tables (a history's blocks, a few hundred rows of large texts) are
+// left to the whole check: from a cold disk each of their pages is a read.
+// Changes nothing; never throws.
+IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked,
+                                      std::int64_t bytesChecked);
 
 }  // namespace orlune

@@ -157,9 +157,10 @@ std::unique_ptr<OrluneDatabase> OrluneDatabase::open(const std::filesystem::path
   // sound close leaves none.
   const OpenCheck check = openCheckFor(path, existing, context, migrator);
   if (check == OpenCheck::wholeFileFirst || check == OpenCheck::smallTablesFirst) {
-    const IntegrityReport report = check == OpenCheck::wholeFileFirst
-                                       ? quickCheckDatabaseFile(path)
-                                       : quickCheckSmallTables(path, context.rowsCheckedBeforeOpen);
+    const IntegrityReport report =
+        check == OpenCheck::wholeFileFirst
+            ? quickCheckDatabaseFile(path)
+            : quickCheckSmallTables(path, context.rowsCheckedBeforeOpen, context.bytesCheckedBeforeOpen);
     if (report.verdict == IntegrityVerdict::damaged) {
       throw DatabaseFileFailure(DatabaseFileError::damaged, path, report.detail);
     }

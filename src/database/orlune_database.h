@@ -73,13 +73,13 @@ struct DatabaseOpenContext {
   // An existing file of at least this many bytes (with its log) that
   // nothing marked sound, and that needs no migration, is opened after
   // quickCheckSmallTables alone (tables of at most `rowsCheckedBeforeOpen`
-  // rows): its whole check then runs on a thread of its own, and every
-  // write waits until it passed (DatabaseQueue::holdWritesExceptOn), the
-  // one-time passes and start-up repairs first; a damaged file stops
-  // writing instead and is left as it is. 0: every such file is checked
+  // rows and about `bytesCheckedBeforeOpen` bytes): its whole check then runs on a thread of its own, and
+  // every write waits until it passed (DatabaseQueue::holdWritesExceptOn), the one-time passes and start-up
+  // repairs first; a damaged file stops writing instead and is left as it is. 0: every such file is checked
   // whole before the open.
   std::int64_t checkInBackgroundFromBytes = 0;
   std::int64_t rowsCheckedBeforeOpen = 5'000;
+  std::int64_t bytesCheckedBeforeOpen = 2 * 1024 * 1024;
 };
 
 // How the whole check that an open left to the background ended, and the

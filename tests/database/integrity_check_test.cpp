@@ -217,10 +217,12 @@ TEST(IntegrityCheckTest, OnlyAFileUnchangedSinceItsSoundCloseSkipsTheCheckAtOpen
 
 // A file large enough for the background check: anything of at least a
 // byte, with the things table (3,000 rows) counted as a history-sized one.
-DatabaseOpenContext checkedInBackground(std::int64_t rowsCheckedBeforeOpen = 100) {
+DatabaseOpenContext checkedInBackground(std::int64_t rowsCheckedBeforeOpen = 100,
+                                        std::int64_t bytesCheckedBeforeOpen = 64 * 1024 * 1024) {
   DatabaseOpenContext context = fixedContext();
   context.checkInBackgroundFromBytes = 1;
   context.rowsCheckedBeforeOpen = rowsCheckedBeforeOpen;
+  context.bytesCheckedBeforeOpen = bytesCheckedBeforeOpen;
   return context;
 }
 
@@ -272,9 +274,10 @@ TEST(IntegrityCheckTest, ALargeUnmarkedFileIsReadAtOnceAndWrittenOnlyOnceItsWhol
 }
 
 // The hostile files of the open, large: damage in a small table is refused
-// before the open reads anything, damage in a large one is found by the
-// background check, which stops every write, the held ones included. Either
-// way the file keeps every byte.
+// before the open reads anything, damage in a large one (by its rows, or by
+// its bytes: a few rows of large values) is found by the background check,
+// which stops every write, the held ones included. Either way the file
+// keeps every byte.
 TEST(IntegrityCheckTest, ALargeDamagedFileIsRefusedOrStoppedAndKeepsEveryByte) {
   for (const auto& [name, write] :
        std::vector<std::pair<std::string, std::filesystem::path (*)(const TempDir&)>>{
@@ -287,24 +290,28 @@ TEST(IntegrityCheckTest, ALargeDamagedFileIsRefusedOrStoppedAndKeepsEveryByte) {
       EXPECT_THROW(OrluneDatabase::open(file, checkedInBackground(100'000)), DatabaseFileFailure);
       EXPECT_EQ(integrityFileBytes(file), damaged);
     }
-    TempDir dir;
-    const auto file = write(dir);
-    const std::string damaged = integrityFileBytes(file);
-    {
-      CountedRepairs repairs;
-      auto context = checkedInBackground();
-      context.startupRepairs = &repairs;
-      auto db = OrluneDatabase::open(file, context);
-      EXPECT_THROW(db->writer().write([](Connection& c) {
-        c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v");
-      }),
-                   WritesStoppedError);
-      EXPECT_EQ(db->heldCheck().get().report.verdict, IntegrityVerdict::damaged);
-      EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
-      EXPECT_EQ(repairs.runs.load(), 0);
+    for (const auto& [large, checked] : std::vector<std::pair<std::string, DatabaseOpenContext>>{
+             {"by its rows", checkedInBackground()}, {"by its bytes", checkedInBackground(100'000, 1024)}}) {
+      SCOPED_TRACE(large);
+      TempDir dir;
+      const auto file = write(dir);
+      const std::string damaged = integrityFileBytes(file);
+      {
+        CountedRepairs repairs;
+        auto context = checked;
+        context.startupRepairs = &repairs;
+        auto db = OrluneDatabase::open(file, context);
+        EXPECT_THROW(db->writer().write([](Connection& c) {
+          c.runWith("INSERT INTO meta (key, value) VALUES (?, ?)", "k", "v");
+        }),
+                     WritesStoppedError);
+        EXPECT_EQ(db->heldCheck().get().report.verdict, IntegrityVerdict::damaged);
+        EXPECT_TRUE(db->writer().writesStoppedBecauseCorrupt());
+        EXPECT_EQ(repairs.runs.load(), 0);
+      }
+      EXPECT_EQ(integrityFileBytes(file), damaged);
+      EXPECT_FALSE(readDatabaseCheckMark(file).has_value());
     }
-    EXPECT_EQ(integrityFileBytes(file), damaged);
-    EXPECT_FALSE(readDatabaseCheckMark(file).has_value());
   }
 }
 
