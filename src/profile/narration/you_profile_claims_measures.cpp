@@ -123,7 +123,7 @@ std::vector<YouProfileLoopMoveCount> YouProfileClaimsToolLoopMeasures::moveCount
 }
 
 std::vector<YouProfileWorkOnMeasures::KindTime> YouProfileClaimsWorkOnMeasures::kindTimes(
-    const std::vector<YouProfileRecordHistory::Day>& days) const {
+    const YouProfileRecordDays& days) const {
   std::vector<KindTime> result;
   for (const auto& kind : YouProfileWhatYouWorkOn::kindTimes(days))
     result.push_back({kind.kind, kind.totalMs});
@@ -131,7 +131,7 @@ std::vector<YouProfileWorkOnMeasures::KindTime> YouProfileClaimsWorkOnMeasures::
 }
 
 YouProfileWorkOnMeasures::WorkItemCounts YouProfileClaimsWorkOnMeasures::workItemCounts(
-    const std::vector<YouProfileRecordHistory::Day>& days, const Calendar& calendar) const {
+    const YouProfileRecordDays& days, const Calendar& calendar) const {
   YouProfileWhatYouWorkOn::WorkItemSummary summary = YouProfileWhatYouWorkOn::workItems(days, calendar);
   return {summary.issueWeeks, summary.pullRequestWeeks, std::move(summary.issueStays),
           std::move(summary.pullRequestStays)};
