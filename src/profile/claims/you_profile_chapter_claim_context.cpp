@@ -15,7 +15,7 @@ std::vector<YouProfileChapterClaimContext::Day> YouProfileChapterClaimContext::d
   for (const auto& fact : facts) {
     const auto found = chapterFacts.find(fact.day);
     if (found == chapterFacts.end()) continue;
-    result.push_back(Day{&fact, &found->second});
+    result.push_back(Day{&fact, found->second});
   }
   return result;
 }

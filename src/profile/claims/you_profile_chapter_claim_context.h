@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "profile/claims/you_profile_chapter_facts_index.h"
 #include "profile/claims/you_profile_claim_chapter_facts.h"
 #include "profile/engine/you_profile_calculation.h"
 #include "profile/engine/you_profile_claim_tenure.h"
@@ -34,7 +35,8 @@ struct YouProfileChapterClaimContext {
 
   std::optional<YouProfileEvidenceSplit> split;
   std::optional<YouProfileRecentWindow> window;
-  std::map<std::string, YouProfileClaimChapterFacts> chapterFacts;  // by day key
+  // By day key, pointing at material that outlives the context.
+  YouProfileChapterFactsIndex chapterFacts;
   Calendar calendar = Calendar::utc();
 
   // The facts paired with their chapter material, in the given order; a fact

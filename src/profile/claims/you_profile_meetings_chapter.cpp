@@ -30,11 +30,11 @@ int meetingsChapterWeekCount(const HistoryDays& days, const Calendar& calendar) 
 
 // The active days whose calendar was read (also when it held no meeting).
 HistoryDays meetingsChapterCalendarDays(const HistoryDays& activeDays) {
-  HistoryDays days;
+  std::vector<const YouProfileRecordHistory::Day*> days;
   for (const auto& day : activeDays) {
-    if (day.facts.calendarMeetings) days.push_back(day);
+    if (day.facts.calendarMeetings) days.push_back(&day);
   }
-  return days;
+  return HistoryDays(std::move(days));
 }
 
 std::int64_t meetingsChapterRecordedCount(const HistoryDays& days) {
@@ -80,8 +80,7 @@ HalfHourGrid weekdayHalfHourMs(const HistoryDays& days, const Calendar& calendar
 
 std::optional<MeetingTime> meetingTime(const YouProfileRecordHistory& history,
                                        const std::set<ISOWeekday>& scheduled, const Calendar& calendar) {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
+  const HistoryDays active = HistoryDays::active(history);
   if (active.size() < 5) return std::nullopt;
   std::int64_t total = 0;
   std::int64_t meetings = 0;
@@ -89,7 +88,7 @@ std::optional<MeetingTime> meetingTime(const YouProfileRecordHistory& history,
     total += day.facts.recordedMeetings.durationMs;
     meetings += day.facts.recordedMeetings.count;
   }
-  const auto keys = YouProfileRecordHistory::dayKeys(active);
+  const auto keys = active.keys();
   const int weeks = meetingsChapterWeekCount(active, calendar);
   const double equivalents = YouProfileRecordHistory::weekEquivalents(keys, scheduled, calendar);
   if (weeks < 1 || !(equivalents > 0) || total < 1) return std::nullopt;
@@ -103,11 +102,10 @@ std::optional<MeetingTime> meetingTime(const YouProfileRecordHistory& history,
 
 std::optional<Breakdown> breakdown(const YouProfileRecordHistory& history,
                                    const std::set<ISOWeekday>& scheduled, const Calendar& calendar) {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
+  const HistoryDays active = HistoryDays::active(history);
   if (active.size() < 5) return std::nullopt;
   const auto calendarDays = meetingsChapterCalendarDays(active);
-  const auto keys = YouProfileRecordHistory::dayKeys(calendarDays);
+  const auto keys = calendarDays.keys();
   const int weeks = meetingsChapterWeekCount(calendarDays, calendar);
   const double equivalents = YouProfileRecordHistory::weekEquivalents(keys, scheduled, calendar);
   std::vector<YouProfileClaimChapterFacts::CalendarMeetingKind> kinds;
@@ -143,11 +141,10 @@ std::optional<Breakdown> breakdown(const YouProfileRecordHistory& history,
 
 std::optional<People> people(const YouProfileRecordHistory& history, const std::vector<PersonTime>& people,
                              const std::set<ISOWeekday>& scheduled, const Calendar& calendar) {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
+  const HistoryDays active = HistoryDays::active(history);
   if (active.size() < 5) return std::nullopt;
   const auto calendarDays = meetingsChapterCalendarDays(active);
-  const auto keys = YouProfileRecordHistory::dayKeys(calendarDays);
+  const auto keys = calendarDays.keys();
   const int weeks = meetingsChapterWeekCount(calendarDays, calendar);
   const double equivalents = YouProfileRecordHistory::weekEquivalents(keys, scheduled, calendar);
   if (weeks < 1 || !(equivalents > 0)) return std::nullopt;
@@ -174,8 +171,7 @@ std::optional<People> people(const YouProfileRecordHistory& history, const std::
 }
 
 std::optional<Timing> timing(const YouProfileRecordHistory& history, const Calendar& calendar) {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
+  const HistoryDays active = HistoryDays::active(history);
   if (active.size() < 5) return std::nullopt;
   const auto grid = weekdayHalfHourMs(active, calendar);
   std::array<std::int64_t, 7> weekdayTotals{};
@@ -214,7 +210,7 @@ std::optional<Timing> timing(const YouProfileRecordHistory& history, const Calen
   if (group.empty() && !partOfDay) return std::nullopt;
 
   Timing result;
-  result.days = YouProfileRecordHistory::dayKeys(active);
+  result.days = active.keys();
   for (const auto index : group) result.weekdays.push_back(kAllISOWeekdays[index]);
   result.partOfDay = partOfDay;
   result.busiestWeekday = kAllISOWeekdays[order[0]];
@@ -222,8 +218,7 @@ std::optional<Timing> timing(const YouProfileRecordHistory& history, const Calen
 }
 
 std::optional<WeekStrip> weekStrip(const YouProfileRecordHistory& history, const Calendar& calendar) {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
+  const HistoryDays active = HistoryDays::active(history);
   if (active.size() < 5) return std::nullopt;
   auto period = YouProfileRecordHistory::activeDayRange(history);
   if (!period) return std::nullopt;
@@ -238,8 +233,7 @@ std::optional<WeekStrip> weekStrip(const YouProfileRecordHistory& history, const
     last = slot;
   }
   if (!first) return std::nullopt;
-  const auto occurrences =
-      YouProfileRecordHistory::weekdayOccurrences(YouProfileRecordHistory::dayKeys(active), calendar);
+  const auto occurrences = YouProfileRecordHistory::weekdayOccurrences(active.keys(), calendar);
   WeekStrip strip;
   strip.period = std::move(*period);
   strip.firstHalfHour = *first;
@@ -258,8 +252,7 @@ std::optional<WeekStrip> weekStrip(const YouProfileRecordHistory& history, const
 std::optional<BusyAndClearDays> busyAndClearDays(const YouProfileRecordHistory& history,
                                                  const std::set<ISOWeekday>& scheduled,
                                                  const Calendar& calendar) {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(history, scratch);
+  const HistoryDays active = HistoryDays::active(history);
   if (active.size() < 5) return std::nullopt;
   std::vector<std::int64_t> busyFocus;
   std::vector<std::int64_t> clearFocus;

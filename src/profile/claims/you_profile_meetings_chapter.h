@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/streams/period_range.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/daily_facts/you_profile_meeting_size.h"
 #include "profile/source/you_profile_meeting_people.h"
@@ -21,7 +22,7 @@ namespace orlune {
 // 5 active days. Pure.
 namespace YouProfileMeetingsChapter {
 
-using HistoryDays = std::vector<YouProfileRecordHistory::Day>;
+using HistoryDays = YouProfileRecordDays;
 using HalfHourGrid = std::array<std::array<std::int64_t, 48>, 7>;  // Monday first
 
 // Recorded meeting time a week.

@@ -85,7 +85,7 @@ bool kindTimeBefore(WorkType a, std::int64_t aMs, WorkType b, std::int64_t bMs) 
   return workTypeRawValue(a) < workTypeRawValue(b);
 }
 
-std::vector<KindTime> kindTimes(const Days& days) {
+std::vector<KindTime> kindTimes(const YouProfileRecordDays& days) {
   std::vector<KindTime> result;
   for (const auto kind : workKinds()) {
     int hourDays = 0;
@@ -103,7 +103,7 @@ std::vector<KindTime> kindTimes(const Days& days) {
   return result;
 }
 
-WorkItemSummary workItems(const Days& days, const Calendar& calendar) {
+WorkItemSummary workItems(const YouProfileRecordDays& days, const Calendar& calendar) {
   WorkOnItemWeeks weeks;
   std::map<std::string_view, WorkOnItemSpan> spans;
   for (const auto& day : days) {

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "things/work_type.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/claims/you_profile_record_history.h"
+#include "things/work_type.h"
 
 namespace orlune {
 
@@ -44,10 +45,10 @@ bool kindTimeBefore(WorkType a, std::int64_t aMs, WorkType b, std::int64_t bMs);
 
 // The kinds with at least an hour on three of the days, with their time over
 // all the days, in kind-time order.
-std::vector<KindTime> kindTimes(const Days& days);
+std::vector<KindTime> kindTimes(const YouProfileRecordDays& days);
 
 // The days' issues and pull requests by week and their stays.
-WorkItemSummary workItems(const Days& days, const Calendar& calendar);
+WorkItemSummary workItems(const YouProfileRecordDays& days, const Calendar& calendar);
 
 }  // namespace YouProfileWhatYouWorkOn
 }  // namespace orlune

@@ -143,7 +143,7 @@ std::vector<YouProfileObservation> observations(const YouProfileChapterClaimCont
   return result;
 }
 
-WeekSplit weekSplit(const std::vector<YouProfileRecordHistory::Day>& days, const Calendar& calendar) {
+WeekSplit weekSplit(const YouProfileRecordDays& days, const Calendar& calendar) {
   WeekSplit split;
   for (const auto& day : days) {
     if (day.facts.activeMs <= 0) continue;
@@ -159,7 +159,7 @@ WeekSplit weekSplit(const std::vector<YouProfileRecordHistory::Day>& days, const
   return split;
 }
 
-std::vector<Category> personalCategories(const std::vector<YouProfileRecordHistory::Day>& days) {
+std::vector<Category> personalCategories(const YouProfileRecordDays& days) {
   std::int64_t grand = 0;
   std::map<Category, std::vector<std::int64_t>> dailyValues;
   for (const auto& day : days) {
@@ -193,8 +193,7 @@ std::vector<Category> personalCategories(const std::vector<YouProfileRecordHisto
   return result;
 }
 
-std::optional<std::array<std::int64_t, 24>> personalHours(
-    const std::vector<YouProfileRecordHistory::Day>& days) {
+std::optional<std::array<std::int64_t, 24>> personalHours(const YouProfileRecordDays& days) {
   std::array<std::int64_t, 24> hours{};
   int count = 0;
   for (const auto& day : days) {

@@ -5,10 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "things/category.h"
 #include "profile/claims/you_profile_chapter_claim_context.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/engine/you_profile_observation.h"
+#include "things/category.h"
 
 namespace orlune {
 
@@ -46,13 +47,12 @@ std::optional<int> busiestPersonalHour(const std::vector<YouProfileClaimChapterF
 std::optional<int> busiestPersonalHourOfDays(const Days& days);
 
 // Active days only; a day whose key does not parse counts as a weekday.
-WeekSplit weekSplit(const std::vector<YouProfileRecordHistory::Day>& days, const Calendar& calendar);
+WeekSplit weekSplit(const YouProfileRecordDays& days, const Calendar& calendar);
 // The one or two categories (largest first) that hold at least half of all
 // personal time, each with an hour or more on at least 3 days.
-std::vector<Category> personalCategories(const std::vector<YouProfileRecordHistory::Day>& days);
+std::vector<Category> personalCategories(const YouProfileRecordDays& days);
 // Personal ms by hour of the day, given at least 3 days with personal time.
-std::optional<std::array<std::int64_t, 24>> personalHours(
-    const std::vector<YouProfileRecordHistory::Day>& days);
+std::optional<std::array<std::int64_t, 24>> personalHours(const YouProfileRecordDays& days);
 
 }  // namespace YouProfileWorkAndPersonalClaims
 }  // namespace orlune

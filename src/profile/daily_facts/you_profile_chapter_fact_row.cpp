@@ -4,6 +4,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "base/parallel_slices.h"
@@ -265,8 +266,11 @@ std::vector<std::pair<std::string, YouProfileChapterFacts>> loadYouProfileChapte
   std::vector<std::optional<YouProfileChapterFacts>> parsed(texts.size());
   forEachSlice(texts.size(), kChapterFactParseThreads, kChapterFactDaysPerThread,
                [&](std::size_t first, std::size_t last) {
-                 for (std::size_t i = first; i < last; ++i)
+                 for (std::size_t i = first; i < last; ++i) {
                    parsed[i] = YouProfileChapterFacts::fromJSONText(texts[i].second);
+                   // Each day's text goes once parsed, not with the last.
+                   std::string().swap(texts[i].second);
+                 }
                });
   std::vector<std::pair<std::string, YouProfileChapterFacts>> out;
   out.reserve(texts.size());

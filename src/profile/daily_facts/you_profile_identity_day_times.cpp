@@ -5,9 +5,8 @@
 
 namespace orlune {
 
-YouProfileIdentityDayTimes loadYouProfileIdentityDayTimes(std::string_view family, std::string_view beforeDay,
-                                                          Connection& database) {
-  YouProfileIdentityDayTimes times;
+void forEachYouProfileIdentityRow(std::string_view family, std::string_view beforeDay, Connection& database,
+                                  const YouProfileIdentityRowVisitor& visit) {
   // Days with current chapter facts are found by a subquery on the key, not a
   // join, which would read a chapter-facts row (kilobytes of JSON) per row.
   database.forEach(
@@ -20,15 +19,25 @@ YouProfileIdentityDayTimes loadYouProfileIdentityDayTimes(std::string_view famil
         const auto key = row.textViewIfText(0, wrongType);
         const auto day = row.textViewIfText(1, wrongType);
         if (!key || !day) return;
-        auto identity = times.find(*key);
+        visit(*key, *day, row.int64IfInteger(2, wrongType).value_or(0),
+              row.textViewIfText(3, wrongType).value_or(std::string_view()));
+      });
+}
+
+YouProfileIdentityDayTimes loadYouProfileIdentityDayTimes(std::string_view family, std::string_view beforeDay,
+                                                          Connection& database) {
+  YouProfileIdentityDayTimes times;
+  forEachYouProfileIdentityRow(
+      family, beforeDay, database,
+      [&](std::string_view key, std::string_view day, std::int64_t ms, std::string_view name) {
+        auto identity = times.find(key);
         if (identity == times.end())
-          identity = times.emplace(std::string(*key), YouProfileIdentityDays{}).first;
-        auto entry = identity->second.find(*day);
+          identity = times.emplace(std::string(key), YouProfileIdentityDays{}).first;
+        auto entry = identity->second.find(day);
         const bool added = entry == identity->second.end();
-        if (added) entry = identity->second.emplace(std::string(*day), YouProfileIdentityDayTime{}).first;
+        if (added) entry = identity->second.emplace(std::string(day), YouProfileIdentityDayTime{}).first;
         YouProfileIdentityDayTime& time = entry->second;
-        time.ms += row.int64IfInteger(2, wrongType).value_or(0);
-        const auto name = row.textViewIfText(3, wrongType).value_or(std::string_view());
+        time.ms += ms;
         if (added || name > time.name) time.name = name;
       });
   return times;

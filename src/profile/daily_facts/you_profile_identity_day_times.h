@@ -30,4 +30,14 @@ using YouProfileIdentityDayTimes = std::map<std::string, YouProfileIdentityDays,
 YouProfileIdentityDayTimes loadYouProfileIdentityDayTimes(std::string_view family, std::string_view beforeDay,
                                                           Connection& database);
 
+// The rows that sum makes of, one call per row with a text identity key and
+// day, in no fixed order: its key, day, contribution (0 when not a number)
+// and display name (empty when not text). For readers that keep less of
+// each row than the sum does. Runs inside the caller's read; throws the
+// database error.
+using YouProfileIdentityRowVisitor =
+    std::function<void(std::string_view key, std::string_view day, std::int64_t ms, std::string_view name)>;
+void forEachYouProfileIdentityRow(std::string_view family, std::string_view beforeDay, Connection& database,
+                                  const YouProfileIdentityRowVisitor& visit);
+
 }  // namespace orlune

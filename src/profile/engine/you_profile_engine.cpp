@@ -117,10 +117,9 @@ std::optional<std::string> latestCompletedWeekStart(std::string_view today, cons
 
 namespace {
 
-// The analysis of `input`, whose chapter material the claims read from
-// `chapterFacts` (the input's own or taken from it).
-YouProfileAnalysis analyzeWith(const Input& input,
-                               std::map<std::string, YouProfileClaimChapterFacts> chapterFacts) {
+// The analysis of `input`, whose chapter material the claims read through
+// `chapterFacts` (pointing into the input's own or its record days).
+YouProfileAnalysis analyzeWith(const Input& input, YouProfileChapterFactsIndex chapterFacts) {
   auto cohorts = YouProfileCohorts::make(input.facts, input.schedule, input.scheduleRevision, input.today,
                                          input.calendar);
 
@@ -135,7 +134,7 @@ YouProfileAnalysis analyzeWith(const Input& input,
     // The history's weeks copy every fact of the history: gone before the
     // chapters' claims read theirs.
     const auto historyWeeks = YouProfileCohorts::completedHistoryWeeks(
-        input.history, input.schedule, input.scheduleRevision, input.today, input.calendar);
+        input.historyRead(), input.schedule, input.scheduleRevision, input.today, input.calendar);
     appendEngineObservations(observations,
                              YouProfileWeeklyTrend::observations(historyWeeks, chapterFacts, input.calendar));
   }
@@ -182,12 +181,9 @@ YouProfileAnalysis analyzeWith(const Input& input,
 
 }  // namespace
 
-YouProfileAnalysis analyze(const Input& input) { return analyzeWith(input, input.chapterFacts); }
-
-YouProfileAnalysis analyze(Input&& input) {
-  std::map<std::string, YouProfileClaimChapterFacts> chapterFacts = std::move(input.chapterFacts);
-  input.chapterFacts.clear();
-  return analyzeWith(input, std::move(chapterFacts));
+YouProfileAnalysis analyze(const Input& input) {
+  return analyzeWith(input, input.recordDays != nullptr ? youProfileChapterFactsIndex(*input.recordDays)
+                                                        : youProfileChapterFactsIndex(input.chapterFacts));
 }
 
 }  // namespace orlune::YouProfileEngine

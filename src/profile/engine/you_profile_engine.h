@@ -25,9 +25,6 @@ using Input = YouProfileEngineInput;
 // Never fails: an input without facts gives empty lists and eight sections
 // without claims in their fallback state.
 YouProfileAnalysis analyze(const Input& input);
-// The same, taking the input's chapter material for the claims instead of
-// copying it.
-YouProfileAnalysis analyze(Input&& input);
 
 // Runs of three or more scheduled days without coverage or recorded time,
 // newest first. Unscheduled days neither extend nor end a run.

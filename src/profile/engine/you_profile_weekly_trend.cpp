@@ -62,14 +62,14 @@ YouProfileClaimChapterFacts trendMaterial(const YouProfileClaimChapterFacts& fac
 }  // namespace
 
 std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
-                             const std::map<std::string, YouProfileClaimChapterFacts>& chapterFacts) {
+                             const YouProfileChapterFactsIndex& chapterFacts) {
   std::vector<Week> out;
   for (const auto& week : weeks) {
     Week trend{week.range, {}};
     for (const auto& fact : week.facts) {
       const auto found = chapterFacts.find(fact.day);
-      if (found == chapterFacts.end() || found->second.activeMs <= 0) continue;
-      trend.days.push_back(Day{fact.day, trendMaterial(found->second)});
+      if (found == chapterFacts.end() || found->second->activeMs <= 0) continue;
+      trend.days.push_back(Day{fact.day, trendMaterial(*found->second)});
     }
     if (!trend.days.empty()) out.push_back(std::move(trend));
   }
@@ -273,9 +273,9 @@ std::optional<YouProfileObservation> observation(YouProfileChangeMetric metric, 
   return out;
 }
 
-std::vector<YouProfileObservation> observations(
-    const std::vector<YouProfileWeekMetric>& weeks,
-    const std::map<std::string, YouProfileClaimChapterFacts>& chapterFacts, const Calendar& calendar) {
+std::vector<YouProfileObservation> observations(const std::vector<YouProfileWeekMetric>& weeks,
+                                                const YouProfileChapterFactsIndex& chapterFacts,
+                                                const Calendar& calendar) {
   const auto trend = trendWeeks(weeks, chapterFacts);
   if (static_cast<int>(trend.size()) < kTrendMinimumWeeks) return {};
   const auto periods = calendarPeriods(trend);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/streams/period_range.h"
+#include "profile/claims/you_profile_chapter_facts_index.h"
 #include "profile/claims/you_profile_claim_chapter_facts.h"
 #include "profile/engine/insight_direction.h"
 #include "profile/engine/you_profile_change_metric.h"
@@ -64,14 +65,14 @@ using Periods = std::array<std::vector<Week>, 4>;
 
 // At most three weekly-change claims, strongest discovery first; empty with
 // fewer than eight trend weeks or when nothing changed.
-std::vector<YouProfileObservation> observations(
-    const std::vector<YouProfileWeekMetric>& weeks,
-    const std::map<std::string, YouProfileClaimChapterFacts>& chapterFacts, const Calendar& calendar);
+std::vector<YouProfileObservation> observations(const std::vector<YouProfileWeekMetric>& weeks,
+                                                const YouProfileChapterFactsIndex& chapterFacts,
+                                                const Calendar& calendar);
 
 // The weeks with at least one day whose chapter material has active time,
 // each day with the fields of its material that dayValue reads.
 std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
-                             const std::map<std::string, YouProfileClaimChapterFacts>& chapterFacts);
+                             const YouProfileChapterFactsIndex& chapterFacts);
 
 // Week i of n goes to period min(3, 4i / n); nullopt for fewer than four
 // weeks or when a period would be empty.

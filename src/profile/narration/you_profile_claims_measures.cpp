@@ -8,19 +8,6 @@
 namespace orlune {
 namespace {
 
-YouProfilePlans::Block claimsMeasuresPlansBlock(const YouProfilePlansMeasures::Block& block) {
-  return {block.day,      block.weekStart, block.fact, block.intendedStream, block.largestElsewhere,
-          block.planLabel};
-}
-
-std::vector<YouProfilePlans::Block> claimsMeasuresPlansBlocks(
-    const std::vector<YouProfilePlansMeasures::Block>& blocks) {
-  std::vector<YouProfilePlans::Block> result;
-  result.reserve(blocks.size());
-  for (const auto& block : blocks) result.push_back(claimsMeasuresPlansBlock(block));
-  return result;
-}
-
 YouProfilePlansMeasures::Label claimsMeasuresLabel(const YouProfilePlans::Label& label) {
   switch (label.kind) {
     case YouProfilePlans::Label::Kind::plan:
@@ -44,14 +31,7 @@ std::optional<YouProfilePlansMeasures::Progress> claimsMeasuresProgress(
 std::vector<YouProfilePlansMeasures::Block> YouProfileClaimsPlansMeasures::blocks(
     const YouProfileRecordHistory& record, const YouProfilePlansSource& plans,
     const Calendar& calendar) const {
-  std::vector<YouProfilePlans::Block> made = YouProfilePlans::blocks(record, plans, calendar);
-  std::vector<Block> result;
-  result.reserve(made.size());
-  for (auto& block : made) {
-    result.push_back({std::move(block.day), std::move(block.weekStart), std::move(block.fact),
-                      block.intendedStream, block.largestElsewhere, block.planLabel});
-  }
-  return result;
+  return YouProfilePlans::blocks(record, plans, calendar);
 }
 
 std::optional<YouProfilePlansMeasures::Progress> YouProfileClaimsPlansMeasures::startedBeforeSchedule(
@@ -62,8 +42,7 @@ std::optional<YouProfilePlansMeasures::Progress> YouProfileClaimsPlansMeasures::
 std::vector<YouProfilePlansMeasures::PlannedAndRecorded> YouProfileClaimsPlansMeasures::plannedAndRecorded(
     const std::vector<Block>& blocks, const YouProfilePlansSource& plans, const Calendar& calendar) const {
   std::vector<PlannedAndRecorded> result;
-  for (const auto& entry :
-       YouProfilePlans::plannedAndRecorded(claimsMeasuresPlansBlocks(blocks), plans, calendar)) {
+  for (const auto& entry : YouProfilePlans::plannedAndRecorded(blocks, plans, calendar)) {
     PlannedAndRecorded converted{claimsMeasuresLabel(entry.label), {}, entry.otherTimeMs};
     for (const auto& week : entry.weeks) {
       converted.weeks.push_back({week.weekStart, week.plannedMs, week.inBlocksMs});
@@ -75,7 +54,7 @@ std::vector<YouProfilePlansMeasures::PlannedAndRecorded> YouProfileClaimsPlansMe
 
 std::optional<YouProfilePlansMeasures::KeptCounts> YouProfileClaimsPlansMeasures::keptCounts(
     const std::vector<Block>& blocks) const {
-  const auto counts = YouProfilePlans::keptCounts(claimsMeasuresPlansBlocks(blocks));
+  const auto counts = YouProfilePlans::keptCounts(blocks);
   if (!counts) return std::nullopt;
   return KeptCounts{counts->kept,          counts->partly,          counts->missed,
                     counts->morningKept,   counts->morningPartly,   counts->morningMissed,
@@ -84,7 +63,7 @@ std::optional<YouProfilePlansMeasures::KeptCounts> YouProfileClaimsPlansMeasures
 
 std::optional<YouProfilePlansMeasures::Slips> YouProfileClaimsPlansMeasures::slipReplacements(
     const std::vector<Block>& blocks, const YouProfilePlansSource& plans) const {
-  auto tally = YouProfilePlans::replacements(claimsMeasuresPlansBlocks(blocks), plans);
+  auto tally = YouProfilePlans::replacements(blocks, plans);
   if (!tally) return std::nullopt;
   return Slips{tally->slipped, std::move(tally->counts)};
 }
@@ -123,7 +102,7 @@ std::vector<YouProfileLoopMoveCount> YouProfileClaimsToolLoopMeasures::moveCount
 }
 
 std::vector<YouProfileWorkOnMeasures::KindTime> YouProfileClaimsWorkOnMeasures::kindTimes(
-    const std::vector<YouProfileRecordHistory::Day>& days) const {
+    const YouProfileRecordDays& days) const {
   std::vector<KindTime> result;
   for (const auto& kind : YouProfileWhatYouWorkOn::kindTimes(days))
     result.push_back({kind.kind, kind.totalMs});
@@ -131,7 +110,7 @@ std::vector<YouProfileWorkOnMeasures::KindTime> YouProfileClaimsWorkOnMeasures::
 }
 
 YouProfileWorkOnMeasures::WorkItemCounts YouProfileClaimsWorkOnMeasures::workItemCounts(
-    const std::vector<YouProfileRecordHistory::Day>& days, const Calendar& calendar) const {
+    const YouProfileRecordDays& days, const Calendar& calendar) const {
   YouProfileWhatYouWorkOn::WorkItemSummary summary = YouProfileWhatYouWorkOn::workItems(days, calendar);
   return {summary.issueWeeks, summary.pullRequestWeeks, std::move(summary.issueStays),
           std::move(summary.pullRequestStays)};

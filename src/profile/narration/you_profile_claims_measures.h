@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/narration/you_profile_plans_measures.h"
 #include "profile/narration/you_profile_tool_loop_measures.h"
 #include "profile/narration/you_profile_work_on_measures.h"
@@ -50,9 +51,8 @@ class YouProfileClaimsToolLoopMeasures final : public YouProfileToolLoopMeasures
 // The what-you-work-on chapter's measures as its claims compute them.
 class YouProfileClaimsWorkOnMeasures final : public YouProfileWorkOnMeasures {
  public:
-  std::vector<KindTime> kindTimes(const std::vector<YouProfileRecordHistory::Day>& days) const override;
-  WorkItemCounts workItemCounts(const std::vector<YouProfileRecordHistory::Day>& days,
-                                const Calendar& calendar) const override;
+  std::vector<KindTime> kindTimes(const YouProfileRecordDays& days) const override;
+  WorkItemCounts workItemCounts(const YouProfileRecordDays& days, const Calendar& calendar) const override;
 };
 
 }  // namespace orlune

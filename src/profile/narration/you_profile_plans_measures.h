@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "profile/claims/you_profile_plan_replacement.h"
+#include "profile/claims/you_profile_plans.h"
 #include "profile/claims/you_profile_plans_source.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/daily_facts/you_profile_chapter_facts.h"
@@ -35,15 +36,9 @@ class YouProfilePlansMeasures {
   };
 
   // One planned block of a history day.
-  struct Block {
-    std::string day;
-    std::string weekStart;  // day key of the Monday of its week
-    YouProfileChapterFacts::PlannedBlock fact;
-    std::optional<std::int64_t> intendedStream;
-    std::optional<std::int64_t> largestElsewhere;
-    std::optional<std::int64_t> planLabel;
-    bool operator==(const Block&) const = default;
-  };
+  // A planned block with its day, week and streams: the claims' own, so
+  // the measures pass the chapter's blocks on without copying them.
+  using Block = YouProfilePlans::Block;
 
   // One week of one label: planned time and the part of it on plan.
   struct WeekTotals {

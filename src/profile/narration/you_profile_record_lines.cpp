@@ -90,10 +90,8 @@ struct RecordLinesFocusDays {
 
 RecordLinesFocusDays recordLinesFocusDays(const YouProfileRecordHistory& history) {
   RecordLinesFocusDays focus;
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const std::vector<YouProfileRecordHistory::Day>& days =
-      YouProfileRecordHistory::activeDays(history, scratch);
-  focus.keys = YouProfileRecordHistory::dayKeys(days);
+  const YouProfileRecordDays days = YouProfileRecordDays::active(history);
+  focus.keys = days.keys();
   for (const YouProfileRecordHistory::Day& day : days) {
     focus.stretches.insert(focus.stretches.end(), day.facts.longStretchesMs.begin(),
                            day.facts.longStretchesMs.end());
@@ -174,7 +172,7 @@ std::optional<YouProfileRecordLine> YouProfileRecordLines::stretchLength(
 }
 
 std::optional<YouProfileLeadingFocusKind> YouProfileRecordLines::leadingFocusKind(
-    const std::vector<YouProfileRecordHistory::Day>& days) {
+    const YouProfileRecordDays& days) {
   std::map<std::string, std::int64_t> sums;  // ordered by stored value
   std::int64_t total = 0;
   for (const YouProfileRecordHistory::Day& day : days) {
@@ -204,15 +202,13 @@ std::string YouProfileRecordLines::focusKindSentence(const std::string& kindPhra
 
 std::optional<YouProfileRecordLine> YouProfileRecordLines::focusKind(const YouProfileRecordHistory& history,
                                                                      RetentionPolicy policy) const {
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const std::vector<YouProfileRecordHistory::Day>& days =
-      YouProfileRecordHistory::activeDays(history, scratch);
+  const YouProfileRecordDays days = YouProfileRecordDays::active(history);
   if (days.size() < kRecordLinesMinimumDays) return std::nullopt;
   const std::optional<YouProfileLeadingFocusKind> leading = leadingFocusKind(days);
   if (!leading || leading->totalFocusMs < kRecordLinesFocusKindFloorMs) return std::nullopt;
   const std::optional<std::string> phrase = shared_.workKindPhrase(leading->kind);
   if (!phrase) return std::nullopt;
-  const std::vector<std::string> keys = YouProfileRecordHistory::dayKeys(days);
+  const std::vector<std::string> keys = days.keys();
   std::optional<YouProfileEvidenceCopy> evidence = youProfileRecordLineEvidence(
       keys, policy, shared_.format(kRecordFocusKindSummary, {static_cast<std::int64_t>(keys.size())}),
       shared_.localizer());

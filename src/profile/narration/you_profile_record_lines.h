@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "things/work_type.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/claims/you_profile_tool_change.h"
 #include "profile/narration/you_profile_article.h"
 #include "profile/narration/you_profile_shared_copy.h"
 #include "profile/source/you_profile_source_snapshot.h"
+#include "things/work_type.h"
 
 namespace orlune {
 
@@ -42,8 +43,7 @@ class YouProfileRecordLines {
   std::optional<YouProfileRecordLine> focusKind(const YouProfileRecordHistory& history,
                                                 RetentionPolicy policy) const;
   // Ties go to the kind whose stored value sorts first.
-  static std::optional<YouProfileLeadingFocusKind> leadingFocusKind(
-      const std::vector<YouProfileRecordHistory::Day>& days);
+  static std::optional<YouProfileLeadingFocusKind> leadingFocusKind(const YouProfileRecordDays& days);
   std::string focusKindSentence(const std::string& kindPhrase, YouProfileShareBand band) const;
 
   // One line per tool change, in their order; changes without days left out.

@@ -22,8 +22,10 @@ YouProfileEngineInput YouProfileSnapshotAssembler::engineInput(const YouProfileS
   input.calendar = calendar;
   input.incompatibleRowCount = source.facts.incompatibleRowCount;
   input.invalidRowCount = source.facts.invalidRowCount;
-  input.history = source.facts.history;
-  for (const auto& day : source.record.days) input.chapterFacts[day.day] = day.facts;
+  // The history and the chapter material are read in place: the source
+  // outlives the analysis.
+  input.historyFacts = &source.facts.history;
+  input.recordDays = &source.record.days;
   input.tools = source.tools;
   input.streamsByWeek = source.streams.streamsByWeek;
   input.planLabels = YouProfilePlanLabelSource::fromPlans(source.plans);
@@ -38,8 +40,8 @@ std::string YouProfileSnapshotAssembler::evidenceThroughDay(const std::string& t
 
 YouProfileSnapshot YouProfileSnapshotAssembler::make(const YouProfileSourceSnapshot& source,
                                                      const Calendar& calendar) const {
-  // The engine's input (copies of the facts and the tools) goes before the
-  // sections are built, rather than at the end of the statement.
+  // The engine's input (copies of the recent facts and the tools) goes before
+  // the sections are built, rather than at the end of the statement.
   const YouProfileAnalysis analysis = YouProfileEngine::analyze(engineInput(source, calendar));
   return assemble(source, analysis, calendar);
 }

@@ -26,8 +26,9 @@ class YouProfileSnapshotAssembler {
                               const YouProfileWorkOnMeasures& workOnMeasures)
       : shared_(shared), sections_(shared, plansMeasures, toolLoopMeasures, workOnMeasures) {}
 
-  // The engine's input made of the source; of two record days with one key
-  // the later one's facts count.
+  // The engine's input made of the source, pointing at its history and
+  // record days (so the source must outlive the input's analysis); of two
+  // record days with one key the later one's facts count.
   static YouProfileEngineInput engineInput(const YouProfileSourceSnapshot& source, const Calendar& calendar);
   // The day before `today`, in the shared UTC calendar; the calendar the
   // page is built with plays no part.

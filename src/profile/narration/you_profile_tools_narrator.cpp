@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/narration/you_profile_marked_text.h"
 #include "profile/narration/you_profile_record_line_evidence.h"
 
@@ -301,9 +302,7 @@ std::optional<std::string> YouProfileToolsNarrator::loopCompanionLine(
 std::vector<YouProfileRecordLine> YouProfileToolsNarrator::recordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
   std::vector<YouProfileRecordLine> lines;
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const std::vector<std::string> activeDays =
-      YouProfileRecordHistory::dayKeys(YouProfileRecordHistory::activeDays(snapshot.record, scratch));
+  const std::vector<std::string> activeDays = YouProfileRecordDays::active(snapshot.record).keys();
   std::set<ISOWeekday> scheduled;
   for (const auto& [weekday, range] : snapshot.semanticState.schedule.schedule.ranges)
     scheduled.insert(weekday);

@@ -204,11 +204,11 @@ std::string YouProfileWorkAndPersonalNarrator::evidenceSummary(std::int64_t dayC
 }
 
 std::vector<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::splitLines(
-    const Days& days, RetentionPolicy policy, const Calendar& calendar) const {
+    const YouProfileRecordDays& days, RetentionPolicy policy, const Calendar& calendar) const {
   std::vector<YouProfileRecordLine> lines;
   const YouProfileWorkAndPersonalClaims::WeekSplit split =
       YouProfileWorkAndPersonalClaims::weekSplit(days, calendar);
-  Days weekdayDays;
+  std::vector<const YouProfileRecordHistory::Day*> weekdays;
   std::vector<std::string> weekdayKeys;
   std::vector<std::string> weekendKeys;
   for (const auto& day : days) {
@@ -216,15 +216,11 @@ std::vector<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::splitLines(
     if (weekday == ISOWeekday::saturday || weekday == ISOWeekday::sunday) {
       weekendKeys.push_back(day.day);
     } else {
-      // The categories read each day's personal time alone: the rest of its
-      // facts is not copied.
-      YouProfileRecordHistory::Day personal{day.day, {}};
-      personal.facts.workClassByHalfHour.personal = day.facts.workClassByHalfHour.personal;
-      personal.facts.personalTimeByCategory = day.facts.personalTimeByCategory;
-      weekdayDays.push_back(std::move(personal));
+      weekdays.push_back(&day);
       weekdayKeys.push_back(day.day);
     }
   }
+  const YouProfileRecordDays weekdayDays(std::move(weekdays));
   const Localizer& localizer = shared_.localizer();
   if (split.weekdayDays >= 1) {
     if (auto line = youProfileRecordLineOverDays(
@@ -247,7 +243,8 @@ std::vector<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::splitLines(
   return lines;
 }
 
-std::optional<std::string> YouProfileWorkAndPersonalNarrator::timeOfDayText(const Days& days) const {
+std::optional<std::string> YouProfileWorkAndPersonalNarrator::timeOfDayText(
+    const YouProfileRecordDays& days) const {
   const auto hours = YouProfileWorkAndPersonalClaims::personalHours(days);
   if (!hours) return std::nullopt;
   std::int64_t total = 0;
@@ -283,7 +280,7 @@ std::optional<std::string> YouProfileWorkAndPersonalNarrator::timeOfDayText(cons
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::timeOfDayLine(
-    const Days& days, RetentionPolicy policy) const {
+    const YouProfileRecordDays& days, RetentionPolicy policy) const {
   std::vector<std::string> counted;
   for (const auto& day : days) {
     if (personalHasTime(day)) counted.push_back(day.day);
@@ -296,8 +293,7 @@ std::optional<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::timeOfDay
 
 std::vector<YouProfileRecordLine> YouProfileWorkAndPersonalNarrator::recordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
-  Days scratch;
-  const Days& days = YouProfileRecordHistory::activeDays(snapshot.record, scratch);
+  const YouProfileRecordDays days = YouProfileRecordDays::active(snapshot.record);
   std::vector<YouProfileRecordLine> lines = splitLines(days, snapshot.retention, calendar);
   if (auto line = timeOfDayLine(days, snapshot.retention)) lines.push_back(std::move(*line));
   return lines;

@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "things/category.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/engine/you_profile_observation_finding.h"
 #include "profile/engine/you_profile_window_measurement.h"
 #include "profile/narration/you_profile_article.h"
 #include "profile/narration/you_profile_shared_copy.h"
 #include "profile/source/you_profile_source_snapshot.h"
+#include "things/category.h"
 
 namespace orlune {
 
@@ -38,13 +39,14 @@ class YouProfileWorkAndPersonalNarrator {
   // Weekday and weekend lines, then the time-of-day line.
   std::vector<YouProfileRecordLine> recordLines(const YouProfileSourceSnapshot& snapshot,
                                                 const Calendar& calendar) const;
-  std::vector<YouProfileRecordLine> splitLines(const Days& days, RetentionPolicy policy,
+  std::vector<YouProfileRecordLine> splitLines(const YouProfileRecordDays& days, RetentionPolicy policy,
                                                const Calendar& calendar) const;
-  std::optional<YouProfileRecordLine> timeOfDayLine(const Days& days, RetentionPolicy policy) const;
+  std::optional<YouProfileRecordLine> timeOfDayLine(const YouProfileRecordDays& days,
+                                                    RetentionPolicy policy) const;
   std::string weekdayLine(std::int64_t dayCount, std::int64_t personalMs,
                           const std::vector<Category>& leadingCategories) const;
   std::string weekendLine(std::int64_t workMs, std::int64_t personalMs, std::int64_t unclassifiedMs) const;
-  std::optional<std::string> timeOfDayText(const Days& days) const;
+  std::optional<std::string> timeOfDayText(const YouProfileRecordDays& days) const;
   std::string evidenceSummary(std::int64_t dayCount) const;
   std::string categoryPhrase(Category category) const;
 

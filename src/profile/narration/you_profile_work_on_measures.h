@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "things/work_type.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/claims/you_profile_record_history.h"
+#include "things/work_type.h"
 
 namespace orlune {
 
@@ -35,9 +36,8 @@ class YouProfileWorkOnMeasures {
   virtual ~YouProfileWorkOnMeasures() = default;
 
   // Most total first.
-  virtual std::vector<KindTime> kindTimes(const std::vector<YouProfileRecordHistory::Day>& days) const = 0;
-  virtual WorkItemCounts workItemCounts(const std::vector<YouProfileRecordHistory::Day>& days,
-                                        const Calendar& calendar) const = 0;
+  virtual std::vector<KindTime> kindTimes(const YouProfileRecordDays& days) const = 0;
+  virtual WorkItemCounts workItemCounts(const YouProfileRecordDays& days, const Calendar& calendar) const = 0;
 };
 
 }  // namespace orlune

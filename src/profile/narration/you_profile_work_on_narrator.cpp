@@ -306,9 +306,8 @@ YouProfileWorkOnNarrator::WorkItemsLines YouProfileWorkOnNarrator::workItemsLine
 std::vector<YouProfileRecordLine> YouProfileWorkOnNarrator::recordLines(
     const YouProfileSourceSnapshot& snapshot, const Calendar& calendar) const {
   std::vector<YouProfileRecordLine> lines;
-  std::vector<YouProfileRecordHistory::Day> scratch;
-  const auto& active = YouProfileRecordHistory::activeDays(snapshot.record, scratch);
-  const std::vector<std::string> days = YouProfileRecordHistory::dayKeys(active);
+  const YouProfileRecordDays active = YouProfileRecordDays::active(snapshot.record);
+  const std::vector<std::string> days = active.keys();
   std::set<ISOWeekday> scheduled;
   for (const auto& [weekday, range] : snapshot.semanticState.schedule.schedule.ranges)
     scheduled.insert(weekday);

@@ -72,12 +72,17 @@ YouProfileSourceSnapshot YouProfileSourceSnapshot::load(std::string_view today, 
     snapshot.evidenceStartMs = snapshotEvidenceStart(snapshot.facts.facts.front().day, database, civil);
   }
   {
-    // The chapter facts as stored are needed only for the record and the
-    // tools: they go before the rest of the source is read.
-    const auto chapterDays = loadYouProfileChapterFacts(today, database);
-    for (const auto& [day, facts] : chapterDays)
-      snapshot.record.days.push_back({day, claimChapterFacts(facts)});
+    // The chapter facts as stored are needed only for the tools and the
+    // record: the tools read them first, then each day goes as the record
+    // takes its material, so the stored facts and the record are not all
+    // held at once, and they go before the rest of the source is read.
+    auto chapterDays = loadYouProfileChapterFacts(today, database);
     snapshot.tools = loadYouProfileToolsSource(today, chapterDays, database);
+    snapshot.record.days.reserve(chapterDays.size());
+    for (auto& [day, facts] : chapterDays) {
+      snapshot.record.days.push_back({std::move(day), claimChapterFacts(facts)});
+      facts = YouProfileChapterFacts{};
+    }
   }
   snapshot.earlyActivity = YouProfileEarlyActivitySummary::load(today, civil, database);
   snapshot.rowCounts = {static_cast<int>(snapshot.facts.facts.size()),

@@ -18,26 +18,65 @@ YouProfileToolChangeInputs loadYouProfileToolChangeInputs(std::string_view befor
       "ORDER BY day",
       sqlArguments(beforeDay, YouProfileChapterFactRow::kVersion),
       [&](const Row& row) { inputs.activeDays.push_back(row.text("day")); });
-  // A tool's name is the largest of its last day.
-  for (auto& [key, days] : loadYouProfileIdentityDayTimes("tool_hours", beforeDay, database)) {
-    auto& time = inputs.timeByKeyAndDay[key];
-    for (auto& [day, dayTime] : days) {
-      time[day] = dayTime.ms;
-      inputs.namesByKey[key] = std::move(dayTime.name);
-    }
-  }
+  // The rows are summed straight into the inputs: a sum of every row with
+  // its names first, then copied, held the family's time twice over.
+  using DayTimes = std::map<std::string, std::int64_t>;
+  using KeyTimes = std::map<std::string, DayTimes>;
+  // The day times of `key` in `times`, the last key's found again without a
+  // search (the rows of a key tend to come together).
+  const auto timesOf = [](KeyTimes& times, std::string_view key, KeyTimes::iterator& last) -> DayTimes& {
+    if (last == times.end() || last->first != key) last = times.try_emplace(std::string(key)).first;
+    return last->second;
+  };
+
+  // A tool's time sums its rows per day; its name is the largest of its last
+  // day.
+  std::map<std::string, std::string, std::less<>> lastDays;  // by tool key
+  auto lastTool = inputs.timeByKeyAndDay.end();
+  forEachYouProfileIdentityRow(
+      "tool_hours", beforeDay, database,
+      [&](std::string_view key, std::string_view day, std::int64_t ms, std::string_view name) {
+        DayTimes& time = timesOf(inputs.timeByKeyAndDay, key, lastTool);
+        if (const auto entry = time.find(std::string(day)); entry != time.end()) {
+          entry->second += ms;
+        } else {
+          time.emplace(std::string(day), ms);
+        }
+        auto last = lastDays.find(key);
+        if (last == lastDays.end()) {
+          lastDays.emplace(std::string(key), std::string(day));
+          inputs.namesByKey[std::string(key)] = std::string(name);
+        } else if (day > last->second) {
+          last->second = day;
+          inputs.namesByKey[std::string(key)] = std::string(name);
+        } else if (day == last->second) {
+          std::string& shown = inputs.namesByKey[std::string(key)];
+          if (name > shown) shown = name;
+        }
+      });
   // A stream counts by its key exactly ("stream:" and its id), under its
-  // name, unless it is designated personal.
+  // name, unless it is designated personal; the rows of other keys are not
+  // kept.
   std::map<std::string, std::string, std::less<>> streamNames;
   database.forEach(
       "SELECT id, name FROM streams WHERE designation IS NULL OR designation != 'personal'", {},
       [&](const Row& row) { streamNames["stream:" + std::to_string(row.int64("id"))] = row.text("name"); });
-  for (auto& [key, days] : loadYouProfileIdentityDayTimes("stream_hours", beforeDay, database)) {
-    const auto stream = streamNames.find(key);
-    if (stream == streamNames.end()) continue;
-    auto& time = inputs.timeByKeyAndDay[key];
-    for (const auto& [day, dayTime] : days) time[day] = dayTime.ms;
-    inputs.namesByKey[key] = stream->second;
+  KeyTimes streamTimes;
+  auto lastStream = streamTimes.end();
+  forEachYouProfileIdentityRow(
+      "stream_hours", beforeDay, database,
+      [&](std::string_view key, std::string_view day, std::int64_t ms, std::string_view) {
+        if (!streamNames.contains(key)) return;
+        timesOf(streamTimes, key, lastStream)[std::string(day)] += ms;
+      });
+  for (auto& [key, days] : streamTimes) {
+    DayTimes& time = inputs.timeByKeyAndDay[key];
+    if (time.empty()) {
+      time = std::move(days);
+    } else {
+      for (const auto& [day, ms] : days) time[day] = ms;
+    }
+    inputs.namesByKey[key] = streamNames.find(key)->second;
   }
   return inputs;
 }

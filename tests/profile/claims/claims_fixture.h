@@ -137,7 +137,7 @@ struct ContextFixture {
       return result;
     };
     for (const auto* list : {&older, &newer, &recent}) {
-      for (const auto& day : *list) context.chapterFacts[day.fact.day] = day.chapter;
+      for (const auto& day : *list) context.chapterFacts[day.fact.day] = &day.chapter;
     }
     if (withSplit) {
       YouProfileEvidenceSplit split;

@@ -39,19 +39,21 @@ TEST(YouProfileChapterClaimContextTest, DaysPairFactsWithTheirChapterMaterialInF
 
   YouProfileClaimChapterFacts wednesday = activeChapter();
   wednesday.activeMs = 3;
-  context.chapterFacts["2024-01-03"] = wednesday;
-  context.chapterFacts["2024-01-01"] = activeChapter();
+  const YouProfileClaimChapterFacts monday = activeChapter();
+  context.chapterFacts["2024-01-03"] = &wednesday;
+  context.chapterFacts["2024-01-01"] = &monday;
   const auto days = context.days(facts);
   ASSERT_EQ(days.size(), 3u);
   EXPECT_EQ(days[0].fact->day, "2024-01-03");
   EXPECT_EQ(days[0].chapter->activeMs, 3);
   EXPECT_EQ(days[1].fact->day, "2024-01-01");
   EXPECT_EQ(days[2].fact->day, "2024-01-03");  // duplicates stay
-  // The days are the given facts and the context's own chapter material, not
-  // copies of them.
+  // The days are the given facts and the chapter material the context points
+  // at, not copies of them.
   EXPECT_EQ(days[0].fact, &facts[0]);
   EXPECT_EQ(days[2].fact, &facts[3]);
-  EXPECT_EQ(days[0].chapter, &context.chapterFacts.at("2024-01-03"));
+  EXPECT_EQ(days[0].chapter, &wednesday);
+  EXPECT_EQ(days[1].chapter, &monday);
   EXPECT_EQ(days[2].chapter, days[0].chapter);
   EXPECT_TRUE(context.days({}).empty());
 }

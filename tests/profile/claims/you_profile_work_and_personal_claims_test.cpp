@@ -164,7 +164,8 @@ TEST(YouProfileWorkAndPersonalClaimsTest, WeekSplitSeparatesWeekendsAndSkipsIdle
   saturday.facts.workClassByHalfHour.work = {30, 30};
   const auto idleSunday = historyDay("2024-03-10", 0, {}, {999});
   const auto badKey = historyDay("2024-3", 1, {}, {1});
-  const auto split = WP::weekSplit({friday, saturday, idleSunday, badKey}, Calendar::utc());
+  const auto split = WP::weekSplit(
+      std::vector<YouProfileRecordHistory::Day>{friday, saturday, idleSunday, badKey}, Calendar::utc());
   EXPECT_EQ(split, (WP::WeekSplit{2, 100, 11, 7, 1, 60, 20, 0}));
   EXPECT_EQ(WP::weekSplit({}, Calendar::utc()), WP::WeekSplit{});
 }

@@ -222,5 +222,38 @@ TEST(YouProfileEngineTest, AnalysisTakingItsInputEqualsTheAnalysisOfACopy) {
   EXPECT_EQ(Engine::analyze(std::move(taken)), copied);
 }
 
+// The analysis reading its history and chapter material in place (record
+// days, as the page's load gives them, and the history's facts) equals the
+// analysis of copies of them; of two record days with one key the later one
+// counts, whatever the earlier one held.
+TEST(YouProfileEngineTest, AnalysisReadingRecordDaysInPlaceEqualsTheAnalysisOfCopies) {
+  const auto input = engineRisingInput();
+  const auto copied = Engine::analyze(input);
+  ASSERT_TRUE(copied.section(YouProfileSectionID::whatIsChanging)->primary);
+
+  struct Case {
+    std::string name;
+    bool shadowedEarlierDays = false;
+  };
+  for (const Case& item : {Case{"one day a key", false}, Case{"an earlier day of each key", true}}) {
+    std::vector<YouProfileRecordHistory::Day> days;
+    for (const auto& [day, chapter] : input.chapterFacts) {
+      if (item.shadowedEarlierDays) {
+        YouProfileClaimChapterFacts other = chapter;
+        other.activeMs = 1;
+        other.firstActivityMinute = 1'000;
+        days.push_back({day, other});
+      }
+    }
+    for (const auto& [day, chapter] : input.chapterFacts) days.push_back({day, chapter});
+    auto inPlace = input;
+    inPlace.chapterFacts.clear();
+    inPlace.recordDays = &days;
+    inPlace.history.clear();
+    inPlace.historyFacts = &input.history;
+    EXPECT_EQ(Engine::analyze(inPlace), copied) << item.name;
+  }
+}
+
 }  // namespace
 }  // namespace orlune

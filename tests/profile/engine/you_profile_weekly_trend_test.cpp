@@ -46,7 +46,8 @@ std::string trendDayAfter(const std::string& day, int days) {
 // the values of week i come from valuesOf(i).
 struct TrendHistory {
   std::vector<YouProfileWeekMetric> weeks;
-  std::map<std::string, YouProfileClaimChapterFacts> chapters;
+  std::map<std::string, YouProfileClaimChapterFacts> material;
+  YouProfileChapterFactsIndex chapters() const { return youProfileChapterFactsIndex(material); }
 
   void addWeek(const std::string& monday, const TrendDayValues& values, int days = 2) {
     YouProfileWeekMetric week;
@@ -57,7 +58,7 @@ struct TrendHistory {
       fact.day = day;
       fact.derivationVersion = 7;
       week.facts.push_back(fact);
-      chapters[day] = trendChapter(values);
+      material[day] = trendChapter(values);
     }
     weeks.push_back(std::move(week));
   }
@@ -82,7 +83,7 @@ TrendHistory activeHistory(std::vector<std::int64_t> hours) {
 
 TEST(YouProfileWeeklyTrendTest, ActiveTimeRisingAcrossBothPairsIsOneClaim) {
   const auto history = activeHistory({4, 4, 6, 6, 6, 6, 8, 8});
-  const auto made = Trend::observations(history.weeks, history.chapters, Calendar::utc());
+  const auto made = Trend::observations(history.weeks, history.chapters(), Calendar::utc());
   ASSERT_EQ(made.size(), 1u);
   const auto& claim = made[0];
   EXPECT_EQ(claim.id, "changing.activeTime.higher");
@@ -127,14 +128,14 @@ TEST(YouProfileWeeklyTrendTest, ActiveTimeRisingAcrossBothPairsIsOneClaim) {
 TEST(YouProfileWeeklyTrendTest, TooFewTrendWeeksOrUnconfirmedChangesGiveNothing) {
   // Seven weeks, however clear the change.
   const auto seven = activeHistory({2, 2, 4, 4, 8, 8, 10});
-  EXPECT_TRUE(Trend::observations(seven.weeks, seven.chapters, Calendar::utc()).empty());
+  EXPECT_TRUE(Trend::observations(seven.weeks, seven.chapters(), Calendar::utc()).empty());
 
   // An eighth week whose day has no active time is not a trend week.
   auto inactive = seven;
   TrendDayValues idle;
   idle.activeMs = 0;
   inactive.addWeek(trendDayAfter("2024-01-01", 49), idle);
-  EXPECT_TRUE(Trend::observations(inactive.weeks, inactive.chapters, Calendar::utc()).empty());
+  EXPECT_TRUE(Trend::observations(inactive.weeks, inactive.chapters(), Calendar::utc()).empty());
 
   // An eighth week without chapter material does not count either.
   auto bare = seven;
@@ -143,11 +144,11 @@ TEST(YouProfileWeeklyTrendTest, TooFewTrendWeeksOrUnconfirmedChangesGiveNothing)
   week.facts.resize(1);
   week.facts[0].day = "2024-02-19";
   bare.weeks.push_back(week);
-  EXPECT_TRUE(Trend::observations(bare.weeks, bare.chapters, Calendar::utc()).empty());
+  EXPECT_TRUE(Trend::observations(bare.weeks, bare.chapters(), Calendar::utc()).empty());
 
   // The confirmation pair does not move.
   const auto flat = activeHistory({4, 4, 6, 6, 6, 6, 6, 6});
-  EXPECT_TRUE(Trend::observations(flat.weeks, flat.chapters, Calendar::utc()).empty());
+  EXPECT_TRUE(Trend::observations(flat.weeks, flat.chapters(), Calendar::utc()).empty());
 }
 
 TEST(YouProfileWeeklyTrendTest, EffectsFollowTheirThresholds) {
@@ -186,7 +187,7 @@ TEST(YouProfileWeeklyTrendTest, OnlyTheThreeStrongestCandidatesAreTried) {
     values.personalMs = changed ? (confirmed ? 32'760'000 : 23'400'000) : base;
     return values;
   });
-  const auto made = Trend::observations(history.weeks, history.chapters, Calendar::utc());
+  const auto made = Trend::observations(history.weeks, history.chapters(), Calendar::utc());
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[0].id, "changing.activeTime.higher");
   EXPECT_EQ(made[0].relevance, 100);
@@ -204,7 +205,7 @@ TEST(YouProfileWeeklyTrendTest, PointsCoverEveryCalendarWeekAndAtMost54) {
     const int offset = static_cast<int>(index) + (index >= 4 ? 1 : 0);
     gapped.addWeek(trendDayAfter("2024-01-01", 7 * offset), values);
   }
-  const auto made = Trend::observations(gapped.weeks, gapped.chapters, Calendar::utc());
+  const auto made = Trend::observations(gapped.weeks, gapped.chapters(), Calendar::utc());
   ASSERT_EQ(made.size(), 1u);
   const auto& points = made[0].finding.as<YouProfileWeeklyChange>()->points;
   ASSERT_EQ(points.size(), 9u);
@@ -217,7 +218,7 @@ TEST(YouProfileWeeklyTrendTest, PointsCoverEveryCalendarWeekAndAtMost54) {
 
   // Sixty weeks in a row: the last 54.
   const auto long_ = trendHistory(60, [](int) { return TrendDayValues{}; });
-  const auto trendWeeks = Trend::trendWeeks(long_.weeks, long_.chapters);
+  const auto trendWeeks = Trend::trendWeeks(long_.weeks, long_.chapters());
   const auto chart = Trend::points(trendWeeks, YouProfileChangeMetric::activeTime, Calendar::utc());
   ASSERT_EQ(chart.size(), 54u);
   EXPECT_EQ(chart.front().period.start, trendDayAfter("2024-01-01", 7 * 6));
@@ -229,7 +230,7 @@ TEST(YouProfileWeeklyTrendTest, PointsCoverEveryCalendarWeekAndAtMost54) {
   noStart.startMinute.reset();
   starts.addWeek("2024-01-01", TrendDayValues{});
   starts.addWeek("2024-01-08", noStart);
-  const auto startPoints = Trend::points(Trend::trendWeeks(starts.weeks, starts.chapters),
+  const auto startPoints = Trend::points(Trend::trendWeeks(starts.weeks, starts.chapters()),
                                          YouProfileChangeMetric::startTime, Calendar::utc());
   ASSERT_EQ(startPoints.size(), 2u);
   EXPECT_EQ(startPoints[0].valueMs, 540 * kTrendMinute);
@@ -238,7 +239,7 @@ TEST(YouProfileWeeklyTrendTest, PointsCoverEveryCalendarWeekAndAtMost54) {
 
 TEST(YouProfileWeeklyTrendTest, PeriodsAndValuesAreCutAsSpecified) {
   const auto ten = trendHistory(10, [](int) { return TrendDayValues{}; });
-  const auto periods = Trend::calendarPeriods(Trend::trendWeeks(ten.weeks, ten.chapters));
+  const auto periods = Trend::calendarPeriods(Trend::trendWeeks(ten.weeks, ten.chapters()));
   ASSERT_TRUE(periods);
   EXPECT_EQ((*periods)[0].size(), 3u);
   EXPECT_EQ((*periods)[1].size(), 2u);

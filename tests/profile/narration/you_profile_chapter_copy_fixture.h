@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/calendar.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/engine/you_profile_observation.h"
 #include "profile/narration/you_profile_plans_measures.h"
 #include "profile/narration/you_profile_tool_loop_measures.h"
@@ -84,13 +85,8 @@ class FakeWorkOnMeasures : public YouProfileWorkOnMeasures {
   std::vector<KindTime> kinds;
   WorkItemCounts items;
 
-  std::vector<KindTime> kindTimes(const std::vector<YouProfileRecordHistory::Day>&) const override {
-    return kinds;
-  }
-  WorkItemCounts workItemCounts(const std::vector<YouProfileRecordHistory::Day>&,
-                                const Calendar&) const override {
-    return items;
-  }
+  std::vector<KindTime> kindTimes(const YouProfileRecordDays&) const override { return kinds; }
+  WorkItemCounts workItemCounts(const YouProfileRecordDays&, const Calendar&) const override { return items; }
 };
 
 inline constexpr std::int64_t kChapterHour = 3'600'000;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "profile/claims/you_profile_chapter_facts_index.h"
 #include "profile/narration/you_profile_chapter_copy_fixture.h"
 #include "profile/narration/you_profile_recent_narrator.h"
 #include "profile/narration/you_profile_sidebar_facts.h"
@@ -79,8 +80,16 @@ TEST_F(YouProfileSnapshotAssemblyTest, TheEngineInputTakesTheLaterOfTwoRecordDay
   EXPECT_EQ(input.invalidRowCount, 2);
   EXPECT_EQ(input.scheduleRevision, std::optional<std::int64_t>(7));
   EXPECT_EQ(input.streamsByWeek, source.streams.streamsByWeek);
-  ASSERT_EQ(input.chapterFacts.size(), 2u);
-  EXPECT_EQ(input.chapterFacts.at("2024-03-04").activeMs, 2 * kAssemblyHour);
+  // The history and the record days are read in place, not copied.
+  EXPECT_EQ(input.historyFacts, &source.facts.history);
+  EXPECT_EQ(input.recordDays, &source.record.days);
+  EXPECT_TRUE(input.chapterFacts.empty());
+  EXPECT_TRUE(input.history.empty());
+  const YouProfileChapterFactsIndex chapters = youProfileChapterFactsIndex(*input.recordDays);
+  ASSERT_EQ(chapters.size(), 2u);
+  EXPECT_EQ(chapters.at("2024-03-04"), &source.record.days[2].facts);
+  EXPECT_EQ(chapters.at("2024-03-04")->activeMs, 2 * kAssemblyHour);
+  EXPECT_EQ(chapters.at("2024-03-05"), &source.record.days[1].facts);
 }
 
 TEST_F(YouProfileSnapshotAssemblyTest, WithoutNarrationOrClaimsTheSynthesisIsEmpty) {

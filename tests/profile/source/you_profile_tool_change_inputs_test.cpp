@@ -107,6 +107,59 @@ TEST_F(YouProfileToolChangeInputsTest, OnlyAStreamsExactKeyJoinsTheStream) {
   EXPECT_EQ(inputs.namesByKey, (std::map<std::string, std::string>{{"stream:12", "Twelve"}}));
 }
 
+// The inputs are the same whatever order the table holds the rows in: two
+// tools and two streams over three days, several rows a day, the names of a
+// tool's last day read before, between and after those of its earlier days.
+TEST(YouProfileToolChangeInputsOrderTest, AnyOrderOfTheRowsGivesTheSameInputs) {
+  const std::vector<source_test::AttributionRow> rows = {
+      {"2024-03-06", "tool_hours", "Coding", "desktop", 0, "app:code", "Code", 1, 5},
+      {"2024-03-04", "tool_hours", "Coding", "desktop", 0, "app:code", "Zed", 1, 100},
+      {"2024-03-06", "tool_hours", "Coding", "desktop", 1, "app:code", "Code OSS", 1, 7},
+      {"2024-03-05", "tool_hours", "Coding", "desktop", 0, "app:term", "Term", 1, 40},
+      {"2024-03-04", "tool_hours", "Coding", "web", 1, "app:code", "Zz", 1, 1},
+      {"2024-03-06", "tool_hours", "Coding", "web", 2, "app:code", "Cod", 1, 9},
+      {"2024-03-04", "tool_hours", "Coding", "desktop", 1, "app:term", "Terminal", 1, 2},
+      {"2024-03-04", "stream_hours", "time", "stream", 0, "stream:1", "stream:1", 1, 30},
+      {"2024-03-06", "stream_hours", "time", "stream", 0, "stream:3", "stream:3", 1, 8},
+      {"2024-03-04", "stream_hours", "time", "stream", 1, "stream:1", "stream:1", 1, 12},
+      {"2024-03-05", "stream_hours", "time", "stream", 0, "stream:2", "stream:2", 1, 50},  // personal
+      {"2024-03-06", "stream_hours", "time", "stream", 1, "stream:1", "stream:1", 1, 4},
+  };
+  const std::map<std::string, std::map<std::string, std::int64_t>> time{
+      {"app:code", {{"2024-03-04", 101}, {"2024-03-06", 21}}},
+      {"app:term", {{"2024-03-04", 2}, {"2024-03-05", 40}}},
+      {"stream:1", {{"2024-03-04", 42}, {"2024-03-06", 4}}},
+      {"stream:3", {{"2024-03-06", 8}}}};
+  const std::map<std::string, std::string> names{
+      {"app:code", "Code OSS"}, {"app:term", "Term"}, {"stream:1", "One"}, {"stream:3", "Three"}};
+
+  std::vector<std::size_t> order(rows.size());
+  for (std::size_t index = 0; index < order.size(); ++index) order[index] = index;
+  std::vector<std::pair<std::string, std::vector<std::size_t>>> orders = {{"as listed", order}};
+  orders.push_back({"reversed", std::vector<std::size_t>(order.rbegin(), order.rend())});
+  std::vector<std::size_t> interleaved;
+  for (std::size_t index = 0; index < order.size(); index += 2) interleaved.push_back(index);
+  for (std::size_t index = 1; index < order.size(); index += 2) interleaved.push_back(index);
+  orders.push_back({"interleaved", interleaved});
+  for (const auto& [name, positions] : orders) {
+    testing::MigratedTestDatabase db;
+    db.queue().write([&](Connection& c) {
+      for (const std::string day : {"2024-03-04", "2024-03-05", "2024-03-06"})
+        insertChapterFacts(c, day, source_test::activeChapterFacts());
+      insertStream(c, 1, "One");
+      insertStream(c, 2, "Private", std::string("personal"));
+      insertStream(c, 3, "Three", std::string("work"));
+      for (const std::size_t position : positions) insertAttribution(c, rows[position]);
+    });
+    const auto inputs =
+        db.queue().read([&](Connection& c) { return loadYouProfileToolChangeInputs("2024-03-20", c); });
+    EXPECT_EQ(inputs.timeByKeyAndDay, time) << name;
+    EXPECT_EQ(inputs.namesByKey, names) << name;
+    EXPECT_EQ(inputs.activeDays, (std::vector<std::string>{"2024-03-04", "2024-03-05", "2024-03-06"}))
+        << name;
+  }
+}
+
 TEST_F(YouProfileToolChangeInputsTest, DamagedChapterFactsJsonIsNoActiveDayInsteadOfAFailure) {
   db.queue().write([](Connection& c) {
     insertChapterFacts(c, "2024-03-04", source_test::activeChapterFacts());
