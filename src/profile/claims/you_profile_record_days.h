@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/indirect_iterator.h"
 #include "profile/claims/you_profile_record_history.h"
 
 namespace orlune {
@@ -17,49 +18,7 @@ class YouProfileRecordDays {
  public:
   using Day = YouProfileRecordHistory::Day;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = Day;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Day*;
-    using reference = const Day&;
-
-    const_iterator() = default;
-    explicit const_iterator(std::vector<const Day*>::const_iterator at) : at_(at) {}
-    reference operator*() const { return **at_; }
-    pointer operator->() const { return *at_; }
-    reference operator[](difference_type n) const { return *at_[n]; }
-    const_iterator& operator++() {
-      ++at_;
-      return *this;
-    }
-    const_iterator operator++(int) { return const_iterator(at_++); }
-    const_iterator& operator--() {
-      --at_;
-      return *this;
-    }
-    const_iterator operator--(int) { return const_iterator(at_--); }
-    const_iterator& operator+=(difference_type n) {
-      at_ += n;
-      return *this;
-    }
-    const_iterator& operator-=(difference_type n) {
-      at_ -= n;
-      return *this;
-    }
-    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return a.at_ - b.at_;
-    }
-    friend auto operator<=>(const const_iterator&, const const_iterator&) = default;
-    friend bool operator==(const const_iterator&, const const_iterator&) = default;
-
-   private:
-    std::vector<const Day*>::const_iterator at_;
-  };
+  using const_iterator = IndirectIterator<Day, std::vector<const Day*>::const_iterator>;
   using iterator = const_iterator;
   using value_type = Day;
   using size_type = std::size_t;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/indirect_iterator.h"
 #include "model/streams/stream_stretches.h"
 
 namespace orlune {
@@ -18,49 +19,7 @@ class HistoryPresentableStretches {
  public:
   using StretchPointer = std::shared_ptr<const StreamStretch>;
 
-  class const_iterator {
-   public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = StreamStretch;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const StreamStretch*;
-    using reference = const StreamStretch&;
-
-    const_iterator() = default;
-    explicit const_iterator(std::vector<StretchPointer>::const_iterator at) : at_(at) {}
-    reference operator*() const { return **at_; }
-    pointer operator->() const { return at_->get(); }
-    reference operator[](difference_type n) const { return *at_[n]; }
-    const_iterator& operator++() {
-      ++at_;
-      return *this;
-    }
-    const_iterator operator++(int) { return const_iterator(at_++); }
-    const_iterator& operator--() {
-      --at_;
-      return *this;
-    }
-    const_iterator operator--(int) { return const_iterator(at_--); }
-    const_iterator& operator+=(difference_type n) {
-      at_ += n;
-      return *this;
-    }
-    const_iterator& operator-=(difference_type n) {
-      at_ -= n;
-      return *this;
-    }
-    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
-    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
-    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
-      return a.at_ - b.at_;
-    }
-    friend bool operator==(const const_iterator& a, const const_iterator& b) = default;
-    friend auto operator<=>(const const_iterator& a, const const_iterator& b) = default;
-
-   private:
-    std::vector<StretchPointer>::const_iterator at_;
-  };
+  using const_iterator = IndirectIterator<StreamStretch, std::vector<StretchPointer>::const_iterator>;
   using iterator = const_iterator;
   using value_type = StreamStretch;
   using size_type = std::size_t;
