@@ -122,6 +122,30 @@ void leaveAfterTeardownLimit(int status) {
 namespace {
 
 // The application's run; `relaunch` says whether it asked to start again.
+namespace {
+
+// What was told before the connection to the display was tried.
+QtMessageHandler messagesBeforeConnecting = nullptr;
+
+// Qt ends the process with a fatal message when its platform cannot connect
+// to the display (it went between the check that one is there and Qt's own
+// connection): the start ends as one without a display does, with status 1
+// and no crash record.
+void onMessageWhileConnecting(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtFatalMsg) {
+    std::fprintf(stderr, "%s\n%s\n", message.toLocal8Bit().constData(), orlune::kNoGraphicalSessionMessage);
+    std::fflush(stderr);
+    std::_Exit(1);
+  }
+  if (messagesBeforeConnecting) {
+    messagesBeforeConnecting(type, context, message);
+  } else {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  }
+}
+
+}  // namespace
+
 int runApplication(int argc, char** argv, bool& relaunch) {
   // What the command line asks for, and whether there is a display to start
   // on, are settled before anything starts: a start that never ran leaves no
@@ -165,7 +189,9 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // Qt's X11 platform takes the launcher's startup id out of the
   // environment as it starts: a second start passes it on.
   const orlune::LaunchIdentifiers launch = orlune::launchIdentifiersFromEnvironment();
+  messagesBeforeConnecting = qInstallMessageHandler(onMessageWhileConnecting);
   QApplication app(argc, argv);
+  qInstallMessageHandler(messagesBeforeConnecting);
   QApplication::setApplicationName("Orlune");
   const QString applicationId =
       QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size()));
