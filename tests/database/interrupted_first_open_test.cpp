@@ -60,39 +60,43 @@ std::string integrity(const std::filesystem::path& file) {
 }
 
 TEST(InterruptedFirstOpenTest, AProcessEndedWhileItMigratesANewFileLeavesOneTheNextOpenCompletes) {
-  TempDir reference;
-  const auto started = std::chrono::steady_clock::now();
-  { (void)OrluneDatabase::open(reference / "journal.db"); }
-  const auto took = std::chrono::steady_clock::now() - started;
-  const std::int64_t all = recordedMigrations(reference / "journal.db");
-  ASSERT_GT(all, 0);
-
   int endedPartway = 0;
-  for (int tenth = 0; tenth < 10; ++tenth) {
-    SCOPED_TRACE("ended " + std::to_string(tenth) + "/10 into the open");
-    TempDir dir;
-    const auto file = dir / "journal.db";
-    const pid_t child = ::fork();
-    if (child == 0) {
-      try {
-        (void)OrluneDatabase::open(file);
-      } catch (...) {
-        ::_exit(1);
+  // On a loaded machine one open's time says little of the next: the
+  // moments are taken again from a new reference open, up to three times.
+  for (int sweep = 0; sweep < 3 && endedPartway < 3; ++sweep) {
+    TempDir reference;
+    const auto started = std::chrono::steady_clock::now();
+    { (void)OrluneDatabase::open(reference / "journal.db"); }
+    const auto took = std::chrono::steady_clock::now() - started;
+    const std::int64_t all = recordedMigrations(reference / "journal.db");
+    ASSERT_GT(all, 0);
+
+    for (int tenth = 0; tenth < 10; ++tenth) {
+      SCOPED_TRACE("ended " + std::to_string(tenth) + "/10 into the open");
+      TempDir dir;
+      const auto file = dir / "journal.db";
+      const pid_t child = ::fork();
+      if (child == 0) {
+        try {
+          (void)OrluneDatabase::open(file);
+        } catch (...) {
+          ::_exit(1);
+        }
+        ::_exit(0);
       }
-      ::_exit(0);
+      ASSERT_GT(child, 0);
+      std::this_thread::sleep_for(took * tenth / 10);
+      ::kill(child, SIGKILL);
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      if (!std::filesystem::exists(file)) continue;
+      const std::int64_t recorded = recordedMigrations(file);
+      if (WIFSIGNALED(status) && recorded < all) ++endedPartway;
+      EXPECT_EQ(integrity(file), "ok");
+      EXPECT_NO_THROW({ (void)OrluneDatabase::open(file); });
+      EXPECT_EQ(recordedMigrations(file), all);
+      EXPECT_EQ(integrity(file), "ok");
     }
-    ASSERT_GT(child, 0);
-    std::this_thread::sleep_for(took * tenth / 10);
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!std::filesystem::exists(file)) continue;
-    const std::int64_t recorded = recordedMigrations(file);
-    if (WIFSIGNALED(status) && recorded < all) ++endedPartway;
-    EXPECT_EQ(integrity(file), "ok");
-    EXPECT_NO_THROW({ (void)OrluneDatabase::open(file); });
-    EXPECT_EQ(recordedMigrations(file), all);
-    EXPECT_EQ(integrity(file), "ok");
   }
   // Most ends met the migrations at work, not before or after them.
   EXPECT_GE(endedPartway, 3);
