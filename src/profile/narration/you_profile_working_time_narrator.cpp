@@ -97,15 +97,8 @@ std::int64_t workingSlot(const std::vector<std::int64_t>& values, std::size_t in
 std::int64_t workingMeanActive(const YouProfileWorkingTimeNarrator::DayRefs& days) {
   if (days.empty()) return 0;
   std::int64_t sum = 0;
-  for (const auto* day : days) sum += day->facts.activeMs;
+  for (const auto& day : days) sum += day.facts.activeMs;
   return sum / static_cast<std::int64_t>(days.size());
-}
-
-std::vector<std::string> workingDayKeys(const YouProfileWorkingTimeNarrator::DayRefs& days) {
-  std::vector<std::string> keys;
-  keys.reserve(days.size());
-  for (const auto* day : days) keys.push_back(day->day);
-  return keys;
 }
 
 }  // namespace
@@ -164,22 +157,13 @@ std::optional<std::string> YouProfileWorkingTimeNarrator::earlierClaim(
 
 YouProfileWorkingTimeNarrator::DayRefs YouProfileWorkingTimeNarrator::scheduledActiveDays(
     const YouProfileRecordHistory& record, const WorkingSchedule& schedule, const Calendar& calendar) {
-  DayRefs kept;
+  std::vector<const YouProfileRecordHistory::Day*> kept;
   for (const auto& day : record.days) {
     if (day.facts.activeMs <= 0) continue;
     const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
     if (weekday && schedule.ranges.contains(*weekday)) kept.push_back(&day);
   }
-  return kept;
-}
-
-YouProfileWorkingTimeNarrator::DayRefs YouProfileWorkingTimeNarrator::activeDays(
-    const YouProfileRecordHistory& record) {
-  DayRefs kept;
-  for (const auto& day : record.days) {
-    if (day.facts.activeMs > 0) kept.push_back(&day);
-  }
-  return kept;
+  return DayRefs(std::move(kept));
 }
 
 std::int64_t YouProfileWorkingTimeNarrator::activeWithinMinutes(
@@ -199,22 +183,14 @@ std::int64_t YouProfileWorkingTimeNarrator::activeWithinMinutes(
 }
 
 std::optional<YouProfileWorkingTimeNarrator::WeekdayMean> YouProfileWorkingTimeNarrator::longestWeekday(
-    const Days& days, const Calendar& calendar) {
-  DayRefs refs;
-  refs.reserve(days.size());
-  for (const auto& day : days) refs.push_back(&day);
-  return longestWeekday(refs, calendar);
-}
-
-std::optional<YouProfileWorkingTimeNarrator::WeekdayMean> YouProfileWorkingTimeNarrator::longestWeekday(
     const DayRefs& days, const Calendar& calendar) {
   std::array<std::int64_t, 7> sums{};
   std::array<std::int64_t, 7> counts{};
-  for (const auto* day : days) {
-    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day->day, calendar);
+  for (const auto& day : days) {
+    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
     if (!weekday) continue;
     const auto index = static_cast<std::size_t>(isoWeekdayNumber(*weekday) - 1);
-    sums[index] += day->facts.activeMs;
+    sums[index] += day.facts.activeMs;
     ++counts[index];
   }
   std::optional<WeekdayMean> longest;
@@ -231,11 +207,11 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::startAndFinis
   std::vector<std::string> counted;
   std::vector<std::int64_t> starts;
   std::vector<std::int64_t> ends;
-  for (const auto* day : activeDays(record)) {
-    if (!day->facts.firstActivityMinute || !day->facts.lastActivityMinute) continue;
-    counted.push_back(day->day);
-    starts.push_back(*day->facts.firstActivityMinute);
-    ends.push_back(*day->facts.lastActivityMinute);
+  for (const auto& day : YouProfileRecordDays::active(record)) {
+    if (!day.facts.firstActivityMinute || !day.facts.lastActivityMinute) continue;
+    counted.push_back(day.day);
+    starts.push_back(*day.facts.firstActivityMinute);
+    ends.push_back(*day.facts.lastActivityMinute);
   }
   if (counted.size() < 5) return std::nullopt;
   const std::int64_t start = *YouProfileRecordHistory::median(starts);
@@ -255,9 +231,9 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::hoursLine(
   if (days.size() < 5) return std::nullopt;
   return youProfileRecordLineOverDays(
       "record.workingTime.hours",
-      shared_.format(kWorkingHoursLine, {shared_.spokenDuration(workingMeanActive(days))}),
-      workingDayKeys(days), shared_.format(kWorkingHoursSummary, {static_cast<std::int64_t>(days.size())}),
-      policy, shared_.localizer());
+      shared_.format(kWorkingHoursLine, {shared_.spokenDuration(workingMeanActive(days))}), days.keys(),
+      shared_.format(kWorkingHoursSummary, {static_cast<std::int64_t>(days.size())}), policy,
+      shared_.localizer());
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::withinHoursLine(
@@ -266,18 +242,18 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::withinHoursLi
   const DayRefs days = scheduledActiveDays(record, schedule, calendar);
   if (days.size() < 5) return std::nullopt;
   std::int64_t inside = 0;
-  for (const auto* day : days) {
-    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day->day, calendar);
+  for (const auto& day : days) {
+    const std::optional<ISOWeekday> weekday = YouProfileRecordHistory::weekday(day.day, calendar);
     if (!weekday) continue;
     const WorkingTimeRange& range = schedule.ranges.at(*weekday);
-    inside += activeWithinMinutes(day->facts.workClassByHalfHour, range.startMinute, range.endMinute);
+    inside += activeWithinMinutes(day.facts.workClassByHalfHour, range.startMinute, range.endMinute);
   }
   const std::int64_t mean = inside / static_cast<std::int64_t>(days.size());
   if (mean < 1) return std::nullopt;
   return youProfileRecordLineOverDays(
       "record.workingTime.withinHours", shared_.format(kWorkingWithinLine, {shared_.spokenDuration(mean)}),
-      workingDayKeys(days), shared_.format(kWorkingWithinSummary, {static_cast<std::int64_t>(days.size())}),
-      policy, shared_.localizer());
+      days.keys(), shared_.format(kWorkingWithinSummary, {static_cast<std::int64_t>(days.size())}), policy,
+      shared_.localizer());
 }
 
 std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::longestDayLine(
@@ -286,19 +262,19 @@ std::optional<YouProfileRecordLine> YouProfileWorkingTimeNarrator::longestDayLin
   const DayRefs scheduled = scheduledActiveDays(record, schedule, calendar);
   if (scheduled.size() < 5) return std::nullopt;
   const std::int64_t workdayMean = workingMeanActive(scheduled);
-  const DayRefs active = activeDays(record);
+  const DayRefs active = YouProfileRecordDays::active(record);
   const std::optional<WeekdayMean> longest = longestWeekday(active, calendar);
   if (!longest || workdayMean >= longest->meanMs) return std::nullopt;
   const std::string longestText = shared_.spokenDuration(longest->meanMs);
   if (shared_.spokenDuration(workdayMean) == longestText) return std::nullopt;
   const auto onWeekday =
-      std::count_if(active.begin(), active.end(), [&](const YouProfileRecordHistory::Day* day) {
-        return YouProfileRecordHistory::weekday(day->day, calendar) == longest->weekday;
+      std::count_if(active.begin(), active.end(), [&](const YouProfileRecordHistory::Day& day) {
+        return YouProfileRecordHistory::weekday(day.day, calendar) == longest->weekday;
       });
   return youProfileRecordLineOverDays(
       "record.workingTime.longestDay",
       shared_.format(kWorkingLongestLine, {shared_.pluralWeekdayName(longest->weekday), longestText}),
-      workingDayKeys(active),
+      active.keys(),
       shared_.format(kWorkingLongestSummary,
                      {static_cast<std::int64_t>(onWeekday), static_cast<std::int64_t>(active.size()),
                       kWorkingWeekdayFewestDays}),

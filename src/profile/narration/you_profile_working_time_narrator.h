@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/claims/you_profile_record_history.h"
 #include "profile/engine/you_profile_fact.h"
 #include "profile/engine/you_profile_observation_finding.h"
@@ -31,7 +32,7 @@ class YouProfileWorkingTimeNarrator {
   using Days = std::vector<YouProfileRecordHistory::Day>;
   // Days of a record history, pointed into rather than copied: a long
   // history's days hold megabytes of chapter material.
-  using DayRefs = std::vector<const YouProfileRecordHistory::Day*>;
+  using DayRefs = YouProfileRecordDays;
 
   // A claim and its synthesis sentence.
   struct ClaimText {
@@ -89,15 +90,12 @@ class YouProfileWorkingTimeNarrator {
   // order.
   static DayRefs scheduledActiveDays(const YouProfileRecordHistory& record, const WorkingSchedule& schedule,
                                      const Calendar& calendar);
-  // The active days, in history order.
-  static DayRefs activeDays(const YouProfileRecordHistory& record);
   // Active time of one day between two minutes of the day, from its
   // half-hour totals.
   static std::int64_t activeWithinMinutes(const YouProfileClaimChapterFacts::WorkClassTime& halfHours,
                                           int startMinute, int endMinute);
   // The weekday with at least three days and the highest mean (Monday first
   // on ties).
-  static std::optional<WeekdayMean> longestWeekday(const Days& days, const Calendar& calendar);
   static std::optional<WeekdayMean> longestWeekday(const DayRefs& days, const Calendar& calendar);
 
  private:

@@ -5,6 +5,7 @@
 #include "database/days/day_labels.h"
 #include "database/days/next_local_midnight.h"
 #include "database/sql/connection.h"
+#include "profile/claims/you_profile_record_days.h"
 #include "profile/daily_facts/you_profile_chapter_fact_row.h"
 #include "profile/source/you_profile_current_intents.h"
 #include "profile/source/you_profile_named_evidence_loader.h"
@@ -96,7 +97,7 @@ YouProfileSourceSnapshot YouProfileSourceSnapshot::load(std::string_view today, 
   if (dependencies.loadClaimHistory) snapshot.claimHistory = dependencies.loadClaimHistory(database);
   snapshot.streams = YouProfileStreamRecord::load(today, database);
   std::set<std::string> peopleDays;
-  for (const auto& day : YouProfileRecordHistory::activeDays(snapshot.record)) {
+  for (const auto& day : YouProfileRecordDays::active(snapshot.record)) {
     if (day.facts.calendarMeetings) peopleDays.insert(day.day);
   }
   snapshot.meetingPeople = loadYouProfileMeetingPeople(peopleDays, civil, database).people;
