@@ -70,21 +70,25 @@ std::string quotedIdentifier(const std::string& name) {
 // first rows' values, scaled. Reads those few rows only.
 std::int64_t estimatedTableBytes(Connection& connection, const std::string& table, std::int64_t rows) {
   constexpr int kSampledRows = 16;
+  if (rows == 0) return 0;
   std::vector<std::string> columns;
   connection.forEach("SELECT name FROM pragma_table_info(?)", sqlArguments(table),
                      [&](const Row& row) { columns.push_back(row.text("name")); });
-  if (columns.empty() || rows == 0) return 0;
+  if (columns.empty()) return 0;
   std::string size = "0";
   for (const auto& column : columns)
     size += " + IFNULL(LENGTH(CAST(" + quotedIdentifier(column) + " AS BLOB)), 0)";
-  const auto sampled =
-      connection.queryInt64("SELECT COUNT(*) FROM (SELECT 1 FROM " + quotedIdentifier(table) +
-                            " NOT INDEXED LIMIT " + std::to_string(kSampledRows) + ")");
-  const auto bytes =
-      connection.queryInt64("SELECT SUM(" + size + ") FROM (SELECT * FROM " + quotedIdentifier(table) +
-                            " NOT INDEXED LIMIT " + std::to_string(kSampledRows) + ")");
-  if (!sampled || *sampled == 0 || !bytes) return 0;
-  return *bytes / *sampled * rows;
+  std::int64_t sampled = 0;
+  std::int64_t bytes = 0;
+  connection.forEach("SELECT COUNT(*) AS sampled, IFNULL(SUM(" + size +
+                         "), 0) AS bytes FROM (SELECT * FROM " + quotedIdentifier(table) +
+                         " NOT INDEXED LIMIT " + std::to_string(kSampledRows) + ")",
+                     {}, [&](const Row& row) {
+                       sampled = row.int64("sampled");
+                       bytes = row.int64("bytes");
+                     });
+  if (sampled == 0) return 0;
+  return bytes / sampled * rows;
 }
 
 }  // namespace
