@@ -6,13 +6,17 @@
 # session's accessibility bus switched on, and exports the environment that
 # points the app at all of it. The screen is $desktop_screen when the
 # sourcing script sets it (1280x800x24 otherwise). faked_clock gives the
-# scripts that run the app at another moment its clock.
+# scripts that run the app at another moment its clock. With BENCH_KEEP_LOGS
+# set to a folder, the run's logs ($scratch/*.log) are copied there on exit.
 launcher=/usr/libexec/at-spi-bus-launcher
 
 scratch=$(mktemp -d)
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  if [ -n "${BENCH_KEEP_LOGS:-}" ]; then
+    mkdir -p "$BENCH_KEEP_LOGS" && cp "$scratch"/*.log "$BENCH_KEEP_LOGS"/ 2>/dev/null || true
+  fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT
