@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "base/background_release.h"
 #include "database/days/day_key.h"
 #include "database/sql/table_access.h"
 #include "stores/side_read.h"
@@ -56,7 +57,8 @@ bool sameWorkRosterHistoryKey(const std::optional<WorkRosterHistoryKey>& a,
 }  // namespace
 
 struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
-  explicit Core(Dependencies deps) : dependencies(std::move(deps)) {
+  explicit Core(Dependencies deps)
+      : dependencies(std::move(deps)), release(std::make_shared<BackgroundRelease>(dependencies.compose)) {
     if (!dependencies.fetchHistory) {
       dependencies.fetchHistory = [calendar = dependencies.calendar](const WorkRosterHistoryKey& key,
                                                                      Connection& db) {
@@ -67,6 +69,10 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
   }
 
   Dependencies dependencies;
+  // The store's large values (the reads, the snapshot and its texts) are
+  // freed where the compositions run, whichever thread lets them go last:
+  // a page torn down on the main thread does not free a snapshot there.
+  std::shared_ptr<BackgroundRelease> release;
 
   // Published.
   StreamRosterPeriod period = StreamRosterPeriod::twoWeeks;
@@ -195,7 +201,7 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
   }
 
   void applyPeriodRead(WorkRosterPeriodRead read) {
-    periodRead = std::make_shared<const WorkRosterPeriodRead>(std::move(read));
+    periodRead = release->share(std::move(read));
     loadPending = true;
     refreshSnapshot();
     membersByStream.clear();
@@ -218,26 +224,23 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     // only when one lands: it is still this one then, so the comparison with
     // it is made off the main thread too.
     auto task = [weak, generation, read = periodRead, history = history, fallback = std::move(fallback),
-                 previous = snapshot, complete, endDay = endDay, inBackground, mainExecutor = &main()] {
+                 previous = snapshot, complete, endDay = endDay, inBackground, mainExecutor = &main(),
+                 release = release] {
       WorkRosterSnapshot composed = read->applyingHistory(history.get(), fallback.get());
       const bool unchanged = *previous == composed;
       // An unchanged snapshot keeps the search texts published with it.
       std::shared_ptr<const WorkRosterSearchTexts> texts;
-      if (!unchanged)
-        texts = std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(composed));
+      if (!unchanged) texts = release->share(WorkRosterSearchTexts::of(composed));
       std::shared_ptr<const WorkRosterWholeHistoryDays> kept;
       if (complete) {
-        kept = std::make_shared<const WorkRosterWholeHistoryDays>(
-            WorkRosterWholeHistoryDays::keptFrom(composed, endDay));
+        kept = release->share(WorkRosterWholeHistoryDays::keptFrom(composed, endDay));
       }
       landComposition(*mainExecutor, inBackground,
-                      [weak, generation, unchanged,
-                       snapshot = std::make_shared<const WorkRosterSnapshot>(std::move(composed)),
+                      [weak, generation, snapshot = unchanged ? nullptr : release->share(std::move(composed)),
                        texts = std::move(texts), kept = std::move(kept)]() mutable {
                         auto core = weak.lock();
                         if (core && core->compositionGeneration == generation)
-                          core->landSnapshot(unchanged ? nullptr : std::move(snapshot), std::move(texts),
-                                             std::move(kept));
+                          core->landSnapshot(std::move(snapshot), std::move(texts), std::move(kept));
                       });
     };
     runComposition(std::move(task));
@@ -339,7 +342,7 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     if (!historyTaskKey || !(*historyTaskKey == key)) return;
     historyTaskKey.reset();
     if (result) {
-      history = std::make_shared<const WorkRosterHistory>(std::move(*result));
+      history = release->share(std::move(*result));
       failedHistoryKey.reset();
       lastFailedKey.reset();
       historyFailuresInARow = 0;
@@ -458,8 +461,7 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
                           tablesRead = std::move(tablesRead), watch = std::move(watch)]() mutable {
         auto core = weak.lock();
         if (core && core->readAheadGeneration == generation && !core->observing)
-          core->composeAhead(generation, period, std::move(day),
-                             std::make_shared<const WorkRosterPeriodRead>(std::move(*read)),
+          core->composeAhead(generation, period, std::move(day), core->release->share(std::move(*read)),
                              std::move(tablesRead), std::move(watch));
       });
     });
@@ -473,17 +475,12 @@ struct WorkRosterStore::Core : std::enable_shared_from_this<Core> {
     const bool inBackground = static_cast<bool>(dependencies.compose);
     auto task = [weak, generation, aheadPeriod, day = std::move(day), read = std::move(read),
                  history = history, complete, inBackground, tablesRead = std::move(tablesRead),
-                 watch = std::move(watch), mainExecutor = &main()]() mutable {
+                 watch = std::move(watch), mainExecutor = &main(), release = release]() mutable {
       ReadAheadValue value;
       value.period = aheadPeriod;
-      value.snapshot =
-          std::make_shared<const WorkRosterSnapshot>(read->applyingHistory(history.get(), nullptr));
-      value.searchTexts =
-          std::make_shared<const WorkRosterSearchTexts>(WorkRosterSearchTexts::of(*value.snapshot));
-      if (complete) {
-        value.kept = std::make_shared<const WorkRosterWholeHistoryDays>(
-            WorkRosterWholeHistoryDays::keptFrom(*value.snapshot, day));
-      }
+      value.snapshot = release->share(read->applyingHistory(history.get(), nullptr));
+      value.searchTexts = release->share(WorkRosterSearchTexts::of(*value.snapshot));
+      if (complete) value.kept = release->share(WorkRosterWholeHistoryDays::keptFrom(*value.snapshot, day));
       value.endDay = std::move(day);
       value.read = std::move(read);
       value.tablesRead = std::move(tablesRead);
@@ -567,6 +564,8 @@ WorkRosterStore::WorkRosterStore(Dependencies dependencies)
     : core_(std::make_shared<Core>(std::move(dependencies))) {}
 
 WorkRosterStore::~WorkRosterStore() {
+  // What is let go from now on goes where it is let go.
+  core_->release->close();
   ++core_->observationGeneration;
   ++core_->compositionGeneration;
   core_->observation.cancel();
