@@ -23,8 +23,8 @@ const std::string& dayThingRowsSql() {
 }  // namespace
 
 std::vector<ThingBlockRow> fetchDayThingRows(Connection& db, std::string_view day) {
-  SqlArguments arguments = excludedAppsArguments();
-  arguments.insert(arguments.begin(), SqlValue(std::string(day)));
+  SqlArguments arguments{SqlValue(std::string(day))};
+  for (SqlValue& excluded : excludedAppsArguments()) arguments.push_back(std::move(excluded));
   std::vector<ThingBlockRow> rows;
   db.forEach(dayThingRowsSql(), arguments,
              [&](const Row& row) { rows.push_back(ThingBlockRow::decode(row)); });
