@@ -153,7 +153,10 @@ TEST(StreamHistoryFile, ADamagedOrForeignFileIsIgnored) {
       {"cut in half", sound.substr(0, sound.size() / 2), Read::unreadable},
       {"cut by one byte", sound.substr(0, sound.size() - 1), Read::unreadable},
       {"a byte too many", sound + "x", Read::unreadable},
-      {"a byte changed in the content", flipped(sound.size() / 2), Read::unreadable},
+      // The frame's last bytes are its content's checksum. (A byte changed
+      // in the middle of the compressed frame can leave the content as it
+      // was, as when it moves a match to an equal run.)
+      {"a byte changed in the content's checksum", flipped(sound.size() - 1), Read::unreadable},
       {"another layout", flipped(9), Read::unreadable},
       {"another kind of file", "SQLite format 3" + std::string(100, '\0'), Read::unreadable},
       {"another database's", otherDatabases, Read::foreign},
