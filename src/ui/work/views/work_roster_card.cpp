@@ -288,7 +288,13 @@ int WorkRosterCard::heightForWidth(int width) const {
   // Layouts ask again and again for the same width.
   if (width != measuredWidth_) {
     measuredWidth_ = width;
-    measuredHeight_ = static_cast<int>(layoutFor(width).height);
+    // A card is painted at the width it was measured at: the first
+    // measure's layout is kept for the paint.
+    if (!layout_) {
+      layout_ = std::make_unique<Layout>(layoutFor(width));
+      paintedWidth_ = -1;
+    }
+    measuredHeight_ = static_cast<int>(layout_->width == width ? layout_->height : layoutFor(width).height);
   }
   return measuredHeight_;
 }

@@ -533,6 +533,9 @@ bool WorkRosterList::measureNearView() {
   for (Entry& entry : entries_) {
     if (entry.stream == nullptr || entry.measured) continue;
     if (entry.top + entry.height <= top || entry.top >= bottom) continue;
+    // Measured on the card the view is about to show, rather than on the
+    // measuring card and then again on a new one.
+    cardFor(*entry.stream);
     const int height = cardHeight(*entry.stream, laidOutInner_);
     entry.measured = true;
     if (height != entry.height) {

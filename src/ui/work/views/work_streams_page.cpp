@@ -49,7 +49,8 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
       today_(std::move(today)),
       list_(new WorkRosterList(theme, localizer, store.period())),
       streamLayer_(new ContentFill(theme, nullptr)),
-      dayTimer_(new QTimer(this)) {
+      dayTimer_(new QTimer(this)),
+      refreshTimer_(new QTimer(this)) {
   setAccessibleName(QStringLiteral("Streams"));
   auto* fill = new ContentFill(theme, this);
   auto* outer = new QVBoxLayout(this);
@@ -75,8 +76,20 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
         stale_ = true;
         return;
       }
-      refresh();
+      // A delivery tells its fields one by one (the snapshot, then that it
+      // has loaded): the list renders them once, and the cards it makes
+      // are painted on the turn after.
+      refreshTimer_->start();
     }
+  });
+  refreshTimer_->setSingleShot(true);
+  refreshTimer_->setInterval(0);
+  connect(refreshTimer_, &QTimer::timeout, this, [this] {
+    if (hidden_) {
+      stale_ = true;
+      return;
+    }
+    refresh();
   });
   // A new day becomes the period's end.
   dayTimer_->setInterval(60 * 1000);
@@ -160,6 +173,7 @@ void WorkStreamsPage::openFromList(const StreamSummary& stream) {
 }
 
 void WorkStreamsPage::refresh() {
+  refreshTimer_->stop();
   route_.follow(workRosterResolvedStream(store_.snapshot(), openAnchorKey_), openAnchorKey_);
   list_->setData(store_.sharedSnapshot(), store_.searchTexts(), store_.period(), store_.hasLoaded(),
                  store_.loadFailed());

@@ -99,6 +99,9 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
   StreamEditing editing_ = StreamEditing::inert();
   ItemIconSource* icons_ = nullptr;
   QTimer* dayTimer_;
+  // The store's changes on screen are rendered on a turn of their own, after
+  // the one that delivered them, and all those of one delivery at once.
+  QTimer* refreshTimer_;
   WorkRosterStore::ObserverId observer_ = 0;
   // Hidden after a show (another page is in front, or the page is on its
   // way out): the store's changes meanwhile wait for the next show.
