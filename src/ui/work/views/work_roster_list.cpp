@@ -453,7 +453,8 @@ void WorkRosterList::relayout() {
   const int side = static_cast<int>(PinnedControlsLayout::kSideMargin);
   int width = scroll_->viewport()->width();
   QScrollBar* bar = scroll_->verticalScrollBar();
-  if (bar->isHidden() && scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
+  // (The scroll area shows and hides the bar's container, never the bar.)
+  if (!bar->isVisibleTo(scroll_) && scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
     // Content taller than the view brings the scroll bar, which narrows the
     // view: measure at that width at once rather than measuring every card
     // twice. The cards of the first screen tell.
