@@ -23,6 +23,8 @@ namespace orlune {
 namespace history_gathering_parts {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
+// A hint or a field that names no field.
+constexpr std::uint32_t kNoField = 0xFFFFFFFF;
 
 struct TextHash {
   using is_transparent = void;
@@ -71,7 +73,7 @@ class PlacedTexts {
   // Offers a text met at `place`, trying first the field the hint names
   // (the field this kind of text matched last time) and leaving it naming
   // the field matched; a new text is copied into `texts`.
-  void offer(std::string_view text, const TextPlace& place, std::size_t& hint,
+  void offer(std::string_view text, const TextPlace& place, std::uint32_t& hint,
              std::pmr::memory_resource& texts) {
     if (text.empty()) return;
     if (hint < fields_.size() && fields_[hint].text == text) {
@@ -79,11 +81,11 @@ class PlacedTexts {
       return;
     }
     if (const auto at = find(text)) {
-      hint = *at;
+      hint = static_cast<std::uint32_t>(*at);
       meet(hint, place);
       return;
     }
-    hint = fields_.size();
+    hint = static_cast<std::uint32_t>(fields_.size());
     add(kept(text, texts), place);
   }
   // The field at `at` met again at `place`.
@@ -130,7 +132,7 @@ class PlacedTexts {
     if (index_) {
       index_->emplace(text, fields_.size() - 1);
     } else if (fields_.size() > kLinearLimit) {
-      index_.emplace(fields_.get_allocator());
+      index_ = std::make_unique<Index>(fields_.get_allocator());
       for (std::size_t i = 0; i < fields_.size(); ++i) index_->emplace(fields_[i].text, i);
     }
   }
@@ -146,39 +148,44 @@ class PlacedTexts {
     return std::nullopt;
   }
 
+  using Index = std::pmr::unordered_map<std::string_view, std::size_t, TextHash>;
   std::pmr::vector<Field> fields_;
-  std::optional<std::pmr::unordered_map<std::string_view, std::size_t, TextHash>> index_;
+  // Made only for the few lists past kLinearLimit: a pointer keeps the
+  // lists of every item (a long history has a hundred thousand) small.
+  std::unique_ptr<Index> index_;
 };
 
 // One item's activity inside one stream, its lists kept in `lists`.
 struct Item {
   explicit Item(std::pmr::memory_resource* lists) : texts(lists), lastUrl(lists) {}
 
+  // Ordered by size: every item of every part is one of these.
   std::int64_t stream = 0;
   std::int64_t thing = 0;
-  std::uint32_t next = kNone;  // the thing's next item
-  PlacedTexts texts;
   std::int64_t durationMs = 0;
+  PlacedTexts texts;
+  // A run of blocks on one page parses its URL once: the last URL and the
+  // field its path matched (kNoField when it has none).
+  std::pmr::string lastUrl;
+  std::uint32_t next = kNone;  // the thing's next item
   // The fields the last application, source application, site and page
   // path matched.
-  std::size_t appHint = SIZE_MAX;
-  std::size_t sourceHint = SIZE_MAX;
-  std::size_t siteHint = SIZE_MAX;
-  std::size_t pathHint = SIZE_MAX;
-  // A run of blocks on one page parses its URL once: the last URL and the
-  // field its path matched (SIZE_MAX when it has none).
-  std::pmr::string lastUrl;
-  std::size_t lastUrlField = SIZE_MAX;
+  std::uint32_t appHint = kNoField;
+  std::uint32_t sourceHint = kNoField;
+  std::uint32_t siteHint = kNoField;
+  std::uint32_t pathHint = kNoField;
+  std::uint32_t lastUrlField = kNoField;
   bool hasLastUrl = false;
 };
 
 // What a thing's blocks gave so far beside its items.
 struct Thing {
   std::int64_t id = 0;
-  bool hasIcon = false;
-  BlockPlace iconPlace;
-  std::uint32_t icon = kNone;  // its place in the gathering's distinct icons
+  BlockPlace iconPlace;        // set with the icon
+  std::uint32_t icon = kNone;  // its place in the gathering's distinct icons, kNone before its first block
   std::uint32_t firstItem = kNone;
+
+  bool hasIcon() const { return icon != kNone; }
 };
 
 static_assert(std::is_nothrow_move_constructible_v<Item>, "items keep their resource when the list grows");
@@ -294,8 +301,7 @@ void WorkRosterHistoryGathering::add(const WorkHistoryRows::Values& block) {
   const std::uint32_t thingIndex = s.thingAt(thingID);
   {
     Thing& thing = s.things[thingIndex];
-    if (!thing.hasIcon || suppliesIconBefore(place, thing.iconPlace)) {
-      thing.hasIcon = true;
+    if (!thing.hasIcon() || suppliesIconBefore(place, thing.iconPlace)) {
       thing.iconPlace = place;
       thing.icon = s.iconOf(thing.icon, block.appName, block.bundleID, block.siteDomain);
     }
@@ -311,9 +317,9 @@ void WorkRosterHistoryGathering::add(const WorkHistoryRows::Values& block) {
   if (block.url) {
     const TextPlace pathPlace{place, 3};
     if (item.hasLastUrl && *block.url == item.lastUrl) {
-      if (item.lastUrlField != SIZE_MAX) item.texts.meet(item.lastUrlField, pathPlace);
+      if (item.lastUrlField != kNoField) item.texts.meet(item.lastUrlField, pathPlace);
     } else {
-      item.lastUrlField = SIZE_MAX;
+      item.lastUrlField = kNoField;
       if (const auto path = urlSearchPath(*block.url)) {
         item.texts.offer(*path, pathPlace, item.pathHint, s.texts);
         item.lastUrlField = item.pathHint;
@@ -382,7 +388,17 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
   // merged in a list of the share's own (the parts' arenas are only read
   // here, shares running side by side).
   const auto finishShare = [&](std::size_t share) {
+    // Counted first: the list is reserved once instead of doubling while
+    // every part's things (a hundred thousand each on a long history) are
+    // still held.
+    std::size_t count = 0;
+    for (const WorkRosterHistoryGathering& part : parts) {
+      for (const Thing& thing : part.state_->things) {
+        if (shares <= 1 || static_cast<std::uint64_t>(thing.id) % shares == share) ++count;
+      }
+    }
     std::vector<PartThing> mine;
+    mine.reserve(count);
     for (std::uint32_t part = 0; part < parts.size(); ++part) {
       const std::vector<Thing>& things = parts[part].state_->things;
       for (std::uint32_t at = 0; at < things.size(); ++at) {
@@ -408,7 +424,7 @@ WorkRosterHistory WorkRosterHistoryGathering::finish(std::vector<WorkRosterHisto
       for (; to < mine.size() && mine[to].id == thingID; ++to) {
         State& part = *parts[mine[to].part].state_;
         const Thing& thing = part.things[mine[to].at];
-        if (thing.hasIcon && (icon == nullptr || suppliesIconBefore(thing.iconPlace, icon->iconPlace))) {
+        if (thing.hasIcon() && (icon == nullptr || suppliesIconBefore(thing.iconPlace, icon->iconPlace))) {
           icon = &thing;
           iconPart = &part;
         }
