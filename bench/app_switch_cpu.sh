@@ -302,8 +302,11 @@ for size in $sizes; do
     echo "app_switch_cpu: $size, $label: ${figure[$size.$label]} % of a core over $((seconds * stretches)) s"
   done
 done
+# (set -u takes an empty array's length for an unbound variable)
 status=0
-[ "${#lost[@]}" = 0 ] || status=1
+for label in switches-window-open idle-window-open switches-window-closed; do
+  for size in $sizes; do [ -z "${lost[$size.$label]:-}" ] || status=1; done
+done
 [ -z "${APP_SWITCH_CPU_ONLY:-}" ] || exit "$status"
 for label in switches-window-open idle-window-open switches-window-closed; do
   if [ -z "${figure[short.$label]:-}" ] || [ -z "${figure[long.$label]:-}" ]; then
