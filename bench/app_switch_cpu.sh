@@ -22,6 +22,14 @@
 # with perf into <prefix>.<history>.<figure> (the recording's own cost is in
 # that run's figures); APP_SWITCH_CPU_ONLY=short or long runs one history.
 #
+# Each launch's log is named after it (app-<history>-round<n>-window-<open or
+# closed>.log, and second-... for the start that shows the window), so that
+# BENCH_KEEP_LOGS keeps every launch's. A launch whose app is gone before a
+# stretch ends (or that never gives a stretch its figure) is named, with how
+# its app ended and where its log is kept (copied out of the scratch folder
+# even without BENCH_KEEP_LOGS); no figure or ratio is printed over the
+# missing stretch, and the script ends with status 1.
+#
 # How the figures are kept fair between the two histories:
 # - The histories take turns: the runs with the window open alternate
 #   between them (short, long, then long, short), the runs with the window
@@ -62,10 +70,12 @@ ls /usr/lib/*/faketime/libfaketimeMT.so.1 >/dev/null 2>&1 ||
 hz=$(getconf CLK_TCK)
 
 # One run of the app on a copy of `history` in a desktop of its own:
-#   run <history> <window: open|closed> <label of figure>...
-# prints "<label> <percent>" per stretch measured.
+#   run <history> <launch name> <window: open|closed> <label of figure>...
+# prints "<label> <ticks> <switches>" per stretch measured, and "ended
+# <label> <how> <kept log>" instead when the app is gone before the stretch
+# ends (then nothing more).
 run() (
-  local history=$1 window=$2
+  local history=$1 launch=$2 window=$3
   desktop_screen=1600x1000x24
   # shellcheck source=bench/private_desktop.sh
   source "$root/bench/private_desktop.sh"
@@ -82,21 +92,21 @@ run() (
   # Two windows to switch between, at the right of the app's.
   xterm -title "notes.txt - Editor" -geometry 40x20+1250+50 -e sleep 100000 & pids+=($!)
   xterm -title "Inbox - Mail" -geometry 40x20+1250+500 -e sleep 100000 & pids+=($!)
-  local log=$scratch/app.log
+  local log=$scratch/app-$launch.log second=$scratch/second-$launch.log
   faked_clock "$start"
   "${clock[@]}" "$app" >"$log" 2>&1 &
   local pid=$!
   pids+=("$pid")
   for _ in $(seq 600); do
     busctl --address="$DBUS_SESSION_BUS_ADDRESS" list 2>/dev/null | grep -q '^app\.orlune\.Orlune ' && break
-    kill -0 "$pid" 2>/dev/null || { echo "app_switch_cpu: the app ended: $(cat "$log")" >&2; exit 1; }
+    kill -0 "$pid" 2>/dev/null || { echo "app_switch_cpu: the app of launch $launch ended: $(cat "$log")" >&2; exit 1; }
     sleep 0.05
   done
   if [ "$window" = open ]; then
     # A second start shows the window, as a click on the app's icon would.
     for _ in $(seq 600); do
-      timeout 10 "$app" >"$scratch/second.log" 2>&1 || true
-      grep -q "did not answer" "$scratch/second.log" || break
+      timeout 10 "$app" >"$second" 2>&1 || true
+      grep -q "did not answer" "$second" || break
       sleep 0.05
     done
     for _ in $(seq 600); do
@@ -122,15 +132,40 @@ run() (
     xdotool windowactivate "$mail" 2>/dev/null || true; sleep 2
   done
   ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+  # Whether the app still runs: a process that ended stays a zombie, its
+  # /proc entry still there, until the shell waits for it.
+  alive() {
+    local state
+    state=$(sed 's/^.*) //' "/proc/$pid/stat" 2>/dev/null | awk '{print $1}') || return 1
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+  }
+  # When the app is gone: how it ended, and its log kept out of the scratch
+  # folder (which goes on exit) unless BENCH_KEEP_LOGS keeps it already.
+  ended() {
+    local label=$1 status=0 how kept
+    wait "$pid" || status=$?
+    how="status $status"
+    [ "$status" -le 128 ] || how="signal $(kill -l $((status - 128)) 2>/dev/null || echo $((status - 128)))"
+    if [ -n "${BENCH_KEEP_LOGS:-}" ]; then
+      kept=$BENCH_KEEP_LOGS/${log##*/}
+    else
+      kept=$(mktemp --suffix=".${log##*/}")
+      cp "$log" "$kept"
+    fi
+    echo "ended $label ${how// /_} $kept"
+    exit 0
+  }
   # What the launch started runs out before anything is measured.
   local settled=0 quiet=${APP_SWITCH_CPU_QUIET_PERCENT:-1.5} settleMax=${APP_SWITCH_CPU_SETTLE_MAX_SECONDS:-120}
   sleep "${APP_SWITCH_CPU_SETTLE_SECONDS:-20}"
   settled=${APP_SWITCH_CPU_SETTLE_SECONDS:-20}
   while [ "$settled" -lt "$settleMax" ]; do
     local probe
+    alive || ended settling
     probe=$(ticks)
     sleep 5
     settled=$((settled + 5))
+    alive || ended settling
     awk -v used="$(($(ticks) - probe))" -v hz="$hz" -v quiet="$quiet" \
       'BEGIN { exit !(100 * used / hz / 5 < quiet) }' && break
   done
@@ -143,6 +178,7 @@ run() (
   }
   measure() {
     local label=$1 switching=$2 before after
+    alive || ended "$label"
     threadTicks >"$scratch/threads.before"
     before=$(ticks)
     local recorder=
@@ -162,6 +198,8 @@ run() (
     else
       sleep "$seconds"
     fi
+    # A stretch the app did not live through has no figure.
+    alive || ended "$label"
     after=$(ticks)
     [ -z "$recorder" ] || wait "$recorder" || true
     threadTicks >"$scratch/threads.after"
@@ -171,14 +209,15 @@ run() (
         "$scratch/threads.before" "$scratch/threads.after" | sort -k3 -rn | head -8 >&2
     fi
   }
-  shift 2
+  shift 3
   for label in "$@"; do
     case $label in
       idle*) measure "$label" no ;;
       *) measure "$label" yes ;;
     esac
   done
-  grep -q "recording state recording" "$log" || echo "app_switch_cpu: recording never started: $(cat "$log")" >&2
+  grep -q "recording state recording" "$log" ||
+    echo "app_switch_cpu: launch $launch: recording never started: $(cat "$log")" >&2
   kill -TERM "$pid"
   wait "$pid" || true
 )
@@ -190,8 +229,9 @@ daySize() {
 }
 
 # ticks.<size>.<label> and switches.<size>.<label> add up over the rounds;
-# round.<size>.<n> holds each round's switch figure.
-declare -A ticks switches rounds
+# round.<size>.<n> holds each round's switch figure; lost.<size>.<label>
+# says why a stretch of that figure has none (its launch ended early).
+declare -A ticks switches rounds lost
 rounds_wanted=${APP_SWITCH_CPU_ROUNDS:-2}
 sizes=${APP_SWITCH_CPU_ONLY:-short long}
 for size in $sizes; do
@@ -204,12 +244,20 @@ percent() { awk -v used="$1" -v hz="$hz" -v s="$2" 'BEGIN { printf "%.2f", (s > 
 measured() {
   local size=$1 round=$2 window=$3
   shift 3
-  local history=${!size} label used turns
+  local history=${!size} label used turns launch="$size-round$round-window-$window" wanted=" $* " reason=
   while read -r label used turns; do
     if [ "$label" = settled ]; then
       echo "app_switch_cpu: $size, round $round, window $window: settled after $used s"
       continue
     fi
+    if [ "$label" = ended ]; then
+      # used: the stretch it ended in; turns: how it ended, and its log.
+      local how=${turns%% *} kept=${turns#* }
+      reason="the app of launch $launch was gone before its $used stretch ended (${how//_/ }); its log: $kept"
+      echo "app_switch_cpu: $reason" >&2
+      break
+    fi
+    wanted=${wanted/ $label / }
     ticks[$size.$label]=$((${ticks[$size.$label]:-0} + used))
     switches[$size.$label]=$((${switches[$size.$label]:-0} + turns))
     [ "$label" = switches-window-open ] && rounds[$size.$round]=$(percent "$used" "$seconds")
@@ -217,7 +265,12 @@ measured() {
       -v turns="$turns" 'BEGIN { printf "app_switch_cpu: %s, round %d, %s: %.2f %% of a core over %d s", \
         size, round, label, 100 * used / hz / s, s; \
         if (turns > 0) printf ", %d switches, %.1f ms of CPU each", turns, 1000 * used / hz / turns; print "" }'
-  done < <(run "$history" "$window" "$@")
+  done < <(run "$history" "$launch" "$window" "$@")
+  # Whatever stretch got no figure, the launch's or a later one's, leaves
+  # its figure without it.
+  for label in $wanted; do
+    [ -n "${lost[$size.$label]:-}" ] || lost[$size.$label]=${reason:-"launch $launch gave no $label stretch"}
+  done
 }
 order=($sizes)
 for round in $(seq "$rounds_wanted"); do
@@ -241,17 +294,35 @@ for size in $sizes; do
   for label in switches-window-open idle-window-open switches-window-closed; do
     stretches=1
     [ "$label" = switches-window-open ] && stretches=$rounds_wanted
+    if [ -n "${lost[$size.$label]:-}" ]; then
+      echo "app_switch_cpu: $size, $label: no figure: ${lost[$size.$label]}"
+      continue
+    fi
     figure[$size.$label]=$(percent "${ticks[$size.$label]:-0}" "$((seconds * stretches))")
     echo "app_switch_cpu: $size, $label: ${figure[$size.$label]} % of a core over $((seconds * stretches)) s"
   done
 done
-[ -z "${APP_SWITCH_CPU_ONLY:-}" ] || exit 0
+# (set -u takes an empty array's length for an unbound variable)
+status=0
 for label in switches-window-open idle-window-open switches-window-closed; do
+  for size in $sizes; do [ -z "${lost[$size.$label]:-}" ] || status=1; done
+done
+[ -z "${APP_SWITCH_CPU_ONLY:-}" ] || exit "$status"
+for label in switches-window-open idle-window-open switches-window-closed; do
+  if [ -z "${figure[short.$label]:-}" ] || [ -z "${figure[long.$label]:-}" ]; then
+    echo "app_switch_cpu: $label: no ratio, a stretch is missing"
+    continue
+  fi
   awk -v label="$label" -v a="${figure[short.$label]}" -v b="${figure[long.$label]}" \
     'BEGIN { printf "app_switch_cpu: %s: %.2f %% -> %.2f %% of a core, long / short %.2fx\n", label, a, b, (a > 0 ? b / a : 0) }'
 done
 # The spread: the ratio of each round's pair.
 for round in $(seq "$rounds_wanted"); do
+  if [ -z "${rounds[short.$round]:-}" ] || [ -z "${rounds[long.$round]:-}" ]; then
+    echo "app_switch_cpu: switches-window-open, round $round alone: no ratio, a stretch is missing"
+    continue
+  fi
   awk -v round="$round" -v a="${rounds[short.$round]}" -v b="${rounds[long.$round]}" \
     'BEGIN { printf "app_switch_cpu: switches-window-open, round %d alone: %.2f %% -> %.2f %%, long / short %.2fx\n", round, a, b, (a > 0 ? b / a : 0) }'
 done
+exit "$status"

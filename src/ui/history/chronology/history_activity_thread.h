@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,6 +140,29 @@ struct HistoryActivityThreadPresentation {
 // "stored:<id>" for a stored block; "live:<start>:<bundleID>" for the open
 // block (id 0), so the two never share an identity.
 std::string historyBlockThreadIdentity(const Block& block);
+
+// A block's identity without its text: equal exactly when the blocks'
+// historyBlockThreadIdentity texts are (a stored block's id; the open
+// block's start and bundle, viewing the block's own text). For the sets a
+// chronology builds over every block of the day, where the texts were made
+// and hashed for each block on every build.
+struct HistoryBlockThreadKey {
+  std::int64_t id = 0;
+  std::int64_t start = 0;
+  std::string_view bundleID;
+
+  static HistoryBlockThreadKey of(const Block& block) {
+    if (block.id != 0) return {block.id, 0, {}};
+    return {0, block.start, block.bundleID};
+  }
+  bool operator==(const HistoryBlockThreadKey&) const = default;
+  struct Hash {
+    std::size_t operator()(const HistoryBlockThreadKey& key) const {
+      if (key.id != 0) return std::hash<std::int64_t>{}(key.id);
+      return std::hash<std::int64_t>{}(key.start) * 31 + std::hash<std::string_view>{}(key.bundleID);
+    }
+  };
+};
 
 // The stretch's identity inside a group key: "<streamID>:<start>".
 std::string historyStretchThreadKey(const StreamStretch& stretch);

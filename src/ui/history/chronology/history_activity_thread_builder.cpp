@@ -58,10 +58,9 @@ HistoryActivityThreadPresentation buildHistoryActivityThread(HistoryActivityThre
                                                              const Localizer& localizer) {
   if (inputs.blocks.empty()) return {};
 
-  // 1. The blocks by start, end and identity.
+  // 1. The blocks by start, end and identity; the identities' texts are
+  // made only for the rare blocks of one start and end.
   const std::size_t count = inputs.blocks.size();
-  std::vector<std::string> identities(count);
-  for (std::size_t i = 0; i < count; ++i) identities[i] = historyBlockThreadIdentity(*inputs.blocks[i]);
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -69,7 +68,7 @@ HistoryActivityThreadPresentation buildHistoryActivityThread(HistoryActivityThre
     const Block& y = *inputs.blocks[b];
     if (x.start != y.start) return x.start < y.start;
     if (x.end != y.end) return x.end < y.end;
-    return identities[a] < identities[b];
+    return historyBlockThreadIdentity(x) < historyBlockThreadIdentity(y);
   });
   std::vector<const Block*> blocks;
   blocks.reserve(count);
@@ -82,16 +81,16 @@ HistoryActivityThreadPresentation buildHistoryActivityThread(HistoryActivityThre
   const std::int64_t chronologyEnd = std::max(latestEnd, chronologyStart);
 
   // 4. The blocks no shown stretch or meeting holds.
-  std::unordered_set<std::string> covered;
+  std::unordered_set<HistoryBlockThreadKey, HistoryBlockThreadKey::Hash> covered;
   for (const StreamStretch& stretch : inputs.stretches) {
-    for (const Block& block : stretch.blocks) covered.insert(historyBlockThreadIdentity(block));
+    for (const Block& block : stretch.blocks) covered.insert(HistoryBlockThreadKey::of(block));
   }
   for (const HistoryMeeting& meeting : inputs.meetings) {
-    for (const Block& block : meeting.blocks) covered.insert(historyBlockThreadIdentity(block));
+    for (const Block& block : meeting.blocks) covered.insert(HistoryBlockThreadKey::of(block));
   }
   std::vector<const Block*> uncovered;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!covered.contains(identities[order[i]])) uncovered.push_back(blocks[i]);
+    if (!covered.contains(HistoryBlockThreadKey::of(*blocks[i]))) uncovered.push_back(blocks[i]);
   }
 
   // 5–8. Mode, gaps and notes.

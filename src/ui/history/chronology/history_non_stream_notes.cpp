@@ -1,6 +1,7 @@
 #include "ui/history/chronology/history_non_stream_notes.h"
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string_view>
 
@@ -124,7 +125,11 @@ std::vector<HistoryActivityThreadAnnotation> historyNonStreamAnnotations(
       std::is_sorted(inputs.stretches.begin(), inputs.stretches.end(),
                      [](const StreamStretch& a, const StreamStretch& b) { return a.start < b.start; });
   const std::size_t stretchCount = inputs.stretches.size();
-  std::vector<std::size_t> candidates;
+  // The candidates' ends beside their places, in list order: the sweep
+  // reads them without going to each stretch, and drops the ended ones
+  // only once one of them has ended.
+  std::vector<std::pair<std::int64_t, std::size_t>> candidates;
+  std::int64_t soonestEnd = std::numeric_limits<std::int64_t>::max();
   std::size_t nextStretch = 0;
   std::vector<std::size_t> enclosing;
   GroupKey key;
@@ -134,12 +139,20 @@ std::vector<HistoryActivityThreadAnnotation> historyNonStreamAnnotations(
         static_cast<std::int64_t>(std::upper_bound(starts.begin(), starts.end(), f.start) - starts.begin());
     enclosing.clear();
     if (ordered) {
-      for (; nextStretch < stretchCount && inputs.stretches[nextStretch].start < f.start; ++nextStretch)
-        candidates.push_back(nextStretch);
-      std::erase_if(candidates, [&](std::size_t i) { return inputs.stretches[i].end <= f.start; });
-      for (const std::size_t i : candidates) {
-        const StreamStretch& stretch = inputs.stretches[i];
-        if (stretch.start < f.start && f.end < stretch.end) enclosing.push_back(i);
+      for (; nextStretch < stretchCount && inputs.stretches[nextStretch].start < f.start; ++nextStretch) {
+        const std::int64_t end = inputs.stretches[nextStretch].end;
+        candidates.emplace_back(end, nextStretch);
+        soonestEnd = std::min(soonestEnd, end);
+      }
+      if (soonestEnd <= f.start) {
+        std::erase_if(candidates, [&](const auto& candidate) { return candidate.first <= f.start; });
+        soonestEnd = std::numeric_limits<std::int64_t>::max();
+        for (const auto& candidate : candidates) soonestEnd = std::min(soonestEnd, candidate.first);
+      }
+      // Every candidate starts before the fragment: it started before this
+      // one or an earlier one, and the fragments come by start.
+      for (const auto& [end, i] : candidates) {
+        if (f.end < end) enclosing.push_back(i);
       }
     } else {
       for (std::size_t i = 0; i < stretchCount; ++i) {

@@ -181,24 +181,24 @@ bool componentLess(const HistoryThreadSummaryComponent& a, const HistoryThreadSu
 
 std::optional<HistoryThreadActivitySummary> summarizeHistoryThreadActivity(
     const std::vector<const Block*>& blocks) {
-  std::unordered_set<std::string> seen;
+  std::unordered_set<HistoryBlockThreadKey, HistoryBlockThreadKey::Hash> seen;
   std::vector<Contributor> contributors;
   std::unordered_map<std::string, std::size_t> contributorIndex;
   std::vector<std::pair<std::string, std::int64_t>> activities;  // name → total, in first-seen order
+  // The earliest block, by start and then identity; the identities' texts
+  // are made only for blocks of one start.
   const Block* earliest = nullptr;
-  std::string earliestIdentity;
   std::int64_t duration = 0;
   std::int64_t end = 0;
   bool any = false;
   std::string storage;
 
   for (const Block* block : blocks) {
-    std::string identity = historyBlockThreadIdentity(*block);
-    if (!seen.insert(identity).second) continue;
+    if (!seen.insert(HistoryBlockThreadKey::of(*block)).second) continue;
     if (earliest == nullptr || block->start < earliest->start ||
-        (block->start == earliest->start && identity < earliestIdentity)) {
+        (block->start == earliest->start &&
+         historyBlockThreadIdentity(*block) < historyBlockThreadIdentity(*earliest))) {
       earliest = block;
-      earliestIdentity = identity;
     }
     duration += block->durationMs;
     end = any ? std::max(end, block->end) : block->end;
@@ -264,7 +264,7 @@ std::optional<HistoryThreadActivitySummary> summarizeHistoryThreadActivity(
   summary.durationMs = duration;
   summary.start = earliest->start;
   summary.end = end;
-  summary.source = std::move(earliestIdentity);
+  summary.source = historyBlockThreadIdentity(*earliest);
   return summary;
 }
 

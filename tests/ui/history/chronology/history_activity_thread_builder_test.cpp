@@ -175,6 +175,34 @@ TEST(HistoryActivityThreadBuilderTest, AnyInputOrderGivesTheSameThread) {
 
 // Threads of random days keep their promises: every block in at most one
 // place, items in sort-key order, the markers as today and capture say.
+// Two blocks' keys are equal exactly when their identity texts are: stored
+// blocks by id, the open block by start and bundle, never one for the other,
+// however the bundle's text might read as part of a start.
+TEST(HistoryActivityThreadBuilderTest, BlockKeysAreEqualExactlyWhenTheIdentityTextsAre) {
+  const auto stored = [](std::int64_t id, std::int64_t start, std::string bundle) {
+    Block b = blockMs(id, start, 1000);
+    b.bundleID = std::move(bundle);
+    return b;
+  };
+  const std::vector<Block> blocks = {
+      stored(7, 100, "a"),      stored(7, 200, "b"), stored(8, 100, "a"),  stored(-7, 100, "a"),
+      stored(0, 100, "a"),      stored(0, 100, "b"), stored(0, 200, "a"),  stored(0, -100, "a"),
+      stored(0, 1, "2:x"),      stored(0, 12, "x"),  stored(0, 1, "2:x"),  stored(0, 100, ""),
+      stored(0, 7, "stored:7"), stored(0, 0, "7"),   stored(0, 100, "a:"), stored(0, 100, ":a"),
+  };
+  for (const Block& x : blocks) {
+    for (const Block& y : blocks) {
+      const bool texts = historyBlockThreadIdentity(x) == historyBlockThreadIdentity(y);
+      EXPECT_EQ(HistoryBlockThreadKey::of(x) == HistoryBlockThreadKey::of(y), texts)
+          << historyBlockThreadIdentity(x) << " / " << historyBlockThreadIdentity(y);
+      if (texts) {
+        EXPECT_EQ(HistoryBlockThreadKey::Hash{}(HistoryBlockThreadKey::of(x)),
+                  HistoryBlockThreadKey::Hash{}(HistoryBlockThreadKey::of(y)));
+      }
+    }
+  }
+}
+
 TEST(HistoryActivityThreadBuilderTest, RandomDaysKeepTheThreadsInvariants) {
   std::mt19937_64 random(20260518);
   for (int round = 0; round < 300; ++round) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ui/history/chronology/chronology_test_data.h"
 
 namespace orlune {
@@ -126,6 +128,54 @@ TEST(HistoryNonStreamNotesTest, OverlappingStretchesGiveEachFragmentTheStretches
   EXPECT_EQ(notes[2].text, "Email in Mail \xC2\xB7 20m");
   EXPECT_EQ(notes[2].start, at(130));
   EXPECT_EQ(notes[3].start, at(300));
+}
+
+// The sweep over stretches by start gives the notes that trying every
+// stretch for every fragment gives (the stretches out of order take that
+// path): random days of many overlapping stretches, long and short, with
+// fragments inside, across and between them.
+TEST(HistoryNonStreamNotesTest, TheSweepByStartPlacesFragmentsAsTryingEveryStretchDoes) {
+  std::mt19937_64 random(20261230);
+  int compared = 0;
+  for (int round = 0; round < 200; ++round) {
+    std::vector<Block> connected;
+    std::vector<Block> loose;
+    const int stretchCount = 2 + static_cast<int>(random() % 24);
+    for (int i = 0; i < stretchCount; ++i) {
+      const std::int64_t from = static_cast<std::int64_t>(random() % 600);
+      const std::int64_t length = 1 + static_cast<std::int64_t>(random() % (random() % 3 == 0 ? 400 : 30));
+      connected.push_back(block(1000 + i, from, from + length));
+    }
+    const int looseCount = 1 + static_cast<int>(random() % 40);
+    for (int i = 0; i < looseCount; ++i) {
+      const std::int64_t from = static_cast<std::int64_t>(random() % 700);
+      const std::int64_t length = static_cast<std::int64_t>(random() % 25);
+      loose.push_back(block(1 + i, from, from + length, random() % 2 ? "Mail" : "Chat",
+                            random() % 2 ? "Email" : "Chatting"));
+    }
+    NotesRig rig;
+    rig.blocks = connected;
+    rig.blocks.insert(rig.blocks.end(), loose.begin(), loose.end());
+    std::sort(rig.blocks.begin(), rig.blocks.end(), [](const Block& a, const Block& b) {
+      return a.start != b.start ? a.start < b.start : a.id < b.id;
+    });
+    for (const Block& b : rig.blocks)
+      if (b.id < 1000) rig.uncovered.push_back(&b);
+    if (random() % 2 == 0) rig.unobserved = {{at(100), at(130), UnobservedCause::lock}};
+    std::vector<StreamStretch> byStart;
+    for (const Block& b : connected)
+      byStart.push_back(stretch(1 + static_cast<std::int64_t>(random() % 3), {b}));
+    std::sort(byStart.begin(), byStart.end(),
+              [](const StreamStretch& a, const StreamStretch& b) { return a.start < b.start; });
+    for (const StreamStretch& s : byStart) rig.stretches.push_back(s);
+    const auto swept = rig.notes();
+    if (byStart.front().start == byStart.back().start) continue;
+    rig.stretches = {};
+    for (auto s = byStart.rbegin(); s != byStart.rend(); ++s) rig.stretches.push_back(*s);
+    EXPECT_EQ(swept, rig.notes()) << "round " << round;
+    ++compared;
+  }
+  EXPECT_GT(compared, 150);
 }
 
 TEST(HistoryNonStreamNotesTest, ADayWithoutConnectedItemsAsksForOneWholeDayNote) {
