@@ -124,8 +124,10 @@ namespace {
 // The application's run; `relaunch` says whether it asked to start again.
 namespace {
 
-// What was told before the connection to the display was tried.
+// What was told before the connection to the display was tried, and this
+// run's crash handler meanwhile.
 QtMessageHandler messagesBeforeConnecting = nullptr;
+std::unique_ptr<orlune::CrashHandler>* crashHandlerWhileConnecting = nullptr;
 
 // Qt ends the process with a fatal message when its platform cannot connect
 // to the display (it went between the check that one is there and Qt's own
@@ -135,6 +137,8 @@ void onMessageWhileConnecting(QtMsgType type, const QMessageLogContext& context,
   if (type == QtFatalMsg) {
     std::fprintf(stderr, "%s\n%s\n", message.toLocal8Bit().constData(), orlune::kNoGraphicalSessionMessage);
     std::fflush(stderr);
+    // The handler's record goes with it: the next launch finds no crash.
+    if (crashHandlerWhileConnecting) crashHandlerWhileConnecting->reset();
     std::_Exit(1);
   }
   if (messagesBeforeConnecting) {
@@ -189,9 +193,11 @@ int runApplication(int argc, char** argv, bool& relaunch) {
   // Qt's X11 platform takes the launcher's startup id out of the
   // environment as it starts: a second start passes it on.
   const orlune::LaunchIdentifiers launch = orlune::launchIdentifiersFromEnvironment();
+  crashHandlerWhileConnecting = &crashHandler;
   messagesBeforeConnecting = qInstallMessageHandler(onMessageWhileConnecting);
   QApplication app(argc, argv);
   qInstallMessageHandler(messagesBeforeConnecting);
+  crashHandlerWhileConnecting = nullptr;
   QApplication::setApplicationName("Orlune");
   const QString applicationId =
       QString::fromUtf8(orlune::kApplicationId.data(), static_cast<int>(orlune::kApplicationId.size()));

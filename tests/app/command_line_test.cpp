@@ -157,5 +157,36 @@ TEST(CommandLineTest, TheAppAnswersItsOptionsAndAMissingDisplayWithoutStarting) 
   EXPECT_FALSE(std::filesystem::exists(home.path() / "cache" / "Orlune"));
 }
 
+// A display that the start finds named but Qt cannot connect to (it went
+// between the two, or was never there) ends the start as one without a
+// display: status 1, the message, and no crash record for the next launch
+// to report, though the crash handler was installed by then.
+TEST(CommandLineTest, ADisplayQtCannotReachEndsTheStartWithoutACrashRecord) {
+  testing::TempDir home;
+  const std::filesystem::path runtime = home.path() / "runtime";
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  const std::map<std::string, std::string> environment = {
+      {"HOME", home.path().string()},
+      {"XDG_DATA_HOME", (home.path() / "data").string()},
+      {"XDG_CONFIG_HOME", (home.path() / "config").string()},
+      {"XDG_CACHE_HOME", (home.path() / "cache").string()},
+      {"XDG_RUNTIME_DIR", runtime.string()},
+      {"WAYLAND_DISPLAY", "wayland-" + std::to_string(9000 + ::getpid() % 1000)},
+      {"QT_QPA_PLATFORM", "wayland"},
+      {"PATH", "/usr/bin:/bin"},
+      {"ASAN_OPTIONS", "detect_leaks=0"},
+  };
+  const auto started = runApp({}, environment);
+  EXPECT_EQ(started.status, 1) << started.output;
+  EXPECT_NE(started.output.find(kNoGraphicalSessionMessage), std::string::npos) << started.output;
+  const std::filesystem::path folder = home.path() / "data" / "Orlune";
+  if (std::filesystem::exists(folder)) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("crash-"))
+          << "crash record left: " << entry.path();
+  }
+}
+
 }  // namespace
 }  // namespace orlune
