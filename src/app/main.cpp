@@ -121,9 +121,6 @@ void leaveAfterTeardownLimit(int status) {
 
 namespace {
 
-// The application's run; `relaunch` says whether it asked to start again.
-namespace {
-
 // What was told before the connection to the display was tried, and this
 // run's crash handler meanwhile.
 QtMessageHandler messagesBeforeConnecting = nullptr;
@@ -148,8 +145,7 @@ void onMessageWhileConnecting(QtMsgType type, const QMessageLogContext& context,
   }
 }
 
-}  // namespace
-
+// The application's run; `relaunch` says whether it asked to start again.
 int runApplication(int argc, char** argv, bool& relaunch) {
   // What the command line asks for, and whether there is a display to start
   // on, are settled before anything starts: a start that never ran leaves no

@@ -29,7 +29,6 @@ class Calendar;
 // outside the schedule.
 class YouProfileWorkingTimeNarrator {
  public:
-  using Days = std::vector<YouProfileRecordHistory::Day>;
   // Days of a record history, pointed into rather than copied: a long
   // history's days hold megabytes of chapter material.
   using DayRefs = YouProfileRecordDays;
