@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace orlune {
 
 std::unique_ptr<Connection> openSideReader(const std::filesystem::path& path) {
@@ -9,7 +11,12 @@ std::unique_ptr<Connection> openSideReader(const std::filesystem::path& path) {
   options.readOnly = true;
   options.walJournal = false;
   options.foreignKeys = false;
-  return Connection::open(path, options);
+  auto reader = Connection::open(path, options);
+  // A side read passes over its rows once: SQLite's default cache (2 MB)
+  // would fill with pages read no second time, in every reader of a read
+  // spread over several at once.
+  reader->execute("PRAGMA cache_size=-" + std::to_string(kSideReaderPageCacheBytes / 1024));
+  return reader;
 }
 
 std::optional<std::filesystem::path> sideReaderPath(Connection& db) {

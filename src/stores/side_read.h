@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -18,7 +19,9 @@
 namespace orlune {
 
 // A read-only connection of a read's own to the same file, for rows read
-// beside the caller's; the caller's read keeps writers out meanwhile.
+// beside the caller's; the caller's read keeps writers out meanwhile. Its
+// page cache holds at most kSideReaderPageCacheBytes.
+inline constexpr std::int64_t kSideReaderPageCacheBytes = 512 * 1024;
 std::unique_ptr<Connection> openSideReader(const std::filesystem::path& path);
 
 // The file a side reader of `db` opens: none for a database in memory.

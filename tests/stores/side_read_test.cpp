@@ -71,6 +71,30 @@ TEST(SideRead, TakeThrowsTheReadsError) {
   });
 }
 
+// A side read passes over its rows once: the reader's page cache stays
+// within its bound however many pages the read passes over.
+TEST(SideReaderPool, ReadersKeepASmallPageCache) {
+  testing::MigratedTestDatabase db;
+  // About two megabytes of pages, more than SQLite's default cache holds.
+  db.execute(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) "
+      "INSERT INTO things (id, identity_key, label, kind) "
+      "SELECT i, 'file:' || i, printf('%.200c', 'x'), 'file' FROM n");
+  SideReaderPool pool;
+  db.queue().read([&](Connection& c) {
+    std::int64_t cached = 0;
+    SideRead<std::int64_t> read(c, &pool, [&](Connection& reader) {
+      const std::int64_t bytes = reader.queryInt64("SELECT SUM(length(label)) FROM things").value_or(-1);
+      cached = reader.pageCacheBytes();
+      return bytes;
+    });
+    EXPECT_EQ(read.take(), 8000 * 200);
+    EXPECT_GT(cached, kSideReaderPageCacheBytes / 2);
+    EXPECT_LE(cached, kSideReaderPageCacheBytes * 5 / 4);
+    return 0;
+  });
+}
+
 // Readers kept between side reads: the same connection serves the next
 // read, holding none of the pages the last one read; one whose read failed
 // is closed, and no more than kMostKept stay.
