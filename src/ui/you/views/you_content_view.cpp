@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,12 @@ namespace {
 
 using L = YouPageMetrics;
 constexpr TypographyVariant kClaim = typography::body;
+// The chapters built with the page: with the Overview they fill its first
+// screen at the window's usual sizes. The others follow one a turn, a few
+// milliseconds apart, so that each lands in a turn of its own rather than
+// in the one that paints what came before.
+constexpr std::size_t kChaptersAtOnce = 2;
+constexpr int kChapterPauseMs = 4;
 
 // The short rule above a chapter's title.
 class YouChapterRule : public QWidget {
@@ -93,7 +100,7 @@ struct ClaimPlace {
 // marked line.
 QWidget* claimSentence(const ClaimHost& host, const std::string& text,
                        const std::vector<YouProfileToolMark>& marks,
-                       const std::optional<YouProfileEvidenceCopy>& evidence, TypographyVariant variant,
+                       std::optional<YouProfileEvidenceCopy> evidence, TypographyVariant variant,
                        TextRole role, const ClaimPlace& place, bool bullet, QWidget* parent) {
   if (!evidence) {
     auto* block = markedBlock(host.theme, host.localizer, text, marks, variant, role, parent);
@@ -103,21 +110,24 @@ QWidget* claimSentence(const ClaimHost& host, const std::string& text,
   const Localizer& localizer = host.localizer;
   LiveTheme& theme = host.theme;
   ItemIconSource* icons = host.services.icons;
-  YouEvidencePreview::ContentFactory content = [&theme, &localizer, icons, copy = *evidence]() -> QWidget* {
+  // The card's copy, taken over rather than copied once more: a page holds
+  // a hundred or so.
+  auto copy = std::make_shared<const YouProfileEvidenceCopy>(std::move(*evidence));
+  YouEvidencePreview::ContentFactory content = [&theme, &localizer, icons, copy]() -> QWidget* {
     return new YouEvidenceDetailsView(
-        theme, localizer, copy, [icons](const YouProfileToolIcon& tool) { return youToolIcons(icons, tool); },
-        icons);
+        theme, localizer, *copy,
+        [icons](const YouProfileToolIcon& tool) { return youToolIcons(icons, tool); }, icons);
   };
   auto* trigger = new YouEvidencePreview(
       theme, youQt(localizer.text(you_texts::supportingEvidence)),
-      youQt(youEvidenceControlLabel(*evidence, localizer)), youQt(localizer.text(you_texts::evidenceHint)),
+      youQt(youEvidenceControlLabel(*copy, localizer)), youQt(localizer.text(you_texts::evidenceHint)),
       youQt(localizer.text(you_texts::evidenceVisible)), youQt(localizer.text(you_texts::evidenceHidden)),
       std::move(content), host.scheduler);
   trigger->setCoordinator(host.coordinator);
-  trigger->setOnPresent([report = host.services.onEngagement,
-                         event = youEvidenceViewed(place.scope, place.section, *evidence)] {
-    if (report) report(event);
-  });
+  trigger->setOnPresent(
+      [report = host.services.onEngagement, event = youEvidenceViewed(place.scope, place.section, *copy)] {
+        if (report) report(event);
+      });
   YouClaimSentence sentence = youClaimSentence(text, marks, place.leadIn, localizer);
   auto* flow = new YouSentenceFlowView(theme, variant, role, std::move(sentence.chunks),
                                        youQt(sentence.accessibilityText), trigger, parent);
@@ -127,12 +137,12 @@ QWidget* claimSentence(const ClaimHost& host, const std::string& text,
 
 // Bullets and record lines report as bullets of their chapter; earlier
 // claims carry no evidence.
-QWidget* claimList(const ClaimHost& host, const YouClaimList& list,
-                   std::optional<YouProfileSectionID> section, QWidget* parent) {
+QWidget* claimList(const ClaimHost& host, YouClaimList list, std::optional<YouProfileSectionID> section,
+                   QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = column(box, static_cast<int>(list.spacing));
-  for (const auto& line : list.lines) {
-    layout->addWidget(claimSentence(host, line.text, line.marks, line.evidence, kClaim, list.role,
+  for (auto& line : list.lines) {
+    layout->addWidget(claimSentence(host, line.text, line.marks, std::move(line.evidence), kClaim, list.role,
                                     {YouClaimScope::bullet, section, std::nullopt}, true, box));
   }
   return box;
@@ -240,6 +250,7 @@ YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
                                QWidget* parent)
     : QWidget(parent),
       theme_(theme),
+      localizer_(localizer),
       services_(std::move(services)),
       coordinator_(std::make_shared<YouEvidencePreviewCoordinator>()),
       scheduler_(std::make_shared<YouQtCloseScheduler>()) {
@@ -265,14 +276,65 @@ YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
   const WorkingScheduleTexts scheduleTexts{localizer, "en"};
   card_ = new YouSummaryCardView(
       theme, youSummaryCard(snapshot.sidebar, snapshot.readiness, localizer, scheduleTexts), this);
+  // Neither the article nor its column of chapters paints anything of its
+  // own: a chapter added below repaints only what it brings, not the screen.
+  setAttribute(Qt::WA_StaticContents);
   chapters_ = new QWidget(this);
+  chapters_->setAttribute(Qt::WA_StaticContents);
   auto* list = column(chapters_, static_cast<int>(L::chapterSpacing));
-  for (const auto& section : snapshot.sections) list->addWidget(chapter(host, section, chapters_));
+  const std::size_t atOnce = std::min(kChaptersAtOnce, snapshot.sections.size());
+  for (std::size_t i = 0; i < atOnce; ++i) list->addWidget(chapter(host, snapshot.sections[i], chapters_));
+  laterSections_.assign(snapshot.sections.begin() + static_cast<std::ptrdiff_t>(atOnce),
+                        snapshot.sections.end());
+  for (QWidget* next = nextInFocusChain(); isAncestorOf(next); next = next->nextInFocusChain())
+    if ((next->focusPolicy() & Qt::TabFocus) != 0) lastTabStop_ = next;
+  chapterTimer_ = new QTimer(this);
+  chapterTimer_->setSingleShot(true);
+  chapterTimer_->setInterval(kChapterPauseMs);
+  connect(chapterTimer_, &QTimer::timeout, this, [this] {
+    buildNextChapter();
+    if (hasChaptersToBuild()) chapterTimer_->start();
+  });
+  if (hasChaptersToBuild()) chapterTimer_->start();
   connect(&theme_, &LiveTheme::changed, this, [this] {
     mainIdeal_ = -1;
     updateGeometry();
     arrange(width(), true);
   });
+}
+
+void YouContentView::buildNextChapter() {
+  if (!hasChaptersToBuild()) return;
+  const ClaimHost host{theme_, localizer_, services_, coordinator_, scheduler_};
+  QWidget* built = chapter(host, laterSections_[nextSection_++], chapters_);
+  static_cast<QVBoxLayout*>(chapters_->layout())->addWidget(built);
+  // Tab goes on through the article in page order, whatever the window
+  // created since the chapters before.
+  for (QWidget* next = built->nextInFocusChain(); built->isAncestorOf(next);) {
+    QWidget* after = next->nextInFocusChain();
+    if ((next->focusPolicy() & Qt::TabFocus) != 0) {
+      if (lastTabStop_ != nullptr) QWidget::setTabOrder(lastTabStop_, next);
+      lastTabStop_ = next;
+    }
+    next = after;
+  }
+  if (nextSection_ == laterSections_.size()) {
+    laterSections_.clear();
+    nextSection_ = 0;
+  }
+  // Its text may be the article's widest.
+  if (mainIdeal_ < L::mainColumnMaxWidth) mainIdeal_ = -1;
+  updateGeometry();
+  if (chapters_->isVisible()) {
+    // Shown before it is placed: the column's layout leaves out what is hidden.
+    built->show();
+    arrange(width(), true);
+  }
+}
+
+void YouContentView::buildRemainingChapters() {
+  chapterTimer_->stop();
+  while (hasChaptersToBuild()) buildNextChapter();
 }
 
 double YouContentView::mainColumnIdealWidth() const {

@@ -47,6 +47,8 @@ YouPageView::YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageSt
   scroll_->setFocusPolicy(Qt::StrongFocus);
   scroll_->setAccessibleName(QStringLiteral("You"));
   holder_ = new QWidget;
+  // It paints nothing of its own; when it grows only the new part is drawn.
+  holder_->setAttribute(Qt::WA_StaticContents);
   auto* holderLayout = new QVBoxLayout(holder_);
   holderLayout->setContentsMargins(0, 0, 0, 0);
   holderLayout->setSpacing(0);
