@@ -248,12 +248,20 @@ YouContentView::~YouContentView() = default;
 YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
                                const YouProfileSnapshot& snapshot, YouContentServices services,
                                QWidget* parent)
+    : YouContentView(theme, localizer, std::make_shared<const YouProfileSnapshot>(snapshot),
+                     std::move(services), parent) {}
+
+YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
+                               std::shared_ptr<const YouProfileSnapshot> shared, YouContentServices services,
+                               QWidget* parent)
     : QWidget(parent),
       theme_(theme),
       localizer_(localizer),
       services_(std::move(services)),
       coordinator_(std::make_shared<YouEvidencePreviewCoordinator>()),
-      scheduler_(std::make_shared<YouQtCloseScheduler>()) {
+      scheduler_(std::make_shared<YouQtCloseScheduler>()),
+      snapshot_(std::move(shared)) {
+  const YouProfileSnapshot& snapshot = *snapshot_;
   const ClaimHost host{theme, localizer, services_, coordinator_, scheduler_};
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -282,10 +290,8 @@ YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
   chapters_ = new QWidget(this);
   chapters_->setAttribute(Qt::WA_StaticContents);
   auto* list = column(chapters_, static_cast<int>(L::chapterSpacing));
-  const std::size_t atOnce = std::min(kChaptersAtOnce, snapshot.sections.size());
-  for (std::size_t i = 0; i < atOnce; ++i) list->addWidget(chapter(host, snapshot.sections[i], chapters_));
-  laterSections_.assign(snapshot.sections.begin() + static_cast<std::ptrdiff_t>(atOnce),
-                        snapshot.sections.end());
+  while (nextSection_ < std::min(kChaptersAtOnce, snapshot.sections.size()))
+    list->addWidget(chapter(host, snapshot.sections[nextSection_++], chapters_));
   for (QWidget* next = nextInFocusChain(); isAncestorOf(next); next = next->nextInFocusChain())
     if ((next->focusPolicy() & Qt::TabFocus) != 0) lastTabStop_ = next;
   chapterTimer_ = new QTimer(this);
@@ -306,7 +312,7 @@ YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
 void YouContentView::buildNextChapter() {
   if (!hasChaptersToBuild()) return;
   const ClaimHost host{theme_, localizer_, services_, coordinator_, scheduler_};
-  QWidget* built = chapter(host, laterSections_[nextSection_++], chapters_);
+  QWidget* built = chapter(host, snapshot_->sections[nextSection_++], chapters_);
   static_cast<QVBoxLayout*>(chapters_->layout())->addWidget(built);
   // Tab goes on through the article in page order, whatever the window
   // created since the chapters before.
@@ -317,10 +323,6 @@ void YouContentView::buildNextChapter() {
       lastTabStop_ = next;
     }
     next = after;
-  }
-  if (nextSection_ == laterSections_.size()) {
-    laterSections_.clear();
-    nextSection_ = 0;
   }
   // Its text may be the article's widest.
   if (mainIdeal_ < L::mainColumnMaxWidth) mainIdeal_ = -1;

@@ -50,6 +50,11 @@ class YouContentView : public QWidget {
                  QWidget* parent = nullptr);
   YouContentView(LiveTheme& theme, const Localizer& localizer, const YouProfileSnapshot& snapshot,
                  YouContentServices services, QWidget* parent = nullptr);
+  // Over a snapshot it shares with its owner; the later chapters are built
+  // from it.
+  YouContentView(LiveTheme& theme, const Localizer& localizer,
+                 std::shared_ptr<const YouProfileSnapshot> snapshot, YouContentServices services,
+                 QWidget* parent = nullptr);
   ~YouContentView() override;
 
   YouPageArrangement arrangement() const { return arrangement_; }
@@ -61,7 +66,7 @@ class YouContentView : public QWidget {
   std::vector<YouSentenceFlowView*> claimSentences() const;
   QWidget* chapters() const { return chapters_; }
   // Whether chapters are still to be added in later turns.
-  bool hasChaptersToBuild() const { return nextSection_ < laterSections_.size(); }
+  bool hasChaptersToBuild() const { return nextSection_ < snapshot_->sections.size(); }
   // Builds every chapter still to come now.
   void buildRemainingChapters();
 
@@ -87,10 +92,8 @@ class YouContentView : public QWidget {
   std::shared_ptr<YouPreviewCloseScheduler> scheduler_;
   YouSummaryCardView* card_;
   QWidget* chapters_;
-  // The sections after the first chapters; those from `nextSection_` on
-  // are still to be built.
-  std::vector<YouProfileArticleSection> laterSections_;
-  std::size_t nextSection_ = 0;
+  std::shared_ptr<const YouProfileSnapshot> snapshot_;
+  std::size_t nextSection_ = 0;  // the first of its sections still to be built
   QTimer* chapterTimer_;
   QWidget* lastTabStop_ = nullptr;  // the built article's last
   mutable YouPageArrangement arrangement_ = YouPageArrangement::twoColumns;
