@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -28,12 +27,6 @@ namespace {
 
 using L = YouPageMetrics;
 constexpr TypographyVariant kClaim = typography::body;
-// The chapters built with the page: with the Overview they fill its first
-// screen at the window's usual sizes. The others follow one a turn, a few
-// milliseconds apart, so that each lands in a turn of its own rather than
-// in the one that paints what came before.
-constexpr std::size_t kChaptersAtOnce = 2;
-constexpr int kChapterPauseMs = 4;
 
 // The short rule above a chapter's title.
 class YouChapterRule : public QWidget {
@@ -248,20 +241,11 @@ YouContentView::~YouContentView() = default;
 YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
                                const YouProfileSnapshot& snapshot, YouContentServices services,
                                QWidget* parent)
-    : YouContentView(theme, localizer, std::make_shared<const YouProfileSnapshot>(snapshot),
-                     std::move(services), parent) {}
-
-YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
-                               std::shared_ptr<const YouProfileSnapshot> shared, YouContentServices services,
-                               QWidget* parent)
     : QWidget(parent),
       theme_(theme),
-      localizer_(localizer),
       services_(std::move(services)),
       coordinator_(std::make_shared<YouEvidencePreviewCoordinator>()),
-      scheduler_(std::make_shared<YouQtCloseScheduler>()),
-      snapshot_(std::move(shared)) {
-  const YouProfileSnapshot& snapshot = *snapshot_;
+      scheduler_(std::make_shared<YouQtCloseScheduler>()) {
   const ClaimHost host{theme, localizer, services_, coordinator_, scheduler_};
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
@@ -284,59 +268,14 @@ YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
   const WorkingScheduleTexts scheduleTexts{localizer, "en"};
   card_ = new YouSummaryCardView(
       theme, youSummaryCard(snapshot.sidebar, snapshot.readiness, localizer, scheduleTexts), this);
-  // Neither the article nor its column of chapters paints anything of its
-  // own: a chapter added below repaints only what it brings, not the screen.
-  setAttribute(Qt::WA_StaticContents);
   chapters_ = new QWidget(this);
-  chapters_->setAttribute(Qt::WA_StaticContents);
   auto* list = column(chapters_, static_cast<int>(L::chapterSpacing));
-  while (nextSection_ < std::min(kChaptersAtOnce, snapshot.sections.size()))
-    list->addWidget(chapter(host, snapshot.sections[nextSection_++], chapters_));
-  for (QWidget* next = nextInFocusChain(); isAncestorOf(next); next = next->nextInFocusChain())
-    if ((next->focusPolicy() & Qt::TabFocus) != 0) lastTabStop_ = next;
-  chapterTimer_ = new QTimer(this);
-  chapterTimer_->setSingleShot(true);
-  chapterTimer_->setInterval(kChapterPauseMs);
-  connect(chapterTimer_, &QTimer::timeout, this, [this] {
-    buildNextChapter();
-    if (hasChaptersToBuild()) chapterTimer_->start();
-  });
-  if (hasChaptersToBuild()) chapterTimer_->start();
+  for (const auto& section : snapshot.sections) list->addWidget(chapter(host, section, chapters_));
   connect(&theme_, &LiveTheme::changed, this, [this] {
     mainIdeal_ = -1;
     updateGeometry();
     arrange(width(), true);
   });
-}
-
-void YouContentView::buildNextChapter() {
-  if (!hasChaptersToBuild()) return;
-  const ClaimHost host{theme_, localizer_, services_, coordinator_, scheduler_};
-  QWidget* built = chapter(host, snapshot_->sections[nextSection_++], chapters_);
-  static_cast<QVBoxLayout*>(chapters_->layout())->addWidget(built);
-  // Tab goes on through the article in page order, whatever the window
-  // created since the chapters before.
-  for (QWidget* next = built->nextInFocusChain(); built->isAncestorOf(next);) {
-    QWidget* after = next->nextInFocusChain();
-    if ((next->focusPolicy() & Qt::TabFocus) != 0) {
-      if (lastTabStop_ != nullptr) QWidget::setTabOrder(lastTabStop_, next);
-      lastTabStop_ = next;
-    }
-    next = after;
-  }
-  // Its text may be the article's widest.
-  if (mainIdeal_ < L::mainColumnMaxWidth) mainIdeal_ = -1;
-  updateGeometry();
-  if (chapters_->isVisible()) {
-    // Shown before it is placed: the column's layout leaves out what is hidden.
-    built->show();
-    arrange(width(), true);
-  }
-}
-
-void YouContentView::buildRemainingChapters() {
-  chapterTimer_->stop();
-  while (hasChaptersToBuild()) buildNextChapter();
 }
 
 double YouContentView::mainColumnIdealWidth() const {

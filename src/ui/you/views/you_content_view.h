@@ -11,8 +11,6 @@
 #include "ui/theme/views/live_theme.h"
 #include "ui/you/you_page_layout.h"
 
-class QTimer;
-
 namespace orlune {
 
 class ItemIconSource;
@@ -37,11 +35,6 @@ struct YouContentServices {
 // they are and reads nothing else. A claim that carries evidence flows as
 // one sentence ending in its evidence trigger; one card of the page is open
 // at a time.
-//
-// The Overview and the first chapters are built at once, the later
-// chapters one by one in the turns after (each a screenful or more below
-// the first), so that no turn of the main loop lays out and shapes the
-// whole article; their keyboard order is that of the page.
 class YouContentView : public QWidget {
   Q_OBJECT
 
@@ -50,11 +43,6 @@ class YouContentView : public QWidget {
                  QWidget* parent = nullptr);
   YouContentView(LiveTheme& theme, const Localizer& localizer, const YouProfileSnapshot& snapshot,
                  YouContentServices services, QWidget* parent = nullptr);
-  // Over a snapshot it shares with its owner; the later chapters are built
-  // from it.
-  YouContentView(LiveTheme& theme, const Localizer& localizer,
-                 std::shared_ptr<const YouProfileSnapshot> snapshot, YouContentServices services,
-                 QWidget* parent = nullptr);
   ~YouContentView() override;
 
   YouPageArrangement arrangement() const { return arrangement_; }
@@ -65,10 +53,6 @@ class YouContentView : public QWidget {
   // Every claim sentence with its evidence trigger, in page order.
   std::vector<YouSentenceFlowView*> claimSentences() const;
   QWidget* chapters() const { return chapters_; }
-  // Whether chapters are still to be added in later turns.
-  bool hasChaptersToBuild() const { return nextSection_ < snapshot_->sections.size(); }
-  // Builds every chapter still to come now.
-  void buildRemainingChapters();
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -81,10 +65,8 @@ class YouContentView : public QWidget {
   // Places the children at a width (when `apply`) and returns the height.
   int arrange(int width, bool apply) const;
   double mainColumnIdealWidth() const;
-  void buildNextChapter();
 
   LiveTheme& theme_;
-  const Localizer& localizer_;
   QWidget* overviewHeading_;
   QWidget* synthesis_ = nullptr;
   YouContentServices services_;
@@ -92,10 +74,6 @@ class YouContentView : public QWidget {
   std::shared_ptr<YouPreviewCloseScheduler> scheduler_;
   YouSummaryCardView* card_;
   QWidget* chapters_;
-  std::shared_ptr<const YouProfileSnapshot> snapshot_;
-  std::size_t nextSection_ = 0;  // the first of its sections still to be built
-  QTimer* chapterTimer_;
-  QWidget* lastTabStop_ = nullptr;  // the built article's last
   mutable YouPageArrangement arrangement_ = YouPageArrangement::twoColumns;
   mutable double mainIdeal_ = -1;
 };

@@ -47,8 +47,6 @@ YouPageView::YouPageView(LiveTheme& theme, const Localizer& localizer, YouPageSt
   scroll_->setFocusPolicy(Qt::StrongFocus);
   scroll_->setAccessibleName(QStringLiteral("You"));
   holder_ = new QWidget;
-  // It paints nothing of its own; when it grows only the new part is drawn.
-  holder_->setAttribute(Qt::WA_StaticContents);
   auto* holderLayout = new QVBoxLayout(holder_);
   holderLayout->setContentsMargins(0, 0, 0, 0);
   holderLayout->setSpacing(0);
@@ -117,7 +115,7 @@ void YouPageView::refresh() {
   switch (kindOf(shown)) {
     case StateKind::ready:
       next = content_ = new YouContentView(
-          theme_, localizer_, std::shared_ptr<const YouProfileSnapshot>(displayed_, displayed_->ready()),
+          theme_, localizer_, *displayed_->ready(),
           YouContentServices{
               [store = &store_](const YouEngagementEvent& event) { store->recordEngagement(event); }, icons_},
           holder_);

@@ -68,7 +68,7 @@ class YouPageView : public QWidget {
   QWidget* state_ = nullptr;
   YouContentView* content_ = nullptr;
   QPushButton* retry_ = nullptr;
-  // What the page shows, shared with the session (and the article).
+  // What the page shows, shared with the session: not copied again.
   std::shared_ptr<const YouLoadState> displayed_;
 };
 

@@ -89,8 +89,7 @@ TEST(YouEvidenceDesktopProbe, ShowsThePage) {
   std::int64_t lastRows = -1;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (triggers.empty() && page.content() != nullptr && !page.content()->hasChaptersToBuild() &&
-        page.isActiveWindow()) {
+    if (triggers.empty() && page.content() != nullptr && page.isActiveWindow()) {
       for (auto* sentence : page.content()->claimSentences()) triggers.push_back(sentence->trigger());
       shown.assign(triggers.size(), "closed");
       for (std::size_t i = 0; i < triggers.size(); ++i) {

@@ -259,7 +259,7 @@ TEST(YouEvidencePreview, TheKeyboardEntersTheCardAndEscapeReturnsFocusOnce) {
   page.show();
   QApplication::setActiveWindow(&page);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
-  ASSERT_TRUE(waitForYouChapters(page));
+  ASSERT_NE(page.content(), nullptr);
   YouEvidencePreview* trigger = nullptr;
   for (auto* sentence : page.content()->claimSentences()) {
     if (trigger == nullptr && sentence->accessibleName().contains("Claude")) trigger = sentence->trigger();
@@ -501,8 +501,7 @@ TEST(YouLoopMovesView, AnIconsTooltipShowsItsAppsNameAsWritten) {
   const std::vector<std::string> names = {"R&D Notes", "<b>Mail</b> & Co", "Tom &amp; Jerry"};
   ASSERT_GE(moves.icons.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) moves.icons[i].name = names[i];
-  YouLoopMovesView view(
-      rig.theme, moves, [](const YouProfileToolIcon&) { return YouToolIconImages{}; }, nullptr);
+  YouLoopMovesView view(rig.theme, moves, [](const YouProfileToolIcon&) { return YouToolIconImages{}; }, nullptr);
   ASSERT_GE(view.iconViews().size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const QString tip = view.iconViews()[i]->toolTip();
@@ -555,7 +554,8 @@ TEST(YouContentView, EveryClaimWithEvidenceOpensItsCardAndReports) {
   YouPageView page(rig.theme, rig.localizer, store);
   page.resize(1194, 938);
   page.show();
-  ASSERT_TRUE(waitForYouChapters(page));
+  QApplication::processEvents();
+  ASSERT_NE(page.content(), nullptr);
   const auto sentences = page.content()->claimSentences();
   ASSERT_GE(sentences.size(), 10u);
   store.events.clear();
@@ -594,7 +594,7 @@ TEST(YouEvidencePreview, Grabs) {
     YouPageView page(rig.theme, rig.localizer, store);
     page.resize(1194, 938);
     page.show();
-    ASSERT_TRUE(waitForYouChapters(page));
+    QApplication::processEvents();
     const auto sentences = page.content()->claimSentences();
     auto cardShot = [&](YouSentenceFlowView* sentence, const QString& name) {
       page.scrollArea()->ensureWidgetVisible(sentence, 0, 300);

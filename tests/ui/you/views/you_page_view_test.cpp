@@ -6,7 +6,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
-#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -113,7 +112,6 @@ TEST(YouPageView, ArrangesByWidthAndTextScaleAndGrabs) {
     rig.page.resize(c.width, c.height);
     rig.page.show();
     ASSERT_NE(rig.page.content(), nullptr) << c.name;
-    ASSERT_TRUE(waitForYouChapters(rig.page)) << c.name;
     const QImage visible = settledGrab(rig.page);
     EXPECT_EQ(rig.page.content()->arrangement(), c.expected) << c.name;
     keepYouGrab(visible, c.name);
@@ -136,7 +134,7 @@ TEST(YouPageView, ScreenReadersHearTheArticle) {
   rig.store.state = ready();
   rig.page.resize(1194, 938);
   rig.page.show();
-  ASSERT_TRUE(waitForYouChapters(rig.page));
+  QApplication::processEvents();
   const auto tree = accessibleTree(&rig.page);
   auto has = [&](QAccessible::Role role, const QString& name) {
     return std::any_of(tree.begin(), tree.end(), [&](const auto& node) {
@@ -191,8 +189,7 @@ TEST(YouPageView, EveryFocusableElementIsNamed) {
     const auto unnamed = unnamedFocusable(&rig.page);
     EXPECT_TRUE(unnamed.empty()) << name << ": " << ::testing::PrintToString(unnamed);
   }
-  ASSERT_TRUE(waitForYouChapters(rig.page));
-  EXPECT_TRUE(unnamedFocusable(&rig.page).empty());
+  ASSERT_NE(rig.page.content(), nullptr);
   const auto sentences = rig.page.content()->claimSentences();
   std::map<QWidget*, int> reached;
   rig.page.scrollArea()->setFocus(Qt::TabFocusReason);
@@ -215,90 +212,12 @@ TEST(YouPageView, EveryFocusableElementIsNamed) {
     EXPECT_EQ(reached[sentence->trigger()], 1) << sentence->accessibleName().toStdString();
 }
 
-// The article's first chapters come with the page, the others in the turns
-// after; once they are all in, the page is the one built at once, light and
-// dark.
-TEST(YouPageView, AddsTheLaterChaptersInLaterTurnsAndEndsAsIfBuiltAtOnce) {
-  const auto& sample = YouPreviewData::snapshot();
-  ASSERT_GT(sample.sections.size(), 3u);
-  auto chapterNames = [](const YouContentView& content) {
-    std::vector<QString> names;
-    QLayout* column = content.chapters()->layout();
-    for (int i = 0; i < column->count(); ++i) names.push_back(column->itemAt(i)->widget()->objectName());
-    return names;
-  };
-  for (const bool dark : {false, true}) {
-    Rig later(dark);
-    later.store.state = ready();
-    later.page.resize(1194, 938);
-    later.page.show();
-    ASSERT_NE(later.page.content(), nullptr);
-    EXPECT_TRUE(later.page.content()->hasChaptersToBuild());
-    EXPECT_EQ(chapterNames(*later.page.content()).size(), 2u);
-    ASSERT_TRUE(waitForYouChapters(later.page));
-    std::vector<QString> expected;
-    for (const auto& section : sample.sections)
-      expected.push_back("youChapter." +
-                         QString::fromStdString(std::string(youProfileSectionIDText(section.id))));
-    EXPECT_EQ(chapterNames(*later.page.content()), expected);
-
-    Rig atOnce(dark);
-    atOnce.store.state = ready();
-    atOnce.page.resize(1194, 938);
-    atOnce.page.show();
-    ASSERT_NE(atOnce.page.content(), nullptr);
-    atOnce.page.content()->buildRemainingChapters();
-    EXPECT_FALSE(atOnce.page.content()->hasChaptersToBuild());
-    const QImage expectedPage = settledGrab(*atOnce.page.content());
-    const QImage shownPage = settledGrab(*later.page.content());
-    EXPECT_EQ(shownPage.size(), expectedPage.size());
-    EXPECT_TRUE(shownPage == expectedPage) << (dark ? "dark" : "light");
-    EXPECT_TRUE(settledGrab(later.page) == settledGrab(atOnce.page)) << (dark ? "dark" : "light");
-  }
-}
-
-// Tab goes through the article in page order, every claim's evidence
-// control in turn, even when the window made a control of its own before
-// the later chapters came.
-TEST(YouPageView, TabKeepsPageOrderThroughTheLaterChapters) {
-  Rig rig;
-  rig.store.state = ready();
-  rig.page.resize(1194, 938);
-  rig.page.show();
-  QApplication::setActiveWindow(&rig.page);
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.page));
-  ASSERT_NE(rig.page.content(), nullptr);
-  ASSERT_TRUE(rig.page.content()->hasChaptersToBuild());
-  auto* elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &rig.page);
-  elsewhere->show();
-  ASSERT_TRUE(waitForYouChapters(rig.page));
-  std::vector<QWidget*> expected;
-  for (auto* sentence : rig.page.content()->claimSentences()) expected.push_back(sentence->trigger());
-  std::vector<QWidget*> triggers;
-  bool leftTheArticle = false;
-  bool backInTheArticle = false;
-  rig.page.scrollArea()->setFocus(Qt::TabFocusReason);
-  QWidget* start = QApplication::focusWidget();
-  for (int step = 0; step < 200; ++step) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QWidget* now = QApplication::focusWidget();
-    ASSERT_NE(now, nullptr);
-    if (now == start) break;
-    const bool inArticle = rig.page.content()->isAncestorOf(now);
-    if (inArticle && leftTheArticle) backInTheArticle = true;
-    if (!inArticle && !triggers.empty()) leftTheArticle = true;
-    if (std::find(expected.begin(), expected.end(), now) != expected.end()) triggers.push_back(now);
-  }
-  EXPECT_EQ(triggers, expected);
-  EXPECT_FALSE(backInTheArticle) << "Tab left the article before its end";
-}
-
 TEST(YouPageView, KeyboardScrollsThePage) {
   Rig rig;
   rig.store.state = ready();
   rig.page.resize(1194, 700);
   rig.page.show();
-  ASSERT_TRUE(waitForYouChapters(rig.page));
+  QApplication::processEvents();
   QScrollBar* bar = rig.page.scrollArea()->verticalScrollBar();
   ASSERT_GT(bar->maximum(), 0);
   rig.page.scrollArea()->setFocus();

@@ -4,15 +4,12 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QTest>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "testing/qt_test_application.h"
 #include "ui/theme/views/live_theme.h"
-#include "ui/you/views/you_content_view.h"
-#include "ui/you/views/you_page_view.h"
 #include "ui/you/you_page_session.h"
 
 namespace orlune::you_test {
@@ -44,13 +41,6 @@ class FakeYouStore : public YouPageStore {
   std::vector<YouEngagementEvent> events;
   std::function<void()> onChange;
 };
-
-// Lets the page's article add its later chapters, which come in the turns
-// after it shows; true once it has them all.
-inline bool waitForYouChapters(const YouPageView& page) {
-  return QTest::qWaitFor(
-      [&page] { return page.content() != nullptr && !page.content()->hasChaptersToBuild(); }, 5000);
-}
 
 inline void setYouTestAppearance(LiveTheme& theme, bool dark, double textScale = 1.0) {
   theme.setStoredTheme(dark ? AppearanceTheme::dark : AppearanceTheme::light);
