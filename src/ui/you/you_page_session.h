@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "stores/you_store.h"
@@ -66,7 +67,9 @@ class YouPageSession {
 
   bool isOnScreen() const { return onScreen_; }
   // What the page shows now.
-  const YouLoadState& shown() const { return shown_; }
+  const YouLoadState& shown() const { return *shown_; }
+  // The same, to be kept by what shows it: a profile is not copied again.
+  const std::shared_ptr<const YouLoadState>& shownState() const { return shown_; }
   // How many page views this session reported.
   int pageViews() const { return pageViews_; }
 
@@ -74,7 +77,7 @@ class YouPageSession {
   void show(const YouLoadState& state);
 
   YouPageStore& store_;
-  YouLoadState shown_;
+  std::shared_ptr<const YouLoadState> shown_;
   bool onScreen_ = false;
   int pageViews_ = 0;
 };

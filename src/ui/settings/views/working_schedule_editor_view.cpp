@@ -69,6 +69,24 @@ WorkingScheduleEditorView::WorkingScheduleEditorView(LiveTheme& theme, const Loc
   edit_->setAccessibleName(settingsText(localizer_.text(kEdit)));
   column->addWidget(field_);
 
+  connect(edit_, &QPushButton::clicked, this, [this] {
+    model_.startEditing();
+    refresh();
+    if (QCheckBox* first = rows_[0].box) first->setFocus(Qt::TabFocusReason);
+  });
+  observer_ = store_.addObserver([this] {
+    model_.storedChanged(store_.settings().workingSchedule);
+    refresh();
+  });
+  applyTheme();
+  connect(&theme_, &LiveTheme::changed, this, [this] { applyTheme(); });
+  refresh();
+}
+
+WorkingScheduleEditorView::~WorkingScheduleEditorView() { store_.removeObserver(observer_); }
+
+void WorkingScheduleEditorView::buildEditArea() {
+  using namespace schedule_editor_texts;
   editArea_ = new QWidget(this);
   auto* area = new QVBoxLayout(editArea_);
   area->setContentsMargins(16, 0, 16, 16);
@@ -134,13 +152,18 @@ WorkingScheduleEditorView::WorkingScheduleEditorView(LiveTheme& theme, const Loc
   buttons->addWidget(cancel_);
   buttons->addStretch(1);
   area->addLayout(buttons);
-  column->addWidget(editArea_);
 
-  connect(edit_, &QPushButton::clicked, this, [this] {
-    model_.startEditing();
-    refresh();
-    if (QCheckBox* first = rows_[0].box) first->setFocus(Qt::TabFocusReason);
-  });
+  static_cast<QVBoxLayout*>(layout())->addWidget(editArea_);
+  // Tab reaches the rows right after Edit, as if they had been built with it.
+  QWidget* previous = edit_;
+  for (QWidget* next = editArea_->nextInFocusChain(); editArea_->isAncestorOf(next);) {
+    QWidget* after = next->nextInFocusChain();
+    if ((next->focusPolicy() & Qt::TabFocus) != 0) {
+      QWidget::setTabOrder(previous, next);
+      previous = next;
+    }
+    next = after;
+  }
   connect(cancel_, &QPushButton::clicked, this, [this] {
     model_.cancel();
     refresh();
@@ -153,20 +176,13 @@ WorkingScheduleEditorView::WorkingScheduleEditorView(LiveTheme& theme, const Loc
       if (wasEditing && !model_.isEditing()) edit_->setFocus(Qt::TabFocusReason);
     });
   });
-  observer_ = store_.addObserver([this] {
-    model_.storedChanged(store_.settings().workingSchedule);
-    refresh();
-  });
   applyTheme();
-  connect(&theme_, &LiveTheme::changed, this, [this] { applyTheme(); });
-  refresh();
 }
-
-WorkingScheduleEditorView::~WorkingScheduleEditorView() { store_.removeObserver(observer_); }
 
 void WorkingScheduleEditorView::applyTheme() {
   const QPalette base = theme_.palette();
   setPalette(base);
+  if (editArea_ == nullptr) return;
   const QFont body = theme_.font(typography::body).font;
   QPalette yellow = base;
   yellow.setColor(QPalette::WindowText, theme_.color({ThemeColor::yellow}));
@@ -188,8 +204,11 @@ void WorkingScheduleEditorView::refresh() {
   field_->setDescription(
       settingsText(scheduleDescriptionLine(store_.settings().workingSchedule, texts_, localizer_)));
   const bool editing = model_.isEditing();
+  // The rows, their drop-downs and their times are made the first time
+  // they show: most visits to Settings never edit the schedule.
+  if (editing && editArea_ == nullptr) buildEditArea();
   edit_->setVisible(!editing);
-  editArea_->setVisible(editing);
+  if (editArea_ != nullptr) editArea_->setVisible(editing);
   if (!editing) return;
   for (const auto day : kAllISOWeekdays) {
     DayRow& row = rows_[isoWeekdayNumber(day) - 1];

@@ -22,7 +22,8 @@ class SettingsField;
 // The normal working schedule in the Recording page: its summary with
 // "Edit schedule", and while editing a row per weekday (checkbox, start,
 // "to", end), the validation message in yellow, a failed save's message in
-// red, Save and Cancel. Follows the settings store; saves through `save`.
+// red, Save and Cancel (made when editing first starts). Follows the
+// settings store; saves through `save`.
 class WorkingScheduleEditorView : public QWidget {
   Q_OBJECT
 
@@ -50,6 +51,7 @@ class WorkingScheduleEditorView : public QWidget {
   };
   void refresh();
   void applyTheme();
+  void buildEditArea();
 
   LiveTheme& theme_;
   const Localizer& localizer_;
@@ -59,12 +61,12 @@ class WorkingScheduleEditorView : public QWidget {
   WorkingScheduleEditorModel model_;
   SettingsField* field_;
   QPushButton* edit_;
-  QWidget* editArea_;
+  QWidget* editArea_ = nullptr;
   std::array<DayRow, 7> rows_;
-  QLabel* validation_;
-  QLabel* error_;
-  QPushButton* save_;
-  QPushButton* cancel_;
+  QLabel* validation_ = nullptr;
+  QLabel* error_ = nullptr;
+  QPushButton* save_ = nullptr;
+  QPushButton* cancel_ = nullptr;
   SettingsStore::ObserverId observer_ = 0;
 };
 

@@ -93,7 +93,7 @@ struct ClaimPlace {
 // marked line.
 QWidget* claimSentence(const ClaimHost& host, const std::string& text,
                        const std::vector<YouProfileToolMark>& marks,
-                       const std::optional<YouProfileEvidenceCopy>& evidence, TypographyVariant variant,
+                       std::optional<YouProfileEvidenceCopy> evidence, TypographyVariant variant,
                        TextRole role, const ClaimPlace& place, bool bullet, QWidget* parent) {
   if (!evidence) {
     auto* block = markedBlock(host.theme, host.localizer, text, marks, variant, role, parent);
@@ -103,21 +103,24 @@ QWidget* claimSentence(const ClaimHost& host, const std::string& text,
   const Localizer& localizer = host.localizer;
   LiveTheme& theme = host.theme;
   ItemIconSource* icons = host.services.icons;
-  YouEvidencePreview::ContentFactory content = [&theme, &localizer, icons, copy = *evidence]() -> QWidget* {
+  // The card's copy, taken over rather than copied once more: a page holds
+  // a hundred or so.
+  auto copy = std::make_shared<const YouProfileEvidenceCopy>(std::move(*evidence));
+  YouEvidencePreview::ContentFactory content = [&theme, &localizer, icons, copy]() -> QWidget* {
     return new YouEvidenceDetailsView(
-        theme, localizer, copy, [icons](const YouProfileToolIcon& tool) { return youToolIcons(icons, tool); },
-        icons);
+        theme, localizer, *copy,
+        [icons](const YouProfileToolIcon& tool) { return youToolIcons(icons, tool); }, icons);
   };
   auto* trigger = new YouEvidencePreview(
       theme, youQt(localizer.text(you_texts::supportingEvidence)),
-      youQt(youEvidenceControlLabel(*evidence, localizer)), youQt(localizer.text(you_texts::evidenceHint)),
+      youQt(youEvidenceControlLabel(*copy, localizer)), youQt(localizer.text(you_texts::evidenceHint)),
       youQt(localizer.text(you_texts::evidenceVisible)), youQt(localizer.text(you_texts::evidenceHidden)),
       std::move(content), host.scheduler);
   trigger->setCoordinator(host.coordinator);
-  trigger->setOnPresent([report = host.services.onEngagement,
-                         event = youEvidenceViewed(place.scope, place.section, *evidence)] {
-    if (report) report(event);
-  });
+  trigger->setOnPresent(
+      [report = host.services.onEngagement, event = youEvidenceViewed(place.scope, place.section, *copy)] {
+        if (report) report(event);
+      });
   YouClaimSentence sentence = youClaimSentence(text, marks, place.leadIn, localizer);
   auto* flow = new YouSentenceFlowView(theme, variant, role, std::move(sentence.chunks),
                                        youQt(sentence.accessibilityText), trigger, parent);
@@ -127,12 +130,12 @@ QWidget* claimSentence(const ClaimHost& host, const std::string& text,
 
 // Bullets and record lines report as bullets of their chapter; earlier
 // claims carry no evidence.
-QWidget* claimList(const ClaimHost& host, const YouClaimList& list,
-                   std::optional<YouProfileSectionID> section, QWidget* parent) {
+QWidget* claimList(const ClaimHost& host, YouClaimList list, std::optional<YouProfileSectionID> section,
+                   QWidget* parent) {
   auto* box = new QWidget(parent);
   auto* layout = column(box, static_cast<int>(list.spacing));
-  for (const auto& line : list.lines) {
-    layout->addWidget(claimSentence(host, line.text, line.marks, line.evidence, kClaim, list.role,
+  for (auto& line : list.lines) {
+    layout->addWidget(claimSentence(host, line.text, line.marks, std::move(line.evidence), kClaim, list.role,
                                     {YouClaimScope::bullet, section, std::nullopt}, true, box));
   }
   return box;

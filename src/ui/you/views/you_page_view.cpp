@@ -102,11 +102,11 @@ void YouPageView::applyBackground() {
 }
 
 void YouPageView::refresh() {
-  const YouLoadState& shown = session_.shown();
-  if (hasDisplayed_ && displayed_ == shown) return;
-  const bool sameKind = hasDisplayed_ && kindOf(displayed_) == kindOf(shown);
-  displayed_ = shown;
-  hasDisplayed_ = true;
+  const std::shared_ptr<const YouLoadState>& state = session_.shownState();
+  const YouLoadState& shown = *state;
+  if (displayed_ != nullptr && (displayed_ == state || *displayed_ == shown)) return;
+  const bool sameKind = displayed_ != nullptr && kindOf(*displayed_) == kindOf(shown);
+  displayed_ = state;
   if (sameKind && kindOf(shown) != StateKind::ready) return;
   auto* layout = static_cast<QVBoxLayout*>(holder_->layout());
   QWidget* next = nullptr;
@@ -115,7 +115,7 @@ void YouPageView::refresh() {
   switch (kindOf(shown)) {
     case StateKind::ready:
       next = content_ = new YouContentView(
-          theme_, localizer_, *shown.ready(),
+          theme_, localizer_, *displayed_->ready(),
           YouContentServices{
               [store = &store_](const YouEngagementEvent& event) { store->recordEngagement(event); }, icons_},
           holder_);

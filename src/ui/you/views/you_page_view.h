@@ -68,8 +68,8 @@ class YouPageView : public QWidget {
   QWidget* state_ = nullptr;
   YouContentView* content_ = nullptr;
   QPushButton* retry_ = nullptr;
-  YouLoadState displayed_;
-  bool hasDisplayed_ = false;
+  // What the page shows, shared with the session: not copied again.
+  std::shared_ptr<const YouLoadState> displayed_;
 };
 
 }  // namespace orlune

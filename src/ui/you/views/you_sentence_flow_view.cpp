@@ -50,7 +50,9 @@ YouSentenceFlowView::YouSentenceFlowView(LiveTheme& theme, TypographyVariant var
 void YouSentenceFlowView::setBullet(bool bullet) {
   bullet_ = bullet;
   updateGeometry();
-  placeTrigger();
+  // Before its first size the resize to come places the trigger: no lines
+  // to lay out at a width the sentence never has.
+  if (!testAttribute(Qt::WA_PendingResizeEvent)) placeTrigger();
   update();
 }
 

@@ -16,6 +16,9 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -227,6 +230,38 @@ TEST(SettingsPageTest, TheScheduleEditorValidatesAndSavesATickedDay) {
   EXPECT_NE(rig.meta("workingSchedule").find("\"weekday\":6"), std::string::npos)
       << rig.meta("workingSchedule");
   EXPECT_TRUE(editor.editButton()->isVisible());
+}
+
+// The rows appear when editing starts; Tab still reaches them right after
+// the schedule's place in the page, before what the page made after it.
+TEST(SettingsPageTest, TheScheduleRowsComeInTabOrderWhereTheEditorStands) {
+  SettingsRig rig;
+  WorkingScheduleTexts texts(rig.localizer);
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* before = new QPushButton(QStringLiteral("Before"), &window);
+  column->addWidget(before);
+  auto* editor = new WorkingScheduleEditorView(rig.theme_, rig.localizer, texts, rig.settings, {}, &window);
+  column->addWidget(editor);
+  auto* after = new QPushButton(QStringLiteral("After"), &window);
+  column->addWidget(after);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  editor->editButton()->click();
+  ASSERT_TRUE(editor->model().isEditing());
+  before->setFocus(Qt::TabFocusReason);
+  std::vector<QWidget*> reached;
+  for (int step = 0; step < 60 && QApplication::focusWidget() != after; ++step) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    reached.push_back(QApplication::focusWidget());
+  }
+  ASSERT_FALSE(reached.empty());
+  EXPECT_EQ(reached.back(), after);
+  ASSERT_GE(reached.size(), 2u);
+  EXPECT_EQ(reached.front(), editor->dayBox(ISOWeekday::monday));
+  EXPECT_EQ(reached[reached.size() - 2], editor->cancelButton());
+  EXPECT_NE(std::find(reached.begin(), reached.end(), editor->saveButton()), reached.end());
 }
 
 TEST(SettingsPageTest, AppearanceIsStoredThenShownAndTheSwatchesAreOneRadioGroup) {
