@@ -76,9 +76,17 @@ DayStoreSnapshot DayStoreSnapshot::fetch(Connection& db, const std::string& day,
     std::vector<std::int64_t> shown;
     shown.reserve(snapshot.streams.size());
     for (const auto& stream : snapshot.streams) shown.push_back(stream.id);
-    if (!shown.empty()) {
-      auto history = kept ? kept->history(db, day, snapshot.ownership, &shown)
-                          : StreamObservationHistory::fetchAll(db, day, ownership);
+    if (!shown.empty() && kept) {
+      // The lists of streams whose days did not change are the ones the
+      // read before handed out.
+      auto history = kept->sharedHistory(db, day, snapshot.ownership, &shown);
+      for (auto& stream : snapshot.streams) {
+        const auto found = history.find(stream.id);
+        stream.itemCount = found == history.end() ? 0 : found->second.itemCount;
+        if (found != history.end()) snapshot.streamObservationDays[stream.id] = std::move(found->second.days);
+      }
+    } else if (!shown.empty()) {
+      auto history = StreamObservationHistory::fetchAll(db, day, ownership);
       for (auto& stream : snapshot.streams) {
         const auto found = history.find(stream.id);
         stream.itemCount = found == history.end() ? 0 : found->second.itemCount;

@@ -307,7 +307,7 @@ struct StreamHistoryCache::State {
                    earlierDayChanged = true;
                });
     // What was added up holds a day read again: it is added up anew.
-    if (earlierDayChanged) gathered = Gathered();
+    if (earlierDayChanged) renewGathered();
     return true;
   }
 
@@ -322,6 +322,23 @@ struct StreamHistoryCache::State {
   };
   Gathered gathered;
   std::size_t daysAddedUp = 0;  // by the last gather
+  // Renewed with every new `gathered`: while it holds, a stream's days in
+  // it only grow.
+  std::uint64_t gatheredEpoch = 0;
+  void renewGathered() {
+    gathered = Gathered();
+    ++gatheredEpoch;
+  }
+  // The list of days the last gather handed out for a stream's slot, with
+  // what it was made of.
+  struct HandedList {
+    std::uint64_t epoch = 0;
+    std::int64_t stream = 0;
+    std::size_t earlierDays = 0;         // of gathered.streamDays[slot]
+    std::optional<std::string> lastDay;  // when the last day leads the list
+    SharedDayList days;
+  };
+  std::unordered_map<std::uint32_t, HandedList> handed;
 
   // Adds the kept days of `revisions` [from, to) to `into`.
   void gatherInto(Gathered& into, const std::vector<std::pair<std::string, std::int64_t>>& revisions,
@@ -350,13 +367,13 @@ struct StreamHistoryCache::State {
   // and kept while their revisions hold, so that reading the same day again
   // after a change of its own blocks (or a day after them) adds up only the
   // days that changed.
-  std::unordered_map<std::int64_t, StreamObservationHistory> gather(
+  std::unordered_map<std::int64_t, StreamHistoryCache::SharedObservationHistory> gather(
       const std::vector<std::pair<std::string, std::int64_t>>& revisions,
       const std::vector<std::int64_t>* streams) {
     const std::size_t before = revisions.empty() ? 0 : revisions.size() - 1;
     const bool follows = gathered.revisions.size() <= before &&
                          std::equal(gathered.revisions.begin(), gathered.revisions.end(), revisions.begin());
-    if (!follows) gathered = Gathered();
+    if (!follows) renewGathered();
     // (also sized to the pairs and streams the last day may have added)
     daysAddedUp = before - gathered.revisions.size() + (revisions.empty() ? 0 : 1);
     gatherInto(gathered, revisions, gathered.revisions.size(), before);
@@ -369,20 +386,32 @@ struct StreamHistoryCache::State {
       lastDay = &kept->first;
       for (const std::uint32_t pair : kept->second.pairs) lastPairs[pairSlot[pair]].push_back(pair);
     }
-    std::unordered_map<std::int64_t, StreamObservationHistory> out;
+    std::unordered_map<std::int64_t, StreamHistoryCache::SharedObservationHistory> out;
     const auto add = [&](std::uint32_t slot) {
       const auto& earlier = gathered.streamDays[slot];
       const auto last = lastPairs.find(slot);
       if (earlier.empty() && last == lastPairs.end()) return;
-      StreamObservationHistory history;
+      StreamHistoryCache::SharedObservationHistory history;
       history.itemCount = gathered.itemCounts[slot];
-      history.days.reserve(earlier.size() + 1);
       if (last != lastPairs.end()) {
-        history.days.push_back(*lastDay);
         for (const std::uint32_t pair : last->second)
           if (gathered.counted[pair] == 0) ++history.itemCount;
       }
-      for (auto day = earlier.rbegin(); day != earlier.rend(); ++day) history.days.push_back(**day);
+      // The list handed out last for the slot again while it is made of
+      // the same days: the earlier ones only grow while the epoch holds.
+      const std::optional<std::string> leading =
+          last != lastPairs.end() ? std::optional<std::string>(*lastDay) : std::nullopt;
+      HandedList& kept = handed[slot];
+      if (kept.epoch != gatheredEpoch || kept.stream != slotStream[slot] ||
+          kept.earlierDays != earlier.size() || kept.lastDay != leading || kept.days.empty()) {
+        std::vector<std::string> list;
+        list.reserve(earlier.size() + 1);
+        if (leading) list.push_back(*leading);
+        for (auto day = earlier.rbegin(); day != earlier.rend(); ++day) list.push_back(**day);
+        kept = HandedList{gatheredEpoch, slotStream[slot], earlier.size(), leading,
+                          SharedDayList(std::move(list))};
+      }
+      history.days = kept.days;
       out.emplace(slotStream[slot], std::move(history));
     };
     if (streams != nullptr) {
@@ -535,18 +564,34 @@ bool StreamHistoryCache::refresh(Connection& db, std::string_view upToDay,
   return true;
 }
 
-std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::history(
-    Connection& db, std::string_view upToDay, const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
-    const std::vector<std::int64_t>* streams) {
+std::unordered_map<std::int64_t, StreamHistoryCache::SharedObservationHistory>
+StreamHistoryCache::sharedHistory(Connection& db, std::string_view upToDay,
+                                  const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+                                  const std::vector<std::int64_t>* streams) {
   std::lock_guard lock(mutex_);
   std::vector<std::pair<std::string, std::int64_t>> revisions;
   if (refresh(db, upToDay, ownership, revisions)) return state_->gather(revisions, streams);
   auto all =
       StreamObservationHistory::fetchAll(db, upToDay, ownership ? *ownership : StreamOwnershipSnapshot());
-  if (streams == nullptr) return all;
+  std::unordered_map<std::int64_t, SharedObservationHistory> out;
+  const auto take = [&](std::int64_t stream, StreamObservationHistory& history) {
+    out.emplace(stream, SharedObservationHistory{SharedDayList(std::move(history.days)), history.itemCount});
+  };
+  if (streams == nullptr) {
+    for (auto& [stream, history] : all) take(stream, history);
+  } else {
+    for (const std::int64_t stream : *streams)
+      if (auto found = all.find(stream); found != all.end()) take(stream, found->second);
+  }
+  return out;
+}
+
+std::unordered_map<std::int64_t, StreamObservationHistory> StreamHistoryCache::history(
+    Connection& db, std::string_view upToDay, const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+    const std::vector<std::int64_t>* streams) {
   std::unordered_map<std::int64_t, StreamObservationHistory> out;
-  for (const std::int64_t stream : *streams)
-    if (auto found = all.find(stream); found != all.end()) out.emplace(stream, std::move(found->second));
+  for (auto& [stream, history] : sharedHistory(db, upToDay, ownership, streams))
+    out.emplace(stream, StreamObservationHistory{history.days.days(), history.itemCount});
   return out;
 }
 

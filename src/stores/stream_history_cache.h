@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "model/day/day_things_cache.h"
+#include "model/streams/shared_day_list.h"
 #include "model/streams/stream_observation_history.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_ownership_changes.h"
@@ -64,6 +65,20 @@ class StreamHistoryCache final : public StreamOwnershipSource {
   // day read again after its own blocks changed costs that day, not the
   // whole history. Throws the database error.
   std::unordered_map<std::int64_t, StreamObservationHistory> history(
+      Connection& db, std::string_view upToDay,
+      const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
+      const std::vector<std::int64_t>* streams = nullptr);
+
+  // The same, each stream's days as a shared list: the list handed out for
+  // a stream by the call before is handed out again while its days are the
+  // same, so that what holds and compares the lists (the day store) sees
+  // them equal at once, and the days are not copied again.
+  struct SharedObservationHistory {
+    SharedDayList days;  // each once, newest first
+    std::int64_t itemCount = 0;
+    bool operator==(const SharedObservationHistory&) const = default;
+  };
+  std::unordered_map<std::int64_t, SharedObservationHistory> sharedHistory(
       Connection& db, std::string_view upToDay,
       const std::shared_ptr<const StreamOwnershipSnapshot>& ownership,
       const std::vector<std::int64_t>* streams = nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -126,6 +127,64 @@ TEST(StreamHistoryCache, ReadingADayAgainAddsUpOnlyTheDaysThatChanged) {
   // An earlier day after a later one adds up its days again.
   expectKeptEqualsFresh(queue, kept, cacheDay(5));
   EXPECT_EQ(kept.daysAddedUp(), 6u);
+}
+
+// A window switch stores a block on today: the streams' lists of days are
+// the same as before, and the read hands out the very lists it handed out
+// before (the day store then compares them without going over their
+// days). A stream whose days change gets a list of its own, as the full
+// read has it.
+TEST(StreamHistoryCache, AReadAgainHandsOutTheSameListsForStreamsWhoseDaysStayed) {
+  StoreTestRig rig;
+  DatabaseQueue& queue = rig.database.queue();
+  queue.write(writeCacheHistory);
+  StreamHistoryCache kept;
+  const int lastDay = kCacheDays - 1;
+  const std::string last = cacheDay(lastDay);
+  const auto read = [&](const std::string& day) {
+    return queue.read(
+        [&](Connection& c) { return DayStoreSnapshot::fetch(c, day, Calendar::utc(), kCacheNow, &kept); });
+  };
+  const auto addBlock = [&](int day, int block, int thing) {
+    queue.write([&](Connection& c) {
+      c.runWith(
+          "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, category, activity_type, day, "
+          "thing_id) VALUES (?, ?, 'Editor', 'e', 'Development', 'other', ?, ?)",
+          cacheBlockStart(day, block), cacheBlockStart(day, block) + 60'000, cacheDay(day), thing);
+    });
+  };
+  const DayStoreSnapshot before = read(last);
+  ASSERT_GE(before.streamObservationDays.size(), 2u);
+  // Thing 1 is stream 1's outright, and stream 1 worked on the last day.
+  ASSERT_TRUE(before.streamObservationDays.contains(1));
+  addBlock(lastDay, 30, 1);
+  const DayStoreSnapshot after = expectKeptEqualsFresh(queue, kept, last);
+  const DayStoreSnapshot again = read(last);
+  EXPECT_EQ(again, after);
+  for (const auto& [stream, days] : before.streamObservationDays) {
+    SCOPED_TRACE(stream);
+    ASSERT_TRUE(again.streamObservationDays.contains(stream));
+    EXPECT_TRUE(again.streamObservationDays.at(stream).sharesWith(days));
+  }
+
+  // Stream 1 works on the day after: its list there is new, leads with
+  // that day and goes on with the ones before.
+  const std::string next = cacheDay(kCacheDays);
+  addBlock(kCacheDays, 1, 1);
+  expectKeptEqualsFresh(queue, kept, next);
+  const DayStoreSnapshot following = read(next);
+  ASSERT_TRUE(following.streamObservationDays.contains(1));
+  const SharedDayList& grown = following.streamObservationDays.at(1);
+  EXPECT_FALSE(grown.sharesWith(before.streamObservationDays.at(1)));
+  ASSERT_EQ(grown.size(), before.streamObservationDays.at(1).size() + 1);
+  EXPECT_EQ(grown.days().front(), next);
+  EXPECT_TRUE(std::equal(grown.begin() + 1, grown.end(), before.streamObservationDays.at(1).begin()));
+
+  // A block on an earlier day adds that day to a stream's list: the lists
+  // are made again, each as the full read has it.
+  addBlock(3, 30, 9);
+  expectKeptEqualsFresh(queue, kept, last);
+  expectKeptEqualsFresh(queue, kept, next);
 }
 
 // Linking a recorded block makes a new ownership revision that owns few

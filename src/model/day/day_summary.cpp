@@ -31,31 +31,68 @@ struct DaySummaryBreakdown {
   }
 };
 
+bool hasDaySummarySite(const std::optional<std::string>& site) { return site && !site->empty(); }
+
+// The app key of DaySummary::appKey, made in `out`.
+void appKeyInto(const Block& block, std::string& out);
+
 struct DaySummaryAppAccumulator {
+  // Each entry's texts come from the latest blocks counted under it: they
+  // are copied once, when the entries are ordered, from the blocks noted
+  // here.
+  struct Entry {
+    std::int64_t ms = 0;
+    const Block* latest = nullptr;
+    const Block* latestWithAppPath = nullptr;
+    const Block* latestWithSite = nullptr;
+  };
   std::unordered_map<std::string, std::size_t> position;
-  std::vector<AppTotal> entries;  // in order of first appearance of the app key
+  std::vector<Entry> entries;  // in order of first appearance of the app key
+  std::string key;             // the key of the block being added
 
   void add(const Block& block) {
-    const std::string key = DaySummary::appKey(block);
-    auto [it, inserted] = position.try_emplace(key, entries.size());
-    if (inserted) entries.push_back({});
-    AppTotal& entry = entries[it->second];
+    appKeyInto(block, key);
+    auto at = position.find(key);
+    if (at == position.end()) {
+      at = position.emplace(key, entries.size()).first;
+      entries.emplace_back();
+    }
+    Entry& entry = entries[at->second];
     entry.ms = saturatingAddMs(entry.ms, block.durationMs);
-    entry.category = block.category;
-    entry.key = block.appName;
-    entry.bundleID = block.bundleID;
-    if (block.appPath) entry.appPath = block.appPath;
-    if (block.siteDomain && !block.siteDomain->empty()) entry.siteDomain = block.siteDomain;
+    entry.latest = &block;
+    if (block.appPath) entry.latestWithAppPath = &block;
+    if (hasDaySummarySite(block.siteDomain)) entry.latestWithSite = &block;
   }
 
   std::vector<AppTotal> ordered() && {
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const AppTotal& a, const AppTotal& b) { return a.ms > b.ms; });
-    return std::move(entries);
+                     [](const Entry& a, const Entry& b) { return a.ms > b.ms; });
+    std::vector<AppTotal> out;
+    out.reserve(entries.size());
+    for (const Entry& entry : entries) {
+      AppTotal& total = out.emplace_back();
+      total.ms = entry.ms;
+      total.category = entry.latest->category;
+      total.key = entry.latest->appName;
+      total.bundleID = entry.latest->bundleID;
+      if (entry.latestWithAppPath != nullptr) total.appPath = entry.latestWithAppPath->appPath;
+      if (entry.latestWithSite != nullptr) total.siteDomain = entry.latestWithSite->siteDomain;
+    }
+    return out;
   }
 };
 
-bool hasDaySummarySite(const std::optional<std::string>& site) { return site && !site->empty(); }
+void appKeyInto(const Block& block, std::string& out) {
+  if (hasDaySummarySite(block.siteDomain)) {
+    out.assign("site:");
+    out.append(*block.siteDomain);
+  } else if (isBrowserBundleID(block.bundleID) && block.appName.ends_with(kPrivateModeSuffix)) {
+    out.assign("private-app:");
+    out.append(block.bundleID);
+  } else {
+    out.assign(block.bundleID);
+  }
+}
 
 template <class T>
 void putOptionalJson(nlohmann::json& json, const char* key, const std::optional<T>& value) {
@@ -72,11 +109,9 @@ std::optional<T> getOptionalJson(const nlohmann::json& json, const char* key) {
 }  // namespace
 
 std::string DaySummary::appKey(const Block& block) {
-  if (hasDaySummarySite(block.siteDomain)) return "site:" + *block.siteDomain;
-  if (isBrowserBundleID(block.bundleID) && block.appName.ends_with(kPrivateModeSuffix)) {
-    return "private-app:" + block.bundleID;
-  }
-  return block.bundleID;
+  std::string key;
+  appKeyInto(block, key);
+  return key;
 }
 
 DaySummary DaySummary::init(std::string day, const std::vector<Block>& blocks) {

@@ -94,6 +94,27 @@ TEST(DayTotals, BreakdownsOrderByTimeThenFirstAppearanceAndShowTheLatestLabel) {
   EXPECT_NE(DaySummary::init("d", {a, b, c, changed}), s);
 }
 
+TEST(DayTotals, AnAppTotalTakesEachTextFromTheLatestBlockThatHasIt) {
+  // Under one key: the label, category and bundle of the latest block, the
+  // app path of the latest block with one.
+  auto first = totalsBlock(0, 10, "term");
+  first.appPath = "/usr/bin/first";
+  first.appName = "First";
+  auto second = totalsBlock(10, 20, "term");
+  second.appPath = "/usr/bin/second";
+  second.category = "Later";
+  auto third = totalsBlock(20, 30, "term");
+  third.appName = "Third";
+  const auto s = DaySummary::init("d", {first, second, third});
+  ASSERT_EQ(s.byApp.size(), 1u);
+  EXPECT_EQ(s.byApp[0], (AppTotal{"Third", 30, "Development", "term", "/usr/bin/second", std::nullopt}));
+  // A site's key keeps the site of its blocks.
+  const auto sites = DaySummary::init("d", {totalsBlock(0, 10, "browser", "a.example"), third});
+  ASSERT_EQ(sites.byApp.size(), 2u);
+  EXPECT_EQ(sites.byApp[0].siteDomain, "a.example");
+  EXPECT_EQ(sites.byApp[1].siteDomain, std::nullopt);
+}
+
 TEST(DayTotals, JsonUsesTheFieldNamesAndLeavesAbsentValuesOut) {
   auto block = totalsBlock(5, 15, "browser", "a.example");
   const auto s = DaySummary::init("2024-03-04", {block});

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
-#include <unordered_set>
+#include <tuple>
 
 #include "ui/history/chronology/history_non_stream_notes.h"
 
@@ -81,16 +81,27 @@ HistoryActivityThreadPresentation buildHistoryActivityThread(HistoryActivityThre
   const std::int64_t chronologyEnd = std::max(latestEnd, chronologyStart);
 
   // 4. The blocks no shown stretch or meeting holds.
-  std::unordered_set<HistoryBlockThreadKey, HistoryBlockThreadKey::Hash> covered;
+  // Their keys sorted in one list: a day's worth of keys without a node
+  // each.
+  std::vector<HistoryBlockThreadKey> covered;
+  std::size_t held = 0;
+  for (const StreamStretch& stretch : inputs.stretches) held += stretch.blocks.size();
+  for (const HistoryMeeting& meeting : inputs.meetings) held += meeting.blocks.size();
+  covered.reserve(held);
   for (const StreamStretch& stretch : inputs.stretches) {
-    for (const Block& block : stretch.blocks) covered.insert(HistoryBlockThreadKey::of(block));
+    for (const Block& block : stretch.blocks) covered.push_back(HistoryBlockThreadKey::of(block));
   }
   for (const HistoryMeeting& meeting : inputs.meetings) {
-    for (const Block& block : meeting.blocks) covered.insert(HistoryBlockThreadKey::of(block));
+    for (const Block& block : meeting.blocks) covered.push_back(HistoryBlockThreadKey::of(block));
   }
+  const auto keyLess = [](const HistoryBlockThreadKey& a, const HistoryBlockThreadKey& b) {
+    return std::tie(a.id, a.start, a.bundleID) < std::tie(b.id, b.start, b.bundleID);
+  };
+  std::sort(covered.begin(), covered.end(), keyLess);
   std::vector<const Block*> uncovered;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!covered.contains(HistoryBlockThreadKey::of(*blocks[i]))) uncovered.push_back(blocks[i]);
+    if (!std::binary_search(covered.begin(), covered.end(), HistoryBlockThreadKey::of(*blocks[i]), keyLess))
+      uncovered.push_back(blocks[i]);
   }
 
   // 5–8. Mode, gaps and notes.

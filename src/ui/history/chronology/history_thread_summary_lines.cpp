@@ -21,7 +21,13 @@ constexpr std::int64_t kGapLineMinimumMs = 120'000;
 using RepKind = HistoryThreadActivityRepresentative::Kind;
 
 // Names are compared by their composed forms; ASCII by bytes.
-bool nameLess(const std::string& a, const std::string& b) { return nfcCompare(a, b) < 0; }
+bool nameLess(std::string_view a, std::string_view b) { return nfcCompare(a, b) < 0; }
+
+// Finds a text key by any string type.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 struct Contributor {
   std::string key;
@@ -182,16 +188,24 @@ bool componentLess(const HistoryThreadSummaryComponent& a, const HistoryThreadSu
 std::optional<HistoryThreadActivitySummary> summarizeHistoryThreadActivity(
     const std::vector<const Block*>& blocks) {
   std::unordered_set<HistoryBlockThreadKey, HistoryBlockThreadKey::Hash> seen;
+  seen.reserve(blocks.size());
   std::vector<Contributor> contributors;
-  std::unordered_map<std::string, std::size_t> contributorIndex;
+  std::unordered_map<std::string, std::size_t, TextHash, std::equal_to<>> contributorIndex;
   std::vector<std::pair<std::string, std::int64_t>> activities;  // name → total, in first-seen order
+  // The canonical names of the labels met so far: a day holds a few.
+  std::vector<std::pair<std::string_view, std::string>> canonical;
   // The earliest block, by start and then identity; the identities' texts
   // are made only for blocks of one start.
   const Block* earliest = nullptr;
   std::int64_t duration = 0;
   std::int64_t end = 0;
   bool any = false;
-  std::string storage;
+  // Where a trimmed text is kept when it had to be repaired; the texts are
+  // copied only into a new contributor.
+  std::string nameStorage;
+  std::string siteStorage;
+  std::string keyStorage;
+  std::string lowered;
 
   for (const Block* block : blocks) {
     if (!seen.insert(HistoryBlockThreadKey::of(*block)).second) continue;
@@ -204,8 +218,14 @@ std::optional<HistoryThreadActivitySummary> summarizeHistoryThreadActivity(
     end = any ? std::max(end, block->end) : block->end;
     any = true;
 
-    const std::string activity =
-        canonicalWorkTypeName(block->workType ? *block->workType : block->activityType);
+    const std::string_view label = block->workType ? *block->workType : block->activityType;
+    auto named = std::find_if(canonical.begin(), canonical.end(),
+                              [&](const auto& entry) { return entry.first == label; });
+    if (named == canonical.end()) {
+      canonical.emplace_back(label, canonicalWorkTypeName(label));
+      named = std::prev(canonical.end());
+    }
+    const std::string& activity = named->second;
     auto found = std::find_if(activities.begin(), activities.end(),
                               [&](const auto& entry) { return entry.first == activity; });
     if (found == activities.end()) {
@@ -214,30 +234,34 @@ std::optional<HistoryThreadActivitySummary> summarizeHistoryThreadActivity(
       found->second += block->durationMs;
     }
 
-    std::string name =
-        trimWhitespaceAndNewlines(block->sourceAppName ? *block->sourceAppName : block->appName);
-    std::optional<std::string> site;
+    std::string_view name = trimWhitespaceAndNewlines(
+        block->sourceAppName ? std::string_view(*block->sourceAppName) : std::string_view(block->appName),
+        nameStorage);
+    std::optional<std::string_view> site;
     if (block->siteDomain) {
-      std::string trimmed = trimWhitespaceAndNewlines(*block->siteDomain);
-      if (!trimmed.empty()) site = std::move(trimmed);
+      const std::string_view trimmed = trimWhitespaceAndNewlines(*block->siteDomain, siteStorage);
+      if (!trimmed.empty()) site = trimmed;
     }
-    std::string key = trimWhitespaceAndNewlines(block->bundleID);
-    if (key.empty()) key = toLowercase(name);
+    std::string_view key = trimWhitespaceAndNewlines(block->bundleID, keyStorage);
+    if (key.empty()) {
+      lowered = toLowercase(name);
+      key = lowered;
+    }
     if (name.empty()) name = site ? *site : key;
 
     auto at = contributorIndex.find(key);
     if (at == contributorIndex.end()) {
-      contributorIndex.emplace(key, contributors.size());
-      Contributor contributor{key, std::move(name), block->durationMs, {}};
-      if (site) contributor.sites.push_back(*site);
+      contributorIndex.emplace(std::string(key), contributors.size());
+      Contributor contributor{std::string(key), std::string(name), block->durationMs, {}};
+      if (site) contributor.sites.emplace_back(*site);
       contributors.push_back(std::move(contributor));
     } else {
       Contributor& contributor = contributors[at->second];
       contributor.durationMs += block->durationMs;
-      if (nameLess(name, contributor.name)) contributor.name = std::move(name);
+      if (nameLess(name, contributor.name)) contributor.name = std::string(name);
       if (site &&
           std::find(contributor.sites.begin(), contributor.sites.end(), *site) == contributor.sites.end())
-        contributor.sites.push_back(*site);
+        contributor.sites.emplace_back(*site);
     }
   }
   if (!any) return std::nullopt;
