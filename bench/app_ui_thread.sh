@@ -20,6 +20,9 @@
 # Targets: window < 0.5 s warm, every turn <= 16 ms, You page < 100 ms,
 # Streams page < 150 ms, peak RSS < 150 MB, idle CPU < 0.5 % of a core,
 # SIGTERM -> exit < 1 s.
+#   APP_UI_THREAD_MEMORY_TRACE=<file>  also writes the resident memory every
+#                                      twentieth of a second from the launch:
+#                                      milliseconds, MB, peak MB and the phase
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 app=${1:-$root/build/rel/bin/orlune}
@@ -71,6 +74,18 @@ log=$scratch/app.log
 started=$(date +%s%N)
 ORLUNE_MAIN_LOOP_PROBE=${APP_UI_THREAD_PROBE:-1} "${clock[@]}" "$app" >"$log" 2>&1 & pid=$!
 pids+=("$pid")
+# The phase the memory trace is in: what runs or is being opened.
+phase() { echo "$*" >"$scratch/phase"; }
+phase launch
+if [ -n "${APP_UI_THREAD_MEMORY_TRACE:-}" ]; then
+  while kill -0 "$pid" 2>/dev/null; do
+    awk -v ms=$((($(date +%s%N) - started) / 1000000)) -v phase="$(cat "$scratch/phase" 2>/dev/null)" \
+      '/^VmHWM:/ { peak = $2 } /^VmRSS:/ { printf "%d %.0f %.0f %s\n", ms, $2 / 1024, peak / 1024, phase }' \
+      "/proc/$pid/status" 2>/dev/null || true
+    sleep 0.05
+  done >"$APP_UI_THREAD_MEMORY_TRACE" &
+  pids+=($!)
+fi
 # The longest turn of the phase that ends now, from the probe's mark.
 marks=0
 mark() {
@@ -115,8 +130,10 @@ for _ in $(seq 900); do
   sleep 0.2
 done
 # What the launch started in the background runs on a while.
+phase "launch tail"
 sleep "${LAUNCH_TAIL_SECONDS:-15}"
 mark "launch"
+phase "detail overlay"
 
 # The shown day's first card opens its detail overlay; Escape closes it.
 "$settle" --window "$window" --click 555,320 --quiet-ms 700 >"$scratch/step.settle" || true
@@ -129,6 +146,7 @@ mark "the detail overlay"
 # is also told as one figure.
 others=(0 0 0 0)
 for page in streams:157,188 insights:157,225 plan:176,262 you:178,299 settings:156,908 today:168,151; do
+  phase "${page%%:*}"
   "$settle" --window "$window" --click "${page#*:}" --quiet-ms 1000 --timeout-ms 20000 \
     --shot "$scratch/${page%%:*}.ppm" >"$scratch/step.settle" || true
   say "first visit, ${page%%:*}: $(sed -E 's/settled ([0-9]+) ms.*/\1 ms/' "$scratch/step.settle")"
@@ -145,6 +163,7 @@ awk '/^(VmRSS|VmHWM):/ { printf "app_ui_thread: %s with every page opened once: 
   ($1 == "VmHWM:" ? "peak RSS" : "RSS"), $2 / 1024 }' "/proc/$pid/status"
 
 # The window on Today while the app records.
+phase recording
 ticks() { awk '{print $14 + $15}' "$1"; }
 hz=$(getconf CLK_TCK)
 sleep 5
