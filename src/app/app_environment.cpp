@@ -55,7 +55,7 @@ struct AppEnvironment::Parts {
   ThreadObservationRetryTimer retryTimer;
   SerialExecutor fetches{"planning view fetches", SerialExecutor::ShutdownPolicy::FinishPending,
                          BackgroundPriority::low};
-  // The roster's whole-history and member reads.
+  // The roster's whole-history and member reads, and the You page's read ahead.
   SerialExecutor rosterReads{"roster reads", SerialExecutor::ShutdownPolicy::DropPending,
                              BackgroundPriority::low};
   // The roster's snapshots put together, apart from the reads so that a
@@ -97,7 +97,11 @@ AppEnvironment::AppEnvironment(Inputs inputs) : parts_(std::make_unique<Parts>(i
   auto nowMs = [clock = &p.clock] { return clock->nowMs(); };
 
   p.dayAndWeek = std::make_unique<StoreWiring>(db, inputs.database.readers(), main, inputs.logger);
-  p.you = std::make_unique<YouStoreWiring>(db, &inputs.database.readers(), main, inputs.logger);
+  // The You page is read ahead on the roster's thread: the launch's read
+  // ahead of the roster's whole history and this one then come one after
+  // the other, instead of holding their passing memory at once.
+  p.you =
+      std::make_unique<YouStoreWiring>(db, &inputs.database.readers(), main, inputs.logger, &p.rosterReads);
   p.youProfileMaintenance =
       std::make_unique<YouProfileMaintenanceWiring>(db, inputs.opening, p.clock, inputs.logger);
   // A schedule is saved on the profile maintenance's own queue.

@@ -30,7 +30,7 @@ struct YouStoreWiring::Parts {
 };
 
 YouStoreWiring::YouStoreWiring(DatabaseQueue& database, ReadConnectionPool* readers,
-                               MainExecutor& mainExecutor, const Logger* logger)
+                               MainExecutor& mainExecutor, const Logger* logger, SerialExecutor* readsAhead)
     : parts_(std::make_unique<Parts>()) {
   Parts& parts = *parts_;
   const YouProfileSourceDependencies dependencies = YouProfileSourceDependencies::standard();
@@ -53,6 +53,7 @@ YouStoreWiring::YouStoreWiring(DatabaseQueue& database, ReadConnectionPool* read
                           const YouProfileSourceSnapshot& source,
                           const Calendar& calendar) { return assembler->make(source, calendar); },
       .background = &parts.background,
+      .readAhead = readsAhead,
   };
   parts.store = std::make_unique<YouStore>(std::move(store));
 }

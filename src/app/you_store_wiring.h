@@ -8,6 +8,7 @@ class DatabaseQueue;
 class Logger;
 class MainExecutor;
 class ReadConnectionPool;
+class SerialExecutor;
 class YouStore;
 
 // The You page's store of the running app, with what builds its content:
@@ -16,9 +17,11 @@ class YouStore;
 class YouStoreWiring {
  public:
   // `readers`: where the page's loads read (through the writer's queue when
-  // none).
+  // none). `readsAhead`: the thread the page's read ahead of its first visit
+  // shares with the app's other reads ahead (its own when none); it must
+  // outlive the store.
   YouStoreWiring(DatabaseQueue& database, ReadConnectionPool* readers, MainExecutor& mainExecutor,
-                 const Logger* logger);
+                 const Logger* logger, SerialExecutor* readsAhead = nullptr);
   ~YouStoreWiring();
   YouStoreWiring(const YouStoreWiring&) = delete;
   YouStoreWiring& operator=(const YouStoreWiring&) = delete;

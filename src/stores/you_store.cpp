@@ -307,8 +307,9 @@ void YouStore::prefetch() {
       ahead->load = std::move(loaded);
     });
   };
-  SerialExecutor* executor =
-      dependencies_.background != nullptr ? dependencies_.background : context.fetchExecutor;
+  SerialExecutor* executor = dependencies_.readAhead != nullptr    ? dependencies_.readAhead
+                             : dependencies_.background != nullptr ? dependencies_.background
+                                                                   : context.fetchExecutor;
   if (executor == nullptr || !executor->post(std::move(run))) run();
 }
 

@@ -122,6 +122,10 @@ class YouStore {
     MakeSnapshot makeSnapshot;
     // Where first loads and engagement writes run; nullptr: on the caller.
     SerialExecutor* background = nullptr;
+    // Where the page read ahead of its first visit runs; nullptr: where the
+    // first loads run. The thread of the app's other large reads ahead keeps
+    // their passing memory from adding up with this one's.
+    SerialExecutor* readAhead = nullptr;
   };
 
   explicit YouStore(Dependencies dependencies);
