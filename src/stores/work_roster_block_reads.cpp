@@ -10,7 +10,6 @@
 #include <thread>
 #include <unordered_map>
 
-#include "base/usable_processors.h"
 #include "database/records/block_positional_read.h"
 #include "database/sql/connection.h"
 #include "database/sql/row.h"
@@ -23,11 +22,10 @@ namespace orlune {
 
 namespace {
 
-// The most connections a read of many rows spreads over, and the fewest and
-// most a gathering of the whole history spreads over, one per core.
+// The most connections a read of many rows spreads over, and those a
+// gathering of the whole history spreads over.
 constexpr std::size_t kWorkRosterMostParts = 4;
-constexpr std::size_t kWorkRosterLeastGatheringParts = 2;
-constexpr std::size_t kWorkRosterMostGatheringParts = 8;
+constexpr std::size_t kWorkRosterGatheringParts = 2;
 
 // The earliest and latest start and the smallest and largest id of the
 // days' blocks, with their number and that of all blocks: one index probe at
@@ -647,13 +645,14 @@ std::optional<std::vector<WorkRosterHistoryGathering>> gatherWorkRosterHistory(
   });
   const std::optional<std::int64_t> thingIdLimit = scan.limit(static_cast<std::size_t>(plan.expected));
   if (!plan.any) return std::vector<WorkRosterHistoryGathering>();
-  // One part per core the read may run on, from two up to a limit: the
-  // gathering of each row is work of its own beside the stepping, so both
-  // take the cores alike. Each part keeps figures of its own until the parts
-  // are finished together, so a part past the cores adds memory and no
-  // speed (on two cores, four parts took about 20 MB more at the launch).
-  const std::size_t mostParts = std::clamp<std::size_t>(
-      usableProcessorCount(), kWorkRosterLeastGatheringParts, kWorkRosterMostGatheringParts);
+  // Two parts, whatever the cores: the gathering of each row is work of its
+  // own beside the stepping, so two take two cores. Each part keeps figures
+  // of its own (its texts, things and items) until the parts are finished
+  // together, so every further part adds memory to the launch's peak, where
+  // the read runs ahead of any page that waits for it (at a million blocks,
+  // three parts on three cores held about 14 MB more than two; on two
+  // cores, four parts about 20 MB more).
+  const std::size_t mostParts = kWorkRosterGatheringParts;
   auto sinks = readWorkRosterBlocksInParts(
       db, plan, WorkRosterStatementColumns::history, firstDay, lastDay, rowsPerPart,
       [&] {
