@@ -49,7 +49,7 @@ struct YouStoreFixture {
   int loads = 0;
   std::vector<YouInstrumentationEvent> events;
 
-  std::unique_ptr<YouStore> make(SerialExecutor* background = nullptr) {
+  std::unique_ptr<YouStore> make(SerialExecutor* background = nullptr, SerialExecutor* readAhead = nullptr) {
     YouStore::Dependencies dependencies{
         .context = rig.context(),
         .now = [this] { return now; },
@@ -66,6 +66,7 @@ struct YouStoreFixture {
             },
         .makeSnapshot = youTestPage,
         .background = background,
+        .readAhead = readAhead,
     };
     return std::make_unique<YouStore>(std::move(dependencies));
   }
@@ -251,6 +252,32 @@ TEST(YouStoreTest, WithABackgroundExecutorThePageLoadsOffTheMainThread) {
             std::optional<std::string>("2026-03-07 page_viewed"));
   store->stopObservation();
   EXPECT_FALSE(store->isObserving());
+}
+
+// Given a thread of its own, the page read ahead runs there, after what
+// that thread holds (the app's other reads ahead), not on the page's
+// background thread: their passing memory never adds up.
+TEST(YouStoreTest, APageReadAheadWaitsBehindTheReadsAheadOnTheThreadGivenForThem) {
+  YouStoreFixture f;
+  SerialExecutor background("you-test");
+  SerialExecutor readsAhead("reads-ahead-test");
+  auto store = f.make(&background, &readsAhead);
+  std::promise<void> otherReadDone;
+  readsAhead.post([done = otherReadDone.get_future().share()] { done.wait(); });
+  store->prefetch();
+  background.submit([] {}).wait();
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 0);
+  EXPECT_TRUE(store->loadState().isLoading());
+
+  otherReadDone.set_value();
+  readsAhead.submit([] {}).wait();
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 1);
+  EXPECT_EQ(youSynthesis(*store), "pins: 0");
+  store->startObservation();
+  f.rig.deliver();
+  EXPECT_EQ(f.loads, 1);
 }
 
 // Leaving the page ends a load under way: at a long history one takes many
