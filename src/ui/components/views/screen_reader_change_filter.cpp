@@ -4,7 +4,10 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include "ui/components/views/screen_reader_show_batch.h"
 
 namespace orlune {
 
@@ -41,7 +44,27 @@ void tell(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(&screenReaderChangeHandler);
 }
 
+// Widgets that appeared in this turn, told as the outermost ones.
+ScreenReaderShowBatch& shownWidgets() {
+  static auto* batch = new ScreenReaderShowBatch([](QObject* object) {
+    QAccessibleEvent event(object, QAccessible::ObjectShow);
+    tell(&event);
+  });
+  return *batch;
+}
+
+void flushShownWidgets() {
+  if (!shownWidgets().empty()) shownWidgets().flush();
+}
+
 void screenReaderChangeHandler(QAccessibleEvent* event) {
+  if (event->type() == QAccessible::ObjectShow && event->child() < 0) {
+    if (shownWidgets().empty()) QTimer::singleShot(0, &flushShownWidgets);
+    shownWidgets().shown(event->object());
+    return;
+  }
+  // Nothing overtakes a widget's appearance.
+  flushShownWidgets();
   // Qt has already let a table element follow its model; the desktop's
   // bridge reads nothing more from such an event.
   if (event->type() == QAccessible::TableModelChanged) return;

@@ -26,6 +26,11 @@ namespace orlune {
 // tells of all of it, and a page switch does not send the desktop's bridge
 // one message per widget of the page.
 //
+// A page shown with every widget in it tells of the page only, as its
+// hide does: the widgets that appear in one turn wait, those an ancestor
+// shown next stands for are dropped, and the rest are told at the end of
+// the turn or before any other change, in the order they came.
+//
 // Every other change passes unchanged. Installed once (later calls do
 // nothing). Main thread only.
 void installScreenReaderChangeFilter();

@@ -15,6 +15,7 @@
 #include "ui/you/views/you_sentence_flow_view.h"
 #include "ui/you/views/you_summary_card_view.h"
 #include "ui/you/views/you_text_block.h"
+#include "ui/you/views/you_word_layouts.h"
 #include "ui/you/you_chapter_parts.h"
 #include "ui/you/you_claim_sentence.h"
 #include "ui/you/you_marked_line.h"
@@ -81,6 +82,7 @@ struct ClaimHost {
   const YouContentServices& services;
   std::shared_ptr<YouEvidencePreviewCoordinator> coordinator;
   std::shared_ptr<YouPreviewCloseScheduler> scheduler;
+  std::shared_ptr<YouWordLayouts> words;
 };
 
 struct ClaimPlace {
@@ -123,7 +125,7 @@ QWidget* claimSentence(const ClaimHost& host, const std::string& text,
       });
   YouClaimSentence sentence = youClaimSentence(text, marks, place.leadIn, localizer);
   auto* flow = new YouSentenceFlowView(theme, variant, role, std::move(sentence.chunks),
-                                       youQt(sentence.accessibilityText), trigger, parent);
+                                       youQt(sentence.accessibilityText), trigger, parent, host.words);
   flow->setBullet(bullet);
   return flow;
 }
@@ -246,7 +248,8 @@ YouContentView::YouContentView(LiveTheme& theme, const Localizer& localizer,
       services_(std::move(services)),
       coordinator_(std::make_shared<YouEvidencePreviewCoordinator>()),
       scheduler_(std::make_shared<YouQtCloseScheduler>()) {
-  const ClaimHost host{theme, localizer, services_, coordinator_, scheduler_};
+  const ClaimHost host{theme,        localizer,  services_,
+                       coordinator_, scheduler_, std::make_shared<YouWordLayouts>()};
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);

@@ -9,6 +9,7 @@
 
 #include "ui/you/views/you_evidence_preview.h"
 #include "ui/you/views/you_text_block.h"
+#include "ui/you/views/you_word_layouts.h"
 #include "ui/you/you_marked_line.h"
 
 namespace orlune {
@@ -23,13 +24,14 @@ const QChar kIconPlaceholder(0x2003);  // an em space holds each icon's place
 YouSentenceFlowView::YouSentenceFlowView(LiveTheme& theme, TypographyVariant variant, TextRole role,
                                          std::vector<std::vector<YouProfileMarkedText::Piece>> chunks,
                                          const QString& accessibilityText, YouEvidencePreview* trigger,
-                                         QWidget* parent)
+                                         QWidget* parent, std::shared_ptr<YouWordLayouts> words)
     : QWidget(parent),
       theme_(theme),
       variant_(variant),
       role_(role),
       pieces_(std::move(chunks)),
-      trigger_(trigger) {
+      trigger_(trigger),
+      words_(words ? std::move(words) : std::make_shared<YouWordLayouts>()) {
   installYouAccessibility();
   setObjectName(QStringLiteral("youClaimSentence"));
   QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
@@ -83,30 +85,13 @@ void YouSentenceFlowView::rebuild() {
   }
 }
 
-QTextLayout& YouSentenceFlowView::layoutFor(Chunk& chunk, std::optional<double> width) {
-  auto make = [this, &chunk](double lineWidth) {
-    auto layout = std::make_unique<QTextLayout>(chunk.text, theme_.font(variant_).font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setFlags(QTextOption::IncludeTrailingSpaces);
-    layout->setTextOption(option);
-    layout->setCacheEnabled(true);
-    layout->beginLayout();
-    double y = 0;
-    for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
-      line.setLineWidth(lineWidth);
-      line.setPosition(QPointF(0, y));
-      y += line.height();
-    }
-    layout->endLayout();
-    return layout;
-  };
+const QTextLayout& YouSentenceFlowView::layoutFor(Chunk& chunk, std::optional<double> width) {
   if (!width) {
-    if (!chunk.ideal) chunk.ideal = make(1e7);
+    if (chunk.ideal == nullptr) chunk.ideal = &words_->oneLine(chunk.text, theme_.font(variant_).font);
     return *chunk.ideal;
   }
   if (!chunk.wrapped || chunk.wrappedWidth != *width) {
-    chunk.wrapped = make(std::max(*width, 1.0));
+    chunk.wrapped = youLaidOutWords(chunk.text, theme_.font(variant_).font, std::max(*width, 1.0));
     chunk.wrappedWidth = *width;
   }
   return *chunk.wrapped;
@@ -192,7 +177,7 @@ void YouSentenceFlowView::placeTrigger() {
 
 void YouSentenceFlowView::paintChunk(QPainter& painter, Chunk& chunk, QPointF at,
                                      std::optional<double> width) {
-  QTextLayout& layout = layoutFor(chunk, width);
+  const QTextLayout& layout = layoutFor(chunk, width);
   layout.draw(&painter, at);
   if (chunk.icons.empty()) return;
   const ThemeFont& font = theme_.font(variant_);

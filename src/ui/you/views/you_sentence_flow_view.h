@@ -12,12 +12,14 @@
 namespace orlune {
 
 class YouEvidencePreview;
+class YouWordLayouts;
 
 // One claim as running text that ends in its evidence trigger: one text
 // layout per word chunk (a tool's entry-point icons inside its chunk),
 // lines filled from the leading edge and broken between chunks, every
 // chunk of a line on one baseline, the trigger kept right after the last
-// word. The arrangement is kept for the last width asked for. Screen
+// word. The arrangement is kept for the last width asked for; the chunks on
+// one line come from `words`, which sentences of one article share. Screen
 // readers hear one element named by the whole sentence, with the trigger
 // inside it.
 class YouSentenceFlowView : public QWidget {
@@ -27,7 +29,7 @@ class YouSentenceFlowView : public QWidget {
   YouSentenceFlowView(LiveTheme& theme, TypographyVariant variant, TextRole role,
                       std::vector<std::vector<YouProfileMarkedText::Piece>> chunks,
                       const QString& accessibilityText, YouEvidencePreview* trigger,
-                      QWidget* parent = nullptr);
+                      QWidget* parent = nullptr, std::shared_ptr<YouWordLayouts> words = nullptr);
 
   // A bullet before the first line, the lines indented past it.
   void setBullet(bool bullet);
@@ -52,12 +54,12 @@ class YouSentenceFlowView : public QWidget {
     QString text;             // icons as em-space placeholders
     std::vector<int> iconAt;  // placeholder positions
     std::vector<IconGlyph> icons;
-    std::unique_ptr<QTextLayout> ideal;
+    const QTextLayout* ideal = nullptr;    // in words_
     std::unique_ptr<QTextLayout> wrapped;  // at the width below, when wider than the line
     double wrappedWidth = -1;
   };
   void rebuild();
-  QTextLayout& layoutFor(Chunk& chunk, std::optional<double> width);
+  const QTextLayout& layoutFor(Chunk& chunk, std::optional<double> width);
   YouFlowItemMetrics measure(int index, const YouFlowProposal& proposal);
   double indent() const;
   void placeTrigger();
@@ -69,6 +71,7 @@ class YouSentenceFlowView : public QWidget {
   std::vector<std::vector<YouProfileMarkedText::Piece>> pieces_;
   std::vector<Chunk> chunks_;
   YouEvidencePreview* trigger_;
+  std::shared_ptr<YouWordLayouts> words_;
   bool bullet_ = false;
   YouSentenceFlowLayout layout_{0};
   YouSentenceFlowLayout::Cache cache_;

@@ -54,6 +54,7 @@ YouSummaryBlock::YouSummaryBlock(LiveTheme& theme, QString title, std::vector<Li
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   connect(&theme_, &LiveTheme::changed, this, [this] {
+    measuredWidth_ = -1;
     updateGeometry();
     update();
   });
@@ -61,14 +62,23 @@ YouSummaryBlock::YouSummaryBlock(LiveTheme& theme, QString title, std::vector<Li
 
 double YouSummaryBlock::run(double width, QPainter* painter) const {
   const bool contrast = theme_.desktop().increasedContrast;
+  const bool measured = measuredWidth_ == width;
+  if (!measured) heights_.clear();
+  std::size_t next = 0;
   double y = 0;
   auto paragraph = [&](const QString& text, const TypographyVariant& variant, TextRole role, double x,
                        double w) {
     const ThemeFont& font = theme_.font(variant);
-    const QFontMetricsF metrics(font.font);
-    const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e6), Qt::TextWordWrap, text);
-    const double lines = std::max(1.0, std::round(box.height() / metrics.lineSpacing()));
-    const double height = lines * font.lineStep();
+    double height = 0;
+    if (measured) {
+      height = heights_[next++];
+    } else {
+      const QFontMetricsF metrics(font.font);
+      const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(w, 1.0), 1e6), Qt::TextWordWrap, text);
+      const double lines = std::max(1.0, std::round(box.height() / metrics.lineSpacing()));
+      height = lines * font.lineStep();
+      heights_.push_back(height);
+    }
     if (painter != nullptr) {
       painter->setFont(font.font);
       painter->setPen(theme_.color(textRoleColor(role, contrast)));
@@ -99,6 +109,7 @@ double YouSummaryBlock::run(double width, QPainter* painter) const {
       y = before + std::max(dayHeight, hourHeight);
     }
   }
+  measuredWidth_ = width;
   return y;
 }
 

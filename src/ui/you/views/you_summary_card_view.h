@@ -36,7 +36,9 @@ class YouSummaryBlock : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  // Lays everything out at a width; paints when given a painter.
+  // Lays everything out at a width; paints when given a painter. The
+  // paragraphs' heights at the last width are kept for the paint that
+  // follows its layout (each one is a text layout of its own).
   double run(double width, QPainter* painter) const;
 
   LiveTheme& theme_;
@@ -44,6 +46,8 @@ class YouSummaryBlock : public QWidget {
   std::vector<Line> lines_;
   std::vector<Row> schedule_;
   TextRole hoursRole_;
+  mutable double measuredWidth_ = -1;
+  mutable std::vector<double> heights_;
 };
 
 // The "Profile summary" card: its heading, the readiness block, and the

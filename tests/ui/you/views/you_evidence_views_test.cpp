@@ -20,6 +20,7 @@
 #include "ui/you/views/you_page_view.h"
 #include "ui/you/views/you_sentence_flow_view.h"
 #include "ui/you/views/you_text_block.h"
+#include "ui/you/views/you_word_layouts.h"
 #include "ui/you/you_claim_sentence.h"
 #include "you_view_test_support.h"
 
@@ -71,13 +72,13 @@ YouEvidencePreview* makeTrigger(Rig& rig, std::shared_ptr<YouPreviewCloseSchedul
 }
 
 YouSentenceFlowView* makeFlow(Rig& rig, const std::string& text, YouEvidencePreview* trigger,
-                              QWidget* parent = nullptr) {
+                              QWidget* parent = nullptr, std::shared_ptr<YouWordLayouts> words = nullptr) {
   const std::vector<YouProfileToolMark> marks{
       {"Claude", {YouProfileToolEntryPoint::desktop, YouProfileToolEntryPoint::terminal}, std::nullopt}};
   YouClaimSentence sentence = youClaimSentence(text, marks, std::nullopt, rig.localizer);
-  return new YouSentenceFlowView(rig.theme, typography::bodyEditorial, TextRole::primary,
-                                 std::move(sentence.chunks),
-                                 QString::fromStdString(sentence.accessibilityText), trigger, parent);
+  return new YouSentenceFlowView(
+      rig.theme, typography::bodyEditorial, TextRole::primary, std::move(sentence.chunks),
+      QString::fromStdString(sentence.accessibilityText), trigger, parent, std::move(words));
 }
 
 const std::string kSentence =
@@ -118,6 +119,66 @@ TEST(YouSentenceFlowView, FlowsAtEveryWidthWithTheTriggerAfterTheLastWord) {
                   QStringLiteral("you-claim-flow-%1-%2").arg(width).arg(dark ? "dark" : "light"));
     }
     EXPECT_EQ(flow->chunkCount(), 24);  // one per word
+  }
+}
+
+// Sentences that share their words' layouts look exactly like sentences
+// made afresh with their own, in light and dark, at every width, also
+// after the text scale changes the font; a word both use is shaped once.
+TEST(YouSentenceFlowView, SharedWordLayoutsPaintAsTheSentencesOwn) {
+  const std::vector<std::string> texts{
+      kSentence, "Most weeks you move to GitHub and on to Claude in the late afternoon."};
+  for (const bool dark : {false, true}) {
+    Rig rig(dark);
+    auto scheduler = std::make_shared<ManualScheduler>();
+    int presented = 0;
+    // Shared words on the left, for the whole test; sentences made afresh
+    // with their own on the right, for each text scale.
+    QWidget holder;
+    QPalette palette = holder.palette();
+    palette.setColor(QPalette::Window, rig.theme.color(ColorRef{ThemeColor::contentFill, 1.0}));
+    holder.setPalette(palette);
+    holder.setAutoFillBackground(true);
+    auto flows = [&](std::shared_ptr<YouWordLayouts> words) {
+      std::vector<YouSentenceFlowView*> made;
+      for (const std::string& text : texts) {
+        auto* trigger = makeTrigger(rig, scheduler, YouPreviewData::recentEvidence(), &presented);
+        trigger->setFocusPolicy(Qt::NoFocus);  // no focus ring on the first one
+        made.push_back(makeFlow(rig, text, trigger, &holder, words));
+        made.back()->show();
+      }
+      return made;
+    };
+    auto words = std::make_shared<YouWordLayouts>();
+    const std::vector<YouSentenceFlowView*> shared = flows(words);
+    holder.show();
+    int laidOut = 0;
+    for (const double scale : {1.0, 1.4}) {
+      setYouTestAppearance(rig.theme, dark, scale);
+      const std::vector<YouSentenceFlowView*> own = flows(nullptr);
+      for (const int width : {640, 260}) {
+        int y = 0;
+        for (std::size_t i = 0; i < shared.size(); ++i) {
+          const int height = shared[i]->heightForWidth(width);
+          EXPECT_EQ(height, own[i]->heightForWidth(width)) << scale << " " << width;
+          shared[i]->setGeometry(0, y, width, height);
+          own[i]->setGeometry(width, y, width, height);
+          y += height;
+        }
+        holder.resize(2 * width, y);
+        QApplication::processEvents();
+        const QImage picture = holder.grab().toImage();
+        keepYouGrab(
+            picture,
+            QStringLiteral("you-shared-words-%1-%2-%3").arg(scale).arg(width).arg(dark ? "dark" : "light"));
+        EXPECT_EQ(picture.copy(0, 0, width, y), picture.copy(width, 0, width, y)) << scale << " " << width;
+      }
+      EXPECT_GT(words->count(), laidOut) << "the words in the new font";
+      EXPECT_LT(words->count() - laidOut, shared[0]->chunkCount() + shared[1]->chunkCount())
+          << "words both sentences use, laid out once";
+      laidOut = words->count();
+      for (auto* flow : own) delete flow;
+    }
   }
 }
 
@@ -501,7 +562,8 @@ TEST(YouLoopMovesView, AnIconsTooltipShowsItsAppsNameAsWritten) {
   const std::vector<std::string> names = {"R&D Notes", "<b>Mail</b> & Co", "Tom &amp; Jerry"};
   ASSERT_GE(moves.icons.size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) moves.icons[i].name = names[i];
-  YouLoopMovesView view(rig.theme, moves, [](const YouProfileToolIcon&) { return YouToolIconImages{}; }, nullptr);
+  YouLoopMovesView view(
+      rig.theme, moves, [](const YouProfileToolIcon&) { return YouToolIconImages{}; }, nullptr);
   ASSERT_GE(view.iconViews().size(), names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     const QString tip = view.iconViews()[i]->toolTip();

@@ -129,6 +129,28 @@ TEST(YouPageView, ArrangesByWidthAndTextScaleAndGrabs) {
   }
 }
 
+// The summary card keeps its blocks' paragraph heights for the paint after
+// their layout; a change of text scale at the same width lays them out
+// anew: the card then looks exactly like one made at the new scale.
+TEST(YouPageView, TheSummaryCardFollowsTheTextScale) {
+  const YouProfileSnapshot snapshot = YouPreviewData::snapshot();
+  const auto grabCard = [](YouContentView& content) {
+    content.resize(1194, content.heightForWidth(1194));
+    content.show();
+    return settledGrab(*content.summaryCard());
+  };
+  Rig changed;
+  YouContentView content(changed.theme, changed.localizer, snapshot);
+  const QImage before = grabCard(content);
+  setYouTestAppearance(changed.theme, false, 1.6);
+  const QImage after = grabCard(content);
+  Rig made(false, 1.6);
+  YouContentView fresh(made.theme, made.localizer, snapshot);
+  const QImage reference = grabCard(fresh);
+  EXPECT_NE(before.size(), reference.size());
+  EXPECT_EQ(after, reference);
+}
+
 TEST(YouPageView, ScreenReadersHearTheArticle) {
   Rig rig;
   rig.store.state = ready();
