@@ -51,6 +51,9 @@ class QtTheme {
   // (font override, preview scale).
   const ThemeFont& font(const TypographyVariant& variant, const ThemeEnvironment& environment,
                         double desktopTextScale = 1.0);
+  // How many fonts have been made so far (each variant, environment and
+  // scale once).
+  std::size_t madeFonts() const { return fonts_.size(); }
 
   // The glyph's picture, tinted, `side` logical pixels square at the
   // device pixel ratio; a null picture when the set has none.

@@ -49,6 +49,7 @@
 #include "ui/theme/theme_tokens.h"
 #include "ui/theme/typography.h"
 #include "ui/theme/views/live_theme.h"
+#include "ui/theme/views/theme_font_warm_up.h"
 
 namespace orlune {
 
@@ -122,6 +123,7 @@ DayPageView::DayPageView(std::string day, const DayPageEnvironment& environment,
           environment.stores.logger)),
       minute_(new QTimer(this)),
       loadingDelay_(new QTimer(this)),
+      fontWarmUp_(new ThemeFontWarmUp(theme_, this)),
       strip_(new HistoryDateStripView(theme_, this)),
       gutterControl_(new HistoryInsightGutterControl(theme_, this)),
       scroll_(new QScrollArea(this)),
@@ -440,7 +442,9 @@ void DayPageView::showLoading() {
   const HistoryDayPageModel empty = builder_.build(std::move(inputs));
   strip_->setStrip(empty.tabs, empty.day, empty.previousWeek, empty.nextWeek);
   if (!model_) {
-    // Nothing shown yet: the loading state at once.
+    // Nothing shown yet: the loading state at once, and the fonts the day's
+    // cards will need made while its blocks are read.
+    fontWarmUp_->start();
     timeline_->hide();
     emptyCard_->hide();
     gutterView_->showLoading();

@@ -38,6 +38,7 @@ class HistoryDateStripView;
 class HistoryEmptyDayCardView;
 class HistoryInsightGutterControl;
 class HistoryInsightGutterPreference;
+class ThemeFontWarmUp;
 class HistorySelectionStore;
 class LiveTheme;
 class SerialExecutor;
@@ -186,6 +187,8 @@ class DayPageView : public QWidget {
 
   QTimer* minute_;
   QTimer* loadingDelay_;
+  // Readies the fonts while the first day's blocks are read.
+  ThemeFontWarmUp* fontWarmUp_;
   HistoryDateStripView* strip_;
   HistoryInsightGutterControl* gutterControl_;
   QScrollArea* scroll_;
