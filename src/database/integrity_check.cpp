@@ -2,9 +2,14 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "database/sql/connection.h"
@@ -91,6 +96,24 @@ std::int64_t estimatedTableBytes(Connection& connection, const std::string& tabl
   return bytes / sampled * rows;
 }
 
+// SQLite's quick check of one table and its indexes when it holds at most
+// `rowsChecked` rows of about `bytesChecked` bytes in all; sound, without
+// reading further, when it is larger. Throws the database error.
+IntegrityReport checkSmallTable(Connection& connection, const std::string& table, std::int64_t rowsChecked,
+                                std::int64_t bytesChecked) {
+  // Counted no further than the bound: a large table costs a few pages.
+  const auto rows = connection.queryInt64("SELECT COUNT(*) FROM (SELECT 1 FROM " + quotedIdentifier(table) +
+                                          " NOT INDEXED" + " LIMIT " + std::to_string(rowsChecked + 1) + ")");
+  if (rows.value_or(0) > rowsChecked) return {IntegrityVerdict::sound, {}};
+  if (estimatedTableBytes(connection, table, rows.value_or(0)) > bytesChecked)
+    return {IntegrityVerdict::sound, {}};
+  QuickCheckRows check;
+  connection.forEach("PRAGMA quick_check(" + quotedIdentifier(table) + ")", {},
+                     [&](const Row& row) { check.add(row.text("quick_check")); });
+  if (!check.sound()) return check.damage();
+  return {IntegrityVerdict::sound, {}};
+}
+
 }  // namespace
 
 IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file, const std::atomic<bool>* cancel) {
@@ -112,31 +135,57 @@ IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file, const 
 }
 
 IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked,
-                                      std::int64_t bytesChecked) {
+                                      std::int64_t bytesChecked, std::size_t connections) {
+  std::vector<std::string> tables;
+  std::unique_ptr<Connection> first;
   try {
-    auto connection = checkingConnection(file);
-    std::vector<std::string> tables;
-    connection->forEach(
+    first = checkingConnection(file);
+    first->forEach(
         "SELECT name FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY name", {},
         [&](const Row& row) { tables.push_back(row.text("name")); });
-    for (const auto& table : tables) {
-      // Counted no further than the bound: a large table costs a few pages.
-      const auto rows =
-          connection->queryInt64("SELECT COUNT(*) FROM (SELECT 1 FROM " + quotedIdentifier(table) +
-                                 " NOT INDEXED" + " LIMIT " + std::to_string(rowsChecked + 1) + ")");
-      if (rows.value_or(0) > rowsChecked) continue;
-      if (estimatedTableBytes(*connection, table, rows.value_or(0)) > bytesChecked) continue;
-      QuickCheckRows check;
-      connection->forEach("PRAGMA quick_check(" + quotedIdentifier(table) + ")", {},
-                          [&](const Row& row) { check.add(row.text("quick_check")); });
-      if (!check.sound()) return check.damage();
-    }
-    return {IntegrityVerdict::sound, {}};
   } catch (const SqlError& error) {
     return failedCheck(error);
   } catch (const std::exception& error) {
     return {IntegrityVerdict::unchecked, firstLineOf(error.what())};
   }
+  // Each table's count, sample and check read pages of their own, and from
+  // a cold disk every page is a wait: the tables are gone through on a few
+  // connections at once, so that their reads overlap. The verdict is the
+  // first table's, in the order of their names, that is not sound, as when
+  // they are checked one after the other.
+  std::vector<IntegrityReport> reports(tables.size(), IntegrityReport{IntegrityVerdict::sound, {}});
+  std::atomic<std::size_t> next{0};
+  const auto checkTables = [&](Connection* connection) {
+    std::unique_ptr<Connection> own;
+    for (std::size_t index = next++; index < tables.size(); index = next++) {
+      try {
+        if (connection == nullptr) {
+          own = checkingConnection(file);
+          connection = own.get();
+        }
+        reports[index] = checkSmallTable(*connection, tables[index], rowsChecked, bytesChecked);
+      } catch (const SqlError& error) {
+        reports[index] = failedCheck(error);
+      } catch (const std::exception& error) {
+        reports[index] = {IntegrityVerdict::unchecked, firstLineOf(error.what())};
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> others;
+    const std::size_t helpers =
+        std::min(std::max<std::size_t>(connections, 1), tables.size()) - (tables.empty() ? 0 : 1);
+    others.reserve(helpers);
+    try {
+      for (std::size_t helper = 0; helper < helpers; ++helper) others.emplace_back(checkTables, nullptr);
+    } catch (const std::system_error&) {
+      // Without a thread, this one goes through what is left.
+    }
+    checkTables(first.get());
+  }
+  for (const IntegrityReport& report : reports)
+    if (report.verdict != IntegrityVerdict::sound) return report;
+  return {IntegrityVerdict::sound, {}};
 }
 
 }  // namespace orlune

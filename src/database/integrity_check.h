@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -34,8 +35,12 @@ IntegrityReport quickCheckDatabaseFile(const std::filesystem::path& file,
 // in all (its first rows' size times its rows), nor in their indexes. The
 // larger tables (a history's blocks, a few hundred rows of large texts) are
 // left to the whole check: from a cold disk each of their pages is a read.
-// Changes nothing; never throws.
+// The tables are gone through on `connections` connections at once, so that
+// their reads overlap; the verdict is the one of checking them one after the
+// other. Changes nothing; never throws.
+constexpr std::size_t kSmallTablesCheckConnections = 4;
 IntegrityReport quickCheckSmallTables(const std::filesystem::path& file, std::int64_t rowsChecked,
-                                      std::int64_t bytesChecked);
+                                      std::int64_t bytesChecked,
+                                      std::size_t connections = kSmallTablesCheckConnections);
 
 }  // namespace orlune

@@ -8,10 +8,13 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "database/database_check_mark.h"
 #include "database/database_file.h"
 #include "database/orlune_database.h"
+#include "database/sql/connection.h"
 #include "database/sql/sql_error.h"
 #include "testing/temp_dir.h"
 
@@ -100,6 +103,89 @@ std::filesystem::path writeDatabaseWithNoisyIndexLeaf(const TempDir& dir) {
   out.seekp((leafPage - 1) * pageSize);
   out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
   return file;
+}
+
+// A file of one large table and sixteen small ones t00..t15 (the last by
+// name), each with an index over a few pages; the indexes of the tables
+// numbered in `damaged` get random bytes over one of their leaf pages.
+std::filesystem::path writeTablesWithNoisyIndexes(const TempDir& dir, const std::vector<int>& damaged) {
+  const auto file = dir / "tables.db";
+  std::vector<std::pair<std::string, std::int64_t>> leaves;
+  std::int64_t pageSize = 0;
+  {
+    Connection::Options options;
+    options.walJournal = false;
+    auto c = Connection::open(file, options);
+    c->execute("BEGIN");
+    const auto table = [&](const std::string& name, int rows) {
+      c->execute("CREATE TABLE " + name + " (id INTEGER PRIMARY KEY, v TEXT)");
+      c->execute("CREATE INDEX " + name + "_v ON " + name + " (v)");
+      for (int row = 0; row < rows; ++row)
+        c->runWith("INSERT INTO " + name + " (v) VALUES (?)", std::string(60, 'v') + std::to_string(row));
+    };
+    for (int number = 0; number < 16; ++number)
+      table((number < 10 ? "t0" : "t") + std::to_string(number), 200);
+    table("a_wide", 3000);
+    c->execute("COMMIT");
+    for (const int number : damaged) {
+      const std::string index = (number < 10 ? "t0" : "t") + std::to_string(number) + "_v";
+      leaves.emplace_back(
+          index, *c->queryInt64("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf' LIMIT 1",
+                                sqlArguments(index)));
+    }
+    pageSize = *c->queryInt64("PRAGMA page_size");
+  }
+  std::mt19937 random(64);
+  std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+  for (const auto& [index, page] : leaves) {
+    std::string noise(64, '\0');
+    for (char& byte : noise) byte = static_cast<char>(random() & 0xff);
+    out.seekp((page - 1) * pageSize);
+    out.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+  }
+  return file;
+}
+
+// The small tables are gone through on several connections at once: the
+// damage of any one of them (the first by name, the last, one between, two)
+// is found and reported as the whole check reports it, and a large table
+// is left to the whole check.
+TEST(IntegrityCheckTest, TheSmallTablesCheckFindsTheDamageOfAnyOfThem) {
+  for (const std::vector<int>& damaged :
+       std::vector<std::vector<int>>{{}, {0}, {15}, {9}, {13, 4}, {4, 13}}) {
+    SCOPED_TRACE(::testing::PrintToString(damaged));
+    TempDir dir;
+    const auto file = writeTablesWithNoisyIndexes(dir, damaged);
+    const IntegrityReport report = quickCheckSmallTables(file, 1000, 1 << 30);
+    if (damaged.empty()) {
+      EXPECT_EQ(report, (IntegrityReport{IntegrityVerdict::sound, {}}));
+      continue;
+    }
+    EXPECT_EQ(report.verdict, IntegrityVerdict::damaged);
+    EXPECT_EQ(report, quickCheckDatabaseFile(file));
+  }
+  // Damage in the large table alone is left to the whole check.
+  TempDir dir;
+  const auto file = dir / "wide.db";
+  {
+    Connection::Options options;
+    options.walJournal = false;
+    auto c = Connection::open(file, options);
+    c->execute("CREATE TABLE wide (id INTEGER PRIMARY KEY, v TEXT); CREATE INDEX wide_v ON wide (v)");
+    c->execute("BEGIN");
+    for (int row = 0; row < 3000; ++row)
+      c->runWith("INSERT INTO wide (v) VALUES (?)", std::string(60, 'v') + std::to_string(row));
+    c->execute("COMMIT");
+    const auto page =
+        *c->queryInt64("SELECT pageno FROM dbstat WHERE name = 'wide_v' AND pagetype = 'leaf' LIMIT 1");
+    const auto pageSize = *c->queryInt64("PRAGMA page_size");
+    c.reset();
+    std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+    out.seekp((page - 1) * pageSize);
+    out.write(std::string(64, '\x5a').data(), 64);
+  }
+  EXPECT_EQ(quickCheckSmallTables(file, 1000, 1 << 30).verdict, IntegrityVerdict::sound);
+  EXPECT_EQ(quickCheckDatabaseFile(file).verdict, IntegrityVerdict::damaged);
 }
 
 TEST(IntegrityCheckTest, ASoundFileIsSound) {
