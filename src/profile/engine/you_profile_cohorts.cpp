@@ -12,39 +12,60 @@
 namespace orlune {
 namespace {
 
-std::vector<YouProfileFact> eligibleFactsByDay(const std::vector<YouProfileFact>& facts,
-                                               std::optional<std::int64_t> scheduleRevision) {
-  std::vector<YouProfileFact> eligible;
+// The facts the cohorts count, ascending by day (equal days keep their
+// order), pointing into `facts`.
+std::vector<const YouProfileFact*> eligibleFactsByDay(const std::vector<YouProfileFact>& facts,
+                                                      std::optional<std::int64_t> scheduleRevision) {
+  std::vector<const YouProfileFact*> eligible;
   for (const auto& fact : facts) {
-    if (you_profile_cohorts::isEligible(fact, scheduleRevision)) eligible.push_back(fact);
+    if (you_profile_cohorts::isEligible(fact, scheduleRevision)) eligible.push_back(&fact);
   }
   std::stable_sort(
       eligible.begin(), eligible.end(),
-      [](const YouProfileFact& left, const YouProfileFact& right) { return left.day < right.day; });
+      [](const YouProfileFact* left, const YouProfileFact* right) { return left->day < right->day; });
   return eligible;
 }
 
-// Weeks whose Sunday is over by today and that hold an observed fact.
-std::vector<YouProfileWeekMetric> completedWeeksOf(const std::vector<YouProfileFact>& eligibleFacts,
-                                                   std::string_view today, const Calendar& calendar,
-                                                   std::int64_t standardDayMs) {
-  std::map<std::string, std::vector<YouProfileFact>> byWeekStart;
-  for (const auto& fact : eligibleFacts) {
-    if (!(fact.day < today)) continue;
-    auto weekStart = you_profile_engine::weekStartDay(fact.day, calendar);
+// A week whose Sunday is over by today and its observed facts, in the
+// order of the eligible facts.
+struct CompletedWeekFacts {
+  PeriodRange range;
+  std::vector<const YouProfileFact*> observed;  // at least one
+};
+
+std::vector<CompletedWeekFacts> completedWeekFactsOf(const std::vector<const YouProfileFact*>& eligibleFacts,
+                                                     std::string_view today, const Calendar& calendar) {
+  std::map<std::string, std::vector<const YouProfileFact*>> byWeekStart;
+  for (const YouProfileFact* fact : eligibleFacts) {
+    if (!(fact->day < today)) continue;
+    auto weekStart = you_profile_engine::weekStartDay(fact->day, calendar);
     if (!weekStart) continue;
     byWeekStart[std::move(*weekStart)].push_back(fact);
   }
-  std::vector<YouProfileWeekMetric> weeks;
+  std::vector<CompletedWeekFacts> weeks;
   for (auto& [weekStart, group] : byWeekStart) {
     const auto weekEnd = you_profile_engine::addingDays(weekStart, 6, calendar);
     if (!weekEnd || !(*weekEnd < today)) continue;
-    std::vector<YouProfileFact> observed;
-    for (auto& fact : group) {
-      if (you_profile_cohorts::isObserved(fact)) observed.push_back(std::move(fact));
+    std::vector<const YouProfileFact*> observed;
+    for (const YouProfileFact* fact : group) {
+      if (you_profile_cohorts::isObserved(*fact)) observed.push_back(fact);
     }
     if (observed.empty()) continue;
-    weeks.push_back(YouProfileWeekMetric::make({weekStart, *weekEnd}, std::move(observed), standardDayMs));
+    weeks.push_back({{weekStart, *weekEnd}, std::move(observed)});
+  }
+  return weeks;
+}
+
+// Weeks whose Sunday is over by today and that hold an observed fact.
+std::vector<YouProfileWeekMetric> completedWeeksOf(const std::vector<const YouProfileFact*>& eligibleFacts,
+                                                   std::string_view today, const Calendar& calendar,
+                                                   std::int64_t standardDayMs) {
+  std::vector<YouProfileWeekMetric> weeks;
+  for (auto& week : completedWeekFactsOf(eligibleFacts, today, calendar)) {
+    std::vector<YouProfileFact> observed;
+    observed.reserve(week.observed.size());
+    for (const YouProfileFact* fact : week.observed) observed.push_back(*fact);
+    weeks.push_back(YouProfileWeekMetric::make(std::move(week.range), std::move(observed), standardDayMs));
   }
   return weeks;
 }
@@ -57,9 +78,18 @@ YouProfileCohorts YouProfileCohorts::make(const std::vector<YouProfileFact>& fac
                                           std::string_view today, const Calendar& calendar) {
   const std::int64_t standardDay = you_profile_cohorts::standardDayMs(schedule);
   YouProfileCohorts cohorts;
-  cohorts.facts = eligibleFactsByDay(facts, scheduleRevision);
+  {
+    const auto eligible = eligibleFactsByDay(facts, scheduleRevision);
+    cohorts.facts.reserve(eligible.size());
+    for (const YouProfileFact* fact : eligible) cohorts.facts.push_back(*fact);
+  }
   cohorts.recentWindow = YouProfileRecentWindow::make(cohorts.facts, today, calendar, standardDay);
-  cohorts.completedWeeks = completedWeeksOf(cohorts.facts, today, calendar, standardDay);
+  {
+    std::vector<const YouProfileFact*> eligible;
+    eligible.reserve(cohorts.facts.size());
+    for (const auto& fact : cohorts.facts) eligible.push_back(&fact);
+    cohorts.completedWeeks = completedWeeksOf(eligible, today, calendar, standardDay);
+  }
   for (const auto& week : cohorts.completedWeeks) {
     if (!cohorts.recentWindow || week.range.end < cohorts.recentWindow->range.start) {
       cohorts.olderWeeks.push_back(week);
@@ -81,6 +111,23 @@ std::vector<YouProfileWeekMetric> YouProfileCohorts::completedHistoryWeeks(
     std::optional<std::int64_t> scheduleRevision, std::string_view today, const Calendar& calendar) {
   return completedWeeksOf(eligibleFactsByDay(facts, scheduleRevision), today, calendar,
                           you_profile_cohorts::standardDayMs(schedule));
+}
+
+std::vector<YouProfileWeekDays> YouProfileCohorts::completedHistoryWeekDays(
+    const std::vector<YouProfileFact>& facts, std::optional<std::int64_t> scheduleRevision,
+    std::string_view today, const Calendar& calendar) {
+  std::vector<YouProfileWeekDays> weeks;
+  for (auto& week : completedWeekFactsOf(eligibleFactsByDay(facts, scheduleRevision), today, calendar)) {
+    // As a week's metric orders its facts: by day, equal days in turn.
+    std::stable_sort(
+        week.observed.begin(), week.observed.end(),
+        [](const YouProfileFact* left, const YouProfileFact* right) { return left->day < right->day; });
+    YouProfileWeekDays days{std::move(week.range), {}};
+    days.days.reserve(week.observed.size());
+    for (const YouProfileFact* fact : week.observed) days.days.push_back(fact->day);
+    weeks.push_back(std::move(days));
+  }
+  return weeks;
 }
 
 }  // namespace orlune

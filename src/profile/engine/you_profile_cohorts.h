@@ -12,6 +12,7 @@
 #include "profile/engine/you_profile_recent_summary.h"
 #include "profile/engine/you_profile_recent_window.h"
 #include "profile/engine/you_profile_typical_summary.h"
+#include "profile/engine/you_profile_week_days.h"
 #include "profile/engine/you_profile_week_metric.h"
 
 namespace orlune {
@@ -46,6 +47,11 @@ struct YouProfileCohorts {
                                                                  std::optional<std::int64_t> scheduleRevision,
                                                                  std::string_view today,
                                                                  const Calendar& calendar);
+  // The ranges and observed days of those weeks, ascending: the weeks
+  // completedHistoryWeeks gives, without copies of their facts.
+  static std::vector<YouProfileWeekDays> completedHistoryWeekDays(
+      const std::vector<YouProfileFact>& facts, std::optional<std::int64_t> scheduleRevision,
+      std::string_view today, const Calendar& calendar);
 };
 
 }  // namespace orlune

@@ -131,10 +131,10 @@ YouProfileAnalysis analyzeWith(const Input& input, YouProfileChapterFactsIndex c
   std::vector<YouProfileWeekMetric>().swap(cohorts.completedWeeks);
 
   {
-    // The history's weeks copy every fact of the history: gone before the
-    // chapters' claims read theirs.
-    const auto historyWeeks = YouProfileCohorts::completedHistoryWeeks(
-        input.historyRead(), input.schedule, input.scheduleRevision, input.today, input.calendar);
+    // The trend reads only the history's weeks and their days: no copy of
+    // the history's facts, nor the weeks' metrics, is made for it.
+    const auto historyWeeks = YouProfileCohorts::completedHistoryWeekDays(
+        input.historyRead(), input.scheduleRevision, input.today, input.calendar);
     appendEngineObservations(observations,
                              YouProfileWeeklyTrend::observations(historyWeeks, chapterFacts, input.calendar));
   }

@@ -59,21 +59,39 @@ YouProfileClaimChapterFacts trendMaterial(const YouProfileClaimChapterFacts& fac
   return material;
 }
 
+// The weeks' ranges and the days of their facts, in order.
+std::vector<YouProfileWeekDays> trendWeekDays(const std::vector<YouProfileWeekMetric>& weeks) {
+  std::vector<YouProfileWeekDays> out;
+  out.reserve(weeks.size());
+  for (const auto& week : weeks) {
+    YouProfileWeekDays days{week.range, {}};
+    days.days.reserve(week.facts.size());
+    for (const auto& fact : week.facts) days.days.push_back(fact.day);
+    out.push_back(std::move(days));
+  }
+  return out;
+}
+
 }  // namespace
 
-std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
+std::vector<Week> trendWeeks(const std::vector<YouProfileWeekDays>& weeks,
                              const YouProfileChapterFactsIndex& chapterFacts) {
   std::vector<Week> out;
   for (const auto& week : weeks) {
     Week trend{week.range, {}};
-    for (const auto& fact : week.facts) {
-      const auto found = chapterFacts.find(fact.day);
+    for (const auto& day : week.days) {
+      const auto found = chapterFacts.find(day);
       if (found == chapterFacts.end() || found->second->activeMs <= 0) continue;
-      trend.days.push_back(Day{fact.day, trendMaterial(*found->second)});
+      trend.days.push_back(Day{day, trendMaterial(*found->second)});
     }
     if (!trend.days.empty()) out.push_back(std::move(trend));
   }
   return out;
+}
+
+std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
+                             const YouProfileChapterFactsIndex& chapterFacts) {
+  return trendWeeks(trendWeekDays(weeks), chapterFacts);
 }
 
 std::optional<Periods> calendarPeriods(const std::vector<Week>& weeks) {
@@ -274,6 +292,12 @@ std::optional<YouProfileObservation> observation(YouProfileChangeMetric metric, 
 }
 
 std::vector<YouProfileObservation> observations(const std::vector<YouProfileWeekMetric>& weeks,
+                                                const YouProfileChapterFactsIndex& chapterFacts,
+                                                const Calendar& calendar) {
+  return observations(trendWeekDays(weeks), chapterFacts, calendar);
+}
+
+std::vector<YouProfileObservation> observations(const std::vector<YouProfileWeekDays>& weeks,
                                                 const YouProfileChapterFactsIndex& chapterFacts,
                                                 const Calendar& calendar) {
   const auto trend = trendWeeks(weeks, chapterFacts);

@@ -15,6 +15,7 @@
 #include "profile/engine/you_profile_claim_contributors.h"
 #include "profile/engine/you_profile_finding_payloads.h"
 #include "profile/engine/you_profile_observation.h"
+#include "profile/engine/you_profile_week_days.h"
 #include "profile/engine/you_profile_week_metric.h"
 
 namespace orlune {
@@ -65,12 +66,18 @@ using Periods = std::array<std::vector<Week>, 4>;
 
 // At most three weekly-change claims, strongest discovery first; empty with
 // fewer than eight trend weeks or when nothing changed.
+std::vector<YouProfileObservation> observations(const std::vector<YouProfileWeekDays>& weeks,
+                                                const YouProfileChapterFactsIndex& chapterFacts,
+                                                const Calendar& calendar);
+// The same of the weeks' ranges and the days of their facts.
 std::vector<YouProfileObservation> observations(const std::vector<YouProfileWeekMetric>& weeks,
                                                 const YouProfileChapterFactsIndex& chapterFacts,
                                                 const Calendar& calendar);
 
 // The weeks with at least one day whose chapter material has active time,
 // each day with the fields of its material that dayValue reads.
+std::vector<Week> trendWeeks(const std::vector<YouProfileWeekDays>& weeks,
+                             const YouProfileChapterFactsIndex& chapterFacts);
 std::vector<Week> trendWeeks(const std::vector<YouProfileWeekMetric>& weeks,
                              const YouProfileChapterFactsIndex& chapterFacts);
 

@@ -151,6 +151,68 @@ TEST(YouProfileCohortsTest, WeekMetricCapsLongDaysButSumsModesUnscaled) {
   EXPECT_EQ(week.longestSustainedMs, 3 * kCohortHour);
 }
 
+// The days of each completed history week, from its metric's facts.
+std::vector<YouProfileWeekDays> cohortWeekDays(const std::vector<YouProfileWeekMetric>& weeks) {
+  std::vector<YouProfileWeekDays> out;
+  for (const auto& week : weeks) {
+    YouProfileWeekDays days{week.range, {}};
+    for (const auto& fact : week.facts) days.days.push_back(fact.day);
+    out.push_back(std::move(days));
+  }
+  return out;
+}
+
+TEST(YouProfileCohortsTest, HistoryWeekDaysAreTheCompletedHistoryWeeksDays) {
+  namespace C = YPA::CoverageState;
+  auto otherRevision = cohortFact("2024-02-07");
+  otherRevision.scheduleRevision = kCohortRevision + 1;
+  auto oldVersion = cohortFact("2024-02-08");
+  oldVersion.derivationVersion = 6;
+  auto discontinuous = cohortFact("2024-02-13");
+  discontinuous.civilTimeDiscontinuity = true;
+  auto noModes = cohortFact("2024-02-14");
+  noModes.workModes.reset();
+  auto twiceA = cohortFact("2024-02-21", 2 * kCohortHour);
+  auto twiceB = cohortFact("2024-02-21", 3 * kCohortHour);
+  struct Case {
+    const char* name;
+    std::vector<YouProfileFact> facts;
+    std::string today;
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, "2024-03-11"},
+      {"weekdays of several weeks", weekdayFacts("2024-01-01", 6), "2024-03-11"},
+      {"out of order, across weeks",
+       {cohortFact("2024-02-22"), cohortFact("2024-02-05"), cohortFact("2024-02-20"),
+        cohortFact("2024-02-06")},
+       "2024-03-11"},
+      {"the week of today and days after it are not complete", weekdayFacts("2024-02-26", 3), "2024-03-13"},
+      {"a Sunday before today completes its week",
+       {cohortFact("2024-03-03"), cohortFact("2024-03-04"), cohortFact("2024-03-10")},
+       "2024-03-11"},
+      {"ineligible and unobserved facts are left out",
+       {otherRevision, oldVersion, discontinuous, noModes, cohortFact("2024-02-15", 0),
+        cohortFact("2024-02-12", 8 * kCohortHour, C::unavailable), cohortFact("2024-02-09"),
+        cohortFact("2024-02-16", 60'000, C::noCoverage)},
+       "2024-03-11"},
+      {"a day twice keeps both, in their order", {cohortFact("2024-02-22"), twiceB, twiceA}, "2024-03-11"},
+  };
+  for (const auto& item : cases) {
+    const auto weeks = YouProfileCohorts::completedHistoryWeeks(
+        item.facts, WorkingSchedule::defaultSchedule(), kCohortRevision, item.today, Calendar::utc());
+    EXPECT_EQ(
+        YouProfileCohorts::completedHistoryWeekDays(item.facts, kCohortRevision, item.today, Calendar::utc()),
+        cohortWeekDays(weeks))
+        << item.name;
+  }
+  // A set that leaves weeks out still gives some: the table reaches the
+  // filtering, not only empty lists.
+  const auto mixed = YouProfileCohorts::completedHistoryWeekDays(cases[5].facts, kCohortRevision,
+                                                                 "2024-03-11", Calendar::utc());
+  EXPECT_EQ(mixed, (std::vector<YouProfileWeekDays>{{{"2024-02-05", "2024-02-11"}, {"2024-02-09"}},
+                                                    {{"2024-02-12", "2024-02-18"}, {"2024-02-16"}}}));
+}
+
 TEST(YouProfileCohortsTest, CappedWorkModesRoundOnceAndRefuseUnrecordedDays) {
   using namespace you_profile_cohorts;
   auto day = cohortFact("2024-03-04", 3);
