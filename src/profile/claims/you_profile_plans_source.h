@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "profile/claims/you_profile_day_ms.h"
+
 namespace orlune {
 
 // The material of the plans chapter: the user's goals, which stream each
@@ -25,8 +27,8 @@ struct YouProfilePlansSource {
 
   std::optional<Goal> focusGoal;
   std::optional<Goal> meetingCap;
-  std::map<std::string, std::map<int, BlockStreams>> blockStreams;          // day key → block index
-  std::map<std::int64_t, std::map<std::string, std::int64_t>> streamDayMs;  // stream → day → ms
+  std::map<std::string, std::map<int, BlockStreams>> blockStreams;  // day key → block index
+  std::map<std::int64_t, YouProfileDayMs> streamDayMs;              // stream → day → ms
   std::map<std::int64_t, std::string> streamNames;
   std::map<std::int64_t, std::string> planLabelNames;
   bool scheduleSetByPerson = false;

@@ -118,6 +118,7 @@ YouProfilePlansSource loadYouProfilePlansSource(std::string_view beforeDay,
           it->second.erase(day);
         }
       });
+  for (auto& [id, days] : source.streamDayMs) days.shrinkToFit();
   const std::vector<std::int64_t> ids(seenStreams.begin(), seenStreams.end());
   for (std::size_t first = 0; first < ids.size(); first += kYouProfileKeyBatchSize) {
     const std::size_t count = std::min(kYouProfileKeyBatchSize, ids.size() - first);

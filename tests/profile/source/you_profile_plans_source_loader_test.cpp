@@ -110,7 +110,7 @@ TEST_F(YouProfilePlansSourceLoaderTest, StreamTimeAndNamesAreReadOnlyForSeenStre
     insertStreamHours(c, "2024-03-05", 3, 900'000);
   });
   const auto source = load();
-  const std::map<std::int64_t, std::map<std::string, std::int64_t>> time{
+  const std::map<std::int64_t, YouProfileDayMs> time{
       {1, {{"2024-03-04", 3'600'000}, {"2024-03-05", 1'800'000}}}, {2, {{"2024-03-05", 900'000}}}};
   EXPECT_EQ(source.streamDayMs, time);
   EXPECT_EQ(source.streamNames, (std::map<std::int64_t, std::string>{{1, "Launch"}, {2, "Hiring"}}));
