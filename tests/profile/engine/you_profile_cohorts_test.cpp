@@ -163,7 +163,7 @@ std::vector<YouProfileWeekDays> cohortWeekDays(const std::vector<YouProfileWeekM
 }
 
 TEST(YouProfileCohortsTest, HistoryWeekDaysAreTheCompletedHistoryWeeksDays) {
-  namespace C = YPA::CoverageState;
+  using C = YPA::CoverageState;
   auto otherRevision = cohortFact("2024-02-07");
   otherRevision.scheduleRevision = kCohortRevision + 1;
   auto oldVersion = cohortFact("2024-02-08");
