@@ -13,9 +13,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWindow>
+#include <cmath>
 #include <utility>
 
 #include "base/localization.h"
+#include "ui/components/continuous_corners.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/components/views/theme_button.h"
 #include "ui/components/views/window_accessibility.h"
@@ -197,6 +199,11 @@ QPixmap HistoryDayDetailOverlayView::pictureOf(QWidget& page) {
       if (image.rect().contains(pixels)) {
         QImage copy = image.copy(pixels);
         copy.setDevicePixelRatio(ratio);
+        // An opaque window's pixels are opaque: the copy says so, rather
+        // than being searched for transparent pixels and converted.
+        if (!window->testAttribute(Qt::WA_TranslucentBackground) &&
+            copy.format() == QImage::Format_ARGB32_Premultiplied)
+          copy.reinterpretAsFormat(QImage::Format_RGB32);
         return QPixmap::fromImage(std::move(copy));
       }
     }
@@ -370,9 +377,17 @@ void HistoryDayDetailOverlayView::animate(double to, std::optional<HistoryDetail
   animation_->start();
 }
 
-void HistoryDayDetailOverlayView::paintEvent(QPaintEvent*) {
+void HistoryDayDetailOverlayView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // The shown card's surface is opaque inside its corners' reach: what lies
+  // under it there is painted over whole, and is not painted first.
+  if (card_->isVisible() && theme_.color(theme::contentFill).alpha() == 255) {
+    const int corner = static_cast<int>(std::ceil(overlay::kCornerRadius * kContinuousCornerReach)) + 2;
+    const QRegion around = event->region() - card_->geometry().adjusted(corner, corner, -corner, -corner);
+    if (around.isEmpty()) return;
+    painter.setClipRegion(around);
+  }
   // The scrim fades with a close.
   const double scrim = closing_ ? std::clamp(progress_, 0.0, 1.0) : scrimOpacity_;
   if (!backdrop_.isNull()) painter.drawPixmap(0, 0, backdrop_);
