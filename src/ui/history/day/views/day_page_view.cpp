@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "base/clock.h"
@@ -671,19 +672,21 @@ void DayPageView::followInteraction() {
     overlay_->open(*state.detailAnchor, model_->presentation, model_->today, source);
     overlay_->show();
     overlay_->raise();
-    // The keyboard moves into the detail before the page under it goes:
-    // hiding the focused card first would send focus along the window's
-    // chain, to the rail, on its way.
+    // Modal for screen readers: under the overlay only its picture of the
+    // page remains. The keyboard moves into the detail before the part of
+    // the page that holds it goes: hiding the focused card first would send
+    // focus along the window's chain, to the rail, on its way. The other
+    // parts go before the move, so that none of them follows it (the
+    // insights column would fade its card out under the scrim).
     QWidget* focus = QApplication::focusWidget();
+    const std::array<QWidget*, 4> parts{strip_, gutterControl_, scroll_, gutterColumn_};
+    for (QWidget* part : parts) {
+      if (focus == nullptr || (focus != part && !part->isAncestorOf(focus))) part->setVisible(false);
+    }
     if (focus != nullptr && focus != overlay_ && (focus == this || isAncestorOf(focus)) &&
         !overlay_->isAncestorOf(focus))
       overlay_->closeButton()->setFocus(Qt::OtherFocusReason);
-    // Modal for screen readers: under the overlay only its picture of the
-    // page remains.
-    for (QWidget* part : {static_cast<QWidget*>(strip_), static_cast<QWidget*>(gutterControl_),
-                          static_cast<QWidget*>(scroll_), gutterColumn_}) {
-      part->setVisible(false);
-    }
+    for (QWidget* part : parts) part->setVisible(false);
     announceDayPageChildren(this);
     Q_EMIT detailScrimChanged(true, false);
   } else if (!state.detailAnchor && overlay_ != nullptr) {

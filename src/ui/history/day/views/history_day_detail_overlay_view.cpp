@@ -13,8 +13,11 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 #include <QWindow>
+#include <cmath>
+#include <utility>
 
 #include "base/localization.h"
+#include "ui/components/continuous_corners.h"
 #include "ui/components/views/qt_paths.h"
 #include "ui/components/views/theme_button.h"
 #include "ui/components/views/window_accessibility.h"
@@ -34,6 +37,11 @@ constexpr int kOverlayMorphMs = static_cast<int>(overlay::kMorphSeconds * 1000);
 constexpr int kOverlayFadeMs = static_cast<int>(overlay::kFadeSeconds * 1000);
 constexpr int kOverlayHeaderPadding = 24;
 constexpr int kOverlayHeaderTrailing = 88;
+
+// The scrim's colour at `scrim` (1 at rest, 0 once faded).
+QColor scrimColor(double scrim) {
+  return QColor(0, 0, 0, static_cast<int>(255 * overlay::kScrimOpacity * scrim));
+}
 
 // The card's own surface: its fill, the header's band and the border.
 class DetailCardSurface final : public QWidget {
@@ -147,7 +155,7 @@ HistoryDayDetailOverlayView::HistoryDayDetailOverlayView(LiveTheme& theme, ItemI
 
   connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
     progress_ = value.toDouble();
-    update();
+    updateMorph();
   });
 }
 
@@ -161,6 +169,15 @@ QRect HistoryDayDetailOverlayView::destinationFrame() const {
 void HistoryDayDetailOverlayView::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   card_->setGeometry(destinationFrame());
+  setAttribute(Qt::WA_OpaquePaintEvent, backdropCovers());
+  pictureDrawn_ = QRect();
+  update();
+}
+
+bool HistoryDayDetailOverlayView::backdropCovers() const {
+  if (backdrop_.isNull()) return false;
+  const QSizeF size = backdrop_.deviceIndependentSize();
+  return size.width() >= width() && size.height() >= height();
 }
 
 QPixmap HistoryDayDetailOverlayView::pictureOf(QWidget& page) {
@@ -182,6 +199,11 @@ QPixmap HistoryDayDetailOverlayView::pictureOf(QWidget& page) {
       if (image.rect().contains(pixels)) {
         QImage copy = image.copy(pixels);
         copy.setDevicePixelRatio(ratio);
+        // An opaque window's pixels are opaque: the copy says so, rather
+        // than being searched for transparent pixels and converted.
+        if (!window->testAttribute(Qt::WA_TranslucentBackground) &&
+            copy.format() == QImage::Format_ARGB32_Premultiplied)
+          copy.reinterpretAsFormat(QImage::Format_RGB32);
         return QPixmap::fromImage(std::move(copy));
       }
     }
@@ -191,16 +213,27 @@ QPixmap HistoryDayDetailOverlayView::pictureOf(QWidget& page) {
 
 void HistoryDayDetailOverlayView::setBackdrop(const QPixmap& backdrop) {
   backdrop_ = backdrop;
+  // An opaque overlay: the page is not painted under it at each frame.
+  setAttribute(Qt::WA_OpaquePaintEvent, backdropCovers());
   update();
 }
 
-QPixmap HistoryDayDetailOverlayView::renderCard() {
+QPixmap HistoryDayDetailOverlayView::blankCardPicture() {
   card_->setGeometry(destinationFrame());
   if (QLayout* layout = card_->layout()) layout->activate();
   QPixmap picture(card_->size() * devicePixelRatioF());
   picture.setDevicePixelRatio(devicePixelRatioF());
   picture.fill(Qt::transparent);
-  card_->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+  return picture;
+}
+
+void HistoryDayDetailOverlayView::renderCardPart(QPixmap& picture, const QRect& area) {
+  card_->render(&picture, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+}
+
+QPixmap HistoryDayDetailOverlayView::renderCard() {
+  QPixmap picture = blankCardPicture();
+  renderCardPart(picture, card_->rect());
   return picture;
 }
 
@@ -223,10 +256,13 @@ void HistoryDayDetailOverlayView::open(const HistoryDayDetailAnchor& anchor,
     finishOpening();
     return;
   }
-  // The scrim first; the card's picture is rendered on the next turn, where
-  // it starts to grow from its source (or to fade in): the page's picture
-  // and the card's together would hold up the opening turn.
+  // The scrim first; the card's picture is rendered over the next two
+  // turns, its top half and then the rest, and on the second it starts to
+  // grow from its source (or to fade in): the page's picture and the card's
+  // together, or the whole card's at once, would hold up a turn.
   picture_ = QPixmap();
+  partPicture_ = QPixmap();
+  pictureDrawn_ = QRect();
   morphing_ = !reduceMotion;
   fading_ = reduceMotion;
   progress_ = 0;
@@ -234,8 +270,15 @@ void HistoryDayDetailOverlayView::open(const HistoryDayDetailAnchor& anchor,
   update();
   QTimer::singleShot(0, this, [this] {
     if (closing_ || (!morphing_ && !fading_)) return;
-    picture_ = renderCard();
-    animate(1, std::nullopt);
+    partPicture_ = blankCardPicture();
+    renderCardPart(partPicture_, QRect(0, 0, card_->width(), card_->height() / 2));
+    QTimer::singleShot(0, this, [this] {
+      if (closing_ || (!morphing_ && !fading_) || partPicture_.isNull()) return;
+      const int half = card_->height() / 2;
+      renderCardPart(partPicture_, QRect(0, half, card_->width(), card_->height() - half));
+      picture_ = std::exchange(partPicture_, QPixmap());
+      animate(1, std::nullopt);
+    });
   });
 }
 
@@ -244,9 +287,38 @@ void HistoryDayDetailOverlayView::finishOpening() {
   fading_ = false;
   progress_ = 1;
   picture_ = QPixmap();
+  partPicture_ = QPixmap();
   card_->show();
   close_->setFocus(Qt::OtherFocusReason);
-  update();
+  // The card shows where its picture was; the rest of the overlay is as it
+  // was (all of it when nothing grew).
+  update(pictureDrawn_.isNull() ? rect() : pictureDrawn_);
+  pictureDrawn_ = QRect();
+}
+
+QRect HistoryDayDetailOverlayView::pictureArea() const {
+  if ((!morphing_ && !fading_) || picture_.isNull()) return {};
+  const QRect destination = destinationFrame();
+  const RectF to{static_cast<double>(destination.x()), static_cast<double>(destination.y()),
+                 static_cast<double>(destination.width()), static_cast<double>(destination.height())};
+  RectF from = to;
+  if (morphing_ && source_) from = {source_->x(), source_->y(), source_->width(), source_->height()};
+  const HistoryDetailMorph morph = historyDetailMorph(from, to, morphing_ ? progress_ : 1);
+  return QRectF(morph.frame.x, morph.frame.y, morph.frame.width, morph.frame.height)
+      .toAlignedRect()
+      .adjusted(-1, -1, 1, 1);
+}
+
+void HistoryDayDetailOverlayView::updateMorph() {
+  const QRect now = pictureArea();
+  // While closing the scrim fades everywhere; opening, it stays as it is
+  // and only the picture's place changes.
+  if (closing_ || (pictureDrawn_.isNull() && now.isNull())) {
+    update();
+  } else {
+    update(QRegion(pictureDrawn_) | now);
+  }
+  pictureDrawn_ = now;
 }
 
 void HistoryDayDetailOverlayView::beginClose(const HistoryDetailCloseTransition& transition,
@@ -258,9 +330,30 @@ void HistoryDayDetailOverlayView::beginClose(const HistoryDetailCloseTransition&
     return;
   }
   source_ = sourceFrame;
-  if (!morphing_ && !fading_) progress_ = 1;
-  // Closed before the opening drew the card (or after it rested).
-  if ((!morphing_ && !fading_) || picture_.isNull()) picture_ = renderCard();
+  if (!morphing_ && !fading_) {
+    // The resting card stays as it is while its picture is made, its top
+    // half on this turn and the rest on the next; then it starts to shrink
+    // (or to fade).
+    progress_ = 1;
+    partPicture_ = blankCardPicture();
+    renderCardPart(partPicture_, QRect(0, 0, card_->width(), card_->height() / 2));
+    QTimer::singleShot(0, this, [this, transition] {
+      if (partPicture_.isNull()) return;
+      const int half = card_->height() / 2;
+      renderCardPart(partPicture_, QRect(0, half, card_->width(), card_->height() - half));
+      picture_ = std::exchange(partPicture_, QPixmap());
+      startClosing(transition);
+    });
+    return;
+  }
+  // Closed while it opened: before the opening drew the card, at once.
+  if (picture_.isNull()) picture_ = renderCard();
+  partPicture_ = QPixmap();
+  startClosing(transition);
+}
+
+void HistoryDayDetailOverlayView::startClosing(const HistoryDetailCloseTransition& transition) {
+  const bool reduceMotion = theme_.reduceMotion();
   morphing_ = !reduceMotion;
   fading_ = reduceMotion;
   card_->hide();
@@ -284,13 +377,21 @@ void HistoryDayDetailOverlayView::animate(double to, std::optional<HistoryDetail
   animation_->start();
 }
 
-void HistoryDayDetailOverlayView::paintEvent(QPaintEvent*) {
+void HistoryDayDetailOverlayView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  if (!backdrop_.isNull()) painter.drawPixmap(0, 0, backdrop_);
+  // The shown card's surface is opaque inside its corners' reach: what lies
+  // under it there is painted over whole, and is not painted first.
+  if (card_->isVisible() && theme_.color(theme::contentFill).alpha() == 255) {
+    const int corner = static_cast<int>(std::ceil(overlay::kCornerRadius * kContinuousCornerReach)) + 2;
+    const QRegion around = event->region() - card_->geometry().adjusted(corner, corner, -corner, -corner);
+    if (around.isEmpty()) return;
+    painter.setClipRegion(around);
+  }
   // The scrim fades with a close.
   const double scrim = closing_ ? std::clamp(progress_, 0.0, 1.0) : scrimOpacity_;
-  painter.fillRect(rect(), QColor(0, 0, 0, static_cast<int>(255 * overlay::kScrimOpacity * scrim)));
+  if (!backdrop_.isNull()) painter.drawPixmap(0, 0, backdrop_);
+  painter.fillRect(rect(), scrimColor(scrim));
   if ((!morphing_ && !fading_) || picture_.isNull()) return;
   const QRect destination = destinationFrame();
   const RectF to{static_cast<double>(destination.x()), static_cast<double>(destination.y()),

@@ -41,7 +41,8 @@ class HistoryDayDetailOverlayView final : public QWidget {
   // Starts the close animation back into `sourceFrame` (or a fade), or reports
   // the end at once when no animation applies.
   void beginClose(const HistoryDetailCloseTransition& transition, std::optional<QRectF> sourceFrame);
-  // What lies under the scrim while the overlay shows.
+  // What lies under the scrim while the overlay shows. While it covers the
+  // overlay, the overlay is opaque: the page under it is not painted.
   void setBackdrop(const QPixmap& backdrop);
   // The picture of `page` as its window shows it, for the backdrop.
   static QPixmap pictureOf(QWidget& page);
@@ -60,6 +61,10 @@ class HistoryDayDetailOverlayView final : public QWidget {
   double morphProgress() const { return progress_; }
   // Renders the card at its resting size, as the morph draws it.
   QPixmap renderCard();
+  // Renders the part `area` (in the card's coordinates) of the card at its
+  // resting size into `picture`, which is of the card's size: the parts
+  // together give what renderCard gives.
+  void renderCardPart(QPixmap& picture, const QRect& area);
 
  Q_SIGNALS:
   void closeRequested();
@@ -74,6 +79,17 @@ class HistoryDayDetailOverlayView final : public QWidget {
  private:
   void animate(double to, std::optional<HistoryDetailCloseTransition> closing);
   void finishOpening();
+  // The card's picture is made: it shrinks (or fades) from here.
+  void startClosing(const HistoryDetailCloseTransition& transition);
+  // Where the card's picture is drawn at the current progress, with the
+  // pixels its smoothed edges reach.
+  QRect pictureArea() const;
+  // Repaints what the current progress changes: the whole overlay while its
+  // scrim fades, else only where the picture was and now is.
+  void updateMorph();
+  bool backdropCovers() const;
+  // A transparent picture of the card's size, the card laid out at rest.
+  QPixmap blankCardPicture();
 
   LiveTheme& theme_;
   HistoryDayDetailIdentity identity_;
@@ -86,6 +102,8 @@ class HistoryDayDetailOverlayView final : public QWidget {
   QVariantAnimation* animation_;
   QPixmap backdrop_;
   QPixmap picture_;
+  QPixmap partPicture_;  // the card's picture while it is being made
+  QRect pictureDrawn_;   // where the last paint drew the picture
   std::optional<QRectF> source_;
   double progress_ = 1;
   double scrimOpacity_ = 1;
