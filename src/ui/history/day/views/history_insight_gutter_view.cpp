@@ -96,7 +96,8 @@ void HistoryInsightGutterView::fadeOutInsight() {
   // A page on its way off screen (its hide is being told, while the widgets
   // under it still count as visible) has nothing to fade: no picture of
   // the card is taken.
-  const bool onScreen = insight_->isVisible() && insight_->isVisibleTo(window());
+  bool onScreen = insight_->isVisible();
+  for (const QWidget* w = this; w != nullptr && onScreen; w = w->parentWidget()) onScreen = !w->isHidden();
   if (ms > 0 && onScreen && insight_->presence() > 0) {
     HistoryFadingSnapshotView::fadeOut(*insight_, *this, ms, LiveTheme::easing(theme::quickAnimation));
   }

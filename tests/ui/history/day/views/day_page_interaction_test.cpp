@@ -376,6 +376,7 @@ TEST(DayPageInteractionTest, HiddenWhileItsInsightCardShowsThePageLeavesNothingF
   rig.settle();
   rig.page->cardActivation().hoverChanged(rig.presentation().stretchDetails[0].identity.id());
   ASSERT_TRUE(rig.waitUntil([&] { return !rig.gutter().isInsightEntering(); }));
+  ASSERT_FALSE(rig.gutter().insightCard()->isHidden());
   rig.page->cardActivation().hoverChanged(rig.presentation().stretchDetails[1].identity.id());
   EXPECT_EQ(ghosts(), 1u);
 }
