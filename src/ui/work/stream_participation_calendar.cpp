@@ -72,16 +72,12 @@ std::int64_t monthIndex(RecurringDate date) {
   return c.year * 12 + (c.month - 1);
 }
 
-// The distinct real days of a list of keys, in order (a sorted vector: a
-// card asks for them several times over years of days).
-std::vector<RecurringDate> realDays(const std::vector<std::string>& days) {
-  std::vector<RecurringDate> dates;
-  dates.reserve(days.size());
+// The distinct real days of a list of keys.
+std::set<RecurringDate> realDays(const std::vector<std::string>& days) {
+  std::set<RecurringDate> dates;
   for (const std::string& key : days) {
-    if (auto date = recurringDate(key)) dates.push_back(*date);
+    if (auto date = recurringDate(key)) dates.insert(*date);
   }
-  if (!std::is_sorted(dates.begin(), dates.end())) std::sort(dates.begin(), dates.end());
-  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
   return dates;
 }
 
@@ -153,9 +149,9 @@ std::optional<std::int64_t> recurringInclusiveDays(RecurringDate first, Recurrin
 }
 
 int recurringMonthCount(const std::vector<std::string>& days) {
-  const std::vector<RecurringDate> dates = realDays(days);
+  const std::set<RecurringDate> dates = realDays(days);
   if (dates.empty()) return 0;
-  return static_cast<int>(monthIndex(dates.back()) - monthIndex(dates.front()) + 1);
+  return static_cast<int>(monthIndex(*dates.rbegin()) - monthIndex(*dates.begin()) + 1);
 }
 
 namespace {
@@ -250,8 +246,9 @@ std::optional<HistoryRecurringCalendarMonth> recurringCalendarMonth(RecurringDat
 std::vector<HistoryRecurringCalendarMonth> recurringCalendarMonths(const std::vector<std::string>& days,
                                                                    const std::set<std::string>& periodDays,
                                                                    int mostMonths) {
-  const std::vector<RecurringDate> observed = realDays(days);
-  if (observed.empty()) return {};
+  const std::set<RecurringDate> dates = realDays(days);
+  if (dates.empty()) return {};
+  const std::vector<RecurringDate> observed(dates.begin(), dates.end());
   const std::vector<RecurringDate> period = sortedDates(periodDays);
   const RecurringDate first = observed.front();
   const RecurringDate last = observed.back();
@@ -272,9 +269,9 @@ std::vector<HistoryRecurringCalendarMonth> recurringCalendarMonths(const std::ve
 
 std::optional<std::string> streamRecurrenceSentence(const std::vector<std::string>& days, bool stopped,
                                                     const Localizer& localizer) {
-  const std::vector<RecurringDate> dates = realDays(days);
+  const std::set<RecurringDate> dates = realDays(days);
   if (dates.size() < 2) return std::nullopt;
-  const auto span = recurringInclusiveDays(dates.front(), dates.back());
+  const auto span = recurringInclusiveDays(*dates.begin(), *dates.rbegin());
   if (!span) return std::nullopt;
   const auto count = static_cast<std::int64_t>(dates.size());
   if (stopped) return localizer.format(kStoppedSentence, {count});
@@ -284,9 +281,9 @@ std::optional<std::string> streamRecurrenceSentence(const std::vector<std::strin
 std::string recurringCalendarAccessibilityLabel(const std::vector<std::string>& days,
                                                 const std::vector<std::string>& periodDays, bool stopped,
                                                 const Localizer& localizer) {
-  const std::vector<RecurringDate> observed = realDays(days);
+  const std::set<RecurringDate> observed = realDays(days);
   std::int64_t inPeriod = 0;
-  for (RecurringDate date : realDays(periodDays)) inPeriod += holds(observed, date) ? 1 : 0;
+  for (RecurringDate date : realDays(periodDays)) inPeriod += observed.count(date) > 0 ? 1 : 0;
   if (auto sentence = streamRecurrenceSentence(days, stopped, localizer)) {
     const std::string tail =
         inPeriod == 1 ? localizer.text(kOneInPeriod) : localizer.format(kManyInPeriod, {inPeriod});
