@@ -19,15 +19,21 @@ namespace orlune {
 
 namespace {
 
-// Paints the page's fill behind both layers.
+// Paints the page's fill behind both layers. An opaque fill covers what
+// lies under it, so the window need not paint its own fill there first.
 class ContentFill final : public QWidget {
  public:
-  ContentFill(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+  ContentFill(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    setAttribute(Qt::WA_OpaquePaintEvent, theme_.color(theme::contentFill).alpha() == 255);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const QColor fill = theme_.color(theme::contentFill);
+    // (A theme's change repaints the page: the next paint follows it.)
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
     QPainter painter(this);
-    painter.fillRect(rect(), theme_.color(theme::contentFill));
+    painter.fillRect(rect(), fill);
   }
 
  private:
