@@ -168,6 +168,13 @@ TEST(StreamParticipationCalendarTest, SentencesAndSpokenLabels) {
        "You've spent time on this stream during 3 of the last 30 days",
        "You've spent time on this stream during 3 of the last 30 days. 0 of them are in the selected "
        "period."},
+      // Keys out of order and repeated count once each, over the span
+      // from the first day to the last.
+      {{"2026-09-30", "2026-09-01", "2026-09-10", "2026-09-01"},
+       {"2026-09-10", "2026-09-10"},
+       false,
+       "You've spent time on this stream during 3 of the last 30 days",
+       "You've spent time on this stream during 3 of the last 30 days. 1 of them is in the selected period."},
       {{"2026-01-01", "2026-09-01"},
        {"2026-01-01", "2026-09-01", "2026-09-02"},
        true,

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -288,9 +289,11 @@ int WorkRosterCard::heightForWidth(int width) const {
   // Layouts ask again and again for the same width.
   if (width != measuredWidth_) {
     measuredWidth_ = width;
-    // A card is painted at the width it was measured at: the first
-    // measure's layout is kept for the paint.
-    if (!layout_) {
+    // A card is painted at the width it was measured at: a measure's layout
+    // is kept for the paint, unless the one kept is that of the card's
+    // present width (a size hint asked at another width keeps it).
+    if (!layout_ ||
+        (static_cast<int>(layout_->width) != width && static_cast<int>(layout_->width) != this->width())) {
       layout_ = std::make_unique<Layout>(layoutFor(width));
       paintedWidth_ = -1;
     }
@@ -320,7 +323,7 @@ WorkRosterCardBackground::Look WorkRosterCard::backgroundLook() const {
   return look;
 }
 
-void WorkRosterCard::paintEvent(QPaintEvent*) {
+void WorkRosterCard::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
@@ -336,10 +339,12 @@ void WorkRosterCard::paintEvent(QPaintEvent*) {
     }
   };
   drawAll(painted_);
-  if (l.calendarTop >= 0) {
+  const QSize size = l.calendarSize.toSize().expandedTo(QSize(1, 1));
+  // (A card the view's edge cuts may not show its calendar at all.)
+  if (l.calendarTop >= 0 &&
+      event->region().intersects(QRectF(QPointF(l.left, l.calendarTop), QSizeF(size)).toAlignedRect())) {
     // The calendar's hundreds of day numbers are painted once per width
     // and appearance, then reused.
-    const QSize size = l.calendarSize.toSize().expandedTo(QSize(1, 1));
     const qreal ratio = devicePixelRatioF();
     if (calendarPicture_.isNull() || calendarPicture_.size() != size * ratio) {
       calendarPicture_ = QPixmap(size * ratio);

@@ -457,11 +457,14 @@ void WorkRosterList::relayout() {
   if (!bar->isVisibleTo(scroll_) && scroll_->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded) {
     // Content taller than the view brings the scroll bar, which narrows the
     // view: measure at that width at once rather than measuring every card
-    // twice. The cards of the first screen tell.
+    // twice. The cards of the first screen tell, measured on the cards the
+    // view is about to show rather than on the measuring card (whose
+    // content would be made once more for each).
     const int full = std::max(1, width - 2 * side);
     int y = 0;
     for (const Entry& entry : entries_) {
       if (entry.stream == nullptr) continue;
+      cardFor(*entry.stream);
       y += entry.spacingBefore + cardHeight(*entry.stream, full);
       if (y > scroll_->viewport()->height()) {
         width -= style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, bar);

@@ -19,15 +19,21 @@ namespace orlune {
 
 namespace {
 
-// Paints the page's fill behind both layers.
+// Paints the page's fill behind both layers. An opaque fill covers what
+// lies under it, so the window need not paint its own fill there first.
 class ContentFill final : public QWidget {
  public:
-  ContentFill(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {}
+  ContentFill(LiveTheme& theme, QWidget* parent) : QWidget(parent), theme_(theme) {
+    setAttribute(Qt::WA_OpaquePaintEvent, theme_.color(theme::contentFill).alpha() == 255);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    const QColor fill = theme_.color(theme::contentFill);
+    // (A theme's change repaints the page: the next paint follows it.)
+    setAttribute(Qt::WA_OpaquePaintEvent, fill.alpha() == 255);
     QPainter painter(this);
-    painter.fillRect(rect(), theme_.color(theme::contentFill));
+    painter.fillRect(rect(), fill);
   }
 
  private:
@@ -61,10 +67,10 @@ WorkStreamsPage::WorkStreamsPage(LiveTheme& theme, const Localizer& localizer, W
   layers->addWidget(list_, 0, 0);
   layers->addWidget(streamLayer_, 0, 0);
 
-  // The stream layer: the open stream's own page.
+  // The stream layer: the open stream's own page, made when a stream first
+  // opens (the roster alone never needs it).
   auto* column = new QVBoxLayout(streamLayer_);
   column->setContentsMargins(0, 16, 0, 0);
-  makeDetail();
 
   connect(list_, &WorkRosterList::streamOpened, this, &WorkStreamsPage::openFromList);
   connect(list_, &WorkRosterList::periodChosen, this,
@@ -161,7 +167,7 @@ void WorkStreamsPage::setOpenAnchorKey(std::optional<std::string> anchorKey) {
 
 void WorkStreamsPage::moveFocus(const WorkRosterFocus& target) {
   if (target.kind == WorkRosterFocus::Kind::back) {
-    if (backControl()->isVisible()) backControl()->setFocus(Qt::OtherFocusReason);
+    if (detail_ != nullptr && backControl()->isVisible()) backControl()->setFocus(Qt::OtherFocusReason);
     return;
   }
   list_->focusCard(target.anchorKey);
@@ -187,14 +193,20 @@ void WorkStreamsPage::refresh() {
   }
 }
 
-QToolButton* WorkStreamsPage::backControl() const { return detail_->backControl(); }
+QToolButton* WorkStreamsPage::backControl() const {
+  return detail_ != nullptr ? detail_->backControl() : nullptr;
+}
 
-void WorkStreamsPage::returnFocusToItem(std::int64_t thingID) { detail_->focusItemWhenListed(thingID); }
+void WorkStreamsPage::returnFocusToItem(std::int64_t thingID) {
+  if (detail_ == nullptr) makeDetail();
+  detail_->focusItemWhenListed(thingID);
+}
 
 void WorkStreamsPage::setStreamEditing(StreamEditing editing, ItemIconSource* icons) {
   editing_ = std::move(editing);
   icons_ = icons;
-  makeDetail();
+  // A stream page made already takes them on a fresh page.
+  if (detail_ != nullptr) makeDetail();
   refresh();
 }
 
@@ -223,7 +235,7 @@ void WorkStreamsPage::makeDetail() {
 void WorkStreamsPage::refreshDetail() {
   const auto shown = shownStream();
   // Another stream (the survivor of a merge too) starts a fresh page.
-  if (shown && detail_->streamID() && *detail_->streamID() != shown->id) makeDetail();
+  if (detail_ == nullptr || (shown && detail_->streamID() && *detail_->streamID() != shown->id)) makeDetail();
   const WorkRosterSnapshot& snapshot = store_.snapshot();
   WorkStreamDetailPage::Data data;
   data.stream = shown;

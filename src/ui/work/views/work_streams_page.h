@@ -62,6 +62,8 @@ class WorkStreamsPage : public QWidget, public PageHostRootFollower {
 
   WorkRosterList* list() const { return list_; }
   QWidget* streamLayer() const { return streamLayer_; }
+  // The stream page's back control and the stream page itself, none until
+  // a stream first opens.
   QToolButton* backControl() const;
   WorkStreamDetailPage* detailPage() const { return detail_; }
   const WorkRosterRoute& route() const { return route_; }

@@ -136,6 +136,37 @@ TEST_F(WorkStreamsPageTest, ReadsOffTheUiThreadThenOpensAndReturnsWithTheKeyboar
   EXPECT_EQ(QApplication::focusWidget(), card);
 }
 
+// The roster alone makes no stream page (its widgets are a good part of
+// the first visit's work); the first stream opened makes it, with the
+// editing given before, and it stays for the streams opened after.
+TEST_F(WorkStreamsPageTest, TheStreamPageIsMadeWhenAStreamFirstOpens) {
+  WorkStreamsPage page(theme, localizer, *store, "2024-03-05", std::nullopt, {});
+  page.setStreamEditing(StreamEditing::inert());
+  page.resize(900, 700);
+  page.show();
+  settle();
+  ASSERT_EQ(page.list()->shownCards().size(), 3u);
+  EXPECT_EQ(page.detailPage(), nullptr);
+  EXPECT_EQ(page.backControl(), nullptr);
+  EXPECT_TRUE(page.streamLayer()->isHidden());
+
+  page.setOpenAnchorKey(std::string("repo:8"));
+  settle();
+  ASSERT_NE(page.detailPage(), nullptr);
+  EXPECT_EQ(page.detailPage()->streamID(), std::optional<std::int64_t>(8));
+  EXPECT_FALSE(page.streamLayer()->isHidden());
+  EXPECT_TRUE(page.backControl()->isVisible());
+  EXPECT_FALSE(page.streamLayer()->accessibleName().isEmpty());
+
+  page.setOpenAnchorKey(std::nullopt);
+  settle();
+  EXPECT_FALSE(page.list()->isHidden());
+  page.setOpenAnchorKey(std::string("repo:9"));
+  settle();
+  EXPECT_EQ(page.detailPage()->streamID(), std::optional<std::int64_t>(9));
+  EXPECT_EQ(page.detailPage()->itemLog()->rows().size(), 1u);
+}
+
 // Return on an item-log row opens that item's page; the page the host
 // builds on the way back gives the keyboard to that row again.
 TEST_F(WorkStreamsPageTest, AnItemOpenedFromTheItemLogGetsItsRowBackWithTheKeyboard) {

@@ -93,7 +93,12 @@ void HistoryInsightGutterView::follow(const HistoryDayInteractionState& state) {
 void HistoryInsightGutterView::fadeOutInsight() {
   const int ms = theme_.animationMs(theme::quickAnimation);
   entrance_->stop();
-  if (ms > 0 && insight_->isVisible() && insight_->presence() > 0) {
+  // A page on its way off screen (its hide is being told, while the widgets
+  // under it still count as visible) has nothing to fade: no picture of
+  // the card is taken.
+  bool onScreen = insight_->isVisible();
+  for (const QWidget* w = this; w != nullptr && onScreen; w = w->parentWidget()) onScreen = !w->isHidden();
+  if (ms > 0 && onScreen && insight_->presence() > 0) {
     HistoryFadingSnapshotView::fadeOut(*insight_, *this, ms, LiveTheme::easing(theme::quickAnimation));
   }
   insight_->setPresence(1);

@@ -358,6 +358,29 @@ TEST(DayPageInteractionTest, TheInsightCardFadesAndTheGutterSpringsUnlessReduceM
   }
 }
 
+// Another page taking the window's place ends the insight card at once: no
+// picture of it is taken to fade on a page no one sees.
+TEST(DayPageInteractionTest, HiddenWhileItsInsightCardShowsThePageLeavesNothingFading) {
+  InteractionRig rig;
+  const auto ghosts = [&] { return rig.page->findChildren<HistoryFadingSnapshotView*>().size(); };
+  rig.page->cardActivation().hoverChanged(rig.presentation().stretchDetails[0].identity.id());
+  ASSERT_TRUE(rig.waitUntil([&] { return !rig.gutter().isInsightEntering(); }));
+  ASSERT_FALSE(rig.gutter().insightCard()->isHidden());
+
+  rig.page->hide();
+  EXPECT_TRUE(rig.gutter().insightCard()->isHidden());
+  EXPECT_EQ(ghosts(), 0u);
+
+  // Back on screen, a card that goes still fades.
+  rig.page->show();
+  rig.settle();
+  rig.page->cardActivation().hoverChanged(rig.presentation().stretchDetails[0].identity.id());
+  ASSERT_TRUE(rig.waitUntil([&] { return !rig.gutter().isInsightEntering(); }));
+  ASSERT_FALSE(rig.gutter().insightCard()->isHidden());
+  rig.page->cardActivation().hoverChanged(rig.presentation().stretchDetails[1].identity.id());
+  EXPECT_EQ(ghosts(), 1u);
+}
+
 TEST(DayPageInteractionTest, Grabs) {
   for (const bool dark : {false, true}) {
     InteractionRig rig;
