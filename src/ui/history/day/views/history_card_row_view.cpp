@@ -118,6 +118,9 @@ void HistoryCardRowView::setIcons(ItemIconSource* icons) {
   icons_ = icons;
   if (icons_ != nullptr)
     connect(icons_, &ItemIconSource::changed, this, [this] {
+      // The source tells of any picture that arrived: a card whose icons
+      // all draw as they did keeps its paint.
+      if (drawnIcons_ && *drawnIcons_ == iconKeys()) return;
       forgetPicture();
       update();
     });
@@ -236,6 +239,23 @@ void HistoryCardRowView::forgetLayouts() {
 void HistoryCardRowView::forgetPicture() {
   picture_.forget();
   paintedOnce_ = false;
+  drawnIcons_.reset();
+}
+
+std::vector<qint64> HistoryCardRowView::iconKeys() const {
+  std::vector<qint64> keys;
+  if (row_.role == HistoryCardRole::tail || icons_ == nullptr) return keys;
+  const Layout& layout = layoutFor(width());
+  for (const auto* group : {&layout.focused.apps, &layout.focused.websites}) {
+    for (const HistoryContribution& contribution : *group) {
+      // A null picture's key is 0: the card then draws the name's initial.
+      keys.push_back((contribution.kind == HistoryContribution::Kind::app
+                          ? icons_->applicationIcon(contribution.key)
+                          : icons_->siteIcon(contribution.key))
+                         .cacheKey());
+    }
+  }
+  return keys;
 }
 
 double HistoryCardRowView::cardHeight(double width) const { return layoutFor(width).cardHeight; }
@@ -289,6 +309,7 @@ void HistoryCardRowView::paintRing(QPainter& painter) const {
 
 void HistoryCardRowView::paintCard(QPainter& painter) const {
   const Layout& layout = layoutFor(width());
+  drawnIcons_ = iconKeys();
   const QRectF card = cardRect();
   const auto clock = [this](std::int64_t ms) {
     return clockText_ ? clockText_(ms) : cardText(clockTimeText(ms, Calendar::current()));

@@ -86,6 +86,9 @@ class HistoryCardRowView : public QWidget {
   // The hover and focus outline over it.
   void paintRing(QPainter& painter) const;
   double cardHeight(double width) const;
+  // The pictures of the focused-time icons as the card would draw them now
+  // (each picture's cache key, 0 for none), in drawing order.
+  std::vector<qint64> iconKeys() const;
 
   LiveTheme& theme_;
   HistoryCardRow row_;
@@ -104,6 +107,9 @@ class HistoryCardRowView : public QWidget {
   // laying out and drawing its text and outline again.
   KeptPicture picture_;
   bool paintedOnce_ = false;
+  // The icons' pictures at the last paint: a change of the icon source that
+  // leaves them as they were repaints nothing.
+  mutable std::optional<std::vector<qint64>> drawnIcons_;
 };
 
 }  // namespace orlune

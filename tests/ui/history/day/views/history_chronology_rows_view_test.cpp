@@ -14,6 +14,7 @@
 
 #include "base/calendar.h"
 #include "base/clock_text.h"
+#include "ui/components/views/item_icon_source.h"
 #include "ui/history/chronology/history_activity_thread_row_assembly.h"
 #include "ui/history/chronology/history_recorded_card_activation.h"
 #include "ui/history/day/views/busy_chronology_day.h"
@@ -335,6 +336,87 @@ TEST(HistoryChronologyRowsViewTest, ACardPaintedBeforeRepaintsWhatChangedSince) 
     }
   }
   rig.theme.setStoredTheme(AppearanceTheme::light);
+}
+
+// Counts the paints a widget gets.
+struct PaintCount : QObject {
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+// The icon source tells of any picture that arrived (a new app seen, a
+// site's favicon fetched): a shown card repaints only when one of its own
+// focused-time icons would draw otherwise, and then paints as a fresh card
+// given the same source would.
+TEST(HistoryChronologyRowsViewTest, AShownCardRepaintsOnlyWhenItsOwnIconsArrive) {
+  const BusyChronologyDay day;
+  ChronologyRowsRig rig;
+  rig.show(day.rows(), 1154);
+  HistoryCardRow row;
+  for (HistoryCardRowView* card : rig.cards()) {
+    if (card->row().role == HistoryCardRole::whole) row = card->row();
+  }
+  ASSERT_EQ(row.role, HistoryCardRole::whole);
+  row.summary.durationMs = 65 * kRowsMinute;
+  row.summary.appContributions = {
+      {HistoryContribution::Kind::app, "org.editor", "Editor", 40 * kRowsMinute, 0}};
+  row.summary.browserContributions = {
+      {HistoryContribution::Kind::browser, "example.com", "Example", 20 * kRowsMinute, 0}};
+  QPixmap square(32, 32);
+  square.fill(Qt::darkCyan);
+  struct Case {
+    const char* name;
+    std::set<std::string> before;  // the keys that have a picture before
+    std::set<std::string> after;   // and after the source's change
+    bool repaints;
+  };
+  const Case cases[] = {
+      {"another app's picture", {}, {"org.other"}, false},
+      {"another site's picture, the app's the same", {"org.editor"}, {"org.editor", "other.org"}, false},
+      {"the card's app's picture", {}, {"org.editor"}, true},
+      {"the card's site's picture", {}, {"example.com"}, true},
+      {"a picture gone", {"example.com"}, {}, true},
+  };
+  // A card shown in a window of its own, painted, without the focus outline.
+  struct Shown {
+    QWidget window;
+    HistoryCardRowView* card = nullptr;
+  };
+  const auto show = [&](ItemIconSource& icons) {
+    auto shown = std::make_unique<Shown>();
+    shown->card = new HistoryCardRowView(rig.theme, &shown->window);
+    shown->card->setClockText(rowsUtcClock);
+    shown->card->setIcons(&icons);
+    shown->card->setRow(row, false, 1);
+    shown->card->setGeometry(0, 0, 900, shown->card->heightForWidth(900));
+    shown->window.resize(900, shown->card->height());
+    shown->window.show();
+    QCoreApplication::processEvents();
+    shown->card->clearFocus();
+    QCoreApplication::processEvents();
+    return shown;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::set<std::string> pictured = c.before;
+    const auto lookup = [&](const std::string& key) { return pictured.count(key) ? square : QPixmap(); };
+    ItemIconSource icons(lookup, lookup);
+    const auto shown = show(icons);
+    const QImage before = renderedCard(*shown->card);
+    PaintCount count;
+    shown->card->installEventFilter(&count);
+    pictured = c.after;
+    icons.refresh();
+    QCoreApplication::processEvents();
+    shown->card->removeEventFilter(&count);
+    EXPECT_EQ(count.paints > 0, c.repaints);
+    const QImage after = renderedCard(*shown->card);
+    EXPECT_EQ(after, renderedCard(*show(icons)->card));
+    EXPECT_EQ(after == before, !c.repaints);
+  }
 }
 
 TEST(HistoryChronologyRowsViewTest, ClickReturnAndTabReachTheActivationInRowOrder) {
