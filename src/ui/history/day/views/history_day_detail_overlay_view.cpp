@@ -296,14 +296,18 @@ void HistoryDayDetailOverlayView::finishOpening() {
   pictureDrawn_ = QRect();
 }
 
-QRect HistoryDayDetailOverlayView::pictureArea() const {
-  if ((!morphing_ && !fading_) || picture_.isNull()) return {};
+HistoryDetailMorph HistoryDayDetailOverlayView::currentMorph() const {
   const QRect destination = destinationFrame();
   const RectF to{static_cast<double>(destination.x()), static_cast<double>(destination.y()),
                  static_cast<double>(destination.width()), static_cast<double>(destination.height())};
   RectF from = to;
   if (morphing_ && source_) from = {source_->x(), source_->y(), source_->width(), source_->height()};
-  const HistoryDetailMorph morph = historyDetailMorph(from, to, morphing_ ? progress_ : 1);
+  return historyDetailMorph(from, to, morphing_ ? progress_ : 1);
+}
+
+QRect HistoryDayDetailOverlayView::pictureArea() const {
+  if ((!morphing_ && !fading_) || picture_.isNull()) return {};
+  const HistoryDetailMorph morph = currentMorph();
   return QRectF(morph.frame.x, morph.frame.y, morph.frame.width, morph.frame.height)
       .toAlignedRect()
       .adjusted(-1, -1, 1, 1);
@@ -393,12 +397,7 @@ void HistoryDayDetailOverlayView::paintEvent(QPaintEvent* event) {
   if (!backdrop_.isNull()) painter.drawPixmap(0, 0, backdrop_);
   painter.fillRect(rect(), scrimColor(scrim));
   if ((!morphing_ && !fading_) || picture_.isNull()) return;
-  const QRect destination = destinationFrame();
-  const RectF to{static_cast<double>(destination.x()), static_cast<double>(destination.y()),
-                 static_cast<double>(destination.width()), static_cast<double>(destination.height())};
-  RectF from = to;
-  if (morphing_ && source_) from = {source_->x(), source_->y(), source_->width(), source_->height()};
-  const HistoryDetailMorph morph = historyDetailMorph(from, to, morphing_ ? progress_ : 1);
+  const HistoryDetailMorph morph = currentMorph();
   painter.setOpacity(historyDetailPictureOpacity(progress_, closing_, fading_));
   painter.drawPixmap(QRectF(morph.frame.x, morph.frame.y, morph.frame.width, morph.frame.height), picture_,
                      QRectF(picture_.rect()));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/history/chronology/history_day_interaction_state.h"
+#include "ui/history/chronology/history_detail_overlay_geometry.h"
 #include "ui/history/day/history_day_presentation.h"
 #include "ui/history/day/views/history_detail_content_view.h"
 
@@ -84,6 +85,9 @@ class HistoryDayDetailOverlayView final : public QWidget {
   // Where the card's picture is drawn at the current progress, with the
   // pixels its smoothed edges reach.
   QRect pictureArea() const;
+  // The card's frame at the current progress: from the clicked card's
+  // place (while growing) to the detail's.
+  HistoryDetailMorph currentMorph() const;
   // Repaints what the current progress changes: the whole overlay while its
   // scrim fades, else only where the picture was and now is.
   void updateMorph();
