@@ -209,6 +209,10 @@ class RecordedSession {
     deps.pollInterval = 250ms;
     watcher_ = std::make_unique<ActivityWatcher>(std::move(deps));
     watcher_->start();
+    // The stays are timed from here: on a busy machine the first read of
+    // the front window can take a second or more, which would cut the
+    // first stay short.
+    eventuallyTrue([this] { return watcher_->currentBlock().has_value(); }, 10s);
   }
   ActivityWatcher& watcher() { return *watcher_; }
 
