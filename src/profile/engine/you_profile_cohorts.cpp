@@ -78,18 +78,11 @@ YouProfileCohorts YouProfileCohorts::make(const std::vector<YouProfileFact>& fac
                                           std::string_view today, const Calendar& calendar) {
   const std::int64_t standardDay = you_profile_cohorts::standardDayMs(schedule);
   YouProfileCohorts cohorts;
-  {
-    const auto eligible = eligibleFactsByDay(facts, scheduleRevision);
-    cohorts.facts.reserve(eligible.size());
-    for (const YouProfileFact* fact : eligible) cohorts.facts.push_back(*fact);
-  }
+  const auto eligible = eligibleFactsByDay(facts, scheduleRevision);
+  cohorts.facts.reserve(eligible.size());
+  for (const YouProfileFact* fact : eligible) cohorts.facts.push_back(*fact);
   cohorts.recentWindow = YouProfileRecentWindow::make(cohorts.facts, today, calendar, standardDay);
-  {
-    std::vector<const YouProfileFact*> eligible;
-    eligible.reserve(cohorts.facts.size());
-    for (const auto& fact : cohorts.facts) eligible.push_back(&fact);
-    cohorts.completedWeeks = completedWeeksOf(eligible, today, calendar, standardDay);
-  }
+  cohorts.completedWeeks = completedWeeksOf(eligible, today, calendar, standardDay);
   for (const auto& week : cohorts.completedWeeks) {
     if (!cohorts.recentWindow || week.range.end < cohorts.recentWindow->range.start) {
       cohorts.olderWeeks.push_back(week);
