@@ -264,6 +264,7 @@ TEST_F(EdsCalendarTest, AStalledOrKilledServiceFailsTheReadAndTheNextOneRecovers
                       "SUMMARY:Stall\r\nEND:VEVENT\r\n"));
   auto options = storeOptions(makeBridge());
   options.callTimeout = 1000ms;
+  options.listTimeout = 10000ms;
   options.readTimeout = 4000ms;
   EdsCalendarStore store(options);
   ASSERT_TRUE(store.events(utcMs(2030, 6, 1), utcMs(2030, 6, 30)));

@@ -65,6 +65,11 @@ EdsCalendarStore::Options EdsCalendarTest::storeOptions(std::shared_ptr<EdsBridg
   EdsCalendarStore::Options options;
   options.bridge = std::move(bridge);
   options.ownAddresses = {"me@example.com"};
+  // The service is shared by every test and starts a calendar's backend on
+  // its first use: on a loaded machine that has taken longer than the
+  // app's own limits, which the tests of a stalled service set themselves.
+  options.callTimeout = std::chrono::seconds(20);
+  options.listTimeout = std::chrono::seconds(30);
   return options;
 }
 
