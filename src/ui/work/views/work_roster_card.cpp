@@ -351,13 +351,6 @@ void WorkRosterCard::prepareToPaint(const QRect& shown) {
   if (l.calendarTop >= 0 && shown.intersects(calendarArea(l))) prepareCalendarPicture(l);
 }
 
-bool WorkRosterCard::readyToPaint() const {
-  if (!layout_ || static_cast<int>(layout_->width) != width() || paintedWidth_ != width()) return false;
-  if (layout_->calendarTop < 0) return true;
-  const QSize size = layout_->calendarSize.toSize().expandedTo(QSize(1, 1));
-  return !calendarPicture_.isNull() && calendarPicture_.size() == size * devicePixelRatioF();
-}
-
 void WorkRosterCard::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

@@ -55,8 +55,6 @@ class WorkRosterCard : public QWidget {
   // picture. The roster calls it for the cards it has just placed in view,
   // so that the page's first paint only draws them.
   void prepareToPaint(const QRect& shown);
-  // Whether a paint of the whole card at its width would only draw.
-  bool readyToPaint() const;
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;

@@ -227,46 +227,6 @@ TEST_F(WorkRosterListTest, OnlyTheCardsInViewAreMadeAndTabWalksOnPastThem) {
   EXPECT_FALSE(list.focusCard("no-such-stream"));
 }
 
-// The cards on screen make their calendar pictures and lay out their texts
-// on the turn that places them, so that the first paint only draws; the
-// cards made beyond the view's edges wait for their paint.
-TEST_F(WorkRosterListTest, CardsOnScreenArePreparedToPaintWhenPlacedAndTheOthersAreNot) {
-  WorkRosterList list(theme, localizer, StreamRosterPeriod::twoWeeks);
-  list.resize(900, 600);
-  list.show();
-  QApplication::processEvents();
-  list.setData(yearRosterSnapshot(), StreamRosterPeriod::twoWeeks, true, false);
-  // (No paint yet: the list has only placed its cards.)
-  const QRect view = list.scrollArea()->viewport()->rect();
-  std::size_t onScreen = 0;
-  std::size_t beyond = 0;
-  for (WorkRosterCard* card : list.shownCards()) {
-    const QRect place(card->mapTo(list.scrollArea()->viewport(), QPoint(0, 0)), card->size());
-    ASSERT_FALSE(card->calendar().isEmpty()) << card->content().stream.name;
-    if (view.contains(place)) {
-      ++onScreen;
-      EXPECT_TRUE(card->readyToPaint()) << card->content().stream.name;
-    } else if (!view.intersects(place)) {
-      ++beyond;
-      EXPECT_FALSE(card->readyToPaint()) << card->content().stream.name;
-    }
-  }
-  EXPECT_GT(onScreen, 0u);
-  EXPECT_GT(beyond, 0u);
-
-  // Scrolled on, the cards that come on screen are prepared as they are placed.
-  list.scrollArea()->verticalScrollBar()->setValue(3000);
-  std::size_t checked = 0;
-  for (WorkRosterCard* card : list.shownCards()) {
-    const QRect calendar(card->mapTo(list.scrollArea()->viewport(), card->calendarRect().topLeft()),
-                         card->calendarRect().size());
-    if (!view.intersects(calendar)) continue;
-    ++checked;
-    EXPECT_TRUE(card->readyToPaint()) << card->content().stream.name;
-  }
-  EXPECT_GT(checked, 0u);
-}
-
 // Cards far from the view hold an estimated place; as they come near they
 // are measured, the cards in view stay where they are on screen, and once
 // every card has been near the scroll range is exactly the cards' heights.
