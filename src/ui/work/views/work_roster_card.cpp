@@ -323,34 +323,6 @@ WorkRosterCardBackground::Look WorkRosterCard::backgroundLook() const {
   return look;
 }
 
-QRect WorkRosterCard::calendarArea(const Layout& l) const {
-  const QSize size = l.calendarSize.toSize().expandedTo(QSize(1, 1));
-  return QRectF(QPointF(l.left, l.calendarTop), QSizeF(size)).toAlignedRect();
-}
-
-void WorkRosterCard::prepareCalendarPicture(const Layout& l) {
-  // The calendar's hundreds of day numbers are painted once per width
-  // and appearance, then reused.
-  const QSize size = l.calendarSize.toSize().expandedTo(QSize(1, 1));
-  const qreal ratio = devicePixelRatioF();
-  if (!calendarPicture_.isNull() && calendarPicture_.size() == size * ratio) return;
-  calendarPicture_ = QPixmap(size * ratio);
-  calendarPicture_.setDevicePixelRatio(ratio);
-  calendarPicture_.fill(Qt::transparent);
-  QPainter picture(&calendarPicture_);
-  picture.setRenderHint(QPainter::Antialiasing);
-  picture.setRenderHint(QPainter::TextAntialiasing);
-  calendar_.paint(picture, theme_, QPointF(0, 0), l.inner);
-}
-
-void WorkRosterCard::prepareToPaint(const QRect& shown) {
-  if (shown.isEmpty() || width() <= 0) return;
-  const Layout& l = layoutAt(width());
-  background_.prepare(backgroundLook(), devicePixelRatioF());
-  if (paintedWidth_ != static_cast<int>(l.width)) preparePainted(l);
-  if (l.calendarTop >= 0 && shown.intersects(calendarArea(l))) prepareCalendarPicture(l);
-}
-
 void WorkRosterCard::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -367,9 +339,22 @@ void WorkRosterCard::paintEvent(QPaintEvent* event) {
     }
   };
   drawAll(painted_);
+  const QSize size = l.calendarSize.toSize().expandedTo(QSize(1, 1));
   // (A card the view's edge cuts may not show its calendar at all.)
-  if (l.calendarTop >= 0 && event->region().intersects(calendarArea(l))) {
-    prepareCalendarPicture(l);
+  if (l.calendarTop >= 0 &&
+      event->region().intersects(QRectF(QPointF(l.left, l.calendarTop), QSizeF(size)).toAlignedRect())) {
+    // The calendar's hundreds of day numbers are painted once per width
+    // and appearance, then reused.
+    const qreal ratio = devicePixelRatioF();
+    if (calendarPicture_.isNull() || calendarPicture_.size() != size * ratio) {
+      calendarPicture_ = QPixmap(size * ratio);
+      calendarPicture_.setDevicePixelRatio(ratio);
+      calendarPicture_.fill(Qt::transparent);
+      QPainter picture(&calendarPicture_);
+      picture.setRenderHint(QPainter::Antialiasing);
+      picture.setRenderHint(QPainter::TextAntialiasing);
+      calendar_.paint(picture, theme_, QPointF(0, 0), l.inner);
+    }
     painter.drawPixmap(QPointF(l.left, l.calendarTop), calendarPicture_);
   }
   if (l.stripTop < 0) return;

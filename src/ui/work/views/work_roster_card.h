@@ -49,12 +49,6 @@ class WorkRosterCard : public QWidget {
   // The calendar's place in the card, for its screen-reader element.
   QRect calendarRect() const;
   QString factsLine() const;
-  // Makes now what the next paint of the card's part in `shown` (in its own
-  // coordinates) would make first: its texts laid out at its width, its
-  // background's picture and, when that part holds it, its calendar's
-  // picture. The roster calls it for the cards it has just placed in view,
-  // so that the page's first paint only draws them.
-  void prepareToPaint(const QRect& shown);
 
   bool hasHeightForWidth() const override { return true; }
   int heightForWidth(int width) const override;
@@ -82,9 +76,6 @@ class WorkRosterCard : public QWidget {
   const Layout& layoutAt(int width) const;
   // The texts of the layout (the legend as it stands unhovered), laid out.
   void preparePainted(const Layout& layout) const;
-  // The calendar's picture at the layout's width, made when missing.
-  void prepareCalendarPicture(const Layout& layout);
-  QRect calendarArea(const Layout& layout) const;
   void forgetLayout();
   void setHovered(std::optional<std::string> hovered);
   void refreshAccessibility();

@@ -31,13 +31,13 @@ class WorkRosterCardBackground {
   };
 
   void paint(QPainter& painter, const QRect& bounds, const Look& look, qreal devicePixelRatio);
-  // Makes the picture of the look ahead of the paint that needs it.
-  void prepare(const Look& look, qreal devicePixelRatio);
 
   // The shape drawn directly, the way the picture is made.
   static void paintShape(QPainter& painter, const QRectF& bounds, const Look& look);
 
  private:
+  void prepare(const Look& look, qreal devicePixelRatio);
+
   QPixmap picture_;
   Look look_;
   qreal ratio_ = 0;

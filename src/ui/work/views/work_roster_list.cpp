@@ -608,18 +608,6 @@ void WorkRosterList::fill() {
     card->setGeometry(side, entry.top, inner, entry.height);
     card->show();
   }
-  // The cards on screen make their pictures and laid-out texts now, on the
-  // turn that placed them, rather than all in the paint that follows.
-  if (scroll_->viewport()->isVisible()) {
-    const QRect shown(0, bar->value(), content_->width(), viewHeight);
-    for (const Entry& entry : entries_) {
-      if (entry.stream == nullptr || entry.top + entry.height <= shown.top() || entry.top >= shown.bottom())
-        continue;
-      if (WorkRosterCard* card = cardFor(*entry.stream)) {
-        card->prepareToPaint(shown.translated(-card->pos()).intersected(card->rect()));
-      }
-    }
-  }
   orderTabs();
 }
 
