@@ -1,8 +1,8 @@
 // The Streams roster on a year's snapshot (300 streams, 60 stopped): the
 // first frame after the snapshot arrives with its search texts, as the
 // store hands them over (the list built, laid out and the visible part
-// painted), one card painted, one scrolling frame, and the memory the page
-// adds to a window already on screen (resident set, megabytes; run alone).
+// painted), one card painted, one card's calendar made and its picture, one scrolling frame, and the memory
+// the page adds to a window already on screen (resident set, megabytes; run alone).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -98,6 +98,43 @@ void BM_WorkRosterCardPaint(benchmark::State& state) {
   for (auto _ : state) paintInto(card, image);
 }
 BENCHMARK(BM_WorkRosterCardPaint)->Unit(benchmark::kMicrosecond);
+
+// One card's participation calendar painted into its picture, as a card's
+// first paint makes it: its run shapes copied from one fill each (0) or
+// every cell filled (1).
+void BM_StreamCalendarPicture(benchmark::State& state) {
+  rosterApp();
+  QtTheme qt;
+  LiveTheme theme(qt);
+  const WorkRosterSnapshot& snapshot = yearSnapshot();
+  const StreamCardFacts& facts = snapshot.facts.at(snapshot.roster.active.front().id);
+  const StreamParticipationCalendarPainter calendar(facts.allObservationDays, facts.observationDays, false);
+  const double width = 1114;
+  const QSize size = calendar.size(theme, width).toSize().expandedTo(QSize(1, 1));
+  const auto fills = state.range(0) == 0 ? StreamParticipationCalendarPainter::RunFills::copied
+                                         : StreamParticipationCalendarPainter::RunFills::each;
+  for (auto _ : state) {
+    QImage picture(size, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    calendar.paint(painter, theme, QPointF(0, 0), width, fills);
+  }
+}
+// One card's participation calendar made from its stream's days, as a new
+// card makes it: its months, and the texts a screen reader reads of it.
+void BM_StreamCalendarBuild(benchmark::State& state) {
+  const WorkRosterSnapshot& snapshot = yearSnapshot();
+  const StreamCardFacts& facts = snapshot.facts.at(snapshot.roster.active.front().id);
+  for (auto _ : state) {
+    StreamParticipationCalendarPainter calendar(facts.allObservationDays, facts.observationDays, false);
+    benchmark::DoNotOptimize(calendar);
+  }
+}
+BENCHMARK(BM_StreamCalendarBuild)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(BM_StreamCalendarPicture)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_WorkRosterScrollFrame(benchmark::State& state) {
   rosterApp();

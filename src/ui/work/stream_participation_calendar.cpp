@@ -73,11 +73,16 @@ std::int64_t monthIndex(RecurringDate date) {
 }
 
 // The distinct real days of a list of keys.
-std::set<RecurringDate> realDays(const std::vector<std::string>& days) {
-  std::set<RecurringDate> dates;
+// The real dates among day keys, sorted, each once: a sorted list rather
+// than a tree, for a stream's years of days are read several times per card.
+std::vector<RecurringDate> realDays(const std::vector<std::string>& days) {
+  std::vector<RecurringDate> dates;
+  dates.reserve(days.size());
   for (const std::string& key : days) {
-    if (auto date = recurringDate(key)) dates.insert(*date);
+    if (auto date = recurringDate(key)) dates.push_back(*date);
   }
+  if (!std::is_sorted(dates.begin(), dates.end())) std::sort(dates.begin(), dates.end());
+  dates.erase(std::unique(dates.begin(), dates.end()), dates.end());
   return dates;
 }
 
@@ -149,7 +154,7 @@ std::optional<std::int64_t> recurringInclusiveDays(RecurringDate first, Recurrin
 }
 
 int recurringMonthCount(const std::vector<std::string>& days) {
-  const std::set<RecurringDate> dates = realDays(days);
+  const std::vector<RecurringDate> dates = realDays(days);
   if (dates.empty()) return 0;
   return static_cast<int>(monthIndex(*dates.rbegin()) - monthIndex(*dates.begin()) + 1);
 }
@@ -246,9 +251,8 @@ std::optional<HistoryRecurringCalendarMonth> recurringCalendarMonth(RecurringDat
 std::vector<HistoryRecurringCalendarMonth> recurringCalendarMonths(const std::vector<std::string>& days,
                                                                    const std::set<std::string>& periodDays,
                                                                    int mostMonths) {
-  const std::set<RecurringDate> dates = realDays(days);
-  if (dates.empty()) return {};
-  const std::vector<RecurringDate> observed(dates.begin(), dates.end());
+  const std::vector<RecurringDate> observed = realDays(days);
+  if (observed.empty()) return {};
   const std::vector<RecurringDate> period = sortedDates(periodDays);
   const RecurringDate first = observed.front();
   const RecurringDate last = observed.back();
@@ -269,7 +273,7 @@ std::vector<HistoryRecurringCalendarMonth> recurringCalendarMonths(const std::ve
 
 std::optional<std::string> streamRecurrenceSentence(const std::vector<std::string>& days, bool stopped,
                                                     const Localizer& localizer) {
-  const std::set<RecurringDate> dates = realDays(days);
+  const std::vector<RecurringDate> dates = realDays(days);
   if (dates.size() < 2) return std::nullopt;
   const auto span = recurringInclusiveDays(*dates.begin(), *dates.rbegin());
   if (!span) return std::nullopt;
@@ -281,9 +285,9 @@ std::optional<std::string> streamRecurrenceSentence(const std::vector<std::strin
 std::string recurringCalendarAccessibilityLabel(const std::vector<std::string>& days,
                                                 const std::vector<std::string>& periodDays, bool stopped,
                                                 const Localizer& localizer) {
-  const std::set<RecurringDate> observed = realDays(days);
+  const std::vector<RecurringDate> observed = realDays(days);
   std::int64_t inPeriod = 0;
-  for (RecurringDate date : realDays(periodDays)) inPeriod += observed.count(date) > 0 ? 1 : 0;
+  for (RecurringDate date : realDays(periodDays)) inPeriod += holds(observed, date) ? 1 : 0;
   if (auto sentence = streamRecurrenceSentence(days, stopped, localizer)) {
     const std::string tail =
         inPeriod == 1 ? localizer.text(kOneInPeriod) : localizer.format(kManyInPeriod, {inPeriod});

@@ -1,9 +1,11 @@
 #include "ui/work/views/stream_participation_calendar_painter.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QStaticText>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -85,7 +87,7 @@ QSizeF StreamParticipationCalendarPainter::size(LiveTheme& theme, double width) 
 }
 
 void StreamParticipationCalendarPainter::paint(QPainter& painter, LiveTheme& theme, QPointF origin,
-                                               double width) const {
+                                               double width, RunFills fills) const {
   const RecurringCalendarFit shown = fit(theme, width);
   if (shown.visibleMonths == 0) return;
   const double s = scaleOf(theme);
@@ -122,6 +124,46 @@ void StreamParticipationCalendarPainter::paint(QPainter& painter, LiveTheme& the
   const auto built = static_cast<int>(months_.size());
   const double cellW = kCellWidth * s;
   const double cellH = kCellHeight * s;
+  // A run's cell takes one of four shapes in one of two fills, and the
+  // cells lie whole cells apart: each shape is filled once, into a small
+  // picture at the fraction of a pixel its cell lies off the pixel grid,
+  // and copied onto every cell at that fraction on whole pixels. That
+  // leaves the pixels its own fill would, for some hundred fills fewer.
+  // (On a painter that maps its coordinates to pixels one to one.)
+  const QTransform& toDevice = painter.transform();
+  const bool copiesShapes = fills == RunFills::copied && toDevice.type() <= QTransform::TxTranslate &&
+                            painter.device() != nullptr && painter.device()->devicePixelRatio() == 1;
+  struct ShapeKey {
+    bool left;
+    bool right;
+    bool inPeriod;
+    double fractionX;
+    double fractionY;
+    auto operator<=>(const ShapeKey&) const = default;
+  };
+  std::map<ShapeKey, QImage> shapes;
+  const auto fillRun = [&](const QRectF& cell, bool left, bool right, bool inPeriodDay) {
+    const QColor& fill = inPeriodDay ? inPeriod : outPeriod;
+    if (!copiesShapes) {
+      painter.fillPath(runShape(cell, left, right), fill);
+      return;
+    }
+    const QPointF at = toDevice.map(cell.topLeft());
+    const QPointF whole(std::floor(at.x()), std::floor(at.y()));
+    const ShapeKey key{left, right, inPeriodDay, at.x() - whole.x(), at.y() - whole.y()};
+    auto [shape, made] = shapes.try_emplace(key);
+    if (made) {
+      shape->second = QImage(static_cast<int>(std::ceil(key.fractionX + cell.width())) + 1,
+                             static_cast<int>(std::ceil(key.fractionY + cell.height())) + 1,
+                             QImage::Format_ARGB32_Premultiplied);
+      shape->second.fill(Qt::transparent);
+      QPainter picture(&shape->second);
+      picture.setRenderHint(QPainter::Antialiasing);
+      picture.fillPath(runShape(QRectF(QPointF(key.fractionX, key.fractionY), cell.size()), left, right),
+                       fill);
+    }
+    painter.drawImage(whole - QPointF(toDevice.dx(), toDevice.dy()), shape->second);
+  };
   for (int m = built - shown.visibleMonths; m < built; ++m) {
     const HistoryRecurringCalendarMonth& month = months_[static_cast<std::size_t>(m)];
     painter.setFont(monthFont.font);
@@ -139,7 +181,7 @@ void StreamParticipationCalendarPainter::paint(QPainter& painter, LiveTheme& the
           using Run = HistoryRecurringRunPosition;
           const bool left = *day->run == Run::single || *day->run == Run::start;
           const bool right = *day->run == Run::single || *day->run == Run::end;
-          painter.fillPath(runShape(cell, left, right), day->inPeriod ? inPeriod : outPeriod);
+          fillRun(cell, left, right, day->inPeriod);
         }
         const bool bold = day->run && day->inPeriod;
         painter.setFont((bold ? dayBold : dayFont).font);

@@ -30,7 +30,11 @@ class StreamParticipationCalendarPainter {
   // The fit and size at a width, for the theme's text scale.
   RecurringCalendarFit fit(LiveTheme& theme, double width) const;
   QSizeF size(LiveTheme& theme, double width) const;
-  void paint(QPainter& painter, LiveTheme& theme, QPointF origin, double width) const;
+  // How the runs' cells are filled: each shape filled once and copied to
+  // its cells (the same pixels, fewer fills), or every cell filled.
+  enum class RunFills { copied, each };
+  void paint(QPainter& painter, LiveTheme& theme, QPointF origin, double width,
+             RunFills fills = RunFills::copied) const;
 
  private:
   double monthHeight(LiveTheme& theme, const HistoryRecurringCalendarMonth& month) const;
