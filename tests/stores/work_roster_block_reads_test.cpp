@@ -177,6 +177,103 @@ TEST(WorkRosterBlockReads, FormsTheSharedReadsBlocksOfEachRange) {
   EXPECT_EQ(fifth[3].sourceAppName, "Browser");
 }
 
+// Hundreds of blocks a day, stored out of start order: read whole, in parts
+// of a few hundred rows and in parts of one row, the blocks are exactly the
+// shared read's, in start order, and the comparison windows' blocks merge
+// the same way whichever parts they are read in.
+TEST(WorkRosterBlockReads, ManyBlocksReadInPartsAsWhole) {
+  testing::MigratedTestDatabase database;
+  database.queue().write([](Connection& c) {
+    c.run("INSERT INTO things (id, identity_key, label, kind) VALUES (7, 'file:a', 'a', 'file')");
+    const std::vector<std::string> apps = {"Editor", "Browser", "Terminal"};
+    for (int day = 0; day < 3; ++day) {
+      const std::int64_t dayStart = kBlockReadsMarch5 + day * 24 * kBlockReadsHour;
+      const std::string key = "2024-03-0" + std::to_string(5 + day);
+      for (int i = 0; i < 700; ++i) {
+        // Every seventh block starts before the ones stored ahead of it.
+        const std::int64_t start = dayStart + (i % 7 == 6 ? i - 40 : i) * 60'000 + 10'000;
+        insertBlockReadsRow(c, start, start + 50'000 + (i % 3) * 1'000, key,
+                            apps[static_cast<std::size_t>(i) % apps.size()], i % 5 == 0 ? "github.com" : "",
+                            i % 11 == 0 ? "claude_code" : "");
+      }
+    }
+  });
+  database.queue().read([&](Connection& c) {
+    for (const auto& [first, last] : std::vector<std::pair<std::string, std::string>>{
+             {"2024-03-05", "2024-03-05"}, {"2024-03-05", "2024-03-07"}, {"2024-03-06", "2024-03-07"}}) {
+      const auto shared = narrowedSharedRead(c, first, last, WorkRosterBlockColumns::items);
+      EXPECT_GE(shared.size(), 700u);
+      for (const std::size_t rowsPerPart : {std::size_t{1}, std::size_t{300}, kWorkRosterBlockRowsPerPart}) {
+        EXPECT_EQ(withoutEngagement(
+                      readWorkRosterBlocks(c, first, last, WorkRosterBlockColumns::items, rowsPerPart)),
+                  shared)
+            << first << ".." << last << " in parts of " << rowsPerPart;
+      }
+      const std::vector<std::string> wholeDays = {first};
+      const auto windowBlocks = readWorkRosterWindowBlocks(c, first, last, wholeDays);
+      EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 1), windowBlocks)
+          << first << ".." << last;
+      EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 300), windowBlocks)
+          << first << ".." << last;
+    }
+    return 0;
+  });
+}
+
+// Today's blocks given every value of the shared read: each block of the
+// day takes the whole block of its id, whatever order the whole blocks come
+// in; blocks of other days and blocks the whole list lacks stay as read.
+TEST(WorkRosterBlockReads, CompletesTheDaysBlocksByID) {
+  const auto block = [](std::int64_t id, const std::string& day, const std::string& app) {
+    Block b;
+    b.id = id;
+    b.start = id * 1'000;
+    b.end = b.start + 500;
+    b.durationMs = 500;
+    b.day = day;
+    b.appName = app;
+    return b;
+  };
+  const auto whole = [&](std::int64_t id) {
+    Block b = block(id, "2024-03-05", "Whole");
+    b.windowTitle = "Title " + std::to_string(id);
+    return b;
+  };
+  struct Case {
+    std::string name;
+    std::vector<Block> blocks;
+    std::vector<Block> wholeDay;
+    std::vector<Block> expected;
+    bool asked = true;
+  };
+  const std::vector<Case> cases = {
+      {"in id order",
+       {block(1, "2024-03-05", "A"), block(2, "2024-03-05", "B")},
+       {whole(1), whole(2)},
+       {whole(1), whole(2)}},
+      {"whole blocks out of order, one missing, another day between",
+       {block(3, "2024-03-05", "A"), block(4, "2024-03-04", "B"), block(5, "2024-03-05", "C"),
+        block(9, "2024-03-05", "D")},
+       {whole(9), whole(8), whole(3)},
+       {whole(3), block(4, "2024-03-04", "B"), block(5, "2024-03-05", "C"), whole(9)}},
+      {"no block of the day",
+       {block(4, "2024-03-04", "B")},
+       {whole(4)},
+       {block(4, "2024-03-04", "B")},
+       false},
+  };
+  for (const Case& test : cases) {
+    std::vector<Block> blocks = test.blocks;
+    bool asked = false;
+    completeWorkRosterDayBlocks(blocks, "2024-03-05", [&] {
+      asked = true;
+      return test.wholeDay;
+    });
+    EXPECT_EQ(blocks, test.expected) << test.name;
+    EXPECT_EQ(asked, test.asked) << test.name;
+  }
+}
+
 // A row only the full decode reads as it should fails the read as it fails
 // the shared read.
 TEST(WorkRosterBlockReads, UnusualRowsFailAsTheSharedRead) {
