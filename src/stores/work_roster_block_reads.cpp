@@ -415,12 +415,18 @@ Block workRosterWindowBlock(const Block& block) {
 }
 
 // Blocks of the comparison windows, merged per day and labels off the
-// windows' last days.
+// windows' last days; on a last day cut at a time, merged on either side of
+// it, the blocks across it kept one by one.
 class WorkRosterWindowSink {
  public:
   static constexpr bool kIgnoresSiteNames = true;
 
-  explicit WorkRosterWindowSink(std::vector<std::string> wholeDays) : wholeDays_(std::move(wholeDays)) {
+  WorkRosterWindowSink(const std::vector<std::string>& wholeDays,
+                       const std::vector<std::optional<std::int64_t>>& cutOffs) {
+    wholeDays_.reserve(wholeDays.size());
+    for (std::size_t i = 0; i < wholeDays.size(); ++i) {
+      wholeDays_.emplace_back(wholeDays[i], i < cutOffs.size() ? cutOffs[i] : std::nullopt);
+    }
     std::sort(wholeDays_.begin(), wholeDays_.end());
   }
   void reserve(std::size_t) {}
@@ -491,11 +497,22 @@ class WorkRosterWindowSink {
       if (workType) block.workType.emplace(*workType);
       return block;
     };
-    if (std::binary_search(wholeDays_.begin(), wholeDays_.end(), day)) {
-      blocks_.push_back(slim());
-      return;
+    key_.clear();
+    const auto whole =
+        std::lower_bound(wholeDays_.begin(), wholeDays_.end(), day,
+                         [](const auto& entry, std::string_view d) { return entry.first < d; });
+    if (whole != wholeDays_.end() && whole->first == day) {
+      const std::optional<std::int64_t>& cutOff = whole->second;
+      if (!cutOff || (start < *cutOff && end > *cutOff)) {
+        blocks_.push_back(slim());
+        return;
+      }
+      // Blocks that end by the cut count whole, those that start from it
+      // not at all: each side merges apart (its key marked, where other
+      // keys begin with a day).
+      key_ += start >= *cutOff ? '\2' : '\1';
     }
-    key_.assign(day);
+    key_ += day;
     key_ += '\0';
     key_ += category;
     key_ += '\0';
@@ -515,7 +532,7 @@ class WorkRosterWindowSink {
     merged.end = std::max(merged.end, end);
   }
 
-  std::vector<std::string> wholeDays_;
+  std::vector<std::pair<std::string, std::optional<std::int64_t>>> wholeDays_;  // by day
   std::vector<Block> blocks_;
   std::unordered_map<std::string, std::size_t> groups_;
   std::string key_;
@@ -526,15 +543,16 @@ class WorkRosterWindowSink {
 
 std::vector<Block> readWorkRosterWindowBlocks(Connection& db, std::string_view firstDay,
                                               std::string_view lastDay, std::vector<std::string> wholeDays,
-                                              std::size_t rowsPerPart, SideReaderPool* sideReaders) {
+                                              std::size_t rowsPerPart, SideReaderPool* sideReaders,
+                                              const std::vector<std::optional<std::int64_t>>& cutOffs) {
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, firstDay, lastDay);
   if (!plan.any) return {};
   auto sinks = readWorkRosterBlocksInParts(
       db, plan, WorkRosterStatementColumns::mixes, firstDay, lastDay, rowsPerPart,
-      [&] { return WorkRosterWindowSink(wholeDays); }, kWorkRosterMostParts, sideReaders);
+      [&] { return WorkRosterWindowSink(wholeDays, cutOffs); }, kWorkRosterMostParts, sideReaders);
   if (!sinks) {
     // The shared read's blocks, merged the same way (or its error).
-    WorkRosterWindowSink shared(std::move(wholeDays));
+    WorkRosterWindowSink shared(wholeDays, cutOffs);
     for (const Block& block : DayBlockReads::fetchDays(db, firstDay, lastDay)) {
       shared.slot() = block;
       shared.formed();
@@ -551,6 +569,7 @@ struct WorkRosterWindowBlocksRead::State {
   std::string firstDay;
   std::string lastDay;
   std::vector<std::string> wholeDays;
+  std::vector<std::optional<std::int64_t>> cutOffs;
   std::size_t rowsPerPart = 0;
   SideReaderPool* sideReaders = nullptr;
   // The read on a connection of its own, when it runs beside the caller's.
@@ -563,13 +582,15 @@ struct WorkRosterWindowBlocksRead::State {
 WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::string firstDay,
                                                        std::string lastDay,
                                                        std::vector<std::string> wholeDays,
-                                                       std::size_t rowsPerPart, SideReaderPool* sideReaders)
+                                                       std::size_t rowsPerPart, SideReaderPool* sideReaders,
+                                                       std::vector<std::optional<std::int64_t>> cutOffs)
     : state_(std::make_unique<State>()) {
   State& s = *state_;
   s.db = &db;
   s.firstDay = std::move(firstDay);
   s.lastDay = std::move(lastDay);
   s.wholeDays = std::move(wholeDays);
+  s.cutOffs = std::move(cutOffs);
   s.rowsPerPart = rowsPerPart;
   s.sideReaders = sideReaders;
   const WorkRosterBlockPlan plan = planWorkRosterBlocks(db, s.firstDay, s.lastDay);
@@ -582,7 +603,7 @@ WorkRosterWindowBlocksRead::WorkRosterWindowBlocksRead(Connection& db, std::stri
     try {
       const auto reader = leaseSideReader(s.sideReaders, path);
       s.blocks = readWorkRosterWindowBlocks(*reader, s.firstDay, s.lastDay, s.wholeDays, s.rowsPerPart,
-                                            s.sideReaders);
+                                            s.sideReaders, s.cutOffs);
     } catch (...) {
       s.error = std::current_exception();
     }
@@ -596,7 +617,7 @@ std::vector<Block> WorkRosterWindowBlocksRead::take() {
   s.taken = true;
   if (!s.reader.joinable()) {
     return readWorkRosterWindowBlocks(*s.db, s.firstDay, s.lastDay, std::move(s.wholeDays), s.rowsPerPart,
-                                      s.sideReaders);
+                                      s.sideReaders, s.cutOffs);
   }
   s.reader.join();
   if (s.error) std::rethrow_exception(s.error);
