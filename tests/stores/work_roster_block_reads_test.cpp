@@ -14,6 +14,7 @@
 #include "model/day/day_block_reads.h"
 #include "model/streams/stream_ownership.h"
 #include "model/streams/stream_roster.h"
+#include "model/work/work_global_metrics.h"
 #include "model/work/work_period_comparison.h"
 #include "stores/work_roster_reads.h"
 #include "testing/database/migrated_test_database.h"
@@ -216,6 +217,94 @@ TEST(WorkRosterBlockReads, ManyBlocksReadInPartsAsWhole) {
       EXPECT_EQ(readWorkRosterWindowBlocks(c, first, last, wholeDays, 300), windowBlocks)
           << first << ".." << last;
     }
+    return 0;
+  });
+}
+
+void insertWindowRow(Connection& c, std::int64_t start, std::int64_t end, const std::string& day,
+                     const std::string& category, const std::string& workType) {
+  c.runWith(
+      "INSERT INTO blocks (start_ts, end_ts, app_name, bundle_id, entity, category, activity_type, day, "
+      "work_type) VALUES (?, ?, 'Editor', 'org.app', 'entity', ?, 'other', ?, NULLIF(?, ''))",
+      start, end, category, day, workType);
+}
+
+// When the period ends today, the windows' last days count up to the time
+// of day of now: blocks that end by the cut, start at it, cross it, last no
+// time at it or come after it. Merged on either side of the cut, in parts
+// or whole, the windows compare exactly as their blocks one by one do; and
+// fewer blocks are kept.
+TEST(WorkRosterBlockReads, WindowsCutAtTheTimeOfDayCompareAsTheirWholeBlocks) {
+  const Calendar calendar = Calendar::utc();
+  const std::string endDay = "2024-03-28";
+  const auto period = StreamRosterPeriod::twoWeeks;
+  const auto windows = WorkPeriodComparison::makeWindows(period, endDay, 4);
+  ASSERT_EQ(windows.size(), 4u);
+  const std::int64_t now = *dayStartMs(endDay, calendar) + 12 * kBlockReadsHour;
+  const std::int64_t minute = 60'000;
+  testing::MigratedTestDatabase database;
+  database.queue().write([&](Connection& c) {
+    for (std::size_t w = 0; w < windows.size(); ++w) {
+      const std::string& last = windows[w].second;
+      const std::int64_t noon = *dayStartMs(last, calendar) + 12 * kBlockReadsHour;
+      const std::string other = w % 2 == 0 ? "Communication" : "Design";
+      insertWindowRow(c, noon - 120 * minute, noon - 60 * minute, last, "Development", "coding");
+      insertWindowRow(c, noon - 30 * minute, noon, last, "Development", "coding");         // ends at the cut
+      insertWindowRow(c, noon - 10 * minute, noon + 10 * minute, last, other, "");         // across it
+      insertWindowRow(c, noon - 5 * minute, noon + 50 * minute, last, "Development", "");  // across it
+      insertWindowRow(c, noon, noon + 30 * minute, last, "Development", "coding");         // starts at it
+      insertWindowRow(c, noon, noon, last, other, "");                                     // no time, at it
+      insertWindowRow(c, noon + 60 * minute, noon + 90 * minute, last, other, "writing");
+      // The day before, whole.
+      const std::string before = *workRosterDayBefore(last);
+      insertWindowRow(c, noon - 25 * kBlockReadsHour, noon - 24 * kBlockReadsHour, before, other, "");
+      insertWindowRow(c, noon - 23 * kBlockReadsHour, noon - 22 * kBlockReadsHour, before, "Development",
+                      "coding");
+    }
+  });
+  WorkGlobalCoverageInput coverage;
+  coverage.now = now;
+  const StreamOwnershipSnapshot ownership;
+  const std::string first = windows.front().first;
+  const std::string last = windows.back().second;
+  const auto cutOffs = WorkPeriodComparison::windowCutOffs(period, endDay, now, calendar);
+  std::vector<std::string> cutDays;
+  std::vector<std::optional<std::int64_t>> cutTimes;
+  for (std::size_t w = 0; w < windows.size(); ++w) {
+    ASSERT_TRUE(cutOffs[w]);
+    EXPECT_EQ(*cutOffs[w], *dayStartMs(windows[w].second, calendar) + 12 * kBlockReadsHour);
+    cutDays.push_back(windows[w].second);
+    cutTimes.push_back(cutOffs[w]);
+  }
+  database.queue().read([&](Connection& c) {
+    const std::vector<Block> whole = DayBlockReads::fetchDays(c, first, last);
+    // The period's own mixes name every label of the windows' blocks, so
+    // that each window's time per label shows in the rows.
+    const auto metrics =
+        WorkGlobalMetrics::build(whole, {}, ownership, first, last, std::nullopt, true, calendar);
+    EXPECT_EQ(metrics.categoryMix.size(), 3u);
+    const auto expected =
+        WorkPeriodComparison::build(metrics, period, endDay, whole, {}, ownership, coverage, {}, calendar);
+    EXPECT_EQ(expected.windows.size(), 4u);
+    for (const auto& window : expected.windows) EXPECT_GT(window.recordedMs, 0) << window.endDay;
+    for (const std::size_t rowsPerPart : {std::size_t{1}, kWorkRosterWindowRowsPerPart}) {
+      const auto merged = readWorkRosterWindowBlocks(c, first, last, cutDays, rowsPerPart, nullptr, cutTimes);
+      EXPECT_LT(merged.size(), whole.size()) << rowsPerPart;
+      EXPECT_EQ(
+          WorkPeriodComparison::build(metrics, period, endDay, merged, {}, ownership, coverage, {}, calendar),
+          expected)
+          << "in parts of " << rowsPerPart;
+      WorkRosterWindowBlocksRead begun(c, first, last, cutDays, rowsPerPart, nullptr, cutTimes);
+      EXPECT_EQ(begun.take(), merged) << "begun, in parts of " << rowsPerPart;
+    }
+    // Without cuts (the period ended before today) every day merges whole.
+    const auto yesterday = now + 24 * kBlockReadsHour;
+    const auto uncut = readWorkRosterWindowBlocks(c, first, last, {});
+    EXPECT_EQ(
+        WorkPeriodComparison::build(metrics, period, endDay, uncut, {}, ownership,
+                                    WorkGlobalCoverageInput{{}, std::nullopt, yesterday, {}}, {}, calendar),
+        WorkPeriodComparison::build(metrics, period, endDay, whole, {}, ownership,
+                                    WorkGlobalCoverageInput{{}, std::nullopt, yesterday, {}}, {}, calendar));
     return 0;
   });
 }
