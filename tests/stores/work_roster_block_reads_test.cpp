@@ -252,8 +252,10 @@ TEST(WorkRosterBlockReads, WindowsCutAtTheTimeOfDayCompareAsTheirWholeBlocks) {
       insertWindowRow(c, noon - 30 * minute, noon, last, "Development", "coding");         // ends at the cut
       insertWindowRow(c, noon - 10 * minute, noon + 10 * minute, last, other, "");         // across it
       insertWindowRow(c, noon - 5 * minute, noon + 50 * minute, last, "Development", "");  // across it
-      insertWindowRow(c, noon, noon + 30 * minute, last, "Development", "coding");         // starts at it
-      insertWindowRow(c, noon, noon, last, other, "");                                     // no time, at it
+      // Of the same kind as the block across the cut, ending before it.
+      insertWindowRow(c, noon - 60 * minute, noon - 40 * minute, last, "Development", "");
+      insertWindowRow(c, noon, noon + 30 * minute, last, "Development", "coding");  // starts at it
+      insertWindowRow(c, noon, noon, last, other, "");                              // no time, at it
       insertWindowRow(c, noon + 60 * minute, noon + 90 * minute, last, other, "writing");
       // The day before, whole.
       const std::string before = *workRosterDayBefore(last);
