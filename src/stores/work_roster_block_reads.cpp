@@ -829,18 +829,10 @@ std::map<std::int64_t, std::string> readWorkRosterThingLabels(Connection& db, co
   return readWorkRosterThingLabelsOf(db, workRosterRowThings(rows));
 }
 
-// The labels the read of every thing's label keeps in each of its runs:
-// about 320 KiB, each run a mapping of its own, given back as it is freed.
-constexpr std::size_t kWorkRosterLabelRunLength = 8'192;
-
 struct WorkRosterThingLabelsRead::State {
   Connection* db = nullptr;
-  // Every thing's label by ascending id, read on a connection of its own,
-  // in runs of a bounded length: the runs are freed one by one as the
-  // wanted labels are taken from them (a long history's things number
-  // over a hundred thousand, their labels several MB), and none is copied
-  // as the list grows.
-  std::vector<std::vector<std::pair<std::int64_t, std::string>>> every;
+  // Every thing's label by ascending id, read on a connection of its own.
+  std::vector<std::pair<std::int64_t, std::string>> every;
   std::exception_ptr error;
   std::jthread reader;
 };
@@ -858,12 +850,7 @@ WorkRosterThingLabelsRead::WorkRosterThingLabelsRead(Connection& db) : state_(st
         const auto thing = row.int64IfInteger(0, odd);
         if (!thing) return;
         odd = false;
-        const auto label = row.textViewIfText(1, odd);
-        if (!label) return;
-        if (s.every.empty() || s.every.back().size() == kWorkRosterLabelRunLength) {
-          s.every.emplace_back().reserve(kWorkRosterLabelRunLength);
-        }
-        s.every.back().emplace_back(*thing, std::string(*label));
+        if (const auto label = row.textViewIfText(1, odd)) s.every.emplace_back(*thing, std::string(*label));
       });
     } catch (...) {
       s.error = std::current_exception();
@@ -887,14 +874,10 @@ std::map<std::int64_t, std::string> WorkRosterThingLabelsRead::take(std::vector<
   // Both lists ascend: each wanted thing is met once, in order.
   std::map<std::int64_t, std::string> labels;
   auto wanted = things.begin();
-  for (auto& run : s.every) {
-    for (auto& [thing, label] : run) {
-      wanted = std::lower_bound(wanted, things.end(), thing);
-      if (wanted == things.end()) break;
-      if (*wanted == thing) labels.insert_or_assign(labels.end(), thing, std::move(label));
-    }
-    run = {};
+  for (auto& [thing, label] : s.every) {
+    wanted = std::lower_bound(wanted, things.end(), thing);
     if (wanted == things.end()) break;
+    if (*wanted == thing) labels.insert_or_assign(labels.end(), thing, std::move(label));
   }
   s.every = {};
   return labels;
